@@ -1,0 +1,32 @@
+#include "Runtime/GameCode/RuntimeInitialize.h"
+
+#include "Runtime/Threads/MainThread.h"
+#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
+namespace
+{
+bool s_RuntimeInitialized = false;
+}
+
+void RuntimeInitialize()
+{
+    if (s_RuntimeInitialized)
+        return;
+    s_RuntimeInitialized = true;
+    SetCurrentThreadAsMainThread();
+    RunRuntimeInitializeCallbacks();
+}
+
+void RuntimeCleanup()
+{
+    if (!s_RuntimeInitialized)
+        return;
+    s_RuntimeInitialized = false;
+    RunRuntimeCleanupCallbacks();
+}
+
+bool IsRuntimeInitialized()
+{
+    return s_RuntimeInitialized;
+}

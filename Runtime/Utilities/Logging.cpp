@@ -1,0 +1,249 @@
+#include "Runtime/Utilities/Logging.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <tuple>
+
+#include "Runtime/Threads/MainThread.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
+namespace
+{
+LogPreprocessCallback s_PreprocessHook = nullptr;
+ScriptLogCallback s_ScriptLogCallback = nullptr;
+bool s_ScriptLogAnyThread = false;
+ConsolePrintCallback s_ConsolePrintCallback = nullptr;
+
+// Set while this thread is inside LogMessageToOutputs: nested reports are dropped.
+thread_local bool t_InsideLogOutputs = false;
+
+// The once-logged set; its lock lets any thread report once-only messages.
+struct LogOnceKey
+{
+    int instanceID;
+    uint32_t mode;
+    EngineString text;
+    bool operator<(const LogOnceKey& o) const
+    {
+        return std::tie(instanceID, mode, text) < std::tie(o.instanceID, o.mode, o.text);
+    }
+};
+struct LogOnceSet
+{
+    std::mutex lock;
+    std::set<LogOnceKey, std::less<LogOnceKey>, stl_allocator<LogOnceKey, kMemUtility>> keys;
+};
+StaticObjectHolder<LogOnceSet> s_LogMessages("LogMessages", "", kMemUtility,
+                                             kStaticCreateInInitializePass);
+
+void PrintfConsoleKind(ConsoleKind kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void PrintfConsoleKind(ConsoleKind kind, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    PrintfConsoleVa(kind, format, args);
+    va_end(args);
+}
+}  // namespace
+
+LogType LogTypeForMode(uint32_t mode)
+{
+    if (mode & 0x20000)
+        return kLogTypeException;
+    if (mode & 0x102951)
+        return kLogTypeError;
+    if (mode & 0x200002)
+        return kLogTypeAssert;
+    if (mode & 0x1280)
+        return kLogTypeWarning;
+    return kLogTypeLog;
+}
+
+ConsoleKind ConsoleKindForMode(uint32_t mode)
+{
+    if (mode & 0x404)
+        return kConsoleLog;
+    if (mode & 0x280)
+        return kConsoleWarning;
+    if (mode & 0x200002)
+        return kConsoleAssert;
+    return kConsoleError;
+}
+
+void LogMessage(const char* message, int errorNumber, const char* file, int line, uint32_t mode,
+                int instanceID, int identifier, int64_t extra)
+{
+    EngineString scriptTrace;
+    EngineString consoleTrace;
+    if (s_PreprocessHook != nullptr)
+    {
+        EngineString fileString(file != nullptr ? file : "");
+        EngineString messageString(message != nullptr ? message : "");
+        s_PreprocessHook(messageString, scriptTrace, consoleTrace, errorNumber, fileString, line,
+                         mode, instanceID);
+        LogMessageToOutputs(message, scriptTrace.c_str(), consoleTrace.c_str(), errorNumber,
+                            fileString.c_str(), line, mode, instanceID, identifier, extra);
+        return;
+    }
+    LogMessageToOutputs(message, scriptTrace.c_str(), consoleTrace.c_str(), errorNumber, file, line,
+                        mode, instanceID, identifier, extra);
+}
+
+void LogMessageToOutputs(const char* message, const char* scriptTrace, const char* consoleTrace,
+                         int errorNumber, const char* file, int line, uint32_t mode, int, int,
+                         int64_t)
+{
+    if (t_InsideLogOutputs)
+        return;
+    t_InsideLogOutputs = true;
+
+    if (message == nullptr)
+        message = "";
+    if (file == nullptr)
+        file = "";
+
+    ScriptLogCallback callback = s_ScriptLogCallback;
+    if (callback != nullptr && (s_ScriptLogAnyThread || CurrentThreadIsMainThread()))
+        callback(message, scriptTrace != nullptr ? scriptTrace : "", LogTypeForMode(mode));
+
+    EngineString text(message);
+    if (consoleTrace != nullptr)
+    {
+        text += '\n';
+        text += consoleTrace;
+    }
+
+    ConsoleKind kind = ConsoleKindForMode(mode);
+    bool multiLine = text.find('\n') != EngineString::npos;
+    if (errorNumber != 0)
+        PrintfConsoleKind(kind,
+                          multiLine ? "%s \n(Error: %i Filename: %s Line: %i)\n\n"
+                                    : "%s (Error: %i Filename: %s Line: %i)\n",
+                          text.c_str(), errorNumber, file, line);
+    else
+        PrintfConsoleKind(kind,
+                          multiLine ? "%s \n(Filename: %s Line: %i)\n\n"
+                                    : "%s (Filename: %s Line: %i)\n",
+                          text.c_str(), file, line);
+
+    t_InsideLogOutputs = false;
+}
+
+void LogMessageOnce(const char* text, uint32_t mode, int instanceID)
+{
+    if (LogOnceSet* set = s_LogMessages.GetIfCreated())
+    {
+        std::lock_guard<std::mutex> guard(set->lock);
+        if (!set->keys.insert(LogOnceKey{instanceID, mode, EngineString(text)}).second)
+            return;
+    }
+    LogMessage(text, 0, "", 0, mode, instanceID, 0, 0);
+}
+
+void ClearLogMessageOnce()
+{
+    if (LogOnceSet* set = s_LogMessages.GetIfCreated())
+    {
+        std::lock_guard<std::mutex> guard(set->lock);
+        set->keys.clear();
+    }
+}
+
+void PrintfConsoleVa(ConsoleKind kind, const char* format, va_list args)
+{
+    if (s_ConsolePrintCallback != nullptr)
+    {
+        va_list copy;
+        va_copy(copy, args);
+        int result = s_ConsolePrintCallback(kind, format, copy);
+        va_end(copy);
+        if (result == 0)
+            return;
+    }
+    std::vfprintf(stdout, format, args);
+    std::fflush(stdout);
+}
+
+#define TAVIX_DEFINE_PRINTF_CONSOLE(name, kind) \
+    void name(const char* format, ...)          \
+    {                                           \
+        va_list args;                           \
+        va_start(args, format);                 \
+        PrintfConsoleVa(kind, format, args);    \
+        va_end(args);                           \
+    }
+TAVIX_DEFINE_PRINTF_CONSOLE(PrintfConsole, kConsolePlain)
+TAVIX_DEFINE_PRINTF_CONSOLE(PrintfConsoleError, kConsoleError)
+TAVIX_DEFINE_PRINTF_CONSOLE(PrintfConsoleAssert, kConsoleAssert)
+TAVIX_DEFINE_PRINTF_CONSOLE(PrintfConsoleWarning, kConsoleWarning)
+TAVIX_DEFINE_PRINTF_CONSOLE(PrintfConsoleLog, kConsoleLog)
+#undef TAVIX_DEFINE_PRINTF_CONSOLE
+
+void PrintLongMessage(const char* text, int width)
+{
+    if (width == -1)
+        width = 1023;
+    if (width <= 0 || text == nullptr)
+        return;
+    auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+    while (isBreak(*text))
+        ++text;
+    TempString piece;
+    while (*text != '\0')
+    {
+        size_t length = std::strcspn(text, "\r\n");
+        bool cut = length > static_cast<size_t>(width);
+        if (cut)
+            length = static_cast<size_t>(width);
+        piece.assign(text, length);
+        PrintfConsole("%s\n", piece.c_str());
+        text += length;
+        if (!cut)
+            while (isBreak(*text))
+                ++text;
+    }
+}
+
+void SetConsolePrintCallback(ConsolePrintCallback callback)
+{
+    s_ConsolePrintCallback = callback;
+}
+
+void SetScriptLogCallback(ScriptLogCallback callback, bool anyThread)
+{
+    s_ScriptLogCallback = callback;
+    s_ScriptLogAnyThread = anyThread;
+}
+
+ScriptLogCallback GetScriptLogCallback()
+{
+    return s_ScriptLogCallback;
+}
+
+void SetLogPreprocessCallback(LogPreprocessCallback hook)
+{
+    s_PreprocessHook = hook;
+}
+
+EngineString FormatStringVa(const char* format, va_list args)
+{
+    char buffer[kFormatStringMaxLength];
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    return EngineString(buffer);
+}
+
+EngineString FormatString(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    EngineString result = FormatStringVa(format, args);
+    va_end(args);
+    return result;
+}
+
+void CleanupLogging()
+{
+    ClearLogMessageOnce();
+}

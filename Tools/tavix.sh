@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and then runs the player or the tests.
+#   Tools/tavix.sh run [player arguments]   build and run the player
+#   Tools/tavix.sh test [ctest arguments]   build and run every test
+#   Tools/tavix.sh build                    build only
+# TAVIX_BUILD_DIR chooses the build folder (default: build/ in the checkout);
+# TAVIX_CMAKE_ARGS adds configure options (e.g. -DTAVIX_SANITIZE=ON).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${TAVIX_BUILD_DIR:-$root/build}
+command=${1:-test}
+shift || true
+
+install_missing_packages() {
+    local wanted=() missing=() p
+    read -r -a wanted <<<"$(sed 's/#.*//' "$root/Tools/packages.txt" | tr '\n' ' ')"
+    for p in "${wanted[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    ((${#missing[@]} == 0)) && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [[ $(id -u) -ne 0 ]] && sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build_all() {
+    # Let a fresh clone elsewhere reuse this machine's compiler cache.
+    export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+    # shellcheck disable=SC2086
+    cmake -S "$root" -B "$build" -G Ninja ${TAVIX_CMAKE_ARGS:-} >/dev/null
+    cmake --build "$build"
+}
+
+install_missing_packages
+build_all
+case "$command" in
+    run) exec "$build/Classes/Tavix" "$@" ;;
+    test)
+        export MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=2
+        ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 600 "$@"
+        ;;
+    build) ;;
+    *) echo "usage: $0 run|test|build" >&2; exit 2 ;;
+esac

@@ -1,0 +1,84 @@
+# Helpers that keep one static library and one test executable per area.
+#
+# Executables link the area libraries whole (WHOLE_ARCHIVE): engine code
+# registers classes, statics and start-up callbacks from static constructors,
+# which a plain static link would drop.
+
+set(TAVIX_ROOT ${CMAKE_SOURCE_DIR})
+
+# tavix_whole(<target> <libs>...): links the libraries to an executable, and
+# the engine's own (Tavix*) libraries among them and their dependencies whole,
+# each once. Later plain mentions of the same archives then add nothing.
+function(tavix_whole target)
+  set(closure)
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue lib)
+    if(lib MATCHES "^Tavix" AND TARGET ${lib} AND NOT lib IN_LIST closure)
+      list(APPEND closure ${lib})
+      get_target_property(deps ${lib} LINK_LIBRARIES)
+      if(deps)
+        list(APPEND queue ${deps})
+      endif()
+    endif()
+  endwhile()
+  set(archives)
+  foreach(lib ${closure})
+    list(APPEND archives $<TARGET_FILE:${lib}>)
+  endforeach()
+  target_link_libraries(${target} PRIVATE
+    -Wl,--whole-archive ${archives} -Wl,--no-whole-archive ${ARGN})
+endfunction()
+
+# tavix_area(<name> DIRS <folders relative to the root> DEPS <libraries>
+#            [TEST_DEPS <libraries>])
+# Builds lib<name>.a from every *.cpp directly in the folders, and <name>Tests
+# from every *.cpp in their Tests/ sub-folders, discovered by ctest.
+function(tavix_area name)
+  cmake_parse_arguments(A "" "" "DIRS;DEPS;TEST_DEPS" ${ARGN})
+  set(srcs)
+  set(tests)
+  foreach(dir ${A_DIRS})
+    file(GLOB s CONFIGURE_DEPENDS ${TAVIX_ROOT}/${dir}/*.cpp ${TAVIX_ROOT}/${dir}/*.c)
+    file(GLOB t CONFIGURE_DEPENDS ${TAVIX_ROOT}/${dir}/Tests/*.cpp)
+    list(APPEND srcs ${s})
+    list(APPEND tests ${t})
+  endforeach()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${TAVIX_ROOT})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
+  if(tests)
+    add_executable(${name}Tests ${tests})
+    tavix_whole(${name}Tests ${name} ${A_TEST_DEPS} TavixTestMain GTest::gmock)
+    gtest_discover_tests(${name}Tests DISCOVERY_TIMEOUT 120
+      PROPERTIES ENVIRONMENT "TAVIX_TEST_TMP=${CMAKE_BINARY_DIR}/TestTmp")
+  endif()
+endfunction()
+
+# tavix_benchmark(<name> DIR <folder under Benchmarks/> DEPS <libraries>)
+# One executable from every *.cpp of the folder plus the shared benchmark main.
+function(tavix_benchmark name)
+  cmake_parse_arguments(A "" "" "DIR;DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${TAVIX_ROOT}/Benchmarks/${A_DIR}/*.cpp)
+  add_executable(${name} ${srcs} ${TAVIX_ROOT}/Benchmarks/BenchmarkMain.cpp)
+  tavix_whole(${name} ${A_DEPS} benchmark::benchmark)
+endfunction()
+
+# tavix_fuzz_target(<name> SOURCES <files> DEPS <libraries>)
+# The sources define LLVMFuzzerTestOneInput. With clang, <name>Fuzzer is a
+# libFuzzer executable; with any compiler, <name>Replay runs the seed corpus in
+# Fuzz/Corpus/<name> (and Fuzz/Crashers/<name>) through the same entry point
+# as an ordinary test.
+function(tavix_fuzz_target name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name}Replay ${A_SOURCES} ${TAVIX_ROOT}/Fuzz/ReplayMain.cpp)
+  tavix_whole(${name}Replay ${A_DEPS})
+  add_test(NAME Fuzz.${name}.Corpus
+    COMMAND ${name}Replay ${TAVIX_ROOT}/Fuzz/Corpus/${name} ${TAVIX_ROOT}/Fuzz/Crashers/${name})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(${name}Fuzzer ${A_SOURCES})
+    target_compile_options(${name}Fuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name}Fuzzer PRIVATE -fsanitize=fuzzer)
+    tavix_whole(${name}Fuzzer ${A_DEPS})
+  endif()
+endfunction()
