@@ -158,7 +158,9 @@ TEST(DenseHashMap, NextInsertAfterErasesShrinksByHalvingDownTo32)
         for (int32_t i = 0; i < c.live; ++i)
             ASSERT_NE(map.Find(i), map.end()) << c.live;
         if (c.buckets != 2048u)
+        {
             EXPECT_EQ(map.GetNumDeleted(), 0u) << c.live;
+        }
     }
 }
 
