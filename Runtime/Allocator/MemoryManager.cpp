@@ -51,3 +51,17 @@ void FreeWithLabelNoThrow(void* ptr, MemLabelIdentifier) noexcept
 {
     std::free(ptr);
 }
+
+MemoryManager& GetMemoryManager()
+{
+    static MemoryManager s_Manager;
+    return s_Manager;
+}
+
+void MemoryManager::ThreadInitialize(size_t)
+{
+}
+
+void MemoryManager::ThreadCleanup()
+{
+}

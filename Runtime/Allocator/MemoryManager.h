@@ -30,6 +30,18 @@ constexpr int RoundAllocationAlignment(int alignment)
     return ((alignment - 1) | 15) + 1;
 }
 
+// The front end through which every labelled request is routed.
+class MemoryManager
+{
+public:
+    // Gives the calling thread its temporary allocator (0: the default size).
+    void ThreadInitialize(size_t stackSize);
+    // Releases the calling thread's temporary allocator.
+    void ThreadCleanup();
+};
+
+MemoryManager& GetMemoryManager();
+
 #define TAVIX_MALLOC(label, size) AllocateWithLabel((size), 16, (label), 0, __FILE__, __LINE__)
 #define TAVIX_MALLOC_ALIGNED(label, size, align) \
     AllocateWithLabel((size), (align), (label), 0, __FILE__, __LINE__)

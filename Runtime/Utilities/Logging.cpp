@@ -2,11 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <set>
 #include <tuple>
 
 #include "Runtime/Threads/MainThread.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
@@ -32,7 +32,7 @@ struct LogOnceKey
 };
 struct LogOnceSet
 {
-    std::mutex lock;
+    Mutex lock;
     std::set<LogOnceKey, std::less<LogOnceKey>, stl_allocator<LogOnceKey, kMemUtility>> keys;
 };
 StaticObjectHolder<LogOnceSet> s_LogMessages("LogMessages", "", kMemUtility,
@@ -135,7 +135,7 @@ void LogMessageOnce(const char* text, uint32_t mode, int instanceID)
 {
     if (LogOnceSet* set = s_LogMessages.GetIfCreated())
     {
-        std::lock_guard<std::mutex> guard(set->lock);
+        Mutex::AutoLock guard(set->lock);
         if (!set->keys.insert(LogOnceKey{instanceID, mode, EngineString(text)}).second)
             return;
     }
@@ -146,7 +146,7 @@ void ClearLogMessageOnce()
 {
     if (LogOnceSet* set = s_LogMessages.GetIfCreated())
     {
-        std::lock_guard<std::mutex> guard(set->lock);
+        Mutex::AutoLock guard(set->lock);
         set->keys.clear();
     }
 }
