@@ -1,0 +1,25 @@
+#pragma once
+// The application's user defaults, standing in for the platform's defaults
+// object: named values, each an integer or a text, kept in memory and written
+// to a file when synchronised. The file ("UserDefaults" in the preferences
+// folder of HostFolders.h) is read at the first access.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// False when the key is absent or holds another type.
+bool HostDefaultsGetString(std::string_view key, std::string* value);
+bool HostDefaultsGetInteger(std::string_view key, int64_t* value);
+void HostDefaultsSetString(std::string_view key, std::string_view value);
+void HostDefaultsSetInteger(std::string_view key, int64_t value);
+// Writes the values to the file; false when it could not be written.
+bool HostDefaultsSynchronize();
+// Forgets the values in memory: the next access reads the file again.
+void HostDefaultsReload();
+
+// The file's text form: one entry a line, "s" or "i", a tab, the key, a tab,
+// the value; backslash, tab and line feed escaped as \\, \t and \n. Lines that
+// do not parse are skipped.
+std::string HostDefaultsFormat();
+void HostDefaultsParse(std::string_view text);

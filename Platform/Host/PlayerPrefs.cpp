@@ -1,0 +1,37 @@
+#include "Platform/Host/PlayerPrefs.h"
+
+#include "Platform/Host/HostUserDefaults.h"
+
+namespace
+{
+std::string MakePrefsKey(std::string_view key)
+{
+    std::string mapped(key);
+    for (char& c : mapped)
+        if (c == '@')
+            c = '_';
+    return mapped;
+}
+}  // namespace
+
+namespace PlayerPrefs
+{
+std::string GetString(std::string_view key, std::string_view defaultValue)
+{
+    std::string value;
+    if (HostDefaultsGetString(MakePrefsKey(key), &value))
+        return value;
+    return std::string(defaultValue);
+}
+
+bool SetString(std::string_view key, std::string_view value)
+{
+    HostDefaultsSetString(MakePrefsKey(key), value);
+    return true;
+}
+
+void Save()
+{
+    HostDefaultsSynchronize();
+}
+}  // namespace PlayerPrefs

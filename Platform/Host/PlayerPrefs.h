@@ -1,0 +1,15 @@
+#pragma once
+// The player preferences over the user defaults. Every '@' in a key becomes '_'
+// before use.
+
+#include <string>
+#include <string_view>
+
+namespace PlayerPrefs
+{
+// The stored text, or the default when the key is absent or holds no text.
+std::string GetString(std::string_view key, std::string_view defaultValue = {});
+bool SetString(std::string_view key, std::string_view value);
+// Writes the preferences to storage.
+void Save();
+}  // namespace PlayerPrefs
