@@ -1,5 +1,6 @@
 #include "Platform/Host/HostUserDefaults.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -90,8 +91,9 @@ void ParseLocked(std::string_view text)
         else if (line[0] == 'i')
         {
             char* stop = nullptr;
+            errno = 0;
             long long number = std::strtoll(value.c_str(), &stop, 10);
-            if (!value.empty() && *stop == '\0')
+            if (!value.empty() && *stop == '\0' && errno == 0)
                 s_Values[key] = int64_t(number);
         }
     }

@@ -1,0 +1,37 @@
+// The text parsers that read outside text: version texts, hex digits, numbers
+// of shader text, separated lists. The first byte picks the separator and the
+// piece limit of the split; the whole input is the text of every parser.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Runtime/Utilities/Version.h"
+#include "Runtime/Utilities/Word.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    VersionStringToNumber(text);
+
+    uint8_t bytes[64];
+    HexToBytes(text, size / 2 < sizeof(bytes) ? size / 2 : sizeof(bytes), bytes);
+    HexToBytes(text, sizeof(bytes), bytes);
+
+    std::string terminated(text);  // the float reader takes C strings
+    int consumed = 0;
+    SimpleStringToFloat(terminated.c_str(), &consumed);
+    if (consumed < 0 || size_t(consumed) > terminated.size())
+        __builtin_trap();
+
+    if (size > 0)
+    {
+        EngineStringVector pieces;
+        int maxCount = int(data[0] % 8) - 1;
+        SplitString(text.substr(1), char(data[0] >> 3 | 0x20), pieces, maxCount);
+        if (maxCount > 0 && pieces.size() > size_t(maxCount))
+            __builtin_trap();
+    }
+    return 0;
+}
