@@ -1,0 +1,60 @@
+#pragma once
+// The class registry: per class ID its base, name, instance size and factory,
+// the derivation bit table built once at start-up, and the registration table
+// of per-class start-up and shutdown functions run in class-ID order.
+
+#include <cstdint>
+
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Utilities/EngineString.h"
+
+class Object;
+
+// Allocates and constructs one instance; may answer null.
+using ObjectFactory = Object* (*)(MemLabelIdentifier label, ObjectCreationMode mode);
+using ClassRegisterInfoFunc = void (*)();
+using ClassCallback = void (*)();
+
+struct ClassInfo
+{
+    ClassInfo* base;  // null only for Object
+    ObjectFactory factory;  // null for most abstract classes
+    int classID;
+    EngineString name;
+    int size;
+    bool isAbstract;
+    bool flag2;  // given at registration; nothing reads it
+    bool flag3;  // set by MarkClassInfoFlag3; nothing reads it
+};
+
+struct ClassRegistrationEntry
+{
+    ClassRegisterInfoFunc registerInfo;
+    ClassCallback init;
+    ClassCallback postInit;
+    ClassCallback cleanup;
+};
+
+// Enters a class's functions in the registration table. A second registration
+// of an ID is reported and replaces the first; an ID outside 0..302 is refused.
+void RegisterClass(int classID, ClassRegisterInfoFunc registerInfo, ClassCallback init,
+                   ClassCallback postInit, ClassCallback cleanup);
+
+// Creates the class's record; the first registration of an ID wins. The base
+// must already be registered (register-info functions register it first).
+void RegisterClassInfo(int classID, int baseClassID, const char* name, int size,
+                       ObjectFactory factory, bool isAbstract, bool flag2);
+void RegisterObjectClassInfo();
+
+// Runs every register-info function in class-ID order, then builds the
+// derivation table. Once, after every RegisterClass.
+void InitializeAllClasses();
+
+void CallClassInitializers();
+void CallClassPostInitializers();
+void CallClassCleanupsAndFreeRegistry();
+
+void MarkClassInfoFlag3(int classID);
+
+// The highest registered class ID, or -1 when none is registered.
+int GetHighestRegisteredClassID();

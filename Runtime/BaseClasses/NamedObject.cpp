@@ -1,0 +1,18 @@
+#include "Runtime/BaseClasses/NamedObject.h"
+
+#include <cstring>
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+
+TAVIX_IMPLEMENT_CLASS(NamedObject);
+
+NamedObject::NamedObject(MemLabelIdentifier label, ObjectCreationMode mode) : EditorExtension(label, mode)
+{
+    m_Name.Reset();
+}
+
+void NamedObject::SetName(const char* name)
+{
+    if (std::strcmp(m_Name.c_str(), name) != 0)
+        m_Name.Assign(name, GetMemoryLabel());
+}

@@ -1,0 +1,22 @@
+#pragma once
+// NamedObject: the base of every asset class that carries its own name.
+
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/SharedName.h"
+
+class NamedObject : public EditorExtension
+{
+    TAVIX_DECLARE_OBJECT_CLASS(NamedObject, EditorExtension)
+public:
+    explicit NamedObject(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    // Never null; empty while the object is unnamed.
+    const char* GetName() const override { return m_Name.c_str(); }
+    // Keeps the current name when the text equals it.
+    void SetName(const char* name) override;
+
+protected:
+    ~NamedObject() override = default;
+
+    SharedName m_Name;
+};

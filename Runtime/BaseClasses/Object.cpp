@@ -1,0 +1,409 @@
+#include "Runtime/BaseClasses/Object.h"
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/BaseClasses/ScriptingHooks.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/DenseHashMap.h"
+#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
+static_assert(sizeof(Object) == 40, "the Object record is 40 bytes");
+static_assert(sizeof(ObjectEventNode) == 24);
+
+namespace
+{
+using InstanceIDMap = DenseHashMap<int32_t, Object*, DenseHashInt32>;
+
+// Room for 65536 objects before the first growth.
+enum { kInitialObjectMapBuckets = 131072 };
+
+InstanceIDMap* s_IDToPointer = nullptr;
+Mutex s_ObjectMapLock;
+// Run-time IDs count down from here in steps of 2: the first is -12.
+int s_LowestRuntimeInstanceID = -10;
+bool s_DestroyImmediateDisallowed = false;
+PersistenceHooks s_Persistence = {};
+ScriptingHooks s_Scripting = {};
+
+void CreateObjectMap(void*)
+{
+    s_IDToPointer = TAVIX_NEW(InstanceIDMap, kMemBaseObject)(kInitialObjectMapBuckets, kMemBaseObject);
+    s_IDToPointer->SetEmptyKey(-1);
+    s_IDToPointer->SetDeletedKey(-2);
+}
+
+void DestroyObjectMap(void*)
+{
+    TAVIX_DELETE(s_IDToPointer, kMemBaseObject);
+    s_IDToPointer = nullptr;
+}
+
+InitCleanupRegistration s_ObjectMapRegistration(&CreateObjectMap, &DestroyObjectMap, 0);
+
+// Event-list nodes. (Interim: straight from the allocator until the block pool exists.)
+ObjectEventNode* AllocateEventNode()
+{
+    return static_cast<ObjectEventNode*>(
+        AllocateWithLabel(sizeof(ObjectEventNode), 16, kMemPoolAlloc, 0, __FILE__, __LINE__));
+}
+
+void FreeEventNode(ObjectEventNode* node)
+{
+    FreeWithLabel(node, kMemPoolAlloc);
+}
+
+int TakeNextRuntimeInstanceID()
+{
+    s_LowestRuntimeInstanceID -= 2;
+    return s_LowestRuntimeInstanceID;
+}
+}  // namespace
+
+Object::Object(MemLabelIdentifier label, ObjectCreationMode)
+    : m_InstanceID(0), m_MemLabel(static_cast<uint32_t>(label)), m_TemporaryFlags(0), m_HideFlags(0),
+      m_IsPersistent(0), m_CachedClassID(0), m_EventList(nullptr), m_ScriptingObjectHandle(0),
+      m_CachedScriptingObject(nullptr)
+{
+}
+
+Object::~Object() = default;
+
+const char* Object::GetClassName() const
+{
+    return ClassIDToName(GetClassID());
+}
+
+void Object::SetCachedScriptingObject(ScriptingObject* wrapper)
+{
+    if (wrapper != nullptr)
+    {
+        m_ScriptingObjectHandle = s_Scripting.gcHandleNewPinned != nullptr ? s_Scripting.gcHandleNewPinned(wrapper) : 0;
+        m_CachedScriptingObject = wrapper;
+        return;
+    }
+    if (m_CachedScriptingObject == nullptr)
+        return;
+    if (s_Scripting.setWrapperObject != nullptr)
+        s_Scripting.setWrapperObject(m_CachedScriptingObject, nullptr);
+    if (s_Scripting.gcHandleFree != nullptr)
+        s_Scripting.gcHandleFree(m_ScriptingObjectHandle);
+    m_ScriptingObjectHandle = 0;
+    m_CachedScriptingObject = nullptr;
+}
+
+// Instance IDs and the object map
+
+void Object::AssignNewInstanceID(Object* object)
+{
+    Mutex::AutoLock lock(s_ObjectMapLock);
+    object->m_InstanceID = TakeNextRuntimeInstanceID();
+    SetClassIDAndRegister(object);
+}
+
+void Object::InsertIntoObjectMap(Object* object)
+{
+    s_IDToPointer->Insert({object->m_InstanceID, object});
+}
+
+void Object::RegisterInObjectMap(Object* object)
+{
+    Mutex::AutoLock lock(s_ObjectMapLock);
+    InsertIntoObjectMap(object);
+}
+
+void Object::SetClassIDAndRegister(Object* object)
+{
+    SetCachedClassID(object);
+    InsertIntoObjectMap(object);
+}
+
+void Object::SetCachedClassID(Object* object)
+{
+    object->m_CachedClassID = static_cast<uint32_t>(object->GetClassIDVirtual());
+}
+
+void Object::LockObjectMap()
+{
+    s_ObjectMapLock.Lock();
+}
+
+void Object::UnlockObjectMap()
+{
+    s_ObjectMapLock.Unlock();
+}
+
+Object* Object::IDToPointer(int instanceID)
+{
+    auto it = s_IDToPointer->Find(instanceID);
+    return it != s_IDToPointer->end() ? it->second : nullptr;
+}
+
+void Object::SkipReservedRuntimeIDs()
+{
+    Mutex::AutoLock lock(s_ObjectMapLock);
+    if (s_LowestRuntimeInstanceID >= -9999)
+        s_LowestRuntimeInstanceID = -10000;
+}
+
+Object* CreateObjectFromClassID(int classID, int instanceID, MemLabelIdentifier label,
+                                ObjectCreationMode mode)
+{
+    const ClassInfo* info = Object::FindClassInfo(classID);
+    if (info == nullptr || info->factory == nullptr)
+        return nullptr;
+    Object* object = info->factory(label, mode);
+    if (object == nullptr)
+        return nullptr;
+
+    if (instanceID == 0)
+    {
+        if (mode == kCreateObjectDefaultNoLock)
+        {
+            object->SetInstanceID(TakeNextRuntimeInstanceID());
+            Object::SetClassIDAndRegister(object);
+        }
+        else
+        {
+            Object::AssignNewInstanceID(object);
+        }
+        return object;
+    }
+
+    object->SetInstanceID(instanceID);
+    Object::SetCachedClassID(object);
+    if (mode == kCreateObjectDefault)
+        Object::RegisterInObjectMap(object);
+    else if (mode == kCreateObjectDefaultNoLock)
+        Object::InsertIntoObjectMap(object);
+    return object;
+}
+
+// Lookups
+
+Object* LoadObjectByInstanceID(int instanceID)
+{
+    if (instanceID <= 0 || s_Persistence.loadObject == nullptr)
+        return nullptr;
+    return s_Persistence.loadObject(instanceID);
+}
+
+Object* InstanceIDToObjectThreadSafe(int instanceID, int flags)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if ((flags & kInstanceIDLookupThreadSafe) == 0)
+    {
+        Object* object = Object::IDToPointer(instanceID);
+        return object != nullptr ? object : LoadObjectByInstanceID(instanceID);
+    }
+    {
+        Mutex::AutoLock lock(s_ObjectMapLock);
+        if (Object* object = Object::IDToPointer(instanceID))
+            return object;
+    }
+    // The persistent manager's locks are never taken under the object-map lock.
+    if (s_Persistence.findLoadedObjectThreadSafe == nullptr)
+        return nullptr;
+    return s_Persistence.findLoadedObjectThreadSafe(instanceID);
+}
+
+bool IsObjectAvailable(int instanceID)
+{
+    if (Object::IDToPointer(instanceID) != nullptr)
+        return true;
+    return s_Persistence.isObjectAvailable != nullptr && s_Persistence.isObjectAvailable(instanceID);
+}
+
+void ClearLoadedInstanceIDs(int* instanceIDs, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (s_IDToPointer->Find(instanceIDs[i]) != s_IDToPointer->end())
+            instanceIDs[i] = 0;
+}
+
+void SetPersistenceHooks(const PersistenceHooks* hooks)
+{
+    s_Persistence = hooks != nullptr ? *hooks : PersistenceHooks{};
+}
+
+void InstanceIDToFileID(int instanceID, int32_t& fileID, int64_t& pathID)
+{
+    fileID = 0;
+    pathID = 0;
+    if (s_Persistence.instanceIDToFileID != nullptr)
+        s_Persistence.instanceIDToFileID(instanceID, fileID, pathID);
+}
+
+int FileIDToInstanceID(int32_t fileID, int64_t pathID)
+{
+    return s_Persistence.fileIDToInstanceID != nullptr ? s_Persistence.fileIDToInstanceID(fileID, pathID) : 0;
+}
+
+void SetScriptingHooks(const ScriptingHooks* hooks)
+{
+    s_Scripting = hooks != nullptr ? *hooks : ScriptingHooks{};
+}
+
+// Class-wide queries
+
+int Object::FindAllDerivedObjectIDs(int classID, dynamic_array<int, alignof(int)>* output, bool sorted)
+{
+    int count = 0;
+    for (const auto& [instanceID, object] : *s_IDToPointer)
+    {
+        if (!IsDerivedFromClassID(object->GetClassID(), classID))
+            continue;
+        ++count;
+        if (output != nullptr)
+            output->push_back(instanceID);
+    }
+    if (output != nullptr && sorted && count != 0)
+        std::sort(output->end() - count, output->end());
+    return count;
+}
+
+int Object::FindAllDerivedObjects(int classID, dynamic_array<Object*, alignof(Object*)>* output, bool sorted)
+{
+    int count = 0;
+    for (const auto& [instanceID, object] : *s_IDToPointer)
+    {
+        if (!IsDerivedFromClassID(object->GetClassID(), classID))
+            continue;
+        ++count;
+        if (output != nullptr)
+            output->push_back(object);
+    }
+    if (output != nullptr && sorted && count != 0)
+        std::sort(output->end() - count, output->end(),
+                  [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    return count;
+}
+
+// Events
+
+void Object::AddEvent(ObjectEventCallback callback, void* userData)
+{
+    auto* node = AllocateEventNode();
+    if (node == nullptr)
+        return;
+    *node = ObjectEventNode{userData, m_EventList, callback};
+    m_EventList = node;
+}
+
+void Object::RemoveEvent(ObjectEventCallback callback, void* userData)
+{
+    for (ObjectEventNode** link = &m_EventList; *link != nullptr; link = &(*link)->next)
+    {
+        ObjectEventNode* node = *link;
+        if (node->callback == callback && node->userData == userData)
+        {
+            *link = node->next;
+            FreeEventNode(node);
+            return;
+        }
+    }
+}
+
+bool Object::HasEvent(ObjectEventCallback callback, void* userData) const
+{
+    for (const ObjectEventNode* node = m_EventList; node != nullptr; node = node->next)
+        if (node->callback == callback && node->userData == userData)
+            return true;
+    return false;
+}
+
+void Object::InvokeEvent(int eventType)
+{
+    // The next node is read first: a listener may remove itself.
+    ObjectEventNode* node = m_EventList;
+    while (node != nullptr)
+    {
+        ObjectEventNode* next = node->next;
+        node->callback(node->userData, this, eventType);
+        node = next;
+    }
+}
+
+void Object::RemoveAllEvents()
+{
+    while (m_EventList != nullptr)
+    {
+        ObjectEventNode* node = m_EventList;
+        m_EventList = node->next;
+        FreeEventNode(node);
+    }
+}
+
+// Destruction
+
+void Object::PrepareDestroy(Object* object)
+{
+    if (object->m_EventList != nullptr)
+    {
+        object->InvokeEvent(kObjectEventWillDestroy);
+        object->RemoveAllEvents();
+    }
+    {
+        Mutex::AutoLock lock(s_ObjectMapLock);
+        s_IDToPointer->Erase(object->m_InstanceID);
+    }
+    object->CleanupBeforeDestroy();
+    object->m_InstanceID = 0;
+    if (object->m_CachedScriptingObject != nullptr)
+    {
+        if (s_Scripting.setWrapperInstanceID != nullptr)
+            s_Scripting.setWrapperInstanceID(object->m_CachedScriptingObject, 0);
+        object->SetCachedScriptingObject(nullptr);
+    }
+}
+
+void Object::DeleteObjectInternal(Object* object)
+{
+    if (object == nullptr)
+        return;
+    PrepareDestroy(object);
+    DeleteObjectMemory(object);
+}
+
+void Object::DeleteObjectLocked(Object* object)
+{
+    Mutex::AutoLock lock(s_ObjectMapLock);
+    DeleteObjectInternal(object);
+}
+
+void DeleteObjectMemory(Object* object)
+{
+    MemLabelIdentifier label = object->GetMemoryLabel();
+    object->~Object();
+    FreeWithLabel(object, label);
+}
+
+void DestroySingleObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent() && s_Persistence.makeObjectUnpersistent != nullptr)
+        s_Persistence.makeObjectUnpersistent(object->GetInstanceID(), kRecordDestroyedInFile);
+    Object::DeleteObjectLocked(object);
+}
+
+void DestroyObjectByInstanceID(int instanceID)
+{
+    if (s_Persistence.makeObjectUnpersistent != nullptr)
+        s_Persistence.makeObjectUnpersistent(instanceID, kKeepInFile);
+    if (Object* object = Object::IDToPointer(instanceID))
+        Object::DeleteObjectLocked(object);
+}
+
+void SetDestroyImmediateDisallowed(bool disallowed)
+{
+    s_DestroyImmediateDisallowed = disallowed;
+}
+
+bool IsDestroyImmediateDisallowed()
+{
+    return s_DestroyImmediateDisallowed;
+}

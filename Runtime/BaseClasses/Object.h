@@ -1,0 +1,190 @@
+#pragma once
+// Object: the root of every engine object class. An object is named by its
+// instance ID for its whole life; a process-wide map finds it by that ID.
+// Objects are created from their class ID (CreateObjectFromClassID) and
+// destroyed through Object::DeleteObjectInternal, never with delete.
+//
+// Included by nearly every engine file: keep it lean.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/BaseClasses/ObjectDefines.h"
+
+template <typename T, size_t Align>
+class dynamic_array;
+class BinaryWriteTransfer;
+class BinaryReadTransfer;
+class PPtrRemapTransfer;
+class TypeTreeTransfer;
+class SwappedBinaryReadTransfer;
+class TypeTreeReadTransfer;
+struct ClassInfo;
+struct ScriptingObject;  // a managed object of the script runtime
+class Object;
+
+// Event types delivered to an object's listeners.
+enum ObjectEventType
+{
+    kObjectEventBecameVisible = 0,
+    kObjectEventBecameInvisible = 1,  // or left the culling scene
+    kObjectEventWillDestroy = 2,
+    kObjectEventAnimatorReleasedBindings = 3,
+};
+
+using ObjectEventCallback = void (*)(void* userData, Object* object, int eventType);
+
+struct ObjectEventNode
+{
+    void* userData;
+    ObjectEventNode* next;
+    ObjectEventCallback callback;
+};
+
+// Awake modes passed to Object::OnAfterLoad by the core.
+enum AwakeMode
+{
+    kDefaultAwakeFromLoad = 0,  // created from code
+    kDidLoadFromDisk = 3,  // loaded with a scene
+    kInstantiateOrCreateFromCodeAwakeFromLoad = 4,  // instantiated or added at run time
+    kActivateAwakeFromLoad = 8,
+};
+
+// The members every class adds to its declaration: its base, its class ID
+// (from ClassIDTable.def) and the registration entry points. The class's .cpp
+// then says TAVIX_IMPLEMENT_CLASS(Name) (ClassRegistration.h).
+#define TAVIX_DECLARE_OBJECT_CLASS(name, parent)      \
+public:                                               \
+    using Super = parent;                             \
+    static constexpr int kClassID = ClassID(name);    \
+    static void RegisterClassInfo();                  \
+    int GetClassIDVirtual() const override { return kClassID; }
+
+class Object
+{
+public:
+    explicit Object(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    using Super = void;
+    static constexpr int kClassID = ClassID(Object);
+    static void RegisterClassInfo();
+
+    // Virtual operations, in slot order.
+protected:
+    virtual ~Object();
+
+public:
+    virtual void CleanupBeforeDestroy() {}
+    virtual void OnAfterLoad(int awakeMode) { (void)awakeMode; }
+    virtual void OnAfterLoadThreaded() {}
+    virtual void CheckConsistency() {}
+    virtual void Reset() {}
+    virtual void ResetFromContext() {}
+    virtual const char* GetName() const { return ""; }
+    virtual void SetName(const char* name) { (void)name; }
+    virtual bool IgnoresReferencesInUnusedAssetScan() const { return false; }
+    virtual void SetHideFlags(int flags) { m_HideFlags = static_cast<uint32_t>(flags) & 0x3f; }
+    virtual int GetRuntimeMemorySize() const { return 0; }
+    virtual int GetClassIDVirtual() const { return ClassID(Object); }
+    virtual void SetCachedScriptingObject(ScriptingObject* wrapper);
+    virtual bool IsMonoBehaviourVirtual() const { return false; }
+    // One per transfer backend; each class overrides all six with its one
+    // templated Transfer routine. Object contributes no field.
+    virtual void VirtualTransfer(BinaryWriteTransfer&) {}
+    virtual void VirtualTransfer(BinaryReadTransfer&) {}
+    virtual void VirtualTransfer(PPtrRemapTransfer&) {}
+    virtual void VirtualTransfer(TypeTreeTransfer&) {}
+    virtual void VirtualTransfer(SwappedBinaryReadTransfer&) {}
+    virtual void VirtualTransfer(TypeTreeReadTransfer&) {}
+    virtual void EmptyVirtualHook() {}
+
+    // The record.
+    int GetInstanceID() const { return m_InstanceID; }
+    // The class ID cached when the object received its instance ID.
+    int GetClassID() const { return static_cast<int>(m_CachedClassID); }
+    MemLabelIdentifier GetMemoryLabel() const { return static_cast<MemLabelIdentifier>(m_MemLabel); }
+    int GetHideFlags() const { return static_cast<int>(m_HideFlags); }
+    bool IsPersistent() const { return m_IsPersistent != 0; }
+    void SetIsPersistent(bool persistent) { m_IsPersistent = persistent ? 1u : 0u; }
+    // Two marker bits (flag bits 12-13) for walks by other subsystems.
+    int GetTemporaryFlags() const { return static_cast<int>(m_TemporaryFlags); }
+    void SetTemporaryFlags(int flags) { m_TemporaryFlags = static_cast<uint32_t>(flags) & 3u; }
+    ScriptingObject* GetCachedScriptingObject() const { return m_CachedScriptingObject; }
+    uint32_t GetScriptingObjectHandle() const { return m_ScriptingObjectHandle; }
+    const char* GetClassName() const;
+
+    // Instance IDs and the object map.
+    static void AssignNewInstanceID(Object* object);
+    static void InsertIntoObjectMap(Object* object);  // caller holds the lock
+    static void RegisterInObjectMap(Object* object);
+    static void SetClassIDAndRegister(Object* object);  // caller holds the lock
+    static void SetCachedClassID(Object* object);
+    static void LockObjectMap();
+    static void UnlockObjectMap();
+    // Main thread: the live object under the ID, or null; never loads.
+    static Object* IDToPointer(int instanceID);
+    static void SkipReservedRuntimeIDs();
+
+    // Events, main thread only.
+    void AddEvent(ObjectEventCallback callback, void* userData);
+    void RemoveEvent(ObjectEventCallback callback, void* userData);
+    bool HasEvent(ObjectEventCallback callback, void* userData) const;
+    void InvokeEvent(int eventType);
+
+    // Destruction.
+    static void PrepareDestroy(Object* object);
+    static void DeleteObjectInternal(Object* object);
+    static void DeleteObjectLocked(Object* object);
+
+    // The class registry (ClassRegistry.h).
+    static const ClassInfo* FindClassInfo(int classID);
+    static const char* ClassIDToName(int classID);
+    static int NameToClassID(const char* name);
+    static int GetSuperClassID(int classID);
+    // Appends, in ascending class ID, every registered class that is classID or
+    // derives from it; abstract ones are skipped when asked.
+    static void FindAllDerivedClasses(int classID, dynamic_array<int, alignof(int)>& output,
+                                      bool onlyNonAbstract);
+
+    // Every live object whose class derives from classID (walks the whole map).
+    // Returns the count; a null output only counts. Sorted: ascending instance ID.
+    static int FindAllDerivedObjectIDs(int classID, dynamic_array<int, alignof(int)>* output, bool sorted);
+    static int FindAllDerivedObjects(int classID, dynamic_array<Object*, alignof(Object*)>* output,
+                                     bool sorted);
+
+private:
+    friend Object* CreateObjectFromClassID(int, int, MemLabelIdentifier, ObjectCreationMode);
+    friend void DeleteObjectMemory(Object*);
+    void SetInstanceID(int instanceID) { m_InstanceID = instanceID; }
+    void RemoveAllEvents();
+
+    int m_InstanceID;
+    uint32_t m_MemLabel : 12;
+    uint32_t m_TemporaryFlags : 2;
+    uint32_t m_HideFlags : 6;
+    uint32_t m_IsPersistent : 1;
+    uint32_t m_CachedClassID : 11;
+    ObjectEventNode* m_EventList;
+    uint32_t m_ScriptingObjectHandle;
+    ScriptingObject* m_CachedScriptingObject;
+};
+
+// Creates an object of a registered class with a factory. instanceID 0 takes a
+// new run-time ID; mode says how the object enters the map. Null when the class
+// is unknown, has no factory or its factory yields nothing.
+Object* CreateObjectFromClassID(int classID, int instanceID, MemLabelIdentifier label,
+                                ObjectCreationMode mode);
+
+// Lookups.
+Object* LoadObjectByInstanceID(int instanceID);
+enum { kInstanceIDLookupThreadSafe = 1 };
+Object* InstanceIDToObjectThreadSafe(int instanceID, int flags);
+bool IsObjectAvailable(int instanceID);
+void ClearLoadedInstanceIDs(int* instanceIDs, int count);  // caller holds the lock
+
+// Destruction.
+void DestroySingleObject(Object* object);
+void DestroyObjectByInstanceID(int instanceID);
+void DeleteObjectMemory(Object* object);  // destructor and free; PrepareDestroy already ran
+void SetDestroyImmediateDisallowed(bool disallowed);
+bool IsDestroyImmediateDisallowed();

@@ -1,0 +1,31 @@
+#pragma once
+// The few definitions that object code everywhere needs, without the Object
+// class itself: creation modes and the class derivation test.
+
+#include <cstdint>
+
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+
+// How a new object enters the instance-ID map.
+enum ObjectCreationMode
+{
+    kCreateObjectDefault = 0,  // inserted under the object-map lock
+    kCreateObjectFromNonMainThread = 1,  // left out; registered later on the main thread
+    kCreateObjectDefaultNoLock = 2,  // inserted; the caller holds the object-map lock
+};
+
+namespace ClassRegistryDetail
+{
+// 303 x 303 bits: bit derived * 303 + base is set when derived is base or inherits it.
+enum { kDerivationWordCount = (kClassIDCount * kClassIDCount + 31) / 32 };
+extern uint32_t g_DerivationBits[kDerivationWordCount];
+}  // namespace ClassRegistryDetail
+
+// Whether class `derived` is class `base` or derives from it. Both IDs must lie
+// in 0..302; the answer comes from the table InitializeAllClasses builds.
+inline bool IsDerivedFromClassID(int derived, int base)
+{
+    unsigned bit = static_cast<unsigned>(derived) * kClassIDCount + static_cast<unsigned>(base);
+    return (ClassRegistryDetail::g_DerivationBits[bit >> 5] >> (bit & 31)) & 1u;
+}

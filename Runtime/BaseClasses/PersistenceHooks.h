@@ -1,0 +1,36 @@
+#pragma once
+// What the object model asks of the persistent manager, which loads objects of
+// serialized files by instance ID. The persistent manager installs these when
+// it is created; until then no object comes from a file. Every hook may be
+// called from any thread and takes the persistent manager's own locks.
+
+#include <cstdint>
+
+class Object;
+
+enum MakeUnpersistentMode
+{
+    kKeepInFile = 0,  // forget the ID's (file, path ID) mapping only
+    kRecordDestroyedInFile = 1,  // also list the object as destroyed in its file
+};
+
+struct PersistenceHooks
+{
+    // The object of a positive ID: read but not yet integrated, else read from its file.
+    Object* (*loadObject)(int instanceID);
+    // The object read for the ID and not yet integrated; never reads.
+    Object* (*findLoadedObjectThreadSafe)(int instanceID);
+    // Whether a file provides an object of a non-abstract class under the ID.
+    bool (*isObjectAvailable)(int instanceID);
+    void (*makeObjectUnpersistent)(int instanceID, MakeUnpersistentMode mode);
+    // Instance ID <-> (file ID, path ID) relative to the file being written or read.
+    void (*instanceIDToFileID)(int instanceID, int32_t& fileID, int64_t& pathID);
+    int (*fileIDToInstanceID)(int32_t fileID, int64_t pathID);
+};
+
+// Null removes them. The table is copied.
+void SetPersistenceHooks(const PersistenceHooks* hooks);
+
+// Forwarded to the persistent manager; (0, 0) and 0 without one.
+void InstanceIDToFileID(int instanceID, int32_t& fileID, int64_t& pathID);
+int FileIDToInstanceID(int32_t fileID, int64_t pathID);

@@ -1,0 +1,22 @@
+#pragma once
+// What the object model asks of the script runtime for the managed wrappers
+// of engine objects. The scripting layer installs these when it starts; without
+// them no wrapper exists.
+
+#include <cstdint>
+
+class Object;
+struct ScriptingObject;
+
+struct ScriptingHooks
+{
+    // A garbage-collector handle that keeps the object alive, and its release.
+    uint32_t (*gcHandleNewPinned)(ScriptingObject* object);
+    void (*gcHandleFree)(uint32_t handle);
+    // The wrapper's fields: the instance ID and the engine object it stands for.
+    void (*setWrapperInstanceID)(ScriptingObject* wrapper, int instanceID);
+    void (*setWrapperObject)(ScriptingObject* wrapper, Object* object);
+};
+
+// Null removes them. The table is copied.
+void SetScriptingHooks(const ScriptingHooks* hooks);
