@@ -45,7 +45,7 @@ Object* ProduceObject(MemLabelIdentifier label, ObjectCreationMode mode)
 template <class T>
 constexpr const ClassTableRow& RowOf()
 {
-    return *FindClassTableRow(T::kClassID);
+    return kClassTable[FindClassTableIndex(T::kClassID)];
 }
 
 template <class T>
@@ -91,9 +91,9 @@ constexpr ClassCallback CleanupOf()
 template <class T>
 constexpr bool MatchesTable()
 {
-    constexpr const ClassTableRow* row = FindClassTableRow(T::kClassID);
-    static_assert(row != nullptr, "the class has no row in ClassIDTable.def");
-    static_assert(row->baseClassID == T::Super::kClassID,
+    constexpr int index = FindClassTableIndex(T::kClassID);
+    static_assert(index >= 0, "the class has no row in ClassIDTable.def");
+    static_assert(kClassTable[index].baseClassID == T::Super::kClassID,
                   "the class's base differs from its row in ClassIDTable.def");
     return true;
 }

@@ -31,13 +31,20 @@ inline constexpr ClassTableRow kClassTable[] = {
 
 inline constexpr int kClassTableSize = sizeof(kClassTable) / sizeof(kClassTable[0]);
 
+// The index of a class ID's row, or -1 when the table has none.
+constexpr int FindClassTableIndex(int classID)
+{
+    for (int i = 0; i < kClassTableSize; ++i)
+        if (kClassTable[i].classID == classID)
+            return i;
+    return -1;
+}
+
 // The row of a class ID, or null when the table has none.
 constexpr const ClassTableRow* FindClassTableRow(int classID)
 {
-    for (const ClassTableRow& row : kClassTable)
-        if (row.classID == classID)
-            return &row;
-    return nullptr;
+    int index = FindClassTableIndex(classID);
+    return index >= 0 ? &kClassTable[index] : nullptr;
 }
 
 namespace ClassTableChecks
@@ -66,8 +73,8 @@ constexpr bool BasesAreWellFormed()
             continue;
         }
         int steps = 0;
-        for (const ClassTableRow* r = &row; r->baseClassID != -1; r = FindClassTableRow(r->baseClassID))
-            if (FindClassTableRow(r->baseClassID) == nullptr || ++steps > kClassTableSize)
+        for (int base = row.baseClassID; base != -1; base = kClassTable[FindClassTableIndex(base)].baseClassID)
+            if (FindClassTableIndex(base) < 0 || ++steps > kClassTableSize)
                 return false;
     }
     return true;

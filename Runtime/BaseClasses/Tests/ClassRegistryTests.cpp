@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ClassTable.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Tests/TestClasses.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+namespace
+{
+TEST(ClassTable, HoldsEveryEngineClassWithItsAbstractFlag)
+{
+    EXPECT_EQ(kClassTableSize, 175);
+    EXPECT_EQ(kClassTable[kClassTableSize - 1].classID, 302);
+
+    std::set<std::string> abstractNames;
+    for (const ClassTableRow& row : kClassTable)
+        if (row.isAbstract)
+            abstractNames.insert(row.name);
+    const std::set<std::string> expected = {
+        "Object", "LevelGameManager", "GlobalGameManager", "Behaviour", "GameManager", "Renderer",
+        "Texture", "Collider2D", "Collider", "Joint", "ParticleEmitter", "RuntimeAnimatorController",
+        "NamedObject", "GUIElement", "AudioBehaviour", "AudioFilter", "Motion", "AnchoredJoint2D",
+        "Joint2D", "BaseVideoTexture", "PhysicsUpdateBehaviour2D", "Effector2D"};
+    EXPECT_EQ(abstractNames, expected);
+}
+
+TEST(ClassTable, RowsCarryIDNameBaseListAndCallbacks)
+{
+    struct Case
+    {
+        int classID;
+        const char* name;
+        int baseClassID;
+        ModuleID registeredBy;
+        unsigned callbacks;
+    } cases[] = {
+        {0, "Object", -1, kModuleCore, 0},
+        {1, "GameObject", 18, kModuleCore, kClassInit | kClassCleanup},
+        {9, "GameManager", 0, kModuleCore, 0},
+        {25, "Renderer", 2, kModuleCore, kClassInit | kClassPostInit | kClassCleanup},
+        {29, "SceneSettings", 3, kModuleOcclusion, 0},
+        {74, "AnimationClip", 207, kModuleAnimation, kClassInit | kClassCleanup},
+        {158, "WebCamTexture", 27, kModuleAudio, 0},
+        {199, "ParticleSystemRenderer", 25, kModuleParticleSystem, kClassInit},
+        {222, "CanvasRenderer", 2, kModuleUI, kClassInit | kClassCleanup},
+        {224, "RectTransform", 4, kModuleCore, kClassInit | kClassCleanup},
+        {229, "AnchoredJoint2D", 230, kModulePhysics2D, 0},
+        {154, "TerrainCollider", 56, kModuleTerrainPhysics, kClassInit | kClassCleanup},
+        {302, "CloudServiceHandlerBehaviour", 8, kModuleCore, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ClassTableRow* row = FindClassTableRow(c.classID);
+        ASSERT_NE(row, nullptr);
+        EXPECT_STREQ(row->name, c.name);
+        EXPECT_EQ(row->baseClassID, c.baseClassID);
+        EXPECT_EQ(row->registeredBy, c.registeredBy);
+        EXPECT_EQ(row->callbacks, c.callbacks);
+    }
+    EXPECT_EQ(FindClassTableRow(7), nullptr);
+    EXPECT_EQ(ClassID(GameManager), 9);
+}
+
+TEST(ClassRegistry, EveryRegisteredEngineClassComesFromItsRow)
+{
+    // Object, EditorExtension and NamedObject exist so far; later classes join
+    // as their code lands.
+    for (int classID : {0, 18, 130})
+        EXPECT_NE(Object::FindClassInfo(classID), nullptr) << classID;
+
+    int registered = 0;
+    for (const ClassTableRow& row : kClassTable)
+    {
+        const ClassInfo* info = Object::FindClassInfo(row.classID);
+        if (info == nullptr)
+            continue;
+        ++registered;
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(info->classID, row.classID);
+        EXPECT_EQ(info->name, row.name);
+        EXPECT_EQ(info->base != nullptr ? info->base->classID : -1, row.baseClassID);
+        EXPECT_EQ(info->isAbstract, row.isAbstract);
+        EXPECT_EQ(info->factory == nullptr, row.isAbstract);
+        EXPECT_EQ(Object::NameToClassID(row.name), row.classID);
+        EXPECT_STREQ(Object::ClassIDToName(row.classID), row.name);
+    }
+    EXPECT_GE(registered, 3);
+    EXPECT_EQ(Object::FindClassInfo(ClassID(Object))->size, 40);
+}
+
+TEST(ClassRegistry, DerivationAnswersFromTheBitTable)
+{
+    struct Case
+    {
+        int derived;
+        int base;
+        bool expected;
+    } cases[] = {
+        {18, 0, true},
+        {130, 18, true},
+        {130, 0, true},
+        {kTestDerivedClassID, kTestBaseClassID, true},
+        {kTestDerivedClassID, 18, true},
+        {kTestDerivedClassID, 0, true},
+        {kTestNamedClassID, 130, true},
+        {0, 18, false},
+        {18, 130, false},
+        {kTestBaseClassID, kTestDerivedClassID, false},
+        {kTestSiblingClassID, kTestDerivedClassID, false},
+        {kTestNamedClassID, kTestBaseClassID, false},
+        // GameObject is not registered (yet): its row and column are empty.
+        {1, 0, false},
+        {1, 1, false},
+        {302, 302, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsDerivedFromClassID(c.derived, c.base), c.expected) << c.derived << " from " << c.base;
+
+    for (int x = 0; x < kClassIDCount; ++x)
+    {
+        bool registered = Object::FindClassInfo(x) != nullptr;
+        EXPECT_EQ(IsDerivedFromClassID(x, x), registered) << x;
+        EXPECT_EQ(IsDerivedFromClassID(x, 0), registered) << x;
+        if (x != 0)
+        {
+            EXPECT_FALSE(IsDerivedFromClassID(0, x)) << x;
+        }
+    }
+}
+
+TEST(ClassRegistry, NamesAndBases)
+{
+    EXPECT_EQ(Object::NameToClassID("EditorExtension"), 18);
+    EXPECT_EQ(Object::NameToClassID("editorextension"), -1);
+    EXPECT_EQ(Object::NameToClassID("NoSuchClass"), -1);
+    EXPECT_STREQ(Object::ClassIDToName(7), "");
+    EXPECT_EQ(Object::GetSuperClassID(0), 0);
+    EXPECT_EQ(Object::GetSuperClassID(130), 18);
+    EXPECT_EQ(Object::GetSuperClassID(kTestDerivedClassID), kTestBaseClassID);
+}
+
+TEST(ClassRegistry, FindAllDerivedClassesAscendingOptionallyConcreteOnly)
+{
+    dynamic_array<int> all;
+    Object::FindAllDerivedClasses(18, all, false);
+    EXPECT_EQ(std::vector<int>(all.begin(), all.end()),
+              (std::vector<int>{18, 130, kTestBaseClassID, kTestDerivedClassID, kTestSiblingClassID,
+                                kTestAbstractClassID, kTestNoInstanceClassID, kTestNamedClassID}));
+
+    dynamic_array<int> concrete;
+    Object::FindAllDerivedClasses(18, concrete, true);
+    EXPECT_EQ(std::vector<int>(concrete.begin(), concrete.end()),
+              (std::vector<int>{18, kTestBaseClassID, kTestDerivedClassID, kTestSiblingClassID,
+                                kTestNoInstanceClassID, kTestNamedClassID}));
+}
+
+// The registration table is filled once per process: these run in a child.
+int g_InitCalls[2];
+void InitFirst() { ++g_InitCalls[0]; }
+void InitSecond() { ++g_InitCalls[1]; }
+
+TEST(ClassRegistry, SecondRegistrationIsReportedAndReplacesTheFirst)
+{
+    EXPECT_EXIT(
+        {
+            RegisterClass(290, nullptr, &InitFirst, nullptr, nullptr);
+            RegisterClass(290, nullptr, &InitSecond, nullptr, nullptr);
+            CallClassInitializers();
+            int reports = 0;
+            for (const TestLog::Report& r : TestLog::Reports())
+                reports += r.type == kLogTypeError &&
+                           r.message == "ClassID: 290 is already registered. ClassID's have to be unique";
+            std::exit(g_InitCalls[0] == 0 && g_InitCalls[1] == 1 && reports == 1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(ClassRegistry, RefusesClassIDsBeyondTheDerivationTable)
+{
+    TestLog::ExpectError("ClassID: 303 is out of range. ClassID's have to lie between 0 and 302");
+    TestLog::ExpectError("ClassID: -1 is out of range. ClassID's have to lie between 0 and 302");
+    EXPECT_EXIT(
+        {
+            RegisterClass(303, nullptr, &InitFirst, nullptr, nullptr);
+            RegisterClass(-1, nullptr, &InitFirst, nullptr, nullptr);
+            CallClassInitializers();
+            std::exit(g_InitCalls[0] == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    // The same refusals, reported in this process.
+    RegisterClass(303, nullptr, &InitFirst, nullptr, nullptr);
+    RegisterClass(-1, nullptr, &InitFirst, nullptr, nullptr);
+}
+}  // namespace

@@ -1,0 +1,96 @@
+#include "Runtime/BaseClasses/Tests/TestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+
+namespace
+{
+template <class T>
+Object* Produce(MemLabelIdentifier label, ObjectCreationMode mode)
+{
+    return ClassRegistrationDetail::ProduceObject<T>(label, mode);
+}
+
+Object* ProduceNothing(MemLabelIdentifier, ObjectCreationMode)
+{
+    return nullptr;
+}
+
+void RegisterTestBase()
+{
+    if (Object::FindClassInfo(ClassID(EditorExtension)) == nullptr)
+        EditorExtension::RegisterClassInfo();
+    RegisterClassInfo(kTestBaseClassID, ClassID(EditorExtension), "TestBase", sizeof(TestBase),
+                      &Produce<TestBase>, false, false);
+}
+
+void RegisterTestDerived()
+{
+    if (Object::FindClassInfo(kTestBaseClassID) == nullptr)
+        RegisterTestBase();
+    RegisterClassInfo(kTestDerivedClassID, kTestBaseClassID, "TestDerived", sizeof(TestDerived),
+                      &Produce<TestDerived>, false, false);
+}
+
+void RegisterTestSibling()
+{
+    if (Object::FindClassInfo(kTestBaseClassID) == nullptr)
+        RegisterTestBase();
+    RegisterClassInfo(kTestSiblingClassID, kTestBaseClassID, "TestSibling", sizeof(TestSibling),
+                      &Produce<TestSibling>, false, false);
+}
+
+void RegisterTestAbstract()
+{
+    RegisterClassInfo(kTestAbstractClassID, ClassID(EditorExtension), "TestAbstract", sizeof(EditorExtension),
+                      nullptr, true, false);
+}
+
+void RegisterTestNoInstance()
+{
+    RegisterClassInfo(kTestNoInstanceClassID, ClassID(EditorExtension), "TestNoInstance",
+                      sizeof(EditorExtension), &ProduceNothing, false, false);
+}
+
+void RegisterTestNamed()
+{
+    if (Object::FindClassInfo(ClassID(NamedObject)) == nullptr)
+        NamedObject::RegisterClassInfo();
+    RegisterClassInfo(kTestNamedClassID, ClassID(NamedObject), "TestNamed", sizeof(TestNamed),
+                      &Produce<TestNamed>, false, false);
+}
+
+int s_FirstRuntimeInstanceID = 0;
+
+// What engine initialisation does for classes: fill the registration list,
+// then register every class and build the derivation table.
+class ClassRegistryEnvironment : public ::testing::Environment
+{
+    void SetUp() override
+    {
+        // Registered in descending ID order: registration runs by class ID anyway.
+        RegisterClass(kTestNamedClassID, &RegisterTestNamed, nullptr, nullptr, nullptr);
+        RegisterClass(kTestNoInstanceClassID, &RegisterTestNoInstance, nullptr, nullptr, nullptr);
+        RegisterClass(kTestAbstractClassID, &RegisterTestAbstract, nullptr, nullptr, nullptr);
+        RegisterClass(kTestSiblingClassID, &RegisterTestSibling, nullptr, nullptr, nullptr);
+        RegisterClass(kTestDerivedClassID, &RegisterTestDerived, nullptr, nullptr, nullptr);
+        RegisterClass(kTestBaseClassID, &RegisterTestBase, nullptr, nullptr, nullptr);
+        RegisterAllClasses();
+        InitializeAllClasses();
+
+        Object* first = CreateObjectFromClassID(ClassID(EditorExtension), 0, kMemBaseObject, kCreateObjectDefault);
+        s_FirstRuntimeInstanceID = first->GetInstanceID();
+        DestroySingleObject(first);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const s_Environment =
+    ::testing::AddGlobalTestEnvironment(new ClassRegistryEnvironment);
+}  // namespace
+
+int FirstRuntimeInstanceID()
+{
+    return s_FirstRuntimeInstanceID;
+}
