@@ -249,7 +249,13 @@ void SetScriptingHooks(const ScriptingHooks* hooks)
 
 // Class-wide queries
 
-int Object::FindAllDerivedObjectIDs(int classID, dynamic_array<int, alignof(int)>* output, bool sorted)
+namespace
+{
+// Appends value(id, object) for every live object whose class derives from
+// classID; sorts the appended part by instance ID when asked.
+template <typename T, typename Value, typename InstanceIDOf>
+int CollectDerivedObjects(int classID, dynamic_array<T, alignof(T)>* output, bool sorted, Value value,
+                          InstanceIDOf instanceIDOf)
 {
     int count = 0;
     for (const auto& [instanceID, object] : *s_IDToPointer)
@@ -258,28 +264,26 @@ int Object::FindAllDerivedObjectIDs(int classID, dynamic_array<int, alignof(int)
             continue;
         ++count;
         if (output != nullptr)
-            output->push_back(instanceID);
+            output->push_back(value(instanceID, object));
     }
     if (output != nullptr && sorted && count != 0)
-        std::sort(output->end() - count, output->end());
+        std::sort(output->end() - count, output->end(),
+                  [&](const T& a, const T& b) { return instanceIDOf(a) < instanceIDOf(b); });
     return count;
+}
+}  // namespace
+
+int Object::FindAllDerivedObjectIDs(int classID, dynamic_array<int, alignof(int)>* output, bool sorted)
+{
+    return CollectDerivedObjects(
+        classID, output, sorted, [](int id, Object*) { return id; }, [](int id) { return id; });
 }
 
 int Object::FindAllDerivedObjects(int classID, dynamic_array<Object*, alignof(Object*)>* output, bool sorted)
 {
-    int count = 0;
-    for (const auto& [instanceID, object] : *s_IDToPointer)
-    {
-        if (!IsDerivedFromClassID(object->GetClassID(), classID))
-            continue;
-        ++count;
-        if (output != nullptr)
-            output->push_back(object);
-    }
-    if (output != nullptr && sorted && count != 0)
-        std::sort(output->end() - count, output->end(),
-                  [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
-    return count;
+    return CollectDerivedObjects(
+        classID, output, sorted, [](int, Object* object) { return object; },
+        [](const Object* object) { return object->GetInstanceID(); });
 }
 
 // Events
