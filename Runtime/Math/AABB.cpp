@@ -1,0 +1,173 @@
+#include "Runtime/Math/AABB.h"
+
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Rotations.h"
+
+const AABB AABB::zero = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+
+namespace
+{
+// |M| · v over the upper 3x3, column-major with the given column length.
+Vector3f AbsMultiply(const float* m, int columnLength, const Vector3f& v)
+{
+    const float* c0 = m;
+    const float* c1 = m + columnLength;
+    const float* c2 = m + 2 * columnLength;
+    Vector3f r;
+    for (int row = 0; row < 3; ++row)
+        r[row] = std::fabs(c0[row]) * v.x + std::fabs(c1[row]) * v.y + std::fabs(c2[row]) * v.z;
+    return r;
+}
+
+void RotateAABB(const AABB& box, const Quaternionf& rotation, const Vector3f& offsetBefore,
+                const Vector3f& offsetAfter, AABB& result)
+{
+    Matrix3x3f r;
+    QuaternionToMatrix3x3(rotation, r);
+    Vector3f extent = AbsMultiply(r.m_Data, 3, box.m_Extent);
+    result.m_Center = r.MultiplyVector3(box.m_Center + offsetBefore) + offsetAfter;
+    result.m_Extent = extent;
+}
+}  // namespace
+
+bool AABB::IsInside(const Vector3f& point) const
+{
+    Vector3f min = GetMin();
+    Vector3f max = GetMax();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (point[axis] < min[axis] || point[axis] > max[axis])
+            return false;
+    }
+    return true;
+}
+
+void MinMaxAABB::Init()
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    m_Min = Vector3f(infinity, infinity, infinity);
+    m_Max = Vector3f(-infinity, -infinity, -infinity);
+}
+
+float CalculateSqrDistancePointAABB(const Vector3f& point, const AABB& box)
+{
+    float sqrDistance = 0.0f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        float d = point[axis] - box.m_Center[axis];
+        float e = box.m_Extent[axis];
+        if (d < -e)
+        {
+            float delta = d + e;
+            sqrDistance += delta * delta;
+        }
+        else if (d > e)
+        {
+            float delta = d - e;
+            sqrDistance += delta * delta;
+        }
+    }
+    return sqrDistance;
+}
+
+void CalculateClosestPoint(const Vector3f& point, const AABB& box, Vector3f& outPoint,
+                           float& outSqrDistance)
+{
+    outSqrDistance = CalculateSqrDistancePointAABB(point, box);
+    if (outSqrDistance == 0.0f)
+    {
+        outPoint = point;
+        return;
+    }
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        float d = point[axis] - box.m_Center[axis];
+        float e = box.m_Extent[axis];
+        if (d < -e)
+            d = -e;
+        else if (d > e)
+            d = e;
+        outPoint[axis] = d + box.m_Center[axis];
+    }
+}
+
+bool IsContainedInAABB(const AABB& inner, const AABB& outer)
+{
+    Vector3f innerMin = inner.GetMin(), innerMax = inner.GetMax();
+    Vector3f outerMin = outer.GetMin(), outerMax = outer.GetMax();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (innerMin[axis] < outerMin[axis] || innerMax[axis] > outerMax[axis])
+            return false;
+    }
+    return true;
+}
+
+void TransformAABB(const AABB& box, const Matrix4x4f& matrix, AABB& result)
+{
+    Vector3f extent = AbsMultiply(matrix.m_Data, 4, box.m_Extent);
+    result.m_Center = matrix.MultiplyPoint3(box.m_Center);
+    result.m_Extent = extent;
+}
+
+void TransformAABBWithPositionRotation(const AABB& box, const Vector3f& position,
+                                       const Quaternionf& rotation, AABB& result)
+{
+    RotateAABB(box, rotation, Vector3f(0.0f, 0.0f, 0.0f), position, result);
+}
+
+void InverseTransformAABB(const AABB& box, const Vector3f& position, const Quaternionf& rotation,
+                          AABB& result)
+{
+    RotateAABB(box, Conjugate(rotation), -position, Vector3f(0.0f, 0.0f, 0.0f), result);
+}
+
+void TransformAABBSlow(const AABB& box, const Matrix4x4f& matrix, AABB& result)
+{
+    Vector3f corners[8];
+    GetAABBCorners(box, corners);
+    MinMaxAABB bounds;
+    bounds.Init();
+    for (const Vector3f& corner : corners)
+        bounds.Encapsulate(matrix.MultiplyPoint3(corner));
+    result.m_Center = (bounds.m_Min + bounds.m_Max) * 0.5f;
+    result.m_Extent = (bounds.m_Max - bounds.m_Min) * 0.5f;
+}
+
+void TransformAABBCorners(const MinMaxAABB& box, const Matrix4x4f& matrix, MinMaxAABB& result)
+{
+    Vector3f corners[8];
+    GetMinMaxAABBCorners(box, corners);
+    MinMaxAABB bounds;
+    bounds.Init();
+    for (const Vector3f& corner : corners)
+        bounds.Encapsulate(matrix.MultiplyPoint3(corner));
+    result = bounds;
+}
+
+void GetAABBCorners(const AABB& box, Vector3f corners[8])
+{
+    Vector3f min = box.GetMin();
+    Vector3f max = box.GetMax();
+    for (int i = 0; i < 8; ++i)
+        corners[i] = Vector3f(i & 1 ? max.x : min.x, i & 2 ? max.y : min.y, i & 4 ? max.z : min.z);
+}
+
+void GetMinMaxAABBCorners(const MinMaxAABB& box, Vector3f corners[8])
+{
+    const Vector3f& a = box.m_Min;
+    const Vector3f& b = box.m_Max;
+    corners[0] = Vector3f(a.x, a.y, a.z);
+    corners[1] = Vector3f(b.x, a.y, a.z);
+    corners[2] = Vector3f(b.x, b.y, a.z);
+    corners[3] = Vector3f(a.x, b.y, a.z);
+    corners[4] = Vector3f(a.x, a.y, b.z);
+    corners[5] = Vector3f(b.x, a.y, b.z);
+    corners[6] = Vector3f(b.x, b.y, b.z);
+    corners[7] = Vector3f(a.x, b.y, b.z);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The colour space the engine renders in.
+
+#include <cstdint>
+
+enum ColorSpace
+{
+    kUninitializedColorSpace = -1,
+    kGammaColorSpace = 0,
+    kLinearColorSpace = 1,
+};
+
+// 1 linear, 0 gamma, -1 while there are no player settings. Callers compare
+// the answer with 1.
+int32_t GetActiveColorSpace();

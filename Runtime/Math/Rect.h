@@ -1,0 +1,33 @@
+#pragma once
+// Rectangle by its corner (x, y) and its size.
+
+struct Rectf
+{
+    float x, y, width, height;
+
+    Rectf() = default;
+    constexpr Rectf(float inX, float inY, float inWidth, float inHeight)
+        : x(inX), y(inY), width(inWidth), height(inHeight)
+    {
+    }
+
+    static const char* GetTypeString() { return "Rectf"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(width, "width");
+        transfer.Transfer(height, "height");
+    }
+};
+
+inline bool operator==(const Rectf& a, const Rectf& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+inline bool operator!=(const Rectf& a, const Rectf& b)
+{
+    return !(a == b);
+}
