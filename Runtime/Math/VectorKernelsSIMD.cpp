@@ -26,6 +26,7 @@ TAVIX_SIMD_INLINE __m128 Broadcast(const uint8_t* p)
 
 TAVIX_SIMD_INLINE void LoadColumns(const Matrix4x4f& m, __m128 c[4])
 {
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k)
         c[k] = _mm_loadu_ps(m.m_Data + k * 4);
 }
@@ -73,12 +74,14 @@ TAVIX_SIMD_INLINE void Multiply(const __m128 a[4], const Matrix4x4f& b, __m128 o
 {
     __m128 bc[4];
     LoadColumns(b, bc);
+#pragma GCC unroll 4
     for (int j = 0; j < 4; ++j)
         out[j] = ProductColumn(a, bc[j]);
 }
 
 TAVIX_SIMD_INLINE void StoreColumns(const __m128 c[4], Matrix4x4f& m)
 {
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k)
         _mm_storeu_ps(m.m_Data + k * 4, c[k]);
 }
@@ -216,14 +219,22 @@ TAVIX_SIMD_INLINE void BlendBones(const Matrix4x4f* bones, const uint8_t* influe
         int32_t index[Bones];
         std::memcpy(weight, influence, sizeof(weight));
         std::memcpy(index, influence + sizeof(weight), sizeof(index));
-        const float* b[Bones];
-        for (int i = 0; i < Bones; ++i)
-            b[i] = bones[index[i]].m_Data;
+        const __m128 w0 = _mm_set1_ps(weight[0]);
+        const __m128 w1 = _mm_set1_ps(weight[1]);
+        const float* b0 = bones[index[0]].m_Data;
+        const float* b1 = bones[index[1]].m_Data;
+#pragma GCC unroll 4
         for (int k = 0; k < 4; ++k)
         {
-            __m128 sum = _mm_mul_ps(_mm_loadu_ps(b[0] + k * 4), _mm_set1_ps(weight[0]));
-            for (int i = 1; i < Bones; ++i)
-                sum = _mm_fmadd_ps(_mm_loadu_ps(b[i] + k * 4), _mm_set1_ps(weight[i]), sum);
+            __m128 sum = _mm_fmadd_ps(_mm_loadu_ps(b1 + k * 4), w1,
+                                      _mm_mul_ps(_mm_loadu_ps(b0 + k * 4), w0));
+            if constexpr (Bones == 4)
+            {
+                sum = _mm_fmadd_ps(_mm_loadu_ps(bones[index[2]].m_Data + k * 4),
+                                   _mm_set1_ps(weight[2]), sum);
+                sum = _mm_fmadd_ps(_mm_loadu_ps(bones[index[3]].m_Data + k * 4),
+                                   _mm_set1_ps(weight[3]), sum);
+            }
             s[k] = sum;
         }
     }
