@@ -105,64 +105,57 @@ bool PlainInvert(const float* m, float* out)
     return true;
 }
 
+// Runs operation(i) for every item i per iteration.
+template <class Output, class Operation>
+void PerItem(benchmark::State& state, int count, std::vector<Output>& out, Operation operation)
+{
+    for (auto _ : state)
+    {
+        for (int i = 0; i < count; ++i)
+            operation(i);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+std::vector<glm::mat4> ToGlm(const std::vector<Matrix4x4f>& matrices)
+{
+    std::vector<glm::mat4> result;
+    for (const Matrix4x4f& m : matrices)
+        result.push_back(ToGlm(m));
+    return result;
+}
+
+using KernelSetGetter = const VectorKernelSet& (*)();
+
 // 4x4 products.
 
+template <KernelSetGetter Set>
 void BM_Multiply4x4_Engine(benchmark::State& state)
 {
     auto a = RandomTransforms(kMatrices, 1), b = RandomTransforms(kMatrices, 2);
     std::vector<Matrix4x4f> out(kMatrices);
-    for (auto _ : state)
-    {
-        for (int i = 0; i < kMatrices; ++i)
-            MultiplyMatrices4x4(&a[i], &b[i], &out[i]);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kMatrices);
-    state.SetLabel(GetActiveVectorKernels().name);
+    const VectorKernelSet& set = Set();
+    PerItem(state, kMatrices, out, [&](int i) { set.multiplyMatrices4x4(&a[i], &b[i], &out[i]); });
+    state.SetLabel(set.name);
 }
-BENCHMARK(BM_Multiply4x4_Engine);
-
-void BM_Multiply4x4_EngineScalarFma(benchmark::State& state)
-{
-    auto a = RandomTransforms(kMatrices, 1), b = RandomTransforms(kMatrices, 2);
-    std::vector<Matrix4x4f> out(kMatrices);
-    const VectorKernelSet& scalar = GetScalarVectorKernels();
-    for (auto _ : state)
-    {
-        scalar.multiplyMatrixArray4x4(a.data(), b.data(), out.data(), kMatrices);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kMatrices);
-}
-BENCHMARK(BM_Multiply4x4_EngineScalarFma);
+BENCHMARK_TEMPLATE(BM_Multiply4x4_Engine, GetActiveVectorKernels);
+BENCHMARK_TEMPLATE(BM_Multiply4x4_Engine, GetScalarVectorKernels);
 
 void BM_Multiply4x4_PlainLoop(benchmark::State& state)
 {
     auto a = RandomTransforms(kMatrices, 1), b = RandomTransforms(kMatrices, 2);
     std::vector<Matrix4x4f> out(kMatrices);
-    for (auto _ : state)
-    {
-        for (int i = 0; i < kMatrices; ++i)
-            PlainMultiply(a[i].m_Data, b[i].m_Data, out[i].m_Data);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kMatrices);
+    PerItem(state, kMatrices, out,
+            [&](int i) { PlainMultiply(a[i].m_Data, b[i].m_Data, out[i].m_Data); });
 }
 BENCHMARK(BM_Multiply4x4_PlainLoop);
 
 void BM_Multiply4x4_Glm(benchmark::State& state)
 {
-    auto ea = RandomTransforms(kMatrices, 1), eb = RandomTransforms(kMatrices, 2);
-    std::vector<glm::mat4> a, b, out(kMatrices);
-    for (int i = 0; i < kMatrices; ++i)
-        a.push_back(ToGlm(ea[i])), b.push_back(ToGlm(eb[i]));
-    for (auto _ : state)
-    {
-        for (int i = 0; i < kMatrices; ++i)
-            out[i] = a[i] * b[i];
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kMatrices);
+    auto a = ToGlm(RandomTransforms(kMatrices, 1)), b = ToGlm(RandomTransforms(kMatrices, 2));
+    std::vector<glm::mat4> out(kMatrices);
+    PerItem(state, kMatrices, out, [&](int i) { out[i] = a[i] * b[i]; });
 }
 BENCHMARK(BM_Multiply4x4_Glm);
 
@@ -172,13 +165,7 @@ void BM_Invert_Engine(benchmark::State& state)
 {
     auto m = RandomTransforms(kMatrices, 3);
     std::vector<Matrix4x4f> out(kMatrices);
-    for (auto _ : state)
-    {
-        for (int i = 0; i < kMatrices; ++i)
-            benchmark::DoNotOptimize(m[i].Invert(out[i]));
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kMatrices);
+    PerItem(state, kMatrices, out, [&](int i) { benchmark::DoNotOptimize(m[i].Invert(out[i])); });
 }
 BENCHMARK(BM_Invert_Engine);
 
@@ -186,13 +173,8 @@ void BM_InvertAffine_Engine(benchmark::State& state)
 {
     auto m = RandomTransforms(kMatrices, 3);
     std::vector<Matrix4x4f> out(kMatrices);
-    for (auto _ : state)
-    {
-        for (int i = 0; i < kMatrices; ++i)
-            benchmark::DoNotOptimize(m[i].InvertAffine(out[i]));
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kMatrices);
+    PerItem(state, kMatrices, out,
+            [&](int i) { benchmark::DoNotOptimize(m[i].InvertAffine(out[i])); });
 }
 BENCHMARK(BM_InvertAffine_Engine);
 
@@ -200,100 +182,64 @@ void BM_Invert_PlainLoop(benchmark::State& state)
 {
     auto m = RandomTransforms(kMatrices, 3);
     std::vector<Matrix4x4f> out(kMatrices);
-    for (auto _ : state)
-    {
-        for (int i = 0; i < kMatrices; ++i)
-            benchmark::DoNotOptimize(PlainInvert(m[i].m_Data, out[i].m_Data));
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kMatrices);
+    PerItem(state, kMatrices, out, [&](int i) {
+        benchmark::DoNotOptimize(PlainInvert(m[i].m_Data, out[i].m_Data));
+    });
 }
 BENCHMARK(BM_Invert_PlainLoop);
 
 void BM_Invert_Glm(benchmark::State& state)
 {
-    auto em = RandomTransforms(kMatrices, 3);
-    std::vector<glm::mat4> m, out(kMatrices);
-    for (const Matrix4x4f& e : em)
-        m.push_back(ToGlm(e));
-    for (auto _ : state)
-    {
-        for (int i = 0; i < kMatrices; ++i)
-            out[i] = glm::inverse(m[i]);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kMatrices);
+    auto m = ToGlm(RandomTransforms(kMatrices, 3));
+    std::vector<glm::mat4> out(kMatrices);
+    PerItem(state, kMatrices, out, [&](int i) { out[i] = glm::inverse(m[i]); });
 }
 BENCHMARK(BM_Invert_Glm);
 
 void BM_InvertAffine_Glm(benchmark::State& state)
 {
-    auto em = RandomTransforms(kMatrices, 3);
-    std::vector<glm::mat4> m, out(kMatrices);
-    for (const Matrix4x4f& e : em)
-        m.push_back(ToGlm(e));
-    for (auto _ : state)
-    {
-        for (int i = 0; i < kMatrices; ++i)
-            out[i] = glm::affineInverse(m[i]);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kMatrices);
+    auto m = ToGlm(RandomTransforms(kMatrices, 3));
+    std::vector<glm::mat4> out(kMatrices);
+    PerItem(state, kMatrices, out, [&](int i) { out[i] = glm::affineInverse(m[i]); });
 }
 BENCHMARK(BM_InvertAffine_Glm);
 
 // Vertex kernels: positions (channels 0) or positions and normals (1) of
-// 24-byte source vertices, as the batching code runs them.
+// 24-byte source vertices, as the batching code runs them. One item is the
+// whole array; items per second are vertices per second.
 
+template <class Transform>
+void PerVertexArray(benchmark::State& state, Transform transform)
+{
+    auto source = RandomFloats(kVertices * 6, 4);
+    std::vector<float> out(kVertices * 6);
+    Matrix4x4f m = RandomTransforms(1, 5)[0];
+    for (auto _ : state)
+    {
+        transform(int(state.range(0)), source.data(), m, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kVertices);
+}
+
+template <KernelSetGetter Set>
 void BM_TransformVertices_Engine(benchmark::State& state)
 {
-    const int channels = int(state.range(0));
-    auto source = RandomFloats(kVertices * 6, 4);
-    std::vector<float> out(kVertices * 6);
-    Matrix4x4f m = RandomTransforms(1, 5)[0];
-    const uint8_t* src = reinterpret_cast<const uint8_t*>(source.data());
-    TransformVerticesKernel kernel =
-        TransformVerticesKernels[TransformVerticesKernelIndex(channels, 0)];
-    for (auto _ : state)
-    {
-        kernel(src, src + kVertices * 24, nullptr, m, reinterpret_cast<uint8_t*>(out.data()), 24,
-               nullptr);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kVertices);
-    state.SetLabel(GetActiveVectorKernels().name);
+    const VectorKernelSet& set = Set();
+    PerVertexArray(state, [&](int channels, const float* source, const Matrix4x4f& m, float* out) {
+        const uint8_t* src = reinterpret_cast<const uint8_t*>(source);
+        set.transformVertices[TransformVerticesKernelIndex(channels, 0)](
+            src, src + kVertices * 24, nullptr, m, reinterpret_cast<uint8_t*>(out), 24, nullptr);
+    });
+    state.SetLabel(set.name);
 }
-BENCHMARK(BM_TransformVertices_Engine)->Arg(0)->Arg(1);
-
-void BM_TransformVertices_EngineScalarFma(benchmark::State& state)
-{
-    const int channels = int(state.range(0));
-    auto source = RandomFloats(kVertices * 6, 4);
-    std::vector<float> out(kVertices * 6);
-    Matrix4x4f m = RandomTransforms(1, 5)[0];
-    const uint8_t* src = reinterpret_cast<const uint8_t*>(source.data());
-    TransformVerticesKernel kernel =
-        GetScalarVectorKernels().transformVertices[TransformVerticesKernelIndex(channels, 0)];
-    for (auto _ : state)
-    {
-        kernel(src, src + kVertices * 24, nullptr, m, reinterpret_cast<uint8_t*>(out.data()), 24,
-               nullptr);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kVertices);
-}
-BENCHMARK(BM_TransformVertices_EngineScalarFma)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_TransformVertices_Engine, GetActiveVectorKernels)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_TransformVertices_Engine, GetScalarVectorKernels)->Arg(0)->Arg(1);
 
 void BM_TransformVertices_PlainLoop(benchmark::State& state)
 {
-    const int channels = int(state.range(0));
-    auto source = RandomFloats(kVertices * 6, 4);
-    std::vector<float> out(kVertices * 6);
-    const float* m = RandomTransforms(1, 5)[0].m_Data;
-    for (auto _ : state)
-    {
-        const float* v = source.data();
-        float* o = out.data();
+    PerVertexArray(state, [](int channels, const float* v, const Matrix4x4f& matrix, float* o) {
+        const float* m = matrix.m_Data;
         for (int i = 0; i < kVertices; ++i, v += 6)
         {
             for (int r = 0; r < 3; ++r)
@@ -302,23 +248,15 @@ void BM_TransformVertices_PlainLoop(benchmark::State& state)
                 for (int r = 0; r < 3; ++r)
                     *o++ = m[r] * v[3] + m[4 + r] * v[4] + m[8 + r] * v[5];
         }
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kVertices);
+    });
 }
 BENCHMARK(BM_TransformVertices_PlainLoop)->Arg(0)->Arg(1);
 
 void BM_TransformVertices_Glm(benchmark::State& state)
 {
-    const int channels = int(state.range(0));
-    auto source = RandomFloats(kVertices * 6, 4);
-    std::vector<float> out(kVertices * 6);
-    glm::mat4 m = ToGlm(RandomTransforms(1, 5)[0]);
-    glm::mat3 linear(m);
-    for (auto _ : state)
-    {
-        const float* v = source.data();
-        float* o = out.data();
+    PerVertexArray(state, [](int channels, const float* v, const Matrix4x4f& matrix, float* o) {
+        glm::mat4 m = ToGlm(matrix);
+        glm::mat3 linear(m);
         for (int i = 0; i < kVertices; ++i, v += 6)
         {
             glm::vec4 p = m * glm::vec4(v[0], v[1], v[2], 1.0f);
@@ -331,9 +269,7 @@ void BM_TransformVertices_Glm(benchmark::State& state)
                 o += 3;
             }
         }
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kVertices);
+    });
 }
 BENCHMARK(BM_TransformVertices_Glm)->Arg(0)->Arg(1);
 
@@ -360,42 +296,37 @@ struct SkinData
             influences.push_back(influence);
         }
     }
-    const uint8_t* Source() const { return reinterpret_cast<const uint8_t*>(vertices.data()); }
 };
 
+template <class Skin>
+void PerSkinnedArray(benchmark::State& state, Skin skin)
+{
+    SkinData data;
+    for (auto _ : state)
+    {
+        skin(data);
+        benchmark::DoNotOptimize(data.out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kVertices);
+}
+
+template <KernelSetGetter Set>
 void BM_Skin4BonesPN_Engine(benchmark::State& state)
 {
-    SkinData data;
-    for (auto _ : state)
-    {
-        SkinVertices4BonesPN(data.bones.data(), data.Source(), data.Source() + kVertices * 24,
-                             data.influences.data(), reinterpret_cast<uint8_t*>(data.out.data()));
-        benchmark::DoNotOptimize(data.out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kVertices);
-    state.SetLabel(GetActiveVectorKernels().name);
+    const VectorKernelSet& set = Set();
+    PerSkinnedArray(state, [&](SkinData& data) {
+        const uint8_t* src = reinterpret_cast<const uint8_t*>(data.vertices.data());
+        set.skin[2][1](data.bones.data(), src, src + kVertices * 24, data.influences.data(),
+                       reinterpret_cast<uint8_t*>(data.out.data()));
+    });
+    state.SetLabel(set.name);
 }
-BENCHMARK(BM_Skin4BonesPN_Engine);
-
-void BM_Skin4BonesPN_EngineScalarFma(benchmark::State& state)
-{
-    SkinData data;
-    SkinVerticesKernel kernel = GetScalarVectorKernels().skin[2][1];
-    for (auto _ : state)
-    {
-        kernel(data.bones.data(), data.Source(), data.Source() + kVertices * 24,
-               data.influences.data(), reinterpret_cast<uint8_t*>(data.out.data()));
-        benchmark::DoNotOptimize(data.out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kVertices);
-}
-BENCHMARK(BM_Skin4BonesPN_EngineScalarFma);
+BENCHMARK_TEMPLATE(BM_Skin4BonesPN_Engine, GetActiveVectorKernels);
+BENCHMARK_TEMPLATE(BM_Skin4BonesPN_Engine, GetScalarVectorKernels);
 
 void BM_Skin4BonesPN_PlainLoop(benchmark::State& state)
 {
-    SkinData data;
-    for (auto _ : state)
-    {
+    PerSkinnedArray(state, [](SkinData& data) {
         const float* v = data.vertices.data();
         float* o = data.out.data();
         for (int i = 0; i < kVertices; ++i, v += 6, o += 6)
@@ -414,20 +345,14 @@ void BM_Skin4BonesPN_PlainLoop(benchmark::State& state)
                 o[3 + r] = s[r] * v[3] + s[4 + r] * v[4] + s[8 + r] * v[5];
             }
         }
-        benchmark::DoNotOptimize(data.out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kVertices);
+    });
 }
 BENCHMARK(BM_Skin4BonesPN_PlainLoop);
 
 void BM_Skin4BonesPN_Glm(benchmark::State& state)
 {
-    SkinData data;
-    std::vector<glm::mat4> bones;
-    for (const Matrix4x4f& bone : data.bones)
-        bones.push_back(ToGlm(bone));
-    for (auto _ : state)
-    {
+    std::vector<glm::mat4> bones = ToGlm(SkinData().bones);
+    PerSkinnedArray(state, [&](SkinData& data) {
         const float* v = data.vertices.data();
         float* o = data.out.data();
         for (int i = 0; i < kVertices; ++i, v += 6, o += 6)
@@ -441,9 +366,7 @@ void BM_Skin4BonesPN_Glm(benchmark::State& state)
             glm::vec4 n = s * glm::vec4(v[3], v[4], v[5], 0.0f);
             o[0] = p.x, o[1] = p.y, o[2] = p.z, o[3] = n.x, o[4] = n.y, o[5] = n.z;
         }
-        benchmark::DoNotOptimize(data.out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kVertices);
+    });
 }
 BENCHMARK(BM_Skin4BonesPN_Glm);
 }  // namespace

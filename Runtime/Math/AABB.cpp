@@ -24,6 +24,15 @@ Vector3f AbsMultiply(const float* m, int columnLength, const Vector3f& v)
     return r;
 }
 
+MinMaxAABB BoundsOfTransformedCorners(const Vector3f corners[8], const Matrix4x4f& matrix)
+{
+    MinMaxAABB bounds;
+    bounds.Init();
+    for (int i = 0; i < 8; ++i)
+        bounds.Encapsulate(matrix.MultiplyPoint3(corners[i]));
+    return bounds;
+}
+
 void RotateAABB(const AABB& box, const Quaternionf& rotation, const Vector3f& offsetBefore,
                 const Vector3f& offsetAfter, AABB& result)
 {
@@ -131,10 +140,7 @@ void TransformAABBSlow(const AABB& box, const Matrix4x4f& matrix, AABB& result)
 {
     Vector3f corners[8];
     GetAABBCorners(box, corners);
-    MinMaxAABB bounds;
-    bounds.Init();
-    for (const Vector3f& corner : corners)
-        bounds.Encapsulate(matrix.MultiplyPoint3(corner));
+    MinMaxAABB bounds = BoundsOfTransformedCorners(corners, matrix);
     result.m_Center = (bounds.m_Min + bounds.m_Max) * 0.5f;
     result.m_Extent = (bounds.m_Max - bounds.m_Min) * 0.5f;
 }
@@ -143,11 +149,7 @@ void TransformAABBCorners(const MinMaxAABB& box, const Matrix4x4f& matrix, MinMa
 {
     Vector3f corners[8];
     GetMinMaxAABBCorners(box, corners);
-    MinMaxAABB bounds;
-    bounds.Init();
-    for (const Vector3f& corner : corners)
-        bounds.Encapsulate(matrix.MultiplyPoint3(corner));
-    result = bounds;
+    result = BoundsOfTransformedCorners(corners, matrix);
 }
 
 void GetAABBCorners(const AABB& box, Vector3f corners[8])

@@ -478,8 +478,11 @@ void TransformPoints3x3(const Matrix4x4f& matrix, const Vector3f* in, Vector3f* 
         out[i] = matrix.MultiplyVector3(in[i]);
 }
 
-void TransformPoints3x3Strided(const Matrix4x4f& matrix, const void* in, size_t inStride,
-                               void* out, size_t outStride, size_t count)
+namespace
+{
+template <Vector3f (Matrix4x4f::*Multiply)(const Vector3f&) const>
+void TransformStrided(const Matrix4x4f& matrix, const void* in, size_t inStride, void* out,
+                      size_t outStride, size_t count)
 {
     const char* source = static_cast<const char*>(in);
     char* destination = static_cast<char*>(out);
@@ -487,21 +490,20 @@ void TransformPoints3x3Strided(const Matrix4x4f& matrix, const void* in, size_t 
     {
         Vector3f v;
         std::memcpy(&v, source, sizeof(v));
-        v = matrix.MultiplyVector3(v);
+        v = (matrix.*Multiply)(v);
         std::memcpy(destination, &v, sizeof(v));
     }
+}
+}  // namespace
+
+void TransformPoints3x3Strided(const Matrix4x4f& matrix, const void* in, size_t inStride,
+                               void* out, size_t outStride, size_t count)
+{
+    TransformStrided<&Matrix4x4f::MultiplyVector3>(matrix, in, inStride, out, outStride, count);
 }
 
 void TransformPoints3x4Strided(const Matrix4x4f& matrix, const void* in, size_t inStride,
                                void* out, size_t outStride, size_t count)
 {
-    const char* source = static_cast<const char*>(in);
-    char* destination = static_cast<char*>(out);
-    for (size_t i = 0; i < count; ++i, source += inStride, destination += outStride)
-    {
-        Vector3f v;
-        std::memcpy(&v, source, sizeof(v));
-        v = matrix.MultiplyPoint3(v);
-        std::memcpy(destination, &v, sizeof(v));
-    }
+    TransformStrided<&Matrix4x4f::MultiplyPoint3>(matrix, in, inStride, out, outStride, count);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/VectorKernelSetBuilder.h"
 
 // The scalar set: the same per-lane arithmetic as the SIMD set, each fused
 // step through std::fmaf.
@@ -225,40 +226,21 @@ void SkinScalar(const Matrix4x4f* bones, const uint8_t* src, const uint8_t* srcE
     } while (src < srcEnd);
 }
 
-template <int Channels, int... Extra>
-constexpr void FillTransformVertices(TransformVerticesKernel* table)
+struct ScalarKernels
 {
-    ((table[TransformVerticesKernelIndex(Channels, Extra)] =
-          &TransformVerticesScalar<Channels, Extra>),
-     ...);
-}
+    static constexpr auto MultiplyMatrices4x4 = &MultiplyMatrices4x4Scalar;
+    static constexpr auto MultiplyMatrixArray4x4 = &MultiplyMatrixArray4x4Scalar;
+    static constexpr auto MultiplyMatrixArrayWithBase4x4 = &MultiplyMatrixArrayWithBase4x4Scalar;
+    template <int Channels, int ExtraBytes>
+    static constexpr TransformVerticesKernel TransformVertices =
+        &TransformVerticesScalar<Channels, ExtraBytes>;
+    template <int Variant>
+    static constexpr SpriteVerticesKernel TransformSprite = &TransformSpriteScalar<Variant>;
+    template <int Bones, int Channels>
+    static constexpr SkinVerticesKernel Skin = &SkinScalar<Bones, Channels>;
+};
 
-constexpr VectorKernelSet MakeScalarSet()
-{
-    VectorKernelSet set{};
-    set.name = "scalar";
-    set.multiplyMatrices4x4 = &MultiplyMatrices4x4Scalar;
-    set.multiplyMatrixArray4x4 = &MultiplyMatrixArray4x4Scalar;
-    set.multiplyMatrixArrayWithBase4x4 = &MultiplyMatrixArrayWithBase4x4Scalar;
-    FillTransformVertices<0, 0, 4, 8, 12, 16, 20>(set.transformVertices);
-    FillTransformVertices<1, 0, 4, 8, 12, 16, 20>(set.transformVertices);
-    FillTransformVertices<2, 0, 4, 8, 12, 16, 20>(set.transformVertices);
-    set.transformSprite[0] = &TransformSpriteScalar<0>;
-    set.transformSprite[1] = &TransformSpriteScalar<1>;
-    set.transformSprite[2] = &TransformSpriteScalar<2>;
-    set.skin[0][0] = &SkinScalar<1, 0>;
-    set.skin[0][1] = &SkinScalar<1, 1>;
-    set.skin[0][2] = &SkinScalar<1, 2>;
-    set.skin[1][0] = &SkinScalar<2, 0>;
-    set.skin[1][1] = &SkinScalar<2, 1>;
-    set.skin[1][2] = &SkinScalar<2, 2>;
-    set.skin[2][0] = &SkinScalar<4, 0>;
-    set.skin[2][1] = &SkinScalar<4, 1>;
-    set.skin[2][2] = &SkinScalar<4, 2>;
-    return set;
-}
-
-constexpr VectorKernelSet kScalarSet = MakeScalarSet();
+constexpr VectorKernelSet kScalarSet = MakeVectorKernelSet<ScalarKernels>("scalar");
 
 // Both sets give the same bits, so which one a call meets never matters; the
 // choice is made while static constructors run, before any thread starts.

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/VectorKernelSetBuilder.h"
 
 #define TAVIX_SIMD_TARGET __attribute__((target("avx,fma")))
 #define TAVIX_SIMD_INLINE TAVIX_SIMD_TARGET inline __attribute__((always_inline))
@@ -281,39 +282,21 @@ TAVIX_SIMD_TARGET void SkinSIMD(const Matrix4x4f* bones, const uint8_t* src,
     } while (src < srcEnd);
 }
 
-template <int Channels, int... Extra>
-constexpr void FillTransformVertices(TransformVerticesKernel* table)
+struct SIMDKernels
 {
-    ((table[TransformVerticesKernelIndex(Channels, Extra)] = &TransformVerticesSIMD<Channels, Extra>),
-     ...);
-}
+    static constexpr auto MultiplyMatrices4x4 = &MultiplyMatrices4x4SIMD;
+    static constexpr auto MultiplyMatrixArray4x4 = &MultiplyMatrixArray4x4SIMD;
+    static constexpr auto MultiplyMatrixArrayWithBase4x4 = &MultiplyMatrixArrayWithBase4x4SIMD;
+    template <int Channels, int ExtraBytes>
+    static constexpr TransformVerticesKernel TransformVertices =
+        &TransformVerticesSIMD<Channels, ExtraBytes>;
+    template <int Variant>
+    static constexpr SpriteVerticesKernel TransformSprite = &TransformSpriteSIMD<Variant>;
+    template <int Bones, int Channels>
+    static constexpr SkinVerticesKernel Skin = &SkinSIMD<Bones, Channels>;
+};
 
-constexpr VectorKernelSet MakeSIMDSet()
-{
-    VectorKernelSet set{};
-    set.name = "sse-fma";
-    set.multiplyMatrices4x4 = &MultiplyMatrices4x4SIMD;
-    set.multiplyMatrixArray4x4 = &MultiplyMatrixArray4x4SIMD;
-    set.multiplyMatrixArrayWithBase4x4 = &MultiplyMatrixArrayWithBase4x4SIMD;
-    FillTransformVertices<0, 0, 4, 8, 12, 16, 20>(set.transformVertices);
-    FillTransformVertices<1, 0, 4, 8, 12, 16, 20>(set.transformVertices);
-    FillTransformVertices<2, 0, 4, 8, 12, 16, 20>(set.transformVertices);
-    set.transformSprite[0] = &TransformSpriteSIMD<0>;
-    set.transformSprite[1] = &TransformSpriteSIMD<1>;
-    set.transformSprite[2] = &TransformSpriteSIMD<2>;
-    set.skin[0][0] = &SkinSIMD<1, 0>;
-    set.skin[0][1] = &SkinSIMD<1, 1>;
-    set.skin[0][2] = &SkinSIMD<1, 2>;
-    set.skin[1][0] = &SkinSIMD<2, 0>;
-    set.skin[1][1] = &SkinSIMD<2, 1>;
-    set.skin[1][2] = &SkinSIMD<2, 2>;
-    set.skin[2][0] = &SkinSIMD<4, 0>;
-    set.skin[2][1] = &SkinSIMD<4, 1>;
-    set.skin[2][2] = &SkinSIMD<4, 2>;
-    return set;
-}
-
-constexpr VectorKernelSet kSIMDSet = MakeSIMDSet();
+constexpr VectorKernelSet kSIMDSet = MakeVectorKernelSet<SIMDKernels>("sse-fma");
 }  // namespace
 
 const VectorKernelSet* GetSIMDVectorKernels()
