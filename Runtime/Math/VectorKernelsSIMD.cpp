@@ -36,7 +36,8 @@ TAVIX_SIMD_INLINE void LoadColumns(const Matrix4x4f& m, __m128 c[4])
 TAVIX_SIMD_INLINE void Store3(uint8_t* p, __m128 v)
 {
     _mm_storel_pi(reinterpret_cast<__m64*>(p), v);
-    _mm_store_ss(reinterpret_cast<float*>(p + 8), _mm_movehl_ps(v, v));
+    float z = _mm_cvtss_f32(_mm_movehl_ps(v, v));
+    std::memcpy(p + 8, &z, sizeof(z));
 }
 
 // A 3-float value followed by a store that overwrites the spare lane.
