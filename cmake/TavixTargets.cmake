@@ -31,11 +31,11 @@ function(tavix_whole target)
 endfunction()
 
 # tavix_area(<name> DIRS <folders relative to the root> DEPS <libraries>
-#            [TEST_DEPS <libraries>])
+#            [TEST_DEPS <libraries>] [LINK_TESTS_LAST])
 # Builds lib<name>.a from every *.cpp directly in the folders, and <name>Tests
 # from every *.cpp in their Tests/ sub-folders, discovered by ctest.
 function(tavix_area name)
-  cmake_parse_arguments(A "" "" "DIRS;DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "LINK_TESTS_LAST" "" "DIRS;DEPS;TEST_DEPS" ${ARGN})
   set(srcs)
   set(tests)
   foreach(dir ${A_DIRS})
@@ -49,7 +49,15 @@ function(tavix_area name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
   if(tests)
     add_executable(${name}Tests ${tests})
-    tavix_whole(${name}Tests ${name} ${A_TEST_DEPS} TavixTestMain GTest::gmock)
+    if(A_LINK_TESTS_LAST)
+      # Linked once every area exists, for areas under Platform/ that use
+      # libraries of Runtime/ (their test dependencies must be global targets).
+      # The deferred call sees no variables of this scope: expand them now.
+      cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL
+        tavix_whole ${name}Tests ${name} ${A_TEST_DEPS} TavixTestMain GTest::gmock)")
+    else()
+      tavix_whole(${name}Tests ${name} ${A_TEST_DEPS} TavixTestMain GTest::gmock)
+    endif()
     gtest_discover_tests(${name}Tests DISCOVERY_TIMEOUT 120
       PROPERTIES ENVIRONMENT "TAVIX_TEST_TMP=${CMAKE_BINARY_DIR}/TestTmp")
   endif()

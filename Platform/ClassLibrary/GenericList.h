@@ -1,0 +1,176 @@
+#pragma once
+// System.Collections.Generic.List<T>: a growable list over an item array. Its
+// fields, in order: a static empty array, the item array, the size (directly
+// after the item array, where script-field serialization reads it), a version.
+
+#include <cstring>
+
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace System
+{
+[[noreturn]] void ThrowArgumentOutOfRangeException();
+
+namespace Collections::Generic
+{
+template <typename T>
+class List : public Object
+{
+public:
+    TAVIX_MANAGED_GENERIC_CLASS(List, Object, "mscorlib", "System.Collections.Generic", "List`1")
+    {
+        b.GenericArgument<T>();
+        b.StaticField("_emptyArray", &s_EmptyArray, kScriptingFieldPrivate | kScriptingFieldInitOnly);
+        b.Field("_items", &List::_items, kScriptingFieldPrivate);
+        b.Field("_size", &List::_size, kScriptingFieldPrivate);
+        b.Field("_version", &List::_version, kScriptingFieldPrivate);
+        b.ClassInitializer(&List::cctor);
+        b.Method(".ctor", static_cast<void (List::*)()>(&List::ctor));
+        b.Method(".ctor", static_cast<void (List::*)(int32_t)>(&List::ctor));
+        b.Method("get_Count", &List::get_Count);
+        b.Method("get_Capacity", &List::get_Capacity);
+        b.Method("get_Item", &List::get_Item);
+        b.Method("set_Item", &List::set_Item);
+        b.Method("Add", &List::Add);
+        b.Method("Insert", &List::Insert);
+        b.Method("RemoveAt", &List::RemoveAt);
+        b.Method("Remove", &List::Remove);
+        b.Method("IndexOf", &List::IndexOf);
+        b.Method("Contains", &List::Contains);
+        b.Method("Clear", &List::Clear);
+        b.Method("ToArray", &List::ToArray);
+    }
+
+    static void cctor() { s_EmptyArray = ArrayOf<T>::New(0); }
+
+    void ctor() { _items = s_EmptyArray; }
+    void ctor(int32_t capacity)
+    {
+        if (capacity < 0)
+            ThrowArgumentOutOfRangeException();
+        _items = capacity == 0 ? s_EmptyArray : ArrayOf<T>::New(capacity);
+    }
+
+    int32_t get_Count() const { return _size; }
+    int32_t get_Capacity() const { return _items->get_Length(); }
+
+    T get_Item(int32_t index)
+    {
+        CheckIndex(index, _size);
+        return _items->Data()[index];
+    }
+    void set_Item(int32_t index, T item)
+    {
+        CheckIndex(index, _size);
+        _items->Data()[index] = item;
+        ++_version;
+    }
+
+    void Add(T item)
+    {
+        if (_size == _items->get_Length())
+            Grow(_size + 1);
+        _items->Data()[_size++] = item;
+        ++_version;
+    }
+
+    void Insert(int32_t index, T item)
+    {
+        CheckIndex(index, _size + 1);
+        if (_size == _items->get_Length())
+            Grow(_size + 1);
+        T* data = _items->Data();
+        std::memmove(static_cast<void*>(data + index + 1), data + index,
+                     sizeof(T) * static_cast<size_t>(_size - index));
+        data[index] = item;
+        ++_size;
+        ++_version;
+    }
+
+    void RemoveAt(int32_t index)
+    {
+        CheckIndex(index, _size);
+        T* data = _items->Data();
+        --_size;
+        std::memmove(static_cast<void*>(data + index), data + index + 1,
+                     sizeof(T) * static_cast<size_t>(_size - index));
+        data[_size] = T();  // the freed slot keeps nothing alive
+        ++_version;
+    }
+
+    bool Remove(T item)
+    {
+        int32_t index = IndexOf(item);
+        if (index < 0)
+            return false;
+        RemoveAt(index);
+        return true;
+    }
+
+    int32_t IndexOf(T item)
+    {
+        const T* data = _items->Data();
+        for (int32_t i = 0; i < _size; ++i)
+            if (ItemEquals(data[i], item))
+                return i;
+        return -1;
+    }
+    bool Contains(T item) { return IndexOf(item) >= 0; }
+
+    void Clear()
+    {
+        std::memset(static_cast<void*>(_items->Data()), 0, sizeof(T) * static_cast<size_t>(_size));
+        _size = 0;
+        ++_version;
+    }
+
+    ArrayOf<T>* ToArray()
+    {
+        ArrayOf<T>* array = ArrayOf<T>::New(_size);
+        std::memcpy(static_cast<void*>(array->Data()), _items->Data(),
+                    sizeof(T) * static_cast<size_t>(_size));
+        return array;
+    }
+
+    static inline ArrayOf<T>* s_EmptyArray;
+
+    ArrayOf<T>* _items;
+    int32_t _size;
+    int32_t _version;
+
+private:
+    static void CheckIndex(int32_t index, int32_t limit)
+    {
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(limit))
+            ThrowArgumentOutOfRangeException();
+    }
+
+    void Grow(int32_t minimum)
+    {
+        int32_t capacity = _items->get_Length() == 0 ? 4 : _items->get_Length() * 2;
+        if (capacity < minimum)
+            capacity = minimum;
+        ArrayOf<T>* items = ArrayOf<T>::New(capacity);
+        std::memcpy(static_cast<void*>(items->Data()), _items->Data(),
+                    sizeof(T) * static_cast<size_t>(_size));
+        _items = items;
+    }
+
+    static bool ItemEquals(const T& a, const T& b)
+    {
+        if constexpr (std::is_pointer_v<T>)
+        {
+            System::Object* x = ObjectOf(a);
+            System::Object* y = ObjectOf(b);
+            return x == y || (x != nullptr && x->Equals(y));
+        }
+        else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
+            return a == b;
+        else
+            return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
+};
+}  // namespace Collections::Generic
+}  // namespace System

@@ -1,0 +1,172 @@
+#include "Platform/ClassLibrary/SystemDelegate.h"
+
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace System
+{
+namespace
+{
+// The single delegates that a delegate invokes (itself when it is single).
+struct Singles
+{
+    Delegate* const* items;
+    int32_t count;
+    Delegate* self;
+};
+
+Singles SinglesOf(Delegate* d)
+{
+    auto* list = static_cast<MulticastDelegate*>(d)->m_InvocationList;
+    if (list == nullptr)
+        return Singles{nullptr, 1, d};
+    return Singles{list->Data(), list->get_Length(), nullptr};
+}
+
+Delegate* At(const Singles& s, int32_t i)
+{
+    return s.items != nullptr ? s.items[i] : s.self;
+}
+
+// A delegate of the class that invokes the singles in order.
+Delegate* FromSingles(ScriptingClass* klass, ArrayOf<Delegate*>* singles, int32_t count)
+{
+    if (count == 0)
+        return nullptr;
+    if (count == 1)
+        return singles->Data()[0];
+    auto* d = static_cast<MulticastDelegate*>(ScriptRuntimeNewObject(klass));
+    Delegate* last = singles->Data()[count - 1];
+    d->m_Target = last->m_Target;
+    d->m_Function = last->m_Function;
+    d->m_Method[0] = last->m_Method[0];
+    d->m_Method[1] = last->m_Method[1];
+    if (count == singles->get_Length())
+        d->m_InvocationList = singles;
+    else
+    {
+        d->m_InvocationList = ArrayOf<Delegate*>::New(count);
+        std::memcpy(d->m_InvocationList->Data(), singles->Data(), sizeof(Delegate*) * static_cast<size_t>(count));
+    }
+    return d;
+}
+}  // namespace
+
+bool Delegate::BindsSameMethodAs(const Delegate* other) const
+{
+    return other != nullptr && GetScriptingClass() == other->GetScriptingClass() && m_Target == other->m_Target &&
+           m_Method[0] == other->m_Method[0] && m_Method[1] == other->m_Method[1];
+}
+
+bool Delegate::Equals(Object* other)
+{
+    return BindsSameMethodAs(As<Delegate>(other));
+}
+
+int32_t Delegate::GetHashCode()
+{
+    return static_cast<int32_t>(m_Method[0] ^ (m_Method[0] >> 32) ^ reinterpret_cast<uintptr_t>(m_Target));
+}
+
+bool MulticastDelegate::Equals(Object* other)
+{
+    auto* d = As<Delegate>(other);
+    if (d == nullptr || d->GetScriptingClass() != GetScriptingClass())
+        return false;
+    Singles a = SinglesOf(this);
+    Singles b = SinglesOf(d);
+    if (a.count != b.count)
+        return false;
+    for (int32_t i = 0; i < a.count; ++i)
+        if (!At(a, i)->BindsSameMethodAs(At(b, i)))
+            return false;
+    return true;
+}
+
+int32_t MulticastDelegate::GetHashCode()
+{
+    return Delegate::GetHashCode();
+}
+
+Delegate* MulticastDelegate::Combine(Delegate* a, Delegate* b)
+{
+    if (a == nullptr)
+        return b;
+    if (b == nullptr)
+        return a;
+    if (a->GetScriptingClass() != b->GetScriptingClass())
+        Throw(New<ArgumentException>(String::New("Delegates must be of the same type.")));
+    Singles first = SinglesOf(a);
+    Singles second = SinglesOf(b);
+    auto* singles = ArrayOf<Delegate*>::New(first.count + second.count);
+    for (int32_t i = 0; i < first.count; ++i)
+        singles->Data()[i] = At(first, i);
+    for (int32_t i = 0; i < second.count; ++i)
+        singles->Data()[first.count + i] = At(second, i);
+    return FromSingles(a->GetScriptingClass(), singles, singles->get_Length());
+}
+
+Delegate* MulticastDelegate::Remove(Delegate* source, Delegate* value)
+{
+    if (source == nullptr || value == nullptr)
+        return source;
+    Singles from = SinglesOf(source);
+    Singles what = SinglesOf(value);
+    for (int32_t start = from.count - what.count; start >= 0; --start)
+    {
+        bool match = true;
+        for (int32_t i = 0; i < what.count && match; ++i)
+            match = At(from, start + i)->BindsSameMethodAs(At(what, i));
+        if (!match)
+            continue;
+        int32_t count = from.count - what.count;
+        if (count == 0)
+            return nullptr;
+        auto* singles = ArrayOf<Delegate*>::New(count);
+        for (int32_t i = 0, j = 0; i < from.count; ++i)
+            if (i < start || i >= start + what.count)
+                singles->Data()[j++] = At(from, i);
+        return FromSingles(source->GetScriptingClass(), singles, count);
+    }
+    return source;
+}
+
+ArrayOf<Delegate*>* MulticastDelegate::GetInvocationList()
+{
+    Singles singles = SinglesOf(this);
+    auto* list = ArrayOf<Delegate*>::New(singles.count);
+    for (int32_t i = 0; i < singles.count; ++i)
+        list->Data()[i] = At(singles, i);
+    return list;
+}
+}  // namespace System
+
+TAVIX_MANAGED_CLASS_METADATA(System::Delegate, "mscorlib", "System", "Delegate")
+{
+    using System::Delegate;
+    b.Flags(kScriptingTypeAbstract | kScriptingTypeSerializable);
+    b.Field("m_Target", &Delegate::m_Target, kScriptingFieldPrivate);
+    b.Field("m_Function", &Delegate::m_Function, kScriptingFieldPrivate);
+    b.Method("get_Target", &Delegate::get_Target);
+    b.Method("Equals", &Delegate::Equals);
+    b.Method("GetHashCode", &Delegate::GetHashCode);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(System::MulticastDelegate, "mscorlib", "System", "MulticastDelegate")
+{
+    using System::MulticastDelegate;
+    b.Flags(kScriptingTypeAbstract | kScriptingTypeSerializable);
+    b.Field("m_InvocationList", &MulticastDelegate::m_InvocationList, kScriptingFieldPrivate);
+    b.Method("Combine", &MulticastDelegate::Combine);
+    b.Method("Remove", &MulticastDelegate::Remove);
+    b.Method("GetInvocationList", &MulticastDelegate::GetInvocationList);
+    b.Method("Equals", &MulticastDelegate::Equals);
+    b.Method("GetHashCode", &MulticastDelegate::GetHashCode);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(System::Action, "mscorlib", "System", "Action")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &System::Action::Invoke);
+}

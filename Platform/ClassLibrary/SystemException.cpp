@@ -1,0 +1,43 @@
+#include "Platform/ClassLibrary/SystemException.h"
+
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace System
+{
+void ThrowArgumentOutOfRangeException()
+{
+    Throw(New<ArgumentOutOfRangeException>(
+        String::New("Index was out of range. Must be non-negative and less than the size of the collection.")));
+}
+}  // namespace System
+
+TAVIX_MANAGED_CLASS_METADATA(System::Exception, "mscorlib", "System", "Exception")
+{
+    using System::Exception;
+    using System::String;
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("m_Message", &Exception::m_Message, kScriptingFieldPrivate);
+    b.Field("m_InnerException", &Exception::m_InnerException, kScriptingFieldPrivate);
+    b.Field("m_StackTrace", &Exception::m_StackTrace, kScriptingFieldPrivate);
+    b.Method(".ctor", static_cast<void (Exception::*)()>(&Exception::ctor));
+    b.Method(".ctor", static_cast<void (Exception::*)(String*)>(&Exception::ctor));
+    b.Method(".ctor", static_cast<void (Exception::*)(String*, Exception*)>(&Exception::ctor));
+    b.Method("get_Message", &Exception::get_Message);
+    b.Method("get_InnerException", &Exception::get_InnerException);
+    b.Method("get_StackTrace", &Exception::get_StackTrace);
+}
+
+// The exceptions add nothing but their class.
+#define TAVIX_EXCEPTION_METADATA(Type, nameSpace, name)                   \
+    TAVIX_MANAGED_CLASS_METADATA(Type, "mscorlib", nameSpace, name)       \
+    {                                                                     \
+        b.Flags(kScriptingTypeSerializable);                              \
+    }
+TAVIX_EXCEPTION_METADATA(System::SystemException, "System", "SystemException")
+TAVIX_EXCEPTION_METADATA(System::NullReferenceException, "System", "NullReferenceException")
+TAVIX_EXCEPTION_METADATA(System::ArgumentException, "System", "ArgumentException")
+TAVIX_EXCEPTION_METADATA(System::ArgumentOutOfRangeException, "System", "ArgumentOutOfRangeException")
+TAVIX_EXCEPTION_METADATA(System::IndexOutOfRangeException, "System", "IndexOutOfRangeException")
+TAVIX_EXCEPTION_METADATA(System::Security::SecurityException, "System.Security", "SecurityException")
+#undef TAVIX_EXCEPTION_METADATA

@@ -1,0 +1,86 @@
+#pragma once
+// System.Exception and the exceptions that the engine raises, and the C++
+// exception that carries a managed exception through C++ frames.
+
+#include "Platform/ClassLibrary/SystemObject.h"
+
+namespace System
+{
+class Exception : public Object
+{
+    TAVIX_MANAGED_CLASS(Exception, Object)
+
+    void ctor() {}
+    void ctor(String* message) { m_Message = message; }
+    void ctor(String* message, Exception* innerException)
+    {
+        m_Message = message;
+        m_InnerException = innerException;
+    }
+
+    String* get_Message() { return m_Message; }
+    Exception* get_InnerException() { return m_InnerException; }
+    String* get_StackTrace() { return m_StackTrace; }
+
+    String* m_Message;
+    Exception* m_InnerException;
+    String* m_StackTrace;
+};
+
+class SystemException : public Exception
+{
+    TAVIX_MANAGED_CLASS(SystemException, Exception)
+};
+
+class NullReferenceException : public SystemException
+{
+    TAVIX_MANAGED_CLASS(NullReferenceException, SystemException)
+};
+
+class ArgumentException : public SystemException
+{
+    TAVIX_MANAGED_CLASS(ArgumentException, SystemException)
+};
+
+class ArgumentOutOfRangeException : public ArgumentException
+{
+    TAVIX_MANAGED_CLASS(ArgumentOutOfRangeException, ArgumentException)
+};
+
+class IndexOutOfRangeException : public SystemException
+{
+    TAVIX_MANAGED_CLASS(IndexOutOfRangeException, SystemException)
+};
+
+namespace Security
+{
+class SecurityException : public SystemException
+{
+    TAVIX_MANAGED_CLASS(SecurityException, SystemException)
+};
+}  // namespace Security
+}  // namespace System
+
+// What a managed exception is thrown as. It holds the exception object through
+// a pinned GC handle: the collector does not scan C++ exception objects.
+// Managed code catches it and tests the exception's class:
+//   catch (const ScriptingThrownException& e) { if (auto* a = As<System::ArgumentException>(e.GetException())) ... else throw; }
+class ScriptingThrownException
+{
+public:
+    explicit ScriptingThrownException(System::Exception* exception);
+    ScriptingThrownException(const ScriptingThrownException& other);
+    ScriptingThrownException& operator=(const ScriptingThrownException&) = delete;
+    ~ScriptingThrownException();
+
+    System::Exception* GetException() const;
+
+private:
+    uint32_t m_Handle;
+};
+
+// Throws the exception into the scripts (the managed "throw").
+[[noreturn]] inline void Throw(System::Exception* exception)
+{
+    ScriptRuntimeThrow(exception);
+}

@@ -1,0 +1,82 @@
+#include "Platform/ClassLibrary/SystemObject.h"
+
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ClassLibrary/SystemType.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace System
+{
+bool Object::Equals(Object* other)
+{
+    return this == other;
+}
+
+int32_t Object::GetHashCode()
+{
+    // Objects never move: the address is stable.
+    uintptr_t address = reinterpret_cast<uintptr_t>(this);
+    return static_cast<int32_t>((address >> 4) ^ (address >> 36));
+}
+
+String* Object::ToString()
+{
+    char* name = ScriptRuntimeTypeGetName(&GetScriptingClass()->type);
+    String* text = String::New(name);
+    ScriptRuntimeFree(name);
+    return text;
+}
+
+void Object::Finalize()
+{
+}
+
+Type* Object::GetType()
+{
+    return ScriptRuntimeClassGetSystemType(GetScriptingClass());
+}
+}  // namespace System
+
+TAVIX_MANAGED_CLASS_METADATA(System::Object, "mscorlib", "System", "Object")
+{
+    using System::Object;
+    b.Flags(kScriptingTypeSerializable);
+    b.Method(".ctor", &Object::ctor);
+    b.Method("Equals", &Object::Equals);
+    b.Method("GetHashCode", &Object::GetHashCode);
+    b.Method("ToString", &Object::ToString);
+    b.Method("Finalize", &Object::Finalize, kScriptingMethodFamily);
+    b.Method("GetType", &Object::GetType);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(System::ValueType, "mscorlib", "System", "ValueType")
+{
+    b.Flags(kScriptingTypeAbstract | kScriptingTypeSerializable);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(System::Enum, "mscorlib", "System", "Enum")
+{
+    b.Flags(kScriptingTypeAbstract | kScriptingTypeSerializable);
+}
+
+// The built-in value types: the C++ arithmetic types, void and void* (IntPtr).
+namespace
+{
+#define TAVIX_PRIMITIVE(CppType, Name) \
+    ScriptingClassRegistration s_##Name("mscorlib", "System", #Name, &ScriptingDescribePrimitive<CppType>)
+TAVIX_PRIMITIVE(void, Void);
+TAVIX_PRIMITIVE(bool, Boolean);
+TAVIX_PRIMITIVE(char16_t, Char);
+TAVIX_PRIMITIVE(int8_t, SByte);
+TAVIX_PRIMITIVE(uint8_t, Byte);
+TAVIX_PRIMITIVE(int16_t, Int16);
+TAVIX_PRIMITIVE(uint16_t, UInt16);
+TAVIX_PRIMITIVE(int32_t, Int32);
+TAVIX_PRIMITIVE(uint32_t, UInt32);
+TAVIX_PRIMITIVE(int64_t, Int64);
+TAVIX_PRIMITIVE(uint64_t, UInt64);
+TAVIX_PRIMITIVE(float, Single);
+TAVIX_PRIMITIVE(double, Double);
+TAVIX_PRIMITIVE(void*, IntPtr);
+#undef TAVIX_PRIMITIVE
+}  // namespace

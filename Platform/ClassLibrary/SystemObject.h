@@ -1,0 +1,76 @@
+#pragma once
+// System.Object, the root of every managed class, with ValueType and Enum, and
+// the helpers that managed code uses to create, cast and throw objects.
+
+#include <utility>
+
+#include "Platform/ScriptRuntime/ManagedClass.h"
+
+namespace System
+{
+class String;
+class Type;
+
+class Object
+{
+    TAVIX_MANAGED_ROOT_CLASS(Object)
+
+    virtual bool Equals(Object* other);
+    virtual int32_t GetHashCode();
+    virtual String* ToString();
+    // Runs when the collector found the object unreachable, on the main thread
+    // at the point the engine chooses. Only classes that override it are tracked.
+    virtual void Finalize();
+
+    Type* GetType();
+    ScriptingClass* GetScriptingClass() const { return ScriptRuntimeObjectGetClass(this); }
+
+    // The parameterless managed constructor; classes without one of their own use
+    // their base's. C++ constructors are never written for managed classes.
+    void ctor() {}
+
+protected:
+    // The second header word. Unused; kept zero.
+    uintptr_t m_Monitor;
+};
+
+// The base of every value type, boxed. Adds no virtual methods: the runtime
+// copies its vtable for the boxes of every value type.
+class ValueType : public Object
+{
+    TAVIX_MANAGED_CLASS(ValueType, Object)
+};
+
+// The base of every enumeration, boxed. Adds no virtual methods either.
+class Enum : public ValueType
+{
+    TAVIX_MANAGED_CLASS(Enum, ValueType)
+};
+}  // namespace System
+
+// Creates an object of a managed class and runs its managed constructor ctor(args).
+template <typename T, typename... Args>
+T* New(Args&&... args)
+{
+    T* object = static_cast<T*>(ScriptRuntimeNewObject(T::GetScriptingClassStatic()));
+    object->ctor(std::forward<Args>(args)...);
+    return object;
+}
+
+// The object as a managed class or interface, or null when it is not one (the
+// managed "as" cast).
+template <typename T>
+T* As(System::Object* object)
+{
+    return static_cast<T*>(ScriptRuntimeCastTo(object, T::GetScriptingClassStatic()));
+}
+
+// The whole object behind a managed reference (an interface reference points into it).
+template <typename T>
+System::Object* ObjectOf(T* reference)
+{
+    if constexpr (std::is_base_of_v<System::Object, T>)
+        return reference;
+    else
+        return ScriptingObjectStart(reference);
+}

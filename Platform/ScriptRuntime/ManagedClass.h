@@ -1,0 +1,253 @@
+#pragma once
+// What every managed class needs to be one: the in-class declarations, the
+// registration record, and the mapping from a C++ type to its runtime class.
+// README.md in this folder shows how a managed class is written.
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+struct ScriptingClass;
+class ScriptingClassBuilder;
+template <typename T>
+class ScriptingClassBuilderOf;
+
+namespace System
+{
+class Object;
+class Exception;
+}  // namespace System
+
+// The kinds of C++ types that stand for managed types.
+enum ScriptingTypeKind : int32_t
+{
+    kScriptingKindClass = 0,      // reference class (System.Object and below)
+    kScriptingKindInterface = 1,  // interface: an abstract C++ base without fields
+    kScriptingKindStruct = 2,     // value type: a plain C++ struct
+    kScriptingKindEnum = 3,       // enumeration: a C++ enum with a fixed base type
+    kScriptingKindPrimitive = 4,  // built-in value type of the core library (int32_t, float, ...)
+};
+
+struct ScriptingMethod;
+
+using ScriptingDescribeFunction = void (*)(ScriptingClassBuilder& builder);
+using ScriptingClassResolver = ScriptingClass* (*)();
+// Calls a method's C++ function on self (the object, the interface part of it, or
+// a value type's data; null for static methods) with one pointer per parameter:
+// the address of the value for value types and by-reference parameters, the
+// object itself for references. Answers the result as an object (value types
+// boxed), null for methods without a result.
+using ScriptingInvoker = System::Object* (*)(const ScriptingMethod* method, void* self,
+                                             void** args);
+// Sets what a custom attribute's constructor arguments set on a new attribute object.
+using ScriptingAttributeInit = void (*)(System::Object* attribute);
+
+// One per managed class, in static storage. While static constructors run it
+// links itself into the runtime's list; the runtime start builds the class from
+// it and stores the class here.
+struct ScriptingClassRegistration
+{
+    ScriptingClassRegistration(const char* imageName, const char* nameSpace, const char* name,
+                               ScriptingDescribeFunction describe);
+    ScriptingClassRegistration(const ScriptingClassRegistration&) = delete;
+    ScriptingClassRegistration& operator=(const ScriptingClassRegistration&) = delete;
+
+    const char* imageName;
+    const char* nameSpace;
+    const char* name;
+    ScriptingDescribeFunction describe;
+    ScriptingClass* klass = nullptr;
+    ScriptingClassRegistration* next = nullptr;
+};
+
+// Fills the builder with what the C++ type tells (size, parent, kind, layout),
+// then runs the class's own registration block. Defined in ScriptingClassBuilder.h.
+template <typename T>
+void ScriptingDescribeClass(ScriptingClassBuilder& builder);
+template <typename E>
+void ScriptingDescribeEnum(ScriptingClassBuilder& builder);
+
+#define TAVIX_MANAGED_CLASS_DECLARATIONS(Self, Kind)                                   \
+public:                                                                                \
+    static constexpr ScriptingTypeKind kScriptingKind = Kind;                          \
+    static ScriptingClass* GetScriptingClassStatic() { return s_ScriptingRegistration.klass; }
+
+#define TAVIX_MANAGED_REGISTRATION_DECLARATIONS(Self)                    \
+    static void RegisterScriptingMetadata(ScriptingClassBuilderOf<Self>& b); \
+    static ScriptingClassRegistration s_ScriptingRegistration;
+
+// In the body of a managed reference class (leaves the access public):
+//   class Board : public TavixEngine::MonoBehaviour { TAVIX_MANAGED_CLASS(Board, TavixEngine::MonoBehaviour) ... };
+#define TAVIX_MANAGED_CLASS(Self, Parent)                          \
+    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindClass)    \
+    TAVIX_MANAGED_REGISTRATION_DECLARATIONS(Self)                  \
+    using ScriptingParent = Parent;
+
+// The root of all managed classes (System.Object only).
+#define TAVIX_MANAGED_ROOT_CLASS(Self)                            \
+    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindClass)   \
+    TAVIX_MANAGED_REGISTRATION_DECLARATIONS(Self)                 \
+    using ScriptingParent = void;
+
+// In the body of an interface: a C++ class with pure virtual methods only.
+#define TAVIX_MANAGED_INTERFACE(Self)                                 \
+    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindInterface)   \
+    TAVIX_MANAGED_REGISTRATION_DECLARATIONS(Self)                     \
+    using ScriptingParent = void;
+
+// In the body of a value type: a plain struct (no virtual methods, no base).
+#define TAVIX_MANAGED_STRUCT(Self)                                 \
+    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindStruct)   \
+    TAVIX_MANAGED_REGISTRATION_DECLARATIONS(Self)
+
+// In the body of a generic class template; each instantiation is a class of its
+// own, registered when it is first used. The registration block follows at once:
+//   TAVIX_MANAGED_GENERIC_CLASS(List, System::Object, "mscorlib", "System.Collections.Generic", "List`1")
+//   { b.Field(...); ... }
+#define TAVIX_MANAGED_GENERIC_CLASS(Self, Parent, imageName, nameSpace, className)            \
+    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindClass)                             \
+    using ScriptingParent = Parent;                                                         \
+    static inline ScriptingClassRegistration s_ScriptingRegistration{                        \
+        imageName, nameSpace, className, &ScriptingDescribeClass<Self>};                     \
+    static void RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)
+
+// The registration block of a class, value type or interface, in its .cpp file:
+//   TAVIX_MANAGED_CLASS_METADATA(Board, "Assembly-Game", "Game", "Board") { b.Field(...); ... }
+#define TAVIX_MANAGED_CLASS_METADATA(Self, imageName, nameSpace, className)            \
+    ScriptingClassRegistration Self::s_ScriptingRegistration(imageName, nameSpace,     \
+                                                             className,                \
+                                                             &ScriptingDescribeClass<Self>); \
+    void Self::RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)
+
+// After an enum (in its namespace, in the header), and its registration in a .cpp
+// file (same namespace). The enum's underlying type is its base type.
+#define TAVIX_MANAGED_ENUM(Enum)                                              \
+    extern ScriptingClassRegistration g_ScriptingEnumRegistration_##Enum;      \
+    inline ScriptingClass* ScriptingEnumClass(Enum*)                          \
+    {                                                                          \
+        return g_ScriptingEnumRegistration_##Enum.klass;                      \
+    }
+#define TAVIX_MANAGED_ENUM_METADATA(Enum, imageName, nameSpace, className)    \
+    ScriptingClassRegistration g_ScriptingEnumRegistration_##Enum(             \
+        imageName, nameSpace, className, &ScriptingDescribeEnum<Enum>)
+
+// Built-in classes of the core library that the runtime and C++ types map to.
+enum ScriptingBuiltinClass : int32_t
+{
+    kScriptingBuiltinObject,
+    kScriptingBuiltinValueType,
+    kScriptingBuiltinEnum,
+    kScriptingBuiltinArray,
+    kScriptingBuiltinString,
+    kScriptingBuiltinVoid,
+    kScriptingBuiltinBoolean,
+    kScriptingBuiltinChar,
+    kScriptingBuiltinSByte,
+    kScriptingBuiltinByte,
+    kScriptingBuiltinInt16,
+    kScriptingBuiltinUInt16,
+    kScriptingBuiltinInt32,
+    kScriptingBuiltinUInt32,
+    kScriptingBuiltinInt64,
+    kScriptingBuiltinUInt64,
+    kScriptingBuiltinSingle,
+    kScriptingBuiltinDouble,
+    kScriptingBuiltinIntPtr,
+    kScriptingBuiltinType,
+    kScriptingBuiltinException,
+    kScriptingBuiltinDelegate,
+    kScriptingBuiltinMulticastDelegate,
+    kScriptingBuiltinCount
+};
+
+// Filled when the runtime starts.
+extern ScriptingClass* g_ScriptingBuiltinClasses[kScriptingBuiltinCount];
+
+// The built-in class a C++ arithmetic type stands for.
+template <typename T>
+constexpr ScriptingBuiltinClass ScriptingBuiltinOf()
+{
+    if constexpr (std::is_same_v<T, void>)
+        return kScriptingBuiltinVoid;
+    else if constexpr (std::is_same_v<T, bool>)
+        return kScriptingBuiltinBoolean;
+    else if constexpr (std::is_same_v<T, char16_t>)
+        return kScriptingBuiltinChar;
+    else if constexpr (std::is_same_v<T, int8_t>)
+        return kScriptingBuiltinSByte;
+    else if constexpr (std::is_same_v<T, uint8_t>)
+        return kScriptingBuiltinByte;
+    else if constexpr (std::is_same_v<T, int16_t>)
+        return kScriptingBuiltinInt16;
+    else if constexpr (std::is_same_v<T, uint16_t>)
+        return kScriptingBuiltinUInt16;
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return kScriptingBuiltinInt32;
+    else if constexpr (std::is_same_v<T, uint32_t>)
+        return kScriptingBuiltinUInt32;
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return kScriptingBuiltinInt64;
+    else if constexpr (std::is_same_v<T, uint64_t>)
+        return kScriptingBuiltinUInt64;
+    else if constexpr (std::is_same_v<T, float>)
+        return kScriptingBuiltinSingle;
+    else if constexpr (std::is_same_v<T, double>)
+        return kScriptingBuiltinDouble;
+    else
+        static_assert(sizeof(T) == 0, "no managed type stands for this C++ type");
+}
+
+// The runtime class of the managed type that a C++ field, parameter, result or
+// element type stands for: T* of a managed class or interface is that class;
+// a value type, an enum or an arithmetic type is its own class; void* is IntPtr.
+// References (T&) are the class of T.
+template <typename T>
+ScriptingClass* ScriptingClassOfType()
+{
+    using U = std::remove_cv_t<std::remove_reference_t<T>>;
+    if constexpr (std::is_pointer_v<U>)
+    {
+        using P = std::remove_cv_t<std::remove_pointer_t<U>>;
+        if constexpr (std::is_void_v<P>)
+            return g_ScriptingBuiltinClasses[kScriptingBuiltinIntPtr];
+        else
+            return P::GetScriptingClassStatic();
+    }
+    else if constexpr (std::is_enum_v<U>)
+        return ScriptingEnumClass(static_cast<U*>(nullptr));
+    else if constexpr (std::is_class_v<U>)
+        return U::GetScriptingClassStatic();
+    else
+        return g_ScriptingBuiltinClasses[ScriptingBuiltinOf<U>()];
+}
+
+// Allocates an object of the class (fields zeroed, no constructor run), running
+// the class initialiser first when it has not run yet. Throws the managed
+// exception of a failing class initialiser.
+System::Object* ScriptRuntimeNewObject(ScriptingClass* klass);
+// The array class of the element class with the given rank (created on first use).
+ScriptingClass* ScriptRuntimeArrayClassGet(ScriptingClass* elementClass, int32_t rank);
+// The class of an object, from the first word of its header.
+ScriptingClass* ScriptRuntimeObjectGetClass(const System::Object* object);
+// A boxed copy of a value of the value type (its data is copied in).
+System::Object* ScriptRuntimeBox(ScriptingClass* valueClass, const void* data);
+// Throws the managed exception into the scripts as a C++ exception.
+[[noreturn]] void ScriptRuntimeThrow(System::Exception* exception);
+// Runs the class initialiser of the class when it has not run yet.
+void ScriptRuntimeRunClassInitializer(ScriptingClass* klass);
+// The object as the class or interface asks: the object itself when its class
+// is or derives from the class, the interface part of it when the class is an
+// interface it implements, else null.
+void* ScriptRuntimeCastTo(System::Object* object, ScriptingClass* klass);
+
+// The start of the object that a managed reference points into. A reference to
+// an interface points at the interface part of the object; every part begins
+// with a C++ vtable pointer, whose table tells the offset back to the start.
+inline System::Object* ScriptingObjectStart(const void* reference)
+{
+    if (reference == nullptr)
+        return nullptr;
+    const ptrdiff_t* vtable = *static_cast<const ptrdiff_t* const*>(reference);
+    return reinterpret_cast<System::Object*>(const_cast<char*>(static_cast<const char*>(reference)) +
+                                             vtable[-2]);
+}

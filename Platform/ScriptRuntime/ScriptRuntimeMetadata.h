@@ -1,0 +1,224 @@
+#pragma once
+// The runtime's records of images, classes, fields, methods and type
+// descriptors. Built once from the registration blocks when the runtime
+// starts (array classes on first use) and read without locks afterwards.
+
+#include <atomic>
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/ManagedClass.h"
+#include "Platform/ScriptRuntime/ScriptingMetadataFlags.h"
+
+struct ScriptingClass;
+struct ScriptingMethod;
+struct ScriptingImage;
+
+// A type as fields, parameters and results name it. Every class has exactly one,
+// its own; the element type code says how the type is passed and stored.
+struct ScriptingType
+{
+    ScriptingClass* klass;
+    uint8_t elementType;
+};
+
+// A custom attribute: its class, and what its constructor arguments set.
+struct ScriptingAttribute
+{
+    ScriptingClass* klass;
+    ScriptingAttributeInit init;
+};
+
+struct ScriptingField
+{
+    const char* name;
+    ScriptingClass* parent;
+    ScriptingType* type;
+    int32_t offset;  // from the start of the object, header included; -1 for static fields
+    uint16_t flags;
+    void* staticData;  // static fields: their storage
+    const ScriptingAttribute* attributes;
+    int32_t attributeCount;
+};
+
+enum ScriptingMethodRuntimeFlags : uint16_t
+{
+    kScriptingMethodGenericDefinition = 1,  // an open generic method: never invoked
+    kScriptingMethodInterfaceThunk = 2,     // made by the runtime: an interface method on a class
+};
+
+struct ScriptingMethod
+{
+    const char* name;
+    ScriptingClass* klass;
+    ScriptingType* returnType;
+    ScriptingType** parameterTypes;
+    int32_t parameterCount;
+    uint32_t byRefMask;  // bit i: parameter i is passed by reference
+    uint16_t flags;
+    uint16_t runtimeFlags;
+    int32_t virtualSlot;  // slot in the class's vtable, -1 when not virtual
+    int32_t thisAdjust;   // from the object start to the part the function expects
+    ScriptingInvoker invoker;
+    alignas(8) unsigned char function[16];  // the C++ member or function pointer
+    const ScriptingMethod* interfaceMethod;  // thunks: the interface method they implement
+    const ScriptingAttribute* attributes;
+    int32_t attributeCount;
+};
+
+struct ScriptingInterfaceEntry
+{
+    ScriptingClass* interfaceClass;
+    int32_t offset;  // of the interface part within an object of the class
+};
+
+struct ScriptingInterfaceImplementation
+{
+    const ScriptingMethod* interfaceMethod;
+    const ScriptingMethod* implementation;
+};
+
+struct ScriptingVTableEntry
+{
+    int32_t offset;
+    const void* vtable;
+};
+
+enum ScriptingClassFlags : uint32_t
+{
+    kScriptingClassValueType = 1 << 0,
+    kScriptingClassEnum = 1 << 1,
+    kScriptingClassArray = 1 << 2,
+    kScriptingClassInterface = 1 << 3,
+    kScriptingClassPrimitive = 1 << 4,
+    kScriptingClassGenericDefinition = 1 << 5,
+    kScriptingClassGenericInstance = 1 << 6,
+    kScriptingClassHasFinalizer = 1 << 7,
+    kScriptingClassHasReferences = 1 << 8,  // instances (value types: their data) hold references
+    kScriptingClassString = 1 << 9,
+    kScriptingClassGenericParameter = 1 << 10,
+};
+
+enum ScriptingClassInitState : int32_t
+{
+    kScriptingClassInitPending = 0,
+    kScriptingClassInitRunning = 1,
+    kScriptingClassInitDone = 2,
+};
+
+struct ScriptingClass
+{
+    ScriptingType type;  // the class's own type descriptor
+    const char* name;
+    const char* nameSpace;
+    ScriptingImage* image;
+    ScriptingClass* parent;
+    ScriptingClassRegistration* registration;  // null for classes the runtime makes
+    uint32_t typeFlags;
+    uint32_t flags;
+    int32_t kind;           // ScriptingTypeKind
+    int32_t instanceSize;   // header included; value types: the boxed size
+    int32_t valueSize;      // value types: bytes of their data
+    int32_t elementSize;    // arrays: bytes per element
+    int32_t rank;           // arrays: 1 for one-dimensional arrays
+    int32_t depth;          // 0 for the root and interfaces
+    ScriptingClass* elementClass;  // arrays: the element class; enums: the base type's class
+
+    ScriptingField* fields;
+    int32_t fieldCount;
+    ScriptingMethod** methods;
+    int32_t methodCount;
+    const ScriptingAttribute* attributes;
+    int32_t attributeCount;
+    ScriptingClass** genericArguments;
+    int32_t genericArgumentCount;
+
+    // Interfaces: every interface the class implements, its parents' and the
+    // interfaces' own bases included.
+    ScriptingInterfaceEntry* interfaces;
+    int32_t interfaceCount;
+    ScriptingInterfaceImplementation* interfaceImplementations;
+    int32_t interfaceImplementationCount;
+
+    // The most derived registered method of each vtable slot.
+    const ScriptingMethod** slotMethods;
+    int32_t slotCount;
+
+    // New objects: their vtable pointers (the first at offset 0).
+    ScriptingVTableEntry* vtables;
+    int32_t vtableCount;
+    void (*prototype)(void* memory);
+
+    // Where references lie in an instance (value types: in their data).
+    int32_t* referenceOffsets;
+    int32_t referenceOffsetCount;
+
+    void (*classInitializer)();
+    std::atomic<int32_t> initState;
+    int32_t linkState;
+
+    std::atomic<ScriptingClass*> arrayClass;  // of rank 1, made on first use
+    std::atomic<uint32_t> systemTypeHandle;   // GC handle of its System.Type object
+};
+
+struct ScriptingImage
+{
+    const char* name;  // without extension, e.g. "mscorlib"
+    ScriptingClass** classes;  // sorted by namespace, then name
+    int32_t classCount;
+    int32_t classCapacity;
+};
+
+struct ScriptingDomain
+{
+    const char* name;
+};
+
+struct ScriptingThread;
+
+// The vtable pointer to class map: open addressing, read without locks;
+// a grown map replaces the old one, which is kept until the runtime stops.
+struct ScriptingVTableMapEntry
+{
+    const void* vtable;
+    ScriptingClass* klass;
+};
+struct ScriptingVTableMap
+{
+    ScriptingVTableMapEntry* entries;
+    uint64_t mask;
+    uint64_t count;
+};
+extern std::atomic<const ScriptingVTableMap*> g_ScriptingVTableMap;
+
+inline uint64_t ScriptingVTableHash(const void* vtable)
+{
+    uint64_t x = reinterpret_cast<uintptr_t>(vtable) >> 3;
+    return x * 0x9E3779B97F4A7C15ull >> 20;
+}
+
+inline ScriptingClass* ScriptingClassOfObject(const System::Object* object)
+{
+    const void* vtable = *reinterpret_cast<const void* const*>(object);
+    const ScriptingVTableMap* map = g_ScriptingVTableMap.load(std::memory_order_acquire);
+    for (uint64_t i = ScriptingVTableHash(vtable) & map->mask;; i = (i + 1) & map->mask)
+    {
+        const ScriptingVTableMapEntry& entry = map->entries[i];
+        if (entry.vtable == vtable)
+            return entry.klass;
+        if (entry.vtable == nullptr)
+            return nullptr;
+    }
+}
+
+// Layout of the objects that the engine reads directly.
+enum ScriptingObjectLayout : int32_t
+{
+    kScriptingObjectHeaderSize = 16,          // class word, monitor word
+    kScriptingEngineObjectInstanceIDOffset = 16,  // managed engine objects
+    kScriptingEngineObjectEnginePtrOffset = 24,
+    kScriptingArrayBoundsOffset = 16,
+    kScriptingArrayLengthOffset = 24,
+    kScriptingArrayDataOffset = 32,
+    kScriptingStringLengthOffset = 16,
+    kScriptingStringCharsOffset = 20,
+};

@@ -1,0 +1,97 @@
+// Making objects: plain objects, boxes, strings and arrays on the collected heap.
+
+#include <cstdint>
+#include <cstring>
+
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptRuntimeInternal.h"
+#include "Runtime/Utilities/Logging.h"
+
+namespace
+{
+constexpr int64_t kMaximumArrayBytes = int64_t(1) << 40;
+
+[[noreturn]] void ThrowOutOfMemory()
+{
+    // Without memory no exception object can be made either.
+    ErrorStringGravest("The script heap is out of memory");
+    __builtin_trap();
+}
+
+void* AllocateObjectMemory(ScriptingClass* klass, size_t size)
+{
+    void* memory = ScriptGCAllocate(size, (klass->flags & kScriptingClassHasReferences) == 0);
+    if (memory == nullptr)
+        ThrowOutOfMemory();
+    ScriptInitializeObjectMemory(klass, memory);
+    return memory;
+}
+}  // namespace
+
+void ScriptInitializeObjectMemory(ScriptingClass* klass, void* memory)
+{
+    for (int32_t i = 0; i < klass->vtableCount; ++i)
+        std::memcpy(static_cast<char*>(memory) + klass->vtables[i].offset, &klass->vtables[i].vtable,
+                    sizeof(void*));
+    if ((klass->flags & kScriptingClassHasFinalizer) != 0)
+        ScriptGCRegisterFinalizer(memory);
+}
+
+System::Object* ScriptRuntimeNewObject(ScriptingClass* klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    ScriptRuntimeRunClassInitializer(klass);
+    if (klass->vtableCount == 0 ||
+        (klass->typeFlags & (kScriptingTypeAbstract | kScriptingTypeInterface)) != 0 ||
+        (klass->flags & (kScriptingClassArray | kScriptingClassString)) != 0)
+        return nullptr;
+    return static_cast<System::Object*>(AllocateObjectMemory(klass, static_cast<size_t>(klass->instanceSize)));
+}
+
+System::Object* ScriptRuntimeBox(ScriptingClass* valueClass, const void* data)
+{
+    if (valueClass == nullptr || (valueClass->flags & kScriptingClassValueType) == 0 ||
+        valueClass->vtableCount == 0)
+        return nullptr;
+    void* memory = AllocateObjectMemory(valueClass, static_cast<size_t>(valueClass->instanceSize));
+    std::memcpy(static_cast<char*>(memory) + kScriptingObjectHeaderSize, data,
+                static_cast<size_t>(valueClass->valueSize));
+    return static_cast<System::Object*>(memory);
+}
+
+System::String* ScriptRuntimeNewString(int32_t length)
+{
+    if (length < 0)
+        return nullptr;
+    ScriptingClass* klass = g_ScriptingBuiltinClasses[kScriptingBuiltinString];
+    size_t size = static_cast<size_t>(kScriptingStringCharsOffset) + 2 * (static_cast<size_t>(length) + 1);
+    auto* string = static_cast<System::String*>(AllocateObjectMemory(klass, (size + 7) & ~size_t(7)));
+    string->m_Length = length;
+    return string;
+}
+
+System::String* ScriptRuntimeNewStringUTF16(const char16_t* text, int32_t length)
+{
+    System::String* string = ScriptRuntimeNewString(length);
+    if (string != nullptr && length > 0)
+        std::memcpy(string->GetChars(), text, sizeof(char16_t) * static_cast<size_t>(length));
+    return string;
+}
+
+System::Array* ScriptRuntimeNewArray(ScriptingClass* elementClass, int64_t length)
+{
+    if (length < 0 || length > INT32_MAX)
+        return nullptr;
+    ScriptingClass* klass = ScriptRuntimeArrayClassGet(elementClass, 1);
+    if (klass == nullptr)
+        return nullptr;
+    int64_t bytes = kScriptingArrayDataOffset + length * klass->elementSize;
+    if (bytes > kMaximumArrayBytes)
+        ThrowOutOfMemory();
+    auto* array = static_cast<System::Array*>(AllocateObjectMemory(klass, static_cast<size_t>(bytes)));
+    array->m_Length = static_cast<uintptr_t>(length);
+    return array;
+}

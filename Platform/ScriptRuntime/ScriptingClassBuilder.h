@@ -1,0 +1,474 @@
+#pragma once
+// The registration block of a managed class: what the runtime must know of it
+// (names, fields, methods, interfaces, attributes). Include this in the .cpp
+// file that holds the block (README.md shows one). Everything here is cheap to
+// instantiate: one invoker per distinct method signature of a class, one type
+// lookup per distinct field type.
+
+#include <bit>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "Platform/ClassLibrary/SystemObject.h"
+#include "Platform/ScriptRuntime/ManagedClass.h"
+#include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
+
+struct ScriptingClassBuild;
+
+// What a registration block adds to one method.
+struct ScriptingMethodDescription
+{
+    const char* name;
+    ScriptingClassResolver returnType;
+    const ScriptingClassResolver* parameterTypes;
+    int32_t parameterCount;
+    uint32_t byRefMask;
+    uint16_t flags;
+    uint16_t runtimeFlags;
+    int32_t virtualSlot;
+    int32_t thisAdjust;
+    ScriptingInvoker invoker;
+    const void* function;
+    size_t functionSize;
+};
+
+enum ScriptingMemberKind : int32_t
+{
+    kScriptingMemberClass = 0,
+    kScriptingMemberField = 1,
+    kScriptingMemberMethod = 2,
+};
+
+// The runtime's side of a registration block (untyped).
+class ScriptingClassBuilder
+{
+public:
+    explicit ScriptingClassBuilder(ScriptingClassBuild* build) : m_Build(build) {}
+
+    void SetType(ScriptingTypeKind kind, int32_t size, ScriptingClassResolver parent,
+                 void (*prototype)(void* memory), ScriptingClassResolver enumBase,
+                 ScriptingElementType primitiveType, int32_t objectOffset);
+    void AddTypeFlags(uint32_t flags);
+    int32_t AddField(const char* name, ScriptingClassResolver type, int32_t offset, uint16_t flags,
+                     void* staticData);
+    int32_t AddMethod(const ScriptingMethodDescription& description);
+    void AddAttribute(ScriptingMemberKind kind, int32_t index, ScriptingClassResolver attribute,
+                      ScriptingAttributeInit init);
+    void AddInterface(ScriptingClassResolver interfaceClass, int32_t offset);
+    void AddGenericArgument(ScriptingClassResolver argument);
+    void SetClassInitializer(void (*initializer)());
+
+private:
+    ScriptingClassBuild* m_Build;
+};
+
+namespace ScriptingBuilderDetail
+{
+template <typename T>
+using Clean = std::remove_cv_t<std::remove_reference_t<T>>;
+
+template <typename T>
+constexpr bool IsObjectPointer()
+{
+    if constexpr (std::is_pointer_v<Clean<T>>)
+        return std::is_base_of_v<System::Object, std::remove_cv_t<std::remove_pointer_t<Clean<T>>>>;
+    else
+        return false;
+}
+
+template <typename T>
+constexpr bool IsInterfacePointer()
+{
+    if constexpr (std::is_pointer_v<Clean<T>>)
+    {
+        using P = std::remove_cv_t<std::remove_pointer_t<Clean<T>>>;
+        if constexpr (std::is_class_v<P> && !std::is_base_of_v<System::Object, P>)
+            return P::kScriptingKind == kScriptingKindInterface;
+        else
+            return false;
+    }
+    else
+        return false;
+}
+
+// The argument for a parameter of C++ type A from its argument pointer.
+template <typename A>
+A Argument(void* arg)
+{
+    if constexpr (std::is_lvalue_reference_v<A>)
+        return *static_cast<std::remove_reference_t<A>*>(arg);
+    else if constexpr (IsObjectPointer<A>())
+        return static_cast<A>(static_cast<System::Object*>(arg));
+    else if constexpr (IsInterfacePointer<A>())
+        return static_cast<A>(ScriptRuntimeCastTo(static_cast<System::Object*>(arg),
+                                                  ScriptingClassOfType<A>()));
+    else
+        return *static_cast<Clean<A>*>(arg);
+}
+
+// A result as the runtime answers it.
+template <typename R>
+System::Object* Result(const R& result)
+{
+    if constexpr (IsObjectPointer<R>())
+        return const_cast<System::Object*>(static_cast<const System::Object*>(result));
+    else if constexpr (IsInterfacePointer<R>())
+        return ScriptingObjectStart(result);
+    else
+        return ScriptRuntimeBox(ScriptingClassOfType<R>(), &result);
+}
+
+struct MemberFunctionBits
+{
+    uintptr_t pointer;
+    ptrdiff_t adjust;
+};
+
+// Offset of the Base part within a Derived object (no object is touched).
+template <typename Derived, typename Base>
+int32_t BaseOffset()
+{
+    if constexpr (std::is_same_v<Derived, Base>)
+        return 0;
+    else
+    {
+        const uintptr_t probe = 0x10000;
+        Derived* derived = reinterpret_cast<Derived*>(probe);
+        return static_cast<int32_t>(reinterpret_cast<uintptr_t>(static_cast<Base*>(derived)) - probe);
+    }
+}
+
+template <typename F>
+struct FunctionTraits;
+
+template <typename R, typename... A>
+struct FunctionTraitsBase
+{
+    using Return = R;
+    static constexpr int32_t kCount = sizeof...(A);
+    static constexpr ScriptingClassResolver kParameters[sizeof...(A) + 1] = {
+        &ScriptingClassOfType<A>..., nullptr};
+    static constexpr uint32_t ByRefMask()
+    {
+        uint32_t mask = 0;
+        uint32_t bit = 1;
+        ((mask |= std::is_lvalue_reference_v<A> ? bit : 0, bit <<= 1), ...);
+        return mask;
+    }
+};
+
+template <typename F, typename C, typename R, typename... A>
+struct MemberInvoker
+{
+    template <size_t... I>
+    static System::Object* Call(F f, C* self, void** args, std::index_sequence<I...>)
+    {
+        (void)args;
+        if constexpr (std::is_void_v<R>)
+        {
+            (self->*f)(Argument<A>(args[I])...);
+            return nullptr;
+        }
+        else
+            return Result<R>((self->*f)(Argument<A>(args[I])...));
+    }
+
+    static System::Object* Invoke(const ScriptingMethod* method, void* self, void** args);
+};
+
+template <typename F, typename R, typename... A>
+struct StaticInvoker
+{
+    template <size_t... I>
+    static System::Object* Call(F f, void** args, std::index_sequence<I...>)
+    {
+        (void)args;
+        if constexpr (std::is_void_v<R>)
+        {
+            f(Argument<A>(args[I])...);
+            return nullptr;
+        }
+        else
+            return Result<R>(f(Argument<A>(args[I])...));
+    }
+
+    static System::Object* Invoke(const ScriptingMethod* method, void*, void** args);
+};
+
+#define TAVIX_SCRIPTING_MEMBER_TRAITS(qualifiers, constness)                                      \
+    template <typename R, typename C, typename... A>                                             \
+    struct FunctionTraits<R (C::*)(A...) qualifiers> : FunctionTraitsBase<R, A...>                \
+    {                                                                                            \
+        using Class = C;                                                                         \
+        static constexpr bool kStatic = false;                                                   \
+        using Invoker = MemberInvoker<R (C::*)(A...) qualifiers, constness C, R, A...>;          \
+    };
+TAVIX_SCRIPTING_MEMBER_TRAITS(, )
+TAVIX_SCRIPTING_MEMBER_TRAITS(const, const)
+TAVIX_SCRIPTING_MEMBER_TRAITS(noexcept, )
+TAVIX_SCRIPTING_MEMBER_TRAITS(const noexcept, const)
+#undef TAVIX_SCRIPTING_MEMBER_TRAITS
+
+template <typename R, typename... A>
+struct FunctionTraits<R (*)(A...)> : FunctionTraitsBase<R, A...>
+{
+    using Class = void;
+    static constexpr bool kStatic = true;
+    using Invoker = StaticInvoker<R (*)(A...), R, A...>;
+};
+template <typename R, typename... A>
+struct FunctionTraits<R (*)(A...) noexcept> : FunctionTraitsBase<R, A...>
+{
+    using Class = void;
+    static constexpr bool kStatic = true;
+    using Invoker = StaticInvoker<R (*)(A...) noexcept, R, A...>;
+};
+
+inline const void* MethodFunction(const ScriptingMethod* method)
+{
+    return method->function;
+}
+
+template <typename F, typename C, typename R, typename... A>
+System::Object* MemberInvoker<F, C, R, A...>::Invoke(const ScriptingMethod* method, void* self,
+                                                     void** args)
+{
+    F f;
+    std::memcpy(static_cast<void*>(&f), MethodFunction(method), sizeof f);
+    return Call(f, static_cast<C*>(self), args, std::index_sequence_for<A...>{});
+}
+
+template <typename F, typename R, typename... A>
+System::Object* StaticInvoker<F, R, A...>::Invoke(const ScriptingMethod* method, void*, void** args)
+{
+    F f;
+    std::memcpy(static_cast<void*>(&f), MethodFunction(method), sizeof f);
+    return Call(f, args, std::index_sequence_for<A...>{});
+}
+}  // namespace ScriptingBuilderDetail
+
+// The typed registration block: b.Field, b.Method, b.Interface, ... on class T.
+template <typename T>
+class ScriptingClassBuilderOf
+{
+public:
+    explicit ScriptingClassBuilderOf(ScriptingClassBuilder& core) : m_Core(core) {}
+
+    // Returned by Field and Method: adds custom attributes to that member.
+    class Member
+    {
+    public:
+        Member(ScriptingClassBuilder& core, ScriptingMemberKind kind, int32_t index)
+            : m_Core(core), m_Kind(kind), m_Index(index)
+        {
+        }
+        // A custom attribute of class A; init sets its constructor arguments.
+        template <typename A>
+        Member& Attribute(ScriptingAttributeInit init = nullptr)
+        {
+            m_Core.AddAttribute(m_Kind, m_Index, &ScriptingClassOfType<A*>, init);
+            return *this;
+        }
+
+    private:
+        ScriptingClassBuilder& m_Core;
+        ScriptingMemberKind m_Kind;
+        int32_t m_Index;
+    };
+
+    // Type attribute flags beyond what the C++ type tells (serializable, sealed, abstract).
+    ScriptingClassBuilderOf& Flags(uint32_t typeFlags)
+    {
+        m_Core.AddTypeFlags(typeFlags);
+        return *this;
+    }
+
+    template <typename A>
+    ScriptingClassBuilderOf& Attribute(ScriptingAttributeInit init = nullptr)
+    {
+        m_Core.AddAttribute(kScriptingMemberClass, 0, &ScriptingClassOfType<A*>, init);
+        return *this;
+    }
+
+    // An instance field, in declaration order.
+    template <typename M, typename C>
+    Member Field(const char* name, M C::*member, uint16_t flags = kScriptingFieldPublic)
+    {
+        static_assert(std::is_same_v<C, T>, "register a field with the class that declares it");
+        int32_t offset = static_cast<int32_t>(std::bit_cast<ptrdiff_t>(member));
+        if constexpr (T::kScriptingKind == kScriptingKindStruct)
+            offset += 16;  // value type fields count from the object start of the box
+        return Member(m_Core, kScriptingMemberField,
+                      m_Core.AddField(name, &ScriptingClassOfType<M>, offset, flags, nullptr));
+    }
+
+    // A static field: a C++ static member (the collector scans static storage).
+    template <typename M>
+    Member StaticField(const char* name, M* storage, uint16_t flags = kScriptingFieldPublic)
+    {
+        return Member(m_Core, kScriptingMemberField,
+                      m_Core.AddField(name, &ScriptingClassOfType<M>, -1,
+                                      static_cast<uint16_t>(flags | kScriptingFieldStatic),
+                                      const_cast<std::remove_cv_t<M>*>(storage)));
+    }
+
+    // A method: a member function or a static function. Overloads are told apart
+    // with a cast to the wanted signature. Virtual and static come from the C++
+    // function; flags add access and the rest.
+    template <typename F>
+    Member Method(const char* name, F function, uint16_t flags = kScriptingMethodPublic)
+    {
+        using Traits = ScriptingBuilderDetail::FunctionTraits<F>;
+        static_assert(Traits::kCount <= 32, "at most 32 parameters");
+        ScriptingMethodDescription d{};
+        d.name = name;
+        d.returnType = &ScriptingClassOfType<typename Traits::Return>;
+        d.parameterTypes = Traits::kParameters;
+        d.parameterCount = Traits::kCount;
+        d.byRefMask = Traits::ByRefMask();
+        d.flags = flags;
+        d.virtualSlot = -1;
+        d.invoker = &Traits::Invoker::Invoke;
+        d.function = &function;
+        d.functionSize = sizeof function;
+        if constexpr (Traits::kStatic)
+            d.flags = static_cast<uint16_t>(d.flags | kScriptingMethodStatic);
+        else
+        {
+            using C = typename Traits::Class;
+            static_assert(std::is_base_of_v<C, T>, "a method of the class or of one of its bases");
+            auto bits = std::bit_cast<ScriptingBuilderDetail::MemberFunctionBits>(function);
+            if ((bits.pointer & 1) != 0)
+            {
+                d.flags = static_cast<uint16_t>(d.flags | kScriptingMethodVirtual);
+                d.virtualSlot = static_cast<int32_t>((bits.pointer - 1) / sizeof(void*));
+            }
+            d.thisAdjust = ScriptingBuilderDetail::BaseOffset<T, C>();
+            if constexpr (T::kScriptingKind == kScriptingKindStruct)
+                d.thisAdjust += 16;  // a value type's methods run on the data of its box
+        }
+        return Member(m_Core, kScriptingMemberMethod, m_Core.AddMethod(d));
+    }
+
+    // An open generic method definition: listed, never invoked.
+    Member GenericMethodDefinition(const char* name, int32_t parameterCount,
+                                   uint16_t flags = kScriptingMethodPublic)
+    {
+        ScriptingMethodDescription d{};
+        d.name = name;
+        d.parameterCount = parameterCount;
+        d.flags = flags;
+        d.runtimeFlags = 1;
+        d.virtualSlot = -1;
+        return Member(m_Core, kScriptingMemberMethod, m_Core.AddMethod(d));
+    }
+
+    // An interface the class implements (a C++ base class of it).
+    template <typename I>
+    ScriptingClassBuilderOf& Interface()
+    {
+        static_assert(I::kScriptingKind == kScriptingKindInterface, "not an interface");
+        static_assert(std::is_base_of_v<I, T>, "an interface is a C++ base of the class");
+        m_Core.AddInterface(&ScriptingClassOfType<I*>, ScriptingBuilderDetail::BaseOffset<T, I>());
+        return *this;
+    }
+
+    // Runs once, on the class's first use.
+    ScriptingClassBuilderOf& ClassInitializer(void (*initializer)())
+    {
+        m_Core.SetClassInitializer(initializer);
+        return *this;
+    }
+
+    // A type argument of a generic class instance, in order.
+    template <typename A>
+    ScriptingClassBuilderOf& GenericArgument()
+    {
+        m_Core.AddGenericArgument(&ScriptingClassOfType<A>);
+        return *this;
+    }
+
+private:
+    ScriptingClassBuilder& m_Core;
+};
+
+template <typename T>
+ScriptingClass* ScriptingParentClass()
+{
+    return T::ScriptingParent::GetScriptingClassStatic();
+}
+
+template <typename T>
+void ScriptingConstructPrototype(void* memory)
+{
+    new (memory) T;
+}
+
+template <typename T>
+void ScriptingDescribeClass(ScriptingClassBuilder& core)
+{
+    static_assert(std::is_trivially_destructible_v<T>,
+                  "managed objects are never destroyed: no destructor, no members that need one");
+    ScriptingClassBuilderOf<T> b(core);
+    if constexpr (T::kScriptingKind == kScriptingKindStruct)
+    {
+        static_assert(std::is_trivially_copyable_v<T> && !std::is_polymorphic_v<T>,
+                      "a value type is a plain struct");
+        core.SetType(kScriptingKindStruct, static_cast<int32_t>(sizeof(T)), nullptr, nullptr,
+                     nullptr, kScriptingTypeValueType, 0);
+    }
+    else if constexpr (T::kScriptingKind == kScriptingKindInterface)
+    {
+        static_assert(std::is_polymorphic_v<T>, "an interface has virtual methods");
+        core.SetType(kScriptingKindInterface, 0, nullptr, nullptr, nullptr, kScriptingTypeClass, 0);
+    }
+    else
+    {
+        static_assert(std::is_polymorphic_v<T>, "a managed class derives from System::Object");
+        void (*prototype)(void*) = nullptr;
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            prototype = &ScriptingConstructPrototype<T>;
+        ScriptingClassResolver parent = nullptr;
+        if constexpr (!std::is_void_v<typename T::ScriptingParent>)
+        {
+            static_assert(std::is_base_of_v<typename T::ScriptingParent, T>,
+                          "the parent named in TAVIX_MANAGED_CLASS must be a base class");
+            parent = &ScriptingParentClass<T>;
+        }
+        core.SetType(kScriptingKindClass, static_cast<int32_t>(sizeof(T)), parent, prototype, nullptr,
+                     kScriptingTypeClass, ScriptingBuilderDetail::BaseOffset<T, System::Object>());
+    }
+    T::RegisterScriptingMetadata(b);
+}
+
+template <typename E>
+void ScriptingDescribeEnum(ScriptingClassBuilder& core)
+{
+    static_assert(std::is_enum_v<E>);
+    core.SetType(kScriptingKindEnum, static_cast<int32_t>(sizeof(E)), nullptr, nullptr,
+                 &ScriptingClassOfType<std::underlying_type_t<E>>, kScriptingTypeValueType, 0);
+}
+
+// The built-in value types of the core library: arithmetic types, void, void* (IntPtr).
+template <typename T>
+void ScriptingDescribePrimitive(ScriptingClassBuilder& core)
+{
+    ScriptingElementType code;
+    int32_t size = 0;
+    if constexpr (std::is_void_v<T>)
+        code = kScriptingTypeVoid;
+    else
+    {
+        size = static_cast<int32_t>(sizeof(T));
+        if constexpr (std::is_pointer_v<T>)
+            code = kScriptingTypeIntPtr;
+        else
+        {
+            constexpr ScriptingBuiltinClass b = ScriptingBuiltinOf<T>();
+            code = static_cast<ScriptingElementType>(b - kScriptingBuiltinBoolean + kScriptingTypeBoolean);
+        }
+    }
+    core.SetType(kScriptingKindPrimitive, size, nullptr, nullptr, nullptr, code, 0);
+}
