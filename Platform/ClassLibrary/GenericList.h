@@ -21,7 +21,7 @@ class List : public Object
 public:
     TAVIX_MANAGED_GENERIC_CLASS(List, Object, "mscorlib", "System.Collections.Generic", "List`1")
     {
-        b.GenericArgument<T>();
+        b.GenericArgument(ScriptingClassOfType<T>);
         b.StaticField("_emptyArray", &s_EmptyArray, kScriptingFieldPrivate | kScriptingFieldInitOnly);
         b.Field("_items", &List::_items, kScriptingFieldPrivate);
         b.Field("_size", &List::_size, kScriptingFieldPrivate);

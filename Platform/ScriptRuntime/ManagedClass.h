@@ -48,7 +48,7 @@ using ScriptingAttributeInit = void (*)(System::Object* attribute);
 struct ScriptingClassRegistration
 {
     ScriptingClassRegistration(const char* imageName, const char* nameSpace, const char* name,
-                               ScriptingDescribeFunction describe);
+                               ScriptingDescribeFunction describe, bool genericInstance = false);
     ScriptingClassRegistration(const ScriptingClassRegistration&) = delete;
     ScriptingClassRegistration& operator=(const ScriptingClassRegistration&) = delete;
 
@@ -56,6 +56,7 @@ struct ScriptingClassRegistration
     const char* nameSpace;
     const char* name;
     ScriptingDescribeFunction describe;
+    bool genericInstance;  // an instance of a generic class: found by its C++ type, not by name
     ScriptingClass* klass = nullptr;
     ScriptingClassRegistration* next = nullptr;
 };
@@ -108,7 +109,7 @@ public:                                                                         
     TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindClass)                             \
     using ScriptingParent = Parent;                                                         \
     static inline ScriptingClassRegistration s_ScriptingRegistration{                        \
-        imageName, nameSpace, className, &ScriptingDescribeClass<Self>};                     \
+        imageName, nameSpace, className, &ScriptingDescribeClass<Self>, true};               \
     static void RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)
 
 // The registration block of a class, value type or interface, in its .cpp file:

@@ -188,8 +188,10 @@ std::atomic<const ScriptingVTableMap*> g_ScriptingVTableMap{&s_EmptyVTableMap};
 
 ScriptingClassRegistration::ScriptingClassRegistration(const char* imageName_, const char* nameSpace_,
                                                        const char* name_,
-                                                       ScriptingDescribeFunction describe_)
-    : imageName(imageName_), nameSpace(nameSpace_), name(name_), describe(describe_)
+                                                       ScriptingDescribeFunction describe_,
+                                                       bool genericInstance_)
+    : imageName(imageName_), nameSpace(nameSpace_), name(name_), describe(describe_),
+      genericInstance(genericInstance_)
 {
     next = s_Registrations;
     s_Registrations = this;
@@ -834,7 +836,20 @@ bool Link()
     {
         ScriptingImage* image = FindOrCreateImage(r->imageName);
         ScriptingClass* klass = NewClass(r->name, r->nameSpace, image);
-        if (!AddClassToImage(image, klass))
+        if (r->genericInstance)
+        {
+            // The image lists the generic definition by name; each instance is a
+            // class of its own, reached through its C++ type.
+            if (ScriptRuntimeClassFromName(image, r->nameSpace, r->name) == nullptr)
+            {
+                ScriptingClass* definition = NewClass(r->name, r->nameSpace, image);
+                definition->flags |= kScriptingClassGenericDefinition;
+                definition->typeFlags |= kScriptingTypeAbstract;
+                definition->parent = nullptr;
+                AddClassToImage(image, definition);
+            }
+        }
+        else if (!AddClassToImage(image, klass))
         {
             ErrorString(FormatString("Managed class %s.%s is registered twice in image %s", r->nameSpace,
                                      r->name, r->imageName)

@@ -222,3 +222,11 @@ enum ScriptingObjectLayout : int32_t
     kScriptingStringLengthOffset = 16,
     kScriptingStringCharsOffset = 20,
 };
+
+// Asserts at compile time that a member of a managed class (not standard layout
+// once it has a vtable) lies at the offset that the layout fixes.
+#define TAVIX_ASSERT_MANAGED_OFFSET(Type, member, offset)                       \
+    _Pragma("GCC diagnostic push")                                             \
+    _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")                   \
+    static_assert(offsetof(Type, member) == (offset), #Type "::" #member " lies at " #offset); \
+    _Pragma("GCC diagnostic pop")

@@ -1,5 +1,6 @@
 // Making objects: plain objects, boxes, strings and arrays on the collected heap.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -8,6 +9,14 @@
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptRuntimeInternal.h"
 #include "Runtime/Utilities/Logging.h"
+
+// The layouts that the engine and the managed code share.
+static_assert(sizeof(System::Object) == kScriptingObjectHeaderSize);
+TAVIX_ASSERT_MANAGED_OFFSET(System::String, m_Length, kScriptingStringLengthOffset)
+TAVIX_ASSERT_MANAGED_OFFSET(System::String, m_FirstChar, kScriptingStringCharsOffset)
+TAVIX_ASSERT_MANAGED_OFFSET(System::Array, m_Bounds, kScriptingArrayBoundsOffset)
+TAVIX_ASSERT_MANAGED_OFFSET(System::Array, m_Length, kScriptingArrayLengthOffset)
+static_assert(sizeof(System::Array) == kScriptingArrayDataOffset);
 
 namespace
 {

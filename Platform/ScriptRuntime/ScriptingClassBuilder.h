@@ -382,11 +382,11 @@ public:
         return *this;
     }
 
-    // A type argument of a generic class instance, in order.
-    template <typename A>
-    ScriptingClassBuilderOf& GenericArgument()
+    // A type argument of a generic class instance, in order:
+    // b.GenericArgument(ScriptingClassOfType<T>) (no template keyword needed in templates).
+    ScriptingClassBuilderOf& GenericArgument(ScriptingClassResolver argument)
     {
-        m_Core.AddGenericArgument(&ScriptingClassOfType<A>);
+        m_Core.AddGenericArgument(argument);
         return *this;
     }
 
