@@ -6,10 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/Logging.h"
-
-const char* const kFreeOfUnknownPointerMessage =
-    "Trying to free a pointer that no allocator handed out";
 
 namespace
 {
@@ -65,7 +63,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, int alignment)
         return Allocate(size, alignment);
     if (!Untrack(ptr))
     {
-        ErrorString(kFreeOfUnknownPointerMessage);
+        ErrorString(kReallocateOfUnknownPointerMessage);
         return nullptr;
     }
     if (alignment > 8 && size != 0)
@@ -109,6 +107,16 @@ void IphoneNewLabelAllocator::Deallocate(void* ptr)
         return;
     }
     std::free(ptr);
+}
+
+bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
+{
+    if (ptr == nullptr)
+        return true;
+    if (!Untrack(ptr))
+        return false;
+    std::free(ptr);
+    return true;
 }
 
 bool IphoneNewLabelAllocator::Contains(const void* ptr)

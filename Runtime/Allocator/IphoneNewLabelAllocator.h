@@ -16,6 +16,7 @@ public:
     void* Reallocate(void* ptr, size_t size, int alignment) override;
     // A pointer this allocator did not hand out is reported, never freed.
     void Deallocate(void* ptr) override;
+    bool TryDeallocate(void* ptr) override;
     // True only for the start of a block this allocator handed out.
     bool Contains(const void* ptr) override;
     size_t GetPtrSize(const void* ptr) override;
@@ -27,6 +28,3 @@ private:
     AllocationOwnershipMap m_Map;
     Mutex m_Mutex;
 };
-
-// Reported when a pointer that no allocator handed out is freed.
-extern const char* const kFreeOfUnknownPointerMessage;

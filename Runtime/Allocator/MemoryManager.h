@@ -30,17 +30,18 @@ constexpr int RoundAllocationAlignment(int alignment)
     return ((alignment - 1) | 15) + 1;
 }
 
-// The front end through which every labelled request is routed.
-class MemoryManager
-{
-public:
-    // Gives the calling thread its temporary allocator (0: the default size).
-    void ThreadInitialize(size_t stackSize);
-    // Releases the calling thread's temporary allocator.
-    void ThreadCleanup();
-};
-
+// The front end that routes every labelled request (MemoryManagerClass.h).
+class MemoryManager;
 MemoryManager& GetMemoryManager();
+
+// Start-up on the main thread (the main thread's temporary stack and the default
+// allocators), and shutdown (back to the fallback allocator).
+void StartMemoryManager();
+void StopMemoryManager();
+
+// Reported for a pointer that no allocator handed out.
+extern const char* const kFreeOfUnknownPointerMessage;
+extern const char* const kReallocateOfUnknownPointerMessage;
 
 #define TAVIX_MALLOC(label, size) AllocateWithLabel((size), 16, (label), 0, __FILE__, __LINE__)
 #define TAVIX_MALLOC_ALIGNED(label, size, align) \

@@ -77,6 +77,20 @@ public:
         LLAllocator::Free(AllocationHeader::RawBlock(ptr));
     }
 
+    bool TryDeallocate(void* ptr) override
+    {
+        if (ptr == nullptr)
+            return true;
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            if (!m_Map.Contains(ptr))
+                return false;
+            Unregister(ptr, AllocationHeader::RequestedSize(ptr));
+        }
+        LLAllocator::Free(AllocationHeader::RawBlock(ptr));
+        return true;
+    }
+
     bool Contains(const void* ptr) override
     {
         Mutex::AutoLock lock(m_Mutex);

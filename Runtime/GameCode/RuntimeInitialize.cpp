@@ -1,5 +1,6 @@
 #include "Runtime/GameCode/RuntimeInitialize.h"
 
+#include "Runtime/Allocator/MemoryManagerClass.h"
 #include "Runtime/Threads/MainThread.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -15,6 +16,7 @@ void RuntimeInitialize()
         return;
     s_RuntimeInitialized = true;
     SetCurrentThreadAsMainThread();
+    StartMemoryManager();
     RunRuntimeInitializeCallbacks();
 }
 
@@ -24,6 +26,8 @@ void RuntimeCleanup()
         return;
     s_RuntimeInitialized = false;
     RunRuntimeCleanupCallbacks();
+    GetMemoryManager().FrameMaintenance(true);
+    StopMemoryManager();
 }
 
 bool IsRuntimeInitialized()

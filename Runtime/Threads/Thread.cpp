@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerClass.h"
 #include "Runtime/Utilities/Logging.h"
 
 Thread::Thread() = default;

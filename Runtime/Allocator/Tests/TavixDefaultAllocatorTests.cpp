@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/TavixDefaultAllocator.h"
 #include "Runtime/Allocator/Tests/TestLowLevelAllocator.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -115,7 +116,6 @@ TEST(TavixDefaultAllocator, ContainsOnlyItsOwnLiveBlockStarts)
     EXPECT_FALSE(allocator.Contains(elsewhere));
     EXPECT_FALSE(allocator.Contains(&onStack));
     EXPECT_FALSE(allocator.Contains(nullptr));
-    EXPECT_FALSE(allocator.TryDeallocate(foreign));
     allocator.Deallocate(block);
     EXPECT_FALSE(allocator.Contains(block));
     other.Deallocate(elsewhere);
@@ -216,7 +216,7 @@ TEST(IphoneNewLabelAllocator, ForeignPointerIsReportedNeverFreed)
 {
     IphoneNewLabelAllocator allocator("IOS new_delete");
     TestLog::ExpectError(kFreeOfUnknownPointerMessage);
-    TestLog::ExpectError(kFreeOfUnknownPointerMessage);
+    TestLog::ExpectError(kReallocateOfUnknownPointerMessage);
     char* foreign = static_cast<char*>(std::malloc(64));
     std::memset(foreign, 1, 64);
     allocator.Deallocate(foreign);

@@ -1,0 +1,135 @@
+#include "Runtime/Allocator/TLSAllocator.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/Logging.h"
+
+const char* const kSecondTLSAllocatorMessage =
+    "Only one instance of the TLS allocator is allowed because of TLS implementation";
+
+namespace
+{
+constinit thread_local StackAllocator* t_StackAllocator = nullptr;
+int s_InstanceCount = 0;
+
+Mutex& TableMutex()
+{
+    static Mutex s_Mutex;
+    return s_Mutex;
+}
+}  // namespace
+
+TLSAllocator::TLSAllocator(const char* name) : BaseAllocator(name)
+{
+    if (s_InstanceCount != 0)
+        ErrorString(kSecondTLSAllocatorMessage);
+    ++s_InstanceCount;
+}
+
+TLSAllocator::~TLSAllocator()
+{
+    --s_InstanceCount;
+}
+
+StackAllocator* TLSAllocator::GetCurrentAllocator()
+{
+    return t_StackAllocator;
+}
+
+void TLSAllocator::ThreadInitialize(BaseAllocator* stackAllocator)
+{
+    StackAllocator* stack = static_cast<StackAllocator*>(stackAllocator);
+    t_StackAllocator = stack;
+    Mutex::AutoLock lock(TableMutex());
+    // With every slot taken the thread keeps its stack, outside the statistics.
+    for (StackAllocator*& slot : m_Stacks)
+        if (slot == nullptr)
+        {
+            slot = stack;
+            break;
+        }
+}
+
+void TLSAllocator::ThreadCleanup()
+{
+    StackAllocator* stack = t_StackAllocator;
+    if (stack == nullptr)
+        return;
+    t_StackAllocator = nullptr;
+    Mutex::AutoLock lock(TableMutex());
+    for (StackAllocator*& slot : m_Stacks)
+        if (slot == stack)
+        {
+            slot = nullptr;
+            break;
+        }
+    TAVIX_DELETE(stack, kMemManager);
+}
+
+void* TLSAllocator::Allocate(size_t size, int alignment)
+{
+    StackAllocator* stack = t_StackAllocator;
+    return stack != nullptr ? stack->Allocate(size, alignment) : nullptr;
+}
+
+void* TLSAllocator::Reallocate(void* ptr, size_t size, int alignment)
+{
+    StackAllocator* stack = t_StackAllocator;
+    return stack != nullptr ? stack->Reallocate(ptr, size, alignment) : nullptr;
+}
+
+void TLSAllocator::Deallocate(void* ptr)
+{
+    TryDeallocate(ptr);
+}
+
+bool TLSAllocator::TryDeallocate(void* ptr)
+{
+    StackAllocator* stack = t_StackAllocator;
+    return stack != nullptr && stack->TryDeallocate(ptr);
+}
+
+bool TLSAllocator::Contains(const void* ptr)
+{
+    StackAllocator* stack = t_StackAllocator;
+    return stack != nullptr && stack->Contains(ptr);
+}
+
+size_t TLSAllocator::GetPtrSize(const void* ptr)
+{
+    StackAllocator* stack = t_StackAllocator;
+    return stack != nullptr ? stack->GetPtrSize(ptr) : 0;
+}
+
+template <typename Statistic>
+size_t TLSAllocator::Sum(Statistic statistic)
+{
+    Mutex::AutoLock lock(TableMutex());
+    size_t total = 0;
+    for (StackAllocator* stack : m_Stacks)
+        if (stack != nullptr)
+            total += (stack->*statistic)();
+    return total;
+}
+
+size_t TLSAllocator::AllocatedBytes()
+{
+    return Sum(&StackAllocator::AllocatedBytes);
+}
+
+size_t TLSAllocator::ReservedBytes()
+{
+    return Sum(&StackAllocator::ReservedBytes);
+}
+
+size_t TLSAllocator::OverheadBytes()
+{
+    return Sum(&StackAllocator::OverheadBytes);
+}
+
+void TLSAllocator::FrameMaintenance(bool cleanup)
+{
+    if (StackAllocator* stack = t_StackAllocator)
+        stack->FrameMaintenance(cleanup);
+}
