@@ -8,7 +8,7 @@
 
 class StackAllocator;
 
-class TLSAllocator : public BaseAllocator
+class TLSAllocator final : public BaseAllocator
 {
 public:
     explicit TLSAllocator(const char* name);

@@ -14,6 +14,17 @@
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/Thread.h"
 
+// The out-of-memory tests ask the system for more than any machine has: under a
+// sanitizer the request must answer null, as the C library does, not stop.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+extern "C" const char* __tsan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
 namespace
 {
 MemoryManager& Manager()
