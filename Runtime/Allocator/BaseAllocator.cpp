@@ -1,5 +1,7 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 
+#include <cstring>
+
 namespace
 {
 std::atomic<int> s_NextAllocatorIdentifier{1};
@@ -18,4 +20,14 @@ bool BaseAllocator::TryDeallocate(void* ptr)
         return false;
     Deallocate(ptr);
     return true;
+}
+
+void* BaseAllocator::ReallocateByCopy(void* ptr, size_t oldSize, size_t size, int alignment)
+{
+    void* fresh = Allocate(size, alignment);
+    if (fresh == nullptr)
+        return nullptr;
+    std::memcpy(fresh, ptr, oldSize < size ? oldSize : size);
+    Deallocate(ptr);
+    return fresh;
 }

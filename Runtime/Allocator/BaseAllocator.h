@@ -42,6 +42,11 @@ public:
     int GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
 
 protected:
+    // Moves a block that cannot be resized in place: a new block of this
+    // allocator, min(oldSize, size) bytes copied, the old block freed. Null (the
+    // old block kept) when there is no new block.
+    void* ReallocateByCopy(void* ptr, size_t oldSize, size_t size, int alignment);
+
     // Statistics. Each allocator serialises its own writers (a lock, or one
     // owning thread); readers on other threads see whole values.
     static void Add(std::atomic<size_t>& counter, size_t amount)

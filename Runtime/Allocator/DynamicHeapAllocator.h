@@ -3,9 +3,7 @@
 // large blocks. A pool goes back to the system as soon as its last block is
 // freed. Serves the memory manager before start-up and after shutdown.
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/BaseAllocator.h"
@@ -113,12 +111,7 @@ public:
         {
             oldSize = AllocationHeader::RequestedSize(ptr);
         }
-        void* fresh = Allocate(size, alignment);
-        if (fresh == nullptr)
-            return nullptr;
-        std::memcpy(fresh, ptr, std::min(size, oldSize));
-        Deallocate(ptr);
-        return fresh;
+        return ReallocateByCopy(ptr, oldSize, size, alignment);
     }
 
     void Deallocate(void* ptr) override { TryDeallocate(ptr); }

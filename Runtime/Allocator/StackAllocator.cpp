@@ -1,7 +1,6 @@
 #include "Runtime/Allocator/StackAllocator.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManagerClass.h"
@@ -167,12 +166,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int alignment)
             return ptr;
         }
     }
-    void* fresh = Allocate(size, alignment);
-    if (fresh == nullptr)
-        return nullptr;
-    std::memcpy(fresh, ptr, oldSize < size ? oldSize : size);
-    TryDeallocate(ptr);
-    return fresh;
+    return ReallocateByCopy(ptr, oldSize, size, alignment);
 }
 
 bool StackAllocator::Contains(const void* ptr)

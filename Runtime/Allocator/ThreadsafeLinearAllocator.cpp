@@ -1,6 +1,5 @@
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 
-#include <cstring>
 #include <new>
 
 #include "Runtime/Allocator/LowLevelAllocator.h"
@@ -206,12 +205,7 @@ void* ThreadsafeLinearAllocator::Reallocate(void* ptr, size_t size, int alignmen
     const size_t align = alignment < 16 ? 16 : static_cast<size_t>(alignment);
     if (stored >= size && (reinterpret_cast<uintptr_t>(ptr) & (align - 1)) == 0)
         return ptr;
-    void* fresh = Allocate(size, alignment);
-    if (fresh == nullptr)
-        return nullptr;
-    std::memcpy(fresh, ptr, stored < size ? stored : size);
-    Deallocate(ptr);
-    return fresh;
+    return ReallocateByCopy(ptr, stored, size, alignment);
 }
 
 bool ThreadsafeLinearAllocator::Contains(const void* ptr)
