@@ -4,7 +4,9 @@
 // TAVIX_IMPLEMENT_CLASS(Name). Everything else comes from the class's row in
 // ClassIDTable.def: name, base, abstract flag, the list that registers it and
 // which of InitializeClass, PostInitializeClass and CleanupClass it supplies.
-// Compilation fails when the class and its row disagree.
+// Compilation fails when the class and its row disagree. A concrete class
+// needs a constructor (MemLabelIdentifier, ObjectCreationMode): its factory
+// allocates the instance with the label and constructs it with both.
 
 #include <new>
 
