@@ -8,6 +8,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/DenseHashMap.h"
 #include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 static_assert(sizeof(Object) == 40, "the Object record is 40 bytes");
@@ -43,17 +44,12 @@ void DestroyObjectMap(void*)
 
 InitCleanupRegistration s_ObjectMapRegistration(&CreateObjectMap, &DestroyObjectMap, 0);
 
-// Event-list nodes. (Interim: straight from the allocator until the block pool exists.)
-ObjectEventNode* AllocateEventNode()
+// The pool of event-list nodes.
+struct EventNodePool : MemoryPool
 {
-    return static_cast<ObjectEventNode*>(
-        AllocateWithLabel(sizeof(ObjectEventNode), 16, kMemPoolAlloc, 0, __FILE__, __LINE__));
-}
-
-void FreeEventNode(ObjectEventNode* node)
-{
-    FreeWithLabel(node, kMemPoolAlloc);
-}
+    EventNodePool() : MemoryPool(true, "EventManager", sizeof(ObjectEventNode), 4096, kMemPoolAlloc, 16) {}
+};
+StaticObjectHolder<EventNodePool> s_EventNodePool("EventManager", "", kMemManager, kStaticCreateInInitializePass);
 
 int TakeNextRuntimeInstanceID()
 {
@@ -290,7 +286,7 @@ int Object::FindAllDerivedObjects(int classID, dynamic_array<Object*, alignof(Ob
 
 void Object::AddEvent(ObjectEventCallback callback, void* userData)
 {
-    auto* node = AllocateEventNode();
+    auto* node = static_cast<ObjectEventNode*>(s_EventNodePool.Get().Allocate());
     if (node == nullptr)
         return;
     *node = ObjectEventNode{userData, m_EventList, callback};
@@ -305,7 +301,7 @@ void Object::RemoveEvent(ObjectEventCallback callback, void* userData)
         if (node->callback == callback && node->userData == userData)
         {
             *link = node->next;
-            FreeEventNode(node);
+            s_EventNodePool.Get().Deallocate(node);
             return;
         }
     }
@@ -337,7 +333,7 @@ void Object::RemoveAllEvents()
     {
         ObjectEventNode* node = m_EventList;
         m_EventList = node->next;
-        FreeEventNode(node);
+        s_EventNodePool.Get().Deallocate(node);
     }
 }
 
