@@ -6,16 +6,16 @@
 
 namespace
 {
-// The IEEE bits, with −0 taken as +0 so that equal positions hash alike.
 inline uint32_t HashBits(float value)
 {
-    if (value == 0.0f)
-        return 0;
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof(bits));
     return bits;
 }
 
+// Equal positions must hash alike. The only bits in which equal floats differ
+// are the sign bits of +0 and −0; odd multiples of bit 31 stay in bit 31, which
+// the mask drops.
 inline uint32_t HashPosition(const Vector3f& p)
 {
     uint32_t k = (HashBits(p.x) + 11u * HashBits(p.y) - 17u * HashBits(p.z)) & 0x7fffffff;
