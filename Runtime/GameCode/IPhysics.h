@@ -1,0 +1,25 @@
+#pragma once
+// The 3D physics module as the core reaches it (slot GetIPhysics, null while
+// the module is absent).
+
+class Mesh;
+struct Matrix4x4f;
+
+enum PhysicsMeshKind
+{
+    kPhysicsTriangleMesh = 0,
+    kPhysicsConvexMesh = 1,
+};
+
+class IPhysics
+{
+public:
+    virtual ~IPhysics() = default;
+
+    // The collision shape of a mesh of the given kind, transformed; null when
+    // it can't be made. Called from the main and the loading thread.
+    virtual void* CreatePhysicsMesh(Mesh& mesh, PhysicsMeshKind kind, const Matrix4x4f& transform,
+                                    int flags) = 0;
+    virtual void ReleaseTriangleMesh(void* triangleMesh) = 0;
+    virtual void ReleaseConvexMesh(void* convexMesh) = 0;
+};
