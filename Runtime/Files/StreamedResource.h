@@ -1,0 +1,25 @@
+#pragma once
+// A run of bytes that an asset keeps outside its serialized data: a file, an
+// offset into it and a length. Audio clips stream their data from one.
+
+#include <cstdint>
+
+#include "Runtime/Utilities/EngineString.h"
+
+struct StreamedResource
+{
+    EngineString m_Source;  // path of the file holding the bytes
+    uint64_t m_Offset = 0;
+    uint64_t m_Size = 0;
+
+    static const char* GetTypeString() { return "StreamedResource"; }
+};
+
+inline bool operator==(const StreamedResource& a, const StreamedResource& b)
+{
+    return a.m_Offset == b.m_Offset && a.m_Size == b.m_Size && a.m_Source == b.m_Source;
+}
+inline bool operator!=(const StreamedResource& a, const StreamedResource& b)
+{
+    return !(a == b);
+}
