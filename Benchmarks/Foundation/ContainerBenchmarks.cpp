@@ -94,13 +94,13 @@ std::vector<int32_t> Shuffled(const std::vector<int32_t>& keys, size_t limit)
     return order;
 }
 
+// Looks the keys up in turn, round and round.
 template <typename Map>
-void Hit(benchmark::State& state)
+void Lookups(benchmark::State& state, const std::vector<int32_t>& order)
 {
     const KeySet& keys = Keys(size_t(state.range(0)));
     Map map;
     Fill(map, keys.present);
-    const std::vector<int32_t> order = Shuffled(keys.present, 1 << 16);
     size_t i = 0;
     for (auto _ : state)
     {
@@ -111,19 +111,15 @@ void Hit(benchmark::State& state)
 }
 
 template <typename Map>
+void Hit(benchmark::State& state)
+{
+    Lookups<Map>(state, Shuffled(Keys(size_t(state.range(0))).present, 1 << 16));
+}
+
+template <typename Map>
 void Miss(benchmark::State& state)
 {
-    const KeySet& keys = Keys(size_t(state.range(0)));
-    Map map;
-    Fill(map, keys.present);
-    const std::vector<int32_t>& order = keys.absent;
-    size_t i = 0;
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(map.Find(order[i]));
-        i = i + 1 == order.size() ? 0 : i + 1;
-    }
-    state.SetItemsProcessed(state.iterations());
+    Lookups<Map>(state, Keys(size_t(state.range(0))).absent);
 }
 
 // The map holds the window keys[t, t + count) of a ring of count + fresh keys;

@@ -52,6 +52,19 @@ inline bool CompareExchange(AtomicPair* pair, AtomicPair& expected, AtomicPair d
 }
 }  // namespace AtomicPairOps
 
+// Appends a node to the chain first..last (linked through next, both null when
+// empty), ready for PushChain or EnqueueChain.
+template <typename Node>
+inline void AppendToChain(Node*& first, Node*& last, Node* node)
+{
+    node->next.store(nullptr, std::memory_order_relaxed);
+    if (last != nullptr)
+        last->next.store(node, std::memory_order_relaxed);
+    else
+        first = node;
+    last = node;
+}
+
 // Node must have a member std::atomic<Node*> next.
 template <typename Node>
 class AtomicStack

@@ -97,17 +97,20 @@ void CommandStreamBuffer::Wake(std::atomic<int32_t>& waiting, Semaphore* semapho
         semaphore->Signal();
 }
 
-void CommandStreamBuffer::Block(std::atomic<int32_t>& waiting, Semaphore* own,
-                                const std::atomic<uint32_t>& other, uint32_t lastSeen,
-                                WaitCallback callback, double& blockedSeconds)
+void CommandStreamBuffer::Block(bool reader, uint32_t lastSeen)
 {
+    std::atomic<int32_t>& waiting = reader ? m_ReaderWaiting : m_WriterWaiting;
+    Semaphore* own = reader ? m_ReaderSemaphore : m_WriterSemaphore;
+    const std::atomic<uint32_t>& other = reader ? m_WriterTotal : m_ReaderTotal;
+    const WaitCallback callback = reader ? m_ReaderCallback : m_WriterCallback;
+
     // A locked add: a full barrier before the other side's total is read again.
     waiting.fetch_add(1, std::memory_order_seq_cst);
     // A publication that raced with raising the flag must not be slept through.
     if (other.load(std::memory_order_seq_cst) != lastSeen)
         Wake(waiting, own);
     // The other side may be waiting for what this side has released.
-    if (own == m_ReaderSemaphore)
+    if (reader)
         Wake(m_WriterWaiting, m_WriterSemaphore);
     else
         Wake(m_ReaderWaiting, m_ReaderSemaphore);
@@ -116,9 +119,28 @@ void CommandStreamBuffer::Block(std::atomic<int32_t>& waiting, Semaphore* own,
     const uint64_t start = HostGetTicks();
     own->WaitForSignal();
     const double seconds = static_cast<double>(TicksToNanoseconds(HostGetTicks() - start)) * 1e-9;
-    blockedSeconds += static_cast<float>(seconds);
+    (reader ? m_ReaderBlockedSeconds : m_WriterBlockedSeconds) += static_cast<float>(seconds);
     if (callback != nullptr)
         callback(false);
+}
+
+uint32_t CommandStreamBuffer::WaitForLimit(bool reader, uint32_t end, uint32_t base, bool wait)
+{
+    const std::atomic<uint32_t>& other = reader ? m_WriterTotal : m_ReaderTotal;
+    // The writer may run a whole buffer ahead of what the reader released.
+    const uint32_t ahead = reader ? 0 : m_BufferSize;
+    uint32_t seen = other.load(std::memory_order_acquire);
+    uint32_t limit = LapLimit(seen + ahead, base, m_BufferSize);
+    for (int checks = 0; wait && end > limit;)
+    {
+        if (checks < m_SpinCount)
+            ++checks;
+        else
+            Block(reader, seen);
+        seen = other.load(std::memory_order_acquire);
+        limit = LapLimit(seen + ahead, base, m_BufferSize);
+    }
+    return limit;
 }
 
 // Writer.
@@ -149,18 +171,7 @@ bool CommandStreamBuffer::GetWriteSpace(uint32_t& begin, uint32_t& end)
         m_WritePos = 0;
         m_WriteBase += m_BufferSize;
     }
-    uint32_t seen = m_ReaderTotal.load(std::memory_order_acquire);
-    m_WriteLimit = LapLimit(seen + m_BufferSize, m_WriteBase, m_BufferSize);
-    for (int checks = 0; end > m_WriteLimit;)
-    {
-        if (checks < m_SpinCount)
-            ++checks;
-        else
-            Block(m_WriterWaiting, m_WriterSemaphore, m_ReaderTotal, seen, m_WriterCallback,
-                  m_WriterBlockedSeconds);
-        seen = m_ReaderTotal.load(std::memory_order_acquire);
-        m_WriteLimit = LapLimit(seen + m_BufferSize, m_WriteBase, m_BufferSize);
-    }
+    m_WriteLimit = WaitForLimit(false, end, m_WriteBase, true);
     return true;
 }
 
@@ -218,23 +229,9 @@ bool CommandStreamBuffer::GetReadData(uint32_t& begin, uint32_t& end)
         m_ReadPos = 0;
         m_ReadBase += m_BufferSize;
     }
-    uint32_t seen = m_WriterTotal.load(std::memory_order_acquire);
-    m_ReadLimit = LapLimit(seen, m_ReadBase, m_BufferSize);
-    if (end <= m_ReadLimit)
-        return true;
-    if (m_Mode != kModeThreaded)
-        return false;
-    for (int checks = 0; end > m_ReadLimit;)
-    {
-        if (checks < m_SpinCount)
-            ++checks;
-        else
-            Block(m_ReaderWaiting, m_ReaderSemaphore, m_WriterTotal, seen, m_ReaderCallback,
-                  m_ReaderBlockedSeconds);
-        seen = m_WriterTotal.load(std::memory_order_acquire);
-        m_ReadLimit = LapLimit(seen, m_ReadBase, m_BufferSize);
-    }
-    return true;
+    // Only the threaded mode has a writer to wait for.
+    m_ReadLimit = WaitForLimit(true, end, m_ReadBase, m_Mode == kModeThreaded);
+    return end <= m_ReadLimit;
 }
 
 const void* CommandStreamBuffer::GetReadDataPointer(uint32_t size, uint32_t alignment)

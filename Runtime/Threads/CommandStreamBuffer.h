@@ -98,11 +98,11 @@ public:
 private:
     // Raises the side's waiting flag and blocks until the other side wakes it
     // (at once when the other side published since lastSeen).
-    void Block(std::atomic<int32_t>& waiting, Semaphore* own, const std::atomic<uint32_t>& other,
-               uint32_t lastSeen, WaitCallback callback, double& blockedSeconds);
+    void Block(bool reader, uint32_t lastSeen);
+    // How far the side may go in its lap, re-checking the other side's total
+    // (when wait is set) up to the spin count and then blocking until end fits.
+    uint32_t WaitForLimit(bool reader, uint32_t end, uint32_t base, bool wait);
     static void Wake(std::atomic<int32_t>& waiting, Semaphore* semaphore);
-    uint32_t ReadableLimit() const;
-    uint32_t WritableLimit() const;
 
     Mode m_Mode = kModeReadOnly;
     char* m_Buffer = nullptr;

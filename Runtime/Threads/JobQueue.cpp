@@ -290,12 +290,7 @@ JobGroup* JobQueue::CreateGroup(int count, const JobFence& dependsOn, int flags)
             return nullptr;
         }
         job->group = group;
-        job->next.store(nullptr, std::memory_order_relaxed);
-        if (last != nullptr)
-            last->next.store(job, std::memory_order_relaxed);
-        else
-            first = job;
-        last = job;
+        AppendToChain(first, last, job);
     }
     group->lastJob = last;
     group->combine = nullptr;
@@ -458,12 +453,7 @@ JobInfo* JobQueue::PopJobOfGroup(JobGroup* group, uint64_t sequence)
             found = job;
             break;
         }
-        job->next.store(nullptr, std::memory_order_relaxed);
-        if (othersLast != nullptr)
-            othersLast->next.store(job, std::memory_order_relaxed);
-        else
-            othersFirst = job;
-        othersLast = job;
+        AppendToChain(othersFirst, othersLast, job);
         ++others;
     }
     if (othersFirst != nullptr)
@@ -613,15 +603,32 @@ void FillJob(JobInfo* job, void* function, void* userData, uint32_t index)
     job->index = index;
 }
 
+// The common path of the schedule operations: wait for a group the fence still
+// holds, make a group of count jobs, let describe(job, i) fill each in, publish.
+template <typename Describe>
+void ScheduleGroupOf(JobFence& fence, int count, const JobFence& dependsOn, int flags,
+                     JobCombineFunc combine, void* combineData, Describe describe)
+{
+    SyncJobFence(fence);
+    if (count <= 0)
+        return;
+    JobGroup* group = s_Queue->CreateGroup(count, dependsOn, flags);
+    if (group == nullptr)
+        return;
+    group->combine = combine;
+    group->combineData = combineData;
+    JobInfo* job = static_cast<JobInfo*>(AtomicPairOps::Load(&group->state).ptr);
+    for (int i = 0; i < count; ++i, job = job->next.load(std::memory_order_relaxed))
+        describe(job, i);
+    s_Queue->ScheduleGroup(fence, group, count, flags);
+}
+
 void ScheduleSingle(JobFence& fence, JobFunc function, void* userData, const JobFence& dependsOn,
                     int flags)
 {
-    SyncJobFence(fence);
-    JobGroup* group = s_Queue->CreateGroup(1, dependsOn, flags);
-    if (group == nullptr)
-        return;
-    FillJob(group->lastJob, reinterpret_cast<void*>(function), userData, 0);
-    s_Queue->ScheduleGroup(fence, group, 1, flags);
+    ScheduleGroupOf(fence, 1, dependsOn, flags, nullptr, nullptr, [&](JobInfo* job, int) {
+        FillJob(job, reinterpret_cast<void*>(function), userData, 0);
+    });
 }
 }  // namespace
 
@@ -639,16 +646,9 @@ void ScheduleJobDepends(JobFence& fence, JobFunc function, void* userData,
 void ScheduleDifferentJobsConcurrent(JobFence& fence, const JobDescription* jobs, int count,
                                      const JobFence& dependsOn, int flags)
 {
-    SyncJobFence(fence);
-    if (count <= 0)
-        return;
-    JobGroup* group = s_Queue->CreateGroup(count, dependsOn, flags);
-    if (group == nullptr)
-        return;
-    JobInfo* job = static_cast<JobInfo*>(AtomicPairOps::Load(&group->state).ptr);
-    for (int i = 0; i < count; ++i, job = job->next.load(std::memory_order_relaxed))
+    ScheduleGroupOf(fence, count, dependsOn, flags, nullptr, nullptr, [&](JobInfo* job, int i) {
         FillJob(job, reinterpret_cast<void*>(jobs[i].function), jobs[i].userData, 0);
-    s_Queue->ScheduleGroup(fence, group, count, flags);
+    });
 }
 
 void ScheduleDifferentJobsConcurrent(JobFence& fence, const JobDescription* jobs, int count,
@@ -661,18 +661,9 @@ void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc function, void* u
                                int count, const JobFence& dependsOn, JobCombineFunc combine,
                                int flags)
 {
-    SyncJobFence(fence);
-    if (count <= 0)
-        return;
-    JobGroup* group = s_Queue->CreateGroup(count, dependsOn, flags);
-    if (group == nullptr)
-        return;
-    group->combine = combine;
-    group->combineData = userData;
-    JobInfo* job = static_cast<JobInfo*>(AtomicPairOps::Load(&group->state).ptr);
-    for (int i = 0; i < count; ++i, job = job->next.load(std::memory_order_relaxed))
+    ScheduleGroupOf(fence, count, dependsOn, flags, combine, userData, [&](JobInfo* job, int i) {
         FillJob(job, reinterpret_cast<void*>(function), userData, kForEachBit | uint32_t(i));
-    s_Queue->ScheduleGroup(fence, group, count, flags);
+    });
 }
 
 void ScheduleJobForEach(JobFence& fence, JobForEachFunc function, void* userData, int count,
@@ -786,11 +777,7 @@ void JobBatchDispatcher::ScheduleJob(JobFence& fence, JobFunc function, void* us
         return;
     FillJob(group->lastJob, reinterpret_cast<void*>(function), userData, 0);
     s_Queue->PreparePendingGroup(fence, group);
-    if (m_Last != nullptr)
-        m_Last->next.store(group->node, std::memory_order_relaxed);
-    else
-        m_First = group->node;
-    m_Last = group->node;
+    AppendToChain(m_First, m_Last, group->node);
     if (++m_Count == m_Maximum)
         Kick();
 }
