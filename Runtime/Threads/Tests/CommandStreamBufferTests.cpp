@@ -227,18 +227,29 @@ TEST(CommandStreamBuffer, GrowableBufferGrowsAndKeepsWhatWasWritten)
     auto* values = static_cast<const uint32_t*>(buffer.GetBuffer());
     for (uint32_t i = 0; i < 5; ++i)
         EXPECT_EQ(values[i], i);
-
-    // A large, aligned request gets all the room it needs.
-    auto* big = static_cast<char*>(buffer.GetWriteDataPointer(20000, 64));
-    ASSERT_NE(big, nullptr);
-    EXPECT_EQ((big - static_cast<char*>(buffer.GetBuffer())) % 64, 0);
-    std::memset(big, 1, 20000);
-    EXPECT_EQ(buffer.GetCurrentSize(), 64u + 20000u);
+    uint32_t* more = static_cast<uint32_t*>(buffer.GetWriteDataPointer(8000, 4));
+    ASSERT_NE(more, nullptr);
+    more[1999] = 7;  // the last word still lies inside the first growth
 
     buffer.ResetGrowable();
     EXPECT_EQ(buffer.GetCurrentSize(), 0u);
     buffer.WriteValue(99);
     EXPECT_EQ(static_cast<const uint32_t*>(buffer.GetBuffer())[0], 99u);
+}
+
+TEST(CommandStreamBuffer, GrowableBufferMakesRoomPastAnAlignedBegin)
+{
+    // At the end of a 16-byte buffer, a 64-aligned range begins at 64: growing by
+    // the request alone (16 + 20000) would stop 48 bytes short of its end.
+    CommandStreamBuffer buffer(CommandStreamBuffer::kModeGrowable, 16);
+    for (uint32_t i = 0; i < 4; ++i)
+        buffer.WriteValue(i);
+    auto* big = static_cast<char*>(buffer.GetWriteDataPointer(20000, 64));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big - static_cast<char*>(buffer.GetBuffer()), 64);
+    std::memset(big, 1, 20000);
+    EXPECT_EQ(buffer.GetCurrentSize(), 64u + 20000u);
+    EXPECT_EQ(static_cast<const uint32_t*>(buffer.GetBuffer())[3], 3u);
 }
 
 TEST(CommandStreamBuffer, ReadOnlyBufferIsReadableAtOnce)
