@@ -90,6 +90,11 @@ TEST(HandlePool, FreeingTwiceOrWithAStaleHandleChangesNothing)
 
 TEST(HandlePool, IndexStaysBelowTheEndMarker)
 {
+#if defined(__SANITIZE_THREAD__)
+    // 16 million single-threaded steps: nothing for the thread sanitizer to see,
+    // and minutes of its instrumentation.
+    GTEST_SKIP();
+#endif
     HandlePool pool(kMemGfxDevice);
     uint32_t last = 0;
     for (uint32_t i = 1; i < HandlePool::kEndOfFreeList; ++i)
