@@ -182,10 +182,17 @@ std::vector<uint8_t>& Source()
     return bytes;
 }
 
+// A destination whose pages are already mapped, so that no contender pays for
+// first touches inside its timing.
+std::vector<uint8_t> Destination()
+{
+    return std::vector<uint8_t>(kStream, 0);
+}
+
 void BM_CommandStreamBuffer(benchmark::State& state)
 {
     CommandStreamBuffer buffer(CommandStreamBuffer::kModeThreaded, kRing);
-    std::vector<uint8_t> destination(kStream);
+    std::vector<uint8_t> destination = Destination();
     for (auto _ : state)
     {
         std::thread reader([&] {
@@ -203,7 +210,7 @@ BENCHMARK(BM_CommandStreamBuffer)->UseRealTime()->Unit(benchmark::kMillisecond);
 void BM_MemcpyThroughBuffer(benchmark::State& state)
 {
     std::vector<uint8_t> ring(kRing);
-    std::vector<uint8_t> destination(kStream);
+    std::vector<uint8_t> destination = Destination();
     for (auto _ : state)
     {
         for (uint32_t offset = 0; offset < kStream; offset += kChunk)
@@ -221,7 +228,7 @@ BENCHMARK(BM_MemcpyThroughBuffer)->UseRealTime()->Unit(benchmark::kMillisecond);
 // A single memcpy of the whole stream.
 void BM_Memcpy(benchmark::State& state)
 {
-    std::vector<uint8_t> destination(kStream);
+    std::vector<uint8_t> destination = Destination();
     for (auto _ : state)
     {
         std::memcpy(destination.data(), Source().data(), kStream);
