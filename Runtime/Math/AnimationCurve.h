@@ -34,12 +34,7 @@ struct KeyframeTpl
     T outSlope;  // derivative leaving it; +infinity here or on the next key's inSlope steps the segment
 
     KeyframeTpl() = default;
-    KeyframeTpl(float inTime, const T& inValue)
-        : time(inTime), value(inValue), inSlope(Zero()), outSlope(Zero())
-    {
-    }
-
-    static T Zero() { return T{}; }
+    KeyframeTpl(float inTime, const T& inValue) : time(inTime), value(inValue), inSlope{}, outSlope{} {}
 };
 
 template <class T>
