@@ -1,6 +1,7 @@
 #include "Runtime/GameCode/RuntimeInitialize.h"
 
 #include "Runtime/Allocator/MemoryManagerClass.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Threads/MainThread.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -17,6 +18,7 @@ void RuntimeInitialize()
     s_RuntimeInitialized = true;
     SetCurrentThreadAsMainThread();
     StartMemoryManager();
+    CreateFileSystem();
     RunRuntimeInitializeCallbacks();
 }
 
@@ -26,6 +28,8 @@ void RuntimeCleanup()
         return;
     s_RuntimeInitialized = false;
     RunRuntimeCleanupCallbacks();
+    DestroyFileSystem();
+    FileSystem::SetCurrentDirectory("");
     GetMemoryManager().FrameMaintenance(true);
     StopMemoryManager();
 }

@@ -1,0 +1,56 @@
+#pragma once
+// Shared by the file tests: a scratch folder per test, direct file helpers that
+// bypass the engine, and a reset of the process-wide file system state.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/MemoryFileSystem.h"
+#include "Runtime/Testing/TestTempDirectory.h"
+
+inline void WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Empties the memory file system and leaves it unmounted.
+inline void ClearMemoryFileSystem()
+{
+    FileSystem& fileSystem = *GetFileSystem();
+    fileSystem.MountMemoryFileSystem();
+    FileEntryInfoArray top(kMemFile);
+    fileSystem.Enumerate("mem:", top, false, 0);
+    for (const FileEntryInfo& info : top)
+        FileSystemEntry(info.path).Delete(true);
+    fileSystem.Unmount(fileSystem.GetMemoryFileSystem());
+}
+
+// Every test starts and ends with no handler mounted, an empty memory file
+// system and no current directory.
+class FileSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+
+    static void Reset()
+    {
+        ClearMemoryFileSystem();
+        FileSystem::SetCurrentDirectory("");
+    }
+
+    std::string Path(const std::string& name) const { return m_Dir / name; }
+
+    TestTempDirectory m_Dir;
+};
