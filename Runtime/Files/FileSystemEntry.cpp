@@ -12,12 +12,16 @@ namespace
 {
 enum { kCopyChunkSize = 65536 };
 
-// Reads the source sequentially and writes the destination in chunks.
-bool CopyThroughAccessors(const FileSystemEntry& from, const FileSystemEntry& to)
+// Reads the source sequentially and writes the destination in chunks. The
+// destination is replaced only once the source could be opened.
+bool CopyThroughAccessors(const FileSystemEntry& from, FileSystemEntry& to)
 {
     FileAccessor source;
+    if (!source.Open(from, kReadPermission))
+        return false;
+    to.GetHandler()->Delete(to, true);
     FileAccessor destination;
-    if (!source.Open(from, kReadPermission) || !destination.Open(to, kWritePermission))
+    if (!destination.Open(to, kWritePermission))
         return false;
     uint64_t size = source.Size();
     if (size == 0)
@@ -185,7 +189,6 @@ bool FileSystemEntry::CopyTo(FileSystemEntry& destination)
     if (m_FileSystem == destination.m_FileSystem && m_Accessor == destination.m_Accessor)
         return m_FileSystem->Copy(*this, destination);
 
-    destination.m_FileSystem->Delete(destination, true);
     return CopyThroughAccessors(*this, destination);
 }
 
