@@ -3,7 +3,8 @@
 // path in a fixed buffer, so they are built on the stack without allocation.
 
 #include <cstdint>
-#include <ctime>
+
+#include "Runtime/Utilities/FileTimeStamp.h"
 
 class FileSystemHandler;
 class FileAccessorHandler;
@@ -48,13 +49,6 @@ enum FileFlags : uint32_t
     kFileFlagDontBackup = 1,
     kFileFlagsExcludedFromBackup = 1 | 8,
 };
-
-// Seconds since 1970-01-01 UTC in the upper 32 bits, 0 in the lower; 0 when unknown.
-using FileTimeStamp = uint64_t;
-inline FileTimeStamp MakeFileTimeStamp(time_t seconds)
-{
-    return static_cast<FileTimeStamp>(static_cast<uint32_t>(seconds)) << 32;
-}
 
 class FileSystemEntry
 {

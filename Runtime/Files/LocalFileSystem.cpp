@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "Platform/Host/HostFileAttributes.h"
+#include "Platform/Host/HostFolders.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Utilities/Logging.h"
@@ -267,7 +268,8 @@ bool LocalFileSystemPosix::IsSymLink(const FileSystemEntry& entry)
 FileTimeStamp LocalFileSystemPosix::LastModified(const FileSystemEntry& entry)
 {
     struct stat status;
-    return Status(entry.GetPath(), status) ? MakeFileTimeStamp(status.st_mtime) : 0;
+    return Status(entry.GetPath(), status) ? FileTimeStamp::FromPosixTime(status.st_mtime)
+                                          : FileTimeStamp{};
 }
 
 bool LocalFileSystemPosix::IsLocked(const FileSystemEntry& entry)
@@ -427,7 +429,8 @@ bool LocalFileSystemPosix::Enumerate(const FileSystemEntry& entry, FileEntryInfo
         info.isDirectory = isDirectory;
         info.isSymLink = known && S_ISLNK(status.st_mode);
         info.isHidden = isHidden;
-        info.modificationTime = known ? MakeFileTimeStamp(status.st_mtime) : 0;
+        info.modificationTime =
+            known ? FileTimeStamp::FromPosixTime(status.st_mtime) : FileTimeStamp{};
 
         if (recursive && isDirectory)
         {
@@ -453,7 +456,8 @@ bool LocalFileSystemPosix::Exists(const FileSystemEntry& entry)
 
 EngineString LocalFileSystemiPhone::GetApplicationPath() const
 {
-    return EngineString();
+    const char* bundle = GetPlatformBundlePath();
+    return EngineString(bundle != nullptr ? bundle : "");
 }
 
 EngineString LocalFileSystemiPhone::GetApplicationContentsPath() const
@@ -473,7 +477,8 @@ EngineString LocalFileSystemiPhone::GetApplicationDataPath() const
 
 EngineString LocalFileSystemiPhone::GetCachesPath() const
 {
-    return EngineString();
+    const char* caches = GetPlatformCachesPath();
+    return EngineString(caches != nullptr ? caches : "");
 }
 
 EngineString LocalFileSystemiPhone::GetUserAppDataFolder() const

@@ -339,7 +339,7 @@ MemoryFileSystem::MemoryFileSystem(const char* prefix) : m_Prefix(prefix)
 {
     if (!m_Prefix.empty() && m_Prefix.back() == '/')
         m_Prefix.pop_back();
-    m_Nodes.emplace(EngineString(), Node{nullptr, 0, kNodeClosed});
+    m_Nodes.emplace(EngineString(), Node{nullptr, FileTimeStamp{}, kNodeClosed});
 }
 
 MemoryFileSystem::~MemoryFileSystem()
@@ -368,7 +368,7 @@ MemoryFileSystem::Node* MemoryFileSystem::FindNode(const EngineString& key)
 MemoryFileSystem::Node& MemoryFileSystem::FindOrCreateNode(const EngineString& key,
                                                            bool asDirectory)
 {
-    auto [it, inserted] = m_Nodes.try_emplace(key, Node{nullptr, 0, kNodeClosed});
+    auto [it, inserted] = m_Nodes.try_emplace(key, Node{nullptr, FileTimeStamp{}, kNodeClosed});
     if (inserted && !asDirectory)
         it->second.data = NewEmptyData(kMemFile);
     return it->second;
@@ -541,7 +541,7 @@ FileTimeStamp MemoryFileSystem::LastModified(const FileSystemEntry& entry)
 {
     Mutex::AutoLock lock(m_Mutex);
     Node* node = FindNode(ToKey(entry.GetPath()));
-    return node != nullptr ? node->modificationTime : 0;
+    return node != nullptr ? node->modificationTime : FileTimeStamp{};
 }
 
 bool MemoryFileSystem::CreateAsFile(const FileSystemEntry& entry)

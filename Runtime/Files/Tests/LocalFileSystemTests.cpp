@@ -286,8 +286,8 @@ TEST_F(LocalFileSystem, LastModifiedIsSecondsInTheUpperHalf)
     WriteFileBytes(Path("t"), "x");
     const timeval times[2] = {{1000000000, 0}, {1234567890, 0}};
     ASSERT_EQ(utimes(Path("t").c_str(), times), 0);
-    EXPECT_EQ(Local().LastModified(Entry("t")), uint64_t(1234567890) << 32);
-    EXPECT_EQ(Local().LastModified(Entry("missing")), 0u);
+    EXPECT_EQ(Local().LastModified(Entry("t")).ToUInt64(), uint64_t(1234567890) << 32);
+    EXPECT_EQ(Local().LastModified(Entry("missing")).ToUInt64(), 0u);
 }
 
 TEST_F(LocalFileSystem, IsLockedSeesExclusiveLocksAtAnyDepth)
@@ -539,7 +539,7 @@ TEST_F(LocalFileSystem, EnumerateReportsKindsAndNestsDepthFirst)
             << name;
         if (name == "f.txt")
         {
-            EXPECT_NE(info.modificationTime, 0u);
+            EXPECT_NE(info.modificationTime.ToUInt64(), 0u);
         }
     }
     // Everything inside a folder directly follows the folder.

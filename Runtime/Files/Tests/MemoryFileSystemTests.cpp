@@ -145,7 +145,7 @@ TEST_F(MemoryFiles, EnumerateFlagsAndTheFlatListing)
     ASSERT_EQ(out.size(), 1u);
     EXPECT_FALSE(out[0].isHidden);
     EXPECT_FALSE(out[0].isSymLink);
-    EXPECT_EQ(out[0].modificationTime, 0u);
+    EXPECT_EQ(out[0].modificationTime.ToUInt64(), 0u);
 }
 
 TEST_F(MemoryFiles, NodeQueries)
@@ -170,7 +170,7 @@ TEST_F(MemoryFiles, NodeQueries)
         EXPECT_EQ(entry.Exists(), c.exists) << c.path;
         EXPECT_EQ(entry.IsDirectory(), c.isDirectory) << c.path;
         EXPECT_EQ(entry.Size(), c.size) << c.path;
-        EXPECT_EQ(Memory().LastModified(entry), 0u) << c.path;
+        EXPECT_EQ(Memory().LastModified(entry).ToUInt64(), 0u) << c.path;
         EXPECT_FALSE(Memory().IsSymLink(entry));
         EXPECT_FALSE(entry.SetFileFlags(1, 1));
     }
