@@ -109,7 +109,7 @@ bool FileSystemEntry::Set(const char* path)
         return false;
     }
     fileSystem->FindHandler(path)->BindEntry(*this);
-    return true;
+    return IsBound();
 }
 
 bool FileSystemEntry::IsDirectory() const

@@ -62,8 +62,9 @@ public:
     ~FileSystemEntry();
 
     // Forgets any earlier binding, stores the path ('\' becomes '/') and binds it
-    // to the handler that owns it. A path longer than kMaxPathLength is refused:
-    // the entry stays empty and unbound, and every operation on it fails.
+    // to the handler that owns it; answers whether it is bound. A path longer
+    // than kMaxPathLength is refused: the entry stays empty and unbound, and
+    // every operation on it fails.
     bool Set(const char* path);
 
     const char* GetPath() const { return m_Path; }
