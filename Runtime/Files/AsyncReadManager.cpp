@@ -87,12 +87,14 @@ void AsyncReadManager::CloseCachedFile(const char* path)
 void AsyncReadManager::Complete(AsyncReadRequest& request, int32_t status)
 {
     Mutex::AutoLock lock(m_Mutex);
+    // Once the status is final, a caller that did not wait may destroy the
+    // request: the status is the last thing touched, except the signal for a
+    // waiter, who cannot leave before it.
+    bool wake = request.waiting;
+    request.waiting = false;
     request.status = status;
-    if (request.waiting)
-    {
-        request.waiting = false;
+    if (wake)
         request.completion.Signal();
-    }
 }
 
 void* AsyncReadManager::ReadLoop(void* self)

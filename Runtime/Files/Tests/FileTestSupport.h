@@ -29,10 +29,14 @@ inline void ClearMemoryFileSystem()
 {
     FileSystem& fileSystem = *GetFileSystem();
     fileSystem.MountMemoryFileSystem();
-    FileEntryInfoArray top(kMemFile);
-    fileSystem.Enumerate("mem:", top, false, 0);
-    for (const FileEntryInfo& info : top)
+    // Recursive: a file may lie under a folder that has no node of its own.
+    FileEntryInfoArray all(kMemFile);
+    fileSystem.Enumerate("mem:", all, true, 0);
+    for (const FileEntryInfo& info : all)
+    {
+        fileSystem.MountMemoryFileSystem();
         FileSystemEntry(info.path).Delete(true);
+    }
     fileSystem.Unmount(fileSystem.GetMemoryFileSystem());
 }
 
