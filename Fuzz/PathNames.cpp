@@ -1,0 +1,47 @@
+// Path texts from outside: entry names of web archives are canonicalised
+// before use, and archive and memory paths are split at their prefixes. A
+// relative canonical path must never climb above its root or start at '/'.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "Runtime/Utilities/PathNameUtility.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    EngineString relative = CanonicalizePath(text, true);
+    if (!relative.empty() && relative.front() == '/')
+        __builtin_trap();
+    PathComponents components = SplitPathComponents(relative.data(), relative.size(), '/');
+    for (const EngineString& component : components)
+    {
+        if (component == "." || component == "..")
+            __builtin_trap();
+    }
+    if (relative.find("//") != EngineString::npos)
+        __builtin_trap();
+
+    EngineString kept = CanonicalizePath(text, false);
+    if (kept.find("//") != EngineString::npos)
+        __builtin_trap();
+
+    std::string terminated(text);
+    const char* rest = SkipPathPrefix(terminated.c_str(), "archive:/", 9, true);
+    if (rest < terminated.c_str() || rest > terminated.c_str() + std::strlen(terminated.c_str()))
+        __builtin_trap();
+    rest = SkipPathPrefix(terminated.c_str(), "mem:", 4, false);
+    if (rest < terminated.c_str() || rest > terminated.c_str() + std::strlen(terminated.c_str()))
+        __builtin_trap();
+
+    StripPathPrefixes(text);
+    IsPathUnderFolder(text, relative);
+    AppendPathName(relative, text);
+    GetPathNameExtension(text);
+    DeletePathNameExtension(text);
+    return 0;
+}
