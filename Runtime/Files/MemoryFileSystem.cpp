@@ -254,7 +254,7 @@ uint64_t SingleBlockMemoryFileData::Size()
 // MemoryFile
 
 MemoryFile::MemoryFile(MemoryFileData* data, FilePermission mode, MemLabelIdentifier label)
-    : m_Data(data), m_Mode(mode), m_Label(label)
+    : m_Data(data), m_Mode(mode)
 {
     if (m_Data != nullptr)
         m_Data->AddRef();

@@ -86,7 +86,7 @@ private:
 class MemoryFile
 {
 public:
-    // Null data makes the file its own empty multi-block data.
+    // Null data makes the file its own empty multi-block data, with label.
     MemoryFile(MemoryFileData* data, FilePermission mode, MemLabelIdentifier label);
     ~MemoryFile() { Close(); }
     MemoryFile(const MemoryFile&) = delete;
@@ -109,7 +109,6 @@ public:
 private:
     MemoryFileData* m_Data;
     FilePermission m_Mode;
-    MemLabelIdentifier m_Label;
     uint64_t m_Position = 0;
 };
 

@@ -4,7 +4,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <cstdarg>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -12,28 +11,9 @@
 
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/Tests/FileTestSupport.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {
-std::vector<std::string> g_Console;
-
-int CaptureConsole(ConsoleKind, const char* format, va_list args)
-{
-    g_Console.push_back(FormatStringVa(format, args).c_str());
-    return 0;
-}
-
-struct ConsoleCapture
-{
-    ConsoleCapture()
-    {
-        g_Console.clear();
-        SetConsolePrintCallback(&CaptureConsole);
-    }
-    ~ConsoleCapture() { SetConsolePrintCallback(nullptr); }
-};
-
 class FileOperations : public FileSystemTest
 {
 protected:
@@ -127,11 +107,11 @@ TEST_F(FileOperations, CreateDirectory)
     };
     for (const auto& c : cases)
     {
-        g_Console.clear();
+        ConsoleCapture::Lines().clear();
         EXPECT_EQ(CreateDirectory(P(c.name)), c.result) << c.name;
-        EXPECT_EQ(g_Console.size(), c.printed ? 1u : 0u) << c.name;
+        EXPECT_EQ(ConsoleCapture::Lines().size(), c.printed ? 1u : 0u) << c.name;
     }
-    EXPECT_EQ(g_Console[0], "CreateDirectory '" + Path("no/parent") + "' failed: \n");
+    EXPECT_EQ(ConsoleCapture::Lines()[0], "CreateDirectory '" + Path("no/parent") + "' failed: \n");
     EXPECT_TRUE(std::filesystem::is_directory(Path("new")));
     EXPECT_TRUE(std::filesystem::is_directory(Path("existing/inner")));
 }

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/Testing/TestTempDirectory.h"
+#include "Runtime/Utilities/Logging.h"
 
 inline void WriteFileBytes(const std::string& path, const std::string& bytes)
 {
@@ -22,6 +25,51 @@ inline std::string ReadFileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Collects the console lines printed while it exists.
+class ConsoleCapture
+{
+public:
+    ConsoleCapture()
+    {
+        Lines().clear();
+        SetConsolePrintCallback(&Capture);
+    }
+    ~ConsoleCapture() { SetConsolePrintCallback(nullptr); }
+
+    static std::vector<std::string>& Lines()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+
+private:
+    static int Capture(ConsoleKind, const char* format, va_list args)
+    {
+        Lines().push_back(FormatStringVa(format, args).c_str());
+        return 0;
+    }
+};
+
+// One seek and the position it must leave.
+struct SeekCase
+{
+    int64_t offset;
+    int origin;
+    bool result;
+    uint64_t position;
+};
+
+template <size_t N>
+void ExpectSeeks(FileAccessorHandler& handler, FileSystemEntry& entry, const SeekCase (&cases)[N])
+{
+    for (const SeekCase& c : cases)
+    {
+        EXPECT_EQ(handler.Seek(entry, c.offset, FileOrigin(c.origin)), c.result)
+            << c.offset << " from " << c.origin;
+        EXPECT_EQ(handler.Position(entry), c.position) << c.offset << " from " << c.origin;
+    }
 }
 
 // Empties the memory file system and leaves it unmounted.

@@ -230,22 +230,12 @@ TEST_F(LocalFileSystem, SeekOriginsAndPosition)
     WriteFileBytes(Path("s"), "0123456789");
     FileSystemEntry entry = Entry("s");
     ASSERT_TRUE(Local().Open(entry, kReadPermission, kFileBehaviourNone));
-    const struct
-    {
-        int64_t offset;
-        int origin;
-        bool result;
-        uint64_t position;
-    } cases[] = {
+    const SeekCase cases[] = {
         {4, kFileOriginBegin, true, 4}, {2, kFileOriginCurrent, true, 6},
         {-3, kFileOriginEnd, true, 7},  {1, 7, true, 1},  // unknown origin: from the beginning
         {-5, kFileOriginBegin, false, 1},
     };
-    for (const auto& c : cases)
-    {
-        EXPECT_EQ(Local().Seek(entry, c.offset, FileOrigin(c.origin)), c.result) << c.offset;
-        EXPECT_EQ(Local().Position(entry), c.position) << c.offset;
-    }
+    ExpectSeeks(Local(), entry, cases);
     EXPECT_TRUE(Local().Close(entry));
     // Without a stream: nothing to seek, position 0, close succeeds.
     EXPECT_FALSE(Local().Seek(entry, 0, kFileOriginBegin));

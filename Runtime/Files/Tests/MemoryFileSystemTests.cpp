@@ -272,13 +272,7 @@ TEST_F(MemoryFiles, SeekAndReadPastTheEnd)
     Make("mem:/hundred", std::string(100, 'h'));
     FileSystemEntry entry("mem:/hundred");
     ASSERT_TRUE(Memory().Open(entry, kReadPermission, kFileBehaviourNone));
-    const struct
-    {
-        int64_t offset;
-        int origin;
-        bool result;
-        uint64_t position;
-    } cases[] = {
+    const SeekCase cases[] = {
         {10, kFileOriginEnd, true, 90},  // counts back from the end
         {5, kFileOriginCurrent, true, 95},
         {100, kFileOriginBegin, true, 100},
@@ -288,11 +282,7 @@ TEST_F(MemoryFiles, SeekAndReadPastTheEnd)
         {101, kFileOriginEnd, false, 100},
         {3, 9, true, 3},
     };
-    for (const auto& c : cases)
-    {
-        EXPECT_EQ(Memory().Seek(entry, c.offset, FileOrigin(c.origin)), c.result) << c.offset;
-        EXPECT_EQ(Memory().Position(entry), c.position) << c.offset;
-    }
+    ExpectSeeks(Memory(), entry, cases);
     char buffer[8];
     uint64_t read = 9;
     EXPECT_TRUE(Memory().Read(entry, 200, 8, buffer, &read));

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdarg>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,33 +11,19 @@
 #include "Runtime/Files/LocalFileSystem.h"
 #include "Runtime/Files/Tests/FileTestSupport.h"
 #include "Runtime/Utilities/FileUtilities.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {
-std::vector<std::string> g_Console;
-
-int CaptureConsole(ConsoleKind, const char* format, va_list args)
-{
-    g_Console.push_back(FormatStringVa(format, args).c_str());
-    return 0;
-}
-
 class FileUtilities : public FileSystemTest
 {
 protected:
-    void SetUp() override
-    {
-        FileSystemTest::SetUp();
-        g_Console.clear();
-        SetConsolePrintCallback(&CaptureConsole);
-    }
     void TearDown() override
     {
-        SetConsolePrintCallback(nullptr);
         HostSetFolderRoot(nullptr);
         FileSystemTest::TearDown();
     }
+
+    ConsoleCapture m_Console;
 };
 
 TEST_F(FileUtilities, EnsureExists)
@@ -122,9 +107,9 @@ TEST_F(FileUtilities, CreateDirectoryRecursive)
     };
     for (const auto& c : cases)
     {
-        g_Console.clear();
+        ConsoleCapture::Lines().clear();
         EXPECT_EQ(CreateDirectoryRecursive(Path(c.name).c_str()), c.result) << c.name;
-        EXPECT_EQ(g_Console.size(), c.printed) << c.name;
+        EXPECT_EQ(ConsoleCapture::Lines().size(), c.printed) << c.name;
     }
     EXPECT_TRUE(std::filesystem::is_directory(Path("a/b/c")));
     EXPECT_TRUE(std::filesystem::is_directory(Path("a/b/d")));
@@ -158,14 +143,14 @@ TEST_F(FileUtilities, UserConfigurationFolder)
     LocalFileSystemiPhone& local = *GetFileSystem()->GetLocalFileSystem();
     std::string folder = Path(".config/tavix3d");
     EXPECT_EQ(local.GetUserAppDataFolder(), folder.c_str());
-    EXPECT_EQ(g_Console, (std::vector<std::string>{"Creating user config folder: " + folder + "\n"}));
+    EXPECT_EQ(ConsoleCapture::Lines(), (std::vector<std::string>{"Creating user config folder: " + folder + "\n"}));
     struct stat status;
     ASSERT_EQ(stat(folder.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
 
-    g_Console.clear();
+    ConsoleCapture::Lines().clear();
     EXPECT_EQ(local.GetUserAppDataFolder(), folder.c_str());
-    EXPECT_TRUE(g_Console.empty());
+    EXPECT_TRUE(ConsoleCapture::Lines().empty());
 
     setenv("HOME", "", 1);
     EXPECT_EQ(local.GetUserAppDataFolder(), "");
