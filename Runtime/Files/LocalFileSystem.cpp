@@ -31,6 +31,33 @@ FILE* StreamOf(const FileSystemEntry& entry)
     return static_cast<FILE*>(entry.GetFileHandle());
 }
 
+// Positions the entry's stream for a positioned transfer. A failed seek must not
+// let the transfer happen wherever the stream happened to be: the count is 0.
+bool SeekForTransfer(FileSystemEntry& entry, uint64_t position, uint64_t* count)
+{
+    FILE* stream = StreamOf(entry);
+    if (stream == nullptr)
+        return false;
+    if (fseeko(stream, static_cast<off_t>(position), SEEK_SET) == 0)
+        return true;
+    if (count != nullptr)
+        *count = 0;
+    return false;
+}
+
+// Reads at the stream's position and keeps its error indicator as the last
+// error; needBytes makes a read of nothing (the end of the file) a failure.
+bool ReadStream(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* read,
+                bool needBytes)
+{
+    FILE* stream = StreamOf(entry);
+    size_t count = std::fread(buffer, 1, size, stream);
+    if (read != nullptr)
+        *read = count;
+    entry.SetLastError(std::ferror(stream));
+    return entry.GetLastError() == 0 && (count != 0 || !needBytes);
+}
+
 bool Status(const char* path, struct stat& status)
 {
     return stat(path, &status) == 0;
@@ -117,49 +144,21 @@ bool LocalFileSystemPosix::Open(FileSystemEntry& entry, FilePermission permissio
 bool LocalFileSystemPosix::Read(FileSystemEntry& entry, uint64_t position, uint64_t size,
                                 void* buffer, uint64_t* read)
 {
-    FILE* stream = StreamOf(entry);
-    if (stream == nullptr)
-        return false;
-    // A failed seek must not read from wherever the stream happened to be.
-    if (fseeko(stream, static_cast<off_t>(position), SEEK_SET) != 0)
-    {
-        if (read != nullptr)
-            *read = 0;
-        return false;
-    }
-    size_t count = std::fread(buffer, 1, size, stream);
-    if (read != nullptr)
-        *read = count;
-    entry.SetLastError(std::ferror(stream));
-    return entry.GetLastError() == 0;
+    // A short read at the end of the file is a success here.
+    return SeekForTransfer(entry, position, read) &&
+           ReadStream(entry, size, buffer, read, false);
 }
 
 bool LocalFileSystemPosix::Read(FileSystemEntry& entry, uint64_t size, void* buffer,
                                 uint64_t* read)
 {
-    FILE* stream = StreamOf(entry);
-    if (stream == nullptr)
-        return false;
-    size_t count = std::fread(buffer, 1, size, stream);
-    if (read != nullptr)
-        *read = count;
-    entry.SetLastError(std::ferror(stream));
-    return count != 0 && entry.GetLastError() == 0;
+    return StreamOf(entry) != nullptr && ReadStream(entry, size, buffer, read, true);
 }
 
 bool LocalFileSystemPosix::Write(FileSystemEntry& entry, uint64_t position, uint64_t size,
                                  const void* data, uint64_t* written)
 {
-    FILE* stream = StreamOf(entry);
-    if (stream == nullptr)
-        return false;
-    if (fseeko(stream, static_cast<off_t>(position), SEEK_SET) != 0)
-    {
-        if (written != nullptr)
-            *written = 0;
-        return false;
-    }
-    return Write(entry, size, data, written);
+    return SeekForTransfer(entry, position, written) && Write(entry, size, data, written);
 }
 
 bool LocalFileSystemPosix::Write(FileSystemEntry& entry, uint64_t size, const void* data,
