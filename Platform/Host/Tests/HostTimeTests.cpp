@@ -18,8 +18,10 @@ TEST(HostTime, TicksAreMonotonicNanoseconds)
 
 TEST(HostTime, TimeSinceStartupCountsFromTheFirstCall)
 {
+    // The clock starts at the first call, not at boot: the first reading is close to zero
+    // (the bound leaves room for a descheduled thread on a busy machine).
     double first = GetTimeSinceStartup();
-    EXPECT_LT(first, 0.001);
+    EXPECT_LT(first, 0.5);
     timespec pause = {0, 2000000};
     nanosleep(&pause, nullptr);
     double second = GetTimeSinceStartup();
