@@ -238,6 +238,40 @@ int FileIDToInstanceID(int32_t fileID, int64_t pathID)
     return s_Persistence.fileIDToInstanceID != nullptr ? s_Persistence.fileIDToInstanceID(fileID, pathID) : 0;
 }
 
+void LockPersistentManager()
+{
+    if (s_Persistence.lock != nullptr)
+        s_Persistence.lock();
+}
+
+void UnlockPersistentManager()
+{
+    if (s_Persistence.unlock != nullptr)
+        s_Persistence.unlock();
+}
+
+void ListObjectsInFile(const char* path, dynamic_array<int64_t, alignof(int64_t)>& pathIDs,
+                       dynamic_array<int, alignof(int)>& classIDs)
+{
+    if (s_Persistence.listObjectsInFile != nullptr)
+        s_Persistence.listObjectsInFile(path, pathIDs, classIDs);
+}
+
+int GetInstanceIDFromPathAndFileID(const char* path, int64_t pathID)
+{
+    return s_Persistence.getInstanceIDFromPathAndFileID != nullptr
+               ? s_Persistence.getInstanceIDFromPathAndFileID(path, pathID)
+               : 0;
+}
+
+void ReserveLowInstanceIDs()
+{
+    if (s_Persistence.reserveLowInstanceIDs != nullptr)
+        s_Persistence.reserveLowInstanceIDs();
+    else
+        Object::SkipReservedRuntimeIDs();
+}
+
 void SetScriptingHooks(const ScriptingHooks* hooks)
 {
     s_Scripting = hooks != nullptr ? *hooks : ScriptingHooks{};

@@ -264,6 +264,11 @@ const PersistenceHooks kPersistenceDoubles = {
     },
     nullptr,
     nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 TEST(Object, LookupsAndDestructionAskThePersistentManager)

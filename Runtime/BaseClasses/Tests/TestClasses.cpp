@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 
 namespace
 {
@@ -62,15 +63,25 @@ void RegisterTestNamed()
                       &Produce<TestNamed>, false, false);
 }
 
+void RegisterTestLevelManager()
+{
+    if (Object::FindClassInfo(ClassID(LevelGameManager)) == nullptr)
+        LevelGameManager::RegisterClassInfo();
+    RegisterClassInfo(kTestLevelManagerClassID, ClassID(LevelGameManager), "TestLevelManager",
+                      sizeof(TestLevelManager), &Produce<TestLevelManager>, false, false);
+}
+
 int s_FirstRuntimeInstanceID = 0;
 
 // What engine initialisation does for classes: fill the registration list,
-// then register every class and build the derivation table.
+// register every class and build the derivation table, run the classes'
+// initialisers and find the managers' classes; and at the end the cleanups.
 class ClassRegistryEnvironment : public ::testing::Environment
 {
     void SetUp() override
     {
         // Registered in descending ID order: registration runs by class ID anyway.
+        RegisterClass(kTestLevelManagerClassID, &RegisterTestLevelManager, nullptr, nullptr, nullptr);
         RegisterClass(kTestNamedClassID, &RegisterTestNamed, nullptr, nullptr, nullptr);
         RegisterClass(kTestNoInstanceClassID, &RegisterTestNoInstance, nullptr, nullptr, nullptr);
         RegisterClass(kTestAbstractClassID, &RegisterTestAbstract, nullptr, nullptr, nullptr);
@@ -79,11 +90,15 @@ class ClassRegistryEnvironment : public ::testing::Environment
         RegisterClass(kTestBaseClassID, &RegisterTestBase, nullptr, nullptr, nullptr);
         RegisterAllClasses();
         InitializeAllClasses();
+        CallClassInitializers();
+        InitManagerContext();
 
         Object* first = CreateObjectFromClassID(ClassID(EditorExtension), 0, kMemBaseObject, kCreateObjectDefault);
         s_FirstRuntimeInstanceID = first->GetInstanceID();
         DestroySingleObject(first);
     }
+
+    void TearDown() override { CallClassCleanupsAndFreeRegistry(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const s_Environment =

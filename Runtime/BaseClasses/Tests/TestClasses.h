@@ -10,10 +10,13 @@
 //     TestNoInstance (284, its factory yields nothing)
 //   NamedObject (130)
 //     TestNamed (285)
+//   LevelGameManager (3)
+//     TestLevelManager (286)
 
 #include <functional>
 
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 
 enum TestClassID
@@ -24,6 +27,7 @@ enum TestClassID
     kTestAbstractClassID = 283,
     kTestNoInstanceClassID = 284,
     kTestNamedClassID = 285,
+    kTestLevelManagerClassID = 286,
 };
 
 class TestBase : public EditorExtension
@@ -69,6 +73,13 @@ class TestNamed : public NamedObject
 public:
     using NamedObject::NamedObject;
     int GetClassIDVirtual() const override { return kTestNamedClassID; }
+};
+
+class TestLevelManager : public LevelGameManager
+{
+public:
+    using LevelGameManager::LevelGameManager;
+    int GetClassIDVirtual() const override { return kTestLevelManagerClassID; }
 };
 
 // The first run-time instance ID handed out in this process (taken before any test ran).

@@ -1,0 +1,248 @@
+#include "Runtime/BaseClasses/ManagerContext.h"
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/Logging.h"
+
+namespace
+{
+// Zero-initialised before any code runs: every slot starts empty.
+ManagerContext s_Context;
+
+const char* const kSlotClassNames[kManagerSlotCount] = {
+    "PlayerSettings",
+    "InputManager",
+    "TagManager",
+    "AudioManager",
+    "ScriptMapper",
+    "MonoManager",
+    "GraphicsSettings",
+    "TimeManager",
+    "DelayedCallManager",
+    "PhysicsManager",
+    "BuildSettings",
+    "QualitySettings",
+    "ResourceManager",
+    "NetworkManager",
+    "MasterServerInterface",
+    "NavMeshAreas",
+    "Physics2DSettings",
+    "RuntimeInitializeOnLoadManager",
+    "CloudWebServicesManager",
+    "SceneSettings",
+    "RenderSettings",
+    "HaloManager",
+    "LightmapSettings",
+    "NavMeshSettings",
+};
+
+// The global managers loaded before graphics start, in this order.
+const int kPreloadSlots[] = {
+    kPlayerSettingsSlot,
+    kInputManagerSlot,
+    kBuildSettingsSlot,
+    kGraphicsSettingsSlot,
+    kQualitySettingsSlot,
+    kRuntimeInitializeOnLoadManagerSlot,
+    kCloudWebServicesManagerSlot,
+};
+
+// The global managers of a data file, sorted by class ID.
+struct ManagerFileEntry
+{
+    int classID;
+    int instanceID;
+};
+using ManagerFileMap = dynamic_array<ManagerFileEntry>;
+
+void CollectGlobalManagersInFile(const char* path, ManagerFileMap& map)
+{
+    dynamic_array<int64_t> pathIDs(kMemTempAlloc);
+    dynamic_array<int> classIDs(kMemTempAlloc);
+    LockPersistentManager();
+    ListObjectsInFile(path, pathIDs, classIDs);
+    for (size_t i = 0; i < pathIDs.size() && i < classIDs.size(); ++i)
+    {
+        int classID = classIDs[i];
+        if (classID < 0 || classID >= kClassIDCount || !IsDerivedFromClassID(classID, ClassID(GlobalGameManager)))
+            continue;
+        map.push_back(ManagerFileEntry{classID, GetInstanceIDFromPathAndFileID(path, pathIDs[i])});
+    }
+    UnlockPersistentManager();
+    // Stable: of two managers of one class the first listed is found.
+    std::stable_sort(map.begin(), map.end(),
+                     [](const ManagerFileEntry& a, const ManagerFileEntry& b) { return a.classID < b.classID; });
+}
+
+// The manager of the class in the file, loaded when needed; null when the file
+// has none or it cannot be loaded.
+Object* FindLoadedManager(const ManagerFileMap& map, int classID)
+{
+    const ManagerFileEntry* it = std::lower_bound(
+        map.begin(), map.end(), classID, [](const ManagerFileEntry& e, int id) { return e.classID < id; });
+    if (it == map.end() || it->classID != classID)
+        return nullptr;
+    return InstanceIDToObjectThreadSafe(it->instanceID, 0);
+}
+
+// A manager made from code with its default values.
+Object* CreateManagerFromCode(int classID)
+{
+    Object* manager = CreateObjectFromClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (manager == nullptr)
+        return nullptr;
+    manager->Reset();
+    manager->OnAfterLoad(kDefaultAwakeFromLoad);
+    manager->SetName(Object::ClassIDToName(classID));
+    return manager;
+}
+
+using ManagerList = dynamic_array<Object*>;
+
+void FindAllManagers(ManagerList& managers)
+{
+    Object::FindAllDerivedObjects(ClassID(GameManager), &managers, false);
+}
+}  // namespace
+
+void InitManagerContext()
+{
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        s_Context.managerClassIDs[slot] = -1;
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        s_Context.managerClassIDs[slot] = Object::NameToClassID(kSlotClassNames[slot]);
+}
+
+void ClearManagerContext()
+{
+    for (Object*& manager : s_Context.managers)
+        manager = nullptr;
+}
+
+ManagerContext& GetManagerContext()
+{
+    return s_Context;
+}
+
+Object* GetManagerFromContext(int slot)
+{
+    return s_Context.managers[slot];
+}
+
+Object* GetManagerPtrFromContext(int slot)
+{
+    return s_Context.managers[slot];
+}
+
+bool IsManagerInContext(int slot)
+{
+    return s_Context.managers[slot] != nullptr;
+}
+
+void SetManagerInContext(int slot, Object* manager)
+{
+    s_Context.managers[slot] = manager;
+}
+
+EngineString PlayerPreloadGlobalManagers(const char* mainDataPath)
+{
+    ManagerFileMap map(kMemTempAlloc);
+    CollectGlobalManagersInFile(mainDataPath, map);
+    for (int i = 0; i < static_cast<int>(sizeof(kPreloadSlots) / sizeof(kPreloadSlots[0])); ++i)
+    {
+        int slot = kPreloadSlots[i];
+        int classID = s_Context.managerClassIDs[slot];
+        Object* manager = classID != -1 ? FindLoadedManager(map, classID) : nullptr;
+        // An object of another class never enters the slot.
+        if (manager != nullptr && !IsDerivedFromClassID(manager->GetClassID(), classID))
+            manager = nullptr;
+        s_Context.managers[slot] = manager;
+        if (manager == nullptr)
+            return FormatString("Could..... not preload global game manager #%i   i=%i", slot, i);
+    }
+    return EngineString();
+}
+
+EngineString PlayerLoadGlobalManagers(const char* mainDataPath)
+{
+    ManagerFileMap map(kMemTempAlloc);
+    CollectGlobalManagersInFile(mainDataPath, map);
+    for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot)
+    {
+        int classID = s_Context.managerClassIDs[slot];
+        if (classID == -1)
+        {
+            s_Context.managers[slot] = nullptr;
+            continue;
+        }
+        Object* manager = FindLoadedManager(map, classID);
+        if (manager == nullptr)
+        {
+            manager = CreateManagerFromCode(classID);
+            PrintfConsole("Loading manager failed, creating from code %d\n", classID);
+        }
+        s_Context.managers[slot] = manager;
+    }
+
+    EngineString error = ValidateGlobalManagers();
+    if (!error.empty())
+        return FormatString("PlayerLoadGlobalManagers: %s\n", error.c_str());
+    ReserveLowInstanceIDs();
+    return EngineString();
+}
+
+EngineString ValidateGlobalManagers()
+{
+    ManagerList managers(kMemTempAlloc);
+    FindAllManagers(managers);
+
+    EngineString error;
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+    {
+        int classID = s_Context.managerClassIDs[slot];
+        s_Context.managers[slot] = nullptr;
+        if (classID == -1)
+            continue;
+        Object* found = nullptr;
+        int count = 0;
+        for (Object* manager : managers)
+        {
+            if (IsDerivedFromClassID(manager->GetClassID(), classID))
+            {
+                found = manager;
+                ++count;
+            }
+        }
+        if (count == 1)
+        {
+            s_Context.managers[slot] = found;
+            continue;
+        }
+        if (slot >= kGlobalManagerSlotCount)
+            continue;
+        error += count == 0 ? " Missing " : " Too many instances of ";
+        error += Object::ClassIDToName(classID);
+    }
+    return error;
+}
+
+void CollectLevelManagerIDs(dynamic_array<int, alignof(int)>& instanceIDs)
+{
+    for (Object* manager : s_Context.managers)
+        if (manager != nullptr && IsDerivedFromClassID(manager->GetClassID(), ClassID(LevelGameManager)))
+            instanceIDs.push_back(manager->GetInstanceID());
+}
+
+void DestroyLevelManagers()
+{
+    dynamic_array<int> instanceIDs(kMemTempAlloc);
+    CollectLevelManagerIDs(instanceIDs);
+    // Managers are neither game objects nor components: destroying one at once
+    // is destroying the single object, which also empties its slot.
+    for (int instanceID : instanceIDs)
+        DestroySingleObject(Object::IDToPointer(instanceID));
+}
