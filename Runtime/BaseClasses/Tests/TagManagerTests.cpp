@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/Testing/LogCapture.h"
+
+namespace
+{
+TagManager::NameList Names(std::initializer_list<const char*> names)
+{
+    TagManager::NameList list;
+    for (const char* name : names)
+        list.emplace_back(name);
+    return list;
+}
+
+TagManager::NameList ThirtyTwoLayers(std::initializer_list<std::pair<int, const char*>> named)
+{
+    TagManager::NameList layers(kLayerCount);
+    for (const auto& [index, name] : named)
+        layers[index] = name;
+    return layers;
+}
+
+std::vector<std::string> LoggedLines()
+{
+    std::vector<std::string> lines;
+    for (const TestLog::Report& report : TestLog::Reports())
+        if (report.type == kLogTypeLog)
+            lines.push_back(report.message);
+    return lines;
+}
+
+TEST(TagManager, DefaultsNameTheBuiltInTagsAndLayers)
+{
+    ScopedManager<TagManager> tags(kTagManagerSlot);
+    // Made from code, the tables are empty.
+    EXPECT_EQ(GetTagManager().FindTagNumber("Untagged"), -1);
+    EXPECT_TRUE(GetTagManager().GetSortingLayers().empty());
+
+    tags->SetDefaults();
+    const std::pair<const char*, int> tagCases[] = {
+        {"Untagged", 0}, {"Respawn", 1}, {"Finish", 2},       {"EditorOnly", 3}, {"MainCamera", 5},
+        {"Player", 6},   {"GameController", 7}, {"untagged", -1}, {"", -1},
+    };
+    for (const auto& [name, number] : tagCases)
+        EXPECT_EQ(tags->FindTagNumber(name), number) << name;
+
+    const char* const layerNames[8] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", ""};
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_STREQ(tags->GetLayerName(i), layerNames[i]);
+        if (layerNames[i][0] != '\0')
+        {
+            EXPECT_EQ(tags->FindLayerNumber(layerNames[i]), i);
+        }
+    }
+    EXPECT_EQ(tags->FindLayerNumber(""), -1);
+    EXPECT_STREQ(tags->GetLayerName(31), "");
+    ASSERT_EQ(tags->GetSortingLayers().size(), 1u);
+    EXPECT_EQ(tags->GetSortingLayers()[0].name, "Default");
+    EXPECT_TRUE(LoggedLines().empty());
+}
+
+TEST(TagManager, StoredTagsAreNumberedFrom20000AndBuiltInLayersKeepTheirNames)
+{
+    ScopedManager<TagManager> tags(kTagManagerSlot);
+    tags->ApplyStoredNames(Names({"A", "", "B", "Player"}),
+                           ThirtyTwoLayers({{3, "Mine"}, {5, "Other"}, {8, "Ground"}, {9, "Water"}, {31, "Top"}}),
+                           {});
+
+    EXPECT_EQ(tags->FindTagNumber("A"), 20000);
+    EXPECT_EQ(tags->FindTagNumber("B"), 20001);
+    // A stored tag repeating a built-in name keeps the built-in number.
+    EXPECT_EQ(tags->FindTagNumber("Player"), 6);
+    EXPECT_EQ(tags->FindTagNumber("GameController"), 7);
+
+    EXPECT_STREQ(tags->GetLayerName(3), "");
+    EXPECT_STREQ(tags->GetLayerName(5), "UI");
+    EXPECT_EQ(tags->FindLayerNumber("Mine"), -1);
+    EXPECT_STREQ(tags->GetLayerName(8), "Ground");
+    EXPECT_EQ(tags->FindLayerNumber("Ground"), 8);
+    // The layer keeps the repeated name; the name keeps its first layer.
+    EXPECT_STREQ(tags->GetLayerName(9), "Water");
+    EXPECT_EQ(tags->FindLayerNumber("Water"), 4);
+    EXPECT_STREQ(tags->GetLayerName(31), "Top");
+
+    EXPECT_EQ(LoggedLines(), (std::vector<std::string>{"Default GameObject Tag: Player already registered",
+                                                       "Default GameObject BitMask: Water already registered"}));
+
+    // A shorter stored list leaves the remaining user layers unnamed.
+    tags->ApplyStoredNames({}, Names({"", "", "", "", "", "", "", "", "Ground"}), {});
+    EXPECT_STREQ(tags->GetLayerName(8), "Ground");
+    EXPECT_STREQ(tags->GetLayerName(31), "");
+    EXPECT_EQ(tags->FindTagNumber("A"), -1);
+}
+
+TEST(TagManager, RepeatedRegistrationsKeepTheFirstAndAreLogged)
+{
+    ScopedManager<TagManager> tags(kTagManagerSlot);
+    tags->SetDefaults();
+    tags->AddTag(5, "Camera2");
+    tags->AddTag(40, "");
+    tags->AddTag(41, "");
+    tags->AddLayer(1, "Glass");
+    EXPECT_EQ(tags->FindTagNumber("MainCamera"), 5);
+    EXPECT_EQ(tags->FindTagNumber("Camera2"), 5);
+    EXPECT_STREQ(tags->GetLayerName(1), "TransparentFX");
+    EXPECT_EQ(tags->FindLayerNumber("Glass"), 1);
+    // An empty name repeated is not logged.
+    EXPECT_EQ(LoggedLines(), (std::vector<std::string>{"Default GameObject Tag for name: Camera2 already registered",
+                                                       "Default GameObject BitMask for name: Glass already registered"}));
+}
+
+TEST(TagManager, SortingLayerValuesAreRelativeToTheDefaultLayer)
+{
+    ScopedManager<TagManager> tags(kTagManagerSlot);
+    TagManager::SortingLayerList stored = {{EngineString("A"), 1}, {EngineString("B"), 2},
+                                           {EngineString("Default"), 0}, {EngineString("C"), 3}};
+    tags->ApplyStoredNames({}, {}, stored);
+    EXPECT_EQ(tags->GetDefaultSortingLayerIndex(), 2);
+
+    const std::pair<uint32_t, int> values[] = {{1, -2}, {2, -1}, {0, 0}, {3, 1}, {99, 0}};
+    for (const auto& [id, value] : values)
+        EXPECT_EQ(tags->GetSortingLayerValueFromUniqueID(id), value) << id;
+
+    EXPECT_STREQ(tags->GetSortingLayerName(0), "Default");
+    EXPECT_STREQ(tags->GetSortingLayerName(2), "B");
+    EXPECT_STREQ(tags->GetSortingLayerName(99), "<unknown layer>");
+    const std::pair<const char*, uint32_t> ids[] = {{"C", 3}, {"c", 0}, {"", 0}, {"Default", 0}, {"Nope", 0}};
+    for (const auto& [name, id] : ids)
+        EXPECT_EQ(tags->GetSortingLayerIDByName(name), id) << name;
+
+    // Without a default entry one is put first.
+    tags->ApplyStoredNames({}, {}, {{EngineString("Back"), 11}, {EngineString("Front"), 12}});
+    ASSERT_EQ(tags->GetSortingLayers().size(), 3u);
+    EXPECT_EQ(tags->GetSortingLayers()[0].uniqueID, 0u);
+    EXPECT_EQ(tags->GetSortingLayers()[0].name, "Default");
+    EXPECT_EQ(tags->GetDefaultSortingLayerIndex(), 0);
+    EXPECT_EQ(tags->GetSortingLayerValueFromUniqueID(12), 2);
+}
+
+TEST(TagManager, LayerNamesOutOfBoundsAreReported)
+{
+    ScopedManager<TagManager> tags(kTagManagerSlot);
+    tags->SetDefaults();
+    for (int index : {32, 1000, -1})
+    {
+        TestLog::ExpectError("Layer index out of bounds");
+        EXPECT_STREQ(tags->GetLayerName(index), "");
+    }
+}
+}  // namespace
