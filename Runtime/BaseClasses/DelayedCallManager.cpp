@@ -20,14 +20,15 @@ DelayedCallManager::DelayedCallManager(MemLabelIdentifier label, ObjectCreationM
 
 DelayedCallManager::~DelayedCallManager() = default;
 
-void DelayedCallManager::CallDelayed(Callback callback, Object* object, void* userData, Cleanup cleanup, int mode,
-                                     float delay, float repeatRate)
+void DelayedCallManager::CallDelayed(Callback callback, Object* object, void* userData,
+                                     Cleanup cleanup, int mode, float delay, float repeatRate)
 {
     TimeManager& time = GetTimeManager();
     double base = time.GetCurTime();
     if (mode & kDelayedCallFixedStep)
         base = time.GetFixedTime();
-    if ((mode & kDelayedCallUpdate) && (!(mode & kDelayedCallFixedStep) || time.GetFrameTime() < base))
+    if ((mode & kDelayedCallUpdate) &&
+        (!(mode & kDelayedCallFixedStep) || time.GetFrameTime() < base))
         base = time.GetFrameTime();
 
     DelayedCall call;
@@ -72,19 +73,23 @@ void DelayedCallManager::CancelMatching(int instanceID, Matches matches)
     }
 }
 
-void DelayedCallManager::CancelCallDelayed(Object* object, Callback callback, Match match, void* matchData)
-{
-    int instanceID = object != nullptr ? object->GetInstanceID() : 0;
-    CancelMatching(instanceID, [&](const DelayedCall& call) {
-        return call.callback == callback && (match == nullptr || match(call.userData, matchData));
-    });
-}
-
-void DelayedCallManager::CancelCallDelayedEither(Object* object, Callback callbackA, Callback callbackB)
+void DelayedCallManager::CancelCallDelayed(Object* object, Callback callback, Match match,
+                                           void* matchData)
 {
     int instanceID = object != nullptr ? object->GetInstanceID() : 0;
     CancelMatching(instanceID,
-                   [&](const DelayedCall& call) { return call.callback == callbackA || call.callback == callbackB; });
+                   [&](const DelayedCall& call) {
+                       return call.callback == callback &&
+                              (match == nullptr || match(call.userData, matchData));
+                   });
+}
+
+void DelayedCallManager::CancelCallDelayedEither(Object* object, Callback callbackA,
+                                                 Callback callbackB)
+{
+    int instanceID = object != nullptr ? object->GetInstanceID() : 0;
+    CancelMatching(instanceID, [&](const DelayedCall& call)
+                   { return call.callback == callbackA || call.callback == callbackB; });
 }
 
 void DelayedCallManager::Update(int mask)

@@ -13,13 +13,13 @@
 // Mode bits of a call: which passes may run it and which clock it is due on.
 enum DelayedCallMode
 {
-    kDelayedCallFixedStep = 1,  // fixed-step passes; due on the fixed time
-    kDelayedCallUpdate = 2,  // update passes; due on the frame time (the smaller with bit 1)
+    kDelayedCallFixedStep = 1,   // fixed-step passes; due on the fixed time
+    kDelayedCallUpdate = 2,      // update passes; due on the frame time (the smaller with bit 1)
     kDelayedCallAfterInput = 4,  // the pass after input
     kDelayedCallNotBeforeNextFrame = 8,  // never in the frame it was added (or last ran) in
-    kDelayedCallAfterSceneLoad = 16,  // the pass after a scene load
-    kDelayedCallEndOfFrame = 32,  // the end-of-frame pass
-    kDelayedCallAtCleanup = 64,  // also runs when the manager is cleared, due or not
+    kDelayedCallAfterSceneLoad = 16,     // the pass after a scene load
+    kDelayedCallEndOfFrame = 32,         // the end-of-frame pass
+    kDelayedCallAtCleanup = 64,          // also runs when the manager is cleared, due or not
 };
 
 class DelayedCallManager : public GlobalGameManager
@@ -33,15 +33,18 @@ public:
 
     // A repeating call runs at most this many times in one pass; the rest of its
     // catch-up waits for the next pass, keeping its due times.
-    enum { kMaxRunsPerPass = 100 };
+    enum
+    {
+        kMaxRunsPerPass = 100
+    };
 
     explicit DelayedCallManager(MemLabelIdentifier label, ObjectCreationMode mode);
 
     // Due after delay seconds on the clock the mode chooses. A repeat rate above
     // 0 repeats that many seconds apart, below 0 once per due pass until
     // cancelled, 0 not at all. A null object gives a call that is only cleaned up.
-    void CallDelayed(Callback callback, Object* object, void* userData, Cleanup cleanup, int mode, float delay,
-                     float repeatRate);
+    void CallDelayed(Callback callback, Object* object, void* userData, Cleanup cleanup, int mode,
+                     float delay, float repeatRate);
     // Removes the object's calls with the callback that the match accepts (all of
     // them without a match), running their cleanups.
     void CancelCallDelayed(Object* object, Callback callback, Match match, void* matchData);

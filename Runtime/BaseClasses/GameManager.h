@@ -28,7 +28,10 @@ class GlobalGameManager : public GameManager
 {
     TAVIX_DECLARE_OBJECT_CLASS(GlobalGameManager, GameManager)
 public:
-    explicit GlobalGameManager(MemLabelIdentifier label, ObjectCreationMode mode) : GameManager(label, mode) {}
+    explicit GlobalGameManager(MemLabelIdentifier label, ObjectCreationMode mode)
+        : GameManager(label, mode)
+    {
+    }
 
     // The registered class name.
     const char* GetName() const override;
@@ -41,7 +44,10 @@ class LevelGameManager : public GameManager
 {
     TAVIX_DECLARE_OBJECT_CLASS(LevelGameManager, GameManager)
 public:
-    explicit LevelGameManager(MemLabelIdentifier label, ObjectCreationMode mode) : GameManager(label, mode) {}
+    explicit LevelGameManager(MemLabelIdentifier label, ObjectCreationMode mode)
+        : GameManager(label, mode)
+    {
+    }
 
     // The registered class name.
     const char* GetName() const override;

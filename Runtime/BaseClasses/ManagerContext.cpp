@@ -42,12 +42,8 @@ const char* const kSlotClassNames[kManagerSlotCount] = {
 
 // The global managers loaded before graphics start, in this order.
 const int kPreloadSlots[] = {
-    kPlayerSettingsSlot,
-    kInputManagerSlot,
-    kBuildSettingsSlot,
-    kGraphicsSettingsSlot,
-    kQualitySettingsSlot,
-    kRuntimeInitializeOnLoadManagerSlot,
+    kPlayerSettingsSlot,          kInputManagerSlot,    kBuildSettingsSlot,
+    kGraphicsSettingsSlot,        kQualitySettingsSlot, kRuntimeInitializeOnLoadManagerSlot,
     kCloudWebServicesManagerSlot,
 };
 
@@ -68,22 +64,25 @@ void CollectGlobalManagersInFile(const char* path, ManagerFileMap& map)
     for (size_t i = 0; i < pathIDs.size() && i < classIDs.size(); ++i)
     {
         int classID = classIDs[i];
-        if (classID < 0 || classID >= kClassIDCount || !IsDerivedFromClassID(classID, ClassID(GlobalGameManager)))
+        if (classID < 0 || classID >= kClassIDCount ||
+            !IsDerivedFromClassID(classID, ClassID(GlobalGameManager)))
             continue;
         map.push_back(ManagerFileEntry{classID, GetInstanceIDFromPathAndFileID(path, pathIDs[i])});
     }
     UnlockPersistentManager();
     // Stable: of two managers of one class the first listed is found.
     std::stable_sort(map.begin(), map.end(),
-                     [](const ManagerFileEntry& a, const ManagerFileEntry& b) { return a.classID < b.classID; });
+                     [](const ManagerFileEntry& a, const ManagerFileEntry& b)
+                     { return a.classID < b.classID; });
 }
 
 // The manager of the class in the file, loaded when needed; null when the file
 // has none or it cannot be loaded.
 Object* FindLoadedManager(const ManagerFileMap& map, int classID)
 {
-    const ManagerFileEntry* it = std::lower_bound(
-        map.begin(), map.end(), classID, [](const ManagerFileEntry& e, int id) { return e.classID < id; });
+    const ManagerFileEntry* it =
+        std::lower_bound(map.begin(), map.end(), classID,
+                         [](const ManagerFileEntry& e, int id) { return e.classID < id; });
     if (it == map.end() || it->classID != classID)
         return nullptr;
     return InstanceIDToObjectThreadSafe(it->instanceID, 0);
@@ -233,7 +232,8 @@ EngineString ValidateGlobalManagers()
 void CollectLevelManagerIDs(dynamic_array<int, alignof(int)>& instanceIDs)
 {
     for (Object* manager : s_Context.managers)
-        if (manager != nullptr && IsDerivedFromClassID(manager->GetClassID(), ClassID(LevelGameManager)))
+        if (manager != nullptr &&
+            IsDerivedFromClassID(manager->GetClassID(), ClassID(LevelGameManager)))
             instanceIDs.push_back(manager->GetInstanceID());
 }
 

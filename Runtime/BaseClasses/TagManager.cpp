@@ -25,7 +25,8 @@ void TagManager::AddTag(int number, const char* name)
     }
     if (!m_TagNamesByNumber.emplace(number, name).second)
     {
-        EngineString text = EngineString("Default GameObject Tag for name: ") + name + " already registered";
+        EngineString text =
+            EngineString("Default GameObject Tag for name: ") + name + " already registered";
         LogMessage(text.c_str(), 0, "", __LINE__, kModeLog, GetInstanceID(), 0, 0);
     }
 }
@@ -34,12 +35,14 @@ void TagManager::AddLayer(int index, const char* name)
 {
     if (!m_LayerNumbersByName.emplace(name, index).second && name[0] != '\0')
     {
-        EngineString text = EngineString("Default GameObject BitMask: ") + name + " already registered";
+        EngineString text =
+            EngineString("Default GameObject BitMask: ") + name + " already registered";
         LogMessage(text.c_str(), 0, "", __LINE__, kModeLog, GetInstanceID(), 0, 0);
     }
     if (!m_LayerNames[index].empty())
     {
-        EngineString text = EngineString("Default GameObject BitMask for name: ") + name + " already registered";
+        EngineString text =
+            EngineString("Default GameObject BitMask for name: ") + name + " already registered";
         LogMessage(text.c_str(), 0, "", __LINE__, kModeLog, GetInstanceID(), 0, 0);
         return;
     }
@@ -132,7 +135,8 @@ void TagManager::EnsureDefaultSortingLayer()
     m_DefaultSortingLayerIndex = 0;
 }
 
-void TagManager::ApplyStoredNames(const NameList& tags, const NameList& layers, const SortingLayerList& sortingLayers)
+void TagManager::ApplyStoredNames(const NameList& tags, const NameList& layers,
+                                  const SortingLayerList& sortingLayers)
 {
     SetDefaults();
 

@@ -39,7 +39,8 @@ class TagManager : public GlobalGameManager
     TAVIX_DECLARE_OBJECT_CLASS(TagManager, GlobalGameManager)
 public:
     using NameList = std::vector<EngineString, stl_allocator<EngineString, kMemManager>>;
-    using SortingLayerList = std::vector<SortingLayerEntry, stl_allocator<SortingLayerEntry, kMemManager>>;
+    using SortingLayerList =
+        std::vector<SortingLayerEntry, stl_allocator<SortingLayerEntry, kMemManager>>;
 
     explicit TagManager(MemLabelIdentifier label, ObjectCreationMode mode);
 
@@ -50,7 +51,7 @@ public:
     // Empties every table and registers the built-in tags and layers.
     void SetDefaults();
 
-    int FindTagNumber(const char* name) const;  // -1 when unknown
+    int FindTagNumber(const char* name) const;    // -1 when unknown
     int FindLayerNumber(const char* name) const;  // -1 when unknown
     // Empty for an unnamed layer; an index outside 0..31 is reported.
     const char* GetLayerName(int index) const;
@@ -66,7 +67,8 @@ public:
     // What a read does with the stored lists: defaults first, then the user tags
     // numbered from 20000 (empty names skipped), the user layers 8..31 of the
     // stored 32 and the sorting layers with the default one ensured.
-    void ApplyStoredNames(const NameList& tags, const NameList& layers, const SortingLayerList& sortingLayers);
+    void ApplyStoredNames(const NameList& tags, const NameList& layers,
+                          const SortingLayerList& sortingLayers);
 
     bool IgnoresReferencesInUnusedAssetScan() const override { return true; }
 
@@ -75,7 +77,8 @@ protected:
 
 private:
     template <typename Key, typename Value>
-    using Map = std::map<Key, Value, std::less<>, stl_allocator<std::pair<const Key, Value>, kMemManager>>;
+    using Map =
+        std::map<Key, Value, std::less<>, stl_allocator<std::pair<const Key, Value>, kMemManager>>;
 
     Map<EngineString, int> m_TagNumbersByName;
     Map<int, EngineString> m_TagNamesByNumber;

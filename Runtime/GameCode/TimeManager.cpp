@@ -35,22 +35,10 @@ void TimeManager::SetRealClock(RealClockFunc clock)
 }
 
 TimeManager::TimeManager(MemLabelIdentifier label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode),
-      m_FixedTime{},
-      m_FrameTime{},
-      m_ActiveTime{},
-      m_FirstFrame(true),
-      m_FirstStep(true),
-      m_FirstFixedStep(true),
-      m_FrameCount(0),
-      m_RenderFrameCount(0),
-      m_ZeroTime(0),
-      m_StartupRealTime(0),
-      m_LevelOffset(0),
-      m_RealTimeSinceStartup(0),
-      m_UnscaledDeltaTime(0),
-      m_InFixedStep(false),
-      m_TimeScale(1.0f),
+    : GlobalGameManager(label, mode), m_FixedTime{}, m_FrameTime{}, m_ActiveTime{},
+      m_FirstFrame(true), m_FirstStep(true), m_FirstFixedStep(true), m_FrameCount(0),
+      m_RenderFrameCount(0), m_ZeroTime(0), m_StartupRealTime(0), m_LevelOffset(0),
+      m_RealTimeSinceStartup(0), m_UnscaledDeltaTime(0), m_InFixedStep(false), m_TimeScale(1.0f),
       m_MaximumAllowedTimestep(1.0f / 3.0f)
 {
     m_FixedTime.deltaTime = 0.02f;
@@ -125,7 +113,8 @@ void TimeManager::Update()
 
     m_FrameTime.smoothingWeight = m_FrameTime.smoothingWeight * 0.8f + 0.2f;
     float k = 0.2f / m_FrameTime.smoothingWeight;
-    m_FrameTime.smoothDeltaTime = (1.0f - k) * m_FrameTime.smoothDeltaTime + k * m_FrameTime.deltaTime;
+    m_FrameTime.smoothDeltaTime =
+        (1.0f - k) * m_FrameTime.smoothDeltaTime + k * m_FrameTime.deltaTime;
 
     m_ActiveTime = m_FrameTime;
     m_ZeroTime = now - newTime;

@@ -19,21 +19,26 @@ namespace
 {
 struct KeyNameTables
 {
-    std::map<int, EngineString, std::less<>, stl_allocator<std::pair<const int, EngineString>, kMemInput>> names;
-    std::map<EngineString, int, std::less<>, stl_allocator<std::pair<const EngineString, int>, kMemInput>> codes;
+    std::map<int, EngineString, std::less<>,
+             stl_allocator<std::pair<const int, EngineString>, kMemInput>>
+        names;
+    std::map<EngineString, int, std::less<>,
+             stl_allocator<std::pair<const EngineString, int>, kMemInput>>
+        codes;
 };
 
 KeyNameTables* s_KeyNames = nullptr;
 
 const char* const kNamedKeys300To322[] = {
-    "numlock",    "caps lock", "scroll lock", "right shift", "left shift",   "right ctrl", "left ctrl", "right alt",
-    "left alt",   "right cmd", "left cmd",    "left super",  "right super",  "alt gr",     "compose",   "help",
-    "print screen", "sys req", "break",       "menu",        "power",        "euro",       "undo",
+    "numlock",     "caps lock", "scroll lock", "right shift", "left shift",   "right ctrl",
+    "left ctrl",   "right alt", "left alt",    "right cmd",   "left cmd",     "left super",
+    "right super", "alt gr",    "compose",     "help",        "print screen", "sys req",
+    "break",       "menu",      "power",       "euro",        "undo",
 };
 
 const char* const kNamedKeys266To281[] = {
-    "[.]", "[/]", "[*]", "[-]", "[+]", "enter", "equals", "up", "down", "right", "left", "insert", "home", "end",
-    "page up", "page down",
+    "[.]",  "[/]",   "[*]",  "[-]",    "[+]",  "enter", "equals",  "up",
+    "down", "right", "left", "insert", "home", "end",   "page up", "page down",
 };
 
 void BuildKeyNames(KeyNameTables& tables)
@@ -126,6 +131,7 @@ struct DefaultAxis
     bool invert;
 };
 
+// clang-format off
 const DefaultAxis kDefaultAxes[] = {
     {"Horizontal", kKeyOrMouseButton, "right", "left", "d", "a", 0, 3, 0.001f, 3, true, false},
     {"Vertical", kKeyOrMouseButton, "up", "down", "w", "s", 0, 3, 0.001f, 3, true, false},
@@ -147,6 +153,7 @@ const DefaultAxis kDefaultAxes[] = {
     {"Submit", kKeyOrMouseButton, "enter", "", "space", "", 0, 1000, 0.001f, 1000, false, false},
     {"Cancel", kKeyOrMouseButton, "escape", "", "joystick button 1", "", 0, 1000, 0.001f, 1000, false, false},
 };
+// clang-format on
 constexpr int kDefaultAxisCount = sizeof(kDefaultAxes) / sizeof(kDefaultAxes[0]);
 constexpr int kFirstSubmitAndCancelAxis = 15;
 
@@ -214,22 +221,9 @@ InputAxis::InputAxis() : InputAxis("")
 }
 
 InputAxis::InputAxis(const char* name)
-    : positiveButton(0),
-      negativeButton(0),
-      altPositiveButton(0),
-      altNegativeButton(0),
-      joyNum(0),
-      type(kKeyOrMouseButton),
-      value(0),
-      rawValue(0),
-      axis(0),
-      gravity(0),
-      dead(0.001f),
-      sensitivity(0.1f),
-      snap(false),
-      invert(false),
-      m_Name(name),
-      m_NameHash(StringHash32(name))
+    : positiveButton(0), negativeButton(0), altPositiveButton(0), altNegativeButton(0), joyNum(0),
+      type(kKeyOrMouseButton), value(0), rawValue(0), axis(0), gravity(0), dead(0.001f),
+      sensitivity(0.1f), snap(false), invert(false), m_Name(name), m_NameHash(StringHash32(name))
 {
 }
 
@@ -265,10 +259,18 @@ void InputAxis::Update(const InputManager& input, float deltaTime)
     {
         switch (axis)
         {
-            case 0: raw = input.GetMouseDelta().x; break;
-            case 1: raw = input.GetMouseDelta().y; break;
-            case 3: raw = input.GetMouseScrollDelta().x; break;
-            default: raw = input.GetMouseScrollDelta().y; break;
+            case 0:
+                raw = input.GetMouseDelta().x;
+                break;
+            case 1:
+                raw = input.GetMouseDelta().y;
+                break;
+            case 3:
+                raw = input.GetMouseScrollDelta().x;
+                break;
+            default:
+                raw = input.GetMouseScrollDelta().y;
+                break;
         }
         value = sensitivity * raw;
     }
@@ -341,17 +343,9 @@ InputManager& GetInputManager()
 }
 
 InputManager::InputManager(MemLabelIdentifier label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode),
-      m_KeysHeld{},
-      m_KeysDown{},
-      m_KeysUp{},
-      m_MouseDelta(0, 0),
-      m_MouseScrollDelta(0, 0),
-      m_MousePosition(0, 0),
-      m_JoystickAxes{},
-      m_CompositionCursorPos(0, 0),
-      m_IMECompositionMode(0),
-      m_ShouldQuit(false),
+    : GlobalGameManager(label, mode), m_KeysHeld{}, m_KeysDown{}, m_KeysUp{}, m_MouseDelta(0, 0),
+      m_MouseScrollDelta(0, 0), m_MousePosition(0, 0), m_JoystickAxes{},
+      m_CompositionCursorPos(0, 0), m_IMECompositionMode(0), m_ShouldQuit(false),
       m_SimulateMouseWithTouches(true)
 {
     AppendDefaultAxes(m_Axes, 0, kDefaultAxisCount);
@@ -451,13 +445,15 @@ bool InputManager::GetKeyUp(int keyCode) const
 
 void InputManager::SetJoystickAxis(int row, int axis, float value)
 {
-    if (static_cast<unsigned>(row) < kJoystickRowCount && static_cast<unsigned>(axis) < kJoystickAxisCount)
+    if (static_cast<unsigned>(row) < kJoystickRowCount &&
+        static_cast<unsigned>(axis) < kJoystickAxisCount)
         m_JoystickAxes[row][axis] = value;
 }
 
 float InputManager::GetJoystickAxis(int row, int axis) const
 {
-    if (static_cast<unsigned>(row) < kJoystickRowCount && static_cast<unsigned>(axis) < kJoystickAxisCount)
+    if (static_cast<unsigned>(row) < kJoystickRowCount &&
+        static_cast<unsigned>(axis) < kJoystickAxisCount)
         return m_JoystickAxes[row][axis];
     return 0;
 }
@@ -489,9 +485,9 @@ float InputManager::GetAxis(const char* name) const
 
 float InputManager::GetAxisRaw(const char* name) const
 {
-    return LargestOverAxes(m_Axes, name, [](const InputAxis& axis) {
-        return axis.type == kKeyOrMouseButton ? axis.rawValue : axis.value;
-    });
+    return LargestOverAxes(m_Axes, name,
+                           [](const InputAxis& axis)
+                           { return axis.type == kKeyOrMouseButton ? axis.rawValue : axis.value; });
 }
 
 bool InputManager::GetButtonDown(const char* name) const

@@ -22,7 +22,7 @@ enum InputAxisType
 
 enum
 {
-    kKeyCodeCount = 570,  // codes 0..569; 0 is no key
+    kKeyCodeCount = 570,        // codes 0..569; 0 is no key
     kMouseButtonKeyCode = 323,  // mouse button i is key 323 + i, i = 0..6
     kMouseButtonCount = 7,
     kJoystickRowCount = 12,  // row 0 combines all joysticks; rows 1..11 are joysticks 1..11
@@ -54,7 +54,7 @@ public:
     int altPositiveButton;
     int altNegativeButton;
     int joyNum;  // joystick row of a joystick axis; 0 reads all joysticks
-    int type;  // InputAxisType
+    int type;    // InputAxisType
     float value;
     float rawValue;
     int axis;  // which mouse or joystick axis

@@ -38,7 +38,8 @@ protected:
 
     Object* NewObject()
     {
-        m_Objects.push_back(CreateObjectFromClassID(kTestBaseClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(
+            CreateObjectFromClassID(kTestBaseClassID, 0, kMemBaseObject, kCreateObjectDefault));
         return m_Objects.back();
     }
     void Destroy(Object* object)
@@ -76,8 +77,8 @@ protected:
     static void Run(Object*, void* userData)
     {
         Work& work = *static_cast<Work*>(userData);
-        s_Test->m_Log.push_back(work.name + "@" + std::to_string(s_Test->m_Time->GetFrameCount()) + " " +
-                                s_Test->m_Pass);
+        s_Test->m_Log.push_back(work.name + "@" + std::to_string(s_Test->m_Time->GetFrameCount()) +
+                                " " + s_Test->m_Pass);
         if (work.action)
             work.action();
     }
@@ -147,7 +148,8 @@ TEST_F(DelayedCallTest, EqualDueTimesRunInTheOrderTheyWereAdded)
     // Frame times 0, 0.02, 0.07, 0.12, ...
     for (int i = 0; i < 20; ++i)
         Frame();
-    EXPECT_EQ(TakeLog(), (Log{"early@7 update", "a@12 update", "b@12 update", "c@12 update", "d@12 update"}));
+    EXPECT_EQ(TakeLog(),
+              (Log{"early@7 update", "a@12 update", "b@12 update", "c@12 update", "d@12 update"}));
 }
 
 TEST_F(DelayedCallTest, RepeatingCallsCatchUpBehindTheCursor)
@@ -165,7 +167,8 @@ TEST_F(DelayedCallTest, RepeatingCallsCatchUpBehindTheCursor)
     m_Time->Update();
     ASSERT_NEAR(m_Time->GetCurTime(), 0.33, 1e-6);
     Pass(kDelayedCallUpdate, "update");
-    EXPECT_EQ(TakeLog(), (Log{"a@3 update", "b@3 update", "a@3 update", "b@3 update", "a@3 update", "b@3 update"}));
+    EXPECT_EQ(TakeLog(), (Log{"a@3 update", "b@3 update", "a@3 update", "b@3 update", "a@3 update",
+                              "b@3 update"}));
 
     // With the once-per-frame bit a repeating call runs at most once per frame:
     // here in the first fixed step.
@@ -174,7 +177,8 @@ TEST_F(DelayedCallTest, RepeatingCallsCatchUpBehindTheCursor)
     Call(owner, "gated too", 3 | kDelayedCallNotBeforeNextFrame, 0, 0.01f);
     Frame(0.3);
     Frame(0.3);
-    EXPECT_EQ(TakeLog(), (Log{"gated@4 fixed", "gated too@4 fixed", "gated@5 fixed", "gated too@5 fixed"}));
+    EXPECT_EQ(TakeLog(),
+              (Log{"gated@4 fixed", "gated too@4 fixed", "gated@5 fixed", "gated too@5 fixed"}));
 }
 
 TEST_F(DelayedCallTest, CatchUpIsBoundedPerPass)
@@ -206,8 +210,10 @@ TEST_F(DelayedCallTest, CatchUpIsBoundedPerPass)
             EXPECT_EQ(std::count(log.begin(), log.end(), name + frame + " fixed"),
                       fixedSteps * DelayedCallManager::kMaxRunsPerPass)
                 << rate;
-            EXPECT_EQ(std::count(log.begin(), log.end(), name + frame + " update"), DelayedCallManager::kMaxRunsPerPass);
-            EXPECT_EQ(std::count(log.begin(), log.end(), name + frame + " late"), DelayedCallManager::kMaxRunsPerPass);
+            EXPECT_EQ(std::count(log.begin(), log.end(), name + frame + " update"),
+                      DelayedCallManager::kMaxRunsPerPass);
+            EXPECT_EQ(std::count(log.begin(), log.end(), name + frame + " late"),
+                      DelayedCallManager::kMaxRunsPerPass);
         }
         EXPECT_GT(fixedSteps, 0);
         m_Calls->CancelCallDelayed(owner, &Run, nullptr, nullptr);
@@ -227,7 +233,8 @@ TEST_F(DelayedCallTest, NegativeRatesRepeatOncePerFrameAndZeroRunsOnce)
     EXPECT_EQ(TakeLog(), (Log{"once@1 fixed", "poll@1 update", "poll@2 update", "poll@3 update"}));
     EXPECT_EQ(once.cleanups, 1);
     EXPECT_EQ(poll.cleanups, 0);
-    m_Calls->CancelCallDelayed(owner, &Run, [](void* data, void* match) { return data == match; }, &poll);
+    m_Calls->CancelCallDelayed(
+        owner, &Run, [](void* data, void* match) { return data == match; }, &poll);
     EXPECT_EQ(poll.cleanups, 1);
     Frame();
     EXPECT_EQ(TakeLog(), (Log{}));
@@ -255,7 +262,8 @@ TEST_F(DelayedCallTest, CallbacksMayCancelTheNextCallInThePass)
     Object* a = NewObject();
     Object* b = NewObject();
     Work* next = nullptr;
-    Call(a, "first", kDelayedCallUpdate, 0, 0, [&] { m_Calls->CancelCallDelayed(b, &Run, nullptr, nullptr); });
+    Call(a, "first", kDelayedCallUpdate, 0, 0,
+         [&] { m_Calls->CancelCallDelayed(b, &Run, nullptr, nullptr); });
     next = &Call(b, "second", kDelayedCallUpdate, 0);
     Work& other = Call(b, "other callback", kDelayedCallUpdate, 0);
     Call(a, "third", kDelayedCallUpdate, 0);
@@ -266,7 +274,9 @@ TEST_F(DelayedCallTest, CallbacksMayCancelTheNextCallInThePass)
     EXPECT_EQ(other.cleanups, 1);
 }
 
-void OtherCallback(Object*, void*) {}
+void OtherCallback(Object*, void*)
+{
+}
 
 TEST_F(DelayedCallTest, CancelEitherRemovesBothCallbacksOfTheObjectOnly)
 {

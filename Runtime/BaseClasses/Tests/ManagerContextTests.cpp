@@ -45,10 +45,14 @@ TEST(ManagerContext, SlotClassesAreFoundByName)
         int classID;
     };
     const Case cases[] = {
-        {kInputManagerSlot, 13},  {kTagManagerSlot, 78},      {kTimeManagerSlot, 5},
+        {kInputManagerSlot, 13},
+        {kTagManagerSlot, 78},
+        {kTimeManagerSlot, 5},
         {kDelayedCallManagerSlot, 98},
         // Classes that are not registered leave their slot's class at -1.
-        {kPlayerSettingsSlot, -1}, {kAudioManagerSlot, -1}, {kRenderSettingsSlot, -1},
+        {kPlayerSettingsSlot, -1},
+        {kAudioManagerSlot, -1},
+        {kRenderSettingsSlot, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetManagerContext().managerClassIDs[c.slot], c.classID) << "slot " << c.slot;
@@ -56,7 +60,8 @@ TEST(ManagerContext, SlotClassesAreFoundByName)
 
 TEST(ManagerContext, ValidationReportsMissingAndDuplicateGlobalManagers)
 {
-    const int slots[] = {kInputManagerSlot, kTagManagerSlot, kTimeManagerSlot, kDelayedCallManagerSlot};
+    const int slots[] = {kInputManagerSlot, kTagManagerSlot, kTimeManagerSlot,
+                         kDelayedCallManagerSlot};
     const int classIDs[] = {ClassID(InputManager), ClassID(TagManager), ClassID(TimeManager),
                             ClassID(DelayedCallManager)};
     struct Case
@@ -66,10 +71,13 @@ TEST(ManagerContext, ValidationReportsMissingAndDuplicateGlobalManagers)
     };
     const Case cases[] = {
         {{1, 1, 1, 1}, ""},
-        {{0, 0, 0, 0}, " Missing InputManager Missing TagManager Missing TimeManager Missing DelayedCallManager"},
+        {{0, 0, 0, 0},
+         " Missing InputManager Missing TagManager Missing TimeManager Missing DelayedCallManager"},
         {{1, 2, 1, 1}, " Too many instances of TagManager"},
         {{1, 0, 0, 1}, " Missing TagManager Missing TimeManager"},
-        {{2, 1, 0, 3}, " Too many instances of InputManager Missing TimeManager Too many instances of DelayedCallManager"},
+        {{2, 1, 0, 3},
+         " Too many instances of InputManager Missing TimeManager Too many instances of "
+         "DelayedCallManager"},
     };
     for (const Case& c : cases)
     {
@@ -172,13 +180,15 @@ FakeDataFile* g_File = nullptr;
 PersistenceHooks FakeDataFileHooks()
 {
     PersistenceHooks hooks{};
-    hooks.loadObject = [](int instanceID) -> Object* {
+    hooks.loadObject = [](int instanceID) -> Object*
+    {
         for (const FakeDataFile::Entry& e : g_File->entries)
         {
             if (FakeDataFile::InstanceIDOf(e.pathID) != instanceID)
                 continue;
             g_File->steps.push_back("load " + std::to_string(instanceID));
-            Object* object = CreateObjectFromClassID(e.loadsAs, instanceID, kMemBaseObject, kCreateObjectDefault);
+            Object* object = CreateObjectFromClassID(e.loadsAs, instanceID, kMemBaseObject,
+                                                     kCreateObjectDefault);
             object->SetIsPersistent(true);
             g_File->loaded.push_back(instanceID);
             return object;
@@ -187,7 +197,9 @@ PersistenceHooks FakeDataFileHooks()
     };
     hooks.lock = [] { g_File->steps.push_back("lock"); };
     hooks.unlock = [] { g_File->steps.push_back("unlock"); };
-    hooks.listObjectsInFile = [](const char* path, dynamic_array<int64_t>& pathIDs, dynamic_array<int>& classIDs) {
+    hooks.listObjectsInFile =
+        [](const char* path, dynamic_array<int64_t>& pathIDs, dynamic_array<int>& classIDs)
+    {
         g_File->steps.push_back(std::string("list ") + path);
         for (const FakeDataFile::Entry& e : g_File->entries)
         {
@@ -195,9 +207,8 @@ PersistenceHooks FakeDataFileHooks()
             classIDs.push_back(e.classID);
         }
     };
-    hooks.getInstanceIDFromPathAndFileID = [](const char*, int64_t pathID) {
-        return FakeDataFile::InstanceIDOf(pathID);
-    };
+    hooks.getInstanceIDFromPathAndFileID = [](const char*, int64_t pathID)
+    { return FakeDataFile::InstanceIDOf(pathID); };
     hooks.reserveLowInstanceIDs = [] { g_File->steps.push_back("reserve"); };
     return hooks;
 }
@@ -246,23 +257,25 @@ TEST_F(GlobalManagerLoading, LoadsFromTheFileAndCreatesTheRestFromCode)
     };
     EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");
 
-    EXPECT_EQ(m_File.steps, (std::vector<std::string>{"lock", "list mainData", "unlock", "load 2006", "load 2014",
-                                                      "reserve"}));
+    EXPECT_EQ(m_File.steps, (std::vector<std::string>{"lock", "list mainData", "unlock",
+                                                      "load 2006", "load 2014", "reserve"}));
     EXPECT_EQ(GetManagerFromContext(kInputManagerSlot)->GetInstanceID(), 2006);
     EXPECT_EQ(GetManagerFromContext(kTagManagerSlot)->GetInstanceID(), 2014);
     Object* time = GetManagerFromContext(kTimeManagerSlot);
     ASSERT_NE(time, nullptr);
     EXPECT_LT(time->GetInstanceID(), 0);
     EXPECT_STREQ(time->GetName(), "TimeManager");
-    EXPECT_EQ(m_Console, (std::vector<std::string>{"Loading manager failed, creating from code 5\n",
-                                                   "Loading manager failed, creating from code 98\n"}));
+    EXPECT_EQ(m_Console,
+              (std::vector<std::string>{"Loading manager failed, creating from code 5\n",
+                                        "Loading manager failed, creating from code 98\n"}));
 }
 
 TEST_F(GlobalManagerLoading, ADuplicateManagerFailsTheLoad)
 {
     m_File.entries = {{1, ClassID(TagManager), ClassID(TagManager)}};
     Object* stray = Create(ClassID(TagManager));
-    EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "PlayerLoadGlobalManagers:  Too many instances of TagManager\n");
+    EXPECT_EQ(PlayerLoadGlobalManagers("mainData"),
+              "PlayerLoadGlobalManagers:  Too many instances of TagManager\n");
     EXPECT_EQ(GetManagerFromContext(kTagManagerSlot), nullptr);
     // Nothing is reserved after a failure.
     EXPECT_EQ(m_File.steps.back(), "load 2002");
@@ -272,7 +285,8 @@ TEST_F(GlobalManagerLoading, ADuplicateManagerFailsTheLoad)
 TEST_F(GlobalManagerLoading, PreloadStopsAtTheFirstManagerItCannotPlace)
 {
     // No player settings class: the first preload fails.
-    EXPECT_EQ(PlayerPreloadGlobalManagers("mainData"), "Could..... not preload global game manager #0   i=0");
+    EXPECT_EQ(PlayerPreloadGlobalManagers("mainData"),
+              "Could..... not preload global game manager #0   i=0");
 
     // With a tag manager standing in for the player settings, the preload gets as
     // far as the build settings (slot 10, third in the preload order).
@@ -281,7 +295,8 @@ TEST_F(GlobalManagerLoading, PreloadStopsAtTheFirstManagerItCannotPlace)
         {1, ClassID(InputManager), ClassID(InputManager)},
         {2, ClassID(TagManager), ClassID(TagManager)},
     };
-    EXPECT_EQ(PlayerPreloadGlobalManagers("mainData"), "Could..... not preload global game manager #10   i=2");
+    EXPECT_EQ(PlayerPreloadGlobalManagers("mainData"),
+              "Could..... not preload global game manager #10   i=2");
     EXPECT_EQ(GetManagerFromContext(kPlayerSettingsSlot)->GetInstanceID(), 2004);
     EXPECT_EQ(GetManagerFromContext(kInputManagerSlot)->GetInstanceID(), 2002);
 }
@@ -293,7 +308,8 @@ TEST_F(GlobalManagerLoading, PreloadRefusesAnObjectOfAnotherClass)
         {1, ClassID(TagManager), ClassID(TagManager)},
         {2, ClassID(InputManager), ClassID(TimeManager)},  // listed as input, holds a time manager
     };
-    EXPECT_EQ(PlayerPreloadGlobalManagers("mainData"), "Could..... not preload global game manager #1   i=1");
+    EXPECT_EQ(PlayerPreloadGlobalManagers("mainData"),
+              "Could..... not preload global game manager #1   i=1");
     EXPECT_EQ(GetManagerFromContext(kInputManagerSlot), nullptr);
 }
 }  // namespace

@@ -11,7 +11,8 @@ class ScopedManager
 {
 public:
     explicit ScopedManager(int slot)
-        : m_Manager(static_cast<T*>(CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault)))
+        : m_Manager(static_cast<T*>(
+              CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault)))
     {
         m_Manager->Reset();
         m_Manager->OnAfterLoad(kDefaultAwakeFromLoad);

@@ -43,13 +43,15 @@ TEST(TagManager, DefaultsNameTheBuiltInTagsAndLayers)
 
     tags->SetDefaults();
     const std::pair<const char*, int> tagCases[] = {
-        {"Untagged", 0}, {"Respawn", 1}, {"Finish", 2},       {"EditorOnly", 3}, {"MainCamera", 5},
-        {"Player", 6},   {"GameController", 7}, {"untagged", -1}, {"", -1},
+        {"Untagged", 0},       {"Respawn", 1},    {"Finish", 2},
+        {"EditorOnly", 3},     {"MainCamera", 5}, {"Player", 6},
+        {"GameController", 7}, {"untagged", -1},  {"", -1},
     };
     for (const auto& [name, number] : tagCases)
         EXPECT_EQ(tags->FindTagNumber(name), number) << name;
 
-    const char* const layerNames[8] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", ""};
+    const char* const layerNames[8] = {
+        "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", ""};
     for (int i = 0; i < 8; ++i)
     {
         EXPECT_STREQ(tags->GetLayerName(i), layerNames[i]);
@@ -68,9 +70,9 @@ TEST(TagManager, DefaultsNameTheBuiltInTagsAndLayers)
 TEST(TagManager, StoredTagsAreNumberedFrom20000AndBuiltInLayersKeepTheirNames)
 {
     ScopedManager<TagManager> tags(kTagManagerSlot);
-    tags->ApplyStoredNames(Names({"A", "", "B", "Player"}),
-                           ThirtyTwoLayers({{3, "Mine"}, {5, "Other"}, {8, "Ground"}, {9, "Water"}, {31, "Top"}}),
-                           {});
+    tags->ApplyStoredNames(
+        Names({"A", "", "B", "Player"}),
+        ThirtyTwoLayers({{3, "Mine"}, {5, "Other"}, {8, "Ground"}, {9, "Water"}, {31, "Top"}}), {});
 
     EXPECT_EQ(tags->FindTagNumber("A"), 20000);
     EXPECT_EQ(tags->FindTagNumber("B"), 20001);
@@ -88,8 +90,9 @@ TEST(TagManager, StoredTagsAreNumberedFrom20000AndBuiltInLayersKeepTheirNames)
     EXPECT_EQ(tags->FindLayerNumber("Water"), 4);
     EXPECT_STREQ(tags->GetLayerName(31), "Top");
 
-    EXPECT_EQ(LoggedLines(), (std::vector<std::string>{"Default GameObject Tag: Player already registered",
-                                                       "Default GameObject BitMask: Water already registered"}));
+    EXPECT_EQ(LoggedLines(),
+              (std::vector<std::string>{"Default GameObject Tag: Player already registered",
+                                        "Default GameObject BitMask: Water already registered"}));
 
     // A shorter stored list leaves the remaining user layers unnamed.
     tags->ApplyStoredNames({}, Names({"", "", "", "", "", "", "", "", "Ground"}), {});
@@ -111,15 +114,18 @@ TEST(TagManager, RepeatedRegistrationsKeepTheFirstAndAreLogged)
     EXPECT_STREQ(tags->GetLayerName(1), "TransparentFX");
     EXPECT_EQ(tags->FindLayerNumber("Glass"), 1);
     // An empty name repeated is not logged.
-    EXPECT_EQ(LoggedLines(), (std::vector<std::string>{"Default GameObject Tag for name: Camera2 already registered",
-                                                       "Default GameObject BitMask for name: Glass already registered"}));
+    EXPECT_EQ(LoggedLines(), (std::vector<std::string>{
+                                 "Default GameObject Tag for name: Camera2 already registered",
+                                 "Default GameObject BitMask for name: Glass already registered"}));
 }
 
 TEST(TagManager, SortingLayerValuesAreRelativeToTheDefaultLayer)
 {
     ScopedManager<TagManager> tags(kTagManagerSlot);
-    TagManager::SortingLayerList stored = {{EngineString("A"), 1}, {EngineString("B"), 2},
-                                           {EngineString("Default"), 0}, {EngineString("C"), 3}};
+    TagManager::SortingLayerList stored = {{EngineString("A"), 1},
+                                           {EngineString("B"), 2},
+                                           {EngineString("Default"), 0},
+                                           {EngineString("C"), 3}};
     tags->ApplyStoredNames({}, {}, stored);
     EXPECT_EQ(tags->GetDefaultSortingLayerIndex(), 2);
 
@@ -130,7 +136,8 @@ TEST(TagManager, SortingLayerValuesAreRelativeToTheDefaultLayer)
     EXPECT_STREQ(tags->GetSortingLayerName(0), "Default");
     EXPECT_STREQ(tags->GetSortingLayerName(2), "B");
     EXPECT_STREQ(tags->GetSortingLayerName(99), "<unknown layer>");
-    const std::pair<const char*, uint32_t> ids[] = {{"C", 3}, {"c", 0}, {"", 0}, {"Default", 0}, {"Nope", 0}};
+    const std::pair<const char*, uint32_t> ids[] = {
+        {"C", 3}, {"c", 0}, {"", 0}, {"Default", 0}, {"Nope", 0}};
     for (const auto& [name, id] : ids)
         EXPECT_EQ(tags->GetSortingLayerIDByName(name), id) << name;
 

@@ -86,8 +86,8 @@ TEST_F(TimeManagerTest, LongStallsAdvanceByTheMaximumTimestepAndShortOnesByTheMi
         float expectedStep;
     };
     const Case cases[] = {
-        {1.0f, 2.0, 0.33333334f},      {0.5f, 2.0, 0.33333334f * 0.5f},
-        {3.0f, 2.0, 0.33333334f * 3.0f}, {1.0f, 0.0, 0.00001f},
+        {1.0f, 2.0, 0.33333334f},          {0.5f, 2.0, 0.33333334f * 0.5f},
+        {3.0f, 2.0, 0.33333334f * 3.0f},   {1.0f, 0.0, 0.00001f},
         {2.0f, 0.000001, 0.00001f * 2.0f},
     };
     for (const Case& c : cases)
@@ -212,7 +212,8 @@ TEST_F(TimeManagerTest, TimeScaleOutsideZeroToHundredIsRefused)
         float value;
         bool accepted;
     };
-    const Case cases[] = {{100.0f, true}, {0.0f, true}, {0.25f, true}, {100.5f, false}, {-0.1f, false}, {nan, false}};
+    const Case cases[] = {{100.0f, true},  {0.0f, true},   {0.25f, true},
+                          {100.5f, false}, {-0.1f, false}, {nan, false}};
     for (const Case& c : cases)
     {
         m_Time->SetTimeScale(3.0f);

@@ -11,16 +11,47 @@ namespace
 TEST(KeyNames, CodesAndNamesMapBothWays)
 {
     const std::pair<int, const char*> cases[] = {
-        {8, "backspace"},   {13, "return"},      {32, "space"},       {33, "!"},
-        {34, "\""},         {37, ""},            {48, "0"},           {64, "@"},
-        {91, "["},          {92, "\\"},          {96, "`"},           {97, "a"},
-        {122, "z"},         {127, "delete"},     {160, "world 0"},    {255, "world 95"},
-        {256, "[0]"},       {265, "[9]"},        {266, "[.]"},        {270, "[+]"},
-        {271, "enter"},     {272, "equals"},     {273, "up"},         {281, "page down"},
-        {282, "f1"},        {296, "f15"},        {297, ""},           {300, "numlock"},
-        {313, "alt gr"},    {322, "undo"},       {323, "mouse 0"},    {329, "mouse 6"},
-        {330, "joystick button 0"},   {349, "joystick button 19"}, {350, "joystick 1 button 0"},
-        {569, "joystick 11 button 19"}, {0, ""}, {7, ""}, {128, ""}, {570, ""}, {-1, ""},
+        {8, "backspace"},
+        {13, "return"},
+        {32, "space"},
+        {33, "!"},
+        {34, "\""},
+        {37, ""},
+        {48, "0"},
+        {64, "@"},
+        {91, "["},
+        {92, "\\"},
+        {96, "`"},
+        {97, "a"},
+        {122, "z"},
+        {127, "delete"},
+        {160, "world 0"},
+        {255, "world 95"},
+        {256, "[0]"},
+        {265, "[9]"},
+        {266, "[.]"},
+        {270, "[+]"},
+        {271, "enter"},
+        {272, "equals"},
+        {273, "up"},
+        {281, "page down"},
+        {282, "f1"},
+        {296, "f15"},
+        {297, ""},
+        {300, "numlock"},
+        {313, "alt gr"},
+        {322, "undo"},
+        {323, "mouse 0"},
+        {329, "mouse 6"},
+        {330, "joystick button 0"},
+        {349, "joystick button 19"},
+        {350, "joystick 1 button 0"},
+        {569, "joystick 11 button 19"},
+        {0, ""},
+        {7, ""},
+        {128, ""},
+        {570, ""},
+        {-1, ""},
     };
     for (const auto& [code, name] : cases)
     {
@@ -70,9 +101,12 @@ protected:
 
 TEST_F(InputTest, DefaultAxes)
 {
-    const char* const names[] = {"Horizontal", "Vertical", "Fire1",    "Fire2",    "Fire3",   "Jump",
-                                 "Mouse X",    "Mouse Y",  "Mouse ScrollWheel",    "Horizontal", "Vertical",
-                                 "Fire1",      "Fire2",    "Fire3",    "Jump",     "Submit",  "Submit", "Cancel"};
+    const char* const names[] = {"Horizontal", "Vertical", "Fire1",
+                                 "Fire2",      "Fire3",    "Jump",
+                                 "Mouse X",    "Mouse Y",  "Mouse ScrollWheel",
+                                 "Horizontal", "Vertical", "Fire1",
+                                 "Fire2",      "Fire3",    "Jump",
+                                 "Submit",     "Submit",   "Cancel"};
     ASSERT_EQ(m_Input->GetAxes().size(), 18u);
     for (int i = 0; i < 18; ++i)
         EXPECT_EQ(Axis(i).GetName(), names[i]);
@@ -117,7 +151,7 @@ TEST_F(InputTest, KeyAxesMoveBySensitivitySnapAndFallBackByGravity)
         {{}, 0.6f, 1},
         {{{right, false}, {left, true}}, 0.0f, -1},  // snap
         {{}, -0.3f, -1},
-        {{{right, true}}, -0.3f, 0},  // both held: unchanged
+        {{{right, true}}, -0.3f, 0},                 // both held: unchanged
         {{{right, false}, {left, false}}, 0.0f, 0},  // gravity 3 stops at 0
     };
     for (const Step& step : steps)
@@ -138,7 +172,8 @@ TEST_F(InputTest, KeyAxesMoveBySensitivitySnapAndFallBackByGravity)
 
 TEST_F(InputTest, JoystickAxesApplyTheDeadZone)
 {
-    const std::pair<float, float> cases[] = {{0.1f, 0.0f}, {0.595f, 0.5f}, {2.0f, 1.0f}, {-0.595f, -0.5f}, {-3.0f, -1.0f}};
+    const std::pair<float, float> cases[] = {
+        {0.1f, 0.0f}, {0.595f, 0.5f}, {2.0f, 1.0f}, {-0.595f, -0.5f}, {-3.0f, -1.0f}};
     for (const auto& [reading, value] : cases)
     {
         m_Input->SetJoystickAxis(1, 0, reading);
