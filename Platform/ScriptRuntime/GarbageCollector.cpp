@@ -47,6 +47,9 @@ void ScriptGCStart()
     GC_set_all_interior_pointers(1);
     // Finalizers wait for ScriptRuntimeRunFinalizers.
     GC_set_finalize_on_demand(1);
+    // Unreachable finalizable objects are finalized together, in no order,
+    // whatever they refer to (what they reach stays alive until then).
+    GC_set_java_finalization(1);
     GC_INIT();
     GC_allow_register_threads();
     GC_expand_hp(kInitialHeapSize);

@@ -1,0 +1,412 @@
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Platform/ScriptRuntime/Tests/TestClasses.h"
+
+using namespace RuntimeTests;
+
+namespace CollectorTests
+{
+// Objects that tell when they are finalized, and on which thread.
+struct Finalized
+{
+    int32_t id;
+    pthread_t thread;
+};
+std::mutex s_FinalizedLock;
+std::vector<Finalized> s_Finalized;
+
+std::vector<Finalized> TakeFinalized()
+{
+    std::lock_guard<std::mutex> lock(s_FinalizedLock);
+    std::vector<Finalized> taken;
+    taken.swap(s_Finalized);
+    return taken;
+}
+
+class Tracked : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Tracked, System::Object)
+
+    void Finalize() override
+    {
+        std::lock_guard<std::mutex> lock(s_FinalizedLock);
+        s_Finalized.push_back(Finalized{id, pthread_self()});
+    }
+
+    int32_t id;
+    int32_t check;  // id * 7, to see that the memory was not reused
+    Tracked* next;
+    static Tracked* s_Static;
+};
+Tracked* Tracked::s_Static = nullptr;
+
+class TrackedException : public System::Exception
+{
+    TAVIX_MANAGED_CLASS(TrackedException, System::Exception)
+
+    void Finalize() override
+    {
+        std::lock_guard<std::mutex> lock(s_FinalizedLock);
+        s_Finalized.push_back(Finalized{id, pthread_self()});
+    }
+
+    int32_t id;
+};
+
+TAVIX_MANAGED_CLASS_METADATA(Tracked, "RuntimeTests", "CollectorTests", "Tracked")
+{
+    b.Field("id", &Tracked::id);
+    b.Field("check", &Tracked::check);
+    b.Field("next", &Tracked::next);
+    b.StaticField("s_Static", &Tracked::s_Static);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TrackedException, "RuntimeTests", "CollectorTests", "TrackedException")
+{
+    b.Field("id", &TrackedException::id);
+}
+
+Tracked* MakeTracked(int32_t id)
+{
+    Tracked* t = New<Tracked>();
+    t->id = id;
+    t->check = id * 7;
+    return t;
+}
+
+bool Intact(const Tracked* t, int32_t id)
+{
+    return t != nullptr && t->id == id && t->check == id * 7;
+}
+
+// Runs body on a thread of its own, attached to the runtime for its whole life.
+template <typename Body>
+void OnAttachedThread(Body body)
+{
+    std::thread([&body] {
+        ScriptingThread* thread = ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet());
+        body();
+        ScriptRuntimeThreadDetach(thread);
+    }).join();
+}
+
+TEST(ScriptRuntimeHandles, PinnedHandlesHoldTheirTargetUntilFreed)
+{
+    Tag* tag = New<Tag>();
+    uint32_t handle = ScriptRuntimeGCHandleNewPinned(tag);
+    EXPECT_NE(handle, 0u);
+    EXPECT_EQ(ScriptRuntimeGCHandleGetTarget(handle), tag);
+    uint32_t other = ScriptRuntimeGCHandleNewPinned(tag);
+    EXPECT_NE(other, handle);
+
+    ScriptRuntimeGCHandleFree(handle);
+    EXPECT_EQ(ScriptRuntimeGCHandleGetTarget(handle), nullptr);
+    ScriptRuntimeGCHandleFree(handle);      // free twice: ignored
+    ScriptRuntimeGCHandleFree(other ^ 1u);  // another kind: ignored
+    EXPECT_EQ(ScriptRuntimeGCHandleGetTarget(other), tag);
+    EXPECT_EQ(ScriptRuntimeGCHandleGetTarget(0), nullptr);
+    EXPECT_EQ(ScriptRuntimeGCHandleGetTarget(0xFFFFFFF3u), nullptr);  // past the table
+    ScriptRuntimeGCHandleFree(other);
+
+    // The table grows and reuses freed slots.
+    std::vector<uint32_t> handles;
+    std::set<uint32_t> distinct;
+    for (int i = 0; i < 5000; ++i)
+    {
+        handles.push_back(ScriptRuntimeGCHandleNewPinned(i % 2 == 0 ? tag : nullptr));
+        distinct.insert(handles.back());
+    }
+    EXPECT_EQ(distinct.size(), handles.size());
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(ScriptRuntimeGCHandleGetTarget(handles[i]), i % 2 == 0 ? tag : nullptr);
+    for (uint32_t h : handles)
+        ScriptRuntimeGCHandleFree(h);
+    uint32_t again = ScriptRuntimeGCHandleNewPinned(tag);
+    EXPECT_NE(distinct.count(again), 0u);
+    ScriptRuntimeGCHandleFree(again);
+}
+
+TEST(ScriptRuntimeThreads, AttachOnceDetachOnceAndTheMainThreadStays)
+{
+    ScriptingThread* main = ScriptRuntimeThreadCurrent();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet()), main);
+    ScriptRuntimeThreadDetach(main);
+    EXPECT_EQ(ScriptRuntimeThreadCurrent(), main);
+    EXPECT_EQ(ScriptRuntimeDomainGet(), ScriptRuntimeDomainGet());
+
+    std::thread([main] {
+        EXPECT_EQ(ScriptRuntimeThreadCurrent(), nullptr);
+        ScriptingThread* thread = ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet());
+        ASSERT_NE(thread, nullptr);
+        EXPECT_NE(thread, main);
+        EXPECT_EQ(ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet()), thread);
+        EXPECT_EQ(ScriptRuntimeThreadCurrent(), thread);
+        EXPECT_NE(New<Tag>(), nullptr);
+        ScriptRuntimeThreadDetach(main);  // not this thread's: nothing happens
+        EXPECT_EQ(ScriptRuntimeThreadCurrent(), thread);
+        ScriptRuntimeThreadDetach(thread);
+        EXPECT_EQ(ScriptRuntimeThreadCurrent(), nullptr);
+    }).join();
+}
+
+TEST(ScriptRuntimeFinalizers, RunOnlyWhenAskedAndOnTheAskingThread)
+{
+    TakeFinalized();
+    // Made on a thread that then ends: no stack holds them any more.
+    OnAttachedThread([] {
+        for (int32_t id = 1; id <= 20; ++id)
+            MakeTracked(id);
+    });
+    ScriptRuntimeCollect();
+    ScriptRuntimeCollect();
+    EXPECT_TRUE(TakeFinalized().empty());  // finalizers wait for the engine
+    ScriptRuntimeRunFinalizers();
+    std::vector<Finalized> finalized = TakeFinalized();
+    std::set<int32_t> ids;
+    for (const Finalized& f : finalized)
+    {
+        ids.insert(f.id);
+        EXPECT_TRUE(pthread_equal(f.thread, pthread_self()));
+    }
+    EXPECT_EQ(ids.size(), 20u);
+    // Classes without a finalizer of their own are not tracked.
+    EXPECT_EQ(Tag::GetScriptingClassStatic()->flags & kScriptingClassHasFinalizer, 0u);
+    EXPECT_NE(Tracked::GetScriptingClassStatic()->flags & kScriptingClassHasFinalizer, 0u);
+}
+
+[[gnu::noinline]] void ThrowTracked(int32_t id)
+{
+    // Collections while the exception unwinds these frames.
+    struct AllocatesWhileUnwinding
+    {
+        ~AllocatesWhileUnwinding()
+        {
+            for (int i = 0; i < 5; ++i)
+                New<Tag>();
+        }
+    } guard;
+    auto* exception = New<TrackedException>(System::String::New("in flight"));
+    exception->id = id;
+    Throw(exception);
+}
+
+TEST(ScriptRuntimeCollectorStress, NothingReachableIsCollectedWhenEveryAllocationCollects)
+{
+    TakeFinalized();
+    ScriptRuntimeSetCollectBeforeEveryAllocation(true);
+
+    // Reachable only through a pinned handle, a static field, array elements.
+    uint32_t handle = ScriptRuntimeGCHandleNewPinned(MakeTracked(100));
+    Tracked::s_Static = MakeTracked(101);
+    Tracked::s_Static->next = MakeTracked(102);
+    auto* array = System::ArrayOf<Tracked*>::New(3);
+    uint32_t arrayHandle = ScriptRuntimeGCHandleNewPinned(array);
+    array = nullptr;
+    for (int32_t i = 0; i < 3; ++i)
+        static_cast<System::ArrayOf<Tracked*>*>(ScriptRuntimeGCHandleGetTarget(arrayHandle))->Data()[i] =
+            MakeTracked(110 + i);
+
+    // Reachable only from the stack of a second attached thread, which
+    // allocates and collects too.
+    std::atomic<int> stage{0};
+    bool threadKept = false;
+    std::thread second([&] {
+        ScriptingThread* thread = ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet());
+        Tracked* local = MakeTracked(120);
+        local->next = MakeTracked(121);
+        stage = 1;
+        while (stage.load() != 2)
+            New<Tag>();
+        threadKept = Intact(local, 120) && Intact(local->next, 121);
+        ScriptRuntimeThreadDetach(thread);
+    });
+    while (stage.load() != 1)
+        std::this_thread::yield();
+
+    // Reachable only from a thrown exception.
+    bool exceptionKept = false;
+    try
+    {
+        ThrowTracked(130);
+    }
+    catch (const ScriptingThrownException& e)
+    {
+        for (int i = 0; i < 20; ++i)
+            New<Tag>();
+        auto* exception = As<TrackedException>(e.GetException());
+        exceptionKept = exception != nullptr && exception->id == 130 && exception->m_Message != nullptr &&
+                        exception->m_Message->get_Length() == 9;
+    }
+
+    // Garbage made meanwhile, on a thread that has ended.
+    OnAttachedThread([] {
+        for (int32_t id = 200; id < 230; ++id)
+            MakeTracked(id)->next = MakeTracked(id + 1000);
+    });
+    for (int i = 0; i < 50; ++i)
+        New<Tag>();
+    stage = 2;
+    second.join();
+    ScriptRuntimeSetCollectBeforeEveryAllocation(false);
+    // An object that a finalizable object refers to stays alive until that
+    // finalizer has run: a chain of two takes two rounds.
+    std::vector<Finalized> finalizedList;
+    for (int round = 0; round < 3; ++round)
+    {
+        ScriptRuntimeCollect();
+        ScriptRuntimeRunFinalizers();
+        std::vector<Finalized> more = TakeFinalized();
+        finalizedList.insert(finalizedList.end(), more.begin(), more.end());
+    }
+
+    EXPECT_TRUE(threadKept);
+    EXPECT_TRUE(exceptionKept);
+    EXPECT_TRUE(Intact(static_cast<Tracked*>(ScriptRuntimeGCHandleGetTarget(handle)), 100));
+    EXPECT_TRUE(Intact(Tracked::s_Static, 101));
+    EXPECT_TRUE(Intact(Tracked::s_Static->next, 102));
+    auto* kept = static_cast<System::ArrayOf<Tracked*>*>(ScriptRuntimeGCHandleGetTarget(arrayHandle));
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(Intact(kept->Data()[i], 110 + i));
+
+    std::set<int32_t> finalized;
+    for (const Finalized& f : finalizedList)
+    {
+        finalized.insert(f.id);
+        EXPECT_TRUE(pthread_equal(f.thread, pthread_self())) << "finalizer of " << f.id << " off the main thread";
+    }
+    for (int32_t id : {100, 101, 102, 110, 111, 112})
+        EXPECT_EQ(finalized.count(id), 0u) << id << " was reachable but finalized";
+    for (int32_t id = 200; id < 230; ++id)
+    {
+        EXPECT_EQ(finalized.count(id), 1u) << id << " was unreachable but not finalized";
+        EXPECT_EQ(finalized.count(id + 1000), 1u);
+    }
+    ScriptRuntimeGCHandleFree(handle);
+    ScriptRuntimeGCHandleFree(arrayHandle);
+    Tracked::s_Static = nullptr;
+}
+
+// --- The liveness pass ---
+
+class Node : public System::Object, public ICounter
+{
+    TAVIX_MANAGED_CLASS(Node, System::Object)
+
+    int32_t Count() override { return value; }
+
+    int32_t value;
+    Node* next;
+    System::ArrayOf<Node*>* children;
+    System::ArrayOf<Labelled>* labels;  // value type elements with a reference each
+    ICounter* counter;                  // points into the object it refers to
+    System::Object* boxed;
+    static Node* s_Root;
+};
+Node* Node::s_Root = nullptr;
+
+TAVIX_MANAGED_CLASS_METADATA(Node, "RuntimeTests", "CollectorTests", "Node")
+{
+    b.Interface<ICounter>();
+    b.Field("value", &Node::value);
+    b.Field("next", &Node::next);
+    b.Field("children", &Node::children);
+    b.Field("labels", &Node::labels);
+    b.Field("counter", &Node::counter);
+    b.Field("boxed", &Node::boxed);
+    b.StaticField("s_Root", &Node::s_Root);
+}
+
+// A node whose class is derived: the filter takes derived classes too.
+class LeafNode : public Node
+{
+    TAVIX_MANAGED_CLASS(LeafNode, Node)
+};
+TAVIX_MANAGED_CLASS_METADATA(LeafNode, "RuntimeTests", "CollectorTests", "LeafNode")
+{
+}
+
+Node* MakeNode(int32_t value)
+{
+    Node* n = value >= 100 ? New<LeafNode>() : New<Node>();
+    n->value = value;
+    return n;
+}
+
+struct Reported
+{
+    std::vector<int32_t> values;
+    std::vector<int32_t> batchSizes;
+};
+
+void Collect(System::Object** objects, int32_t count, void* userData)
+{
+    auto* reported = static_cast<Reported*>(userData);
+    reported->batchSizes.push_back(count);
+    for (int32_t i = 0; i < count; ++i)
+        reported->values.push_back(static_cast<Node*>(objects[i])->value);
+}
+
+std::vector<int32_t> Sorted(std::vector<int32_t> values)
+{
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+TEST(ScriptRuntimeLiveness, ReportsEachReachableObjectOfTheFilterOnceInBatches)
+{
+    // s_Root(1) -> next(2) -> next back to 1 (a cycle)
+    //   children: [3, null, 100(leaf)];  labels[0].label -> a string, labels hold no nodes
+    //   counter -> the interface part of 4;  boxed -> a box of Labelled (no node)
+    // A separate root 5 -> next 2 (already seen) and children [6].
+    Node* root = MakeNode(1);
+    root->next = MakeNode(2);
+    root->next->next = root;
+    root->children = System::ArrayOf<Node*>::New(3);
+    root->children->Data()[0] = MakeNode(3);
+    root->children->Data()[2] = MakeNode(100);
+    root->labels = System::ArrayOf<Labelled>::New(2);
+    root->labels->Data()[0].label = System::String::New("label");
+    Node* four = MakeNode(4);
+    root->counter = four;
+    Labelled value{1, nullptr};
+    root->boxed = ScriptRuntimeBox(Labelled::GetScriptingClassStatic(), &value);
+    Node::s_Root = root;
+    Node* other = MakeNode(5);
+    other->next = root->next;
+    other->children = System::ArrayOf<Node*>::New(1);
+    other->children->Data()[0] = MakeNode(6);
+    MakeNode(7);  // unreachable
+
+    Reported reported;
+    ScriptingLivenessState* state = ScriptRuntimeLivenessBegin(Node::GetScriptingClassStatic(), 2, &Collect, &reported);
+    ScriptRuntimeLivenessFromStatics(state);
+    EXPECT_EQ(Sorted(reported.values), (std::vector<int32_t>{1, 2, 3, 4, 100}));
+    EXPECT_EQ(reported.batchSizes, (std::vector<int32_t>{2, 2, 1}));  // reported before it returned
+
+    reported = Reported();
+    ScriptRuntimeLivenessFromRoot(other, state);
+    EXPECT_EQ(Sorted(reported.values), (std::vector<int32_t>{5, 6}));  // 2 was reported already
+    ScriptRuntimeLivenessEnd(state);
+
+    // A new pass starts afresh; the filter narrows to derived classes.
+    reported = Reported();
+    state = ScriptRuntimeLivenessBegin(LeafNode::GetScriptingClassStatic(), 100, &Collect, &reported);
+    ScriptRuntimeLivenessFromRoot(root, state);
+    ScriptRuntimeLivenessEnd(state);
+    EXPECT_EQ(reported.values, (std::vector<int32_t>{100}));
+    Node::s_Root = nullptr;
+}
+}  // namespace CollectorTests
