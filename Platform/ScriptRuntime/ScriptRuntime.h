@@ -66,6 +66,10 @@ void ScriptRuntimeFree(void* memory);
 
 // --- Methods ---
 
+// The parameterless constructor that new objects of the class run: the class's
+// own, or its nearest base's when it registers none. Null when there is none.
+const ScriptingMethod* ScriptRuntimeClassGetDefaultConstructor(const ScriptingClass* klass);
+
 // The method that the object's class uses for a virtual or interface method; a
 // non-virtual method comes back unchanged; null when the object's class does not
 // implement the method's interface.

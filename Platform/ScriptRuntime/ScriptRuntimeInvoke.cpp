@@ -45,22 +45,24 @@ System::Exception* ScriptRuntimeExceptionFromName(ScriptingImage* image, const c
     if (klass == nullptr || !ScriptRuntimeClassIsSubclassOf(klass, exceptionClass))
         klass = exceptionClass;
     auto* exception = static_cast<System::Exception*>(ScriptRuntimeNewObject(klass));
-    // The parameterless constructor: the class's own, or the nearest base's.
-    for (ScriptingClass* c = klass; c != nullptr; c = c->parent)
-    {
-        const ScriptingMethod* constructor = nullptr;
-        for (int32_t i = 0; i < c->methodCount && constructor == nullptr; ++i)
-            if (c->methods[i]->parameterCount == 0 && std::strcmp(c->methods[i]->name, ".ctor") == 0)
-                constructor = c->methods[i];
-        if (constructor != nullptr)
-        {
-            constructor->invoker(constructor, exception, nullptr);
-            break;
-        }
-    }
+    if (const ScriptingMethod* constructor = ScriptRuntimeClassGetDefaultConstructor(klass))
+        constructor->invoker(constructor, exception, nullptr);
     if (message != nullptr)
         exception->m_Message = System::String::New(message);
     return exception;
+}
+
+const ScriptingMethod* ScriptRuntimeClassGetDefaultConstructor(const ScriptingClass* klass)
+{
+    for (const ScriptingClass* c = klass; c != nullptr; c = c->parent)
+        for (int32_t i = 0; i < c->methodCount; ++i)
+        {
+            const ScriptingMethod* m = c->methods[i];
+            if (m->parameterCount == 0 && (m->flags & kScriptingMethodStatic) == 0 &&
+                std::strcmp(m->name, ".ctor") == 0)
+                return m;
+        }
+    return nullptr;
 }
 
 namespace
