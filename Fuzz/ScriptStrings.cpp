@@ -1,0 +1,38 @@
+// UTF-8 text of serialized files made into managed strings and back. The
+// strings must be well-formed UTF-16 (ill-formed input becomes U+FFFD), and
+// the text that comes back must decode to the same string.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/Scripting/Scripting.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool started = ScriptRuntimeInitialize("Fuzz Domain");
+    (void)started;
+
+    ScriptingStringPtr string = ScriptingStringNewLen(reinterpret_cast<const char*>(data), size);
+    if (string == nullptr || string->GetChars()[string->get_Length()] != 0)
+        __builtin_trap();
+    const char16_t* units = string->GetChars();
+    for (int32_t i = 0; i < string->get_Length(); ++i)
+    {
+        bool high = units[i] >= 0xD800 && units[i] <= 0xDBFF;
+        bool low = units[i] >= 0xDC00 && units[i] <= 0xDFFF;
+        if (low || (high && (i + 1 >= string->get_Length() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)))
+            __builtin_trap();
+        if (high)
+            ++i;
+    }
+
+    EngineString text = ScriptingStringToStdString(string);
+    ScriptingStringPtr again = ScriptingStringNewLen(text.data(), text.size());
+    if (again->get_Length() != string->get_Length() ||
+        std::memcmp(again->GetChars(), units, sizeof(char16_t) * static_cast<size_t>(string->get_Length())) != 0)
+        __builtin_trap();
+    return 0;
+}
