@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         bool high = units[i] >= 0xD800 && units[i] <= 0xDBFF;
         bool low = units[i] >= 0xDC00 && units[i] <= 0xDFFF;
-        if (low || (high && (i + 1 >= string->get_Length() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)))
+        if (low || (high && (i + 1 >= string->get_Length() || units[i + 1] < 0xDC00 ||
+                             units[i + 1] > 0xDFFF)))
             __builtin_trap();
         if (high)
             ++i;
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EngineString text = ScriptingStringToStdString(string);
     ScriptingStringPtr again = ScriptingStringNewLen(text.data(), text.size());
     if (again->get_Length() != string->get_Length() ||
-        std::memcmp(again->GetChars(), units, sizeof(char16_t) * static_cast<size_t>(string->get_Length())) != 0)
+        std::memcmp(again->GetChars(), units,
+                    sizeof(char16_t) * static_cast<size_t>(string->get_Length())) != 0)
         __builtin_trap();
     return 0;
 }

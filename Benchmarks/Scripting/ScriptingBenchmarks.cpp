@@ -136,7 +136,8 @@ BENCHMARK(BM_MallocFree)->Arg(16)->Arg(32)->Arg(48)->Arg(64);
 
 void BM_InvokeThroughRuntime(benchmark::State& state)
 {
-    ScriptingMethodPtr add = ScriptingClassFindMethod(Shape::GetScriptingClassStatic(), "Add", 2, 0);
+    ScriptingMethodPtr add =
+        ScriptingClassFindMethod(Shape::GetScriptingClassStatic(), "Add", 2, 0);
     ScriptingArguments arguments;
     arguments.AddInt(40);
     arguments.AddInt(2);
@@ -149,12 +150,14 @@ BENCHMARK(BM_InvokeThroughRuntime);
 
 void BM_InvokeThroughRuntimeNoResult(benchmark::State& state)
 {
-    ScriptingMethodPtr touch = ScriptingClassFindMethod(Shape::GetScriptingClassStatic(), "Touch", 1, 0);
+    ScriptingMethodPtr touch =
+        ScriptingClassFindMethod(Shape::GetScriptingClassStatic(), "Touch", 1, 0);
     ScriptingArguments arguments;
     arguments.AddInt(1);
     ScriptingExceptionPtr exception;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ScriptingMethodInvoke(touch, nullptr, arguments, &exception, false));
+        benchmark::DoNotOptimize(
+            ScriptingMethodInvoke(touch, nullptr, arguments, &exception, false));
     state.SetLabel("void Touch(int)");
 }
 BENCHMARK(BM_InvokeThroughRuntimeNoResult);

@@ -22,7 +22,8 @@ public:
     TAVIX_MANAGED_GENERIC_CLASS(List, Object, "mscorlib", "System.Collections.Generic", "List`1")
     {
         b.GenericArgument(ScriptingClassOfType<T>);
-        b.StaticField("_emptyArray", &s_EmptyArray, kScriptingFieldPrivate | kScriptingFieldInitOnly);
+        b.StaticField("_emptyArray", &s_EmptyArray,
+                      kScriptingFieldPrivate | kScriptingFieldInitOnly);
         b.Field("_items", &List::_items, kScriptingFieldPrivate);
         b.Field("_size", &List::_size, kScriptingFieldPrivate);
         b.Field("_version", &List::_version, kScriptingFieldPrivate);

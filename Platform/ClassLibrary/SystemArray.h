@@ -16,7 +16,7 @@ class Array : public Object
     void* GetData() { return reinterpret_cast<char*>(this) + 32; }
     const void* GetData() const { return reinterpret_cast<const char*>(this) + 32; }
 
-    void* m_Bounds;  // null for one-dimensional arrays
+    void* m_Bounds;      // null for one-dimensional arrays
     uintptr_t m_Length;  // the element count is its low 32 bits
 };
 

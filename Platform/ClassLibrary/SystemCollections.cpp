@@ -4,10 +4,12 @@
 
 TAVIX_MANAGED_CLASS_METADATA(System::IDisposable, "mscorlib", "System", "IDisposable")
 {
-    b.Method("Dispose", &System::IDisposable::Dispose, kScriptingMethodPublic | kScriptingMethodAbstract);
+    b.Method("Dispose", &System::IDisposable::Dispose,
+             kScriptingMethodPublic | kScriptingMethodAbstract);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(System::Collections::IEnumerator, "mscorlib", "System.Collections", "IEnumerator")
+TAVIX_MANAGED_CLASS_METADATA(System::Collections::IEnumerator, "mscorlib", "System.Collections",
+                             "IEnumerator")
 {
     using System::Collections::IEnumerator;
     constexpr uint16_t kAbstract = kScriptingMethodPublic | kScriptingMethodAbstract;

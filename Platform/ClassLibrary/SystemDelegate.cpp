@@ -47,7 +47,8 @@ Delegate* FromSingles(ScriptingClass* klass, ArrayOf<Delegate*>* singles, int32_
     else
     {
         d->m_InvocationList = ArrayOf<Delegate*>::New(count);
-        std::memcpy(d->m_InvocationList->Data(), singles->Data(), sizeof(Delegate*) * static_cast<size_t>(count));
+        std::memcpy(d->m_InvocationList->Data(), singles->Data(),
+                    sizeof(Delegate*) * static_cast<size_t>(count));
     }
     return d;
 }
@@ -55,8 +56,9 @@ Delegate* FromSingles(ScriptingClass* klass, ArrayOf<Delegate*>* singles, int32_
 
 bool Delegate::BindsSameMethodAs(const Delegate* other) const
 {
-    return other != nullptr && GetScriptingClass() == other->GetScriptingClass() && m_Target == other->m_Target &&
-           m_Method[0] == other->m_Method[0] && m_Method[1] == other->m_Method[1];
+    return other != nullptr && GetScriptingClass() == other->GetScriptingClass() &&
+           m_Target == other->m_Target && m_Method[0] == other->m_Method[0] &&
+           m_Method[1] == other->m_Method[1];
 }
 
 bool Delegate::Equals(Object* other)
@@ -66,7 +68,8 @@ bool Delegate::Equals(Object* other)
 
 int32_t Delegate::GetHashCode()
 {
-    return static_cast<int32_t>(m_Method[0] ^ (m_Method[0] >> 32) ^ reinterpret_cast<uintptr_t>(m_Target));
+    return static_cast<int32_t>(m_Method[0] ^ (m_Method[0] >> 32) ^
+                                reinterpret_cast<uintptr_t>(m_Target));
 }
 
 bool MulticastDelegate::Equals(Object* other)

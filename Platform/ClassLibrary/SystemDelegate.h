@@ -2,9 +2,15 @@
 // Delegates. A delegate holds its target object and a C++ function that calls
 // the bound method on it; a combined delegate holds the list of the delegates it
 // invokes, in order. A delegate type is a class derived from TypedDelegate:
-//   class Action : public TypedDelegate<Action, void()> { TAVIX_MANAGED_CLASS(Action, MulticastDelegate) };
+//   class Action : public TypedDelegate<Action, void()>
+//   {
+//       TAVIX_MANAGED_CLASS(Action, MulticastDelegate)
+//   };
 //   Action* a = Action::Bind<&Hud::OnSettled>(hud);
-//   s_Settled = Action::Combine(s_Settled, a);  ...  if (s_Settled) s_Settled->Invoke();
+//   s_Settled = Action::Combine(s_Settled, a);
+//   ...
+//   if (s_Settled != nullptr)
+//       s_Settled->Invoke();
 
 #include <cstring>
 
@@ -24,8 +30,8 @@ class Delegate : public Object
     // Same class, same target, same method.
     bool BindsSameMethodAs(const Delegate* other) const;
 
-    Object* m_Target;     // the whole object (null for a static method)
-    void* m_Function;     // calls the method on the target
+    Object* m_Target;       // the whole object (null for a static method)
+    void* m_Function;       // calls the method on the target
     uintptr_t m_Method[2];  // the bound C++ member or function pointer: the method's identity
 };
 

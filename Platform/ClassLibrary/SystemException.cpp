@@ -7,8 +7,8 @@ namespace System
 {
 void ThrowArgumentOutOfRangeException()
 {
-    Throw(New<ArgumentOutOfRangeException>(
-        String::New("Index was out of range. Must be non-negative and less than the size of the collection.")));
+    Throw(New<ArgumentOutOfRangeException>(String::New(
+        "Index was out of range. Must be non-negative and less than the size of the collection.")));
 }
 }  // namespace System
 
@@ -29,15 +29,17 @@ TAVIX_MANAGED_CLASS_METADATA(System::Exception, "mscorlib", "System", "Exception
 }
 
 // The exceptions add nothing but their class.
-#define TAVIX_EXCEPTION_METADATA(Type, nameSpace, name)                   \
-    TAVIX_MANAGED_CLASS_METADATA(Type, "mscorlib", nameSpace, name)       \
-    {                                                                     \
-        b.Flags(kScriptingTypeSerializable);                              \
+#define TAVIX_EXCEPTION_METADATA(Type, nameSpace, name)                                            \
+    TAVIX_MANAGED_CLASS_METADATA(Type, "mscorlib", nameSpace, name)                                \
+    {                                                                                              \
+        b.Flags(kScriptingTypeSerializable);                                                       \
     }
 TAVIX_EXCEPTION_METADATA(System::SystemException, "System", "SystemException")
 TAVIX_EXCEPTION_METADATA(System::NullReferenceException, "System", "NullReferenceException")
 TAVIX_EXCEPTION_METADATA(System::ArgumentException, "System", "ArgumentException")
-TAVIX_EXCEPTION_METADATA(System::ArgumentOutOfRangeException, "System", "ArgumentOutOfRangeException")
+TAVIX_EXCEPTION_METADATA(System::ArgumentOutOfRangeException, "System",
+                         "ArgumentOutOfRangeException")
 TAVIX_EXCEPTION_METADATA(System::IndexOutOfRangeException, "System", "IndexOutOfRangeException")
-TAVIX_EXCEPTION_METADATA(System::Security::SecurityException, "System.Security", "SecurityException")
+TAVIX_EXCEPTION_METADATA(System::Security::SecurityException, "System.Security",
+                         "SecurityException")
 #undef TAVIX_EXCEPTION_METADATA

@@ -64,7 +64,10 @@ class SecurityException : public SystemException
 // What a managed exception is thrown as. It holds the exception object through
 // a pinned GC handle: the collector does not scan C++ exception objects.
 // Managed code catches it and tests the exception's class:
-//   catch (const ScriptingThrownException& e) { if (auto* a = As<System::ArgumentException>(e.GetException())) ... else throw; }
+//   catch (const ScriptingThrownException& e)
+//   {
+//       if (auto* a = As<System::ArgumentException>(e.GetException())) ... else throw;
+//   }
 class ScriptingThrownException
 {
 public:

@@ -62,8 +62,9 @@ TAVIX_MANAGED_CLASS_METADATA(System::Enum, "mscorlib", "System", "Enum")
 // The built-in value types: the C++ arithmetic types, void and void* (IntPtr).
 namespace
 {
-#define TAVIX_PRIMITIVE(CppType, Name) \
-    ScriptingClassRegistration s_##Name("mscorlib", "System", #Name, &ScriptingDescribePrimitive<CppType>)
+#define TAVIX_PRIMITIVE(CppType, Name)                                                             \
+    ScriptingClassRegistration s_##Name("mscorlib", "System", #Name,                               \
+                                        &ScriptingDescribePrimitive<CppType>)
 TAVIX_PRIMITIVE(void, Void);
 TAVIX_PRIMITIVE(bool, Boolean);
 TAVIX_PRIMITIVE(char16_t, Char);

@@ -26,7 +26,8 @@ bool String::Equals(Object* other)
 {
     auto* text = As<String>(other);
     return text != nullptr && text->m_Length == m_Length &&
-           std::memcmp(GetChars(), text->GetChars(), sizeof(char16_t) * static_cast<size_t>(m_Length)) == 0;
+           std::memcmp(GetChars(), text->GetChars(),
+                       sizeof(char16_t) * static_cast<size_t>(m_Length)) == 0;
 }
 
 int32_t String::GetHashCode()

@@ -9,7 +9,10 @@ class Type final : public Object
 {
     TAVIX_MANAGED_CLASS(Type, Object)
 
-    ScriptingClass* GetScriptingClassOfType() const { return static_cast<ScriptingClass*>(m_Handle); }
+    ScriptingClass* GetScriptingClassOfType() const
+    {
+        return static_cast<ScriptingClass*>(m_Handle);
+    }
 
     void* m_Handle;  // the runtime class it describes
 };

@@ -68,69 +68,78 @@ void ScriptingDescribeClass(ScriptingClassBuilder& builder);
 template <typename E>
 void ScriptingDescribeEnum(ScriptingClassBuilder& builder);
 
-#define TAVIX_MANAGED_CLASS_DECLARATIONS(Self, Kind)                                   \
-public:                                                                                \
-    static constexpr ScriptingTypeKind kScriptingKind = Kind;                          \
-    static ScriptingClass* GetScriptingClassStatic() { return s_ScriptingRegistration.klass; }
+#define TAVIX_MANAGED_CLASS_DECLARATIONS(Self, Kind)                                               \
+public:                                                                                            \
+    static constexpr ScriptingTypeKind kScriptingKind = Kind;                                      \
+    static ScriptingClass* GetScriptingClassStatic()                                               \
+    {                                                                                              \
+        return s_ScriptingRegistration.klass;                                                      \
+    }
 
-#define TAVIX_MANAGED_REGISTRATION_DECLARATIONS(Self)                    \
-    static void RegisterScriptingMetadata(ScriptingClassBuilderOf<Self>& b); \
+#define TAVIX_MANAGED_REGISTRATION_DECLARATIONS(Self)                                              \
+    static void RegisterScriptingMetadata(ScriptingClassBuilderOf<Self>& b);                       \
     static ScriptingClassRegistration s_ScriptingRegistration;
 
 // In the body of a managed reference class (leaves the access public):
-//   class Board : public TavixEngine::MonoBehaviour { TAVIX_MANAGED_CLASS(Board, TavixEngine::MonoBehaviour) ... };
-#define TAVIX_MANAGED_CLASS(Self, Parent)                          \
-    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindClass)    \
-    TAVIX_MANAGED_REGISTRATION_DECLARATIONS(Self)                  \
+//   class Board : public TavixEngine::MonoBehaviour
+//   {
+//       TAVIX_MANAGED_CLASS(Board, TavixEngine::MonoBehaviour)
+//       ...
+//   };
+#define TAVIX_MANAGED_CLASS(Self, Parent)                                                          \
+    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindClass)                                    \
+    TAVIX_MANAGED_REGISTRATION_DECLARATIONS(Self)                                                  \
     using ScriptingParent = Parent;
 
 // The root of all managed classes (System.Object only).
-#define TAVIX_MANAGED_ROOT_CLASS(Self)                            \
-    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindClass)   \
-    TAVIX_MANAGED_REGISTRATION_DECLARATIONS(Self)                 \
+#define TAVIX_MANAGED_ROOT_CLASS(Self)                                                             \
+    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindClass)                                    \
+    TAVIX_MANAGED_REGISTRATION_DECLARATIONS(Self)                                                  \
     using ScriptingParent = void;
 
 // In the body of an interface: a C++ class with pure virtual methods only.
-#define TAVIX_MANAGED_INTERFACE(Self)                                 \
-    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindInterface)   \
-    TAVIX_MANAGED_REGISTRATION_DECLARATIONS(Self)                     \
+#define TAVIX_MANAGED_INTERFACE(Self)                                                              \
+    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindInterface)                                \
+    TAVIX_MANAGED_REGISTRATION_DECLARATIONS(Self)                                                  \
     using ScriptingParent = void;
 
 // In the body of a value type: a plain struct (no virtual methods, no base).
-#define TAVIX_MANAGED_STRUCT(Self)                                 \
-    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindStruct)   \
+#define TAVIX_MANAGED_STRUCT(Self)                                                                 \
+    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindStruct)                                   \
     TAVIX_MANAGED_REGISTRATION_DECLARATIONS(Self)
 
 // In the body of a generic class template; each instantiation is a class of its
 // own, registered when it is first used. The registration block follows at once:
-//   TAVIX_MANAGED_GENERIC_CLASS(List, System::Object, "mscorlib", "System.Collections.Generic", "List`1")
-//   { b.Field(...); ... }
-#define TAVIX_MANAGED_GENERIC_CLASS(Self, Parent, imageName, nameSpace, className)            \
-    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindClass)                             \
-    using ScriptingParent = Parent;                                                         \
-    static inline ScriptingClassRegistration s_ScriptingRegistration{                        \
-        imageName, nameSpace, className, &ScriptingDescribeClass<Self>, true};               \
+//   TAVIX_MANAGED_GENERIC_CLASS(List, System::Object, "mscorlib",
+//                               "System.Collections.Generic", "List`1")
+//   {
+//       b.Field(...); ...
+//   }
+#define TAVIX_MANAGED_GENERIC_CLASS(Self, Parent, imageName, nameSpace, className)                 \
+    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindClass)                                    \
+    using ScriptingParent = Parent;                                                                \
+    static inline ScriptingClassRegistration s_ScriptingRegistration{                              \
+        imageName, nameSpace, className, &ScriptingDescribeClass<Self>, true};                     \
     static void RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)
 
 // The registration block of a class, value type or interface, in its .cpp file:
 //   TAVIX_MANAGED_CLASS_METADATA(Board, "Assembly-Game", "Game", "Board") { b.Field(...); ... }
-#define TAVIX_MANAGED_CLASS_METADATA(Self, imageName, nameSpace, className)            \
-    ScriptingClassRegistration Self::s_ScriptingRegistration(imageName, nameSpace,     \
-                                                             className,                \
-                                                             &ScriptingDescribeClass<Self>); \
+#define TAVIX_MANAGED_CLASS_METADATA(Self, imageName, nameSpace, className)                        \
+    ScriptingClassRegistration Self::s_ScriptingRegistration(imageName, nameSpace, className,      \
+                                                             &ScriptingDescribeClass<Self>);       \
     void Self::RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)
 
 // After an enum (in its namespace, in the header), and its registration in a .cpp
 // file (same namespace). The enum's underlying type is its base type.
-#define TAVIX_MANAGED_ENUM(Enum)                                              \
-    extern ScriptingClassRegistration g_ScriptingEnumRegistration_##Enum;      \
-    inline ScriptingClass* ScriptingEnumClass(Enum*)                          \
-    {                                                                          \
-        return g_ScriptingEnumRegistration_##Enum.klass;                      \
+#define TAVIX_MANAGED_ENUM(Enum)                                                                   \
+    extern ScriptingClassRegistration g_ScriptingEnumRegistration_##Enum;                          \
+    inline ScriptingClass* ScriptingEnumClass(Enum*)                                               \
+    {                                                                                              \
+        return g_ScriptingEnumRegistration_##Enum.klass;                                           \
     }
-#define TAVIX_MANAGED_ENUM_METADATA(Enum, imageName, nameSpace, className)    \
-    ScriptingClassRegistration g_ScriptingEnumRegistration_##Enum(             \
-        imageName, nameSpace, className, &ScriptingDescribeEnum<Enum>)
+#define TAVIX_MANAGED_ENUM_METADATA(Enum, imageName, nameSpace, className)                         \
+    ScriptingClassRegistration g_ScriptingEnumRegistration_##Enum(imageName, nameSpace, className, \
+                                                                  &ScriptingDescribeEnum<Enum>)
 
 // Built-in classes of the core library that the runtime and C++ types map to.
 enum ScriptingBuiltinClass : int32_t
@@ -249,6 +258,6 @@ inline System::Object* ScriptingObjectStart(const void* reference)
     if (reference == nullptr)
         return nullptr;
     const ptrdiff_t* vtable = *static_cast<const ptrdiff_t* const*>(reference);
-    return reinterpret_cast<System::Object*>(const_cast<char*>(static_cast<const char*>(reference)) +
-                                             vtable[-2]);
+    return reinterpret_cast<System::Object*>(
+        const_cast<char*>(static_cast<const char*>(reference)) + vtable[-2]);
 }

@@ -143,9 +143,9 @@ bool AddClassToImage(ScriptingImage* image, ScriptingClass* klass)
 {
     ScriptingClass** first = image->classes;
     ScriptingClass** last = image->classes + image->classCount;
-    ScriptingClass** it = std::lower_bound(first, last, klass, [](const ScriptingClass* a, const ScriptingClass* b) {
-        return CompareNames(a, b->nameSpace, b->name) < 0;
-    });
+    ScriptingClass** it = std::lower_bound(first, last, klass,
+                                           [](const ScriptingClass* a, const ScriptingClass* b)
+                                           { return CompareNames(a, b->nameSpace, b->name) < 0; });
     if (it != last && CompareNames(*it, klass->nameSpace, klass->name) == 0)
         return false;
     size_t position = static_cast<size_t>(it - first);
@@ -186,8 +186,8 @@ void FinalizeClass(ScriptingClass* klass);
 
 std::atomic<const ScriptingVTableMap*> g_ScriptingVTableMap{&s_EmptyVTableMap};
 
-ScriptingClassRegistration::ScriptingClassRegistration(const char* imageName_, const char* nameSpace_,
-                                                       const char* name_,
+ScriptingClassRegistration::ScriptingClassRegistration(const char* imageName_,
+                                                       const char* nameSpace_, const char* name_,
                                                        ScriptingDescribeFunction describe_,
                                                        bool genericInstance_)
     : imageName(imageName_), nameSpace(nameSpace_), name(name_), describe(describe_),
@@ -278,8 +278,9 @@ struct ScriptingClassBuild
     dynamic_array<ScriptingClassResolver> genericArguments{kLabel};
 };
 
-void ScriptingClassBuilder::SetType(ScriptingTypeKind kind, int32_t size, ScriptingClassResolver parent,
-                                    void (*prototype)(void*), ScriptingClassResolver enumBase,
+void ScriptingClassBuilder::SetType(ScriptingTypeKind kind, int32_t size,
+                                    ScriptingClassResolver parent, void (*prototype)(void*),
+                                    ScriptingClassResolver enumBase,
                                     ScriptingElementType elementType, int32_t objectOffset)
 {
     m_Build->kind = kind;
@@ -296,8 +297,8 @@ void ScriptingClassBuilder::AddTypeFlags(uint32_t flags)
     m_Build->typeFlags |= flags;
 }
 
-int32_t ScriptingClassBuilder::AddField(const char* name, ScriptingClassResolver type, int32_t offset,
-                                        uint16_t flags, void* staticData)
+int32_t ScriptingClassBuilder::AddField(const char* name, ScriptingClassResolver type,
+                                        int32_t offset, uint16_t flags, void* staticData)
 {
     m_Build->fields.push_back(FieldDraft{name, type, offset, flags, staticData});
     return static_cast<int32_t>(m_Build->fields.size() - 1);
@@ -315,7 +316,8 @@ int32_t ScriptingClassBuilder::AddMethod(const ScriptingMethodDescription& descr
 }
 
 void ScriptingClassBuilder::AddAttribute(ScriptingMemberKind kind, int32_t index,
-                                         ScriptingClassResolver attribute, ScriptingAttributeInit init)
+                                         ScriptingClassResolver attribute,
+                                         ScriptingAttributeInit init)
 {
     m_Build->attributes.push_back(AttributeDraft{kind, index, attribute, init});
 }
@@ -337,8 +339,8 @@ void ScriptingClassBuilder::SetClassInitializer(void (*initializer)())
 
 namespace
 {
-const ScriptingAttribute* CollectAttributes(const ScriptingClassBuild& build, ScriptingMemberKind kind,
-                                            int32_t index, int32_t* count)
+const ScriptingAttribute* CollectAttributes(const ScriptingClassBuild& build,
+                                            ScriptingMemberKind kind, int32_t index, int32_t* count)
 {
     int32_t n = 0;
     for (const AttributeDraft& a : build.attributes)
@@ -421,7 +423,8 @@ void CommitBuild(ScriptingClassBuild& build)
         field.offset = draft.offset;
         field.flags = draft.flags;
         field.staticData = draft.staticData;
-        field.attributes = CollectAttributes(build, kScriptingMemberField, i, &field.attributeCount);
+        field.attributes =
+            CollectAttributes(build, kScriptingMemberField, i, &field.attributeCount);
     }
 
     klass->methodCount = static_cast<int32_t>(build.methods.size());
@@ -431,15 +434,17 @@ void CommitBuild(ScriptingClassBuild& build)
     {
         const MethodDraft& draft = build.methods[i];
         const ScriptingMethodDescription& d = draft.description;
-        auto* method = static_cast<ScriptingMethod*>(ScriptMetadataAllocate(sizeof(ScriptingMethod)));
+        auto* method =
+            static_cast<ScriptingMethod*>(ScriptMetadataAllocate(sizeof(ScriptingMethod)));
         method->name = d.name;
         method->klass = klass;
         method->parameterCount = d.parameterCount;
-        method->parameterTypes = static_cast<ScriptingType**>(
-            ScriptMetadataAllocate(sizeof(ScriptingType*) * static_cast<size_t>(d.parameterCount) + 1));
+        method->parameterTypes = static_cast<ScriptingType**>(ScriptMetadataAllocate(
+            sizeof(ScriptingType*) * static_cast<size_t>(d.parameterCount) + 1));
         bool generic = (d.runtimeFlags & kScriptingMethodGenericDefinition) != 0;
         for (int32_t p = 0; p < d.parameterCount; ++p)
-            method->parameterTypes[p] = generic ? GenericParameterType() : &d.parameterTypes[p]()->type;
+            method->parameterTypes[p] =
+                generic ? GenericParameterType() : &d.parameterTypes[p]()->type;
         method->returnType = generic ? GenericParameterType() : &d.returnType()->type;
         method->byRefMask = d.byRefMask;
         method->flags = d.flags;
@@ -450,7 +455,8 @@ void CommitBuild(ScriptingClassBuild& build)
         method->thisAdjust = d.thisAdjust;
         method->invoker = d.invoker;
         std::memcpy(method->function, draft.function, sizeof method->function);
-        method->attributes = CollectAttributes(build, kScriptingMemberMethod, i, &method->attributeCount);
+        method->attributes =
+            CollectAttributes(build, kScriptingMemberMethod, i, &method->attributeCount);
         klass->methods[i] = method;
     }
 
@@ -460,7 +466,8 @@ void CommitBuild(ScriptingClassBuild& build)
     klass->interfaces = static_cast<ScriptingInterfaceEntry*>(
         ScriptMetadataAllocate(sizeof(ScriptingInterfaceEntry) * build.interfaces.size() + 1));
     for (int32_t i = 0; i < klass->interfaceCount; ++i)
-        klass->interfaces[i] = ScriptingInterfaceEntry{build.interfaces[i].klass(), build.interfaces[i].offset};
+        klass->interfaces[i] =
+            ScriptingInterfaceEntry{build.interfaces[i].klass(), build.interfaces[i].offset};
 
     klass->genericArgumentCount = static_cast<int32_t>(build.genericArguments.size());
     klass->genericArguments = static_cast<ScriptingClass**>(
@@ -483,21 +490,23 @@ bool SameParameters(const ScriptingMethod* a, const ScriptingMethod* b)
     return true;
 }
 
-const ScriptingMethod* FindImplementation(const ScriptingClass* klass, const ScriptingMethod* interfaceMethod)
+const ScriptingMethod* FindImplementation(const ScriptingClass* klass,
+                                          const ScriptingMethod* interfaceMethod)
 {
     for (const ScriptingClass* c = klass; c != nullptr; c = c->parent)
         for (int32_t i = 0; i < c->methodCount; ++i)
         {
             const ScriptingMethod* m = c->methods[i];
             if ((m->flags & kScriptingMethodStatic) == 0 && m->runtimeFlags == 0 &&
-                std::strcmp(m->name, interfaceMethod->name) == 0 && SameParameters(m, interfaceMethod))
+                std::strcmp(m->name, interfaceMethod->name) == 0 &&
+                SameParameters(m, interfaceMethod))
                 return m;
         }
     return nullptr;
 }
 
-void AddInterfaceEntry(dynamic_array<ScriptingInterfaceEntry>& entries, ScriptingClass* interfaceClass,
-                       int32_t offset)
+void AddInterfaceEntry(dynamic_array<ScriptingInterfaceEntry>& entries,
+                       ScriptingClass* interfaceClass, int32_t offset)
 {
     for (const ScriptingInterfaceEntry& e : entries)
         if (e.interfaceClass == interfaceClass)
@@ -513,14 +522,17 @@ void ComputeInterfaces(ScriptingClass* klass)
 {
     dynamic_array<ScriptingInterfaceEntry> entries{kLabel};
     if (klass->parent != nullptr)
-        entries.assign(klass->parent->interfaces, klass->parent->interfaces + klass->parent->interfaceCount);
+        entries.assign(klass->parent->interfaces,
+                       klass->parent->interfaces + klass->parent->interfaceCount);
     for (int32_t i = 0; i < klass->interfaceCount; ++i)
-        AddInterfaceEntry(entries, klass->interfaces[i].interfaceClass, klass->interfaces[i].offset);
+        AddInterfaceEntry(entries, klass->interfaces[i].interfaceClass,
+                          klass->interfaces[i].offset);
     klass->interfaceCount = static_cast<int32_t>(entries.size());
     klass->interfaces = static_cast<ScriptingInterfaceEntry*>(
         ScriptMetadataAllocate(sizeof(ScriptingInterfaceEntry) * entries.size() + 1));
     if (!entries.empty())
-        std::memcpy(klass->interfaces, entries.data(), sizeof(ScriptingInterfaceEntry) * entries.size());
+        std::memcpy(klass->interfaces, entries.data(),
+                    sizeof(ScriptingInterfaceEntry) * entries.size());
     if ((klass->flags & kScriptingClassInterface) != 0)
         return;
 
@@ -536,7 +548,8 @@ void ComputeInterfaces(ScriptingClass* klass)
             const ScriptingMethod* implementation = FindImplementation(klass, m);
             if (implementation == nullptr)
             {
-                auto* thunk = static_cast<ScriptingMethod*>(ScriptMetadataAllocate(sizeof(ScriptingMethod)));
+                auto* thunk =
+                    static_cast<ScriptingMethod*>(ScriptMetadataAllocate(sizeof(ScriptingMethod)));
                 *thunk = *m;
                 thunk->klass = klass;
                 thunk->thisAdjust = entry.offset + m->thisAdjust;
@@ -548,8 +561,9 @@ void ComputeInterfaces(ScriptingClass* klass)
         }
     }
     klass->interfaceImplementationCount = static_cast<int32_t>(implementations.size());
-    klass->interfaceImplementations = static_cast<ScriptingInterfaceImplementation*>(
-        ScriptMetadataAllocate(sizeof(ScriptingInterfaceImplementation) * implementations.size() + 1));
+    klass->interfaceImplementations =
+        static_cast<ScriptingInterfaceImplementation*>(ScriptMetadataAllocate(
+            sizeof(ScriptingInterfaceImplementation) * implementations.size() + 1));
     if (!implementations.empty())
         std::memcpy(klass->interfaceImplementations, implementations.data(),
                     sizeof(ScriptingInterfaceImplementation) * implementations.size());
@@ -684,9 +698,10 @@ void ComputeVTables(ScriptingClass* klass)
     if ((klass->flags & kScriptingClassArray) != 0)
         entry.vtable = CopyVTable(g_ScriptingBuiltinClasses[kScriptingBuiltinArray]);
     else if (IsValueType(klass))
-        entry.vtable = CopyVTable(g_ScriptingBuiltinClasses[(klass->flags & kScriptingClassEnum) != 0
-                                                                ? kScriptingBuiltinEnum
-                                                                : kScriptingBuiltinValueType]);
+        entry.vtable =
+            CopyVTable(g_ScriptingBuiltinClasses[(klass->flags & kScriptingClassEnum) != 0
+                                                     ? kScriptingBuiltinEnum
+                                                     : kScriptingBuiltinValueType]);
     else if (klass->prototype != nullptr)
         ComputeVTablesFromPrototype(klass);
     if (entry.vtable != nullptr)
@@ -694,7 +709,8 @@ void ComputeVTables(ScriptingClass* klass)
     if (klass->vtableCount == 0)
         return;
     auto vtable = static_cast<const void* const*>(klass->vtables[0].vtable);
-    if (state.objectVTable != nullptr && vtable[state.finalizeSlot] != state.objectVTable[state.finalizeSlot])
+    if (state.objectVTable != nullptr &&
+        vtable[state.finalizeSlot] != state.objectVTable[state.finalizeSlot])
         klass->flags |= kScriptingClassHasFinalizer;
     PublishVTable(klass->vtables[0].vtable, klass);
 }
@@ -764,7 +780,8 @@ void PublishVTable(const void* vtable, ScriptingClass* klass)
     std::memset(map->entries, 0, sizeof(ScriptingVTableMapEntry) * buckets);
     map->mask = buckets - 1;
     map->count = 0;
-    auto insert = [map](const void* key, ScriptingClass* value) {
+    auto insert = [map](const void* key, ScriptingClass* value)
+    {
         uint64_t i = ScriptingVTableHash(key) & map->mask;
         while (map->entries[i].vtable != nullptr && map->entries[i].vtable != key)
             i = (i + 1) & map->mask;
@@ -792,7 +809,8 @@ ScriptingClass* NewArrayClass(ScriptingClass* element, int32_t rank)
     for (int32_t i = 1; i < rank; ++i)
         name += ',';
     name += ']';
-    ScriptingClass* klass = NewClass(ScriptMetadataCopyString(name.c_str()), element->nameSpace, element->image);
+    ScriptingClass* klass =
+        NewClass(ScriptMetadataCopyString(name.c_str()), element->nameSpace, element->image);
     klass->kind = kScriptingKindClass;
     klass->flags |= kScriptingClassArray;
     klass->typeFlags |= kScriptingTypeSealed | kScriptingTypeSerializable;
@@ -811,17 +829,28 @@ struct BuiltinName
     const char* name;
 };
 constexpr BuiltinName kBuiltinNames[] = {
-    {kScriptingBuiltinObject, "Object"},     {kScriptingBuiltinValueType, "ValueType"},
-    {kScriptingBuiltinEnum, "Enum"},         {kScriptingBuiltinArray, "Array"},
-    {kScriptingBuiltinString, "String"},     {kScriptingBuiltinVoid, "Void"},
-    {kScriptingBuiltinBoolean, "Boolean"},   {kScriptingBuiltinChar, "Char"},
-    {kScriptingBuiltinSByte, "SByte"},       {kScriptingBuiltinByte, "Byte"},
-    {kScriptingBuiltinInt16, "Int16"},       {kScriptingBuiltinUInt16, "UInt16"},
-    {kScriptingBuiltinInt32, "Int32"},       {kScriptingBuiltinUInt32, "UInt32"},
-    {kScriptingBuiltinInt64, "Int64"},       {kScriptingBuiltinUInt64, "UInt64"},
-    {kScriptingBuiltinSingle, "Single"},     {kScriptingBuiltinDouble, "Double"},
-    {kScriptingBuiltinIntPtr, "IntPtr"},     {kScriptingBuiltinType, "Type"},
-    {kScriptingBuiltinException, "Exception"}, {kScriptingBuiltinDelegate, "Delegate"},
+    {kScriptingBuiltinObject, "Object"},
+    {kScriptingBuiltinValueType, "ValueType"},
+    {kScriptingBuiltinEnum, "Enum"},
+    {kScriptingBuiltinArray, "Array"},
+    {kScriptingBuiltinString, "String"},
+    {kScriptingBuiltinVoid, "Void"},
+    {kScriptingBuiltinBoolean, "Boolean"},
+    {kScriptingBuiltinChar, "Char"},
+    {kScriptingBuiltinSByte, "SByte"},
+    {kScriptingBuiltinByte, "Byte"},
+    {kScriptingBuiltinInt16, "Int16"},
+    {kScriptingBuiltinUInt16, "UInt16"},
+    {kScriptingBuiltinInt32, "Int32"},
+    {kScriptingBuiltinUInt32, "UInt32"},
+    {kScriptingBuiltinInt64, "Int64"},
+    {kScriptingBuiltinUInt64, "UInt64"},
+    {kScriptingBuiltinSingle, "Single"},
+    {kScriptingBuiltinDouble, "Double"},
+    {kScriptingBuiltinIntPtr, "IntPtr"},
+    {kScriptingBuiltinType, "Type"},
+    {kScriptingBuiltinException, "Exception"},
+    {kScriptingBuiltinDelegate, "Delegate"},
     {kScriptingBuiltinMulticastDelegate, "MulticastDelegate"},
 };
 static_assert(sizeof(kBuiltinNames) / sizeof(kBuiltinNames[0]) == kScriptingBuiltinCount);
@@ -851,8 +880,8 @@ bool Link()
         }
         else if (!AddClassToImage(image, klass))
         {
-            ErrorString(FormatString("Managed class %s.%s is registered twice in image %s", r->nameSpace,
-                                     r->name, r->imageName)
+            ErrorString(FormatString("Managed class %s.%s is registered twice in image %s",
+                                     r->nameSpace, r->name, r->imageName)
                             .c_str());
             r->klass = ScriptRuntimeClassFromName(image, r->nameSpace, r->name);
             continue;
@@ -863,7 +892,8 @@ bool Link()
 
     for (const BuiltinName& builtin : kBuiltinNames)
     {
-        g_ScriptingBuiltinClasses[builtin.index] = ScriptRuntimeClassFromName(corlib, "System", builtin.name);
+        g_ScriptingBuiltinClasses[builtin.index] =
+            ScriptRuntimeClassFromName(corlib, "System", builtin.name);
         if (g_ScriptingBuiltinClasses[builtin.index] == nullptr)
         {
             ErrorString(FormatString("The core library lacks System.%s", builtin.name).c_str());
@@ -890,10 +920,10 @@ bool Link()
     }
 
     state.phase = kLinkFinalizing;
-    state.objectSlotCount = 1 + std::max({VirtualSlot(&System::Object::Equals),
-                                          VirtualSlot(&System::Object::GetHashCode),
-                                          VirtualSlot(&System::Object::ToString),
-                                          VirtualSlot(&System::Object::Finalize)});
+    state.objectSlotCount =
+        1 +
+        std::max({VirtualSlot(&System::Object::Equals), VirtualSlot(&System::Object::GetHashCode),
+                  VirtualSlot(&System::Object::ToString), VirtualSlot(&System::Object::Finalize)});
     state.finalizeSlot = VirtualSlot(&System::Object::Finalize);
     ScriptingClass* object = g_ScriptingBuiltinClasses[kScriptingBuiltinObject];
     FinalizeClass(object);
@@ -984,13 +1014,14 @@ ScriptingImage* ScriptRuntimeGetImage(int32_t index)
     return State().images[static_cast<size_t>(index)];
 }
 
-ScriptingClass* ScriptRuntimeClassFromName(ScriptingImage* image, const char* nameSpace, const char* name)
+ScriptingClass* ScriptRuntimeClassFromName(ScriptingImage* image, const char* nameSpace,
+                                           const char* name)
 {
     ScriptingClass** first = image->classes;
     ScriptingClass** last = image->classes + image->classCount;
-    ScriptingClass** it = std::lower_bound(first, last, nullptr, [=](const ScriptingClass* a, std::nullptr_t) {
-        return CompareNames(a, nameSpace, name) < 0;
-    });
+    ScriptingClass** it = std::lower_bound(first, last, nullptr,
+                                           [=](const ScriptingClass* a, std::nullptr_t)
+                                           { return CompareNames(a, nameSpace, name) < 0; });
     return it != last && CompareNames(*it, nameSpace, name) == 0 ? *it : nullptr;
 }
 
@@ -1006,7 +1037,8 @@ bool ScriptRuntimeClassIsSubclassOf(const ScriptingClass* klass, const Scripting
     return false;
 }
 
-int32_t ScriptRuntimeInterfaceOffset(const ScriptingClass* klass, const ScriptingClass* interfaceClass)
+int32_t ScriptRuntimeInterfaceOffset(const ScriptingClass* klass,
+                                     const ScriptingClass* interfaceClass)
 {
     for (int32_t i = 0; i < klass->interfaceCount; ++i)
         if (klass->interfaces[i].interfaceClass == interfaceClass)
@@ -1092,7 +1124,8 @@ System::Type* ScriptRuntimeClassGetSystemType(ScriptingClass* klass)
     Mutex::AutoLock lock(State().lock);
     if (uint32_t handle = klass->systemTypeHandle.load(std::memory_order_relaxed))
         return static_cast<System::Type*>(ScriptRuntimeGCHandleGetTarget(handle));
-    auto* type = static_cast<System::Type*>(ScriptRuntimeNewObject(g_ScriptingBuiltinClasses[kScriptingBuiltinType]));
+    auto* type = static_cast<System::Type*>(
+        ScriptRuntimeNewObject(g_ScriptingBuiltinClasses[kScriptingBuiltinType]));
     type->m_Handle = klass;
     klass->systemTypeHandle.store(ScriptRuntimeGCHandleNewPinned(type), std::memory_order_release);
     return type;
@@ -1147,7 +1180,8 @@ void ScriptRuntimeFree(void* memory)
     TAVIX_FREE(kLabel, memory);
 }
 
-const ScriptingMethod* ScriptRuntimeObjectGetVirtualMethod(System::Object* object, const ScriptingMethod* method)
+const ScriptingMethod* ScriptRuntimeObjectGetVirtualMethod(System::Object* object,
+                                                           const ScriptingMethod* method)
 {
     if (object == nullptr || method == nullptr)
         return method;
@@ -1159,7 +1193,8 @@ const ScriptingMethod* ScriptRuntimeObjectGetVirtualMethod(System::Object* objec
                 return klass->interfaceImplementations[i].implementation;
         return nullptr;
     }
-    if (method->virtualSlot < 0 || method->thisAdjust != 0 || method->virtualSlot >= klass->slotCount ||
+    if (method->virtualSlot < 0 || method->thisAdjust != 0 ||
+        method->virtualSlot >= klass->slotCount ||
         !ScriptRuntimeClassIsSubclassOf(klass, method->klass))
         return method;
     const ScriptingMethod* override = klass->slotMethods[method->virtualSlot];

@@ -53,7 +53,8 @@ ScriptingClass* ScriptRuntimeClassFromName(ScriptingImage* image, const char* na
 bool ScriptRuntimeClassIsSubclassOf(const ScriptingClass* klass, const ScriptingClass* base);
 // The offset of the interface part in objects of the class, -1 when the class
 // does not implement the interface.
-int32_t ScriptRuntimeInterfaceOffset(const ScriptingClass* klass, const ScriptingClass* interfaceClass);
+int32_t ScriptRuntimeInterfaceOffset(const ScriptingClass* klass,
+                                     const ScriptingClass* interfaceClass);
 // Size of one element of the class in an array.
 int32_t ScriptRuntimeClassArrayElementSize(const ScriptingClass* klass);
 // The System.Type object of the class, made once.
@@ -80,7 +81,7 @@ const ScriptingMethod* ScriptRuntimeObjectGetVirtualMethod(System::Object* objec
 // and any other exception, is caught and stored in *exception; the result is then
 // null. *exception is cleared first.
 System::Object* ScriptRuntimeInvoke(const ScriptingMethod* method, System::Object* target,
-                                     void** args, System::Exception** exception);
+                                    void** args, System::Exception** exception);
 // The same with every argument given as an object (value types boxed), converted
 // to the parameter types; a mismatch throws System.ArgumentException.
 System::Object* ScriptRuntimeInvokeConverting(const ScriptingMethod* method, System::Object* target,

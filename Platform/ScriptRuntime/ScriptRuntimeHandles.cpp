@@ -44,7 +44,8 @@ bool Grow(HandleTable& table)
     uint32_t capacity = table.capacity == 0 ? 1024 : table.capacity * 2;
     if (capacity > kMaximumSlots)
         return false;
-    auto* slots = static_cast<uintptr_t*>(ScriptGCAllocateUncollectable(sizeof(uintptr_t) * capacity));
+    auto* slots =
+        static_cast<uintptr_t*>(ScriptGCAllocateUncollectable(sizeof(uintptr_t) * capacity));
     if (slots == nullptr)
         return false;
     if (table.slots != nullptr)

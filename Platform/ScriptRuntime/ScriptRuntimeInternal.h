@@ -50,4 +50,3 @@ bool ScriptRuntimeCollectBeforeAllocation();
 
 void ScriptThreadsStart(const char* rootDomainName);
 void ScriptThreadsStop();
-

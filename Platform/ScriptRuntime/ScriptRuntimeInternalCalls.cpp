@@ -18,8 +18,9 @@ struct EngineStringHash
 struct InternalCallMap
 {
     Mutex lock;
-    std::unordered_map<EngineString, const void*, EngineStringHash, std::equal_to<EngineString>,
-                       stl_allocator<std::pair<const EngineString, const void*>, kMemScriptingNativeRuntime>>
+    std::unordered_map<
+        EngineString, const void*, EngineStringHash, std::equal_to<EngineString>,
+        stl_allocator<std::pair<const EngineString, const void*>, kMemScriptingNativeRuntime>>
         functions;
 };
 

@@ -40,7 +40,8 @@ void ScriptRuntimeThrow(System::Exception* exception)
 System::Exception* ScriptRuntimeExceptionFromName(ScriptingImage* image, const char* nameSpace,
                                                   const char* name, const char* message)
 {
-    ScriptingClass* klass = image != nullptr ? ScriptRuntimeClassFromName(image, nameSpace, name) : nullptr;
+    ScriptingClass* klass =
+        image != nullptr ? ScriptRuntimeClassFromName(image, nameSpace, name) : nullptr;
     ScriptingClass* exceptionClass = g_ScriptingBuiltinClasses[kScriptingBuiltinException];
     if (klass == nullptr || !ScriptRuntimeClassIsSubclassOf(klass, exceptionClass))
         klass = exceptionClass;
@@ -92,7 +93,8 @@ const ScriptingMethod* Resolve(const ScriptingMethod* method, System::Object* ta
     {
         method = ScriptRuntimeObjectGetVirtualMethod(target, method);
         if (method == nullptr)
-            ScriptRuntimeThrow(CorlibException("ArgumentException", "Object does not match target type."));
+            ScriptRuntimeThrow(
+                CorlibException("ArgumentException", "Object does not match target type."));
     }
     *self = reinterpret_cast<char*>(target) + method->thisAdjust;
     return method;
@@ -157,40 +159,49 @@ void* ConvertArgument(const ScriptingMethod* method, int32_t index, System::Obje
 }
 }  // namespace
 
-System::Object* ScriptRuntimeInvoke(const ScriptingMethod* method, System::Object* target, void** args,
-                                    System::Exception** exception)
+System::Object* ScriptRuntimeInvoke(const ScriptingMethod* method, System::Object* target,
+                                    void** args, System::Exception** exception)
 {
-    return CatchAll(exception, [&] {
-        void* self;
-        const ScriptingMethod* m = Resolve(method, target, &self);
-        return m->invoker(m, self, args);
-    });
+    return CatchAll(exception,
+                    [&]
+                    {
+                        void* self;
+                        const ScriptingMethod* m = Resolve(method, target, &self);
+                        return m->invoker(m, self, args);
+                    });
 }
 
 System::Object* ScriptRuntimeInvokeConverting(const ScriptingMethod* method, System::Object* target,
-                                              void** args, int32_t count, System::Exception** exception)
+                                              void** args, int32_t count,
+                                              System::Exception** exception)
 {
-    return CatchAll(exception, [&] {
-        if (count != method->parameterCount)
-            ScriptRuntimeThrow(CorlibException("ArgumentException", "Parameter count mismatch."));
-        void* converted[32];
-        void* references[32];
-        // Null for a value type parameter passes a zero value of it.
-        size_t zeroSize = 16;
-        for (int32_t i = 0; i < count; ++i)
-            if (static_cast<size_t>(method->parameterTypes[i]->klass->valueSize) > zeroSize)
-                zeroSize = static_cast<size_t>(method->parameterTypes[i]->klass->valueSize);
-        struct ZeroValue
+    return CatchAll(
+        exception,
+        [&]
         {
-            void* memory;
-            ~ZeroValue() { TAVIX_FREE(kMemTempAlloc, memory); }
-        } zero{TAVIX_MALLOC(kMemTempAlloc, zeroSize * static_cast<size_t>(count > 0 ? count : 1))};
-        std::memset(zero.memory, 0, zeroSize * static_cast<size_t>(count > 0 ? count : 1));
-        for (int32_t i = 0; i < count; ++i)
-            converted[i] = ConvertArgument(method, i, static_cast<System::Object*>(args[i]), &references[i],
-                                           static_cast<char*>(zero.memory) + zeroSize * static_cast<size_t>(i));
-        void* self;
-        const ScriptingMethod* m = Resolve(method, target, &self);
-        return m->invoker(m, self, converted);
-    });
+            if (count != method->parameterCount)
+                ScriptRuntimeThrow(
+                    CorlibException("ArgumentException", "Parameter count mismatch."));
+            void* converted[32];
+            void* references[32];
+            // Null for a value type parameter passes a zero value of it.
+            size_t zeroSize = 16;
+            for (int32_t i = 0; i < count; ++i)
+                if (static_cast<size_t>(method->parameterTypes[i]->klass->valueSize) > zeroSize)
+                    zeroSize = static_cast<size_t>(method->parameterTypes[i]->klass->valueSize);
+            struct ZeroValue
+            {
+                void* memory;
+                ~ZeroValue() { TAVIX_FREE(kMemTempAlloc, memory); }
+            } zero{
+                TAVIX_MALLOC(kMemTempAlloc, zeroSize * static_cast<size_t>(count > 0 ? count : 1))};
+            std::memset(zero.memory, 0, zeroSize * static_cast<size_t>(count > 0 ? count : 1));
+            for (int32_t i = 0; i < count; ++i)
+                converted[i] = ConvertArgument(
+                    method, i, static_cast<System::Object*>(args[i]), &references[i],
+                    static_cast<char*>(zero.memory) + zeroSize * static_cast<size_t>(i));
+            void* self;
+            const ScriptingMethod* m = Resolve(method, target, &self);
+            return m->invoker(m, self, converted);
+        });
 }

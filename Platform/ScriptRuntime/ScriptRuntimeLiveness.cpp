@@ -157,7 +157,8 @@ void Walk(ScriptingLivenessState* state)
 }  // namespace
 
 ScriptingLivenessState* ScriptRuntimeLivenessBegin(ScriptingClass* filter, int32_t maximumCount,
-                                                   ScriptingLivenessCallback callback, void* userData)
+                                                   ScriptingLivenessCallback callback,
+                                                   void* userData)
 {
     auto* state = TAVIX_NEW(ScriptingLivenessState, kMemScriptingNativeRuntime)();
     state->filter = filter;
@@ -168,7 +169,8 @@ ScriptingLivenessState* ScriptRuntimeLivenessBegin(ScriptingClass* filter, int32
     state->visited = reinterpret_cast<uintptr_t*>(AllocateTable(state->visitedMask + 1));
     state->stackCapacity = 256;
     state->stack = reinterpret_cast<System::Object**>(AllocateTable(state->stackCapacity));
-    state->batch = reinterpret_cast<System::Object**>(AllocateTable(static_cast<size_t>(state->maximumCount)));
+    state->batch =
+        reinterpret_cast<System::Object**>(AllocateTable(static_cast<size_t>(state->maximumCount)));
     return state;
 }
 

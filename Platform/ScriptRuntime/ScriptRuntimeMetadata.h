@@ -59,7 +59,7 @@ struct ScriptingMethod
     int32_t virtualSlot;  // slot in the class's vtable, -1 when not virtual
     int32_t thisAdjust;   // from the object start to the part the function expects
     ScriptingInvoker invoker;
-    alignas(8) unsigned char function[16];  // the C++ member or function pointer
+    alignas(8) unsigned char function[16];   // the C++ member or function pointer
     const ScriptingMethod* interfaceMethod;  // thunks: the interface method they implement
     const ScriptingAttribute* attributes;
     int32_t attributeCount;
@@ -115,12 +115,12 @@ struct ScriptingClass
     ScriptingClassRegistration* registration;  // null for classes the runtime makes
     uint32_t typeFlags;
     uint32_t flags;
-    int32_t kind;           // ScriptingTypeKind
-    int32_t instanceSize;   // header included; value types: the boxed size
-    int32_t valueSize;      // value types: bytes of their data
-    int32_t elementSize;    // arrays: bytes per element
-    int32_t rank;           // arrays: 1 for one-dimensional arrays
-    int32_t depth;          // 0 for the root and interfaces
+    int32_t kind;                  // ScriptingTypeKind
+    int32_t instanceSize;          // header included; value types: the boxed size
+    int32_t valueSize;             // value types: bytes of their data
+    int32_t elementSize;           // arrays: bytes per element
+    int32_t rank;                  // arrays: 1 for one-dimensional arrays
+    int32_t depth;                 // 0 for the root and interfaces
     ScriptingClass* elementClass;  // arrays: the element class; enums: the base type's class
 
     ScriptingField* fields;
@@ -162,7 +162,7 @@ struct ScriptingClass
 
 struct ScriptingImage
 {
-    const char* name;  // without extension, e.g. "mscorlib"
+    const char* name;          // without extension, e.g. "mscorlib"
     ScriptingClass** classes;  // sorted by namespace, then name
     int32_t classCount;
     int32_t classCapacity;
@@ -213,7 +213,7 @@ inline ScriptingClass* ScriptingClassOfObject(const System::Object* object)
 // Layout of the objects that the engine reads directly.
 enum ScriptingObjectLayout : int32_t
 {
-    kScriptingObjectHeaderSize = 16,          // class word, monitor word
+    kScriptingObjectHeaderSize = 16,              // class word, monitor word
     kScriptingEngineObjectInstanceIDOffset = 16,  // managed engine objects
     kScriptingEngineObjectEnginePtrOffset = 24,
     kScriptingArrayBoundsOffset = 16,
@@ -225,8 +225,8 @@ enum ScriptingObjectLayout : int32_t
 
 // Asserts at compile time that a member of a managed class (not standard layout
 // once it has a vtable) lies at the offset that the layout fixes.
-#define TAVIX_ASSERT_MANAGED_OFFSET(Type, member, offset)                       \
-    _Pragma("GCC diagnostic push")                                             \
-    _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")                   \
-    static_assert(offsetof(Type, member) == (offset), #Type "::" #member " lies at " #offset); \
+#define TAVIX_ASSERT_MANAGED_OFFSET(Type, member, offset)                                          \
+    _Pragma("GCC diagnostic push")                                                                 \
+        _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") static_assert(                    \
+            offsetof(Type, member) == (offset), #Type "::" #member " lies at " #offset);           \
     _Pragma("GCC diagnostic pop")

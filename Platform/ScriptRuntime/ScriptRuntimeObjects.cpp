@@ -42,8 +42,8 @@ void* AllocateObjectMemory(ScriptingClass* klass, size_t size)
 void ScriptInitializeObjectMemory(ScriptingClass* klass, void* memory)
 {
     for (int32_t i = 0; i < klass->vtableCount; ++i)
-        std::memcpy(static_cast<char*>(memory) + klass->vtables[i].offset, &klass->vtables[i].vtable,
-                    sizeof(void*));
+        std::memcpy(static_cast<char*>(memory) + klass->vtables[i].offset,
+                    &klass->vtables[i].vtable, sizeof(void*));
     if ((klass->flags & kScriptingClassHasFinalizer) != 0)
         ScriptGCRegisterFinalizer(memory);
 }
@@ -57,7 +57,8 @@ System::Object* ScriptRuntimeNewObject(ScriptingClass* klass)
         (klass->typeFlags & (kScriptingTypeAbstract | kScriptingTypeInterface)) != 0 ||
         (klass->flags & (kScriptingClassArray | kScriptingClassString)) != 0)
         return nullptr;
-    return static_cast<System::Object*>(AllocateObjectMemory(klass, static_cast<size_t>(klass->instanceSize)));
+    return static_cast<System::Object*>(
+        AllocateObjectMemory(klass, static_cast<size_t>(klass->instanceSize)));
 }
 
 System::Object* ScriptRuntimeBox(ScriptingClass* valueClass, const void* data)
@@ -76,8 +77,10 @@ System::String* ScriptRuntimeNewString(int32_t length)
     if (length < 0)
         return nullptr;
     ScriptingClass* klass = g_ScriptingBuiltinClasses[kScriptingBuiltinString];
-    size_t size = static_cast<size_t>(kScriptingStringCharsOffset) + 2 * (static_cast<size_t>(length) + 1);
-    auto* string = static_cast<System::String*>(AllocateObjectMemory(klass, (size + 7) & ~size_t(7)));
+    size_t size =
+        static_cast<size_t>(kScriptingStringCharsOffset) + 2 * (static_cast<size_t>(length) + 1);
+    auto* string =
+        static_cast<System::String*>(AllocateObjectMemory(klass, (size + 7) & ~size_t(7)));
     string->m_Length = length;
     return string;
 }
@@ -100,7 +103,8 @@ System::Array* ScriptRuntimeNewArray(ScriptingClass* elementClass, int64_t lengt
     int64_t bytes = kScriptingArrayDataOffset + length * klass->elementSize;
     if (bytes > kMaximumArrayBytes)
         ThrowOutOfMemory();
-    auto* array = static_cast<System::Array*>(AllocateObjectMemory(klass, static_cast<size_t>(bytes)));
+    auto* array =
+        static_cast<System::Array*>(AllocateObjectMemory(klass, static_cast<size_t>(bytes)));
     array->m_Length = static_cast<uintptr_t>(length);
     return array;
 }

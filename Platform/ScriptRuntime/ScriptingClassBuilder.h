@@ -102,8 +102,8 @@ A Argument(void* arg)
     else if constexpr (IsObjectPointer<A>())
         return static_cast<A>(static_cast<System::Object*>(arg));
     else if constexpr (IsInterfacePointer<A>())
-        return static_cast<A>(ScriptRuntimeCastTo(static_cast<System::Object*>(arg),
-                                                  ScriptingClassOfType<A>()));
+        return static_cast<A>(
+            ScriptRuntimeCastTo(static_cast<System::Object*>(arg), ScriptingClassOfType<A>()));
     else
         return *static_cast<Clean<A>*>(arg);
 }
@@ -136,7 +136,8 @@ int32_t BaseOffset()
     {
         const uintptr_t probe = 0x10000;
         Derived* derived = reinterpret_cast<Derived*>(probe);
-        return static_cast<int32_t>(reinterpret_cast<uintptr_t>(static_cast<Base*>(derived)) - probe);
+        return static_cast<int32_t>(reinterpret_cast<uintptr_t>(static_cast<Base*>(derived)) -
+                                    probe);
     }
 }
 
@@ -197,13 +198,13 @@ struct StaticInvoker
     static System::Object* Invoke(const ScriptingMethod* method, void*, void** args);
 };
 
-#define TAVIX_SCRIPTING_MEMBER_TRAITS(qualifiers, constness)                                      \
-    template <typename R, typename C, typename... A>                                             \
-    struct FunctionTraits<R (C::*)(A...) qualifiers> : FunctionTraitsBase<R, A...>                \
-    {                                                                                            \
-        using Class = C;                                                                         \
-        static constexpr bool kStatic = false;                                                   \
-        using Invoker = MemberInvoker<R (C::*)(A...) qualifiers, constness C, R, A...>;          \
+#define TAVIX_SCRIPTING_MEMBER_TRAITS(qualifiers, constness)                                       \
+    template <typename R, typename C, typename... A>                                               \
+    struct FunctionTraits<R (C::*)(A...) qualifiers> : FunctionTraitsBase<R, A...>                 \
+    {                                                                                              \
+        using Class = C;                                                                           \
+        static constexpr bool kStatic = false;                                                     \
+        using Invoker = MemberInvoker<R (C::*)(A...) qualifiers, constness C, R, A...>;            \
     };
 TAVIX_SCRIPTING_MEMBER_TRAITS(, )
 TAVIX_SCRIPTING_MEMBER_TRAITS(const, const)
@@ -437,8 +438,9 @@ void ScriptingDescribeClass(ScriptingClassBuilder& core)
                           "the parent named in TAVIX_MANAGED_CLASS must be a base class");
             parent = &ScriptingParentClass<T>;
         }
-        core.SetType(kScriptingKindClass, static_cast<int32_t>(sizeof(T)), parent, prototype, nullptr,
-                     kScriptingTypeClass, ScriptingBuilderDetail::BaseOffset<T, System::Object>());
+        core.SetType(kScriptingKindClass, static_cast<int32_t>(sizeof(T)), parent, prototype,
+                     nullptr, kScriptingTypeClass,
+                     ScriptingBuilderDetail::BaseOffset<T, System::Object>());
     }
     T::RegisterScriptingMetadata(b);
 }
@@ -467,7 +469,8 @@ void ScriptingDescribePrimitive(ScriptingClassBuilder& core)
         else
         {
             constexpr ScriptingBuiltinClass b = ScriptingBuiltinOf<T>();
-            code = static_cast<ScriptingElementType>(b - kScriptingBuiltinBoolean + kScriptingTypeBoolean);
+            code = static_cast<ScriptingElementType>(b - kScriptingBuiltinBoolean +
+                                                     kScriptingTypeBoolean);
         }
     }
     core.SetType(kScriptingKindPrimitive, size, nullptr, nullptr, nullptr, code, 0);

@@ -29,10 +29,12 @@ ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass)
     }
 }
 
-void ScriptingObjectInvokeDefaultConstructor(ScriptingObjectPtr object, ScriptingExceptionPtr* exception)
+void ScriptingObjectInvokeDefaultConstructor(ScriptingObjectPtr object,
+                                             ScriptingExceptionPtr* exception)
 {
     *exception = nullptr;
-    if (ScriptingMethodPtr constructor = ScriptRuntimeClassGetDefaultConstructor(ScriptRuntimeObjectGetClass(object)))
+    if (ScriptingMethodPtr constructor =
+            ScriptRuntimeClassGetDefaultConstructor(ScriptRuntimeObjectGetClass(object)))
         ScriptRuntimeInvoke(constructor, object, nullptr, exception);
 }
 
@@ -41,7 +43,8 @@ ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object)
     return ScriptRuntimeObjectGetClass(object);
 }
 
-ScriptingMethodPtr ScriptingObjectGetVirtualMethod(ScriptingObjectPtr object, ScriptingMethodPtr method)
+ScriptingMethodPtr ScriptingObjectGetVirtualMethod(ScriptingObjectPtr object,
+                                                   ScriptingMethodPtr method)
 {
     return ScriptRuntimeObjectGetVirtualMethod(object, method);
 }
@@ -51,15 +54,16 @@ int32_t ScriptingObjectGetInstanceID(ScriptingObjectPtr object)
     if (object == nullptr)
         return 0;
     int32_t instanceID;
-    std::memcpy(&instanceID, reinterpret_cast<const char*>(object) + kScriptingEngineObjectInstanceIDOffset,
+    std::memcpy(&instanceID,
+                reinterpret_cast<const char*>(object) + kScriptingEngineObjectInstanceIDOffset,
                 sizeof instanceID);
     return instanceID;
 }
 
 ScriptingObjectPtr ScriptingObjectSetInstanceID(ScriptingObjectPtr object, int32_t instanceID)
 {
-    std::memcpy(reinterpret_cast<char*>(object) + kScriptingEngineObjectInstanceIDOffset, &instanceID,
-                sizeof instanceID);
+    std::memcpy(reinterpret_cast<char*>(object) + kScriptingEngineObjectInstanceIDOffset,
+                &instanceID, sizeof instanceID);
     return object;
 }
 
@@ -68,7 +72,8 @@ Object* ScriptingObjectGetEnginePtr(ScriptingObjectPtr object)
     if (object == nullptr)
         return nullptr;
     Object* enginePtr;
-    std::memcpy(&enginePtr, reinterpret_cast<const char*>(object) + kScriptingEngineObjectEnginePtrOffset,
+    std::memcpy(&enginePtr,
+                reinterpret_cast<const char*>(object) + kScriptingEngineObjectEnginePtrOffset,
                 sizeof enginePtr);
     return enginePtr;
 }
@@ -87,7 +92,8 @@ ScriptingObjectPtr ScriptingNullObjectOfClass(ScriptingClassPtr)
 
 // --- Classes ---
 
-ScriptingClassPtr ScriptingClassFromImage(ScriptingImagePtr image, const char* nameSpace, const char* name)
+ScriptingClassPtr ScriptingClassFromImage(ScriptingImagePtr image, const char* nameSpace,
+                                          const char* name)
 {
     ScriptingClassPtr klass = ScriptRuntimeClassFromName(image, nameSpace, name);
     if (klass == nullptr)
@@ -179,7 +185,8 @@ bool ScriptingClassIsGeneric(ScriptingClassPtr klass)
 
 bool ScriptingClassIsInterface(ScriptingClassPtr klass)
 {
-    return (klass->typeFlags & kScriptingTypeInterface) != 0 || (klass->flags & kScriptingClassGenericParameter) != 0;
+    return (klass->typeFlags & kScriptingTypeInterface) != 0 ||
+           (klass->flags & kScriptingClassGenericParameter) != 0;
 }
 
 bool ScriptingClassIsAbstract(ScriptingClassPtr klass)
@@ -229,15 +236,16 @@ void ScriptingClassGetFields(ScriptingClassPtr klass, dynamic_array<ScriptingFie
         fields.push_back(&klass->fields[i]);
 }
 
-ScriptingMethodPtr ScriptingClassFindMethod(ScriptingClassPtr klass, const char* name, int32_t parameterCount,
-                                            int32_t flags)
+ScriptingMethodPtr ScriptingClassFindMethod(ScriptingClassPtr klass, const char* name,
+                                            int32_t parameterCount, int32_t flags)
 {
     for (ScriptingClassPtr c = klass; c != nullptr; c = c->parent)
     {
         for (int32_t i = 0; i < c->methodCount; ++i)
         {
             ScriptingMethodPtr m = c->methods[i];
-            if (std::strcmp(m->name, name) != 0 || (parameterCount != -1 && m->parameterCount != parameterCount) ||
+            if (std::strcmp(m->name, name) != 0 ||
+                (parameterCount != -1 && m->parameterCount != parameterCount) ||
                 (m->runtimeFlags & kScriptingMethodGenericDefinition) != 0)
                 continue;
             bool isStatic = (m->flags & kScriptingMethodStatic) != 0;
@@ -266,7 +274,8 @@ ScriptingFieldPtr ScriptingClassGetFieldByName(ScriptingClassPtr klass, const ch
 
 namespace
 {
-bool HasAttribute(const ScriptingAttribute* attributes, int32_t count, ScriptingClassPtr attributeClass)
+bool HasAttribute(const ScriptingAttribute* attributes, int32_t count,
+                  ScriptingClassPtr attributeClass)
 {
     for (int32_t i = 0; i < count; ++i)
         if (attributes[i].klass == attributeClass)
@@ -310,8 +319,9 @@ ScriptingFieldPtr ScriptingGenericListItemsField(ScriptingClassPtr klass)
 EngineString FormatUnsupportedEnumTypeMessage(ScriptingFieldPtr field)
 {
     char* typeName = ScriptingTypeGetName(field->type);
-    EngineString message = FormatString("Unsupported enum type '%s' used for field '%s' in class '%s'", typeName,
-                                        field->name, field->parent->name);
+    EngineString message =
+        FormatString("Unsupported enum type '%s' used for field '%s' in class '%s'", typeName,
+                     field->name, field->parent->name);
     ScriptingFree(typeName);
     return message;
 }
@@ -351,15 +361,18 @@ bool ScriptingMethodIsInstance(ScriptingMethodPtr method)
 }
 
 ScriptingObjectPtr ScriptingMethodInvoke(ScriptingMethodPtr method, ScriptingObjectPtr target,
-                                         ScriptingArguments& arguments, ScriptingExceptionPtr* exception, bool convert)
+                                         ScriptingArguments& arguments,
+                                         ScriptingExceptionPtr* exception, bool convert)
 {
     if (convert)
-        return ScriptRuntimeInvokeConverting(method, target, arguments.GetArgs(), arguments.GetCount(), exception);
+        return ScriptRuntimeInvokeConverting(method, target, arguments.GetArgs(),
+                                             arguments.GetCount(), exception);
     return ScriptRuntimeInvoke(method, target, arguments.GetArgs(), exception);
 }
 
 ScriptingObjectPtr ScriptingMethodInvokeArgs(ScriptingMethodPtr method, ScriptingObjectPtr target,
-                                             ScriptingArguments& arguments, ScriptingExceptionPtr* exception)
+                                             ScriptingArguments& arguments,
+                                             ScriptingExceptionPtr* exception)
 {
     return ScriptRuntimeInvoke(method, target, arguments.GetArgs(), exception);
 }
@@ -464,13 +477,15 @@ void ScriptingArraySetReference(ScriptingArrayPtr array, int32_t index, Scriptin
     void* reference = object;
     if (object != nullptr && (element->flags & kScriptingClassInterface) != 0)
         reference = ScriptRuntimeCastTo(object, element);
-    std::memcpy(ScriptingArrayElementAddress(array, sizeof(void*), index), &reference, sizeof reference);
+    std::memcpy(ScriptingArrayElementAddress(array, sizeof(void*), index), &reference,
+                sizeof reference);
 }
 
 ScriptingObjectPtr ScriptingArrayGetReference(ScriptingArrayPtr array, int32_t index)
 {
     void* reference;
-    std::memcpy(&reference, ScriptingArrayElementAddress(array, sizeof(void*), index), sizeof reference);
+    std::memcpy(&reference, ScriptingArrayElementAddress(array, sizeof(void*), index),
+                sizeof reference);
     return ScriptingObjectStart(reference);
 }
 

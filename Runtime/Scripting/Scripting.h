@@ -23,11 +23,13 @@ struct ScriptingArguments;
 ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass);
 // Runs the class's parameterless constructor on the object (a value type's on
 // its data); a managed exception goes to *exception.
-void ScriptingObjectInvokeDefaultConstructor(ScriptingObjectPtr object, ScriptingExceptionPtr* exception);
+void ScriptingObjectInvokeDefaultConstructor(ScriptingObjectPtr object,
+                                             ScriptingExceptionPtr* exception);
 ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object);
 // The override that the object's class uses for a virtual or interface method;
 // a non-virtual method comes back unchanged.
-ScriptingMethodPtr ScriptingObjectGetVirtualMethod(ScriptingObjectPtr object, ScriptingMethodPtr method);
+ScriptingMethodPtr ScriptingObjectGetVirtualMethod(ScriptingObjectPtr object,
+                                                   ScriptingMethodPtr method);
 // The instance ID and cached engine pointer of a managed engine object.
 int32_t ScriptingObjectGetInstanceID(ScriptingObjectPtr object);
 ScriptingObjectPtr ScriptingObjectSetInstanceID(ScriptingObjectPtr object, int32_t instanceID);
@@ -39,7 +41,8 @@ ScriptingObjectPtr ScriptingNullObjectOfClass(ScriptingClassPtr klass);
 
 // The class of the image by exact namespace and name, its class initialiser
 // run; null when absent.
-ScriptingClassPtr ScriptingClassFromImage(ScriptingImagePtr image, const char* nameSpace, const char* name);
+ScriptingClassPtr ScriptingClassFromImage(ScriptingImagePtr image, const char* nameSpace,
+                                          const char* name);
 ScriptingClassPtr ScriptingClassFromType(ScriptingTypePtr type);
 ScriptingClassPtr ScriptingClassFromSystemType(ScriptingSystemTypeObjectPtr type);
 ScriptingTypePtr ScriptingClassGetType(ScriptingClassPtr klass);
@@ -78,8 +81,8 @@ enum ScriptingFindMethodFlags
 // The first method of the class (then of each base, unless flag 8) with the
 // name, the parameter count (-1: any) and the flags' restrictions; never an
 // open generic method. Null when none.
-ScriptingMethodPtr ScriptingClassFindMethod(ScriptingClassPtr klass, const char* name, int32_t parameterCount,
-                                            int32_t flags);
+ScriptingMethodPtr ScriptingClassFindMethod(ScriptingClassPtr klass, const char* name,
+                                            int32_t parameterCount, int32_t flags);
 // By exact name, in the class and then its bases.
 ScriptingFieldPtr ScriptingClassGetFieldByName(ScriptingClassPtr klass, const char* name);
 // True when one of its custom attributes is of exactly that class.
@@ -105,10 +108,11 @@ bool ScriptingMethodIsInstance(ScriptingMethodPtr method);
 // object (value types boxed), null without a result and when the method threw:
 // then the exception is in *exception, which is cleared first.
 ScriptingObjectPtr ScriptingMethodInvoke(ScriptingMethodPtr method, ScriptingObjectPtr target,
-                                         ScriptingArguments& arguments, ScriptingExceptionPtr* exception,
-                                         bool convert);
+                                         ScriptingArguments& arguments,
+                                         ScriptingExceptionPtr* exception, bool convert);
 ScriptingObjectPtr ScriptingMethodInvokeArgs(ScriptingMethodPtr method, ScriptingObjectPtr target,
-                                             ScriptingArguments& arguments, ScriptingExceptionPtr* exception);
+                                             ScriptingArguments& arguments,
+                                             ScriptingExceptionPtr* exception);
 const char* ScriptingFieldGetName(ScriptingFieldPtr field);
 ScriptingTypePtr ScriptingFieldGetType(ScriptingFieldPtr field);
 ScriptingClassPtr ScriptingFieldGetParent(ScriptingFieldPtr field);
@@ -131,7 +135,8 @@ ScriptingStringPtr ScriptingStringNewLen(const char* text, size_t length);
 // UTF-16 to UTF-8; null gives an empty text.
 EngineString ScriptingStringToStdString(ScriptingStringPtr string);
 // A one-dimensional array with zeroed elements (the element size is the class's).
-ScriptingArrayPtr ScriptingArrayNew(ScriptingClassPtr elementClass, int32_t elementSize, size_t count);
+ScriptingArrayPtr ScriptingArrayNew(ScriptingClassPtr elementClass, int32_t elementSize,
+                                    size_t count);
 int32_t ScriptingArrayLength(ScriptingArrayPtr array);
 // No bounds check: callers check.
 void* ScriptingArrayElementAddress(ScriptingArrayPtr array, int32_t elementSize, int32_t index);
@@ -151,7 +156,8 @@ void ScriptingThreadDetach(ScriptingThreadPtr thread);
 
 // The liveness pass: every reachable object of the filter class (or derived),
 // reported once, in batches of at most maximumCount.
-using ScriptingLivenessCallback = void (*)(ScriptingObjectPtr* objects, int32_t count, void* userData);
+using ScriptingLivenessCallback = void (*)(ScriptingObjectPtr* objects, int32_t count,
+                                           void* userData);
 ScriptingLivenessState* ScriptingLivenessBegin(ScriptingClassPtr filter, int32_t maximumCount,
                                                ScriptingLivenessCallback callback, void* userData);
 void ScriptingLivenessFromStatics(ScriptingLivenessState* state);

@@ -22,7 +22,10 @@ enum ScriptingArgumentKind : int32_t
 
 struct ScriptingArguments
 {
-    enum { kMaxArguments = 10 };
+    enum
+    {
+        kMaxArguments = 10
+    };
 
     ScriptingArguments();
 

@@ -11,12 +11,12 @@ constexpr size_t kMessageSize = 5120;
 }  // namespace
 
 // Formats the message, makes the exception of the class and throws it.
-#define TAVIX_RAISE_FROM(image, nameSpace, name)                 \
-    char message[kMessageSize];                                  \
-    va_list args;                                                \
-    va_start(args, format);                                      \
-    std::vsnprintf(message, sizeof message, format, args);       \
-    va_end(args);                                                \
+#define TAVIX_RAISE_FROM(image, nameSpace, name)                                                   \
+    char message[kMessageSize];                                                                    \
+    va_list args;                                                                                  \
+    va_start(args, format);                                                                        \
+    std::vsnprintf(message, sizeof message, format, args);                                         \
+    va_end(args);                                                                                  \
     ScriptRuntimeThrow(ScriptRuntimeExceptionFromName(image, nameSpace, name, message))
 
 void RaiseManagedException(const char* nameSpace, const char* name, const char* format, ...)
@@ -51,6 +51,6 @@ void RaiseTavixException(const char* format, ...)
 
 void RaiseNullReferenceForObject(ScriptingObjectPtr)
 {
-    ScriptRuntimeThrow(
-        ScriptRuntimeExceptionFromName(ScriptRuntimeCorlibImage(), "System", "NullReferenceException", ""));
+    ScriptRuntimeThrow(ScriptRuntimeExceptionFromName(ScriptRuntimeCorlibImage(), "System",
+                                                      "NullReferenceException", ""));
 }

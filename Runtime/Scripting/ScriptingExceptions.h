@@ -8,14 +8,19 @@
 
 // An exception of a core library class, the message printf-formatted into a
 // buffer of 5120 bytes.
-[[noreturn]] void RaiseManagedException(const char* nameSpace, const char* name, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
-[[noreturn]] void RaiseNullReferenceException(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void RaiseArgumentException(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void RaiseIndexOutOfRangeException(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void RaiseSecurityException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void RaiseManagedException(const char* nameSpace, const char* name, const char* format,
+                                        ...) __attribute__((format(printf, 3, 4)));
+[[noreturn]] void RaiseNullReferenceException(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
+[[noreturn]] void RaiseArgumentException(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
+[[noreturn]] void RaiseIndexOutOfRangeException(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
+[[noreturn]] void RaiseSecurityException(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
 // TavixEngine.TavixException of the engine's managed assembly.
-[[noreturn]] void RaiseTavixException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void RaiseTavixException(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
 // System.NullReferenceException with an empty message (the object is not used).
 [[noreturn]] void RaiseNullReferenceForObject(ScriptingObjectPtr object);
 

@@ -15,8 +15,16 @@ class Listener : public System::Object
 {
     TAVIX_MANAGED_CLASS(Listener, System::Object)
 
-    void A() { s_Calls += static_cast<char>(name); s_Calls += 'a'; }
-    void B() { s_Calls += static_cast<char>(name); s_Calls += 'b'; }
+    void A()
+    {
+        s_Calls += static_cast<char>(name);
+        s_Calls += 'a';
+    }
+    void B()
+    {
+        s_Calls += static_cast<char>(name);
+        s_Calls += 'b';
+    }
     static void Static() { s_Calls += 's'; }
 
     char16_t name;
@@ -127,8 +135,7 @@ TEST(Delegates, CombineAndRemoveKeepTheOrderOfTheInvocationList)
         {Action::Bind<&Listener::A>(x), "xaxbya"},  // an equal delegate: the last occurrence goes
         {Action::Combine(xb, ya), "xaxa"},          // a run of the list
         {Action::Combine(ya, xb), "xaxbyaxa"},      // not a run: nothing changes
-        {Action::Bind<&Listener::B>(y), "xaxbyaxa"},
-        {nullptr, "xaxbyaxa"},
+        {Action::Bind<&Listener::B>(y), "xaxbyaxa"}, {nullptr, "xaxbyaxa"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Calls(Action::Remove(all, row.remove)), row.left);
@@ -149,7 +156,8 @@ TEST(Delegates, DelegatesOfDifferentTypesDoNotCombine)
     Listener* x = MakeListener('x');
     try
     {
-        System::MulticastDelegate::Combine(Action::Bind<&Listener::A>(x), OtherAction::Bind<&Listener::A>(x));
+        System::MulticastDelegate::Combine(Action::Bind<&Listener::A>(x),
+                                           OtherAction::Bind<&Listener::A>(x));
         ADD_FAILURE() << "combined";
     }
     catch (const ScriptingThrownException& e)

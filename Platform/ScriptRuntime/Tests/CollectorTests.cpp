@@ -95,11 +95,14 @@ bool Intact(const Tracked* t, int32_t id)
 template <typename Body>
 void OnAttachedThread(Body body)
 {
-    std::thread([&body] {
-        ScriptingThread* thread = ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet());
-        body();
-        ScriptRuntimeThreadDetach(thread);
-    }).join();
+    std::thread(
+        [&body]
+        {
+            ScriptingThread* thread = ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet());
+            body();
+            ScriptRuntimeThreadDetach(thread);
+        })
+        .join();
 }
 
 TEST(ScriptRuntimeHandles, PinnedHandlesHoldTheirTargetUntilFreed)
@@ -147,29 +150,34 @@ TEST(ScriptRuntimeThreads, AttachOnceDetachOnceAndTheMainThreadStays)
     EXPECT_EQ(ScriptRuntimeThreadCurrent(), main);
     EXPECT_EQ(ScriptRuntimeDomainGet(), ScriptRuntimeDomainGet());
 
-    std::thread([main] {
-        EXPECT_EQ(ScriptRuntimeThreadCurrent(), nullptr);
-        ScriptingThread* thread = ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet());
-        ASSERT_NE(thread, nullptr);
-        EXPECT_NE(thread, main);
-        EXPECT_EQ(ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet()), thread);
-        EXPECT_EQ(ScriptRuntimeThreadCurrent(), thread);
-        EXPECT_NE(New<Tag>(), nullptr);
-        ScriptRuntimeThreadDetach(main);  // not this thread's: nothing happens
-        EXPECT_EQ(ScriptRuntimeThreadCurrent(), thread);
-        ScriptRuntimeThreadDetach(thread);
-        EXPECT_EQ(ScriptRuntimeThreadCurrent(), nullptr);
-    }).join();
+    std::thread(
+        [main]
+        {
+            EXPECT_EQ(ScriptRuntimeThreadCurrent(), nullptr);
+            ScriptingThread* thread = ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet());
+            ASSERT_NE(thread, nullptr);
+            EXPECT_NE(thread, main);
+            EXPECT_EQ(ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet()), thread);
+            EXPECT_EQ(ScriptRuntimeThreadCurrent(), thread);
+            EXPECT_NE(New<Tag>(), nullptr);
+            ScriptRuntimeThreadDetach(main);  // not this thread's: nothing happens
+            EXPECT_EQ(ScriptRuntimeThreadCurrent(), thread);
+            ScriptRuntimeThreadDetach(thread);
+            EXPECT_EQ(ScriptRuntimeThreadCurrent(), nullptr);
+        })
+        .join();
 }
 
 TEST(ScriptRuntimeFinalizers, RunOnlyWhenAskedAndOnTheAskingThread)
 {
     TakeFinalized();
     // Made on a thread that then ends: no stack holds them any more.
-    OnAttachedThread([] {
-        for (int32_t id = 1; id <= 20; ++id)
-            MakeTracked(id);
-    });
+    OnAttachedThread(
+        []
+        {
+            for (int32_t id = 1; id <= 20; ++id)
+                MakeTracked(id);
+        });
     ScriptRuntimeCollect();
     ScriptRuntimeCollect();
     EXPECT_TRUE(TakeFinalized().empty());  // finalizers wait for the engine
@@ -216,23 +224,25 @@ TEST(ScriptRuntimeCollectorStress, NothingReachableIsCollectedWhenEveryAllocatio
     uint32_t arrayHandle = ScriptRuntimeGCHandleNewPinned(array);
     array = nullptr;
     for (int32_t i = 0; i < 3; ++i)
-        static_cast<System::ArrayOf<Tracked*>*>(ScriptRuntimeGCHandleGetTarget(arrayHandle))->Data()[i] =
-            MakeTracked(110 + i);
+        static_cast<System::ArrayOf<Tracked*>*>(ScriptRuntimeGCHandleGetTarget(arrayHandle))
+            ->Data()[i] = MakeTracked(110 + i);
 
     // Reachable only from the stack of a second attached thread, which
     // allocates and collects too.
     std::atomic<int> stage{0};
     bool threadKept = false;
-    std::thread second([&] {
-        ScriptingThread* thread = ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet());
-        Tracked* local = MakeTracked(120);
-        local->next = MakeTracked(121);
-        stage = 1;
-        while (stage.load() != 2)
-            New<Tag>();
-        threadKept = Intact(local, 120) && Intact(local->next, 121);
-        ScriptRuntimeThreadDetach(thread);
-    });
+    std::thread second(
+        [&]
+        {
+            ScriptingThread* thread = ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet());
+            Tracked* local = MakeTracked(120);
+            local->next = MakeTracked(121);
+            stage = 1;
+            while (stage.load() != 2)
+                New<Tag>();
+            threadKept = Intact(local, 120) && Intact(local->next, 121);
+            ScriptRuntimeThreadDetach(thread);
+        });
     while (stage.load() != 1)
         std::this_thread::yield();
 
@@ -247,15 +257,17 @@ TEST(ScriptRuntimeCollectorStress, NothingReachableIsCollectedWhenEveryAllocatio
         for (int i = 0; i < 20; ++i)
             New<Tag>();
         auto* exception = As<TrackedException>(e.GetException());
-        exceptionKept = exception != nullptr && exception->id == 130 && exception->m_Message != nullptr &&
-                        exception->m_Message->get_Length() == 9;
+        exceptionKept = exception != nullptr && exception->id == 130 &&
+                        exception->m_Message != nullptr && exception->m_Message->get_Length() == 9;
     }
 
     // Garbage made meanwhile, on a thread that has ended.
-    OnAttachedThread([] {
-        for (int32_t id = 200; id < 230; ++id)
-            MakeTracked(id)->next = MakeTracked(id + 1000);
-    });
+    OnAttachedThread(
+        []
+        {
+            for (int32_t id = 200; id < 230; ++id)
+                MakeTracked(id)->next = MakeTracked(id + 1000);
+        });
     for (int i = 0; i < 50; ++i)
         New<Tag>();
     stage = 2;
@@ -277,7 +289,8 @@ TEST(ScriptRuntimeCollectorStress, NothingReachableIsCollectedWhenEveryAllocatio
     EXPECT_TRUE(Intact(static_cast<Tracked*>(ScriptRuntimeGCHandleGetTarget(handle)), 100));
     EXPECT_TRUE(Intact(Tracked::s_Static, 101));
     EXPECT_TRUE(Intact(Tracked::s_Static->next, 102));
-    auto* kept = static_cast<System::ArrayOf<Tracked*>*>(ScriptRuntimeGCHandleGetTarget(arrayHandle));
+    auto* kept =
+        static_cast<System::ArrayOf<Tracked*>*>(ScriptRuntimeGCHandleGetTarget(arrayHandle));
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_TRUE(Intact(kept->Data()[i], 110 + i));
 
@@ -285,7 +298,8 @@ TEST(ScriptRuntimeCollectorStress, NothingReachableIsCollectedWhenEveryAllocatio
     for (const Finalized& f : finalizedList)
     {
         finalized.insert(f.id);
-        EXPECT_TRUE(pthread_equal(f.thread, pthread_self())) << "finalizer of " << f.id << " off the main thread";
+        EXPECT_TRUE(pthread_equal(f.thread, pthread_self()))
+            << "finalizer of " << f.id << " off the main thread";
     }
     for (int32_t id : {100, 101, 102, 110, 111, 112})
         EXPECT_EQ(finalized.count(id), 0u) << id << " was reachable but finalized";
@@ -391,7 +405,8 @@ TEST(ScriptRuntimeLiveness, ReportsEachReachableObjectOfTheFilterOnceInBatches)
     MakeNode(7);  // unreachable
 
     Reported reported;
-    ScriptingLivenessState* state = ScriptRuntimeLivenessBegin(Node::GetScriptingClassStatic(), 2, &Collect, &reported);
+    ScriptingLivenessState* state =
+        ScriptRuntimeLivenessBegin(Node::GetScriptingClassStatic(), 2, &Collect, &reported);
     ScriptRuntimeLivenessFromStatics(state);
     EXPECT_EQ(Sorted(reported.values), (std::vector<int32_t>{1, 2, 3, 4, 100}));
     EXPECT_EQ(reported.batchSizes, (std::vector<int32_t>{2, 2, 1}));  // reported before it returned
@@ -403,7 +418,8 @@ TEST(ScriptRuntimeLiveness, ReportsEachReachableObjectOfTheFilterOnceInBatches)
 
     // A new pass starts afresh; the filter narrows to derived classes.
     reported = Reported();
-    state = ScriptRuntimeLivenessBegin(LeafNode::GetScriptingClassStatic(), 100, &Collect, &reported);
+    state =
+        ScriptRuntimeLivenessBegin(LeafNode::GetScriptingClassStatic(), 100, &Collect, &reported);
     ScriptRuntimeLivenessFromRoot(root, state);
     ScriptRuntimeLivenessEnd(state);
     EXPECT_EQ(reported.values, (std::vector<int32_t>{100}));

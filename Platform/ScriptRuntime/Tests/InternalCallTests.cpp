@@ -45,5 +45,7 @@ TEST(ScriptRuntimeInternalCalls, ResolveByExactKeyThenByTheTextBeforeTheParenthe
 
     // A second registration of a name replaces the first.
     ScriptRuntimeAddInternalCall("TavixEngine.Mesh::set_vertices", second);
-    EXPECT_EQ(ScriptRuntimeResolveInternalCall("TavixEngine.Mesh::set_vertices(TavixEngine.Vector3[])"), second);
+    EXPECT_EQ(
+        ScriptRuntimeResolveInternalCall("TavixEngine.Mesh::set_vertices(TavixEngine.Vector3[])"),
+        second);
 }

@@ -20,7 +20,10 @@ class Calculator : public System::Object
     double Scale(double value, float factor) { return value * factor * multiplier; }
     Point Swap(Point p) { return Point{p.y, p.x}; }
     bool IsPositive(int64_t value) { return value > 0; }
-    System::String* Describe(Animal* animal) { return System::String::New(animal != nullptr ? "animal" : "none"); }
+    System::String* Describe(Animal* animal)
+    {
+        return System::String::New(animal != nullptr ? "animal" : "none");
+    }
     void Split(System::String* text, System::String*& head, int32_t& length)
     {
         head = System::String::New(text->GetChars(), 1);
@@ -84,7 +87,8 @@ T Unboxed(System::Object* box)
 
 std::string MessageOf(System::Exception* exception)
 {
-    return exception != nullptr && exception->m_Message != nullptr ? Text(exception->m_Message) : std::string();
+    return exception != nullptr && exception->m_Message != nullptr ? Text(exception->m_Message)
+                                                                   : std::string();
 }
 
 TEST(ScriptRuntimeInvoke, StaticMethodsTakeValuesByAddressAndAnswerBoxes)
@@ -93,13 +97,15 @@ TEST(ScriptRuntimeInvoke, StaticMethodsTakeValuesByAddressAndAnswerBoxes)
     int32_t b = 2;
     void* args[] = {&a, &b};
     System::Exception* exception = New<System::Exception>();
-    System::Object* result = ScriptRuntimeInvoke(CalculatorMethod("Add"), nullptr, args, &exception);
+    System::Object* result =
+        ScriptRuntimeInvoke(CalculatorMethod("Add"), nullptr, args, &exception);
     EXPECT_EQ(exception, nullptr);  // cleared first
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(ScriptRuntimeObjectGetClass(result), ScriptingClassOfType<int32_t>());
     EXPECT_EQ(Unboxed<int32_t>(result), 42);
     // Methods without a result answer null.
-    EXPECT_EQ(ScriptRuntimeInvoke(CalculatorMethod("Touch"), nullptr, nullptr, &exception), nullptr);
+    EXPECT_EQ(ScriptRuntimeInvoke(CalculatorMethod("Touch"), nullptr, nullptr, &exception),
+              nullptr);
     EXPECT_EQ(Calculator::s_Touched, 1);
     EXPECT_TRUE(Calculator::s_Initialized);  // a static call is a first use
 }
@@ -113,23 +119,27 @@ TEST(ScriptRuntimeInvoke, InstanceMethodsWithValuesStructsStringsAndReferences)
     double value = 1.5;
     float factor = 3;
     void* scaleArgs[] = {&value, &factor};
-    EXPECT_EQ(Unboxed<double>(ScriptRuntimeInvoke(CalculatorMethod("Scale"), calculator, scaleArgs, &exception)), 9.0);
+    EXPECT_EQ(Unboxed<double>(ScriptRuntimeInvoke(CalculatorMethod("Scale"), calculator, scaleArgs,
+                                                  &exception)),
+              9.0);
 
     Point p{1, 2};
     void* swapArgs[] = {&p};
-    Point swapped = Unboxed<Point>(ScriptRuntimeInvoke(CalculatorMethod("Swap"), calculator, swapArgs, &exception));
+    Point swapped = Unboxed<Point>(
+        ScriptRuntimeInvoke(CalculatorMethod("Swap"), calculator, swapArgs, &exception));
     EXPECT_EQ(swapped.x, 2);
     EXPECT_EQ(swapped.y, 1);
 
     int64_t negative = -5;
     void* boolArgs[] = {&negative};
-    System::Object* no = ScriptRuntimeInvoke(CalculatorMethod("IsPositive"), calculator, boolArgs, &exception);
+    System::Object* no =
+        ScriptRuntimeInvoke(CalculatorMethod("IsPositive"), calculator, boolArgs, &exception);
     EXPECT_EQ(ScriptRuntimeObjectGetClass(no), ScriptingClassOfType<bool>());
     EXPECT_FALSE(Unboxed<bool>(no));
 
     void* describeArgs[] = {New<Dog>()};
-    EXPECT_EQ(Text(static_cast<System::String*>(
-                  ScriptRuntimeInvoke(CalculatorMethod("Describe"), calculator, describeArgs, &exception))),
+    EXPECT_EQ(Text(static_cast<System::String*>(ScriptRuntimeInvoke(
+                  CalculatorMethod("Describe"), calculator, describeArgs, &exception))),
               "animal");
 
     // By-reference parameters receive the address of the caller's variable.
@@ -144,8 +154,9 @@ TEST(ScriptRuntimeInvoke, InstanceMethodsWithValuesStructsStringsAndReferences)
     // An interface result comes back as the whole object.
     Dog* dog = New<Dog>();
     void* counterArgs[] = {dog};
-    EXPECT_EQ(ScriptRuntimeInvoke(CalculatorMethod("AsCounter"), calculator, counterArgs, &exception),
-              static_cast<System::Object*>(dog));
+    EXPECT_EQ(
+        ScriptRuntimeInvoke(CalculatorMethod("AsCounter"), calculator, counterArgs, &exception),
+        static_cast<System::Object*>(dog));
 }
 
 TEST(ScriptRuntimeInvoke, VirtualAndInterfaceMethodsRunTheTargetsOverride)
@@ -166,7 +177,8 @@ TEST(ScriptRuntimeInvoke, VirtualAndInterfaceMethodsRunTheTargetsOverride)
         {sound, New<Dog>(), 2},
         {count, puppy, 101},                // Dog's registered Count, Puppy's override runs
         {count, New<SilentCounter>(), 42},  // through the interface part
-        {ScriptRuntimeObjectGetVirtualMethod(New<SilentCounter>(), count), New<SilentCounter>(), 42},
+        {ScriptRuntimeObjectGetVirtualMethod(New<SilentCounter>(), count), New<SilentCounter>(),
+         42},
     };
     for (const Row& row : rows)
     {
@@ -184,14 +196,17 @@ TEST(ScriptRuntimeInvoke, NoExceptionEscapes)
     Calculator* calculator = New<Calculator>();
     System::Exception* exception = nullptr;
 
-    EXPECT_EQ(ScriptRuntimeInvoke(CalculatorMethod("Fail"), calculator, nullptr, &exception), nullptr);
+    EXPECT_EQ(ScriptRuntimeInvoke(CalculatorMethod("Fail"), calculator, nullptr, &exception),
+              nullptr);
     ASSERT_NE(As<System::ArgumentException>(exception), nullptr);
     EXPECT_EQ(MessageOf(exception), "bad argument");
 
     // A C++ exception that is not managed becomes a System.Exception.
-    EXPECT_EQ(ScriptRuntimeInvoke(CalculatorMethod("FailNative"), calculator, nullptr, &exception), nullptr);
+    EXPECT_EQ(ScriptRuntimeInvoke(CalculatorMethod("FailNative"), calculator, nullptr, &exception),
+              nullptr);
     ASSERT_NE(exception, nullptr);
-    EXPECT_EQ(ScriptRuntimeObjectGetClass(exception), g_ScriptingBuiltinClasses[kScriptingBuiltinException]);
+    EXPECT_EQ(ScriptRuntimeObjectGetClass(exception),
+              g_ScriptingBuiltinClasses[kScriptingBuiltinException]);
     EXPECT_EQ(MessageOf(exception), "native failure");
 
     // An instance method without a target.
@@ -214,25 +229,34 @@ TEST(ScriptRuntimeInvoke, ConvertingInvokeTakesObjectsForEveryParameter)
     int32_t two = 2;
     void* boxes[] = {ScriptRuntimeBox(ScriptingClassOfType<int32_t>(), &forty),
                      ScriptRuntimeBox(ScriptingClassOfType<int32_t>(), &two)};
-    System::Object* sum = ScriptRuntimeInvokeConverting(CalculatorMethod("Add"), nullptr, boxes, 2, &exception);
+    System::Object* sum =
+        ScriptRuntimeInvokeConverting(CalculatorMethod("Add"), nullptr, boxes, 2, &exception);
     ASSERT_NE(sum, nullptr);
     EXPECT_EQ(Unboxed<int32_t>(sum), 42);
 
     // Null for a value type passes its zero value.
     void* nulls[] = {nullptr, nullptr};
-    EXPECT_EQ(Unboxed<int32_t>(ScriptRuntimeInvokeConverting(CalculatorMethod("Add"), nullptr, nulls, 2, &exception)), 0);
+    EXPECT_EQ(Unboxed<int32_t>(ScriptRuntimeInvokeConverting(CalculatorMethod("Add"), nullptr,
+                                                             nulls, 2, &exception)),
+              0);
 
     // A box of another type, an object of an unrelated class, a wrong count.
     double wide = 1;
     void* wrongBox[] = {ScriptRuntimeBox(ScriptingClassOfType<double>(), &wide), boxes[1]};
-    EXPECT_EQ(ScriptRuntimeInvokeConverting(CalculatorMethod("Add"), nullptr, wrongBox, 2, &exception), nullptr);
-    EXPECT_EQ(MessageOf(exception), "Object of type 'System.Double' cannot be converted to type 'System.Int32'.");
-    void* wrongObject[] = {New<Tag>()};
-    EXPECT_EQ(ScriptRuntimeInvokeConverting(CalculatorMethod("Describe"), calculator, wrongObject, 1, &exception),
-              nullptr);
+    EXPECT_EQ(
+        ScriptRuntimeInvokeConverting(CalculatorMethod("Add"), nullptr, wrongBox, 2, &exception),
+        nullptr);
     EXPECT_EQ(MessageOf(exception),
-              "Object of type 'RuntimeTests.Tag' cannot be converted to type 'RuntimeTests.Animal'.");
-    EXPECT_EQ(ScriptRuntimeInvokeConverting(CalculatorMethod("Add"), nullptr, boxes, 1, &exception), nullptr);
+              "Object of type 'System.Double' cannot be converted to type 'System.Int32'.");
+    void* wrongObject[] = {New<Tag>()};
+    EXPECT_EQ(ScriptRuntimeInvokeConverting(CalculatorMethod("Describe"), calculator, wrongObject,
+                                            1, &exception),
+              nullptr);
+    EXPECT_EQ(
+        MessageOf(exception),
+        "Object of type 'RuntimeTests.Tag' cannot be converted to type 'RuntimeTests.Animal'.");
+    EXPECT_EQ(ScriptRuntimeInvokeConverting(CalculatorMethod("Add"), nullptr, boxes, 1, &exception),
+              nullptr);
     EXPECT_EQ(MessageOf(exception), "Parameter count mismatch.");
 
     // A by-reference parameter given as an object gets its value written back.

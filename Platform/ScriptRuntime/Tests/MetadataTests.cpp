@@ -66,8 +66,10 @@ TEST(ScriptRuntimeLayout, ObjectsStringsAndArraysAsTheEngineReadsThem)
     EXPECT_EQ(third, 42);
 
     // The first header word identifies the class in constant time.
-    EXPECT_EQ(ScriptRuntimeObjectGetClass(text), g_ScriptingBuiltinClasses[kScriptingBuiltinString]);
-    EXPECT_EQ(ScriptRuntimeObjectGetClass(numbers), ScriptRuntimeArrayClassGet(Corlib("System", "Int32"), 1));
+    EXPECT_EQ(ScriptRuntimeObjectGetClass(text),
+              g_ScriptingBuiltinClasses[kScriptingBuiltinString]);
+    EXPECT_EQ(ScriptRuntimeObjectGetClass(numbers),
+              ScriptRuntimeArrayClassGet(Corlib("System", "Int32"), 1));
 
     const ScriptingClass* wrapper = EngineObjectLike::GetScriptingClassStatic();
     EXPECT_EQ(FieldNamed(wrapper, "m_InstanceID")->offset, kScriptingEngineObjectInstanceIDOffset);
@@ -100,15 +102,17 @@ TEST(ScriptRuntimeMetadata, ClassFactsByKind)
         {Corlib("System", "String"), "System.String", 14, false, false, false, 24, 8},
         {Corlib("System", "Object"), "System.Object", 28, false, false, false, 16, 8},
         {Point::GetScriptingClassStatic(), "RuntimeTests.Point", 17, true, false, false, 24, 8},
-        {Labelled::GetScriptingClassStatic(), "RuntimeTests.Labelled", 17, true, false, false, 32, 16},
+        {Labelled::GetScriptingClassStatic(), "RuntimeTests.Labelled", 17, true, false, false, 32,
+         16},
         {ScriptingClassOfType<Color>(), "RuntimeTests.Color", 17, true, true, false, 20, 4},
         {ScriptingClassOfType<Flags8>(), "RuntimeTests.Flags8", 17, true, true, false, 17, 1},
         {Animal::GetScriptingClassStatic(), "RuntimeTests.Animal", 18, false, false, false,
          static_cast<int32_t>(sizeof(Animal)), 8},
-        {ICounter::GetScriptingClassStatic(), "RuntimeTests.ICounter", 18, false, false, true, 16, 8},
+        {ICounter::GetScriptingClassStatic(), "RuntimeTests.ICounter", 18, false, false, true, 16,
+         8},
         {intArray, "System.Int32[]", 29, false, false, false, 32, 8},
-        {ScriptRuntimeArrayClassGet(Animal::GetScriptingClassStatic(), 2), "RuntimeTests.Animal[,]", 20, false,
-         false, false, 32, 8},
+        {ScriptRuntimeArrayClassGet(Animal::GetScriptingClassStatic(), 2), "RuntimeTests.Animal[,]",
+         20, false, false, false, 32, 8},
         {System::Collections::Generic::List<int32_t>::GetScriptingClassStatic(),
          "System.Collections.Generic.List`1<System.Int32>", 21, false, false, false,
          static_cast<int32_t>(sizeof(System::Collections::Generic::List<int32_t>)), 8},
@@ -143,16 +147,21 @@ TEST(ScriptRuntimeMetadata, FieldsInDeclarationOrderWithOffsetsFlagsAndStatics)
         void* staticData;
     };
     const Row rows[] = {
-        {"legs", static_cast<int32_t>(OffsetOf(&Animal::legs)), kScriptingFieldPublic, Corlib("System", "Int32"), nullptr},
-        {"name", static_cast<int32_t>(OffsetOf(&Animal::name)), kScriptingFieldPrivate, Corlib("System", "String"), nullptr},
+        {"legs", static_cast<int32_t>(OffsetOf(&Animal::legs)), kScriptingFieldPublic,
+         Corlib("System", "Int32"), nullptr},
+        {"name", static_cast<int32_t>(OffsetOf(&Animal::name)), kScriptingFieldPrivate,
+         Corlib("System", "String"), nullptr},
         {"position", static_cast<int32_t>(OffsetOf(&Animal::position)), kScriptingFieldPublic,
          Point::GetScriptingClassStatic(), nullptr},
-        {"color", static_cast<int32_t>(OffsetOf(&Animal::color)), kScriptingFieldPublic, ScriptingClassOfType<Color>(),
-         nullptr},
+        {"color", static_cast<int32_t>(OffsetOf(&Animal::color)), kScriptingFieldPublic,
+         ScriptingClassOfType<Color>(), nullptr},
         {"friendAnimal", static_cast<int32_t>(OffsetOf(&Animal::friendAnimal)),
-         kScriptingFieldPublic | kScriptingFieldNotSerialized, Animal::GetScriptingClassStatic(), nullptr},
-        {"s_First", -1, kScriptingFieldPublic | kScriptingFieldStatic, Animal::GetScriptingClassStatic(), &Animal::s_First},
-        {"s_Count", -1, kScriptingFieldPublic | kScriptingFieldStatic, Corlib("System", "Int32"), &Animal::s_Count},
+         kScriptingFieldPublic | kScriptingFieldNotSerialized, Animal::GetScriptingClassStatic(),
+         nullptr},
+        {"s_First", -1, kScriptingFieldPublic | kScriptingFieldStatic,
+         Animal::GetScriptingClassStatic(), &Animal::s_First},
+        {"s_Count", -1, kScriptingFieldPublic | kScriptingFieldStatic, Corlib("System", "Int32"),
+         &Animal::s_Count},
     };
     ASSERT_EQ(animal->fieldCount, static_cast<int32_t>(std::size(rows)));
     for (int32_t i = 0; i < animal->fieldCount; ++i)
@@ -168,7 +177,8 @@ TEST(ScriptRuntimeMetadata, FieldsInDeclarationOrderWithOffsetsFlagsAndStatics)
     }
     // The first field comes right after the header; value type fields count the header too.
     EXPECT_EQ(animal->fields[0].offset, kScriptingObjectHeaderSize);
-    EXPECT_EQ(FieldNamed(Point::GetScriptingClassStatic(), "y")->offset, kScriptingObjectHeaderSize + 4);
+    EXPECT_EQ(FieldNamed(Point::GetScriptingClassStatic(), "y")->offset,
+              kScriptingObjectHeaderSize + 4);
     // An array field's type is the array class.
     const ScriptingField* pack = FieldNamed(Dog::GetScriptingClassStatic(), "pack");
     EXPECT_EQ(pack->type->elementType, kScriptingTypeSZArray);
@@ -240,9 +250,16 @@ TEST(ScriptRuntimeMetadata, SubclassesInterfacesAndCasts)
         bool expected;
     };
     const Row rows[] = {
-        {dog, dog, true},         {dog, animal, true},     {dog, object, true},    {animal, dog, false},
-        {dog, counter, true},     {puppy, counter, true},  {puppy, greeter, true}, {animal, counter, false},
-        {counter, counter, true}, {Corlib("System", "Int32"), Corlib("System", "ValueType"), true},
+        {dog, dog, true},
+        {dog, animal, true},
+        {dog, object, true},
+        {animal, dog, false},
+        {dog, counter, true},
+        {puppy, counter, true},
+        {puppy, greeter, true},
+        {animal, counter, false},
+        {counter, counter, true},
+        {Corlib("System", "Int32"), Corlib("System", "ValueType"), true},
         {ScriptingClassOfType<Color>(), Corlib("System", "Enum"), true},
         {ScriptRuntimeArrayClassGet(animal, 1), Corlib("System", "Array"), true},
     };
@@ -289,8 +306,8 @@ TEST(ScriptRuntimeMetadata, GenericListInstanceIsAClassOfItsOwn)
     EXPECT_EQ(ints->image, ScriptRuntimeCorlibImage());
     EXPECT_NE(ints->flags & kScriptingClassGenericInstance, 0u);
     // By name the image has the generic definition, not an instance.
-    ScriptingClass* definition =
-        ScriptRuntimeClassFromName(ScriptRuntimeCorlibImage(), "System.Collections.Generic", "List`1");
+    ScriptingClass* definition = ScriptRuntimeClassFromName(ScriptRuntimeCorlibImage(),
+                                                            "System.Collections.Generic", "List`1");
     ASSERT_NE(definition, nullptr);
     EXPECT_NE(definition->flags & kScriptingClassGenericDefinition, 0u);
     EXPECT_NE(definition, ints);
@@ -334,10 +351,12 @@ TEST(ScriptRuntimeMetadata, ImagesAndLookupByName)
     EXPECT_EQ(ScriptRuntimeFindImage("runtimetests"), nullptr);
     EXPECT_EQ(ScriptRuntimeGetImage(0), ScriptRuntimeCorlibImage());
     EXPECT_STREQ(ScriptRuntimeCorlibImage()->name, "mscorlib");
-    EXPECT_EQ(ScriptRuntimeClassFromName(tests, "RuntimeTests", "Dog"), Dog::GetScriptingClassStatic());
+    EXPECT_EQ(ScriptRuntimeClassFromName(tests, "RuntimeTests", "Dog"),
+              Dog::GetScriptingClassStatic());
     EXPECT_EQ(ScriptRuntimeClassFromName(tests, "RuntimeTests", "dog"), nullptr);
     EXPECT_EQ(ScriptRuntimeClassFromName(tests, "", "Dog"), nullptr);
-    EXPECT_EQ(ScriptRuntimeClassFromName(ScriptRuntimeCorlibImage(), "RuntimeTests", "Dog"), nullptr);
+    EXPECT_EQ(ScriptRuntimeClassFromName(ScriptRuntimeCorlibImage(), "RuntimeTests", "Dog"),
+              nullptr);
     EXPECT_EQ(Dog::GetScriptingClassStatic()->image, tests);
 }
 
@@ -360,11 +379,13 @@ TEST(ScriptRuntimeMetadata, ClassInitializerRunsOnceOnFirstUseUnderItsLock)
     std::vector<std::thread> threads;
     std::vector<Lazy*> made(8, nullptr);
     for (int i = 0; i < 8; ++i)
-        threads.emplace_back([&made, i] {
-            ScriptingThread* thread = ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet());
-            made[i] = New<Lazy>();
-            ScriptRuntimeThreadDetach(thread);
-        });
+        threads.emplace_back(
+            [&made, i]
+            {
+                ScriptingThread* thread = ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet());
+                made[i] = New<Lazy>();
+                ScriptRuntimeThreadDetach(thread);
+            });
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(Lazy::s_Runs, 1);

@@ -47,7 +47,9 @@ TEST(ScriptRuntimeObjects, ClassesThatCannotHaveInstances)
     EXPECT_EQ(ScriptRuntimeNewObject(ICounter::GetScriptingClassStatic()), nullptr);
     EXPECT_EQ(ScriptRuntimeNewObject(g_ScriptingBuiltinClasses[kScriptingBuiltinString]), nullptr);
     EXPECT_EQ(ScriptRuntimeNewObject(g_ScriptingBuiltinClasses[kScriptingBuiltinArray]), nullptr);
-    EXPECT_EQ(ScriptRuntimeNewObject(ScriptRuntimeArrayClassGet(Animal::GetScriptingClassStatic(), 1)), nullptr);
+    EXPECT_EQ(
+        ScriptRuntimeNewObject(ScriptRuntimeArrayClassGet(Animal::GetScriptingClassStatic(), 1)),
+        nullptr);
     // A value type gives a zeroed box.
     System::Object* box = ScriptRuntimeNewObject(Point::GetScriptingClassStatic());
     ASSERT_NE(box, nullptr);
@@ -69,9 +71,12 @@ TEST(ScriptRuntimeObjects, BoxingKeepsClassAndData)
         size_t size;
     };
     const Row rows[] = {
-        {ScriptingClassOfType<int32_t>(), &i, sizeof i}, {ScriptingClassOfType<bool>(), &t, sizeof t},
-        {ScriptingClassOfType<double>(), &d, sizeof d},  {ScriptingClassOfType<Point>(), &p, sizeof p},
-        {ScriptingClassOfType<Color>(), &c, sizeof c},   {ScriptingClassOfType<Labelled>(), &l, sizeof l},
+        {ScriptingClassOfType<int32_t>(), &i, sizeof i},
+        {ScriptingClassOfType<bool>(), &t, sizeof t},
+        {ScriptingClassOfType<double>(), &d, sizeof d},
+        {ScriptingClassOfType<Point>(), &p, sizeof p},
+        {ScriptingClassOfType<Color>(), &c, sizeof c},
+        {ScriptingClassOfType<Labelled>(), &l, sizeof l},
     };
     for (const Row& row : rows)
     {
@@ -94,10 +99,12 @@ TEST(ScriptRuntimeObjects, ArraysAreZeroedWithElementsOfTheirClassSize)
     for (Point& point : *points)
         EXPECT_EQ(point.x, 0.0f);
     (*points)[4] = Point{3, 4};
-    EXPECT_EQ(reinterpret_cast<char*>(&points->Data()[4]) - reinterpret_cast<char*>(points), 32 + 4 * 8);
+    EXPECT_EQ(reinterpret_cast<char*>(&points->Data()[4]) - reinterpret_cast<char*>(points),
+              32 + 4 * 8);
 
     auto* counters = System::ArrayOf<ICounter*>::New(2);
-    EXPECT_EQ(ScriptRuntimeObjectGetClass(counters)->elementClass, ICounter::GetScriptingClassStatic());
+    EXPECT_EQ(ScriptRuntimeObjectGetClass(counters)->elementClass,
+              ICounter::GetScriptingClassStatic());
     EXPECT_EQ(System::ArrayOf<bool>::New(3)->get_Length(), 3);
     EXPECT_NE(System::ArrayOf<int64_t>::New(0), nullptr);
     EXPECT_EQ(ScriptRuntimeNewArray(ScriptingClassOfType<int32_t>(), -1), nullptr);
@@ -133,14 +140,14 @@ TEST(ScriptRuntimeStrings, DecodesUTF8AndReplacesIllFormedSequences)
         {"plain", u"plain"},
         {"\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9"},
         {"\xE2\x82\xAC", u"\u20AC"},
-        {"\xF0\x9F\x98\x80", u"\U0001F600"},                  // outside the basic plane: a pair
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},                   // outside the basic plane: a pair
         {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},  // zero units are kept
-        {"\x80", u"\uFFFD"},                                  // a lone continuation byte
-        {"\xE2\x82", u"\uFFFD"},                              // cut short
-        {"\xE2\x82x", u"\uFFFDx"},                            // the breaking byte starts again
-        {"\xC0\x80", u"\uFFFD\uFFFD"},                        // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},              // an encoded surrogate
-        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},    // past U+10FFFF
+        {"\x80", u"\uFFFD"},                                   // a lone continuation byte
+        {"\xE2\x82", u"\uFFFD"},                               // cut short
+        {"\xE2\x82x", u"\uFFFDx"},                             // the breaking byte starts again
+        {"\xC0\x80", u"\uFFFD\uFFFD"},                         // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},               // an encoded surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},     // past U+10FFFF
         {"\xFF", u"\uFFFD"},
     };
     for (const Row& row : rows)
@@ -162,14 +169,15 @@ TEST(ScriptRuntimeStrings, EncodesPairsAsOneCodePointAndLoneSurrogatesByTheirVal
     const Row rows[] = {
         {u"A\u00E9\u20AC", "A\xC3\xA9\xE2\x82\xAC"},
         {u"\U0001F600", "\xF0\x9F\x98\x80"},
-        {std::u16string(1, char16_t(0xD83D)), "\xED\xA0\xBD"},         // high surrogate alone
-        {std::u16string(1, char16_t(0xDE00)) + u"x", "\xED\xB8\x80x"},  // low surrogate first
+        {std::u16string(1, char16_t(0xD83D)), "\xED\xA0\xBD"},             // high surrogate alone
+        {std::u16string(1, char16_t(0xDE00)) + u"x", "\xED\xB8\x80x"},     // low surrogate first
         {std::u16string(u"\xDE00\xD83D", 2), "\xED\xB8\x80\xED\xA0\xBD"},  // reversed pair
     };
     for (const Row& row : rows)
     {
         std::string out(row.units.size() * 4, '\0');
-        size_t written = ScriptRuntimeUTF16ToUTF8(row.units.data(), static_cast<int32_t>(row.units.size()), out.data());
+        size_t written = ScriptRuntimeUTF16ToUTF8(
+            row.units.data(), static_cast<int32_t>(row.units.size()), out.data());
         out.resize(written);
         EXPECT_EQ(out, row.utf8);
     }

@@ -56,7 +56,8 @@ TAVIX_MANAGED_CLASS_METADATA(Animal, "RuntimeTests", "RuntimeTests", "Animal")
     b.Field("name", &Animal::name, kScriptingFieldPrivate).Attribute<Tag>();
     b.Field("position", &Animal::position);
     b.Field("color", &Animal::color);
-    b.Field("friendAnimal", &Animal::friendAnimal, kScriptingFieldPublic | kScriptingFieldNotSerialized);
+    b.Field("friendAnimal", &Animal::friendAnimal,
+            kScriptingFieldPublic | kScriptingFieldNotSerialized);
     b.StaticField("s_First", &Animal::s_First);
     b.StaticField("s_Count", &Animal::s_Count);
     b.Method(".ctor", static_cast<void (Animal::*)()>(&Animal::ctor));

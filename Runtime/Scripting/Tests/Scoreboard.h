@@ -7,7 +7,7 @@
 
 namespace Game
 {
-class Scoreboard : public System::Object   // game scripts derive from TavixEngine::MonoBehaviour
+class Scoreboard : public System::Object  // game scripts derive from TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Scoreboard, System::Object)
 

@@ -58,11 +58,13 @@ TEST(ReadmeScoreboard, ManagedCodeReadsAsPlainCpp)
 
 TEST(ReadmeScoreboard, TheEngineFindsTheClassAndCallsItsMessageByName)
 {
-    ScriptingClassPtr klass = ScriptingClassFromImage(ScriptRuntimeFindImage("Game"), "Game", "Scoreboard");
+    ScriptingClassPtr klass =
+        ScriptingClassFromImage(ScriptRuntimeFindImage("Game"), "Game", "Scoreboard");
     ASSERT_EQ(klass, Scoreboard::GetScriptingClassStatic());
     ScriptingObjectPtr board = ScriptingObjectNew(klass);
 
-    ScriptingMethodPtr update = ScriptingClassFindMethod(klass, "Update", 0, kScriptingFindInstanceOnly);
+    ScriptingMethodPtr update =
+        ScriptingClassFindMethod(klass, "Update", 0, kScriptingFindInstanceOnly);
     ASSERT_NE(update, nullptr);
     ScriptingArguments none;
     ScriptingExceptionPtr exception;
@@ -78,14 +80,15 @@ TEST(ReadmeScoreboard, TheEngineFindsTheClassAndCallsItsMessageByName)
     EXPECT_STREQ(ScriptingFieldGetName(fields[0]), "points");
     EXPECT_EQ(ScriptingFieldGetOffset(fields[0]), 16);
     EXPECT_EQ(ScriptingTypeGetType(ScriptingFieldGetType(fields[1])), 14);
-    EXPECT_TRUE(ScriptingClassIsGenericList(ScriptingClassFromType(ScriptingFieldGetType(fields[2]))));
+    EXPECT_TRUE(
+        ScriptingClassIsGenericList(ScriptingClassFromType(ScriptingFieldGetType(fields[2]))));
     EXPECT_NE(ScriptingFieldGetFlags(fields[4]) & kScriptingFieldStatic, 0);
 
     // Invoking the virtual Bonus through the runtime runs the override.
     ScriptingObjectPtr doubled = ScriptingObjectNew(DoubleScoreboard::GetScriptingClassStatic());
     ScriptingArguments amount;
     amount.AddInt(21);
-    ScriptingObjectPtr bonus =
-        ScriptingMethodInvoke(ScriptingClassFindMethod(klass, "Bonus", 1, 0), doubled, amount, &exception, false);
+    ScriptingObjectPtr bonus = ScriptingMethodInvoke(ScriptingClassFindMethod(klass, "Bonus", 1, 0),
+                                                     doubled, amount, &exception, false);
     EXPECT_EQ(*static_cast<int32_t*>(ScriptRuntimeUnbox(bonus)), 21);
 }

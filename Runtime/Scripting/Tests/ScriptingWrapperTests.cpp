@@ -23,7 +23,8 @@ class TavixException : public System::Exception
 };
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::TavixException, "TavixEngine", "TavixEngine", "TavixException")
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::TavixException, "TavixEngine", "TavixEngine",
+                             "TavixException")
 {
 }
 
@@ -151,12 +152,14 @@ TAVIX_MANAGED_CLASS_METADATA(Wrapper, "ScriptingTests", "ScriptingTests", "Wrapp
     b.Method(".ctor", &Wrapper::ctor);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(FailingConstructor, "ScriptingTests", "ScriptingTests", "FailingConstructor")
+TAVIX_MANAGED_CLASS_METADATA(FailingConstructor, "ScriptingTests", "ScriptingTests",
+                             "FailingConstructor")
 {
     b.Method(".ctor", &FailingConstructor::ctor);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(FailingInitializer, "ScriptingTests", "ScriptingTests", "FailingInitializer")
+TAVIX_MANAGED_CLASS_METADATA(FailingInitializer, "ScriptingTests", "ScriptingTests",
+                             "FailingInitializer")
 {
     b.ClassInitializer(&FailingInitializer::cctor);
 }
@@ -165,7 +168,8 @@ namespace
 {
 ScriptingClassPtr TestClass(const char* name)
 {
-    return ScriptingClassFromImage(ScriptRuntimeFindImage("ScriptingTests"), "ScriptingTests", name);
+    return ScriptingClassFromImage(ScriptRuntimeFindImage("ScriptingTests"), "ScriptingTests",
+                                   name);
 }
 
 std::string Text(ScriptingStringPtr s)
@@ -199,7 +203,8 @@ TEST(ScriptingClassFindMethod, CountFlagsOverloadsAndBaseClasses)
     ASSERT_EQ(baseMethods.size(), 5u);
     ASSERT_EQ(derivedMethods.size(), 5u);
     // Base: 0 Run(), 1 Run(int), 2 static Make(), 3 OnlyInBase(), 4 static StaticInBase(int)
-    // Derived: 0 Convert<T>(T) (open generic), 1 Convert(int), 2 Run(int, int), 3 static Run(), 4 Make(int)
+    // Derived: 0 Convert<T>(T) (open generic), 1 Convert(int), 2 Run(int, int), 3 static Run(), 4
+    // Make(int)
     struct Row
     {
         ScriptingClassPtr klass;
@@ -211,7 +216,7 @@ TEST(ScriptingClassFindMethod, CountFlagsOverloadsAndBaseClasses)
     const Row rows[] = {
         {derived, "Run", -1, 0, derivedMethods[2]},  // the first overload in metadata order
         {derived, "Run", 0, 0, derivedMethods[3]},
-        {derived, "Run", 1, 0, baseMethods[1]},      // none in Derived: the base is searched
+        {derived, "Run", 1, 0, baseMethods[1]},  // none in Derived: the base is searched
         {derived, "Run", 2, 0, derivedMethods[2]},
         {derived, "Run", 0, 1, baseMethods[0]},      // 1: instance methods only
         {derived, "Run", -1, 2, derivedMethods[3]},  // 2: static methods only
@@ -233,7 +238,8 @@ TEST(ScriptingClassFindMethod, CountFlagsOverloadsAndBaseClasses)
     };
     for (const Row& row : rows)
         EXPECT_EQ(ScriptingClassFindMethod(row.klass, row.name, row.count, row.flags), row.expected)
-            << row.klass->name << "." << row.name << " count " << row.count << " flags " << row.flags;
+            << row.klass->name << "." << row.name << " count " << row.count << " flags "
+            << row.flags;
 }
 
 TEST(ScriptingStringToStdString, CharactersOutsideTheBasicPlaneAndUnpairedSurrogates)
@@ -247,13 +253,15 @@ TEST(ScriptingStringToStdString, CharactersOutsideTheBasicPlaneAndUnpairedSurrog
         {u"ascii", "ascii"},
         {u"\U0001F600\U00010348", "\xF0\x9F\x98\x80\xF0\x90\x8D\x88"},
         {std::u16string(1, char16_t(0xD800)), "\xED\xA0\x80"},
-        {std::u16string(u"a") + char16_t(0xDFFF) + u"b", "a\xED\xBF\xBF" "b"},
+        {std::u16string(u"a") + char16_t(0xDFFF) + u"b", "a\xED\xBF\xBF"
+                                                         "b"},
         {std::u16string(u"\U0001F600") + char16_t(0xD83D), "\xF0\x9F\x98\x80\xED\xA0\xBD"},
         {std::u16string(u"x\0y", 3), std::string("x\0y", 3)},
     };
     for (const Row& row : rows)
     {
-        ScriptingStringPtr s = System::String::New(row.units.data(), static_cast<int32_t>(row.units.size()));
+        ScriptingStringPtr s =
+            System::String::New(row.units.data(), static_cast<int32_t>(row.units.size()));
         EXPECT_EQ(Text(s), row.utf8);
     }
     // Characters outside the basic plane survive the way in and out.
@@ -285,8 +293,10 @@ TEST(ScriptingWrappers, EngineObjectFieldsAndConstruction)
     EXPECT_EQ(ScriptingObjectGetEnginePtr(wrapper), engineObject);
     EXPECT_EQ(static_cast<Wrapper*>(wrapper)->m_InstanceID, -10042);
     EXPECT_EQ(static_cast<Wrapper*>(wrapper)->m_CachedPtr, static_cast<void*>(engineObject));
-    EXPECT_EQ(ScriptingFieldGetOffset(ScriptingClassGetFieldByName(wrapperClass, "m_InstanceID")), 16);
-    EXPECT_EQ(ScriptingFieldGetOffset(ScriptingClassGetFieldByName(wrapperClass, "m_CachedPtr")), 24);
+    EXPECT_EQ(ScriptingFieldGetOffset(ScriptingClassGetFieldByName(wrapperClass, "m_InstanceID")),
+              16);
+    EXPECT_EQ(ScriptingFieldGetOffset(ScriptingClassGetFieldByName(wrapperClass, "m_CachedPtr")),
+              24);
 
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectInvokeDefaultConstructor(wrapper, &exception);
@@ -298,8 +308,8 @@ TEST(ScriptingWrappers, EngineObjectFieldsAndConstruction)
     EXPECT_EQ(MessageOf(exception), "constructor failed");
 
     // A class initialiser that throws: the object is not made, nothing escapes.
-    ScriptingClassPtr failingInitializer =
-        ScriptRuntimeClassFromName(ScriptRuntimeFindImage("ScriptingTests"), "ScriptingTests", "FailingInitializer");
+    ScriptingClassPtr failingInitializer = ScriptRuntimeClassFromName(
+        ScriptRuntimeFindImage("ScriptingTests"), "ScriptingTests", "FailingInitializer");
     EXPECT_EQ(ScriptingObjectNew(failingInitializer), nullptr);
 }
 
@@ -311,7 +321,8 @@ TEST(ScriptingWrappers, ClassQueries)
     EXPECT_STREQ(ScriptingClassGetName(derived), "Derived");
     EXPECT_STREQ(ScriptingClassGetNamespace(derived), "ScriptingTests");
     EXPECT_STREQ(ScriptingClassGetAssemblyName(derived), "ScriptingTests");
-    EXPECT_STREQ(ScriptingClassGetAssemblyName(ScriptingObjectGetClass(ScriptingStringNew(""))), "mscorlib");
+    EXPECT_STREQ(ScriptingClassGetAssemblyName(ScriptingObjectGetClass(ScriptingStringNew(""))),
+                 "mscorlib");
     EXPECT_EQ(ScriptingClassGetParent(derived), TestClass("Base"));
     EXPECT_TRUE(ScriptingClassIsSubclassOf(derived, TestClass("IShape")));
     EXPECT_TRUE(ScriptingClassIsInterface(TestClass("IShape")));
@@ -323,10 +334,12 @@ TEST(ScriptingWrappers, ClassQueries)
     ScriptingFieldPtr marked = ScriptingClassGetFieldByName(derived, "marked");
     EXPECT_TRUE(ScriptingFieldHasAttribute(marked, special));
     EXPECT_FALSE(ScriptingFieldHasAttribute(marked, marker));
-    EXPECT_TRUE(ScriptingMethodHasAttribute(ScriptingClassFindMethod(derived, "OnlyInBase", -1, 0), special));
+    EXPECT_TRUE(ScriptingMethodHasAttribute(ScriptingClassFindMethod(derived, "OnlyInBase", -1, 0),
+                                            special));
 
     // Fields by name reach the bases; the own fields come in metadata order.
-    EXPECT_EQ(ScriptingFieldGetParent(ScriptingClassGetFieldByName(derived, "baseField")), TestClass("Base"));
+    EXPECT_EQ(ScriptingFieldGetParent(ScriptingClassGetFieldByName(derived, "baseField")),
+              TestClass("Base"));
     EXPECT_EQ(ScriptingClassGetFieldByName(derived, "missing"), nullptr);
     dynamic_array<ScriptingFieldPtr> fields;
     ScriptingClassGetFields(derived, fields);
@@ -341,8 +354,9 @@ TEST(ScriptingWrappers, ClassQueries)
     EXPECT_TRUE(ScriptingClassIsEnum(wide));
     EXPECT_EQ(ScriptingTypeGetType(ScriptingClassEnumBaseType(wide)), 10);
     EXPECT_EQ(ScriptingClassEnumBaseType(derived), nullptr);
-    EXPECT_EQ(FormatUnsupportedEnumTypeMessage(fields[2]),
-              "Unsupported enum type 'ScriptingTests.Wide' used for field 'wide' in class 'Derived'");
+    EXPECT_EQ(
+        FormatUnsupportedEnumTypeMessage(fields[2]),
+        "Unsupported enum type 'ScriptingTests.Wide' used for field 'wide' in class 'Derived'");
 
     // Methods: parameters, result, the open generic's parameter counts as an interface.
     ScriptingMethodPtr make = ScriptingClassFindMethod(derived, "Make", 1, 0);
@@ -356,7 +370,8 @@ TEST(ScriptingWrappers, ClassQueries)
     EXPECT_FALSE(ScriptingMethodIsInstance(ScriptingClassFindMethod(derived, "Make", 0, 0)));
     dynamic_array<ScriptingMethodPtr> methods;
     ScriptingClassGetMethods(derived, methods);
-    EXPECT_TRUE(ScriptingClassIsInterface(ScriptingClassFromType(ScriptingMethodGetParameterType(methods[0], 0))));
+    EXPECT_TRUE(ScriptingClassIsInterface(
+        ScriptingClassFromType(ScriptingMethodGetParameterType(methods[0], 0))));
 }
 
 TEST(ScriptingWrappers, GenericListsAndArrays)
@@ -372,7 +387,8 @@ TEST(ScriptingWrappers, GenericListsAndArrays)
     ASSERT_NE(items, nullptr);
     EXPECT_STREQ(ScriptingFieldGetName(items), "_items");
     EXPECT_EQ(ScriptingTypeGetType(ScriptingFieldGetType(items)), 29);
-    EXPECT_EQ(ScriptingTypeGetClassOrElementClass(ScriptingFieldGetType(items)), ScriptingClassOfType<int32_t>());
+    EXPECT_EQ(ScriptingTypeGetClassOrElementClass(ScriptingFieldGetType(items)),
+              ScriptingClassOfType<int32_t>());
     EXPECT_EQ(ScriptingGenericListItemsField(TestClass("Base")), nullptr);
 
     ScriptingArrayPtr numbers = ScriptingArrayNew(ScriptingClassOfType<int32_t>(), 4, 3);
@@ -427,19 +443,26 @@ class Thrower : public System::Object
     }
     static int32_t Level3() { RaiseArgumentException("deep %d", 3); }
 
-    static void ManagedThrow() { Throw(New<System::IndexOutOfRangeException>(System::String::New("managed"))); }
+    static void ManagedThrow()
+    {
+        Throw(New<System::IndexOutOfRangeException>(System::String::New("managed")));
+    }
     static void RaiseNull() { RaiseNullReferenceException("null %s", "here"); }
     static void RaiseIndex() { RaiseIndexOutOfRangeException("index %d", 5); }
     static void RaiseSecurity() { RaiseSecurityException("denied"); }
     static void RaiseTavix() { RaiseTavixException("engine %s", "refused"); }
-    static void RaiseNamed() { RaiseManagedException("System", "ArgumentOutOfRangeException", "%d of %d", 7, 3); }
+    static void RaiseNamed()
+    {
+        RaiseManagedException("System", "ArgumentOutOfRangeException", "%d of %d", 7, 3);
+    }
     static void RaiseForObject() { RaiseNullReferenceForObject(nullptr); }
     static void RaiseOnNull() { RaiseIfNull<System::Object>(nullptr); }
     static void StdThrow() { throw std::runtime_error("std failure"); }
     static void IntThrow() { throw 42; }
     static int32_t Fine(int32_t value, float scale, bool negate, System::String* text)
     {
-        int32_t result = static_cast<int32_t>(static_cast<float>(value) * scale) + text->get_Length();
+        int32_t result =
+            static_cast<int32_t>(static_cast<float>(value) * scale) + text->get_Length();
         return negate ? -result : result;
     }
 };
@@ -467,7 +490,8 @@ TEST(ScriptingMethodInvoke, ExceptionThreeInvocationsDeepArrivesWithMessageAndIn
 {
     ScriptingArguments none;
     ScriptingExceptionPtr exception = nullptr;
-    ScriptingObjectPtr result = ScriptingMethodInvoke(Thrower::Find("Level1"), nullptr, none, &exception, false);
+    ScriptingObjectPtr result =
+        ScriptingMethodInvoke(Thrower::Find("Level1"), nullptr, none, &exception, false);
     EXPECT_EQ(result, nullptr);
     ASSERT_NE(exception, nullptr);
     EXPECT_EQ(ClassNameOf(exception), "System.SystemException");
@@ -503,7 +527,8 @@ TEST(ScriptingMethodInvoke, NoExceptionEverEscapes)
     {
         ScriptingArguments none;
         ScriptingExceptionPtr exception = nullptr;
-        EXPECT_EQ(ScriptingMethodInvokeArgs(Thrower::Find(row.method), nullptr, none, &exception), nullptr);
+        EXPECT_EQ(ScriptingMethodInvokeArgs(Thrower::Find(row.method), nullptr, none, &exception),
+                  nullptr);
         ASSERT_NE(exception, nullptr) << row.method;
         EXPECT_EQ(ClassNameOf(exception), row.exceptionClass) << row.method;
         EXPECT_EQ(MessageOf(exception), row.message) << row.method;
@@ -520,7 +545,8 @@ TEST(ScriptingMethodInvoke, ArgumentBlockValuesStringsAndConversion)
     arguments.AddString("four");
     EXPECT_EQ(arguments.GetCount(), 4);
     ScriptingExceptionPtr exception = nullptr;
-    ScriptingObjectPtr result = ScriptingMethodInvoke(Thrower::Find("Fine"), nullptr, arguments, &exception, false);
+    ScriptingObjectPtr result =
+        ScriptingMethodInvoke(Thrower::Find("Fine"), nullptr, arguments, &exception, false);
     ASSERT_NE(result, nullptr) << MessageOf(exception);
     EXPECT_EQ(*static_cast<int32_t*>(ScriptRuntimeUnbox(result)), -29);
 
