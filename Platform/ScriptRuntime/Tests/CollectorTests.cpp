@@ -35,15 +35,17 @@ std::vector<Finalized> TakeFinalized()
     return taken;
 }
 
+void RecordFinalized(int32_t id)
+{
+    std::lock_guard<std::mutex> lock(s_FinalizedLock);
+    s_Finalized.push_back(Finalized{id, pthread_self()});
+}
+
 class Tracked : public System::Object
 {
     TAVIX_MANAGED_CLASS(Tracked, System::Object)
 
-    void Finalize() override
-    {
-        std::lock_guard<std::mutex> lock(s_FinalizedLock);
-        s_Finalized.push_back(Finalized{id, pthread_self()});
-    }
+    void Finalize() override { RecordFinalized(id); }
 
     int32_t id;
     int32_t check;  // id * 7, to see that the memory was not reused
@@ -56,11 +58,7 @@ class TrackedException : public System::Exception
 {
     TAVIX_MANAGED_CLASS(TrackedException, System::Exception)
 
-    void Finalize() override
-    {
-        std::lock_guard<std::mutex> lock(s_FinalizedLock);
-        s_Finalized.push_back(Finalized{id, pthread_self()});
-    }
+    void Finalize() override { RecordFinalized(id); }
 
     int32_t id;
 };
