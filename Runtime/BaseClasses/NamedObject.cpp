@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(NamedObject);
 
@@ -16,3 +17,12 @@ void NamedObject::SetName(const char* name)
     if (std::strcmp(m_Name.c_str(), name) != 0)
         m_Name.Assign(name, GetMemoryLabel());
 }
+
+template <class TransferFunction>
+void NamedObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Name, "m_Name");
+}
+
+TAVIX_IMPLEMENT_TRANSFER(NamedObject);

@@ -7,6 +7,7 @@
 class NamedObject : public EditorExtension
 {
     TAVIX_DECLARE_OBJECT_CLASS(NamedObject, EditorExtension)
+    TAVIX_DECLARE_TRANSFER()
 public:
     explicit NamedObject(MemLabelIdentifier label, ObjectCreationMode mode);
 

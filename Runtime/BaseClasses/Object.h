@@ -50,6 +50,20 @@ enum AwakeMode
     kActivateAwakeFromLoad = 8,
 };
 
+// The members a class with stored state adds to its declaration: its one
+// transfer routine and the six backend operations that run it. The .cpp defines
+// the routine and says TAVIX_IMPLEMENT_TRANSFER(Name) (Runtime/Serialize/TransferFunctions.h).
+#define TAVIX_DECLARE_TRANSFER()                                   \
+public:                                                            \
+    template <class TransferFunction>                              \
+    void Transfer(TransferFunction& transfer);                     \
+    void VirtualTransfer(BinaryWriteTransfer& transfer) override;  \
+    void VirtualTransfer(BinaryReadTransfer& transfer) override;   \
+    void VirtualTransfer(PPtrRemapTransfer& transfer) override;    \
+    void VirtualTransfer(TypeTreeTransfer& transfer) override;     \
+    void VirtualTransfer(SwappedBinaryReadTransfer& transfer) override; \
+    void VirtualTransfer(TypeTreeReadTransfer& transfer) override;
+
 // The members every class adds to its declaration: its base, its class ID
 // (from ClassIDTable.def) and the registration entry points. The class's .cpp
 // then says TAVIX_IMPLEMENT_CLASS(Name) (ClassRegistration.h).
@@ -97,6 +111,12 @@ public:
     virtual void VirtualTransfer(SwappedBinaryReadTransfer&) {}
     virtual void VirtualTransfer(TypeTreeReadTransfer&) {}
     virtual void EmptyVirtualHook() {}
+
+    // The routine every class's own Transfer runs first (through Super).
+    template <class TransferFunction>
+    void Transfer(TransferFunction&)
+    {
+    }
 
     // The record.
     int GetInstanceID() const { return m_InstanceID; }

@@ -1,0 +1,190 @@
+#pragma once
+// Helpers of the serialization tests: small engine classes with references,
+// streams written and read through memory blocks of any size, a byte builder
+// for expected stored forms, and a stand-in for the persistent manager's
+// reference conversion.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+using Bytes = std::vector<uint8_t>;
+
+// A structure holding a reference, for nesting inside objects.
+struct TestLink
+{
+    int tag = 0;
+    class TestReferrer* target = nullptr;
+
+    static const char* GetTypeString() { return "TestLink"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(tag, "tag");
+        transfer.Transfer(target, "target");
+    }
+};
+
+// An engine class whose fields reach other objects in every way a routine can.
+class TestReferrer : public EditorExtension
+{
+public:
+    using Super = EditorExtension;
+    static constexpr int kClassID = 280;
+    int GetClassIDVirtual() const override { return kClassID; }
+    TAVIX_DECLARE_TRANSFER()
+
+    explicit TestReferrer(MemLabelIdentifier label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+
+    int number = 0;
+    TestReferrer* followed = nullptr;  // kFieldFollowReference
+    TestReferrer* notFollowed = nullptr;
+    dynamic_array<TestReferrer*> list;  // kFieldFollowReference
+    TestLink link;  // kFieldFollowReference on the structure
+    EngineString label;
+
+protected:
+    ~TestReferrer() override = default;
+};
+
+// A concrete named asset (NamedObject is abstract).
+class TestNamedAsset : public NamedObject
+{
+public:
+    using Super = NamedObject;
+    static constexpr int kClassID = 281;
+    int GetClassIDVirtual() const override { return kClassID; }
+    explicit TestNamedAsset(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+
+protected:
+    ~TestNamedAsset() override = default;
+};
+
+template <class T>
+T* NewTestObject()
+{
+    return static_cast<T*>(CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+// Writes through a BlockMemoryCacheWriter; returns the bytes written.
+template <class Body>
+Bytes WriteStream(uint32_t options, Body body)
+{
+    BlockMemoryCacheWriter cache(kMemTempAlloc);
+    BinaryWriteTransfer transfer(options);
+    transfer.GetCachedWriter().InitWriting(cache);
+    body(transfer);
+    transfer.GetCachedWriter().CompleteWriting();
+    Bytes bytes(cache.GetFileLength());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = cache.GetCacheBlocks()[i / BlockMemoryCacheWriter::kBlockSize][i % BlockMemoryCacheWriter::kBlockSize];
+    return bytes;
+}
+
+template <class T>
+Bytes WriteValue(T& value, uint32_t options = kNoTransferOptions)
+{
+    return WriteStream(options, [&](BinaryWriteTransfer& transfer) { transfer.Transfer(value, "value"); });
+}
+
+// Bytes cut into blocks of one size, readable through a MemoryCacherReadBlocks.
+class BlockedBytes
+{
+public:
+    BlockedBytes(const Bytes& bytes, size_t blockSize);
+    MemoryCacherReadBlocks& GetCache() { return m_Cache; }
+
+private:
+    std::vector<std::vector<uint8_t>> m_Storage;
+    std::vector<uint8_t*> m_Blocks;
+    MemoryCacherReadBlocks m_Cache;
+};
+
+// Reads [start, start + size) of the bytes (all of them by default) with the
+// backend; returns the position reached and whether the reader was flagged.
+struct ReadResult
+{
+    size_t position;
+    bool outOfBounds;
+};
+
+template <class Backend, class Body>
+ReadResult ReadStream(const Bytes& bytes, uint32_t options, Body body, size_t blockSize = 256, size_t start = 0,
+                      size_t size = size_t(-1))
+{
+    BlockedBytes blocks(bytes, blockSize);
+    Backend transfer(options, kMemBaseObject);
+    CachedBlockReader& reader = transfer.GetCachedReader();
+    reader.InitRead(blocks.GetCache(), start, size == size_t(-1) ? bytes.size() - start : size);
+    body(transfer);
+    ReadResult result{reader.EndRead(), reader.IsOutOfBounds()};
+    return result;
+}
+
+template <class Backend, class T>
+ReadResult ReadValue(const Bytes& bytes, T& value, uint32_t options = kNoTransferOptions)
+{
+    return ReadStream<Backend>(bytes, options, [&](Backend& transfer) { transfer.Transfer(value, "value"); });
+}
+
+// Stored forms, byte by byte, in either byte order.
+class ByteBuilder
+{
+public:
+    explicit ByteBuilder(bool bigEndian = false) : m_BigEndian(bigEndian) {}
+
+    ByteBuilder& U8(uint8_t value) { return Put(value); }
+    ByteBuilder& U16(uint16_t value) { return Put(value); }
+    ByteBuilder& U32(uint32_t value) { return Put(value); }
+    ByteBuilder& I32(int32_t value) { return Put(value); }
+    ByteBuilder& I64(int64_t value) { return Put(value); }
+    ByteBuilder& F32(float value) { return Put(value); }
+    ByteBuilder& Text(const std::string& text)
+    {
+        m_Bytes.insert(m_Bytes.end(), text.begin(), text.end());
+        return *this;
+    }
+    // Length, characters, zero padding to 4 (from the start of the stream).
+    ByteBuilder& String(const std::string& text) { return U32(uint32_t(text.size())).Text(text).Align(); }
+    ByteBuilder& Reference(int32_t fileID, int64_t pathID) { return I32(fileID).I64(pathID); }
+    ByteBuilder& Align()
+    {
+        while (m_Bytes.size() % 4 != 0)
+            m_Bytes.push_back(0);
+        return *this;
+    }
+    const Bytes& Get() const { return m_Bytes; }
+
+private:
+    template <class T>
+    ByteBuilder& Put(T value)
+    {
+        uint8_t raw[sizeof(T)];
+        std::memcpy(raw, &value, sizeof(T));
+        for (size_t i = 0; i < sizeof(T); ++i)
+            m_Bytes.push_back(raw[m_BigEndian ? sizeof(T) - 1 - i : i]);
+        return *this;
+    }
+
+    bool m_BigEndian;
+    Bytes m_Bytes;
+};
+
+// A persistent manager stand-in for references stored as (file ID, path ID):
+// the run-time instance ID -n is (file 0, path 10 n); 0 is (0, 0); other file
+// IDs name no object.
+class FileReferenceHooks
+{
+public:
+    FileReferenceHooks();
+    ~FileReferenceHooks();
+};
+
+void DestroyTestObjects(std::initializer_list<Object*> objects);

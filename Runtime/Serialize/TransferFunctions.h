@@ -1,0 +1,32 @@
+#pragma once
+// Everything a serializable class's .cpp needs: the six backends, and the
+// macro that instantiates the class's Transfer routine for each of them.
+//
+//   // Foo.h, in the class:  TAVIX_DECLARE_TRANSFER()  (Object.h)
+//   // Foo.cpp:
+//   template <class TransferFunction>
+//   void Foo::Transfer(TransferFunction& transfer)
+//   {
+//       Super::Transfer(transfer);
+//       transfer.Transfer(m_Value, "m_Value");
+//   }
+//   TAVIX_IMPLEMENT_TRANSFER(Foo)
+
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+
+#define TAVIX_IMPLEMENT_TRANSFER_FOR(name, backend)                  \
+    template void name::Transfer<backend>(backend & transfer);       \
+    void name::VirtualTransfer(backend& transfer) { transfer.TransferRoot(*this); }
+
+#define TAVIX_IMPLEMENT_TRANSFER(name)                               \
+    TAVIX_IMPLEMENT_TRANSFER_FOR(name, BinaryWriteTransfer)          \
+    TAVIX_IMPLEMENT_TRANSFER_FOR(name, BinaryReadTransfer)           \
+    TAVIX_IMPLEMENT_TRANSFER_FOR(name, PPtrRemapTransfer)            \
+    TAVIX_IMPLEMENT_TRANSFER_FOR(name, TypeTreeTransfer)             \
+    TAVIX_IMPLEMENT_TRANSFER_FOR(name, SwappedBinaryReadTransfer)    \
+    TAVIX_IMPLEMENT_TRANSFER_FOR(name, TypeTreeReadTransfer)         \
+    static_assert(true, "")
