@@ -8,10 +8,14 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 
+int TestReferrer::s_RemapWalks = 0;
+
 template <class TransferFunction>
 void TestReferrer::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    if constexpr (TransferFunction::IsRemapping())
+        ++s_RemapWalks;
     transfer.Transfer(number, "number");
     transfer.Transfer(followed, "followed", kFieldFollowReference);
     transfer.Transfer(notFollowed, "notFollowed");

@@ -50,6 +50,9 @@ public:
     TestLink link;  // kFieldFollowReference on the structure
     EngineString label;
 
+    // How many times a remap walk ran over any TestReferrer.
+    static int s_RemapWalks;
+
 protected:
     ~TestReferrer() override = default;
 };
