@@ -7,7 +7,8 @@
 
 TAVIX_IMPLEMENT_CLASS(NamedObject);
 
-NamedObject::NamedObject(MemLabelIdentifier label, ObjectCreationMode mode) : EditorExtension(label, mode)
+NamedObject::NamedObject(MemLabelIdentifier label, ObjectCreationMode mode)
+    : EditorExtension(label, mode)
 {
     m_Name.Reset();
 }

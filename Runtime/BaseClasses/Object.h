@@ -53,15 +53,15 @@ enum AwakeMode
 // The members a class with stored state adds to its declaration: its one
 // transfer routine and the six backend operations that run it. The .cpp defines
 // the routine and says TAVIX_IMPLEMENT_TRANSFER(Name) (Runtime/Serialize/TransferFunctions.h).
-#define TAVIX_DECLARE_TRANSFER()                                   \
-public:                                                            \
-    template <class TransferFunction>                              \
-    void Transfer(TransferFunction& transfer);                     \
-    void VirtualTransfer(BinaryWriteTransfer& transfer) override;  \
-    void VirtualTransfer(BinaryReadTransfer& transfer) override;   \
-    void VirtualTransfer(PPtrRemapTransfer& transfer) override;    \
-    void VirtualTransfer(TypeTreeTransfer& transfer) override;     \
-    void VirtualTransfer(SwappedBinaryReadTransfer& transfer) override; \
+#define TAVIX_DECLARE_TRANSFER()                                                                   \
+public:                                                                                            \
+    template <class TransferFunction>                                                              \
+    void Transfer(TransferFunction& transfer);                                                     \
+    void VirtualTransfer(BinaryWriteTransfer& transfer) override;                                  \
+    void VirtualTransfer(BinaryReadTransfer& transfer) override;                                   \
+    void VirtualTransfer(PPtrRemapTransfer& transfer) override;                                    \
+    void VirtualTransfer(TypeTreeTransfer& transfer) override;                                     \
+    void VirtualTransfer(SwappedBinaryReadTransfer& transfer) override;                            \
     void VirtualTransfer(TypeTreeReadTransfer& transfer) override;
 
 // The members every class adds to its declaration: its base, its class ID

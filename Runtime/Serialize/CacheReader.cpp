@@ -114,15 +114,22 @@ void CachedBlockReader::ReadSlow(void* destination, size_t size)
         return;
     }
     SetPosition(position);
-    size_t inBlock = std::min(size, size_t(m_CacheEnd - m_CacheCurrent));
-    std::memcpy(destination, m_CacheCurrent, inBlock);
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    size_t inBlock =
+        m_CacheEnd > m_CacheCurrent ? std::min(size, size_t(m_CacheEnd - m_CacheCurrent)) : 0;
+    std::memcpy(out, m_CacheCurrent, inBlock);
     if (inBlock == size)
     {
         m_CacheCurrent += size;
         return;
     }
     SetPosition(position + size);
-    std::memcpy(static_cast<uint8_t*>(destination) + inBlock, m_CacheBegin, size - inBlock);
+    // The rest from the next block's start; a block shorter than its cache's
+    // length promised reads as zeros past its end.
+    size_t rest = size - inBlock;
+    size_t held = std::min(rest, size_t(m_CacheEnd - m_CacheBegin));
+    std::memcpy(out + inBlock, m_CacheBegin, held);
+    std::memset(out + inBlock + held, 0, rest - held);
 }
 
 void CachedBlockReader::Read(void* destination, size_t size)
@@ -151,7 +158,8 @@ void CachedBlockReader::Read(void* destination, size_t size)
         position += part;
         remaining -= part;
     }
-    size_t whole = (std::min(m_Cache->GetFileLength(), position + remaining) - position) / m_BlockSize;
+    size_t whole =
+        (std::min(m_Cache->GetFileLength(), position + remaining) - position) / m_BlockSize;
     if (whole >= 1)
     {
         size_t bytes = whole * m_BlockSize;

@@ -47,7 +47,10 @@ struct ResourceImage
 // The serialized file's resource images, copied into a reader per object read.
 struct ResourceImageGroup
 {
-    enum { kCount = 3 };
+    enum
+    {
+        kCount = 3
+    };
     ResourceImage* images[kCount] = {};
 };
 

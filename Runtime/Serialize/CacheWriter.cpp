@@ -25,9 +25,11 @@ void CachedBlockWriter::WriteSlow(const void* source, size_t size)
 {
     if (size > m_BlockSize)
     {
-        ErrorString(FormatString("A single write of %zu bytes does not fit in one block of %zu bytes; "
-                                 "nothing was written.", size, m_BlockSize)
-                        .c_str());
+        ErrorString(
+            FormatString("A single write of %zu bytes does not fit in one block of %zu bytes; "
+                         "nothing was written.",
+                         size, m_BlockSize)
+                .c_str());
         return;
     }
     size_t position = GetPosition();
@@ -80,8 +82,10 @@ void CachedBlockWriter::SetPosition(size_t position)
     }
     else
     {
-        ErrorString(FormatString("Cannot move the writer from block %zu to position %zu: writing moves "
-                                 "forward one block at a time.", m_Block, position)
-                        .c_str());
+        ErrorString(
+            FormatString("Cannot move the writer from block %zu to position %zu: writing moves "
+                         "forward one block at a time.",
+                         m_Block, position)
+                .c_str());
     }
 }

@@ -5,7 +5,8 @@
 
 #include "Runtime/Utilities/Logging.h"
 
-MemoryCacherReadBlocks::MemoryCacherReadBlocks(uint8_t* const* blocks, int dataLength, size_t blockSize)
+MemoryCacherReadBlocks::MemoryCacherReadBlocks(uint8_t* const* blocks, int dataLength,
+                                               size_t blockSize)
     : m_Blocks(blocks), m_DataLength(dataLength < 0 ? 0 : dataLength), m_BlockSize(blockSize)
 {
 }
@@ -33,7 +34,8 @@ void MemoryCacherReadBlocks::ReadDirect(void* destination, size_t position, size
         uint8_t* begin;
         uint8_t* end;
         LockBlock(block, begin, end);
-        size_t available = begin != nullptr && begin + offset < end ? size_t(end - begin) - offset : 0;
+        size_t available =
+            begin != nullptr && begin + offset < end ? size_t(end - begin) - offset : 0;
         size_t copied = std::min(part, available);
         if (copied != 0)
             std::memcpy(out, begin + offset, copied);
@@ -45,7 +47,8 @@ void MemoryCacherReadBlocks::ReadDirect(void* destination, size_t position, size
     }
 }
 
-BlockMemoryCacheWriter::BlockMemoryCacheWriter(MemLabelIdentifier label) : m_Label(label), m_Blocks(label)
+BlockMemoryCacheWriter::BlockMemoryCacheWriter(MemLabelIdentifier label)
+    : m_Label(label), m_Blocks(label)
 {
 }
 

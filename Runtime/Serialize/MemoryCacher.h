@@ -30,7 +30,10 @@ private:
 class BlockMemoryCacheWriter : public CacheWriterBase
 {
 public:
-    enum { kBlockSize = 256 };
+    enum
+    {
+        kBlockSize = 256
+    };
 
     explicit BlockMemoryCacheWriter(MemLabelIdentifier label);
     ~BlockMemoryCacheWriter() override;

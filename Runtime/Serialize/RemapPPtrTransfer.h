@@ -59,11 +59,14 @@ public:
         if constexpr (kind == TransferKind::kObjectPointer)
         {
             using Target = std::remove_pointer_t<T>;
-            WithMetaFlags(metaFlags, [&] {
-                int instanceID = RemapInstanceID(GetReferenceInstanceID(data));
-                if (m_WriteBack)
-                    data = ResolveObjectPointer<Target>(instanceID, kNoTransferOptions);
-            });
+            WithMetaFlags(metaFlags,
+                          [&]
+                          {
+                              int instanceID = RemapInstanceID(GetReferenceInstanceID(data));
+                              if (m_WriteBack)
+                                  data =
+                                      ResolveObjectPointer<Target>(instanceID, kNoTransferOptions);
+                          });
         }
         else if constexpr (kMayHoldReferences<T>)
         {

@@ -86,13 +86,12 @@ struct Container<std::pair<First, Second>>
 };
 
 template <class T>
-constexpr bool kIsBasic = std::is_same_v<T, bool> || std::is_same_v<T, char> ||
-                          std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char> ||
-                          std::is_same_v<T, int16_t> || std::is_same_v<T, uint16_t> ||
-                          std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> ||
-                          std::is_same_v<T, long> || std::is_same_v<T, unsigned long> ||
-                          std::is_same_v<T, long long> || std::is_same_v<T, unsigned long long> ||
-                          std::is_same_v<T, float> || std::is_same_v<T, double>;
+constexpr bool kIsBasic =
+    std::is_same_v<T, bool> || std::is_same_v<T, char> || std::is_same_v<T, signed char> ||
+    std::is_same_v<T, unsigned char> || std::is_same_v<T, int16_t> || std::is_same_v<T, uint16_t> ||
+    std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> || std::is_same_v<T, long> ||
+    std::is_same_v<T, unsigned long> || std::is_same_v<T, long long> ||
+    std::is_same_v<T, unsigned long long> || std::is_same_v<T, float> || std::is_same_v<T, double>;
 
 template <class T>
 constexpr TransferKind KindOf()
@@ -120,7 +119,8 @@ using TransferElementType = typename SerializeTraitsDetail::Container<T>::Elemen
 // Values stored exactly as they are held in memory, which arrays move as one
 // block (booleans are read one by one: only 0 and 1 are valid).
 template <class T>
-inline constexpr bool kIsPlainTransferValue = kTransferKind<T> == TransferKind::kBasic && !std::is_same_v<T, bool>;
+inline constexpr bool kIsPlainTransferValue =
+    kTransferKind<T> == TransferKind::kBasic && !std::is_same_v<T, bool>;
 
 template <class T>
 constexpr const char* BasicTypeName()
@@ -182,7 +182,8 @@ constexpr uint64_t MinimumStoredSize()
     else if constexpr (kind == TransferKind::kObjectPointer)
         return 12;
     else if constexpr (kind == TransferKind::kPair)
-        return MinimumStoredSize<typename T::first_type>() + MinimumStoredSize<typename T::second_type>();
+        return MinimumStoredSize<typename T::first_type>() +
+               MinimumStoredSize<typename T::second_type>();
     else if constexpr (kind == TransferKind::kStructure)
         return 1;
     else

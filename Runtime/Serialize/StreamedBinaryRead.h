@@ -17,7 +17,10 @@ template <class Derived, bool kSwap>
 class StreamedBinaryRead
 {
 public:
-    StreamedBinaryRead(uint32_t options, MemLabelIdentifier label) : m_Options(options), m_MemLabel(label) {}
+    StreamedBinaryRead(uint32_t options, MemLabelIdentifier label)
+        : m_Options(options), m_MemLabel(label)
+    {
+    }
 
     uint32_t GetOptions() const { return m_Options; }
     MemLabelIdentifier GetMemoryLabel() const { return m_MemLabel; }
@@ -101,7 +104,8 @@ public:
 
     // Raw byte blocks: the count, then (TransferTypelessData) the bytes, aligned.
     // A count the data cannot back reads as 0.
-    void TransferTypeless(uint32_t* byteSize, const char* name, uint32_t metaFlags = kNoFieldMetaFlags)
+    void TransferTypeless(uint32_t* byteSize, const char* name,
+                          uint32_t metaFlags = kNoFieldMetaFlags)
     {
         (void)name;
         (void)metaFlags;

@@ -12,7 +12,10 @@ struct Matrix4x4f;
 class BinaryWriteTransfer
 {
 public:
-    enum { kRunningPlatform = -2 };
+    enum
+    {
+        kRunningPlatform = -2
+    };
 
     explicit BinaryWriteTransfer(uint32_t options, int targetPlatform = kRunningPlatform)
         : m_Options(options), m_TargetPlatform(targetPlatform)
@@ -114,7 +117,8 @@ public:
         TransferBasicData(pathID);
     }
 
-    void TransferTypeless(uint32_t* byteSize, const char* name, uint32_t metaFlags = kNoFieldMetaFlags)
+    void TransferTypeless(uint32_t* byteSize, const char* name,
+                          uint32_t metaFlags = kNoFieldMetaFlags)
     {
         (void)name;
         (void)metaFlags;

@@ -18,15 +18,18 @@
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
-#define TAVIX_IMPLEMENT_TRANSFER_FOR(name, backend)                  \
-    template void name::Transfer<backend>(backend & transfer);       \
-    void name::VirtualTransfer(backend& transfer) { transfer.TransferRoot(*this); }
+#define TAVIX_IMPLEMENT_TRANSFER_FOR(name, backend)                                                \
+    template void name::Transfer<backend>(backend & transfer);                                     \
+    void name::VirtualTransfer(backend& transfer)                                                  \
+    {                                                                                              \
+        transfer.TransferRoot(*this);                                                              \
+    }
 
-#define TAVIX_IMPLEMENT_TRANSFER(name)                               \
-    TAVIX_IMPLEMENT_TRANSFER_FOR(name, BinaryWriteTransfer)          \
-    TAVIX_IMPLEMENT_TRANSFER_FOR(name, BinaryReadTransfer)           \
-    TAVIX_IMPLEMENT_TRANSFER_FOR(name, PPtrRemapTransfer)            \
-    TAVIX_IMPLEMENT_TRANSFER_FOR(name, TypeTreeTransfer)             \
-    TAVIX_IMPLEMENT_TRANSFER_FOR(name, SwappedBinaryReadTransfer)    \
-    TAVIX_IMPLEMENT_TRANSFER_FOR(name, TypeTreeReadTransfer)         \
+#define TAVIX_IMPLEMENT_TRANSFER(name)                                                             \
+    TAVIX_IMPLEMENT_TRANSFER_FOR(name, BinaryWriteTransfer)                                        \
+    TAVIX_IMPLEMENT_TRANSFER_FOR(name, BinaryReadTransfer)                                         \
+    TAVIX_IMPLEMENT_TRANSFER_FOR(name, PPtrRemapTransfer)                                          \
+    TAVIX_IMPLEMENT_TRANSFER_FOR(name, TypeTreeTransfer)                                           \
+    TAVIX_IMPLEMENT_TRANSFER_FOR(name, SwappedBinaryReadTransfer)                                  \
+    TAVIX_IMPLEMENT_TRANSFER_FOR(name, TypeTreeReadTransfer)                                       \
     static_assert(true, "")

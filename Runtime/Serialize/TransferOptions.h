@@ -34,12 +34,12 @@ enum FieldMetaFlags : uint32_t
     kFieldHidden = 1u << 0,  // both fields of every object reference, string element arrays
     kFieldReadOnly = 1u << 4,
     kFieldFollowReference = 1u << 6,  // the dependency collector follows such references
-    kFieldCheckBox = 1u << 8,  // boolean fields
-    kFieldScript = 1u << 11,  // every script field
-    kFieldNoIndex = 1u << 12,  // left out of the field index under kSkipIndexOfUnindexedFields
+    kFieldCheckBox = 1u << 8,         // boolean fields
+    kFieldScript = 1u << 11,          // every script field
+    kFieldNoIndex = 1u << 12,     // left out of the field index under kSkipIndexOfUnindexedFields
     kFieldAlignAfter = 1u << 14,  // aligned to 4 after this field
     kFieldAnyChildAligned = 1u << 15,  // some descendant carries kFieldAlignAfter
-    kFieldHierarchy = 1u << 16,  // hierarchy links: children, parent, game object, components
+    kFieldHierarchy = 1u << 16,        // hierarchy links: children, parent, game object, components
     kFieldVectorOrColor = 1u << 21,
     kFieldBitMask = 1u << 22,
     kFieldLightmap = 1u << 23,

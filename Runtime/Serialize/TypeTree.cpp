@@ -9,7 +9,8 @@ namespace
 constexpr TypeTreeNode kDefaultNode = {1, 0, 0, 0, 0, -1, -1, 0};
 }  // namespace
 
-TypeTree::TypeTree(MemLabelIdentifier label) : m_Nodes(label), m_StringBuffer(label), m_ByteOffsets(label)
+TypeTree::TypeTree(MemLabelIdentifier label)
+    : m_Nodes(label), m_StringBuffer(label), m_ByteOffsets(label)
 {
     Reset();
 }

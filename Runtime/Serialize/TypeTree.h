@@ -13,12 +13,12 @@
 struct TypeTreeNode
 {
     uint16_t version;
-    uint8_t level;  // 0 for the root, parent + 1 for a child
+    uint8_t level;    // 0 for the root, parent + 1 for a child
     uint8_t isArray;  // an array node: children "size", then "data"
     uint32_t typeName;
     uint32_t fieldName;
     int32_t byteSize;  // -1 when variable
-    int32_t index;  // running field index; -1 when not counted
+    int32_t index;     // running field index; -1 when not counted
     uint32_t metaFlags;
 };
 static_assert(sizeof(TypeTreeNode) == 24);
@@ -26,7 +26,10 @@ static_assert(sizeof(TypeTreeNode) == 24);
 class TypeTree
 {
 public:
-    enum : uint32_t { kCommonStringBit = 0x80000000u };
+    enum : uint32_t
+    {
+        kCommonStringBit = 0x80000000u
+    };
 
     explicit TypeTree(MemLabelIdentifier label = kMemTypeTree);
 

@@ -18,8 +18,8 @@ class TypeTreeReadTransfer
 public:
     // The stored tree describes the object's byteSize bytes at basePosition of
     // the reader's cache.
-    TypeTreeReadTransfer(const TypeTree& storedTree, size_t basePosition, size_t byteSize, uint32_t options,
-                         MemLabelIdentifier label)
+    TypeTreeReadTransfer(const TypeTree& storedTree, size_t basePosition, size_t byteSize,
+                         uint32_t options, MemLabelIdentifier label)
         : m_Options(options), m_MemLabel(label), m_BasePosition(basePosition), m_ByteSize(byteSize),
           m_StoredTree(&storedTree)
     {
@@ -61,7 +61,10 @@ public:
     }
 
     // Raw byte blocks: a block not stored leaves byteSize as given.
-    void TransferTypeless(uint32_t*, const char*, uint32_t = kNoFieldMetaFlags) { m_DidReadLastField = false; }
+    void TransferTypeless(uint32_t*, const char*, uint32_t = kNoFieldMetaFlags)
+    {
+        m_DidReadLastField = false;
+    }
     void TransferTypelessData(uint32_t, void*) {}
 
 private:

@@ -6,7 +6,8 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/Logging.h"
 
-TypeTreeTransfer::TypeTreeTransfer(TypeTree& tree, uint32_t options, const void* objectBase, size_t objectSize)
+TypeTreeTransfer::TypeTreeTransfer(TypeTree& tree, uint32_t options, const void* objectBase,
+                                   size_t objectSize)
     : m_Options(options), m_Tree(tree), m_ObjectBase(static_cast<const uint8_t*>(objectBase)),
       m_ObjectSize(objectSize)
 {
@@ -18,7 +19,8 @@ void TypeTreeTransfer::SetSecondaryRange(const void* base, size_t size)
     m_SecondarySize = size;
 }
 
-void TypeTreeTransfer::BeginField(const char* name, const char* typeName, const void* address, uint32_t metaFlags)
+void TypeTreeTransfer::BeginField(const char* name, const char* typeName, const void* address,
+                                  uint32_t metaFlags)
 {
     int node;
     if (!m_RootFilled)
@@ -31,7 +33,8 @@ void TypeTreeTransfer::BeginField(const char* name, const char* typeName, const 
     {
         uint32_t parentFlags = m_Tree.GetNode(m_CurrentNode).metaFlags;
         node = m_Tree.AddChildNode(m_CurrentNode);
-        m_Tree.GetNode(node).metaFlags = (metaFlags | parentFlags) & ~uint32_t(kFieldAnyChildAligned);
+        m_Tree.GetNode(node).metaFlags =
+            (metaFlags | parentFlags) & ~uint32_t(kFieldAnyChildAligned);
     }
     m_Tree.SetFieldName(node, name);
     m_Tree.SetTypeName(node, typeName);
@@ -47,7 +50,8 @@ void TypeTreeTransfer::BeginField(const char* name, const char* typeName, const 
     {
         if (at >= m_ObjectBase && at < m_ObjectBase + m_ObjectSize)
             m_Tree.SetByteOffset(node, int32_t(at - m_ObjectBase));
-        else if (m_SecondaryBase != nullptr && at >= m_SecondaryBase && at < m_SecondaryBase + m_SecondarySize)
+        else if (m_SecondaryBase != nullptr && at >= m_SecondaryBase &&
+                 at < m_SecondaryBase + m_SecondarySize)
             m_Tree.SetByteOffset(node, int32_t(uint32_t(at - m_SecondaryBase) | 0x80000000u));
     }
     m_CurrentNode = node;
@@ -77,7 +81,8 @@ void TypeTreeTransfer::EndField()
         record.metaFlags |= kFieldAnyChildAligned;
 }
 
-void TypeTreeTransfer::BeginArray(const char* name, const char* typeName, const void* address, uint32_t metaFlags)
+void TypeTreeTransfer::BeginArray(const char* name, const char* typeName, const void* address,
+                                  uint32_t metaFlags)
 {
     BeginField(name, typeName, address, metaFlags);
     m_Tree.GetNode(m_CurrentNode).isArray = 1;
@@ -153,7 +158,8 @@ void TypeTreeTransfer::TransferFloat(const char* name, const void* address)
     EndField();
 }
 
-void TypeTreeTransfer::TransferMatrix4x4(const Matrix4x4f& matrix, const char* name, uint32_t metaFlags)
+void TypeTreeTransfer::TransferMatrix4x4(const Matrix4x4f& matrix, const char* name,
+                                         uint32_t metaFlags)
 {
     static const char* const kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
                                            "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
@@ -180,7 +186,8 @@ void TypeTreeTransfer::TransferAABB(const AABB& box, const char* name, uint32_t 
     EndField();
 }
 
-void TypeTreeTransfer::TransferColorRGBAf(const ColorRGBA& color, const char* name, uint32_t metaFlags)
+void TypeTreeTransfer::TransferColorRGBAf(const ColorRGBA& color, const char* name,
+                                          uint32_t metaFlags)
 {
     BeginField(name, "ColorRGBA", &color, metaFlags | kFieldVectorOrColor);
     TransferFloat("r", &color.r);

@@ -83,26 +83,33 @@ public:
     template <class T>
     void TransferRoot(T& object)
     {
-        BeginField("Base", Object::ClassIDToName(object.GetClassIDVirtual()), &object, kNoFieldMetaFlags);
+        BeginField("Base", Object::ClassIDToName(object.GetClassIDVirtual()), &object,
+                   kNoFieldMetaFlags);
         object.Transfer(*this);
         EndField();
     }
 
     // A reference field typed "PPtr<class name>" with "m_FileID" and "m_PathID".
-    void TransferObjectReference(const char* name, int classID, const void* address, uint32_t metaFlags);
+    void TransferObjectReference(const char* name, int classID, const void* address,
+                                 uint32_t metaFlags);
 
-    void TransferTypeless(uint32_t* byteSize, const char* name, uint32_t metaFlags = kNoFieldMetaFlags);
+    void TransferTypeless(uint32_t* byteSize, const char* name,
+                          uint32_t metaFlags = kNoFieldMetaFlags);
     void TransferTypelessData(uint32_t, const void*) {}
 
     // Named children of value types shared with script fields.
-    void TransferMatrix4x4(const Matrix4x4f& matrix, const char* name, uint32_t metaFlags = kNoFieldMetaFlags);
+    void TransferMatrix4x4(const Matrix4x4f& matrix, const char* name,
+                           uint32_t metaFlags = kNoFieldMetaFlags);
     void TransferAABB(const AABB& box, const char* name, uint32_t metaFlags = kNoFieldMetaFlags);
-    void TransferColorRGBAf(const ColorRGBA& color, const char* name, uint32_t metaFlags = kNoFieldMetaFlags);
+    void TransferColorRGBAf(const ColorRGBA& color, const char* name,
+                            uint32_t metaFlags = kNoFieldMetaFlags);
 
     // The generator's steps, which every transfer call above maps onto.
-    void BeginField(const char* name, const char* typeName, const void* address, uint32_t metaFlags);
+    void BeginField(const char* name, const char* typeName, const void* address,
+                    uint32_t metaFlags);
     void EndField();
-    void BeginArray(const char* name, const char* typeName, const void* address, uint32_t metaFlags);
+    void BeginArray(const char* name, const char* typeName, const void* address,
+                    uint32_t metaFlags);
     void EndArray();
     void SetByteSize(int size);
 

@@ -121,14 +121,16 @@ TEST(CachedBlockWriter, ValueEndingExactlyAtTheBlockEndTakesTheSlowPath)
 
 TEST(CachedBlockWriter, AlignPadsWithZerosFromTheStreamStart)
 {
-    Bytes bytes = WriteStream(0, [](BinaryWriteTransfer& transfer) {
-        CachedBlockWriter& writer = transfer.GetCachedWriter();
-        for (int i = 0; i < 255; ++i)
-            writer.Write(uint8_t(0xFF));
-        writer.Align4();  // 255 -> 256, across nothing
-        writer.Write(uint8_t(0xFF));
-        writer.Align4();  // 257 -> 260, in the second block
-    });
+    Bytes bytes = WriteStream(0,
+                              [](BinaryWriteTransfer& transfer)
+                              {
+                                  CachedBlockWriter& writer = transfer.GetCachedWriter();
+                                  for (int i = 0; i < 255; ++i)
+                                      writer.Write(uint8_t(0xFF));
+                                  writer.Align4();  // 255 -> 256, across nothing
+                                  writer.Write(uint8_t(0xFF));
+                                  writer.Align4();  // 257 -> 260, in the second block
+                              });
     ASSERT_EQ(bytes.size(), 260u);
     EXPECT_EQ(bytes[255], 0);
     EXPECT_EQ(bytes[256], 0xFF);
@@ -142,13 +144,15 @@ TEST(CachedBlockWriter, RefusesWhatItCannotDoWithAnError)
     writer.InitWriting(cache);
     writer.Write(uint32_t(7));
 
-    TestLog::ExpectError("Cannot move the writer from block 0 to position 512: writing moves forward one block at "
-                         "a time.");
+    TestLog::ExpectError(
+        "Cannot move the writer from block 0 to position 512: writing moves forward one block at "
+        "a time.");
     writer.SetPosition(512);  // two blocks ahead
     EXPECT_EQ(writer.GetPosition(), 4u);
 
     uint8_t big[300] = {};
-    TestLog::ExpectError("A single write of 300 bytes does not fit in one block of 256 bytes; nothing was written.");
+    TestLog::ExpectError(
+        "A single write of 300 bytes does not fit in one block of 256 bytes; nothing was written.");
     writer.WriteSlow(big, sizeof(big));
     EXPECT_EQ(writer.GetPosition(), 4u);
 
@@ -216,9 +220,23 @@ TEST_F(ReaderFixture, ReadsOutsideTheRangeAreRefusedOnceAndYieldZeros)
         std::function<void(CachedBlockReader&)> read;
     };
     std::vector<Case> cases = {
-        {"one byte past the end", 8, 12, [](CachedBlockReader& r) { r.Skip(12); uint8_t b = 9; r.Read(b); EXPECT_EQ(b, 0); }},
+        {"one byte past the end", 8, 12,
+         [](CachedBlockReader& r)
+         {
+             r.Skip(12);
+             uint8_t b = 9;
+             r.Read(b);
+             EXPECT_EQ(b, 0);
+         }},
         {"before the start", 16, 8, [](CachedBlockReader& r) { EXPECT_EQ(r.ReadInt32At(12), 0); }},
-        {"past the data", 56, 100, [](CachedBlockReader& r) { r.Skip(6); uint32_t v = 1; r.Read(v); EXPECT_EQ(v, 0u); }},
+        {"past the data", 56, 100,
+         [](CachedBlockReader& r)
+         {
+             r.Skip(6);
+             uint32_t v = 1;
+             r.Read(v);
+             EXPECT_EQ(v, 0u);
+         }},
         {"skipping past the end", 0, 10, [](CachedBlockReader& r) { r.Skip(11); }},
         {"a range starting past the data", 80, 4, [](CachedBlockReader&) {}},
     };
@@ -301,14 +319,18 @@ TEST(CachedBlockReader, ResourceImages)
     dynamic_array<TestLink> links(kMemTempAlloc);
     links.resize_initialized(2);
     links[1].tag = 77;
-    ReadStream<BinaryReadTransfer>(stream, 0, [&](BinaryReadTransfer& transfer) {
-        transfer.GetCachedReader().ArmResourceImage(&resource);
-        transfer.Transfer(shorts, "shorts");
-        EXPECT_EQ(transfer.GetCachedReader().GetArmedResourceImage(), nullptr);
-        // Structured elements read nothing further and keep their contents.
-        transfer.GetCachedReader().ArmResourceImage(&resource);
-        transfer.Transfer(links, "links");
-    });
+    ReadStream<BinaryReadTransfer>(stream, 0,
+                                   [&](BinaryReadTransfer& transfer)
+                                   {
+                                       transfer.GetCachedReader().ArmResourceImage(&resource);
+                                       transfer.Transfer(shorts, "shorts");
+                                       EXPECT_EQ(transfer.GetCachedReader().GetArmedResourceImage(),
+                                                 nullptr);
+                                       // Structured elements read nothing further and keep their
+                                       // contents.
+                                       transfer.GetCachedReader().ArmResourceImage(&resource);
+                                       transfer.Transfer(links, "links");
+                                   });
     ASSERT_EQ(shorts.size(), 4u);
     EXPECT_EQ(std::memcmp(shorts.data(), image.data() + 8, 8), 0);
     ASSERT_EQ(links.size(), 2u);
@@ -317,10 +339,13 @@ TEST(CachedBlockReader, ResourceImages)
     // Outside the image: the out-of-range rule, and no elements.
     Bytes outside = ByteBuilder().U32(4).U32(28).Get();
     TestLog::ExpectError(kCorrupted);
-    ReadResult result = ReadStream<BinaryReadTransfer>(outside, 0, [&](BinaryReadTransfer& transfer) {
-        transfer.GetCachedReader().ArmResourceImage(&resource);
-        transfer.Transfer(shorts, "shorts");
-    });
+    ReadResult result =
+        ReadStream<BinaryReadTransfer>(outside, 0,
+                                       [&](BinaryReadTransfer& transfer)
+                                       {
+                                           transfer.GetCachedReader().ArmResourceImage(&resource);
+                                           transfer.Transfer(shorts, "shorts");
+                                       });
     EXPECT_TRUE(result.outOfBounds);
     EXPECT_TRUE(shorts.empty());
 
@@ -330,10 +355,12 @@ TEST(CachedBlockReader, ResourceImages)
     EngineString text("kept");
     Bytes forString = ByteBuilder().U32(3).U32(0).Get();
     TestLog::ExpectError("Resource image for 'none' couldn't be loaded!");
-    ReadStream<BinaryReadTransfer>(forString, 0, [&](BinaryReadTransfer& transfer) {
-        transfer.GetCachedReader().ArmResourceImage(&pathOnly);
-        transfer.Transfer(text, "text");
-    });
+    ReadStream<BinaryReadTransfer>(forString, 0,
+                                   [&](BinaryReadTransfer& transfer)
+                                   {
+                                       transfer.GetCachedReader().ArmResourceImage(&pathOnly);
+                                       transfer.Transfer(text, "text");
+                                   });
     EXPECT_EQ(text, "kept");
 }
 }  // namespace

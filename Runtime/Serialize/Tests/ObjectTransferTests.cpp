@@ -6,13 +6,15 @@ namespace
 {
 Bytes WriteObject(Object& object, uint32_t options = kNoTransferOptions)
 {
-    return WriteStream(options, [&](BinaryWriteTransfer& transfer) { object.VirtualTransfer(transfer); });
+    return WriteStream(options,
+                       [&](BinaryWriteTransfer& transfer) { object.VirtualTransfer(transfer); });
 }
 
 template <class Backend>
 ReadResult ReadObject(const Bytes& bytes, Object& object, uint32_t options = kNoTransferOptions)
 {
-    return ReadStream<Backend>(bytes, options, [&](Backend& transfer) { object.VirtualTransfer(transfer); });
+    return ReadStream<Backend>(bytes, options,
+                               [&](Backend& transfer) { object.VirtualTransfer(transfer); });
 }
 
 TEST(ObjectTransfer, NamedObjectStoresItsNameAsAString)
@@ -63,8 +65,10 @@ TEST(ObjectTransfer, ObjectsRoundTripInBothByteOrders)
     source->label = "root";
 
     FileReferenceHooks hooks;
-    auto reference = [](TestReferrer* target) { return target != nullptr ? -int64_t(target->GetInstanceID()) * 10 : 0; };
-    auto build = [&](bool bigEndian) {
+    auto reference = [](TestReferrer* target)
+    { return target != nullptr ? -int64_t(target->GetInstanceID()) * 10 : 0; };
+    auto build = [&](bool bigEndian)
+    {
         return ByteBuilder(bigEndian)
             .I32(-7)
             .Reference(0, reference(a))
@@ -85,8 +89,10 @@ TEST(ObjectTransfer, ObjectsRoundTripInBothByteOrders)
         SCOPED_TRACE(bigEndian ? "byte-swapped" : "native");
         TestReferrer* copy = NewTestObject<TestReferrer>();
         copy->notFollowed = a;  // stored as none
-        ReadResult result = bigEndian ? ReadObject<SwappedBinaryReadTransfer>(build(true), *copy, kReadWriteFromSerializedFile)
-                                      : ReadObject<BinaryReadTransfer>(bytes, *copy, kReadWriteFromSerializedFile);
+        ReadResult result =
+            bigEndian ? ReadObject<SwappedBinaryReadTransfer>(build(true), *copy,
+                                                              kReadWriteFromSerializedFile)
+                      : ReadObject<BinaryReadTransfer>(bytes, *copy, kReadWriteFromSerializedFile);
         EXPECT_EQ(result.position, bytes.size());
         EXPECT_FALSE(result.outOfBounds);
         EXPECT_EQ(copy->number, -7);

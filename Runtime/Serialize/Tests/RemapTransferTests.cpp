@@ -54,8 +54,9 @@ TEST_F(RemapFixture, VisitsEveryReferenceInOrderWithTheFlagsInForce)
 
     const uint32_t follow = kFieldFollowReference;
     std::vector<std::pair<int, uint32_t>> expected = {
-        {a->GetInstanceID(), follow}, {b->GetInstanceID(), 0},    {c->GetInstanceID(), follow},
-        {0, follow},                  {a->GetInstanceID(), follow}, {d->GetInstanceID(), follow},
+        {a->GetInstanceID(), follow}, {b->GetInstanceID(), 0},
+        {c->GetInstanceID(), follow}, {0, follow},
+        {a->GetInstanceID(), follow}, {d->GetInstanceID(), follow},
     };
     EXPECT_EQ(functor.visits, expected);
     EXPECT_EQ(transfer.GetMetaFlags(), 0u);
@@ -114,7 +115,7 @@ TEST(DependencyCollection, GathersWhatFollowedReferencesReachOnceThroughCycles)
     b->list.push_back(a);  // a cycle
     b->link.target = c;
     c->notFollowed = unreached;  // not followed
-    c->followed = c;  // onto itself
+    c->followed = c;             // onto itself
     other->followed = a;
 
     for (TestReferrer* start : {a, b})
@@ -122,7 +123,8 @@ TEST(DependencyCollection, GathersWhatFollowedReferencesReachOnceThroughCycles)
         IDCollectorFunctor::IDSet set;
         TestReferrer::s_RemapWalks = 0;
         CollectReferencedObjectIDs(start, set);
-        EXPECT_EQ(set, (IDCollectorFunctor::IDSet{a->GetInstanceID(), b->GetInstanceID(), c->GetInstanceID()}));
+        EXPECT_EQ(set, (IDCollectorFunctor::IDSet{a->GetInstanceID(), b->GetInstanceID(),
+                                                  c->GetInstanceID()}));
         EXPECT_EQ(TestReferrer::s_RemapWalks, 3);
     }
 

@@ -26,8 +26,7 @@ void TestReferrer::Transfer(TransferFunction& transfer)
 
 TAVIX_IMPLEMENT_TRANSFER(TestReferrer);
 
-BlockedBytes::BlockedBytes(const Bytes& bytes, size_t blockSize)
-    : m_Cache(nullptr, 0, blockSize)
+BlockedBytes::BlockedBytes(const Bytes& bytes, size_t blockSize) : m_Cache(nullptr, 0, blockSize)
 {
     for (size_t start = 0; start < bytes.size() || m_Storage.empty(); start += blockSize)
     {
@@ -65,16 +64,16 @@ void RegisterTestReferrer()
 {
     if (Object::FindClassInfo(ClassID(EditorExtension)) == nullptr)
         EditorExtension::RegisterClassInfo();
-    RegisterClassInfo(TestReferrer::kClassID, ClassID(EditorExtension), "TestReferrer", sizeof(TestReferrer),
-                      &Produce<TestReferrer>, false, false);
+    RegisterClassInfo(TestReferrer::kClassID, ClassID(EditorExtension), "TestReferrer",
+                      sizeof(TestReferrer), &Produce<TestReferrer>, false, false);
 }
 
 void RegisterTestNamedAsset()
 {
     if (Object::FindClassInfo(ClassID(NamedObject)) == nullptr)
         NamedObject::RegisterClassInfo();
-    RegisterClassInfo(TestNamedAsset::kClassID, ClassID(NamedObject), "TestNamedAsset", sizeof(TestNamedAsset),
-                      &Produce<TestNamedAsset>, false, false);
+    RegisterClassInfo(TestNamedAsset::kClassID, ClassID(NamedObject), "TestNamedAsset",
+                      sizeof(TestNamedAsset), &Produce<TestNamedAsset>, false, false);
 }
 
 // What engine initialisation does for classes.

@@ -41,13 +41,16 @@ public:
     int GetClassIDVirtual() const override { return kClassID; }
     TAVIX_DECLARE_TRANSFER()
 
-    explicit TestReferrer(MemLabelIdentifier label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+    explicit TestReferrer(MemLabelIdentifier label, ObjectCreationMode mode)
+        : EditorExtension(label, mode)
+    {
+    }
 
     int number = 0;
     TestReferrer* followed = nullptr;  // kFieldFollowReference
     TestReferrer* notFollowed = nullptr;
     dynamic_array<TestReferrer*> list;  // kFieldFollowReference
-    TestLink link;  // kFieldFollowReference on the structure
+    TestLink link;                      // kFieldFollowReference on the structure
     EngineString label;
 
     // How many times a remap walk ran over any TestReferrer.
@@ -64,7 +67,10 @@ public:
     using Super = NamedObject;
     static constexpr int kClassID = 281;
     int GetClassIDVirtual() const override { return kClassID; }
-    explicit TestNamedAsset(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    explicit TestNamedAsset(MemLabelIdentifier label, ObjectCreationMode mode)
+        : NamedObject(label, mode)
+    {
+    }
 
 protected:
     ~TestNamedAsset() override = default;
@@ -73,7 +79,8 @@ protected:
 template <class T>
 T* NewTestObject()
 {
-    return static_cast<T*>(CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    return static_cast<T*>(
+        CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
 }
 
 // Writes through a BlockMemoryCacheWriter; returns the bytes written.
@@ -87,14 +94,16 @@ Bytes WriteStream(uint32_t options, Body body)
     transfer.GetCachedWriter().CompleteWriting();
     Bytes bytes(cache.GetFileLength());
     for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = cache.GetCacheBlocks()[i / BlockMemoryCacheWriter::kBlockSize][i % BlockMemoryCacheWriter::kBlockSize];
+        bytes[i] = cache.GetCacheBlocks()[i / BlockMemoryCacheWriter::kBlockSize]
+                                         [i % BlockMemoryCacheWriter::kBlockSize];
     return bytes;
 }
 
 template <class T>
 Bytes WriteValue(T& value, uint32_t options = kNoTransferOptions)
 {
-    return WriteStream(options, [&](BinaryWriteTransfer& transfer) { transfer.Transfer(value, "value"); });
+    return WriteStream(options,
+                       [&](BinaryWriteTransfer& transfer) { transfer.Transfer(value, "value"); });
 }
 
 // Bytes cut into blocks of one size, readable through a MemoryCacherReadBlocks.
@@ -119,8 +128,8 @@ struct ReadResult
 };
 
 template <class Backend, class Body>
-ReadResult ReadStream(const Bytes& bytes, uint32_t options, Body body, size_t blockSize = 256, size_t start = 0,
-                      size_t size = size_t(-1))
+ReadResult ReadStream(const Bytes& bytes, uint32_t options, Body body, size_t blockSize = 256,
+                      size_t start = 0, size_t size = size_t(-1))
 {
     BlockedBytes blocks(bytes, blockSize);
     Backend transfer(options, kMemBaseObject);
@@ -134,7 +143,8 @@ ReadResult ReadStream(const Bytes& bytes, uint32_t options, Body body, size_t bl
 template <class Backend, class T>
 ReadResult ReadValue(const Bytes& bytes, T& value, uint32_t options = kNoTransferOptions)
 {
-    return ReadStream<Backend>(bytes, options, [&](Backend& transfer) { transfer.Transfer(value, "value"); });
+    return ReadStream<Backend>(bytes, options,
+                               [&](Backend& transfer) { transfer.Transfer(value, "value"); });
 }
 
 // Stored forms, byte by byte, in either byte order.
@@ -155,7 +165,10 @@ public:
         return *this;
     }
     // Length, characters, zero padding to 4 (from the start of the stream).
-    ByteBuilder& String(const std::string& text) { return U32(uint32_t(text.size())).Text(text).Align(); }
+    ByteBuilder& String(const std::string& text)
+    {
+        return U32(uint32_t(text.size())).Text(text).Align();
+    }
     ByteBuilder& Reference(int32_t fileID, int64_t pathID) { return I32(fileID).I64(pathID); }
     ByteBuilder& Align()
     {

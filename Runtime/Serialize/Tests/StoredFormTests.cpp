@@ -70,33 +70,43 @@ TEST(StoredForms, EveryValueFormByteForByteInBothByteOrders)
     CheckForm("unsigned int", uint32_t(0xDEADBEEF), [](ByteBuilder& b) { b.U32(0xDEADBEEF); });
     CheckForm("float", 1.5f, [](ByteBuilder& b) { b.F32(1.5f); });
     // 64-bit values are reversed whole: 01..08 stored big-endian is 08..01.
-    CheckForm("SInt64", int64_t(0x0102030405060708), [](ByteBuilder& b) { b.I64(0x0102030405060708); });
-    CheckForm("UInt64", uint64_t(0xF1F2F3F4F5F6F7F8), [](ByteBuilder& b) { b.I64(int64_t(0xF1F2F3F4F5F6F7F8)); });
-    CheckForm("double", 0.1, [](ByteBuilder& b) {
-        int64_t bits;
-        double value = 0.1;
-        std::memcpy(&bits, &value, 8);
-        b.I64(bits);
-    });
+    CheckForm("SInt64", int64_t(0x0102030405060708),
+              [](ByteBuilder& b) { b.I64(0x0102030405060708); });
+    CheckForm("UInt64", uint64_t(0xF1F2F3F4F5F6F7F8),
+              [](ByteBuilder& b) { b.I64(int64_t(0xF1F2F3F4F5F6F7F8)); });
+    CheckForm("double", 0.1,
+              [](ByteBuilder& b)
+              {
+                  int64_t bits;
+                  double value = 0.1;
+                  std::memcpy(&bits, &value, 8);
+                  b.I64(bits);
+              });
 
     // Strings: length, characters, zero padding to 4; no terminator.
     CheckForm("empty string", EngineString(), [](ByteBuilder& b) { b.U32(0); });
-    CheckForm("5-byte string", EngineString("hello"), [](ByteBuilder& b) { b.U32(5).Text("hello").U8(0).U8(0).U8(0); });
+    CheckForm("5-byte string", EngineString("hello"),
+              [](ByteBuilder& b) { b.U32(5).Text("hello").U8(0).U8(0).U8(0); });
     CheckForm("4-byte string", EngineString("abcd"), [](ByteBuilder& b) { b.U32(4).Text("abcd"); });
 
     // Arrays: count, then the elements, no padding of their own.
-    CheckForm("empty array", dynamic_array<int32_t>(kMemTempAlloc), [](ByteBuilder& b) { b.U32(0); });
+    CheckForm("empty array", dynamic_array<int32_t>(kMemTempAlloc),
+              [](ByteBuilder& b) { b.U32(0); });
     dynamic_array<int32_t> ints(kMemTempAlloc);
     for (int32_t i : {7, -8, 9})
         ints.push_back(i);
     CheckForm("array of int", ints, [](ByteBuilder& b) { b.U32(3).I32(7).I32(-8).I32(9); });
-    CheckForm("array of UInt8", std::vector<uint8_t>{1, 2, 3}, [](ByteBuilder& b) { b.U32(3).U8(1).U8(2).U8(3); });
-    CheckForm("array of SInt16", std::vector<int16_t>{1, -1}, [](ByteBuilder& b) { b.U32(2).U16(1).U16(0xFFFF); });
-    CheckForm("array of strings", Strings{"ab", "c"}, [](ByteBuilder& b) { b.U32(2).String("ab").String("c"); });
+    CheckForm("array of UInt8", std::vector<uint8_t>{1, 2, 3},
+              [](ByteBuilder& b) { b.U32(3).U8(1).U8(2).U8(3); });
+    CheckForm("array of SInt16", std::vector<int16_t>{1, -1},
+              [](ByteBuilder& b) { b.U32(2).U16(1).U16(0xFFFF); });
+    CheckForm("array of strings", Strings{"ab", "c"},
+              [](ByteBuilder& b) { b.U32(2).String("ab").String("c"); });
     CheckForm("set", std::set<int32_t>{3, 1}, [](ByteBuilder& b) { b.U32(2).I32(1).I32(3); });
     CheckForm("map", std::map<int32_t, EngineString>{{2, "bc"}, {1, "a"}},
               [](ByteBuilder& b) { b.U32(2).I32(1).String("a").I32(2).String("bc"); });
-    CheckForm("pair", std::pair<int16_t, float>(-5, 2.0f), [](ByteBuilder& b) { b.U16(0xFFFB).F32(2.0f); });
+    CheckForm("pair", std::pair<int16_t, float>(-5, 2.0f),
+              [](ByteBuilder& b) { b.U16(0xFFFB).F32(2.0f); });
 
     // The 32-bit colour is one "unsigned int": r, g, b, a in memory order.
     ColorRGBA32 color(1, 2, 3, 4);
@@ -105,18 +115,23 @@ TEST(StoredForms, EveryValueFormByteForByteInBothByteOrders)
               [](ByteBuilder& b) { b.F32(0.25f).F32(0.5f).F32(0.75f).F32(1.0f); });
     CheckForm("Vector2f", Vector2f(1, 2), [](ByteBuilder& b) { b.F32(1).F32(2); });
     CheckForm("Vector3f", Vector3f(1, 2, 3), [](ByteBuilder& b) { b.F32(1).F32(2).F32(3); });
-    CheckForm("Vector4f", Vector4f(1, 2, 3, 4), [](ByteBuilder& b) { b.F32(1).F32(2).F32(3).F32(4); });
-    CheckForm("Quaternionf", Quaternionf(0, 0, 0.5f, 1), [](ByteBuilder& b) { b.F32(0).F32(0).F32(0.5f).F32(1); });
-    CheckForm("Rectf", Rectf(1, 2, 30, 40), [](ByteBuilder& b) { b.F32(1).F32(2).F32(30).F32(40); });
+    CheckForm("Vector4f", Vector4f(1, 2, 3, 4),
+              [](ByteBuilder& b) { b.F32(1).F32(2).F32(3).F32(4); });
+    CheckForm("Quaternionf", Quaternionf(0, 0, 0.5f, 1),
+              [](ByteBuilder& b) { b.F32(0).F32(0).F32(0.5f).F32(1); });
+    CheckForm("Rectf", Rectf(1, 2, 30, 40),
+              [](ByteBuilder& b) { b.F32(1).F32(2).F32(30).F32(40); });
     // Row by row, although memory holds the matrix column by column.
     Matrix4x4f matrix;
     for (int i = 0; i < 16; ++i)
         matrix.m_Data[i] = float(i);
-    CheckForm("Matrix4x4f", matrix, [](ByteBuilder& b) {
-        for (int row = 0; row < 4; ++row)
-            for (int column = 0; column < 4; ++column)
-                b.F32(float(column * 4 + row));
-    });
+    CheckForm("Matrix4x4f", matrix,
+              [](ByteBuilder& b)
+              {
+                  for (int row = 0; row < 4; ++row)
+                      for (int column = 0; column < 4; ++column)
+                          b.F32(float(column * 4 + row));
+              });
 }
 
 TEST(StoredForms, BooleansReadAnyNonZeroByteAsTrue)
@@ -145,31 +160,37 @@ TEST(StoredForms, MatrixAndFourWordRoutines)
     Matrix4x4f matrix;
     for (int i = 0; i < 16; ++i)
         matrix.m_Data[i] = float(i) + 0.5f;
-    Bytes viaRoutine = WriteStream(0, [&](BinaryWriteTransfer& transfer) { transfer.TransferMatrix4x4(matrix); });
+    Bytes viaRoutine =
+        WriteStream(0, [&](BinaryWriteTransfer& transfer) { transfer.TransferMatrix4x4(matrix); });
     EXPECT_EQ(viaRoutine, WriteValue(matrix));
     Matrix4x4f back;
-    ReadStream<BinaryReadTransfer>(viaRoutine, 0, [&](BinaryReadTransfer& transfer) { transfer.TransferMatrix4x4(back); });
+    ReadStream<BinaryReadTransfer>(
+        viaRoutine, 0, [&](BinaryReadTransfer& transfer) { transfer.TransferMatrix4x4(back); });
     EXPECT_TRUE(Same(back, matrix));
 
     Rectf rect(1, 2, 3, 4);
-    Bytes four = WriteStream(0, [&](BinaryWriteTransfer& transfer) { transfer.Transfer4x32(&rect); });
+    Bytes four =
+        WriteStream(0, [&](BinaryWriteTransfer& transfer) { transfer.Transfer4x32(&rect); });
     EXPECT_EQ(four, WriteValue(rect));
     Rectf swapped;
     ReadStream<SwappedBinaryReadTransfer>(ByteBuilder(true).F32(1).F32(2).F32(3).F32(4).Get(), 0,
-                                          [&](SwappedBinaryReadTransfer& transfer) { transfer.Transfer4x32(&swapped); });
+                                          [&](SwappedBinaryReadTransfer& transfer)
+                                          { transfer.Transfer4x32(&swapped); });
     EXPECT_EQ(swapped, rect);
 }
 
 TEST(StoredForms, TypelessDataIsCountBytesAndPadding)
 {
     uint8_t block[5] = {9, 8, 7, 6, 5};
-    Bytes bytes = WriteStream(0, [&](BinaryWriteTransfer& transfer) {
-        uint32_t size = sizeof(block);
-        transfer.TransferTypeless(&size, "image data");
-        transfer.TransferTypelessData(size, block);
-        uint32_t after = 0xA1;
-        transfer.Transfer(after, "after");
-    });
+    Bytes bytes = WriteStream(0,
+                              [&](BinaryWriteTransfer& transfer)
+                              {
+                                  uint32_t size = sizeof(block);
+                                  transfer.TransferTypeless(&size, "image data");
+                                  transfer.TransferTypelessData(size, block);
+                                  uint32_t after = 0xA1;
+                                  transfer.Transfer(after, "after");
+                              });
     EXPECT_EQ(bytes, ByteBuilder().U32(5).U8(9).U8(8).U8(7).U8(6).U8(5).Align().U32(0xA1).Get());
 
     // Read into a destination, or skipped without one; the bytes are never swapped.
@@ -177,14 +198,16 @@ TEST(StoredForms, TypelessDataIsCountBytesAndPadding)
     {
         uint8_t back[5] = {};
         uint32_t after = 0;
-        ReadStream<SwappedBinaryReadTransfer>(ByteBuilder(true).U32(5).U8(9).U8(8).U8(7).U8(6).U8(5).Align().U32(0xA1).Get(), 0,
-                                              [&](SwappedBinaryReadTransfer& transfer) {
-                                                  uint32_t size = 0;
-                                                  transfer.TransferTypeless(&size, "image data");
-                                                  EXPECT_EQ(size, 5u);
-                                                  transfer.TransferTypelessData(size, destination ? back : nullptr);
-                                                  transfer.Transfer(after, "after");
-                                              });
+        ReadStream<SwappedBinaryReadTransfer>(
+            ByteBuilder(true).U32(5).U8(9).U8(8).U8(7).U8(6).U8(5).Align().U32(0xA1).Get(), 0,
+            [&](SwappedBinaryReadTransfer& transfer)
+            {
+                uint32_t size = 0;
+                transfer.TransferTypeless(&size, "image data");
+                EXPECT_EQ(size, 5u);
+                transfer.TransferTypelessData(size, destination ? back : nullptr);
+                transfer.Transfer(after, "after");
+            });
         EXPECT_EQ(after, 0xA1u);
         if (destination)
         {
@@ -201,7 +224,8 @@ TEST(StoredForms, ObjectReferencesAreFileAndPathID)
 
     // Without kReadWriteFromSerializedFile: the instance ID and path 0.
     CheckForm("reference in memory", pointer, [&](ByteBuilder& b) { b.Reference(id, 0); });
-    CheckForm("no reference", static_cast<TestReferrer*>(nullptr), [](ByteBuilder& b) { b.Reference(0, 0); });
+    CheckForm("no reference", static_cast<TestReferrer*>(nullptr),
+              [](ByteBuilder& b) { b.Reference(0, 0); });
 
     // With it: the file-relative pair, converted both ways.
     {
@@ -212,11 +236,13 @@ TEST(StoredForms, ObjectReferencesAreFileAndPathID)
         ReadValue<BinaryReadTransfer>(bytes, back, kReadWriteFromSerializedFile);
         EXPECT_EQ(back, target);
         back = nullptr;
-        ReadValue<SwappedBinaryReadTransfer>(ByteBuilder(true).Reference(0, -int64_t(id) * 10).Get(), back,
-                                             kReadWriteFromSerializedFile);
+        ReadValue<SwappedBinaryReadTransfer>(
+            ByteBuilder(true).Reference(0, -int64_t(id) * 10).Get(), back,
+            kReadWriteFromSerializedFile);
         EXPECT_EQ(back, target);
         // A file ID that names no file gives no object.
-        ReadValue<BinaryReadTransfer>(ByteBuilder().Reference(3, 10).Get(), back, kReadWriteFromSerializedFile);
+        ReadValue<BinaryReadTransfer>(ByteBuilder().Reference(3, 10).Get(), back,
+                                      kReadWriteFromSerializedFile);
         EXPECT_EQ(back, nullptr);
     }
 
@@ -242,7 +268,8 @@ void CheckRefusedCount(const char* what, uint32_t count, const Bytes& tail)
         T value{};
         uint32_t after = 0xFFFFFFFF;
         TestLog::ExpectError(kCorrupted);
-        auto body = [&](auto& transfer) {
+        auto body = [&](auto& transfer)
+        {
             transfer.Transfer(value, "value");
             transfer.Transfer(after, "after");
         };
@@ -272,7 +299,8 @@ TEST(StoredForms, CountsThatTheDataCanBackAreRead)
 {
     // Exactly enough bytes: three ints, then nothing.
     dynamic_array<int32_t> ints(kMemTempAlloc);
-    ReadResult result = ReadValue<BinaryReadTransfer>(ByteBuilder().U32(3).I32(1).I32(2).I32(3).Get(), ints);
+    ReadResult result =
+        ReadValue<BinaryReadTransfer>(ByteBuilder().U32(3).I32(1).I32(2).I32(3).Get(), ints);
     EXPECT_FALSE(result.outOfBounds);
     ASSERT_EQ(ints.size(), 3u);
     EXPECT_EQ(ints[2], 3);

@@ -56,8 +56,8 @@ std::vector<Row> Generate(T& value, uint32_t options, TypeTree& tree)
     for (int i = 0; i < tree.GetNodeCount(); ++i)
     {
         const TypeTreeNode& node = tree.GetNode(i);
-        rows.push_back({node.level, tree.GetTypeName(i), tree.GetFieldName(i), node.byteSize, node.index,
-                        node.metaFlags, node.version, node.isArray});
+        rows.push_back({node.level, tree.GetTypeName(i), tree.GetFieldName(i), node.byteSize,
+                        node.index, node.metaFlags, node.version, node.isArray});
     }
     return rows;
 }
@@ -65,20 +65,23 @@ std::vector<Row> Generate(T& value, uint32_t options, TypeTree& tree)
 bool operator==(const Row& a, const Row& b)
 {
     return a.level == b.level && a.type == b.type && a.name == b.name && a.byteSize == b.byteSize &&
-           a.index == b.index && a.flags == b.flags && a.version == b.version && a.isArray == b.isArray;
+           a.index == b.index && a.flags == b.flags && a.version == b.version &&
+           a.isArray == b.isArray;
 }
 
 void PrintTo(const Row& r, std::ostream* out)
 {
-    *out << "{" << r.level << " " << r.type << " " << r.name << " " << r.byteSize << " " << r.index << " 0x"
-         << std::hex << r.flags << std::dec << " v" << r.version << " a" << r.isArray << "}";
+    *out << "{" << r.level << " " << r.type << " " << r.name << " " << r.byteSize << " " << r.index
+         << " 0x" << std::hex << r.flags << std::dec << " v" << r.version << " a" << r.isArray
+         << "}";
 }
 
 TEST(TypeTreeTransfer, FixedFieldsSumUpAndStringsMakeTheSizeVariable)
 {
     Flat flat;
     TypeTree flatTree;
-    EXPECT_EQ(Generate(flat, 0, flatTree), (std::vector<Row>{{0, "Flat", "Base", 4, 0, 0}, {1, "int", "count", 4, 1, 0}}));
+    EXPECT_EQ(Generate(flat, 0, flatTree),
+              (std::vector<Row>{{0, "Flat", "Base", 4, 0, 0}, {1, "int", "count", 4, 1, 0}}));
 
     WithString value;
     TypeTree tree;
@@ -118,9 +121,9 @@ TEST(TypeTreeTransfer, ObjectsReferencesAndContainers)
     GenerateObjectTypeTree(*object, tree, 0);
     std::vector<Row> rows;
     for (int i = 0; i < tree.GetNodeCount(); ++i)
-        rows.push_back({tree.GetNode(i).level, tree.GetTypeName(i), tree.GetFieldName(i), tree.GetNode(i).byteSize,
-                        tree.GetNode(i).index, tree.GetNode(i).metaFlags, tree.GetNode(i).version,
-                        tree.GetNode(i).isArray});
+        rows.push_back({tree.GetNode(i).level, tree.GetTypeName(i), tree.GetFieldName(i),
+                        tree.GetNode(i).byteSize, tree.GetNode(i).index, tree.GetNode(i).metaFlags,
+                        tree.GetNode(i).version, tree.GetNode(i).isArray});
     std::vector<Row> expected = {
         {0, "TestReferrer", "Base", -1, 0, 0x8000},
         {1, "int", "number", 4, 1, 0},
@@ -150,7 +153,8 @@ TEST(TypeTreeTransfer, ObjectsReferencesAndContainers)
     // A name met several times is stored once.
     EXPECT_EQ(tree.GetNode(2).typeName, tree.GetNode(16).typeName);
     EXPECT_EQ(tree.GetByteOffset(0), 0);
-    EXPECT_EQ(tree.GetByteOffset(1), int32_t(reinterpret_cast<uint8_t*>(&object->number) - reinterpret_cast<uint8_t*>(object)));
+    EXPECT_EQ(tree.GetByteOffset(1), int32_t(reinterpret_cast<uint8_t*>(&object->number) -
+                                             reinterpret_cast<uint8_t*>(object)));
     DestroySingleObject(object);
 }
 
