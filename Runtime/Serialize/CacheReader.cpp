@@ -90,6 +90,14 @@ void CachedBlockReader::CheckBounds(size_t position, size_t size)
         ReportOutOfBounds();
 }
 
+bool CachedBlockReader::CheckBoundsOrZero(void* destination, size_t position, size_t size)
+{
+    CheckBounds(position, size);
+    if (m_OutOfBounds)
+        std::memset(destination, 0, size);
+    return !m_OutOfBounds;
+}
+
 void CachedBlockReader::ReportOutOfBounds()
 {
     EngineString message("The file '");
@@ -107,12 +115,8 @@ void CachedBlockReader::ReadSlow(void* destination, size_t size)
         return;
     }
     size_t position = GetPosition();
-    CheckBounds(position, size);
-    if (m_OutOfBounds)
-    {
-        std::memset(destination, 0, size);
+    if (!CheckBoundsOrZero(destination, position, size))
         return;
-    }
     SetPosition(position);
     uint8_t* out = static_cast<uint8_t*>(destination);
     size_t inBlock =
@@ -141,12 +145,8 @@ void CachedBlockReader::Read(void* destination, size_t size)
         return;
     }
     size_t position = GetPosition();
-    CheckBounds(position, size);
-    if (m_OutOfBounds)
-    {
-        std::memset(destination, 0, size);
+    if (!CheckBoundsOrZero(destination, position, size))
         return;
-    }
     uint8_t* out = static_cast<uint8_t*>(destination);
     size_t remaining = size;
     size_t inBlock = position % m_BlockSize;

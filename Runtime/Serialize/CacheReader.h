@@ -149,6 +149,8 @@ private:
 
     // The three range tests; the first that fails reports and flags.
     void CheckBounds(size_t position, size_t size);
+    // CheckBounds; when flagged, zero-fills the destination and answers false.
+    bool CheckBoundsOrZero(void* destination, size_t position, size_t size);
     void ReportOutOfBounds();
     void LockActiveBlock(size_t block);
     void UnlockActiveBlock();

@@ -18,7 +18,7 @@ protected:
     ~GenerateIDFunctor() = default;
 };
 
-class PPtrRemapTransfer
+class PPtrRemapTransfer : public TransferBackendKind<false, false, true, false>
 {
 public:
     PPtrRemapTransfer(uint32_t options, bool writeBack);
@@ -30,10 +30,6 @@ public:
     uint32_t GetOptions() const { return m_Options; }
     bool IsWritingBack() const { return m_WriteBack; }
 
-    static constexpr bool IsReading() { return false; }
-    static constexpr bool IsWriting() { return false; }
-    static constexpr bool IsRemapping() { return true; }
-    static constexpr bool IsGeneratingTypeTree() { return false; }
     static constexpr bool IsSwapping() { return false; }
 
     void SetVersion(int) {}

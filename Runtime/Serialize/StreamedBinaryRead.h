@@ -14,7 +14,7 @@
 struct Matrix4x4f;
 
 template <class Derived, bool kSwap>
-class StreamedBinaryRead
+class StreamedBinaryRead : public TransferBackendKind<true, false, false, false>
 {
 public:
     StreamedBinaryRead(uint32_t options, MemLabelIdentifier label)
@@ -26,10 +26,6 @@ public:
     MemLabelIdentifier GetMemoryLabel() const { return m_MemLabel; }
     CachedBlockReader& GetCachedReader() { return m_Reader; }
 
-    static constexpr bool IsReading() { return true; }
-    static constexpr bool IsWriting() { return false; }
-    static constexpr bool IsRemapping() { return false; }
-    static constexpr bool IsGeneratingTypeTree() { return false; }
     static constexpr bool IsSwapping() { return kSwap; }
 
     void SetVersion(int) {}

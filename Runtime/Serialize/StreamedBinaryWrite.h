@@ -9,7 +9,7 @@
 
 struct Matrix4x4f;
 
-class BinaryWriteTransfer
+class BinaryWriteTransfer : public TransferBackendKind<false, true, false, false>
 {
 public:
     enum
@@ -26,10 +26,6 @@ public:
     int GetTargetPlatform() const { return m_TargetPlatform; }
     CachedBlockWriter& GetCachedWriter() { return m_Writer; }
 
-    static constexpr bool IsReading() { return false; }
-    static constexpr bool IsWriting() { return true; }
-    static constexpr bool IsRemapping() { return false; }
-    static constexpr bool IsGeneratingTypeTree() { return false; }
     static constexpr bool IsSwapping() { return false; }
 
     void SetVersion(int) {}

@@ -46,3 +46,14 @@ enum FieldMetaFlags : uint32_t
     kFieldCharScriptField = 1u << 25,
     kFieldScriptReference = 1u << 26,
 };
+
+// What a backend answers about itself, for class routines that do some work
+// only when reading, writing or remapping.
+template <bool kReading, bool kWriting, bool kRemapping, bool kGeneratingTypeTree>
+struct TransferBackendKind
+{
+    static constexpr bool IsReading() { return kReading; }
+    static constexpr bool IsWriting() { return kWriting; }
+    static constexpr bool IsRemapping() { return kRemapping; }
+    static constexpr bool IsGeneratingTypeTree() { return kGeneratingTypeTree; }
+};

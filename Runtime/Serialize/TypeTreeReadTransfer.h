@@ -13,7 +13,7 @@
 
 class TypeTree;
 
-class TypeTreeReadTransfer
+class TypeTreeReadTransfer : public TransferBackendKind<true, false, false, false>
 {
 public:
     // The stored tree describes the object's byteSize bytes at basePosition of
@@ -32,10 +32,6 @@ public:
     size_t GetBasePosition() const { return m_BasePosition; }
     size_t GetByteSize() const { return m_ByteSize; }
 
-    static constexpr bool IsReading() { return true; }
-    static constexpr bool IsWriting() { return false; }
-    static constexpr bool IsRemapping() { return false; }
-    static constexpr bool IsGeneratingTypeTree() { return false; }
     bool IsSwapping() const { return (m_Options & kSwapEndianess) != 0; }
 
     void SetVersion(int version) { m_ExpectedVersion = version; }

@@ -11,7 +11,7 @@ struct AABB;
 struct ColorRGBA;
 struct Matrix4x4f;
 
-class TypeTreeTransfer
+class TypeTreeTransfer : public TransferBackendKind<false, false, false, true>
 {
 public:
     // The tree must hold only its root (TypeTree::Reset). objectBase and
@@ -23,10 +23,6 @@ public:
     void SetSecondaryRange(const void* base, size_t size);
     void ClearTypelessFlag() { m_IsTypeless = false; }
 
-    static constexpr bool IsReading() { return false; }
-    static constexpr bool IsWriting() { return false; }
-    static constexpr bool IsRemapping() { return false; }
-    static constexpr bool IsGeneratingTypeTree() { return true; }
     static constexpr bool IsSwapping() { return false; }
 
     void SetVersion(int version);

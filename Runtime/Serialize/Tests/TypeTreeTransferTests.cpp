@@ -47,11 +47,8 @@ struct Row
     int isArray = 0;
 };
 
-template <class T>
-std::vector<Row> Generate(T& value, uint32_t options, TypeTree& tree)
+std::vector<Row> Rows(const TypeTree& tree)
 {
-    TypeTreeTransfer transfer(tree, options, &value, sizeof(T));
-    transfer.Transfer(value, "Base");
     std::vector<Row> rows;
     for (int i = 0; i < tree.GetNodeCount(); ++i)
     {
@@ -60,6 +57,14 @@ std::vector<Row> Generate(T& value, uint32_t options, TypeTree& tree)
                         node.index, node.metaFlags, node.version, node.isArray});
     }
     return rows;
+}
+
+template <class T>
+std::vector<Row> Generate(T& value, uint32_t options, TypeTree& tree)
+{
+    TypeTreeTransfer transfer(tree, options, &value, sizeof(T));
+    transfer.Transfer(value, "Base");
+    return Rows(tree);
 }
 
 bool operator==(const Row& a, const Row& b)
@@ -119,11 +124,7 @@ TEST(TypeTreeTransfer, ObjectsReferencesAndContainers)
     TestReferrer* object = NewTestObject<TestReferrer>();
     TypeTree tree;
     GenerateObjectTypeTree(*object, tree, 0);
-    std::vector<Row> rows;
-    for (int i = 0; i < tree.GetNodeCount(); ++i)
-        rows.push_back({tree.GetNode(i).level, tree.GetTypeName(i), tree.GetFieldName(i),
-                        tree.GetNode(i).byteSize, tree.GetNode(i).index, tree.GetNode(i).metaFlags,
-                        tree.GetNode(i).version, tree.GetNode(i).isArray});
+    std::vector<Row> rows = Rows(tree);
     std::vector<Row> expected = {
         {0, "TestReferrer", "Base", -1, 0, 0x8000},
         {1, "int", "number", 4, 1, 0},
