@@ -50,6 +50,10 @@ void ScriptGCStart()
     // Unreachable finalizable objects are finalized together, in no order,
     // whatever they refer to (what they reach stays alive until then).
     GC_set_java_finalization(1);
+    // One marker: with parallel marker threads, garbage stayed retained across
+    // full collections (its finalizers never ran). The engine collects seldom,
+    // on heaps of a few tens of megabytes, where parallel marking gains little.
+    GC_set_markers_count(1);
     GC_INIT();
     GC_allow_register_threads();
     GC_expand_hp(kInitialHeapSize);

@@ -96,8 +96,7 @@ struct RuntimeState
 
 RuntimeState& State()
 {
-    static RuntimeState s_State;
-    return s_State;
+    return ScriptImmortal<RuntimeState>();
 }
 
 int32_t SlotOf(uintptr_t memberFunctionBits)

@@ -25,8 +25,7 @@ struct HandleTable
 
 HandleTable& Table()
 {
-    static HandleTable s_Table;
-    return s_Table;
+    return ScriptImmortal<HandleTable>();
 }
 
 bool IsFree(uintptr_t slot)

@@ -5,10 +5,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 
 class Mutex;
+
+// A process-wide object that is never destroyed: its memory stays owned after
+// the memory manager shuts down and while other threads may still use it.
+template <typename T>
+T& ScriptImmortal()
+{
+    alignas(T) static unsigned char storage[sizeof(T)];
+    static T* object = new (storage) T();
+    return *object;
+}
 
 // --- Collector (GarbageCollector.cpp) ---
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Platform/ScriptRuntime/ScriptRuntimeInternal.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/EngineString.h"
 
@@ -26,8 +26,7 @@ struct InternalCallMap
 
 InternalCallMap& Map()
 {
-    static InternalCallMap s_Map;
-    return s_Map;
+    return ScriptImmortal<InternalCallMap>();
 }
 }  // namespace
 

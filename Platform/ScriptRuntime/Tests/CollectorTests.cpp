@@ -168,6 +168,7 @@ TEST(ScriptRuntimeThreads, AttachOnceDetachOnceAndTheMainThreadStays)
 
 TEST(ScriptRuntimeFinalizers, RunOnlyWhenAskedAndOnTheAskingThread)
 {
+    ScriptRuntimeRunFinalizers();  // whatever earlier tests left
     TakeFinalized();
     // Made on a thread that then ends: no stack holds them any more.
     OnAttachedThread(
@@ -184,13 +185,22 @@ TEST(ScriptRuntimeFinalizers, RunOnlyWhenAskedAndOnTheAskingThread)
     std::set<int32_t> ids;
     for (const Finalized& f : finalized)
     {
-        ids.insert(f.id);
+        if (f.id >= 1 && f.id <= 20)
+            ids.insert(f.id);
         EXPECT_TRUE(pthread_equal(f.thread, pthread_self()));
     }
     EXPECT_EQ(ids.size(), 20u);
     // Classes without a finalizer of their own are not tracked.
     EXPECT_EQ(Tag::GetScriptingClassStatic()->flags & kScriptingClassHasFinalizer, 0u);
     EXPECT_NE(Tracked::GetScriptingClassStatic()->flags & kScriptingClassHasFinalizer, 0u);
+}
+
+// Overwrites the stack below this frame, where stale object pointers may linger.
+[[gnu::noinline]] void ScrubStack()
+{
+    volatile char scratch[64 * 1024];
+    for (size_t i = 0; i < sizeof scratch; i += 64)
+        scratch[i] = 0;
 }
 
 [[gnu::noinline]] void ThrowTracked(int32_t id)
@@ -272,10 +282,18 @@ TEST(ScriptRuntimeCollectorStress, NothingReachableIsCollectedWhenEveryAllocatio
     second.join();
     ScriptRuntimeSetCollectBeforeEveryAllocation(false);
     // An object that a finalizable object refers to stays alive until that
-    // finalizer has run: a chain of two takes two rounds.
+    // finalizer has run: a chain of two takes two rounds, more when a stale
+    // copy of a pointer on this stack holds an object for a round (the
+    // collector scans stacks conservatively).
     std::vector<Finalized> finalizedList;
-    for (int round = 0; round < 3; ++round)
+    auto garbageFinalized = [&finalizedList]
     {
+        return std::count_if(finalizedList.begin(), finalizedList.end(),
+                             [](const Finalized& f) { return f.id >= 200; });
+    };
+    for (int round = 0; round < 10 && garbageFinalized() < 60; ++round)
+    {
+        ScrubStack();
         ScriptRuntimeCollect();
         ScriptRuntimeRunFinalizers();
         std::vector<Finalized> more = TakeFinalized();
