@@ -21,6 +21,7 @@ void CachedBlockReader::InitRead(CacheReaderBase& cache, size_t position, size_t
     UnlockActiveBlock();
     m_Cache = &cache;
     m_BlockSize = cache.GetBlockSize();
+    m_DataLength = cache.GetFileLength();
     m_Start = position;
     m_End = position + size;
     m_OutOfBounds = false;
@@ -84,7 +85,7 @@ void CachedBlockReader::CheckBounds(size_t position, size_t size)
 {
     if (m_OutOfBounds)
         return;
-    size_t length = m_Cache->GetFileLength();
+    size_t length = m_DataLength;
     if (size > length || position > length - size || size > m_End || position > m_End - size ||
         position < m_Start)
         ReportOutOfBounds();
@@ -158,8 +159,7 @@ void CachedBlockReader::Read(void* destination, size_t size)
         position += part;
         remaining -= part;
     }
-    size_t whole =
-        (std::min(m_Cache->GetFileLength(), position + remaining) - position) / m_BlockSize;
+    size_t whole = (std::min(m_DataLength, position + remaining) - position) / m_BlockSize;
     if (whole >= 1)
     {
         size_t bytes = whole * m_BlockSize;
@@ -186,10 +186,10 @@ void CachedBlockReader::Skip(size_t size)
         SetPosition(GetPosition() + size);
 }
 
-bool CachedBlockReader::CanRead(uint64_t size)
+bool CachedBlockReader::CanReadSlow(uint64_t size)
 {
     size_t position = GetPosition();
-    size_t limit = std::min(m_End, m_Cache->GetFileLength());
+    size_t limit = std::min(m_End, m_DataLength);
     if (position <= limit && size <= limit - position)
         return true;
     if (!m_OutOfBounds)

@@ -114,7 +114,13 @@ public:
     // When they do not, a count read from the stream announces data that is
     // not there: the out-of-range rule applies, and nothing more of the range
     // is read (every later read yields zeros).
-    bool CanRead(uint64_t size);
+    bool CanRead(uint64_t size)
+    {
+        // The active block never reaches past the range.
+        if (m_CacheEnd >= m_CacheCurrent && uint64_t(m_CacheEnd - m_CacheCurrent) >= size)
+            return true;
+        return CanReadSlow(size);
+    }
 
     // Resource images: the group is copied in when an object read starts; a
     // class routine arms one image for the next array or string it transfers.
@@ -147,6 +153,7 @@ private:
         return value;
     }
 
+    bool CanReadSlow(uint64_t size);
     // The three range tests; the first that fails reports and flags.
     void CheckBounds(size_t position, size_t size);
     // CheckBounds; when flagged, zero-fills the destination and answers false.
@@ -164,6 +171,7 @@ private:
     size_t m_BlockSize = 0;
     size_t m_Start = 0;
     size_t m_End = 0;
+    size_t m_DataLength = 0;  // the cache's, taken when the read starts
     bool m_OutOfBounds = false;
     ResourceImage* m_ResourceImage = nullptr;
     ResourceImageGroup m_ResourceImageGroup;

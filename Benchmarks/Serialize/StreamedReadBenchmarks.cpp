@@ -1,0 +1,138 @@
+// The streamed read of 10^5 small objects beside a raw memcpy of the same
+// bytes. Each object is read as an object read is: the reader is bound to the
+// object's range of the stream (InitRead), the routine runs, and the reader is
+// released (EndRead). Objects are read into records that already hold storage
+// of the right size (steady state: no allocation).
+//
+// An object is a transform-like record: rotation, position, scale, layer,
+// tag, active flag, a short name and a short list of IDs (72 to 80 bytes).
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Utilities/Logging.h"
+
+namespace
+{
+struct SmallObject
+{
+    Quaternionf rotation{0, 0, 0, 1};
+    Vector3f position{0, 0, 0};
+    Vector3f scale{1, 1, 1};
+    uint32_t layer = 0;
+    uint16_t tag = 0;
+    bool active = true;
+    EngineString name;
+    dynamic_array<int32_t> ids{kMemTempAlloc};
+
+    static const char* GetTypeString() { return "SmallObject"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(rotation, "m_LocalRotation");
+        transfer.Transfer(position, "m_LocalPosition");
+        transfer.Transfer(scale, "m_LocalScale");
+        transfer.Transfer(layer, "m_Layer");
+        transfer.Transfer(tag, "m_Tag");
+        transfer.Transfer(active, "m_IsActive");
+        transfer.Align();
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(ids, "m_Ids");
+    }
+};
+
+const int kObjectCount = 100000;
+
+// The objects written once into 256-byte blocks, with each object's range.
+struct Stream
+{
+    BlockMemoryCacheWriter cache{kMemTempAlloc};
+    std::vector<std::pair<size_t, size_t>> ranges;
+    std::vector<SmallObject> targets;
+
+    Stream()
+    {
+        BinaryWriteTransfer transfer(0);
+        CachedBlockWriter& writer = transfer.GetCachedWriter();
+        writer.InitWriting(cache);
+        for (int i = 0; i < kObjectCount; ++i)
+        {
+            SmallObject object;
+            object.position = Vector3f(float(i), 2.0f, -float(i));
+            object.layer = uint32_t(i % 32);
+            object.tag = uint16_t(i % 7);
+            object.name = FormatString("Object %d", i % 1000).c_str();
+            for (int k = 0; k < 4; ++k)
+                object.ids.push_back(i * 4 + k);
+            size_t start = writer.GetPosition();
+            transfer.Transfer(object, "Base");
+            ranges.push_back({start, writer.GetPosition() - start});
+            targets.push_back(object);
+        }
+        writer.CompleteWriting();
+    }
+};
+
+Stream& GetStream()
+{
+    static Stream stream;
+    return stream;
+}
+
+template <class Backend>
+void BM_StreamedRead(benchmark::State& state)
+{
+    Stream& stream = GetStream();
+    MemoryCacherReadBlocks blocks(stream.cache.GetCacheBlocks(), int(stream.cache.GetFileLength()),
+                                  BlockMemoryCacheWriter::kBlockSize);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kObjectCount; ++i)
+        {
+            Backend transfer(0, kMemTempAlloc);
+            CachedBlockReader& reader = transfer.GetCachedReader();
+            reader.InitRead(blocks, stream.ranges[size_t(i)].first,
+                            stream.ranges[size_t(i)].second);
+            transfer.Transfer(stream.targets[size_t(i)], "Base");
+            reader.EndRead();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stream.cache.GetFileLength()));
+    state.counters["objects"] =
+        benchmark::Counter(double(state.iterations()) * kObjectCount, benchmark::Counter::kIsRate);
+}
+
+// The same bytes copied out of the same blocks into one buffer.
+void BM_MemcpyBaseline(benchmark::State& state)
+{
+    Stream& stream = GetStream();
+    size_t length = stream.cache.GetFileLength();
+    std::vector<uint8_t> destination(length);
+    uint8_t* const* blocks = stream.cache.GetCacheBlocks();
+    for (auto _ : state)
+    {
+        for (size_t offset = 0; offset < length; offset += BlockMemoryCacheWriter::kBlockSize)
+        {
+            size_t size = std::min<size_t>(BlockMemoryCacheWriter::kBlockSize, length - offset);
+            std::memcpy(destination.data() + offset,
+                        blocks[offset / BlockMemoryCacheWriter::kBlockSize], size);
+        }
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(length));
+}
+
+BENCHMARK(BM_MemcpyBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_StreamedRead, BinaryReadTransfer)->Unit(benchmark::kMillisecond);
+// The same bytes as if written in the other byte order: every value reversed.
+BENCHMARK_TEMPLATE(BM_StreamedRead, SwappedBinaryReadTransfer)->Unit(benchmark::kMillisecond);
+}  // namespace
