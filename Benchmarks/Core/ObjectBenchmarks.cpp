@@ -10,22 +10,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Benchmarks/Core/BenchmarkClasses.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 
 namespace
 {
 constexpr int kObjectCount = 100000;
-
-void EnsureClassesRegistered()
-{
-    static bool registered = [] {
-        RegisterAllClasses();
-        InitializeAllClasses();
-        return true;
-    }();
-    (void)registered;
-}
 
 // A plain polymorphic record of Object's size.
 struct PlainObject
