@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(GameManager);
 TAVIX_IMPLEMENT_CLASS(GlobalGameManager);
@@ -25,3 +26,19 @@ const char* LevelGameManager::GetName() const
 {
     return Object::ClassIDToName(GetClassIDVirtual());
 }
+
+// Nothing of their own: the object's root node, named after the class, wraps
+// the fields of the manager that derives from them.
+template <class TransferFunction>
+void GlobalGameManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+TAVIX_IMPLEMENT_TRANSFER(GlobalGameManager);
+
+template <class TransferFunction>
+void LevelGameManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+TAVIX_IMPLEMENT_TRANSFER(LevelGameManager);

@@ -27,6 +27,7 @@ protected:
 class GlobalGameManager : public GameManager
 {
     TAVIX_DECLARE_OBJECT_CLASS(GlobalGameManager, GameManager)
+    TAVIX_DECLARE_TRANSFER()
 public:
     explicit GlobalGameManager(MemLabelIdentifier label, ObjectCreationMode mode)
         : GameManager(label, mode)
@@ -43,6 +44,7 @@ protected:
 class LevelGameManager : public GameManager
 {
     TAVIX_DECLARE_OBJECT_CLASS(LevelGameManager, GameManager)
+    TAVIX_DECLARE_TRANSFER()
 public:
     explicit LevelGameManager(MemLabelIdentifier label, ObjectCreationMode mode)
         : GameManager(label, mode)

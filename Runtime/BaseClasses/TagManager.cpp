@@ -1,7 +1,10 @@
 #include "Runtime/BaseClasses/TagManager.h"
 
+#include <cstdio>
+
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(TagManager);
@@ -160,3 +163,51 @@ void TagManager::ApplyStoredNames(const NameList& tags, const NameList& layers,
         }
     }
 }
+
+template <class TransferFunction>
+void TagManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    // No object references: the remapping form visits nothing.
+    if constexpr (TransferFunction::IsRemapping())
+        return;
+
+    NameList tags;
+    NameList layers;
+    SortingLayerList sortingLayers;
+    if constexpr (!TransferFunction::IsReading())
+    {
+        for (auto it = m_TagNamesByNumber.lower_bound(kFirstUserTag);
+             it != m_TagNamesByNumber.end() && it->first <= kLastUserTag; ++it)
+            tags.push_back(it->second);
+        layers.assign(m_LayerNames, m_LayerNames + kLayerCount);
+        sortingLayers = m_SortingLayers;
+    }
+
+    transfer.Transfer(tags, "tags", 0x800);
+    bool layersAsFields = false;
+    if constexpr (requires { transfer.IsStoredVersion(1); })
+        layersAsFields = transfer.IsStoredVersion(1);
+    if (layersAsFields)
+    {
+        // The first stored form: one field per layer; a missing one keeps the name.
+        layers.assign(m_LayerNames, m_LayerNames + kLayerCount);
+        char field[32];
+        for (int i = 0; i < kLayerCount; ++i)
+        {
+            std::snprintf(field, sizeof(field),
+                          i < kFirstUserLayer ? "Builtin Layer %d" : "User Layer %d", i);
+            transfer.Transfer(layers[i], field);
+        }
+    }
+    else
+    {
+        transfer.Transfer(layers, "layers", 0x800);
+    }
+    transfer.Transfer(sortingLayers, "m_SortingLayers");
+
+    if constexpr (TransferFunction::IsReading())
+        ApplyStoredNames(tags, layers, sortingLayers);
+}
+TAVIX_IMPLEMENT_TRANSFER(TagManager);

@@ -13,6 +13,14 @@ struct SortingLayerEntry
 {
     EngineString name;
     uint32_t uniqueID;  // 0 is the default layer "Default"
+
+    static const char* GetTypeString() { return "SortingLayerEntry"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "name");
+        transfer.Transfer(uniqueID, "uniqueID");
+    }
 };
 
 enum BuiltinTag
@@ -37,6 +45,7 @@ enum
 class TagManager : public GlobalGameManager
 {
     TAVIX_DECLARE_OBJECT_CLASS(TagManager, GlobalGameManager)
+    TAVIX_DECLARE_TRANSFER()
 public:
     using NameList = std::vector<EngineString, stl_allocator<EngineString, kMemManager>>;
     using SortingLayerList =

@@ -5,6 +5,7 @@
 #include "Platform/Host/HostTime.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(TimeManager);
@@ -189,3 +190,13 @@ void TimeManager::CheckConsistency()
     if (!(m_MaximumAllowedTimestep >= fixedDelta))
         m_MaximumAllowedTimestep = fixedDelta;
 }
+
+template <class TransferFunction>
+void TimeManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_FixedTime.deltaTime, "Fixed Timestep");
+    transfer.Transfer(m_MaximumAllowedTimestep, "Maximum Allowed Timestep");
+    transfer.Transfer(m_TimeScale, "m_TimeScale");
+}
+TAVIX_IMPLEMENT_TRANSFER(TimeManager);

@@ -12,6 +12,7 @@ float SafeInverse(float x);
 class TimeManager : public GlobalGameManager
 {
     TAVIX_DECLARE_OBJECT_CLASS(TimeManager, GlobalGameManager)
+    TAVIX_DECLARE_TRANSFER()
 public:
     explicit TimeManager(MemLabelIdentifier label, ObjectCreationMode mode);
 

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/HashFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(InputManager);
@@ -503,3 +504,67 @@ bool InputManager::GetButtonDown(const char* name) const
     }
     return false;
 }
+
+// Stored forms
+
+namespace
+{
+// A key code stored as its name; a name not in the table reads as 0, and a
+// button the stored data lacks keeps its code.
+template <class TransferFunction>
+void TransferKeyName(TransferFunction& transfer, int& keyCode, const char* name)
+{
+    EngineString keyName;
+    if constexpr (!TransferFunction::IsReading())
+        keyName = KeyToString(keyCode);
+    transfer.Transfer(keyName, name, 0x800);
+    if constexpr (TransferFunction::IsReading())
+    {
+        bool read = true;
+        if constexpr (requires { transfer.DidReadLastField(); })
+            read = transfer.DidReadLastField();
+        if (read)
+            keyCode = StringToKey(keyName.c_str());
+    }
+}
+}  // namespace
+
+template <class TransferFunction>
+void InputAxis::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(3);
+    transfer.Transfer(m_Name, "m_Name");
+    if constexpr (TransferFunction::IsReading())
+        m_NameHash = StringHash32(m_Name.c_str());
+    transfer.Transfer(descriptiveName, "descriptiveName");
+    transfer.Transfer(descriptiveNegativeName, "descriptiveNegativeName");
+    TransferKeyName(transfer, negativeButton, "negativeButton");
+    TransferKeyName(transfer, positiveButton, "positiveButton");
+    TransferKeyName(transfer, altNegativeButton, "altNegativeButton");
+    TransferKeyName(transfer, altPositiveButton, "altPositiveButton");
+    transfer.Transfer(gravity, "gravity");
+    transfer.Transfer(dead, "dead");
+    transfer.Transfer(sensitivity, "sensitivity", 0x800);
+    transfer.Transfer(snap, "snap");
+    transfer.Transfer(invert, "invert");
+    transfer.Align();
+    transfer.Transfer(type, "type", 0x800);
+    transfer.Transfer(axis, "axis");
+    transfer.Transfer(joyNum, "joyNum");
+}
+
+template <class TransferFunction>
+void InputManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    // No object references: the remapping form visits nothing.
+    if constexpr (TransferFunction::IsRemapping())
+        return;
+    transfer.Transfer(m_Axes, "m_Axes", 0x800);
+    // Data of the first version lacks the submit-and-cancel axes.
+    if constexpr (requires { transfer.IsStoredVersionAtMost(1); })
+        if (transfer.IsStoredVersionAtMost(1))
+            AddDefaultAxes(m_Axes);
+}
+TAVIX_IMPLEMENT_TRANSFER(InputManager);

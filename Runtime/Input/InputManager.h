@@ -42,6 +42,11 @@ public:
 
     virtual void Update(const InputManager& input, float deltaTime);
 
+    static const char* GetTypeString() { return "InputAxis"; }
+    // The buttons are stored as their key names.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     const EngineString& GetName() const { return m_Name; }
     uint32_t GetNameHash() const { return m_NameHash; }
     // Keeps the name's hash in step.
@@ -72,6 +77,7 @@ private:
 class InputManager : public GlobalGameManager
 {
     TAVIX_DECLARE_OBJECT_CLASS(InputManager, GlobalGameManager)
+    TAVIX_DECLARE_TRANSFER()
 public:
     using AxisList = std::vector<InputAxis, stl_allocator<InputAxis, kMemInput>>;
 

@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/BaseClasses/Tests/TestClasses.h"
 
 namespace
@@ -306,5 +307,15 @@ TEST_F(DelayedCallTest, ClearingRunsPendingDestroysAndEveryCleanup)
     EXPECT_EQ(m_Work.back()->cleanups, 1);
     Frame();
     EXPECT_EQ(TakeLog(), (Log{}));
+}
+
+TEST_F(DelayedCallTest, StoresNothingOfItsOwn)
+{
+    EXPECT_TRUE(WriteObjectStream(*m_Calls).empty());
+    TypeTree tree;
+    GenerateObjectTypeTree(*m_Calls, tree, 0);
+    ASSERT_EQ(tree.GetNodeCount(), 1);
+    EXPECT_STREQ(tree.GetFieldName(0), "Base");
+    EXPECT_STREQ(tree.GetTypeName(0), "DelayedCallManager");
 }
 }  // namespace

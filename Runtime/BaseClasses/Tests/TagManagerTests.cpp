@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
@@ -159,5 +160,38 @@ TEST(TagManager, LayerNamesOutOfBoundsAreReported)
         TestLog::ExpectError("Layer index out of bounds");
         EXPECT_STREQ(tags->GetLayerName(index), "");
     }
+}
+
+TEST(TagManager, StoredFormRoundTrips)
+{
+    ScopedManager<TagManager> tags(kTagManagerSlot);
+    tags->ApplyStoredNames(Names({"A", "", "B"}), ThirtyTwoLayers({{8, "Ground"}, {31, "Top"}}),
+                           {{EngineString("Back"), 7}});
+    tags->AddTag(30001, "Beyond");  // outside the stored range
+    StreamBytes bytes = WriteObjectStream(*tags);
+
+    Object* object =
+        CreateObjectFromClassID(ClassID(TagManager), 0, kMemBaseObject, kCreateObjectDefault);
+    TagManager& loaded = *static_cast<TagManager*>(object);
+    EXPECT_EQ(ReadObjectStream(bytes, loaded), bytes.size());
+    EXPECT_EQ(loaded.FindTagNumber("A"), 20000);
+    EXPECT_EQ(loaded.FindTagNumber("B"), 20001);
+    EXPECT_EQ(loaded.FindTagNumber("Beyond"), -1);
+    EXPECT_EQ(loaded.FindTagNumber("MainCamera"), 5);
+    EXPECT_STREQ(loaded.GetLayerName(4), "Water");
+    EXPECT_STREQ(loaded.GetLayerName(8), "Ground");
+    EXPECT_STREQ(loaded.GetLayerName(31), "Top");
+    ASSERT_EQ(loaded.GetSortingLayers().size(), 2u);
+    EXPECT_EQ(loaded.GetSortingLayerValueFromUniqueID(7), 1);
+    DestroySingleObject(object);
+
+    TypeTree tree;
+    GenerateObjectTypeTree(*tags, tree, 0);
+    std::vector<std::string> fields;
+    for (int i = 0; i < tree.GetNodeCount(); ++i)
+        if (tree.GetNode(i).level == 1)
+            fields.push_back(std::string(tree.GetFieldName(i)) + ":" + tree.GetTypeName(i));
+    EXPECT_EQ(fields,
+              (std::vector<std::string>{"tags:vector", "layers:vector", "m_SortingLayers:vector"}));
 }
 }  // namespace

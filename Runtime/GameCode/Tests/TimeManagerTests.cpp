@@ -4,8 +4,11 @@
 #include <limits>
 
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Testing/LogCapture.h"
+#include <algorithm>
+#include <cstring>
 
 struct TimeManagerTestAccess
 {
@@ -250,5 +253,44 @@ TEST_F(TimeManagerTest, ConsistencyBoundsTheLoadedSettings)
     }
     EXPECT_EQ(SafeInverse(0.00001f), 1.0f);
     EXPECT_EQ(SafeInverse(0.5f), 2.0f);
+}
+
+TEST_F(TimeManagerTest, SettingsAreStoredAsThreeFloats)
+{
+    TimeManagerTestAccess::SetSettings(*m_Time, 0.01f, 0.2f);
+    m_Time->SetTimeScale(1.5f);
+    StreamBytes bytes = WriteObjectStream(*m_Time);
+    const float stored[] = {0.01f, 0.2f, 1.5f};
+    StreamBytes expected(sizeof(stored));
+    std::memcpy(expected.data(), stored, sizeof(stored));
+    EXPECT_EQ(bytes, expected);
+
+    StreamBytes swapped = bytes;
+    for (size_t i = 0; i < swapped.size(); i += 4)
+        std::reverse(swapped.begin() + i, swapped.begin() + i + 4);
+    for (bool swap : {false, true})
+    {
+        Object* object =
+            CreateObjectFromClassID(ClassID(TimeManager), 0, kMemBaseObject, kCreateObjectDefault);
+        TimeManager& loaded = *static_cast<TimeManager*>(object);
+        size_t end = swap ? ReadObjectStream<SwappedBinaryReadTransfer>(swapped, loaded)
+                          : ReadObjectStream(bytes, loaded);
+        EXPECT_EQ(end, 12u);
+        EXPECT_EQ(loaded.GetFixedDeltaTime(), 0.01f);
+        EXPECT_EQ(loaded.GetMaximumAllowedTimestep(), 0.2f);
+        EXPECT_EQ(loaded.GetTimeScale(), 1.5f);
+        DestroySingleObject(object);
+    }
+
+    TypeTree tree;
+    GenerateObjectTypeTree(*m_Time, tree, 0);
+    ASSERT_EQ(tree.GetNodeCount(), 4);
+    const char* const fields[] = {"Base", "Fixed Timestep", "Maximum Allowed Timestep",
+                                  "m_TimeScale"};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_STREQ(tree.GetFieldName(i), fields[i]);
+        EXPECT_STREQ(tree.GetTypeName(i), i == 0 ? "TimeManager" : "float");
+    }
 }
 }  // namespace

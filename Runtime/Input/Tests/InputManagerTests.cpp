@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/Input/InputManager.h"
 
 namespace
@@ -290,5 +291,46 @@ TEST_F(InputTest, ConsistencyResetsTheInputState)
     EXPECT_EQ(Axis(1).rawValue, 0.0f);
     EXPECT_FALSE(m_Input->GetKey(StringToKey("up")));
     EXPECT_EQ(m_Input->GetJoystickAxis(3, 2), 0.0f);
+}
+
+TEST_F(InputTest, AxesAreStoredWithTheirButtonsAsKeyNames)
+{
+    Axis(0).descriptiveName = "Steer";
+    StreamBytes bytes = WriteObjectStream(*m_Input);
+    std::string text(bytes.begin(), bytes.end());
+    // Negative buttons are stored before positive ones.
+    EXPECT_LT(text.find("left"), text.find("right"));
+
+    Object* object =
+        CreateObjectFromClassID(ClassID(InputManager), 0, kMemBaseObject, kCreateObjectDefault);
+    InputManager& loaded = *static_cast<InputManager*>(object);
+    loaded.GetAxes().clear();
+    EXPECT_EQ(ReadObjectStream(bytes, loaded), bytes.size());
+    ASSERT_EQ(loaded.GetAxes().size(), 18u);
+    for (size_t i = 0; i < 18; ++i)
+    {
+        const InputAxis& a = m_Input->GetAxes()[i];
+        const InputAxis& b = loaded.GetAxes()[i];
+        EXPECT_EQ(a.GetName(), b.GetName());
+        EXPECT_EQ(a.GetNameHash(), b.GetNameHash());
+        EXPECT_EQ(a.descriptiveName, b.descriptiveName);
+        EXPECT_EQ(std::vector<int>({a.positiveButton, a.negativeButton, a.altPositiveButton,
+                                    a.altNegativeButton}),
+                  std::vector<int>({b.positiveButton, b.negativeButton, b.altPositiveButton,
+                                    b.altNegativeButton}));
+        EXPECT_EQ(std::vector<float>({a.gravity, a.dead, a.sensitivity}),
+                  std::vector<float>({b.gravity, b.dead, b.sensitivity}));
+        EXPECT_EQ(std::vector<int>({a.snap, a.invert, a.type, a.axis, a.joyNum}),
+                  std::vector<int>({b.snap, b.invert, b.type, b.axis, b.joyNum}));
+    }
+    EXPECT_FLOAT_EQ(loaded.GetAxis("Horizontal"), 0.0f);
+
+    // A key name that is not in the table (they are lower case) reads as no key.
+    size_t space = text.find("space");
+    ASSERT_NE(space, std::string::npos);
+    bytes[space] = 'S';
+    ReadObjectStream(bytes, loaded);
+    EXPECT_EQ(loaded.GetAxes()[5].positiveButton, 0);
+    DestroySingleObject(object);
 }
 }  // namespace
