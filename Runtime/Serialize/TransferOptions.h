@@ -35,7 +35,7 @@ enum FieldMetaFlags : uint32_t
     kFieldReadOnly = 1u << 4,
     kFieldFollowReference = 1u << 6,  // the dependency collector follows such references
     kFieldCheckBox = 1u << 8,         // boolean fields
-    kFieldScript = 1u << 11,          // every script field
+    kFieldScript = 1u << 11,          // script fields; also a transform's position, rotation, scale
     kFieldNoIndex = 1u << 12,     // left out of the field index under kSkipIndexOfUnindexedFields
     kFieldAlignAfter = 1u << 14,  // aligned to 4 after this field
     kFieldAnyChildAligned = 1u << 15,  // some descendant carries kFieldAlignAfter
