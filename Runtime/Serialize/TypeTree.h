@@ -51,7 +51,18 @@ public:
     const char* GetFieldName(int node) const { return NameAt(GetNode(node).fieldName); }
     const dynamic_array<char>& GetStringBuffer() const { return m_StringBuffer; }
 
+    // Stored forms by file version: the blob form for version 10 and above 11,
+    // the recursive form for every other version. ReadStored replaces the tree
+    // with the one stored in [read, end) and moves read past it; it fails on a
+    // truncated or malformed block, and the tree is then not to be used.
+    bool ReadStored(const uint8_t*& read, const uint8_t* end, int fileVersion, bool swap);
+    void WriteStored(dynamic_array<uint8_t>& out, int fileVersion, bool swap) const;
+    static bool IsBlobForm(int fileVersion) { return fileVersion == 10 || fileVersion > 11; }
+
 private:
+    bool ReadBlob(const uint8_t*& read, const uint8_t* end, bool swap);
+    bool ReadRecursive(const uint8_t*& read, const uint8_t* end, int fileVersion, bool swap);
+
     uint32_t StoreName(const char* name);
     const char* NameAt(uint32_t offset) const;
 
