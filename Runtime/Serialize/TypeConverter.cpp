@@ -17,7 +17,8 @@ struct TextLess
 };
 struct TextPairLess
 {
-    bool operator()(const std::pair<const char*, const char*>& a, const std::pair<const char*, const char*>& b) const
+    bool operator()(const std::pair<const char*, const char*>& a,
+                    const std::pair<const char*, const char*>& b) const
     {
         int first = std::strcmp(a.first, b.first);
         return first != 0 ? first < 0 : std::strcmp(a.second, b.second) < 0;
@@ -25,8 +26,9 @@ struct TextPairLess
 };
 using NamePair = std::pair<const char*, const char*>;
 
-using ConverterMap = std::map<NamePair, ConversionFunction, TextPairLess,
-                              stl_allocator<std::pair<const NamePair, ConversionFunction>, kMemSerialization>>;
+using ConverterMap =
+    std::map<NamePair, ConversionFunction, TextPairLess,
+             stl_allocator<std::pair<const NamePair, ConversionFunction>, kMemSerialization>>;
 
 StaticObjectHolder<ConverterMap> s_Converters("TypeConverters", "Serialize", kMemSerialization,
                                               kStaticCreateOnFirstAccess);
@@ -37,7 +39,8 @@ ConverterMap& Converters()
 }
 }  // namespace
 
-void RegisterTypeConverter(const char* storedType, const char* requestedType, ConversionFunction function)
+void RegisterTypeConverter(const char* storedType, const char* requestedType,
+                           ConversionFunction function)
 {
     Converters()[NamePair(storedType, requestedType)] = function;
 }
@@ -61,23 +64,28 @@ struct RenamedFieldRegistry::OldNames
 
 struct RenamedFieldRegistry::Map
 {
-    std::map<NamePair, OldNames, TextPairLess, stl_allocator<std::pair<const NamePair, OldNames>, kMemSerialization>>
+    std::map<NamePair, OldNames, TextPairLess,
+             stl_allocator<std::pair<const NamePair, OldNames>, kMemSerialization>>
         entries;
 };
 
-RenamedFieldRegistry::RenamedFieldRegistry() : m_Map(TAVIX_NEW(Map, kMemSerialization)) {}
+RenamedFieldRegistry::RenamedFieldRegistry() : m_Map(TAVIX_NEW(Map, kMemSerialization))
+{
+}
 
 RenamedFieldRegistry::~RenamedFieldRegistry()
 {
     TAVIX_DELETE(m_Map, kMemSerialization);
 }
 
-void RenamedFieldRegistry::Register(const char* typeName, const char* oldName, const char* currentName)
+void RenamedFieldRegistry::Register(const char* typeName, const char* oldName,
+                                    const char* currentName)
 {
     m_Map->entries[NamePair(typeName, currentName)].names.insert(oldName);
 }
 
-const RenamedFieldRegistry::OldNames* RenamedFieldRegistry::Find(const char* typeName, const char* currentName) const
+const RenamedFieldRegistry::OldNames* RenamedFieldRegistry::Find(const char* typeName,
+                                                                 const char* currentName) const
 {
     if (typeName == nullptr)
         return nullptr;
@@ -92,8 +100,8 @@ bool RenamedFieldRegistry::Contains(const OldNames& names, const char* storedNam
 
 namespace
 {
-StaticObjectHolder<RenamedFieldRegistry> s_RenamedFields("RenamedFields", "Serialize", kMemSerialization,
-                                                         kStaticCreateOnFirstAccess);
+StaticObjectHolder<RenamedFieldRegistry>
+    s_RenamedFields("RenamedFields", "Serialize", kMemSerialization, kStaticCreateOnFirstAccess);
 }  // namespace
 
 RenamedFieldRegistry& RenamedFieldRegistry::Global()

@@ -11,7 +11,8 @@ class TypeTreeReadTransfer;
 // the destination; returns whether it did.
 using ConversionFunction = bool (*)(void* destination, TypeTreeReadTransfer& transfer);
 
-void RegisterTypeConverter(const char* storedType, const char* requestedType, ConversionFunction function);
+void RegisterTypeConverter(const char* storedType, const char* requestedType,
+                           ConversionFunction function);
 // Null when the pair has no converter.
 ConversionFunction FindTypeConverter(const char* storedType, const char* requestedType);
 void ClearTypeConverters();

@@ -64,7 +64,8 @@ bool TypeTreeEquals(TypeTreeIterator a, TypeTreeIterator b)
     const TypeTreeNode& right = b.GetNode();
     if (left.byteSize != right.byteSize || left.version != right.version ||
         ((left.metaFlags ^ right.metaFlags) & kFieldAlignAfter) != 0 ||
-        !TypeTreeNameEquals(a.GetName(), b.GetName()) || !TypeTreeNameEquals(a.GetTypeName(), b.GetTypeName()))
+        !TypeTreeNameEquals(a.GetName(), b.GetName()) ||
+        !TypeTreeNameEquals(a.GetTypeName(), b.GetTypeName()))
         return false;
     TypeTreeIterator childA = a.FirstChild();
     TypeTreeIterator childB = b.FirstChild();

@@ -17,8 +17,9 @@ bool HasFixedLayout(const TypeTreeNode& node)
 }
 }  // namespace
 
-TypeTreeReadTransfer::TypeTreeReadTransfer(const TypeTree& storedTree, size_t basePosition, size_t byteSize,
-                                           uint32_t options, MemLabelIdentifier label)
+TypeTreeReadTransfer::TypeTreeReadTransfer(const TypeTree& storedTree, size_t basePosition,
+                                           size_t byteSize, uint32_t options,
+                                           MemLabelIdentifier label)
     : m_Options(options), m_MemLabel(label), m_BasePosition(basePosition), m_ByteSize(byteSize),
       m_StoredRoot(&storedTree, 0), m_Positions(label), m_Arrays(label)
 {
@@ -26,8 +27,10 @@ TypeTreeReadTransfer::TypeTreeReadTransfer(const TypeTree& storedTree, size_t ba
 
 TypeTreeReadTransfer::~TypeTreeReadTransfer() = default;
 
-TypeTreeReadTransfer::FieldMatch TypeTreeReadTransfer::BeginField(const char* name, const char* typeName,
-                                                                  ConversionFunction* converter, bool takeStoredType)
+TypeTreeReadTransfer::FieldMatch TypeTreeReadTransfer::BeginField(const char* name,
+                                                                  const char* typeName,
+                                                                  ConversionFunction* converter,
+                                                                  bool takeStoredType)
 {
     if (converter != nullptr)
         *converter = nullptr;
@@ -56,14 +59,16 @@ TypeTreeReadTransfer::FieldMatch TypeTreeReadTransfer::BeginField(const char* na
     {
         // Out of order, or stored under a former name: from the first child again.
         const RenamedFieldRegistry::OldNames* local =
-            m_RenamedFields != nullptr ? m_RenamedFields->Find(current.requestedTypeName, name) : nullptr;
+            m_RenamedFields != nullptr ? m_RenamedFields->Find(current.requestedTypeName, name)
+                                       : nullptr;
         const RenamedFieldRegistry::OldNames* global =
             RenamedFieldRegistry::Global().Find(current.requestedTypeName, name);
         position = current.basePosition;
         for (child = current.storedNode.FirstChild(); child; child = child.NextSibling())
         {
             const char* stored = child.GetName();
-            if (TypeTreeNameEquals(stored, name) || (local != nullptr && RenamedFieldRegistry::Contains(*local, stored)) ||
+            if (TypeTreeNameEquals(stored, name) ||
+                (local != nullptr && RenamedFieldRegistry::Contains(*local, stored)) ||
                 (global != nullptr && RenamedFieldRegistry::Contains(*global, stored)))
                 break;
             SkipNode(child, position);
@@ -102,7 +107,8 @@ TypeTreeReadTransfer::FieldMatch TypeTreeReadTransfer::BeginField(const char* na
         ++array.nextIndex;
     }
 
-    m_Positions.push_back({child, typeName, size_t(position), 1, size_t(position), child.FirstChild()});
+    m_Positions.push_back(
+        {child, typeName, size_t(position), 1, size_t(position), child.FirstChild()});
 
     const TypeTreeNode& stored = child.GetNode();
     if (takeStoredType || TypeTreeNameEquals(child.GetTypeName(), typeName))
@@ -144,7 +150,8 @@ bool TypeTreeReadTransfer::BeginArray(const char* name, const char* typeName, in
         // of what follows the count.
         TypeTreeIterator element = Top().storedNode.FirstChild();
         element = element ? element.NextSibling() : element;
-        uint64_t least = element && element.GetNode().byteSize > 0 ? uint32_t(element.GetNode().byteSize) : 1;
+        uint64_t least =
+            element && element.GetNode().byteSize > 0 ? uint32_t(element.GetNode().byteSize) : 1;
         if (!m_Reader.CanRead(uint64_t(uint32_t(count)) * least))
             count = 0;
     }
@@ -317,7 +324,8 @@ void TypeTreeReadTransfer::SkipNode(TypeTreeIterator node, uint64_t& position)
     }
     else
     {
-        for (TypeTreeIterator child = node.FirstChild(); child && position < end; child = child.NextSibling())
+        for (TypeTreeIterator child = node.FirstChild(); child && position < end;
+             child = child.NextSibling())
             SkipNode(child, position);
     }
     if ((record.metaFlags & kFieldAlignAfter) != 0)

@@ -22,14 +22,15 @@ public:
     {
         kNotStored = 0,
         kStoredFieldByField = 1,  // the requested type, variable or aligned: read its children
-        kStoredDirect = 2,  // the requested type, fixed size, not aligned: read at the field's position
+        kStoredDirect =
+            2,  // the requested type, fixed size, not aligned: read at the field's position
         kStoredOtherType = -1,  // another type: through the converter, when there is one
     };
 
     // The stored tree describes the object's byteSize bytes at basePosition of
     // the reader's cache (the caller starts the reader on them).
-    TypeTreeReadTransfer(const TypeTree& storedTree, size_t basePosition, size_t byteSize, uint32_t options,
-                         MemLabelIdentifier label);
+    TypeTreeReadTransfer(const TypeTree& storedTree, size_t basePosition, size_t byteSize,
+                         uint32_t options, MemLabelIdentifier label);
     ~TypeTreeReadTransfer();
     TypeTreeReadTransfer(const TypeTreeReadTransfer&) = delete;
     TypeTreeReadTransfer& operator=(const TypeTreeReadTransfer&) = delete;

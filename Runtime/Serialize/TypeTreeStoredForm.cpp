@@ -102,18 +102,21 @@ struct RecursiveReader
         tree.SetTypeName(node, typeName);
         tree.SetFieldName(node, fieldName);
 
-        uint32_t byteSize, index = uint32_t(-1), isArray, version, metaFlags = 0, ignored, childCount;
+        uint32_t byteSize, index = uint32_t(-1), isArray, version, metaFlags = 0, ignored,
+                           childCount;
         bool complete = ReadU32(read, end, swap, byteSize);
         if (fileVersion == 3)
         {
-            complete = complete && ReadU32(read, end, swap, isArray) && ReadU32(read, end, swap, version);
+            complete =
+                complete && ReadU32(read, end, swap, isArray) && ReadU32(read, end, swap, version);
         }
         else
         {
             if (fileVersion == 2)
                 complete = complete && ReadU32(read, end, swap, ignored);
-            complete = complete && ReadU32(read, end, swap, index) && ReadU32(read, end, swap, isArray) &&
-                       ReadU32(read, end, swap, version) && ReadU32(read, end, swap, metaFlags);
+            complete = complete && ReadU32(read, end, swap, index) &&
+                       ReadU32(read, end, swap, isArray) && ReadU32(read, end, swap, version) &&
+                       ReadU32(read, end, swap, metaFlags);
         }
         complete = complete && ReadU32(read, end, swap, childCount);
         if (!complete)
@@ -142,7 +145,8 @@ struct RecursiveReader
     }
 };
 
-void WriteRecursiveNode(const TypeTree& tree, int node, dynamic_array<uint8_t>& out, int fileVersion, bool swap)
+void WriteRecursiveNode(const TypeTree& tree, int node, dynamic_array<uint8_t>& out,
+                        int fileVersion, bool swap)
 {
     const TypeTreeNode& record = tree.GetNode(node);
     WriteName(out, tree.GetTypeName(node));
@@ -179,7 +183,8 @@ void WriteRecursiveNode(const TypeTree& tree, int node, dynamic_array<uint8_t>& 
 bool TypeTree::ReadStored(const uint8_t*& read, const uint8_t* end, int fileVersion, bool swap)
 {
     Reset();
-    bool succeeded = IsBlobForm(fileVersion) ? ReadBlob(read, end, swap) : ReadRecursive(read, end, fileVersion, swap);
+    bool succeeded = IsBlobForm(fileVersion) ? ReadBlob(read, end, swap)
+                                             : ReadRecursive(read, end, fileVersion, swap);
     if (!succeeded)
         Reset();
     return succeeded;
@@ -204,7 +209,8 @@ bool TypeTree::ReadBlob(const uint8_t*& read, const uint8_t* end, bool swap)
     m_Nodes.resize_uninitialized(nodeCount);
     std::memcpy(m_Nodes.data(), at, size_t(nodeBytes));
     at += nodeBytes;
-    m_StringBuffer.assign(reinterpret_cast<const char*>(at), reinterpret_cast<const char*>(at) + bufferSize);
+    m_StringBuffer.assign(reinterpret_cast<const char*>(at),
+                          reinterpret_cast<const char*>(at) + bufferSize);
     at += bufferSize;
 
     // Own names must start inside the buffer and end there.
@@ -217,8 +223,10 @@ bool TypeTree::ReadBlob(const uint8_t*& read, const uint8_t* end, bool swap)
             break;
         }
     }
-    size_t ownNameLimit = lastTerminator != nullptr ? size_t(lastTerminator - m_StringBuffer.data()) + 1 : 0;
-    auto nameIsValid = [ownNameLimit](uint32_t offset) {
+    size_t ownNameLimit =
+        lastTerminator != nullptr ? size_t(lastTerminator - m_StringBuffer.data()) + 1 : 0;
+    auto nameIsValid = [ownNameLimit](uint32_t offset)
+    {
         if ((offset & kCommonStringBit) != 0)
             return (offset & ~kCommonStringBit) < CommonStrings::kBlockSize;
         return offset < ownNameLimit;
@@ -230,7 +238,8 @@ bool TypeTree::ReadBlob(const uint8_t*& read, const uint8_t* end, bool swap)
         if (swap)
             SwapNode(node);
         // One root, and each node at most one level below the one before it.
-        bool levelIsValid = i == 0 ? node.level == 0 : node.level >= 1 && node.level <= m_Nodes[i - 1].level + 1;
+        bool levelIsValid =
+            i == 0 ? node.level == 0 : node.level >= 1 && node.level <= m_Nodes[i - 1].level + 1;
         if (!levelIsValid || !nameIsValid(node.typeName) || !nameIsValid(node.fieldName))
             return false;
     }

@@ -12,8 +12,8 @@ namespace
 {
 InputManager* NewInputManager()
 {
-    auto* manager =
-        static_cast<InputManager*>(CreateObjectFromClassID(InputManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* manager = static_cast<InputManager*>(
+        CreateObjectFromClassID(InputManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     manager->Reset();
     return manager;
 }
@@ -70,14 +70,16 @@ TEST_F(InputAxisStoredForm, AxesRoundTripThroughEveryReadBackend)
     fire.axis = 5;
     fire.joyNum = 2;
     fire.gravity = 2.5f;
-    Bytes bytes = WriteStream(kNoTransferOptions, [&](BinaryWriteTransfer& transfer) { transfer.TransferRoot(*written); });
+    Bytes bytes = WriteStream(kNoTransferOptions, [&](BinaryWriteTransfer& transfer)
+                              { transfer.TransferRoot(*written); });
     TypeTree tree;
     GenerateObjectTypeTree(*written, tree, kNoTransferOptions);
 
     InputManager* streamed = NewInputManager();
     streamed->GetAxes().clear();
     ReadStream<BinaryReadTransfer>(bytes, kNoTransferOptions,
-                                   [&](BinaryReadTransfer& transfer) { transfer.TransferRoot(*streamed); });
+                                   [&](BinaryReadTransfer& transfer)
+                                   { transfer.TransferRoot(*streamed); });
     InputManager* matched = NewInputManager();
     matched->GetAxes().resize(1);
     ReadMatched(tree, bytes, *matched);

@@ -19,7 +19,8 @@ int Add(TypeTree& tree, int parent, const char* type, const char* name, int32_t 
     return node;
 }
 
-// Base (Thing) { Vector3f m_Position { x, y, z }; int m_Positions; vector m_List { Array { size, data } } }
+// Base (Thing) { Vector3f m_Position { x, y, z }; int m_Positions; vector m_List { Array { size,
+// data } } }
 void BuildThing(TypeTree& tree)
 {
     tree.Reset();
@@ -75,10 +76,12 @@ TEST(TypeTreeIterator, ComparisonLooksAtLayoutOnly)
     } cases[] = {
         {"unchanged", [](TypeTree&) {}, true},
         {"another meta flag", [](TypeTree& t) { t.GetNode(2).metaFlags |= 0x200001; }, true},
-        {"index and array mark", [](TypeTree& t) { t.GetNode(5).index = 9, t.GetNode(1).isArray = 1; }, true},
+        {"index and array mark",
+         [](TypeTree& t) { t.GetNode(5).index = 9, t.GetNode(1).isArray = 1; }, true},
         {"the any-child-aligned mark", [](TypeTree& t) { t.GetNode(6).metaFlags |= 0x8000; }, true},
         {"a common name kept as own text",
-         [](TypeTree& t) {
+         [](TypeTree& t)
+         {
              // A blob may hold a common name in its own buffer; it still names the same field.
              ByteBuilder blob;
              blob.U32(1).U32(16).U16(1).U8(0).U8(0).U32(0).U32(4).I32(4).I32(0).U32(0);
@@ -104,8 +107,10 @@ TEST(TypeTreeIterator, ComparisonLooksAtLayoutOnly)
         TypeTree changed;
         BuildThing(changed);
         c.change(changed);
-        EXPECT_EQ(TypeTreeEquals(TypeTreeIterator(&base, 0), TypeTreeIterator(&changed, 0)), c.equal);
-        EXPECT_EQ(TypeTreeEquals(TypeTreeIterator(&changed, 0), TypeTreeIterator(&base, 0)), c.equal);
+        EXPECT_EQ(TypeTreeEquals(TypeTreeIterator(&base, 0), TypeTreeIterator(&changed, 0)),
+                  c.equal);
+        EXPECT_EQ(TypeTreeEquals(TypeTreeIterator(&changed, 0), TypeTreeIterator(&base, 0)),
+                  c.equal);
     }
 }
 
@@ -119,9 +124,9 @@ TEST(TypeTreeIterator, FindsNodesByDottedPath)
         const char* path;
         int node;  // -1: none
     } cases[] = {
-        {"m_Position", 1},  {"m_Position.y", 3}, {"m_List.Array.data", 9}, {"m_Positions", 5},
-        {"m_Pos", -1},      {"m_Position.", -1}, {"m_Position.w", -1},     {"x", -1},
-        {"", -1},           {"m_Position.x.x", -1},
+        {"m_Position", 1}, {"m_Position.y", 3},    {"m_List.Array.data", 9}, {"m_Positions", 5},
+        {"m_Pos", -1},     {"m_Position.", -1},    {"m_Position.w", -1},     {"x", -1},
+        {"", -1},          {"m_Position.x.x", -1},
     };
     for (const Case& c : cases)
     {

@@ -88,7 +88,8 @@ void Generate(T& value, TypeTree& tree)
 
 // Reads the whole of bytes as a T stored with the tree; false when the reader was flagged.
 template <class T>
-bool ReadMatched(const TypeTree& tree, const Bytes& bytes, T& value, uint32_t options = kNoTransferOptions,
+bool ReadMatched(const TypeTree& tree, const Bytes& bytes, T& value,
+                 uint32_t options = kNoTransferOptions,
                  const RenamedFieldRegistry* renamed = nullptr, size_t blockSize = 256)
 {
     BlockedBytes blocks(bytes, blockSize);
@@ -226,8 +227,8 @@ struct Stored
 };
 
 // The requested value's bytes, zero-extended, after the registered conversion.
-uint64_t Convert(const Stored& stored, const char* storedType, const char* requestedType, int requestedWidth,
-                 uint32_t options)
+uint64_t Convert(const Stored& stored, const char* storedType, const char* requestedType,
+                 int requestedWidth, uint32_t options)
 {
     BlockedBytes blocks(stored.bytes, 16);
     TypeTreeReadTransfer transfer(stored.tree, 0, stored.bytes.size(), options, kMemBaseObject);
@@ -255,8 +256,9 @@ TEST_F(TypeTreeReadTransferTest, EveryBuiltinConversion)
         const char* name;
         int width;
     };
-    const Type requested[] = {{"UInt64", 8}, {"SInt64", 8}, {"int", 4},  {"unsigned int", 4}, {"UInt16", 2},
-                              {"SInt16", 2}, {"UInt8", 1},  {"SInt8", 1}, {"bool", 1}};
+    const Type requested[] = {{"UInt64", 8},       {"SInt64", 8}, {"int", 4},
+                              {"unsigned int", 4}, {"UInt16", 2}, {"SInt16", 2},
+                              {"UInt8", 1},        {"SInt8", 1},  {"bool", 1}};
     struct Row
     {
         Type stored;
@@ -269,7 +271,8 @@ TEST_F(TypeTreeReadTransferTest, EveryBuiltinConversion)
         {{"UInt64", 8}, 0x100000000u, {0x100000000u, 0x100000000u, 0, 0, 0, 0, 0, 0, 1}},
         {{"int", 4},
          0xFFFFFFFE,
-         {0xFFFFFFFFFFFFFFFEu, 0xFFFFFFFFFFFFFFFEu, 0xFFFFFFFE, 0xFFFFFFFE, 0xFFFE, 0xFFFE, 0xFE, 0xFE, 1}},
+         {0xFFFFFFFFFFFFFFFEu, 0xFFFFFFFFFFFFFFFEu, 0xFFFFFFFE, 0xFFFFFFFE, 0xFFFE, 0xFFFE, 0xFE,
+          0xFE, 1}},
         {{"int", 4}, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {{"unsigned int", 4},
          0x80000001,
@@ -277,11 +280,13 @@ TEST_F(TypeTreeReadTransferTest, EveryBuiltinConversion)
         {{"UInt16", 2}, 0x8001, {0x8001, 0x8001, 0x8001, 0x8001, 0x8001, 0x8001, 0x01, 0x01, 1}},
         {{"SInt16", 2},
          0x8001,
-         {0xFFFFFFFFFFFF8001u, 0xFFFFFFFFFFFF8001u, 0xFFFF8001, 0xFFFF8001, 0x8001, 0x8001, 0x01, 0x01, 1}},
+         {0xFFFFFFFFFFFF8001u, 0xFFFFFFFFFFFF8001u, 0xFFFF8001, 0xFFFF8001, 0x8001, 0x8001, 0x01,
+          0x01, 1}},
         {{"UInt8", 1}, 0xFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1}},
         {{"SInt8", 1},
          0xFF,
-         {0xFFFFFFFFFFFFFFFFu, 0xFFFFFFFFFFFFFFFFu, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFF, 0xFFFF, 0xFF, 0xFF, 1}},
+         {0xFFFFFFFFFFFFFFFFu, 0xFFFFFFFFFFFFFFFFu, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFF, 0xFFFF, 0xFF,
+          0xFF, 1}},
         {{"SInt8", 1}, 0x02, {2, 2, 2, 2, 2, 2, 2, 2, 1}},
         {{"bool", 1}, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
         {{"bool", 1}, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
@@ -293,20 +298,23 @@ TEST_F(TypeTreeReadTransferTest, EveryBuiltinConversion)
         {
             Stored stored(row.stored.name, row.stored.width, row.value, bigEndian);
             for (int i = 0; i < 9; ++i)
-                EXPECT_EQ(Convert(stored, row.stored.name, requested[i].name, requested[i].width, options),
+                EXPECT_EQ(Convert(stored, row.stored.name, requested[i].name, requested[i].width,
+                                  options),
                           row.expected[i])
-                    << row.stored.name << " " << std::hex << row.value << " to " << requested[i].name
-                    << (bigEndian ? " swapped" : "");
+                    << row.stored.name << " " << std::hex << row.value << " to "
+                    << requested[i].name << (bigEndian ? " swapped" : "");
         }
 
         // The floating-point pairs.
-        auto asFloat = [](uint64_t bits) {
+        auto asFloat = [](uint64_t bits)
+        {
             float value;
             uint32_t low = uint32_t(bits);
             std::memcpy(&value, &low, 4);
             return value;
         };
-        auto asDouble = [](uint64_t bits) {
+        auto asDouble = [](uint64_t bits)
+        {
             double value;
             std::memcpy(&value, &bits, 8);
             return value;
@@ -314,14 +322,19 @@ TEST_F(TypeTreeReadTransferTest, EveryBuiltinConversion)
         uint64_t bits;
         double tenth = 0.1;
         std::memcpy(&bits, &tenth, 8);
-        EXPECT_EQ(asFloat(Convert(Stored("double", 8, bits, bigEndian), "double", "float", 4, options)), 0.1f);
+        EXPECT_EQ(
+            asFloat(Convert(Stored("double", 8, bits, bigEndian), "double", "float", 4, options)),
+            0.1f);
         float quarter = 0.1f;
         uint32_t quarterBits;
         std::memcpy(&quarterBits, &quarter, 4);
-        EXPECT_EQ(asDouble(Convert(Stored("float", 4, quarterBits, bigEndian), "float", "double", 8, options)),
+        EXPECT_EQ(asDouble(Convert(Stored("float", 4, quarterBits, bigEndian), "float", "double", 8,
+                                   options)),
                   double(0.1f));
-        EXPECT_EQ(asFloat(Convert(Stored("int", 4, 7, bigEndian), "int", "float", 4, options)), 7.0f);
-        EXPECT_EQ(asFloat(Convert(Stored("int", 4, uint32_t(-16777217), bigEndian), "int", "float", 4, options)),
+        EXPECT_EQ(asFloat(Convert(Stored("int", 4, 7, bigEndian), "int", "float", 4, options)),
+                  7.0f);
+        EXPECT_EQ(asFloat(Convert(Stored("int", 4, uint32_t(-16777217), bigEndian), "int", "float",
+                                  4, options)),
                   -16777216.0f);
     }
 }
@@ -330,7 +343,8 @@ TEST_F(TypeTreeReadTransferTest, EveryBuiltinConversion)
 struct JunkTree
 {
     TypeTree tree;
-    JunkTree(const char* elementType, int32_t elementSize, uint32_t elementFlags = 0, bool withChild = false)
+    JunkTree(const char* elementType, int32_t elementSize, uint32_t elementFlags = 0,
+             bool withChild = false)
     {
         tree.SetTypeName(0, "Thing");
         tree.SetFieldName(0, "Base");
@@ -376,15 +390,17 @@ TEST_F(TypeTreeReadTransferTest, SkippingAHugeStoredCountStopsAtTheObjectsEnd)
         bool flagged;
     } cases[] = {
         // Elements that take no bytes: the value follows the count.
-        {"empty elements", JunkTree("Empty", -1), ByteBuilder().U32(0x7FFFFFFF).I32(1234).Get(), 1234, false},
+        {"empty elements", JunkTree("Empty", -1), ByteBuilder().U32(0x7FFFFFFF).I32(1234).Get(),
+         1234, false},
         // Aligned one-byte elements over zeros: the walk ends with the data.
-        {"aligned elements", JunkTree("UInt8", 1, kFieldAlignAfter), ByteBuilder().U32(0xFFFFFFFF).I32(0).I32(0).Get(),
-         0, true},
+        {"aligned elements", JunkTree("UInt8", 1, kFieldAlignAfter),
+         ByteBuilder().U32(0xFFFFFFFF).I32(0).I32(0).Get(), 0, true},
         // Variable elements of four bytes each, past the data.
-        {"variable elements", JunkTree("Wrapper", -1, 0, true), ByteBuilder().U32(0x80000000).I32(0).I32(0).Get(), 0,
-         true},
+        {"variable elements", JunkTree("Wrapper", -1, 0, true),
+         ByteBuilder().U32(0x80000000).I32(0).I32(0).Get(), 0, true},
         // Fixed elements: one unsigned 64-bit product, far past the end.
-        {"fixed elements", JunkTree("int", 4), ByteBuilder().U32(0xFFFFFFFF).I32(77).Get(), 0, true},
+        {"fixed elements", JunkTree("int", 4), ByteBuilder().U32(0xFFFFFFFF).I32(77).Get(), 0,
+         true},
     };
     for (Case& c : cases)
     {

@@ -6,9 +6,9 @@
 
 #include "Runtime/BaseClasses/CommonStrings.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
-#include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/Testing/LogCapture.h"
 
 namespace
 {
@@ -57,7 +57,8 @@ Bytes RecursiveBytes(int fileVersion, bool bigEndian)
     return bytes.Get();
 }
 
-bool Read(TypeTree& tree, const Bytes& bytes, int fileVersion, bool swap, const uint8_t** stop = nullptr)
+bool Read(TypeTree& tree, const Bytes& bytes, int fileVersion, bool swap,
+          const uint8_t** stop = nullptr)
 {
     const uint8_t* read = bytes.data();
     bool ok = tree.ReadStored(read, bytes.data() + bytes.size(), fileVersion, swap);
@@ -73,7 +74,8 @@ TEST(TypeTreeStoredForm, RecursiveFormInEveryRecordLayout)
     {
         for (bool bigEndian : {false, true})
         {
-            SCOPED_TRACE(testing::Message() << "version " << version << (bigEndian ? " swapped" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << "version " << version << (bigEndian ? " swapped" : ""));
             Bytes bytes = RecursiveBytes(version, bigEndian);
             TypeTree tree;
             const uint8_t* stop;
@@ -129,7 +131,8 @@ TEST(TypeTreeStoredForm, BlobFormForVersionTenAndAboveEleven)
     {
         for (bool bigEndian : {false, true})
         {
-            SCOPED_TRACE(testing::Message() << "version " << version << (bigEndian ? " swapped" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << "version " << version << (bigEndian ? " swapped" : ""));
             Bytes bytes = BlobBytes(bigEndian);
             bytes.push_back(0xAB);  // what follows the tree in the file
             TypeTree tree;
@@ -235,12 +238,14 @@ TEST(TypeTreeStoredForm, EveryTruncationFails)
 {
     for (int version : {2, 3, 9, 15})
     {
-        Bytes whole = TypeTree::IsBlobForm(version) ? BlobBytes(false) : RecursiveBytes(version, false);
+        Bytes whole =
+            TypeTree::IsBlobForm(version) ? BlobBytes(false) : RecursiveBytes(version, false);
         for (size_t length = 0; length < whole.size(); ++length)
         {
             Bytes cut(whole.begin(), whole.begin() + length);
             TypeTree tree;
-            EXPECT_FALSE(Read(tree, cut, version, false)) << "version " << version << ", " << length << " bytes";
+            EXPECT_FALSE(Read(tree, cut, version, false))
+                << "version " << version << ", " << length << " bytes";
         }
     }
 }
