@@ -11,6 +11,12 @@ namespace
 {
 constexpr uint32_t kAnyAlignment = kFieldAlignAfter | kFieldAnyChildAligned;
 
+void ReverseBytes(void* value, size_t size)
+{
+    uint8_t* bytes = static_cast<uint8_t*>(value);
+    std::reverse(bytes, bytes + size);
+}
+
 bool HasFixedLayout(const TypeTreeNode& node)
 {
     return node.byteSize >= 0 && (node.metaFlags & kAnyAlignment) == 0;
@@ -129,20 +135,7 @@ bool TypeTreeReadTransfer::BeginArray(const char* name, const char* typeName, in
     if (BeginField(name, typeName, nullptr, true) == kNotStored)
         return false;
 
-    ConversionFunction convert;
-    FieldMatch size = BeginField("size", "int", &convert, false);
-    bool countFromData = false;
-    if (size == kStoredDirect || size == kStoredFieldByField)
-    {
-        count = ReadStoredValue<int32_t>();
-        countFromData = true;
-    }
-    else if (size == kStoredOtherType && convert != nullptr)
-    {
-        countFromData = convert(&count, *this);
-    }
-    if (size != kNotStored)
-        EndField();
+    bool countFromData = ReadBasicField("size", "int", &count, sizeof(count), true);
 
     if (countFromData)
     {
@@ -190,25 +183,34 @@ void TypeTreeReadTransfer::Transfer(ColorRGBA32& color, const char* name, uint32
 {
     if (BeginField(name, "ColorRGBA", nullptr, false) == kNotStored)
         return;
-    ConversionFunction convert;
-    FieldMatch match = BeginField("rgba", "unsigned int", &convert, false);
+    // Read as stored, without the reversal: the bytes are r, g, b, a in either byte order.
     uint32_t rgba = color.AsUInt32();
+    bool read = ReadBasicField("rgba", "unsigned int", &rgba, sizeof(rgba), false);
+    if (read)
+        color = ColorRGBA32::FromUInt32(rgba);
+    EndField();
+}
+
+bool TypeTreeReadTransfer::ReadBasicField(const char* name, const char* typeName, void* destination,
+                                          size_t size, bool reverse)
+{
+    ConversionFunction convert;
+    FieldMatch match = BeginField(name, typeName, &convert, false);
     bool read = false;
     if (match == kStoredDirect || match == kStoredFieldByField)
     {
-        // Read as stored, without the reversal: the bytes are r, g, b, a in either byte order.
-        ReadStoredBytes(&rgba, sizeof(rgba));
+        ReadStoredBytes(destination, size);
+        if (reverse && IsSwapping())
+            ReverseBytes(destination, size);
         read = true;
     }
     else if (match == kStoredOtherType && convert != nullptr)
     {
-        read = convert(&rgba, *this);
+        read = convert(destination, *this);
     }
     if (match != kNotStored)
         EndField();
-    if (read)
-        color = ColorRGBA32::FromUInt32(rgba);
-    EndField();
+    return read;
 }
 
 uint32_t TypeTreeReadTransfer::ReadTypelessSize(const char* name)

@@ -82,20 +82,7 @@ public:
     template <class T>
     void Transfer(T& data, const char* name, uint32_t = kNoFieldMetaFlags)
     {
-        ConversionFunction convert;
-        FieldMatch match = BeginField(name, RequestedTypeName<T>(), &convert, TakesStoredType<T>());
-        if (match == kNotStored)
-            return;
-        if (match == kStoredOtherType)
-        {
-            if (convert != nullptr)
-                convert(&data, *this);
-        }
-        else
-        {
-            TransferOpenField(data);
-        }
-        EndField();
+        TransferField(data, name, RequestedTypeName<T>(), TakesStoredType<T>());
     }
     // A 32-bit colour keeps its stored byte order r, g, b, a.
     void Transfer(ColorRGBA32& color, const char* name, uint32_t metaFlags = kNoFieldMetaFlags);
@@ -238,27 +225,27 @@ private:
                     EndField();
                 m_Arrays.back().nextIndex = 0;
                 for (Element& element : data)
-                    TransferElement(element, elementType);
+                    TransferField(element, "data", elementType, true);
             }
         }
         EndArray();
     }
 
-    template <class Element>
-    void TransferElement(Element& element, const char* elementType)
+    template <class T>
+    void TransferField(T& data, const char* name, const char* typeName, bool takeStoredType)
     {
         ConversionFunction convert;
-        FieldMatch match = BeginField("data", elementType, &convert, true);
+        FieldMatch match = BeginField(name, typeName, &convert, takeStoredType);
         if (match == kNotStored)
             return;
         if (match == kStoredOtherType)
         {
             if (convert != nullptr)
-                convert(&element, *this);
+                convert(&data, *this);
         }
         else
         {
-            TransferOpenField(element);
+            TransferOpenField(data);
         }
         EndField();
     }
@@ -275,12 +262,16 @@ private:
         for (int32_t i = 0; i < count; ++i)
         {
             Element element{};
-            TransferElement(element, elementType);
+            TransferField(element, "data", elementType, true);
             data.insert(std::move(element));
         }
         EndArray();
     }
 
+    // A basic child of the open field: read directly (reversed when the data is
+    // and reverse is set) or through its converter; false when not read.
+    bool ReadBasicField(const char* name, const char* typeName, void* destination, size_t size,
+                        bool reverse);
     int ReadObjectReference();
     void ReadStoredBytes(void* destination, size_t size);
     // Moves position past the node's stored bytes; never past the object's end.

@@ -155,27 +155,49 @@ TEST_F(TypeTreeReadTransferTest, ReadsAChangedLayoutFieldByFieldByName)
     EXPECT_EQ(thing.count, 7.0f);
 }
 
-struct Narrow
+template <const char* kField>
+struct Renamed
 {
     int value = 0;
-    float ratio = 0;
-    dynamic_array<int> list;
-    static const char* GetTypeString() { return "Narrow"; }
+    static const char* GetTypeString() { return "RenamedThing"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(value, "m_Value");
-        transfer.Transfer(ratio, "m_Ratio");
-        transfer.Transfer(list, "m_List");
+        transfer.Transfer(value, kField);
     }
 };
+constexpr char kOldName[] = "m_Before";
+constexpr char kNewName[] = "m_After";
 
-struct Wide
+TEST_F(TypeTreeReadTransferTest, FormerNamesFromTheGlobalRegistry)
 {
-    int64_t value = 0;
-    int ratio = 0;
+    Renamed<kOldName> old;
+    old.value = 31;
+    TypeTree tree;
+    Generate(old, tree);
+    Bytes bytes = WriteValue(old);
+    Renamed<kNewName> renamed;
+    ASSERT_TRUE(ReadMatched(tree, bytes, renamed));
+    EXPECT_EQ(renamed.value, 0);
+
+    // Looked up under the enclosing field's type name.
+    RegisterRenamedField("OtherThing", kOldName, kNewName);
+    ASSERT_TRUE(ReadMatched(tree, bytes, renamed));
+    EXPECT_EQ(renamed.value, 0);
+    RegisterRenamedField("RenamedThing", kOldName, kNewName);
+    ASSERT_TRUE(ReadMatched(tree, bytes, renamed));
+    EXPECT_EQ(renamed.value, 31);
+}
+
+// One layout in two generations: a 64-bit value narrowed to int (no
+// converter) and an int ratio turned into float.
+template <class Value, class Ratio>
+struct NumberLayout
+{
+    Value value = 0;
+    Ratio ratio = 0;
     dynamic_array<int> list;
-    static const char* GetTypeString() { return "Narrow"; }
+    static const char* GetTypeString() { return "Numbers"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -184,6 +206,8 @@ struct Wide
         transfer.Transfer(list, "m_List");
     }
 };
+using Wide = NumberLayout<int64_t, int>;
+using Narrow = NumberLayout<int, float>;
 
 TEST_F(TypeTreeReadTransferTest, FieldsWithoutConverterKeepTheirValuesAndEmptyArraysEmpty)
 {
@@ -411,6 +435,41 @@ TEST_F(TypeTreeReadTransferTest, SkippingAHugeStoredCountStopsAtTheObjectsEnd)
         EXPECT_EQ(ReadMatched(c.stored.tree, c.bytes, value), !c.flagged);
         EXPECT_EQ(value.value, c.value);
     }
+}
+
+struct JunkAndValue
+{
+    dynamic_array<int> junk;
+    std::vector<EngineString> names;
+    int value = -1;
+    static const char* GetTypeString() { return "Thing"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(junk, "m_Junk");
+        transfer.Transfer(names, "m_Names");
+        transfer.Transfer(value, "m_Value");
+    }
+};
+
+TEST_F(TypeTreeReadTransferTest, DataOfTheOtherByteOrder)
+{
+    JunkAndValue written;
+    written.junk.push_back(0x01020304);
+    written.junk.push_back(-5);
+    written.names = {"ab", "", "cdefg"};
+    written.value = 7;
+    TypeTree tree;
+    Generate(written, tree);
+    ByteBuilder bytes(true);
+    bytes.U32(2).I32(0x01020304).I32(-5).U32(3).String("ab").String("").String("cdefg").I32(7);
+    JunkAndValue read;
+    ASSERT_TRUE(ReadMatched(tree, bytes.Get(), read, kSwapEndianess));
+    ASSERT_EQ(read.junk.size(), 2u);
+    EXPECT_EQ(read.junk[0], 0x01020304);
+    EXPECT_EQ(read.junk[1], -5);
+    EXPECT_EQ(read.names, written.names);
+    EXPECT_EQ(read.value, 7);
 }
 
 struct Tinted
