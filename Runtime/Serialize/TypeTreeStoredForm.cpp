@@ -50,6 +50,8 @@ bool ReadU32(const uint8_t*& read, const uint8_t* end, bool swap, uint32_t& valu
 // A NUL-terminated name that ends before the end of the block.
 const char* ReadName(const uint8_t*& read, const uint8_t* end)
 {
+    if (read >= end)
+        return nullptr;
     const void* terminator = std::memchr(read, 0, size_t(end - read));
     if (terminator == nullptr)
         return nullptr;
