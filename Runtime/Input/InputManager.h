@@ -52,11 +52,6 @@ public:
     // Keeps the name's hash in step.
     void SetName(const char* name);
 
-    // Stored form: the buttons as key names, in Runtime/Input/InputAxisTransfer.cpp.
-    static const char* GetTypeString() { return "InputAxis"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-
     EngineString descriptiveName;
     EngineString descriptiveNegativeName;
     int positiveButton;

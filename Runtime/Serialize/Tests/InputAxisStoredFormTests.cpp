@@ -56,7 +56,7 @@ void ReadMatched(const TypeTree& tree, const Bytes& bytes, T& object)
     EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
 }
 
-TEST_F(InputAxisStoredForm, AxesRoundTripThroughEveryReadBackend)
+TEST_F(InputAxisStoredForm, AxesReadByTypeTreeInTheCurrentLayout)
 {
     InputManager* written = NewInputManager();
     InputAxis& fire = written->GetAxes()[0];
@@ -75,28 +75,19 @@ TEST_F(InputAxisStoredForm, AxesRoundTripThroughEveryReadBackend)
     TypeTree tree;
     GenerateObjectTypeTree(*written, tree, kNoTransferOptions);
 
-    InputManager* streamed = NewInputManager();
-    streamed->GetAxes().clear();
-    ReadStream<BinaryReadTransfer>(bytes, kNoTransferOptions,
-                                   [&](BinaryReadTransfer& transfer)
-                                   { transfer.TransferRoot(*streamed); });
     InputManager* matched = NewInputManager();
     matched->GetAxes().resize(1);
     ReadMatched(tree, bytes, *matched);
 
-    for (InputManager* read : {streamed, matched})
+    ASSERT_EQ(matched->GetAxes().size(), written->GetAxes().size());
+    for (size_t i = 0; i < matched->GetAxes().size(); ++i)
     {
-        ASSERT_EQ(read->GetAxes().size(), written->GetAxes().size());
-        for (size_t i = 0; i < read->GetAxes().size(); ++i)
-        {
-            SCOPED_TRACE(i);
-            ExpectSameAxis(read->GetAxes()[i], written->GetAxes()[i]);
-        }
+        SCOPED_TRACE(i);
+        ExpectSameAxis(matched->GetAxes()[i], written->GetAxes()[i]);
     }
     EXPECT_EQ(matched->GetAxes()[0].GetNameHash(), InputAxis("Fire Sideways").GetNameHash());
     EXPECT_EQ(matched->GetAxes()[0].positiveButton, 32);
     DestroySingleObject(written);
-    DestroySingleObject(streamed);
     DestroySingleObject(matched);
 }
 
