@@ -139,7 +139,7 @@ void CachedBlockReader::ReadSlow(void* destination, size_t size)
 
 void CachedBlockReader::Read(void* destination, size_t size)
 {
-    if (m_CacheEnd - m_CacheCurrent >= ptrdiff_t(size))
+    if (FitsInBlock(size))
     {
         std::memcpy(destination, m_CacheCurrent, size);
         m_CacheCurrent += size;
@@ -180,7 +180,7 @@ void CachedBlockReader::Read(void* destination, size_t size)
 
 void CachedBlockReader::Skip(size_t size)
 {
-    if (m_CacheEnd - m_CacheCurrent >= ptrdiff_t(size))
+    if (FitsInBlock(size))
         m_CacheCurrent += size;
     else
         SetPosition(GetPosition() + size);

@@ -71,7 +71,7 @@ public:
     template <class T>
     void Read(T& value)
     {
-        if (m_CacheEnd - m_CacheCurrent >= ptrdiff_t(sizeof(T)))
+        if (FitsInBlock(sizeof(T)))
         {
             std::memcpy(&value, m_CacheCurrent, sizeof(T));
             m_CacheCurrent += sizeof(T);
@@ -117,7 +117,7 @@ public:
     bool CanRead(uint64_t size)
     {
         // The active block never reaches past the range.
-        if (m_CacheEnd >= m_CacheCurrent && uint64_t(m_CacheEnd - m_CacheCurrent) >= size)
+        if (FitsInBlock(size))
             return true;
         return CanReadSlow(size);
     }
@@ -135,6 +135,12 @@ public:
     void* GetResourceImagePointer(size_t offset, size_t size);
 
 private:
+    // Whether size bytes at the current position lie in the active block.
+    bool FitsInBlock(uint64_t size) const
+    {
+        return m_CacheEnd >= m_CacheCurrent && uint64_t(m_CacheEnd - m_CacheCurrent) >= size;
+    }
+
     template <class T>
     T ReadAt(size_t position)
     {

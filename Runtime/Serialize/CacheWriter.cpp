@@ -41,7 +41,7 @@ void CachedBlockWriter::WriteSlow(const void* source, size_t size)
 
 void CachedBlockWriter::Write(const void* source, size_t size)
 {
-    if (m_CacheEnd - m_CacheCurrent > ptrdiff_t(size))
+    if (FitsBeforeBlockEnd(size))
     {
         std::memcpy(m_CacheCurrent, source, size);
         m_CacheCurrent += size;

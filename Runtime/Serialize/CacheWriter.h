@@ -39,7 +39,7 @@ public:
     template <class T>
     void Write(const T& value)
     {
-        if (m_CacheEnd - m_CacheCurrent > ptrdiff_t(sizeof(T)))
+        if (FitsBeforeBlockEnd(sizeof(T)))
         {
             std::memcpy(m_CacheCurrent, &value, sizeof(T));
             m_CacheCurrent += sizeof(T);
@@ -67,6 +67,12 @@ public:
     CacheWriterBase* GetCache() const { return m_Cache; }
 
 private:
+    // Whether size bytes fit strictly before the active block's end.
+    bool FitsBeforeBlockEnd(size_t size) const
+    {
+        return size_t(m_CacheEnd - m_CacheCurrent) > size;
+    }
+
     uint8_t* m_CacheCurrent = nullptr;
     uint8_t* m_CacheBegin = nullptr;
     uint8_t* m_CacheEnd = nullptr;
