@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -193,5 +194,70 @@ TEST(TagManager, StoredFormRoundTrips)
             fields.push_back(std::string(tree.GetFieldName(i)) + ":" + tree.GetTypeName(i));
     EXPECT_EQ(fields,
               (std::vector<std::string>{"tags:vector", "layers:vector", "m_SortingLayers:vector"}));
+}
+
+// The first stored layout: one field per layer.
+struct FirstTagManagerLayout
+{
+    std::vector<EngineString> tags;
+    EngineString layers[kLayerCount];
+    bool withLayer30 = false;
+
+    static const char* GetTypeString() { return "TagManager"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(tags, "tags");
+        char field[32];
+        for (int i = 0; i < kLayerCount; ++i)
+        {
+            if (i == 30 && !withLayer30)
+                continue;
+            std::snprintf(field, sizeof(field), i < 8 ? "Builtin Layer %d" : "User Layer %d", i);
+            transfer.Transfer(layers[i], field);
+        }
+    }
+};
+
+TEST(TagManager, TheFirstLayoutStoresOneFieldPerLayer)
+{
+    FirstTagManagerLayout old;
+    old.tags = {EngineString("Enemy")};
+    old.layers[4] = "Lava";
+    old.layers[9] = "Glass";
+    old.layers[31] = "Sky";
+    TypeTree tree;
+    TypeTreeTransfer generator(tree, kNoTransferOptions, nullptr, 0);
+    generator.Transfer(old, "Base");
+    StreamBytes bytes =
+        WriteStreamBytes([&](BinaryWriteTransfer& transfer) { transfer.Transfer(old, "Base"); });
+
+    ScopedManager<TagManager> tags(kTagManagerSlot);
+    tags->ApplyStoredNames({}, ThirtyTwoLayers({{30, "Kept"}, {9, "Replaced"}}), {});
+    ReadObjectByTypeTree(tree, bytes, *tags);
+    EXPECT_EQ(tags->FindTagNumber("Enemy"), 20000);
+    EXPECT_STREQ(tags->GetLayerName(4), "Water");
+    EXPECT_STREQ(tags->GetLayerName(9), "Glass");
+    EXPECT_STREQ(tags->GetLayerName(31), "Sky");
+    // A layer the data does not hold keeps its name.
+    EXPECT_STREQ(tags->GetLayerName(30), "Kept");
+    EXPECT_STREQ(tags->GetLayerName(10), "");
+    ASSERT_EQ(tags->GetSortingLayers().size(), 1u);
+    EXPECT_EQ(tags->GetSortingLayers()[0].name, "Default");
+
+    // The current layout, read by its own type tree.
+    ScopedManager<TagManager> current(kTagManagerSlot);
+    current->ApplyStoredNames(Names({"X"}), ThirtyTwoLayers({{12, "Twelve"}}),
+                              {{EngineString("Top"), 3}});
+    TypeTree currentTree;
+    GenerateObjectTypeTree(*current, currentTree, 0);
+    StreamBytes currentBytes = WriteObjectStream(*current);
+    EXPECT_EQ(ReadObjectByTypeTree(currentTree, currentBytes, *tags), currentBytes.size());
+    EXPECT_EQ(tags->FindTagNumber("X"), 20000);
+    EXPECT_EQ(tags->FindTagNumber("Enemy"), -1);
+    EXPECT_STREQ(tags->GetLayerName(12), "Twelve");
+    EXPECT_STREQ(tags->GetLayerName(30), "");
+    EXPECT_EQ(tags->GetSortingLayerValueFromUniqueID(3), 1);
 }
 }  // namespace
