@@ -1,0 +1,125 @@
+// Type-tree-matched reading over an untrusted stored tree and untrusted data.
+// The first byte picks the file version (and so the tree's stored form) and
+// the byte order; a u16 gives the length of the stored tree; the rest is the
+// object's data, read as one record of every value form. Whatever the bytes,
+// no container may hold more elements than the data has bytes, and the open
+// fields must all be closed again.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "Runtime/GameCode/RuntimeInitialize.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/TypeConverter.h"
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
+
+namespace
+{
+struct Item
+{
+    EngineString label;
+    std::vector<int32_t> values;
+    static const char* GetTypeString() { return "Item"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(label, "label");
+        transfer.Transfer(values, "values");
+    }
+};
+
+struct Record
+{
+    int32_t number = 0;
+    float ratio = 0;
+    EngineString name;
+    std::vector<EngineString> names;
+    std::map<int32_t, EngineString> table;
+    Vector3f position;
+    ColorRGBA32 tint;
+    std::vector<Item> items;
+    dynamic_array<uint16_t> shorts;
+    bool flag = false;
+    int64_t big = 0;
+    uint32_t typelessSize = 0;
+    static const char* GetTypeString() { return "Record"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(number, "number");
+        transfer.Transfer(ratio, "ratio");
+        transfer.Transfer(name, "name");
+        transfer.Transfer(names, "names");
+        transfer.Transfer(table, "table");
+        transfer.Transfer(position, "position");
+        transfer.Transfer(tint, "tint");
+        transfer.Transfer(items, "items");
+        transfer.Transfer(shorts, "shorts");
+        transfer.Transfer(flag, "flag");
+        transfer.Transfer(big, "big");
+        transfer.TransferTypeless(&typelessSize, "bytes");
+        std::vector<uint8_t> bytes(typelessSize);
+        transfer.TransferTypelessData(typelessSize, bytes.data());
+    }
+};
+}  // namespace
+
+// libFuzzer's own start (the corpus replay starts the runtime itself).
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    RuntimeInitialize();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 3)
+        return 0;
+    static const bool s_Registered = (RegisterBuiltinConversions(), true);
+    (void)s_Registered;
+    static const int kVersions[] = {3, 9, 15};
+    int version = kVersions[(data[0] & 0x7F) % 3];
+    bool swap = (data[0] & 0x80) != 0;
+    size_t treeLength = std::min<size_t>(data[1] | (size_t(data[2]) << 8), size - 3);
+    const uint8_t* read = data + 3;
+    TypeTree tree;
+    if (!tree.ReadStored(read, data + 3 + treeLength, version, swap))
+        return 0;
+
+    // The object's data, in blocks of 64 bytes.
+    const uint8_t* objectData = data + 3 + treeLength;
+    size_t objectSize = size - 3 - treeLength;
+    std::vector<std::vector<uint8_t>> storage;
+    std::vector<uint8_t*> blocks;
+    for (size_t at = 0; at < objectSize || blocks.empty(); at += 64)
+    {
+        storage.emplace_back(64, 0);
+        std::memcpy(storage.back().data(), objectData + at,
+                    std::min<size_t>(64, objectSize - std::min(at, objectSize)));
+        blocks.push_back(storage.back().data());
+    }
+    MemoryCacherReadBlocks cache(blocks.data(), int(objectSize), 64);
+
+    Record record;
+    {
+        TypeTreeReadTransfer transfer(tree, 0, objectSize, swap ? uint32_t(kSwapEndianess) : 0u,
+                                      kMemTempAlloc);
+        transfer.GetCachedReader().InitRead(cache, 0, objectSize);
+        transfer.Transfer(record, "Base");
+        transfer.GetCachedReader().EndRead();
+    }
+    size_t limit = objectSize;
+    bool bounded = record.name.size() <= limit && record.names.size() <= limit &&
+                   record.table.size() <= limit && record.items.size() <= limit &&
+                   record.shorts.size() <= limit && record.typelessSize <= limit;
+    for (const Item& item : record.items)
+        bounded = bounded && item.values.size() <= limit && item.label.size() <= limit;
+    if (!bounded)
+        __builtin_trap();
+    return 0;
+}
