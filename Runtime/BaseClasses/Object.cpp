@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
 #include "Runtime/Threads/Mutex.h"
@@ -191,10 +192,7 @@ Object* InstanceIDToObjectThreadSafe(int instanceID, int flags)
     if (instanceID == 0)
         return nullptr;
     if ((flags & kInstanceIDLookupThreadSafe) == 0)
-    {
-        Object* object = Object::IDToPointer(instanceID);
-        return object != nullptr ? object : LoadObjectByInstanceID(instanceID);
-    }
+        return InstanceIDToObject(instanceID);
     {
         Mutex::AutoLock lock(s_ObjectMapLock);
         if (Object* object = Object::IDToPointer(instanceID))
@@ -270,6 +268,14 @@ void ReserveLowInstanceIDs()
         s_Persistence.reserveLowInstanceIDs();
     else
         Object::SkipReservedRuntimeIDs();
+}
+
+Object* FindObjectDuringLoad(int instanceID)
+{
+    if (s_Persistence.findObjectDuringLoad != nullptr)
+        return s_Persistence.findObjectDuringLoad(instanceID);
+    Mutex::AutoLock lock(s_ObjectMapLock);
+    return Object::IDToPointer(instanceID);
 }
 
 void SetScriptingHooks(const ScriptingHooks* hooks)

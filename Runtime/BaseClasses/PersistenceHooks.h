@@ -41,6 +41,9 @@ struct PersistenceHooks
     // Raises the file objects' instance IDs to at least 10000 and moves the
     // run-time counter past the reserved IDs.
     void (*reserveLowInstanceIDs)();
+    // For transfers on the loading thread: the object of the map, else one read
+    // by the load in progress and not yet integrated, else read from its file.
+    Object* (*findObjectDuringLoad)(int instanceID);
 };
 
 // Null removes them. The table is copied.
@@ -59,3 +62,5 @@ void ListObjectsInFile(const char* path, dynamic_array<int64_t, alignof(int64_t)
                        dynamic_array<int, alignof(int)>& classIDs);
 int GetInstanceIDFromPathAndFileID(const char* path, int64_t pathID);
 void ReserveLowInstanceIDs();
+// Forwarded to the persistent manager; the map alone without one.
+Object* FindObjectDuringLoad(int instanceID);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "Runtime/Math/Vector3.h"
+
 struct Quaternionf
 {
     float x, y, z, w;
@@ -72,4 +74,26 @@ inline Quaternionf Normalize(const Quaternionf& q)
 {
     float length = Magnitude(q);
     return Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
+}
+
+// Normalize, but a quaternion shorter than 0.00001 gives the identity.
+inline Quaternionf NormalizeSafe(const Quaternionf& q)
+{
+    float length = Magnitude(q);
+    if (length < 0.00001f)
+        return Quaternionf::Identity();
+    return Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
+}
+
+// v rotated by the unit quaternion q (q·v·q⁻¹), through the rotation matrix's
+// elements; each row's sum taken left to right.
+inline Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v)
+{
+    float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+    float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+    float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+    float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+    return Vector3f((1.0f - (yy + zz)) * v.x + (xy - wz) * v.y + (xz + wy) * v.z,
+                    (xy + wz) * v.x + (1.0f - (xx + zz)) * v.y + (yz - wx) * v.z,
+                    (xz - wy) * v.x + (yz + wx) * v.y + (1.0f - (xx + yy)) * v.z);
 }

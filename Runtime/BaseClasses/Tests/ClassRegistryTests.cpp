@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ClassTable.h"
@@ -70,9 +72,8 @@ TEST(ClassTable, RowsCarryIDNameBaseListAndCallbacks)
 
 TEST(ClassRegistry, EveryRegisteredEngineClassComesFromItsRow)
 {
-    // Object, EditorExtension and NamedObject exist so far; later classes join
-    // as their code lands.
-    for (int classID : {0, 18, 130})
+    // The classes whose code exists so far; later classes join as it lands.
+    for (int classID : {0, 1, 2, 4, 18, 130, 224})
         EXPECT_NE(Object::FindClassInfo(classID), nullptr) << classID;
 
     int registered = 0;
@@ -115,9 +116,9 @@ TEST(ClassRegistry, DerivationAnswersFromTheBitTable)
         {kTestBaseClassID, kTestDerivedClassID, false},
         {kTestSiblingClassID, kTestDerivedClassID, false},
         {kTestNamedClassID, kTestBaseClassID, false},
-        // GameObject is not registered (yet): its row and column are empty.
-        {1, 0, false},
-        {1, 1, false},
+        // Camera is not registered (yet): its row and column are empty.
+        {20, 0, false},
+        {20, 20, false},
         {302, 302, false},
     };
     for (const Case& c : cases)
@@ -148,17 +149,25 @@ TEST(ClassRegistry, NamesAndBases)
 
 TEST(ClassRegistry, FindAllDerivedClassesAscendingOptionallyConcreteOnly)
 {
+    // Engine classes deriving from EditorExtension join as their code lands:
+    // look at the ascending order and at the classes of these tests.
+    auto ofTheseTests = [](const dynamic_array<int>& ids) {
+        EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+        std::vector<int> kept;
+        for (int id : ids)
+            if (id == 18 || id == 130 || (id >= kTestBaseClassID && id <= kTestNamedClassID))
+                kept.push_back(id);
+        return kept;
+    };
     dynamic_array<int> all;
     Object::FindAllDerivedClasses(18, all, false);
-    EXPECT_EQ(std::vector<int>(all.begin(), all.end()),
-              (std::vector<int>{18, 130, kTestBaseClassID, kTestDerivedClassID, kTestSiblingClassID,
-                                kTestAbstractClassID, kTestNoInstanceClassID, kTestNamedClassID}));
+    EXPECT_EQ(ofTheseTests(all), (std::vector<int>{18, 130, kTestBaseClassID, kTestDerivedClassID, kTestSiblingClassID,
+                                                   kTestAbstractClassID, kTestNoInstanceClassID, kTestNamedClassID}));
 
     dynamic_array<int> concrete;
     Object::FindAllDerivedClasses(18, concrete, true);
-    EXPECT_EQ(std::vector<int>(concrete.begin(), concrete.end()),
-              (std::vector<int>{18, kTestBaseClassID, kTestDerivedClassID, kTestSiblingClassID,
-                                kTestNoInstanceClassID, kTestNamedClassID}));
+    EXPECT_EQ(ofTheseTests(concrete), (std::vector<int>{18, kTestBaseClassID, kTestDerivedClassID, kTestSiblingClassID,
+                                                        kTestNoInstanceClassID, kTestNamedClassID}));
 }
 
 // The registration table is filled once per process: these run in a child.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -166,23 +167,28 @@ void LevelLoaded(Object*, int, MessageData& data) { g_ReceivedLevel = data.GetDa
 
 TEST(MessageHandler, RegisteredHandlersReachObjectsAfterResolution)
 {
-    // Start-up order: registry and numbering, class init functions, resolution.
-    CreateMessageHandler();
-    RegisterMessageHandler(kTestBaseClassID, kOnLevelWasLoaded, &LevelLoaded, kMessageParameterInt);
-    ResolveMessageHandlers();
+    // The process's registry is set up once: a fresh one is made in a child.
+    EXPECT_EXIT(
+        {
+            // Start-up order: registry and numbering, class init functions, resolution.
+            CreateMessageHandler();
+            RegisterMessageHandler(kTestBaseClassID, kOnLevelWasLoaded, &LevelLoaded, kMessageParameterInt);
+            ResolveMessageHandlers();
 
-    TestBase* derived = static_cast<TestBase*>(
-        CreateObjectFromClassID(kTestDerivedClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    MessageData data;
-    data.SetData(7, kMessageParameterInt);
-    SendMessageToObject(*derived, kOnLevelWasLoaded, data);
-    EXPECT_EQ(g_ReceivedLevel, 7);
+            TestBase* derived = static_cast<TestBase*>(
+                CreateObjectFromClassID(kTestDerivedClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            MessageData data;
+            data.SetData(7, kMessageParameterInt);
+            SendMessageToObject(*derived, kOnLevelWasLoaded, data);
+            bool received = g_ReceivedLevel == 7;
 
-    data.SetData(9, kMessageParameterInt);
-    SendMessageToObject(*derived, kOnApplicationQuit, data);  // not handled: nothing
-    EXPECT_EQ(g_ReceivedLevel, 7);
+            data.SetData(9, kMessageParameterInt);
+            SendMessageToObject(*derived, kOnApplicationQuit, data);  // not handled: nothing
+            received = received && g_ReceivedLevel == 7;
 
-    DestroySingleObject(derived);
-    CleanupMessageHandler();
+            DestroySingleObject(derived);
+            std::exit(received ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 }  // namespace

@@ -52,7 +52,7 @@ TEST(Object, CreationFromClassIDAndTheMapByMode)
     // Classes without a usable factory give nothing.
     EXPECT_EQ(CreateObjectFromClassID(ClassID(Object), 0, kMemBaseObject, kCreateObjectDefault), nullptr);
     EXPECT_EQ(CreateObjectFromClassID(ClassID(NamedObject), 0, kMemBaseObject, kCreateObjectDefault), nullptr);
-    EXPECT_EQ(CreateObjectFromClassID(ClassID(GameObject), 0, kMemBaseObject, kCreateObjectDefault), nullptr);
+    EXPECT_EQ(CreateObjectFromClassID(ClassID(Camera), 0, kMemBaseObject, kCreateObjectDefault), nullptr);
     EXPECT_EQ(CreateObjectFromClassID(kTestAbstractClassID, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
     EXPECT_EQ(CreateObjectFromClassID(kTestNoInstanceClassID, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
 
@@ -262,6 +262,7 @@ const PersistenceHooks kPersistenceDoubles = {
         g_Persistence->steps.push_back("unpersistent " + std::to_string(id) + " mode " + std::to_string(mode) +
                                        (Object::IDToPointer(id) ? " (live)" : ""));
     },
+    nullptr,
     nullptr,
     nullptr,
     nullptr,

@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
 
 namespace
 {
@@ -74,8 +76,9 @@ void RegisterTestLevelManager()
 int s_FirstRuntimeInstanceID = 0;
 
 // What engine initialisation does for classes: fill the registration list,
-// register every class and build the derivation table, run the classes'
-// initialisers and find the managers' classes; and at the end the cleanups.
+// register every class and build the derivation table, create the message
+// registry, find the managers' classes, run the class initialisers and resolve
+// the message handlers; and at the end the class cleanups.
 class ClassRegistryEnvironment : public ::testing::Environment
 {
     void SetUp() override
@@ -88,10 +91,14 @@ class ClassRegistryEnvironment : public ::testing::Environment
         RegisterClass(kTestSiblingClassID, &RegisterTestSibling, nullptr, nullptr, nullptr);
         RegisterClass(kTestDerivedClassID, &RegisterTestDerived, nullptr, nullptr, nullptr);
         RegisterClass(kTestBaseClassID, &RegisterTestBase, nullptr, nullptr, nullptr);
+        RegisterSceneTestClasses();
         RegisterAllClasses();
         InitializeAllClasses();
-        CallClassInitializers();
+        CreateMessageHandler();
         InitManagerContext();
+        CallClassInitializers();
+        CallClassPostInitializers();
+        ResolveMessageHandlers();
 
         Object* first = CreateObjectFromClassID(ClassID(EditorExtension), 0, kMemBaseObject, kCreateObjectDefault);
         s_FirstRuntimeInstanceID = first->GetInstanceID();

@@ -1,0 +1,143 @@
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/PPtr.h"
+
+namespace
+{
+ScriptExecutionOrderProvider s_ExecutionOrder = nullptr;
+}
+
+int GetAwakeBucketForClass(int classID)
+{
+    if (classID == ClassID(Animator))
+        return 6;
+    if (classID == ClassID(MonoBehaviour))
+        return 8;
+    if (classID == ClassID(TerrainData))
+        return 7;
+    if (classID == ClassID(Rigidbody2D) || classID == ClassID(Rigidbody))
+        return 2;
+    if (IsDerivedFromClassID(classID, ClassID(Collider2D)))
+        return 3;
+    if (classID == ClassID(GameObject))
+        return 5;
+    if (classID == ClassID(Canvas))
+        return 4;
+    if (IsDerivedFromClassID(classID, ClassID(Component)))
+        return 5;
+    if (IsDerivedFromClassID(classID, ClassID(GameManager)))
+        return 0;
+    return 1;
+}
+
+void SetScriptExecutionOrderProvider(ScriptExecutionOrderProvider provider)
+{
+    s_ExecutionOrder = provider;
+}
+
+int GetScriptExecutionOrder(int instanceID)
+{
+    Object* object = InstanceIDToObject(instanceID);
+    if (object == nullptr || s_ExecutionOrder == nullptr ||
+        !IsDerivedFromClassID(object->GetClassID(), ClassID(MonoBehaviour)))
+        return 0;
+    return s_ExecutionOrder(*object);
+}
+
+AwakeFromLoadQueue::AwakeFromLoadQueue(MemLabelIdentifier label)
+    : m_Buckets{Bucket(label), Bucket(label), Bucket(label), Bucket(label), Bucket(label),
+                Bucket(label), Bucket(label), Bucket(label), Bucket(label)}
+{
+}
+
+void AwakeFromLoadQueue::Reserve(size_t n)
+{
+    for (int i = 1; i < kBucketCount; ++i)
+        m_Buckets[i].reserve(n);
+}
+
+void AwakeFromLoadQueue::Add(Object& object)
+{
+    int classID = object.GetClassID();
+    m_Buckets[GetAwakeBucketForClass(classID)].push_back(Item{&object, object.GetInstanceID(), classID});
+}
+
+void AwakeFromLoadQueue::RegisterObjects()
+{
+    Object::LockObjectMap();
+    for (const Bucket& bucket : m_Buckets)
+        for (const Item& item : bucket)
+            Object::SetClassIDAndRegister(item.object);
+    Object::UnlockObjectMap();
+}
+
+void AwakeFromLoadQueue::AwakeByInstanceID(int awakeMode)
+{
+    for (Bucket& bucket : m_Buckets)
+    {
+        std::sort(bucket.begin(), bucket.end(),
+                  [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+        AwakeBucket(bucket, awakeMode, false);
+    }
+}
+
+void AwakeFromLoadQueue::AwakeInOrder(int awakeMode, bool checkConsistency)
+{
+    for (int i = 0; i < kBucketCount; ++i)
+    {
+        if (i == kScriptBucket)
+            SortByExecutionOrder(m_Buckets[i]);
+        AwakeBucket(m_Buckets[i], awakeMode, checkConsistency);
+    }
+}
+
+void AwakeFromLoadQueue::AwakeBucket(const Bucket& bucket, int awakeMode, bool checkConsistency)
+{
+    if (checkConsistency)
+    {
+        for (size_t i = 0; i < bucket.size(); ++i)
+            if (Object* object = InstanceIDToObject(bucket[i].instanceID))
+                object->CheckConsistency();
+    }
+    for (size_t i = 0; i < bucket.size(); ++i)
+        if (Object* object = InstanceIDToObject(bucket[i].instanceID))
+            object->OnAfterLoad(awakeMode);
+}
+
+void AwakeFromLoadQueue::SortByExecutionOrder(Bucket& bucket)
+{
+    struct Keyed
+    {
+        int order;
+        Item item;
+    };
+    dynamic_array<Keyed> keyed(bucket.get_memory_label());
+    keyed.reserve(bucket.size());
+    for (const Item& item : bucket)
+        keyed.push_back(Keyed{GetScriptExecutionOrder(item.instanceID), item});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.order != b.order)
+            return a.order < b.order;
+        return a.item.instanceID > b.item.instanceID;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        bucket[i] = keyed[i].item;
+}
+
+void AwakeFromLoadQueue::ClearBucket(int index)
+{
+    m_Buckets[index].clear_dealloc();
+}
+
+void AwakeFromLoadQueue::Clear()
+{
+    for (Bucket& bucket : m_Buckets)
+        bucket.clear_dealloc();
+}
+
+void AwakeFromLoadQueue::AwakeObject(Object& object, int awakeMode)
+{
+    object.OnAfterLoad(awakeMode);
+}

@@ -1,0 +1,40 @@
+#include "Runtime/BaseClasses/Component.h"
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Utilities/Logging.h"
+
+TAVIX_IMPLEMENT_CLASS(Component);
+
+Component::Component(MemLabelIdentifier label, ObjectCreationMode mode)
+    : EditorExtension(label, mode), m_GameObject(nullptr)
+{
+}
+
+void Component::CheckConsistency()
+{
+    Super::CheckConsistency();
+    if (m_GameObject == nullptr || m_GameObject->GetComponentIndex(this) >= 0)
+        return;
+    ErrorStringObject(
+        FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName()).c_str(),
+        m_GameObject->GetInstanceID());
+    m_GameObject->AttachComponentAndNotify(*this);
+}
+
+const char* Component::GetName() const
+{
+    return m_GameObject != nullptr ? m_GameObject->GetName() : GetClassName();
+}
+
+void Component::SetName(const char* name)
+{
+    if (m_GameObject != nullptr)
+        m_GameObject->SetName(name);
+}
+
+void Component::SendMessage(const MessageIdentifier& message, MessageData& data)
+{
+    if (m_GameObject != nullptr)
+        m_GameObject->SendMessage(message, data);
+}

@@ -1,0 +1,121 @@
+#pragma once
+// Small classes and helpers for the scene tests (game objects, components,
+// transforms, the awake queue), registered with the test classes of
+// TestClasses.cpp before the registry is initialised.
+//
+//   Component (2)
+//     TestComponent (287): records its calls and the messages it receives
+//     TestQuietComponent (288): handles no message
+//   GameManager (9)
+//     TestManager (289)
+//
+// Classes of later subsystems that the awake order names (Behaviour,
+// GameManager, Rigidbody2D, Collider2D, BoxCollider2D, Rigidbody, Animator,
+// MonoBehaviour, TerrainData, Canvas) get stand-in records, as in their rows of
+// ClassIDTable.def, while their code does not exist; the stand-in objects record
+// like TestComponent.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/EditorExtension.h"
+
+class GameObject;
+class Transform;
+
+enum SceneTestClassID
+{
+    kTestComponentClassID = 287,
+    kTestQuietComponentClassID = 288,
+    kTestManagerClassID = 289,
+};
+
+// Every recorded call, in order: "<label> <event>".
+std::vector<std::string>& SceneLog();
+// The log so far, which is then emptied.
+std::vector<std::string> TakeSceneLog();
+
+class TestComponent : public Component
+{
+public:
+    explicit TestComponent(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}
+    int GetClassIDVirtual() const override { return kTestComponentClassID; }
+
+    void OnAfterLoad(int awakeMode) override;
+    void Deactivate(int operation) override;
+    void WillDestroyComponent() override;
+    uint32_t GetSupportedMessages() override { return supportedMessages; }
+    void SupportedMessagesDidChange(uint32_t mask) override;
+
+    // The name in the log: label when set, else the game object's name.
+    std::string LogName() const;
+    void Record(const std::string& event) const;
+
+    std::string label;
+    uint32_t supportedMessages = 0;
+    bool logSupportedMessages = false;
+    std::function<void(TestComponent&, int)> onAfterLoad;
+    std::function<void(TestComponent&, int)> onDeactivate;
+    std::function<void(TestComponent&, const char* message)> onMessage;
+
+protected:
+    ~TestComponent() override = default;
+};
+
+class TestQuietComponent : public Component
+{
+public:
+    explicit TestQuietComponent(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}
+    int GetClassIDVirtual() const override { return kTestQuietComponentClassID; }
+
+protected:
+    ~TestQuietComponent() override = default;
+};
+
+// A component standing in for an engine class of a later subsystem.
+template <int ID>
+class StandInComponent : public TestComponent
+{
+public:
+    using TestComponent::TestComponent;
+    int GetClassIDVirtual() const override { return ID; }
+};
+
+// A non-component object that records its awakening: TestManager, and the
+// stand-in of TerrainData.
+template <int ID>
+class TestRecordingObject : public EditorExtension
+{
+public:
+    explicit TestRecordingObject(MemLabelIdentifier label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+    int GetClassIDVirtual() const override { return ID; }
+    void OnAfterLoad(int awakeMode) override { SceneLog().push_back(label + " awake " + std::to_string(awakeMode)); }
+    std::string label;
+};
+
+// Registers the classes above; called by the test environment.
+void RegisterSceneTestClasses();
+
+// Creates an object of the class with a run-time instance ID.
+template <class T>
+T& NewTestObject(int classID)
+{
+    return *static_cast<T*>(CreateObjectFromClassID(classID, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+// A game object as code creates one: reset, named, awakened with mode 4,
+// activated (unless active is false), then given a transform of the class.
+GameObject& NewGameObject(const char* name, bool active = true, int transformClassID = 4);
+Transform& NewTransform(const char* name, Transform* parent = nullptr, bool active = true);
+// AddComponentWithoutChecks of the class, which must succeed.
+Component& AddTestComponentOfClass(GameObject& gameObject, int classID);
+template <class T>
+T& AddTestComponent(GameObject& gameObject, int classID = kTestComponentClassID)
+{
+    return static_cast<T&>(AddTestComponentOfClass(gameObject, classID));
+}
+// Destroys the game object with its components and all descendants, after
+// deactivating it (as destruction does); no messages beyond that.
+void DestroyTestHierarchy(GameObject& gameObject);
