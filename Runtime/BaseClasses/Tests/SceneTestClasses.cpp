@@ -92,6 +92,16 @@ void InitializeTestComponent()
     for (const MessageIdentifier* message : messages)
         RegisterMessageHandler(kTestComponentClassID, *message, &RecordMessage, message->parameterKind);
 }
+// Every test starts with an empty scene log.
+struct ClearSceneLogListener : ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override { SceneLog().clear(); }
+};
+
+[[maybe_unused]] const bool s_ClearSceneLogInstalled = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ClearSceneLogListener);
+    return true;
+}();
 }  // namespace
 
 std::vector<std::string>& SceneLog()
@@ -112,6 +122,12 @@ void TestComponent::OnAfterLoad(int awakeMode)
     Record("awake " + std::to_string(awakeMode));
     if (onAfterLoad)
         onAfterLoad(*this, awakeMode);
+}
+
+void TestComponent::CheckConsistency()
+{
+    Record("check");
+    Component::CheckConsistency();
 }
 
 void TestComponent::Deactivate(int operation)

@@ -44,6 +44,7 @@ public:
     int GetClassIDVirtual() const override { return kTestComponentClassID; }
 
     void OnAfterLoad(int awakeMode) override;
+    void CheckConsistency() override;
     void Deactivate(int operation) override;
     void WillDestroyComponent() override;
     uint32_t GetSupportedMessages() override { return supportedMessages; }
