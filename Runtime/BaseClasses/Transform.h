@@ -65,6 +65,7 @@ public:
     int GetLocalScaleType() const { return m_LocalScaleType; }
     bool HasChangeListeners() const { return m_HasChangeListeners != 0; }
     int GetPendingChangeMask() const { return m_PendingChangeMask; }
+    bool HasValidCachedMatrix() const { return m_CacheValid != 0; }
 
     // World values, by walks to the root (no caches).
     Vector3f GetPosition() const;
