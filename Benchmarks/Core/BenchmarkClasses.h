@@ -1,19 +1,14 @@
 #pragma once
-// What engine initialisation does for classes, once per benchmark process.
+// What engine initialisation does for classes, once per benchmark process:
+// classes registered and initialised, the message registry created, the
+// managers' classes found and the message handlers resolved. Benchmark classes
+// register before that.
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
+void EnsureClassesRegistered();
 
-inline void EnsureClassesRegistered()
+// A component that counts the "OnTransformChanged" messages it receives.
+enum
 {
-    static bool registered = []
-    {
-        RegisterAllClasses();
-        InitializeAllClasses();
-        CallClassInitializers();
-        InitManagerContext();
-        return true;
-    }();
-    (void)registered;
-}
+    kBenchmarkListenerClassID = 290
+};
+int& TransformChangedCount();

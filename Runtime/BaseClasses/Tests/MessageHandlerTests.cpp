@@ -171,6 +171,7 @@ TEST(MessageHandler, RegisteredHandlersReachObjectsAfterResolution)
     EXPECT_EXIT(
         {
             // Start-up order: registry and numbering, class init functions, resolution.
+            CleanupMessageHandler();
             CreateMessageHandler();
             RegisterMessageHandler(kTestBaseClassID, kOnLevelWasLoaded, &LevelLoaded, kMessageParameterInt);
             ResolveMessageHandlers();
@@ -187,6 +188,7 @@ TEST(MessageHandler, RegisteredHandlersReachObjectsAfterResolution)
             received = received && g_ReceivedLevel == 7;
 
             DestroySingleObject(derived);
+            CleanupMessageHandler();
             std::exit(received ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
