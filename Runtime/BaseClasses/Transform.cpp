@@ -139,9 +139,14 @@ Quaternionf Transform::GetRotation() const
     return rotation;
 }
 
-Quaternionf Transform::GetParentRotation() const
+Vector3f Transform::ToLocalPosition(const Vector3f& worldPosition) const
 {
-    return m_Father != nullptr ? m_Father->GetRotation() : Quaternionf::Identity();
+    return m_Father != nullptr ? m_Father->InverseTransformPoint(worldPosition) : worldPosition;
+}
+
+Quaternionf Transform::ToLocalRotation(const Quaternionf& worldRotation) const
+{
+    return m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * worldRotation : worldRotation;
 }
 
 void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const
@@ -310,22 +315,21 @@ TransformType Transform::GetTransformType()
 
 Matrix4x4f Transform::GetLocalToWorldMatrixNoScale() const
 {
-    Vector3f position;
-    Quaternionf rotation;
-    GetPositionAndRotation(position, rotation);
-    Matrix4x4f matrix;
-    matrix.SetTR(position, rotation);
-    return matrix;
+    return GetWorldPoseMatrix(false);
 }
 
 Matrix4x4f Transform::GetWorldToLocalMatrixNoScale() const
+{
+    return GetWorldPoseMatrix(true);
+}
+
+Matrix4x4f Transform::GetWorldPoseMatrix(bool inverse) const
 {
     Vector3f position;
     Quaternionf rotation;
     GetPositionAndRotation(position, rotation);
     Matrix4x4f matrix;
-    matrix.SetTRInverse(position, rotation);
-    return matrix;
+    return inverse ? matrix.SetTRInverse(position, rotation) : matrix.SetTR(position, rotation);
 }
 
 Matrix4x4f Transform::GetWorldToLocalMatrix() const
@@ -412,17 +416,17 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
 
 void Transform::SetPosition(const Vector3f& position)
 {
-    SetLocalPosition(m_Father != nullptr ? m_Father->InverseTransformPoint(position) : position);
+    SetLocalPosition(ToLocalPosition(position));
 }
 
 void Transform::SetRotation(const Quaternionf& rotation)
 {
-    SetLocalRotation(m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation);
+    SetLocalRotation(ToLocalRotation(rotation));
 }
 
 void Transform::SetRotationSafe(const Quaternionf& rotation)
 {
-    SetLocalRotation(NormalizeSafe(m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation));
+    SetLocalRotation(NormalizeSafe(ToLocalRotation(rotation)));
 }
 
 void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
@@ -451,24 +455,18 @@ void Transform::RotateAround(const Vector3f& worldAxis, float angle)
 
 void Transform::SetPositionWithoutNotification(const Vector3f& position)
 {
-    m_LocalPosition = m_Father != nullptr ? m_Father->InverseTransformPoint(position) : position;
+    m_LocalPosition = ToLocalPosition(position);
 }
 
 void Transform::SetRotationWithoutNotification(const Quaternionf& rotation)
 {
-    m_LocalRotation = m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
+    m_LocalRotation = ToLocalRotation(rotation);
 }
 
 void Transform::SetPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation)
 {
-    if (m_Father == nullptr)
-    {
-        m_LocalPosition = position;
-        m_LocalRotation = NormalizeSafe(rotation);
-        return;
-    }
-    m_LocalPosition = m_Father->InverseTransformPoint(position);
-    m_LocalRotation = NormalizeSafe(Conjugate(m_Father->GetRotation()) * rotation);
+    m_LocalPosition = ToLocalPosition(position);
+    m_LocalRotation = NormalizeSafe(ToLocalRotation(rotation));
 }
 
 // Deferred setters

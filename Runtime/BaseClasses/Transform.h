@@ -180,7 +180,11 @@ private:
     TransformType UpdateCachedLocalToWorld();
     TransformType UpdateCachedLocalToWorldDeep();
     void SendBeforeTransformParentChangedRecursive();
-    Quaternionf GetParentRotation() const;
+    // World values in the parent's space (unchanged at a root).
+    Vector3f ToLocalPosition(const Vector3f& worldPosition) const;
+    Quaternionf ToLocalRotation(const Quaternionf& worldRotation) const;
+    // translation · rotation of the world pose, or its inverse.
+    Matrix4x4f GetWorldPoseMatrix(bool inverse) const;
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;

@@ -34,13 +34,6 @@ Log Only(const Log& log, const std::string& message)
     return kept;
 }
 
-void ExpectNear(const Vector3f& actual, const Vector3f& expected, float epsilon = 1e-3f)
-{
-    EXPECT_NEAR(actual.x, expected.x, epsilon);
-    EXPECT_NEAR(actual.y, expected.y, epsilon);
-    EXPECT_NEAR(actual.z, expected.z, epsilon);
-}
-
 // The parent rectangle (0, 0, 800, 600): its pivot at the lower left corner.
 struct Screen
 {
@@ -133,7 +126,7 @@ TEST(RectTransform, KeepWorldReparentingKeepsSizeAndWorldPosition)
         EXPECT_EQ(rect->GetParent(), &other);
         EXPECT_FLOAT_EQ(rect->GetRect().width, size.width);
         EXPECT_FLOAT_EQ(rect->GetRect().height, size.height);
-        ExpectNear(rect->GetPosition(), world);
+        ExpectNear(rect->GetPosition(), world, 1e-3f);
     }
     EXPECT_EQ(stretched.GetSizeDelta(), Vector2f(400, 300));
     DestroyTestHierarchy(other.GetGameObject());

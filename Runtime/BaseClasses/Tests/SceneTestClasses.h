@@ -15,12 +15,17 @@
 // ClassIDTable.def, while their code does not exist; the stand-in objects record
 // like TestComponent.
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
 
 class GameObject;
 class Transform;
@@ -120,3 +125,23 @@ T& AddTestComponent(GameObject& gameObject, int classID = kTestComponentClassID)
 // Destroys the game object with its components and all descendants, after
 // deactivating it (as destruction does); no messages beyond that.
 void DestroyTestHierarchy(GameObject& gameObject);
+
+// Math helpers of the transform tests.
+inline Quaternionf AxisAngle(const Vector3f& axis, float angle)
+{
+    float s = std::sin(angle * 0.5f);
+    return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f));
+}
+
+inline void ExpectNear(const Vector3f& actual, const Vector3f& expected, float epsilon = 1e-5f)
+{
+    EXPECT_NEAR(actual.x, expected.x, epsilon);
+    EXPECT_NEAR(actual.y, expected.y, epsilon);
+    EXPECT_NEAR(actual.z, expected.z, epsilon);
+}
+
+inline void ExpectNear(const Matrix4x4f& actual, const Matrix4x4f& expected, float epsilon)
+{
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(actual[i], expected[i], epsilon) << "element " << i;
+}

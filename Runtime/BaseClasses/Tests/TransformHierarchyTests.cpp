@@ -14,19 +14,6 @@ namespace
 {
 using Log = std::vector<std::string>;
 
-Quaternionf AxisAngle(const Vector3f& axis, float angle)
-{
-    float s = std::sin(angle * 0.5f);
-    return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f));
-}
-
-void ExpectNear(const Vector3f& actual, const Vector3f& expected, float epsilon = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, epsilon);
-    EXPECT_NEAR(actual.y, expected.y, epsilon);
-    EXPECT_NEAR(actual.z, expected.z, epsilon);
-}
-
 std::vector<Transform*> Children(const Transform& t)
 {
     return std::vector<Transform*>(t.GetChildren().begin(), t.GetChildren().end());

@@ -14,25 +14,6 @@ namespace
 {
 using Log = std::vector<std::string>;
 
-void ExpectNear(const Vector3f& actual, const Vector3f& expected, float epsilon = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, epsilon);
-    EXPECT_NEAR(actual.y, expected.y, epsilon);
-    EXPECT_NEAR(actual.z, expected.z, epsilon);
-}
-
-void ExpectNear(const Matrix4x4f& actual, const Matrix4x4f& expected, float epsilon)
-{
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(actual[i], expected[i], epsilon) << "element " << i;
-}
-
-Quaternionf AxisAngle(const Vector3f& axis, float angle)
-{
-    float s = std::sin(angle * 0.5f);
-    return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f));
-}
-
 Matrix4x4f Identity()
 {
     Matrix4x4f m;
