@@ -42,7 +42,8 @@ Transform& NewTransform(Transform* parent)
     gameObject->Reset();
     gameObject->OnAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     gameObject->Activate();
-    auto* transform = static_cast<Transform*>(AddComponentWithoutChecks(*gameObject, ClassID(Transform), nullptr));
+    auto* transform = static_cast<Transform*>(
+        AddComponentWithoutChecks(*gameObject, ClassID(Transform), nullptr));
     if (parent != nullptr)
         transform->SetParent(parent, kLocalPositionStays);
     return *transform;
@@ -52,7 +53,8 @@ void DestroyHierarchy(Transform& root)
 {
     root.GetGameObject().Deactivate(kWillDestroyGameObjectDeactivate);
     std::vector<GameObject*> all;
-    ForEachGameObjectInHierarchy(root.GetGameObject(), [&](GameObject& each) { all.push_back(&each); });
+    ForEachGameObjectInHierarchy(root.GetGameObject(),
+                                 [&](GameObject& each) { all.push_back(&each); });
     for (GameObject* gameObject : all)
     {
         for (int i = 0; i < gameObject->GetComponentCount(); ++i)
@@ -92,8 +94,9 @@ glm::mat4 WorldMatrix(const std::vector<GlmNode>& nodes, int index)
 GlmNode GlmNodeOf(int i, int parent)
 {
     float angle = 0.01f * static_cast<float>(i % 13);
-    return GlmNode{glm::vec3(1.0f, 0.5f, 0.0f), glm::quat(std::cos(angle), 0.0f, std::sin(angle), 0.0f),
-                   glm::vec3(1.0f), parent};
+    return GlmNode{glm::vec3(1.0f, 0.5f, 0.0f),
+                   glm::quat(std::cos(angle), 0.0f, std::sin(angle), 0.0f), glm::vec3(1.0f),
+                   parent};
 }
 
 // Deep chains
@@ -192,7 +195,8 @@ void BM_LocalToWorldWideCached(benchmark::State& state)
 void BM_GlmWorldMatrixWide(benchmark::State& state)
 {
     std::vector<GlmNode> nodes;
-    nodes.push_back(GlmNode{glm::vec3(3.0f, 0.0f, 0.0f), GlmNodeOf(5, -1).rotation, glm::vec3(2.0f), -1});
+    nodes.push_back(
+        GlmNode{glm::vec3(3.0f, 0.0f, 0.0f), GlmNodeOf(5, -1).rotation, glm::vec3(2.0f), -1});
     for (int i = 0; i < kWideChildren; ++i)
         nodes.push_back(GlmNodeOf(i, 0));
     for (auto _ : state)
@@ -228,7 +232,8 @@ void BM_SetLocalPosition(benchmark::State& state)
             t->SetLocalPosition(Vector3f(x, 0.0f, 0.0f));
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kPositionCount);
-    state.counters["notified"] = static_cast<double>(TransformChangedCount()) / static_cast<double>(state.iterations());
+    state.counters["notified"] =
+        static_cast<double>(TransformChangedCount()) / static_cast<double>(state.iterations());
     for (Transform* t : transforms)
         DestroyHierarchy(*t);
 }
@@ -249,8 +254,9 @@ void CountChange(void* context, int)
 void BM_GlmSetPosition(benchmark::State& state)
 {
     int notified = 0;
-    std::vector<GlmFlatTransform> transforms(kPositionCount,
-                                             GlmFlatTransform{glm::vec3(0.0f), 0, state.range(0) != 0 ? &CountChange : nullptr, &notified});
+    std::vector<GlmFlatTransform> transforms(
+        kPositionCount, GlmFlatTransform{glm::vec3(0.0f), 0,
+                                         state.range(0) != 0 ? &CountChange : nullptr, &notified});
     float x = 0.0f;
     for (auto _ : state)
     {
@@ -268,7 +274,8 @@ void BM_GlmSetPosition(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kPositionCount);
-    state.counters["notified"] = static_cast<double>(notified) / static_cast<double>(state.iterations());
+    state.counters["notified"] =
+        static_cast<double>(notified) / static_cast<double>(state.iterations());
 }
 }  // namespace
 

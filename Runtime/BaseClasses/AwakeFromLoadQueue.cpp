@@ -61,7 +61,8 @@ void AwakeFromLoadQueue::Reserve(size_t n)
 void AwakeFromLoadQueue::Add(Object& object)
 {
     int classID = object.GetClassID();
-    m_Buckets[GetAwakeBucketForClass(classID)].push_back(Item{&object, object.GetInstanceID(), classID});
+    m_Buckets[GetAwakeBucketForClass(classID)].push_back(
+        Item{&object, object.GetInstanceID(), classID});
 }
 
 void AwakeFromLoadQueue::RegisterObjects()
@@ -117,11 +118,13 @@ void AwakeFromLoadQueue::SortByExecutionOrder(Bucket& bucket)
     keyed.reserve(bucket.size());
     for (const Item& item : bucket)
         keyed.push_back(Keyed{GetScriptExecutionOrder(item.instanceID), item});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.order != b.order)
-            return a.order < b.order;
-        return a.item.instanceID > b.item.instanceID;
-    });
+    std::sort(keyed.begin(), keyed.end(),
+              [](const Keyed& a, const Keyed& b)
+              {
+                  if (a.order != b.order)
+                      return a.order < b.order;
+                  return a.item.instanceID > b.item.instanceID;
+              });
     for (size_t i = 0; i < keyed.size(); ++i)
         bucket[i] = keyed[i].item;
 }

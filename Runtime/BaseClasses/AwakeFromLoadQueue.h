@@ -27,7 +27,11 @@ int GetScriptExecutionOrder(int instanceID);
 class AwakeFromLoadQueue
 {
 public:
-    enum { kBucketCount = 9, kScriptBucket = 8 };
+    enum
+    {
+        kBucketCount = 9,
+        kScriptBucket = 8
+    };
 
     explicit AwakeFromLoadQueue(MemLabelIdentifier label);
     AwakeFromLoadQueue(const AwakeFromLoadQueue&) = delete;

@@ -17,7 +17,9 @@ void Component::CheckConsistency()
     if (m_GameObject == nullptr || m_GameObject->GetComponentIndex(this) >= 0)
         return;
     ErrorStringObject(
-        FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName()).c_str(),
+        FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.",
+                     GetClassName())
+            .c_str(),
         m_GameObject->GetInstanceID());
     m_GameObject->AttachComponentAndNotify(*this);
 }

@@ -14,9 +14,10 @@ struct MessageData;
 // Why Component::Deactivate is called.
 enum DeactivateOperation
 {
-    kNormalDeactivate = 0,  // the game object or an ancestor went inactive, or the hierarchy changed
+    kNormalDeactivate =
+        0,  // the game object or an ancestor went inactive, or the hierarchy changed
     kWillDestroySingleComponentDeactivate = 1,  // the component itself is being destroyed
-    kWillDestroyGameObjectDeactivate = 2,  // its game object is being destroyed
+    kWillDestroyGameObjectDeactivate = 2,       // its game object is being destroyed
 };
 
 class Component : public EditorExtension

@@ -56,8 +56,8 @@ void GameObject::CleanupClass()
 
 GameObject::GameObject(MemLabelIdentifier label, ObjectCreationMode mode)
     : EditorExtension(label, mode), m_Component(label), m_Layer(0), m_Tag(0), m_IsActive(0),
-      m_IsActiveCached(kActiveCacheUnknown), m_IsDestroying(0), m_IsActivating(0), m_SupportedMessages(0),
-      m_ActiveGONode{nullptr, nullptr, this}
+      m_IsActiveCached(kActiveCacheUnknown), m_IsDestroying(0), m_IsActivating(0),
+      m_SupportedMessages(0), m_ActiveGONode{nullptr, nullptr, this}
 {
     m_Name.Reset();
 }
@@ -143,8 +143,8 @@ Component* GameObject::FindComponentExactInParents(int classID) const
     if (Component* component = QueryComponentExactClass(classID))
         return component;
     Transform* transform = GetTransform();
-    for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;
-         parent = parent->GetParent())
+    for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+         parent != nullptr; parent = parent->GetParent())
     {
         GameObject* gameObject = parent->GetGameObjectPtr();
         if (gameObject == nullptr)
@@ -158,13 +158,16 @@ Component* GameObject::FindComponentExactInParents(int classID) const
 void GameObject::CollectComponentsInChildren(bool includeInactive, int classID,
                                              dynamic_array<Component*>& output) const
 {
-    ForEachGameObjectInHierarchy(const_cast<GameObject&>(*this), [&](GameObject& gameObject) {
-        if (!includeInactive && !gameObject.IsActive())
-            return;
-        for (size_t i = 0; i < gameObject.m_Component.size(); ++i)
-            if (IsDerivedFromClassID(gameObject.m_Component[i].classID, classID))
-                output.push_back(gameObject.m_Component[i].component);
-    });
+    ForEachGameObjectInHierarchy(
+        const_cast<GameObject&>(*this),
+        [&](GameObject& gameObject)
+        {
+            if (!includeInactive && !gameObject.IsActive())
+                return;
+            for (size_t i = 0; i < gameObject.m_Component.size(); ++i)
+                if (IsDerivedFromClassID(gameObject.m_Component[i].classID, classID))
+                    output.push_back(gameObject.m_Component[i].component);
+        });
 }
 
 // Attaching and detaching
@@ -223,8 +226,8 @@ bool GameObject::IsActiveUncached() const
     if (m_IsActive == 0)
         return false;
     Transform* transform = GetTransform();
-    for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;
-         parent = parent->GetParent())
+    for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+         parent != nullptr; parent = parent->GetParent())
     {
         GameObject* gameObject = parent->GetGameObjectPtr();
         if (gameObject != nullptr && gameObject->m_IsActive == 0)
@@ -266,11 +269,13 @@ void GameObject::RunActivationPass(int operation)
 
 // The subtree is visited before this object's components are touched, so that
 // every object of a newly active subtree reports active when the first wakes.
-void GameObject::ActivationPassStep(GameObject& gameObject, int operation, AwakeFromLoadQueue& queue)
+void GameObject::ActivationPassStep(GameObject& gameObject, int operation,
+                                    AwakeFromLoadQueue& queue)
 {
     if (gameObject.m_IsActivating)
     {
-        ErrorStringObject("GameObject is already being activated or deactivated.", gameObject.GetInstanceID());
+        ErrorStringObject("GameObject is already being activated or deactivated.",
+                          gameObject.GetInstanceID());
         return;
     }
     gameObject.m_IsActivating = 1;
@@ -367,9 +372,10 @@ void GameObject::SendMessage(const MessageIdentifier& message, MessageData& data
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         ComponentPair entry = m_Component[i];
-        if (entry.component != nullptr && handler.HasMessageSupport(entry.classID, message.messageID))
-            MessageHandler::Dispatch(handler.GetClassHandlers(entry.classID), entry.component, message.messageID,
-                                     data);
+        if (entry.component != nullptr &&
+            handler.HasMessageSupport(entry.classID, message.messageID))
+            MessageHandler::Dispatch(handler.GetClassHandlers(entry.classID), entry.component,
+                                     message.messageID, data);
     }
 }
 
@@ -379,8 +385,10 @@ bool GameObject::WillHandleMessage(const MessageIdentifier& message)
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         const ComponentPair& entry = m_Component[i];
-        if (entry.component != nullptr && handler.HasMessageSupport(entry.classID, message.messageID) &&
-            MessageHandler::CanHandleNow(handler.GetClassHandlers(entry.classID), entry.component, message))
+        if (entry.component != nullptr &&
+            handler.HasMessageSupport(entry.classID, message.messageID) &&
+            MessageHandler::CanHandleNow(handler.GetClassHandlers(entry.classID), entry.component,
+                                         message))
             return true;
     }
     return false;
@@ -410,7 +418,8 @@ void GameObject::SetLayer(uint32_t layer)
 {
     if (layer >= 32)
     {
-        ErrorString("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+        ErrorString(
+            "A game object can only be in one layer. The layer needs to be in the range [0...31]");
         return;
     }
     m_Layer = layer;
@@ -433,7 +442,8 @@ bool GameObject::MergeDuplicateTransforms(bool preferLater, bool force, int* fou
     size_t keptIndex = 0;
     int found = 0;
     bool merged = false;
-    auto answer = [&](bool result) {
+    auto answer = [&](bool result)
+    {
         if (foundCount != nullptr)
             *foundCount = found;
         return result;
@@ -485,7 +495,8 @@ bool GameObject::MergeDuplicateTransforms(bool preferLater, bool force, int* fou
 
     if (found == 0)
     {
-        ErrorStringObject("Transform component could not be found on game object. Adding one!", GetInstanceID());
+        ErrorStringObject("Transform component could not be found on game object. Adding one!",
+                          GetInstanceID());
         // The add merges too and so already puts the new transform first.
         Component* added = AddComponentWithoutChecks(*this, ClassID(Transform), nullptr);
         int index = GetComponentIndex(added);
@@ -511,11 +522,13 @@ void GameObject::CheckConsistency()
                 ++j;
                 continue;
             }
-            ErrorStringObject(FormatString("Object %s (named '%s') has multiple entries of the same %s component. "
-                                           "Removing it!",
-                                           GetClassName(), GetName(), ClassIDToName(m_Component[i].classID))
-                                  .c_str(),
-                              selfID);
+            ErrorStringObject(
+                FormatString(
+                    "Object %s (named '%s') has multiple entries of the same %s component. "
+                    "Removing it!",
+                    GetClassName(), GetName(), ClassIDToName(m_Component[i].classID))
+                    .c_str(),
+                selfID);
             m_Component.erase(m_Component.begin() + j);
         }
     }
@@ -531,9 +544,11 @@ void GameObject::CheckConsistency()
         if (m_Component[i].classID == 17)
             DestroyObjectByInstanceID(id);
         else
-            ErrorString(FormatString("Component %s could not be loaded when loading game object. Cleaning up!",
-                                     ClassIDToName(m_Component[i].classID))
-                            .c_str());
+            ErrorString(
+                FormatString(
+                    "Component %s could not be loaded when loading game object. Cleaning up!",
+                    ClassIDToName(m_Component[i].classID))
+                    .c_str());
         m_Component.erase(m_Component.begin() + i);
     }
 
@@ -559,7 +574,7 @@ void GameObject::CheckConsistency()
             continue;
         }
         const char* className = component != nullptr ? component->GetClassName()
-                                                      : ClassIDToName(m_Component[i].classID);
+                                                     : ClassIDToName(m_Component[i].classID);
         ErrorString(FormatString("Failed to load component (%s)! Removing it!", className).c_str());
         if (component != nullptr)
             component->SetHideFlags(61);
@@ -569,10 +584,12 @@ void GameObject::CheckConsistency()
     int found = 0;
     if (!MergeDuplicateTransforms(false, false, &found) && found > 1)
     {
-        ErrorStringObject(IsPersistent() ? "Prefab has multiple Transform components! Removing them automatically "
-                                           "would not be safe."
-                                         : "GameObject has multiple Transform components! Merged into single one.",
-                          selfID);
+        ErrorStringObject(
+            IsPersistent()
+                ? "Prefab has multiple Transform components! Removing them automatically "
+                  "would not be safe."
+                : "GameObject has multiple Transform components! Merged into single one.",
+            selfID);
     }
 }
 

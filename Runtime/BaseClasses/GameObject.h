@@ -37,7 +37,7 @@ struct ActiveGameObjectNode
 
 struct ActiveGameObjectLists
 {
-    ActiveGameObjectNode tagged;  // tag not 0
+    ActiveGameObjectNode tagged;    // tag not 0
     ActiveGameObjectNode untagged;  // tag 0
 };
 
@@ -140,7 +140,8 @@ protected:
     ~GameObject() override;
 
 private:
-    static void ActivationPassStep(GameObject& gameObject, int operation, AwakeFromLoadQueue& queue);
+    static void ActivationPassStep(GameObject& gameObject, int operation,
+                                   AwakeFromLoadQueue& queue);
     void UnlinkFromActiveList();
 
     enum : uint8_t

@@ -14,20 +14,23 @@ void SetError(EngineString* error, const EngineString& text)
 
 Component* AddComponentWithoutChecks(GameObject& gameObject, int classID, EngineString* error)
 {
-    if (classID == ClassID(Transform) && gameObject.QueryComponentExactClass(ClassID(Transform)) != nullptr)
+    if (classID == ClassID(Transform) &&
+        gameObject.QueryComponentExactClass(ClassID(Transform)) != nullptr)
     {
         SetError(error, FormatString("Can't add a %s component because one is already added.",
                                      Object::ClassIDToName(ClassID(Transform))));
         return nullptr;
     }
     // Only a component can be attached: any other class counts as not produced.
-    Object* object = classID >= 0 && classID < kClassIDCount && IsDerivedFromClassID(classID, ClassID(Component))
-                         ? CreateObjectFromClassID(classID, 0, kMemBaseObject, kCreateObjectDefault)
-                         : nullptr;
+    Object* object =
+        classID >= 0 && classID < kClassIDCount && IsDerivedFromClassID(classID, ClassID(Component))
+            ? CreateObjectFromClassID(classID, 0, kMemBaseObject, kCreateObjectDefault)
+            : nullptr;
     if (object == nullptr)
     {
-        SetError(error, FormatString("Can't add component because the component '%s' can't be produced.",
-                                     Object::ClassIDToName(classID)));
+        SetError(error,
+                 FormatString("Can't add component because the component '%s' can't be produced.",
+                              Object::ClassIDToName(classID)));
         return nullptr;
     }
     Component* component = static_cast<Component*>(object);

@@ -18,7 +18,7 @@ inline Object* InstanceIDToObject(int instanceID)
 
 enum PPtrDerefMode
 {
-    kDerefDefault = 0,  // InstanceIDToObject
+    kDerefDefault = 0,     // InstanceIDToObject
     kDerefDuringLoad = 1,  // also finds objects of the load in progress; any thread
 };
 
@@ -38,14 +38,23 @@ public:
 
     // Null also when the object under the ID is not a T.
     T* Deref() const { return Checked(InstanceIDToObject(m_InstanceID)); }
-    T* DerefWithMode(int mode) const { return Checked(InstanceIDToObjectWithMode(m_InstanceID, mode)); }
+    T* DerefWithMode(int mode) const
+    {
+        return Checked(InstanceIDToObjectWithMode(m_InstanceID, mode));
+    }
 
     operator T*() const { return Deref(); }
     T* operator->() const { return Deref(); }
     T& operator*() const { return *Deref(); }
 
-    friend bool operator==(const PPtr& a, const PPtr& b) { return a.m_InstanceID == b.m_InstanceID; }
-    friend bool operator!=(const PPtr& a, const PPtr& b) { return a.m_InstanceID != b.m_InstanceID; }
+    friend bool operator==(const PPtr& a, const PPtr& b)
+    {
+        return a.m_InstanceID == b.m_InstanceID;
+    }
+    friend bool operator!=(const PPtr& a, const PPtr& b)
+    {
+        return a.m_InstanceID != b.m_InstanceID;
+    }
 
 private:
     static T* Checked(Object* object)

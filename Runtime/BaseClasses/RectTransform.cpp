@@ -35,8 +35,9 @@ void RectTransform::InitializeClass()
 }
 
 RectTransform::RectTransform(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Transform(label, mode), m_Rect(0.0f, 0.0f, 0.0f, 0.0f), m_AnchorMin(0.5f, 0.5f), m_AnchorMax(0.5f, 0.5f),
-      m_AnchoredPosition(0.0f, 0.0f), m_SizeDelta(100.0f, 100.0f), m_Pivot(0.5f, 0.5f)
+    : Transform(label, mode), m_Rect(0.0f, 0.0f, 0.0f, 0.0f), m_AnchorMin(0.5f, 0.5f),
+      m_AnchorMax(0.5f, 0.5f), m_AnchoredPosition(0.0f, 0.0f), m_SizeDelta(100.0f, 100.0f),
+      m_Pivot(0.5f, 0.5f)
 {
     SetHasChangeListeners(true);
 }
@@ -83,15 +84,16 @@ const Rectf& RectTransform::GetRect()
 Rectf RectTransform::CalculateParentSpaceRect()
 {
     Transform* parent = GetParent();
-    Rectf p = parent != nullptr && IsRectTransform(*parent) ? static_cast<RectTransform*>(parent)->GetRect()
-                                                             : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    Rectf p = parent != nullptr && IsRectTransform(*parent)
+                  ? static_cast<RectTransform*>(parent)->GetRect()
+                  : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
     float minX = p.x + p.width * m_AnchorMin.x;
     float minY = p.y + p.height * m_AnchorMin.y;
     float maxX = p.x + p.width * m_AnchorMax.x;
     float maxY = p.y + p.height * m_AnchorMax.y;
     return Rectf(minX + m_AnchoredPosition.x - m_SizeDelta.x * m_Pivot.x,
-                 minY + m_AnchoredPosition.y - m_SizeDelta.y * m_Pivot.y, maxX - minX + m_SizeDelta.x,
-                 maxY - minY + m_SizeDelta.y);
+                 minY + m_AnchoredPosition.y - m_SizeDelta.y * m_Pivot.y,
+                 maxX - minX + m_SizeDelta.x, maxY - minY + m_SizeDelta.y);
 }
 
 Vector3f RectTransform::CalculatePivotPosition()
@@ -171,7 +173,8 @@ RectTransform::ParentChangeRecord RectTransform::RecordBeforeParentChange()
 void RectTransform::RestoreAfterParentChange(const ParentChangeRecord& record)
 {
     UpdateRect();
-    m_SizeDelta = m_SizeDelta + Vector2f(record.rect.width - m_Rect.width, record.rect.height - m_Rect.height);
+    m_SizeDelta = m_SizeDelta +
+                  Vector2f(record.rect.width - m_Rect.width, record.rect.height - m_Rect.height);
     UpdateRect();
     Vector3f e = record.worldPosition - GetPosition();
     const Transform* space = GetParent() != nullptr ? GetParent() : this;

@@ -14,7 +14,10 @@ namespace
 {
 // Chain levels updated in one downward pass of the matrix cache; a longer
 // invalid chain is anchored by one deep walk.
-enum { kMaxCachedChain = 31 };
+enum
+{
+    kMaxCachedChain = 31
+};
 
 const float kScaleTypeEpsilon = 0.0001f;
 const float kTinyLength = 0.00001f;
@@ -47,7 +50,8 @@ Matrix3x3f Multiply(const Matrix3x3f& a, const Matrix3x3f& b)
     Matrix3x3f out;
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
-            out.Get(row, column) = a.Get(row, 0) * b.Get(0, column) + a.Get(row, 1) * b.Get(1, column) +
+            out.Get(row, column) = a.Get(row, 0) * b.Get(0, column) +
+                                   a.Get(row, 1) * b.Get(1, column) +
                                    a.Get(row, 2) * b.Get(2, column);
     return out;
 }
@@ -63,7 +67,8 @@ Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
 Vector3f ToWorldPoint(const Transform* start, Vector3f point)
 {
     for (const Transform* t = start; t != nullptr; t = t->GetParent())
-        point = t->GetLocalPosition() + RotateVectorByQuat(t->GetLocalRotation(), Scale(t->GetLocalScale(), point));
+        point = t->GetLocalPosition() +
+                RotateVectorByQuat(t->GetLocalRotation(), Scale(t->GetLocalScale(), point));
     return point;
 }
 
@@ -81,10 +86,12 @@ int CombineTransformType(int bits, const Transform& transform)
 }
 
 Transform::Transform(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Component(label, mode), m_LocalRotation(Quaternionf::Identity()), m_LocalPosition(0.0f, 0.0f, 0.0f),
-      m_LocalScale(1.0f, 1.0f, 1.0f), m_CachedTransformType(kNoScaleTransform), m_CacheValid(0),
-      m_PendingChangeMask(kPositionChanged | kRotationChanged | kScaleChanged), m_LocalScaleType(kNoScaleTransform),
-      m_HasChangeListeners(0), m_Children(label), m_Father(nullptr)
+    : Component(label, mode), m_LocalRotation(Quaternionf::Identity()),
+      m_LocalPosition(0.0f, 0.0f, 0.0f), m_LocalScale(1.0f, 1.0f, 1.0f),
+      m_CachedTransformType(kNoScaleTransform), m_CacheValid(0),
+      m_PendingChangeMask(kPositionChanged | kRotationChanged | kScaleChanged),
+      m_LocalScaleType(kNoScaleTransform), m_HasChangeListeners(0), m_Children(label),
+      m_Father(nullptr)
 {
     m_CachedLocalToWorld.SetIdentity();
 }
@@ -116,7 +123,9 @@ void Transform::OnAfterLoad(int awakeMode)
 uint32_t Transform::GetSupportedMessages()
 {
     GameObject* gameObject = GetGameObjectPtr();
-    return gameObject != nullptr && gameObject->WillHandleMessage(kOnTransformChanged) ? kSupportsTransformChanged : 0;
+    return gameObject != nullptr && gameObject->WillHandleMessage(kOnTransformChanged)
+               ? kSupportsTransformChanged
+               : 0;
 }
 
 void Transform::SupportedMessagesDidChange(uint32_t mask)
@@ -154,14 +163,16 @@ void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation
     GetPositionAndRotationWithType(position, rotation);
 }
 
-TransformType Transform::GetPositionAndRotationWithType(Vector3f& position, Quaternionf& rotation) const
+TransformType Transform::GetPositionAndRotationWithType(Vector3f& position,
+                                                        Quaternionf& rotation) const
 {
     position = m_LocalPosition;
     rotation = m_LocalRotation;
     int bits = FoldScaleType(0, m_LocalScaleType);
     for (const Transform* a = m_Father; a != nullptr; a = a->m_Father)
     {
-        position = a->m_LocalPosition + RotateVectorByQuat(a->m_LocalRotation, Scale(a->m_LocalScale, position));
+        position = a->m_LocalPosition +
+                   RotateVectorByQuat(a->m_LocalRotation, Scale(a->m_LocalScale, position));
         rotation = a->m_LocalRotation * rotation;
         bits = FoldScaleType(bits, a->m_LocalScaleType);
     }
@@ -217,7 +228,8 @@ Vector3f Transform::GetLocalEulerAngles() const
     return QuaternionToEuler(NormalizeSafe(m_LocalRotation)) * kRadiansToDegrees;
 }
 
-Vector3f Transform::GetPositionForAlignedPoint(const Vector3f& worldPoint, const Vector3f& localPoint) const
+Vector3f Transform::GetPositionForAlignedPoint(const Vector3f& worldPoint,
+                                               const Vector3f& localPoint) const
 {
     return worldPoint - TransformPoint(localPoint) + GetPosition();
 }
@@ -397,7 +409,8 @@ void Transform::SetLocalEulerAngles(const Vector3f& degrees)
     SetLocalRotationSafe(EulerToQuaternion(degrees * kDegreesToRadians));
 }
 
-void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotation,
+                            const Vector3f& scale)
 {
     Quaternionf normalized = NormalizeSafe(rotation);
     bool scaleChanged = scale != m_LocalScale;
@@ -463,7 +476,8 @@ void Transform::SetRotationWithoutNotification(const Quaternionf& rotation)
     m_LocalRotation = ToLocalRotation(rotation);
 }
 
-void Transform::SetPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation)
+void Transform::SetPositionAndRotationWithoutNotification(const Vector3f& position,
+                                                          const Quaternionf& rotation)
 {
     m_LocalPosition = ToLocalPosition(position);
     m_LocalRotation = NormalizeSafe(ToLocalRotation(rotation));
@@ -492,7 +506,8 @@ void Transform::SetLocalRotationDeferred(const Quaternionf& rotation)
     Quaternionf difference(rotation.x - s.x, rotation.y - s.y, rotation.z - s.z, rotation.w - s.w);
     Quaternionf sum(rotation.x + s.x, rotation.y + s.y, rotation.z + s.z, rotation.w + s.w);
     // q and -q are the same rotation.
-    if (Dot(difference, difference) > kDeferredChangeEpsilonSq && Dot(sum, sum) > kDeferredChangeEpsilonSq)
+    if (Dot(difference, difference) > kDeferredChangeEpsilonSq &&
+        Dot(sum, sum) > kDeferredChangeEpsilonSq)
         AddPendingChanges(kRotationChanged);
     m_LocalRotation = rotation;
 }
@@ -554,7 +569,8 @@ void Transform::RecalculateScaleType()
         if (std::fabs(s.x - 1.0f) <= kScaleTypeEpsilon)
             type = kNoScaleTransform;
         else
-            type = s.x < 0.0f ? kOddNegativeScaleTransform | kNonUniformScaleTransform : kUniformScaleTransform;
+            type = s.x < 0.0f ? kOddNegativeScaleTransform | kNonUniformScaleTransform
+                              : kUniformScaleTransform;
     }
     else
     {
@@ -611,6 +627,7 @@ void MergeTransformInto(Transform& from, Transform& to, bool copyValues)
     to.m_LocalScale = from.m_LocalScale;
     to.AddPendingChanges(kPositionChanged | kRotationChanged | kScaleChanged);
     if (to.GetClassID() == ClassID(RectTransform))
-        static_cast<RectTransform&>(to).m_AnchoredPosition = Vector2f(to.m_LocalPosition.x, to.m_LocalPosition.y);
+        static_cast<RectTransform&>(to).m_AnchoredPosition =
+            Vector2f(to.m_LocalPosition.x, to.m_LocalPosition.y);
     to.RecalculateScaleType();
 }

@@ -30,7 +30,10 @@ enum TransformChangeMask
 };
 
 // The bit of Component::GetSupportedMessages that asks for "OnTransformChanged".
-enum { kSupportsTransformChanged = 8 };
+enum
+{
+    kSupportsTransformChanged = 8
+};
 
 // Transform::SetParent flags.
 enum SetParentFlags
@@ -94,11 +97,12 @@ public:
     // Degrees.
     Vector3f GetLocalEulerAngles() const;
     // The world position that carries local point localPoint onto world point worldPoint.
-    Vector3f GetPositionForAlignedPoint(const Vector3f& worldPoint, const Vector3f& localPoint) const;
+    Vector3f GetPositionForAlignedPoint(const Vector3f& worldPoint,
+                                        const Vector3f& localPoint) const;
 
     // Setters; each notifies with its change mask unless nothing changed.
     void SetLocalPosition(const Vector3f& position);
-    void SetLocalRotation(const Quaternionf& rotation);  // stored as given
+    void SetLocalRotation(const Quaternionf& rotation);      // stored as given
     void SetLocalRotationSafe(const Quaternionf& rotation);  // normalised first
     void SetLocalScale(const Vector3f& scale);
     void SetLocalEulerAngles(const Vector3f& degrees);
@@ -114,7 +118,8 @@ public:
     // The same conversions, stored without notifying; the cache is left as is.
     void SetPositionWithoutNotification(const Vector3f& position);
     void SetRotationWithoutNotification(const Quaternionf& rotation);
-    void SetPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation);
+    void SetPositionAndRotationWithoutNotification(const Vector3f& position,
+                                                   const Quaternionf& rotation);
 
     // Deferred writes collect change bits in the pending mask (changes below
     // 1e-5 are not counted) and leave the cache alone; SendPendingChanges on a
@@ -151,7 +156,7 @@ public:
     // is destroyed; the parent reference stays.
     void RemoveFromParent(bool sendMessages);
     void SetSiblingIndex(int index, bool notify);
-    void RemoveChild(const Transform& child);  // no message
+    void RemoveChild(const Transform& child);                   // no message
     TransformList::iterator FindChild(const Transform& child);  // end() when absent
     // "a/b", "../c", "" (this), "/root/child" (from the scene roots).
     Transform* FindRelativeTransform(const char* path, bool activeOnly);
@@ -171,7 +176,10 @@ protected:
         m_LocalPosition.x = x;
         m_LocalPosition.y = y;
     }
-    void AddPendingChanges(int mask) { m_PendingChangeMask = static_cast<uint8_t>(m_PendingChangeMask | mask); }
+    void AddPendingChanges(int mask)
+    {
+        m_PendingChangeMask = static_cast<uint8_t>(m_PendingChangeMask | mask);
+    }
     void SetHasChangeListeners(bool value) { m_HasChangeListeners = value ? 1 : 0; }
 
 private:

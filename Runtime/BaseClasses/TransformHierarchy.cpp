@@ -15,7 +15,10 @@
 namespace
 {
 // Nesting limit of the path lookup: one global counter.
-enum { kMaxPathLookupDepth = 2000 };
+enum
+{
+    kMaxPathLookupDepth = 2000
+};
 int s_PathLookupDepth = 0;
 
 struct PathLookupDepth
@@ -55,12 +58,13 @@ void SendToGameObject(Transform* transform, const MessageIdentifier& message)
 
 RectTransform* AsRectTransform(Transform& transform)
 {
-    return IsDerivedFromClassID(transform.GetClassID(), ClassID(RectTransform)) ? static_cast<RectTransform*>(&transform)
-                                                                                 : nullptr;
+    return IsDerivedFromClassID(transform.GetClassID(), ClassID(RectTransform))
+               ? static_cast<RectTransform*>(&transform)
+               : nullptr;
 }
 
-Transform* FindActiveTransformInGameObject(GameObject& gameObject, const char* path, const PathComponent& first,
-                                           bool absolute)
+Transform* FindActiveTransformInGameObject(GameObject& gameObject, const char* path,
+                                           const PathComponent& first, bool absolute)
 {
     if (!NameEquals(gameObject.GetName(), path, first.length))
         return nullptr;
@@ -86,8 +90,9 @@ bool Transform::SetParent(Transform* newParent, int flags)
     if ((oldParentObject != nullptr && oldParentObject->IsActivating()) ||
         (newParentObject != nullptr && newParentObject->IsActivating()))
     {
-        ErrorStringObject("Cannot change GameObject hierarchy while activating or deactivating the parent.",
-                          GetInstanceID());
+        ErrorStringObject(
+            "Cannot change GameObject hierarchy while activating or deactivating the parent.",
+            GetInstanceID());
         return false;
     }
     if (newParent != nullptr && newParent->IsChildOf(*this))
@@ -253,9 +258,9 @@ void Transform::CheckConsistency()
 {
     Super::CheckConsistency();
 
-    for (float* value : {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w,
-                         &m_LocalPosition.x, &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x,
-                         &m_LocalScale.y, &m_LocalScale.z})
+    for (float* value : {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z,
+                         &m_LocalRotation.w, &m_LocalPosition.x, &m_LocalPosition.y,
+                         &m_LocalPosition.z, &m_LocalScale.x, &m_LocalScale.y, &m_LocalScale.z})
     {
         if (!std::isfinite(*value))
             *value = 0.0f;
@@ -277,7 +282,8 @@ void Transform::CheckConsistency()
         }
         if (child->m_Father != this)
         {
-            ErrorStringObject("CheckConsistency: Transform child has another parent", child->GetInstanceID());
+            ErrorStringObject("CheckConsistency: Transform child has another parent",
+                              child->GetInstanceID());
             m_Children.erase(m_Children.begin() + i);
             continue;
         }
@@ -293,9 +299,10 @@ void Transform::CheckConsistency()
             duplicated = true;
         }
         if (duplicated)
-            ErrorStringObject("CheckConsistency: Transform child is linked multiple times to parent; removed "
-                              "extraneous links from parent",
-                              child->GetInstanceID());
+            ErrorStringObject(
+                "CheckConsistency: Transform child is linked multiple times to parent; removed "
+                "extraneous links from parent",
+                child->GetInstanceID());
         ++i;
     }
 }
@@ -312,7 +319,8 @@ Transform* FindActiveTransformByPath(const char* path)
     for (ActiveGameObjectNode* head : {&lists.tagged, &lists.untagged})
     {
         for (ActiveGameObjectNode* node = head->next; node != head; node = node->next)
-            if (Transform* found = FindActiveTransformInGameObject(*node->owner, path, first, absolute))
+            if (Transform* found =
+                    FindActiveTransformInGameObject(*node->owner, path, first, absolute))
                 return found;
     }
     return nullptr;

@@ -9,16 +9,21 @@ Object* AsMonoBehaviour(Object* object)
     return object;
 }
 
-void CollectComponentsInHierarchy(GameObject& gameObject, int classID, dynamic_array<Component*>& output)
+void CollectComponentsInHierarchy(GameObject& gameObject, int classID,
+                                  dynamic_array<Component*>& output)
 {
     gameObject.CollectComponentsInChildren(true, classID, output);
 }
 
-void CollectComponentsInHierarchyExact(GameObject& gameObject, int classID, dynamic_array<Component*>& output)
+void CollectComponentsInHierarchyExact(GameObject& gameObject, int classID,
+                                       dynamic_array<Component*>& output)
 {
-    ForEachGameObjectInHierarchy(gameObject, [&](GameObject& current) {
-        for (const ComponentPair& entry : current.GetComponentContainer())
-            if (entry.classID == classID)
-                output.push_back(entry.component);
-    });
+    ForEachGameObjectInHierarchy(gameObject,
+                                 [&](GameObject& current)
+                                 {
+                                     for (const ComponentPair& entry :
+                                          current.GetComponentContainer())
+                                         if (entry.classID == classID)
+                                             output.push_back(entry.component);
+                                 });
 }

@@ -15,6 +15,8 @@ Object* AsMonoBehaviour(Object* object);
 // class derives from classID: depth first, each game object's components in
 // list order before its children, children in sibling order. Inactive game
 // objects and disabled components are included.
-void CollectComponentsInHierarchy(GameObject& gameObject, int classID, dynamic_array<Component*>& output);
+void CollectComponentsInHierarchy(GameObject& gameObject, int classID,
+                                  dynamic_array<Component*>& output);
 // The same with the exact class.
-void CollectComponentsInHierarchyExact(GameObject& gameObject, int classID, dynamic_array<Component*>& output);
+void CollectComponentsInHierarchyExact(GameObject& gameObject, int classID,
+                                       dynamic_array<Component*>& output);

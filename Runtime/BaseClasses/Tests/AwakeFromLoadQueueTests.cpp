@@ -21,21 +21,11 @@ TEST(AwakeFromLoadQueue, BucketOfAClass)
         int bucket;
     } cases[] = {
         {kTestManagerClassID, 0},  // derived from GameManager
-        {ClassID(EditorExtension), 1},
-        {ClassID(NamedObject), 1},
-        {kTestNamedClassID, 1},
-        {ClassID(Rigidbody), 2},
-        {ClassID(Rigidbody2D), 2},
-        {ClassID(BoxCollider2D), 3},
-        {ClassID(Collider2D), 3},
-        {ClassID(Canvas), 4},
-        {ClassID(GameObject), 5},
-        {ClassID(Transform), 5},
-        {ClassID(RectTransform), 5},
-        {kTestComponentClassID, 5},
-        {ClassID(Behaviour), 5},
-        {ClassID(Animator), 6},
-        {ClassID(TerrainData), 7},
+        {ClassID(EditorExtension), 1}, {ClassID(NamedObject), 1},   {kTestNamedClassID, 1},
+        {ClassID(Rigidbody), 2},       {ClassID(Rigidbody2D), 2},   {ClassID(BoxCollider2D), 3},
+        {ClassID(Collider2D), 3},      {ClassID(Canvas), 4},        {ClassID(GameObject), 5},
+        {ClassID(Transform), 5},       {ClassID(RectTransform), 5}, {kTestComponentClassID, 5},
+        {ClassID(Behaviour), 5},       {ClassID(Animator), 6},      {ClassID(TerrainData), 7},
         {ClassID(MonoBehaviour), 8},
     };
     for (const Case& c : cases)
@@ -45,7 +35,8 @@ TEST(AwakeFromLoadQueue, BucketOfAClass)
 // A recording object of the class, labelled; the stand-in classes record like TestComponent.
 Object& Recording(int classID, const std::string& label, int instanceID = 0)
 {
-    Object* object = CreateObjectFromClassID(classID, instanceID, kMemBaseObject, kCreateObjectDefault);
+    Object* object =
+        CreateObjectFromClassID(classID, instanceID, kMemBaseObject, kCreateObjectDefault);
     if (classID == kTestManagerClassID)
         static_cast<TestRecordingObject<kTestManagerClassID>*>(object)->label = label;
     else if (classID == ClassID(TerrainData))
@@ -59,7 +50,8 @@ Object& Recording(int classID, const std::string& label, int instanceID = 0)
 Object& RecordingOther(const std::string& label)
 {
     using Other = TestRecordingObject<kTestBaseClassID>;
-    auto* object = static_cast<Other*>(ClassRegistrationDetail::ProduceObject<Other>(kMemBaseObject, kCreateObjectDefault));
+    auto* object = static_cast<Other*>(
+        ClassRegistrationDetail::ProduceObject<Other>(kMemBaseObject, kCreateObjectDefault));
     object->label = label;
     Object::AssignNewInstanceID(object);
     return *object;
@@ -68,10 +60,14 @@ Object& RecordingOther(const std::string& label)
 TEST(AwakeFromLoadQueue, AwakesBucketByBucket)
 {
     std::vector<Object*> objects = {
-        &Recording(ClassID(MonoBehaviour), "script"), &Recording(ClassID(TerrainData), "terrain data"),
-        &Recording(ClassID(Animator), "animator"),    &Recording(kTestComponentClassID, "component"),
-        &Recording(ClassID(Canvas), "canvas"),        &Recording(ClassID(BoxCollider2D), "collider 2D"),
-        &Recording(ClassID(Rigidbody), "rigid body"), &RecordingOther("other"),
+        &Recording(ClassID(MonoBehaviour), "script"),
+        &Recording(ClassID(TerrainData), "terrain data"),
+        &Recording(ClassID(Animator), "animator"),
+        &Recording(kTestComponentClassID, "component"),
+        &Recording(ClassID(Canvas), "canvas"),
+        &Recording(ClassID(BoxCollider2D), "collider 2D"),
+        &Recording(ClassID(Rigidbody), "rigid body"),
+        &RecordingOther("other"),
         &Recording(kTestManagerClassID, "manager"),
     };
     AwakeFromLoadQueue queue(kMemTempAlloc);
@@ -79,9 +75,9 @@ TEST(AwakeFromLoadQueue, AwakesBucketByBucket)
     for (Object* object : objects)
         queue.Add(*object);
     queue.AwakeInOrder(kInstantiateOrCreateFromCodeAwakeFromLoad, false);
-    EXPECT_EQ(TakeSceneLog(), (Log{"manager awake 4", "other awake 4", "rigid body awake 4", "collider 2D awake 4",
-                                   "canvas awake 4", "component awake 4", "animator awake 4",
-                                   "terrain data awake 4", "script awake 4"}));
+    EXPECT_EQ(TakeSceneLog(), (Log{"manager awake 4", "other awake 4", "rigid body awake 4",
+                                   "collider 2D awake 4", "canvas awake 4", "component awake 4",
+                                   "animator awake 4", "terrain data awake 4", "script awake 4"}));
     for (Object* object : objects)
         DestroySingleObject(object);
 }
@@ -114,7 +110,8 @@ TEST(AwakeFromLoadQueue, ScriptsAwakeByExecutionOrderThenDescendingInstanceID)
     for (Object* object : {&late, &olderZero, &missing, &newerZero, &early})
         queue.Add(*object);
     queue.AwakeInOrder(kActivateAwakeFromLoad, false);
-    // Run-time IDs decrease: among equal orders the one made earlier has the higher ID and wakes first.
+    // Run-time IDs decrease: among equal orders the one made earlier has the higher ID and wakes
+    // first.
     EXPECT_EQ(TakeSceneLog(), (Log{"early awake 8", "missing script awake 8", "older zero awake 8",
                                    "newer zero awake 8", "late awake 8"}));
     SetScriptExecutionOrderProvider(nullptr);
@@ -133,7 +130,8 @@ TEST(AwakeFromLoadQueue, ObjectsDestroyedByAnEarlierAwakeAreSkipped)
     for (Object* object : {static_cast<Object*>(&first), &second, &third})
         queue.Add(*object);
     queue.AwakeInOrder(kDidLoadFromDisk, true);
-    EXPECT_EQ(TakeSceneLog(), (Log{"first check", "second check", "third check", "first awake 3", "third awake 3"}));
+    EXPECT_EQ(TakeSceneLog(), (Log{"first check", "second check", "third check", "first awake 3",
+                                   "third awake 3"}));
     DestroySingleObject(&first);
     DestroySingleObject(&third);
 }
@@ -141,8 +139,10 @@ TEST(AwakeFromLoadQueue, ObjectsDestroyedByAnEarlierAwakeAreSkipped)
 TEST(AwakeFromLoadQueue, LoadedObjectsAreRegisteredThenAwokenByInstanceID)
 {
     // Read on a loading thread: named but not yet in the map.
-    auto make = [](int classID, int instanceID, const char* label) -> Object& {
-        Object* object = CreateObjectFromClassID(classID, instanceID, kMemBaseObject, kCreateObjectFromNonMainThread);
+    auto make = [](int classID, int instanceID, const char* label) -> Object&
+    {
+        Object* object = CreateObjectFromClassID(classID, instanceID, kMemBaseObject,
+                                                 kCreateObjectFromNonMainThread);
         static_cast<TestComponent*>(object)->label = label;
         return *object;
     };
@@ -157,7 +157,8 @@ TEST(AwakeFromLoadQueue, LoadedObjectsAreRegisteredThenAwokenByInstanceID)
     EXPECT_EQ(Object::IDToPointer(7001), &low);
     EXPECT_EQ(Object::IDToPointer(7005), &body);
     queue.AwakeByInstanceID(kDidLoadFromDisk);
-    EXPECT_EQ(TakeSceneLog(), (Log{"body 7005 awake 3", "component 7001 awake 3", "component 7003 awake 3"}));
+    EXPECT_EQ(TakeSceneLog(),
+              (Log{"body 7005 awake 3", "component 7001 awake 3", "component 7003 awake 3"}));
 
     queue.Clear();
     EXPECT_EQ(queue.GetBucketSize(5), 0u);

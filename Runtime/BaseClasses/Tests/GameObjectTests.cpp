@@ -39,7 +39,10 @@ struct SmallHierarchy
         TakeSceneLog();
     }
     ~SmallHierarchy() { DestroyTestHierarchy(*a); }
-    TestComponent& Of(GameObject* g) { return *components[g == a ? 0 : g == b ? 1 : g == c ? 2 : 3]; }
+    TestComponent& Of(GameObject* g)
+    {
+        return *components[g == a ? 0 : g == b ? 1 : g == c ? 2 : 3];
+    }
 
     GameObject* a;
     GameObject* b;
@@ -67,13 +70,15 @@ TEST(GameObject, ActivationVisitsTheSubtreeFirstAndWakesWhenAllAreActive)
          {"C awake 8", "B awake 8", "D awake 8", "A awake 8"}},
         {"a child inactive by itself is left out of both",
          [](SmallHierarchy& h) { h.b->SetActive(false); },
-         [](SmallHierarchy& h) {
+         [](SmallHierarchy& h)
+         {
              h.a->SetActive(false);
              h.a->SetActive(true);
          },
          {"D deactivate 0", "A deactivate 0", "D awake 8", "A awake 8"}},
         {"activating below an inactive parent changes nothing",
-         [](SmallHierarchy& h) {
+         [](SmallHierarchy& h)
+         {
              h.a->SetActive(false);
              h.b->SetActive(false);
          },
@@ -105,7 +110,8 @@ TEST(GameObject, AWakingComponentSeesTheWholeSubtreeActive)
     SmallHierarchy h;
     h.a->SetActive(false);
     std::vector<bool> seen;
-    h.Of(h.c).onAfterLoad = [&](TestComponent&, int) {
+    h.Of(h.c).onAfterLoad = [&](TestComponent&, int)
+    {
         // C is the first to wake: its ancestors and their other children are active already.
         for (GameObject* g : {h.a, h.b, h.c, h.d})
             seen.push_back(g->IsActive());
@@ -125,7 +131,8 @@ TEST(GameObject, ActivatingFromInsideItsOwnDeactivationIsRefused)
     h.Of(h.a).onDeactivate = [&](TestComponent&, int) { h.a->SetActive(true); };
     TestLog::ExpectError("GameObject is already being activated or deactivated.");
     h.a->SetActive(false);
-    EXPECT_EQ(TakeSceneLog(), (Log{"C deactivate 0", "B deactivate 0", "D deactivate 0", "A deactivate 0"}));
+    EXPECT_EQ(TakeSceneLog(),
+              (Log{"C deactivate 0", "B deactivate 0", "D deactivate 0", "A deactivate 0"}));
     EXPECT_FALSE(h.a->IsActive());
     EXPECT_FALSE(h.c->IsActive());
     EXPECT_FALSE(InList(GetActiveGameObjectLists().untagged, *h.a));
@@ -170,7 +177,8 @@ TEST(GameObject, LayerIsRangeCheckedAndEverySetIsAnnounced)
     g.SetLayer(31);
     g.SetLayer(31);
     EXPECT_EQ(g.GetLayer(), 31u);
-    TestLog::ExpectError("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+    TestLog::ExpectError(
+        "A game object can only be in one layer. The layer needs to be in the range [0...31]");
     g.SetLayer(32);
     EXPECT_EQ(g.GetLayer(), 31u);
     EXPECT_EQ(TakeSceneLog(), (Log{"G OnLayersChanged", "G OnLayersChanged"}));
@@ -183,7 +191,8 @@ TEST(GameObject, AttachingWakesTheComponentAndTellsTheOthers)
     GameObject& inactive = NewGameObject("Inactive", false);
     active.SetHideFlags(1);
     TestComponent& first = AddTestComponent<TestComponent>(active);
-    EXPECT_EQ(TakeSceneLog(), (Log{"Active awake 8", "Active OnDidAddComponent TestComponent", "Active awake 4"}));
+    EXPECT_EQ(TakeSceneLog(),
+              (Log{"Active awake 8", "Active OnDidAddComponent TestComponent", "Active awake 4"}));
     EXPECT_EQ(first.GetHideFlags(), 1);
     EXPECT_EQ(&first.GetGameObject(), &active);
     EXPECT_EQ(active.GetComponentClassIDAtIndex(1), kTestComponentClassID);
@@ -239,12 +248,13 @@ TEST(GameObject, ComponentQueries)
     child.SetActive(false);
     dynamic_array<Component*> found;
     root.CollectComponentsInChildren(false, kTestQuietComponentClassID, found);
-    EXPECT_EQ(std::vector<Component*>(found.begin(), found.end()), (std::vector<Component*>{&quiet}));
+    EXPECT_EQ(std::vector<Component*>(found.begin(), found.end()),
+              (std::vector<Component*>{&quiet}));
     found.clear();
     root.CollectComponentsInChildren(true, ClassID(Component), found);
     EXPECT_EQ(std::vector<Component*>(found.begin(), found.end()),
-              (std::vector<Component*>{root.GetTransform(), &quiet, &rigidbody, child.GetTransform(), &box,
-                                       &childQuiet}));
+              (std::vector<Component*>{root.GetTransform(), &quiet, &rigidbody,
+                                       child.GetTransform(), &box, &childQuiet}));
     DestroyTestHierarchy(root);
 }
 
@@ -253,7 +263,8 @@ TEST(GameObject, SendMessageReadsTheListAgainAfterEveryHandler)
     GameObject& g = NewGameObject("G");
     TestComponent& first = AddTestComponent<TestComponent>(g);
     first.label = "first";
-    first.onMessage = [&](TestComponent&, const char* message) {
+    first.onMessage = [&](TestComponent&, const char* message)
+    {
         if (std::string(message) == "OnLayersChanged" && g.GetComponentCount() == 2)
             AddTestComponent<TestComponent>(g).label = "added";
     };
@@ -315,7 +326,8 @@ TEST(Component, ConsistencyCheckAttachesAComponentItsGameObjectDoesNotList)
     g.AttachComponentSilently(stray);
     g.GetComponentContainerInternal().pop_back();
     TakeSceneLog();
-    TestLog::ExpectError("CheckConsistency: GameObject does not reference component TestComponent. Fixing.");
+    TestLog::ExpectError(
+        "CheckConsistency: GameObject does not reference component TestComponent. Fixing.");
     stray.CheckConsistency();
     EXPECT_EQ(g.GetComponentIndex(&stray), 1);
     EXPECT_EQ(TakeSceneLog().front(), "G check");
@@ -362,11 +374,14 @@ TEST(GameObject, ConsistencyCheckRemovesDuplicatesAndUnloadableEntries)
     loaded.AddEntry(kTestComponentClassID, &component);
     loaded.AddEntry(kTestQuietComponentClassID, nullptr);  // could not be loaded
 
-    TestLog::ExpectError("Object GameObject (named 'Loaded') has multiple entries of the same TestComponent "
-                         "component. Removing it!");
-    TestLog::ExpectError("Object GameObject (named 'Loaded') has multiple entries of the same TestComponent "
-                         "component. Removing it!");
-    TestLog::ExpectError("Component TestQuietComponent could not be loaded when loading game object. Cleaning up!");
+    TestLog::ExpectError(
+        "Object GameObject (named 'Loaded') has multiple entries of the same TestComponent "
+        "component. Removing it!");
+    TestLog::ExpectError(
+        "Object GameObject (named 'Loaded') has multiple entries of the same TestComponent "
+        "component. Removing it!");
+    TestLog::ExpectError(
+        "Component TestQuietComponent could not be loaded when loading game object. Cleaning up!");
     loaded.g.CheckConsistency();
     EXPECT_EQ(loaded.ClassIDs(), (std::vector<int>{ClassID(Transform), kTestComponentClassID}));
     EXPECT_EQ(&loaded.g.GetComponentAtIndex(0), &transform);
@@ -446,7 +461,8 @@ TEST(GameObject, ConsistencyCheckLeavesAPrefabWithTwoTransformsAlone)
     loaded.Attach<Transform>(ClassID(Transform));
     loaded.Attach<RectTransform>(ClassID(RectTransform));
     loaded.g.SetIsPersistent(true);
-    TestLog::ExpectError("Prefab has multiple Transform components! Removing them automatically would not be safe.");
+    TestLog::ExpectError(
+        "Prefab has multiple Transform components! Removing them automatically would not be safe.");
     loaded.g.CheckConsistency();
     EXPECT_EQ(loaded.ClassIDs(), (std::vector<int>{ClassID(Transform), ClassID(RectTransform)}));
     loaded.g.SetIsPersistent(false);

@@ -17,7 +17,8 @@ std::vector<std::string>* g_Calls = nullptr;
 Object* LoadGameObject(int instanceID)
 {
     g_Calls->push_back("load " + std::to_string(instanceID));
-    return CreateObjectFromClassID(ClassID(GameObject), instanceID, kMemBaseObject, kCreateObjectDefault);
+    return CreateObjectFromClassID(ClassID(GameObject), instanceID, kMemBaseObject,
+                                   kCreateObjectDefault);
 }
 
 Object* FindDuringLoad(int instanceID)

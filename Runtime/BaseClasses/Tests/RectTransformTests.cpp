@@ -76,12 +76,13 @@ TEST(RectTransform, ParentSizeChangesReachTheChildrenFirst)
     TakeSceneLog();
 
     screen.root.SetSizeDelta(Vector2f(1000, 500));
-    EXPECT_EQ(Only(TakeSceneLog(), "OnRectTransformDimensionsChange"),
-              (Log{"Inner OnRectTransformDimensionsChange", "Stretched OnRectTransformDimensionsChange",
-                   "P OnRectTransformDimensionsChange"}));
+    EXPECT_EQ(
+        Only(TakeSceneLog(), "OnRectTransformDimensionsChange"),
+        (Log{"Inner OnRectTransformDimensionsChange", "Stretched OnRectTransformDimensionsChange",
+             "P OnRectTransformDimensionsChange"}));
     EXPECT_EQ(stretched.GetRect(), Rectf(-500, -250, 1000, 500));
     EXPECT_EQ(inner.GetRect(), Rectf(-250, -250, 500, 500));
-    EXPECT_EQ(fixed.GetRect(), Rectf(-50, -50, 100, 100));  // same size: not told
+    EXPECT_EQ(fixed.GetRect(), Rectf(-50, -50, 100, 100));       // same size: not told
     EXPECT_EQ(fixed.GetLocalPosition(), Vector3f(500, 250, 0));  // but moved with the centre
     EXPECT_EQ(belowPlain.GetRect(), Rectf(-50, -50, 100, 100));
 }
@@ -174,7 +175,8 @@ TEST(RectTransform, SettersIgnoreApproximatelyEqualValues)
         TakeSceneLog();
         rect.SetSizeDelta(c.to);
         EXPECT_EQ(rect.GetSizeDelta() == c.to, c.changes) << c.to.x << " " << c.to.y;
-        EXPECT_EQ(Only(TakeSceneLog(), "OnRectTransformDimensionsChange").size(), c.changes ? 1u : 0u);
+        EXPECT_EQ(Only(TakeSceneLog(), "OnRectTransformDimensionsChange").size(),
+                  c.changes ? 1u : 0u);
         DestroyTestHierarchy(rect.GetGameObject());
     }
 }

@@ -25,8 +25,8 @@ void RegisterStandIn(int classID, ObjectFactory factory)
     const ClassTableRow& row = *FindClassTableRow(classID);
     if (Object::FindClassInfo(row.baseClassID) == nullptr)
         RegisterStandIn(row.baseClassID, nullptr);
-    RegisterClassInfo(classID, row.baseClassID, row.name, 0, row.isAbstract ? nullptr : factory, row.isAbstract,
-                      false);
+    RegisterClassInfo(classID, row.baseClassID, row.name, 0, row.isAbstract ? nullptr : factory,
+                      row.isAbstract, false);
 }
 
 void RegisterEngineStandIns()
@@ -47,8 +47,8 @@ void RegisterTestComponent()
 {
     if (Object::FindClassInfo(ClassID(Component)) == nullptr)
         Component::RegisterClassInfo();
-    RegisterClassInfo(kTestComponentClassID, ClassID(Component), "TestComponent", sizeof(TestComponent),
-                      &Produce<TestComponent>, false, false);
+    RegisterClassInfo(kTestComponentClassID, ClassID(Component), "TestComponent",
+                      sizeof(TestComponent), &Produce<TestComponent>, false, false);
 }
 
 void RegisterTestQuietComponent()
@@ -85,12 +85,15 @@ void RecordMessage(Object* receiver, int messageID, MessageData& data)
 void InitializeTestComponent()
 {
     const MessageIdentifier* messages[] = {
-        &kOnTransformChanged,          &kOnBeforeTransformParentChanged, &kOnTransformParentChanged,
-        &kOnTransformChildrenChanged,  &kOnDidAddComponent,              &kOnDidRemoveComponent,
-        &kOnLayersChanged,             &kOnRectTransformDimensionsChange, &kOnRectTransformRemoved,
+        &kOnTransformChanged,       &kOnBeforeTransformParentChanged,
+        &kOnTransformParentChanged, &kOnTransformChildrenChanged,
+        &kOnDidAddComponent,        &kOnDidRemoveComponent,
+        &kOnLayersChanged,          &kOnRectTransformDimensionsChange,
+        &kOnRectTransformRemoved,
     };
     for (const MessageIdentifier* message : messages)
-        RegisterMessageHandler(kTestComponentClassID, *message, &RecordMessage, message->parameterKind);
+        RegisterMessageHandler(kTestComponentClassID, *message, &RecordMessage,
+                               message->parameterKind);
 }
 // Every test starts with an empty scene log.
 struct ClearSceneLogListener : ::testing::EmptyTestEventListener
@@ -98,7 +101,8 @@ struct ClearSceneLogListener : ::testing::EmptyTestEventListener
     void OnTestStart(const ::testing::TestInfo&) override { SceneLog().clear(); }
 };
 
-[[maybe_unused]] const bool s_ClearSceneLogInstalled = [] {
+[[maybe_unused]] const bool s_ClearSceneLogInstalled = []
+{
     ::testing::UnitTest::GetInstance()->listeners().Append(new ClearSceneLogListener);
     return true;
 }();
@@ -163,8 +167,10 @@ void TestComponent::Record(const std::string& event) const
 void RegisterSceneTestClasses()
 {
     RegisterClass(kTestManagerClassID, &RegisterTestManager, nullptr, nullptr, nullptr);
-    RegisterClass(kTestQuietComponentClassID, &RegisterTestQuietComponent, nullptr, nullptr, nullptr);
-    RegisterClass(kTestComponentClassID, &RegisterTestComponent, &InitializeTestComponent, nullptr, nullptr);
+    RegisterClass(kTestQuietComponentClassID, &RegisterTestQuietComponent, nullptr, nullptr,
+                  nullptr);
+    RegisterClass(kTestComponentClassID, &RegisterTestComponent, &InitializeTestComponent, nullptr,
+                  nullptr);
 }
 
 GameObject& NewGameObject(const char* name, bool active, int transformClassID)

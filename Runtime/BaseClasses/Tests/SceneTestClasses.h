@@ -45,7 +45,10 @@ std::vector<std::string> TakeSceneLog();
 class TestComponent : public Component
 {
 public:
-    explicit TestComponent(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}
+    explicit TestComponent(MemLabelIdentifier label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
     int GetClassIDVirtual() const override { return kTestComponentClassID; }
 
     void OnAfterLoad(int awakeMode) override;
@@ -73,7 +76,10 @@ protected:
 class TestQuietComponent : public Component
 {
 public:
-    explicit TestQuietComponent(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}
+    explicit TestQuietComponent(MemLabelIdentifier label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
     int GetClassIDVirtual() const override { return kTestQuietComponentClassID; }
 
 protected:
@@ -95,9 +101,15 @@ template <int ID>
 class TestRecordingObject : public EditorExtension
 {
 public:
-    explicit TestRecordingObject(MemLabelIdentifier label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+    explicit TestRecordingObject(MemLabelIdentifier label, ObjectCreationMode mode)
+        : EditorExtension(label, mode)
+    {
+    }
     int GetClassIDVirtual() const override { return ID; }
-    void OnAfterLoad(int awakeMode) override { SceneLog().push_back(label + " awake " + std::to_string(awakeMode)); }
+    void OnAfterLoad(int awakeMode) override
+    {
+        SceneLog().push_back(label + " awake " + std::to_string(awakeMode));
+    }
     std::string label;
 };
 
@@ -108,7 +120,8 @@ void RegisterSceneTestClasses();
 template <class T>
 T& NewTestObject(int classID)
 {
-    return *static_cast<T*>(CreateObjectFromClassID(classID, 0, kMemBaseObject, kCreateObjectDefault));
+    return *static_cast<T*>(
+        CreateObjectFromClassID(classID, 0, kMemBaseObject, kCreateObjectDefault));
 }
 
 // A game object as code creates one: reset, named, awakened with mode 4,

@@ -23,7 +23,8 @@ std::vector<Transform*> Children(const Transform& t)
 struct Move
 {
     Move()
-        : a(NewTransform("A")), b(NewTransform("B")), t(NewTransform("T", &a)), c(NewTransform("C", &t))
+        : a(NewTransform("A")), b(NewTransform("B")), t(NewTransform("T", &a)),
+          c(NewTransform("C", &t))
     {
         for (Transform* each : {&a, &b, &t, &c})
             AddTestComponent<TestComponent>(each->GetGameObject());
@@ -52,21 +53,24 @@ TEST(TransformHierarchy, ReparentingMessagesInOrder)
         {"keeping the world pose",
          kWorldPositionStays,
          true,
-         {"T OnBeforeTransformParentChanged", "C OnBeforeTransformParentChanged", "T OnTransformChanged 32",
-          "T OnTransformParentChanged", "C OnTransformChanged 33", "C OnTransformParentChanged",
-          "A OnTransformChildrenChanged", "B OnTransformChildrenChanged"}},
+         {"T OnBeforeTransformParentChanged", "C OnBeforeTransformParentChanged",
+          "T OnTransformChanged 32", "T OnTransformParentChanged", "C OnTransformChanged 33",
+          "C OnTransformParentChanged", "A OnTransformChildrenChanged",
+          "B OnTransformChildrenChanged"}},
         {"keeping the local values",
          kLocalPositionStays,
          true,
-         {"T OnBeforeTransformParentChanged", "C OnBeforeTransformParentChanged", "T OnTransformChanged 43",
-          "T OnTransformParentChanged", "C OnTransformChanged 43", "C OnTransformParentChanged",
-          "A OnTransformChildrenChanged", "B OnTransformChildrenChanged"}},
+         {"T OnBeforeTransformParentChanged", "C OnBeforeTransformParentChanged",
+          "T OnTransformChanged 43", "T OnTransformParentChanged", "C OnTransformChanged 43",
+          "C OnTransformParentChanged", "A OnTransformChildrenChanged",
+          "B OnTransformChildrenChanged"}},
         {"under an inactive parent the moved subtree deactivates",
          kWorldPositionStays,
          false,
-         {"T OnBeforeTransformParentChanged", "C OnBeforeTransformParentChanged", "T OnTransformChanged 32",
-          "C deactivate 0", "T deactivate 0", "T OnTransformParentChanged", "C OnTransformChanged 33",
-          "C OnTransformParentChanged", "A OnTransformChildrenChanged", "B OnTransformChildrenChanged"}},
+         {"T OnBeforeTransformParentChanged", "C OnBeforeTransformParentChanged",
+          "T OnTransformChanged 32", "C deactivate 0", "T deactivate 0",
+          "T OnTransformParentChanged", "C OnTransformChanged 33", "C OnTransformParentChanged",
+          "A OnTransformChildrenChanged", "B OnTransformChildrenChanged"}},
     };
     for (const Case& c : cases)
     {
@@ -89,14 +93,17 @@ TEST(TransformHierarchy, ReparentingMessagesInOrder)
 TEST(TransformHierarchy, RefusedReparentingChangesAndSendsNothing)
 {
     Move move;
-    EXPECT_TRUE(move.t.SetParent(&move.a));  // already there
+    EXPECT_TRUE(move.t.SetParent(&move.a));   // already there
     EXPECT_FALSE(move.t.SetParent(&move.c));  // below itself
     EXPECT_FALSE(move.t.SetParent(&move.t));
     EXPECT_TRUE(TakeSceneLog().empty());
 
     // While the old parent deactivates.
-    static_cast<TestComponent&>(move.a.GetGameObject().GetComponentAtIndex(1)).onDeactivate = [&](TestComponent&, int) {
-        TestLog::ExpectError("Cannot change GameObject hierarchy while activating or deactivating the parent.");
+    static_cast<TestComponent&>(move.a.GetGameObject().GetComponentAtIndex(1)).onDeactivate =
+        [&](TestComponent&, int)
+    {
+        TestLog::ExpectError(
+            "Cannot change GameObject hierarchy while activating or deactivating the parent.");
         EXPECT_FALSE(move.t.SetParent(&move.b));
     };
     move.a.GetGameObject().SetActive(false);
@@ -113,8 +120,10 @@ TEST(TransformHierarchy, KeepingTheWorldPoseKeepsTheWorldMatrix)
     Transform& from = NewTransform("From");
     Transform& to = NewTransform("To");
     Transform& t = NewTransform("T", &from);
-    from.SetLocalTRS(Vector3f(3, -1, 2), AxisAngle(Vector3f(0, 1, 0), 0.7f), Vector3f(1.5f, 1.5f, 1.5f));
-    to.SetLocalTRS(Vector3f(-4, 2, 0), AxisAngle(Normalize(Vector3f(1, 1, 0)), -1.1f), Vector3f(0.5f, 0.5f, 0.5f));
+    from.SetLocalTRS(Vector3f(3, -1, 2), AxisAngle(Vector3f(0, 1, 0), 0.7f),
+                     Vector3f(1.5f, 1.5f, 1.5f));
+    to.SetLocalTRS(Vector3f(-4, 2, 0), AxisAngle(Normalize(Vector3f(1, 1, 0)), -1.1f),
+                   Vector3f(0.5f, 0.5f, 0.5f));
     t.SetLocalTRS(Vector3f(1, 2, 3), AxisAngle(Vector3f(0, 0, 1), 0.3f), Vector3f(1, 1, 1));
     Matrix4x4f before = t.GetLocalToWorldMatrix();
 
@@ -174,8 +183,9 @@ TEST(TransformHierarchy, SiblingOrder)
 
     first.SetSiblingIndex(5, true);  // beyond the end: last
     EXPECT_EQ(Children(parent), (std::vector<Transform*>{&second, &third, &first}));
-    EXPECT_EQ(TakeSceneLog(), (Log{"First OnTransformChanged 128", "First OnTransformParentChanged",
-                                   "Grandchild OnTransformChanged 129", "Grandchild OnTransformParentChanged"}));
+    EXPECT_EQ(TakeSceneLog(),
+              (Log{"First OnTransformChanged 128", "First OnTransformParentChanged",
+                   "Grandchild OnTransformChanged 129", "Grandchild OnTransformParentChanged"}));
     first.SetSiblingIndex(2, true);  // already there
     first.SetSiblingIndex(0, false);
     EXPECT_TRUE(TakeSceneLog().empty());
@@ -209,8 +219,9 @@ TEST(TransformHierarchy, RemovalFromTheParent)
 {
     Move move;
     move.t.RemoveFromParent(true);
-    EXPECT_EQ(TakeSceneLog(), (Log{"T OnBeforeTransformParentChanged", "C OnBeforeTransformParentChanged",
-                                   "T OnTransformChanged 32", "T OnTransformParentChanged", "C OnTransformChanged 33",
+    EXPECT_EQ(TakeSceneLog(), (Log{"T OnBeforeTransformParentChanged",
+                                   "C OnBeforeTransformParentChanged", "T OnTransformChanged 32",
+                                   "T OnTransformParentChanged", "C OnTransformChanged 33",
                                    "C OnTransformParentChanged", "A OnTransformChildrenChanged"}));
     EXPECT_EQ(move.a.GetChildrenCount(), 0);
     EXPECT_EQ(move.t.GetParent(), &move.a);  // about to be destroyed: the reference stays
@@ -237,8 +248,8 @@ struct PathTree
 {
     PathTree()
         : root(NewTransform("Root")), a1(NewTransform("A", &root)), a2(NewTransform("A", &root)),
-          b(NewTransform("B", &a2)), sibling(NewTransform("Sibling", &root)), hidden(NewTransform("Hidden", &root)),
-          inner(NewTransform("Inner", &hidden))
+          b(NewTransform("B", &a2)), sibling(NewTransform("Sibling", &root)),
+          hidden(NewTransform("Hidden", &root)), inner(NewTransform("Inner", &hidden))
     {
         hidden.GetGameObject().SetActive(false);
     }
@@ -298,11 +309,11 @@ TEST(TransformHierarchy, FindActiveTransformByPath)
         {"Cam", nullptr},
         {"CameraX/Lens", nullptr},
         {"Camera/Lens", &lens},
-        {"Lens", &lens},  // relative: any active game object
+        {"Lens", &lens},     // relative: any active game object
         {"/Lens", nullptr},  // absolute: roots only
         {"Root/A/B", &tree.b},
         {"Root/Hidden/Inner", nullptr},  // inactive below the first component
-        {"Inner", nullptr},  // not active
+        {"Inner", nullptr},              // not active
         {"/", nullptr},
         {"", nullptr},
     };
@@ -340,16 +351,16 @@ TEST(TransformHierarchy, ConsistencyCheckRepairsLinksAndValues)
     Transform& stranger = NewTransform("Stranger");
     Transform& orphan = NewTransform("Orphan");
     Transform::TransformList& links = parent.GetChildrenInternal();
-    links.push_back(&child);  // twice
-    links.push_back(nullptr);  // a child that failed to load
-    links.push_back(&stranger);  // its parent is another
-    links.push_back(&child);  // a third time
+    links.push_back(&child);            // twice
+    links.push_back(nullptr);           // a child that failed to load
+    links.push_back(&stranger);         // its parent is another
+    links.push_back(&child);            // a third time
     orphan.SetParentInternal(&parent);  // the parent does not list it
 
     TestLog::ExpectError("CheckConsistency: Transform child can't be loaded");
     TestLog::ExpectError("CheckConsistency: Transform child has another parent");
-    TestLog::ExpectError(
-        "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent");
+    TestLog::ExpectError("CheckConsistency: Transform child is linked multiple times to parent; "
+                         "removed extraneous links from parent");
     orphan.CheckConsistency();
     parent.CheckConsistency();
     EXPECT_EQ(Children(parent), (std::vector<Transform*>{&child, &orphan}));

@@ -23,8 +23,7 @@ Matrix4x4f Identity()
 // A root T and its child C, each with a TestComponent listening.
 struct Pair
 {
-    Pair()
-        : t(NewTransform("T")), c(NewTransform("C", &t))
+    Pair() : t(NewTransform("T")), c(NewTransform("C", &t))
     {
         AddTestComponent<TestComponent>(t.GetGameObject());
         AddTestComponent<TestComponent>(c.GetGameObject());
@@ -46,39 +45,56 @@ TEST(Transform, SettersNotifyWithTheirChangeMaskUnlessNothingChanged)
         Log expected;
     } cases[] = {
         {"equal local position", [](Transform& t) { t.SetLocalPosition(Vector3f(1, 2, 3)); }, {}},
-        {"local position", [](Transform& t) { t.SetLocalPosition(Vector3f(4, 5, 6)); },
+        {"local position",
+         [](Transform& t) { t.SetLocalPosition(Vector3f(4, 5, 6)); },
          {"T OnTransformChanged 1", "C OnTransformChanged 1"}},
-        {"equal local rotation", [](Transform& t) { t.SetLocalRotation(Quaternionf::Identity()); }, {}},
-        {"local rotation", [&](Transform& t) { t.SetLocalRotation(turn); },
+        {"equal local rotation",
+         [](Transform& t) { t.SetLocalRotation(Quaternionf::Identity()); },
+         {}},
+        {"local rotation",
+         [&](Transform& t) { t.SetLocalRotation(turn); },
          {"T OnTransformChanged 2", "C OnTransformChanged 3"}},
-        {"local Euler angles", [](Transform& t) { t.SetLocalEulerAngles(Vector3f(0, 90, 0)); },
+        {"local Euler angles",
+         [](Transform& t) { t.SetLocalEulerAngles(Vector3f(0, 90, 0)); },
          {"T OnTransformChanged 2", "C OnTransformChanged 3"}},
         {"equal local scale", [](Transform& t) { t.SetLocalScale(Vector3f(1, 1, 1)); }, {}},
-        {"local scale", [](Transform& t) { t.SetLocalScale(Vector3f(2, 2, 2)); },
+        {"local scale",
+         [](Transform& t) { t.SetLocalScale(Vector3f(2, 2, 2)); },
          {"T OnTransformChanged 11", "C OnTransformChanged 11"}},
-        {"TRS all equal", [](Transform& t) { t.SetLocalTRS(Vector3f(1, 2, 3), Quaternionf::Identity(), Vector3f(1, 1, 1)); },
+        {"TRS all equal",
+         [](Transform& t)
+         { t.SetLocalTRS(Vector3f(1, 2, 3), Quaternionf::Identity(), Vector3f(1, 1, 1)); },
          {}},
-        {"TRS keeping the scale", [&](Transform& t) { t.SetLocalTRS(Vector3f(0, 0, 0), turn, Vector3f(1, 1, 1)); },
+        {"TRS keeping the scale",
+         [&](Transform& t) { t.SetLocalTRS(Vector3f(0, 0, 0), turn, Vector3f(1, 1, 1)); },
          {"T OnTransformChanged 3", "C OnTransformChanged 3"}},
-        {"TRS with a new scale", [](Transform& t) { t.SetLocalTRS(Vector3f(1, 2, 3), Quaternionf::Identity(), Vector3f(1, 2, 1)); },
+        {"TRS with a new scale",
+         [](Transform& t)
+         { t.SetLocalTRS(Vector3f(1, 2, 3), Quaternionf::Identity(), Vector3f(1, 2, 1)); },
          {"T OnTransformChanged 11", "C OnTransformChanged 11"}},
         {"position and rotation, even when equal",
          [](Transform& t) { t.SetPositionAndRotation(Vector3f(1, 2, 3), Quaternionf::Identity()); },
          {"T OnTransformChanged 3", "C OnTransformChanged 3"}},
-        {"world position", [](Transform& t) { t.SetPosition(Vector3f(0, 0, 1)); },
+        {"world position",
+         [](Transform& t) { t.SetPosition(Vector3f(0, 0, 1)); },
          {"T OnTransformChanged 1", "C OnTransformChanged 1"}},
-        {"rotation about a tiny axis", [](Transform& t) { t.RotateAround(Vector3f(0.001f, 0, 0), 1.0f); }, {}},
-        {"rotation about an axis", [](Transform& t) { t.RotateAround(Vector3f(0, 0, 1), 1.0f); },
+        {"rotation about a tiny axis",
+         [](Transform& t) { t.RotateAround(Vector3f(0.001f, 0, 0), 1.0f); },
+         {}},
+        {"rotation about an axis",
+         [](Transform& t) { t.RotateAround(Vector3f(0, 0, 1), 1.0f); },
          {"T OnTransformChanged 2", "C OnTransformChanged 3"}},
         {"silent setters",
-         [&](Transform& t) {
+         [&](Transform& t)
+         {
              t.SetPositionWithoutNotification(Vector3f(7, 7, 7));
              t.SetRotationWithoutNotification(turn);
              t.SetPositionAndRotationWithoutNotification(Vector3f(8, 8, 8), turn);
          },
          {}},
         {"deferred setters, then one notification",
-         [&](Transform& t) {
+         [&](Transform& t)
+         {
              t.SetLocalPositionDeferred(Vector3f(9, 9, 9));
              t.SetLocalScaleDeferred(Vector3f(3, 3, 3));
              t.SetLocalRotationDeferred(Quaternionf::Identity());  // unchanged
@@ -87,13 +103,17 @@ TEST(Transform, SettersNotifyWithTheirChangeMaskUnlessNothingChanged)
          },
          {"T OnTransformChanged 9", "C OnTransformChanged 9"}},
         {"deferred changes below 1e-5 count as none",
-         [](Transform& t) {
+         [](Transform& t)
+         {
              t.SetLocalPositionDeferred(Vector3f(1.000001f, 2, 3));
              t.SendPendingChanges();
          },
          {}},
-        {"reset", [](Transform& t) { t.Reset(); }, {"T OnTransformChanged 11", "C OnTransformChanged 11"}},
-        {"awake after loading", [](Transform& t) { t.OnAfterLoad(0); },
+        {"reset",
+         [](Transform& t) { t.Reset(); },
+         {"T OnTransformChanged 11", "C OnTransformChanged 11"}},
+        {"awake after loading",
+         [](Transform& t) { t.OnAfterLoad(0); },
          {"T OnTransformChanged 75", "C OnTransformChanged 75"}},
         {"awake after adding or cloning", [](Transform& t) { t.OnAfterLoad(4); }, {}},
     };
@@ -140,7 +160,8 @@ TEST(Transform, ScaleTypes)
     for (const Case& c : cases)
     {
         t.SetLocalScale(c.scale);
-        EXPECT_EQ(t.GetLocalScaleType(), c.type) << c.scale.x << " " << c.scale.y << " " << c.scale.z;
+        EXPECT_EQ(t.GetLocalScaleType(), c.type)
+            << c.scale.x << " " << c.scale.y << " " << c.scale.z;
     }
     DestroyTestHierarchy(t.GetGameObject());
 }
@@ -163,7 +184,8 @@ TEST(Transform, CombinedTypesKeepTheParityOfNegativeLevels)
     child.SetLocalScale(Vector3f(1, 1, 1));
     EXPECT_EQ(child.GetTransformType(), kUniformScaleTransform);
     child.SetLocalScale(Vector3f(1, 2, 1));
-    EXPECT_EQ(child.GetTransformType(), kNonUniformScaleTransform);  // bit 1 is dropped beside bit 2
+    EXPECT_EQ(child.GetTransformType(),
+              kNonUniformScaleTransform);  // bit 1 is dropped beside bit 2
     DestroyTestHierarchy(parent.GetGameObject());
 }
 
@@ -179,8 +201,10 @@ TEST(Transform, WorldValuesFollowTheParentChain)
     ExpectNear(child.GetPosition(), Vector3f(1, 2, 1));
     ExpectNear(child.GetLocalToWorldMatrix().GetPosition(), Vector3f(1, 2, 1));
     ExpectNear(child.TransformPoint(Vector3f(0, 0, 0)), Vector3f(1, 2, 1));
-    ExpectNear(child.TransformPoint(Vector3f(1, 0, 0)), child.GetLocalToWorldMatrix().MultiplyPoint3(Vector3f(1, 0, 0)));
-    ExpectNear(child.InverseTransformPoint(child.TransformPoint(Vector3f(3, -1, 2))), Vector3f(3, -1, 2));
+    ExpectNear(child.TransformPoint(Vector3f(1, 0, 0)),
+               child.GetLocalToWorldMatrix().MultiplyPoint3(Vector3f(1, 0, 0)));
+    ExpectNear(child.InverseTransformPoint(child.TransformPoint(Vector3f(3, -1, 2))),
+               Vector3f(3, -1, 2));
     // Directions turn but do not scale.
     ExpectNear(child.TransformDirection(Vector3f(1, 0, 0)), Vector3f(0, 1, 0));
     ExpectNear(child.InverseTransformDirection(Vector3f(0, 1, 0)), Vector3f(1, 0, 0));
@@ -197,7 +221,8 @@ TEST(Transform, WorldValuesFollowTheParentChain)
     Matrix4x4f product;
     MultiplyAffineMatrices(child.GetWorldToLocalMatrix(), child.GetLocalToWorldMatrix(), product);
     ExpectNear(product, Identity(), 1e-5f);
-    MultiplyAffineMatrices(child.GetWorldToLocalMatrixNoScale(), child.GetLocalToWorldMatrixNoScale(), product);
+    MultiplyAffineMatrices(child.GetWorldToLocalMatrixNoScale(),
+                           child.GetLocalToWorldMatrixNoScale(), product);
     ExpectNear(product, Identity(), 1e-5f);
     // Only the scale is left of the world scale matrix.
     Matrix4x4f scale;

@@ -27,16 +27,20 @@ TEST(ObjectQueries, CollectComponentsOverTheWholeHierarchy)
     inactive.GetGameObject().SetActive(false);
     Component& rootBody = AddTestComponentOfClass(root, ClassID(Rigidbody));
     Component& box = AddTestComponentOfClass(inactive.GetGameObject(), ClassID(BoxCollider2D));
-    Component& belowQuiet = AddTestComponentOfClass(below.GetGameObject(), kTestQuietComponentClassID);
-    Component& siblingBox = AddTestComponentOfClass(sibling.GetGameObject(), ClassID(BoxCollider2D));
+    Component& belowQuiet =
+        AddTestComponentOfClass(below.GetGameObject(), kTestQuietComponentClassID);
+    Component& siblingBox =
+        AddTestComponentOfClass(sibling.GetGameObject(), ClassID(BoxCollider2D));
 
     // Depth first, own components first, inactive ones included.
     EXPECT_EQ(Collect(root, ClassID(Component), false),
-              (std::vector<Component*>{root.GetTransform(), &rootBody, &inactive, &box, &below, &belowQuiet,
-                                       &sibling, &siblingBox}));
-    EXPECT_EQ(Collect(root, ClassID(Collider2D), false), (std::vector<Component*>{&box, &siblingBox}));
+              (std::vector<Component*>{root.GetTransform(), &rootBody, &inactive, &box, &below,
+                                       &belowQuiet, &sibling, &siblingBox}));
+    EXPECT_EQ(Collect(root, ClassID(Collider2D), false),
+              (std::vector<Component*>{&box, &siblingBox}));
     EXPECT_EQ(Collect(root, ClassID(Collider2D), true), std::vector<Component*>{});
-    EXPECT_EQ(Collect(root, ClassID(BoxCollider2D), true), (std::vector<Component*>{&box, &siblingBox}));
+    EXPECT_EQ(Collect(root, ClassID(BoxCollider2D), true),
+              (std::vector<Component*>{&box, &siblingBox}));
     EXPECT_EQ(Collect(root, ClassID(Transform), true),
               (std::vector<Component*>{root.GetTransform(), &inactive, &below, &sibling}));
     DestroyTestHierarchy(root);
@@ -50,8 +54,10 @@ TEST(ObjectQueries, CollectComponentsOverTheWholeHierarchy)
 
 TEST(ObjectQueries, AsMonoBehaviour)
 {
-    Object& script = *CreateObjectFromClassID(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault);
-    Object& other = *CreateObjectFromClassID(kTestComponentClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    Object& script =
+        *CreateObjectFromClassID(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault);
+    Object& other =
+        *CreateObjectFromClassID(kTestComponentClassID, 0, kMemBaseObject, kCreateObjectDefault);
     EXPECT_EQ(AsMonoBehaviour(&script), &script);
     EXPECT_EQ(AsMonoBehaviour(&other), nullptr);
     EXPECT_EQ(AsMonoBehaviour(nullptr), nullptr);
