@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Serialize/TypeConverter.h"
 
 TAVIX_IMPLEMENT_CLASS(RectTransform);
 
@@ -30,6 +31,7 @@ void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
 
 void RectTransform::InitializeClass()
 {
+    RegisterRenamedField("RectTransform", "m_Position", "m_AnchoredPosition");
     RegisterMessageHandler(ClassID(RectTransform), kOnTransformChanged, &OnTransformChangedMessage,
                            kMessageParameterInt);
 }

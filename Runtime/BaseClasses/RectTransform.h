@@ -15,7 +15,8 @@ class RectTransform : public Transform
 public:
     explicit RectTransform(MemLabelIdentifier label, ObjectCreationMode mode);
 
-    // Registers the handler of "OnTransformChanged".
+    // Registers the former name "m_Position" of "m_AnchoredPosition" and the
+    // handler of "OnTransformChanged".
     static void InitializeClass();
     static void CleanupClass() {}
 

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
+#include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
@@ -152,6 +153,14 @@ TEST(RectTransform, RemovalIsAnnouncedToTheWholeSubtree)
     EXPECT_TRUE(TakeSceneLog().empty());
     EXPECT_EQ(reapplied, 3);
     RectTransform::SetReapplyDrivenPropertiesHandler(nullptr);
+}
+
+TEST(RectTransform, TheAnchoredPositionWasOnceStoredAsThePosition)
+{
+    const RenamedFieldRegistry::OldNames* names =
+        RenamedFieldRegistry::Global().Find("RectTransform", "m_AnchoredPosition");
+    ASSERT_NE(names, nullptr);
+    EXPECT_TRUE(RenamedFieldRegistry::Contains(*names, "m_Position"));
 }
 
 TEST(RectTransform, SettersIgnoreApproximatelyEqualValues)
