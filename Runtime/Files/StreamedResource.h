@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Utilities/EngineString.h"
 
 struct StreamedResource
@@ -13,6 +14,16 @@ struct StreamedResource
     uint64_t m_Size = 0;
 
     static const char* GetTypeString() { return "StreamedResource"; }
+    // The path (aligned to 4 after its characters), then the two 64-bit values.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        if constexpr (TransferFunction::IsRemapping())
+            return;  // no object references
+        transfer.Transfer(m_Source, "m_Source", kFieldHidden);
+        transfer.Transfer(m_Offset, "m_Offset", kFieldHidden);
+        transfer.Transfer(m_Size, "m_Size", kFieldHidden);
+    }
 };
 
 inline bool operator==(const StreamedResource& a, const StreamedResource& b)

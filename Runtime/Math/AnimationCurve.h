@@ -15,6 +15,7 @@
 
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 // Wrap codes, as stored. Any other stored value wraps like repeat.
@@ -35,6 +36,16 @@ struct KeyframeTpl
 
     KeyframeTpl() = default;
     KeyframeTpl(float inTime, const T& inValue) : time(inTime), value(inValue), inSlope{}, outSlope{} {}
+
+    static const char* GetTypeString() { return "Keyframe"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(value, "value");
+        transfer.Transfer(inSlope, "inSlope");
+        transfer.Transfer(outSlope, "outSlope");
+    }
 };
 
 template <class T>
@@ -135,6 +146,19 @@ public:
     const SegmentCache& GetClampCache() const { return clampCache; }
 
     static const char* GetTypeString() { return "AnimationCurve"; }
+    // Version 2: the keys, then the wrap codes. A read leaves both caches reset.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        if constexpr (TransferFunction::IsRemapping())
+            return;  // no object references
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Curve, "m_Curve", kFieldHidden);
+        transfer.Transfer(m_PreInfinity, "m_PreInfinity", kFieldHidden);
+        transfer.Transfer(m_PostInfinity, "m_PostInfinity", kFieldHidden);
+        if constexpr (TransferFunction::IsReading())
+            ResetCaches();
+    }
 
 private:
     T EvaluateSlow(float t)

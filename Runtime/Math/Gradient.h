@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Math/Color.h"
+#include "Runtime/Serialize/TransferOptions.h"
 
 // Blends two colour words (r in the low byte) by f in 0..256 with wrapping
 // 32-bit arithmetic: f = 0 gives c0, f = 256 gives c1.
@@ -71,4 +72,29 @@ struct Gradient
     void RepairKeyCounts();
 
     static const char* GetTypeString() { return "GradientNEW"; }
+    // The eight key words, the colour times, the alpha times, both counts,
+    // padding to 4. Reads repair the counts.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        if constexpr (TransferFunction::IsRemapping())
+            return;  // no object references
+        static const char* const kKeyNames[kMaxKeys] = {"key0", "key1", "key2", "key3",
+                                                        "key4", "key5", "key6", "key7"};
+        static const char* const kColorTimeNames[kMaxKeys] = {
+            "ctime0", "ctime1", "ctime2", "ctime3", "ctime4", "ctime5", "ctime6", "ctime7"};
+        static const char* const kAlphaTimeNames[kMaxKeys] = {
+            "atime0", "atime1", "atime2", "atime3", "atime4", "atime5", "atime6", "atime7"};
+        for (int i = 0; i < kMaxKeys; ++i)
+            transfer.Transfer(keys[i], kKeyNames[i], kFieldHidden);
+        for (int i = 0; i < kMaxKeys; ++i)
+            transfer.Transfer(colorTimes[i], kColorTimeNames[i], kFieldHidden);
+        for (int i = 0; i < kMaxKeys; ++i)
+            transfer.Transfer(alphaTimes[i], kAlphaTimeNames[i], kFieldHidden);
+        transfer.Transfer(m_NumColorKeys, "m_NumColorKeys", kFieldHidden);
+        transfer.Transfer(m_NumAlphaKeys, "m_NumAlphaKeys", kFieldHidden);
+        transfer.Align();
+        if constexpr (TransferFunction::IsReading())
+            RepairKeyCounts();
+    }
 };

@@ -4,7 +4,12 @@
 // for expected stored forms, and a stand-in for the persistent manager's
 // reference conversion.
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,6 +197,90 @@ private:
     bool m_BigEndian;
     Bytes m_Bytes;
 };
+
+using Build = std::function<void(ByteBuilder&)>;
+
+// Equality of read-back values. Types without == get an overload of their own
+// at global scope in the test file (found by argument lookup from CheckForm).
+template <class T>
+bool Same(const T& a, const T& b)
+{
+    return a == b;
+}
+template <class T, size_t Align>
+bool Same(const dynamic_array<T, Align>& a, const dynamic_array<T, Align>& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// The value's stored form in the running byte order is exactly `build` with a
+// little-endian builder; it reads back from that, and from the same form
+// built big-endian through the byte-swapped reader.
+template <class T>
+void CheckForm(const char* what, T value, const Build& build)
+{
+    SCOPED_TRACE(what);
+    ByteBuilder little(false), big(true);
+    build(little);
+    build(big);
+    T copy = value;
+    EXPECT_EQ(WriteValue(copy), little.Get());
+    T native{};
+    ReadResult result = ReadValue<BinaryReadTransfer>(little.Get(), native);
+    EXPECT_TRUE(Same(native, value));
+    EXPECT_EQ(result.position, little.Get().size());
+    T swapped{};
+    result = ReadValue<SwappedBinaryReadTransfer>(big.Get(), swapped);
+    EXPECT_TRUE(Same(swapped, value));
+    EXPECT_EQ(result.position, big.Get().size());
+}
+
+// One type-tree node per row: level, type, name, byte size, index, flags,
+// version, array mark.
+struct Row
+{
+    int level;
+    std::string type, name;
+    int byteSize, index;
+    uint32_t flags;
+    int version = 1;
+    int isArray = 0;
+};
+
+inline std::vector<Row> Rows(const TypeTree& tree)
+{
+    std::vector<Row> rows;
+    for (int i = 0; i < tree.GetNodeCount(); ++i)
+    {
+        const TypeTreeNode& node = tree.GetNode(i);
+        rows.push_back({node.level, tree.GetTypeName(i), tree.GetFieldName(i), node.byteSize,
+                        node.index, node.metaFlags, node.version, node.isArray});
+    }
+    return rows;
+}
+
+// The tree of a value transferred as the field "Base".
+template <class T>
+std::vector<Row> Generate(T& value, uint32_t options, TypeTree& tree)
+{
+    TypeTreeTransfer transfer(tree, options, &value, sizeof(T));
+    transfer.Transfer(value, "Base");
+    return Rows(tree);
+}
+
+inline bool operator==(const Row& a, const Row& b)
+{
+    return a.level == b.level && a.type == b.type && a.name == b.name && a.byteSize == b.byteSize &&
+           a.index == b.index && a.flags == b.flags && a.version == b.version &&
+           a.isArray == b.isArray;
+}
+
+inline void PrintTo(const Row& r, std::ostream* out)
+{
+    *out << "{" << r.level << " " << r.type << " " << r.name << " " << r.byteSize << " " << r.index
+         << " 0x" << std::hex << r.flags << std::dec << " v" << r.version << " a" << r.isArray
+         << "}";
+}
 
 // A persistent manager stand-in for references stored as (file ID, path ID):
 // the run-time instance ID -n is (file 0, path 10 n); 0 is (0, 0); other file

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
@@ -12,49 +10,16 @@
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 
-namespace
-{
-const char* const kCorrupted =
-    "The file 'none' is corrupted! Remove it and launch tavix again!\n[Position out of bounds!]";
-
-using Build = std::function<void(ByteBuilder&)>;
-
-template <class T>
-bool Same(const T& a, const T& b)
-{
-    return a == b;
-}
-template <class T, size_t Align>
-bool Same(const dynamic_array<T, Align>& a, const dynamic_array<T, Align>& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
-}
-bool Same(const Matrix4x4f& a, const Matrix4x4f& b)
+// Found by argument lookup from CheckForm.
+static bool Same(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     return std::memcmp(a.m_Data, b.m_Data, sizeof(a.m_Data)) == 0;
 }
 
-// The value's stored form in the running byte order is exactly `build` with a
-// little-endian builder; it reads back from that, and from the same form
-// built big-endian through the byte-swapped reader.
-template <class T>
-void CheckForm(const char* what, T value, const Build& build)
+namespace
 {
-    SCOPED_TRACE(what);
-    ByteBuilder little(false), big(true);
-    build(little);
-    build(big);
-    T copy = value;
-    EXPECT_EQ(WriteValue(copy), little.Get());
-    T native{};
-    ReadResult result = ReadValue<BinaryReadTransfer>(little.Get(), native);
-    EXPECT_TRUE(Same(native, value));
-    EXPECT_EQ(result.position, little.Get().size());
-    T swapped{};
-    result = ReadValue<SwappedBinaryReadTransfer>(big.Get(), swapped);
-    EXPECT_TRUE(Same(swapped, value));
-    EXPECT_EQ(result.position, big.Get().size());
-}
+const char* const kCorrupted =
+    "The file 'none' is corrupted! Remove it and launch tavix again!\n[Position out of bounds!]";
 
 using Strings = std::vector<EngineString, stl_allocator<EngineString, kMemTempAlloc>>;
 

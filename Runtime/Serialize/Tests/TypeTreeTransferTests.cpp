@@ -36,51 +36,6 @@ struct WithString
     }
 };
 
-// One row per node: level, type, name, byte size, index, flags, version, array mark.
-struct Row
-{
-    int level;
-    std::string type, name;
-    int byteSize, index;
-    uint32_t flags;
-    int version = 1;
-    int isArray = 0;
-};
-
-std::vector<Row> Rows(const TypeTree& tree)
-{
-    std::vector<Row> rows;
-    for (int i = 0; i < tree.GetNodeCount(); ++i)
-    {
-        const TypeTreeNode& node = tree.GetNode(i);
-        rows.push_back({node.level, tree.GetTypeName(i), tree.GetFieldName(i), node.byteSize,
-                        node.index, node.metaFlags, node.version, node.isArray});
-    }
-    return rows;
-}
-
-template <class T>
-std::vector<Row> Generate(T& value, uint32_t options, TypeTree& tree)
-{
-    TypeTreeTransfer transfer(tree, options, &value, sizeof(T));
-    transfer.Transfer(value, "Base");
-    return Rows(tree);
-}
-
-bool operator==(const Row& a, const Row& b)
-{
-    return a.level == b.level && a.type == b.type && a.name == b.name && a.byteSize == b.byteSize &&
-           a.index == b.index && a.flags == b.flags && a.version == b.version &&
-           a.isArray == b.isArray;
-}
-
-void PrintTo(const Row& r, std::ostream* out)
-{
-    *out << "{" << r.level << " " << r.type << " " << r.name << " " << r.byteSize << " " << r.index
-         << " 0x" << std::hex << r.flags << std::dec << " v" << r.version << " a" << r.isArray
-         << "}";
-}
-
 TEST(TypeTreeTransfer, FixedFieldsSumUpAndStringsMakeTheSizeVariable)
 {
     Flat flat;
