@@ -71,15 +71,6 @@ void BuildGradient(ByteBuilder& b, const Gradient& gradient, uint8_t colorKeys, 
     b.U8(colorKeys).U8(alphaKeys).U8(0).U8(0);
 }
 
-StreamedResource Resource(const char* source, uint64_t offset, uint64_t size)
-{
-    StreamedResource resource;
-    resource.m_Source = source;
-    resource.m_Offset = offset;
-    resource.m_Size = size;
-    return resource;
-}
-
 TEST(CurveGradientResourceTransfer, StoredFormsByteForByteInBothByteOrders)
 {
     CheckForm("empty curve", AnimationCurve(), [](ByteBuilder& b) { b.U32(0).I32(2).I32(2); });
@@ -140,10 +131,11 @@ TEST(CurveGradientResourceTransfer, StoredFormsByteForByteInBothByteOrders)
               });
 
     // The path padded to 4 after its characters, then the two 64-bit values reversed whole.
-    CheckForm("resource without a path", Resource("", 0x0102030405060708, 0xF1F2F3F4F5F6F7F8),
-              [](ByteBuilder& b)
-              { b.U32(0).I64(0x0102030405060708).I64(int64_t(0xF1F2F3F4F5F6F7F8)); });
-    CheckForm("resource with a 5-character path", Resource("a.res", 4096, uint64_t(1) << 33),
+    CheckForm(
+        "resource without a path", StreamedResource{"", 0x0102030405060708, 0xF1F2F3F4F5F6F7F8},
+        [](ByteBuilder& b) { b.U32(0).I64(0x0102030405060708).I64(int64_t(0xF1F2F3F4F5F6F7F8)); });
+    CheckForm("resource with a 5-character path",
+              StreamedResource{"a.res", 4096, uint64_t(1) << 33},
               [](ByteBuilder& b)
               {
                   b.U32(5).Text("a.res").U8(0).U8(0).U8(0);
@@ -301,7 +293,7 @@ TEST(CurveGradientResourceTransfer, EveryReadBackendResetsTheCurveCaches)
     curve.Evaluate(1.0f);
     curve.EvaluateClamped(1.0f);
     Gradient gradient = DistinctGradient(1, 9);
-    StreamedResource resource = Resource("a.res", 16, 32);
+    StreamedResource resource{"a.res", 16, 32};
     TypeTree stored;
     TypeTreeReadTransfer read(stored, 0, 0, kNoTransferOptions, kMemBaseObject);
     read.TransferRoot(curve);
@@ -312,6 +304,6 @@ TEST(CurveGradientResourceTransfer, EveryReadBackendResetsTheCurveCaches)
     EXPECT_TRUE(Same(curve, TwoKeyCurve()));
     EXPECT_EQ(gradient.m_NumColorKeys, 2);
     EXPECT_EQ(gradient.m_NumAlphaKeys, 8);
-    EXPECT_EQ(resource, Resource("a.res", 16, 32));
+    EXPECT_EQ(resource, (StreamedResource{"a.res", 16, 32}));
 }
 }  // namespace
