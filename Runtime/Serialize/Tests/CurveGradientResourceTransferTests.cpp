@@ -71,6 +71,32 @@ void BuildGradient(ByteBuilder& b, const Gradient& gradient, uint8_t colorKeys, 
     b.U8(colorKeys).U8(alphaKeys).U8(0).U8(0);
 }
 
+enum Reader
+{
+    kNative,
+    kSwapped,
+    kMatched,         // by the value's own type tree, native byte order
+    kMatchedSwapped,  // by the value's own type tree, other byte order
+};
+
+// Reads all of bytes into value with one of the read backends.
+template <class T>
+void ReadWith(Reader reader, const Bytes& bytes, T& value)
+{
+    if (reader == kNative)
+        ReadValue<BinaryReadTransfer>(bytes, value);
+    else if (reader == kSwapped)
+        ReadValue<SwappedBinaryReadTransfer>(bytes, value);
+    else
+    {
+        T layout;
+        TypeTree tree;
+        Generate(layout, 0, tree);
+        EXPECT_TRUE(ReadMatched(tree, bytes, value,
+                                reader == kMatchedSwapped ? kSwapEndianess : kNoTransferOptions));
+    }
+}
+
 TEST(CurveGradientResourceTransfer, StoredFormsByteForByteInBothByteOrders)
 {
     CheckForm("empty curve", AnimationCurve(), [](ByteBuilder& b) { b.U32(0).I32(2).I32(2); });
@@ -220,18 +246,15 @@ TEST(CurveGradientResourceTransfer, GradientReadsRepairTheKeyCounts)
     };
     for (const Case& c : cases)
     {
-        for (bool swapped : {false, true})
+        for (Reader reader : {kNative, kSwapped, kMatched})
         {
             SCOPED_TRACE(testing::Message()
                          << int(c.colorKeys) << " colour keys, " << int(c.alphaKeys)
-                         << " alpha keys, swapped " << swapped);
-            ByteBuilder bytes(swapped);
+                         << " alpha keys, reader " << reader);
+            ByteBuilder bytes(reader == kSwapped);
             BuildGradient(bytes, stored, c.colorKeys, c.alphaKeys);
             Gradient read;
-            if (swapped)
-                ReadValue<SwappedBinaryReadTransfer>(bytes.Get(), read);
-            else
-                ReadValue<BinaryReadTransfer>(bytes.Get(), read);
+            ReadWith(reader, bytes.Get(), read);
             EXPECT_EQ(read.m_NumColorKeys, c.expectColor);
             EXPECT_EQ(read.m_NumAlphaKeys, c.expectAlpha);
 
@@ -269,41 +292,51 @@ TEST(CurveGradientResourceTransfer, EveryReadBackendResetsTheCurveCaches)
     // New keys: 10 at 0 and 20 at 2, slopes 5 (a straight line); 15 at 1.
     auto build = [](ByteBuilder& b)
     { b.U32(2).F32(0).F32(10).F32(5).F32(5).F32(2).F32(20).F32(5).F32(5).I32(2).I32(2); };
-    for (bool swapped : {false, true})
+    for (Reader reader : {kNative, kSwapped, kMatched, kMatchedSwapped})
     {
-        SCOPED_TRACE(swapped ? "swapped" : "native");
+        SCOPED_TRACE(reader);
         AnimationCurve curve = TwoKeyCurve();
         curve.Evaluate(1.0f);
         curve.EvaluateClamped(1.0f);
         ASSERT_TRUE(curve.GetCache().Contains(1.0f));
         ASSERT_TRUE(curve.GetClampCache().Contains(1.0f));
-        ByteBuilder bytes(swapped);
+        ByteBuilder bytes(reader == kSwapped || reader == kMatchedSwapped);
         build(bytes);
-        if (swapped)
-            ReadValue<SwappedBinaryReadTransfer>(bytes.Get(), curve);
-        else
-            ReadValue<BinaryReadTransfer>(bytes.Get(), curve);
+        ReadWith(reader, bytes.Get(), curve);
+        ASSERT_EQ(curve.GetKeyCount(), 2);
+        EXPECT_EQ(curve.GetPreInfinity(), kCurveWrapClamp);
         EXPECT_FLOAT_EQ(curve.Evaluate(1.0f), 15.0f);
         EXPECT_FLOAT_EQ(curve.EvaluateClamped(1.0f), 15.0f);
     }
+}
 
-    // The type-tree read (which keeps fields it does not find) resets them too
-    // and repairs gradient counts, whenever it runs the routine.
-    AnimationCurve curve = TwoKeyCurve();
-    curve.Evaluate(1.0f);
-    curve.EvaluateClamped(1.0f);
-    Gradient gradient = DistinctGradient(1, 9);
-    StreamedResource resource{"a.res", 16, 32};
-    TypeTree stored;
-    TypeTreeReadTransfer read(stored, 0, 0, kNoTransferOptions, kMemBaseObject);
-    read.TransferRoot(curve);
-    read.TransferRoot(gradient);
-    read.TransferRoot(resource);
-    EXPECT_EQ(curve.GetCache().time, kInfinity);
-    EXPECT_EQ(curve.GetClampCache().time, kInfinity);
-    EXPECT_TRUE(Same(curve, TwoKeyCurve()));
-    EXPECT_EQ(gradient.m_NumColorKeys, 2);
-    EXPECT_EQ(gradient.m_NumAlphaKeys, 8);
-    EXPECT_EQ(resource, (StreamedResource{"a.res", 16, 32}));
+// Data written before a field existed leaves that field as it was.
+struct ResourceWithoutSize
+{
+    EngineString m_Source;
+    uint64_t m_Offset = 0;
+    static const char* GetTypeString() { return "StreamedResource"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Source, "m_Source", kFieldHidden);
+        transfer.Transfer(m_Offset, "m_Offset", kFieldHidden);
+    }
+};
+
+TEST(CurveGradientResourceTransfer, ResourceReadByAnOlderTypeTreeKeepsItsSize)
+{
+    ResourceWithoutSize layout;
+    TypeTree tree;
+    Generate(layout, 0, tree);
+    for (bool swapped : {false, true})
+    {
+        ByteBuilder bytes(swapped);
+        bytes.String("a.res").I64(0x0102030405060708);
+        StreamedResource resource{"old", 1, 77};
+        EXPECT_TRUE(ReadMatched(tree, bytes.Get(), resource,
+                                swapped ? kSwapEndianess : kNoTransferOptions));
+        EXPECT_EQ(resource, (StreamedResource{"a.res", 0x0102030405060708, 77})) << swapped;
+    }
 }
 }  // namespace

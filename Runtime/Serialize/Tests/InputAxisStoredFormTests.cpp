@@ -47,7 +47,7 @@ protected:
 };
 
 template <class T>
-void ReadMatched(const TypeTree& tree, const Bytes& bytes, T& object)
+void ReadObjectMatched(const TypeTree& tree, const Bytes& bytes, T& object)
 {
     BlockedBytes blocks(bytes, 64);
     TypeTreeReadTransfer transfer(tree, 0, bytes.size(), kNoTransferOptions, kMemBaseObject);
@@ -77,7 +77,7 @@ TEST_F(InputAxisStoredForm, AxesReadByTypeTreeInTheCurrentLayout)
 
     InputManager* matched = NewInputManager();
     matched->GetAxes().resize(1);
-    ReadMatched(tree, bytes, *matched);
+    ReadObjectMatched(tree, bytes, *matched);
 
     ASSERT_EQ(matched->GetAxes().size(), written->GetAxes().size());
     for (size_t i = 0; i < matched->GetAxes().size(); ++i)
@@ -156,7 +156,7 @@ TEST_F(InputAxisStoredForm, OlderLayoutsReadByNameAndTheFirstGainsSubmitAndCance
         const int keptAltPositive = manager->GetAxes()[0].altPositiveButton;
         ASSERT_NE(keptAltPositive, 0);
         manager->GetAxes()[0].descriptiveName = "kept";
-        ReadMatched(tree, bytes, *manager);
+        ReadObjectMatched(tree, bytes, *manager);
 
         const InputManager::AxisList& axes = manager->GetAxes();
         ASSERT_EQ(axes.size(), version == 1 ? 4u : 1u);

@@ -282,6 +282,22 @@ inline void PrintTo(const Row& r, std::ostream* out)
          << "}";
 }
 
+// Reads the whole of bytes as a T stored with the tree; false when the reader was flagged.
+template <class T>
+bool ReadMatched(const TypeTree& tree, const Bytes& bytes, T& value,
+                 uint32_t options = kNoTransferOptions,
+                 const RenamedFieldRegistry* renamed = nullptr, size_t blockSize = 256)
+{
+    BlockedBytes blocks(bytes, blockSize);
+    TypeTreeReadTransfer transfer(tree, 0, bytes.size(), options, kMemBaseObject);
+    transfer.SetRenamedFields(renamed);
+    CachedBlockReader& reader = transfer.GetCachedReader();
+    reader.InitRead(blocks.GetCache(), 0, bytes.size());
+    transfer.Transfer(value, "Base");
+    reader.EndRead();
+    return !reader.IsOutOfBounds();
+}
+
 // A persistent manager stand-in for references stored as (file ID, path ID):
 // the run-time instance ID -n is (file 0, path 10 n); 0 is (0, 0); other file
 // IDs name no object.

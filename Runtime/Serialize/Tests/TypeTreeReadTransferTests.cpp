@@ -86,22 +86,6 @@ void Generate(T& value, TypeTree& tree)
     generator.Transfer(value, "Base");
 }
 
-// Reads the whole of bytes as a T stored with the tree; false when the reader was flagged.
-template <class T>
-bool ReadMatched(const TypeTree& tree, const Bytes& bytes, T& value,
-                 uint32_t options = kNoTransferOptions,
-                 const RenamedFieldRegistry* renamed = nullptr, size_t blockSize = 256)
-{
-    BlockedBytes blocks(bytes, blockSize);
-    TypeTreeReadTransfer transfer(tree, 0, bytes.size(), options, kMemBaseObject);
-    transfer.SetRenamedFields(renamed);
-    CachedBlockReader& reader = transfer.GetCachedReader();
-    reader.InitRead(blocks.GetCache(), 0, bytes.size());
-    transfer.Transfer(value, "Base");
-    reader.EndRead();
-    return !reader.IsOutOfBounds();
-}
-
 class TypeTreeReadTransferTest : public testing::Test
 {
 protected:
