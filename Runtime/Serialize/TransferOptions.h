@@ -14,6 +14,8 @@ enum TransferOptions : uint32_t
     kReadWriteFromSerializedFile = 1u << 0,
     // Type-tree generation: fields flagged kFieldNoIndex get index -1.
     kSkipIndexOfUnindexedFields = 1u << 5,
+    // Set on every serialized file opened for reading.
+    kSerializedFileOpened = 1u << 8,
     // The data has the other byte order.
     kSwapEndianess = 1u << 9,
     // Set on the tree the object reader generates to compare with a stored one.
@@ -23,6 +25,8 @@ enum TransferOptions : uint32_t
     // Read references are resolved with the lookup that also sees the objects of
     // the load in progress.
     kResolveDuringLoad = 1u << 23,
+    // The file is one of the built-in resource files.
+    kIsBuiltinResourcesFile = 1u << 24,
     // Object duplication: the read-back (with kIsCloningObject).
     kIsCloneReadBack = 1u << 28,
 };

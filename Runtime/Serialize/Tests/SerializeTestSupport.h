@@ -175,6 +175,13 @@ public:
         return U32(uint32_t(text.size())).Text(text).Align();
     }
     ByteBuilder& Reference(int32_t fileID, int64_t pathID) { return I32(fileID).I64(pathID); }
+    // Characters and a terminating NUL.
+    ByteBuilder& CString(const std::string& text) { return Text(text).U8(0); }
+    ByteBuilder& Raw(const uint8_t* data, size_t size)
+    {
+        m_Bytes.insert(m_Bytes.end(), data, data + size);
+        return *this;
+    }
     ByteBuilder& Align()
     {
         while (m_Bytes.size() % 4 != 0)

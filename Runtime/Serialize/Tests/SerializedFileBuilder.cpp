@@ -1,0 +1,162 @@
+#include "Runtime/Serialize/Tests/SerializedFileBuilder.h"
+
+#include <fstream>
+
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+
+namespace
+{
+void Words(ByteBuilder& out, const uint32_t (&words)[4])
+{
+    for (uint32_t word : words)
+        out.U32(word);
+}
+
+void PathID(ByteBuilder& out, int version, int64_t pathID)
+{
+    if (version >= 14)
+        out.Align().I64(pathID);
+    else
+        out.I32(int32_t(pathID));
+}
+
+void Tree(ByteBuilder& out, const BuiltFile& file, const TypeTree* tree)
+{
+    dynamic_array<uint8_t> stored(kMemTempAlloc);
+    tree->WriteStored(stored, file.version, file.bigEndian);
+    out.Raw(stored.data(), stored.size());
+}
+}  // namespace
+
+Bytes BuildMetadata(const BuiltFile& file)
+{
+    const int v = file.version;
+    ByteBuilder out(file.bigEndian);
+    if (v >= 7)
+        out.CString(file.engineVersion);
+    if (v >= 8)
+        out.I32(file.targetPlatform);
+    if (v >= 13)
+    {
+        out.U8(file.hasTypeTrees ? 1 : 0).I32(int32_t(file.types.size()));
+        for (const BuiltType& type : file.types)
+        {
+            out.I32(type.typeID);
+            if (type.typeID < 0)
+                Words(out, type.scriptID);
+            Words(out, type.oldTypeHash);
+            if (file.hasTypeTrees)
+                Tree(out, file, type.tree);
+        }
+    }
+    else
+    {
+        out.I32(file.hasTypeTrees ? int32_t(file.types.size()) : 0);
+        for (const BuiltType& type : file.hasTypeTrees ? file.types : std::vector<BuiltType>())
+            Tree(out.I32(type.typeID), file, type.tree);
+    }
+    if (v >= 7 && v <= 13)
+        out.I32(0);
+
+    out.I32(int32_t(file.objects.size()));
+    for (const BuiltObject& object : file.objects)
+    {
+        PathID(out, v, object.pathID);
+        out.U32(object.byteStart + (v < 9 ? 16 : 0)).U32(object.byteSize).I32(object.typeID);
+        out.U16(object.classID).U16(v >= 11 ? object.scriptTypeIndex : 0);
+        if (v >= 15)
+            out.U8(object.stripped);
+    }
+    if (v >= 11)
+    {
+        out.I32(int32_t(file.scriptTypes.size()));
+        for (const auto& script : file.scriptTypes)
+            PathID(out.I32(script.first), v, script.second);
+    }
+    out.I32(int32_t(file.externals.size()));
+    for (const BuiltExternal& external : file.externals)
+    {
+        if (v >= 6)
+            out.CString(external.discarded);
+        if (v >= 5)
+            Words(out, external.guid.data), out.I32(external.type);
+        out.CString(external.pathName);
+    }
+    if (v >= 5)
+        out.CString("");
+    return out.Get();
+}
+
+Bytes BuildSerializedFile(const BuiltFile& file)
+{
+    Bytes metadata = BuildMetadata(file);
+    Bytes bytes;
+    if (file.version >= 9)
+    {
+        uint32_t dataOffset = uint32_t(20 + metadata.size() + 15) & ~15u;
+        bytes.assign(dataOffset, 0);
+        bytes[16] = file.bigEndian ? 1 : 0;
+        std::copy(metadata.begin(), metadata.end(), bytes.begin() + 20);
+        bytes.insert(bytes.end(), file.data.begin(), file.data.end());
+        SetHeaderWord(bytes, 0, uint32_t(metadata.size()));
+        SetHeaderWord(bytes, 3, dataOffset);
+    }
+    else
+    {
+        bytes.assign(16, 0);
+        bytes.insert(bytes.end(), file.data.begin(), file.data.end());
+        bytes.push_back(file.bigEndian ? 1 : 0);
+        bytes.insert(bytes.end(), metadata.begin(), metadata.end());
+        SetHeaderWord(bytes, 0, uint32_t(metadata.size() + 1));
+    }
+    SetHeaderWord(bytes, 1, uint32_t(bytes.size()));
+    SetHeaderWord(bytes, 2, uint32_t(file.version));
+    return bytes;
+}
+
+uint32_t HeaderWord(const Bytes& file, int index)
+{
+    const uint8_t* p = file.data() + 4 * index;
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+void SetHeaderWord(Bytes& file, int index, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        file[size_t(4 * index + i)] = uint8_t(value >> (24 - 8 * i));
+}
+
+Bytes WriteVersion15File(const std::vector<std::pair<int64_t, Object*>>& objects, bool typeTrees,
+                         std::vector<TypeTree>& trees)
+{
+    BuiltFile file;
+    file.hasTypeTrees = typeTrees;
+    trees.reserve(objects.size());
+    for (const auto& [pathID, object] : objects)
+    {
+        int classID = object->GetClassID();
+        bool known = false;
+        for (const BuiltType& type : file.types)
+            known = known || type.typeID == classID;
+        if (!known)
+        {
+            trees.emplace_back();
+            GenerateObjectTypeTree(*object, trees.back(), kNoTransferOptions);
+            file.types.push_back({classID, &trees.back(), {}, {}});
+        }
+        while (file.data.size() % 8 != 0)
+            file.data.push_back(0);
+        Bytes data = WriteStream(kReadWriteFromSerializedFile,
+                                 [&](BinaryWriteTransfer& transfer) { object->VirtualTransfer(transfer); });
+        file.objects.push_back({pathID, uint32_t(file.data.size()), uint32_t(data.size()), classID,
+                                uint16_t(classID), 0xFFFF, 0});
+        file.data.insert(file.data.end(), data.begin(), data.end());
+    }
+    return BuildSerializedFile(file);
+}
+
+void WriteFileBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
