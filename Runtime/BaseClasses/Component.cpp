@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(Component);
@@ -40,3 +41,14 @@ void Component::SendMessage(const MessageIdentifier& message, MessageData& data)
     if (m_GameObject != nullptr)
         m_GameObject->SendMessage(message, data);
 }
+
+template <class TransferFunction>
+void Component::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if ((transfer.GetOptions() & kIsCloningObject) == 0)
+        transfer.Transfer(m_GameObject, "m_GameObject",
+                          kFieldHidden | kFieldFollowReference | kFieldHierarchy);
+}
+
+TAVIX_IMPLEMENT_TRANSFER(Component);

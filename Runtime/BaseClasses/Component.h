@@ -23,6 +23,7 @@ enum DeactivateOperation
 class Component : public EditorExtension
 {
     TAVIX_DECLARE_OBJECT_CLASS(Component, EditorExtension)
+    TAVIX_DECLARE_TRANSFER()
 public:
     explicit Component(MemLabelIdentifier label, ObjectCreationMode mode);
 

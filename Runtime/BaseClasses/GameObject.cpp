@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(GameObject);
@@ -601,3 +602,26 @@ void GameObject::CopyFieldsForClone(GameObject& target) const
     target.m_IsActiveCached = kActiveCacheUnknown;
     target.m_Name = m_Name;
 }
+
+template <class TransferFunction>
+void GameObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    if ((transfer.GetOptions() & kIsCloningObject) == 0)
+        transfer.Transfer(m_Component, "m_Component",
+                          kFieldHidden | kFieldFollowReference | kFieldHierarchy);
+    transfer.Transfer(m_Layer, "m_Layer");
+    transfer.Transfer(m_Name, "m_Name");
+    transfer.Transfer(m_Tag, "m_Tag");
+    bool isActive = m_IsActive != 0;
+    transfer.Transfer(isActive, "m_IsActive");
+    m_IsActive = isActive ? 1 : 0;
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+    {
+        if (transfer.IsStoredVersionAtMost(3) && IsPersistent())
+            m_IsActive = 1;
+    }
+}
+
+TAVIX_IMPLEMENT_TRANSFER(GameObject);

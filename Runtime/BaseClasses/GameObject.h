@@ -23,6 +23,15 @@ struct ComponentPair
 {
     int32_t classID;
     Component* component;
+
+    // Stored as a pair: "first" the class ID, "second" the component.
+    static const char* GetTypeString() { return "pair"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(classID, "first");
+        transfer.Transfer(component, "second");
+    }
 };
 using ComponentContainer = dynamic_array<ComponentPair>;
 
@@ -47,6 +56,7 @@ ActiveGameObjectLists& GetActiveGameObjectLists();
 class GameObject : public EditorExtension
 {
     TAVIX_DECLARE_OBJECT_CLASS(GameObject, EditorExtension)
+    TAVIX_DECLARE_TRANSFER()
 public:
     explicit GameObject(MemLabelIdentifier label, ObjectCreationMode mode);
 

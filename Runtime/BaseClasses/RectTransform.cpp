@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
 
 TAVIX_IMPLEMENT_CLASS(RectTransform);
@@ -229,3 +230,16 @@ void RectTransform::SetPivot(const Vector2f& value)
 {
     SetValue(m_Pivot, value);
 }
+
+template <class TransferFunction>
+void RectTransform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_AnchorMin, "m_AnchorMin");
+    transfer.Transfer(m_AnchorMax, "m_AnchorMax");
+    transfer.Transfer(m_AnchoredPosition, "m_AnchoredPosition");
+    transfer.Transfer(m_SizeDelta, "m_SizeDelta");
+    transfer.Transfer(m_Pivot, "m_Pivot");
+}
+
+TAVIX_IMPLEMENT_TRANSFER(RectTransform);

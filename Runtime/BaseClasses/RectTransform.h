@@ -12,6 +12,7 @@
 class RectTransform : public Transform
 {
     TAVIX_DECLARE_OBJECT_CLASS(RectTransform, Transform)
+    TAVIX_DECLARE_TRANSFER()
 public:
     explicit RectTransform(MemLabelIdentifier label, ObjectCreationMode mode);
 

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/Math/VectorKernels.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(Transform);
 
@@ -631,3 +632,22 @@ void MergeTransformInto(Transform& from, Transform& to, bool copyValues)
             Vector2f(to.m_LocalPosition.x, to.m_LocalPosition.y);
     to.RecalculateScaleType();
 }
+
+template <class TransferFunction>
+void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", kFieldScript);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", kFieldScript);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", kFieldScript);
+    if ((transfer.GetOptions() & kIsCloningObject) == 0)
+    {
+        transfer.Transfer(m_Children, "m_Children",
+                          kFieldHidden | kFieldFollowReference | kFieldHierarchy);
+        transfer.Transfer(m_Father, "m_Father", kFieldHidden | kFieldHierarchy);
+    }
+    if constexpr (TransferFunction::IsReading())
+        RecalculateScaleType();
+}
+
+TAVIX_IMPLEMENT_TRANSFER(Transform);

@@ -45,6 +45,7 @@ enum SetParentFlags
 class Transform : public Component
 {
     TAVIX_DECLARE_OBJECT_CLASS(Transform, Component)
+    TAVIX_DECLARE_TRANSFER()
 public:
     using TransformList = dynamic_array<Transform*>;
 

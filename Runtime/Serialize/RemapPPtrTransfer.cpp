@@ -28,7 +28,7 @@ int IDCollectorFunctor::RemapID(int instanceID, uint32_t metaFlags)
 {
     if ((metaFlags & kFieldFollowReference) == 0)
         return instanceID;
-    Object* object = ResolveReferencedObject(instanceID, kNoTransferOptions);
+    Object* object = InstanceIDToObject(instanceID);
     if (object == nullptr)
         return instanceID;
     if (m_IDs.insert(instanceID).second)

@@ -64,6 +64,16 @@ public:
                                       ResolveObjectPointer<Target>(instanceID, kNoTransferOptions);
                           });
         }
+        else if constexpr (kind == TransferKind::kObjectReference)
+        {
+            using Target = TransferElementType<T>;
+            WithMetaFlags(metaFlags, [&] {
+                int instanceID = RemapInstanceID(data.GetInstanceID());
+                if (m_WriteBack)
+                    data.SetInstanceID(
+                        GetReferenceInstanceID(ResolveObjectPointer<Target>(instanceID, kNoTransferOptions)));
+            });
+        }
         else if constexpr (kMayHoldReferences<T>)
         {
             WithMetaFlags(metaFlags, [&] { TransferParts(data); });

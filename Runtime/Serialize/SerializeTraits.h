@@ -5,8 +5,9 @@
 //
 // Kinds: basic values (bool, char, 8- to 64-bit integers, float, double);
 // strings (std::basic_string of char, SharedName); arrays (dynamic_array,
-// std::vector); sets; maps; pairs; direct object references (a pointer to an
-// engine class); and structures, which have `static const char*
+// std::vector); sets; maps; pairs; object references (PPtr, holding an
+// instance ID) and direct object references (a pointer to an engine class);
+// and structures, which have `static const char*
 // GetTypeString()` and `template <class T> void Transfer(T&)`.
 
 #include <cstddef>
@@ -20,7 +21,9 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/SharedName.h"
+#include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 enum class TransferKind
@@ -32,6 +35,7 @@ enum class TransferKind
     kSet,
     kMap,
     kPair,
+    kObjectReference,
     kObjectPointer,
     kStructure,
 };
@@ -78,6 +82,12 @@ struct Container<std::map<Key, Value, Compare, Allocator>>
 {
     static constexpr TransferKind kKind = TransferKind::kMap;
     using Element = std::pair<Key, Value>;
+};
+template <class T>
+struct Container<PPtr<T>>
+{
+    static constexpr TransferKind kKind = TransferKind::kObjectReference;
+    using Element = T;
 };
 template <class First, class Second>
 struct Container<std::pair<First, Second>>
@@ -179,7 +189,7 @@ constexpr uint64_t MinimumStoredSize()
     constexpr TransferKind kind = kTransferKind<T>;
     if constexpr (kind == TransferKind::kBasic)
         return sizeof(T);
-    else if constexpr (kind == TransferKind::kObjectPointer)
+    else if constexpr (kind == TransferKind::kObjectPointer || kind == TransferKind::kObjectReference)
         return 12;
     else if constexpr (kind == TransferKind::kPair)
         return MinimumStoredSize<typename T::first_type>() +
@@ -243,19 +253,15 @@ inline void SwapEndianBytes(T& value)
     }
 }
 
-// The object a reference read from a stream names: with kResolveDuringLoad in
-// the options also objects of the load in progress, else the live object or
-// one loaded from its file. Null for 0 and for objects that cannot be found.
-Object* ResolveReferencedObject(int instanceID, uint32_t options);
-
-// As above, and null unless the object is of class T (or derives from it).
+// The object of a reference read from a stream, when it is a T (or derives
+// from it): with kResolveDuringLoad in the options also objects of the load in
+// progress, else the live object or one loaded from its file. Null for 0 and
+// for objects that cannot be found.
 template <class T>
 T* ResolveObjectPointer(int instanceID, uint32_t options)
 {
-    Object* object = ResolveReferencedObject(instanceID, options);
-    if (object == nullptr || !IsDerivedFromClassID(object->GetClassIDVirtual(), T::kClassID))
-        return nullptr;
-    return static_cast<T*>(object);
+    return PPtr<T>(instanceID).DerefWithMode((options & kResolveDuringLoad) != 0 ? kDerefDuringLoad
+                                                                                  : kDerefDefault);
 }
 
 template <class T>

@@ -59,6 +59,8 @@ public:
             Self().Transfer(data.first, "first");
             Self().Transfer(data.second, "second");
         }
+        else if constexpr (kind == TransferKind::kObjectReference)
+            data.SetInstanceID(ReadObjectReference());
         else if constexpr (kind == TransferKind::kObjectPointer)
         {
             using Target = std::remove_pointer_t<T>;

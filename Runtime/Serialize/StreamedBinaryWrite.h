@@ -87,6 +87,8 @@ public:
             Transfer(data.first, "first");
             Transfer(data.second, "second");
         }
+        else if constexpr (kind == TransferKind::kObjectReference)
+            WriteObjectReference(data.GetInstanceID());
         else if constexpr (kind == TransferKind::kObjectPointer)
             WriteObjectReference(GetReferenceInstanceID(data));
         else

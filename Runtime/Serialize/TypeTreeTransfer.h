@@ -65,6 +65,8 @@ public:
             Transfer(data.second, "second");
             EndField();
         }
+        else if constexpr (kind == TransferKind::kObjectReference)
+            TransferObjectReference(name, TransferElementType<T>::kClassID, &data, metaFlags);
         else if constexpr (kind == TransferKind::kObjectPointer)
             TransferObjectReference(name, std::remove_pointer_t<T>::kClassID, &data, metaFlags);
         else

@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 
 int TestReferrer::s_RemapWalks = 0;
@@ -85,7 +86,13 @@ class SerializeTestEnvironment : public ::testing::Environment
         RegisterClass(TestNamedAsset::kClassID, &RegisterTestNamedAsset, nullptr, nullptr, nullptr);
         RegisterAllClasses();
         InitializeAllClasses();
+        CreateMessageHandler();
+        CallClassInitializers();
+        CallClassPostInitializers();
+        ResolveMessageHandlers();
     }
+
+    void TearDown() override { CallClassCleanupsAndFreeRegistry(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const s_Environment =

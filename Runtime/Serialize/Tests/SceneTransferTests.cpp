@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/BaseClasses/RectTransform.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+
+namespace
+{
+// A file of objects: the object at index i has path ID i + 1. Written from the
+// sources, read into the copies.
+std::vector<Object*> s_Written;
+std::vector<Object*> s_Read;
+
+void WrittenToFileID(int instanceID, int32_t& fileID, int64_t& pathID)
+{
+    fileID = 0;
+    auto found =
+        std::find_if(s_Written.begin(), s_Written.end(),
+                     [&](Object* object) { return object->GetInstanceID() == instanceID; });
+    pathID = found != s_Written.end() ? int64_t(found - s_Written.begin()) + 1 : 0;
+}
+
+int FileIDToRead(int32_t fileID, int64_t pathID)
+{
+    if (fileID != 0 || pathID < 1 || pathID > int64_t(s_Read.size()))
+        return 0;
+    return s_Read[size_t(pathID - 1)]->GetInstanceID();
+}
+
+template <class T>
+T* New()
+{
+    return static_cast<T*>(
+        CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+GameObject* NewGameObjectWithTransform(const char* name)
+{
+    GameObject* gameObject = New<GameObject>();
+    gameObject->Reset();
+    gameObject->SetName(name);
+    EngineString error;
+    AddComponentWithoutChecks(*gameObject, ClassID(Transform), &error);
+    return gameObject;
+}
+
+struct SceneFixture : ::testing::Test
+{
+    GameObject* parentObject = NewGameObjectWithTransform("Board");
+    GameObject* childObject = NewGameObjectWithTransform("Gem");
+    Transform* parent = parentObject->GetTransform();
+    Transform* child = childObject->GetTransform();
+
+    void SetUp() override
+    {
+        child->SetParent(parent, kLocalPositionStays);
+        parentObject->SetLayer(5);
+        parent->SetLocalPosition(Vector3f(1, 2, 3));
+        child->SetLocalRotation(Quaternionf(0, 0.6f, 0, 0.8f));
+        child->SetLocalScale(Vector3f(2, 2, 2));
+        s_Written = {parentObject, parent, childObject, child};
+        PersistenceHooks hooks = {};
+        hooks.instanceIDToFileID = &WrittenToFileID;
+        hooks.fileIDToInstanceID = &FileIDToRead;
+        SetPersistenceHooks(&hooks);
+    }
+    void TearDown() override
+    {
+        SetPersistenceHooks(nullptr);
+        for (Object* object :
+             {static_cast<Object*>(child), static_cast<Object*>(parent),
+              static_cast<Object*>(childObject), static_cast<Object*>(parentObject)})
+            DestroySingleObject(object);
+    }
+};
+
+// The stored forms, from the format tables, in either byte order.
+Bytes GameObjectForm(bool big, int64_t transform, uint32_t layer, const char* name)
+{
+    return ByteBuilder(big)
+        .U32(1)
+        .I32(4)
+        .Reference(0, transform)
+        .U32(layer)
+        .String(name)
+        .U16(0)
+        .U8(0)
+        .Get();
+}
+
+Bytes TransformForm(bool big, int64_t gameObject, const Quaternionf& r, const Vector3f& p,
+                    const Vector3f& s, std::vector<int64_t> children, int64_t father)
+{
+    ByteBuilder b(big);
+    b.Reference(0, gameObject).F32(r.x).F32(r.y).F32(r.z).F32(r.w);
+    b.F32(p.x).F32(p.y).F32(p.z).F32(s.x).F32(s.y).F32(s.z);
+    b.U32(uint32_t(children.size()));
+    for (int64_t path : children)
+        b.Reference(0, path);
+    b.Reference(0, father);
+    return b.Get();
+}
+
+TEST_F(SceneFixture, GameObjectWithATransformAndAChildRoundTripsInBothByteOrders)
+{
+    Quaternionf identity(0, 0, 0, 1);
+    std::vector<std::function<Bytes(bool)>> forms = {
+        [](bool big) { return GameObjectForm(big, 2, 5, "Board"); },
+        [&](bool big)
+        { return TransformForm(big, 1, identity, Vector3f(1, 2, 3), Vector3f(1, 1, 1), {4}, 0); },
+        [](bool big) { return GameObjectForm(big, 4, 0, "Gem"); },
+        [&](bool big)
+        {
+            return TransformForm(big, 3, Quaternionf(0, 0.6f, 0, 0.8f), Vector3f(0, 0, 0),
+                                 Vector3f(2, 2, 2), {}, 2);
+        },
+    };
+    for (size_t i = 0; i < s_Written.size(); ++i)
+    {
+        Bytes written = WriteStream(kReadWriteFromSerializedFile, [&](BinaryWriteTransfer& transfer)
+                                    { s_Written[i]->VirtualTransfer(transfer); });
+        EXPECT_EQ(written, forms[i](false)) << "object " << i;
+    }
+
+    for (bool big : {false, true})
+    {
+        SCOPED_TRACE(big ? "byte-swapped" : "native");
+        GameObject* board = New<GameObject>();
+        Transform* boardTransform = New<Transform>();
+        GameObject* gem = New<GameObject>();
+        Transform* gemTransform = New<Transform>();
+        s_Read = {board, boardTransform, gem, gemTransform};
+        for (size_t i = 0; i < s_Read.size(); ++i)
+        {
+            auto read = [&](auto& transfer) { s_Read[i]->VirtualTransfer(transfer); };
+            ReadResult result = big ? ReadStream<SwappedBinaryReadTransfer>(
+                                          forms[i](true), kReadWriteFromSerializedFile, read)
+                                    : ReadStream<BinaryReadTransfer>(
+                                          forms[i](false), kReadWriteFromSerializedFile, read);
+            EXPECT_FALSE(result.outOfBounds);
+            EXPECT_EQ(result.position, forms[i](big).size());
+        }
+
+        ASSERT_EQ(board->GetComponentCount(), 1);
+        EXPECT_EQ(board->GetComponentClassIDAtIndex(0), ClassID(Transform));
+        EXPECT_EQ(&board->GetComponentAtIndex(0), boardTransform);
+        EXPECT_STREQ(board->GetName(), "Board");
+        EXPECT_EQ(board->GetLayer(), 5u);
+        EXPECT_EQ(boardTransform->GetGameObjectPtr(), board);
+        EXPECT_EQ(boardTransform->GetLocalPosition(), Vector3f(1, 2, 3));
+        EXPECT_EQ(boardTransform->GetParent(), nullptr);
+        ASSERT_EQ(boardTransform->GetChildren().size(), 1u);
+        EXPECT_EQ(boardTransform->GetChildren()[0], gemTransform);
+
+        EXPECT_EQ(&gem->GetComponentAtIndex(0), gemTransform);
+        EXPECT_STREQ(gem->GetName(), "Gem");
+        EXPECT_EQ(gemTransform->GetGameObjectPtr(), gem);
+        EXPECT_EQ(gemTransform->GetParent(), boardTransform);
+        EXPECT_EQ(gemTransform->GetLocalRotation(), Quaternionf(0, 0.6f, 0, 0.8f));
+        EXPECT_EQ(gemTransform->GetLocalScale(), Vector3f(2, 2, 2));
+        EXPECT_EQ(gemTransform->GetLocalScaleType(),
+                  kUniformScaleTransform);  // recalculated after reading
+
+        for (Object* object : s_Read)
+            DestroySingleObject(object);
+    }
+}
+
+TEST_F(SceneFixture, HierarchyReferencesAreRemappedAndFollowedByTheirFlags)
+{
+    // From the parent game object: its transform, the child transform through
+    // m_Children, and the child's game object through m_GameObject.
+    IDCollectorFunctor::IDSet set;
+    CollectReferencedObjectIDs(parentObject, set);
+    EXPECT_EQ(set,
+              (IDCollectorFunctor::IDSet{parentObject->GetInstanceID(), parent->GetInstanceID(),
+                                         childObject->GetInstanceID(), child->GetInstanceID()}));
+    // m_Father is not followed: from the child nothing above it is reached.
+    set.clear();
+    CollectReferencedObjectIDs(childObject, set);
+    EXPECT_EQ(set,
+              (IDCollectorFunctor::IDSet{childObject->GetInstanceID(), child->GetInstanceID()}));
+
+    // Cloning leaves the hierarchy links out of the transfer.
+    struct Recorder : GenerateIDFunctor
+    {
+        std::vector<std::pair<int, uint32_t>> visits;
+        int RemapID(int id, uint32_t flags) override
+        {
+            visits.push_back({id, flags});
+            return id;
+        }
+    } recorder;
+    PPtrRemapTransfer all(kNoTransferOptions, false);
+    all.SetGenerateIDFunctor(&recorder);
+    child->VirtualTransfer(all);
+    EXPECT_EQ(recorder.visits,
+              (std::vector<std::pair<int, uint32_t>>{{childObject->GetInstanceID(), 0x10041},
+                                                     {parent->GetInstanceID(), 0x10001}}));
+    recorder.visits.clear();
+    PPtrRemapTransfer cloning(kIsCloningObject, true);
+    cloning.SetGenerateIDFunctor(&recorder);
+    child->VirtualTransfer(cloning);
+    parentObject->VirtualTransfer(cloning);
+    EXPECT_TRUE(recorder.visits.empty());
+}
+
+TEST(SceneTransfer, ReferencesByInstanceIDAndRectTransforms)
+{
+    // A PPtr keeps the instance ID read; only remapping with write-back resolves it.
+    GameObject* gameObject = NewGameObjectWithTransform("Target");
+    PPtr<GameObject> reference(gameObject);
+    Bytes bytes = WriteValue(reference);
+    EXPECT_EQ(bytes, ByteBuilder().Reference(gameObject->GetInstanceID(), 0).Get());
+    PPtr<GameObject> back;
+    ReadValue<SwappedBinaryReadTransfer>(ByteBuilder(true).Reference(-777776, 0).Get(), back);
+    EXPECT_EQ(back.GetInstanceID(), -777776);
+    struct Same : GenerateIDFunctor
+    {
+        int RemapID(int id, uint32_t) override { return id; }
+    } same;
+    PPtrRemapTransfer remap(kNoTransferOptions, true);
+    remap.SetGenerateIDFunctor(&same);
+    remap.Transfer(back, "back");
+    EXPECT_EQ(back.GetInstanceID(), 0);  // names no object
+    remap.Transfer(reference, "reference");
+    EXPECT_EQ(reference.GetInstanceID(), gameObject->GetInstanceID());
+
+    // A rect transform stores the transform part, then its five vectors.
+    TypeTree tree;
+    RectTransform* rect = New<RectTransform>();
+    GenerateObjectTypeTree(*rect, tree, 0);
+    std::vector<std::string> names;
+    for (int i = 0; i < tree.GetNodeCount(); ++i)
+        if (tree.GetNode(i).level == 1)
+            names.push_back(tree.GetFieldName(i));
+    EXPECT_EQ(names, (std::vector<std::string>{"m_GameObject", "m_LocalRotation", "m_LocalPosition",
+                                               "m_LocalScale", "m_Children", "m_Father",
+                                               "m_AnchorMin", "m_AnchorMax", "m_AnchoredPosition",
+                                               "m_SizeDelta", "m_Pivot"}));
+    EXPECT_STREQ(tree.GetTypeName(0), "RectTransform");
+    EXPECT_EQ(
+        WriteStream(0, [&](BinaryWriteTransfer& transfer) { rect->VirtualTransfer(transfer); })
+            .size(),
+        12u + 40u + 4u + 12u + 40u);
+    DestroySingleObject(rect);
+    DestroySingleObject(gameObject->GetTransform());
+    DestroySingleObject(gameObject);
+}
+}  // namespace
