@@ -67,12 +67,15 @@ public:
         else if constexpr (kind == TransferKind::kObjectReference)
         {
             using Target = TransferElementType<T>;
-            WithMetaFlags(metaFlags, [&] {
-                int instanceID = RemapInstanceID(data.GetInstanceID());
-                if (m_WriteBack)
-                    data.SetInstanceID(
-                        GetReferenceInstanceID(ResolveObjectPointer<Target>(instanceID, kNoTransferOptions)));
-            });
+            WithMetaFlags(
+                metaFlags,
+                [&]
+                {
+                    int instanceID = RemapInstanceID(data.GetInstanceID());
+                    if (m_WriteBack)
+                        data.SetInstanceID(GetReferenceInstanceID(
+                            ResolveObjectPointer<Target>(instanceID, kNoTransferOptions)));
+                });
         }
         else if constexpr (kMayHoldReferences<T>)
         {

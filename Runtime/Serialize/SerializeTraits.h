@@ -189,7 +189,8 @@ constexpr uint64_t MinimumStoredSize()
     constexpr TransferKind kind = kTransferKind<T>;
     if constexpr (kind == TransferKind::kBasic)
         return sizeof(T);
-    else if constexpr (kind == TransferKind::kObjectPointer || kind == TransferKind::kObjectReference)
+    else if constexpr (kind == TransferKind::kObjectPointer ||
+                       kind == TransferKind::kObjectReference)
         return 12;
     else if constexpr (kind == TransferKind::kPair)
         return MinimumStoredSize<typename T::first_type>() +
@@ -260,8 +261,8 @@ inline void SwapEndianBytes(T& value)
 template <class T>
 T* ResolveObjectPointer(int instanceID, uint32_t options)
 {
-    return PPtr<T>(instanceID).DerefWithMode((options & kResolveDuringLoad) != 0 ? kDerefDuringLoad
-                                                                                  : kDerefDefault);
+    return PPtr<T>(instanceID)
+        .DerefWithMode((options & kResolveDuringLoad) != 0 ? kDerefDuringLoad : kDerefDefault);
 }
 
 template <class T>

@@ -128,7 +128,8 @@ private:
         constexpr TransferKind kind = kTransferKind<T>;
         if constexpr (kind == TransferKind::kBasic)
             return BasicTypeName<T>();
-        else if constexpr (kind == TransferKind::kObjectPointer)
+        else if constexpr (kind == TransferKind::kObjectPointer ||
+                           kind == TransferKind::kObjectReference)
             return "PPtr";
         else
             return ContainerTypeName<T>();
@@ -171,6 +172,8 @@ private:
             Transfer(data.first, "first");
             Transfer(data.second, "second");
         }
+        else if constexpr (kind == TransferKind::kObjectReference)
+            data.SetInstanceID(ReadObjectReference());
         else if constexpr (kind == TransferKind::kObjectPointer)
             data = ResolveObjectPointer<std::remove_pointer_t<T>>(ReadObjectReference(), m_Options);
         else

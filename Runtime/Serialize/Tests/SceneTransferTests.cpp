@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
 
 namespace
 {
@@ -208,6 +209,38 @@ TEST_F(SceneFixture, HierarchyReferencesAreRemappedAndFollowedByTheirFlags)
     child->VirtualTransfer(cloning);
     parentObject->VirtualTransfer(cloning);
     EXPECT_TRUE(recorder.visits.empty());
+}
+
+TEST_F(SceneFixture, MatchedReadingOfAnOldGameObjectActivatesAPersistentOne)
+{
+    // The stored tree of version 3 (the layout itself unchanged), and the data.
+    TypeTree tree;
+    GenerateObjectTypeTree(*parentObject, tree, kReadWriteFromSerializedFile);
+    EXPECT_EQ(tree.GetNode(0).version, 4);
+    tree.GetNode(0).version = 3;
+    Bytes bytes = GameObjectForm(false, 2, 5, "Board");
+
+    for (bool persistent : {false, true})
+    {
+        GameObject* copy = New<GameObject>();
+        Transform* copyTransform = New<Transform>();
+        s_Read = {copy, copyTransform};
+        copy->SetIsPersistent(persistent);
+        BlockedBytes blocks(bytes, 256);
+        TypeTreeReadTransfer transfer(tree, 0, bytes.size(), kReadWriteFromSerializedFile,
+                                      kMemBaseObject);
+        transfer.GetCachedReader().InitRead(blocks.GetCache(), 0, bytes.size());
+        copy->VirtualTransfer(transfer);
+        EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
+        EXPECT_STREQ(copy->GetName(), "Board");
+        EXPECT_EQ(copy->GetLayer(), 5u);
+        ASSERT_EQ(copy->GetComponentCount(), 1);
+        EXPECT_EQ(&copy->GetComponentAtIndex(0), copyTransform);
+        EXPECT_EQ(copy->IsSelfActive(), persistent);
+        copy->SetIsPersistent(false);
+        DestroySingleObject(copyTransform);
+        DestroySingleObject(copy);
+    }
 }
 
 TEST(SceneTransfer, ReferencesByInstanceIDAndRectTransforms)
