@@ -343,5 +343,16 @@ void AnimationCurveTpl<T>::Assign(const Keyframe* first, const Keyframe* last)
 }
 
 template class AnimationCurveTpl<float>;
-template class AnimationCurveTpl<Vector3f>;
-template class AnimationCurveTpl<Quaternionf>;
+
+// Vector and rotation curves: only the members they have (clang 14 also instantiates
+// members whose constraints fail when the whole class is instantiated).
+#define TAVIX_INSTANTIATE_CURVE_MEMBERS(T)                                                       \
+    template std::pair<int, int> AnimationCurveTpl<T>::FindSegment(const SegmentCache&, float)   \
+        const;                                                                                   \
+    template void AnimationCurveTpl<T>::BuildSegmentCache(SegmentCache&, int, int, float) const; \
+    template T AnimationCurveTpl<T>::EvaluateClampedSlow(float);                                 \
+    template std::pair<float, float> AnimationCurveTpl<T>::GetTimeRange() const;                 \
+    template void AnimationCurveTpl<T>::Assign(const Keyframe*, const Keyframe*);
+TAVIX_INSTANTIATE_CURVE_MEMBERS(Vector3f)
+TAVIX_INSTANTIATE_CURVE_MEMBERS(Quaternionf)
+#undef TAVIX_INSTANTIATE_CURVE_MEMBERS
