@@ -48,16 +48,43 @@ struct SmallObject
     }
 };
 
+// The same record written in the other byte order, value by value.
+template <class T>
+void WriteReversed(CachedBlockWriter& writer, T value)
+{
+    SwapEndianBytes(value);
+    writer.Write(value);
+}
+
+void WriteReversed(CachedBlockWriter& writer, const SmallObject& object)
+{
+    for (float value : {object.rotation.x, object.rotation.y, object.rotation.z, object.rotation.w,
+                        object.position.x, object.position.y, object.position.z, object.scale.x,
+                        object.scale.y, object.scale.z})
+        WriteReversed(writer, value);
+    WriteReversed(writer, object.layer);
+    WriteReversed(writer, object.tag);
+    writer.Write(uint8_t(object.active ? 1 : 0));
+    writer.Align4();
+    WriteReversed(writer, uint32_t(object.name.size()));
+    writer.Write(object.name.data(), object.name.size());
+    writer.Align4();
+    WriteReversed(writer, uint32_t(object.ids.size()));
+    for (int32_t id : object.ids)
+        WriteReversed(writer, id);
+}
+
 const int kObjectCount = 100000;
 
-// The objects written once into 256-byte blocks, with each object's range.
+// The objects written once into 256-byte blocks, with each object's range, in
+// the running byte order or the other one.
 struct Stream
 {
     BlockMemoryCacheWriter cache{kMemTempAlloc};
     std::vector<std::pair<size_t, size_t>> ranges;
     std::vector<SmallObject> targets;
 
-    Stream()
+    explicit Stream(bool reversed)
     {
         BinaryWriteTransfer transfer(0);
         CachedBlockWriter& writer = transfer.GetCachedWriter();
@@ -72,7 +99,10 @@ struct Stream
             for (int k = 0; k < 4; ++k)
                 object.ids.push_back(i * 4 + k);
             size_t start = writer.GetPosition();
-            transfer.Transfer(object, "Base");
+            if (reversed)
+                WriteReversed(writer, object);
+            else
+                transfer.Transfer(object, "Base");
             ranges.push_back({start, writer.GetPosition() - start});
             targets.push_back(object);
         }
@@ -80,16 +110,17 @@ struct Stream
     }
 };
 
+template <class Backend = BinaryReadTransfer>
 Stream& GetStream()
 {
-    static Stream stream;
+    static Stream stream(Backend::IsSwapping());
     return stream;
 }
 
 template <class Backend>
 void BM_StreamedRead(benchmark::State& state)
 {
-    Stream& stream = GetStream();
+    Stream& stream = GetStream<Backend>();
     MemoryCacherReadBlocks blocks(stream.cache.GetCacheBlocks(), int(stream.cache.GetFileLength()),
                                   BlockMemoryCacheWriter::kBlockSize);
     for (auto _ : state)
@@ -133,6 +164,6 @@ void BM_MemcpyBaseline(benchmark::State& state)
 
 BENCHMARK(BM_MemcpyBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_StreamedRead, BinaryReadTransfer)->Unit(benchmark::kMillisecond);
-// The same bytes as if written in the other byte order: every value reversed.
+// The same objects written in the other byte order.
 BENCHMARK_TEMPLATE(BM_StreamedRead, SwappedBinaryReadTransfer)->Unit(benchmark::kMillisecond);
 }  // namespace
