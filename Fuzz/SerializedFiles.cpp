@@ -26,7 +26,8 @@ namespace
 {
 const std::string& Setup()
 {
-    static const std::string path = [] {
+    static const std::string path = []
+    {
         RegisterAllClasses();
         InitializeAllClasses();
         CreateAsyncReadManager();
@@ -51,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
     SerializedFile* file = SerializedFile::Create();
-    uint32_t options = size > 0 && (data[size - 1] & 1) != 0 ? uint32_t(kIsBuiltinResourcesFile) : 0u;
+    uint32_t options =
+        size > 0 && (data[size - 1] & 1) != 0 ? uint32_t(kIsBuiltinResourcesFile) : 0u;
     if (file->InitializeRead(path.c_str(), ResourceImageGroup(), 7168, options) == 0)
     {
         const dynamic_array<ObjectInfo>& objects = file->GetObjects();

@@ -57,16 +57,16 @@ void RegisterBenchmarkAsset()
 {
     if (Object::FindClassInfo(ClassID(NamedObject)) == nullptr)
         NamedObject::RegisterClassInfo();
-    RegisterClassInfo(BenchmarkAsset::kClassID, ClassID(NamedObject), "BenchmarkAsset",
-                      sizeof(BenchmarkAsset),
-                      [](MemLabelIdentifier label, ObjectCreationMode mode) -> Object*
-                      { return ClassRegistrationDetail::ProduceObject<BenchmarkAsset>(label, mode); },
-                      false, false);
+    RegisterClassInfo(
+        BenchmarkAsset::kClassID, ClassID(NamedObject), "BenchmarkAsset", sizeof(BenchmarkAsset),
+        [](MemLabelIdentifier label, ObjectCreationMode mode) -> Object*
+        { return ClassRegistrationDetail::ProduceObject<BenchmarkAsset>(label, mode); },
+        false, false);
 }
 
 struct Fixture
 {
-    std::string paths[2];  // 0: current layout, 1: changed layout
+    std::string paths[2];                               // 0: current layout, 1: changed layout
     std::vector<std::pair<uint32_t, uint32_t>> ranges;  // each object's bytes
     uint32_t metadataSize = 0;
     size_t fileSize = 0;
@@ -99,8 +99,9 @@ struct Fixture
             asset->SetName(("asset " + std::to_string(i)).c_str());
             asset->count = i;
             asset->values.resize_initialized(16, float(i));
-            Bytes data = WriteStream(kReadWriteFromSerializedFile, [&](BinaryWriteTransfer& transfer)
-                                     { asset->VirtualTransfer(transfer); });
+            Bytes data =
+                WriteStream(kReadWriteFromSerializedFile, [&](BinaryWriteTransfer& transfer)
+                            { asset->VirtualTransfer(transfer); });
             data.insert(data.end(), 4, 0);  // m_Retired of the changed layout
             built.objects.push_back({i + 1, uint32_t(built.data.size()), uint32_t(data.size()),
                                      BenchmarkAsset::kClassID, BenchmarkAsset::kClassID});
@@ -117,8 +118,8 @@ struct Fixture
             Bytes bytes = BuildSerializedFile(built);
             for (BuiltObject& object : built.objects)
                 object.byteSize += layout == 0 ? 4 : 0;
-            paths[layout] = (folder / ("tavix-serialized-file-benchmark-" + std::to_string(getpid()) +
-                                       "-" + std::to_string(layout)))
+            paths[layout] = (folder / ("tavix-serialized-file-benchmark-" +
+                                       std::to_string(getpid()) + "-" + std::to_string(layout)))
                                 .string();
             WriteFileBytes(paths[layout], bytes);
             if (layout == 0)
@@ -126,7 +127,8 @@ struct Fixture
                 metadataSize = HeaderWord(bytes, 0);
                 fileSize = bytes.size();
                 for (const BuiltObject& object : built.objects)
-                    ranges.push_back({HeaderWord(bytes, 3) + object.byteStart, object.byteSize - 4});
+                    ranges.push_back(
+                        {HeaderWord(bytes, 3) + object.byteStart, object.byteSize - 4});
             }
         }
         std::vector<char> warm(fileSize * 2);
@@ -155,8 +157,8 @@ void BM_SerializedFileOpenAndReadAll(benchmark::State& state)
 {
     Fixture& fixture = GetFixture();
     const std::string& path = fixture.paths[state.range(0)];
-    auto* target = static_cast<BenchmarkAsset*>(CreateObjectFromClassID(
-        BenchmarkAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* target = static_cast<BenchmarkAsset*>(
+        CreateObjectFromClassID(BenchmarkAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     for (auto _ : state)
     {
         SerializedFile* file = SerializedFile::Create();

@@ -83,7 +83,8 @@ private:
     // Up to the NUL or the end of the block.
     void ReadString(EngineString* out)
     {
-        const uint8_t* end = static_cast<const uint8_t*>(std::memchr(m_Read, 0, size_t(m_End - m_Read)));
+        const uint8_t* end =
+            static_cast<const uint8_t*>(std::memchr(m_Read, 0, size_t(m_End - m_Read)));
         const uint8_t* stop = end != nullptr ? end : m_End;
         if (out != nullptr)
             out->assign(reinterpret_cast<const char*>(m_Read), size_t(stop - m_Read));
@@ -136,12 +137,13 @@ bool MetadataParser<kSwap>::Parse(uint32_t dataOffset, uint32_t objectBound)
             return false;
         if (m_File.m_TargetPlatform != int32_t(SerializedFile::kRequiredTargetPlatform))
         {
-            ErrorString(FormatString("The file can not be loaded because it was created for another "
-                                     "build target that is not compatible with this platform.\n"
-                                     "Please make sure to build AssetBundles using the build target "
-                                     "platform that it is used by.\nFile's Build target is: %d\n",
-                                     m_File.m_TargetPlatform)
-                            .c_str());
+            ErrorString(
+                FormatString("The file can not be loaded because it was created for another "
+                             "build target that is not compatible with this platform.\n"
+                             "Please make sure to build AssetBundles using the build target "
+                             "platform that it is used by.\nFile's Build target is: %d\n",
+                             m_File.m_TargetPlatform)
+                    .c_str());
             return false;
         }
     }
@@ -153,7 +155,8 @@ bool MetadataParser<kSwap>::Parse(uint32_t dataOffset, uint32_t objectBound)
         return false;
 
     if (!m_File.m_Objects.empty() && !m_File.HasTypeTrees() &&
-        (m_File.m_Options & kIsBuiltinResourcesFile) == 0 && !IsRequiredEngineVersion(engineVersion))
+        (m_File.m_Options & kIsBuiltinResourcesFile) == 0 &&
+        !IsRequiredEngineVersion(engineVersion))
     {
         ErrorString(FormatString("Invalid serialized file version. File: \"%s\". Expected version: "
                                  "5.1.3f1. Actual version: %s.",
@@ -234,12 +237,14 @@ bool MetadataParser<kSwap>::ReadObjects(uint32_t dataOffset, uint32_t objectBoun
         info.typeID = Read<int32_t>();
         info.classID = Read<uint16_t>();
         uint16_t scriptTypeIndex = Read<uint16_t>();
-        info.scriptTypeIndex = m_Version >= 11 && scriptTypeIndex != 0xFFFF
-                                   ? int16_t(std::min<uint16_t>(scriptTypeIndex, 0x7FFF))
-                                   : int16_t(-1);
-        // Index 0x7FFF is beyond any list ReadScriptTypes accepts.
-        if (m_Version >= 11 && scriptTypeIndex != 0xFFFF && scriptTypeIndex > 0x7FFF)
-            m_Failed = true;
+        info.scriptTypeIndex = -1;
+        if (m_Version >= 11 && scriptTypeIndex != 0xFFFF)
+        {
+            // Checked against the script type list once it is read.
+            if (scriptTypeIndex > 0x7FFF)
+                return false;
+            info.scriptTypeIndex = int16_t(scriptTypeIndex);
+        }
         info.stripped = m_Version >= 15 ? Read<uint8_t>() : 0;
         uint64_t end = start + info.byteSize;
         if (m_Failed || end > 0xFFFFFFFFu || end > objectBound)
@@ -344,8 +349,9 @@ int SerializedFile::InitializeRead(const char* path, const ResourceImageGroup& r
 {
     m_ReadOffset = readOffset;
     m_Reader = TAVIX_NEW(FileCacherRead, kMemFile)(path, blockSize);
-    m_ReadEnd = readEnd == uint32_t(-1) ? uint32_t(std::min<size_t>(m_Reader->GetFileLength(), 0xFFFFFFFFu))
-                                        : readEnd;
+    m_ReadEnd = readEnd == uint32_t(-1)
+                    ? uint32_t(std::min<size_t>(m_Reader->GetFileLength(), 0xFFFFFFFFu))
+                    : readEnd;
     m_ResourceImages = resourceImages;
     m_Options = options | kSerializedFileOpened;
     return ReadHeader();
@@ -449,7 +455,8 @@ bool SerializedFile::ExtractScriptReferences()
                             return script.localSerializedFileIndex == reference[0] &&
                                    script.localIdentifierInFile == reference[1];
                         };
-                        auto existing = std::find_if(m_ScriptTypes.begin(), m_ScriptTypes.end(), same);
+                        auto existing =
+                            std::find_if(m_ScriptTypes.begin(), m_ScriptTypes.end(), same);
                         size_t index = size_t(existing - m_ScriptTypes.begin());
                         found = index < 0x7FFF;
                         if (found && existing == m_ScriptTypes.end())
@@ -486,25 +493,37 @@ bool SerializedFile::PatchClassIDs()
             {
                 if (info.scriptTypeIndex < 0)
                     break;
-                const LocalSerializedObjectIdentifier& script = m_ScriptTypes[size_t(info.scriptTypeIndex)];
+                const LocalSerializedObjectIdentifier& script =
+                    m_ScriptTypes[size_t(info.scriptTypeIndex)];
                 if (script.localSerializedFileIndex <= 0)
                     break;
                 if (size_t(script.localSerializedFileIndex) > m_Externals.size())
                     return false;
-                const FileIdentifier& external = m_Externals[size_t(script.localSerializedFileIndex) - 1];
+                const FileIdentifier& external =
+                    m_Externals[size_t(script.localSerializedFileIndex) - 1];
                 if (script.localIdentifierInFile == kTerrainScriptPathID &&
-                    (external.guid == kDefaultResourcesGUID || external.pathName == kDefaultResourcesPath))
+                    (external.guid == kDefaultResourcesGUID ||
+                     external.pathName == kDefaultResourcesPath))
                 {
                     info.classID = kTerrainClassID;
                     info.scriptTypeIndex = -1;
                 }
                 break;
             }
-            case 241: info.classID = 240; break;
-            case 243: info.classID = 273; break;
-            case 245: info.classID = 272; break;
-            case 1012: info.classID = 1011; break;
-            default: break;
+            case 241:
+                info.classID = 240;
+                break;
+            case 243:
+                info.classID = 273;
+                break;
+            case 245:
+                info.classID = 272;
+                break;
+            case 1012:
+                info.classID = 1011;
+                break;
+            default:
+                break;
         }
     }
     return true;
@@ -512,8 +531,9 @@ bool SerializedFile::PatchClassIDs()
 
 const ObjectInfo* SerializedFile::FindObject(int64_t pathID) const
 {
-    auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
-                                  [](const ObjectInfo& info, int64_t id) { return info.pathID < id; });
+    auto found =
+        std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
+                         [](const ObjectInfo& info, int64_t id) { return info.pathID < id; });
     return found != m_Objects.end() && found->pathID == pathID ? &*found : nullptr;
 }
 
@@ -572,7 +592,8 @@ void SerializedFile::ReadObject(int64_t pathID, int threadedMode, bool persisten
     {
         TypeTree current(kMemTempAlloc);
         GenerateObjectTypeTree(object, current, m_Options | kTypeTreeForComparison);
-        type.layoutState = TypeTreeEquals(TypeTreeIterator(type.tree, 0), TypeTreeIterator(&current, 0)) ? 0 : 1;
+        type.layoutState =
+            TypeTreeEquals(TypeTreeIterator(type.tree, 0), TypeTreeIterator(&current, 0)) ? 0 : 1;
     }
 
     uint32_t options = m_Options | kReadWriteFromSerializedFile;

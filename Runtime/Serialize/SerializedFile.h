@@ -11,11 +11,11 @@
 #include <map>
 
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Utilities/STLAllocator.h"
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/GUID.h"
+#include "Runtime/Utilities/STLAllocator.h"
 
 class FileCacherRead;
 class Object;
@@ -69,9 +69,11 @@ public:
         kRequiredTargetPlatform = 9,
     };
 
-    using TypeMap = std::map<int32_t, SerializedType, std::less<int32_t>,
-                             stl_allocator<std::pair<const int32_t, SerializedType>, kMemSerialization>>;
-    using ExternalRefs = std::deque<FileIdentifier, stl_allocator<FileIdentifier, kMemSerialization>>;
+    using TypeMap =
+        std::map<int32_t, SerializedType, std::less<int32_t>,
+                 stl_allocator<std::pair<const int32_t, SerializedType>, kMemSerialization>>;
+    using ExternalRefs =
+        std::deque<FileIdentifier, stl_allocator<FileIdentifier, kMemSerialization>>;
 
     // The file starts with one reference; Release drops it.
     static SerializedFile* Create();

@@ -146,8 +146,8 @@ Bytes WriteVersion15File(const std::vector<std::pair<int64_t, Object*>>& objects
         }
         while (file.data.size() % 8 != 0)
             file.data.push_back(0);
-        Bytes data = WriteStream(kReadWriteFromSerializedFile,
-                                 [&](BinaryWriteTransfer& transfer) { object->VirtualTransfer(transfer); });
+        Bytes data = WriteStream(kReadWriteFromSerializedFile, [&](BinaryWriteTransfer& transfer)
+                                 { object->VirtualTransfer(transfer); });
         file.objects.push_back({pathID, uint32_t(file.data.size()), uint32_t(data.size()), classID,
                                 uint16_t(classID), 0xFFFF, 0});
         file.data.insert(file.data.end(), data.begin(), data.end());

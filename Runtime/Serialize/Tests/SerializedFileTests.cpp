@@ -63,7 +63,8 @@ struct SerializedFileFixture : ::testing::Test
         built.data = data.Get();
         int64_t second = version >= 14 ? (int64_t(1) << 32) + 5 : 5;
         built.objects.push_back({1, 0, 12, TestNamedAsset::kClassID, TestNamedAsset::kClassID});
-        built.objects.push_back({second, 12, 8, TestNamedAsset::kClassID, TestNamedAsset::kClassID});
+        built.objects.push_back(
+            {second, 12, 8, TestNamedAsset::kClassID, TestNamedAsset::kClassID});
         return built;
     }
 
@@ -128,8 +129,9 @@ TEST_F(SerializedFileFixture, EveryVersionInBothByteOrdersOpensAndReadsItsObject
 
                 // Matched reading only where the stored layout is not the
                 // current one (some old forms drop parts of the layout).
-                bool sameLayout = stored == nullptr || TypeTreeEquals(TypeTreeIterator(stored, 0),
-                                                                      TypeTreeIterator(&assetTree, 0));
+                bool sameLayout =
+                    stored == nullptr ||
+                    TypeTreeEquals(TypeTreeIterator(stored, 0), TypeTreeIterator(&assetTree, 0));
                 if (version >= 4)
                 {
                     EXPECT_TRUE(sameLayout);
