@@ -83,6 +83,12 @@ private:
     // Up to the NUL or the end of the block.
     void ReadString(EngineString* out)
     {
+        if (m_Read == m_End)  // an empty block has no address
+        {
+            if (out != nullptr)
+                out->clear();
+            return;
+        }
         const uint8_t* end =
             static_cast<const uint8_t*>(std::memchr(m_Read, 0, size_t(m_End - m_Read)));
         const uint8_t* stop = end != nullptr ? end : m_End;

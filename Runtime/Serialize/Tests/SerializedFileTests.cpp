@@ -165,6 +165,7 @@ TEST_F(SerializedFileFixture, HeaderRefusals)
         {"file size past the read end", good, 1, uint32_t(good.size() + 1), -1},
         {"data offset past the file size", good, 3, uint32_t(good.size() + 1), -1},
         {"metadata past the file size", good, 0, uint32_t(good.size()), -1},
+        {"empty metadata", good, 0, 0, -1},
         {"old file with no metadata", old, 0, 0, -1},
         {"old metadata larger than the file", old, 0, uint32_t(old.size() + 1), -1},
         {"old file size past the read end", old, 1, uint32_t(old.size() + 4), -1},
