@@ -1,6 +1,12 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
@@ -10,6 +16,117 @@ void SetError(EngineString* error, const EngineString& text)
     if (error != nullptr)
         *error = text;
 }
+
+// Refuses with the text; always false.
+bool Refuse(EngineString* error, const EngineString& text)
+{
+    SetError(error, text);
+    return false;
+}
+
+bool IsComponentClass(int classID)
+{
+    return classID >= 0 && classID < kClassIDCount &&
+           IsDerivedFromClassID(classID, ClassID(Component));
+}
+
+bool IsAbstractClass(int classID)
+{
+    const ClassInfo* info = Object::FindClassInfo(classID);
+    return info != nullptr && info->isAbstract;
+}
+
+const char* ClassName(int classID)
+{
+    return Object::ClassIDToName(classID);
+}
+
+bool PlanHasDerived(const ComponentPlan& plan, int baseClassID)
+{
+    for (const ComponentPlanEntry& entry : plan)
+        if (IsDerivedFromClassID(entry.classID, baseClassID))
+            return true;
+    return false;
+}
+
+// The first component (in list order) deriving from a class of the set.
+Component* FindConflictingComponent(const GameObject& gameObject, const ClassIDSet& conflicts)
+{
+    for (const ComponentPair& pair : gameObject.GetComponentContainer())
+        for (int conflict : conflicts)
+            if (IsDerivedFromClassID(pair.classID, conflict))
+                return pair.component;
+    return nullptr;
+}
+
+// "'A' or 'B'" over every non-abstract class deriving from the class.
+EngineString ListConcreteClasses(int classID)
+{
+    dynamic_array<int, alignof(int)> derived(kMemTempAlloc);
+    Object::FindAllDerivedClasses(classID, derived, true);
+    EngineString list;
+    for (size_t i = 0; i < derived.size(); ++i)
+    {
+        if (i != 0)
+            list += " or ";
+        list += "'";
+        list += ClassName(derived[i]);
+        list += "'";
+    }
+    return list;
+}
+
+// Destroys the game objects of the subtree, children first, into the batch;
+// a game object in the activation pass is detached and kept with its subtree.
+void DestroyMarkedHierarchy(GameObject& gameObject)
+{
+    Transform* transform = gameObject.GetTransform();
+    if (transform != nullptr)
+    {
+        for (int i = 0; i < transform->GetChildrenCount();)
+        {
+            GameObject* child = transform->GetChild(i).GetGameObjectPtr();
+            if (child != nullptr && child->IsActivating())
+            {
+                child->GetTransform()->RemoveFromParent(true);
+                ErrorStringObject("Cannot destroy GameObject while it is being activated or deactivated.",
+                                  child->GetInstanceID());
+                continue;
+            }
+            ++i;
+            if (child != nullptr)
+                DestroyMarkedHierarchy(*child);
+        }
+    }
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        DestroySingleObject(&gameObject.GetComponentAtIndex(i));
+    DestroySingleObject(&gameObject);
+}
+
+// Marks the subtree as being destroyed, skipping game objects in the
+// activation pass with their subtrees; counts components plus game objects.
+int MarkHierarchyBeingDestroyed(GameObject& gameObject)
+{
+    if (gameObject.IsActivating())
+    {
+        ErrorStringObject("Cannot destroy GameObject while it is being activated or deactivated.",
+                          gameObject.GetInstanceID());
+        return 0;
+    }
+    gameObject.MarkBeingDestroyed();
+    int count = gameObject.GetComponentCount() + 1;
+    if (Transform* transform = gameObject.GetTransform())
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                count += MarkHierarchyBeingDestroyed(*child);
+    return count;
+}
+
+const char* kDestroyMultipleTimes =
+    "Destroying object multiple times. Don't use DestroyImmediate on the same object in "
+    "OnDisable or OnDestroy.";
+const char* kDestroyWhileActivating =
+    "Cannot destroy GameObject while it is being activated or deactivated.";
 }  // namespace
 
 Component* AddComponentWithoutChecks(GameObject& gameObject, int classID, EngineString* error)
@@ -48,4 +165,315 @@ Component* AddComponentWithoutChecks(GameObject& gameObject, int classID, Engine
     }
     component->OnAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     return component;
+}
+
+bool CheckAddComponent(GameObject& gameObject, int classID, ComponentPlan& addList,
+                       ComponentPlan& pending, EngineString* error)
+{
+    const char* name = gameObject.GetName();
+    if (gameObject.IsDestroying())
+        return Refuse(error, "Can't add component to object that is being destroyed.");
+    if (!IsComponentClass(classID))
+        return Refuse(error, FormatString("Can't add component because '%s' is not derived from Component.",
+                                          ClassName(classID)));
+    const ClassIDSet& conflicts = GetConflictingComponents(classID);
+    if (Component* existing = FindConflictingComponent(gameObject, conflicts))
+        return Refuse(error, FormatString("Can't add component '%s' to %s because it conflicts with "
+                                          "the existing '%s' derived component!",
+                                          ClassName(classID), name, existing->GetClassName()));
+    for (const ComponentPlanEntry& entry : pending)
+        for (int conflict : conflicts)
+            if (IsDerivedFromClassID(entry.classID, conflict))
+                return Refuse(error, FormatString("Can't add component '%s' to %s because it "
+                                                  "conflicts with the '%s' derived component!",
+                                                  ClassName(classID), name, ClassName(conflict)));
+    if (gameObject.QueryComponentDerivedFrom(classID) != nullptr && !AllowsMultipleComponents(classID))
+        return Refuse(error, FormatString("Can't add component '%s' to %s because such a component "
+                                          "is already added to the game object!",
+                                          ClassName(classID), name));
+    if (gameObject.IsPersistent() && (gameObject.GetHideFlags() & 8) != 0)
+        return Refuse(error, FormatString("Can't add component '%s' to %s because the game object is "
+                                          "a generated prefab and can only be modified through an "
+                                          "AssetPostprocessor.",
+                                          ClassName(classID), name));
+    if (IsAbstractClass(classID))
+        return Refuse(error, FormatString("Cannot add component of type '%s' because it is abstract. "
+                                          "Add component of type that is derived from '%s' instead.",
+                                          ClassName(classID), ClassName(classID)));
+    pending.push_back({classID});
+    for (int required : GetRequiredComponents(classID))
+    {
+        if (gameObject.QueryComponentDerivedFrom(required) != nullptr || PlanHasDerived(pending, required))
+            continue;
+        if (IsAbstractClass(required))
+            return Refuse(error, FormatString("Adding component failed. Add required component of "
+                                              "type %s to the game object '%s' first.",
+                                              ListConcreteClasses(required).c_str(), name));
+        if (!CheckAddComponent(gameObject, required, addList, pending, error))
+            return false;
+    }
+    addList.push_back({classID});
+    return true;
+}
+
+Component* AddComponent(GameObject& gameObject, int classID, EngineString* error)
+{
+    ComponentPlan addList(kMemTempAlloc);
+    ComponentPlan pending(kMemTempAlloc);
+    if (!CheckAddComponent(gameObject, classID, addList, pending, error))
+        return nullptr;
+    Component* last = nullptr;
+    for (const ComponentPlanEntry& entry : addList)
+    {
+        EngineString local;
+        last = AddComponentWithoutChecks(gameObject, entry.classID, &local);
+        if (!local.empty() && error != nullptr)
+            *error += local;
+    }
+    return last;
+}
+
+Component* AddComponentByName(GameObject& gameObject, const char* name, EngineString* error)
+{
+    const char* const kNamespace = "TavixEngine.";
+    if (std::strncmp(name, kNamespace, std::strlen(kNamespace)) == 0)
+        name += std::strlen(kNamespace);
+    const int classID = Object::NameToClassID(name);
+    if (IsComponentClass(classID))
+        return AddComponent(gameObject, classID, error);
+    if (classID == -1)
+        SetError(error, FormatString("Can't add component because class '%s' doesn't exist!", name));
+    else
+        SetError(error, FormatString("Can't add component because '%s' is not derived from Component.", name));
+    return nullptr;
+}
+
+void AddComponentsByNames(GameObject& gameObject, const char* const* names, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        EngineString error;
+        if (AddComponentByName(gameObject, names[i], &error) == nullptr)
+            ErrorStringObject(error.c_str(), gameObject.GetInstanceID());
+    }
+}
+
+GameObject& CreateGameObjectWithHideFlags(const char* name, bool activate, int hideFlags,
+                                          const char* const* componentNames, int count)
+{
+    auto& gameObject = *static_cast<GameObject*>(
+        CreateObjectFromClassID(ClassID(GameObject), 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject.Reset();
+    gameObject.SetHideFlags(hideFlags);
+    gameObject.SetName(name);
+    gameObject.OnAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    if (activate)
+        gameObject.Activate();
+    AddComponentsByNames(gameObject, componentNames, count);
+    return gameObject;
+}
+
+GameObject& CreateGameObjectWithComponents(const char* name, const char* const* componentNames, int count)
+{
+    auto& gameObject = *static_cast<GameObject*>(
+        CreateObjectFromClassID(ClassID(GameObject), 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject.Reset();
+    gameObject.SetName(name);
+    gameObject.OnAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    gameObject.Activate();
+    AddComponentsByNames(gameObject, componentNames, count);
+    return gameObject;
+}
+
+bool CheckRemoveComponent(Component& component, EngineString* error)
+{
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject == nullptr || gameObject->GetComponentIndex(&component) == -1)
+        return false;
+    if (component.GetClassID() == ClassID(Transform))
+        return Refuse(error, FormatString("Can't destroy Transform component of '%s'. If you want to "
+                                          "destroy the game object, please call 'Destroy' on the game "
+                                          "object instead. Destroying the transform component is not "
+                                          "allowed.",
+                                          gameObject->GetName()));
+    const int classID = component.GetClassID();
+    EngineString dependants;
+    int sameKind = 0;
+    for (const ComponentPair& pair : gameObject->GetComponentContainer())
+    {
+        const ClassIDSet& required = GetRequiredComponents(pair.classID);
+        if (std::binary_search(required.begin(), required.end(), classID))
+        {
+            if (!dependants.empty())
+                dependants += ", ";
+            dependants += ClassName(pair.classID);
+        }
+        if (pair.classID == classID)
+            ++sameKind;
+    }
+    if (sameKind < 2 && !dependants.empty())
+        return Refuse(error, FormatString("Can't remove %s because %s depends on it",
+                                          ClassName(classID), dependants.c_str()));
+    SetError(error, EngineString());
+    return true;
+}
+
+void DestroyObjectImmediate(Object* object, bool skipRemoveCheck)
+{
+    if (object == nullptr)
+        return;
+    const int classID = object->GetClassID();
+    if (IsDerivedFromClassID(classID, ClassID(Component)))
+    {
+        Component& component = static_cast<Component&>(*object);
+        GameObject* gameObject = component.GetGameObjectPtr();
+        if (gameObject == nullptr)
+        {
+            component.WillDestroyComponent();
+            DestroySingleObject(object);
+            return;
+        }
+        if (IsDestroyImmediateDisallowed())
+        {
+            ErrorStringObject("Destroying components immediately is not permitted during physics "
+                              "trigger/contact, animation event callbacks or OnValidate. You must use "
+                              "Destroy instead.",
+                              object->GetInstanceID());
+            return;
+        }
+        if (gameObject->IsDestroying())
+        {
+            ErrorString(kDestroyMultipleTimes);
+            return;
+        }
+        if (gameObject->IsActivating())
+        {
+            ErrorStringObject("Cannot destroy Component while GameObject is being activated or deactivated.",
+                              gameObject->GetInstanceID());
+            return;
+        }
+        if (!skipRemoveCheck)
+        {
+            EngineString error;
+            if (!CheckRemoveComponent(component, &error))
+            {
+                ErrorStringObject(error.c_str(), object->GetInstanceID());
+                return;
+            }
+        }
+        if (classID == ClassID(RectTransform))
+        {
+            ErrorStringObject(FormatString("Can't destroy RectTransform component of '%s'. If you want "
+                                           "to destroy the game object, please call 'Destroy' on the "
+                                           "game object instead. Destroying the RectTransform "
+                                           "component is not allowed.",
+                                           gameObject->GetName())
+                                  .c_str(),
+                              object->GetInstanceID());
+            return;
+        }
+        const int instanceID = object->GetInstanceID();
+        if (gameObject->IsActive())
+        {
+            component.Deactivate(kWillDestroySingleComponentDeactivate);
+            if (Object::IDToPointer(instanceID) != object)
+                return;
+        }
+        component.WillDestroyComponent();
+        if (Object::IDToPointer(instanceID) != object)
+            return;
+        const int index = gameObject->GetComponentIndex(&component);
+        if (index == -1)
+        {
+            ErrorString("Component Removing internal failure");
+            return;
+        }
+        gameObject->RemoveComponentAtIndex(index);
+        DestroySingleObject(object);
+        return;
+    }
+    if (IsDerivedFromClassID(classID, ClassID(GameObject)))
+    {
+        GameObject& gameObject = static_cast<GameObject&>(*object);
+        if (IsDestroyImmediateDisallowed())
+        {
+            ErrorStringObject("Destroying GameObjects immediately is not permitted during physics "
+                              "trigger/contact, animation event callbacks or OnValidate. You must use "
+                              "Destroy instead.",
+                              object->GetInstanceID());
+            return;
+        }
+        if (gameObject.IsDestroying())
+        {
+            ErrorString(kDestroyMultipleTimes);
+            return;
+        }
+        Transform* transform = gameObject.GetTransform();
+        Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+        if (gameObject.IsActivating() ||
+            (parent != nullptr && parent->GetGameObjectPtr() != nullptr &&
+             parent->GetGameObject().IsActivating()))
+        {
+            ErrorStringObject(kDestroyWhileActivating, object->GetInstanceID());
+            return;
+        }
+        DestroyGameObjectHierarchy(gameObject);
+        return;
+    }
+    if (classID == ClassID(AssetBundle))
+    {
+        ErrorStringObject("Destroying AssetBundle directly is not permitted.\nUse "
+                          "AssetBundle.UnloadBundle to destroy an AssetBundle.",
+                          object->GetInstanceID());
+        return;
+    }
+    DestroySingleObject(object);
+}
+
+void DestroyGameObjectHierarchy(GameObject& gameObject)
+{
+    gameObject.Deactivate(kWillDestroyGameObjectDeactivate);
+    const int count = MarkHierarchyBeingDestroyed(gameObject);
+    if (Transform* transform = gameObject.GetTransform())
+        transform->RemoveFromParent(true);
+    if (count == 0)
+        return;
+    DestroyMarkedHierarchy(gameObject);
+}
+
+EngineString GetObjectDescription(const Object* object)
+{
+    if (object == nullptr)
+        return "null";
+    return FormatString("%s (TavixEngine.%s)", object->GetName(), object->GetClassName());
+}
+
+EngineString GetSceneHierarchyPath(const Object* object)
+{
+    if (object == nullptr)
+        return EngineString();
+    const int classID = object->GetClassID();
+    const GameObject* gameObject = nullptr;
+    if (IsDerivedFromClassID(classID, ClassID(GameObject)))
+        gameObject = static_cast<const GameObject*>(object);
+    else if (IsDerivedFromClassID(classID, ClassID(Component)))
+        gameObject = static_cast<const Component*>(object)->GetGameObjectPtr();
+    const Transform* transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+    EngineString path;
+    for (; transform != nullptr; transform = transform->GetParent())
+    {
+        EngineString part = transform->GetName();
+        if (!path.empty())
+            part += "/";
+        path.insert(0, part);
+    }
+    return path;
+}
+
+EngineString FormatSceneHierarchyPath(const Object* object)
+{
+    EngineString path = GetSceneHierarchyPath(object);
+    if (path.empty())
+        return path;
+    return "Scene hierarchy path \"" + path + "\"";
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Adding components to game objects.
 
+#include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/EngineString.h"
 
 class Component;
@@ -12,3 +13,52 @@ class GameObject;
 // over its values), and awakened with mode 4. Null when refused or when the
 // component did not survive; the reason goes to error when one is given.
 Component* AddComponentWithoutChecks(GameObject& gameObject, int classID, EngineString* error);
+
+class Object;
+
+// One class of an add plan.
+struct ComponentPlanEntry
+{
+    int classID;
+};
+using ComponentPlan = dynamic_array<ComponentPlanEntry>;
+
+// Whether a component of the class may join the game object. On success the
+// add list receives every missing required class before the class needing it,
+// depth first, each once, ending with classID; pending holds every class
+// accepted so far. A refusal writes its message to error when one is given.
+bool CheckAddComponent(GameObject& gameObject, int classID, ComponentPlan& addList,
+                       ComponentPlan& pending, EngineString* error);
+// Checks, then adds the whole plan in order. The component of classID, or null
+// when refused or when it did not survive its creation.
+Component* AddComponent(GameObject& gameObject, int classID, EngineString* error);
+// By registered class name; a leading "TavixEngine." is skipped.
+Component* AddComponentByName(GameObject& gameObject, const char* name, EngineString* error);
+// AddComponentByName for each name; refusals are reported as errors.
+void AddComponentsByNames(GameObject& gameObject, const char* const* names, int count);
+
+// A new active game object, named, with the named components added in order.
+GameObject& CreateGameObjectWithComponents(const char* name, const char* const* componentNames,
+                                           int count);
+GameObject& CreateGameObjectWithHideFlags(const char* name, bool activate, int hideFlags,
+                                          const char* const* componentNames, int count);
+
+// Whether the component may be removed from its game object; the reason of a
+// refusal goes to error.
+bool CheckRemoveComponent(Component& component, EngineString* error);
+
+// Destroys the object now: a component with its refusals and dependency check
+// (unless skipRemoveCheck), a game object with its whole hierarchy. Refusals
+// are reported as errors. Null does nothing.
+void DestroyObjectImmediate(Object* object, bool skipRemoveCheck = false);
+// Deactivates, detaches and destroys the game object, its components and all
+// its descendants (children before parents). Descendants in the activation pass
+// survive with their subtrees, detached.
+void DestroyGameObjectHierarchy(GameObject& gameObject);
+
+// "name (TavixEngine.ClassName)", or "null".
+EngineString GetObjectDescription(const Object* object);
+// The names of the transform chain from the root down, joined by "/".
+EngineString GetSceneHierarchyPath(const Object* object);
+// "Scene hierarchy path \"<path>\"", or empty when there is no path.
+EngineString FormatSceneHierarchyPath(const Object* object);

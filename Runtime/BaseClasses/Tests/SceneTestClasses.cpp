@@ -41,6 +41,21 @@ void RegisterEngineStandIns()
     RegisterStandIn(ClassID(MonoBehaviour), &Produce<StandInComponent<ClassID(MonoBehaviour)>>);
     RegisterStandIn(ClassID(Canvas), &Produce<StandInComponent<ClassID(Canvas)>>);
     RegisterStandIn(ClassID(TerrainData), &Produce<TestRecordingObject<ClassID(TerrainData)>>);
+    // The component rule tests.
+    RegisterStandIn(ClassID(MeshRenderer), &Produce<StandInComponent<ClassID(MeshRenderer)>>);
+    RegisterStandIn(ClassID(SkinnedMeshRenderer),
+                    &Produce<StandInComponent<ClassID(SkinnedMeshRenderer)>>);
+    RegisterStandIn(ClassID(SpriteRenderer), &Produce<StandInComponent<ClassID(SpriteRenderer)>>);
+    RegisterStandIn(ClassID(MeshFilter), &Produce<StandInComponent<ClassID(MeshFilter)>>);
+    RegisterStandIn(ClassID(TextMesh), &Produce<StandInComponent<ClassID(TextMesh)>>);
+    RegisterStandIn(ClassID(Cloth), &Produce<StandInComponent<ClassID(Cloth)>>);
+    RegisterStandIn(ClassID(Camera), &Produce<StandInComponent<ClassID(Camera)>>);
+    RegisterStandIn(ClassID(AudioSource), &Produce<StandInComponent<ClassID(AudioSource)>>);
+    RegisterStandIn(ClassID(AudioListener), &Produce<StandInComponent<ClassID(AudioListener)>>);
+    RegisterStandIn(ClassID(AudioEchoFilter), &Produce<StandInComponent<ClassID(AudioEchoFilter)>>);
+    RegisterStandIn(ClassID(HingeJoint), &Produce<StandInComponent<ClassID(HingeJoint)>>);
+    RegisterStandIn(ClassID(BoxCollider), &Produce<StandInComponent<ClassID(BoxCollider)>>);
+    RegisterStandIn(ClassID(AreaEffector2D), &Produce<StandInComponent<ClassID(AreaEffector2D)>>);
 }
 
 void RegisterTestComponent()
