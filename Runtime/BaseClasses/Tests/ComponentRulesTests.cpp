@@ -116,9 +116,9 @@ TEST(ComponentRules, AddComponentAddsRequirementsFirstOrRefusesWithItsMessage)
 TEST(ComponentRules, RequiredTransformIsAddedToAGameObjectWithoutOne)
 {
     GameObject& gameObject = NewGameObject("G", true, 0);
-    Component* camera = AddComponent(gameObject, ClassID(Camera), nullptr);
-    ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(ComponentClassNames(gameObject), (std::vector<std::string>{"Transform", "Camera"}));
+    Component* light = AddComponent(gameObject, ClassID(Light), nullptr);
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(ComponentClassNames(gameObject), (std::vector<std::string>{"Transform", "Light"}));
     DestroyObjectImmediate(&gameObject);
 }
 
@@ -169,13 +169,13 @@ TEST(ComponentRules, AddComponentByName)
 
 TEST(ComponentRules, CreateGameObjectWithComponentsReportsRefusals)
 {
-    const char* names[] = {"Transform", "Camera", "Collider"};
+    const char* names[] = {"Transform", "Light", "Collider"};
     TestLog::ExpectError("Cannot add component of type 'Collider' because it is abstract. Add "
                          "component of type that is derived from 'Collider' instead.");
     GameObject& gameObject = CreateGameObjectWithComponents("Main", names, 3);
     EXPECT_TRUE(gameObject.IsActive());
-    EXPECT_EQ(ComponentClassNames(gameObject), (std::vector<std::string>{"Transform", "Camera"}));
-    EXPECT_EQ(GetObjectDescription(&gameObject.GetComponentAtIndex(1)), "Main (TavixEngine.Camera)");
+    EXPECT_EQ(ComponentClassNames(gameObject), (std::vector<std::string>{"Transform", "Light"}));
+    EXPECT_EQ(GetObjectDescription(&gameObject.GetComponentAtIndex(1)), "Main (TavixEngine.Light)");
     EXPECT_EQ(GetObjectDescription(nullptr), "null");
     DestroyObjectImmediate(&gameObject);
 }

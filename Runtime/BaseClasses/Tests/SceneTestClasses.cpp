@@ -49,7 +49,7 @@ void RegisterEngineStandIns()
     RegisterStandIn(ClassID(MeshFilter), &Produce<StandInComponent<ClassID(MeshFilter)>>);
     RegisterStandIn(ClassID(TextMesh), &Produce<StandInComponent<ClassID(TextMesh)>>);
     RegisterStandIn(ClassID(Cloth), &Produce<StandInComponent<ClassID(Cloth)>>);
-    RegisterStandIn(ClassID(Camera), &Produce<StandInComponent<ClassID(Camera)>>);
+    RegisterStandIn(ClassID(Light), &Produce<StandInComponent<ClassID(Light)>>);
     RegisterStandIn(ClassID(AudioSource), &Produce<StandInComponent<ClassID(AudioSource)>>);
     RegisterStandIn(ClassID(AudioListener), &Produce<StandInComponent<ClassID(AudioListener)>>);
     RegisterStandIn(ClassID(AudioEchoFilter), &Produce<StandInComponent<ClassID(AudioEchoFilter)>>);

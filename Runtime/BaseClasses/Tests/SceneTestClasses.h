@@ -12,7 +12,7 @@
 // Classes of later subsystems that the awake order names (Behaviour,
 // GameManager, Rigidbody2D, Collider2D, BoxCollider2D, Rigidbody, Animator,
 // MonoBehaviour, TerrainData, Canvas) and the component rule tests name (renderers,
-// mesh filter, text mesh, cloth, camera, audio, joints, colliders, effectors) get stand-in records, as in their rows of
+// mesh filter, text mesh, cloth, light, audio, joints, colliders, effectors) get stand-in records, as in their rows of
 // ClassIDTable.def, while their code does not exist; the stand-in objects record
 // like TestComponent.
 
