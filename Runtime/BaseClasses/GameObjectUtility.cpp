@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -76,9 +77,10 @@ EngineString ListConcreteClasses(int classID)
     return list;
 }
 
-// Destroys the game objects of the subtree, children first, into the batch;
-// a game object in the activation pass is detached and kept with its subtree.
-void DestroyMarkedHierarchy(GameObject& gameObject)
+// Puts the subtree into the batch, children first, each game object after its
+// components; a game object in the activation pass is detached and kept with
+// its subtree.
+void DestroyMarkedHierarchy(GameObject& gameObject, DeleteBatch& batch)
 {
     Transform* transform = gameObject.GetTransform();
     if (transform != nullptr)
@@ -95,12 +97,12 @@ void DestroyMarkedHierarchy(GameObject& gameObject)
             }
             ++i;
             if (child != nullptr)
-                DestroyMarkedHierarchy(*child);
+                DestroyMarkedHierarchy(*child, batch);
         }
     }
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-        DestroySingleObject(&gameObject.GetComponentAtIndex(i));
-    DestroySingleObject(&gameObject);
+        AddToDeleteBatch(&gameObject.GetComponentAtIndex(i), batch);
+    AddToDeleteBatch(&gameObject, batch);
 }
 
 // Marks the subtree as being destroyed, skipping game objects in the
@@ -438,7 +440,10 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
         transform->RemoveFromParent(true);
     if (count == 0)
         return;
-    DestroyMarkedHierarchy(gameObject);
+    DeleteBatch batch;
+    BeginDeleteBatch(batch, count);
+    DestroyMarkedHierarchy(gameObject, batch);
+    SubmitDeleteBatch(batch);
 }
 
 EngineString GetObjectDescription(const Object* object)

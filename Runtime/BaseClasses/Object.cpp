@@ -236,6 +236,12 @@ int FileIDToInstanceID(int32_t fileID, int64_t pathID)
     return s_Persistence.fileIDToInstanceID != nullptr ? s_Persistence.fileIDToInstanceID(fileID, pathID) : 0;
 }
 
+void MakeObjectUnpersistent(int instanceID, MakeUnpersistentMode mode)
+{
+    if (s_Persistence.makeObjectUnpersistent != nullptr)
+        s_Persistence.makeObjectUnpersistent(instanceID, mode);
+}
+
 void LockPersistentManager()
 {
     if (s_Persistence.lock != nullptr)

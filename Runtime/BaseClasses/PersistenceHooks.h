@@ -58,6 +58,8 @@ int FileIDToInstanceID(int32_t fileID, int64_t pathID);
 // moves the run-time counter (Object::SkipReservedRuntimeIDs).
 void LockPersistentManager();
 void UnlockPersistentManager();
+// Drops the object from its file; nothing without a persistent manager.
+void MakeObjectUnpersistent(int instanceID, MakeUnpersistentMode mode);
 void ListObjectsInFile(const char* path, dynamic_array<int64_t, alignof(int64_t)>& pathIDs,
                        dynamic_array<int, alignof(int)>& classIDs);
 int GetInstanceIDFromPathAndFileID(const char* path, int64_t pathID);
