@@ -1,0 +1,287 @@
+#include "Runtime/Camera/RendererScene.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
+namespace
+{
+RendererScene* s_Scene = nullptr;
+
+void CreateRendererScene(void*)
+{
+    s_Scene = TAVIX_NEW(RendererScene, kMemRenderer)();
+}
+
+void DestroyRendererScene(void*)
+{
+    TAVIX_DELETE(s_Scene, kMemRenderer);
+    s_Scene = nullptr;
+}
+
+InitCleanupRegistration s_RendererSceneRegistration(&CreateRendererScene, &DestroyRendererScene);
+
+void DeleteIntermediateRenderer(BaseRenderer* renderer)
+{
+    void* memory = dynamic_cast<void*>(renderer);
+    renderer->~BaseRenderer();
+    FreeWithLabel(memory, kMemRenderer);
+}
+}  // namespace
+
+RendererScene& GetRendererScene()
+{
+    return *s_Scene;
+}
+
+RendererScene::RendererScene() = default;
+
+RendererScene::~RendererScene()
+{
+    ClearIntermediateRenderers();
+    ClearOcclusionData();
+}
+
+SceneHandle RendererScene::AddRenderer(BaseRenderer& renderer)
+{
+    if (m_PreventAddRemove != 0)
+        return kInvalidSceneHandle;
+    AABB bounds;
+    renderer.GetWorldAABB(bounds);
+    return AddNode(&renderer, renderer.GetLayer(), bounds);
+}
+
+SceneHandle RendererScene::AddNode(BaseRenderer* renderer, int layer, const AABB& bounds)
+{
+    const SceneHandle handle = GetNodeCount();
+    m_Nodes.push_back({renderer, layer, -1, 0, 0, false, false});
+    m_Bounds.push_back(bounds);
+    m_Visibility.push_back(0);
+    return handle;
+}
+
+BaseRenderer* RendererScene::RemoveRenderer(SceneHandle handle)
+{
+    if (handle < 0 || handle >= GetNodeCount())
+    {
+        ErrorString("Invalid SceneHandle");
+        return nullptr;
+    }
+    SceneNode& node = m_Nodes[handle];
+    BaseRenderer* renderer = node.renderer;
+    if (m_PreventAddRemove != 0)
+    {
+        // One entry per node, however often it is removed.
+        if (!node.pendingRemoval)
+            m_PendingRemovals.push_back(handle);
+        node.pendingRemoval = true;
+        return renderer;
+    }
+    if (handle < GetStaticNodeCount())
+    {
+        m_Visibility[handle] = 0;
+        node.renderer = nullptr;
+        node.boundsDirty = false;
+        node.pendingRemoval = false;
+        return renderer;
+    }
+    // The last node fills the place, with or without a renderer.
+    const SceneHandle last = GetNodeCount() - 1;
+    if (handle != last)
+    {
+        m_Nodes[handle] = m_Nodes[last];
+        m_Bounds[handle] = m_Bounds[last];
+        m_Visibility[handle] = m_Visibility[last] != 0 ? 1 : 0;
+        if (m_Nodes[handle].boundsDirty)
+            m_DirtyHandles.push_back(handle);
+        if (BaseRenderer* moved = m_Nodes[handle].renderer)
+            moved->SetSceneHandle(handle);
+    }
+    m_Nodes.pop_back();
+    m_Bounds.pop_back();
+    m_Visibility.pop_back();
+    return renderer;
+}
+
+void RendererScene::ApplyPendingRemovals()
+{
+    std::sort(m_PendingRemovals.begin(), m_PendingRemovals.end());
+    SceneHandle* end = std::unique(m_PendingRemovals.begin(), m_PendingRemovals.end());
+    for (SceneHandle* it = end; it != m_PendingRemovals.begin();)
+    {
+        const SceneHandle handle = *--it;
+        if (handle < GetNodeCount())
+        {
+            m_Nodes[handle].pendingRemoval = false;
+            RemoveRenderer(handle);
+        }
+    }
+    m_PendingRemovals.clear();
+}
+
+void RendererScene::SetPreventAddRemove(bool prevent)
+{
+    m_PreventAddRemove += prevent ? 1 : -1;
+}
+
+void RendererScene::SetDirtyBounds(SceneHandle handle)
+{
+    SceneNode& node = m_Nodes[handle];
+    if (node.boundsDirty)
+        return;
+    node.boundsDirty = true;
+    m_DirtyHandles.push_back(handle);
+}
+
+void RendererScene::UpdateDirtyBounds()
+{
+    for (SceneHandle handle : m_DirtyHandles)
+    {
+        if (handle >= GetNodeCount())
+            continue;
+        SceneNode& node = m_Nodes[handle];
+        if (!node.boundsDirty)
+            continue;
+        if (node.renderer != nullptr)
+            node.renderer->GetWorldAABB(m_Bounds[handle]);
+        node.boundsDirty = false;
+    }
+    m_DirtyHandles.clear();
+}
+
+void RendererScene::SetOcclusionHooks(const RendererSceneOcclusionHooks* hooks)
+{
+    m_Hooks = hooks;
+}
+
+int RendererScene::GetStaticNodeCount() const
+{
+    if (m_OcclusionData == nullptr || m_Hooks == nullptr)
+        return 0;
+    return m_Hooks->getObjectCount(m_OcclusionData);
+}
+
+void RendererScene::InvalidateOcclusion()
+{
+    ClearOcclusionData();
+    m_OcclusionRebuildNeeded = true;
+}
+
+void RendererScene::RebuildOcclusionIfNeeded()
+{
+    if (!m_OcclusionRebuildNeeded)
+        return;
+    m_OcclusionRebuildNeeded = false;
+    RebuildOcclusion();
+}
+
+void RendererScene::ClearOcclusionData()
+{
+    m_OcclusionData = nullptr;
+    if (m_OcclusionQuery != nullptr && m_Hooks != nullptr)
+        m_Hooks->destroyQuery(m_OcclusionQuery);
+    m_OcclusionQuery = nullptr;
+    for (SceneNode& node : m_Nodes)
+        node.occlusionIndex = -1;
+    for (SceneHandle handle = 0; handle < GetNodeCount();)
+    {
+        if (m_Nodes[handle].renderer == nullptr)
+            RemoveRenderer(handle);
+        else
+            ++handle;
+    }
+}
+
+void RendererScene::SwapNodes(SceneHandle a, SceneHandle b)
+{
+    std::swap(m_Nodes[a], m_Nodes[b]);
+    std::swap(m_Bounds[a], m_Bounds[b]);
+    std::swap(m_Visibility[a], m_Visibility[b]);
+    if (m_Nodes[a].renderer != nullptr)
+        m_Nodes[a].renderer->SetSceneHandle(a);
+    if (m_Nodes[b].renderer != nullptr)
+        m_Nodes[b].renderer->SetSceneHandle(b);
+}
+
+void RendererScene::RebuildOcclusion()
+{
+    UpdateDirtyBounds();
+    ClearOcclusionData();
+    if (m_Hooks == nullptr)
+        return;
+    const void* data = m_Hooks->getOcclusionData();
+    if (data == nullptr)
+        return;
+    const int objectCount = m_Hooks->getObjectCount(data);
+    const int rendererCount = m_Hooks->getRendererCount();
+    for (int object = 0; object < objectCount; ++object)
+    {
+        const int index = m_Hooks->getRendererIndex(data, object);
+        if (index < 0 || index >= rendererCount)
+            continue;
+        SceneHandle handle = kInvalidSceneHandle;
+        BaseRenderer* renderer = m_Hooks->findRenderer(m_Hooks->getRendererInstanceID(index), handle);
+        if (renderer == nullptr || handle < 0 || handle >= GetNodeCount())
+            handle = AddNode(nullptr, 0, AABB::zero);
+        m_Nodes[handle].occlusionIndex = object;
+    }
+    for (SceneHandle position = 0; position < GetNodeCount(); ++position)
+    {
+        for (int target = m_Nodes[position].occlusionIndex; target != -1 && target != position;
+             target = m_Nodes[position].occlusionIndex)
+            SwapNodes(position, target);
+    }
+    m_OcclusionData = data;
+    m_OcclusionQuery = m_Hooks->createQuery(data);
+}
+
+void RendererScene::OnCullingResults(const RendererSceneCullResults& results)
+{
+    const int staticCount = GetStaticNodeCount();
+    for (int i = 0; i < results.visibleStaticCount; ++i)
+        m_Visibility[results.visibleStatic[i]] |= kVisibleThisFrame;
+    for (int i = 0; i < results.visibleDynamicCount; ++i)
+        m_Visibility[staticCount + results.visibleDynamic[i]] |= kVisibleThisFrame;
+
+    SetPreventAddRemove(true);
+    // A renderer may remove nodes from inside its call: they stay until the
+    // lock is gone, and those waiting for removal get no call.
+    for (SceneHandle handle = 0; handle < GetNodeCount(); ++handle)
+    {
+        if (m_Visibility[handle] != kVisibleThisFrame)
+            continue;
+        const SceneNode& node = m_Nodes[handle];
+        if (node.pendingRemoval || node.renderer == nullptr)
+            continue;
+        node.renderer->RendererBecameVisible();
+        m_Visibility[handle] |= kBecameVisibleSent;
+    }
+    SetPreventAddRemove(false);
+}
+
+void RendererScene::UpdateVisibilityCallbacks()
+{
+    for (SceneHandle handle = 0; handle < GetNodeCount(); ++handle)
+        if (m_Visibility[handle] == kVisibleLastFrame && m_Nodes[handle].renderer != nullptr)
+            m_Nodes[handle].renderer->RendererBecameInvisible();
+    for (uint8_t& state : m_Visibility)
+        state = static_cast<uint8_t>((state & kVisibleThisFrame) << 1);
+}
+
+void RendererScene::AddIntermediateRenderer(BaseRenderer* renderer, const AABB& bounds)
+{
+    m_IntermediateRenderers.push_back(renderer);
+    m_IntermediateBounds.push_back(bounds);
+}
+
+void RendererScene::ClearIntermediateRenderers()
+{
+    for (BaseRenderer* renderer : m_IntermediateRenderers)
+        DeleteIntermediateRenderer(renderer);
+    m_IntermediateRenderers.clear();
+    m_IntermediateBounds.clear();
+}

@@ -1,0 +1,136 @@
+#pragma once
+// RendererScene: everything cameras cull. One node per renderer in the scene,
+// addressed by its handle (the node's index), with its world bounds and a
+// visibility state; and the one-frame renderers of the current frame.
+//
+// The first S nodes are static, S being the object count of the occlusion
+// data (0 without); static node i belongs to occlusion object i. The others
+// are dynamic, in order of addition. Removing a dynamic node moves the last one
+// into its place; an occlusion rebuild reorders nodes. Moved renderers are
+// always told their new handle.
+//
+// While the add-remove lock is held (during became-visible calls) additions
+// are refused and removals wait for ApplyPendingRemovals. Main thread only.
+
+#include <cstdint>
+
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+class BaseRenderer;
+
+using SceneHandle = int;
+enum { kInvalidSceneHandle = -1 };
+
+struct SceneNode
+{
+    BaseRenderer* renderer;  // null for an empty slot
+    int layer;
+    int occlusionIndex;  // -1 when none
+    uint64_t cullingMask;
+    uint8_t cullingFlags;
+    bool boundsDirty;
+    bool pendingRemoval;
+};
+
+// Visibility state bits of a node.
+enum
+{
+    kVisibleThisFrame = 1,
+    kVisibleLastFrame = 2,
+    kBecameVisibleSent = 4,
+};
+
+// What a culling pass found visible: static node indices, and dynamic ones
+// counted from the first dynamic node.
+struct RendererSceneCullResults
+{
+    const int* visibleStatic;
+    int visibleStaticCount;
+    const int* visibleDynamic;
+    int visibleDynamicCount;
+};
+
+// The occlusion module and the scene settings, as the rebuild needs them.
+struct RendererSceneOcclusionHooks
+{
+    // The scene settings' occlusion data, or null.
+    const void* (*getOcclusionData)();
+    int (*getObjectCount)(const void* data);
+    // Index of the object's renderer in the scene settings' renderer list.
+    int (*getRendererIndex)(const void* data, int object);
+    // The scene settings' renderer list (instance IDs).
+    int (*getRendererInstanceID)(int index);
+    int (*getRendererCount)();
+    // The renderer of the instance ID when it is a renderer in the scene, and
+    // its handle; null otherwise.
+    BaseRenderer* (*findRenderer)(int instanceID, SceneHandle& handle);
+    void* (*createQuery)(const void* data);
+    void (*destroyQuery)(void* query);
+};
+
+class RendererScene
+{
+public:
+    RendererScene();
+    ~RendererScene();
+    RendererScene(const RendererScene&) = delete;
+    RendererScene& operator=(const RendererScene&) = delete;
+
+    // -1 while additions are locked.
+    SceneHandle AddRenderer(BaseRenderer& renderer);
+    SceneHandle AddNode(BaseRenderer* renderer, int layer, const AABB& bounds);
+    // The node's renderer; null (reported) for an invalid handle.
+    BaseRenderer* RemoveRenderer(SceneHandle handle);
+    void ApplyPendingRemovals();
+    void SetPreventAddRemove(bool prevent);
+    // Marks the node's bounds for UpdateDirtyBounds.
+    void SetDirtyBounds(SceneHandle handle);
+    void UpdateDirtyBounds();
+
+    void SetOcclusionHooks(const RendererSceneOcclusionHooks* hooks);
+    void InvalidateOcclusion();
+    void RebuildOcclusionIfNeeded();
+
+    void OnCullingResults(const RendererSceneCullResults& results);
+    // Once per frame before culling: became-invisible calls, then the states
+    // move one frame on.
+    void UpdateVisibilityCallbacks();
+
+    // One-frame renderers, made with TAVIX_NEW under label Renderer; the scene
+    // owns them until the end of the frame.
+    void AddIntermediateRenderer(BaseRenderer* renderer, const AABB& bounds);
+    void ClearIntermediateRenderers();
+    int GetIntermediateRendererCount() const { return static_cast<int>(m_IntermediateRenderers.size()); }
+
+    int GetNodeCount() const { return static_cast<int>(m_Nodes.size()); }
+    int GetStaticNodeCount() const;
+    int GetDynamicNodeCount() const { return GetNodeCount() - GetStaticNodeCount(); }
+    const SceneNode& GetNode(SceneHandle handle) const { return m_Nodes[handle]; }
+    const AABB& GetBounds(SceneHandle handle) const { return m_Bounds[handle]; }
+    uint8_t GetVisibilityState(SceneHandle handle) const { return m_Visibility[handle]; }
+    const SceneNode* GetDynamicNodes() const { return m_Nodes.data() + GetStaticNodeCount(); }
+    const AABB* GetDynamicBounds() const { return m_Bounds.data() + GetStaticNodeCount(); }
+    void* GetOcclusionQuery() const { return m_OcclusionQuery; }
+    const void* GetOcclusionData() const { return m_OcclusionData; }
+
+private:
+    void ClearOcclusionData();
+    void RebuildOcclusion();
+    void SwapNodes(SceneHandle a, SceneHandle b);
+
+    dynamic_array<BaseRenderer*> m_IntermediateRenderers;
+    dynamic_array<AABB> m_IntermediateBounds;
+    dynamic_array<SceneHandle> m_PendingRemovals;
+    dynamic_array<SceneNode> m_Nodes;
+    dynamic_array<AABB> m_Bounds;
+    dynamic_array<uint8_t> m_Visibility;
+    dynamic_array<SceneHandle> m_DirtyHandles;
+    void* m_OcclusionQuery = nullptr;
+    const void* m_OcclusionData = nullptr;
+    int m_PreventAddRemove = 0;
+    bool m_OcclusionRebuildNeeded = false;
+    const RendererSceneOcclusionHooks* m_Hooks = nullptr;
+};
+
+RendererScene& GetRendererScene();
