@@ -147,6 +147,16 @@ public:
     const TransformList& GetChildren() const { return m_Children; }
     // For code that fills the links itself (loading).
     TransformList& GetChildrenInternal() { return m_Children; }
+    // Local rotation, position, scale and scale type from the source; no
+    // notification (for clones, whose hierarchy is built afterwards).
+    void CopyLocalValues(const Transform& source)
+    {
+        m_LocalRotation = source.m_LocalRotation;
+        m_LocalPosition = source.m_LocalPosition;
+        m_LocalScale = source.m_LocalScale;
+        m_LocalScaleType = source.m_LocalScaleType;
+        m_CacheValid = 0;
+    }
     void SetParentInternal(Transform* parent) { m_Father = parent; }
 
     // True on success or when the parent is already the new one.

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 namespace
 {
@@ -66,6 +67,14 @@ void RegisterTestComponent()
                       sizeof(TestComponent), &Produce<TestComponent>, false, false);
 }
 
+void RegisterTestLinkComponent()
+{
+    if (Object::FindClassInfo(kTestComponentClassID) == nullptr)
+        RegisterTestComponent();
+    RegisterClassInfo(kTestLinkComponentClassID, kTestComponentClassID, "TestLinkComponent",
+                      sizeof(TestLinkComponent), &Produce<TestLinkComponent>, false, false);
+}
+
 void RegisterTestQuietComponent()
 {
     if (Object::FindClassInfo(ClassID(Component)) == nullptr)
@@ -122,6 +131,15 @@ struct ClearSceneLogListener : ::testing::EmptyTestEventListener
     return true;
 }();
 }  // namespace
+
+template <class TransferFunction>
+void TestLinkComponent::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(number, "number");
+    transfer.Transfer(target, "target");
+}
+
+TAVIX_IMPLEMENT_TRANSFER(TestLinkComponent);
 
 std::vector<std::string>& SceneLog()
 {
@@ -181,6 +199,7 @@ void TestComponent::Record(const std::string& event) const
 
 void RegisterSceneTestClasses()
 {
+    RegisterClass(kTestLinkComponentClassID, &RegisterTestLinkComponent, nullptr, nullptr, nullptr);
     RegisterClass(kTestManagerClassID, &RegisterTestManager, nullptr, nullptr, nullptr);
     RegisterClass(kTestQuietComponentClassID, &RegisterTestQuietComponent, nullptr, nullptr,
                   nullptr);

@@ -6,6 +6,7 @@
 //   Component (2)
 //     TestComponent (287): records its calls and the messages it receives
 //     TestQuietComponent (288): handles no message
+//     TestLinkComponent (290): a TestComponent with a stored number and reference
 //   GameManager (9)
 //     TestManager (289)
 //
@@ -36,6 +37,7 @@ enum SceneTestClassID
     kTestComponentClassID = 287,
     kTestQuietComponentClassID = 288,
     kTestManagerClassID = 289,
+    kTestLinkComponentClassID = 290,
 };
 
 // Every recorded call, in order: "<label> <event>".
@@ -85,6 +87,18 @@ public:
 
 protected:
     ~TestQuietComponent() override = default;
+};
+
+// A recording component with stored state: a number and a reference.
+class TestLinkComponent : public TestComponent
+{
+public:
+    using TestComponent::TestComponent;
+    int GetClassIDVirtual() const override { return kTestLinkComponentClassID; }
+    TAVIX_DECLARE_TRANSFER()
+
+    int number = 0;
+    Component* target = nullptr;
 };
 
 // A component standing in for an engine class of a later subsystem.
