@@ -6,7 +6,7 @@
 //   Component (2)
 //     TestComponent (287): records its calls and the messages it receives
 //     TestQuietComponent (288): handles no message
-//     TestLinkComponent (290): a TestComponent with a stored number and reference
+//     TestLinkComponent (291): a TestComponent with a stored number and reference
 //   GameManager (9)
 //     TestManager (289)
 //
@@ -37,7 +37,7 @@ enum SceneTestClassID
     kTestComponentClassID = 287,
     kTestQuietComponentClassID = 288,
     kTestManagerClassID = 289,
-    kTestLinkComponentClassID = 290,
+    kTestLinkComponentClassID = 291,
 };
 
 // Every recorded call, in order: "<label> <event>".
