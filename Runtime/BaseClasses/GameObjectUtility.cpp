@@ -277,14 +277,7 @@ GameObject& CreateGameObjectWithHideFlags(const char* name, bool activate, int h
 
 GameObject& CreateGameObjectWithComponents(const char* name, const char* const* componentNames, int count)
 {
-    auto& gameObject = *static_cast<GameObject*>(
-        CreateObjectFromClassID(ClassID(GameObject), 0, kMemBaseObject, kCreateObjectDefault));
-    gameObject.Reset();
-    gameObject.SetName(name);
-    gameObject.OnAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    gameObject.Activate();
-    AddComponentsByNames(gameObject, componentNames, count);
-    return gameObject;
+    return CreateGameObjectWithHideFlags(name, true, 0, componentNames, count);
 }
 
 bool CheckRemoveComponent(Component& component, EngineString* error)
