@@ -129,6 +129,13 @@ void AwakeFromLoadQueue::SortByExecutionOrder(Bucket& bucket)
         bucket[i] = keyed[i].item;
 }
 
+void AwakeFromLoadQueue::AwakeBucket(int index, int awakeMode)
+{
+    if (index == kScriptBucket)
+        SortByExecutionOrder(m_Buckets[index]);
+    AwakeBucket(m_Buckets[index], awakeMode, false);
+}
+
 void AwakeFromLoadQueue::ClearBucket(int index)
 {
     m_Buckets[index].clear_dealloc();

@@ -48,6 +48,8 @@ public:
     // execution order (lower first; equal orders: higher instance ID first);
     // with checkConsistency every object of a bucket is checked before any wakes.
     void AwakeInOrder(int awakeMode, bool checkConsistency);
+    // One bucket as AwakeInOrder awakens it, without consistency checks.
+    void AwakeBucket(int index, int awakeMode);
     void ClearBucket(int index);
     void Clear();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
@@ -227,6 +228,44 @@ EngineString ValidateGlobalManagers()
         error += Object::ClassIDToName(classID);
     }
     return error;
+}
+
+void RebindManagerContext(AwakeFromLoadQueue& queue)
+{
+    queue.AwakeBucket(0, kDidLoadFromDisk);
+    queue.ClearBucket(0);
+
+    ManagerList managers(kMemTempAlloc);
+    FindAllManagers(managers);
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+    {
+        int classID = s_Context.managerClassIDs[slot];
+        if (classID == -1)
+        {
+            s_Context.managers[slot] = nullptr;
+            continue;
+        }
+        Object* chosen = nullptr;
+        int count = 0;
+        for (Object* manager : managers)
+        {
+            if (manager->GetClassID() != classID)
+                continue;
+            ++count;
+            // The choice must not depend on where objects lie in memory.
+            if (chosen == nullptr || (manager->IsPersistent() && !chosen->IsPersistent()) ||
+                (manager->IsPersistent() == chosen->IsPersistent() &&
+                 manager->GetInstanceID() < chosen->GetInstanceID()))
+                chosen = manager;
+        }
+        if (count == 0)
+            chosen = CreateManagerFromCode(classID);
+        else if (count > 1)
+            ErrorString(FormatString("Multiple managers are loaded of type: %s",
+                                     Object::ClassIDToName(classID))
+                            .c_str());
+        s_Context.managers[slot] = chosen;
+    }
 }
 
 void CollectLevelManagerIDs(dynamic_array<int, alignof(int)>& instanceIDs)

@@ -6,6 +6,7 @@
 
 #include "Runtime/Utilities/EngineString.h"
 
+class AwakeFromLoadQueue;
 class Object;
 template <typename T, size_t Align>
 class dynamic_array;
@@ -69,6 +70,13 @@ EngineString PlayerLoadGlobalManagers(const char* mainDataPath);
 // Puts the one live manager of each slot's class in the slot. Empty when every
 // global slot has exactly one, else the missing and duplicated classes.
 EngineString ValidateGlobalManagers();
+
+// After a scene's objects were loaded and before the rest of them awake: awakens
+// the managers loaded with the scene (bucket 0 of the queue, which is then
+// emptied), then puts the one manager of each slot's exact class in the slot,
+// creating missing ones from code. Of several, one is reported and kept: one
+// loaded from a file before one made at run time, then the lowest instance ID.
+void RebindManagerContext(AwakeFromLoadQueue& queue);
 
 // Appends the instance ID of every context manager that is a level manager, in slot order.
 void CollectLevelManagerIDs(dynamic_array<int, alignof(int)>& instanceIDs);

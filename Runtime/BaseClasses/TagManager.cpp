@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
@@ -162,6 +164,43 @@ void TagManager::ApplyStoredNames(const NameList& tags, const NameList& layers,
             break;
         }
     }
+}
+
+namespace
+{
+// The first active tagged game object, oldest first, that the predicate accepts.
+template <typename Accepts>
+GameObject* FindOldestTagged(Accepts accepts)
+{
+    ActiveGameObjectNode& head = GetActiveGameObjectLists().tagged;
+    for (ActiveGameObjectNode* node = head.prev; node != &head; node = node->prev)
+        if (accepts(*node->owner))
+            return node->owner;
+    return nullptr;
+}
+}  // namespace
+
+GameObject* FindActiveGameObjectWithTag(int tag)
+{
+    return FindOldestTagged([tag](GameObject& gameObject) { return gameObject.GetTag() == tag; });
+}
+
+Behaviour* FindMainCamera()
+{
+    Behaviour* camera = nullptr;
+    FindOldestTagged(
+        [&camera](GameObject& gameObject)
+        {
+            if (gameObject.GetTag() != kMainCameraTag)
+                return false;
+            auto* component =
+                static_cast<Behaviour*>(gameObject.QueryComponentExactClass(ClassID(Camera)));
+            if (component == nullptr || !component->GetEnabled())
+                return false;
+            camera = component;
+            return true;
+        });
+    return camera;
 }
 
 template <class TransferFunction>

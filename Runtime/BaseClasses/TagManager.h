@@ -98,3 +98,13 @@ private:
 };
 
 TagManager& GetTagManager();
+
+class Behaviour;
+class GameObject;
+
+// The oldest active game object with the tag, or null. Untagged game objects
+// (tag 0) are never found.
+GameObject* FindActiveGameObjectWithTag(int tag);
+// The enabled camera (a component of class exactly Camera) of the oldest active
+// game object tagged "MainCamera" that has one, or null.
+Behaviour* FindMainCamera();

@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
 #include "Runtime/BaseClasses/Tests/TestClasses.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -311,5 +314,81 @@ TEST_F(GlobalManagerLoading, PreloadRefusesAnObjectOfAnotherClass)
     EXPECT_EQ(PlayerPreloadGlobalManagers("mainData"),
               "Could..... not preload global game manager #1   i=1");
     EXPECT_EQ(GetManagerFromContext(kInputManagerSlot), nullptr);
+}
+
+// The context as it stands after a scene load: what it holds is destroyed at the end.
+class RebindTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetManagerContext().managerClassIDs[kRenderSettingsSlot] = kTestLevelManagerClassID;
+    }
+    void TearDown() override
+    {
+        for (int slot = 0; slot < kManagerSlotCount; ++slot)
+            DestroySingleObject(GetManagerFromContext(slot));
+        for (int instanceID : m_Extra)
+            DestroySingleObject(Object::IDToPointer(instanceID));
+        InitManagerContext();
+    }
+    Object* Extra(int classID, bool persistent = false)
+    {
+        Object* object = Create(classID);
+        object->SetIsPersistent(persistent);
+        m_Extra.push_back(object->GetInstanceID());
+        return object;
+    }
+
+    AwakeFromLoadQueue m_Queue{kMemTempAlloc};
+    std::vector<int> m_Extra;
+};
+
+TEST_F(RebindTest, MissingManagersAreCreatedFromCodeAndLoadedOnesAwakened)
+{
+    auto& loaded = NewTestObject<TestRecordingObject<kTestManagerClassID>>(kTestManagerClassID);
+    loaded.label = "scene manager";
+    m_Extra.push_back(loaded.GetInstanceID());
+    m_Queue.Add(loaded);
+    RebindManagerContext(m_Queue);
+
+    EXPECT_EQ(TakeSceneLog(), (std::vector<std::string>{"scene manager awake 3"}));
+    EXPECT_EQ(m_Queue.GetBucketSize(0), 0u);
+    for (int slot : {int(kInputManagerSlot), int(kTagManagerSlot), int(kTimeManagerSlot),
+                     int(kDelayedCallManagerSlot), int(kRenderSettingsSlot)})
+    {
+        Object* manager = GetManagerFromContext(slot);
+        ASSERT_NE(manager, nullptr) << slot;
+        EXPECT_EQ(manager->GetClassID(), GetManagerContext().managerClassIDs[slot]);
+    }
+    EXPECT_EQ(GetManagerFromContext(kPlayerSettingsSlot), nullptr);
+    EXPECT_EQ(GetManagerFromContext(kHaloManagerSlot), nullptr);
+
+    // Rebinding again keeps the managers it found.
+    Object* render = GetManagerFromContext(kRenderSettingsSlot);
+    RebindManagerContext(m_Queue);
+    EXPECT_EQ(GetManagerFromContext(kRenderSettingsSlot), render);
+}
+
+TEST_F(RebindTest, OfSeveralManagersTheChoiceDoesNotDependOnMemory)
+{
+    // Made at run time: the later one has the lower instance ID.
+    Object* first = Extra(ClassID(TimeManager));
+    Object* second = Extra(ClassID(TimeManager));
+    ASSERT_LT(second->GetInstanceID(), first->GetInstanceID());
+    TestLog::ExpectError("Multiple managers are loaded of type: TimeManager");
+    RebindManagerContext(m_Queue);
+    EXPECT_EQ(GetManagerFromContext(kTimeManagerSlot), second);
+
+    // One loaded from a file wins over those made at run time.
+    Object* fromFile = Extra(kTestLevelManagerClassID, true);
+    Extra(kTestLevelManagerClassID);
+    TestLog::ExpectError("Multiple managers are loaded of type: TimeManager");
+    TestLog::ExpectError("Multiple managers are loaded of type: TestLevelManager");
+    RebindManagerContext(m_Queue);
+    EXPECT_EQ(GetManagerFromContext(kRenderSettingsSlot), fromFile);
+    EXPECT_EQ(GetManagerFromContext(kTimeManagerSlot), second);
+    // The others stay alive, out of the context.
+    EXPECT_EQ(Object::IDToPointer(first->GetInstanceID()), first);
 }
 }  // namespace

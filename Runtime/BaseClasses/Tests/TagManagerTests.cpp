@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Tests/BehaviourTestClasses.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
+#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
@@ -259,5 +263,53 @@ TEST(TagManager, TheFirstLayoutStoresOneFieldPerLayer)
     EXPECT_STREQ(tags->GetLayerName(12), "Twelve");
     EXPECT_STREQ(tags->GetLayerName(30), "");
     EXPECT_EQ(tags->GetSortingLayerValueFromUniqueID(3), 1);
+}
+
+TEST(TagManager, TagSearchesFindTheOldestActiveMatch)
+{
+    GameObject& untagged = NewGameObject("untagged");
+    GameObject& player = NewGameObject("player");
+    GameObject& laterPlayer = NewGameObject("later player");
+    GameObject& inactivePlayer = NewGameObject("inactive player", false);
+    player.SetTag(kPlayerTag);
+    laterPlayer.SetTag(kPlayerTag);
+    inactivePlayer.SetTag(kPlayerTag);
+    EXPECT_EQ(FindActiveGameObjectWithTag(kPlayerTag), &player);
+    // Untagged game objects are kept apart and never searched.
+    EXPECT_EQ(FindActiveGameObjectWithTag(kUntagged), nullptr);
+    EXPECT_EQ(FindActiveGameObjectWithTag(kRespawnTag), nullptr);
+    player.SetActive(false);
+    EXPECT_EQ(FindActiveGameObjectWithTag(kPlayerTag), &laterPlayer);
+    laterPlayer.SetTag(kUntagged);
+    EXPECT_EQ(FindActiveGameObjectWithTag(kPlayerTag), nullptr);
+    for (GameObject* each : {&untagged, &player, &laterPlayer, &inactivePlayer})
+        DestroyTestHierarchy(*each);
+}
+
+TEST(TagManager, TheMainCameraIsTheOldestEnabledCameraTaggedSo)
+{
+    // The camera class is registered by a stand-in: in a child process.
+    EXPECT_EXIT(
+        {
+            RegisterCameraStandIn();
+            GameObject& disabledCamera = NewGameObject("disabled camera");
+            GameObject& notACamera = NewGameObject("behaviour");
+            GameObject& camera = NewGameObject("camera");
+            GameObject& laterCamera = NewGameObject("later camera");
+            for (GameObject* each : {&disabledCamera, &notACamera, &camera, &laterCamera})
+                each->SetTag(kMainCameraTag);
+            AddTestComponent<TestBehaviour>(disabledCamera, ClassID(Camera)).SetEnabled(false);
+            // Derives from Behaviour like a camera, but is not one.
+            AddTestComponent<TestBehaviour>(notACamera, kTestBehaviourClassID);
+            Component& main = AddTestComponent<TestBehaviour>(camera, ClassID(Camera));
+            Component& later = AddTestComponent<TestBehaviour>(laterCamera, ClassID(Camera));
+            bool ok = FindMainCamera() == &main;
+            camera.SetActive(false);
+            ok = ok && FindMainCamera() == &later;
+            laterCamera.SetTag(kUntagged);
+            ok = ok && FindMainCamera() == nullptr;
+            std::exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Tests/BehaviourTestClasses.h"
 #include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
 
 namespace
@@ -92,6 +93,7 @@ class ClassRegistryEnvironment : public ::testing::Environment
         RegisterClass(kTestDerivedClassID, &RegisterTestDerived, nullptr, nullptr, nullptr);
         RegisterClass(kTestBaseClassID, &RegisterTestBase, nullptr, nullptr, nullptr);
         RegisterSceneTestClasses();
+        RegisterBehaviourTestClasses();
         RegisterAllClasses();
         InitializeAllClasses();
         CreateMessageHandler();

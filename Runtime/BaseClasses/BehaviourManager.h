@@ -1,0 +1,123 @@
+#pragma once
+// The behaviour update lists: four managers of one kind that call Update,
+// FixedUpdate, LateUpdate and (later in the frame) Update again on the
+// behaviours registered with them. A behaviour joins with an execution-order
+// key; keys run in ascending order and, within a key, in the order of joining.
+// Behaviours may join, leave, be enabled, disabled or destroyed from inside the
+// calls a pass makes.
+
+#include <map>
+
+#include "Runtime/Utilities/STLAllocator.h"
+
+class Behaviour;
+
+// A behaviour's membership of one list: linked into at most one list at a time,
+// both links null while in none.
+struct BehaviourListNode
+{
+    explicit BehaviourListNode(Behaviour* owner) : prev(nullptr), next(nullptr), owner(owner) {}
+    BehaviourListNode(const BehaviourListNode&) = delete;
+    BehaviourListNode& operator=(const BehaviourListNode&) = delete;
+    ~BehaviourListNode() { Unlink(); }
+
+    bool IsInList() const { return next != nullptr; }
+    // Links this node just before another (at the end of the list whose head that is).
+    void InsertBefore(BehaviourListNode& other);
+    void Unlink();
+    // Makes this node the head of an empty list.
+    void MakeEmptyHead() { prev = next = this; }
+    // Moves the nodes of the list headed by source, in order, to the end of the
+    // list headed by this node.
+    void SpliceBack(BehaviourListNode& source);
+
+    BehaviourListNode* prev;
+    BehaviourListNode* next;
+    Behaviour* owner;  // null in a list's head
+};
+
+// A circular doubly linked list of nodes it does not own, around a head node.
+class BehaviourList
+{
+public:
+    BehaviourList();
+    BehaviourList(const BehaviourList&) = delete;
+    BehaviourList& operator=(const BehaviourList&) = delete;
+    ~BehaviourList();
+
+    bool empty() const { return m_Head->next == m_Head; }
+    BehaviourListNode& head() { return *m_Head; }
+
+private:
+    BehaviourListNode* m_Head;  // allocated apart from the list
+};
+
+class BaseBehaviourManager
+{
+public:
+    BaseBehaviourManager() = default;
+    BaseBehaviourManager(const BaseBehaviourManager&) = delete;
+    BaseBehaviourManager& operator=(const BaseBehaviourManager&) = delete;
+    virtual ~BaseBehaviourManager();
+
+    // One pass over the behaviours.
+    virtual void Update() = 0;
+
+    // Unlinks the node from any list and appends it to the pending list of the
+    // key; it is first called in the next pass.
+    void AddBehaviour(BehaviourListNode& node, int executionOrder);
+    void RemoveBehaviour(BehaviourListNode& node);
+    // Moves every key's pending behaviours, in order, to the end of its active list.
+    void IntegrateLists();
+
+protected:
+    // The pass with the given operation of Behaviour.
+    void CommonUpdate(void (Behaviour::*call)());
+
+private:
+    struct Lists
+    {
+        BehaviourList* active;
+        BehaviourList* pending;
+    };
+    using ListMap = std::map<int, Lists, std::less<int>,
+                             stl_allocator<std::pair<const int, Lists>, kMemBaseObject>>;
+
+    ListMap m_Lists;
+};
+
+// Calls Behaviour::Update.
+class BehaviourManager final : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// Calls Behaviour::FixedUpdate.
+class FixedBehaviourManager final : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// Calls Behaviour::LateUpdate.
+class LateBehaviourManager final : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// Calls Behaviour::Update, later in the frame than BehaviourManager.
+class UpdateManager final : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// Made by the Behaviour class's initialisation, deleted by its cleanup.
+void CreateBehaviourManagers();
+void DestroyBehaviourManagers();
+BehaviourManager& GetBehaviourManager();
+FixedBehaviourManager& GetFixedBehaviourManager();
+LateBehaviourManager& GetLateBehaviourManager();
+UpdateManager& GetUpdateManager();

@@ -1,0 +1,77 @@
+#include "Runtime/BaseClasses/Tests/BehaviourTestClasses.h"
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+
+namespace
+{
+std::vector<std::string> s_Log;
+
+class TestCameraStandIn : public TestBehaviour
+{
+public:
+    using TestBehaviour::TestBehaviour;
+    int GetClassIDVirtual() const override { return ClassID(Camera); }
+};
+
+Object* ProduceTestBehaviour(MemLabelIdentifier label, ObjectCreationMode mode)
+{
+    return ClassRegistrationDetail::ProduceObject<TestBehaviour>(label, mode);
+}
+
+Object* ProduceCameraStandIn(MemLabelIdentifier label, ObjectCreationMode mode)
+{
+    return ClassRegistrationDetail::ProduceObject<TestCameraStandIn>(label, mode);
+}
+
+void RegisterTestBehaviour()
+{
+    if (Object::FindClassInfo(ClassID(Behaviour)) == nullptr)
+        Behaviour::RegisterClassInfo();
+    RegisterClassInfo(kTestBehaviourClassID, ClassID(Behaviour), "TestBehaviour",
+                      sizeof(TestBehaviour), &ProduceTestBehaviour, false, false);
+}
+}  // namespace
+
+void RegisterCameraStandIn()
+{
+    if (Object::FindClassInfo(ClassID(Camera)) != nullptr)
+        return;
+    RegisterClassInfo(ClassID(Camera), ClassID(Behaviour), "Camera", sizeof(TestCameraStandIn),
+                      &ProduceCameraStandIn, false, false);
+    InitializeAllClasses();
+}
+
+void TestBehaviour::AddToManager()
+{
+    ++adds;
+    GetBehaviourManager().AddBehaviour(m_UpdateNode, executionOrder);
+    GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, executionOrder);
+    GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, executionOrder);
+}
+
+void TestBehaviour::RemoveFromManager()
+{
+    ++removes;
+    GetBehaviourManager().RemoveBehaviour(m_UpdateNode);
+    GetFixedBehaviourManager().RemoveBehaviour(m_FixedUpdateNode);
+    GetLateBehaviourManager().RemoveBehaviour(m_LateUpdateNode);
+}
+
+void TestBehaviour::Called(const std::string& call)
+{
+    s_Log.push_back(label + " " + call);
+    if (onCall)
+        onCall(*this, call);
+}
+
+std::vector<std::string> TakeBehaviourLog()
+{
+    std::vector<std::string> taken;
+    taken.swap(s_Log);
+    return taken;
+}
+
+void RegisterBehaviourTestClasses()
+{
+    RegisterClass(kTestBehaviourClassID, &RegisterTestBehaviour, nullptr, nullptr, nullptr);
+}
