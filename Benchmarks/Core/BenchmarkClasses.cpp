@@ -1,5 +1,7 @@
 #include "Benchmarks/Core/BenchmarkClasses.h"
 
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
@@ -21,6 +23,31 @@ protected:
     ~BenchmarkListener() override = default;
 };
 
+class BenchmarkBehaviour : public Behaviour
+{
+public:
+    explicit BenchmarkBehaviour(MemLabelIdentifier label, ObjectCreationMode mode)
+        : Behaviour(label, mode)
+    {
+    }
+    int GetClassIDVirtual() const override { return kBenchmarkBehaviourClassID; }
+    void Update() override { ++BehaviourUpdateCount(); }
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+    BehaviourListNode updateNode{this};
+
+protected:
+    ~BenchmarkBehaviour() override = default;
+};
+
+void RegisterBenchmarkBehaviour()
+{
+    RegisterClassInfo(kBenchmarkBehaviourClassID, ClassID(Behaviour), "BenchmarkBehaviour",
+                      sizeof(BenchmarkBehaviour),
+                      &ClassRegistrationDetail::ProduceObject<BenchmarkBehaviour>, false, false);
+}
+
 void CountTransformChanged(Object*, int, MessageData&)
 {
     ++TransformChangedCount();
@@ -40,6 +67,17 @@ void InitializeBenchmarkListener()
 }
 }  // namespace
 
+BehaviourListNode& BenchmarkBehaviourUpdateNode(Behaviour& behaviour)
+{
+    return static_cast<BenchmarkBehaviour&>(behaviour).updateNode;
+}
+
+int64_t& BehaviourUpdateCount()
+{
+    static int64_t count = 0;
+    return count;
+}
+
 int& TransformChangedCount()
 {
     static int count = 0;
@@ -52,6 +90,8 @@ void EnsureClassesRegistered()
     {
         RegisterClass(kBenchmarkListenerClassID, &RegisterBenchmarkListener,
                       &InitializeBenchmarkListener, nullptr, nullptr);
+        RegisterClass(kBenchmarkBehaviourClassID, &RegisterBenchmarkBehaviour, nullptr, nullptr,
+                      nullptr);
         RegisterAllClasses();
         InitializeAllClasses();
         CreateMessageHandler();

@@ -4,6 +4,8 @@
 // managers' classes found and the message handlers resolved. Benchmark classes
 // register before that.
 
+#include <cstdint>
+
 void EnsureClassesRegistered();
 
 // A component that counts the "OnTransformChanged" messages it receives.
@@ -12,3 +14,13 @@ enum
     kBenchmarkListenerClassID = 290
 };
 int& TransformChangedCount();
+
+// A behaviour whose Update counts its calls; it joins no list by itself.
+enum
+{
+    kBenchmarkBehaviourClassID = 291
+};
+class Behaviour;
+struct BehaviourListNode;
+BehaviourListNode& BenchmarkBehaviourUpdateNode(Behaviour& behaviour);
+int64_t& BehaviourUpdateCount();

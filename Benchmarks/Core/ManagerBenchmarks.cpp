@@ -1,15 +1,21 @@
 // Delayed calls: 10^4 calls with delays spread over one second, scheduled and
 // then drained by update passes 1/60 s apart, beside a std::priority_queue
 // ordered by due time and order of addition doing the same work.
+// Behaviour update lists: one Update pass over 10^4 behaviours under 8
+// execution-order keys, beside a loop of virtual calls over a vector of the
+// same behaviours sorted by key.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <queue>
 #include <random>
 #include <vector>
 
 #include "Benchmarks/Core/BenchmarkClasses.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/TimeManager.h"
@@ -118,6 +124,52 @@ void BM_PriorityQueue(benchmark::State& state)
     state.SetItemsProcessed(ran);
 }
 
+constexpr int kBehaviourCount = 10000;
+
+// Behaviours under keys 0..7 in a scattered order of joining.
+std::vector<std::pair<int, Behaviour*>>& Behaviours()
+{
+    static std::vector<std::pair<int, Behaviour*>> behaviours = []
+    {
+        EnsureClassesRegistered();
+        std::vector<std::pair<int, Behaviour*>> made;
+        std::mt19937 random(11);
+        for (int i = 0; i < kBehaviourCount; ++i)
+            made.emplace_back(int(random() % 8), static_cast<Behaviour*>(CreateObjectFromClassID(
+                                                     kBenchmarkBehaviourClassID, 0, kMemBaseObject,
+                                                     kCreateObjectDefault)));
+        return made;
+    }();
+    return behaviours;
+}
+
+void BM_BehaviourManagerPass(benchmark::State& state)
+{
+    BehaviourManager manager;
+    for (auto& [order, behaviour] : Behaviours())
+        manager.AddBehaviour(BenchmarkBehaviourUpdateNode(*behaviour), order);
+    for (auto _ : state)
+        manager.Update();
+    for (auto& [order, behaviour] : Behaviours())
+        manager.RemoveBehaviour(BenchmarkBehaviourUpdateNode(*behaviour));
+    benchmark::DoNotOptimize(BehaviourUpdateCount());
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBehaviourCount);
+}
+
+void BM_SortedVectorOfVirtualCalls(benchmark::State& state)
+{
+    std::vector<std::pair<int, Behaviour*>> sorted = Behaviours();
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto _ : state)
+        for (auto& [order, behaviour] : sorted)
+            behaviour->Update();
+    benchmark::DoNotOptimize(BehaviourUpdateCount());
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBehaviourCount);
+}
+
 BENCHMARK(BM_DelayedCallManager)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PriorityQueue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BehaviourManagerPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SortedVectorOfVirtualCalls)->Unit(benchmark::kMicrosecond);
 }  // namespace

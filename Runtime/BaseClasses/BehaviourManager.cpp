@@ -133,6 +133,8 @@ UpdateManager* s_UpdateManager = nullptr;
 
 void CreateBehaviourManagers()
 {
+    if (s_BehaviourManager != nullptr)
+        return;
     s_BehaviourManager = TAVIX_NEW(BehaviourManager, kMemBaseObject)();
     s_FixedBehaviourManager = TAVIX_NEW(FixedBehaviourManager, kMemBaseObject)();
     s_LateBehaviourManager = TAVIX_NEW(LateBehaviourManager, kMemBaseObject)();

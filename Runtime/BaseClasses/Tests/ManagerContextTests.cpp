@@ -326,9 +326,10 @@ protected:
     }
     void TearDown() override
     {
-        for (int slot = 0; slot < kManagerSlotCount; ++slot)
-            DestroySingleObject(GetManagerFromContext(slot));
-        for (int instanceID : m_Extra)
+        // Every manager the test made or the rebinding created, in the context or not.
+        dynamic_array<int> managers;
+        Object::FindAllDerivedObjectIDs(ClassID(GameManager), &managers, false);
+        for (int instanceID : managers)
             DestroySingleObject(Object::IDToPointer(instanceID));
         InitManagerContext();
     }
@@ -336,19 +337,16 @@ protected:
     {
         Object* object = Create(classID);
         object->SetIsPersistent(persistent);
-        m_Extra.push_back(object->GetInstanceID());
         return object;
     }
 
     AwakeFromLoadQueue m_Queue{kMemTempAlloc};
-    std::vector<int> m_Extra;
 };
 
 TEST_F(RebindTest, MissingManagersAreCreatedFromCodeAndLoadedOnesAwakened)
 {
     auto& loaded = NewTestObject<TestRecordingObject<kTestManagerClassID>>(kTestManagerClassID);
     loaded.label = "scene manager";
-    m_Extra.push_back(loaded.GetInstanceID());
     m_Queue.Add(loaded);
     RebindManagerContext(m_Queue);
 
