@@ -129,6 +129,13 @@ BehaviourManager* s_BehaviourManager = nullptr;
 FixedBehaviourManager* s_FixedBehaviourManager = nullptr;
 LateBehaviourManager* s_LateBehaviourManager = nullptr;
 UpdateManager* s_UpdateManager = nullptr;
+
+template <class Manager>
+void DeleteManager(Manager*& manager)
+{
+    TAVIX_DELETE(manager, kMemBaseObject);
+    manager = nullptr;
+}
 }  // namespace
 
 void CreateBehaviourManagers()
@@ -143,14 +150,10 @@ void CreateBehaviourManagers()
 
 void DestroyBehaviourManagers()
 {
-    TAVIX_DELETE(s_BehaviourManager, kMemBaseObject);
-    TAVIX_DELETE(s_FixedBehaviourManager, kMemBaseObject);
-    TAVIX_DELETE(s_LateBehaviourManager, kMemBaseObject);
-    TAVIX_DELETE(s_UpdateManager, kMemBaseObject);
-    s_BehaviourManager = nullptr;
-    s_FixedBehaviourManager = nullptr;
-    s_LateBehaviourManager = nullptr;
-    s_UpdateManager = nullptr;
+    DeleteManager(s_BehaviourManager);
+    DeleteManager(s_FixedBehaviourManager);
+    DeleteManager(s_LateBehaviourManager);
+    DeleteManager(s_UpdateManager);
 }
 
 BehaviourManager& GetBehaviourManager()
