@@ -18,7 +18,7 @@ int& TransformChangedCount();
 // A behaviour whose Update counts its calls; it joins no list by itself.
 enum
 {
-    kBenchmarkBehaviourClassID = 291
+    kBenchmarkBehaviourClassID = 292
 };
 class Behaviour;
 struct BehaviourListNode;

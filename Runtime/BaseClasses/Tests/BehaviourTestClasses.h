@@ -2,7 +2,7 @@
 // Behaviours for the update-list tests, registered with the other test classes:
 //
 //   Behaviour (8)
-//     TestBehaviour (291): joins the Update, FixedUpdate and LateUpdate lists
+//     TestBehaviour (292): joins the Update, FixedUpdate and LateUpdate lists
 //       with its execution order and logs every call
 //     Camera (20): a TestBehaviour standing in for the camera class while its
 //       code does not exist; other tests take class 20 as one not registered,
@@ -17,7 +17,7 @@
 
 enum
 {
-    kTestBehaviourClassID = 291,
+    kTestBehaviourClassID = 292,
 };
 
 class TestBehaviour : public Behaviour
