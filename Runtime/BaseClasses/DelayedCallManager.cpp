@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/TimeManager.h"
 
@@ -11,6 +12,21 @@ TAVIX_IMPLEMENT_CLASS(DelayedCallManager);
 DelayedCallManager& GetDelayedCallManager()
 {
     return *static_cast<DelayedCallManager*>(GetManagerFromContext(kDelayedCallManagerSlot));
+}
+
+namespace
+{
+void DestroyObjectImmediateCallback(Object* object, void*)
+{
+    DestroyObjectImmediate(object);
+}
+}  // namespace
+
+void DestroyObjectDelayed(Object* object, float delay)
+{
+    GetDelayedCallManager().CallDelayed(
+        &DestroyObjectImmediateCallback, object, nullptr, nullptr,
+        kDelayedCallFixedStep | kDelayedCallUpdate | kDelayedCallAtCleanup, delay, 0);
 }
 
 DelayedCallManager::DelayedCallManager(MemLabelIdentifier label, ObjectCreationMode mode)

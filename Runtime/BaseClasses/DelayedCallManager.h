@@ -91,3 +91,7 @@ private:
 };
 
 DelayedCallManager& GetDelayedCallManager();
+
+// Destroys the object at once (DestroyObjectImmediate) after delay seconds, in
+// a fixed-step or update pass, or when the manager is cleared before then.
+void DestroyObjectDelayed(Object* object, float delay);

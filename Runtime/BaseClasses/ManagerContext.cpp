@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -280,8 +281,6 @@ void DestroyLevelManagers()
 {
     dynamic_array<int> instanceIDs(kMemTempAlloc);
     CollectLevelManagerIDs(instanceIDs);
-    // Managers are neither game objects nor components: destroying one at once
-    // is destroying the single object, which also empties its slot.
     for (int instanceID : instanceIDs)
-        DestroySingleObject(Object::IDToPointer(instanceID));
+        DestroyObjectImmediate(Object::IDToPointer(instanceID));
 }

@@ -318,4 +318,29 @@ TEST_F(DelayedCallTest, StoresNothingOfItsOwn)
     EXPECT_STREQ(tree.GetFieldName(0), "Base");
     EXPECT_STREQ(tree.GetTypeName(0), "DelayedCallManager");
 }
+
+TEST_F(DelayedCallTest, DelayedDestructionWaitsForItsTimeOrTheClearing)
+{
+    Object* soon =
+        CreateObjectFromClassID(kTestBaseClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    Object* late =
+        CreateObjectFromClassID(kTestBaseClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    Object* already =
+        CreateObjectFromClassID(kTestBaseClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    const int soonID = soon->GetInstanceID(), lateID = late->GetInstanceID(),
+              alreadyID = already->GetInstanceID();
+    DestroyObjectDelayed(soon, 0.1f);
+    DestroyObjectDelayed(late, 100.0f);
+    DestroyObjectDelayed(already, -1.0f);
+    DestroyObjectDelayed(nullptr, 0.0f);
+    Frame();  // frame time 0: only the call due already
+    EXPECT_EQ(Object::IDToPointer(alreadyID), nullptr);
+    EXPECT_EQ(Object::IDToPointer(soonID), soon);
+    for (int i = 0; i < 4; ++i)
+        Frame();  // frame time 0.17
+    EXPECT_EQ(Object::IDToPointer(soonID), nullptr);
+    EXPECT_EQ(Object::IDToPointer(lateID), late);
+    m_Calls->ClearAll();
+    EXPECT_EQ(Object::IDToPointer(lateID), nullptr);
+}
 }  // namespace
