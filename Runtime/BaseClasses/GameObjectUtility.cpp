@@ -475,3 +475,21 @@ EngineString FormatSceneHierarchyPath(const Object* object)
         return path;
     return "Scene hierarchy path \"" + path + "\"";
 }
+
+void SendMessageToEveryActiveGameObject(const MessageIdentifier& message, MessageData& data)
+{
+    dynamic_array<Object*, alignof(Object*)> gameObjects(kMemTempAlloc);
+    Object::FindAllDerivedObjects(ClassID(GameObject), &gameObjects, true);
+    dynamic_array<int, alignof(int)> activeIDs(kMemTempAlloc);
+    activeIDs.reserve(gameObjects.size());
+    for (Object* object : gameObjects)
+        if (static_cast<GameObject*>(object)->IsActive())
+            activeIDs.push_back(object->GetInstanceID());
+
+    for (int instanceID : activeIDs)
+    {
+        auto* gameObject = static_cast<GameObject*>(Object::IDToPointer(instanceID));
+        if (gameObject != nullptr && gameObject->IsActive())
+            gameObject->SendMessage(message, data);
+    }
+}

@@ -6,6 +6,8 @@
 
 class Component;
 class GameObject;
+struct MessageData;
+struct MessageIdentifier;
 
 // Creates a component of the class and attaches it, with no rule checks but
 // the single-Transform test: reset, attached, reset again (then from context),
@@ -62,3 +64,9 @@ EngineString GetObjectDescription(const Object* object);
 EngineString GetSceneHierarchyPath(const Object* object);
 // "Scene hierarchy path \"<path>\"", or empty when there is no path.
 EngineString FormatSceneHierarchyPath(const Object* object);
+
+// Sends the message to every game object active in the hierarchy, in ascending
+// instance-ID order. The set is taken first and each member is looked up again
+// before its turn: one destroyed or deactivated by an earlier receiver is
+// skipped, and one activated meanwhile is not reached.
+void SendMessageToEveryActiveGameObject(const MessageIdentifier& message, MessageData& data);

@@ -113,7 +113,7 @@ void InitializeTestComponent()
         &kOnTransformParentChanged, &kOnTransformChildrenChanged,
         &kOnDidAddComponent,        &kOnDidRemoveComponent,
         &kOnLayersChanged,          &kOnRectTransformDimensionsChange,
-        &kOnRectTransformRemoved,
+        &kOnRectTransformRemoved,   &kOnLevelWasLoaded,
     };
     for (const MessageIdentifier* message : messages)
         RegisterMessageHandler(kTestComponentClassID, *message, &RecordMessage,

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
 #include "Runtime/BaseClasses/Tests/TestClasses.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -112,6 +113,81 @@ TEST(CloneObject, ComponentCopyComesWithItsGameObjectAndIsPlaced)
     EXPECT_EQ(transform.GetPosition().z, 7);
     EXPECT_EQ(copy->target, prefab.outside);
     DestroyObjectImmediate(&gameObject);
+}
+
+void ExpectEqual(const Vector2f& actual, const Vector2f& expected)
+{
+    EXPECT_EQ(actual.x, expected.x);
+    EXPECT_EQ(actual.y, expected.y);
+}
+
+void ExpectEqual(const Rectf& actual, const Rectf& expected)
+{
+    EXPECT_EQ(actual.x, expected.x);
+    EXPECT_EQ(actual.y, expected.y);
+    EXPECT_EQ(actual.width, expected.width);
+    EXPECT_EQ(actual.height, expected.height);
+}
+
+TEST(CloneObject, RectTransformHierarchyKeepsItsRectanglesAndIsPlaced)
+{
+    GameObject& panel = NewGameObject("Panel", true, ClassID(RectTransform));
+    auto& root = static_cast<RectTransform&>(*panel.GetTransform());
+    root.SetAnchorMin(Vector2f(0.25f, 0));
+    root.SetAnchorMax(Vector2f(0.75f, 1));
+    root.SetPivot(Vector2f(0, 1));
+    root.SetSizeDelta(Vector2f(200, 50));
+    root.SetAnchoredPosition(Vector2f(10, 20));
+    GameObject& label = NewGameObject("Label", true, ClassID(RectTransform));
+    auto& child = static_cast<RectTransform&>(*label.GetTransform());
+    ASSERT_TRUE(child.SetParent(&root, kLocalPositionStays));
+    child.SetAnchorMin(Vector2f(0, 0));
+    child.SetAnchorMax(Vector2f(1, 1));
+    child.SetSizeDelta(Vector2f(0, 0));
+
+    const Quaternionf rotation = AxisAngle(Vector3f(0, 0, 1), 0.5f);
+    auto* copy = static_cast<GameObject*>(InstantiateObjectAt(panel, Vector3f(3, 4, 5), rotation));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->GetTransform()->GetClassID(), ClassID(RectTransform));
+    auto& rootCopy = static_cast<RectTransform&>(*copy->GetTransform());
+    ExpectEqual(rootCopy.GetAnchorMin(), Vector2f(0.25f, 0));
+    ExpectEqual(rootCopy.GetAnchorMax(), Vector2f(0.75f, 1));
+    ExpectEqual(rootCopy.GetPivot(), Vector2f(0, 1));
+    ExpectEqual(rootCopy.GetSizeDelta(), Vector2f(200, 50));
+    // Placed: the anchored position follows the new place and survives the awakening.
+    ExpectEqual(rootCopy.GetAnchoredPosition(), Vector2f(3, 4));
+    ExpectNear(rootCopy.GetPosition(), Vector3f(3, 4, 5));
+    EXPECT_NEAR(rootCopy.GetRotation().z, rotation.z, 1e-6f);
+    EXPECT_NEAR(rootCopy.GetRotation().w, rotation.w, 1e-6f);
+    ExpectEqual(rootCopy.GetRect(), Rectf(0, -50, 200, 50));
+
+    // The child stretches over the copy's rectangle.
+    ASSERT_EQ(rootCopy.GetChildrenCount(), 1);
+    ASSERT_EQ(rootCopy.GetChild(0).GetClassID(), ClassID(RectTransform));
+    auto& childCopy = static_cast<RectTransform&>(rootCopy.GetChild(0));
+    EXPECT_NE(&childCopy, &child);
+    ExpectEqual(childCopy.GetAnchorMax(), Vector2f(1, 1));
+    ExpectEqual(childCopy.GetSizeDelta(), Vector2f(0, 0));
+    ExpectEqual(childCopy.GetRect(), Rectf(-100, -25, 200, 50));
+    EXPECT_EQ(childCopy.GetLocalPosition().x, 100);
+    EXPECT_EQ(childCopy.GetLocalPosition().y, -25);
+
+    // The source keeps its place.
+    ExpectEqual(root.GetAnchoredPosition(), Vector2f(10, 20));
+    ExpectNear(root.GetPosition(), Vector3f(10, 20, 0));
+    DestroyObjectImmediate(copy);
+
+    // A child copied alone is placed even where its stale local position already is.
+    ASSERT_EQ(child.GetLocalPosition(), Vector3f(100, -25, 0));
+    auto* childAlone = static_cast<GameObject*>(
+        InstantiateObjectAt(label, Vector3f(100, -25, 0), Quaternionf(0, 0, 0, 1)));
+    ASSERT_NE(childAlone, nullptr);
+    auto& placed = static_cast<RectTransform&>(*childAlone->GetTransform());
+    EXPECT_EQ(placed.GetParent(), nullptr);
+    ExpectEqual(placed.GetAnchoredPosition(), Vector2f(100, -25));
+    ExpectNear(placed.GetPosition(), Vector3f(100, -25, 0));
+    DestroyObjectImmediate(childAlone);
+    DestroyObjectImmediate(&panel);
 }
 
 TEST(CloneObject, AnAssetIsCopiedAlone)
