@@ -1,12 +1,18 @@
 #include "Benchmarks/Core/BenchmarkClasses.h"
 
+#include <vector>
+
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 namespace
 {
@@ -48,6 +54,13 @@ void RegisterBenchmarkBehaviour()
                       &ClassRegistrationDetail::ProduceObject<BenchmarkBehaviour>, false, false);
 }
 
+void RegisterBenchmarkPart()
+{
+    RegisterClassInfo(kBenchmarkPartClassID, ClassID(Component), "BenchmarkPart",
+                      sizeof(BenchmarkPart), &ClassRegistrationDetail::ProduceObject<BenchmarkPart>,
+                      false, false);
+}
+
 void CountTransformChanged(Object*, int, MessageData&)
 {
     ++TransformChangedCount();
@@ -66,6 +79,45 @@ void InitializeBenchmarkListener()
                            kMessageParameterInt);
 }
 }  // namespace
+
+template <class TransferFunction>
+void BenchmarkPart::Transfer(TransferFunction& transfer)
+{
+    Component::Transfer(transfer);
+    transfer.Transfer(value, "value");
+    transfer.Transfer(member, "member");
+    transfer.Transfer(asset, "asset");
+}
+
+TAVIX_IMPLEMENT_TRANSFER(BenchmarkPart);
+
+Transform& NewBenchmarkTransform(Transform* parent)
+{
+    auto* gameObject = static_cast<GameObject*>(
+        CreateObjectFromClassID(ClassID(GameObject), 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->Reset();
+    gameObject->OnAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    gameObject->Activate();
+    auto* transform = static_cast<Transform*>(
+        AddComponentWithoutChecks(*gameObject, ClassID(Transform), nullptr));
+    if (parent != nullptr)
+        transform->SetParent(parent, kLocalPositionStays);
+    return *transform;
+}
+
+void DestroyBenchmarkHierarchy(Transform& root)
+{
+    root.GetGameObject().Deactivate(kWillDestroyGameObjectDeactivate);
+    std::vector<GameObject*> all;
+    ForEachGameObjectInHierarchy(root.GetGameObject(),
+                                 [&](GameObject& each) { all.push_back(&each); });
+    for (GameObject* gameObject : all)
+    {
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            DestroySingleObject(&gameObject->GetComponentAtIndex(i));
+        DestroySingleObject(gameObject);
+    }
+}
 
 BehaviourListNode& BenchmarkBehaviourUpdateNode(Behaviour& behaviour)
 {
@@ -92,6 +144,7 @@ void EnsureClassesRegistered()
                       &InitializeBenchmarkListener, nullptr, nullptr);
         RegisterClass(kBenchmarkBehaviourClassID, &RegisterBenchmarkBehaviour, nullptr, nullptr,
                       nullptr);
+        RegisterClass(kBenchmarkPartClassID, &RegisterBenchmarkPart, nullptr, nullptr, nullptr);
         RegisterAllClasses();
         InitializeAllClasses();
         CreateMessageHandler();

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "Runtime/BaseClasses/Component.h"
+
 void EnsureClassesRegistered();
 
 // A component that counts the "OnTransformChanged" messages it receives.
@@ -24,3 +26,33 @@ class Behaviour;
 struct BehaviourListNode;
 BehaviourListNode& BenchmarkBehaviourUpdateNode(Behaviour& behaviour);
 int64_t& BehaviourUpdateCount();
+
+// A component with a stored value, a reference to another member of its
+// hierarchy and one to an object outside it.
+enum
+{
+    kBenchmarkPartClassID = 293
+};
+class BenchmarkPart : public Component
+{
+public:
+    explicit BenchmarkPart(MemLabelIdentifier label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
+    int GetClassIDVirtual() const override { return kBenchmarkPartClassID; }
+    TAVIX_DECLARE_TRANSFER()
+
+    float value = 0.0f;
+    Component* member = nullptr;
+    Object* asset = nullptr;
+
+protected:
+    ~BenchmarkPart() override = default;
+};
+
+class Transform;
+// An active game object with a transform, as code creates one, under the parent.
+Transform& NewBenchmarkTransform(Transform* parent);
+// Destroys the hierarchy with its components, after deactivating it.
+void DestroyBenchmarkHierarchy(Transform& root);

@@ -34,35 +34,6 @@ Quaternionf SmallTurn(int i)
     return Quaternionf(0.0f, std::sin(angle), 0.0f, std::cos(angle));
 }
 
-// An active game object with a transform, as code creates one.
-Transform& NewTransform(Transform* parent)
-{
-    auto* gameObject = static_cast<GameObject*>(
-        CreateObjectFromClassID(ClassID(GameObject), 0, kMemBaseObject, kCreateObjectDefault));
-    gameObject->Reset();
-    gameObject->OnAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    gameObject->Activate();
-    auto* transform = static_cast<Transform*>(
-        AddComponentWithoutChecks(*gameObject, ClassID(Transform), nullptr));
-    if (parent != nullptr)
-        transform->SetParent(parent, kLocalPositionStays);
-    return *transform;
-}
-
-void DestroyHierarchy(Transform& root)
-{
-    root.GetGameObject().Deactivate(kWillDestroyGameObjectDeactivate);
-    std::vector<GameObject*> all;
-    ForEachGameObjectInHierarchy(root.GetGameObject(),
-                                 [&](GameObject& each) { all.push_back(&each); });
-    for (GameObject* gameObject : all)
-    {
-        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
-            DestroySingleObject(&gameObject->GetComponentAtIndex(i));
-        DestroySingleObject(gameObject);
-    }
-}
-
 // The plain scene graph: local TRS per node, parent index, locals built the
 // way glm users build them.
 struct GlmNode
@@ -109,14 +80,14 @@ struct DeepChain
         Transform* parent = nullptr;
         for (int i = 0; i < depth; ++i)
         {
-            Transform& t = NewTransform(parent);
+            Transform& t = NewBenchmarkTransform(parent);
             t.SetLocalTRS(Vector3f(1.0f, 0.5f, 0.0f), SmallTurn(i), Vector3f(1.0f, 1.0f, 1.0f));
             root = root != nullptr ? root : &t;
             leaf = &t;
             parent = &t;
         }
     }
-    ~DeepChain() { DestroyHierarchy(*root); }
+    ~DeepChain() { DestroyBenchmarkHierarchy(*root); }
     Transform* root = nullptr;
     Transform* leaf = nullptr;
 };
@@ -157,16 +128,16 @@ struct WideRoot
     WideRoot()
     {
         EnsureClassesRegistered();
-        root = &NewTransform(nullptr);
+        root = &NewBenchmarkTransform(nullptr);
         root->SetLocalTRS(Vector3f(3.0f, 0.0f, 0.0f), SmallTurn(5), Vector3f(2.0f, 2.0f, 2.0f));
         for (int i = 0; i < kWideChildren; ++i)
         {
-            Transform& t = NewTransform(root);
+            Transform& t = NewBenchmarkTransform(root);
             t.SetLocalTRS(Vector3f(1.0f, 0.5f, 0.0f), SmallTurn(i), Vector3f(1.0f, 1.0f, 1.0f));
             children.push_back(&t);
         }
     }
-    ~WideRoot() { DestroyHierarchy(*root); }
+    ~WideRoot() { DestroyBenchmarkHierarchy(*root); }
     Transform* root = nullptr;
     std::vector<Transform*> children;
 };
@@ -218,7 +189,7 @@ void BM_SetLocalPosition(benchmark::State& state)
     std::vector<Transform*> transforms;
     for (int i = 0; i < kPositionCount; ++i)
     {
-        Transform& t = NewTransform(nullptr);
+        Transform& t = NewBenchmarkTransform(nullptr);
         if (listening)
             AddComponentWithoutChecks(t.GetGameObject(), kBenchmarkListenerClassID, nullptr);
         transforms.push_back(&t);
@@ -235,7 +206,7 @@ void BM_SetLocalPosition(benchmark::State& state)
     state.counters["notified"] =
         static_cast<double>(TransformChangedCount()) / static_cast<double>(state.iterations());
     for (Transform* t : transforms)
-        DestroyHierarchy(*t);
+        DestroyBenchmarkHierarchy(*t);
 }
 
 struct GlmFlatTransform
