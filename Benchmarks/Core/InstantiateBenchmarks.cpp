@@ -34,6 +34,12 @@ int ParentIndex(int i)
     return (i - 1) / kBranching;
 }
 
+// The index of the part that part p of game object i refers to.
+int MemberPartIndex(int i, int p)
+{
+    return i == 0 ? 1 - p : ParentIndex(i) * kPartsPerGameObject + p;
+}
+
 struct EnginePrefab
 {
     EnginePrefab()
@@ -61,9 +67,7 @@ struct EnginePrefab
         }
         for (int i = 0; i < kGameObjectCount; ++i)
             for (int p = 0; p < kPartsPerGameObject; ++p)
-                parts[i * kPartsPerGameObject + p]->member =
-                    i == 0 ? parts[1 - p]
-                           : parts[ParentIndex(i) * kPartsPerGameObject + p];
+                parts[i * kPartsPerGameObject + p]->member = parts[MemberPartIndex(i, p)];
         root = transforms[0];
     }
     ~EnginePrefab()
@@ -149,8 +153,7 @@ std::unique_ptr<PlainNode> BuildPlainPrefab(const PlainAsset& asset)
     }
     for (int i = 0; i < kGameObjectCount; ++i)
         for (int p = 0; p < kPartsPerGameObject; ++p)
-            parts[i * kPartsPerGameObject + p]->member =
-                i == 0 ? parts[1 - p] : parts[ParentIndex(i) * kPartsPerGameObject + p];
+            parts[i * kPartsPerGameObject + p]->member = parts[MemberPartIndex(i, p)];
     return root;
 }
 

@@ -55,8 +55,8 @@ struct Scene
         GameObject& gameObject = NewGameObject(name, active);
         if (parent != nullptr)
         {
-            EXPECT_TRUE(gameObject.GetTransform()->SetParent(parent->GetTransform(),
-                                                             kLocalPositionStays));
+            EXPECT_TRUE(
+                gameObject.GetTransform()->SetParent(parent->GetTransform(), kLocalPositionStays));
         }
         AddTestComponent<TestComponent>(gameObject);
         return gameObject;
