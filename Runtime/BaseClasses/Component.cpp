@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -34,6 +35,11 @@ void Component::SetName(const char* name)
 {
     if (m_GameObject != nullptr)
         m_GameObject->SetName(name);
+}
+
+void Component::MarkReferencedGameObject(GenericSlowGarbageCollector& collector) const
+{
+    collector.MarkObject(m_GameObject != nullptr ? m_GameObject->GetInstanceID() : 0);
 }
 
 void Component::SendMessage(const MessageIdentifier& message, MessageData& data)

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 
 class GameObject;
+class GenericSlowGarbageCollector;
 struct MessageIdentifier;
 struct MessageData;
 
@@ -48,6 +49,9 @@ public:
     GameObject& GetGameObject() const { return *m_GameObject; }
     // For code that builds a game object's list itself (cloning); nothing else.
     void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }
+
+    // The unused-asset scan: marks the game object as reached.
+    void MarkReferencedGameObject(GenericSlowGarbageCollector& collector) const;
 
     // GameObject::SendMessage on the game object; nothing while detached.
     void SendMessage(const MessageIdentifier& message, MessageData& data);

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GameCode/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -98,6 +99,12 @@ void GameObject::SetHideFlags(int flags)
 }
 
 // Component list queries
+
+void GameObject::MarkReferencedComponents(GenericSlowGarbageCollector& collector) const
+{
+    for (const ComponentPair& each : m_Component)
+        collector.MarkObject(each.component->GetInstanceID());
+}
 
 int GameObject::GetComponentIndex(const Component* component) const
 {

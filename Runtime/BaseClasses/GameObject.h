@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 
 class AwakeFromLoadQueue;
+class GenericSlowGarbageCollector;
 class Transform;
 
 // One entry of a game object's component list. The class ID is kept in the
@@ -84,6 +85,8 @@ public:
     ComponentContainer& GetComponentContainerInternal() { return m_Component; }
 
     int GetComponentIndex(const Component* component) const;  // -1 when absent
+    // The unused-asset scan: marks every component as reached.
+    void MarkReferencedComponents(GenericSlowGarbageCollector& collector) const;
     Component* QueryComponentExactClass(int classID) const;
     Component* QueryComponentDerivedFrom(int classID) const;
     // The first component of class Transform or RectTransform, or null.

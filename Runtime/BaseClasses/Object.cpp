@@ -122,6 +122,11 @@ void Object::SetCachedClassID(Object* object)
     object->m_CachedClassID = static_cast<uint32_t>(object->GetClassIDVirtual());
 }
 
+int Object::GetLoadedObjectCount()
+{
+    return static_cast<int>(s_IDToPointer->size());
+}
+
 void Object::LockObjectMap()
 {
     s_ObjectMapLock.Lock();

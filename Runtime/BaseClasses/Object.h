@@ -143,6 +143,8 @@ public:
     static void UnlockObjectMap();
     // Main thread: the live object under the ID, or null; never loads.
     static Object* IDToPointer(int instanceID);
+    // The number of objects in the map.
+    static int GetLoadedObjectCount();
     static void SkipReservedRuntimeIDs();
 
     // Events, main thread only.

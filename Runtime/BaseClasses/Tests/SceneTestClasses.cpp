@@ -43,7 +43,7 @@ void RegisterEngineStandIns()
     RegisterStandIn(ClassID(Canvas), &Produce<StandInComponent<ClassID(Canvas)>>);
     RegisterStandIn(ClassID(TerrainData), &Produce<TestRecordingObject<ClassID(TerrainData)>>);
     // The component rule tests.
-    RegisterStandIn(ClassID(MeshRenderer), &Produce<StandInComponent<ClassID(MeshRenderer)>>);
+    RegisterStandIn(ClassID(MeshRenderer), &Produce<TestMeshRenderer>);
     RegisterStandIn(ClassID(SkinnedMeshRenderer),
                     &Produce<StandInComponent<ClassID(SkinnedMeshRenderer)>>);
     RegisterStandIn(ClassID(SpriteRenderer), &Produce<StandInComponent<ClassID(SpriteRenderer)>>);
@@ -57,6 +57,11 @@ void RegisterEngineStandIns()
     RegisterStandIn(ClassID(HingeJoint), &Produce<StandInComponent<ClassID(HingeJoint)>>);
     RegisterStandIn(ClassID(BoxCollider), &Produce<StandInComponent<ClassID(BoxCollider)>>);
     RegisterStandIn(ClassID(AreaEffector2D), &Produce<StandInComponent<ClassID(AreaEffector2D)>>);
+    // The unused-asset tests.
+    RegisterStandIn(ClassID(Material), &Produce<TestAssetOf<ClassID(Material)>>);
+    RegisterStandIn(ClassID(Texture2D), &Produce<TestAssetOf<ClassID(Texture2D)>>);
+    RegisterStandIn(ClassID(Mesh), &Produce<TestAssetOf<ClassID(Mesh)>>);
+    RegisterStandIn(ClassID(AssetBundle), &Produce<TestAssetOf<ClassID(AssetBundle)>>);
 }
 
 void RegisterTestComponent()
@@ -140,6 +145,27 @@ void TestLinkComponent::Transfer(TransferFunction& transfer)
 }
 
 TAVIX_IMPLEMENT_TRANSFER(TestLinkComponent);
+
+template <class TransferFunction>
+void TestMeshRenderer::Transfer(TransferFunction& transfer)
+{
+    Component::Transfer(transfer);
+    transfer.Transfer(m_Materials, "m_Materials");
+}
+
+TAVIX_IMPLEMENT_TRANSFER(TestMeshRenderer);
+
+template <class TransferFunction>
+void TestAsset::Transfer(TransferFunction& transfer)
+{
+    NamedObject::Transfer(transfer);
+    transfer.Transfer(references, "m_References");
+    if constexpr (TransferFunction::IsRemapping())
+        if (onVisit)
+            onVisit(*this);
+}
+
+TAVIX_IMPLEMENT_TRANSFER(TestAsset);
 
 std::vector<std::string>& SceneLog()
 {

@@ -15,7 +15,8 @@
 // MonoBehaviour, TerrainData, Canvas) and the component rule tests name (renderers,
 // mesh filter, text mesh, cloth, light, audio, joints, colliders, effectors) get stand-in records, as in their rows of
 // ClassIDTable.def, while their code does not exist; the stand-in objects record
-// like TestComponent.
+// like TestComponent. The unused-asset tests' classes (material, texture, mesh,
+// asset bundle) stand in as TestAsset, the mesh renderer as TestMeshRenderer.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 
@@ -107,6 +109,36 @@ class StandInComponent : public TestComponent
 {
 public:
     using TestComponent::TestComponent;
+    int GetClassIDVirtual() const override { return ID; }
+};
+
+// The mesh renderer's stand-in: its list of materials is stored state.
+class TestMeshRenderer : public StandInComponent<ClassID(MeshRenderer)>
+{
+public:
+    using StandInComponent::StandInComponent;
+    TAVIX_DECLARE_TRANSFER()
+
+    std::vector<Object*> m_Materials;
+};
+
+// An asset standing in for a class of a later subsystem, with stored references.
+class TestAsset : public NamedObject
+{
+public:
+    using NamedObject::NamedObject;
+    TAVIX_DECLARE_TRANSFER()
+
+    std::vector<Object*> references;
+    // Runs whenever a reference-visiting transfer walks the asset.
+    std::function<void(TestAsset&)> onVisit;
+};
+
+template <int ID>
+class TestAssetOf : public TestAsset
+{
+public:
+    using TestAsset::TestAsset;
     int GetClassIDVirtual() const override { return ID; }
 };
 
