@@ -88,7 +88,6 @@ void BM_InstantiateHierarchy(benchmark::State& state)
     for (auto _ : state)
     {
         Object* copy = InstantiateObject(source);
-        benchmark::DoNotOptimize(copy);
         state.PauseTiming();
         DestroyObjectImmediate(copy);
         state.ResumeTiming();
