@@ -74,7 +74,7 @@ using ObjectMapping = DenseHashMap<int32_t, int, DenseHashInt32>;
 struct GarbageCollectorState
 {
     explicit GarbageCollectorState(int objectCount)
-        : entries(kMemTempAlloc), roots(kMemDynamicArray), objectCountAtStart(objectCount)
+        : entries(kMemGarbageCollector), roots(kMemDynamicArray), objectCountAtStart(objectCount)
     {
     }
 
@@ -89,8 +89,18 @@ struct GarbageCollectorState
 
 namespace
 {
-// Sets the marked bit of the unmarked entry of the ID and, unless its
-// references are never followed, appends its index to the list.
+// Sets the entry's marked bit and, unless its references are never followed,
+// appends its index to the list.
+void MarkEntry(GarbageCollectorState& state, int index, dynamic_array<int>& list)
+{
+    UnloadEntry& entry = state.entries[index];
+    entry.word |= kEntryMarked;
+    if (!ReferencesAreNeverFollowed(entry.GetClassID()))
+        list.push_back(index);
+}
+
+// Marks the entry of the ID into the list; ID 0, IDs outside the mapping and
+// marked entries are passed over.
 void MarkInto(GarbageCollectorState& state, int instanceID, dynamic_array<int>& list)
 {
     if (instanceID == 0)
@@ -98,13 +108,8 @@ void MarkInto(GarbageCollectorState& state, int instanceID, dynamic_array<int>& 
     auto found = state.objectMapping->Find(instanceID);
     if (found == state.objectMapping->end())
         return;
-    const int index = found->second;
-    UnloadEntry& entry = state.entries[index];
-    if ((entry.word & kEntryMarked) != 0)
-        return;
-    entry.word |= kEntryMarked;
-    if (!ReferencesAreNeverFollowed(entry.GetClassID()))
-        list.push_back(index);
+    if ((state.entries[found->second].word & kEntryMarked) == 0)
+        MarkEntry(state, found->second, list);
 }
 
 void MarkRoot(GarbageCollectorState& state, int instanceID)
@@ -114,7 +119,7 @@ void MarkRoot(GarbageCollectorState& state, int instanceID)
 
 void FindLiveObjects(GarbageCollectorState& state)
 {
-    dynamic_array<Object*> objects(kMemTempAlloc);
+    dynamic_array<Object*> objects(kMemGarbageCollector);
     objects.reserve(state.objectCountAtStart);
     Object::FindAllDerivedObjects(ClassID(Object), &objects, false);
 
@@ -151,11 +156,7 @@ void FindLiveObjects(GarbageCollectorState& state)
                 root |= IsDerivedFromClassID(classID, ClassID(Component));
         }
         if (root)
-        {
-            entry.word |= kEntryMarked;
-            if (!ReferencesAreNeverFollowed(classID))
-                state.roots.push_back(static_cast<int>(i));
-        }
+            MarkEntry(state, static_cast<int>(i), state.roots);
         ++i;
     }
 }
@@ -332,7 +333,7 @@ void UnloadUnusedAssets(bool includeScripts)
     FindLiveObjects(state);
     const uint64_t found = HostGetTicks();
 
-    ObjectMapping mapping(state.entries.size() * 2, kMemTempAlloc);
+    ObjectMapping mapping(state.entries.size() * 2, kMemGarbageCollector);
     CreateObjectMapping(state, mapping);
     const uint64_t mapped = HostGetTicks();
 
