@@ -29,7 +29,8 @@ int SilentConsole(ConsoleKind, const char*, va_list)
 
 Object* NewAsset()
 {
-    return CreateObjectFromClassID(ClassID(EditorExtension), 0, kMemBaseObject, kCreateObjectDefault);
+    return CreateObjectFromClassID(ClassID(EditorExtension), 0, kMemBaseObject,
+                                   kCreateObjectDefault);
 }
 
 void BM_UnloadUnusedAssets(benchmark::State& state)
@@ -42,7 +43,8 @@ void BM_UnloadUnusedAssets(benchmark::State& state)
     std::vector<Object*> parts(kKeptCount);
     for (Object*& part : parts)
     {
-        part = CreateObjectFromClassID(kBenchmarkPartClassID, 0, kMemBaseObject, kCreateObjectDefault);
+        part =
+            CreateObjectFromClassID(kBenchmarkPartClassID, 0, kMemBaseObject, kCreateObjectDefault);
         static_cast<BenchmarkPart*>(part)->asset = NewAsset();
     }
     for (auto _ : state)

@@ -39,23 +39,23 @@ bool ReferencesAreNeverFollowed(int classID)
 {
     switch (classID)
     {
-    case ClassID(Texture):
-    case ClassID(Texture2D):
-    case ClassID(Mesh):
-    case ClassID(TagManager):
-    case ClassID(RenderTexture):
-    case ClassID(Cubemap):
-    case ClassID(MonoScript):
-    case ClassID(Texture3D):
-    case ClassID(AssetBundle):
-    case ClassID(ResourceManager):
-    case ClassID(NetworkManager):
-    case ClassID(PreloadData):
-    case ClassID(WebCamTexture):
-    case ClassID(SparseTexture):
-        return true;
-    default:
-        return false;
+        case ClassID(Texture):
+        case ClassID(Texture2D):
+        case ClassID(Mesh):
+        case ClassID(TagManager):
+        case ClassID(RenderTexture):
+        case ClassID(Cubemap):
+        case ClassID(MonoScript):
+        case ClassID(Texture3D):
+        case ClassID(AssetBundle):
+        case ClassID(ResourceManager):
+        case ClassID(NetworkManager):
+        case ClassID(PreloadData):
+        case ClassID(WebCamTexture):
+        case ClassID(SparseTexture):
+            return true;
+        default:
+            return false;
     }
 }
 }  // namespace
@@ -184,42 +184,43 @@ void ProcessEntry(GenericSlowGarbageCollector& collector, int index)
     Object& object = *entry.object;
     switch (entry.GetClassID())
     {
-    case ClassID(GameObject):
-        if (entry.IsPersistent())
-            static_cast<GameObject&>(object).MarkReferencedComponents(collector);
-        break;
-    case ClassID(Transform):
-    {
-        auto& transform = static_cast<Transform&>(object);
-        if (entry.IsPersistent())
-            transform.MarkReferencedGameObject(collector);
-        for (Transform* child : transform.GetChildren())
-            collector.MarkObject(child->GetInstanceID());
-        Transform* parent = transform.GetParent();
-        collector.MarkObject(parent != nullptr ? parent->GetInstanceID() : 0);
-        break;
-    }
-    case ClassID(MonoBehaviour):
-    {
-        auto& behaviour = static_cast<Component&>(object);
-        if (entry.IsPersistent())
-            behaviour.MarkReferencedGameObject(collector);
-        if (!collector.GetState().includeScripts || collector.GetReachability() == nullptr)
+        case ClassID(GameObject):
+            if (entry.IsPersistent())
+                static_cast<GameObject&>(object).MarkReferencedComponents(collector);
             break;
-        if (s_Hooks.scriptInstanceID != nullptr)
-            collector.MarkObject(s_Hooks.scriptInstanceID(&behaviour));
-        MarkScriptObjectFrom(reinterpret_cast<ScriptingObjectPtr>(behaviour.GetCachedScriptingObject()),
-                             &collector);
-        if (s_Hooks.forEachCoroutineObject != nullptr)
-            s_Hooks.forEachCoroutineObject(&behaviour, &MarkScriptObjectFrom, &collector);
-        break;
-    }
-    // Material (21), MeshRenderer (23), MeshFilter (33), MeshCollider (64) and
-    // BoxCollider (65) mark their references directly once their classes exist;
-    // until then the transfer below visits them.
-    default:
-        object.VirtualTransfer(collector.GetTransfer());
-        break;
+        case ClassID(Transform):
+        {
+            auto& transform = static_cast<Transform&>(object);
+            if (entry.IsPersistent())
+                transform.MarkReferencedGameObject(collector);
+            for (Transform* child : transform.GetChildren())
+                collector.MarkObject(child->GetInstanceID());
+            Transform* parent = transform.GetParent();
+            collector.MarkObject(parent != nullptr ? parent->GetInstanceID() : 0);
+            break;
+        }
+        case ClassID(MonoBehaviour):
+        {
+            auto& behaviour = static_cast<Component&>(object);
+            if (entry.IsPersistent())
+                behaviour.MarkReferencedGameObject(collector);
+            if (!collector.GetState().includeScripts || collector.GetReachability() == nullptr)
+                break;
+            if (s_Hooks.scriptInstanceID != nullptr)
+                collector.MarkObject(s_Hooks.scriptInstanceID(&behaviour));
+            MarkScriptObjectFrom(
+                reinterpret_cast<ScriptingObjectPtr>(behaviour.GetCachedScriptingObject()),
+                &collector);
+            if (s_Hooks.forEachCoroutineObject != nullptr)
+                s_Hooks.forEachCoroutineObject(&behaviour, &MarkScriptObjectFrom, &collector);
+            break;
+        }
+        // Material (21), MeshRenderer (23), MeshFilter (33), MeshCollider (64) and
+        // BoxCollider (65) mark their references directly once their classes exist;
+        // until then the transfer below visits them.
+        default:
+            object.VirtualTransfer(collector.GetTransfer());
+            break;
     }
 }
 

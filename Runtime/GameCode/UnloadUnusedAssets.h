@@ -63,7 +63,8 @@ public:
     void SetReachability(ScriptingLivenessState* reachability) { m_Reachability = reachability; }
 
     // Reachability callback: marks the engine object of every managed object.
-    static void OnReachableScriptObjects(ScriptingObjectPtr* objects, int32_t count, void* userData);
+    static void OnReachableScriptObjects(ScriptingObjectPtr* objects, int32_t count,
+                                         void* userData);
 
 private:
     GarbageCollectorState& m_State;

@@ -47,7 +47,8 @@ class Script : public EngineObject
 UnloadTests::EngineObject* UnloadTests::EngineObject::s_Asset = nullptr;
 UnloadTests::EngineObject* UnloadTests::EngineObject::s_Behaviour = nullptr;
 
-TAVIX_MANAGED_CLASS_METADATA(UnloadTests::EngineObject, "UnloadTests", "UnloadTests", "EngineObject")
+TAVIX_MANAGED_CLASS_METADATA(UnloadTests::EngineObject, "UnloadTests", "UnloadTests",
+                             "EngineObject")
 {
     b.Field("m_InstanceID", &EngineObject::m_InstanceID, kScriptingFieldPrivate);
     b.Field("m_CachedPtr", &EngineObject::m_CachedPtr, kScriptingFieldPrivate);
@@ -150,7 +151,8 @@ protected:
     }
 
     // Collects, then answers which of the objects survived.
-    static std::vector<bool> Survivors(const std::vector<int>& instanceIDs, bool includeScripts = true)
+    static std::vector<bool> Survivors(const std::vector<int>& instanceIDs,
+                                       bool includeScripts = true)
     {
         UnloadUnusedAssets(includeScripts);
         std::vector<bool> alive;
@@ -204,7 +206,8 @@ TEST_P(UnloadUnusedAssetsTest, RootsKeepWhatTheyReach)
     TestAsset& bundle = NewAsset(ClassID(AssetBundle), "Bundle");
     TestAsset& onlyFromTexture = NewAsset(ClassID(Mesh), "Behind a texture");
     TestAsset& texture = NewAsset(ClassID(Texture2D), "Texture", {&onlyFromTexture});
-    TestAsset& keptMaterial = NewAsset(ClassID(Material), "Kept material", {&texture}, kNeverUnload);
+    TestAsset& keptMaterial =
+        NewAsset(ClassID(Material), "Kept material", {&texture}, kNeverUnload);
 
     // A manager's references.
     TestAsset& managerTexture = NewAsset(ClassID(Texture2D), "Manager texture");
@@ -217,14 +220,16 @@ TEST_P(UnloadUnusedAssetsTest, RootsKeepWhatTheyReach)
     Transform& loaded = NewTransform("Loaded", nullptr, false);
     Transform& child = NewTransform("Child", &loaded, false);
     TestAsset& childMaterial = NewAsset(ClassID(Material), "Child material");
-    auto& childRenderer = AddTestComponent<TestMeshRenderer>(child.GetGameObject(), ClassID(MeshRenderer));
+    auto& childRenderer =
+        AddTestComponent<TestMeshRenderer>(child.GetGameObject(), ClassID(MeshRenderer));
     childRenderer.m_Materials = {&childMaterial};
     std::vector<Object*> persistent = {&loaded.GetGameObject(), &loaded, &child.GetGameObject(),
                                        &child, &childRenderer};
     for (Object* each : persistent)
         each->SetIsPersistent(true);
     Transform& scene = NewTransform("Scene");
-    auto& link = AddTestComponent<TestLinkComponent>(scene.GetGameObject(), kTestLinkComponentClassID);
+    auto& link =
+        AddTestComponent<TestLinkComponent>(scene.GetGameObject(), kTestLinkComponentClassID);
     link.target = &loaded;
 
     struct Case
@@ -232,10 +237,11 @@ TEST_P(UnloadUnusedAssetsTest, RootsKeepWhatTheyReach)
         Object* object;
         bool kept;
     } cases[] = {
-        {&mesh, false},          {&keptMesh, true}, {&bundle, true},
-        {&onlyFromTexture, false}, {&texture, true}, {&keptMaterial, true},
-        {&managerTexture, true}, {&manager, true},  {&childMaterial, true},
-        {&childRenderer, true},
+        {&mesh, false},          {&keptMesh, true},
+        {&bundle, true},         {&onlyFromTexture, false},
+        {&texture, true},        {&keptMaterial, true},
+        {&managerTexture, true}, {&manager, true},
+        {&childMaterial, true},  {&childRenderer, true},
     };
     std::vector<int> ids;
     for (const Case& c : cases)
@@ -338,9 +344,9 @@ TEST_P(UnloadUnusedAssetsTest, ScriptsKeepWhatTheyReach)
     world.scriptID = script.GetInstanceID();
     world.coroutine = ScriptingGCHandleNewPinned(WrapperOf(coroutineTexture));
 
-    const std::vector<int> ids = {staticTexture.GetInstanceID(), keptBehaviour.GetInstanceID(),
+    const std::vector<int> ids = {staticTexture.GetInstanceID(),  keptBehaviour.GetInstanceID(),
                                   looseBehaviour.GetInstanceID(), script.GetInstanceID(),
-                                  fieldMaterial.GetInstanceID(), coroutineTexture.GetInstanceID()};
+                                  fieldMaterial.GetInstanceID(),  coroutineTexture.GetInstanceID()};
     EXPECT_EQ(Survivors(ids), (std::vector<bool>{true, true, false, true, true, true}));
     EXPECT_EQ(world.notified, (std::vector<std::pair<int, bool>>{{ids[2], true}}));
 
