@@ -24,11 +24,6 @@ enum : uint32_t
     kEntryNeverUnload = 1u << 31,
 };
 
-enum
-{
-    kHideFlagDontUnloadUnusedAsset = 32,
-};
-
 // The options of the transfer that visits references without changing them.
 constexpr uint32_t kVisitReferencesOptions = 0x2002000;
 

@@ -14,6 +14,12 @@
 class Object;
 struct GarbageCollectorState;
 
+// The hide flag that keeps an object however unreferenced it is.
+enum
+{
+    kHideFlagDontUnloadUnusedAsset = 32,
+};
+
 // What only script hosting knows. Without them the script steps do nothing.
 struct UnloadScriptingHooks
 {

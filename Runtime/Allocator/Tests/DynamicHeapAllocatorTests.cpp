@@ -9,6 +9,7 @@
 
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/Tests/TestLowLevelAllocator.h"
+#include "Runtime/Testing/ConsoleCapture.h"
 
 namespace
 {
@@ -22,12 +23,6 @@ protected:
     DynamicHeapAllocator<StagedLowLevelAllocator> heap{kPoolBlock, 0, true, nullptr, "ALLOC_TEST"};
 };
 
-std::vector<std::string> g_Console;
-int CaptureConsole(ConsoleKind, const char* format, va_list args)
-{
-    g_Console.push_back(FormatStringVa(format, args).c_str());
-    return 0;
-}
 }  // namespace
 
 TEST_F(DynamicHeapAllocatorTest, PoolComesAndGoesWithItsBlocks)
@@ -145,13 +140,14 @@ TEST_F(DynamicHeapAllocatorTest, SystemRefusalsHalveThePoolOrFailTheLargeBlock)
     EXPECT_NE(block, nullptr);
     EXPECT_EQ(heap.ReservedBytes(), kPoolBlock / 4);
 
-    g_Console.clear();
-    SetConsolePrintCallback(&CaptureConsole);
-    EXPECT_EQ(heap.Allocate(kPoolBlock, 16), nullptr);
-    SetConsolePrintCallback(nullptr);
-    ASSERT_EQ(g_Console.size(), 1u);
-    EXPECT_EQ(g_Console[0],
-              "DynamicHeapAllocator out of memory - Could not get memory for large allocation\n");
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(heap.Allocate(kPoolBlock, 16), nullptr);
+    }
+    EXPECT_EQ(
+        ConsoleCapture::Texts(),
+        std::vector<std::string>{
+            "DynamicHeapAllocator out of memory - Could not get memory for large allocation\n"});
     EXPECT_EQ(heap.AllocationCount(), 1);
     heap.Deallocate(block);
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Allocator/MemoryManagerClass.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
+#include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -44,23 +45,6 @@ void* Allocate(size_t size, MemLabelIdentifier label, int alignment = 16, int op
 {
     return AllocateWithLabel(size, alignment, label, options, "MemoryManagerTests.cpp", 42);
 }
-
-std::vector<std::string> g_Console;
-int CaptureConsole(ConsoleKind, const char* format, va_list args)
-{
-    g_Console.push_back(FormatStringVa(format, args).c_str());
-    return 0;
-}
-
-struct ConsoleCapture
-{
-    ConsoleCapture()
-    {
-        g_Console.clear();
-        SetConsolePrintCallback(&CaptureConsole);
-    }
-    ~ConsoleCapture() { SetConsolePrintCallback(nullptr); }
-};
 
 constexpr size_t kHuge = size_t(1) << 62;  // no system can give this
 }  // namespace
@@ -296,13 +280,13 @@ TEST(MemoryManager, OutOfMemoryIsReportedWithSizeAlignmentLabelAndCallSite)
     TestLog::ExpectError(expected);
     ConsoleCapture console;
     EXPECT_EQ(Allocate(kHuge, kMemTexture, 20), nullptr);
-    ASSERT_EQ(g_Console.size(), 2u);  // the plain print, then the error report
-    EXPECT_EQ(g_Console[0], expected);
+    ASSERT_EQ(ConsoleCapture::Lines().size(), 2u);  // the plain print, then the error report
+    EXPECT_EQ(ConsoleCapture::Lines()[0].text, expected);
 
     // Asked to fail quietly: null and no report.
-    g_Console.clear();
+    ConsoleCapture::Lines().clear();
     EXPECT_EQ(Allocate(kHuge, kMemDefault, 16, kAllocateOptionReturnNullIfOutOfMemory), nullptr);
-    EXPECT_TRUE(g_Console.empty());
+    EXPECT_TRUE(ConsoleCapture::Lines().empty());
 }
 
 TEST(MemoryManager, OutOfMemoryReportDoesNotRecurse)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Allocator/TLSFPool.h"
+#include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
@@ -38,23 +39,17 @@ std::vector<BlockInfo> Blocks(tlsf_t tlsf)
     return blocks;
 }
 
-std::vector<std::string> g_Console;
-int CaptureConsole(ConsoleKind, const char* format, va_list args)
-{
-    g_Console.push_back(FormatStringVa(format, args).c_str());
-    return 0;
-}
 }  // namespace
 
 TEST(TLSFPool, AreaTooSmallForAPoolIsRefused)
 {
-    g_Console.clear();
-    SetConsolePrintCallback(&CaptureConsole);
     Area small(6575);
-    EXPECT_EQ(tlsf_create(small.memory, small.size), nullptr);
-    SetConsolePrintCallback(nullptr);
-    ASSERT_EQ(g_Console.size(), 1u);
-    EXPECT_EQ(g_Console[0], "tlsf_create: Pool size must be at least 6576 bytes.\n");
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(tlsf_create(small.memory, small.size), nullptr);
+    }
+    EXPECT_EQ(ConsoleCapture::Texts(),
+              std::vector<std::string>{"tlsf_create: Pool size must be at least 6576 bytes.\n"});
 
     Area least(6576);
     tlsf_t tlsf = tlsf_create(least.memory, least.size);

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/Tests/TestClasses.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Logging.h"
@@ -216,29 +217,17 @@ PersistenceHooks FakeDataFileHooks()
     return hooks;
 }
 
-std::vector<std::string>* g_ConsoleLines = nullptr;
-int CaptureConsole(ConsoleKind, const char* format, va_list args)
-{
-    char line[256];
-    std::vsnprintf(line, sizeof(line), format, args);
-    g_ConsoleLines->push_back(line);
-    return 0;
-}
-
 class GlobalManagerLoading : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         g_File = &m_File;
-        g_ConsoleLines = &m_Console;
         PersistenceHooks hooks = FakeDataFileHooks();
         SetPersistenceHooks(&hooks);
-        SetConsolePrintCallback(&CaptureConsole);
     }
     void TearDown() override
     {
-        SetConsolePrintCallback(nullptr);
         SetPersistenceHooks(nullptr);
         for (int slot = 0; slot < kManagerSlotCount; ++slot)
             DestroySingleObject(GetManagerFromContext(slot));
@@ -248,7 +237,7 @@ protected:
     }
 
     FakeDataFile m_File;
-    std::vector<std::string> m_Console;
+    ConsoleCapture m_Console;
 };
 
 TEST_F(GlobalManagerLoading, LoadsFromTheFileAndCreatesTheRestFromCode)
@@ -268,7 +257,7 @@ TEST_F(GlobalManagerLoading, LoadsFromTheFileAndCreatesTheRestFromCode)
     ASSERT_NE(time, nullptr);
     EXPECT_LT(time->GetInstanceID(), 0);
     EXPECT_STREQ(time->GetName(), "TimeManager");
-    EXPECT_EQ(m_Console,
+    EXPECT_EQ(ConsoleCapture::Texts(),
               (std::vector<std::string>{"Loading manager failed, creating from code 5\n",
                                         "Loading manager failed, creating from code 98\n"}));
 }

@@ -111,7 +111,8 @@ TEST_F(FileOperations, CreateDirectory)
         EXPECT_EQ(CreateDirectory(P(c.name)), c.result) << c.name;
         EXPECT_EQ(ConsoleCapture::Lines().size(), c.printed ? 1u : 0u) << c.name;
     }
-    EXPECT_EQ(ConsoleCapture::Lines()[0], "CreateDirectory '" + Path("no/parent") + "' failed: \n");
+    EXPECT_EQ(ConsoleCapture::Lines()[0].text,
+              "CreateDirectory '" + Path("no/parent") + "' failed: \n");
     EXPECT_TRUE(std::filesystem::is_directory(Path("new")));
     EXPECT_TRUE(std::filesystem::is_directory(Path("existing/inner")));
 }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFileSystem.h"
+#include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -26,31 +26,6 @@ inline std::string ReadFileBytes(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// Collects the console lines printed while it exists.
-class ConsoleCapture
-{
-public:
-    ConsoleCapture()
-    {
-        Lines().clear();
-        SetConsolePrintCallback(&Capture);
-    }
-    ~ConsoleCapture() { SetConsolePrintCallback(nullptr); }
-
-    static std::vector<std::string>& Lines()
-    {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-
-private:
-    static int Capture(ConsoleKind, const char* format, va_list args)
-    {
-        Lines().push_back(FormatStringVa(format, args).c_str());
-        return 0;
-    }
-};
 
 // One seek and the position it must leave.
 struct SeekCase

@@ -115,20 +115,6 @@ TEST(CloneObject, ComponentCopyComesWithItsGameObjectAndIsPlaced)
     DestroyObjectImmediate(&gameObject);
 }
 
-void ExpectEqual(const Vector2f& actual, const Vector2f& expected)
-{
-    EXPECT_EQ(actual.x, expected.x);
-    EXPECT_EQ(actual.y, expected.y);
-}
-
-void ExpectEqual(const Rectf& actual, const Rectf& expected)
-{
-    EXPECT_EQ(actual.x, expected.x);
-    EXPECT_EQ(actual.y, expected.y);
-    EXPECT_EQ(actual.width, expected.width);
-    EXPECT_EQ(actual.height, expected.height);
-}
-
 TEST(CloneObject, RectTransformHierarchyKeepsItsRectanglesAndIsPlaced)
 {
     GameObject& panel = NewGameObject("Panel", true, ClassID(RectTransform));
@@ -150,30 +136,30 @@ TEST(CloneObject, RectTransformHierarchyKeepsItsRectanglesAndIsPlaced)
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(copy->GetTransform()->GetClassID(), ClassID(RectTransform));
     auto& rootCopy = static_cast<RectTransform&>(*copy->GetTransform());
-    ExpectEqual(rootCopy.GetAnchorMin(), Vector2f(0.25f, 0));
-    ExpectEqual(rootCopy.GetAnchorMax(), Vector2f(0.75f, 1));
-    ExpectEqual(rootCopy.GetPivot(), Vector2f(0, 1));
-    ExpectEqual(rootCopy.GetSizeDelta(), Vector2f(200, 50));
+    EXPECT_EQ(rootCopy.GetAnchorMin(), Vector2f(0.25f, 0));
+    EXPECT_EQ(rootCopy.GetAnchorMax(), Vector2f(0.75f, 1));
+    EXPECT_EQ(rootCopy.GetPivot(), Vector2f(0, 1));
+    EXPECT_EQ(rootCopy.GetSizeDelta(), Vector2f(200, 50));
     // Placed: the anchored position follows the new place and survives the awakening.
-    ExpectEqual(rootCopy.GetAnchoredPosition(), Vector2f(3, 4));
+    EXPECT_EQ(rootCopy.GetAnchoredPosition(), Vector2f(3, 4));
     ExpectNear(rootCopy.GetPosition(), Vector3f(3, 4, 5));
     EXPECT_NEAR(rootCopy.GetRotation().z, rotation.z, 1e-6f);
     EXPECT_NEAR(rootCopy.GetRotation().w, rotation.w, 1e-6f);
-    ExpectEqual(rootCopy.GetRect(), Rectf(0, -50, 200, 50));
+    EXPECT_EQ(rootCopy.GetRect(), Rectf(0, -50, 200, 50));
 
     // The child stretches over the copy's rectangle.
     ASSERT_EQ(rootCopy.GetChildrenCount(), 1);
     ASSERT_EQ(rootCopy.GetChild(0).GetClassID(), ClassID(RectTransform));
     auto& childCopy = static_cast<RectTransform&>(rootCopy.GetChild(0));
     EXPECT_NE(&childCopy, &child);
-    ExpectEqual(childCopy.GetAnchorMax(), Vector2f(1, 1));
-    ExpectEqual(childCopy.GetSizeDelta(), Vector2f(0, 0));
-    ExpectEqual(childCopy.GetRect(), Rectf(-100, -25, 200, 50));
+    EXPECT_EQ(childCopy.GetAnchorMax(), Vector2f(1, 1));
+    EXPECT_EQ(childCopy.GetSizeDelta(), Vector2f(0, 0));
+    EXPECT_EQ(childCopy.GetRect(), Rectf(-100, -25, 200, 50));
     EXPECT_EQ(childCopy.GetLocalPosition().x, 100);
     EXPECT_EQ(childCopy.GetLocalPosition().y, -25);
 
     // The source keeps its place.
-    ExpectEqual(root.GetAnchoredPosition(), Vector2f(10, 20));
+    EXPECT_EQ(root.GetAnchoredPosition(), Vector2f(10, 20));
     ExpectNear(root.GetPosition(), Vector3f(10, 20, 0));
     DestroyObjectImmediate(copy);
 
@@ -184,7 +170,7 @@ TEST(CloneObject, RectTransformHierarchyKeepsItsRectanglesAndIsPlaced)
     ASSERT_NE(childAlone, nullptr);
     auto& placed = static_cast<RectTransform&>(*childAlone->GetTransform());
     EXPECT_EQ(placed.GetParent(), nullptr);
-    ExpectEqual(placed.GetAnchoredPosition(), Vector2f(100, -25));
+    EXPECT_EQ(placed.GetAnchoredPosition(), Vector2f(100, -25));
     ExpectNear(placed.GetPosition(), Vector3f(100, -25, 0));
     DestroyObjectImmediate(childAlone);
     DestroyObjectImmediate(&panel);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -72,24 +71,7 @@ using UnloadTests::Script;
 InitCleanupRegistration s_ScriptRuntime([](void*) { ScriptRuntimeInitialize("Unload Tests"); },
                                         [](void*) { ScriptRuntimeCleanup(); }, 10);
 
-enum
-{
-    kNeverUnload = 32,
-};
-
-std::string& ConsoleText()
-{
-    static std::string text;
-    return text;
-}
-
-int CaptureConsole(ConsoleKind, const char* format, va_list args)
-{
-    char line[1024];
-    vsnprintf(line, sizeof line, format, args);
-    ConsoleText() += line;
-    return 0;
-}
+constexpr int kNeverUnload = kHideFlagDontUnloadUnusedAsset;
 
 bool Alive(int instanceID)
 {
@@ -135,13 +117,10 @@ protected:
         }
         if (GetParam())
             StartBatchDeleteThread();
-        ConsoleText().clear();
-        SetConsolePrintCallback(&CaptureConsole);
     }
 
     void TearDown() override
     {
-        SetConsolePrintCallback(nullptr);
         SetUnloadScriptingHooks(nullptr);
         if (GetParam())
             StopBatchDeleteThread();
@@ -162,6 +141,7 @@ protected:
     }
 
     std::vector<std::pair<int, int>> m_Protected;
+    ConsoleCapture m_Console;
 };
 
 TEST_P(UnloadUnusedAssetsTest, UnreferencedTextureAndMaterialGoReferencedOnesStay)
@@ -180,13 +160,14 @@ TEST_P(UnloadUnusedAssetsTest, UnreferencedTextureAndMaterialGoReferencedOnesSta
     EXPECT_EQ(Survivors({ids, ids + 4}), (std::vector<bool>{true, true, false, false}));
     const int after = Object::GetLoadedObjectCount();
     EXPECT_EQ(after, before - 2);
-    const std::string first = ConsoleText().substr(0, ConsoleText().find("Total"));
+    const std::string console = ConsoleCapture::Text();
+    const std::string first = console.substr(0, console.find("Total"));
     EXPECT_EQ(first, "\nUnloading 2 unused Assets to reduce memory usage. Loaded Objects now: " +
                          std::to_string(after) + ".\n");
     const std::regex timings(
         R"(Total: \d+\.\d{6} ms \(FindLiveObjects: \d+\.\d{6} ms CreateObjectMapping: \d+\.\d{6} ms )"
         R"(MarkObjects: \d+\.\d{6} ms  DeleteObjects: \d+\.\d{6} ms\)\n\n)");
-    EXPECT_TRUE(std::regex_match(ConsoleText().substr(first.size()), timings)) << ConsoleText();
+    EXPECT_TRUE(std::regex_match(console.substr(first.size()), timings)) << console;
 
     // The renderer takes another material: the old one and its texture go.
     TestAsset& replacement = NewAsset(ClassID(Material), "Replacement");

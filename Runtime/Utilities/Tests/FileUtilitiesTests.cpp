@@ -143,7 +143,8 @@ TEST_F(FileUtilities, UserConfigurationFolder)
     LocalFileSystemiPhone& local = *GetFileSystem()->GetLocalFileSystem();
     std::string folder = Path(".config/tavix3d");
     EXPECT_EQ(local.GetUserAppDataFolder(), folder.c_str());
-    EXPECT_EQ(ConsoleCapture::Lines(), (std::vector<std::string>{"Creating user config folder: " + folder + "\n"}));
+    EXPECT_EQ(ConsoleCapture::Texts(),
+              (std::vector<std::string>{"Creating user config folder: " + folder + "\n"}));
     struct stat status;
     ASSERT_EQ(stat(folder.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);

@@ -4,38 +4,13 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
 {
-struct ConsoleLine
-{
-    ConsoleKind kind;
-    std::string text;
-};
-
-std::vector<ConsoleLine> g_Console;
-int g_ConsoleResult = 0;
-
-int CaptureConsole(ConsoleKind kind, const char* format, va_list args)
-{
-    g_Console.push_back(ConsoleLine{kind, FormatStringVa(format, args).c_str()});
-    return g_ConsoleResult;
-}
-
-// Captures the console for the scope of a test; the redirect result decides
-// whether standard output is also written.
-struct ConsoleCapture
-{
-    explicit ConsoleCapture(int result = 0)
-    {
-        g_Console.clear();
-        g_ConsoleResult = result;
-        SetConsolePrintCallback(&CaptureConsole);
-    }
-    ~ConsoleCapture() { SetConsolePrintCallback(nullptr); }
-};
+std::vector<ConsoleCapture::Line>& g_Console = ConsoleCapture::Lines();
 
 TEST(LogMessage, ConsoleFormatsByErrorNumberAndTrace)
 {

@@ -1,0 +1,48 @@
+#include "Runtime/Testing/ConsoleCapture.h"
+
+#include <cstdarg>
+
+namespace
+{
+int s_Result = 0;
+
+int Capture(ConsoleKind kind, const char* format, va_list args)
+{
+    ConsoleCapture::Lines().push_back({kind, FormatStringVa(format, args).c_str()});
+    return s_Result;
+}
+}  // namespace
+
+ConsoleCapture::ConsoleCapture(int result)
+{
+    Lines().clear();
+    s_Result = result;
+    SetConsolePrintCallback(&Capture);
+}
+
+ConsoleCapture::~ConsoleCapture()
+{
+    SetConsolePrintCallback(nullptr);
+}
+
+std::vector<ConsoleCapture::Line>& ConsoleCapture::Lines()
+{
+    static std::vector<Line> lines;
+    return lines;
+}
+
+std::vector<std::string> ConsoleCapture::Texts()
+{
+    std::vector<std::string> texts;
+    for (const Line& line : Lines())
+        texts.push_back(line.text);
+    return texts;
+}
+
+std::string ConsoleCapture::Text()
+{
+    std::string text;
+    for (const Line& line : Lines())
+        text += line.text;
+    return text;
+}
