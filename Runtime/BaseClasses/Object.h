@@ -10,15 +10,10 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Serialize/TransferBackends.h"
 
 template <typename T, size_t Align>
 class dynamic_array;
-class BinaryWriteTransfer;
-class BinaryReadTransfer;
-class PPtrRemapTransfer;
-class TypeTreeTransfer;
-class SwappedBinaryReadTransfer;
-class TypeTreeReadTransfer;
 struct ClassInfo;
 struct ScriptingObject;  // a managed object of the script runtime
 class Object;
@@ -51,18 +46,19 @@ enum AwakeMode
 };
 
 // The members a class with stored state adds to its declaration: its one
-// transfer routine and the six backend operations that run it. The .cpp defines
-// the routine and says TAVIX_IMPLEMENT_TRANSFER(Name) (Runtime/Serialize/TransferFunctions.h).
+// transfer routine and, per backend (TransferBackends.h), the operation that
+// runs it. The .cpp defines the routine and says TAVIX_IMPLEMENT_TRANSFER(Name)
+// (Runtime/Serialize/TransferFunctions.h).
 #define TAVIX_DECLARE_TRANSFER()                                                                   \
 public:                                                                                            \
     template <class TransferFunction>                                                              \
     void Transfer(TransferFunction& transfer);                                                     \
-    void VirtualTransfer(BinaryWriteTransfer& transfer) override;                                  \
-    void VirtualTransfer(BinaryReadTransfer& transfer) override;                                   \
-    void VirtualTransfer(PPtrRemapTransfer& transfer) override;                                    \
-    void VirtualTransfer(TypeTreeTransfer& transfer) override;                                     \
-    void VirtualTransfer(SwappedBinaryReadTransfer& transfer) override;                            \
-    void VirtualTransfer(TypeTreeReadTransfer& transfer) override;
+    TAVIX_TRANSFER_BACKENDS(TAVIX_OVERRIDE_VIRTUAL_TRANSFER, )
+#define TAVIX_OVERRIDE_VIRTUAL_TRANSFER(backend, unused) void VirtualTransfer(backend&) override;
+#define TAVIX_OBJECT_VIRTUAL_TRANSFER(backend, unused)                                             \
+    virtual void VirtualTransfer(backend&)                                                         \
+    {                                                                                              \
+    }
 
 // The members every class adds to its declaration: its base, its class ID
 // (from ClassIDTable.def) and the registration entry points. The class's .cpp
@@ -102,14 +98,9 @@ public:
     virtual int GetClassIDVirtual() const { return ClassID(Object); }
     virtual void SetCachedScriptingObject(ScriptingObject* wrapper);
     virtual bool IsMonoBehaviourVirtual() const { return false; }
-    // One per transfer backend; each class overrides all six with its one
+    // One per transfer backend; each class overrides them all with its one
     // templated Transfer routine. Object contributes no field.
-    virtual void VirtualTransfer(BinaryWriteTransfer&) {}
-    virtual void VirtualTransfer(BinaryReadTransfer&) {}
-    virtual void VirtualTransfer(PPtrRemapTransfer&) {}
-    virtual void VirtualTransfer(TypeTreeTransfer&) {}
-    virtual void VirtualTransfer(SwappedBinaryReadTransfer&) {}
-    virtual void VirtualTransfer(TypeTreeReadTransfer&) {}
+    TAVIX_TRANSFER_BACKENDS(TAVIX_OBJECT_VIRTUAL_TRANSFER, )
     virtual void EmptyVirtualHook() {}
 
     // The routine every class's own Transfer runs first (through Super).

@@ -1,6 +1,7 @@
 #pragma once
-// Everything a serializable class's .cpp needs: the six backends, and the
-// macro that instantiates the class's Transfer routine for each of them.
+// Everything a serializable class's .cpp needs: the backends (listed in
+// TransferBackends.h), and the macro that instantiates the class's Transfer
+// routine for each of them.
 //
 //   // Foo.h, in the class:  TAVIX_DECLARE_TRANSFER()  (Object.h)
 //   // Foo.cpp:
@@ -18,7 +19,9 @@
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
-#define TAVIX_IMPLEMENT_TRANSFER_FOR(name, backend)                                                \
+// One backend's instantiation of name's Transfer routine and the virtual
+// operation that runs it.
+#define TAVIX_IMPLEMENT_TRANSFER_FOR(backend, name)                                                \
     template void name::Transfer<backend>(backend & transfer);                                     \
     void name::VirtualTransfer(backend& transfer)                                                  \
     {                                                                                              \
@@ -26,10 +29,4 @@
     }
 
 #define TAVIX_IMPLEMENT_TRANSFER(name)                                                             \
-    TAVIX_IMPLEMENT_TRANSFER_FOR(name, BinaryWriteTransfer)                                        \
-    TAVIX_IMPLEMENT_TRANSFER_FOR(name, BinaryReadTransfer)                                         \
-    TAVIX_IMPLEMENT_TRANSFER_FOR(name, PPtrRemapTransfer)                                          \
-    TAVIX_IMPLEMENT_TRANSFER_FOR(name, TypeTreeTransfer)                                           \
-    TAVIX_IMPLEMENT_TRANSFER_FOR(name, SwappedBinaryReadTransfer)                                  \
-    TAVIX_IMPLEMENT_TRANSFER_FOR(name, TypeTreeReadTransfer)                                       \
-    static_assert(true, "")
+    TAVIX_TRANSFER_BACKENDS(TAVIX_IMPLEMENT_TRANSFER_FOR, name) static_assert(true, "")
