@@ -7,21 +7,16 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Testing/TestClassIDs.h"
 
 void EnsureClassesRegistered();
 
-// A component that counts the "OnTransformChanged" messages it receives.
-enum
-{
-    kBenchmarkListenerClassID = 290
-};
+// A component that counts the "OnTransformChanged" messages it receives
+// (kBenchmarkListenerClassID).
 int& TransformChangedCount();
 
-// A behaviour whose Update counts its calls; it joins no list by itself.
-enum
-{
-    kBenchmarkBehaviourClassID = 292
-};
+// A behaviour whose Update counts its calls; it joins no list by itself
+// (kBenchmarkBehaviourClassID).
 class Behaviour;
 struct BehaviourListNode;
 BehaviourListNode& BenchmarkBehaviourUpdateNode(Behaviour& behaviour);
@@ -29,10 +24,6 @@ int64_t& BehaviourUpdateCount();
 
 // A component with a stored value, a reference to another member of its
 // hierarchy and one to an object outside it.
-enum
-{
-    kBenchmarkPartClassID = 293
-};
 class BenchmarkPart : public Component
 {
 public:

@@ -21,6 +21,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/Tests/SerializedFileBuilder.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Testing/TestClassIDs.h"
 
 namespace
 {
@@ -31,7 +32,7 @@ class BenchmarkAsset : public NamedObject
 {
 public:
     using Super = NamedObject;
-    static constexpr int kClassID = 282;
+    static constexpr int kClassID = kBenchmarkAssetClassID;
     int GetClassIDVirtual() const override { return kClassID; }
     TAVIX_DECLARE_TRANSFER()
 

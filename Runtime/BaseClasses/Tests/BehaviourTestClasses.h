@@ -1,8 +1,9 @@
 #pragma once
 // Behaviours for the update-list tests, registered with the other test classes:
 //
-//   Behaviour (8)
-//     TestBehaviour (292): joins the Update, FixedUpdate and LateUpdate lists
+//   Behaviour
+//     TestBehaviour (class ID in Runtime/Testing/TestClassIDs.h): joins the Update, FixedUpdate and
+//     LateUpdate lists
 //       with its execution order and logs every call
 //     Camera (20): a TestBehaviour standing in for the camera class while its
 //       code does not exist; other tests take class 20 as one not registered,
@@ -14,11 +15,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
-
-enum
-{
-    kTestBehaviourClassID = 292,
-};
+#include "Runtime/Testing/TestClassIDs.h"
 
 class TestBehaviour : public Behaviour
 {

@@ -179,13 +179,14 @@ TEST(ClassRegistry, SecondRegistrationIsReportedAndReplacesTheFirst)
 {
     EXPECT_EXIT(
         {
-            RegisterClass(290, nullptr, &InitFirst, nullptr, nullptr);
-            RegisterClass(290, nullptr, &InitSecond, nullptr, nullptr);
+            RegisterClass(kTestReregisteredClassID, nullptr, &InitFirst, nullptr, nullptr);
+            RegisterClass(kTestReregisteredClassID, nullptr, &InitSecond, nullptr, nullptr);
             CallClassInitializers();
+            const std::string expected = "ClassID: " + std::to_string(kTestReregisteredClassID) +
+                                         " is already registered. ClassID's have to be unique";
             int reports = 0;
             for (const TestLog::Report& r : TestLog::Reports())
-                reports += r.type == kLogTypeError &&
-                           r.message == "ClassID: 290 is already registered. ClassID's have to be unique";
+                reports += r.type == kLogTypeError && r.message == expected;
             std::exit(g_InitCalls[0] == 0 && g_InitCalls[1] == 1 && reports == 1 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

@@ -100,8 +100,10 @@ struct ResolvedHandlers : ::testing::Test
         MessageHandler::SetDefaultHandler(classes, kTestAbstractClassID, &Default, &CanHandleOnlyEvenIDs);
         MessageHandler::SetHandler(classes, kTestNamedClassID, kOnJointBreak.messageID, &JointBreakAsBool,
                                    kMessageParameterBool);
-        TestLog::ExpectError("The message: OnJointBreak in the class with classID: 285 uses a parameter type that "
-                             "is different from the message's parameter type: 100001 != 100002.");
+        TestLog::ExpectError("The message: OnJointBreak in the class with classID: " +
+                             std::to_string(kTestNamedClassID) +
+                             " uses a parameter type that is different from the message's "
+                             "parameter type: 100001 != 100002.");
         registry.ResolveCallbacks(classes);
         EXPECT_TRUE(classes.empty());
         g_Calls.clear();

@@ -1,22 +1,23 @@
 #pragma once
 // Small classes and helpers for the scene tests (game objects, components,
 // transforms, the awake queue), registered with the test classes of
-// TestClasses.cpp before the registry is initialised.
+// TestClasses.cpp before the registry is initialised (class IDs in
+// Runtime/Testing/TestClassIDs.h).
 //
-//   Component (2)
-//     TestComponent (287): records its calls and the messages it receives
-//     TestQuietComponent (288): handles no message
-//     TestLinkComponent (291): a TestComponent with a stored number and reference
-//   GameManager (9)
-//     TestManager (289)
+//   Component
+//     TestComponent: records its calls and the messages it receives
+//     TestQuietComponent: handles no message
+//     TestLinkComponent: a TestComponent with a stored number and reference
+//   GameManager
+//     TestManager
 //
 // Classes of later subsystems that the awake order names (Behaviour,
 // GameManager, Rigidbody2D, Collider2D, BoxCollider2D, Rigidbody, Animator,
 // MonoBehaviour, TerrainData, Canvas) and the component rule tests name (renderers,
-// mesh filter, text mesh, cloth, light, audio, joints, colliders, effectors) get stand-in records, as in their rows of
-// ClassIDTable.def, while their code does not exist; the stand-in objects record
-// like TestComponent. The unused-asset tests' classes (material, texture, mesh,
-// asset bundle) stand in as TestAsset, the mesh renderer as TestMeshRenderer.
+// mesh filter, text mesh, cloth, light, audio, joints, colliders, effectors) get stand-in records,
+// as in their rows of ClassIDTable.def, while their code does not exist; the stand-in objects
+// record like TestComponent. The unused-asset tests' classes (material, texture, mesh, asset
+// bundle) stand in as TestAsset, the mesh renderer as TestMeshRenderer.
 
 #include <gtest/gtest.h>
 
@@ -30,17 +31,10 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Testing/TestClassIDs.h"
 
 class GameObject;
 class Transform;
-
-enum SceneTestClassID
-{
-    kTestComponentClassID = 287,
-    kTestQuietComponentClassID = 288,
-    kTestManagerClassID = 289,
-    kTestLinkComponentClassID = 291,
-};
 
 // Every recorded call, in order: "<label> <event>".
 std::vector<std::string>& SceneLog();

@@ -1,34 +1,25 @@
 #pragma once
-// Small classes for the object-model tests, registered under class IDs that no
-// engine class uses, before the registry is initialised (TestClasses.cpp).
+// Small classes for the object-model tests, registered under their class IDs
+// (Runtime/Testing/TestClassIDs.h) before the registry is initialised
+// (TestClasses.cpp).
 //
-//   EditorExtension (18)
-//     TestBase (280)
-//       TestDerived (281)
-//       TestSibling (282)
-//     TestAbstract (283, abstract: no factory)
-//     TestNoInstance (284, its factory yields nothing)
-//   NamedObject (130)
-//     TestNamed (285)
-//   LevelGameManager (3)
-//     TestLevelManager (286)
+//   EditorExtension
+//     TestBase
+//       TestDerived
+//       TestSibling
+//     TestAbstract (abstract: no factory)
+//     TestNoInstance (its factory yields nothing)
+//   NamedObject
+//     TestNamed
+//   LevelGameManager
+//     TestLevelManager
 
 #include <functional>
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
-
-enum TestClassID
-{
-    kTestBaseClassID = 280,
-    kTestDerivedClassID = 281,
-    kTestSiblingClassID = 282,
-    kTestAbstractClassID = 283,
-    kTestNoInstanceClassID = 284,
-    kTestNamedClassID = 285,
-    kTestLevelManagerClassID = 286,
-};
+#include "Runtime/Testing/TestClassIDs.h"
 
 class TestBase : public EditorExtension
 {

@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Testing/TestClassIDs.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -42,7 +43,7 @@ class TestReferrer : public EditorExtension
 {
 public:
     using Super = EditorExtension;
-    static constexpr int kClassID = 280;
+    static constexpr int kClassID = kTestReferrerClassID;
     int GetClassIDVirtual() const override { return kClassID; }
     TAVIX_DECLARE_TRANSFER()
 
@@ -70,7 +71,7 @@ class TestNamedAsset : public NamedObject
 {
 public:
     using Super = NamedObject;
-    static constexpr int kClassID = 281;
+    static constexpr int kClassID = kTestNamedAssetClassID;
     int GetClassIDVirtual() const override { return kClassID; }
     explicit TestNamedAsset(MemLabelIdentifier label, ObjectCreationMode mode)
         : NamedObject(label, mode)
