@@ -139,11 +139,16 @@ void DelayedCallManager::Update(int mask)
                     call.runPass = pass;
                     call.runsInPass = 0;
                 }
-                // A copy due again by now catches up later in this pass when it
-                // lies after the cursor; past the bound it waits for the next pass.
+                // A copy due again by now catches up in this pass: one landing
+                // before the cursor (or with no cursor left) becomes the cursor.
+                // Past the bound it waits for the next pass. A negative rate
+                // never catches up: once per due pass.
                 if (++call.runsInPass >= kMaxRunsPerPass)
                     call.passAdded = pass;
-                m_Calls.emplace(it->first + call.repeatRate, call);
+                CallMap::iterator copy = m_Calls.emplace(it->first + call.repeatRate, call);
+                if (call.repeatRate > 0.0f &&
+                    (m_NextCall == m_Calls.end() || copy->first < m_NextCall->first))
+                    m_NextCall = copy;
                 RemoveCall(it);
                 call.callback(object, call.userData);
             }

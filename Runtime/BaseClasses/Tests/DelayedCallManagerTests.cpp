@@ -182,18 +182,78 @@ TEST_F(DelayedCallTest, RepeatingCallsCatchUpBehindTheCursor)
               (Log{"gated@4 fixed", "gated too@4 fixed", "gated@5 fixed", "gated too@5 fixed"}));
 }
 
+// A repeating call still due after a run is met again in the same pass, alone
+// or among other calls, whether its copy lands before or after the cursor.
+TEST_F(DelayedCallTest, RepeatingCallsCatchUpWhereverTheirCopyLands)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Object*)> add;  // calls added at time 0.02
+        Log expected;                      // the pass at time 0.33
+    };
+    const Case cases[] = {
+        {"alone",
+         [&](Object* o) { Call(o, "a", 3, 0.1f, 0.1f); },
+         {"a@3 update", "a@3 update", "a@3 update"}},
+        {"before a call that is due later in the pass",
+         [&](Object* o)
+         {
+             Call(o, "a", 3, 0.1f, 0.1f);
+             Call(o, "b", 3, 0.25f);
+         },
+         {"a@3 update", "a@3 update", "b@3 update", "a@3 update"}},
+        {"before a call that is not due yet",
+         [&](Object* o)
+         {
+             Call(o, "a", 3, 0.1f, 0.1f);
+             Call(o, "later", 3, 10.0f);
+         },
+         {"a@3 update", "a@3 update", "a@3 update"}},
+        {"after a call due earlier",
+         [&](Object* o)
+         {
+             Call(o, "b", 3, 0.05f);
+             Call(o, "a", 3, 0.1f, 0.1f);
+         },
+         {"b@3 update", "a@3 update", "a@3 update", "a@3 update"}},
+        {"alone, once per frame",
+         [&](Object* o) { Call(o, "a", 3 | kDelayedCallNotBeforeNextFrame, 0.1f, 0.1f); },
+         {"a@3 update"}},
+        // A negative rate never catches up: once per due pass.
+        {"alone, negative rate", [&](Object* o) { Call(o, "a", 3, 0.1f, -1.0f); }, {"a@3 update"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Time->ResetTime();
+        Object* owner = NewObject();
+        Frame();
+        Frame();
+        c.add(owner);
+        m_Clock.Advance(0.31);
+        m_Time->Update();
+        ASSERT_NEAR(m_Time->GetCurTime(), 0.33, 1e-6);
+        Pass(kDelayedCallUpdate, "update");
+        EXPECT_EQ(TakeLog(), c.expected);
+        m_Calls->CancelCallDelayed(owner, &Run, nullptr, nullptr);
+        Destroy(owner);
+    }
+}
+
 TEST_F(DelayedCallTest, CatchUpIsBoundedPerPass)
 {
     Object* owner = NewObject();
     Frame();
     Frame();
     // Rates so small that catching up would not end; the smaller cannot even
-    // move the due time. Each call runs a bounded number of times per pass, and
-    // the rest of its catch-up waits for the next pass.
-    for (float rate : {1e-7f, 1e-30f})
+    // move the due time. Each call, alone or beside another, runs a bounded
+    // number of times per pass, and the rest of its catch-up waits for the next pass.
+    for (auto [rate, names] : {std::pair{1e-7f, Log{"x", "y"}}, std::pair{1e-30f, Log{"x", "y"}},
+                               std::pair{1e-7f, Log{"x"}}, std::pair{1e-30f, Log{"x"}}})
     {
-        Call(owner, "x", 3, 0, rate);
-        Call(owner, "y", 3, 0, rate);
+        for (const std::string& name : names)
+            Call(owner, name.c_str(), 3, 0, rate);
         int fixedSteps = 0;
         m_Clock.Advance(0.05);
         m_Time->Update();
@@ -206,7 +266,7 @@ TEST_F(DelayedCallTest, CatchUpIsBoundedPerPass)
         Pass(kDelayedCallUpdate, "late");
         Log log = TakeLog();
         std::string frame = "@" + std::to_string(m_Time->GetFrameCount());
-        for (const char* name : {"x", "y"})
+        for (const std::string& name : names)
         {
             EXPECT_EQ(std::count(log.begin(), log.end(), name + frame + " fixed"),
                       fixedSteps * DelayedCallManager::kMaxRunsPerPass)
