@@ -46,6 +46,11 @@ Vector3f Lerp(const Vector3f& a, const Vector3f& b, float t)
     float s = 1.0f - t;
     return Vector3f(s * a.x + b.x * t, s * a.y + b.y * t, s * a.z + b.z * t);
 }
+
+bool IsFinite(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 }  // namespace
 
 void QuaternionToMatrix3x3(const Quaternionf& q, Matrix3x3f& m)
@@ -154,8 +159,10 @@ Vector3f QuaternionToEuler(const Quaternionf& q)
 
 bool LookRotationToMatrix(const Vector3f& forward, const Vector3f& up, Matrix3x3f& m)
 {
+    // A NaN or infinite component would pass every check below and fill the
+    // matrix with NaNs: no direction can be taken from it.
     float forwardLength = Magnitude(forward);
-    if (forwardLength < 0.00001f)
+    if (forwardLength < 0.00001f || !IsFinite(forward) || !IsFinite(up))
     {
         m.SetIdentity();
         return false;

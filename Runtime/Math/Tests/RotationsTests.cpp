@@ -164,7 +164,14 @@ TEST(Rotations, LookRotation)
     {
         Vector3f forward, up;
     };
-    const Case failures[] = {{{0, 0, 0}, {0, 1, 0}}, {{0, 3, 0}, {0, 1, 0}}, {{1, 1, 0}, {2, 2, 0}}};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // Degenerate: a zero forward, up along forward, and any input that is not finite.
+    const Case failures[] = {
+        {{0, 0, 0}, {0, 1, 0}},   {{0, 3, 0}, {0, 1, 0}},   {{1, 1, 0}, {2, 2, 0}},
+        {{nan, 0, 1}, {0, 1, 0}}, {{0, 0, inf}, {0, 1, 0}}, {{1, -inf, 0}, {0, 1, 0}},
+        {{0, 0, 1}, {0, nan, 0}}, {{0, 0, 1}, {inf, 1, 0}},
+    };
     for (const Case& c : failures)
     {
         for (float& e : m.m_Data)
