@@ -77,6 +77,9 @@ void Object::SetCachedScriptingObject(ScriptingObject* wrapper)
 {
     if (wrapper != nullptr)
     {
+        // A wrapper cached before is released, or its handle would keep it forever.
+        if (m_CachedScriptingObject != nullptr && s_Scripting.gcHandleFree != nullptr)
+            s_Scripting.gcHandleFree(m_ScriptingObjectHandle);
         m_ScriptingObjectHandle = s_Scripting.gcHandleNewPinned != nullptr ? s_Scripting.gcHandleNewPinned(wrapper) : 0;
         m_CachedScriptingObject = wrapper;
         return;

@@ -105,6 +105,7 @@ TEST(Object, FlagsWordKeepsItsFieldsApart)
 struct Trace
 {
     std::vector<std::string> steps;
+    uint32_t nextHandle = 42;
 };
 
 // Scripting doubles: record what happens to the wrapper and its handle.
@@ -116,7 +117,7 @@ struct FakeWrapper
 };
 
 const ScriptingHooks kScriptingDoubles = {
-    [](ScriptingObject*) -> uint32_t { return 42; },
+    [](ScriptingObject*) -> uint32_t { return g_ScriptingTrace->nextHandle++; },
     [](uint32_t handle) { g_ScriptingTrace->steps.push_back("free handle " + std::to_string(handle)); },
     [](ScriptingObject* w, int id) {
         reinterpret_cast<FakeWrapper*>(w)->instanceID = id;
@@ -168,6 +169,23 @@ TEST(Object, DestructionRunsInOrder)
     EXPECT_EQ(Object::IDToPointer(id), nullptr);
     DestroySingleObject(nullptr);
     Object::DeleteObjectInternal(nullptr);
+}
+
+TEST(Object, ReplacingTheCachedWrapperFreesTheOldHandle)
+{
+    Trace trace;
+    g_ScriptingTrace = &trace;
+    SetScriptingHooks(&kScriptingDoubles);
+    TestBase* o = Create(kTestBaseClassID);
+    FakeWrapper first, second;
+    o->SetCachedScriptingObject(reinterpret_cast<ScriptingObject*>(&first));
+    o->SetCachedScriptingObject(reinterpret_cast<ScriptingObject*>(&second));
+    EXPECT_EQ(o->GetScriptingObjectHandle(), 43u);
+    EXPECT_EQ(o->GetCachedScriptingObject(), reinterpret_cast<ScriptingObject*>(&second));
+    DestroySingleObject(o);
+    SetScriptingHooks(nullptr);
+    EXPECT_EQ(trace.steps, (std::vector<std::string>{"free handle 42", "wrapper id 0",
+                                                     "wrapper object null", "free handle 43"}));
 }
 
 TEST(Object, ClearingAWrapperThatIsNotCachedDoesNothing)
