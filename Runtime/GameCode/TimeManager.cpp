@@ -1,5 +1,6 @@
 #include "Runtime/GameCode/TimeManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Platform/Host/HostTime.h"
@@ -154,15 +155,22 @@ void TimeManager::DidLoadLevel()
     m_FirstStep = true;
 }
 
+namespace
+{
+// Written so that NaN fails too.
+bool CheckTimeScale(float scale)
+{
+    if (scale >= 0.0f && scale <= 100.0f)
+        return true;
+    ErrorString("Time.timeScale is out of range. Needs to be between 0 and 100.");
+    return false;
+}
+}  // namespace
+
 void TimeManager::SetTimeScale(float scale)
 {
-    // Written so that NaN fails too.
-    if (!(scale >= 0.0f && scale <= 100.0f))
-    {
-        ErrorString("Time.timeScale is out of range. Needs to be between 0 and 100.");
-        return;
-    }
-    m_TimeScale = scale;
+    if (CheckTimeScale(scale))
+        m_TimeScale = scale;
 }
 
 double TimeManager::GetRealtimeSinceStartup() const
@@ -198,5 +206,10 @@ void TimeManager::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_FixedTime.deltaTime, "Fixed Timestep");
     transfer.Transfer(m_MaximumAllowedTimestep, "Maximum Allowed Timestep");
     transfer.Transfer(m_TimeScale, "m_TimeScale");
+    // A stored scale the setter would refuse is brought to the nearest bound,
+    // NaN to the default scale.
+    if constexpr (TransferFunction::IsReading())
+        if (!CheckTimeScale(m_TimeScale))
+            m_TimeScale = std::isnan(m_TimeScale) ? 1.0f : std::clamp(m_TimeScale, 0.0f, 100.0f);
 }
 TAVIX_IMPLEMENT_TRANSFER(TimeManager);

@@ -255,6 +255,34 @@ TEST_F(TimeManagerTest, ConsistencyBoundsTheLoadedSettings)
     EXPECT_EQ(SafeInverse(0.5f), 2.0f);
 }
 
+// A stored scale the setter would refuse is reported with the setter's message
+// and brought into 0..100; NaN gives the default scale.
+TEST_F(TimeManagerTest, AStoredTimeScaleOutsideZeroToHundredIsClampedOnRead)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float stored, expected;
+    };
+    const Case cases[] = {{1.5f, 1.5f}, {0.0f, 0.0f},     {100.0f, 100.0f}, {-0.1f, 0.0f},
+                          {-inf, 0.0f}, {100.5f, 100.0f}, {inf, 100.0f},    {nan, 1.0f}};
+    for (const Case& c : cases)
+    {
+        const float stored[] = {0.02f, 0.25f, c.stored};
+        StreamBytes bytes(sizeof(stored));
+        std::memcpy(bytes.data(), stored, sizeof(stored));
+        if (!(c.stored >= 0.0f && c.stored <= 100.0f))
+            TestLog::ExpectError("Time.timeScale is out of range. Needs to be between 0 and 100.");
+        Object* object =
+            CreateObjectFromClassID(ClassID(TimeManager), 0, kMemBaseObject, kCreateObjectDefault);
+        TimeManager& loaded = *static_cast<TimeManager*>(object);
+        ReadObjectStream(bytes, loaded);
+        EXPECT_EQ(loaded.GetTimeScale(), c.expected) << c.stored;
+        DestroySingleObject(object);
+    }
+}
+
 TEST_F(TimeManagerTest, SettingsAreStoredAsThreeFloats)
 {
     TimeManagerTestAccess::SetSettings(*m_Time, 0.01f, 0.2f);
