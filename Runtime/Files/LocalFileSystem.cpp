@@ -134,6 +134,15 @@ bool LocalFileSystemPosix::Open(FileSystemEntry& entry, FilePermission permissio
         // (permissions, a folder, ...) must not truncate what is there.
         if (stream == nullptr && permission == kReadWritePermission && errno == ENOENT)
             stream = std::fopen(entry.GetPath(), "w+b");
+        // The C library opens a folder for reading, and every read then fails:
+        // a folder is refused as a missing file is.
+        struct stat status;
+        if (stream != nullptr && fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode))
+        {
+            std::fclose(stream);
+            stream = nullptr;
+            errno = ENOENT;
+        }
         if (stream != nullptr && permission == kAppendPermission)
             fseeko(stream, 0, SEEK_END);
     }

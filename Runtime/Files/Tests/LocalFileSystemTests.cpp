@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Runtime/Files/File.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/LocalFileSystem.h"
 #include "Runtime/Files/Tests/FileTestSupport.h"
@@ -171,6 +173,25 @@ TEST_F(LocalFileSystem, OpenForUpdateDoesNotReplaceWhatItCannotOpen)
     std::filesystem::create_directories(Path("dir/inner"));
     FileAccessor file;
     EXPECT_FALSE(file.Open(Path("dir").c_str(), kReadWritePermission));
+    EXPECT_TRUE(std::filesystem::is_directory(Path("dir/inner")));
+}
+
+TEST_F(LocalFileSystem, AFolderDoesNotOpenForReadingAnyMoreThanAMissingFile)
+{
+    std::filesystem::create_directories(Path("dir/inner"));
+    for (const char* name : {"missing", "dir"})
+    {
+        FileAccessor accessor;
+        errno = 0;
+        EXPECT_FALSE(accessor.Open(Path(name).c_str(), kReadPermission)) << name;
+        EXPECT_EQ(errno, ENOENT) << name;
+        char byte;
+        uint64_t read = 0;
+        EXPECT_FALSE(accessor.Read(1, &byte, &read)) << name;
+        File file;
+        EXPECT_FALSE(file.Open(Path(name).c_str(), kReadPermission, 0)) << name;
+        EXPECT_FALSE(file.IsOpen()) << name;
+    }
     EXPECT_TRUE(std::filesystem::is_directory(Path("dir/inner")));
 }
 
