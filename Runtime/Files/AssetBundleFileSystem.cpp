@@ -5,6 +5,7 @@
 
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystem.h"
+#include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
@@ -13,6 +14,11 @@ namespace
 // The table's reserved keys: free buckets and erased ones.
 const char kEmptyKey[] = "";
 const char kDeletedKey[] = "<>";
+
+// A target under "archive:/" is bound through a redirect again; a cycle of
+// redirects would nest without end. Nesting on this thread, and its bound.
+thread_local int t_RedirectDepth = 0;
+constexpr int kMaxRedirectDepth = 8;
 
 StaticObjectHolder<AssetBundleFileSystem> s_ArchiveRedirect("ArchiveRedirect", "Files", kMemFile,
                                                             kStaticCreateOnFirstAccess);
@@ -97,11 +103,26 @@ void AssetBundleFileSystem::BindEntry(FileSystemEntry& entry)
         }
     }
     if (!found)
+    {
         fileSystem->GetLocalFileSystem()->BindEntry(entry);
+    }
     else if (!fits)
+    {
         entry.Bind(nullptr, nullptr);  // a cut target could name another file
+    }
+    else if (t_RedirectDepth == kMaxRedirectDepth)
+    {
+        ErrorString(FormatString("Archive redirects of '%s' form a cycle: more than %d in a row",
+                                 entry.GetPath(), kMaxRedirectDepth)
+                        .c_str());
+        entry.Bind(nullptr, nullptr);
+    }
     else
+    {
+        ++t_RedirectDepth;
         fileSystem->FindHandler(entry.GetPath())->BindEntry(entry);
+        --t_RedirectDepth;
+    }
 }
 
 bool AssetBundleFileSystem::DeleteRecursive(const FileSystemEntry& entry)

@@ -9,6 +9,7 @@
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/LocalFileSystem.h"
 #include "Runtime/Files/Tests/FileTestSupport.h"
+#include "Runtime/Testing/LogCapture.h"
 
 namespace
 {
@@ -140,6 +141,33 @@ TEST_F(ArchiveRedirect, RefusesTheTablesReservedKeysAndOverlongTargets)
     EXPECT_FALSE(entry.Set("archive:/long"));
     EXPECT_FALSE(entry.IsBound());
     EXPECT_FALSE(entry.Exists());
+}
+
+TEST_F(ArchiveRedirect, ACycleOfRedirectsIsReportedAndLeavesTheEntryUnbound)
+{
+    // A chain that ends binds; one that comes back to itself is cut and reported.
+    WriteBytesToFile("end", 3, "mem:/end");
+    ASSERT_TRUE(m_Redirect.AddRedirect("archive:/chain", "archive:/next"));
+    ASSERT_TRUE(m_Redirect.AddRedirect("archive:/next", "mem:/end"));
+    ASSERT_TRUE(m_Redirect.AddRedirect("archive:/self", "archive:/self"));
+    ASSERT_TRUE(m_Redirect.AddRedirect("archive:/ping", "archive:/pong"));
+    ASSERT_TRUE(m_Redirect.AddRedirect("archive:/pong", "archive:/ping"));
+    EXPECT_EQ(Contents("archive:/chain"), "end");
+
+    const struct
+    {
+        const char* path;
+        const char* reported;  // where the cycle is cut
+    } cycles[] = {{"archive:/self", "archive:/self"}, {"archive:/ping", "archive:/pong"}};
+    for (const auto& c : cycles)
+    {
+        TestLog::ExpectError(std::string("Archive redirects of '") + c.reported +
+                             "' form a cycle: more than 8 in a row");
+        FileSystemEntry entry;
+        EXPECT_FALSE(entry.Set(c.path)) << c.path;
+        EXPECT_FALSE(entry.IsBound()) << c.path;
+        EXPECT_FALSE(entry.Exists()) << c.path;
+    }
 }
 
 TEST_F(ArchiveRedirect, KeyHashFoldsSignedBytes)
