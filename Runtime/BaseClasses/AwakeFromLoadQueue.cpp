@@ -74,7 +74,7 @@ void AwakeFromLoadQueue::RegisterObjects()
     Object::UnlockObjectMap();
 }
 
-void AwakeFromLoadQueue::AwakeByInstanceID(int awakeMode)
+void AwakeFromLoadQueue::AwakeByInstanceID(AwakeMode awakeMode)
 {
     for (Bucket& bucket : m_Buckets)
     {
@@ -84,7 +84,7 @@ void AwakeFromLoadQueue::AwakeByInstanceID(int awakeMode)
     }
 }
 
-void AwakeFromLoadQueue::AwakeInOrder(int awakeMode, bool checkConsistency)
+void AwakeFromLoadQueue::AwakeInOrder(AwakeMode awakeMode, bool checkConsistency)
 {
     for (int i = 0; i < kBucketCount; ++i)
     {
@@ -94,7 +94,8 @@ void AwakeFromLoadQueue::AwakeInOrder(int awakeMode, bool checkConsistency)
     }
 }
 
-void AwakeFromLoadQueue::AwakeBucket(const Bucket& bucket, int awakeMode, bool checkConsistency)
+void AwakeFromLoadQueue::AwakeBucket(const Bucket& bucket, AwakeMode awakeMode,
+                                     bool checkConsistency)
 {
     if (checkConsistency)
     {
@@ -129,7 +130,7 @@ void AwakeFromLoadQueue::SortByExecutionOrder(Bucket& bucket)
         bucket[i] = keyed[i].item;
 }
 
-void AwakeFromLoadQueue::AwakeBucket(int index, int awakeMode)
+void AwakeFromLoadQueue::AwakeBucket(int index, AwakeMode awakeMode)
 {
     if (index == kScriptBucket)
         SortByExecutionOrder(m_Buckets[index]);
@@ -147,7 +148,7 @@ void AwakeFromLoadQueue::Clear()
         bucket.clear_dealloc();
 }
 
-void AwakeFromLoadQueue::AwakeObject(Object& object, int awakeMode)
+void AwakeFromLoadQueue::AwakeObject(Object& object, AwakeMode awakeMode)
 {
     object.OnAfterLoad(awakeMode);
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 class Object;
@@ -43,17 +44,17 @@ public:
     // Makes every queued object findable by instance ID (under the object-map lock).
     void RegisterObjects();
     // Bucket by bucket, each sorted by ascending instance ID.
-    void AwakeByInstanceID(int awakeMode);
+    void AwakeByInstanceID(AwakeMode awakeMode);
     // Bucket by bucket in the order of addition, the script bucket sorted by
     // execution order (lower first; equal orders: higher instance ID first);
     // with checkConsistency every object of a bucket is checked before any wakes.
-    void AwakeInOrder(int awakeMode, bool checkConsistency);
+    void AwakeInOrder(AwakeMode awakeMode, bool checkConsistency);
     // One bucket as AwakeInOrder awakens it, without consistency checks.
-    void AwakeBucket(int index, int awakeMode);
+    void AwakeBucket(int index, AwakeMode awakeMode);
     void ClearBucket(int index);
     void Clear();
 
-    static void AwakeObject(Object& object, int awakeMode);
+    static void AwakeObject(Object& object, AwakeMode awakeMode);
 
     size_t GetBucketSize(int index) const { return m_Buckets[index].size(); }
 
@@ -66,7 +67,7 @@ private:
     };
     using Bucket = dynamic_array<Item>;
 
-    static void AwakeBucket(const Bucket& bucket, int awakeMode, bool checkConsistency);
+    static void AwakeBucket(const Bucket& bucket, AwakeMode awakeMode, bool checkConsistency);
     static void SortByExecutionOrder(Bucket& bucket);
 
     Bucket m_Buckets[kBucketCount];

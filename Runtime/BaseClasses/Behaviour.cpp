@@ -50,7 +50,7 @@ void Behaviour::SetEnabled(bool enabled)
     UpdateManagerRegistration(IsGameObjectActive());
 }
 
-void Behaviour::OnAfterLoad(int awakeMode)
+void Behaviour::OnAfterLoad(AwakeMode awakeMode)
 {
     Super::OnAfterLoad(awakeMode);
     UpdateManagerRegistration(IsGameObjectActive());

@@ -20,7 +20,7 @@ public:
     static void CleanupClass();
 
     // The component part, then registration by the game object's state.
-    void OnAfterLoad(int awakeMode) override;
+    void OnAfterLoad(AwakeMode awakeMode) override;
     // Leaves the update lists.
     void Deactivate(int operation) override;
 

@@ -28,7 +28,7 @@ class Component : public EditorExtension
 public:
     explicit Component(MemLabelIdentifier label, ObjectCreationMode mode);
 
-    void OnAfterLoad(int awakeMode) override { (void)awakeMode; }
+    void OnAfterLoad(AwakeMode awakeMode) override { (void)awakeMode; }
     // Re-attaches a component whose game object does not list it.
     void CheckConsistency() override;
     // The game object's name; the class name while detached.

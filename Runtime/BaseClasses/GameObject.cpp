@@ -15,6 +15,10 @@ TAVIX_IMPLEMENT_CLASS(GameObject);
 
 namespace
 {
+// A component entry of this class (outside the engine's class table) that did
+// not load is destroyed without a message.
+constexpr int kQuietlyDroppedComponentClassID = 17;
+
 ActiveGameObjectLists* s_ActiveLists = nullptr;
 
 void MakeEmptyList(ActiveGameObjectNode& head)
@@ -71,7 +75,7 @@ GameObject::~GameObject()
     UnlinkFromActiveList();
 }
 
-void GameObject::OnAfterLoad(int awakeMode)
+void GameObject::OnAfterLoad(AwakeMode awakeMode)
 {
     (void)awakeMode;
     UpdateSupportedMessages();
@@ -549,7 +553,7 @@ void GameObject::CheckConsistency()
             ++i;
             continue;
         }
-        if (m_Component[i].classID == 17)
+        if (m_Component[i].classID == kQuietlyDroppedComponentClassID)
             DestroyObjectByInstanceID(id);
         else
             ErrorString(

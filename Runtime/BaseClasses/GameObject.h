@@ -67,7 +67,7 @@ public:
     static void CleanupClass();
 
     // Object overrides. OnAfterLoad does not look at the awake mode.
-    void OnAfterLoad(int awakeMode) override;
+    void OnAfterLoad(AwakeMode awakeMode) override;
     // Load-time repair of the component list.
     void CheckConsistency() override;
     void Reset() override;
@@ -101,7 +101,8 @@ public:
                                      dynamic_array<Component*>& output) const;
 
     // Appends the component; gives it the hide flags and this game object; wakes
-    // it (awake mode 8 when active in the hierarchy, else 0); sends
+    // it (kActivateAwakeFromLoad when active in the hierarchy, else
+    // kDefaultAwakeFromLoad); sends
     // "OnDidAddComponent"; updates the supported messages.
     void AttachComponentAndNotify(Component& component);
     // Appends the component and sets its game object; nothing else.

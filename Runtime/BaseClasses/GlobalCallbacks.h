@@ -4,6 +4,7 @@
 // shutdown, without the core naming them. Main thread only.
 
 #include "Runtime/BaseClasses/CallbackArray.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
 
 class AwakeQueue;
 class Camera;
@@ -21,9 +22,9 @@ struct GlobalCallbacks
     // 2: the previous scene's objects were destroyed during a single scene load.
     CallbackArray<void()> didUnloadScene;
     // 3: before the loaded objects of a scene are awakened.
-    CallbackArray<void(SceneLoadContext*, AwakeQueue&, int awakeMode)> willAwakeLoadedObjects;
+    CallbackArray<void(SceneLoadContext*, AwakeQueue&, AwakeMode awakeMode)> willAwakeLoadedObjects;
     // 4: after the loaded objects of a scene were awakened.
-    CallbackArray<void(SceneLoadContext*, AwakeQueue&, int awakeMode)> didAwakeLoadedObjects;
+    CallbackArray<void(SceneLoadContext*, AwakeQueue&, AwakeMode awakeMode)> didAwakeLoadedObjects;
     // 5: the clean-up step after a scene load, before temporary render buffers are released.
     CallbackArray<void()> sceneLoadCleanup;
     CallbackArray<void()> unused6;

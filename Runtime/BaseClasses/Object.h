@@ -36,15 +36,6 @@ struct ObjectEventNode
     ObjectEventCallback callback;
 };
 
-// Awake modes passed to Object::OnAfterLoad by the core.
-enum AwakeMode
-{
-    kDefaultAwakeFromLoad = 0,  // created from code
-    kDidLoadFromDisk = 3,  // loaded with a scene
-    kInstantiateOrCreateFromCodeAwakeFromLoad = 4,  // instantiated or added at run time
-    kActivateAwakeFromLoad = 8,
-};
-
 // The members a class with stored state adds to its declaration: its one
 // transfer routine and, per backend (TransferBackends.h), the operation that
 // runs it. The .cpp defines the routine and says TAVIX_IMPLEMENT_TRANSFER(Name)
@@ -85,7 +76,7 @@ protected:
 
 public:
     virtual void CleanupBeforeDestroy() {}
-    virtual void OnAfterLoad(int awakeMode) { (void)awakeMode; }
+    virtual void OnAfterLoad(AwakeMode awakeMode) { (void)awakeMode; }
     virtual void OnAfterLoadThreaded() {}
     virtual void CheckConsistency() {}
     virtual void Reset() {}

@@ -1,6 +1,6 @@
 #pragma once
 // The few definitions that object code everywhere needs, without the Object
-// class itself: creation modes and the class derivation test.
+// class itself: creation and awake modes and the class derivation test.
 
 #include <cstdint>
 
@@ -13,6 +13,15 @@ enum ObjectCreationMode
     kCreateObjectDefault = 0,  // inserted under the object-map lock
     kCreateObjectFromNonMainThread = 1,  // left out; registered later on the main thread
     kCreateObjectDefaultNoLock = 2,  // inserted; the caller holds the object-map lock
+};
+
+// Awake modes passed to Object::OnAfterLoad by the core.
+enum AwakeMode
+{
+    kDefaultAwakeFromLoad = 0,                      // created from code
+    kDidLoadFromDisk = 3,                           // loaded with a scene
+    kInstantiateOrCreateFromCodeAwakeFromLoad = 4,  // instantiated or added at run time
+    kActivateAwakeFromLoad = 8,
 };
 
 namespace ClassRegistryDetail

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 
-Object* InstanceIDToObjectWithMode(int instanceID, int mode)
+Object* InstanceIDToObjectWithMode(int instanceID, PPtrDerefMode mode)
 {
     if (mode == kDerefDuringLoad)
         return instanceID != 0 ? FindObjectDuringLoad(instanceID) : nullptr;

@@ -22,7 +22,7 @@ enum PPtrDerefMode
     kDerefDuringLoad = 1,  // also finds objects of the load in progress; any thread
 };
 
-Object* InstanceIDToObjectWithMode(int instanceID, int mode);
+Object* InstanceIDToObjectWithMode(int instanceID, PPtrDerefMode mode);
 
 template <class T>
 class PPtr
@@ -38,7 +38,7 @@ public:
 
     // Null also when the object under the ID is not a T.
     T* Deref() const { return Checked(InstanceIDToObject(m_InstanceID)); }
-    T* DerefWithMode(int mode) const
+    T* DerefWithMode(PPtrDerefMode mode) const
     {
         return Checked(InstanceIDToObjectWithMode(m_InstanceID, mode));
     }

@@ -45,7 +45,7 @@ RectTransform::RectTransform(MemLabelIdentifier label, ObjectCreationMode mode)
     SetHasChangeListeners(true);
 }
 
-void RectTransform::OnAfterLoad(int awakeMode)
+void RectTransform::OnAfterLoad(AwakeMode awakeMode)
 {
     Super::OnAfterLoad(awakeMode);
     UpdateRectTransform();

@@ -21,7 +21,7 @@ public:
     static void InitializeClass();
     static void CleanupClass() {}
 
-    void OnAfterLoad(int awakeMode) override;
+    void OnAfterLoad(AwakeMode awakeMode) override;
     // Transform's reset, then the default anchors, pivot, position and size.
     void Reset() override;
     // A rect transform always counts as having change listeners.

@@ -111,7 +111,7 @@ void Transform::Reset()
         SendTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
 }
 
-void Transform::OnAfterLoad(int awakeMode)
+void Transform::OnAfterLoad(AwakeMode awakeMode)
 {
     Super::OnAfterLoad(awakeMode);
     if (awakeMode != kDefaultAwakeFromLoad)
@@ -517,7 +517,7 @@ void Transform::SendPendingChanges()
 {
     if (m_PendingChangeMask != 0)
     {
-        SendTransformChanged(m_PendingChangeMask);
+        SendTransformChanged(static_cast<TransformChangeMask>(m_PendingChangeMask));
         return;
     }
     for (size_t i = 0; i < m_Children.size(); ++i)
@@ -526,9 +526,9 @@ void Transform::SendPendingChanges()
 
 // Notification
 
-void Transform::SendTransformChanged(int mask)
+void Transform::SendTransformChanged(TransformChangeMask mask)
 {
-    int changes = m_PendingChangeMask | mask;
+    TransformChangeMask changes = static_cast<TransformChangeMask>(m_PendingChangeMask) | mask;
     m_PendingChangeMask = 0;
     m_CacheValid = 0;
 
@@ -538,7 +538,7 @@ void Transform::SendTransformChanged(int mask)
         if (m_HasChangeListeners)
         {
             MessageData data;
-            data.SetData<int>(changes, kMessageParameterInt);
+            data.SetData<int>(static_cast<int>(changes), kMessageParameterInt);
             gameObject->SendMessage(kOnTransformChanged, data);
         }
         if ((changes & (kParentChanged | kSiblingOrderChanged)) != 0)

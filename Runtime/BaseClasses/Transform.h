@@ -29,6 +29,11 @@ enum TransformChangeMask
     kSiblingOrderChanged = 128,
 };
 
+constexpr TransformChangeMask operator|(TransformChangeMask a, TransformChangeMask b)
+{
+    return static_cast<TransformChangeMask>(static_cast<int>(a) | static_cast<int>(b));
+}
+
 // The bit of Component::GetSupportedMessages that asks for "OnTransformChanged".
 enum
 {
@@ -54,8 +59,8 @@ public:
     // Virtual operations.
     // Identity values; notifies (1 + 2 + 8) when attached.
     void Reset() override;
-    // Awake mode 0 refreshes the caches and notifies the whole subtree.
-    void OnAfterLoad(int awakeMode) override;
+    // kDefaultAwakeFromLoad refreshes the caches and notifies the whole subtree.
+    void OnAfterLoad(AwakeMode awakeMode) override;
     // Repairs values and links after loading.
     void CheckConsistency() override;
     // 8 when some component of the game object handles "OnTransformChanged".
@@ -132,7 +137,7 @@ public:
 
     // Notifies this transform (with the pending bits) and, with the position
     // bit added, every descendant; invalidates their caches.
-    void SendTransformChanged(int mask);
+    void SendTransformChanged(TransformChangeMask mask);
     // Sends a message to this game object and every descendant's, depth first.
     void BroadcastMessage(const MessageIdentifier& message, MessageData& data);
 
@@ -160,7 +165,7 @@ public:
     void SetParentInternal(Transform* parent) { m_Father = parent; }
 
     // True on success or when the parent is already the new one.
-    bool SetParent(Transform* newParent, int flags = kWorldPositionStays);
+    bool SetParent(Transform* newParent, SetParentFlags flags = kWorldPositionStays);
     // Relinks without any message or pose change.
     void LinkToParent(Transform* newParent);
     // Takes this transform out of its parent's children before its game object
@@ -187,7 +192,7 @@ protected:
         m_LocalPosition.x = x;
         m_LocalPosition.y = y;
     }
-    void AddPendingChanges(int mask)
+    void AddPendingChanges(TransformChangeMask mask)
     {
         m_PendingChangeMask = static_cast<uint8_t>(m_PendingChangeMask | mask);
     }

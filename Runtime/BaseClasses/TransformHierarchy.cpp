@@ -77,7 +77,7 @@ Transform* FindActiveTransformInGameObject(GameObject& gameObject, const char* p
 }
 }  // namespace
 
-bool Transform::SetParent(Transform* newParent, int flags)
+bool Transform::SetParent(Transform* newParent, SetParentFlags flags)
 {
     if (newParent == m_Father)
         return true;
@@ -117,7 +117,7 @@ bool Transform::SetParent(Transform* newParent, int flags)
     Transform* oldParent = m_Father;
     LinkToParent(newParent);
 
-    int mask = kPositionChanged | kRotationChanged | kScaleChanged | kParentChanged;
+    TransformChangeMask mask = kPositionChanged | kRotationChanged | kScaleChanged | kParentChanged;
     if (keepWorld)
     {
         SetPositionAndRotationWithoutNotification(worldPosition, worldRotation);

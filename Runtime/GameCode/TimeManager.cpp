@@ -178,7 +178,7 @@ double TimeManager::GetRealtimeSinceStartup() const
     return s_RealClock() - m_StartupRealTime;
 }
 
-void TimeManager::OnAfterLoad(int awakeMode)
+void TimeManager::OnAfterLoad(AwakeMode awakeMode)
 {
     Super::OnAfterLoad(awakeMode);
     m_FixedTime.inverseDeltaTime = 1.0f / m_FixedTime.deltaTime;

@@ -16,7 +16,7 @@ class TimeManager : public GlobalGameManager
 public:
     explicit TimeManager(MemLabelIdentifier label, ObjectCreationMode mode);
 
-    void OnAfterLoad(int awakeMode) override;
+    void OnAfterLoad(AwakeMode awakeMode) override;
     void CheckConsistency() override;
 
     // One frame advance; first in every player-loop step.

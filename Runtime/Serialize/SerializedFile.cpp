@@ -20,11 +20,23 @@
 namespace
 {
 const uint32_t kHeaderSize = 20;
-const int kScriptComponentClassID = 114;
-const int kTerrainClassID = 218;
 const int64_t kTerrainScriptPathID = 12000;
 const char* const kRequiredEngineVersion = "5.1.3f1";
 const char* const kDefaultResourcesPath = "library/tavix default resources";
+
+// Class IDs that older files store for classes that read today under another
+// ID. The two editor classes lie outside the engine's class table.
+struct ClassIDPatch
+{
+    int stored;
+    int current;
+};
+constexpr ClassIDPatch kClassIDPatches[] = {
+    {241, ClassID(AudioMixer)},
+    {243, ClassID(AudioMixerGroup)},
+    {245, ClassID(AudioMixerSnapshot)},
+    {1012, 1011},
+};
 
 uint32_t FromBigEndian(uint32_t value)
 {
@@ -432,7 +444,7 @@ bool SerializedFile::ExtractScriptReferences()
 {
     for (ObjectInfo& info : m_Objects)
     {
-        if (info.classID != kScriptComponentClassID)
+        if (info.classID != ClassID(MonoBehaviour))
             continue;
         auto type = m_Types.find(info.typeID);
         const TypeTree* tree = type != m_Types.end() ? type->second.tree : nullptr;
@@ -493,43 +505,29 @@ bool SerializedFile::PatchClassIDs()
     static const GUID kDefaultResourcesGUID = {{0, 0, 14, 0}};
     for (ObjectInfo& info : m_Objects)
     {
-        switch (info.classID)
+        for (const ClassIDPatch& patch : kClassIDPatches)
         {
-            case kScriptComponentClassID:
+            if (info.classID == patch.stored)
             {
-                if (info.scriptTypeIndex < 0)
-                    break;
-                const LocalSerializedObjectIdentifier& script =
-                    m_ScriptTypes[size_t(info.scriptTypeIndex)];
-                if (script.localSerializedFileIndex <= 0)
-                    break;
-                if (size_t(script.localSerializedFileIndex) > m_Externals.size())
-                    return false;
-                const FileIdentifier& external =
-                    m_Externals[size_t(script.localSerializedFileIndex) - 1];
-                if (script.localIdentifierInFile == kTerrainScriptPathID &&
-                    (external.guid == kDefaultResourcesGUID ||
-                     external.pathName == kDefaultResourcesPath))
-                {
-                    info.classID = kTerrainClassID;
-                    info.scriptTypeIndex = -1;
-                }
+                info.classID = patch.current;
                 break;
             }
-            case 241:
-                info.classID = 240;
-                break;
-            case 243:
-                info.classID = 273;
-                break;
-            case 245:
-                info.classID = 272;
-                break;
-            case 1012:
-                info.classID = 1011;
-                break;
-            default:
-                break;
+        }
+        // A script behaviour running the default resources' terrain script is
+        // the terrain class itself.
+        if (info.classID != ClassID(MonoBehaviour) || info.scriptTypeIndex < 0)
+            continue;
+        const LocalSerializedObjectIdentifier& script = m_ScriptTypes[size_t(info.scriptTypeIndex)];
+        if (script.localSerializedFileIndex <= 0)
+            continue;
+        if (size_t(script.localSerializedFileIndex) > m_Externals.size())
+            return false;
+        const FileIdentifier& external = m_Externals[size_t(script.localSerializedFileIndex) - 1];
+        if (script.localIdentifierInFile == kTerrainScriptPathID &&
+            (external.guid == kDefaultResourcesGUID || external.pathName == kDefaultResourcesPath))
+        {
+            info.classID = ClassID(Terrain);
+            info.scriptTypeIndex = -1;
         }
     }
     return true;
@@ -571,7 +569,7 @@ void SerializedFile::ReportLayoutMismatch(const ObjectInfo& info, size_t bytesRe
                                           Object& object) const
 {
     EngineString message =
-        info.classID == kScriptComponentClassID
+        info.classID == ClassID(MonoBehaviour)
             ? FormatString("A script behaviour has a different serialization layout when loading. "
                            "(Read %d bytes but expected %d bytes)\nDid you #ifdef TAVIX_EDITOR a "
                            "section of your serialized properties in any of your scripts?",

@@ -180,7 +180,7 @@ std::vector<std::string> TakeSceneLog()
     return taken;
 }
 
-void TestComponent::OnAfterLoad(int awakeMode)
+void TestComponent::OnAfterLoad(AwakeMode awakeMode)
 {
     Record("awake " + std::to_string(awakeMode));
     if (onAfterLoad)

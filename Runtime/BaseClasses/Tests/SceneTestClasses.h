@@ -50,7 +50,7 @@ public:
     }
     int GetClassIDVirtual() const override { return kTestComponentClassID; }
 
-    void OnAfterLoad(int awakeMode) override;
+    void OnAfterLoad(AwakeMode awakeMode) override;
     void CheckConsistency() override;
     void Deactivate(int operation) override;
     void WillDestroyComponent() override;
@@ -147,7 +147,7 @@ public:
     {
     }
     int GetClassIDVirtual() const override { return ID; }
-    void OnAfterLoad(int awakeMode) override
+    void OnAfterLoad(AwakeMode awakeMode) override
     {
         SceneLog().push_back(label + " awake " + std::to_string(awakeMode));
     }
@@ -165,9 +165,11 @@ T& NewTestObject(int classID)
         CreateObjectFromClassID(classID, 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-// A game object as code creates one: reset, named, awakened with mode 4,
-// activated (unless active is false), then given a transform of the class.
-GameObject& NewGameObject(const char* name, bool active = true, int transformClassID = 4);
+// A game object as code creates one: reset, named, awakened with
+// kInstantiateOrCreateFromCodeAwakeFromLoad, activated (unless active is
+// false), then given a transform of the class.
+GameObject& NewGameObject(const char* name, bool active = true,
+                          int transformClassID = ClassID(Transform));
 Transform& NewTransform(const char* name, Transform* parent = nullptr, bool active = true);
 // AddComponentWithoutChecks of the class, which must succeed.
 Component& AddTestComponentOfClass(GameObject& gameObject, int classID);

@@ -46,7 +46,7 @@ TEST(TransformHierarchy, ReparentingMessagesInOrder)
     struct Case
     {
         const char* name;
-        int flags;
+        SetParentFlags flags;
         bool newParentActive;
         Log expected;
     } cases[] = {

@@ -113,9 +113,11 @@ TEST(Transform, SettersNotifyWithTheirChangeMaskUnlessNothingChanged)
          [](Transform& t) { t.Reset(); },
          {"T OnTransformChanged 11", "C OnTransformChanged 11"}},
         {"awake after loading",
-         [](Transform& t) { t.OnAfterLoad(0); },
+         [](Transform& t) { t.OnAfterLoad(kDefaultAwakeFromLoad); },
          {"T OnTransformChanged 75", "C OnTransformChanged 75"}},
-        {"awake after adding or cloning", [](Transform& t) { t.OnAfterLoad(4); }, {}},
+        {"awake after adding or cloning",
+         [](Transform& t) { t.OnAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad); },
+         {}},
     };
     for (const Case& c : cases)
     {
