@@ -147,6 +147,15 @@ bool TypeTreeReadTransfer::BeginArray(const char* name, const char* typeName, in
             element && element.GetNode().byteSize > 0 ? uint32_t(element.GetNode().byteSize) : 1;
         if (!m_Reader.CanRead(uint64_t(uint32_t(count)) * least))
             count = 0;
+        // Every element made for the object is backed by one of its stored
+        // bytes: arrays inside elements of size 0 would otherwise multiply
+        // counts that the data backs one by one.
+        m_ElementsMade += uint32_t(count);
+        if (m_ElementsMade > m_ByteSize)
+        {
+            m_Reader.CanRead(UINT64_MAX);  // reports the corruption; nothing more is read
+            count = 0;
+        }
     }
     m_Arrays.push_back({0, size_t(-1), INT32_MAX});
     return true;

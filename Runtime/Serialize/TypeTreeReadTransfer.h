@@ -292,4 +292,5 @@ private:
     dynamic_array<ArrayRecord> m_Arrays;
     bool m_DidReadLastField = false;
     const RenamedFieldRegistry* m_RenamedFields = nullptr;
+    uint64_t m_ElementsMade = 0;  // array elements read so far, at most the byte size
 };

@@ -421,6 +421,64 @@ TEST_F(TypeTreeReadTransferTest, SkippingAHugeStoredCountStopsAtTheObjectsEnd)
     }
 }
 
+struct Rows
+{
+    std::vector<dynamic_array<int>> rows;
+    static const char* GetTypeString() { return "Thing"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(rows, "m_Rows");
+    }
+};
+
+// A crafted tree gives the rows (which hold arrays) the fixed size 0, so every
+// row reads the same stored row again: each count is backed by the data, but
+// their product is not. Every element made must be backed by a stored byte.
+TEST_F(TypeTreeReadTransferTest, ElementsMadeInOneObjectAreBoundedByItsStoredSize)
+{
+    Rows layout;
+    TypeTree tree;
+    Generate(layout, tree);
+    int row = -1;
+    for (int i = 0; i < tree.GetNodeCount(); ++i)
+        if (tree.GetNode(i).level == 3 && std::strcmp(tree.GetFieldName(i), "data") == 0)
+            row = i;
+    ASSERT_GE(row, 0);
+    tree.GetNode(row).byteSize = 0;
+    tree.GetNode(row).metaFlags = 0;
+
+    const uint32_t kCount = 1000;
+    ByteBuilder bytes;
+    bytes.U32(kCount).U32(kCount);
+    for (uint32_t i = 0; i < kCount; ++i)
+        bytes.I32(int32_t(i));
+
+    TestLog::ExpectError(kCorrupted);
+    Rows read;
+    EXPECT_FALSE(ReadMatched(tree, bytes.Get(), read));
+    size_t made = read.rows.size();
+    for (const dynamic_array<int>& r : read.rows)
+        made += r.size();
+    EXPECT_LE(made, bytes.Get().size());
+    // What was read before the budget ran out is the stored row.
+    ASSERT_FALSE(read.rows.empty());
+    ASSERT_EQ(read.rows[0].size(), kCount);
+    EXPECT_EQ(read.rows[0][kCount - 1], int(kCount - 1));
+
+    // The same tree with two honest rows of the stored size reads whole.
+    tree.GetNode(row).byteSize = -1;
+    Rows honest;
+    honest.rows = {dynamic_array<int>(), dynamic_array<int>()};
+    honest.rows[0].push_back(5);
+    honest.rows[1].push_back(6);
+    honest.rows[1].push_back(7);
+    Rows back;
+    ASSERT_TRUE(ReadMatched(tree, WriteValue(honest), back));
+    ASSERT_EQ(back.rows.size(), 2u);
+    EXPECT_EQ(back.rows[1].size(), 2u);
+}
+
 struct JunkAndValue
 {
     dynamic_array<int> junk;
