@@ -15,6 +15,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/TransferColor32.h"
 #include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 
@@ -57,7 +58,7 @@ struct Record
         transfer.Transfer(names, "names");
         transfer.Transfer(table, "table");
         transfer.Transfer(position, "position");
-        transfer.Transfer(tint, "tint");
+        TransferColor32(transfer, tint, "tint", Color32Field::kScriptColor32);
         transfer.Transfer(items, "items");
         transfer.Transfer(shorts, "shorts");
         transfer.Transfer(flag, "flag");

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Math/Color.h"
+#include "Runtime/Serialize/TransferColor32.h"
 #include "Runtime/Serialize/TransferOptions.h"
 
 // Blends two colour words (r in the low byte) by f in 0..256 with wrapping
@@ -72,8 +73,9 @@ struct Gradient
     void RepairKeyCounts();
 
     static const char* GetTypeString() { return "GradientNEW"; }
-    // The eight key words, the colour times, the alpha times, both counts,
-    // padding to 4. Reads repair the counts.
+    // The eight key words (in swapped data each reversed as one 32-bit value),
+    // the colour times, the alpha times, both counts, padding to 4. Reads
+    // repair the counts.
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -86,7 +88,8 @@ struct Gradient
         static const char* const kAlphaTimeNames[kMaxKeys] = {
             "atime0", "atime1", "atime2", "atime3", "atime4", "atime5", "atime6", "atime7"};
         for (int i = 0; i < kMaxKeys; ++i)
-            transfer.Transfer(keys[i], kKeyNames[i], kFieldHidden);
+            TransferColor32(transfer, keys[i], kKeyNames[i], Color32Field::kGradientKey,
+                            kFieldHidden);
         for (int i = 0; i < kMaxKeys; ++i)
             transfer.Transfer(colorTimes[i], kColorTimeNames[i], kFieldHidden);
         for (int i = 0; i < kMaxKeys; ++i)

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferColor32.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Utilities/EngineString.h"
 
@@ -138,6 +139,17 @@ public:
         string.resize(length);
         if (length != 0)
             m_Reader.Read(string.data(), length);
+    }
+
+    // A 32-bit colour, its bytes reversed in swapped data only when the field
+    // holding it calls for that.
+    void TransferColor32(ColorRGBA32& color, const char*, Color32Field field)
+    {
+        uint32_t rgba;
+        m_Reader.Read(rgba);
+        if (kSwap && !KeepsStoredByteOrder(field))
+            SwapEndianBytes(rgba);
+        color = ColorRGBA32::FromUInt32(rgba);
     }
 
     // Four consecutive 32-bit values (a float colour, a rectangle, a 4-vector).

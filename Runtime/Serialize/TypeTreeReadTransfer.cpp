@@ -188,13 +188,13 @@ bool TypeTreeReadTransfer::IsStoredVersionAtMost(int version) const
     return Top().storedNode.GetNode().version <= version;
 }
 
-void TypeTreeReadTransfer::Transfer(ColorRGBA32& color, const char* name, uint32_t)
+void TypeTreeReadTransfer::TransferColor32(ColorRGBA32& color, const char* name, Color32Field field)
 {
     if (BeginField(name, "ColorRGBA", nullptr, false) == kNotStored)
         return;
-    // Read as stored, without the reversal: the bytes are r, g, b, a in either byte order.
     uint32_t rgba = color.AsUInt32();
-    bool read = ReadBasicField("rgba", "unsigned int", &rgba, sizeof(rgba), false);
+    bool read =
+        ReadBasicField("rgba", "unsigned int", &rgba, sizeof(rgba), !KeepsStoredByteOrder(field));
     if (read)
         color = ColorRGBA32::FromUInt32(rgba);
     EndField();

@@ -7,12 +7,11 @@
 
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferColor32.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
 #include "Runtime/Utilities/EngineString.h"
-
-struct ColorRGBA32;
 
 class TypeTreeReadTransfer : public TransferBackendKind<true, false, false, false>
 {
@@ -84,8 +83,9 @@ public:
     {
         TransferField(data, name, RequestedTypeName<T>(), TakesStoredType<T>());
     }
-    // A 32-bit colour keeps its stored byte order r, g, b, a.
-    void Transfer(ColorRGBA32& color, const char* name, uint32_t metaFlags = kNoFieldMetaFlags);
+    // A 32-bit colour, its "rgba" read as stored or reversed in swapped data as
+    // the field holding it calls for; converted values are reversed as stored.
+    void TransferColor32(ColorRGBA32& color, const char* name, Color32Field field);
 
     template <class T>
     void TransferRoot(T& object)

@@ -246,12 +246,12 @@ TEST(CurveGradientResourceTransfer, GradientReadsRepairTheKeyCounts)
     };
     for (const Case& c : cases)
     {
-        for (Reader reader : {kNative, kSwapped, kMatched})
+        for (Reader reader : {kNative, kSwapped, kMatched, kMatchedSwapped})
         {
             SCOPED_TRACE(testing::Message()
                          << int(c.colorKeys) << " colour keys, " << int(c.alphaKeys)
                          << " alpha keys, reader " << reader);
-            ByteBuilder bytes(reader == kSwapped);
+            ByteBuilder bytes(reader == kSwapped || reader == kMatchedSwapped);
             BuildGradient(bytes, stored, c.colorKeys, c.alphaKeys);
             Gradient read;
             ReadWith(reader, bytes.Get(), read);
@@ -282,6 +282,40 @@ TEST(CurveGradientResourceTransfer, GradientReadsRepairTheKeyCounts)
             read.BuildOptimized(table);
             EXPECT_LE(table.count, uint32_t(OptimizedGradient::kMaxTimes));
         }
+    }
+}
+
+// A gradient and a script Color32 are stored alike, but in data of the other
+// byte order a gradient key is reversed as one 32-bit value while the script
+// colour keeps its bytes r, g, b, a: in the streamed and the matched reader alike.
+struct KeysAndColour
+{
+    Gradient gradient;
+    ColorRGBA32 colour = ColorRGBA32::FromUInt32(0);
+    static const char* GetTypeString() { return "KeysAndColour"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(gradient, "m_Gradient");
+        TransferColor32(transfer, colour, "m_Colour", Color32Field::kScriptColor32);
+    }
+};
+
+TEST(CurveGradientResourceTransfer, GradientKeysAndScriptColoursEachKeepTheirOwnByteOrder)
+{
+    const Gradient stored = DistinctGradient(3, 4);
+    const ColorRGBA32 colour(1, 2, 3, 4);
+    for (Reader reader : {kNative, kSwapped, kMatched, kMatchedSwapped})
+    {
+        SCOPED_TRACE(testing::Message() << "reader " << reader);
+        ByteBuilder bytes(reader == kSwapped || reader == kMatchedSwapped);
+        BuildGradient(bytes, stored, 3, 4);
+        bytes.U8(colour.r).U8(colour.g).U8(colour.b).U8(colour.a);
+        KeysAndColour read;
+        ReadWith(reader, bytes.Get(), read);
+        EXPECT_TRUE(Same(read.gradient, stored));
+        EXPECT_EQ(read.gradient.keys[2], stored.keys[2]);
+        EXPECT_EQ(read.colour, colour);
     }
 }
 

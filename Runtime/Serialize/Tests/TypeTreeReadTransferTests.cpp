@@ -514,6 +514,7 @@ TEST_F(TypeTreeReadTransferTest, DataOfTheOtherByteOrder)
     EXPECT_EQ(read.value, 7);
 }
 
+// Two script Color32 fields.
 struct Tinted
 {
     ColorRGBA32 tint = ColorRGBA32::FromUInt32(0);
@@ -522,12 +523,12 @@ struct Tinted
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(tint, "m_Tint");
-        transfer.Transfer(other, "m_Other");
+        TransferColor32(transfer, tint, "m_Tint", Color32Field::kScriptColor32);
+        TransferColor32(transfer, other, "m_Other", Color32Field::kScriptColor32);
     }
 };
 
-TEST_F(TypeTreeReadTransferTest, ColoursKeepTheirStoredByteOrder)
+TEST_F(TypeTreeReadTransferTest, ScriptColoursKeepTheirStoredByteOrder)
 {
     // Base (Tinted) { ColorRGBA m_Tint { unsigned int rgba } }, stored as bytes r, g, b, a.
     TypeTree tree;
