@@ -206,8 +206,7 @@ EngineString CanonicalizePath(std::string_view path, bool makeRelative)
     return result;
 }
 
-const char* SkipPathPrefix(const char* text, const char* prefix, size_t prefixLength,
-                           bool anchored)
+const char* SkipPathPrefix(const char* text, const char* prefix, size_t prefixLength, bool anchored)
 {
     if (anchored)
     {
@@ -237,4 +236,11 @@ bool IsPathUnderFolder(std::string_view path, std::string_view folder)
     }
     return path.size() == folder.size() || folder.empty() || path[folder.size()] == '/' ||
            folder.back() == '/';
+}
+
+EngineString NormalizePathName(std::string_view path)
+{
+    EngineString text(path);
+    ConvertBackslashesToSlashes(text.data());
+    return CanonicalizePath(text, false);
 }

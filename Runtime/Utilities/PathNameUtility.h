@@ -35,6 +35,9 @@ EngineString StripPathPrefixes(std::string_view path);
 // real component before it; a leading ".." is kept, or dropped when
 // makeRelative is set (the result then never starts with '/').
 EngineString CanonicalizePath(std::string_view path, bool makeRelative);
+// Backslashes turned into '/', then canonicalised keeping a leading '/' and
+// leading ".." components (so a caller can see where the path leads).
+EngineString NormalizePathName(std::string_view path);
 // Skips the prefix (at the start when anchored, else its first occurrence
 // anywhere) and every '/' after it; the text itself when the prefix is absent.
 const char* SkipPathPrefix(const char* text, const char* prefix, size_t prefixLength,
