@@ -1,6 +1,7 @@
 #include "Runtime/Streaming/FileStream.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include <lzma/LzmaDec.h>
@@ -121,6 +122,32 @@ bool IsSafeEntryName(const EngineString& name)
     return !(name == ".." || name.starts_with("../"));
 }
 
+// Two entries cannot be two files under one name; the memory file system
+// and the device's disk fold ASCII case. Null when every name is single.
+const EngineString* FindRepeatedName(const ArchiveEntries& entries)
+{
+    std::vector<EngineString, stl_allocator<EngineString, kMemTempAlloc>> names;
+    names.reserve(entries.size());
+    for (const ArchiveEntry& entry : entries)
+    {
+        EngineString& name = names.emplace_back(entry.name);
+        for (char& c : name)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    std::sort(names.begin(), names.end());
+    auto repeated = std::adjacent_find(names.begin(), names.end());
+    if (repeated == names.end())
+        return nullptr;
+    for (const ArchiveEntry& entry : entries)
+    {
+        if (std::equal(entry.name.begin(), entry.name.end(), repeated->begin(), repeated->end(),
+                       [](char a, char b)
+                       { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+            return &entry.name;
+    }
+    return nullptr;
+}
+
 DirectoryResult ReadDirectoryEntries(FileStream& stream, const uint8_t* start, size_t length)
 {
     BigEndianReader reader(start, start + length);
@@ -149,7 +176,7 @@ DirectoryResult ReadDirectoryEntries(FileStream& stream, const uint8_t* start, s
             return kDirectoryRefused;
         previousEnd = entry.endOffset;
     }
-    return kDirectoryRead;
+    return FindRepeatedName(entries) == nullptr ? kDirectoryRead : kDirectoryRefused;
 }
 }  // namespace
 
@@ -194,6 +221,13 @@ bool FileStream::ReadDirectory(FileStream& stream, const uint8_t* start, size_t 
                         entry.name.c_str());
                     break;
                 }
+            }
+            if (stream.m_Error == kBadEntryLayout)
+            {
+                if (const EngineString* repeated = FindRepeatedName(stream.m_Entries))
+                    stream.m_Error =
+                        FormatString("Invalid Tavix Web File (Entry name '%s' appears twice).",
+                                     repeated->c_str());
             }
             break;
     }

@@ -260,7 +260,7 @@ std::string UnsafeName(const char* name)
         .c_str();
 }
 
-TEST_F(ArchiveStreams, EntryNamesOutsideTheFolderEndTheUnpacking)
+TEST_F(ArchiveStreams, EntryNamesOutsideTheFolderOrRepeatedEndTheUnpacking)
 {
     const RefusedCase cases[] = {
         {"empty", {{"ok", "1"}, {"", "2"}}, UnsafeName("")},
@@ -269,6 +269,9 @@ TEST_F(ArchiveStreams, EntryNamesOutsideTheFolderEndTheUnpacking)
         {"drive letter", {{"C:\\x", "1"}}, UnsafeName("/x")},
         {"climbing", {{"a/../../x", "1"}}, UnsafeName("../x")},
         {"climbing with backslashes", {{"..\\..\\x", "1"}}, UnsafeName("../../x")},
+        {"one name twice, in other cases",
+         {{"Dir/A", "1"}, {"b", "2"}, {"dir/./a", "3"}},
+         "Invalid Tavix Web File (Entry name 'Dir/A' appears twice)."},
     };
     for (const RefusedCase& c : cases)
     {

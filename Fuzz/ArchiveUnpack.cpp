@@ -1,0 +1,76 @@
+// Whole web archives unpacked into the memory file system, as a download
+// would. The first input byte picks the piece size (1 to 256 bytes, or the
+// whole body at once when 0) and the expected CRC (none, or taken from the
+// next four bytes); the rest is the archive file. Every complete entry file
+// must have the entry's size and lie inside the output folder, and nothing
+// may be left in memory once the stream is gone.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "Runtime/Files/FileOperations.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/MemoryFileSystem.h"
+#include "Runtime/GameCode/RuntimeInitialize.h"
+#include "Runtime/Streaming/FileStream.h"
+#include "Runtime/Streaming/WebArchive.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    RuntimeInitialize();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 5)
+        return 0;
+    const uint8_t options = data[0];
+    const uint32_t crc = (options & 1) != 0 ? uint32_t(data[1]) << 24 | uint32_t(data[2]) << 16 |
+                                                  uint32_t(data[3]) << 8 | data[4]
+                                            : 0;
+    const size_t pieceSize = (options >> 1) == 0 ? SIZE_MAX : size_t(options >> 1) * 2;
+    data += 5;
+    size -= 5;
+
+    WebArchiveHeader header;
+    if (ParseWebArchiveHeader(header, data, data + size) != kWebArchiveValid)
+        return 0;
+    const uint8_t* body = data + header.headerSize;
+    size_t length = size - header.headerSize;
+    {
+        std::unique_ptr<FileStream> stream;
+        if (header.compressed)
+            stream = std::make_unique<CompressedFileStreamMemory>(crc);
+        else
+            stream = std::make_unique<UncompressedFileStream>(
+                uint32_t(header.completeFileSize - header.headerSize), crc);
+        for (size_t at = 0; at < length && !stream->HasError();)
+        {
+            // The compressed kind takes the LZMA header in its first piece.
+            size_t piece =
+                std::min(length - at, at == 0 ? std::max<size_t>(pieceSize, 13) : pieceSize);
+            stream->Process(body + at, piece);
+            at += piece;
+        }
+        if (!stream->HasError())
+            stream->Finish();
+
+        for (const ArchiveEntry& entry : stream->GetEntries())
+        {
+            if (entry.filePath.empty())
+                continue;
+            if (!entry.filePath.starts_with("mem:/") ||
+                entry.filePath.find("/../") != EngineString::npos)
+                __builtin_trap();
+            if (GetFileLength(entry.filePath.c_str()) != entry.endOffset - entry.startOffset)
+                __builtin_trap();
+        }
+    }
+    MemoryFileSystem* memory = GetFileSystem()->GetMemoryFileSystem();
+    if (memory != nullptr && !memory->IsEmpty())
+        __builtin_trap();
+    return 0;
+}
