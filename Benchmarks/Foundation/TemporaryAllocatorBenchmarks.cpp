@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "Benchmarks/BenchmarkCompare.h"
 #include "Runtime/Allocator/MemoryManagerClass.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 
@@ -19,7 +20,8 @@ constexpr int kNest = 4;
 
 const std::vector<size_t>& Sizes()
 {
-    static const std::vector<size_t> sizes = [] {
+    static const std::vector<size_t> sizes = []
+    {
         std::vector<size_t> s;
         std::mt19937 random(7);
         for (int i = 0; i < 4096; ++i)
@@ -70,14 +72,17 @@ void RunNests(benchmark::State& state, Allocate allocate, Free free)
 void BM_Temp_StackAllocator(benchmark::State& state)
 {
     ThreadStack stack;
-    RunNests(state,
-             [](size_t size) { return AllocateWithLabel(size, 16, kMemTempAlloc, 0, __FILE__, __LINE__); },
-             [](void* ptr) { FreeWithLabel(ptr, kMemTempAlloc); });
+    RunNests(
+        state,
+        [](size_t size)
+        { return AllocateWithLabel(size, 16, kMemTempAlloc, 0, __FILE__, __LINE__); },
+        [](void* ptr) { FreeWithLabel(ptr, kMemTempAlloc); });
 }
 
 void BM_Temp_GlibcMalloc(benchmark::State& state)
 {
-    RunNests(state, [](size_t size) { return std::malloc(size); }, [](void* ptr) { std::free(ptr); });
+    RunNests(
+        state, [](size_t size) { return std::malloc(size); }, [](void* ptr) { std::free(ptr); });
 }
 
 // The least a temporary allocator can do: bump a pointer, pop it on free.
@@ -86,20 +91,24 @@ void BM_Temp_BumpPointer(benchmark::State& state)
     static thread_local char s_Buffer[64 * 1024];
     static thread_local char* s_Top;
     s_Top = s_Buffer;
-    RunNests(state,
-             [](size_t size) {
-                 char* block = s_Top;
-                 s_Top += (size + 15) & ~size_t(15);
-                 return static_cast<void*>(block);
-             },
-             [](void* ptr) { s_Top = static_cast<char*>(ptr); });
+    RunNests(
+        state,
+        [](size_t size)
+        {
+            char* block = s_Top;
+            s_Top += (size + 15) & ~size_t(15);
+            return static_cast<void*>(block);
+        },
+        [](void* ptr) { s_Top = static_cast<char*>(ptr); });
 }
 
 void BM_Temp_JobAllocator(benchmark::State& state)
 {
-    RunNests(state,
-             [](size_t size) { return AllocateWithLabel(size, 16, kMemTempJobAlloc, 0, __FILE__, __LINE__); },
-             [](void* ptr) { FreeWithLabel(ptr, kMemTempJobAlloc); });
+    RunNests(
+        state,
+        [](size_t size)
+        { return AllocateWithLabel(size, 16, kMemTempJobAlloc, 0, __FILE__, __LINE__); },
+        [](void* ptr) { FreeWithLabel(ptr, kMemTempJobAlloc); });
 }
 }  // namespace
 
@@ -107,3 +116,7 @@ BENCHMARK(BM_Temp_StackAllocator)->Threads(1)->Threads(8);
 BENCHMARK(BM_Temp_GlibcMalloc)->Threads(1)->Threads(8);
 BENCHMARK(BM_Temp_BumpPointer)->Threads(1)->Threads(8);
 BENCHMARK(BM_Temp_JobAllocator)->Threads(1)->Threads(8);
+TAVIX_BENCHMARK_COMPARE("BM_Temp_StackAllocator/threads:1", "BM_Temp_GlibcMalloc/threads:1");
+TAVIX_BENCHMARK_COMPARE("BM_Temp_StackAllocator/threads:8", "BM_Temp_GlibcMalloc/threads:8");
+TAVIX_BENCHMARK_COMPARE("BM_Temp_JobAllocator/threads:1", "BM_Temp_GlibcMalloc/threads:1");
+TAVIX_BENCHMARK_COMPARE("BM_Temp_JobAllocator/threads:8", "BM_Temp_GlibcMalloc/threads:8");

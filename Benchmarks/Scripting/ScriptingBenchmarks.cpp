@@ -1,7 +1,11 @@
 // The script runtime beside what it stands in for, in one run:
 // - managed allocation of 16 to 64-byte objects beside glibc malloc and free
-//   (the collector's cost is spread over the allocations that trigger it);
-// - a method invoked through the runtime beside a direct C++ call;
+//   (the collector's cost is spread over the allocations that trigger it; each
+//   benchmark collects its garbage when it ends);
+// - the engine's direct invoke of a virtual method with 0 to 3 arguments beside
+//   a C++ virtual call of the same method;
+// - a method invoked through the scripting wrappers (arguments block, result
+//   boxed) beside a direct C++ call;
 // - a managed virtual call from managed code beside a plain C++ virtual call
 //   (they should cost the same: both are C++ virtual calls).
 
@@ -9,6 +13,7 @@
 
 #include <cstdlib>
 
+#include "Benchmarks/BenchmarkCompare.h"
 #include "Platform/ClassLibrary/SystemObject.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -50,6 +55,9 @@ class Shape : public System::Object
 {
     TAVIX_MANAGED_CLASS(Shape, System::Object)
     virtual int32_t Corners(int32_t scale) { return scale; }
+    virtual void Tick() {}
+    virtual int32_t Mix(int32_t a, int32_t b) { return a + b; }
+    virtual int32_t Mix3(int32_t a, int32_t b, int32_t c) { return a + b + c; }
     static int32_t Add(int32_t a, int32_t b);
     static void Touch(int32_t a);
 };
@@ -57,6 +65,10 @@ class Square : public Shape
 {
     TAVIX_MANAGED_CLASS(Square, Shape)
     int32_t Corners(int32_t scale) override { return 4 * scale; }
+    void Tick() override { ++ticks; }
+    int32_t Mix(int32_t a, int32_t b) override { return a - b; }
+    int32_t Mix3(int32_t a, int32_t b, int32_t c) override { return a - b + c; }
+    int32_t ticks;
 };
 
 [[gnu::noinline]] int32_t Shape::Add(int32_t a, int32_t b)
@@ -80,6 +92,24 @@ struct PlainSquare : PlainShape
 {
     int32_t Corners(int32_t scale) override { return 4 * scale; }
 };
+
+// The managed methods' shape in plain C++, for the invoke comparison.
+struct PlainTicker
+{
+    virtual ~PlainTicker() = default;
+    virtual void Tick() {}
+    virtual int32_t Corners(int32_t scale) { return scale; }
+    virtual int32_t Mix(int32_t a, int32_t b) { return a + b; }
+    virtual int32_t Mix3(int32_t a, int32_t b, int32_t c) { return a + b + c; }
+};
+struct PlainSquareTicker : PlainTicker
+{
+    void Tick() override { ++ticks; }
+    int32_t Corners(int32_t scale) override { return 4 * scale; }
+    int32_t Mix(int32_t a, int32_t b) override { return a - b; }
+    int32_t Mix3(int32_t a, int32_t b, int32_t c) override { return a - b + c; }
+    int32_t ticks = 0;
+};
 }  // namespace ScriptingBenchmarks
 
 using namespace ScriptingBenchmarks;
@@ -99,12 +129,19 @@ TAVIX_MANAGED_CLASS_METADATA(Object64, "Benchmarks", "Benchmarks", "Object64")
 TAVIX_MANAGED_CLASS_METADATA(Shape, "Benchmarks", "Benchmarks", "Shape")
 {
     b.Method("Corners", &Shape::Corners);
+    b.Method("Tick", &Shape::Tick);
+    b.Method("Mix", &Shape::Mix);
+    b.Method("Mix3", &Shape::Mix3);
     b.Method("Add", &Shape::Add);
     b.Method("Touch", &Shape::Touch);
 }
 TAVIX_MANAGED_CLASS_METADATA(Square, "Benchmarks", "Benchmarks", "Square")
 {
+    b.Field("ticks", &Square::ticks);
     b.Method("Corners", &Square::Corners);
+    b.Method("Tick", &Square::Tick);
+    b.Method("Mix", &Square::Mix);
+    b.Method("Mix3", &Square::Mix3);
 }
 
 namespace
@@ -114,7 +151,9 @@ void BM_ManagedAllocation(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(New<T>());
+    state.SetItemsProcessed(state.iterations());
     state.SetLabel(std::to_string(sizeof(T)) + " bytes");
+    ScriptRuntimeCollect();
 }
 BENCHMARK(BM_ManagedAllocation<Object16>);
 BENCHMARK(BM_ManagedAllocation<Object32>);
@@ -130,9 +169,73 @@ void BM_MallocFree(benchmark::State& state)
         benchmark::DoNotOptimize(p);
         std::free(p);
     }
+    state.SetItemsProcessed(state.iterations());
     state.SetLabel(std::to_string(size) + " bytes");
 }
 BENCHMARK(BM_MallocFree)->Arg(16)->Arg(32)->Arg(48)->Arg(64);
+TAVIX_BENCHMARK_COMPARE("BM_ManagedAllocation<Object16>", "BM_MallocFree/16");
+TAVIX_BENCHMARK_COMPARE("BM_ManagedAllocation<Object32>", "BM_MallocFree/32");
+TAVIX_BENCHMARK_COMPARE("BM_ManagedAllocation<Object48>", "BM_MallocFree/48");
+TAVIX_BENCHMARK_COMPARE("BM_ManagedAllocation<Object64>", "BM_MallocFree/64");
+
+// The engine's direct invoke of a virtual method of the managed object, with
+// state.range(0) integer arguments (the result, when there is one, unboxed).
+void BM_InvokeDirect(benchmark::State& state)
+{
+    static const char* const kMethods[] = {"Tick", "Corners", "Mix", "Mix3"};
+    const int count = static_cast<int>(state.range(0));
+    const ScriptingMethod* method =
+        ScriptingClassFindMethod(Shape::GetScriptingClassStatic(), kMethods[count], count, 0);
+    uint32_t handle = ScriptRuntimeGCHandleNewPinned(New<Square>());
+    auto* square = static_cast<Square*>(ScriptRuntimeGCHandleGetTarget(handle));
+    int32_t values[3] = {1, 2, 3};
+    void* args[3] = {&values[0], &values[1], &values[2]};
+    int32_t result = 0;
+    System::Exception* exception = nullptr;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(square);
+        ScriptRuntimeInvokeUnboxed(method, square, args, &result, &exception);
+        benchmark::DoNotOptimize(result);
+    }
+    if (exception != nullptr)
+        state.SkipWithError("the method threw");
+    ScriptRuntimeGCHandleFree(handle);
+    state.SetLabel(std::string(kMethods[count]));
+}
+BENCHMARK(BM_InvokeDirect)->ArgName("args")->DenseRange(0, 3);
+
+// The same methods called as C++ virtual functions, not inlined.
+template <int kCount>
+void BM_CppVirtualInvoke(benchmark::State& state)
+{
+    PlainTicker* ticker = new PlainSquareTicker();
+    int32_t values[3] = {1, 2, 3};
+    int32_t result = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(ticker);
+        benchmark::DoNotOptimize(values);
+        if constexpr (kCount == 0)
+            ticker->Tick();
+        else if constexpr (kCount == 1)
+            result = ticker->Corners(values[0]);
+        else if constexpr (kCount == 2)
+            result = ticker->Mix(values[0], values[1]);
+        else
+            result = ticker->Mix3(values[0], values[1], values[2]);
+        benchmark::DoNotOptimize(result);
+    }
+    delete ticker;
+}
+BENCHMARK(BM_CppVirtualInvoke<0>);
+BENCHMARK(BM_CppVirtualInvoke<1>);
+BENCHMARK(BM_CppVirtualInvoke<2>);
+BENCHMARK(BM_CppVirtualInvoke<3>);
+TAVIX_BENCHMARK_COMPARE("BM_InvokeDirect/args:0", "BM_CppVirtualInvoke<0>");
+TAVIX_BENCHMARK_COMPARE("BM_InvokeDirect/args:1", "BM_CppVirtualInvoke<1>");
+TAVIX_BENCHMARK_COMPARE("BM_InvokeDirect/args:2", "BM_CppVirtualInvoke<2>");
+TAVIX_BENCHMARK_COMPARE("BM_InvokeDirect/args:3", "BM_CppVirtualInvoke<3>");
 
 void BM_InvokeThroughRuntime(benchmark::State& state)
 {
@@ -173,6 +276,8 @@ void BM_DirectCall(benchmark::State& state)
     state.SetLabel("int Add(int, int), not inlined");
 }
 BENCHMARK(BM_DirectCall);
+TAVIX_BENCHMARK_COMPARE("BM_InvokeThroughRuntime", "BM_DirectCall");
+TAVIX_BENCHMARK_COMPARE("BM_InvokeThroughRuntimeNoResult", "BM_DirectCall");
 
 void BM_ManagedVirtualCall(benchmark::State& state)
 {
@@ -200,4 +305,5 @@ void BM_CppVirtualCall(benchmark::State& state)
     delete shape;
 }
 BENCHMARK(BM_CppVirtualCall);
+TAVIX_BENCHMARK_COMPARE("BM_ManagedVirtualCall", "BM_CppVirtualCall");
 }  // namespace

@@ -4,6 +4,8 @@
 #define GC_THREADS
 #define GC_NO_THREAD_REDIRECTS
 #include <gc/gc.h>
+#include <gc/gc_inline.h>
+#include <gc/gc_mark.h>
 
 #include <atomic>
 #include <cstring>
@@ -16,9 +18,34 @@ namespace
 // Large enough that allocating small objects does not collect all the time.
 constexpr size_t kInitialHeapSize = 64 * 1024 * 1024;
 
-std::atomic<bool> s_CollectBeforeEveryAllocation{false};
 std::atomic<void (*)(System::Exception*)> s_UnhandledExceptionHandler{nullptr};
 bool s_Started = false;
+// The collector's kind of each ScriptGCKind.
+int s_Kinds[kScriptGCKindCount] = {GC_I_NORMAL, GC_I_PTRFREE};
+
+// Gives the thread's free lists back when the thread ends.
+struct ThreadCacheOwner
+{
+    bool owns = false;
+    ~ThreadCacheOwner()
+    {
+        if (owns)
+            ScriptGCReleaseThreadCache();
+    }
+};
+thread_local ThreadCacheOwner t_ThreadCacheOwner;
+
+ScriptGCThreadCache* MakeThreadCache()
+{
+    auto* cache =
+        static_cast<ScriptGCThreadCache*>(GC_MALLOC_UNCOLLECTABLE(sizeof(ScriptGCThreadCache)));
+    if (cache != nullptr)
+    {
+        t_ThreadCacheOwner.owns = true;
+        t_ScriptGCThreadCache = cache;
+    }
+    return cache;
+}
 
 void GC_CALLBACK RunFinalizer(void* object, void*)
 {
@@ -36,6 +63,9 @@ void GC_CALLBACK RunFinalizer(void* object, void*)
     }
 }
 }  // namespace
+
+constinit thread_local ScriptGCThreadCache* t_ScriptGCThreadCache = nullptr;
+std::atomic<bool> g_ScriptGCCollectBeforeEveryAllocation{false};
 
 void ScriptGCStart()
 {
@@ -56,23 +86,46 @@ void ScriptGCStart()
     GC_set_markers_count(1);
     GC_INIT();
     GC_allow_register_threads();
+    // Pointer-free objects (strings, arrays of primitives, objects without
+    // reference fields): the collector scans their first word only, which
+    // holds the class word (outside the collected heap) or, while the object
+    // is on a free list, the link to the next. It clears them as plain
+    // objects are cleared.
+    s_Kinds[kScriptGCPointerFree] =
+        static_cast<int>(GC_new_kind(GC_new_free_list(), GC_DS_LENGTH | sizeof(void*), 0, 1));
     GC_expand_hp(kInitialHeapSize);
 }
 
-void* ScriptGCAllocate(size_t size, bool pointerFree)
+void* ScriptGCAllocateSlow(size_t size, ScriptGCKind kind)
 {
-    if (s_CollectBeforeEveryAllocation.load(std::memory_order_relaxed))
+    if (g_ScriptGCCollectBeforeEveryAllocation.load(std::memory_order_relaxed))
         GC_gcollect();
-    void* memory;
-    if (pointerFree)
+    if (size > kScriptGCCachedBytes)
+        return GC_generic_malloc(size, s_Kinds[kind]);
+    ScriptGCThreadCache* cache = t_ScriptGCThreadCache;
+    if (cache == nullptr && (cache = MakeThreadCache()) == nullptr)
+        return nullptr;
+    const size_t granules = ScriptGCGranules(size);
+    void** list = &cache->freeLists[kind][granules];
+    if (*list == nullptr)
+        GC_generic_malloc_many(granules * GC_GRANULE_BYTES, s_Kinds[kind], list);
+    void* memory = *list;
+    if (memory != nullptr)
     {
-        memory = GC_MALLOC_ATOMIC(size);
-        if (memory != nullptr)
-            std::memset(memory, 0, size);
+        *list = *static_cast<void**>(memory);
+        *static_cast<void**>(memory) = nullptr;
     }
-    else
-        memory = GC_MALLOC(size);
     return memory;
+}
+
+void ScriptGCReleaseThreadCache()
+{
+    ScriptGCThreadCache* cache = t_ScriptGCThreadCache;
+    if (cache == nullptr)
+        return;
+    // What the lists hold becomes garbage.
+    t_ScriptGCThreadCache = nullptr;
+    GC_FREE(cache);
 }
 
 void* ScriptGCAllocateUncollectable(size_t size)
@@ -115,7 +168,7 @@ void ScriptGCUnregisterCurrentThread()
 
 bool ScriptRuntimeCollectBeforeAllocation()
 {
-    return s_CollectBeforeEveryAllocation.load(std::memory_order_relaxed);
+    return g_ScriptGCCollectBeforeEveryAllocation.load(std::memory_order_relaxed);
 }
 
 void ScriptRuntimeCollect()
@@ -135,5 +188,5 @@ void ScriptRuntimeSetUnhandledExceptionHandler(void (*handler)(System::Exception
 
 void ScriptRuntimeSetCollectBeforeEveryAllocation(bool enabled)
 {
-    s_CollectBeforeEveryAllocation.store(enabled);
+    g_ScriptGCCollectBeforeEveryAllocation.store(enabled);
 }

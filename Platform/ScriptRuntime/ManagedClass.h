@@ -39,6 +39,11 @@ using ScriptingClassResolver = ScriptingClass* (*)();
 // boxed), null for methods without a result.
 using ScriptingInvoker = System::Object* (*)(const ScriptingMethod* method, void* self,
                                              void** args);
+// The same call without boxing: the result goes to *result when result is not
+// null (a value type's data, or the object for references); methods without a
+// result write nothing.
+using ScriptingUnboxedInvoker = void (*)(const ScriptingMethod* method, void* self, void** args,
+                                         void* result);
 // Sets what a custom attribute's constructor arguments set on a new attribute object.
 using ScriptingAttributeInit = void (*)(System::Object* attribute);
 

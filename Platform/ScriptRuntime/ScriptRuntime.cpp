@@ -453,6 +453,7 @@ void CommitBuild(ScriptingClassBuild& build)
         method->virtualSlot = d.virtualSlot;
         method->thisAdjust = d.thisAdjust;
         method->invoker = d.invoker;
+        method->unboxedInvoker = d.unboxedInvoker;
         std::memcpy(method->function, draft.function, sizeof method->function);
         method->attributes =
             CollectAttributes(build, kScriptingMemberMethod, i, &method->attributeCount);

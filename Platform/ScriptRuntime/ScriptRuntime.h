@@ -82,6 +82,48 @@ const ScriptingMethod* ScriptRuntimeObjectGetVirtualMethod(System::Object* objec
 // null. *exception is cleared first.
 System::Object* ScriptRuntimeInvoke(const ScriptingMethod* method, System::Object* target,
                                     void** args, System::Exception** exception);
+// The engine's direct path: the same call without boxing, allocating or any
+// lookup by name. The result goes to *result when result is not null: a value
+// type's data (the size of the return type), or the object for references;
+// methods without a result write nothing. Answers false when an exception was
+// caught into *exception (*result is then left as it was). An instance method
+// of a class is called at once; static, interface and generic methods take
+// ScriptRuntimeInvoke's way.
+inline bool ScriptRuntimeInvokeUnboxed(const ScriptingMethod* method, System::Object* target,
+                                       void** args, void* result, System::Exception** exception);
+// Whether a call of the method on the target needs nothing resolved first.
+inline bool ScriptRuntimeMethodCallsDirectly(const ScriptingMethod* method,
+                                             const System::Object* target)
+{
+    return target != nullptr && (method->flags & kScriptingMethodStatic) == 0 &&
+           (method->runtimeFlags & kScriptingMethodGenericDefinition) == 0 &&
+           (method->klass->flags & kScriptingClassInterface) == 0;
+}
+// Stores the exception being handled in *exception (as a managed exception).
+// Called inside a catch block; a thread's forced unwinding goes on.
+void ScriptRuntimeCatchException(System::Exception** exception);
+bool ScriptRuntimeInvokeUnboxedResolving(const ScriptingMethod* method, System::Object* target,
+                                         void** args, void* result, System::Exception** exception);
+
+inline bool ScriptRuntimeInvokeUnboxed(const ScriptingMethod* method, System::Object* target,
+                                       void** args, void* result, System::Exception** exception)
+{
+    *exception = nullptr;
+    if (!ScriptRuntimeMethodCallsDirectly(method, target))
+        return ScriptRuntimeInvokeUnboxedResolving(method, target, args, result, exception);
+    try
+    {
+        method->unboxedInvoker(method, reinterpret_cast<char*>(target) + method->thisAdjust, args,
+                               result);
+        return true;
+    }
+    catch (...)
+    {
+        ScriptRuntimeCatchException(exception);
+        return false;
+    }
+}
+
 // The same with every argument given as an object (value types boxed), converted
 // to the parameter types; a mismatch throws System.ArgumentException.
 System::Object* ScriptRuntimeInvokeConverting(const ScriptingMethod* method, System::Object* target,

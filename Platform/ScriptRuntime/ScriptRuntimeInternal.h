@@ -3,6 +3,7 @@
 // code that includes the collector's header is GarbageCollector.cpp), the
 // metadata arena and the runtime's lock.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -24,8 +25,52 @@ T& ScriptImmortal()
 // --- Collector (GarbageCollector.cpp) ---
 
 void ScriptGCStart();
+
+// Small objects come from free lists of the allocating thread, refilled a block
+// at a time; the lists' heads lie in uncollectable memory and every free object
+// links to the next through its first word, which the collector always scans,
+// so a collection neither takes nor scans what the lists hold.
+enum ScriptGCKind : int32_t
+{
+    kScriptGCReferences = 0,   // scanned whole, conservatively
+    kScriptGCPointerFree = 1,  // only the class word is scanned
+    kScriptGCKindCount
+};
+// Objects up to this many bytes are served from the thread's free lists. The
+// collector's granule is 16 bytes; every object gets one byte more, so that a
+// pointer just past its end still keeps it alive.
+constexpr size_t kScriptGCCachedBytes = 255;
+constexpr size_t ScriptGCGranules(size_t size)
+{
+    return (size + 16) >> 4;
+}
+struct ScriptGCThreadCache
+{
+    void* freeLists[kScriptGCKindCount][ScriptGCGranules(kScriptGCCachedBytes) + 1];
+};
+extern constinit thread_local ScriptGCThreadCache* t_ScriptGCThreadCache;
+extern std::atomic<bool> g_ScriptGCCollectBeforeEveryAllocation;
+
 // Zeroed memory of the collected heap; scanned for references unless pointerFree.
-void* ScriptGCAllocate(size_t size, bool pointerFree);
+void* ScriptGCAllocateSlow(size_t size, ScriptGCKind kind);
+inline void* ScriptGCAllocate(size_t size, bool pointerFree)
+{
+    ScriptGCKind kind = pointerFree ? kScriptGCPointerFree : kScriptGCReferences;
+    ScriptGCThreadCache* cache = t_ScriptGCThreadCache;
+    if (size > kScriptGCCachedBytes || cache == nullptr ||
+        g_ScriptGCCollectBeforeEveryAllocation.load(std::memory_order_relaxed))
+        return ScriptGCAllocateSlow(size, kind);
+    void** list = &cache->freeLists[kind][ScriptGCGranules(size)];
+    void* memory = *list;
+    if (memory == nullptr)
+        return ScriptGCAllocateSlow(size, kind);
+    *list = *static_cast<void**>(memory);
+    *static_cast<void**>(memory) = nullptr;
+    return memory;
+}
+// The calling thread's free lists go back to the collector (a thread that
+// detaches, or ends).
+void ScriptGCReleaseThreadCache();
 // Zeroed memory that is scanned for references and never collected.
 void* ScriptGCAllocateUncollectable(size_t size);
 void ScriptGCFree(void* memory);

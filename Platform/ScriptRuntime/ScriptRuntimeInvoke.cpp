@@ -77,6 +77,11 @@ System::Exception* CorlibException(const char* name, const char* message)
 // throws a managed exception when the call cannot be made.
 const ScriptingMethod* Resolve(const ScriptingMethod* method, System::Object* target, void** self)
 {
+    if (ScriptRuntimeMethodCallsDirectly(method, target))
+    {
+        *self = reinterpret_cast<char*>(target) + method->thisAdjust;
+        return method;
+    }
     if ((method->runtimeFlags & kScriptingMethodGenericDefinition) != 0)
         ScriptRuntimeThrow(CorlibException("ArgumentException",
                                            "Late bound operations cannot be performed on types or "
@@ -109,21 +114,9 @@ System::Object* CatchAll(System::Exception** exception, Call call)
     {
         return call();
     }
-    catch (const ScriptingThrownException& e)
-    {
-        *exception = e.GetException();
-    }
-    catch (abi::__forced_unwind&)
-    {
-        throw;
-    }
-    catch (const std::exception& e)
-    {
-        *exception = CorlibException("Exception", e.what());
-    }
     catch (...)
     {
-        *exception = CorlibException("Exception", "A native exception was thrown.");
+        ScriptRuntimeCatchException(exception);
     }
     return nullptr;
 }
@@ -159,6 +152,30 @@ void* ConvertArgument(const ScriptingMethod* method, int32_t index, System::Obje
 }
 }  // namespace
 
+void ScriptRuntimeCatchException(System::Exception** exception)
+{
+    try
+    {
+        throw;
+    }
+    catch (const ScriptingThrownException& e)
+    {
+        *exception = e.GetException();
+    }
+    catch (abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (const std::exception& e)
+    {
+        *exception = CorlibException("Exception", e.what());
+    }
+    catch (...)
+    {
+        *exception = CorlibException("Exception", "A native exception was thrown.");
+    }
+}
+
 System::Object* ScriptRuntimeInvoke(const ScriptingMethod* method, System::Object* target,
                                     void** args, System::Exception** exception)
 {
@@ -169,6 +186,20 @@ System::Object* ScriptRuntimeInvoke(const ScriptingMethod* method, System::Objec
                         const ScriptingMethod* m = Resolve(method, target, &self);
                         return m->invoker(m, self, args);
                     });
+}
+
+bool ScriptRuntimeInvokeUnboxedResolving(const ScriptingMethod* method, System::Object* target,
+                                         void** args, void* result, System::Exception** exception)
+{
+    CatchAll(exception,
+             [&]
+             {
+                 void* self;
+                 const ScriptingMethod* m = Resolve(method, target, &self);
+                 m->unboxedInvoker(m, self, args, result);
+                 return static_cast<System::Object*>(nullptr);
+             });
+    return *exception == nullptr;
 }
 
 System::Object* ScriptRuntimeInvokeConverting(const ScriptingMethod* method, System::Object* target,

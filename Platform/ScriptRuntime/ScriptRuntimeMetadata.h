@@ -59,6 +59,7 @@ struct ScriptingMethod
     int32_t virtualSlot;  // slot in the class's vtable, -1 when not virtual
     int32_t thisAdjust;   // from the object start to the part the function expects
     ScriptingInvoker invoker;
+    ScriptingUnboxedInvoker unboxedInvoker;
     alignas(8) unsigned char function[16];   // the C++ member or function pointer
     const ScriptingMethod* interfaceMethod;  // thunks: the interface method they implement
     const ScriptingAttribute* attributes;

@@ -52,7 +52,8 @@ System::Object* ScriptRuntimeNewObject(ScriptingClass* klass)
 {
     if (klass == nullptr)
         return nullptr;
-    ScriptRuntimeRunClassInitializer(klass);
+    if (klass->initState.load(std::memory_order_acquire) != kScriptingClassInitDone)
+        ScriptRuntimeRunClassInitializer(klass);
     if (klass->vtableCount == 0 ||
         (klass->typeFlags & (kScriptingTypeAbstract | kScriptingTypeInterface)) != 0 ||
         (klass->flags & (kScriptingClassArray | kScriptingClassString)) != 0)

@@ -30,6 +30,7 @@ struct ScriptingMethodDescription
     int32_t virtualSlot;
     int32_t thisAdjust;
     ScriptingInvoker invoker;
+    ScriptingUnboxedInvoker unboxedInvoker;
     const void* function;
     size_t functionSize;
 };
@@ -120,6 +121,18 @@ System::Object* Result(const R& result)
         return ScriptRuntimeBox(ScriptingClassOfType<R>(), &result);
 }
 
+// A result as an unboxed call stores it.
+template <typename R>
+void StoreResult(const R& value, void* result)
+{
+    if (result == nullptr)
+        return;
+    if constexpr (IsObjectPointer<R>() || IsInterfacePointer<R>())
+        *static_cast<System::Object**>(result) = Result<R>(value);
+    else
+        std::memcpy(result, &value, sizeof(R));
+}
+
 struct MemberFunctionBits
 {
     uintptr_t pointer;
@@ -175,8 +188,19 @@ struct MemberInvoker
         else
             return Result<R>((self->*f)(Argument<A>(args[I])...));
     }
+    template <size_t... I>
+    static void CallUnboxed(F f, C* self, void** args, void* result, std::index_sequence<I...>)
+    {
+        (void)args;
+        (void)result;
+        if constexpr (std::is_void_v<R>)
+            (self->*f)(Argument<A>(args[I])...);
+        else
+            StoreResult<R>((self->*f)(Argument<A>(args[I])...), result);
+    }
 
     static System::Object* Invoke(const ScriptingMethod* method, void* self, void** args);
+    static void InvokeUnboxed(const ScriptingMethod* method, void* self, void** args, void* result);
 };
 
 template <typename F, typename R, typename... A>
@@ -194,8 +218,19 @@ struct StaticInvoker
         else
             return Result<R>(f(Argument<A>(args[I])...));
     }
+    template <size_t... I>
+    static void CallUnboxed(F f, void** args, void* result, std::index_sequence<I...>)
+    {
+        (void)args;
+        (void)result;
+        if constexpr (std::is_void_v<R>)
+            f(Argument<A>(args[I])...);
+        else
+            StoreResult<R>(f(Argument<A>(args[I])...), result);
+    }
 
     static System::Object* Invoke(const ScriptingMethod* method, void*, void** args);
+    static void InvokeUnboxed(const ScriptingMethod* method, void*, void** args, void* result);
 };
 
 #define TAVIX_SCRIPTING_MEMBER_TRAITS(qualifiers, constness)                                       \
@@ -247,6 +282,24 @@ System::Object* StaticInvoker<F, R, A...>::Invoke(const ScriptingMethod* method,
     F f;
     std::memcpy(static_cast<void*>(&f), MethodFunction(method), sizeof f);
     return Call(f, args, std::index_sequence_for<A...>{});
+}
+
+template <typename F, typename C, typename R, typename... A>
+void MemberInvoker<F, C, R, A...>::InvokeUnboxed(const ScriptingMethod* method, void* self,
+                                                 void** args, void* result)
+{
+    F f;
+    std::memcpy(static_cast<void*>(&f), MethodFunction(method), sizeof f);
+    CallUnboxed(f, static_cast<C*>(self), args, result, std::index_sequence_for<A...>{});
+}
+
+template <typename F, typename R, typename... A>
+void StaticInvoker<F, R, A...>::InvokeUnboxed(const ScriptingMethod* method, void*, void** args,
+                                              void* result)
+{
+    F f;
+    std::memcpy(static_cast<void*>(&f), MethodFunction(method), sizeof f);
+    CallUnboxed(f, args, result, std::index_sequence_for<A...>{});
 }
 }  // namespace ScriptingBuilderDetail
 
@@ -332,6 +385,7 @@ public:
         d.flags = flags;
         d.virtualSlot = -1;
         d.invoker = &Traits::Invoker::Invoke;
+        d.unboxedInvoker = &Traits::Invoker::InvokeUnboxed;
         d.function = &function;
         d.functionSize = sizeof function;
         if constexpr (Traits::kStatic)

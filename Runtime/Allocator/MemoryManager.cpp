@@ -231,8 +231,8 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, int alignment, MemLabelI
     }
 
     BaseAllocator* allocator = GetAllocator(label);
-    const bool exact = label == kMemTempAlloc ||
-                       (label >= 0 && label < kMemLabelCount && (m_Labels[label].flags & kLabelIsExact));
+    const bool exact = label == kMemTempAlloc || (label >= 0 && label < kMemLabelCount &&
+                                                  (m_Labels[label].flags & kLabelIsExact));
     if (exact)
     {
         void* resized = allocator->Reallocate(ptr, size, alignment);
@@ -338,7 +338,8 @@ void MemoryManager::FrameMaintenance(bool cleanup)
 size_t MemoryManager::FormatMemoryOverview(char* buffer, size_t capacity)
 {
     size_t length = 0;
-    auto append = [&](int written) {
+    auto append = [&](int written)
+    {
         if (written > 0)
             length += static_cast<size_t>(written);
         if (length >= capacity)
@@ -373,12 +374,12 @@ void MemoryManager::ReportOutOfMemory(size_t size, int alignment, MemLabelIdenti
     {
         Mutex::AutoLock lock(OutOfMemoryReportMutex());
         char* text = s_OutOfMemoryReport;
-        int written = std::snprintf(
-            text, kOutOfMemoryReportSize,
-            "Could not allocate memory: System out of memory!\n"
-            "Trying to allocate: %zuB with %d alignment. MemoryLabel: %s\n"
-            "Allocation happend at: Line:%d in %s\n",
-            size, alignment, GetMemLabelName(label), line, file != nullptr ? file : "");
+        int written = std::snprintf(text, kOutOfMemoryReportSize,
+                                    "Could not allocate memory: System out of memory!\n"
+                                    "Trying to allocate: %zuB with %d alignment. MemoryLabel: %s\n"
+                                    "Allocation happend at: Line:%d in %s\n",
+                                    size, alignment, GetMemLabelName(label), line,
+                                    file != nullptr ? file : "");
         size_t length = written > 0 ? static_cast<size_t>(written) : 0;
         if (length < kOutOfMemoryReportSize)
             FormatMemoryOverview(text + length, kOutOfMemoryReportSize - length);
@@ -398,14 +399,31 @@ void StopMemoryManager()
     GetMemoryManager().ThreadCleanup();
 }
 
+namespace
+{
+// Temporary memory of the calling thread's stack, without the way through the
+// manager: null when the manager is not running, the thread has no stack, or
+// the block does not fit the stack.
+StackAllocator* ActiveTempStack()
+{
+    return s_MemoryManager != nullptr && s_MemoryManager->IsActive()
+               ? TLSAllocator::GetCurrentAllocator()
+               : nullptr;
+}
+}  // namespace
+
 void* AllocateWithLabel(size_t size, int alignment, MemLabelIdentifier label, int options,
                         const char* file, int line)
 {
+    if (label == kMemTempAlloc)
+        if (StackAllocator* stack = ActiveTempStack())
+            if (void* ptr = stack->AllocateInBlock(size != 0 ? size : 1,
+                                                   size_t(RoundAllocationAlignment(alignment))))
+                return ptr;
     return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
 }
 
-void* NewWithLabel(size_t size, MemLabelIdentifier label, int alignment, const char* file,
-                   int line)
+void* NewWithLabel(size_t size, MemLabelIdentifier label, int alignment, const char* file, int line)
 {
     return GetMemoryManager().Allocate(size, alignment, label, 0, file, line);
 }
@@ -418,12 +436,16 @@ void* ReallocateWithLabel(void* ptr, size_t size, int alignment, MemLabelIdentif
 
 void FreeWithLabel(void* ptr, MemLabelIdentifier label)
 {
+    if (label == kMemTempAlloc)
+        if (StackAllocator* stack = ActiveTempStack())
+            if (stack->DeallocateInBlock(ptr))
+                return;
     GetMemoryManager().Deallocate(ptr, label);
 }
 
 void FreeWithLabelNoThrow(void* ptr, MemLabelIdentifier label) noexcept
 {
-    GetMemoryManager().Deallocate(ptr, label);
+    FreeWithLabel(ptr, label);
 }
 
 void* GlobalOperatorNew(size_t size, const char* file)

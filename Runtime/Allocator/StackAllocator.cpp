@@ -7,36 +7,10 @@
 
 namespace
 {
-// The 16 bytes before a user pointer: the previous top, then (size << 1) | freed.
-struct Header
-{
-    char* previousTop;
-    uint32_t sizeAndFreed;
-    uint32_t unused;
-};
-static_assert(sizeof(Header) == 16);
-
-Header* HeaderOf(const void* ptr)
-{
-    return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(ptr)) -
-                                     sizeof(Header));
-}
-size_t SizeOf(const void* ptr)
-{
-    return HeaderOf(ptr)->sizeAndFreed >> 1;
-}
-bool IsFreed(const void* ptr)
-{
-    return (HeaderOf(ptr)->sizeAndFreed & 1) != 0;
-}
 char* AlignUp(char* ptr, size_t alignment)
 {
     uintptr_t p = reinterpret_cast<uintptr_t>(ptr);
     return reinterpret_cast<char*>((p + alignment - 1) & ~(alignment - 1));
-}
-size_t AlignUp(size_t value, size_t alignment)
-{
-    return (value + alignment - 1) & ~(alignment - 1);
 }
 int OverflowAlignment(int alignment)
 {
@@ -51,7 +25,7 @@ constexpr size_t kGrowthStep = 1024 * 1024;
 
 StackAllocator::StackAllocator(size_t blockSize, const char* name)
     : BaseAllocator(name), m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize))),
-      m_BlockSize(m_Block != nullptr ? blockSize : 0)
+      m_BlockSize(m_Block != nullptr ? blockSize : 0), m_TopEnd(m_Block)
 {
     m_ReservedBytes.store(m_BlockSize);
 }
@@ -61,31 +35,10 @@ StackAllocator::~StackAllocator()
     LowLevelAllocator::Free(m_Block);
 }
 
-char* StackAllocator::TopEnd() const
-{
-    return m_Top != nullptr ? m_Top + SizeOf(m_Top) : m_Block;
-}
-
 void* StackAllocator::Allocate(size_t size, int alignment)
 {
-    const size_t align = static_cast<size_t>(alignment);
-    char* start = AlignUp(TopEnd(), align);
-    char* end = m_Block + m_BlockSize;
-    const size_t headerRoom = AlignUp(sizeof(Header), align);
-    if (start < end && static_cast<size_t>(end - start) >= AlignUp(size + headerRoom, align) &&
-        size < (size_t(1) << 31))
-    {
-        char* user = start + headerRoom;
-        Header* header = HeaderOf(user);
-        header->previousTop = m_Top;
-        header->sizeAndFreed = static_cast<uint32_t>(size << 1);
-        m_Top = user;
-        Add(m_AllocatedBytes, size);
-        Add(m_OverheadBytes, sizeof(Header));
-        UpdatePeak();
-        AddCount(1);
+    if (void* user = AllocateInBlock(size, static_cast<size_t>(alignment)))
         return user;
-    }
 
     BaseAllocator* overflow = Overflow();
     void* block = overflow->Allocate(size, OverflowAlignment(alignment));
@@ -102,28 +55,14 @@ bool StackAllocator::TryDeallocate(void* ptr)
 {
     if (ptr == nullptr)
         return true;
-    if (!InBlock(ptr))
-    {
-        BaseAllocator* overflow = Overflow();
-        if (!overflow->Contains(ptr))
-            return false;
-        size_t size = overflow->GetPtrSize(ptr);
-        m_OverflowBytes -= size < m_OverflowBytes ? size : m_OverflowBytes;
-        overflow->Deallocate(ptr);
+    if (DeallocateInBlock(ptr))
         return true;
-    }
-    Subtract(m_AllocatedBytes, SizeOf(ptr));
-    Subtract(m_OverheadBytes, sizeof(Header));
-    AddCount(-1);
-    if (ptr != m_Top)
-    {
-        HeaderOf(ptr)->sizeAndFreed |= 1;
-        return true;
-    }
-    // Pop the top and every block beneath it that was freed out of order.
-    m_Top = HeaderOf(m_Top)->previousTop;
-    while (m_Top != nullptr && IsFreed(m_Top))
-        m_Top = HeaderOf(m_Top)->previousTop;
+    BaseAllocator* overflow = Overflow();
+    if (!overflow->Contains(ptr))
+        return false;
+    size_t size = overflow->GetPtrSize(ptr);
+    m_OverflowBytes -= size < m_OverflowBytes ? size : m_OverflowBytes;
+    overflow->Deallocate(ptr);
     return true;
 }
 
@@ -160,6 +99,8 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int alignment)
         {
             Header* header = HeaderOf(ptr);
             header->sizeAndFreed = static_cast<uint32_t>(size << 1) | (header->sizeAndFreed & 1);
+            if (ptr == m_Top)
+                SetTop(m_Top);
             Add(m_AllocatedBytes, size);
             Subtract(m_AllocatedBytes, oldSize);
             UpdatePeak();
@@ -197,6 +138,7 @@ void StackAllocator::FrameMaintenance(bool)
     LowLevelAllocator::Free(m_Block);
     m_Block = block;
     m_BlockSize = size;
+    SetTop(nullptr);
     m_ReservedBytes.store(size);
     m_OverflowBytes = 0;
     m_PeakOverflowBytes = 0;
@@ -209,6 +151,8 @@ bool StackAllocator::Resize(size_t size)
         return false;
     m_Block = block;
     m_BlockSize = size;
+    if (m_Top == nullptr)
+        SetTop(nullptr);
     m_ReservedBytes.store(size);
     return true;
 }

@@ -10,7 +10,6 @@ const char* const kSecondTLSAllocatorMessage =
 
 namespace
 {
-constinit thread_local StackAllocator* t_StackAllocator = nullptr;
 int s_InstanceCount = 0;
 
 Mutex& TableMutex()
@@ -32,15 +31,12 @@ TLSAllocator::~TLSAllocator()
     --s_InstanceCount;
 }
 
-StackAllocator* TLSAllocator::GetCurrentAllocator()
-{
-    return t_StackAllocator;
-}
+constinit thread_local StackAllocator* TLSAllocator::t_Current = nullptr;
 
 void TLSAllocator::ThreadInitialize(BaseAllocator* stackAllocator)
 {
     StackAllocator* stack = static_cast<StackAllocator*>(stackAllocator);
-    t_StackAllocator = stack;
+    t_Current = stack;
     Mutex::AutoLock lock(TableMutex());
     // With every slot taken the thread keeps its stack, outside the statistics.
     for (StackAllocator*& slot : m_Stacks)
@@ -53,10 +49,10 @@ void TLSAllocator::ThreadInitialize(BaseAllocator* stackAllocator)
 
 void TLSAllocator::ThreadCleanup()
 {
-    StackAllocator* stack = t_StackAllocator;
+    StackAllocator* stack = t_Current;
     if (stack == nullptr)
         return;
-    t_StackAllocator = nullptr;
+    t_Current = nullptr;
     Mutex::AutoLock lock(TableMutex());
     for (StackAllocator*& slot : m_Stacks)
         if (slot == stack)
@@ -69,13 +65,13 @@ void TLSAllocator::ThreadCleanup()
 
 void* TLSAllocator::Allocate(size_t size, int alignment)
 {
-    StackAllocator* stack = t_StackAllocator;
+    StackAllocator* stack = t_Current;
     return stack != nullptr ? stack->Allocate(size, alignment) : nullptr;
 }
 
 void* TLSAllocator::Reallocate(void* ptr, size_t size, int alignment)
 {
-    StackAllocator* stack = t_StackAllocator;
+    StackAllocator* stack = t_Current;
     return stack != nullptr ? stack->Reallocate(ptr, size, alignment) : nullptr;
 }
 
@@ -86,19 +82,19 @@ void TLSAllocator::Deallocate(void* ptr)
 
 bool TLSAllocator::TryDeallocate(void* ptr)
 {
-    StackAllocator* stack = t_StackAllocator;
+    StackAllocator* stack = t_Current;
     return stack != nullptr && stack->TryDeallocate(ptr);
 }
 
 bool TLSAllocator::Contains(const void* ptr)
 {
-    StackAllocator* stack = t_StackAllocator;
+    StackAllocator* stack = t_Current;
     return stack != nullptr && stack->Contains(ptr);
 }
 
 size_t TLSAllocator::GetPtrSize(const void* ptr)
 {
-    StackAllocator* stack = t_StackAllocator;
+    StackAllocator* stack = t_Current;
     return stack != nullptr ? stack->GetPtrSize(ptr) : 0;
 }
 
@@ -130,6 +126,6 @@ size_t TLSAllocator::OverheadBytes()
 
 void TLSAllocator::FrameMaintenance(bool cleanup)
 {
-    if (StackAllocator* stack = t_StackAllocator)
+    if (StackAllocator* stack = t_Current)
         stack->FrameMaintenance(cleanup);
 }

@@ -14,7 +14,10 @@ public:
     explicit TLSAllocator(const char* name);
     ~TLSAllocator() override;
 
-    enum { kMaxThreads = 128 };
+    enum
+    {
+        kMaxThreads = 128
+    };
 
     // Binds a stack allocator to the calling thread.
     void ThreadInitialize(BaseAllocator* stackAllocator) override;
@@ -35,9 +38,11 @@ public:
     void FrameMaintenance(bool cleanup) override;
 
     // The calling thread's stack allocator, or null.
-    static StackAllocator* GetCurrentAllocator();
+    static StackAllocator* GetCurrentAllocator() { return t_Current; }
 
 private:
+    static constinit thread_local StackAllocator* t_Current;
+
     template <typename Statistic>
     size_t Sum(Statistic statistic);
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
@@ -267,5 +269,118 @@ TEST(ScriptRuntimeInvoke, ConvertingInvokeTakesObjectsForEveryParameter)
     ScriptRuntimeInvokeConverting(CalculatorMethod("Split"), calculator, splitArgs, 3, &exception);
     EXPECT_EQ(exception, nullptr);
     EXPECT_EQ(Unboxed<int32_t>(lengthBox), 3);
+}
+// The engine's direct path answers what the boxed invoke answers, unboxed, and
+// writes nothing past the result.
+TEST(ScriptRuntimeInvokeUnboxed, AnswersWhatTheBoxedInvokeAnswers)
+{
+    Calculator* calculator = New<Calculator>();
+    calculator->multiplier = 2;
+    int32_t a = 40;
+    int32_t b = 2;
+    double value = 1.5;
+    float factor = 3;
+    Point point{1, 2};
+    int64_t positive = 7;
+    Dog* dog = New<Dog>();
+    Puppy* puppy = New<Puppy>();
+    puppy->barks = 1;
+    const ScriptingMethod* sound = MethodNamed(Animal::GetScriptingClassStatic(), "Sound");
+    const ScriptingMethod* count = MethodNamed(ICounter::GetScriptingClassStatic(), "Count");
+    struct Row
+    {
+        const char* what;
+        const ScriptingMethod* method;
+        System::Object* target;
+        std::vector<void*> args;
+        size_t size;  // of the result; 0: a reference
+    };
+    const Row rows[] = {
+        {"static", CalculatorMethod("Add"), nullptr, {&a, &b}, sizeof(int32_t)},
+        {"double", CalculatorMethod("Scale"), calculator, {&value, &factor}, sizeof(double)},
+        {"struct", CalculatorMethod("Swap"), calculator, {&point}, sizeof(Point)},
+        {"bool", CalculatorMethod("IsPositive"), calculator, {&positive}, sizeof(bool)},
+        {"interface result", CalculatorMethod("AsCounter"), calculator, {dog}, 0},
+        {"virtual", sound, dog, {}, sizeof(int32_t)},
+        {"interface method", count, puppy, {}, sizeof(int32_t)},
+        {"interface part", count, New<SilentCounter>(), {}, sizeof(int32_t)},
+    };
+    for (const Row& row : rows)
+    {
+        std::vector<void*> args = row.args;
+        System::Exception* exception = nullptr;
+        System::Object* boxed =
+            ScriptRuntimeInvoke(row.method, row.target, args.data(), &exception);
+        ASSERT_EQ(exception, nullptr) << row.what;
+        unsigned char result[32];
+        std::memset(result, 0xAB, sizeof result);
+        exception = New<System::Exception>();
+        EXPECT_TRUE(
+            ScriptRuntimeInvokeUnboxed(row.method, row.target, args.data(), result, &exception))
+            << row.what;
+        EXPECT_EQ(exception, nullptr) << row.what;  // cleared first
+        size_t size = row.size != 0 ? row.size : sizeof(System::Object*);
+        if (row.size == 0)
+            EXPECT_EQ(std::memcmp(result, &boxed, size), 0) << row.what;
+        else
+            EXPECT_EQ(std::memcmp(result, ScriptRuntimeUnbox(boxed), size), 0) << row.what;
+        for (size_t i = size; i < sizeof result; ++i)
+            ASSERT_EQ(result[i], 0xAB) << row.what << ": byte " << i << " written";
+    }
+    // Without a result, and with no place for one.
+    int32_t touched = Calculator::s_Touched;
+    int32_t untouched = 0x5A5A5A5A;
+    System::Exception* exception = nullptr;
+    EXPECT_TRUE(ScriptRuntimeInvokeUnboxed(CalculatorMethod("Touch"), nullptr, nullptr, &untouched,
+                                           &exception));
+    EXPECT_EQ(untouched, 0x5A5A5A5A);
+    void* args[] = {&a, &b};
+    EXPECT_TRUE(
+        ScriptRuntimeInvokeUnboxed(CalculatorMethod("Add"), nullptr, args, nullptr, &exception));
+    EXPECT_EQ(Calculator::s_Touched, touched + 1);
+}
+
+TEST(ScriptRuntimeInvokeUnboxed, CatchesEveryExceptionAndLeavesTheResult)
+{
+    Calculator* calculator = New<Calculator>();
+    int32_t unused = 0;
+    void* genericArgs[] = {&unused};
+    const ScriptingMethod* count = MethodNamed(ICounter::GetScriptingClassStatic(), "Count");
+    ScriptingClass* exceptionClass = g_ScriptingBuiltinClasses[kScriptingBuiltinException];
+    struct Row
+    {
+        const char* what;
+        const ScriptingMethod* method;
+        System::Object* target;
+        void** args;
+        ScriptingClass* expected;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"managed", CalculatorMethod("Fail"), calculator, nullptr,
+         System::ArgumentException::GetScriptingClassStatic(), "bad argument"},
+        {"native", CalculatorMethod("FailNative"), calculator, nullptr, exceptionClass,
+         "native failure"},
+        {"no target", CalculatorMethod("Fail"), nullptr, nullptr,
+         System::NullReferenceException::GetScriptingClassStatic(), nullptr},
+        {"generic", CalculatorMethod("Make"), calculator, genericArgs,
+         System::ArgumentException::GetScriptingClassStatic(), nullptr},
+        {"not implemented", count, New<Animal>(), nullptr,
+         System::ArgumentException::GetScriptingClassStatic(),
+         "Object does not match target type."},
+    };
+    for (const Row& row : rows)
+    {
+        int32_t result = 0x5A5A5A5A;
+        System::Exception* exception = nullptr;
+        EXPECT_FALSE(
+            ScriptRuntimeInvokeUnboxed(row.method, row.target, row.args, &result, &exception))
+            << row.what;
+        ASSERT_NE(exception, nullptr) << row.what;
+        EXPECT_EQ(ScriptRuntimeObjectGetClass(exception), row.expected) << row.what;
+        if (row.message != nullptr)
+            EXPECT_EQ(MessageOf(exception), row.message) << row.what;
+        EXPECT_EQ(result, 0x5A5A5A5A) << row.what;
+    }
 }
 }  // namespace InvokeTests

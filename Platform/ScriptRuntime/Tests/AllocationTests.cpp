@@ -1,0 +1,263 @@
+// Managed allocation from the threads' free lists: every object comes zeroed and
+// belongs to one owner only, whatever collections run meanwhile on other
+// threads; pointer-free objects keep nothing alive.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace AllocationTests
+{
+// Without references: allocated pointer-free.
+class Bits32 : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Bits32, System::Object)
+    int64_t mark;
+    int64_t check;
+};
+class Bits64 : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Bits64, System::Object)
+    int64_t mark;
+    int64_t check;
+    int64_t rest[4];
+};
+// With a reference: scanned.
+class Linked : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Linked, System::Object)
+    int64_t mark;
+    int64_t check;
+    System::Object* next;
+};
+static_assert(sizeof(Bits32) == 32 && sizeof(Bits64) == 64 && sizeof(Linked) == 40);
+
+std::atomic<int64_t> s_FinalizedIds[2];
+
+class Finalizable : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Finalizable, System::Object)
+    void Finalize() override { s_FinalizedIds[id].store(1); }
+    int32_t id;
+};
+
+TAVIX_MANAGED_CLASS_METADATA(Bits32, "RuntimeTests", "AllocationTests", "Bits32")
+{
+    b.Field("mark", &Bits32::mark);
+    b.Field("check", &Bits32::check);
+}
+TAVIX_MANAGED_CLASS_METADATA(Bits64, "RuntimeTests", "AllocationTests", "Bits64")
+{
+    b.Field("mark", &Bits64::mark);
+    b.Field("check", &Bits64::check);
+}
+TAVIX_MANAGED_CLASS_METADATA(Linked, "RuntimeTests", "AllocationTests", "Linked")
+{
+    b.Field("mark", &Linked::mark);
+    b.Field("check", &Linked::check);
+    b.Field("next", &Linked::next);
+}
+TAVIX_MANAGED_CLASS_METADATA(Finalizable, "RuntimeTests", "AllocationTests", "Finalizable")
+{
+    b.Field("id", &Finalizable::id);
+}
+
+// The kinds of object a test allocates in turn: marks a fresh one with id (after
+// checking that it came zeroed), and checks the marks later.
+constexpr int kShapes = 5;
+
+System::Object* MakeMarked(int32_t shape, int64_t id, bool* zeroed)
+{
+    switch (shape)
+    {
+        case 0:
+        {
+            Bits32* o = New<Bits32>();
+            *zeroed = o->mark == 0 && o->check == 0;
+            o->mark = id;
+            o->check = ~id;
+            return o;
+        }
+        case 1:
+        {
+            Bits64* o = New<Bits64>();
+            *zeroed = o->mark == 0 && o->check == 0 &&
+                      std::all_of(o->rest, o->rest + 4, [](int64_t v) { return v == 0; });
+            o->mark = id;
+            o->check = ~id;
+            std::fill(o->rest, o->rest + 4, id);
+            return o;
+        }
+        case 2:
+        {
+            Linked* o = New<Linked>();
+            *zeroed = o->mark == 0 && o->check == 0 && o->next == nullptr;
+            o->mark = id;
+            o->check = ~id;
+            return o;
+        }
+        case 3:
+        {
+            // Strings of 0 to 40 units: 16 to 104 bytes, pointer-free.
+            int32_t length = static_cast<int32_t>(id % 41);
+            System::String* s = ScriptRuntimeNewString(length);
+            char16_t* chars = s->GetChars();
+            *zeroed = std::all_of(chars, chars + length + 1, [](char16_t c) { return c == 0; });
+            for (int32_t i = 0; i < length; ++i)
+                chars[i] = static_cast<char16_t>(id + i);
+            return s;
+        }
+        default:
+        {
+            auto* a = System::ArrayOf<int64_t>::New(static_cast<int32_t>(id % 13));
+            int64_t* data = a->Data();
+            *zeroed = std::all_of(data, data + a->get_Length(), [](int64_t v) { return v == 0; });
+            std::fill(data, data + a->get_Length(), id);
+            return a;
+        }
+    }
+}
+
+bool StillMarked(System::Object* object, int32_t shape, int64_t id)
+{
+    switch (shape)
+    {
+        case 0:
+        {
+            auto* o = static_cast<Bits32*>(object);
+            return o->mark == id && o->check == ~id;
+        }
+        case 1:
+        {
+            auto* o = static_cast<Bits64*>(object);
+            return o->mark == id && o->check == ~id &&
+                   std::all_of(o->rest, o->rest + 4, [id](int64_t v) { return v == id; });
+        }
+        case 2:
+        {
+            auto* o = static_cast<Linked*>(object);
+            return o->mark == id && o->check == ~id;
+        }
+        case 3:
+        {
+            auto* s = static_cast<System::String*>(object);
+            if (s->get_Length() != static_cast<int32_t>(id % 41))
+                return false;
+            for (int32_t i = 0; i < s->get_Length(); ++i)
+                if (s->GetChars()[i] != static_cast<char16_t>(id + i))
+                    return false;
+            return s->GetChars()[s->get_Length()] == 0;
+        }
+        default:
+        {
+            auto* a = static_cast<System::ArrayOf<int64_t>*>(object);
+            return a->get_Length() == static_cast<int32_t>(id % 13) &&
+                   std::all_of(a->Data(), a->Data() + a->get_Length(),
+                               [id](int64_t v) { return v == id; });
+        }
+    }
+}
+
+TEST(ScriptRuntimeAllocation, ObjectsComeZeroedAndHaveOneOwnerWhileThreadsCollect)
+{
+    constexpr int kThreads = 4;
+    constexpr int32_t kCount = 20000;
+    std::vector<uint32_t> handles(kThreads);
+    std::atomic<int> notZeroed{0};
+    auto work = [&](int t)
+    {
+        auto* kept = System::ArrayOf<System::Object*>::New(kCount);
+        handles[static_cast<size_t>(t)] = ScriptRuntimeGCHandleNewPinned(kept);
+        for (int32_t i = 0; i < kCount; ++i)
+        {
+            bool zeroed = false;
+            kept->Data()[i] = MakeMarked(i % kShapes, int64_t(t) * kCount + i, &zeroed);
+            notZeroed += zeroed ? 0 : 1;
+            // Garbage between the kept objects, and collections from every thread.
+            MakeMarked((i + 1) % kShapes, i, &zeroed);
+            if (i % 2000 == 1000 + 200 * t)
+                ScriptRuntimeCollect();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t < kThreads; ++t)
+        threads.emplace_back(
+            [&work, t]
+            {
+                ScriptingThread* thread = ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet());
+                work(t);
+                ScriptRuntimeThreadDetach(thread);
+            });
+    work(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    ScriptRuntimeCollect();
+
+    EXPECT_EQ(notZeroed.load(), 0);
+    std::set<System::Object*> distinct;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        auto* kept = static_cast<System::ArrayOf<System::Object*>*>(
+            ScriptRuntimeGCHandleGetTarget(handles[static_cast<size_t>(t)]));
+        for (int32_t i = 0; i < kCount; ++i)
+        {
+            System::Object* object = kept->Data()[i];
+            distinct.insert(object);
+            ASSERT_TRUE(StillMarked(object, i % kShapes, int64_t(t) * kCount + i))
+                << "object " << i << " of thread " << t << " was handed out again";
+        }
+        ScriptRuntimeGCHandleFree(handles[static_cast<size_t>(t)]);
+    }
+    EXPECT_EQ(distinct.size(), size_t(kThreads) * kCount);
+}
+
+// Overwrites the stack below this frame, where stale object pointers may linger.
+[[gnu::noinline]] void ScrubStack()
+{
+    volatile char scratch[64 * 1024];
+    for (size_t i = 0; i < sizeof scratch; i += 64)
+        scratch[i] = 0;
+}
+
+// Object 0's address goes into an integer field of a pointer-free object,
+// object 1's into a reference field.
+[[gnu::noinline]] void HideAndKeep(Bits64* pointerFree, Linked* scanned)
+{
+    auto* hidden = New<Finalizable>();
+    hidden->id = 0;
+    pointerFree->mark = reinterpret_cast<intptr_t>(hidden);
+    auto* kept = New<Finalizable>();
+    kept->id = 1;
+    scanned->next = kept;
+}
+
+TEST(ScriptRuntimeAllocation, PointerFreeObjectsKeepNothingAlive)
+{
+    uint32_t pointerFree = ScriptRuntimeGCHandleNewPinned(New<Bits64>());
+    uint32_t scanned = ScriptRuntimeGCHandleNewPinned(New<Linked>());
+    s_FinalizedIds[0].store(0);
+    s_FinalizedIds[1].store(0);
+    HideAndKeep(static_cast<Bits64*>(ScriptRuntimeGCHandleGetTarget(pointerFree)),
+                static_cast<Linked*>(ScriptRuntimeGCHandleGetTarget(scanned)));
+    // A stale copy on the stack may hold the hidden object for a round.
+    for (int round = 0; round < 10 && s_FinalizedIds[0].load() == 0; ++round)
+    {
+        ScrubStack();
+        ScriptRuntimeCollect();
+        ScriptRuntimeRunFinalizers();
+    }
+    EXPECT_EQ(s_FinalizedIds[0].load(), 1) << "an integer field kept an object alive";
+    EXPECT_EQ(s_FinalizedIds[1].load(), 0) << "a reference field did not keep its object";
+    ScriptRuntimeGCHandleFree(pointerFree);
+    ScriptRuntimeGCHandleFree(scanned);
+}
+}  // namespace AllocationTests
