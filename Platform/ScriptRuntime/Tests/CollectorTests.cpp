@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Platform/ScriptRuntime/Tests/TestClasses.h"
+#include "Runtime/Testing/Sanitizers.h"
 
 using namespace RuntimeTests;
 
@@ -221,6 +223,21 @@ TEST(ScriptRuntimeFinalizers, RunOnlyWhenAskedAndOnTheAskingThread)
 
 TEST(ScriptRuntimeCollectorStress, NothingReachableIsCollectedWhenEveryAllocationCollects)
 {
+#if TAVIX_THREAD_SANITIZER
+    // The collector stops each registered thread with a signal and restarts it
+    // with another, which arrives while the thread waits in the stop handler.
+    // The thread sanitizer holds back a signal that comes outside a blocking
+    // call until the thread's next intercepted call: a thread waiting for a
+    // lock that the collecting thread holds never takes it, and a thread that
+    // takes the stop signal that way runs the restart signal nested inside it,
+    // after which the sanitizer restores the wrong signal mask and the thread
+    // blocks every signal for good. The next collection cannot stop it and
+    // aborts ("Signals delivery fails constantly"). Two threads registered with
+    // the collector and nothing of this runtime show both, under gcc 12's and
+    // clang 14's sanitizer alike.
+    GTEST_SKIP() << "the thread sanitizer cannot deliver the collector's stop signals to a "
+                    "second running thread";
+#endif
     TakeFinalized();
     ScriptRuntimeSetCollectBeforeEveryAllocation(true);
 
@@ -236,8 +253,12 @@ TEST(ScriptRuntimeCollectorStress, NothingReachableIsCollectedWhenEveryAllocatio
             ->Data()[i] = MakeTracked(110 + i);
 
     // Reachable only from the stack of a second attached thread, which
-    // allocates and collects too.
-    std::atomic<int> stage{0};
+    // allocates and collects too. This thread waits for it blocked, where the
+    // second thread's collections can stop it.
+    std::mutex stageLock;
+    std::condition_variable stageSet;
+    bool started = false;
+    std::atomic<bool> finish{false};
     bool threadKept = false;
     std::thread second(
         [&]
@@ -245,14 +266,20 @@ TEST(ScriptRuntimeCollectorStress, NothingReachableIsCollectedWhenEveryAllocatio
             ScriptingThread* thread = ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet());
             Tracked* local = MakeTracked(120);
             local->next = MakeTracked(121);
-            stage = 1;
-            while (stage.load() != 2)
+            {
+                std::lock_guard<std::mutex> lock(stageLock);
+                started = true;
+            }
+            stageSet.notify_one();
+            while (!finish.load())
                 New<Tag>();
             threadKept = Intact(local, 120) && Intact(local->next, 121);
             ScriptRuntimeThreadDetach(thread);
         });
-    while (stage.load() != 1)
-        std::this_thread::yield();
+    {
+        std::unique_lock<std::mutex> lock(stageLock);
+        stageSet.wait(lock, [&] { return started; });
+    }
 
     // Reachable only from a thrown exception.
     bool exceptionKept = false;
@@ -278,7 +305,7 @@ TEST(ScriptRuntimeCollectorStress, NothingReachableIsCollectedWhenEveryAllocatio
         });
     for (int i = 0; i < 50; ++i)
         New<Tag>();
-    stage = 2;
+    finish = true;
     second.join();
     ScriptRuntimeSetCollectBeforeEveryAllocation(false);
     // An object that a finalizable object refers to stays alive until that

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/Sanitizers.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -38,10 +39,14 @@ size_t PlatformStackSize(size_t requested)
         pthread_attr_setstacksize(&attributes, requested);
     size_t seen = 0;
     pthread_t thread;
-    pthread_create(&thread, &attributes, [](void* out) -> void* {
-        *static_cast<size_t*>(out) = CurrentStackSize();
-        return nullptr;
-    }, &seen);
+    pthread_create(
+        &thread, &attributes,
+        [](void* out) -> void*
+        {
+            *static_cast<size_t*>(out) = CurrentStackSize();
+            return nullptr;
+        },
+        &seen);
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attributes);
     return seen;
@@ -83,14 +88,17 @@ TEST(Thread, StackSizeZeroKeepsPlatformDefault)
         SCOPED_TRACE(c.requested);
         size_t seen = 0;
         Thread thread;
-        thread.Run([](void* out) -> void* {
-            *static_cast<size_t*>(out) = CurrentStackSize();
-            return nullptr;
-        }, &seen, c.requested);
+        thread.Run(
+            [](void* out) -> void*
+            {
+                *static_cast<size_t*>(out) = CurrentStackSize();
+                return nullptr;
+            },
+            &seen, c.requested);
         thread.WaitForExit();
         EXPECT_EQ(seen, c.expected);
     }
-#ifndef __SANITIZE_THREAD__  // the thread sanitizer enlarges every stack
+#if !TAVIX_THREAD_SANITIZER  // the thread sanitizer enlarges every stack
     EXPECT_EQ(PlatformStackSize(512 * 1024), 512u * 1024u);
 #endif
 }
@@ -98,11 +106,14 @@ TEST(Thread, StackSizeZeroKeepsPlatformDefault)
 TEST(Thread, QuitRequestIsSeenByPollingThread)
 {
     Thread thread;
-    thread.Run([](void* self) -> void* {
-        while (!static_cast<Thread*>(self)->IsQuitSignaled())
-            sched_yield();
-        return nullptr;
-    }, &thread);
+    thread.Run(
+        [](void* self) -> void*
+        {
+            while (!static_cast<Thread*>(self)->IsQuitSignaled())
+                sched_yield();
+            return nullptr;
+        },
+        &thread);
     EXPECT_FALSE(thread.IsQuitSignaled());
     thread.WaitForExit(true);
     EXPECT_TRUE(thread.IsQuitSignaled());
@@ -115,10 +126,13 @@ TEST(Thread, PlatformSeesNameCutTo15CharactersEngineKeepsItWhole)
     std::string seen;
     Thread thread;
     thread.SetName(kLongName);
-    thread.Run([](void* out) -> void* {
-        *static_cast<std::string*>(out) = CurrentPlatformName();
-        return nullptr;
-    }, &seen);
+    thread.Run(
+        [](void* out) -> void*
+        {
+            *static_cast<std::string*>(out) = CurrentPlatformName();
+            return nullptr;
+        },
+        &seen);
     thread.WaitForExit();
     EXPECT_EQ(seen, std::string(kLongName).substr(0, 15));
     EXPECT_STREQ(thread.GetName(), kLongName);
@@ -130,10 +144,13 @@ TEST(Thread, UnnamedThreadGetsNoPlatformName)
     std::string creator = CurrentPlatformName();
     std::string seen;
     Thread thread;
-    thread.Run([](void* out) -> void* {
-        *static_cast<std::string*>(out) = CurrentPlatformName();
-        return nullptr;
-    }, &seen);
+    thread.Run(
+        [](void* out) -> void*
+        {
+            *static_cast<std::string*>(out) = CurrentPlatformName();
+            return nullptr;
+        },
+        &seen);
     thread.WaitForExit();
     EXPECT_EQ(seen, creator);
 }
@@ -148,7 +165,7 @@ TEST(Thread, WaitForExitOnThreadNeverStartedReturnsQuietly)
 
 TEST(Thread, SelfJoinLogsBothErrorsAndDoesNotBlock)
 {
-#ifdef __SANITIZE_THREAD__
+#if TAVIX_THREAD_SANITIZER
     GTEST_SKIP() << "the thread sanitizer cannot follow a thread whose join was refused";
 #endif
     TestLog::ExpectError("***Thread 'SelfJoiner' tried to join itself!***");
@@ -161,15 +178,18 @@ TEST(Thread, SelfJoinLogsBothErrorsAndDoesNotBlock)
         Semaphore joined;
     } shared;
     shared.thread.SetName("SelfJoiner");
-    shared.thread.Run([](void* data) -> void* {
-        Shared* s = static_cast<Shared*>(data);
-        s->started.WaitForSignal();  // the creator has finished Run
-        s->thread.WaitForExit(false);
-        // The handle is gone now, so nobody can join this thread: let it go.
-        pthread_detach(pthread_self());
-        s->joined.Signal();
-        return nullptr;
-    }, &shared);
+    shared.thread.Run(
+        [](void* data) -> void*
+        {
+            Shared* s = static_cast<Shared*>(data);
+            s->started.WaitForSignal();  // the creator has finished Run
+            s->thread.WaitForExit(false);
+            // The handle is gone now, so nobody can join this thread: let it go.
+            pthread_detach(pthread_self());
+            s->joined.Signal();
+            return nullptr;
+        },
+        &shared);
     shared.started.Signal();
     shared.joined.WaitForSignal();
     while (shared.thread.IsRunning())
@@ -186,7 +206,7 @@ TEST(Thread, PriorityMapsOntoPolicyRange)
     } cases[] = {
         {Thread::kHighPriority, 10, 1, 99, 99},
         {Thread::kNormalPriority, 10, 1, 99, 10},
-        {Thread::kBelowNormalPriority, 10, 1, 99, 5},   // 1 + 9 / 2
+        {Thread::kBelowNormalPriority, 10, 1, 99, 5},     // 1 + 9 / 2
         {Thread::kBelowNormalPriority, -3, -10, 10, -7},  // truncates toward zero
         {Thread::kLowPriority, 10, 1, 99, 1},
         {3, 10, 1, 99, 1},
@@ -205,11 +225,15 @@ TEST(Thread, SetPriorityOnRunningThreadAppliesAndRestores)
         Semaphore release;
     } shared;
     Thread thread;
-    thread.Run([](void* data) -> void* {
-        static_cast<Shared*>(data)->release.WaitForSignal();
-        return nullptr;
-    }, &shared);
-    auto platformPriority = [&](int* policy) {
+    thread.Run(
+        [](void* data) -> void*
+        {
+            static_cast<Shared*>(data)->release.WaitForSignal();
+            return nullptr;
+        },
+        &shared);
+    auto platformPriority = [&](int* policy)
+    {
         sched_param parameters{};
         pthread_getschedparam(thread.GetThreadID(), policy, &parameters);
         return parameters.sched_priority;
@@ -232,11 +256,8 @@ TEST(Thread, SleepSplitsSecondsAndWholeMicroseconds)
         double seconds;
         int64_t wholeSeconds, nanoseconds;
     } cases[] = {
-        {1.5, 1, 500000000},
-        {0.0000004, 0, 0},
-        {0.0000015, 0, 1000},
-        {2.0, 2, 0},
-        {0.25, 0, 250000000},
+        {1.5, 1, 500000000}, {0.0000004, 0, 0},    {0.0000015, 0, 1000},
+        {2.0, 2, 0},         {0.25, 0, 250000000},
     };
     for (const Case& c : cases)
     {

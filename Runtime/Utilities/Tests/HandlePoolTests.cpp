@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "Runtime/Testing/Sanitizers.h"
 #include "Runtime/Utilities/HandlePool.h"
 
 namespace
@@ -90,7 +91,7 @@ TEST(HandlePool, FreeingTwiceOrWithAStaleHandleChangesNothing)
 
 TEST(HandlePool, IndexStaysBelowTheEndMarker)
 {
-#if defined(__SANITIZE_THREAD__)
+#if TAVIX_THREAD_SANITIZER
     // 16 million single-threaded steps: nothing for the thread sanitizer to see,
     // and minutes of its instrumentation.
     GTEST_SKIP();
