@@ -17,7 +17,6 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Files/AsyncReadManager.h"
-#include "Runtime/GameCode/RuntimeInitialize.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferOptions.h"
@@ -36,13 +35,6 @@ const std::string& Setup()
     return path;
 }
 }  // namespace
-
-// libFuzzer's own start (the corpus replay starts the runtime itself).
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    RuntimeInitialize();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

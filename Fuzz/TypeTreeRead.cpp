@@ -11,7 +11,6 @@
 #include <map>
 #include <vector>
 
-#include "Runtime/GameCode/RuntimeInitialize.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/MemoryCacher.h"
@@ -69,13 +68,6 @@ struct Record
     }
 };
 }  // namespace
-
-// libFuzzer's own start (the corpus replay starts the runtime itself).
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    RuntimeInitialize();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,16 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/GameCode/RuntimeInitialize.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
-
-// libFuzzer's own start (the corpus replay starts the runtime itself).
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    RuntimeInitialize();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,7 +4,8 @@
 #   Tools/tavix.sh test [ctest arguments]   build and run every test
 #   Tools/tavix.sh build                    build only
 # TAVIX_BUILD_DIR chooses the build folder (default: build/ in the checkout);
-# TAVIX_CMAKE_ARGS adds configure options (e.g. -DTAVIX_SANITIZE=ON).
+# TAVIX_CMAKE_ARGS adds configure options (e.g. -DTAVIX_SANITIZE=ON); with
+# CXX=clang++ (and CC=clang) clang is installed too.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,6 +16,8 @@ shift || true
 install_missing_packages() {
     local wanted=() missing=() p
     read -r -a wanted <<<"$(sed 's/#.*//' "$root/Tools/packages.txt" | tr '\n' ' ')"
+    # Clang and its sanitizer and libFuzzer runtimes, for CXX=clang++ only.
+    if [[ ${CXX:-} == *clang* ]]; then wanted+=(clang libclang-rt-14-dev); fi
     for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done

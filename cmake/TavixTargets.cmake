@@ -73,10 +73,11 @@ function(tavix_benchmark name)
 endfunction()
 
 # tavix_fuzz_target(<name> SOURCES <files> DEPS <libraries>)
-# The sources define LLVMFuzzerTestOneInput. With clang, <name>Fuzzer is a
-# libFuzzer executable; with any compiler, <name>Replay runs the seed corpus in
-# Fuzz/Corpus/<name> (and Fuzz/Crashers/<name>) through the same entry point
-# as an ordinary test.
+# The sources define LLVMFuzzerTestOneInput only: the runtime is started once
+# before the first input, by Fuzz/ReplayMain.cpp or Fuzz/FuzzerStart.cpp. With
+# clang, <name>Fuzzer is a libFuzzer executable; with any compiler, <name>Replay
+# runs the seed corpus in Fuzz/Corpus/<name> (and Fuzz/Crashers/<name>) through
+# the same entry point as an ordinary test.
 function(tavix_fuzz_target name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name}Replay ${A_SOURCES} ${TAVIX_ROOT}/Fuzz/ReplayMain.cpp)
@@ -84,7 +85,7 @@ function(tavix_fuzz_target name)
   add_test(NAME Fuzz.${name}.Corpus
     COMMAND ${name}Replay ${TAVIX_ROOT}/Fuzz/Corpus/${name} ${TAVIX_ROOT}/Fuzz/Crashers/${name})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    add_executable(${name}Fuzzer ${A_SOURCES})
+    add_executable(${name}Fuzzer ${A_SOURCES} ${TAVIX_ROOT}/Fuzz/FuzzerStart.cpp)
     target_compile_options(${name}Fuzzer PRIVATE -fsanitize=fuzzer)
     target_link_options(${name}Fuzzer PRIVATE -fsanitize=fuzzer)
     tavix_whole(${name}Fuzzer ${A_DEPS})

@@ -86,7 +86,6 @@ private:
     // Slot values up to kCustomLabelSlots are free-list links; larger ones are
     // allocators.
     uintptr_t m_CustomLabels[kCustomLabelSlots];
-    int m_CustomLabelFreeHead = 0;
     LabelEntry m_Labels[kMemLabelCount];
 };
 

@@ -34,7 +34,8 @@ int StringToKey(const char* name);
 // The name of a key code, "" when it has none.
 const char* KeyToString(int keyCode);
 
-class InputAxis
+// Held by value in the axis list: never a base class.
+class InputAxis final
 {
 public:
     InputAxis();

@@ -132,8 +132,9 @@ Bytes WriteVersion15File(const std::vector<std::pair<int64_t, Object*>>& objects
     BuiltFile file;
     file.hasTypeTrees = typeTrees;
     trees.reserve(objects.size());
-    for (const auto& [pathID, object] : objects)
+    for (const auto& entry : objects)
     {
+        Object* object = entry.second;  // a plain variable: the lambda below captures it
         int classID = object->GetClassID();
         bool known = false;
         for (const BuiltType& type : file.types)
@@ -148,8 +149,8 @@ Bytes WriteVersion15File(const std::vector<std::pair<int64_t, Object*>>& objects
             file.data.push_back(0);
         Bytes data = WriteStream(kReadWriteFromSerializedFile, [&](BinaryWriteTransfer& transfer)
                                  { object->VirtualTransfer(transfer); });
-        file.objects.push_back({pathID, uint32_t(file.data.size()), uint32_t(data.size()), classID,
-                                uint16_t(classID), 0xFFFF, 0});
+        file.objects.push_back({entry.first, uint32_t(file.data.size()), uint32_t(data.size()),
+                                classID, uint16_t(classID), 0xFFFF, 0});
         file.data.insert(file.data.end(), data.begin(), data.end());
     }
     return BuildSerializedFile(file);
