@@ -13,15 +13,8 @@
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFileSystem.h"
-#include "Runtime/GameCode/RuntimeInitialize.h"
 #include "Runtime/Streaming/FileStream.h"
 #include "Runtime/Streaming/WebArchive.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    RuntimeInitialize();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
