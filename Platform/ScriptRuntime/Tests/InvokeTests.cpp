@@ -379,7 +379,9 @@ TEST(ScriptRuntimeInvokeUnboxed, CatchesEveryExceptionAndLeavesTheResult)
         ASSERT_NE(exception, nullptr) << row.what;
         EXPECT_EQ(ScriptRuntimeObjectGetClass(exception), row.expected) << row.what;
         if (row.message != nullptr)
+        {
             EXPECT_EQ(MessageOf(exception), row.message) << row.what;
+        }
         EXPECT_EQ(result, 0x5A5A5A5A) << row.what;
     }
 }
