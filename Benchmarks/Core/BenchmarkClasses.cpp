@@ -51,14 +51,14 @@ void RegisterBenchmarkBehaviour()
 {
     RegisterClassInfo(kBenchmarkBehaviourClassID, ClassID(Behaviour), "BenchmarkBehaviour",
                       sizeof(BenchmarkBehaviour),
-                      &ClassRegistrationDetail::ProduceObject<BenchmarkBehaviour>, false, false);
+                      &ClassRegistrationDetail::ProduceObject<BenchmarkBehaviour>, false);
 }
 
 void RegisterBenchmarkPart()
 {
     RegisterClassInfo(kBenchmarkPartClassID, ClassID(Component), "BenchmarkPart",
                       sizeof(BenchmarkPart), &ClassRegistrationDetail::ProduceObject<BenchmarkPart>,
-                      false, false);
+                      false);
 }
 
 void CountTransformChanged(Object*, int, MessageData&)
@@ -70,7 +70,7 @@ void RegisterBenchmarkListener()
 {
     RegisterClassInfo(kBenchmarkListenerClassID, ClassID(Component), "BenchmarkListener",
                       sizeof(BenchmarkListener),
-                      &ClassRegistrationDetail::ProduceObject<BenchmarkListener>, false, false);
+                      &ClassRegistrationDetail::ProduceObject<BenchmarkListener>, false);
 }
 
 void InitializeBenchmarkListener()

@@ -62,7 +62,7 @@ void RegisterBenchmarkAsset()
         BenchmarkAsset::kClassID, ClassID(NamedObject), "BenchmarkAsset", sizeof(BenchmarkAsset),
         [](MemLabelIdentifier label, ObjectCreationMode mode) -> Object*
         { return ClassRegistrationDetail::ProduceObject<BenchmarkAsset>(label, mode); },
-        false, false);
+        false);
 }
 
 struct Fixture

@@ -59,8 +59,7 @@ void RegisterClassInfoFromTable()
     ObjectFactory factory = nullptr;
     if constexpr (!row.isAbstract)
         factory = &ProduceObject<T>;
-    ::RegisterClassInfo(T::kClassID, row.baseClassID, row.name, sizeof(T), factory, row.isAbstract,
-                        false);
+    ::RegisterClassInfo(T::kClassID, row.baseClassID, row.name, sizeof(T), factory, row.isAbstract);
 }
 
 template <class T>

@@ -96,21 +96,22 @@ void RegisterClass(int classID, ClassRegisterInfoFunc registerInfo, ClassCallbac
 }
 
 void RegisterClassInfo(int classID, int baseClassID, const char* name, int size,
-                       ObjectFactory factory, bool isAbstract, bool flag2)
+                       ObjectFactory factory, bool isAbstract)
 {
     if (s_Maps->classes.count(classID) != 0)
         return;
     auto baseIt = s_Maps->classes.find(baseClassID);
     ClassInfo* base = baseIt != s_Maps->classes.end() ? &baseIt->second : nullptr;
-    ClassInfo& info = s_Maps->classes.emplace(classID, ClassInfo{base, factory, classID, EngineString(name), size,
-                                                                 isAbstract, flag2, false})
+    ClassInfo& info = s_Maps->classes
+                          .emplace(classID, ClassInfo{base, factory, classID, EngineString(name),
+                                                      size, isAbstract})
                           .first->second;
     s_Maps->names.emplace(info.name.c_str(), classID);
 }
 
 void RegisterObjectClassInfo()
 {
-    RegisterClassInfo(ClassID(Object), -1, "Object", sizeof(Object), nullptr, true, false);
+    RegisterClassInfo(ClassID(Object), -1, "Object", sizeof(Object), nullptr, true);
 }
 
 void Object::RegisterClassInfo()
@@ -155,13 +156,6 @@ void CallClassCleanupsAndFreeRegistry()
     CallClassCallbacks(&ClassRegistrationEntry::cleanup);
     TAVIX_DELETE(s_RegistrationTable, kMemBaseObject);
     s_RegistrationTable = nullptr;
-}
-
-void MarkClassInfoFlag3(int classID)
-{
-    auto it = s_Maps->classes.find(classID);
-    if (it != s_Maps->classes.end())
-        it->second.flag3 = true;
 }
 
 int GetHighestRegisteredClassID()

@@ -23,8 +23,6 @@ struct ClassInfo
     EngineString name;
     int size;
     bool isAbstract;
-    bool flag2;  // given at registration; nothing reads it
-    bool flag3;  // set by MarkClassInfoFlag3; nothing reads it
 };
 
 struct ClassRegistrationEntry
@@ -43,7 +41,7 @@ void RegisterClass(int classID, ClassRegisterInfoFunc registerInfo, ClassCallbac
 // Creates the class's record; the first registration of an ID wins. The base
 // must already be registered (register-info functions register it first).
 void RegisterClassInfo(int classID, int baseClassID, const char* name, int size,
-                       ObjectFactory factory, bool isAbstract, bool flag2);
+                       ObjectFactory factory, bool isAbstract);
 void RegisterObjectClassInfo();
 
 // Runs every register-info function in class-ID order, then builds the
@@ -53,8 +51,6 @@ void InitializeAllClasses();
 void CallClassInitializers();
 void CallClassPostInitializers();
 void CallClassCleanupsAndFreeRegistry();
-
-void MarkClassInfoFlag3(int classID);
 
 // The highest registered class ID, or -1 when none is registered.
 int GetHighestRegisteredClassID();

@@ -19,7 +19,7 @@ constexpr ModuleID kModuleLifecycleOrder[] = {
 
 // The empty module: it has no classes and its functions do nothing.
 void DoNothing() {}
-ModuleRegistration s_EmptyModule(kModuleEmpty, &DoNothing, &DoNothing, &DoNothing);
+ModuleRegistration s_EmptyModule(kModuleEmpty, &DoNothing, &DoNothing);
 }  // namespace
 
 ModuleLifecycleCallbacks& GetModuleLifecycleCallbacks()
@@ -27,9 +27,8 @@ ModuleLifecycleCallbacks& GetModuleLifecycleCallbacks()
     return s_ModuleLifecycleCallbacks.Get();
 }
 
-ModuleRegistration::ModuleRegistration(ModuleID module_, Function initialize_, Function secondKind_,
-                                       Function cleanup_)
-    : module(module_), initialize(initialize_), secondKind(secondKind_), cleanup(cleanup_), next(s_FirstModule)
+ModuleRegistration::ModuleRegistration(ModuleID module_, Function initialize_, Function cleanup_)
+    : module(module_), initialize(initialize_), cleanup(cleanup_), next(s_FirstModule)
 {
     s_FirstModule = this;
 }
@@ -42,7 +41,6 @@ void InitializeModules(ModuleLifecycleCallbacks& callbacks)
         {
             if (r->module != module)
                 continue;
-            callbacks.secondKind.Register(r->secondKind);
             callbacks.initialize.Register(r->initialize);
             callbacks.cleanup.Register(r->cleanup);
         }

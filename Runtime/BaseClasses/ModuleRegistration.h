@@ -1,6 +1,6 @@
 #pragma once
 // Module lifecycle: each optional module declares one ModuleRegistration with
-// its three lifecycle functions. At engine start the functions are put into the
+// its lifecycle functions. At engine start the functions are put into the
 // module lifecycle lists in a fixed module order; the initialise functions run
 // at engine initialisation and the cleanup functions at engine shutdown.
 
@@ -9,10 +9,9 @@
 
 struct ModuleLifecycleCallbacks
 {
-    CallbackArray<void()> initialize;  // list 0
-    CallbackArray<void()> secondKind;  // list 1: filled, never run
-    CallbackArray<void()> cleanup;  // list 2
-    CallbackArray<void()> afterInitialize;  // list 3: run once after module initialisation
+    CallbackArray<void()> initialize;
+    CallbackArray<void()> cleanup;
+    CallbackArray<void()> afterInitialize;  // run once after module initialisation
     bool done = false;
 };
 
@@ -24,20 +23,19 @@ ModuleLifecycleCallbacks& GetModuleLifecycleCallbacks();
 struct ModuleRegistration
 {
     using Function = void (*)();
-    ModuleRegistration(ModuleID module, Function initialize, Function secondKind, Function cleanup);
+    ModuleRegistration(ModuleID module, Function initialize, Function cleanup);
 
     ModuleID module;
     Function initialize;
-    Function secondKind;
     Function cleanup;
     ModuleRegistration* next;
 };
 
-// Puts every present module's functions into lists 1, 0 and 2, module by module
-// in the fixed order (the UI module twice).
+// Puts every present module's functions into the initialise and cleanup lists,
+// module by module in the fixed order (the UI module twice).
 void InitializeModules(ModuleLifecycleCallbacks& callbacks);
 // Once per table: InitializeModules, the runtime initialise pass (inits not yet
-// run), then list 3.
+// run), then the after-initialise list.
 void RunModuleInitializationOnce(ModuleLifecycleCallbacks& callbacks);
 
 // Engine initialisation: registers the modules once and runs their initialise

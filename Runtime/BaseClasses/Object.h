@@ -92,7 +92,6 @@ public:
     // One per transfer backend; each class overrides them all with its one
     // templated Transfer routine. Object contributes no field.
     TAVIX_TRANSFER_BACKENDS(TAVIX_OBJECT_VIRTUAL_TRANSFER, )
-    virtual void EmptyVirtualHook() {}
 
     // The routine every class's own Transfer runs first (through Super).
     template <class TransferFunction>

@@ -20,8 +20,8 @@ const char kDeletedKey[] = "<>";
 thread_local int t_RedirectDepth = 0;
 constexpr int kMaxRedirectDepth = 8;
 
-StaticObjectHolder<AssetBundleFileSystem> s_ArchiveRedirect("ArchiveRedirect", "Files", kMemFile,
-                                                            kStaticCreateOnFirstAccess);
+StaticObjectHolder<AssetBundleFileSystem> s_ArchiveRedirect(AssetBundleFileSystem::kName, "Files",
+                                                            kMemFile, kStaticCreateOnFirstAccess);
 }  // namespace
 
 size_t ArchiveRedirectKeyHash::operator()(const EngineString& key) const

@@ -1,9 +1,11 @@
 #pragma once
-// The archive redirect: owns the paths under "archive:/" and binds each entry
-// to the target registered for its key (usually a memory file or a file of the
-// download cache), handing the entry to the target's handler. It never reads a
-// byte itself. The table is locked, so redirects may be added on one thread
-// while entries are bound on others.
+// AssetBundleFileSystem is the archive redirect and reports itself under that
+// name (GetName: "ArchiveRedirect"); GetArchiveRedirect gives the one instance.
+// It owns the paths under "archive:/" and binds each entry to the target
+// registered for its key (usually a memory file or a file of the download
+// cache), handing the entry to the target's handler. It never reads a byte
+// itself. The table is locked, so redirects may be added on one thread while
+// entries are bound on others.
 
 #include <cstddef>
 
@@ -20,6 +22,8 @@ struct ArchiveRedirectKeyHash
 class AssetBundleFileSystem : public FileSystemHandler
 {
 public:
+    static constexpr const char* kName = "ArchiveRedirect";
+
     explicit AssetBundleFileSystem(const char* prefix = "archive:/");
     ~AssetBundleFileSystem() override;
 
@@ -34,7 +38,7 @@ public:
     bool IsAbsolute(const char* path) const override;
     EngineString ToAbsolute(const char* path) const override;
     void BindEntry(FileSystemEntry& entry) override;
-    const char* GetName() const override { return "ArchiveRedirect"; }
+    const char* GetName() const override { return kName; }
 
     // A bound entry belongs to its target's handler, so none of these is
     // reached through one.

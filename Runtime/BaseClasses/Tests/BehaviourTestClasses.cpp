@@ -28,7 +28,7 @@ void RegisterTestBehaviour()
     if (Object::FindClassInfo(ClassID(Behaviour)) == nullptr)
         Behaviour::RegisterClassInfo();
     RegisterClassInfo(kTestBehaviourClassID, ClassID(Behaviour), "TestBehaviour",
-                      sizeof(TestBehaviour), &ProduceTestBehaviour, false, false);
+                      sizeof(TestBehaviour), &ProduceTestBehaviour, false);
 }
 }  // namespace
 
@@ -37,7 +37,7 @@ void RegisterCameraStandIn()
     if (Object::FindClassInfo(ClassID(Camera)) != nullptr)
         return;
     RegisterClassInfo(ClassID(Camera), ClassID(Behaviour), "Camera", sizeof(TestCameraStandIn),
-                      &ProduceCameraStandIn, false, false);
+                      &ProduceCameraStandIn, false);
     InitializeAllClasses();
 }
 

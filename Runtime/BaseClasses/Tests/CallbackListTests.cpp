@@ -98,10 +98,12 @@ TEST(GlobalCallbacks, CameraParametersPassFromCallbackToCallback)
 }
 
 // A stand-in UI module: it enters the lifecycle lists twice.
-void UIInit() { g_Trace += 'U'; }
-void UISecond() {}
+void UIInit()
+{
+    g_Trace += 'U';
+}
 void UICleanup() { g_Trace += 'u'; }
-ModuleRegistration s_TestUIModule(kModuleUI, &UIInit, &UISecond, &UICleanup);
+ModuleRegistration s_TestUIModule(kModuleUI, &UIInit, &UICleanup);
 
 void AfterInitialize() { g_Trace += '3'; }
 
@@ -114,9 +116,8 @@ TEST(ModuleLifecycle, ModulesRegisterOnceInTheirOrder)
     EXPECT_EQ(g_Trace, "3");
     EXPECT_TRUE(callbacks.done);
 
-    // UI, the empty module, ..., UI again: each in lists 1, 0 and 2.
+    // UI, the empty module, ..., UI again: each in the initialise and cleanup lists.
     EXPECT_EQ(callbacks.initialize.GetSlot(0), &UIInit);
-    EXPECT_EQ(callbacks.secondKind.GetSlot(0), &UISecond);
     EXPECT_EQ(callbacks.cleanup.GetSlot(0), &UICleanup);
     EXPECT_NE(callbacks.initialize.GetSlot(1), nullptr);
     EXPECT_EQ(callbacks.initialize.GetSlot(2), &UIInit);

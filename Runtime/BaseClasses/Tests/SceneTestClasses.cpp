@@ -27,7 +27,7 @@ void RegisterStandIn(int classID, ObjectFactory factory)
     if (Object::FindClassInfo(row.baseClassID) == nullptr)
         RegisterStandIn(row.baseClassID, nullptr);
     RegisterClassInfo(classID, row.baseClassID, row.name, 0, row.isAbstract ? nullptr : factory,
-                      row.isAbstract, false);
+                      row.isAbstract);
 }
 
 void RegisterEngineStandIns()
@@ -69,7 +69,7 @@ void RegisterTestComponent()
     if (Object::FindClassInfo(ClassID(Component)) == nullptr)
         Component::RegisterClassInfo();
     RegisterClassInfo(kTestComponentClassID, ClassID(Component), "TestComponent",
-                      sizeof(TestComponent), &Produce<TestComponent>, false, false);
+                      sizeof(TestComponent), &Produce<TestComponent>, false);
 }
 
 void RegisterTestLinkComponent()
@@ -77,7 +77,7 @@ void RegisterTestLinkComponent()
     if (Object::FindClassInfo(kTestComponentClassID) == nullptr)
         RegisterTestComponent();
     RegisterClassInfo(kTestLinkComponentClassID, kTestComponentClassID, "TestLinkComponent",
-                      sizeof(TestLinkComponent), &Produce<TestLinkComponent>, false, false);
+                      sizeof(TestLinkComponent), &Produce<TestLinkComponent>, false);
 }
 
 void RegisterTestQuietComponent()
@@ -85,7 +85,7 @@ void RegisterTestQuietComponent()
     if (Object::FindClassInfo(ClassID(Component)) == nullptr)
         Component::RegisterClassInfo();
     RegisterClassInfo(kTestQuietComponentClassID, ClassID(Component), "TestQuietComponent",
-                      sizeof(TestQuietComponent), &Produce<TestQuietComponent>, false, false);
+                      sizeof(TestQuietComponent), &Produce<TestQuietComponent>, false);
 }
 
 void RegisterTestManager()
@@ -93,7 +93,7 @@ void RegisterTestManager()
     RegisterEngineStandIns();
     RegisterClassInfo(kTestManagerClassID, ClassID(GameManager), "TestManager",
                       sizeof(TestRecordingObject<kTestManagerClassID>),
-                      &Produce<TestRecordingObject<kTestManagerClassID>>, false, false);
+                      &Produce<TestRecordingObject<kTestManagerClassID>>, false);
 }
 
 // Every message a test component receives is logged with its int argument.

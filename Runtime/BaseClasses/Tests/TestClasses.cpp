@@ -27,7 +27,7 @@ void RegisterTestBase()
     if (Object::FindClassInfo(ClassID(EditorExtension)) == nullptr)
         EditorExtension::RegisterClassInfo();
     RegisterClassInfo(kTestBaseClassID, ClassID(EditorExtension), "TestBase", sizeof(TestBase),
-                      &Produce<TestBase>, false, false);
+                      &Produce<TestBase>, false);
 }
 
 void RegisterTestDerived()
@@ -35,7 +35,7 @@ void RegisterTestDerived()
     if (Object::FindClassInfo(kTestBaseClassID) == nullptr)
         RegisterTestBase();
     RegisterClassInfo(kTestDerivedClassID, kTestBaseClassID, "TestDerived", sizeof(TestDerived),
-                      &Produce<TestDerived>, false, false);
+                      &Produce<TestDerived>, false);
 }
 
 void RegisterTestSibling()
@@ -43,19 +43,19 @@ void RegisterTestSibling()
     if (Object::FindClassInfo(kTestBaseClassID) == nullptr)
         RegisterTestBase();
     RegisterClassInfo(kTestSiblingClassID, kTestBaseClassID, "TestSibling", sizeof(TestSibling),
-                      &Produce<TestSibling>, false, false);
+                      &Produce<TestSibling>, false);
 }
 
 void RegisterTestAbstract()
 {
-    RegisterClassInfo(kTestAbstractClassID, ClassID(EditorExtension), "TestAbstract", sizeof(EditorExtension),
-                      nullptr, true, false);
+    RegisterClassInfo(kTestAbstractClassID, ClassID(EditorExtension), "TestAbstract",
+                      sizeof(EditorExtension), nullptr, true);
 }
 
 void RegisterTestNoInstance()
 {
     RegisterClassInfo(kTestNoInstanceClassID, ClassID(EditorExtension), "TestNoInstance",
-                      sizeof(EditorExtension), &ProduceNothing, false, false);
+                      sizeof(EditorExtension), &ProduceNothing, false);
 }
 
 void RegisterTestNamed()
@@ -63,7 +63,7 @@ void RegisterTestNamed()
     if (Object::FindClassInfo(ClassID(NamedObject)) == nullptr)
         NamedObject::RegisterClassInfo();
     RegisterClassInfo(kTestNamedClassID, ClassID(NamedObject), "TestNamed", sizeof(TestNamed),
-                      &Produce<TestNamed>, false, false);
+                      &Produce<TestNamed>, false);
 }
 
 void RegisterTestLevelManager()
@@ -71,7 +71,7 @@ void RegisterTestLevelManager()
     if (Object::FindClassInfo(ClassID(LevelGameManager)) == nullptr)
         LevelGameManager::RegisterClassInfo();
     RegisterClassInfo(kTestLevelManagerClassID, ClassID(LevelGameManager), "TestLevelManager",
-                      sizeof(TestLevelManager), &Produce<TestLevelManager>, false, false);
+                      sizeof(TestLevelManager), &Produce<TestLevelManager>, false);
 }
 
 int s_FirstRuntimeInstanceID = 0;

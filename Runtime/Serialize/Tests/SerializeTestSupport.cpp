@@ -66,7 +66,7 @@ void RegisterTestReferrer()
     if (Object::FindClassInfo(ClassID(EditorExtension)) == nullptr)
         EditorExtension::RegisterClassInfo();
     RegisterClassInfo(TestReferrer::kClassID, ClassID(EditorExtension), "TestReferrer",
-                      sizeof(TestReferrer), &Produce<TestReferrer>, false, false);
+                      sizeof(TestReferrer), &Produce<TestReferrer>, false);
 }
 
 void RegisterTestNamedAsset()
@@ -74,7 +74,7 @@ void RegisterTestNamedAsset()
     if (Object::FindClassInfo(ClassID(NamedObject)) == nullptr)
         NamedObject::RegisterClassInfo();
     RegisterClassInfo(TestNamedAsset::kClassID, ClassID(NamedObject), "TestNamedAsset",
-                      sizeof(TestNamedAsset), &Produce<TestNamedAsset>, false, false);
+                      sizeof(TestNamedAsset), &Produce<TestNamedAsset>, false);
 }
 
 // What engine initialisation does for classes.
