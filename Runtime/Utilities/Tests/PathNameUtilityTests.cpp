@@ -18,8 +18,8 @@ struct TwoArgCase
 TEST(PathNameUtility, AppendPathNamePutsExactlyOneSeparator)
 {
     const TwoArgCase cases[] = {
-        {"a/", "/b", "a/b"}, {"a", "b", "a/b"},   {"", "b", "b"},       {"a", "", "a"},
-        {"a/", "b", "a/b"},  {"a", "/b", "a/b"},  {"/", "/", "/"},      {"a//", "/b", "a//b"},
+        {"a/", "/b", "a/b"}, {"a", "b", "a/b"},     {"", "b", "b"},  {"a", "", "a"},
+        {"a/", "b", "a/b"},  {"a", "/b", "a/b"},    {"/", "/", "/"}, {"a//", "/b", "a//b"},
         {"", "", ""},        {"/x", "y/", "/x/y/"},
     };
     for (const TwoArgCase& c : cases)
@@ -37,12 +37,9 @@ TEST(PathNameUtility, Extensions)
         const char* extension;
         const char* withoutExtension;
     } cases[] = {
-        {"dir.d/file", "", "dir.d/file"},
-        {"file.tar.gz", "gz", "file.tar"},
-        {"dir/file.", "", "dir/file"},
-        {".hidden", "hidden", ""},
-        {"a.b/c.d", "d", "a.b/c"},
-        {"noext", "", "noext"},
+        {"dir.d/file", "", "dir.d/file"}, {"file.tar.gz", "gz", "file.tar"},
+        {"dir/file.", "", "dir/file"},    {".hidden", "hidden", ""},
+        {"a.b/c.d", "d", "a.b/c"},        {"noext", "", "noext"},
     };
     for (const auto& c : cases)
     {
@@ -149,6 +146,20 @@ TEST(PathNameUtility, CanonicalizePath)
     for (const auto& c : cases)
         EXPECT_EQ(CanonicalizePath(c.path, c.makeRelative), c.expected)
             << c.path << " makeRelative=" << c.makeRelative;
+}
+
+TEST(PathNameUtility, NormalizePathNameShowsWhereAPathLeads)
+{
+    const TwoArgCase cases[] = {
+        {"dir\\sub//file", nullptr, "dir/sub/file"},
+        {"a\\..\\..\\x", nullptr, "../x"},
+        {"\\abs\\x", nullptr, "/abs/x"},
+        {"D:\\x", nullptr, "/x"},
+        {"./a/./b", nullptr, "a/b"},
+        {".", nullptr, ""},
+    };
+    for (const TwoArgCase& c : cases)
+        EXPECT_EQ(NormalizePathName(c.a), c.expected) << c.a;
 }
 
 TEST(PathNameUtility, SkipPathPrefix)
