@@ -1,7 +1,8 @@
 // Unpacking a 16 MB LZMA web archive body into the memory file system, fed in
 // 128 KiB pieces as a download delivers it, beside the xz tool decoding the
 // same LZMA data (the .lzma file it wrote) to /dev/null. Both report MB/s of
-// unpacked data; the xz row carries the ratio of our speed to xz's.
+// unpacked data; the benchmark main prints the ratio on wall-clock time (xz
+// runs as a child process, so the CPU-time ratio means nothing here).
 //
 // The data: text-like words, a third of it random bytes, some runs of zeros,
 // in 8 entries of 2 MB; compressed once by xz (LZMA1, preset 6, 8 MiB
@@ -11,7 +12,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/BenchmarkCompare.h"
 #include "Runtime/Streaming/FileStream.h"
 #include "Runtime/Streaming/Tests/WebArchiveWriter.h"
 
@@ -103,27 +104,20 @@ Data& GetData()
     return data;
 }
 
-double s_OursSeconds = 0;
-
 void BM_UnpackLzmaArchive(benchmark::State& state)
 {
     Data& data = GetData();
     const uint8_t* body = reinterpret_cast<const uint8_t*>(data.body.data());
-    double seconds = 0;
     for (auto _ : state)
     {
-        auto start = std::chrono::steady_clock::now();
-        {
-            CompressedFileStreamMemory stream(0);
-            for (size_t at = 0; at < data.body.size(); at += kPieceSize)
-                stream.Process(body + at, std::min(kPieceSize, data.body.size() - at));
-            stream.Finish();
-            if (stream.HasError() || stream.GetProducedSize() != data.unpackedSize)
-                state.SkipWithError(stream.GetError().c_str());
-        }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // The stream's files go with it, inside the timing.
+        CompressedFileStreamMemory stream(0);
+        for (size_t at = 0; at < data.body.size(); at += kPieceSize)
+            stream.Process(body + at, std::min(kPieceSize, data.body.size() - at));
+        stream.Finish();
+        if (stream.HasError() || stream.GetProducedSize() != data.unpackedSize)
+            state.SkipWithError(stream.GetError().c_str());
     }
-    s_OursSeconds = seconds / double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.unpackedSize));
 }
 
@@ -131,20 +125,16 @@ void BM_XzDecodeBaseline(benchmark::State& state)
 {
     Data& data = GetData();
     std::string command = "xz -dc --format=lzma '" + data.lzmaPath + "' > /dev/null";
-    double seconds = 0;
     for (auto _ : state)
     {
-        auto start = std::chrono::steady_clock::now();
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("xz failed");
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.unpackedSize));
-    if (s_OursSeconds > 0)
-        state.counters["ours_speed_per_xz"] =
-            (seconds / double(state.iterations())) / s_OursSeconds;
 }
 
 BENCHMARK(BM_UnpackLzmaArchive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_XzDecodeBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+TAVIX_BENCHMARK_COMPARE("BM_UnpackLzmaArchive/iterations:5/real_time",
+                        "BM_XzDecodeBaseline/iterations:5/real_time");
 }  // namespace
