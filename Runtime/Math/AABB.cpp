@@ -1,5 +1,6 @@
 #include "Runtime/Math/AABB.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -54,6 +55,33 @@ bool AABB::IsInside(const Vector3f& point) const
             return false;
     }
     return true;
+}
+
+bool IntersectRayAABB(const Vector3f& origin, const Vector3f& direction, const AABB& box,
+                      float& outEntry)
+{
+    Vector3f min = box.GetMin();
+    Vector3f max = box.GetMax();
+    float entry = -std::numeric_limits<float>::infinity();
+    float exit = std::numeric_limits<float>::infinity();
+    bool missesSlab = false;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (direction[axis] == 0.0f)
+        {
+            // Parallel to this slab: inside it or never.
+            missesSlab |= origin[axis] < min[axis] || origin[axis] > max[axis];
+            continue;
+        }
+        float t1 = (min[axis] - origin[axis]) / direction[axis];
+        float t2 = (max[axis] - origin[axis]) / direction[axis];
+        if (t1 > t2)
+            std::swap(t1, t2);
+        entry = std::max(entry, t1);
+        exit = std::min(exit, t2);
+    }
+    outEntry = entry;
+    return !missesSlab && entry <= exit && exit >= 0.0f;
 }
 
 void MinMaxAABB::Init()

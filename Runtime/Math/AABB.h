@@ -57,6 +57,11 @@ float CalculateSqrDistancePointAABB(const Vector3f& point, const AABB& box);
 // The closest point of the box; a point inside gives itself and 0.
 void CalculateClosestPoint(const Vector3f& point, const AABB& box, Vector3f& outPoint,
                            float& outSqrDistance);
+// Slab test of the ray origin + t · direction against the box: a hit when the
+// entry t is not greater than the exit t and the exit t is not negative.
+// outEntry receives the entry t (negative when the origin lies inside).
+bool IntersectRayAABB(const Vector3f& origin, const Vector3f& direction, const AABB& box,
+                      float& outEntry);
 // Inner's corners lie within outer's on every axis, equality allowed.
 bool IsContainedInAABB(const AABB& inner, const AABB& outer);
 

@@ -81,3 +81,19 @@ inline bool operator!=(const ColorRGBA32& x, const ColorRGBA32& y)
 {
     return !(x == y);
 }
+
+// The 32-bit colour of a float colour, channel by channel: below 0 and NaN give
+// 0, above 1 gives 255, otherwise value · 255 + 0.5 truncated (rounded).
+inline void ConvertColorToColor32(ColorRGBA32& destination, const ColorRGBA& source)
+{
+    auto channel = [](float value) -> uint8_t
+    {
+        if (!(value >= 0.0f))
+            return 0;
+        if (value > 1.0f)
+            return 255;
+        return static_cast<uint8_t>(value * 255.0f + 0.5f);
+    };
+    destination =
+        ColorRGBA32(channel(source.r), channel(source.g), channel(source.b), channel(source.a));
+}

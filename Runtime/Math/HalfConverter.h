@@ -3,6 +3,7 @@
 // exponent: a base value (the half's exponent and leading bits) and a shift for
 // the mantissa. Truncates (no rounding); NaN keeps its top mantissa bits.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -41,6 +42,12 @@ struct HalfConverter
     {
         if (m_Initialized == 0)
             Initialize(*this);
+        return ConvertBuilt(value);
+    }
+
+    // The half of value from tables that are built already.
+    uint16_t ConvertBuilt(float value) const
+    {
         uint32_t f;
         std::memcpy(&f, &value, sizeof(f));
         uint32_t exponent = (f >> 23) & 0xFF;
@@ -52,3 +59,17 @@ struct HalfConverter
 // The engine's one table, built while the program is compiled: it is never
 // written at run time, so converters on any thread share it without a race.
 extern HalfConverter g_HalfConverter;
+
+// One float to half through the engine's table. Any thread may convert: the
+// table is built before the program runs and never written again.
+inline void ConvertFloatToHalf(const float* source, uint16_t* destination)
+{
+    *destination = g_HalfConverter.ConvertBuilt(*source);
+}
+
+// count floats to halves, each as ConvertFloatToHalf.
+inline void ConvertFloatsToHalf(const float* source, uint16_t* destination, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        destination[i] = g_HalfConverter.ConvertBuilt(source[i]);
+}

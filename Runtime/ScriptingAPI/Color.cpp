@@ -1,0 +1,109 @@
+#include "Runtime/ScriptingAPI/Color.h"
+
+#include <cmath>
+
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
+
+namespace TavixEngine
+{
+namespace
+{
+uint8_t TruncatedByte(float value)
+{
+    value = Mathf::Clamp01(value);
+    if (std::isnan(value))
+        return 0;
+    return static_cast<uint8_t>(value * 255.0f);
+}
+
+uint8_t LerpByte(uint8_t from, uint8_t to, float t)
+{
+    float value = static_cast<float>(from) + static_cast<float>(int32_t(to) - int32_t(from)) * t;
+    return static_cast<uint8_t>(Mathf::ToInt32(std::trunc(value)));
+}
+}  // namespace
+
+Color Color::Lerp(Color from, Color to, float t)
+{
+    t = Mathf::Clamp01(t);
+    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
+            from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
+}
+
+bool Color::Equals(System::Object* other) const
+{
+    const Color* c = UnboxIf<Color>(other);
+    return c != nullptr && ToVector4().EqualsValue(c->ToVector4());
+}
+
+System::String* Color::ToString() const
+{
+    return NewValueText("RGBA({0:F3}, {1:F3}, {2:F3}, {3:F3})", {r, g, b, a});
+}
+
+Color32 Color32::FromColor(Color c)
+{
+    return {TruncatedByte(c.r), TruncatedByte(c.g), TruncatedByte(c.b), TruncatedByte(c.a)};
+}
+
+Color Color32::ToColor() const
+{
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
+
+Color32 Color32::Lerp(Color32 from, Color32 to, float t)
+{
+    t = Mathf::Clamp01(t);
+    return {LerpByte(from.r, to.r, t), LerpByte(from.g, to.g, t), LerpByte(from.b, to.b, t),
+            LerpByte(from.a, to.a, t)};
+}
+
+System::String* Color32::ToString() const
+{
+    return NewValueText("RGBA({0}, {1}, {2}, {3})",
+                        {int32_t(r), int32_t(g), int32_t(b), int32_t(a)});
+}
+}  // namespace TavixEngine
+
+using namespace TavixEngine;
+
+TAVIX_MANAGED_CLASS_METADATA(Color, "TavixEngine", "TavixEngine", "Color")
+{
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("r", &Color::r);
+    b.Field("g", &Color::g);
+    b.Field("b", &Color::b);
+    b.Field("a", &Color::a);
+    b.Method(".ctor", static_cast<void (Color::*)(float, float, float, float)>(&Color::ctor));
+    b.Method(".ctor", static_cast<void (Color::*)(float, float, float)>(&Color::ctor));
+    b.Method("Equals", &Color::Equals);
+    b.Method("GetHashCode", &Color::GetHashCode);
+    b.Method("ToString", &Color::ToString);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Color32, "TavixEngine", "TavixEngine", "Color32")
+{
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("r", &Color32::r);
+    b.Field("g", &Color32::g);
+    b.Field("b", &Color32::b);
+    b.Field("a", &Color32::a);
+    b.Method(".ctor", &Color32::ctor);
+    b.Method("ToString", &Color32::ToString);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(GradientColorKey, "TavixEngine", "TavixEngine", "GradientColorKey")
+{
+    b.Field("color", &GradientColorKey::color);
+    b.Field("time", &GradientColorKey::time);
+    b.Method(".ctor", &GradientColorKey::ctor);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(GradientAlphaKey, "TavixEngine", "TavixEngine", "GradientAlphaKey")
+{
+    b.Field("alpha", &GradientAlphaKey::alpha);
+    b.Field("time", &GradientAlphaKey::time);
+    b.Method(".ctor", &GradientAlphaKey::ctor);
+}

@@ -1,0 +1,128 @@
+#pragma once
+// TavixEngine.Color (four floats), Color32 (four bytes) and the two gradient
+// key types.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/ScriptingAPI/Vector.h"
+
+namespace TavixEngine
+{
+struct Color
+{
+    TAVIX_MANAGED_STRUCT(Color)
+
+    float r;
+    float g;
+    float b;
+    float a;
+
+    void ctor(float inR, float inG, float inB, float inA)
+    {
+        r = inR;
+        g = inG;
+        b = inB;
+        a = inA;
+    }
+    void ctor(float inR, float inG, float inB) { ctor(inR, inG, inB, 1.0f); }
+
+    static Color get_red() { return {1.0f, 0.0f, 0.0f, 1.0f}; }
+    static Color get_green() { return {0.0f, 1.0f, 0.0f, 1.0f}; }
+    static Color get_blue() { return {0.0f, 0.0f, 1.0f, 1.0f}; }
+    static Color get_white() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
+    static Color get_black() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
+    // 235/255 and 4/255.
+    static Color get_yellow() { return {1.0f, 0.921568632f, 0.0156862754f, 1.0f}; }
+    static Color get_cyan() { return {0.0f, 1.0f, 1.0f, 1.0f}; }
+    static Color get_magenta() { return {1.0f, 0.0f, 1.0f, 1.0f}; }
+    static Color get_gray() { return {0.5f, 0.5f, 0.5f, 1.0f}; }
+    static Color get_grey() { return get_gray(); }
+
+    static Color Lerp(Color from, Color to, float t);
+    Vector4 ToVector4() const { return {r, g, b, a}; }
+
+    int32_t GetHashCode() const { return ToVector4().GetHashCode(); }
+    bool Equals(System::Object* other) const;
+    System::String* ToString() const;
+};
+
+inline Color operator+(Color x, Color y)
+{
+    return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a};
+}
+inline Color operator-(Color x, Color y)
+{
+    return {x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a};
+}
+inline Color operator*(Color c, float f)
+{
+    return {c.r * f, c.g * f, c.b * f, c.a * f};
+}
+inline Color operator*(float f, Color c)
+{
+    return {c.r * f, c.g * f, c.b * f, c.a * f};
+}
+
+struct Color32
+{
+    TAVIX_MANAGED_STRUCT(Color32)
+
+    uint8_t r;
+    uint8_t g;
+    uint8_t b;
+    uint8_t a;
+
+    void ctor(uint8_t inR, uint8_t inG, uint8_t inB, uint8_t inA)
+    {
+        r = inR;
+        g = inG;
+        b = inB;
+        a = inA;
+    }
+
+    // Each channel times 255, truncated: below 0 and NaN give 0, above 1 gives 255.
+    static Color32 FromColor(Color c);
+    // Each byte divided by 255.
+    Color ToColor() const;
+    // The channels interpolated as integers and truncated to their low 8 bits.
+    static Color32 Lerp(Color32 from, Color32 to, float t);
+
+    System::String* ToString() const;
+};
+
+struct GradientColorKey
+{
+    TAVIX_MANAGED_STRUCT(GradientColorKey)
+
+    Color color;
+    float time;
+
+    void ctor(Color inColor, float inTime)
+    {
+        color = inColor;
+        time = inTime;
+    }
+};
+
+struct GradientAlphaKey
+{
+    TAVIX_MANAGED_STRUCT(GradientAlphaKey)
+
+    float alpha;
+    float time;
+
+    void ctor(float inAlpha, float inTime)
+    {
+        alpha = inAlpha;
+        time = inTime;
+    }
+};
+
+static_assert(sizeof(Color) == 16 && offsetof(Color, g) == 4 && offsetof(Color, b) == 8 &&
+              offsetof(Color, a) == 12);
+static_assert(sizeof(Color32) == 4 && offsetof(Color32, g) == 1 && offsetof(Color32, b) == 2 &&
+              offsetof(Color32, a) == 3);
+static_assert(sizeof(GradientColorKey) == 20 && offsetof(GradientColorKey, time) == 16);
+static_assert(sizeof(GradientAlphaKey) == 8 && offsetof(GradientAlphaKey, time) == 4);
+}  // namespace TavixEngine

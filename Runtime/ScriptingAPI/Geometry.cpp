@@ -1,0 +1,147 @@
+#include "Runtime/ScriptingAPI/Geometry.h"
+
+#include <string>
+
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/MathInternalCalls.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
+
+namespace TavixEngine
+{
+namespace
+{
+// Both forms of Bounds::ToString place two texts with this one format text.
+constexpr const char* kBoundsText = "Center: {0}, Extents: {1}";
+}  // namespace
+
+bool Bounds::Intersects(Bounds other) const
+{
+    Vector3 min = get_min();
+    Vector3 max = get_max();
+    Vector3 otherMin = other.get_min();
+    Vector3 otherMax = other.get_max();
+    return min.x <= otherMax.x && max.x >= otherMin.x && min.y <= otherMax.y &&
+           max.y >= otherMin.y && min.z <= otherMax.z && max.z >= otherMin.z;
+}
+
+bool Bounds::Contains(Vector3 point) const
+{
+    Bounds self = *this;
+    return MathInternalCall(Bounds_INTERNAL_CALL_Internal_Contains)(self, point);
+}
+
+float Bounds::SqrDistance(Vector3 point) const
+{
+    Bounds self = *this;
+    return MathInternalCall(Bounds_INTERNAL_CALL_Internal_SqrDistance)(self, point);
+}
+
+Vector3 Bounds::ClosestPoint(Vector3 point) const
+{
+    Bounds self = *this;
+    return MathInternalCall(Bounds_INTERNAL_CALL_Internal_GetClosestPoint)(self, point);
+}
+
+bool Bounds::IntersectRay(Ray ray) const
+{
+    float distance;
+    return IntersectRay(ray, distance);
+}
+
+bool Bounds::IntersectRay(Ray ray, float& distance) const
+{
+    Bounds self = *this;
+    return MathInternalCall(Bounds_INTERNAL_CALL_Internal_IntersectRay)(ray, self, distance);
+}
+
+bool Bounds::Equals(System::Object* other) const
+{
+    const Bounds* b = UnboxIf<Bounds>(other);
+    return b != nullptr && m_Center.x == b->m_Center.x && m_Center.y == b->m_Center.y &&
+           m_Center.z == b->m_Center.z && m_Extents.x == b->m_Extents.x &&
+           m_Extents.y == b->m_Extents.y && m_Extents.z == b->m_Extents.z;
+}
+
+System::String* Bounds::ToString() const
+{
+    return NewValueText(kBoundsText, {ToUTF8(m_Center.ToString()), ToUTF8(m_Extents.ToString())});
+}
+
+System::String* Bounds::ToString(System::String* format) const
+{
+    return NewValueText(kBoundsText,
+                        {ToUTF8(m_Center.ToString(format)), ToUTF8(m_Extents.ToString(format))});
+}
+
+System::String* Ray::ToString() const
+{
+    return NewValueText("Origin: {0}, Dir: {1}",
+                        {ToUTF8(m_Origin.ToString()), ToUTF8(m_Direction.ToString())});
+}
+
+bool Plane::Raycast(Ray ray, float& enter) const
+{
+    float denominator = Vector3::Dot(ray.m_Direction, m_Normal);
+    if (Mathf::Approximately(denominator, 0.0f))
+    {
+        enter = 0.0f;
+        return false;
+    }
+    enter = (-Vector3::Dot(ray.m_Origin, m_Normal) - m_Distance) / denominator;
+    return enter > 0.0f;
+}
+
+bool Rect::Equals(System::Object* other) const
+{
+    const Rect* r = UnboxIf<Rect>(other);
+    return r != nullptr && *this == *r;
+}
+
+System::String* Rect::ToString() const
+{
+    return NewValueText("(x:{0:F2}, y:{1:F2}, width:{2:F2}, height:{3:F2})",
+                        {m_XMin, m_YMin, m_Width, m_Height});
+}
+}  // namespace TavixEngine
+
+using namespace TavixEngine;
+
+TAVIX_MANAGED_CLASS_METADATA(Bounds, "TavixEngine", "TavixEngine", "Bounds")
+{
+    b.Field("m_Center", &Bounds::m_Center, kScriptingFieldPrivate);
+    b.Field("m_Extents", &Bounds::m_Extents, kScriptingFieldPrivate);
+    b.Method(".ctor", &Bounds::ctor);
+    b.Method("Equals", &Bounds::Equals);
+    b.Method("GetHashCode", &Bounds::GetHashCode);
+    b.Method("ToString", static_cast<System::String* (Bounds::*)() const>(&Bounds::ToString));
+    b.Method("ToString",
+             static_cast<System::String* (Bounds::*)(System::String*) const>(&Bounds::ToString));
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Ray, "TavixEngine", "TavixEngine", "Ray")
+{
+    b.Field("m_Origin", &Ray::m_Origin, kScriptingFieldPrivate);
+    b.Field("m_Direction", &Ray::m_Direction, kScriptingFieldPrivate);
+    b.Method(".ctor", &Ray::ctor);
+    b.Method("ToString", &Ray::ToString);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Plane, "TavixEngine", "TavixEngine", "Plane")
+{
+    b.Field("m_Normal", &Plane::m_Normal, kScriptingFieldPrivate);
+    b.Field("m_Distance", &Plane::m_Distance, kScriptingFieldPrivate);
+    b.Method(".ctor", &Plane::ctor);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Rect, "TavixEngine", "TavixEngine", "Rect")
+{
+    b.Field("m_XMin", &Rect::m_XMin, kScriptingFieldPrivate);
+    b.Field("m_YMin", &Rect::m_YMin, kScriptingFieldPrivate);
+    b.Field("m_Width", &Rect::m_Width, kScriptingFieldPrivate);
+    b.Field("m_Height", &Rect::m_Height, kScriptingFieldPrivate);
+    b.Method(".ctor", static_cast<void (Rect::*)(float, float, float, float)>(&Rect::ctor));
+    b.Method("Equals", &Rect::Equals);
+    b.Method("GetHashCode", &Rect::GetHashCode);
+    b.Method("ToString", &Rect::ToString);
+}

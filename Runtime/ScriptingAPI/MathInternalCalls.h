@@ -1,0 +1,116 @@
+#pragma once
+// The engine side of the managed math types' internal calls: structs by
+// reference, results by value, each computed by the engine's math. The list
+// below names every one with its full internal-call name, once; the managed
+// wrappers reach the functions only through MathInternalCall.
+
+#include "Runtime/ScriptingAPI/Geometry.h"
+#include "Runtime/ScriptingAPI/Rotation.h"
+#include "Runtime/ScriptingAPI/SphericalHarmonicsL2.h"
+
+// X(function, "full internal-call name")
+#define TAVIX_MATH_INTERNAL_CALLS(X)                                                               \
+    X(Vector3_INTERNAL_CALL_Slerp,                                                                 \
+      "TavixEngine.Vector3::INTERNAL_CALL_Slerp(TavixEngine.Vector3&,TavixEngine.Vector3&,"        \
+      "System.Single)")                                                                            \
+    X(Quaternion_INTERNAL_CALL_AngleAxis,                                                          \
+      "TavixEngine.Quaternion::INTERNAL_CALL_AngleAxis(System.Single,TavixEngine.Vector3&)")       \
+    X(Quaternion_INTERNAL_CALL_LookRotation,                                                       \
+      "TavixEngine.Quaternion::INTERNAL_CALL_LookRotation(TavixEngine.Vector3&,"                   \
+      "TavixEngine.Vector3&)")                                                                     \
+    X(Quaternion_INTERNAL_CALL_Slerp,                                                              \
+      "TavixEngine.Quaternion::INTERNAL_CALL_Slerp(TavixEngine.Quaternion&,"                       \
+      "TavixEngine.Quaternion&,System.Single)")                                                    \
+    X(Quaternion_INTERNAL_CALL_Inverse,                                                            \
+      "TavixEngine.Quaternion::INTERNAL_CALL_Inverse(TavixEngine.Quaternion&)")                    \
+    X(Quaternion_INTERNAL_CALL_Internal_ToEulerRad,                                                \
+      "TavixEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(TavixEngine.Quaternion&)")        \
+    X(Quaternion_INTERNAL_CALL_Internal_FromEulerRad,                                              \
+      "TavixEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(TavixEngine.Vector3&)")         \
+    X(Matrix4x4_INTERNAL_CALL_Inverse,                                                             \
+      "TavixEngine.Matrix4x4::INTERNAL_CALL_Inverse(TavixEngine.Matrix4x4&)")                      \
+    X(Matrix4x4_INTERNAL_CALL_Transpose,                                                           \
+      "TavixEngine.Matrix4x4::INTERNAL_CALL_Transpose(TavixEngine.Matrix4x4&)")                    \
+    X(Matrix4x4_INTERNAL_CALL_Invert,                                                              \
+      "TavixEngine.Matrix4x4::INTERNAL_CALL_Invert(TavixEngine.Matrix4x4&,"                        \
+      "TavixEngine.Matrix4x4&)")                                                                   \
+    X(Matrix4x4_get_isIdentity, "TavixEngine.Matrix4x4::get_isIdentity()")                         \
+    X(Matrix4x4_INTERNAL_CALL_TRS,                                                                 \
+      "TavixEngine.Matrix4x4::INTERNAL_CALL_TRS(TavixEngine.Vector3&,TavixEngine.Quaternion&,"     \
+      "TavixEngine.Vector3&)")                                                                     \
+    X(Matrix4x4_Ortho,                                                                             \
+      "TavixEngine.Matrix4x4::Ortho(System.Single,System.Single,System.Single,System.Single,"      \
+      "System.Single,System.Single)")                                                              \
+    X(Matrix4x4_Perspective,                                                                       \
+      "TavixEngine.Matrix4x4::Perspective(System.Single,System.Single,System.Single,"              \
+      "System.Single)")                                                                            \
+    X(Bounds_INTERNAL_CALL_Internal_Contains,                                                      \
+      "TavixEngine.Bounds::INTERNAL_CALL_Internal_Contains(TavixEngine.Bounds&,"                   \
+      "TavixEngine.Vector3&)")                                                                     \
+    X(Bounds_INTERNAL_CALL_Internal_SqrDistance,                                                   \
+      "TavixEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance(TavixEngine.Bounds&,"                \
+      "TavixEngine.Vector3&)")                                                                     \
+    X(Bounds_INTERNAL_CALL_Internal_IntersectRay,                                                  \
+      "TavixEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay(TavixEngine.Ray&,"                  \
+      "TavixEngine.Bounds&,System.Single&)")                                                       \
+    X(Bounds_INTERNAL_CALL_Internal_GetClosestPoint,                                               \
+      "TavixEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint(TavixEngine.Bounds&,"            \
+      "TavixEngine.Vector3&)")                                                                     \
+    X(SphericalHarmonicsL2_INTERNAL_CALL_ClearInternal,                                            \
+      "TavixEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_ClearInternal("                   \
+      "TavixEngine.Rendering.SphericalHarmonicsL2&)")                                              \
+    X(SphericalHarmonicsL2_INTERNAL_CALL_AddAmbientLightInternal,                                  \
+      "TavixEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_AddAmbientLightInternal("         \
+      "TavixEngine.Color&,TavixEngine.Rendering.SphericalHarmonicsL2&)")                           \
+    X(SphericalHarmonicsL2_INTERNAL_CALL_AddDirectionalLightInternal,                              \
+      "TavixEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_AddDirectionalLightInternal("     \
+      "TavixEngine.Vector3&,TavixEngine.Color&,TavixEngine.Rendering.SphericalHarmonicsL2&)")
+
+namespace TavixEngine::MathInternalCalls
+{
+using Rendering::SphericalHarmonicsL2;
+
+// t clamped to [0, 1]; spherical in angle, linear in length.
+Vector3 Vector3_INTERNAL_CALL_Slerp(Vector3& a, Vector3& b, float t);
+// The identity for an axis of length 0.000001 or less.
+Quaternion Quaternion_INTERNAL_CALL_AngleAxis(float angle, Vector3& axis);
+// Falls back to the rotation from (0, 0, 1) to forward; a zero forward logs
+// "Look rotation viewing vector is zero" and gives the identity.
+Quaternion Quaternion_INTERNAL_CALL_LookRotation(Vector3& forward, Vector3& upwards);
+// t clamped to [0, 1]; along the shorter arc.
+Quaternion Quaternion_INTERNAL_CALL_Slerp(Quaternion& a, Quaternion& b, float t);
+// (-x, -y, -z, w), not normalised.
+Quaternion Quaternion_INTERNAL_CALL_Inverse(Quaternion& q);
+// Radians, from q normalised (the identity when shorter than 0.00001).
+Vector3 Quaternion_INTERNAL_CALL_Internal_ToEulerRad(Quaternion& q);
+Quaternion Quaternion_INTERNAL_CALL_Internal_FromEulerRad(Vector3& euler);
+// The zero matrix for a singular one.
+Matrix4x4 Matrix4x4_INTERNAL_CALL_Inverse(Matrix4x4& m);
+Matrix4x4 Matrix4x4_INTERNAL_CALL_Transpose(Matrix4x4& m);
+// False and the zero matrix for a singular one.
+bool Matrix4x4_INTERNAL_CALL_Invert(Matrix4x4& m, Matrix4x4& result);
+// Every element within 0.00001 of the identity's, bounds included.
+bool Matrix4x4_get_isIdentity(Matrix4x4& self);
+Matrix4x4 Matrix4x4_INTERNAL_CALL_TRS(Vector3& position, Quaternion& rotation, Vector3& scale);
+Matrix4x4 Matrix4x4_Ortho(float left, float right, float bottom, float top, float zNear,
+                          float zFar);
+// Vertical field of view in degrees.
+Matrix4x4 Matrix4x4_Perspective(float fov, float aspect, float zNear, float zFar);
+// Faces included.
+bool Bounds_INTERNAL_CALL_Internal_Contains(Bounds& bounds, Vector3& point);
+float Bounds_INTERNAL_CALL_Internal_SqrDistance(Bounds& bounds, Vector3& point);
+// Slab test: a hit when entry <= exit and exit >= 0; the entry distance is written.
+bool Bounds_INTERNAL_CALL_Internal_IntersectRay(Ray& ray, Bounds& bounds, float& distance);
+Vector3 Bounds_INTERNAL_CALL_Internal_GetClosestPoint(Bounds& bounds, Vector3& point);
+void SphericalHarmonicsL2_INTERNAL_CALL_ClearInternal(SphericalHarmonicsL2& sh);
+// Red, green and blue added to coefficient 0 of their channels.
+void SphericalHarmonicsL2_INTERNAL_CALL_AddAmbientLightInternal(Color& color,
+                                                                SphericalHarmonicsL2& sh);
+void SphericalHarmonicsL2_INTERNAL_CALL_AddDirectionalLightInternal(Vector3& direction,
+                                                                    Color& color,
+                                                                    SphericalHarmonicsL2& sh);
+}  // namespace TavixEngine::MathInternalCalls
+
+// How a managed wrapper calls one of the functions above. Calls go straight to
+// the function until the internal-call table binds them by their names.
+#define MathInternalCall(function) ::TavixEngine::MathInternalCalls::function

@@ -1,0 +1,214 @@
+#include "Runtime/ScriptingAPI/Vector.h"
+
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/MathInternalCalls.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
+
+namespace TavixEngine
+{
+namespace
+{
+// The float of index in [0, count) from a vector's first component; any
+// other index throws with the type's message.
+float& Component(float* first, int32_t count, int32_t index, const char* message)
+{
+    if (index < 0 || index >= count)
+        ThrowIndexOutOfRange(message);
+    return first[index];
+}
+
+constexpr const char* kVector2IndexMessage = "Vector2 index out of range";
+constexpr const char* kVector3IndexMessage = "Vector3 index out of range";
+constexpr const char* kVector4IndexMessage = "Vector4 index out of range";
+}  // namespace
+
+float Vector2::get_Item(int32_t index) const
+{
+    return Component(const_cast<float*>(&x), 2, index, kVector2IndexMessage);
+}
+
+void Vector2::set_Item(int32_t index, float value)
+{
+    Component(&x, 2, index, kVector2IndexMessage) = value;
+}
+
+float Vector2::Distance(Vector2 a, Vector2 b)
+{
+    return (a - b).get_magnitude();
+}
+
+void Vector2::Normalize()
+{
+    float m = get_magnitude();
+    if (m > kVectorNormalizeThreshold)
+        *this = *this / m;
+    else
+        *this = get_zero();
+}
+
+Vector2 Vector2::get_normalized() const
+{
+    Vector2 copy = *this;
+    copy.Normalize();
+    return copy;
+}
+
+Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t)
+{
+    t = Mathf::Clamp01(t);
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+
+bool Vector2::Equals(System::Object* other) const
+{
+    const Vector2* v = UnboxIf<Vector2>(other);
+    return v != nullptr && x == v->x && y == v->y;
+}
+
+System::String* Vector2::ToString() const
+{
+    return NewValueText("({0:F1}, {1:F1})", {x, y});
+}
+
+float Vector3::get_Item(int32_t index) const
+{
+    return Component(const_cast<float*>(&x), 3, index, kVector3IndexMessage);
+}
+
+void Vector3::set_Item(int32_t index, float value)
+{
+    Component(&x, 3, index, kVector3IndexMessage) = value;
+}
+
+float Vector3::Distance(Vector3 a, Vector3 b)
+{
+    return Magnitude(a - b);
+}
+
+Vector3 Vector3::Normalize(Vector3 v)
+{
+    float m = Magnitude(v);
+    if (m > kVectorNormalizeThreshold)
+        return v / m;
+    return get_zero();
+}
+
+Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t)
+{
+    t = Mathf::Clamp01(t);
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
+Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t)
+{
+    return MathInternalCall(Vector3_INTERNAL_CALL_Slerp)(a, b, t);
+}
+
+Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta)
+{
+    Vector3 d = target - current;
+    float m = Magnitude(d);
+    if (m <= maxDistanceDelta || m == 0.0f)
+        return target;
+    return current + d / m * maxDistanceDelta;
+}
+
+Vector3 Vector3::ClampMagnitude(Vector3 v, float maxLength)
+{
+    if (SqrMagnitude(v) > maxLength * maxLength)
+        return Normalize(v) * maxLength;
+    return v;
+}
+
+float Vector3::Angle(Vector3 from, Vector3 to)
+{
+    float cosine = Mathf::Clamp(Dot(Normalize(from), Normalize(to)), -1.0f, 1.0f);
+    return std::acos(cosine) * 57.2957802f;
+}
+
+bool Vector3::Equals(System::Object* other) const
+{
+    const Vector3* v = UnboxIf<Vector3>(other);
+    return v != nullptr && x == v->x && y == v->y && z == v->z;
+}
+
+System::String* Vector3::ToString() const
+{
+    return NewValueText("({0:F1}, {1:F1}, {2:F1})", {x, y, z});
+}
+
+System::String* Vector3::ToString(System::String* format) const
+{
+    std::string f = ToUTF8(format);
+    return NewValueText("({0}, {1}, {2})",
+                        {FormatFloat(x, f), FormatFloat(y, f), FormatFloat(z, f)});
+}
+
+float Vector4::get_Item(int32_t index) const
+{
+    return Component(const_cast<float*>(&x), 4, index, kVector4IndexMessage);
+}
+
+void Vector4::set_Item(int32_t index, float value)
+{
+    Component(&x, 4, index, kVector4IndexMessage) = value;
+}
+
+bool Vector4::EqualsValue(const Vector4& other) const
+{
+    return x == other.x && y == other.y && z == other.z && w == other.w;
+}
+
+bool Vector4::Equals(System::Object* other) const
+{
+    const Vector4* v = UnboxIf<Vector4>(other);
+    return v != nullptr && EqualsValue(*v);
+}
+
+System::String* Vector4::ToString() const
+{
+    return NewValueText(kFourFloatsText, {x, y, z, w});
+}
+}  // namespace TavixEngine
+
+using namespace TavixEngine;
+
+TAVIX_MANAGED_CLASS_METADATA(Vector2, "TavixEngine", "TavixEngine", "Vector2")
+{
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("x", &Vector2::x);
+    b.Field("y", &Vector2::y);
+    b.Method(".ctor", &Vector2::ctor);
+    b.Method("Equals", &Vector2::Equals);
+    b.Method("GetHashCode", &Vector2::GetHashCode);
+    b.Method("ToString", &Vector2::ToString);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Vector3, "TavixEngine", "TavixEngine", "Vector3")
+{
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("x", &Vector3::x);
+    b.Field("y", &Vector3::y);
+    b.Field("z", &Vector3::z);
+    b.Method(".ctor", static_cast<void (Vector3::*)(float, float, float)>(&Vector3::ctor));
+    b.Method(".ctor", static_cast<void (Vector3::*)(float, float)>(&Vector3::ctor));
+    b.Method("Equals", &Vector3::Equals);
+    b.Method("GetHashCode", &Vector3::GetHashCode);
+    b.Method("ToString", static_cast<System::String* (Vector3::*)() const>(&Vector3::ToString));
+    b.Method("ToString",
+             static_cast<System::String* (Vector3::*)(System::String*) const>(&Vector3::ToString));
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Vector4, "TavixEngine", "TavixEngine", "Vector4")
+{
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("x", &Vector4::x);
+    b.Field("y", &Vector4::y);
+    b.Field("z", &Vector4::z);
+    b.Field("w", &Vector4::w);
+    b.Method(".ctor", &Vector4::ctor);
+    b.Method("Equals", &Vector4::Equals);
+    b.Method("GetHashCode", &Vector4::GetHashCode);
+    b.Method("ToString", &Vector4::ToString);
+}
