@@ -58,9 +58,7 @@ bool Bounds::IntersectRay(Ray ray, float& distance) const
 bool Bounds::Equals(System::Object* other) const
 {
     const Bounds* b = UnboxIf<Bounds>(other);
-    return b != nullptr && m_Center.x == b->m_Center.x && m_Center.y == b->m_Center.y &&
-           m_Center.z == b->m_Center.z && m_Extents.x == b->m_Extents.x &&
-           m_Extents.y == b->m_Extents.y && m_Extents.z == b->m_Extents.z;
+    return b != nullptr && m_Center.EqualsValue(b->m_Center) && m_Extents.EqualsValue(b->m_Extents);
 }
 
 System::String* Bounds::ToString() const
@@ -95,7 +93,8 @@ bool Plane::Raycast(Ray ray, float& enter) const
 bool Rect::Equals(System::Object* other) const
 {
     const Rect* r = UnboxIf<Rect>(other);
-    return r != nullptr && *this == *r;
+    return r != nullptr && FloatEquals(m_XMin, r->m_XMin) && FloatEquals(m_YMin, r->m_YMin) &&
+           FloatEquals(m_Width, r->m_Width) && FloatEquals(m_Height, r->m_Height);
 }
 
 System::String* Rect::ToString() const

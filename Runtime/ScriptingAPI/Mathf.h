@@ -70,30 +70,12 @@ struct Mathf
     // -1 below zero, otherwise 1 (both zeros give 1).
     static float Sign(float f) { return f < 0.0f ? -1.0f : 1.0f; }
 
-    static float Clamp(float value, float min, float max)
-    {
-        if (value < min)
-            return min;
-        if (value > max)
-            return max;
-        return value;
-    }
+    static float Clamp(float value, float min, float max) { return ClampOf(value, min, max); }
     static int32_t Clamp(int32_t value, int32_t min, int32_t max)
     {
-        if (value < min)
-            return min;
-        if (value > max)
-            return max;
-        return value;
+        return ClampOf(value, min, max);
     }
-    static float Clamp01(float value)
-    {
-        if (value < 0.0f)
-            return 0.0f;
-        if (value > 1.0f)
-            return 1.0f;
-        return value;
-    }
+    static float Clamp01(float value) { return ClampOf(value, 0.0f, 1.0f); }
 
     static float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
     // Interpolates angles in degrees the short way round.
@@ -107,6 +89,17 @@ struct Mathf
     static float InverseLerp(float from, float to, float value);
     // |b - a| below 1e-6 of the larger magnitude, or below 8 Epsilon near zero.
     static bool Approximately(float a, float b);
+
+    // value < min gives min; otherwise value > max gives max; otherwise value.
+    template <typename T>
+    static T ClampOf(T value, T min, T max)
+    {
+        if (value < min)
+            return min;
+        if (value > max)
+            return max;
+        return value;
+    }
 
     // A float already rounded to an integer value as a signed 32-bit integer.
     // NaN and values outside the range give the most negative int, as the

@@ -44,7 +44,7 @@ Quaternion Quaternion::Euler(Vector3 euler)
 bool Quaternion::Equals(System::Object* other) const
 {
     const Quaternion* q = UnboxIf<Quaternion>(other);
-    return q != nullptr && x == q->x && y == q->y && z == q->z && w == q->w;
+    return q != nullptr && Vector4{x, y, z, w}.EqualsValue(Vector4{q->x, q->y, q->z, q->w});
 }
 
 System::String* Quaternion::ToString() const

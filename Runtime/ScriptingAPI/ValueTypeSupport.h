@@ -16,6 +16,12 @@ inline int32_t FloatHash(float value)
     return std::bit_cast<int32_t>(value);
 }
 
+// The float equality of Equals: NaN equals NaN, +0 equals -0.
+inline bool FloatEquals(float a, float b)
+{
+    return a == b || (a != a && b != b);
+}
+
 // The hash code of four 32-bit values: h0 ^ (h1 << 2) ^ (h2 >> 2) ^ (h3 >> 1),
 // right shifts arithmetic.
 inline int32_t CombineHash4(int32_t h0, int32_t h1, int32_t h2, int32_t h3)

@@ -63,7 +63,7 @@ Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t)
 bool Vector2::Equals(System::Object* other) const
 {
     const Vector2* v = UnboxIf<Vector2>(other);
-    return v != nullptr && x == v->x && y == v->y;
+    return v != nullptr && EqualsValue(*v);
 }
 
 System::String* Vector2::ToString() const
@@ -130,7 +130,7 @@ float Vector3::Angle(Vector3 from, Vector3 to)
 bool Vector3::Equals(System::Object* other) const
 {
     const Vector3* v = UnboxIf<Vector3>(other);
-    return v != nullptr && x == v->x && y == v->y && z == v->z;
+    return v != nullptr && EqualsValue(*v);
 }
 
 System::String* Vector3::ToString() const
@@ -157,7 +157,8 @@ void Vector4::set_Item(int32_t index, float value)
 
 bool Vector4::EqualsValue(const Vector4& other) const
 {
-    return x == other.x && y == other.y && z == other.z && w == other.w;
+    return FloatEquals(x, other.x) && FloatEquals(y, other.y) && FloatEquals(z, other.z) &&
+           FloatEquals(w, other.w);
 }
 
 bool Vector4::Equals(System::Object* other) const

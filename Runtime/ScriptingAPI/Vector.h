@@ -60,6 +60,11 @@ struct Vector2
     Vector3 ToVector3() const;
 
     int32_t GetHashCode() const { return FloatHash(x) ^ (FloatHash(y) << 2); }
+    // Float equality per component (NaN equals NaN, +0 equals -0).
+    bool EqualsValue(const Vector2& other) const
+    {
+        return FloatEquals(x, other.x) && FloatEquals(y, other.y);
+    }
     bool Equals(System::Object* other) const;
     System::String* ToString() const;
 };
@@ -129,6 +134,11 @@ struct Vector3
     static float Angle(Vector3 from, Vector3 to);
 
     int32_t GetHashCode() const { return FloatHash(x) ^ (FloatHash(y) << 2) ^ (FloatHash(z) >> 2); }
+    // Float equality per component (NaN equals NaN, +0 equals -0).
+    bool EqualsValue(const Vector3& other) const
+    {
+        return FloatEquals(x, other.x) && FloatEquals(y, other.y) && FloatEquals(z, other.z);
+    }
     bool Equals(System::Object* other) const;
     System::String* ToString() const;
     System::String* ToString(System::String* format) const;

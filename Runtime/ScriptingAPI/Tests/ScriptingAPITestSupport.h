@@ -1,0 +1,51 @@
+#pragma once
+// Helpers of the managed value type tests.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
+
+namespace ScriptingAPITests
+{
+// The class name of the managed exception that f throws, "" when none.
+template <typename F>
+std::string ThrownClass(F&& f)
+{
+    try
+    {
+        f();
+    }
+    catch (const ScriptingThrownException& e)
+    {
+        char* name = ScriptRuntimeTypeGetName(&e.GetException()->GetScriptingClass()->type);
+        std::string text = name;
+        ScriptRuntimeFree(name);
+        return text;
+    }
+    return "";
+}
+
+// A value boxed as the runtime boxes it.
+template <typename T>
+System::Object* Box(const T& value)
+{
+    return ScriptRuntimeBox(T::GetScriptingClassStatic(), &value);
+}
+
+inline std::string Text(System::String* text)
+{
+    return TavixEngine::ToUTF8(text);
+}
+
+inline uint32_t Bits(float value)
+{
+    return std::bit_cast<uint32_t>(value);
+}
+}  // namespace ScriptingAPITests
