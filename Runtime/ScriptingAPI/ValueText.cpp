@@ -108,7 +108,8 @@ std::string FormatValueText(std::string_view format, std::initializer_list<TextA
         }
         std::string_view field = format.substr(i + 1, close - i - 1);
         size_t colon = field.find(':');
-        std::string_view spec = colon == std::string_view::npos ? "" : field.substr(colon + 1);
+        std::string_view numberFormat =
+            colon == std::string_view::npos ? "" : field.substr(colon + 1);
         size_t index = 0;
         for (char d : field.substr(0, colon))
             index = index * 10 + static_cast<size_t>(d - '0');
@@ -116,7 +117,7 @@ std::string FormatValueText(std::string_view format, std::initializer_list<TextA
         {
             const TextArgument& a = args[index];
             if (a.kind == TextArgument::kFloat)
-                out += FormatFloat(a.number, spec);
+                out += FormatFloat(a.number, numberFormat);
             else if (a.kind == TextArgument::kInteger)
                 out += std::to_string(a.integer);
             else

@@ -1,6 +1,6 @@
 #pragma once
 // The ToString texts of the managed value types. Each type has one format text:
-// "{n}" places argument n, "{n:spec}" places float argument n under a standard
+// "{n}" places argument n, "{n:numberFormat}" places float argument n under a standard
 // numeric format (FormatFloat), "{{" and "}}" are braces.
 
 #include <cstdint>
