@@ -1,15 +1,14 @@
 // The managed Vector3 beside the engine's Vector3f, in one run: 10^6 vectors
 // each through an addition, a scaling, a cross product, a normalisation and a
-// dot product. The managed benchmark times the engine's kernel in the same
-// iterations and prints the ratio managed / engine as "ratio".
+// dot product; the ratio managed / engine is printed after the run.
 
 #include <benchmark/benchmark.h>
 
 #include <bit>
-#include <chrono>
 #include <random>
 #include <vector>
 
+#include "Benchmarks/BenchmarkCompare.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/ScriptingAPI/Vector.h"
 
@@ -65,11 +64,6 @@ float ManagedKernel(const Inputs& in, std::vector<TavixEngine::Vector3>& out)
     return sum;
 }
 
-double Seconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
 void BM_EngineVector3fOperations(benchmark::State& state)
 {
     Inputs in;
@@ -86,26 +80,15 @@ void BM_ManagedVector3Operations(benchmark::State& state)
 {
     Inputs in;
     std::vector<TavixEngine::Vector3> out(kCount);
-    std::vector<Vector3f> engineOut(kCount);
-    double managed = 0.0;
-    double engine = 0.0;
     for (auto _ : state)
     {
-        auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(ManagedKernel(in, out));
         benchmark::ClobberMemory();
-        auto middle = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(EngineKernel(in, engineOut));
-        benchmark::ClobberMemory();
-        auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(Seconds(middle - start));
-        managed += Seconds(middle - start);
-        engine += Seconds(end - middle);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCount);
-    state.counters["ratio"] = engine > 0.0 ? managed / engine : 0.0;
 }
 }  // namespace
 
 BENCHMARK(BM_EngineVector3fOperations)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ManagedVector3Operations)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManagedVector3Operations)->Unit(benchmark::kMillisecond);
+TAVIX_BENCHMARK_COMPARE("BM_ManagedVector3Operations", "BM_EngineVector3fOperations");
