@@ -1,11 +1,12 @@
 // The TLSF pool and DynamicHeapAllocator beside glibc malloc/free on one random
 // size mix (16 B to 64 KB, log-uniform), at a steady live set of 10^3 or 10^5
 // blocks: each step frees a random live block and allocates a new one. Every
-// operation is timed alone; the counters give mean, p99 and maximum latency per
-// operation in nanoseconds (less the timer's own cost), and for the pools their
+// operation is timed alone (10^6 samples); the counters give the mean and the
+// 50th, 99th and 99.9th percentiles of the latency per operation in
+// nanoseconds (less the timer's own cost), and for the pools their
 // fragmentation (the TLSF pool: 1 - largest free block / free bytes; the heap:
-// 1 - allocated / reserved bytes). The maximum includes what the machine adds
-// (preemption, page faults of the system heap): read it beside glibc's.
+// 1 - allocated / reserved bytes). The ratios printed after the run compare
+// each percentile with glibc's.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "Benchmarks/BenchmarkCompare.h"
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/TLSFPool.h"
 
@@ -24,7 +26,7 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSteps = 200000;
+constexpr int kSteps = 500000;  // two timed samples each
 
 struct Mix
 {
@@ -65,8 +67,7 @@ struct Glibc
 
 struct Pool
 {
-    explicit Pool(size_t bytes)
-        : memory(std::calloc(1, bytes)), tlsf(nullptr)
+    explicit Pool(size_t bytes) : memory(std::calloc(1, bytes)), tlsf(nullptr)
     {
         std::memset(memory, 0, bytes);  // touch every page before timing
         tlsf = tlsf_create(memory, bytes);
@@ -80,14 +81,18 @@ struct Pool
         {
             size_t total = 0, largest = 0;
         } free;
-        tlsf_walk_pool(tlsf, [](void*, size_t size, int used, void* user) {
-            Free* f = static_cast<Free*>(user);
-            if (!used)
+        tlsf_walk_pool(
+            tlsf,
+            [](void*, size_t size, int used, void* user)
             {
-                f->total += size;
-                f->largest = std::max(f->largest, size);
-            }
-        }, &free);
+                Free* f = static_cast<Free*>(user);
+                if (!used)
+                {
+                    f->total += size;
+                    f->largest = std::max(f->largest, size);
+                }
+            },
+            &free);
         return free.total == 0 ? 0.0 : 1.0 - double(free.largest) / double(free.total);
     }
     void* memory;
@@ -145,9 +150,12 @@ void RunMix(benchmark::State& state, Allocator& allocator)
     for (float l : latencies)
         sum += l;
     std::sort(latencies.begin(), latencies.end());
+    auto percentile = [&](size_t perThousand)
+    { return latencies[latencies.size() * perThousand / 1000] - timer; };
     state.counters["mean_ns"] = sum / double(latencies.size()) - timer;
-    state.counters["p99_ns"] = latencies[latencies.size() * 99 / 100] - timer;
-    state.counters["max_ns"] = latencies.back() - timer;
+    state.counters["p50_ns"] = percentile(500);
+    state.counters["p99_ns"] = percentile(990);
+    state.counters["p99.9_ns"] = percentile(999);
     state.counters["fragmentation"] = allocator.Fragmentation();
     state.counters["failed"] = failed;
     state.SetItemsProcessed(state.iterations() * 2 * kSteps);
@@ -175,6 +183,26 @@ void BM_HeapMix_DynamicHeapAllocator(benchmark::State& state)
 }
 }  // namespace
 
-BENCHMARK(BM_HeapMix_GlibcMalloc)->Arg(1000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeapMix_TLSFPool)->Arg(1000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeapMix_DynamicHeapAllocator)->Arg(1000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeapMix_GlibcMalloc)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeapMix_TLSFPool)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeapMix_DynamicHeapAllocator)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+#define TAVIX_HEAP_COMPARE(allocator, live)                                                        \
+    TAVIX_BENCHMARK_COMPARE("BM_HeapMix_" allocator "/" live "/iterations:1",                      \
+                            "BM_HeapMix_GlibcMalloc/" live "/iterations:1",                        \
+                            {"mean_ns", "p50_ns", "p99_ns", "p99.9_ns"})
+TAVIX_HEAP_COMPARE("TLSFPool", "1000");
+TAVIX_HEAP_COMPARE("TLSFPool", "100000");
+TAVIX_HEAP_COMPARE("DynamicHeapAllocator", "1000");
+TAVIX_HEAP_COMPARE("DynamicHeapAllocator", "100000");

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/BenchmarkCompare.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Files/AsyncReadManager.h"
@@ -208,4 +209,7 @@ void BM_PreadWholeFile(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.fileSize));
 }
 BENCHMARK(BM_PreadWholeFile);
+TAVIX_BENCHMARK_COMPARE("BM_SerializedFileOpenAndReadAll/changedLayout:0",
+                        "BM_PreadHeaderMetadataAndEachObject");
+TAVIX_BENCHMARK_COMPARE("BM_SerializedFileOpenAndReadAll/changedLayout:0", "BM_PreadWholeFile");
 }  // namespace

@@ -6,12 +6,16 @@
 //
 // An object is a transform-like record: rotation, position, scale, layer,
 // tag, active flag, a short name and a short list of IDs (72 to 80 bytes).
+//
+// Large arrays: one object holding 2^20 floats (4 MB), read the same way into
+// a record that holds an array of that size, beside a memcpy of its bytes.
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "Benchmarks/BenchmarkCompare.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/MemoryCacher.h"
@@ -141,13 +145,12 @@ void BM_StreamedRead(benchmark::State& state)
         benchmark::Counter(double(state.iterations()) * kObjectCount, benchmark::Counter::kIsRate);
 }
 
-// The same bytes copied out of the same blocks into one buffer.
-void BM_MemcpyBaseline(benchmark::State& state)
+// The bytes of the cache's blocks copied into one buffer, as fast as memcpy can.
+void CopyBlocks(benchmark::State& state, BlockMemoryCacheWriter& cache)
 {
-    Stream& stream = GetStream();
-    size_t length = stream.cache.GetFileLength();
+    size_t length = cache.GetFileLength();
     std::vector<uint8_t> destination(length);
-    uint8_t* const* blocks = stream.cache.GetCacheBlocks();
+    uint8_t* const* blocks = cache.GetCacheBlocks();
     for (auto _ : state)
     {
         for (size_t offset = 0; offset < length; offset += BlockMemoryCacheWriter::kBlockSize)
@@ -162,8 +165,83 @@ void BM_MemcpyBaseline(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(length));
 }
 
+// The same bytes as the small records.
+void BM_MemcpyBaseline(benchmark::State& state)
+{
+    CopyBlocks(state, GetStream().cache);
+}
+
 BENCHMARK(BM_MemcpyBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_StreamedRead, BinaryReadTransfer)->Unit(benchmark::kMillisecond);
 // The same objects written in the other byte order.
 BENCHMARK_TEMPLATE(BM_StreamedRead, SwappedBinaryReadTransfer)->Unit(benchmark::kMillisecond);
+TAVIX_BENCHMARK_COMPARE("BM_StreamedRead<BinaryReadTransfer>", "BM_MemcpyBaseline");
+
+struct LargeArray
+{
+    dynamic_array<float> values{kMemTempAlloc};
+
+    static const char* GetTypeString() { return "LargeArray"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(values, "m_Values");
+    }
+};
+
+constexpr size_t kLargeArrayCount = size_t(1) << 20;
+
+struct LargeArrayStream
+{
+    BlockMemoryCacheWriter cache{kMemTempAlloc};
+    LargeArray target;
+
+    LargeArrayStream()
+    {
+        LargeArray source;
+        source.values.resize_uninitialized(kLargeArrayCount);
+        for (size_t i = 0; i < kLargeArrayCount; ++i)
+            source.values[i] = float(i) * 0.5f;
+        BinaryWriteTransfer transfer(0);
+        CachedBlockWriter& writer = transfer.GetCachedWriter();
+        writer.InitWriting(cache);
+        transfer.Transfer(source, "Base");
+        writer.CompleteWriting();
+        target.values.resize_initialized(kLargeArrayCount);
+    }
+};
+
+LargeArrayStream& GetLargeArrayStream()
+{
+    static LargeArrayStream stream;
+    return stream;
+}
+
+void BM_StreamedReadLargeArray(benchmark::State& state)
+{
+    LargeArrayStream& stream = GetLargeArrayStream();
+    size_t length = stream.cache.GetFileLength();
+    MemoryCacherReadBlocks blocks(stream.cache.GetCacheBlocks(), int(length),
+                                  BlockMemoryCacheWriter::kBlockSize);
+    for (auto _ : state)
+    {
+        BinaryReadTransfer transfer(0, kMemTempAlloc);
+        CachedBlockReader& reader = transfer.GetCachedReader();
+        reader.InitRead(blocks, 0, length);
+        transfer.Transfer(stream.target, "Base");
+        reader.EndRead();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(length));
+}
+
+// The same bytes as the large array.
+void BM_MemcpyLargeArray(benchmark::State& state)
+{
+    CopyBlocks(state, GetLargeArrayStream().cache);
+}
+
+BENCHMARK(BM_MemcpyLargeArray)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedReadLargeArray)->Unit(benchmark::kMillisecond);
+TAVIX_BENCHMARK_COMPARE("BM_StreamedReadLargeArray", "BM_MemcpyLargeArray");
 }  // namespace

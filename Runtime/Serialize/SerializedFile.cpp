@@ -535,10 +535,19 @@ bool SerializedFile::PatchClassIDs()
 
 const ObjectInfo* SerializedFile::FindObject(int64_t pathID) const
 {
-    auto found =
-        std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
-                         [](const ObjectInfo& info, int64_t id) { return info.pathID < id; });
-    return found != m_Objects.end() && found->pathID == pathID ? &*found : nullptr;
+    // The table's path IDs strictly increase.
+    size_t next = m_NextObject.load(std::memory_order_relaxed);
+    if (next >= m_Objects.size() || m_Objects[next].pathID != pathID)
+    {
+        auto found =
+            std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
+                             [](const ObjectInfo& info, int64_t id) { return info.pathID < id; });
+        if (found == m_Objects.end() || found->pathID != pathID)
+            return nullptr;
+        next = size_t(found - m_Objects.begin());
+    }
+    m_NextObject.store(next + 1, std::memory_order_relaxed);
+    return &m_Objects[next];
 }
 
 bool SerializedFile::GetProduceData(int64_t pathID, int& classID,

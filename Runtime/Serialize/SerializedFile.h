@@ -135,6 +135,8 @@ private:
 
     TypeMap m_Types;
     dynamic_array<ObjectInfo> m_Objects;
+    // Where FindObject looks first: objects are mostly read in table order.
+    mutable std::atomic<size_t> m_NextObject{0};
     uint32_t m_ReadOffset = 0;
     uint32_t m_ReadEnd = 0;
     uint8_t m_Endianness = 0;

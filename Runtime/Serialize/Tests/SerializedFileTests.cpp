@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -462,6 +463,30 @@ TEST_F(SerializedFileFixture, RetiredAndBuiltInScriptClassesArePatched)
     EXPECT_EQ(file->GetExternalRefs().size(), 2u);
     file->AddExternalRef({"added", 3, {}});
     EXPECT_EQ(file->GetExternalRefs()[2].pathName, "added");
+}
+
+// Lookups in any order give the object of the path ID or none, whatever was
+// looked up before (sequential reads are served from where the last one ended).
+TEST_F(SerializedFileFixture, ObjectLookupsInAnyOrderFindTheirObject)
+{
+    BuiltFile built = TwoAssets(15, false);
+    built.objects.clear();
+    const int64_t ids[] = {-7, 2, 3, 5, 9, 1000};
+    for (uint16_t i = 0; i < 6; ++i)
+        built.objects.push_back({ids[i], 0, 0, 1, uint16_t(21 + i)});
+    ASSERT_EQ(Open(BuildSerializedFile(built)), 0);
+    const int64_t lookups[] = {-7, 2, 3, 5, 9, 1000, 1000, 4, 5, 6, 3, 2, -7, -8, 1001, 9, 2, 0};
+    for (int64_t id : lookups)
+    {
+        SCOPED_TRACE(id);
+        const int64_t* found = std::find(std::begin(ids), std::end(ids), id);
+        bool present = found != std::end(ids);
+        EXPECT_EQ(file->HasObject(id), present);
+        if (present)
+        {
+            EXPECT_EQ(file->GetClassID(id), 21 + (found - ids));
+        }
+    }
 }
 
 TEST_F(SerializedFileFixture, EachObjectIsReadWithTheBackendItsLayoutNeeds)
