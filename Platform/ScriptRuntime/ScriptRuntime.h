@@ -99,6 +99,29 @@ inline bool ScriptRuntimeMethodCallsDirectly(const ScriptingMethod* method,
            (method->runtimeFlags & kScriptingMethodGenericDefinition) == 0 &&
            (method->klass->flags & kScriptingClassInterface) == 0;
 }
+// The record of one invoked method on the invoking frame's stack; the chain of
+// them, innermost first, is what ScriptRuntimeStackTrace names.
+struct ScriptRuntimeInvokeFrame
+{
+    const ScriptingMethod* method;
+    const ScriptRuntimeInvokeFrame* caller;
+};
+extern __thread const ScriptRuntimeInvokeFrame* g_ScriptRuntimeInvokeTop;
+class ScriptRuntimeInvokeFrameScope
+{
+public:
+    explicit ScriptRuntimeInvokeFrameScope(const ScriptingMethod* method)
+        : m_Frame{method, g_ScriptRuntimeInvokeTop}
+    {
+        g_ScriptRuntimeInvokeTop = &m_Frame;
+    }
+    ~ScriptRuntimeInvokeFrameScope() { g_ScriptRuntimeInvokeTop = m_Frame.caller; }
+    ScriptRuntimeInvokeFrameScope(const ScriptRuntimeInvokeFrameScope&) = delete;
+    ScriptRuntimeInvokeFrameScope& operator=(const ScriptRuntimeInvokeFrameScope&) = delete;
+
+private:
+    ScriptRuntimeInvokeFrame m_Frame;
+};
 // Stores the exception being handled in *exception (as a managed exception).
 // Called inside a catch block; a thread's forced unwinding goes on.
 void ScriptRuntimeCatchException(System::Exception** exception);
@@ -111,6 +134,7 @@ inline bool ScriptRuntimeInvokeUnboxed(const ScriptingMethod* method, System::Ob
     *exception = nullptr;
     if (!ScriptRuntimeMethodCallsDirectly(method, target))
         return ScriptRuntimeInvokeUnboxedResolving(method, target, args, result, exception);
+    ScriptRuntimeInvokeFrameScope frame(method);
     try
     {
         method->unboxedInvoker(method, reinterpret_cast<char*>(target) + method->thisAdjust, args,
@@ -188,6 +212,12 @@ void ScriptRuntimeLivenessEnd(ScriptingLivenessState* state);
 // System.Exception when the class does not exist.
 System::Exception* ScriptRuntimeExceptionFromName(ScriptingImage* image, const char* nameSpace,
                                                   const char* name, const char* message);
+
+// The methods that invocations have entered on the calling thread and not yet
+// left, innermost first, one line each: "Namespace.Class:Method(Int32, String)\n".
+// Managed code called directly from managed code makes no line of its own.
+// Every thrown exception gets this text as its stack trace.
+System::String* ScriptRuntimeStackTrace();
 
 // --- Internal calls ---
 

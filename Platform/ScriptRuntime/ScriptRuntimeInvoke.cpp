@@ -32,9 +32,51 @@ System::Exception* ScriptingThrownException::GetException() const
     return static_cast<System::Exception*>(ScriptRuntimeGCHandleGetTarget(m_Handle));
 }
 
+__thread const ScriptRuntimeInvokeFrame* g_ScriptRuntimeInvokeTop = nullptr;
+
+namespace
+{
+void AppendFrame(EngineString& text, const ScriptingMethod* method)
+{
+    const ScriptingClass* klass = method->klass;
+    if (klass->nameSpace[0] != '\0')
+    {
+        text += klass->nameSpace;
+        text += '.';
+    }
+    text += klass->name;
+    text += ':';
+    text += method->name;
+    text += '(';
+    for (int32_t i = 0; i < method->parameterCount; ++i)
+    {
+        if (i != 0)
+            text += ", ";
+        text += method->parameterTypes[i]->klass->name;
+    }
+    text += ")\n";
+}
+
+System::Exception* WithStackTrace(System::Exception* exception)
+{
+    if (exception != nullptr)
+        exception->m_StackTrace = ScriptRuntimeStackTrace();
+    return exception;
+}
+}  // namespace
+
+System::String* ScriptRuntimeStackTrace()
+{
+    EngineString text;
+    for (const ScriptRuntimeInvokeFrame* frame = g_ScriptRuntimeInvokeTop; frame != nullptr;
+         frame = frame->caller)
+        AppendFrame(text, frame->method);
+    return System::String::New(text.c_str(), text.size());
+}
+
 void ScriptRuntimeThrow(System::Exception* exception)
 {
-    throw ScriptingThrownException(exception);
+    throw ScriptingThrownException(WithStackTrace(exception));
 }
 
 System::Exception* ScriptRuntimeExceptionFromName(ScriptingImage* image, const char* nameSpace,
@@ -168,17 +210,18 @@ void ScriptRuntimeCatchException(System::Exception** exception)
     }
     catch (const std::exception& e)
     {
-        *exception = CorlibException("Exception", e.what());
+        *exception = WithStackTrace(CorlibException("Exception", e.what()));
     }
     catch (...)
     {
-        *exception = CorlibException("Exception", "A native exception was thrown.");
+        *exception = WithStackTrace(CorlibException("Exception", "A native exception was thrown."));
     }
 }
 
 System::Object* ScriptRuntimeInvoke(const ScriptingMethod* method, System::Object* target,
                                     void** args, System::Exception** exception)
 {
+    ScriptRuntimeInvokeFrameScope frame(method);
     return CatchAll(exception,
                     [&]
                     {
@@ -191,6 +234,7 @@ System::Object* ScriptRuntimeInvoke(const ScriptingMethod* method, System::Objec
 bool ScriptRuntimeInvokeUnboxedResolving(const ScriptingMethod* method, System::Object* target,
                                          void** args, void* result, System::Exception** exception)
 {
+    ScriptRuntimeInvokeFrameScope frame(method);
     CatchAll(exception,
              [&]
              {
@@ -206,6 +250,7 @@ System::Object* ScriptRuntimeInvokeConverting(const ScriptingMethod* method, Sys
                                               void** args, int32_t count,
                                               System::Exception** exception)
 {
+    ScriptRuntimeInvokeFrameScope frame(method);
     return CatchAll(
         exception,
         [&]

@@ -81,7 +81,7 @@ void Object::SetCachedScriptingObject(ScriptingObject* wrapper)
         if (m_CachedScriptingObject != nullptr && s_Scripting.gcHandleFree != nullptr)
             s_Scripting.gcHandleFree(m_ScriptingObjectHandle);
         m_ScriptingObjectHandle = s_Scripting.gcHandleNewPinned != nullptr ? s_Scripting.gcHandleNewPinned(wrapper) : 0;
-        m_CachedScriptingObject = wrapper;
+        __atomic_store_n(&m_CachedScriptingObject, wrapper, __ATOMIC_RELEASE);
         return;
     }
     if (m_CachedScriptingObject == nullptr)
@@ -91,7 +91,7 @@ void Object::SetCachedScriptingObject(ScriptingObject* wrapper)
     if (s_Scripting.gcHandleFree != nullptr)
         s_Scripting.gcHandleFree(m_ScriptingObjectHandle);
     m_ScriptingObjectHandle = 0;
-    m_CachedScriptingObject = nullptr;
+    __atomic_store_n(&m_CachedScriptingObject, nullptr, __ATOMIC_RELEASE);
 }
 
 // Instance IDs and the object map

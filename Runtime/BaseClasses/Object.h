@@ -110,7 +110,12 @@ public:
     // Two marker bits (flag bits 12-13) for walks by other subsystems.
     int GetTemporaryFlags() const { return static_cast<int>(m_TemporaryFlags); }
     void SetTemporaryFlags(int flags) { m_TemporaryFlags = static_cast<uint32_t>(flags) & 3u; }
-    ScriptingObject* GetCachedScriptingObject() const { return m_CachedScriptingObject; }
+    // Read without a lock from any thread: the wrapper is stored last, after its
+    // handle and fields, with release order.
+    ScriptingObject* GetCachedScriptingObject() const
+    {
+        return __atomic_load_n(&m_CachedScriptingObject, __ATOMIC_ACQUIRE);
+    }
     uint32_t GetScriptingObjectHandle() const { return m_ScriptingObjectHandle; }
     const char* GetClassName() const;
 

@@ -90,7 +90,17 @@ ScriptingObjectPtr ScriptingNullObjectOfClass(ScriptingClassPtr)
     return nullptr;
 }
 
-// --- Classes ---
+void* ScriptingObjectUnbox(ScriptingObjectPtr box)
+{
+    return ScriptRuntimeUnbox(box);
+}
+
+// --- Assemblies and classes ---
+
+ScriptingImagePtr ScriptingAssemblyOpen(ScriptingDomainPtr, const char* fileName)
+{
+    return ScriptRuntimeFindImage(fileName);
+}
 
 ScriptingClassPtr ScriptingClassFromImage(ScriptingImagePtr image, const char* nameSpace,
                                           const char* name)

@@ -36,8 +36,14 @@ ScriptingObjectPtr ScriptingObjectSetInstanceID(ScriptingObjectPtr object, int32
 Object* ScriptingObjectGetEnginePtr(ScriptingObjectPtr object);
 ScriptingObjectPtr ScriptingObjectSetEnginePtr(ScriptingObjectPtr object, Object* enginePtr);
 ScriptingObjectPtr ScriptingNullObjectOfClass(ScriptingClassPtr klass);
+// The data of a boxed value type.
+void* ScriptingObjectUnbox(ScriptingObjectPtr box);
 
-// --- Classes ---
+// --- Assemblies and classes ---
+
+// The image of the assembly file of that name ("TavixEngine.dll"; the runtime
+// has its images built in, so the name is all it looks at); null when absent.
+ScriptingImagePtr ScriptingAssemblyOpen(ScriptingDomainPtr domain, const char* fileName);
 
 // The class of the image by exact namespace and name, its class initialiser
 // run; null when absent.

@@ -43,6 +43,9 @@ struct ScriptingArguments
 
     // Slot i holds argument i's value in its first 32 bits; the area is sized
     // for ten 64-bit values.
+    // Whether another argument fits.
+    bool HasRoom() const;
+
     int32_t values[kMaxArguments * 2];
     void* arguments[kMaxArguments];
     int32_t kinds[kMaxArguments];

@@ -15,6 +15,7 @@ LogPreprocessCallback s_PreprocessHook = nullptr;
 ScriptLogCallback s_ScriptLogCallback = nullptr;
 bool s_ScriptLogAnyThread = false;
 ConsolePrintCallback s_ConsolePrintCallback = nullptr;
+LogEntryObserver s_LogEntryObserver = nullptr;
 
 // Set while this thread is inside LogMessageToOutputs: nested reports are dropped.
 thread_local bool t_InsideLogOutputs = false;
@@ -92,8 +93,8 @@ void LogMessage(const char* message, int errorNumber, const char* file, int line
 }
 
 void LogMessageToOutputs(const char* message, const char* scriptTrace, const char* consoleTrace,
-                         int errorNumber, const char* file, int line, uint32_t mode, int, int,
-                         int64_t)
+                         int errorNumber, const char* file, int line, uint32_t mode,
+                         int instanceID, int, int64_t)
 {
     if (t_InsideLogOutputs)
         return;
@@ -103,6 +104,10 @@ void LogMessageToOutputs(const char* message, const char* scriptTrace, const cha
         message = "";
     if (file == nullptr)
         file = "";
+
+    if (LogEntryObserver observer = s_LogEntryObserver)
+        observer(message, scriptTrace != nullptr ? scriptTrace : "",
+                 consoleTrace != nullptr ? consoleTrace : "", mode, instanceID);
 
     ScriptLogCallback callback = s_ScriptLogCallback;
     if (callback != nullptr && (s_ScriptLogAnyThread || CurrentThreadIsMainThread()))
@@ -220,6 +225,11 @@ void SetScriptLogCallback(ScriptLogCallback callback, bool anyThread)
 ScriptLogCallback GetScriptLogCallback()
 {
     return s_ScriptLogCallback;
+}
+
+void SetLogEntryObserver(LogEntryObserver observer)
+{
+    s_LogEntryObserver = observer;
 }
 
 void SetLogPreprocessCallback(LogPreprocessCallback hook)

@@ -91,7 +91,12 @@ using LogPreprocessCallback = void (*)(const EngineString& message, EngineString
                                        EngineString& file, int& line, uint32_t mode,
                                        int instanceID);
 
+// Sees every entry that reaches the outputs, with its context object (tests).
+using LogEntryObserver = void (*)(const char* message, const char* scriptTrace,
+                                  const char* consoleTrace, uint32_t mode, int instanceID);
+
 void SetConsolePrintCallback(ConsolePrintCallback callback);
+void SetLogEntryObserver(LogEntryObserver observer);
 void SetScriptLogCallback(ScriptLogCallback callback, bool anyThread);
 void SetLogPreprocessCallback(LogPreprocessCallback hook);
 ScriptLogCallback GetScriptLogCallback();

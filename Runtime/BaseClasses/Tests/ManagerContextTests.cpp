@@ -53,6 +53,7 @@ TEST(ManagerContext, SlotClassesAreFoundByName)
         {kTagManagerSlot, 78},
         {kTimeManagerSlot, 5},
         {kDelayedCallManagerSlot, 98},
+        {kMonoManagerSlot, 116},
         // Classes that are not registered leave their slot's class at -1.
         {kPlayerSettingsSlot, -1},
         {kAudioManagerSlot, -1},
@@ -64,34 +65,35 @@ TEST(ManagerContext, SlotClassesAreFoundByName)
 
 TEST(ManagerContext, ValidationReportsMissingAndDuplicateGlobalManagers)
 {
-    const int slots[] = {kInputManagerSlot, kTagManagerSlot, kTimeManagerSlot,
+    const int slots[] = {kInputManagerSlot, kTagManagerSlot, kMonoManagerSlot, kTimeManagerSlot,
                          kDelayedCallManagerSlot};
-    const int classIDs[] = {ClassID(InputManager), ClassID(TagManager), ClassID(TimeManager),
-                            ClassID(DelayedCallManager)};
+    const int classIDs[] = {ClassID(InputManager), ClassID(TagManager), ClassID(MonoManager),
+                            ClassID(TimeManager), ClassID(DelayedCallManager)};
     struct Case
     {
-        int counts[4];  // input, tag, time, delayed call
+        int counts[5];  // input, tag, script, time, delayed call
         const char* text;
     };
     const Case cases[] = {
-        {{1, 1, 1, 1}, ""},
-        {{0, 0, 0, 0},
-         " Missing InputManager Missing TagManager Missing TimeManager Missing DelayedCallManager"},
-        {{1, 2, 1, 1}, " Too many instances of TagManager"},
-        {{1, 0, 0, 1}, " Missing TagManager Missing TimeManager"},
-        {{2, 1, 0, 3},
-         " Too many instances of InputManager Missing TimeManager Too many instances of "
+        {{1, 1, 1, 1, 1}, ""},
+        {{0, 0, 0, 0, 0},
+         " Missing InputManager Missing TagManager Missing MonoManager Missing TimeManager Missing "
          "DelayedCallManager"},
+        {{1, 2, 1, 1, 1}, " Too many instances of TagManager"},
+        {{1, 0, 1, 0, 1}, " Missing TagManager Missing TimeManager"},
+        {{2, 1, 2, 0, 3},
+         " Too many instances of InputManager Too many instances of MonoManager Missing "
+         "TimeManager Too many instances of DelayedCallManager"},
     };
     for (const Case& c : cases)
     {
         std::vector<Object*> created;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 5; ++i)
             for (int n = 0; n < c.counts[i]; ++n)
                 created.push_back(Create(classIDs[i]));
 
         EXPECT_EQ(ValidateGlobalManagers(), c.text);
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 5; ++i)
         {
             Object* manager = GetManagerFromContext(slots[i]);
             if (c.counts[i] == 1)
@@ -111,6 +113,7 @@ TEST(ManagerContext, LevelManagerSlotsAreFilledAndEmptiedSilently)
     std::vector<Object*> created;
     created.push_back(Create(ClassID(InputManager)));
     created.push_back(Create(ClassID(TagManager)));
+    created.push_back(Create(ClassID(MonoManager)));
     created.push_back(Create(ClassID(TimeManager)));
     created.push_back(Create(ClassID(DelayedCallManager)));
 
@@ -258,7 +261,8 @@ TEST_F(GlobalManagerLoading, LoadsFromTheFileAndCreatesTheRestFromCode)
     EXPECT_LT(time->GetInstanceID(), 0);
     EXPECT_STREQ(time->GetName(), "TimeManager");
     EXPECT_EQ(ConsoleCapture::Texts(),
-              (std::vector<std::string>{"Loading manager failed, creating from code 5\n",
+              (std::vector<std::string>{"Loading manager failed, creating from code 116\n",
+                                        "Loading manager failed, creating from code 5\n",
                                         "Loading manager failed, creating from code 98\n"}));
 }
 

@@ -1,0 +1,20 @@
+#include "Platform/ClassLibrary/SystemEnvironment.h"
+
+#include "Platform/ClassLibrary/SystemString.h"
+
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace System
+{
+String* Environment::get_StackTrace()
+{
+    return ScriptRuntimeStackTrace();
+}
+}  // namespace System
+
+TAVIX_MANAGED_CLASS_METADATA(System::Environment, "mscorlib", "System", "Environment")
+{
+    b.Flags(kScriptingTypeAbstract | kScriptingTypeSealed);
+    b.Method("get_StackTrace", &System::Environment::get_StackTrace);
+}

@@ -1,0 +1,104 @@
+#include "Runtime/Mono/MonoManager.h"
+
+#include <cstring>
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Utilities/Logging.h"
+
+TAVIX_IMPLEMENT_CLASS(MonoManager);
+
+MonoManager::MonoManager(MemLabelIdentifier label, ObjectCreationMode mode)
+    : ScriptingManager(label, mode), m_AssemblyImages(kMemScriptManager)
+{
+}
+
+MonoManager* GetMonoManager()
+{
+    return static_cast<MonoManager*>(GetManagerFromContext(kMonoManagerSlot));
+}
+
+// Assemblies
+
+void MonoManager::LoadAssemblies()
+{
+    m_AssemblyImages.resize_initialized(m_AssemblyNames.size(), nullptr);
+    for (size_t i = 0; i < m_AssemblyNames.size(); ++i)
+        m_AssemblyImages[i] = m_AssemblyNames[i].empty()
+                                  ? nullptr
+                                  : ScriptingAssemblyOpen(ScriptingDomainGet(),
+                                                          m_AssemblyNames[i].c_str());
+}
+
+ScriptingClassPtr MonoManager::FindClassInAssemblies(const char* nameSpace, const char* name) const
+{
+    if (ScriptingClassPtr klass = ScriptingClassFromImage(ScriptingCorlibImage(), nameSpace, name))
+        return klass;
+    for (ScriptingImagePtr image : m_AssemblyImages)
+        if (image != nullptr)
+            if (ScriptingClassPtr klass = ScriptingClassFromImage(image, nameSpace, name))
+                return klass;
+    return nullptr;
+}
+
+ScriptingClassPtr MonoManager::GetEngineClass(const char* name, bool optional) const
+{
+    ScriptingImagePtr image = m_AssemblyImages.empty() ? nullptr : m_AssemblyImages[0];
+    ScriptingClassPtr klass =
+        image != nullptr ? ScriptingClassFromImage(image, "TavixEngine", name) : nullptr;
+    if (klass == nullptr && !optional)
+        ErrorString(FormatString("Mono Class %s couldn't be found! This might lead to random "
+                                 "crashes later on!",
+                                 name)
+                        .c_str());
+    return klass;
+}
+
+int32_t MonoManager::GetAssemblyIndex(ScriptingImagePtr image) const
+{
+    for (size_t i = 0; i < m_AssemblyImages.size(); ++i)
+        if (m_AssemblyImages[i] == image)
+            return int32_t(i);
+    return -1;
+}
+
+// Script set
+
+void MonoManager::RegisterScript(const MonoScript& script)
+{
+    m_Scripts.insert(script.GetInstanceID());
+}
+
+template <class Predicate>
+MonoScript* MonoManager::FindScript(Predicate accept)
+{
+    for (auto it = m_Scripts.begin(); it != m_Scripts.end();)
+    {
+        MonoScript* script = PPtr<MonoScript>(*it).Deref();
+        if (script == nullptr)
+        {
+            it = m_Scripts.erase(it);
+            continue;
+        }
+        if (accept(*script))
+            return script;
+        ++it;
+    }
+    return nullptr;
+}
+
+MonoScript* MonoManager::FindScriptForClass(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    return FindScript([klass](MonoScript& script) { return script.GetClass() == klass; });
+}
+
+MonoScript* MonoManager::FindScriptByClassName(const char* className)
+{
+    return FindScript([className](MonoScript& script)
+                      { return std::strcmp(script.GetScriptName().c_str(), className) == 0; });
+}

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
+#include "Runtime/Testing/LogCapture.h"
+
+namespace
+{
+using TestWorld::EngineClass;
+using TestWorld::GameClass;
+using TestWorld::Manager;
+
+TEST(ScriptAssemblies, EmptyAndMissingNamesLeaveNullEntriesAndTheSearchGoesOn)
+{
+    MonoManager& manager = Manager();
+    ASSERT_EQ(manager.GetAssemblyCount(), 5);
+    EXPECT_EQ(manager.GetAssembly(0), ScriptingClassGetImage(EngineClass("Object")));
+    EXPECT_EQ(manager.GetAssembly(1), nullptr);  // empty name
+    EXPECT_EQ(manager.GetAssembly(2), ScriptingClassGetImage(GameClass("Player")));
+    EXPECT_EQ(manager.GetAssembly(3), nullptr);  // not found
+    ScriptingClassPtr helper = TestWorld::Class("Assembly-Plugins", "Plugins", "Helper");
+    EXPECT_EQ(manager.GetAssembly(4), ScriptingClassGetImage(helper));
+    EXPECT_EQ(manager.GetAssemblyIndex(ScriptingClassGetImage(helper)), 4);
+    EXPECT_EQ(manager.GetAssemblyIndex(ScriptingCorlibImage()), -1);
+    // Classes of assemblies after the null entries are found.
+    EXPECT_EQ(ScriptingClassFromName("Whatever.dll", "Plugins", "Helper"), helper);
+}
+
+TEST(ScriptAssemblies, TheCoreLibraryComesFirstThenTheAssembliesInListOrder)
+{
+    MonoManager& manager = Manager();
+    ScriptingClassPtr gameThing = TestWorld::Class("Assembly-Game", "Shared", "Thing");
+    ScriptingClassPtr pluginThing = TestWorld::Class("Assembly-Plugins", "Shared", "Thing");
+    ScriptingClassPtr systemString = ScriptingClassFromImage(ScriptingCorlibImage(), "System", "String");
+
+    EXPECT_EQ(manager.FindClassInAssemblies("System", "String"), systemString);
+    EXPECT_EQ(manager.FindClassInAssemblies("Shared", "Thing"), gameThing);
+    EXPECT_EQ(manager.FindClassInAssemblies("Shared", "Nothing"), nullptr);
+
+    MonoManager::AssemblyNames saved = manager.GetAssemblyNames();
+    manager.GetAssemblyNames() = {"TavixEngine.dll", "Assembly-Plugins.dll", "Assembly-Game.dll"};
+    manager.LoadAssemblies();
+    EXPECT_EQ(manager.FindClassInAssemblies("Shared", "Thing"), pluginThing);
+    manager.GetAssemblyNames() = saved;
+    manager.LoadAssemblies();
+    EXPECT_EQ(manager.FindClassInAssemblies("Shared", "Thing"), gameThing);
+}
+
+TEST(ScriptAssemblies, EngineClassesComeFromTheFirstAssembly)
+{
+    EXPECT_EQ(Manager().GetEngineClass("Transform"), EngineClass("Transform"));
+    EXPECT_EQ(Manager().GetEngineClass("Player", true), nullptr);  // a game class, optional: silent
+    TestLog::ExpectError(
+        "Mono Class Nowhere couldn't be found! This might lead to random crashes later on!");
+    EXPECT_EQ(Manager().GetEngineClass("Nowhere"), nullptr);
+}
+
+TEST(ScriptClassTables, EachEngineClassHasItsOwnManagedClassOrItsNearestBases)
+{
+    struct Case
+    {
+        int classID;
+        const char* managed;
+        bool ownClass;
+    };
+    // The search for a base's class stops before Object: classes whose only
+    // ancestor with a managed class is Object get none.
+    const Case cases[] = {
+        {ClassID(Object), "Object", true},
+        {ClassID(EditorExtension), nullptr, false},
+        {ClassID(GameObject), nullptr, false},
+        {ClassID(Component), "Component", true},
+        {ClassID(Transform), "Transform", true},
+        {ClassID(RectTransform), "Transform", false},
+        {ClassID(Behaviour), "Behaviour", true},
+        {ClassID(MonoBehaviour), "MonoBehaviour", true},
+        {ClassID(NamedObject), nullptr, false},
+        {ClassID(TextAsset), "TextAsset", true},
+        {ClassID(MonoScript), "TextAsset", false},
+        {ClassID(MonoManager), nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(Object::ClassIDToName(c.classID));
+        ScriptingClassPtr managed = c.managed != nullptr ? EngineClass(c.managed) : nullptr;
+        EXPECT_EQ(ClassIDToScriptingClass(c.classID), managed);
+        if (c.ownClass)
+            EXPECT_EQ(ScriptingClassToClassID(managed), c.classID);
+        ScriptingObjectPtr made = ScriptingObjectNewForClassID(c.classID);
+        EXPECT_EQ(made != nullptr ? ScriptingObjectGetClass(made) : nullptr, managed);
+    }
+    // Unregistered IDs below the highest have no class.
+    EXPECT_EQ(ClassIDToScriptingClass(7), nullptr);
+    EXPECT_EQ(ScriptingClassToClassID(GameClass("Player")), -1);
+    EXPECT_EQ(ScriptingClassToClassID(EngineClass("Texture")), -1);  // no such engine class here
+}
+
+TEST(ScriptClassTables, ThePairTableIsSortedWithOnePairPerClass)
+{
+    const dynamic_array<ScriptingClassPair>& pairs = Manager().GetClassPairTable();
+    ASSERT_FALSE(pairs.empty());
+    for (size_t i = 1; i < pairs.size(); ++i)
+        EXPECT_TRUE(std::less<ScriptingClassPtr>()(pairs[i - 1].klass, pairs[i].klass));
+    EXPECT_EQ(Manager().GetClassTable().size(), size_t(GetHighestRegisteredClassID()) + 1);
+}
+
+TEST(ScriptClassTables, ClassIDForScriptingType)
+{
+    struct Case
+    {
+        ScriptingClassPtr klass;
+        int32_t classID;
+    };
+    const Case cases[] = {
+        {EngineClass("Object"), ClassID(Object)},
+        {EngineClass("Transform"), ClassID(Transform)},
+        {EngineClass("TextAsset"), ClassID(TextAsset)},
+        {EngineClass("MonoBehaviour"), ClassID(MonoBehaviour)},
+        {EngineClass("ScriptableObject"), ClassID(MonoBehaviour)},
+        {EngineClass("RenderTexture"), ClassID(Object)},  // engine class not registered here
+        {GameClass("Player"), ClassID(MonoBehaviour)},
+        {GameClass("Settings"), ClassID(MonoBehaviour)},
+        {GameClass("Transform"), ClassID(MonoBehaviour)},  // a script named like an engine class
+        {TestWorld::Class("Assembly-Plugins", "Plugins", "Helper"), ClassID(MonoBehaviour)},
+        {GameClass("Plain"), -1},
+        {ScriptingClassFromImage(ScriptingCorlibImage(), "System", "String"), -1},
+        {nullptr, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClassIDForScriptingType(c.klass), c.classID)
+            << (c.klass != nullptr ? ScriptingClassGetName(c.klass) : "null");
+}
+
+TEST(ScriptClassTables, FindManagedClassForEngineClassNeedsTheEngineObjectBase)
+{
+    ScriptingClassPtr object = EngineClass("Object");
+    EXPECT_EQ(FindManagedClassForEngineClass(ClassID(Transform), object), EngineClass("Transform"));
+    EXPECT_EQ(FindManagedClassForEngineClass(ClassID(GameObject), object), nullptr);
+    // Against another base class the same name does not count.
+    EXPECT_EQ(FindManagedClassForEngineClass(ClassID(Transform), EngineClass("Behaviour")),
+              nullptr);
+    EXPECT_EQ(Manager().NewObjectOfClass(nullptr), nullptr);
+}
+}  // namespace

@@ -1,0 +1,323 @@
+#include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "Platform/ClassLibrary/SystemEnvironment.h"
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Testing/ConsoleCapture.h"
+#include "Runtime/Testing/LogCapture.h"
+
+// --- The engine assembly's stand-ins ---
+
+bool TavixEngine::StackTraceUtility::s_FailExtraction = false;
+int TavixEngine::StackTraceUtility::s_ProjectFolderCalls = 0;
+
+System::String* TavixEngine::StackTraceUtility::ExtractStackTrace()
+{
+    System::String* trace = System::Environment::get_StackTrace();
+    EngineString text = ScriptingStringToStdString(trace);
+    size_t firstLineEnd = text.find('\n');
+    text.erase(0, firstLineEnd == EngineString::npos ? text.size() : firstLineEnd + 1);
+    return System::String::New(text.c_str(), text.size());
+}
+
+void TavixEngine::StackTraceUtility::ExtractStringFromExceptionInternal(
+    System::Object* exception, System::String*& message, System::String*& stackTrace)
+{
+    if (s_FailExtraction)
+        Throw(New<System::IndexOutOfRangeException>(System::String::New("extraction failed")));
+    auto* e = static_cast<System::Exception*>(exception);
+    EngineString text = ScriptingClassGetName(ScriptingObjectGetClass(exception));
+    text += ": ";
+    text += ScriptingStringToStdString(e->m_Message);
+    message = System::String::New(text.c_str(), text.size());
+    stackTrace = e->m_StackTrace;
+}
+
+System::String* TavixEngine::StackTraceUtility::PostprocessStacktrace(System::String* text, bool)
+{
+    EngineString in = ScriptingStringToStdString(text);
+    EngineString out;
+    size_t start = 0;
+    while (start < in.size())
+    {
+        size_t end = in.find('\n', start);
+        end = end == EngineString::npos ? in.size() : end + 1;
+        out += "at ";
+        out.append(in, start, end - start);
+        start = end;
+    }
+    return System::String::New(out.c_str(), out.size());
+}
+
+void TavixEngine::StackTraceUtility::SetProjectFolder(System::String*)
+{
+    ++s_ProjectFolderCalls;
+}
+
+#define TEST_ENGINE_CLASS(Type, name) \
+    TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Type, "TavixEngine", "TavixEngine", name) {}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Object, "TavixEngine", "TavixEngine", "Object")
+{
+    b.Field("m_InstanceID", &TavixEngine::Object::m_InstanceID, kScriptingFieldPrivate);
+    b.Field("m_CachedPtr", &TavixEngine::Object::m_CachedPtr, kScriptingFieldPrivate);
+}
+TAVIX_ASSERT_MANAGED_OFFSET(TavixEngine::Object, m_InstanceID,
+                            kScriptingEngineObjectInstanceIDOffset)
+TAVIX_ASSERT_MANAGED_OFFSET(TavixEngine::Object, m_CachedPtr, kScriptingEngineObjectEnginePtrOffset)
+TEST_ENGINE_CLASS(Component, "Component")
+TEST_ENGINE_CLASS(Behaviour, "Behaviour")
+TEST_ENGINE_CLASS(MonoBehaviour, "MonoBehaviour")
+TEST_ENGINE_CLASS(ScriptableObject, "ScriptableObject")
+TEST_ENGINE_CLASS(Transform, "Transform")
+TEST_ENGINE_CLASS(TextAsset, "TextAsset")
+TEST_ENGINE_CLASS(Texture, "Texture")
+TEST_ENGINE_CLASS(RenderTexture, "RenderTexture")
+TEST_ENGINE_CLASS(Texture2D, "Texture2D")
+TEST_ENGINE_CLASS(Animator, "Animator")
+TEST_ENGINE_CLASS(StateMachineBehaviour, "StateMachineBehaviour")
+TEST_ENGINE_CLASS(SharedBetweenAnimatorsAttribute, "SharedBetweenAnimatorsAttribute")
+TEST_ENGINE_CLASS(Collision, "Collision")
+#undef TEST_ENGINE_CLASS
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AnimatorStateInfo, "TavixEngine", "TavixEngine",
+                             "AnimatorStateInfo")
+{
+    b.Field("nameHash", &TavixEngine::AnimatorStateInfo::nameHash);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::StackTraceUtility, "TavixEngine", "TavixEngine",
+                             "StackTraceUtility")
+{
+    using U = TavixEngine::StackTraceUtility;
+    b.Method("ExtractStackTrace", &U::ExtractStackTrace);
+    b.Method("ExtractStringFromExceptionInternal", &U::ExtractStringFromExceptionInternal);
+    b.Method("PostprocessStacktrace", &U::PostprocessStacktrace);
+    b.Method("SetProjectFolder", &U::SetProjectFolder);
+}
+
+// --- The game's assembly ---
+
+void Game::Receiver::Take(bool flag_, int32_t count_, float ratio_, System::String* name_,
+                          Pair pair_, System::Object* other_, System::ArrayOf<int32_t>* numbers_,
+                          int32_t last_, System::String* label_, bool done_)
+{
+    flag = flag_;
+    count = count_;
+    ratio = ratio_;
+    name = name_;
+    pair = pair_;
+    other = other_;
+    numbers = numbers_;
+    last = last_;
+    label = label_;
+    done = done_;
+    ++calls;
+}
+
+bool Game::Receiver::Fails()
+{
+    Throw(New<System::ArgumentException>(System::String::New("no answer")));
+}
+
+void Game::Receiver::Outer()
+{
+    ScriptingInvocation inner(Receiver::GetScriptingClassStatic(), "Inner");
+    inner.objectInstanceIDContextForException = 42;
+    inner.Invoke();
+}
+
+void Game::Receiver::Inner()
+{
+    Throw(New<System::ArgumentException>(System::String::New("inner failed")));
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Pair, "Assembly-Game", "Game", "Pair")
+{
+    b.Field("a", &Game::Pair::a);
+    b.Field("b", &Game::Pair::b);
+}
+TAVIX_MANAGED_CLASS_METADATA(Game::Player, "Assembly-Game", "Game", "Player") {}
+TAVIX_MANAGED_CLASS_METADATA(Game::Settings, "Assembly-Game", "Game", "Settings") {}
+TAVIX_MANAGED_CLASS_METADATA(Game::Transform, "Assembly-Game", "Game", "Transform") {}
+TAVIX_MANAGED_CLASS_METADATA(Game::Plain, "Assembly-Game", "Game", "Plain") {}
+TAVIX_MANAGED_CLASS_METADATA(Game::Receiver, "Assembly-Game", "Game", "Receiver")
+{
+    using R = Game::Receiver;
+    b.Field("flag", &R::flag);
+    b.Field("count", &R::count);
+    b.Field("ratio", &R::ratio);
+    b.Field("name", &R::name);
+    b.Field("pair", &R::pair);
+    b.Field("other", &R::other);
+    b.Field("numbers", &R::numbers);
+    b.Field("last", &R::last);
+    b.Field("label", &R::label);
+    b.Field("done", &R::done);
+    b.Field("calls", &R::calls);
+    b.Method("Take", &R::Take);
+    b.Method("IsPositive", &R::IsPositive);
+    b.Method("TwoParameters", &R::TwoParameters);
+    b.Method("Twice", &R::Twice);
+    b.Method("Echo", &R::Echo);
+    b.Method("Fails", &R::Fails);
+    b.Method("Outer", &R::Outer);
+    b.Method("Inner", &R::Inner);
+}
+
+// Classes of the same namespace and name in both assemblies, and one that
+// shadows a core library class.
+namespace SharedNames
+{
+class GameThing : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GameThing, System::Object)
+};
+class PluginThing : public System::Object
+{
+    TAVIX_MANAGED_CLASS(PluginThing, System::Object)
+};
+class GameString : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GameString, System::Object)
+};
+class PluginHelper : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(PluginHelper, TavixEngine::MonoBehaviour)
+};
+}  // namespace SharedNames
+TAVIX_MANAGED_CLASS_METADATA(SharedNames::GameThing, "Assembly-Game", "Shared", "Thing") {}
+TAVIX_MANAGED_CLASS_METADATA(SharedNames::PluginThing, "Assembly-Plugins", "Shared", "Thing") {}
+TAVIX_MANAGED_CLASS_METADATA(SharedNames::GameString, "Assembly-Game", "System", "String") {}
+TAVIX_MANAGED_CLASS_METADATA(SharedNames::PluginHelper, "Assembly-Plugins", "Plugins", "Helper") {}
+
+// --- The world ---
+
+namespace
+{
+// A script component class for the class tables until the engine registers
+// its own MonoBehaviour.
+class MonoBehaviourStandIn : public Behaviour
+{
+public:
+    using Behaviour::Behaviour;
+    int GetClassIDVirtual() const override { return ClassID(MonoBehaviour); }
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};
+
+MonoManager* s_Manager = nullptr;
+
+void IgnoreLog(const char*, const char*, LogType) {}
+
+class ScriptWorldEnvironment : public ::testing::Environment
+{
+    void SetUp() override
+    {
+        RegisterAllClasses();
+        InitializeAllClasses();
+        if (Object::FindClassInfo(ClassID(MonoBehaviour)) == nullptr)
+        {
+            RegisterClassInfo(ClassID(MonoBehaviour), ClassID(Behaviour), "MonoBehaviour",
+                              sizeof(MonoBehaviourStandIn),
+                              &ClassRegistrationDetail::ProduceObject<MonoBehaviourStandIn>, false,
+                              false);
+            InitializeAllClasses();
+        }
+        CreateMessageHandler();
+        InitManagerContext();
+        CallClassInitializers();
+        CallClassPostInitializers();
+        ResolveMessageHandlers();
+
+        s_Manager = static_cast<MonoManager*>(CreateObjectFromClassID(
+            ClassID(MonoManager), 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerInContext(kMonoManagerSlot, s_Manager);
+        s_Manager->GetAssemblyNames() = {"TavixEngine.dll", "", "Assembly-Game.dll",
+                                         "Missing.dll", "Assembly-Plugins.dll"};
+        s_Manager->LoadAssemblies();
+        // The stand-in engine assembly lacks most common classes: their reports
+        // are not what these tests are about.
+        ConsoleCapture quiet;
+        SetScriptLogCallback(&IgnoreLog, true);
+        s_Manager->GetCommonClasses().Init();
+        TestLog::Reinstall();
+        s_Manager->RebuildClassIDToScriptingClass();
+    }
+
+    void TearDown() override
+    {
+        DestroySingleObject(s_Manager);
+        s_Manager = nullptr;
+        CallClassCleanupsAndFreeRegistry();
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const s_Environment =
+    ::testing::AddGlobalTestEnvironment(new ScriptWorldEnvironment);
+
+std::mutex s_EntriesLock;
+std::vector<TestWorld::LogEntries::Entry> s_Entries;
+
+void Observe(const char* message, const char* scriptTrace, const char* consoleTrace,
+             uint32_t mode, int instanceID)
+{
+    std::lock_guard<std::mutex> lock(s_EntriesLock);
+    s_Entries.push_back({message, scriptTrace, consoleTrace, mode, instanceID});
+}
+}  // namespace
+
+namespace TestWorld
+{
+ScriptingClassPtr Class(const char* image, const char* nameSpace, const char* name)
+{
+    ScriptingClassPtr klass =
+        ScriptingClassFromImage(ScriptRuntimeFindImage(image), nameSpace, name);
+    EXPECT_NE(klass, nullptr) << image << " " << nameSpace << "." << name;
+    return klass;
+}
+
+ScriptingClassPtr EngineClass(const char* name)
+{
+    return Class("TavixEngine", "TavixEngine", name);
+}
+
+ScriptingClassPtr GameClass(const char* name)
+{
+    return Class("Assembly-Game", "Game", name);
+}
+
+MonoManager& Manager()
+{
+    return *s_Manager;
+}
+
+LogEntries::LogEntries()
+{
+    std::lock_guard<std::mutex> lock(s_EntriesLock);
+    s_Entries.clear();
+    SetLogEntryObserver(&Observe);
+}
+
+LogEntries::~LogEntries()
+{
+    SetLogEntryObserver(nullptr);
+}
+
+const std::vector<LogEntries::Entry>& LogEntries::Get() const
+{
+    return s_Entries;
+}
+}  // namespace TestWorld

@@ -1,0 +1,189 @@
+#pragma once
+// The script world of the scripting tests: stand-ins for the managed classes
+// that the engine assembly brings later (TavixEngine.Object and the classes the
+// engine looks up), a game assembly and a plugin assembly, and a script manager
+// that loads them. The environment builds the world once for the executable:
+// assemblies "TavixEngine.dll", "", "Assembly-Game.dll", "Missing.dll",
+// "Assembly-Plugins.dll".
+
+#include <string>
+#include <vector>
+
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+class MonoManager;
+
+namespace TavixEngine
+{
+class Object : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Object, System::Object)
+    int32_t m_InstanceID;
+    void* m_CachedPtr;
+};
+class Component : public Object
+{
+    TAVIX_MANAGED_CLASS(Component, Object)
+};
+class Behaviour : public Component
+{
+    TAVIX_MANAGED_CLASS(Behaviour, Component)
+};
+class MonoBehaviour : public Behaviour
+{
+    TAVIX_MANAGED_CLASS(MonoBehaviour, Behaviour)
+};
+class ScriptableObject : public Object
+{
+    TAVIX_MANAGED_CLASS(ScriptableObject, Object)
+};
+class Transform : public Component
+{
+    TAVIX_MANAGED_CLASS(Transform, Component)
+};
+class TextAsset : public Object
+{
+    TAVIX_MANAGED_CLASS(TextAsset, Object)
+};
+class Texture : public Object
+{
+    TAVIX_MANAGED_CLASS(Texture, Object)
+};
+class RenderTexture : public Texture
+{
+    TAVIX_MANAGED_CLASS(RenderTexture, Texture)
+};
+class Texture2D : public Texture
+{
+    TAVIX_MANAGED_CLASS(Texture2D, Texture)
+};
+class Animator : public Behaviour
+{
+    TAVIX_MANAGED_CLASS(Animator, Behaviour)
+};
+struct AnimatorStateInfo
+{
+    TAVIX_MANAGED_STRUCT(AnimatorStateInfo)
+    int32_t nameHash;
+};
+class StateMachineBehaviour : public ScriptableObject
+{
+    TAVIX_MANAGED_CLASS(StateMachineBehaviour, ScriptableObject)
+};
+class SharedBetweenAnimatorsAttribute : public System::Object
+{
+    TAVIX_MANAGED_CLASS(SharedBetweenAnimatorsAttribute, System::Object)
+};
+class Collision : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Collision, System::Object)
+};
+
+// What the engine asks for stack traces and exception texts. The trace of the
+// current stack leaves out the utility's own frame; exception messages read
+// "Class: message"; postprocessing puts "at " before every line.
+class StackTraceUtility : public System::Object
+{
+    TAVIX_MANAGED_CLASS(StackTraceUtility, System::Object)
+
+    static System::String* ExtractStackTrace();
+    static void ExtractStringFromExceptionInternal(System::Object* exception,
+                                                   System::String*& message,
+                                                   System::String*& stackTrace);
+    static System::String* PostprocessStacktrace(System::String* text, bool strip);
+    static void SetProjectFolder(System::String* folder);
+
+    // Test switches and records (C++ statics, not managed fields).
+    static bool s_FailExtraction;
+    static int s_ProjectFolderCalls;
+};
+}  // namespace TavixEngine
+
+namespace Game
+{
+struct Pair
+{
+    TAVIX_MANAGED_STRUCT(Pair)
+    int32_t a;
+    float b;
+};
+
+class Player : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Player, TavixEngine::MonoBehaviour)
+};
+class Settings : public TavixEngine::ScriptableObject
+{
+    TAVIX_MANAGED_CLASS(Settings, TavixEngine::ScriptableObject)
+};
+// A script that bears an engine class's name.
+class Transform : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Transform, TavixEngine::MonoBehaviour)
+};
+class Plain : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Plain, System::Object)
+};
+
+// What invocations reach: every argument it received is kept.
+class Receiver : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Receiver, System::Object)
+
+    void Take(bool flag, int32_t count, float ratio, System::String* name, Pair pair,
+              System::Object* other, System::ArrayOf<int32_t>* numbers, int32_t last,
+              System::String* label, bool done);
+    bool IsPositive(int32_t value) { return value > 0; }
+    int32_t TwoParameters(int32_t a, int32_t b) { return a + b; }
+    static int32_t Twice(int32_t value) { return 2 * value; }
+    static System::String* Echo(System::String* text) { return text; }
+    static bool Fails();
+    // Calls Inner through an invocation, as engine code called from a script would.
+    static void Outer();
+    static void Inner();
+
+    bool flag;
+    int32_t count;
+    float ratio;
+    System::String* name;
+    Pair pair;
+    System::Object* other;
+    System::ArrayOf<int32_t>* numbers;
+    int32_t last;
+    System::String* label;
+    bool done;
+    int32_t calls;
+};
+}  // namespace Game
+
+namespace TestWorld
+{
+// The class of the image by namespace and name; fails the test when absent.
+ScriptingClassPtr Class(const char* image, const char* nameSpace, const char* name);
+ScriptingClassPtr EngineClass(const char* name);  // TavixEngine.<name>
+ScriptingClassPtr GameClass(const char* name);  // Game.<name> of Assembly-Game
+MonoManager& Manager();
+
+// Every report, with its context object and traces, while it exists.
+class LogEntries
+{
+public:
+    struct Entry
+    {
+        std::string message;
+        std::string stackTrace;
+        std::string rawStackTrace;
+        uint32_t mode;
+        int instanceID;
+    };
+    LogEntries();
+    ~LogEntries();
+    LogEntries(const LogEntries&) = delete;
+    LogEntries& operator=(const LogEntries&) = delete;
+    const std::vector<Entry>& Get() const;
+};
+}  // namespace TestWorld
