@@ -27,10 +27,10 @@ void MonoManager::LoadAssemblies()
 {
     m_AssemblyImages.resize_initialized(m_AssemblyNames.size(), nullptr);
     for (size_t i = 0; i < m_AssemblyNames.size(); ++i)
-        m_AssemblyImages[i] = m_AssemblyNames[i].empty()
-                                  ? nullptr
-                                  : ScriptingAssemblyOpen(ScriptingDomainGet(),
-                                                          m_AssemblyNames[i].c_str());
+        m_AssemblyImages[i] =
+            m_AssemblyNames[i].empty()
+                ? nullptr
+                : ScriptingAssemblyOpen(ScriptingDomainGet(), m_AssemblyNames[i].c_str());
 }
 
 ScriptingClassPtr MonoManager::FindClassInAssemblies(const char* nameSpace, const char* name) const

@@ -20,8 +20,7 @@ public:
 
     // Script assemblies. The names are file names with extension ("TavixEngine.dll");
     // the first is the engine's own managed assembly.
-    using AssemblyNames =
-        std::vector<EngineString, stl_allocator<EngineString, kMemScriptManager>>;
+    using AssemblyNames = std::vector<EngineString, stl_allocator<EngineString, kMemScriptManager>>;
     AssemblyNames& GetAssemblyNames() { return m_AssemblyNames; }
     // Opens the image of every named assembly; an empty name, or one the runtime
     // does not have, leaves a null entry. Nothing is reported.
@@ -37,7 +36,8 @@ public:
     int32_t GetAssemblyCount() const { return int32_t(m_AssemblyImages.size()); }
 
     // The script set: the instance IDs of every script asset, ascending.
-    using ScriptSet = std::set<int32_t, std::less<int32_t>, stl_allocator<int32_t, kMemScriptManager>>;
+    using ScriptSet =
+        std::set<int32_t, std::less<int32_t>, stl_allocator<int32_t, kMemScriptManager>>;
     ScriptSet& GetScripts() { return m_Scripts; }
     void RegisterScript(const MonoScript& script);
     // The script with the smallest instance ID whose class is the class; entries

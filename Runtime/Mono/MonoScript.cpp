@@ -68,8 +68,8 @@ void MonoScript::InitFromClass(ScriptingClassPtr klass)
 
 void MonoScript::Rebuild()
 {
-    SetClass(ScriptingClassFromName(m_AssemblyName.c_str(), m_Namespace.c_str(),
-                                    m_ClassName.c_str()));
+    SetClass(
+        ScriptingClassFromName(m_AssemblyName.c_str(), m_Namespace.c_str(), m_ClassName.c_str()));
 }
 
 void MonoScript::SetClass(ScriptingClassPtr klass)

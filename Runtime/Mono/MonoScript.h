@@ -28,8 +28,7 @@ public:
     // Stores the text, the names and the flag, clears the properties hash and
     // enters the script in the script manager's set.
     void Init(const EngineString& scriptText, const EngineString& className,
-              const EngineString& nameSpace, const EngineString& assemblyName,
-              bool isEditorScript);
+              const EngineString& nameSpace, const EngineString& assemblyName, bool isEditorScript);
     // Init for the class: its name, namespace and image name + ".dll".
     void InitFromClass(ScriptingClassPtr klass);
     // The class by assembly, namespace and name, and its cache.

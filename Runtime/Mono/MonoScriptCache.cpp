@@ -11,20 +11,34 @@
 #include "Runtime/Utilities/Logging.h"
 
 const char* const kScriptMessageNames[kScriptMessageCount] = {
-    "Update",          "LateUpdate",
-    "FixedUpdate",     "Awake",
-    "Start",           "Main",
-    "OnRenderObject",  "OnEnable",
-    "OnDisable",       "OnDisableINTERNAL",
-    "Start",           "Main",
-    "OnRenderImage",   "OnDrawGizmos",
-    "OnGUI",           "OnValidate",
-    "OnSerializeNetworkView", "OnNetworkInstantiate",
-    "OnDestroy",       "OnAudioFilterRead",
-    "OnDidApplyAnimationProperties", "OnStateEnter",
-    "OnStateExit",     "OnStateUpdate",
-    "OnStateMove",     "OnStateIK",
-    "OnStateMachineEnter", "OnStateMachineExit",
+    "Update",
+    "LateUpdate",
+    "FixedUpdate",
+    "Awake",
+    "Start",
+    "Main",
+    "OnRenderObject",
+    "OnEnable",
+    "OnDisable",
+    "OnDisableINTERNAL",
+    "Start",
+    "Main",
+    "OnRenderImage",
+    "OnDrawGizmos",
+    "OnGUI",
+    "OnValidate",
+    "OnSerializeNetworkView",
+    "OnNetworkInstantiate",
+    "OnDestroy",
+    "OnAudioFilterRead",
+    "OnDidApplyAnimationProperties",
+    "OnStateEnter",
+    "OnStateExit",
+    "OnStateUpdate",
+    "OnStateMove",
+    "OnStateIK",
+    "OnStateMachineEnter",
+    "OnStateMachineExit",
 };
 
 namespace
@@ -123,8 +137,8 @@ bool AcceptsMessageParameter(const MessageIdentifier& message, ScriptingClassPtr
     {
         typeName = message.parameterTypeName;
         if (common.engineImage != nullptr &&
-            ScriptingClassFromImage(common.engineImage, "TavixEngine",
-                                    message.parameterTypeName) == parameter)
+            ScriptingClassFromImage(common.engineImage, "TavixEngine", message.parameterTypeName) ==
+                parameter)
             return true;
     }
     if (parameter == common.systemObject)
@@ -277,9 +291,7 @@ void MonoScriptCache::Build(int32_t ownerInstanceID)
             continue;
         ScriptingMethodPtr method = found->second;
         auto checked = [&](const ScriptingClassPtr* expected, int32_t count)
-        {
-            return CheckMethodParameters(method, m_Class, expected, count, ownerInstanceID);
-        };
+        { return CheckMethodParameters(method, m_Class, expected, count, ownerInstanceID); };
         bool accepted;
         switch (k)
         {
@@ -301,7 +313,7 @@ void MonoScriptCache::Build(int32_t ownerInstanceID)
                 break;
             case kScriptMessageOnSerializeNetworkView:
                 accepted = ScriptingMethodGetParameterCount(method) == 1 ? checked(serializeOne, 1)
-                                                                        : checked(serializeTwo, 2);
+                                                                         : checked(serializeTwo, 2);
                 break;
             case kScriptMessageOnNetworkInstantiate:
                 accepted = checked(instantiate, 1);
@@ -387,14 +399,15 @@ void MonoScriptCache::Build(int32_t ownerInstanceID)
         dynamic_array<ScriptingMethodPtr> all(kMemTempAlloc);
         CollectMethods(m_Class, common.engineObject, all);
         for (ScriptingMethodPtr method : all)
-            if (ScriptingMethodIsInstance(method) && ScriptingMethodHasAttribute(method, common.rpc))
+            if (ScriptingMethodIsInstance(method) &&
+                ScriptingMethodHasAttribute(method, common.rpc))
                 s_RPCHook(ScriptingMethodGetName(method));
     }
 
     m_IsStateMachineScript = IsOrDerives(m_Class, common.stateMachineBehaviour);
-    m_SharedBetweenAnimators = common.sharedBetweenAnimatorsAttribute != nullptr &&
-                               ScriptingClassHasAttribute(m_Class,
-                                                          common.sharedBetweenAnimatorsAttribute);
+    m_SharedBetweenAnimators =
+        common.sharedBetweenAnimatorsAttribute != nullptr &&
+        ScriptingClassHasAttribute(m_Class, common.sharedBetweenAnimatorsAttribute);
 }
 
 void MonoScriptCache::Retain(MonoScriptCache* cache)

@@ -67,22 +67,22 @@ ScriptingMethodPtr FindOptionalMethod(const char* assembly, const char* nameSpac
 
 void CommonScriptingClasses::Init()
 {
-#define COMMON_CLASS(field, nameSpace, name, report) \
+#define COMMON_CLASS(field, nameSpace, name, report)                                               \
     field = FindClass(AssemblyFor(nameSpace), nameSpace, name, report);
-#define COMMON_METHOD(field, nameSpace, className, method, report) \
+#define COMMON_METHOD(field, nameSpace, className, method, report)                                 \
     field = FindMethod(AssemblyFor(nameSpace), nameSpace, className, method, report);
-#define COMMON_METHOD_IN(field, assembly, nameSpace, className, method, report) \
+#define COMMON_METHOD_IN(field, assembly, nameSpace, className, method, report)                    \
     field = FindMethod(assembly, nameSpace, className, method, report);
 #define COMMON_ENGINE_CLASS(field, name, required) field = EngineClass(name, required);
-#define COMMON_IMAGE(field, nameSpace, name)                                            \
-    {                                                                                   \
-        ScriptingClassPtr klass = FindClass(AssemblyFor(nameSpace), nameSpace, name, false); \
-        field = klass != nullptr ? ScriptingClassGetImage(klass) : nullptr;             \
+#define COMMON_IMAGE(field, nameSpace, name)                                                       \
+    {                                                                                              \
+        ScriptingClassPtr klass = FindClass(AssemblyFor(nameSpace), nameSpace, name, false);       \
+        field = klass != nullptr ? ScriptingClassGetImage(klass) : nullptr;                        \
     }
-#define COMMON_ARRAY_CLASS(field, nameSpace, name, rank)                                  \
-    {                                                                                     \
-        ScriptingClassPtr element = FindClass(AssemblyFor(nameSpace), nameSpace, name, true); \
-        field = element != nullptr ? ScriptingArrayClassGet(element, rank) : nullptr;     \
+#define COMMON_ARRAY_CLASS(field, nameSpace, name, rank)                                           \
+    {                                                                                              \
+        ScriptingClassPtr element = FindClass(AssemblyFor(nameSpace), nameSpace, name, true);      \
+        field = element != nullptr ? ScriptingArrayClassGet(element, rank) : nullptr;              \
     }
 #include "Runtime/Scripting/CommonScriptingClasses.def"
 #undef COMMON_CLASS

@@ -9,8 +9,9 @@
 struct CommonScriptingClasses
 {
 #define COMMON_CLASS(field, nameSpace, name, report) ScriptingClassPtr field = nullptr;
-#define COMMON_METHOD(field, nameSpace, className, method, report) ScriptingMethodPtr field = nullptr;
-#define COMMON_METHOD_IN(field, assembly, nameSpace, className, method, report) \
+#define COMMON_METHOD(field, nameSpace, className, method, report)                                 \
+    ScriptingMethodPtr field = nullptr;
+#define COMMON_METHOD_IN(field, assembly, nameSpace, className, method, report)                    \
     ScriptingMethodPtr field = nullptr;
 #define COMMON_ENGINE_CLASS(field, name, required) ScriptingClassPtr field = nullptr;
 #define COMMON_IMAGE(field, nameSpace, name) ScriptingImagePtr field = nullptr;

@@ -65,7 +65,8 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
     m_ClassIDToClass.resize_initialized(length, nullptr);
     m_ClassPairs.clear();
 
-    ScriptingClassPtr objectClass = ScriptingClassFromName("TavixEngine.dll", "TavixEngine", "Object");
+    ScriptingClassPtr objectClass =
+        ScriptingClassFromName("TavixEngine.dll", "TavixEngine", "Object");
     for (int classID : classIDs)
     {
         // The class's own managed class, else its bases' up to (not including) Object.

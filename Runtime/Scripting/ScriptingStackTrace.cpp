@@ -41,10 +41,10 @@ void ExtractScriptStackTraceForLog(const EngineString&, EngineString& stackTrace
     rawStackTrace = ScriptingStringToStdString(reinterpret_cast<ScriptingStringPtr>(trace));
     if (rawStackTrace.empty())
         return;
-    EngineString text = (mode & kMayIgnoreLineNumber) != 0
-                            ? rawStackTrace
-                            : FormatString("%s\n[%s line %d]", rawStackTrace.c_str(),
-                                           file.c_str(), line);
+    EngineString text =
+        (mode & kMayIgnoreLineNumber) != 0
+            ? rawStackTrace
+            : FormatString("%s\n[%s line %d]", rawStackTrace.c_str(), file.c_str(), line);
     PostprocessStackTrace(text.c_str(), stackTrace);
 }
 
@@ -69,8 +69,8 @@ void PostprocessStackTrace(const char* text, EngineString& out)
     ScriptingArguments arguments;
     arguments.AddString(text);
     arguments.AddBoolean(true);
-    ScriptingObjectPtr result = ScriptingMethodInvoke(common->postprocessStacktrace, nullptr,
-                                                      arguments, &exception, false);
+    ScriptingObjectPtr result =
+        ScriptingMethodInvoke(common->postprocessStacktrace, nullptr, arguments, &exception, false);
     if (exception != nullptr)
     {
         PrintfConsole("Failed to postprocess stacktrace\n");

@@ -11,7 +11,7 @@
 struct ExceptionReport
 {
     EngineString message;
-    EngineString stackTrace;  // postprocessed
+    EngineString stackTrace;     // postprocessed
     EngineString rawStackTrace;  // as extracted
     int32_t errorNumber = 0;
     EngineString file;
@@ -22,8 +22,8 @@ struct ExceptionReport
 // attached runtime, fills the two trace texts from the managed stack, unless
 // the mode has kDontExtractStacktrace. Never throws; never changes the message.
 void ExtractScriptStackTraceForLog(const EngineString& message, EngineString& stackTrace,
-                                   EngineString& rawStackTrace, int errorNumber,
-                                   EngineString& file, int& line, uint32_t mode, int instanceID);
+                                   EngineString& rawStackTrace, int errorNumber, EngineString& file,
+                                   int& line, uint32_t mode, int instanceID);
 // The text as the managed side postprocesses it into out; out is left alone
 // when that is not possible.
 void PostprocessStackTrace(const char* text, EngineString& out);

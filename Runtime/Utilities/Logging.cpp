@@ -93,8 +93,8 @@ void LogMessage(const char* message, int errorNumber, const char* file, int line
 }
 
 void LogMessageToOutputs(const char* message, const char* scriptTrace, const char* consoleTrace,
-                         int errorNumber, const char* file, int line, uint32_t mode,
-                         int instanceID, int, int64_t)
+                         int errorNumber, const char* file, int line, uint32_t mode, int instanceID,
+                         int, int64_t)
 {
     if (t_InsideLogOutputs)
         return;

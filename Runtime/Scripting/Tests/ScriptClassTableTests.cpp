@@ -37,7 +37,8 @@ TEST(ScriptAssemblies, TheCoreLibraryComesFirstThenTheAssembliesInListOrder)
     MonoManager& manager = Manager();
     ScriptingClassPtr gameThing = TestWorld::Class("Assembly-Game", "Shared", "Thing");
     ScriptingClassPtr pluginThing = TestWorld::Class("Assembly-Plugins", "Shared", "Thing");
-    ScriptingClassPtr systemString = ScriptingClassFromImage(ScriptingCorlibImage(), "System", "String");
+    ScriptingClassPtr systemString =
+        ScriptingClassFromImage(ScriptingCorlibImage(), "System", "String");
 
     EXPECT_EQ(manager.FindClassInAssemblies("System", "String"), systemString);
     EXPECT_EQ(manager.FindClassInAssemblies("Shared", "Thing"), gameThing);
@@ -72,18 +73,12 @@ TEST(ScriptClassTables, EachEngineClassHasItsOwnManagedClassOrItsNearestBases)
     // The search for a base's class stops before Object: classes whose only
     // ancestor with a managed class is Object get none.
     const Case cases[] = {
-        {ClassID(Object), "Object", true},
-        {ClassID(EditorExtension), nullptr, false},
-        {ClassID(GameObject), nullptr, false},
-        {ClassID(Component), "Component", true},
-        {ClassID(Transform), "Transform", true},
-        {ClassID(RectTransform), "Transform", false},
-        {ClassID(Behaviour), "Behaviour", true},
-        {ClassID(MonoBehaviour), "MonoBehaviour", true},
-        {ClassID(NamedObject), nullptr, false},
-        {ClassID(TextAsset), "TextAsset", true},
-        {ClassID(MonoScript), "TextAsset", false},
-        {ClassID(MonoManager), nullptr, false},
+        {ClassID(Object), "Object", true},         {ClassID(EditorExtension), nullptr, false},
+        {ClassID(GameObject), nullptr, false},     {ClassID(Component), "Component", true},
+        {ClassID(Transform), "Transform", true},   {ClassID(RectTransform), "Transform", false},
+        {ClassID(Behaviour), "Behaviour", true},   {ClassID(MonoBehaviour), "MonoBehaviour", true},
+        {ClassID(NamedObject), nullptr, false},    {ClassID(TextAsset), "TextAsset", true},
+        {ClassID(MonoScript), "TextAsset", false}, {ClassID(MonoManager), nullptr, false},
     };
     for (const Case& c : cases)
     {

@@ -32,8 +32,9 @@ System::String* TavixEngine::StackTraceUtility::ExtractStackTrace()
     return System::String::New(text.c_str(), text.size());
 }
 
-void TavixEngine::StackTraceUtility::ExtractStringFromExceptionInternal(
-    System::Object* exception, System::String*& message, System::String*& stackTrace)
+void TavixEngine::StackTraceUtility::ExtractStringFromExceptionInternal(System::Object* exception,
+                                                                        System::String*& message,
+                                                                        System::String*& stackTrace)
 {
     if (s_FailExtraction)
         Throw(New<System::IndexOutOfRangeException>(System::String::New("extraction failed")));
@@ -66,8 +67,10 @@ void TavixEngine::StackTraceUtility::SetProjectFolder(System::String*)
     ++s_ProjectFolderCalls;
 }
 
-#define TEST_ENGINE_CLASS(Type, name) \
-    TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Type, "TavixEngine", "TavixEngine", name) {}
+#define TEST_ENGINE_CLASS(Type, name)                                                              \
+    TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Type, "TavixEngine", "TavixEngine", name)            \
+    {                                                                                              \
+    }
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Object, "TavixEngine", "TavixEngine", "Object")
 {
@@ -144,15 +147,37 @@ void Game::Receiver::Inner()
     Throw(New<System::ArgumentException>(System::String::New("inner failed")));
 }
 
+void Game::Receiver::LogFromScript(int32_t mode)
+{
+    LogMessage("from script", 0, "Script.cs", 12, uint32_t(mode), 0, 0, 0);
+}
+
 TAVIX_MANAGED_CLASS_METADATA(Game::Pair, "Assembly-Game", "Game", "Pair")
 {
     b.Field("a", &Game::Pair::a);
     b.Field("b", &Game::Pair::b);
 }
-TAVIX_MANAGED_CLASS_METADATA(Game::Player, "Assembly-Game", "Game", "Player") {}
-TAVIX_MANAGED_CLASS_METADATA(Game::Settings, "Assembly-Game", "Game", "Settings") {}
-TAVIX_MANAGED_CLASS_METADATA(Game::Transform, "Assembly-Game", "Game", "Transform") {}
-TAVIX_MANAGED_CLASS_METADATA(Game::Plain, "Assembly-Game", "Game", "Plain") {}
+TAVIX_MANAGED_CLASS_METADATA(Game::Player, "Assembly-Game", "Game", "Player")
+{
+}
+TAVIX_MANAGED_CLASS_METADATA(Game::Settings, "Assembly-Game", "Game", "Settings")
+{
+}
+TAVIX_MANAGED_CLASS_METADATA(Game::Transform, "Assembly-Game", "Game", "Transform")
+{
+}
+TAVIX_MANAGED_CLASS_METADATA(Game::Plain, "Assembly-Game", "Game", "Plain")
+{
+}
+
+void Game::Failing::ctor()
+{
+    Throw(New<System::IndexOutOfRangeException>(System::String::New("constructor failed")));
+}
+TAVIX_MANAGED_CLASS_METADATA(Game::Failing, "Assembly-Game", "Game", "Failing")
+{
+    b.Method(".ctor", &Game::Failing::ctor);
+}
 TAVIX_MANAGED_CLASS_METADATA(Game::Receiver, "Assembly-Game", "Game", "Receiver")
 {
     using R = Game::Receiver;
@@ -175,6 +200,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Receiver, "Assembly-Game", "Game", "Receiver"
     b.Method("Fails", &R::Fails);
     b.Method("Outer", &R::Outer);
     b.Method("Inner", &R::Inner);
+    b.Method("LogFromScript", &R::LogFromScript);
 }
 
 // Classes of the same namespace and name in both assemblies, and one that
@@ -198,10 +224,18 @@ class PluginHelper : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(PluginHelper, TavixEngine::MonoBehaviour)
 };
 }  // namespace SharedNames
-TAVIX_MANAGED_CLASS_METADATA(SharedNames::GameThing, "Assembly-Game", "Shared", "Thing") {}
-TAVIX_MANAGED_CLASS_METADATA(SharedNames::PluginThing, "Assembly-Plugins", "Shared", "Thing") {}
-TAVIX_MANAGED_CLASS_METADATA(SharedNames::GameString, "Assembly-Game", "System", "String") {}
-TAVIX_MANAGED_CLASS_METADATA(SharedNames::PluginHelper, "Assembly-Plugins", "Plugins", "Helper") {}
+TAVIX_MANAGED_CLASS_METADATA(SharedNames::GameThing, "Assembly-Game", "Shared", "Thing")
+{
+}
+TAVIX_MANAGED_CLASS_METADATA(SharedNames::PluginThing, "Assembly-Plugins", "Shared", "Thing")
+{
+}
+TAVIX_MANAGED_CLASS_METADATA(SharedNames::GameString, "Assembly-Game", "System", "String")
+{
+}
+TAVIX_MANAGED_CLASS_METADATA(SharedNames::PluginHelper, "Assembly-Plugins", "Plugins", "Helper")
+{
+}
 
 // --- The world ---
 
@@ -220,7 +254,9 @@ public:
 
 MonoManager* s_Manager = nullptr;
 
-void IgnoreLog(const char*, const char*, LogType) {}
+void IgnoreLog(const char*, const char*, LogType)
+{
+}
 
 class ScriptWorldEnvironment : public ::testing::Environment
 {
@@ -242,11 +278,11 @@ class ScriptWorldEnvironment : public ::testing::Environment
         CallClassPostInitializers();
         ResolveMessageHandlers();
 
-        s_Manager = static_cast<MonoManager*>(CreateObjectFromClassID(
-            ClassID(MonoManager), 0, kMemBaseObject, kCreateObjectDefault));
+        s_Manager = static_cast<MonoManager*>(
+            CreateObjectFromClassID(ClassID(MonoManager), 0, kMemBaseObject, kCreateObjectDefault));
         SetManagerInContext(kMonoManagerSlot, s_Manager);
-        s_Manager->GetAssemblyNames() = {"TavixEngine.dll", "", "Assembly-Game.dll",
-                                         "Missing.dll", "Assembly-Plugins.dll"};
+        s_Manager->GetAssemblyNames() = {"TavixEngine.dll", "", "Assembly-Game.dll", "Missing.dll",
+                                         "Assembly-Plugins.dll"};
         s_Manager->LoadAssemblies();
         // The stand-in engine assembly lacks most common classes: their reports
         // are not what these tests are about.
@@ -271,8 +307,8 @@ class ScriptWorldEnvironment : public ::testing::Environment
 std::mutex s_EntriesLock;
 std::vector<TestWorld::LogEntries::Entry> s_Entries;
 
-void Observe(const char* message, const char* scriptTrace, const char* consoleTrace,
-             uint32_t mode, int instanceID)
+void Observe(const char* message, const char* scriptTrace, const char* consoleTrace, uint32_t mode,
+             int instanceID)
 {
     std::lock_guard<std::mutex> lock(s_EntriesLock);
     s_Entries.push_back({message, scriptTrace, consoleTrace, mode, instanceID});

@@ -128,6 +128,12 @@ class Plain : public System::Object
 {
     TAVIX_MANAGED_CLASS(Plain, System::Object)
 };
+// Its constructor throws.
+class Failing : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Failing, System::Object)
+    void ctor();
+};
 
 // What invocations reach: every argument it received is kept.
 class Receiver : public System::Object
@@ -145,6 +151,8 @@ class Receiver : public System::Object
     // Calls Inner through an invocation, as engine code called from a script would.
     static void Outer();
     static void Inner();
+    // Logs "from script" with the mode, as a script's log call does.
+    static void LogFromScript(int32_t mode);
 
     bool flag;
     int32_t count;
@@ -165,7 +173,7 @@ namespace TestWorld
 // The class of the image by namespace and name; fails the test when absent.
 ScriptingClassPtr Class(const char* image, const char* nameSpace, const char* name);
 ScriptingClassPtr EngineClass(const char* name);  // TavixEngine.<name>
-ScriptingClassPtr GameClass(const char* name);  // Game.<name> of Assembly-Game
+ScriptingClassPtr GameClass(const char* name);    // Game.<name> of Assembly-Game
 MonoManager& Manager();
 
 // Every report, with its context object and traces, while it exists.

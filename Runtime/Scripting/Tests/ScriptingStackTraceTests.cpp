@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingStackTrace.h"
+#include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
+#include "Runtime/Testing/ConsoleCapture.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/Logging.h"
+
+namespace
+{
+using TestWorld::GameClass;
+
+// Installs the log hook for one test.
+struct StackTraceHook
+{
+    StackTraceHook() { SetLogPreprocessCallback(&ExtractScriptStackTraceForLog); }
+    ~StackTraceHook() { SetLogPreprocessCallback(nullptr); }
+};
+
+void LogFromScript(uint32_t mode)
+{
+    ScriptingInvocation invocation(GameClass("Receiver"), "LogFromScript");
+    invocation.AddInt(int32_t(mode));
+    invocation.Invoke();
+}
+
+TEST(ScriptStackTraces, LogEntriesOnTheMainThreadGetTheScriptsStack)
+{
+    StackTraceHook hook;
+    struct Case
+    {
+        uint32_t mode;
+        const char* stackTrace;
+        const char* rawStackTrace;
+    };
+    const Case cases[] = {
+        {kModeLog, "at Game.Receiver:LogFromScript(Int32)\nat \nat [Script.cs line 12]",
+         "Game.Receiver:LogFromScript(Int32)\n"},
+        // Without the file and line.
+        {kModeLog | kMayIgnoreLineNumber, "at Game.Receiver:LogFromScript(Int32)\n",
+         "Game.Receiver:LogFromScript(Int32)\n"},
+        {kModeLog | kDontExtractStacktrace, "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        TestWorld::LogEntries log;
+        LogFromScript(c.mode);
+        ASSERT_EQ(log.Get().size(), 1u);
+        EXPECT_EQ(log.Get()[0].message, "from script");
+        EXPECT_EQ(log.Get()[0].stackTrace, c.stackTrace) << c.mode;
+        EXPECT_EQ(log.Get()[0].rawStackTrace, c.rawStackTrace) << c.mode;
+    }
+}
+
+TEST(ScriptStackTraces, EntriesOfOtherThreadsAndWithoutScriptFramesHaveNone)
+{
+    StackTraceHook hook;
+    TestWorld::LogEntries log;
+    std::thread worker([] { LogMessage("worker", 0, "", 0, kModeLog, 0, 0, 0); });
+    worker.join();
+    LogMessage("engine", 0, "", 0, kModeLog, 0, 0, 0);  // no managed frame: empty trace
+    ASSERT_EQ(log.Get().size(), 2u);
+    for (const TestWorld::LogEntries::Entry& entry : log.Get())
+    {
+        EXPECT_EQ(entry.stackTrace, "") << entry.message;
+        EXPECT_EQ(entry.rawStackTrace, "") << entry.message;
+    }
+}
+
+TEST(ScriptStackTraces, ExceptionReportsCarryTheManagedTexts)
+{
+    auto* exception = static_cast<System::Exception*>(
+        ScriptingObjectNew(System::ArgumentException::GetScriptingClassStatic()));
+    exception->m_Message = System::String::New("bad value");
+    exception->m_StackTrace = System::String::New("A:B()\nC:D()\n");
+    ExceptionReport report;
+    ExtractExceptionStrings(exception, report);
+    EXPECT_EQ(report.message, "ArgumentException: bad value");
+    EXPECT_EQ(report.rawStackTrace, "A:B()\nC:D()\n");
+    EXPECT_EQ(report.stackTrace, "at A:B()\nat C:D()\n");
+    EXPECT_EQ(report.errorNumber, 0);
+    EXPECT_EQ(report.file, "currently not available on vexrun");
+    EXPECT_EQ(report.line, -1);
+    // The project folder went to the managed side once, whatever came after.
+    EXPECT_EQ(TavixEngine::StackTraceUtility::s_ProjectFolderCalls, 1);
+
+    TestWorld::LogEntries log;
+    TestLog::ExpectError("Oh no: ArgumentException: bad value");
+    LogScriptingException(exception, 77, "Oh no: ");
+    TestLog::ExpectError("ArgumentException: bad value");
+    LogScriptingException(exception, 0, "");
+    ASSERT_EQ(log.Get().size(), 2u);
+    EXPECT_EQ(log.Get()[0].instanceID, 77);
+    EXPECT_EQ(log.Get()[0].mode, uint32_t(kModeManagedException));
+    EXPECT_EQ(log.Get()[0].stackTrace, "at A:B()\nat C:D()\n");
+    EXPECT_EQ(log.Get()[0].rawStackTrace, "A:B()\nC:D()\n");
+}
+
+TEST(ScriptStackTraces, AnExceptionWhileExtractingGivesAnEmptyReport)
+{
+    auto* exception = static_cast<System::Exception*>(
+        ScriptingObjectNew(System::ArgumentException::GetScriptingClassStatic()));
+    exception->m_Message = System::String::New("lost");
+    TavixEngine::StackTraceUtility::s_FailExtraction = true;
+    TestLog::ExpectError(
+        "Couldn't extract exception string from exception (another exception of class "
+        "'IndexOutOfRangeException' was thrown while processing the stack trace)");
+    ExceptionReport report;
+    report.message = "stale";
+    ExtractExceptionStrings(exception, report);
+    TavixEngine::StackTraceUtility::s_FailExtraction = false;
+    EXPECT_EQ(report.message, "");
+    EXPECT_EQ(report.stackTrace, "");
+    EXPECT_EQ(report.rawStackTrace, "");
+}
+
+TEST(ScriptStackTraces, EveryThrownExceptionGetsTheInvokedFrames)
+{
+    ScriptingExceptionPtr thrown = nullptr;
+    ScriptingArguments none;
+    ScriptingMethodInvoke(ScriptingClassFindMethod(GameClass("Receiver"), "Inner", 0, 0), nullptr,
+                          none, &thrown, false);
+    ASSERT_NE(thrown, nullptr);
+    EXPECT_EQ(ScriptingStringToStdString(thrown->m_StackTrace), "Game.Receiver:Inner()\n");
+}
+}  // namespace
