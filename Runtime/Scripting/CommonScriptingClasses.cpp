@@ -85,12 +85,6 @@ void CommonScriptingClasses::Init()
         field = element != nullptr ? ScriptingArrayClassGet(element, rank) : nullptr;              \
     }
 #include "Runtime/Scripting/CommonScriptingClasses.def"
-#undef COMMON_CLASS
-#undef COMMON_METHOD
-#undef COMMON_METHOD_IN
-#undef COMMON_ENGINE_CLASS
-#undef COMMON_IMAGE
-#undef COMMON_ARRAY_CLASS
 }
 
 const CommonScriptingClasses* GetCommonScriptingClasses()

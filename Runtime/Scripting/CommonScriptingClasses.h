@@ -17,12 +17,6 @@ struct CommonScriptingClasses
 #define COMMON_IMAGE(field, nameSpace, name) ScriptingImagePtr field = nullptr;
 #define COMMON_ARRAY_CLASS(field, nameSpace, name, rank) ScriptingClassPtr field = nullptr;
 #include "Runtime/Scripting/CommonScriptingClasses.def"
-#undef COMMON_CLASS
-#undef COMMON_METHOD
-#undef COMMON_METHOD_IN
-#undef COMMON_ENGINE_CLASS
-#undef COMMON_IMAGE
-#undef COMMON_ARRAY_CLASS
 
     // Fills every entry in the listed order; a missing entry that is reported
     // logs "Unable to find type [%s]%s.%s", "Unable to find method %s in
