@@ -34,7 +34,7 @@ void MonoScript::CleanupBeforeDestroy()
     Super::CleanupBeforeDestroy();
 }
 
-void MonoScript::OnAfterLoad(int awakeMode)
+void MonoScript::OnAfterLoad(AwakeMode awakeMode)
 {
     Super::OnAfterLoad(awakeMode);
     if ((awakeMode & 2) == 0)

@@ -19,7 +19,7 @@ public:
     void CleanupBeforeDestroy() override;
     // Resolves the class, unless the object was just read (awake mode bit 1:
     // OnAfterLoadThreaded resolved it then).
-    void OnAfterLoad(int awakeMode) override;
+    void OnAfterLoad(AwakeMode awakeMode) override;
     // Resolves the class right after the read, on the reading thread.
     void OnAfterLoadThreaded() override;
     bool IgnoresReferencesInUnusedAssetScan() const override { return true; }
