@@ -268,8 +268,7 @@ class ScriptWorldEnvironment : public ::testing::Environment
         {
             RegisterClassInfo(ClassID(MonoBehaviour), ClassID(Behaviour), "MonoBehaviour",
                               sizeof(MonoBehaviourStandIn),
-                              &ClassRegistrationDetail::ProduceObject<MonoBehaviourStandIn>, false,
-                              false);
+                              &ClassRegistrationDetail::ProduceObject<MonoBehaviourStandIn>, false);
             InitializeAllClasses();
         }
         CreateMessageHandler();
