@@ -2,7 +2,7 @@
 
 ConstantBlobWriter::ConstantBlobWriter(dynamic_array<uint8_t>& buffer, uint32_t options,
                                        int targetPlatform)
-    : m_Options(options), m_Buffer(buffer), m_TargetPlatform(targetPlatform),
+    : m_Buffer(buffer), m_TargetPlatform(targetPlatform),
       m_WideOffsets(targetPlatform == kRunningPlatform || targetPlatform == 19 ||
                     targetPlatform == 24 || targetPlatform == 25),
       m_Swap((options & kSwapEndianess) != 0)

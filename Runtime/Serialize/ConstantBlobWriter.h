@@ -142,7 +142,6 @@ private:
     uint8_t* At(uint64_t offset) { return m_Buffer.data() + offset; }
     void AlignTop(size_t alignment);
 
-    uint32_t m_Options;
     dynamic_array<uint8_t>& m_Buffer;
     int m_TargetPlatform;
     bool m_OpenNewBlock = true;
