@@ -9,13 +9,18 @@
 class FileSystemHandler;
 class FileAccessorHandler;
 
-enum { kMaxPathLength = 1039, kPathBufferSize = kMaxPathLength + 1 };
+enum
+{
+    kMaxPathLength = 1039,
+    kPathBufferSize = kMaxPathLength + 1
+};
 
-// How a file is opened.
-enum FilePermission
+// How a file is opened. Other values are refused; the fixed type keeps them
+// representable.
+enum FilePermission : int
 {
     kReadPermission = 0,
-    kWritePermission = 1,  // created or truncated
+    kWritePermission = 1,      // created or truncated
     kReadWritePermission = 2,  // created when missing
     kAppendPermission = 3,
 };
@@ -26,7 +31,7 @@ enum FileBehaviour
     kFileBehaviourNone = 0,
 };
 
-enum FileOrigin
+enum FileOrigin : int
 {
     kFileOriginBegin = 1,
     kFileOriginCurrent = 2,

@@ -31,7 +31,7 @@ public:
         if (kind == 1)
             return -0.0f;
         float mantissa = std::uniform_real_distribution<float>(1.0f, 2.0f)(m_Engine);
-        int exponent = kind == 2 ? -140 + int(m_Engine() % 20)
+        int exponent = kind == 2  ? -140 + int(m_Engine() % 20)
                        : kind < 8 ? int(m_Engine() % 60) - 30
                                   : int(m_Engine() % 8) - 4;
         float value = std::ldexp(mantissa, exponent);
@@ -350,8 +350,8 @@ TEST(VectorKernels, BatchingKernelsMatchFusedReference)
                 const int index = TransformVerticesKernelIndex(channels, extraBytes);
                 for (const VectorKernelSet* set : KernelSets())
                 {
-                    SCOPED_TRACE(testing::Message() << set->name << " stride " << stride
-                                                    << " kernel " << index);
+                    SCOPED_TRACE(testing::Message()
+                                 << set->name << " stride " << stride << " kernel " << index);
                     Output out(kCount * outSize);
                     set->transformVertices[index](src, src + kCount * stride, src + 40, m,
                                                   out.data(), stride, src + 24);
@@ -525,8 +525,9 @@ TEST(VectorKernels, BatchingOutputLayoutWithTwentyExtraBytesAndTangents)
     {
         SCOPED_TRACE(set->name);
         Output out(2 * 60);
+        const uint8_t* begin = &source[0][0];
         set->transformVertices[TransformVerticesKernelIndex(2, 20)](
-            source[0], source[0] + 128, source[0] + 40, identity, out.data(), 64, source[0] + 24);
+            begin, begin + sizeof(source), begin + 40, identity, out.data(), 64, begin + 24);
         EXPECT_TRUE(out.GuardIntact());
         for (int v = 0; v < 2; ++v)
         {
@@ -534,7 +535,7 @@ TEST(VectorKernels, BatchingOutputLayoutWithTwentyExtraBytesAndTangents)
             EXPECT_EQ(ReadFloat(vertex + 8), 3.0f);
             EXPECT_EQ(ReadFloat(vertex + 20), 1.0f);  // normal z
             EXPECT_EQ(0, std::memcmp(vertex + 24, source[v] + 40, 20));
-            EXPECT_EQ(ReadFloat(vertex + 44), 1.0f);  // tangent x at offset 44
+            EXPECT_EQ(ReadFloat(vertex + 44), 1.0f);   // tangent x at offset 44
             EXPECT_EQ(ReadFloat(vertex + 56), -1.0f);  // tangent w copied
         }
     }
@@ -547,8 +548,10 @@ TEST(VectorKernels, TwoBonesWithWeightsOneAndZeroEqualOneBone)
     float vertices[4 * 10];
     random.Fill(vertices, 40);
     const int32_t one[4] = {1, 1, 1, 1};
-    const BoneInfluence2 two[4] = {{{1.0f, 0.0f}, {1, 0}}, {{1.0f, 0.0f}, {1, 1}},
-                                   {{1.0f, 0.0f}, {1, 0}}, {{1.0f, 0.0f}, {1, 0}}};
+    const BoneInfluence2 two[4] = {{{1.0f, 0.0f}, {1, 0}},
+                                   {{1.0f, 0.0f}, {1, 1}},
+                                   {{1.0f, 0.0f}, {1, 0}},
+                                   {{1.0f, 0.0f}, {1, 0}}};
     const uint8_t* src = reinterpret_cast<const uint8_t*>(vertices);
     for (const VectorKernelSet* set : KernelSets())
     {
