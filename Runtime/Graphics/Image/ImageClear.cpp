@@ -55,14 +55,15 @@ void SwapUnits(uint8_t* a, uint8_t* b, uint64_t count)
 
 void ClearLayoutImage(const LayoutImage& image, uint32_t colour, uint32_t clearMode)
 {
+    // Views without pixels are ignored silently, whatever their layout.
+    if (image.IsEmpty())
+        return;
     const PixelLayout& layout = image.layout;
     if (!layout.Is(kPixelLayoutInteger))
     {
         ErrorString("Clearing float images not supported in player");
         return;
     }
-    if (image.IsEmpty())
-        return;
     const bool grey = layout.Is(kPixelLayoutGrey);
     uint32_t writeMask = 0;
     if (clearMode & kClearImageColor)

@@ -84,6 +84,10 @@ TEST(ClearLayoutImage, FloatImagesAreRefused)
         ClearLayoutImage(View(pixels, 1, 1, format), 0xFFFFFFFF,
                          kClearImageColor | kClearImageAlpha);
         EXPECT_EQ(pixels, std::vector<uint8_t>(16, 0x55));
+        // A view without pixels is ignored without a message.
+        LayoutImage empty = View(pixels, 1, 1, format);
+        empty.data = nullptr;
+        ClearLayoutImage(empty, 0xFFFFFFFF, kClearImageColor);
     }
 }
 

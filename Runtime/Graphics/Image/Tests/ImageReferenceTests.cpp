@@ -77,12 +77,12 @@ TEST(ImageBuffer, ReformatKeepsALargeEnoughBlock)
     EXPECT_EQ(buffer.GetImageData(), nullptr);
     EXPECT_EQ(buffer.GetWidth(), 4);
 
+    // With exactSize a smaller image gets a block of its own size (the
+    // allocator may hand back the same address, so only validity is checked).
     ImageBuffer exact(4, 4, kTexFormatRGBA32);
-    const uint8_t* before = exact.GetImageData();
     exact.Reformat(2, 2, kTexFormatRGBA32, true);
     EXPECT_EQ(exact.GetRowBytes(), 8);
     EXPECT_NE(exact.GetImageData(), nullptr);
-    (void)before;
 }
 
 TEST(ImageBuffer, CopyAndConvert)
