@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/HashFunctions.h"
+
+namespace TavixEngine
+{
+class RPC : public System::Object
+{
+    TAVIX_MANAGED_CLASS(RPC, System::Object)
+};
+}  // namespace TavixEngine
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RPC, "TavixEngine", "TavixEngine", "RPC") {}
+
+// Scripts with right and wrong message signatures.
+namespace CacheTests
+{
+using System::Collections::IEnumerator;
+using TavixEngine::Animator;
+using TavixEngine::AnimatorStateInfo;
+using TavixEngine::Collision;
+using TavixEngine::RenderTexture;
+using TavixEngine::Texture;
+using TavixEngine::Texture2D;
+
+class Good : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Good, TavixEngine::MonoBehaviour)
+    void Update() {}
+    IEnumerator* Start() { return nullptr; }
+    void Awake() {}
+    void OnRenderImage(RenderTexture*, Texture*) {}
+    void OnApplicationPause(bool) {}
+    void OnLevelWasLoaded(int32_t) {}
+    void OnCollisionEnter(Collision*) {}
+    void OnParticleCollision(TavixEngine::Object*) {}
+    void OnBecameVisible() {}
+    void OnJointBreak(System::Object*) {}
+    static void FixedUpdate() {}
+    void Ping() {}
+    static void Broadcast() {}
+};
+
+class Bad : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Bad, TavixEngine::MonoBehaviour)
+    void Update(int32_t) {}
+    IEnumerator* Awake() { return nullptr; }
+    IEnumerator* Main() { return nullptr; }  // silently left to the coroutine entry
+    void OnRenderImage(Texture2D*, RenderTexture*) {}
+    void OnAudioFilterRead(System::ArrayOf<float>*, int32_t, int32_t) {}
+    void OnApplicationPause(int32_t) {}
+    void OnBecameVisible(int32_t) {}
+    void OnLevelWasLoaded(int32_t, int32_t) {}
+    void OnParticleCollision(TavixEngine::Transform*) {}
+    void OnCollisionEnter(TavixEngine::Object*) {}
+};
+
+class Derived : public Good
+{
+    TAVIX_MANAGED_CLASS(Derived, Good)
+    void Update() {}
+};
+
+class Machine : public TavixEngine::StateMachineBehaviour
+{
+    TAVIX_MANAGED_CLASS(Machine, TavixEngine::StateMachineBehaviour)
+    void OnStateEnter(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateExit(Animator*, int32_t) {}
+    void OnStateMachineEnter(Animator*, int32_t) {}
+};
+
+class Abstract : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Abstract, TavixEngine::MonoBehaviour)
+};
+
+// Their class keys hash alike (MurmurHash2A, the cache's seed).
+class CxAAABBBB : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(CxAAABBBB, TavixEngine::MonoBehaviour)
+    void Update() {}
+};
+class CFrK9VoFn : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(CFrK9VoFn, TavixEngine::MonoBehaviour)
+    void LateUpdate() {}
+};
+}  // namespace CacheTests
+
+TAVIX_MANAGED_CLASS_METADATA(CacheTests::Good, "Assembly-Game", "Game", "Good")
+{
+    using C = CacheTests::Good;
+    b.Method("Update", &C::Update);
+    b.Method("Start", &C::Start);
+    b.Method("Awake", &C::Awake);
+    b.Method("OnRenderImage", &C::OnRenderImage);
+    b.Method("OnApplicationPause", &C::OnApplicationPause);
+    b.Method("OnLevelWasLoaded", &C::OnLevelWasLoaded);
+    b.Method("OnCollisionEnter", &C::OnCollisionEnter);
+    b.Method("OnParticleCollision", &C::OnParticleCollision);
+    b.Method("OnBecameVisible", &C::OnBecameVisible);
+    b.Method("OnJointBreak", &C::OnJointBreak);
+    b.Method("FixedUpdate", &C::FixedUpdate);
+    b.Method("Ping", &C::Ping).Attribute<TavixEngine::RPC>();
+    b.Method("Broadcast", &C::Broadcast).Attribute<TavixEngine::RPC>();
+}
+TAVIX_MANAGED_CLASS_METADATA(CacheTests::Bad, "Assembly-Game", "Game", "Bad")
+{
+    using C = CacheTests::Bad;
+    b.Method("Update", &C::Update);
+    b.Method("Awake", &C::Awake);
+    b.Method("Main", &C::Main);
+    b.Method("OnRenderImage", &C::OnRenderImage);
+    b.Method("OnAudioFilterRead", &C::OnAudioFilterRead);
+    b.Method("OnApplicationPause", &C::OnApplicationPause);
+    b.Method("OnBecameVisible", &C::OnBecameVisible);
+    b.Method("OnLevelWasLoaded", &C::OnLevelWasLoaded);
+    b.Method("OnParticleCollision", &C::OnParticleCollision);
+    b.Method("OnCollisionEnter", &C::OnCollisionEnter);
+}
+TAVIX_MANAGED_CLASS_METADATA(CacheTests::Derived, "Assembly-Game", "Game", "Derived")
+{
+    b.Method("Update", &CacheTests::Derived::Update);
+}
+TAVIX_MANAGED_CLASS_METADATA(CacheTests::Machine, "Assembly-Game", "Game", "Machine")
+{
+    using C = CacheTests::Machine;
+    b.Method("OnStateEnter", &C::OnStateEnter);
+    b.Method("OnStateExit", &C::OnStateExit);
+    b.Method("OnStateMachineEnter", &C::OnStateMachineEnter);
+    b.Attribute<TavixEngine::SharedBetweenAnimatorsAttribute>();
+}
+TAVIX_MANAGED_CLASS_METADATA(CacheTests::Abstract, "Assembly-Game", "Game", "Abstract")
+{
+    b.Flags(kScriptingTypeAbstract);
+}
+TAVIX_MANAGED_CLASS_METADATA(CacheTests::CxAAABBBB, "Assembly-Game", "Game", "CxAAABBBB")
+{
+    b.Method("Update", &CacheTests::CxAAABBBB::Update);
+}
+TAVIX_MANAGED_CLASS_METADATA(CacheTests::CFrK9VoFn, "Assembly-Game", "Game", "CFrK9VoFn")
+{
+    b.Method("LateUpdate", &CacheTests::CFrK9VoFn::LateUpdate);
+}
+
+namespace
+{
+using TestWorld::GameClass;
+
+// A cache held for one test, released at its end.
+struct HeldCache
+{
+    explicit HeldCache(ScriptingClassPtr klass, int32_t owner = 0)
+        : cache(MonoScriptCache::Create(klass, owner))
+    {
+        MonoScriptCache::Retain(cache);
+    }
+    ~HeldCache() { MonoScriptCache::Release(cache); }
+    MonoScriptCache* operator->() const { return cache; }
+    MonoScriptCache* cache;
+};
+
+ScriptingMethodPtr Own(ScriptingClassPtr klass, const char* name)
+{
+    return ScriptingClassFindMethod(klass, name, -1, kScriptingFindNoBaseClasses);
+}
+
+int32_t MessageEntry(const char* name)
+{
+    const MessageHandler& handler = GetMessageHandler();
+    for (int32_t id = 0; id < handler.GetMessageCount(); ++id)
+        if (std::string(handler.GetMessageName(id)) == name)
+            return kScriptMessageCount + id;
+    ADD_FAILURE() << "no message " << name;
+    return 0;
+}
+
+TEST(ScriptMessageCache, ValidSignaturesFillTheirEntries)
+{
+    ScriptingClassPtr good = GameClass("Good");
+    HeldCache cache(good);
+    EXPECT_EQ(cache->GetScriptType(), kScriptTypeMonoBehaviour);
+    EXPECT_EQ(cache->GetMethodCount(), kScriptMessageCount + GetMessageHandler().GetMessageCount());
+    struct Case
+    {
+        int32_t entry;
+        const char* method;  // null: the entry stays empty
+    };
+    const Case cases[] = {
+        {kScriptMessageUpdate, "Update"},
+        {kScriptMessageAwake, "Awake"},
+        {kScriptMessageStart, nullptr},  // a coroutine: left to the coroutine entry, silently
+        {kScriptMessageCoroutineStart, "Start"},
+        {kScriptMessageFixedUpdate, nullptr},  // static methods are ignored
+        {kScriptMessageLateUpdate, nullptr},
+        {kScriptMessageOnRenderImage, "OnRenderImage"},  // Texture is a base of RenderTexture
+        {MessageEntry("OnApplicationPause"), "OnApplicationPause"},
+        {MessageEntry("OnLevelWasLoaded"), "OnLevelWasLoaded"},
+        {MessageEntry("OnCollisionEnter"), "OnCollisionEnter"},
+        {MessageEntry("OnParticleCollision"), "OnParticleCollision"},
+        {MessageEntry("OnBecameVisible"), "OnBecameVisible"},
+        {MessageEntry("OnJointBreak"), "OnJointBreak"},  // System.Object takes anything
+        {MessageEntry("OnTriggerEnter"), nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        ScriptingMethodPtr expected = c.method != nullptr ? Own(good, c.method) : nullptr;
+        EXPECT_EQ(cache->GetMethod(c.entry).method, expected) << c.entry;
+        EXPECT_EQ(cache->GetMethod(c.entry).second, 0u);
+    }
+}
+
+TEST(ScriptMessageCache, WrongSignaturesAreReportedOnceAndLeftEmpty)
+{
+    ScriptingClassPtr bad = GameClass("Bad");
+    const char* const expected[] = {
+        "Script error (Bad): Update() can not take parameters.",
+        "Script error (Bad): Awake() can not be a coroutine.",
+        "Script error(Bad): OnRenderImage.\nThe function parameters have to be of type: "
+        "RenderTexture and RenderTexture.\nThe function will be ignored.",
+        "Script error (Bad): OnAudioFilterRead.\nThe function must have exactly 2 parameters.\nThe "
+        "function will be ignored.",
+        "Script error: OnApplicationPause\nThis message parameter has to be of type: \nThe message "
+        "will be ignored.",
+        "Script error: OnBecameVisible\nThe message may not have any parameters.\nThe message will "
+        "be ignored.",
+        "Script error: OnLevelWasLoaded\nThe message must have 0 or 1 parameters.\nThe message will "
+        "be ignored.",
+        "Script error: OnParticleCollision\nThis message parameter has to be of type: "
+        "GameObject\nThe message will be ignored.",
+        "Script error: OnCollisionEnter\nThis message parameter has to be of type: "
+        "Collision\nThe message will be ignored.",
+    };
+    for (const char* text : expected)
+        TestLog::ExpectError(text);
+    TestWorld::LogEntries log;
+    HeldCache cache(bad, -88);
+    for (const TestWorld::LogEntries::Entry& entry : log.Get())
+    {
+        EXPECT_EQ(entry.instanceID, -88) << entry.message;
+        EXPECT_EQ(entry.mode, 0x804u) << entry.message;
+    }
+    EXPECT_EQ(log.Get().size(), std::size(expected));
+    for (int32_t entry = 0; entry < cache->GetMethodCount(); ++entry)
+        EXPECT_EQ(cache->GetMethod(entry).method,
+                  entry == kScriptMessageCoroutineMain ? Own(bad, "Main") : nullptr)
+            << entry;
+
+    // Shared: asking again builds nothing and reports nothing.
+    HeldCache again(bad);
+    EXPECT_EQ(again.cache, cache.cache);
+}
+
+TEST(ScriptMessageCache, ADerivedClassHidesItsBasesMethod)
+{
+    ScriptingClassPtr derived = GameClass("Derived");
+    HeldCache cache(derived);
+    EXPECT_EQ(cache->GetMethod(kScriptMessageUpdate).method, Own(derived, "Update"));
+    EXPECT_EQ(cache->GetMethod(kScriptMessageAwake).method, Own(GameClass("Good"), "Awake"));
+}
+
+TEST(ScriptMessageCache, StateMachineMessagesAndFlags)
+{
+    ScriptingClassPtr machine = GameClass("Machine");
+    TestLog::ExpectError("Script error (Machine): OnStateExit.\nThe function must have exactly 3 "
+                         "parameters.\nThe function will be ignored.");
+    HeldCache cache(machine);
+    EXPECT_EQ(cache->GetScriptType(), kScriptTypeScriptableObject);
+    EXPECT_TRUE(cache->IsStateMachineScript());
+    EXPECT_TRUE(cache->IsSharedBetweenAnimators());
+    EXPECT_EQ(cache->GetMethod(kScriptMessageOnStateEnter).method, Own(machine, "OnStateEnter"));
+    EXPECT_EQ(cache->GetMethod(kScriptMessageOnStateExit).method, nullptr);
+    EXPECT_EQ(cache->GetMethod(kScriptMessageOnStateMachineEnter).method,
+              Own(machine, "OnStateMachineEnter"));
+    HeldCache good(GameClass("Good"));
+    EXPECT_FALSE(good->IsStateMachineScript());
+    EXPECT_FALSE(good->IsSharedBetweenAnimators());
+}
+
+TEST(ScriptMessageCache, ClassesThatCannotBeHostedGetATypeAndNoTable)
+{
+    struct Case
+    {
+        ScriptingClassPtr klass;
+        int32_t type;
+        const char* message;
+    };
+    const Case cases[] = {
+        {nullptr, kScriptTypeMissing, "The referenced script on this Behaviour is missing!"},
+        {GameClass("Abstract"), kScriptTypeAbstract,
+         "The class named 'Abstract' is abstract. The script class can't be abstract!"},
+        // Abstract is told before generic.
+        {ScriptingClassFromImage(ScriptingCorlibImage(), "System.Collections.Generic", "List`1"),
+         kScriptTypeAbstract,
+         "The class named 'List`1' is abstract. The script class can't be abstract!"},
+        {GameClass("Plain"), kScriptTypeNotDerived,
+         "The class named 'Plain' is not derived from MonoBehaviour or ScriptableObject!"},
+        {GameClass("Player"), kScriptTypeMonoBehaviour, ""},
+        {GameClass("Settings"), kScriptTypeScriptableObject, ""},
+    };
+    for (const Case& c : cases)
+    {
+        HeldCache cache(c.klass);
+        const char* name = c.klass != nullptr ? ScriptingClassGetName(c.klass) : nullptr;
+        EXPECT_EQ(cache->GetScriptType(), c.type) << c.message;
+        EXPECT_EQ(MonoScriptCache::GetScriptTypeMessage(cache->GetScriptType(), name), c.message);
+        EXPECT_EQ(IsValidScriptType(c.type), c.message[0] == '\0');
+        if (!IsValidScriptType(c.type))
+            EXPECT_EQ(cache->GetMethodCount(), 0);
+    }
+    EXPECT_EQ(MonoScriptCache::GetScriptTypeMessage(kScriptTypeNotInitialized, nullptr),
+              "The class named 'Unknown' is not yet initialized!");
+    EXPECT_EQ(MonoScriptCache::GetScriptTypeMessage(kScriptTypeGeneric, "Pool`1"),
+              "The class named 'Pool`1' is generic. Generic MonoBehaviours are not supported!");
+}
+
+TEST(ScriptMessageCache, CachesAreSharedCountedAndFreedWithTheirLastHolder)
+{
+    ScriptingManager& manager = TestWorld::Manager();
+    ScriptingClassPtr player = GameClass("Player");
+    EngineString key = GetScriptClassKey(player);
+    EXPECT_EQ(key, "Assembly-Game:Game:Player");
+    EXPECT_EQ(manager.FindScriptCache(key), nullptr);
+    {
+        HeldCache first(player);
+        EXPECT_EQ(manager.FindScriptCache(key), first.cache);
+        EXPECT_EQ(MonoScriptCache::GetRefCount(first.cache), 2);  // the holder and the registry
+        HeldCache second(player);
+        EXPECT_EQ(second.cache, first.cache);
+        EXPECT_EQ(MonoScriptCache::GetRefCount(first.cache), 3);
+        manager.ReleaseScriptCache(key);  // others still hold it: nothing happens
+        EXPECT_EQ(manager.FindScriptCache(key), first.cache);
+    }
+    // The registry let go with the last holder.
+    EXPECT_EQ(manager.FindScriptCache(key), nullptr);
+}
+
+TEST(ScriptMessageCache, ClassesWhoseKeysHashAlikeKeepTheirOwnTables)
+{
+    ScriptingClassPtr a = GameClass("CxAAABBBB");
+    ScriptingClassPtr b = GameClass("CFrK9VoFn");
+    EngineString keyA = GetScriptClassKey(a);
+    EngineString keyB = GetScriptClassKey(b);
+    ASSERT_EQ(MurmurHash2A(keyA.data(), keyA.size(), 0xD00DD00Du),
+              MurmurHash2A(keyB.data(), keyB.size(), 0xD00DD00Du));
+    HeldCache cacheA(a);
+    HeldCache cacheB(b);
+    EXPECT_NE(cacheA.cache, cacheB.cache);
+    EXPECT_EQ(cacheA->GetClassKeyHash(), cacheB->GetClassKeyHash());
+    EXPECT_EQ(cacheA->GetClass(), a);
+    EXPECT_EQ(cacheB->GetClass(), b);
+    EXPECT_EQ(cacheA->GetMethod(kScriptMessageUpdate).method, Own(a, "Update"));
+    EXPECT_EQ(cacheA->GetMethod(kScriptMessageLateUpdate).method, nullptr);
+    EXPECT_EQ(cacheB->GetMethod(kScriptMessageLateUpdate).method, Own(b, "LateUpdate"));
+    EXPECT_EQ(cacheB->GetMethod(kScriptMessageUpdate).method, nullptr);
+}
+
+TEST(ScriptMessageCache, CommandsAreInstalledOnce)
+{
+    HeldCache cache(GameClass("Player"));
+    EXPECT_EQ(cache->GetCommandCache(), nullptr);
+    auto* first = reinterpret_cast<SerializationCommandCache*>(0x1000);
+    auto* second = reinterpret_cast<SerializationCommandCache*>(0x2000);
+    EXPECT_EQ(cache->InstallCommandCache(first), first);
+    EXPECT_EQ(cache->InstallCommandCache(second), first);
+    EXPECT_EQ(cache->GetCommandCache(), first);
+}
+
+std::vector<std::string> s_RPCNames;
+
+TEST(ScriptMessageCache, TheRPCHookHearsInstanceMethodsWithTheAttribute)
+{
+    s_RPCNames.clear();
+    SetScriptRPCHook([](const char* name) { s_RPCNames.push_back(name); });
+    HeldCache cache(GameClass("Derived"));  // found through the base class
+    SetScriptRPCHook(nullptr);
+    EXPECT_EQ(s_RPCNames, std::vector<std::string>{"Ping"});
+}
+}  // namespace
