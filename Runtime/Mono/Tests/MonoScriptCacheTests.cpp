@@ -20,7 +20,9 @@ class RPC : public System::Object
     TAVIX_MANAGED_CLASS(RPC, System::Object)
 };
 }  // namespace TavixEngine
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RPC, "TavixEngine", "TavixEngine", "RPC") {}
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RPC, "TavixEngine", "TavixEngine", "RPC")
+{
+}
 
 // Scripts with right and wrong message signatures.
 namespace CacheTests
@@ -235,7 +237,8 @@ TEST(ScriptMessageCache, WrongSignaturesAreReportedOnceAndLeftEmpty)
         "will be ignored.",
         "Script error: OnBecameVisible\nThe message may not have any parameters.\nThe message will "
         "be ignored.",
-        "Script error: OnLevelWasLoaded\nThe message must have 0 or 1 parameters.\nThe message will "
+        "Script error: OnLevelWasLoaded\nThe message must have 0 or 1 parameters.\nThe message "
+        "will "
         "be ignored.",
         "Script error: OnParticleCollision\nThis message parameter has to be of type: "
         "GameObject\nThe message will be ignored.",

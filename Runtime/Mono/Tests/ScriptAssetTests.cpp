@@ -65,13 +65,15 @@ TEST(TextAssetStoredForm, NameTextAndPathInBothByteOrders)
     EXPECT_EQ(asset->GetScriptName(), "");
 
     // Five bytes: length 5, the bytes (zeros included), three padding bytes.
-    StreamBytes little = Stored(false).String("Notes").String(kZeroed).String("levels/one.txt").Get();
+    StreamBytes little =
+        Stored(false).String("Notes").String(kZeroed).String("levels/one.txt").Get();
     EXPECT_EQ(WriteObjectStream(*asset), little);
     for (bool bigEndian : {false, true})
     {
         SCOPED_TRACE(bigEndian ? "byte-swapped" : "native");
         TextAsset* copy = Create<TextAsset>();
-        StreamBytes bytes = Stored(bigEndian).String("Notes").String(kZeroed).String("levels/one.txt").Get();
+        StreamBytes bytes =
+            Stored(bigEndian).String("Notes").String(kZeroed).String("levels/one.txt").Get();
         size_t end = bigEndian ? ReadObjectStream<SwappedBinaryReadTransfer>(bytes, *copy)
                                : ReadObjectStream(bytes, *copy);
         EXPECT_EQ(end, bytes.size());
@@ -104,7 +106,9 @@ TEST(TextAssetStoredForm, TypeTreeAndMatchedRead)
             {
                 ++found;
                 EXPECT_STREQ(tree.GetTypeName(i), "string");
-                EXPECT_EQ(tree.GetNode(i).metaFlags & ~uint32_t(kFieldAlignAfter | kFieldAnyChildAligned), f.metaFlags)
+                EXPECT_EQ(tree.GetNode(i).metaFlags &
+                              ~uint32_t(kFieldAlignAfter | kFieldAnyChildAligned),
+                          f.metaFlags)
                     << f.name;
             }
     EXPECT_EQ(found, 2);
@@ -201,7 +205,8 @@ TEST(ScriptAssetStoredForm, TypeTreeRoundTripAndTheVersionOneAssemblyIdentifier)
             EXPECT_STREQ(tree.GetFieldName(i + 16), "bytes[15]");
         }
         if (tree.GetNode(i).level == 1 && name != "m_Name")
-            EXPECT_EQ(tree.GetNode(i).metaFlags & ~uint32_t(kFieldAlignAfter | kFieldAnyChildAligned),
+            EXPECT_EQ(tree.GetNode(i).metaFlags &
+                          ~uint32_t(kFieldAlignAfter | kFieldAnyChildAligned),
                       name == "m_IsEditorScript" ? 0x1u : 0x10u)
                 << name;
         if (name == "m_AssemblyName")
