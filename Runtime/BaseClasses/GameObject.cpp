@@ -204,6 +204,7 @@ void GameObject::AttachComponentSilently(Component& component)
 
 void GameObject::RemoveComponentAtIndex(int index)
 {
+    TAVIX_ASSERT(index >= 0 && index < GetComponentCount());
     Component* component = m_Component[index].component;
     m_Component.erase(m_Component.begin() + index);
     if (component != nullptr)

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/SharedName.h"
+#include "Runtime/Utilities/Assert.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 class AwakeFromLoadQueue;
@@ -78,8 +79,16 @@ public:
 
     // The component list. The queries scan it in order.
     int GetComponentCount() const { return static_cast<int>(m_Component.size()); }
-    Component& GetComponentAtIndex(int index) const { return *m_Component[index].component; }
-    int GetComponentClassIDAtIndex(int index) const { return m_Component[index].classID; }
+    Component& GetComponentAtIndex(int index) const
+    {
+        TAVIX_ASSERT(index >= 0 && index < GetComponentCount());
+        return *m_Component[index].component;
+    }
+    int GetComponentClassIDAtIndex(int index) const
+    {
+        TAVIX_ASSERT(index >= 0 && index < GetComponentCount());
+        return m_Component[index].classID;
+    }
     const ComponentContainer& GetComponentContainer() const { return m_Component; }
     // For code that fills or rebuilds the list itself (loading, cloning).
     ComponentContainer& GetComponentContainerInternal() { return m_Component; }

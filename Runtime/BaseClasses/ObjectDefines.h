@@ -6,6 +6,7 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Utilities/Assert.h"
 
 // How a new object enters the instance-ID map.
 enum ObjectCreationMode
@@ -35,6 +36,8 @@ extern uint32_t g_DerivationBits[kDerivationWordCount];
 // in 0..302; the answer comes from the table InitializeAllClasses builds.
 inline bool IsDerivedFromClassID(int derived, int base)
 {
+    TAVIX_ASSERT(derived >= 0 && derived < kClassIDCount);
+    TAVIX_ASSERT(base >= 0 && base < kClassIDCount);
     unsigned bit = static_cast<unsigned>(derived) * kClassIDCount + static_cast<unsigned>(base);
     return (ClassRegistryDetail::g_DerivationBits[bit >> 5] >> (bit & 31)) & 1u;
 }

@@ -16,6 +16,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/Assert.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 // The change bits every transform notification carries.
@@ -148,7 +149,11 @@ public:
     // The hierarchy.
     Transform* GetParent() const { return m_Father; }
     int GetChildrenCount() const { return static_cast<int>(m_Children.size()); }
-    Transform& GetChild(int index) const { return *m_Children[index]; }
+    Transform& GetChild(int index) const
+    {
+        TAVIX_ASSERT(index >= 0 && index < GetChildrenCount());
+        return *m_Children[index];
+    }
     const TransformList& GetChildren() const { return m_Children; }
     // For code that fills the links itself (loading).
     TransformList& GetChildrenInternal() { return m_Children; }

@@ -526,3 +526,14 @@ TEST(GameObject, CopyFieldsForClone)
     DestroyTestHierarchy(clone);
 }
 }  // namespace
+
+TEST(GameObject, AComponentIndexOutOfRangeIsCaughtWhenAssertionsAreCompiledIn)
+{
+    if (!TAVIX_ASSERTIONS_ENABLED)
+        GTEST_SKIP() << "assertions are compiled out of this build";
+    GameObject& gameObject = NewGameObject("G");
+    const int count = gameObject.GetComponentCount();
+    EXPECT_DEATH(gameObject.GetComponentAtIndex(count), "Assertion failed: index >= 0");
+    EXPECT_DEATH(gameObject.GetComponentClassIDAtIndex(-1), "Assertion failed: index >= 0");
+    DestroyTestHierarchy(gameObject);
+}
