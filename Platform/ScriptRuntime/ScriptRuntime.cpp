@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -334,6 +336,75 @@ void ScriptingClassBuilder::AddGenericArgument(ScriptingClassResolver argument)
 void ScriptingClassBuilder::SetClassInitializer(void (*initializer)())
 {
     m_Build->classInitializer = initializer;
+}
+
+namespace
+{
+size_t AlignUp(size_t value, size_t align)
+{
+    return (value + align - 1) / align * align;
+}
+
+const char* PartName(const ScriptingLayoutPart& part)
+{
+    return part.name != nullptr ? part.name : "(an interface)";
+}
+
+// Names the class and what is wrong, then aborts.
+[[noreturn]] void LayoutFailed(const ScriptingLayout& layout, const char* problem)
+{
+    std::fprintf(stderr, "Managed class %s%s%s: %s\n", layout.nameSpace,
+                 layout.nameSpace[0] != '\0' ? "." : "", layout.name, problem);
+    std::fflush(stderr);
+    std::abort();
+}
+
+[[noreturn]] void GapFailed(const ScriptingLayout& layout, const char* before, const char* after)
+{
+    EngineString problem =
+        FormatString("a field is not registered between '%s' and '%s'", before, after);
+    LayoutFailed(layout, problem.c_str());
+}
+}  // namespace
+
+void ScriptingCheckLayout(const ScriptingLayout& layout, ScriptingLayoutPart* parts, int count)
+{
+    // Fields in the order of the block: declaration order ascends.
+    const ScriptingLayoutPart* previousField = nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        if (parts[i].name == nullptr)
+            continue;
+        if (previousField != nullptr && parts[i].offset <= previousField->offset)
+            LayoutFailed(layout, FormatString("field '%s' is registered before '%s' but follows it",
+                                              previousField->name, parts[i].name)
+                                     .c_str());
+        previousField = &parts[i];
+    }
+
+    // With the interface parts, in layout order: no gap a field could fill.
+    std::stable_sort(parts, parts + count,
+                     [](const ScriptingLayoutPart& a, const ScriptingLayoutPart& b)
+                     { return a.offset < b.offset; });
+    if (count == 0)
+    {
+        if (layout.size > AlignUp(layout.firstMax, layout.align) &&
+            !(layout.firstMax == 0 && layout.size == 1))
+            LayoutFailed(layout, "no field is registered, yet the class is larger than its parent");
+        return;
+    }
+    if (parts[0].offset < layout.firstMin ||
+        parts[0].offset > AlignUp(layout.firstMax, parts[0].align))
+        GapFailed(layout, "(the parent)", PartName(parts[0]));
+    for (int i = 1; i < count; ++i)
+    {
+        size_t expected = AlignUp(parts[i - 1].offset + parts[i - 1].size, parts[i].align);
+        if (parts[i].offset != expected)
+            GapFailed(layout, PartName(parts[i - 1]), PartName(parts[i]));
+    }
+    const ScriptingLayoutPart& last = parts[count - 1];
+    if (AlignUp(last.offset + last.size, layout.align) != layout.size)
+        GapFailed(layout, PartName(last), "(the end)");
 }
 
 namespace

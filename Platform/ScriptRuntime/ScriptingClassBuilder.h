@@ -14,8 +14,38 @@
 #include "Platform/ClassLibrary/SystemObject.h"
 #include "Platform/ScriptRuntime/ManagedClass.h"
 #include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
+#include "Runtime/Utilities/Assert.h"
 
 struct ScriptingClassBuild;
+
+// One registered part of an object's C++ layout (an instance field, or the
+// part of an interface base), for the layout check of debug builds.
+struct ScriptingLayoutPart
+{
+    size_t offset;
+    size_t size;
+    size_t align;
+    const char* name;  // null for an interface part
+};
+
+// The layout of a class as its C++ type makes it, beside its registered parts.
+struct ScriptingLayout
+{
+    const char* nameSpace;
+    const char* name;
+    size_t size;
+    size_t align;
+    // Where the first own part may start: right after the parent, or inside
+    // its tail padding.
+    size_t firstMin;
+    size_t firstMax;
+};
+
+// Checks that the registered fields ascend in declaration order and, with the
+// interface parts, cover the class from its parent's end to its size; a field
+// left out of the registration block aborts with the class and the fields
+// around the gap named. Debug and sanitizer builds run it at start-up.
+void ScriptingCheckLayout(const ScriptingLayout& layout, ScriptingLayoutPart* parts, int count);
 
 // What a registration block adds to one method.
 struct ScriptingMethodDescription
@@ -352,6 +382,7 @@ public:
     {
         static_assert(std::is_same_v<C, T>, "register a field with the class that declares it");
         int32_t offset = static_cast<int32_t>(std::bit_cast<ptrdiff_t>(member));
+        AddLayoutPart(static_cast<size_t>(offset), sizeof(M), alignof(M), name);
         if constexpr (T::kScriptingKind == kScriptingKindStruct)
             offset += 16;  // value type fields count from the object start of the box
         return Member(m_Core, kScriptingMemberField,
@@ -427,6 +458,8 @@ public:
         static_assert(I::kScriptingKind == kScriptingKindInterface, "not an interface");
         static_assert(std::is_base_of_v<I, T>, "an interface is a C++ base of the class");
         m_Core.AddInterface(&ScriptingClassOfType<I*>, ScriptingBuilderDetail::BaseOffset<T, I>());
+        AddLayoutPart(static_cast<size_t>(ScriptingBuilderDetail::BaseOffset<T, I>()), sizeof(I),
+                      alignof(I), nullptr);
         return *this;
     }
 
@@ -445,8 +478,47 @@ public:
         return *this;
     }
 
+    // The layout check, once the block has run (debug and sanitizer builds).
+    void CheckLayout()
+    {
+#if TAVIX_ASSERTIONS_ENABLED
+        ScriptingLayout layout{T::s_ScriptingRegistration.nameSpace,
+                               T::s_ScriptingRegistration.name,
+                               sizeof(T),
+                               alignof(T),
+                               0,
+                               0};
+        if constexpr (T::kScriptingKind != kScriptingKindStruct)
+        {
+            using Parent = typename T::ScriptingParent;
+            if constexpr (std::is_void_v<Parent>)
+                return;  // the root's header words are no fields
+            else
+            {
+                layout.firstMin = sizeof(Parent) - alignof(Parent) + 1;
+                layout.firstMax = sizeof(Parent);
+            }
+        }
+        ScriptingCheckLayout(layout, m_Parts, m_PartCount);
+#endif
+    }
+
 private:
+    void AddLayoutPart([[maybe_unused]] size_t offset, [[maybe_unused]] size_t size,
+                       [[maybe_unused]] size_t align, [[maybe_unused]] const char* name)
+    {
+#if TAVIX_ASSERTIONS_ENABLED
+        TAVIX_ASSERT(m_PartCount < kMaxLayoutParts);
+        m_Parts[m_PartCount++] = ScriptingLayoutPart{offset, size, align, name};
+#endif
+    }
+
     ScriptingClassBuilder& m_Core;
+#if TAVIX_ASSERTIONS_ENABLED
+    static constexpr int kMaxLayoutParts = 256;
+    ScriptingLayoutPart m_Parts[kMaxLayoutParts];
+    int m_PartCount = 0;
+#endif
 };
 
 template <typename T>
@@ -497,6 +569,8 @@ void ScriptingDescribeClass(ScriptingClassBuilder& core)
                      ScriptingBuilderDetail::BaseOffset<T, System::Object>());
     }
     T::RegisterScriptingMetadata(b);
+    if constexpr (T::kScriptingKind != kScriptingKindInterface)
+        b.CheckLayout();
 }
 
 template <typename E>
