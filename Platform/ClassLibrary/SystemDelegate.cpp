@@ -151,6 +151,7 @@ TAVIX_MANAGED_CLASS_METADATA(System::Delegate, "mscorlib", "System", "Delegate")
     b.Flags(kScriptingTypeAbstract | kScriptingTypeSerializable);
     b.Field("m_Target", &Delegate::m_Target, kScriptingFieldPrivate);
     b.Field("m_Function", &Delegate::m_Function, kScriptingFieldPrivate);
+    b.NativeMember("m_Method", &Delegate::m_Method);
     b.Method("get_Target", &Delegate::get_Target);
     b.Method("Equals", &Delegate::Equals);
     b.Method("GetHashCode", &Delegate::GetHashCode);

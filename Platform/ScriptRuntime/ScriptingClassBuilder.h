@@ -389,6 +389,18 @@ public:
                       m_Core.AddField(name, &ScriptingClassOfType<M>, offset, flags, nullptr));
     }
 
+    // A C++ member that is no managed field (it holds no managed type): the
+    // runtime never sees it; it is listed only so that the layout check of
+    // debug builds counts it, in declaration order among the fields.
+    template <typename M, typename C>
+    ScriptingClassBuilderOf& NativeMember(const char* name, M C::*member)
+    {
+        static_assert(std::is_same_v<C, T>, "list a member with the class that declares it");
+        AddLayoutPart(static_cast<size_t>(std::bit_cast<ptrdiff_t>(member)), sizeof(M), alignof(M),
+                      name);
+        return *this;
+    }
+
     // A static field: a C++ static member (the collector scans static storage).
     template <typename M>
     Member StaticField(const char* name, M* storage, uint16_t flags = kScriptingFieldPublic)

@@ -59,6 +59,7 @@ TAVIX_MANAGED_CLASS_METADATA(Bits64, "RuntimeTests", "AllocationTests", "Bits64"
 {
     b.Field("mark", &Bits64::mark);
     b.Field("check", &Bits64::check);
+    b.NativeMember("rest", &Bits64::rest);
 }
 TAVIX_MANAGED_CLASS_METADATA(Linked, "RuntimeTests", "AllocationTests", "Linked")
 {
