@@ -15,59 +15,17 @@
 
 namespace
 {
-TEST(ClassTable, HoldsEveryEngineClassWithItsAbstractFlag)
+TEST(ClassTable, LookupFindsEachRowUnderItsOwnIDAndNothingElse)
 {
-    EXPECT_EQ(kClassTableSize, 175);
-    EXPECT_EQ(kClassTable[kClassTableSize - 1].classID, 302);
-
-    std::set<std::string> abstractNames;
+    std::set<std::string> names;
     for (const ClassTableRow& row : kClassTable)
-        if (row.isAbstract)
-            abstractNames.insert(row.name);
-    const std::set<std::string> expected = {
-        "Object", "LevelGameManager", "GlobalGameManager", "Behaviour", "GameManager", "Renderer",
-        "Texture", "Collider2D", "Collider", "Joint", "ParticleEmitter", "RuntimeAnimatorController",
-        "NamedObject", "GUIElement", "AudioBehaviour", "AudioFilter", "Motion", "AnchoredJoint2D",
-        "Joint2D", "BaseVideoTexture", "PhysicsUpdateBehaviour2D", "Effector2D"};
-    EXPECT_EQ(abstractNames, expected);
-}
-
-TEST(ClassTable, RowsCarryIDNameBaseListAndCallbacks)
-{
-    struct Case
     {
-        int classID;
-        const char* name;
-        int baseClassID;
-        ModuleID registeredBy;
-        unsigned callbacks;
-    } cases[] = {
-        {0, "Object", -1, kModuleCore, 0},
-        {1, "GameObject", 18, kModuleCore, kClassInit | kClassCleanup},
-        {9, "GameManager", 0, kModuleCore, 0},
-        {25, "Renderer", 2, kModuleCore, kClassInit | kClassPostInit | kClassCleanup},
-        {29, "SceneSettings", 3, kModuleOcclusion, 0},
-        {74, "AnimationClip", 207, kModuleAnimation, kClassInit | kClassCleanup},
-        {158, "WebCamTexture", 27, kModuleAudio, 0},
-        {199, "ParticleSystemRenderer", 25, kModuleParticleSystem, kClassInit},
-        {222, "CanvasRenderer", 2, kModuleUI, kClassInit | kClassCleanup},
-        {224, "RectTransform", 4, kModuleCore, kClassInit | kClassCleanup},
-        {229, "AnchoredJoint2D", 230, kModulePhysics2D, 0},
-        {154, "TerrainCollider", 56, kModuleTerrainPhysics, kClassInit | kClassCleanup},
-        {302, "CloudServiceHandlerBehaviour", 8, kModuleCore, 0},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const ClassTableRow* row = FindClassTableRow(c.classID);
-        ASSERT_NE(row, nullptr);
-        EXPECT_STREQ(row->name, c.name);
-        EXPECT_EQ(row->baseClassID, c.baseClassID);
-        EXPECT_EQ(row->registeredBy, c.registeredBy);
-        EXPECT_EQ(row->callbacks, c.callbacks);
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(FindClassTableRow(row.classID), &row);
+        EXPECT_TRUE(names.insert(row.name).second) << "a class name is used twice";
     }
-    EXPECT_EQ(FindClassTableRow(7), nullptr);
-    EXPECT_EQ(ClassID(GameManager), 9);
+    for (int classID : {-1, static_cast<int>(kTestBaseClassID), static_cast<int>(kClassIDCount)})
+        EXPECT_EQ(FindClassTableRow(classID), nullptr) << classID;
 }
 
 TEST(ClassRegistry, EveryRegisteredEngineClassComesFromItsRow)

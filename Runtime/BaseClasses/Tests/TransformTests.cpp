@@ -151,6 +151,11 @@ TEST(Transform, ScaleTypes)
     } cases[] = {
         {{1, 1, 1}, kNoScaleTransform},
         {{1.00005f, 1, 0.99995f}, kNoScaleTransform},
+        // Either side of the 1e-4 bound, between the components and from 1.
+        {{1.00009f, 1, 1}, kNoScaleTransform},
+        {{1.0002f, 1, 1}, kNonUniformScaleTransform},
+        {{1.0002f, 1.0002f, 1.0002f}, kUniformScaleTransform},
+        {{2, 2.00009f, 2}, kUniformScaleTransform},
         {{2, 2, 2}, kUniformScaleTransform},
         {{-2, -2, -2}, kOddNegativeScaleTransform | kNonUniformScaleTransform},
         {{1, 2, 1}, kNonUniformScaleTransform},
