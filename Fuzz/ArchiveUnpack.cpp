@@ -15,9 +15,21 @@
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/Streaming/FileStream.h"
 #include "Runtime/Streaming/WebArchive.h"
+#include "Runtime/Utilities/Logging.h"
+
+namespace
+{
+// Broken archives report on the console; the reports are expected here.
+int Quiet(ConsoleKind, const char*, va_list)
+{
+    return 0;
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static bool quiet = (SetConsolePrintCallback(&Quiet), true);
+    (void)quiet;
     if (size < 5)
         return 0;
     const uint8_t options = data[0];
