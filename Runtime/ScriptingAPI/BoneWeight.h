@@ -48,7 +48,7 @@ struct BoneWeight
     int32_t GetHashCode() const
     {
         return CombineHash4(m_BoneIndex0, m_BoneIndex1, m_BoneIndex2, m_BoneIndex3) ^
-               (FloatHash(m_Weight0) << 5) ^ (FloatHash(m_Weight1) << 4) ^
+               ShiftLeft(FloatHash(m_Weight0), 5) ^ ShiftLeft(FloatHash(m_Weight1), 4) ^
                (FloatHash(m_Weight2) >> 4) ^ (FloatHash(m_Weight3) >> 3);
     }
     // Indices equal and the weights equal by Vector4::Equals.

@@ -65,7 +65,10 @@ struct Bounds
     bool IntersectRay(Ray ray) const;
     bool IntersectRay(Ray ray, float& distance) const;
 
-    int32_t GetHashCode() const { return m_Center.GetHashCode() ^ (m_Extents.GetHashCode() << 2); }
+    int32_t GetHashCode() const
+    {
+        return m_Center.GetHashCode() ^ ShiftLeft(m_Extents.GetHashCode(), 2);
+    }
     bool Equals(System::Object* other) const;
     System::String* ToString() const;
     System::String* ToString(System::String* format) const;

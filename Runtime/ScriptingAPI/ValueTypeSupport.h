@@ -22,11 +22,17 @@ inline bool FloatEquals(float a, float b)
     return a == b || (a != a && b != b);
 }
 
+// value << count on the bits, as the scripts' wrapping integer shift.
+inline int32_t ShiftLeft(int32_t value, int count)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(value) << count);
+}
+
 // The hash code of four 32-bit values: h0 ^ (h1 << 2) ^ (h2 >> 2) ^ (h3 >> 1),
 // right shifts arithmetic.
 inline int32_t CombineHash4(int32_t h0, int32_t h1, int32_t h2, int32_t h3)
 {
-    return h0 ^ (h1 << 2) ^ (h2 >> 2) ^ (h3 >> 1);
+    return h0 ^ ShiftLeft(h1, 2) ^ (h2 >> 2) ^ (h3 >> 1);
 }
 
 // The value in other when it is a boxed T; null for null and for anything else.

@@ -59,7 +59,7 @@ struct Vector2
     static Vector2 FromVector3(const Vector3& v);
     Vector3 ToVector3() const;
 
-    int32_t GetHashCode() const { return FloatHash(x) ^ (FloatHash(y) << 2); }
+    int32_t GetHashCode() const { return FloatHash(x) ^ ShiftLeft(FloatHash(y), 2); }
     // Float equality per component (NaN equals NaN, +0 equals -0).
     bool EqualsValue(const Vector2& other) const
     {
@@ -133,7 +133,10 @@ struct Vector3
     // Degrees between the two directions.
     static float Angle(Vector3 from, Vector3 to);
 
-    int32_t GetHashCode() const { return FloatHash(x) ^ (FloatHash(y) << 2) ^ (FloatHash(z) >> 2); }
+    int32_t GetHashCode() const
+    {
+        return FloatHash(x) ^ ShiftLeft(FloatHash(y), 2) ^ (FloatHash(z) >> 2);
+    }
     // Float equality per component (NaN equals NaN, +0 equals -0).
     bool EqualsValue(const Vector3& other) const
     {
