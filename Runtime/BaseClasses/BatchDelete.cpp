@@ -6,7 +6,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/CommandStreamBuffer.h"
 #include "Runtime/Threads/MainThread.h"
 #include "Runtime/Threads/Mutex.h"
@@ -55,8 +55,8 @@ void* BatchDeleteThreadMain(void* userData)
         const uint32_t count = stream.ReadValue();
         if (count == 0)
             break;
-        auto** objects = static_cast<Object**>(
-            const_cast<void*>(stream.GetReadDataPointer(count * sizeof(Object*), kPointerAlignment)));
+        auto** objects = static_cast<Object**>(const_cast<void*>(
+            stream.GetReadDataPointer(count * sizeof(Object*), kPointerAlignment)));
         FreeObjects(objects, static_cast<int>(count));
         stream.ReadReleaseData();
     }
@@ -136,8 +136,9 @@ void SubmitDeleteBatch(DeleteBatch& batch)
 
 void AddToDeleteBatch(Object* object, DeleteBatch& batch)
 {
-    if (object->IsPersistent())
-        MakeObjectUnpersistent(object->GetInstanceID(), kRecordDestroyedInFile);
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (object->IsPersistent() && manager != nullptr)
+        manager->MakeObjectUnpersistent(object->GetInstanceID(), kRecordDestroyedInFile);
     if (batch.count == batch.capacity)
     {
         SubmitDeleteBatch(batch);
@@ -148,6 +149,7 @@ void AddToDeleteBatch(Object* object, DeleteBatch& batch)
 
 void DeleteObjectsByID(const int* instanceIDs, int count)
 {
+    PersistentManager* manager = GetPersistentManagerPtr();
     for (int start = 0; start < count; start += kMaxDeleteBatchSize)
     {
         DeleteBatch batch;
@@ -155,8 +157,8 @@ void DeleteObjectsByID(const int* instanceIDs, int count)
         for (int i = 0; i < batch.capacity; ++i)
         {
             Object* object = Object::IDToPointer(instanceIDs[start + i]);
-            if (object != nullptr && object->IsPersistent())
-                MakeObjectUnpersistent(object->GetInstanceID(), kRecordDestroyedInFile);
+            if (object != nullptr && object->IsPersistent() && manager != nullptr)
+                manager->MakeObjectUnpersistent(object->GetInstanceID(), kRecordDestroyedInFile);
             batch.objects[batch.count++] = object;
         }
         SubmitDeleteBatch(batch);

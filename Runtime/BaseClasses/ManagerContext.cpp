@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -61,17 +61,20 @@ void CollectGlobalManagersInFile(const char* path, ManagerFileMap& map)
 {
     dynamic_array<int64_t> pathIDs(kMemTempAlloc);
     dynamic_array<int> classIDs(kMemTempAlloc);
-    LockPersistentManager();
-    ListObjectsInFile(path, pathIDs, classIDs);
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager == nullptr)
+        return;
+    manager->Lock();
+    manager->GetAllFileIDsAndClassIDs(path, pathIDs, classIDs);
     for (size_t i = 0; i < pathIDs.size() && i < classIDs.size(); ++i)
     {
         int classID = classIDs[i];
         if (classID < 0 || classID >= kClassIDCount ||
             !IsDerivedFromClassID(classID, ClassID(GlobalGameManager)))
             continue;
-        map.push_back(ManagerFileEntry{classID, GetInstanceIDFromPathAndFileID(path, pathIDs[i])});
+        map.push_back(ManagerFileEntry{classID, manager->PathIDToInstanceID(path, pathIDs[i])});
     }
-    UnlockPersistentManager();
+    manager->Unlock();
     // Stable: of two managers of one class the first listed is found.
     std::stable_sort(map.begin(), map.end(),
                      [](const ManagerFileEntry& a, const ManagerFileEntry& b)
@@ -192,7 +195,10 @@ EngineString PlayerLoadGlobalManagers(const char* mainDataPath)
     EngineString error = ValidateGlobalManagers();
     if (!error.empty())
         return FormatString("PlayerLoadGlobalManagers: %s\n", error.c_str());
-    ReserveLowInstanceIDs();
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        manager->ReserveLowInstanceIDs();
+    else
+        Object::SkipReservedRuntimeIDs();
     return EngineString();
 }
 

@@ -4,8 +4,8 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/DenseHashMap.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -27,7 +27,6 @@ Mutex s_ObjectMapLock;
 // Run-time IDs count down from here in steps of 2: the first is -12.
 int s_LowestRuntimeInstanceID = -10;
 bool s_DestroyImmediateDisallowed = false;
-PersistenceHooks s_Persistence = {};
 ScriptingHooks s_Scripting = {};
 
 void CreateObjectMap(void*)
@@ -190,9 +189,10 @@ Object* CreateObjectFromClassID(int classID, int instanceID, MemLabelIdentifier 
 
 Object* LoadObjectByInstanceID(int instanceID)
 {
-    if (instanceID <= 0 || s_Persistence.loadObject == nullptr)
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (instanceID <= 0 || manager == nullptr)
         return nullptr;
-    return s_Persistence.loadObject(instanceID);
+    return manager->LoadObject(instanceID);
 }
 
 Object* InstanceIDToObjectThreadSafe(int instanceID, int flags)
@@ -207,16 +207,16 @@ Object* InstanceIDToObjectThreadSafe(int instanceID, int flags)
             return object;
     }
     // The persistent manager's locks are never taken under the object-map lock.
-    if (s_Persistence.findLoadedObjectThreadSafe == nullptr)
-        return nullptr;
-    return s_Persistence.findLoadedObjectThreadSafe(instanceID);
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr ? manager->FindCompletedInActivationQueue(instanceID) : nullptr;
 }
 
 bool IsObjectAvailable(int instanceID)
 {
     if (Object::IDToPointer(instanceID) != nullptr)
         return true;
-    return s_Persistence.isObjectAvailable != nullptr && s_Persistence.isObjectAvailable(instanceID);
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr && manager->IsObjectAvailable(instanceID);
 }
 
 void ClearLoadedInstanceIDs(int* instanceIDs, int count)
@@ -226,70 +226,21 @@ void ClearLoadedInstanceIDs(int* instanceIDs, int count)
             instanceIDs[i] = 0;
 }
 
-void SetPersistenceHooks(const PersistenceHooks* hooks)
-{
-    s_Persistence = hooks != nullptr ? *hooks : PersistenceHooks{};
-}
-
 void InstanceIDToFileID(int instanceID, int32_t& fileID, int64_t& pathID)
 {
-    fileID = 0;
-    pathID = 0;
-    if (s_Persistence.instanceIDToFileID != nullptr)
-        s_Persistence.instanceIDToFileID(instanceID, fileID, pathID);
+    LocalSerializedObjectIdentifier local;
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        local = manager->InstanceIDToLocalSerializedObjectIdentifier(instanceID);
+    fileID = local.localSerializedFileIndex;
+    pathID = local.localIdentifierInFile;
 }
 
 int FileIDToInstanceID(int32_t fileID, int64_t pathID)
 {
-    return s_Persistence.fileIDToInstanceID != nullptr ? s_Persistence.fileIDToInstanceID(fileID, pathID) : 0;
-}
-
-void MakeObjectUnpersistent(int instanceID, MakeUnpersistentMode mode)
-{
-    if (s_Persistence.makeObjectUnpersistent != nullptr)
-        s_Persistence.makeObjectUnpersistent(instanceID, mode);
-}
-
-void LockPersistentManager()
-{
-    if (s_Persistence.lock != nullptr)
-        s_Persistence.lock();
-}
-
-void UnlockPersistentManager()
-{
-    if (s_Persistence.unlock != nullptr)
-        s_Persistence.unlock();
-}
-
-void ListObjectsInFile(const char* path, dynamic_array<int64_t, alignof(int64_t)>& pathIDs,
-                       dynamic_array<int, alignof(int)>& classIDs)
-{
-    if (s_Persistence.listObjectsInFile != nullptr)
-        s_Persistence.listObjectsInFile(path, pathIDs, classIDs);
-}
-
-int GetInstanceIDFromPathAndFileID(const char* path, int64_t pathID)
-{
-    return s_Persistence.getInstanceIDFromPathAndFileID != nullptr
-               ? s_Persistence.getInstanceIDFromPathAndFileID(path, pathID)
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr
+               ? manager->LocalSerializedObjectIdentifierToInstanceID({fileID, pathID})
                : 0;
-}
-
-void ReserveLowInstanceIDs()
-{
-    if (s_Persistence.reserveLowInstanceIDs != nullptr)
-        s_Persistence.reserveLowInstanceIDs();
-    else
-        Object::SkipReservedRuntimeIDs();
-}
-
-Object* FindObjectDuringLoad(int instanceID)
-{
-    if (s_Persistence.findObjectDuringLoad != nullptr)
-        return s_Persistence.findObjectDuringLoad(instanceID);
-    Mutex::AutoLock lock(s_ObjectMapLock);
-    return Object::IDToPointer(instanceID);
 }
 
 void SetScriptingHooks(const ScriptingHooks* hooks)
@@ -439,15 +390,16 @@ void DestroySingleObject(Object* object)
 {
     if (object == nullptr)
         return;
-    if (object->IsPersistent() && s_Persistence.makeObjectUnpersistent != nullptr)
-        s_Persistence.makeObjectUnpersistent(object->GetInstanceID(), kRecordDestroyedInFile);
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (object->IsPersistent() && manager != nullptr)
+        manager->MakeObjectUnpersistent(object->GetInstanceID(), kRecordDestroyedInFile);
     Object::DeleteObjectLocked(object);
 }
 
 void DestroyObjectByInstanceID(int instanceID)
 {
-    if (s_Persistence.makeObjectUnpersistent != nullptr)
-        s_Persistence.makeObjectUnpersistent(instanceID, kKeepInFile);
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        manager->MakeObjectUnpersistent(instanceID, kKeepInFile);
     if (Object* object = Object::IDToPointer(instanceID))
         Object::DeleteObjectLocked(object);
 }

@@ -1,10 +1,17 @@
 #include "Runtime/BaseClasses/PPtr.h"
 
-#include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/Serialize/PersistentManager.h"
 
 Object* InstanceIDToObjectWithMode(int instanceID, PPtrDerefMode mode)
 {
-    if (mode == kDerefDuringLoad)
-        return instanceID != 0 ? FindObjectDuringLoad(instanceID) : nullptr;
+    if (mode == kDerefDuringLoad && instanceID != 0)
+    {
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            return manager->PreallocateObjectThreaded(instanceID);
+        Object::LockObjectMap();
+        Object* object = Object::IDToPointer(instanceID);
+        Object::UnlockObjectMap();
+        return object;
+    }
     return InstanceIDToObject(instanceID);
 }

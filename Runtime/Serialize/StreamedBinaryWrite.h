@@ -2,7 +2,7 @@
 // The streamed write backend: values in the running platform's byte order,
 // through a CachedBlockWriter.
 
-#include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferOptions.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Utilities/Logging.h"
 

@@ -30,6 +30,8 @@
     /* the seed corpus of the serialized-file reader stores these two. */                         \
     X(TestReferrer, 280)                                                                           \
     X(TestNamedAsset, 281)                                                                         \
+    /* The persistent manager's tests (the same header). */                                      \
+    X(TestLoadAsset, 297)                                                                          \
     /* The benchmarks (Benchmarks/Core/BenchmarkClasses.h, Benchmarks/Serialize). */              \
     X(BenchmarkPart, 293)                                                                          \
     X(BenchmarkListener, 294)                                                                      \

@@ -8,15 +8,18 @@
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
 #include "Runtime/BaseClasses/Tests/TestClasses.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/TestTempDirectory.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -167,95 +170,58 @@ TEST(ManagerContext, LevelManagersAreCollectedInSlotOrderAndDestroyed)
     EXPECT_EQ(GetManagerFromContext(kTimeManagerSlot), time.get());
 }
 
-// A main data file as the persistent manager would list it.
-struct FakeDataFile
-{
-    struct Entry
-    {
-        int64_t pathID;
-        int classID;  // as listed
-        int loadsAs;  // the class of the object the file really holds
-    };
-    std::vector<Entry> entries;
-    std::vector<std::string> steps;
-    std::vector<int> loaded;
-
-    static int InstanceIDOf(int64_t pathID) { return 2000 + 2 * static_cast<int>(pathID); }
-};
-FakeDataFile* g_File = nullptr;
-
-PersistenceHooks FakeDataFileHooks()
-{
-    PersistenceHooks hooks{};
-    hooks.loadObject = [](int instanceID) -> Object*
-    {
-        for (const FakeDataFile::Entry& e : g_File->entries)
-        {
-            if (FakeDataFile::InstanceIDOf(e.pathID) != instanceID)
-                continue;
-            g_File->steps.push_back("load " + std::to_string(instanceID));
-            Object* object = CreateObjectFromClassID(e.loadsAs, instanceID, kMemBaseObject,
-                                                     kCreateObjectDefault);
-            object->SetIsPersistent(true);
-            g_File->loaded.push_back(instanceID);
-            return object;
-        }
-        return nullptr;
-    };
-    hooks.lock = [] { g_File->steps.push_back("lock"); };
-    hooks.unlock = [] { g_File->steps.push_back("unlock"); };
-    hooks.listObjectsInFile =
-        [](const char* path, dynamic_array<int64_t>& pathIDs, dynamic_array<int>& classIDs)
-    {
-        g_File->steps.push_back(std::string("list ") + path);
-        for (const FakeDataFile::Entry& e : g_File->entries)
-        {
-            pathIDs.push_back(e.pathID);
-            classIDs.push_back(e.classID);
-        }
-    };
-    hooks.getInstanceIDFromPathAndFileID = [](const char*, int64_t pathID)
-    { return FakeDataFile::InstanceIDOf(pathID); };
-    hooks.reserveLowInstanceIDs = [] { g_File->steps.push_back("reserve"); };
-    return hooks;
-}
-
+// A main data file written into a scratch folder and read through the
+// persistent manager.
 class GlobalManagerLoading : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        g_File = &m_File;
-        PersistenceHooks hooks = FakeDataFileHooks();
-        SetPersistenceHooks(&hooks);
+        CreateAsyncReadManager();
+        CreatePersistentManager();
     }
     void TearDown() override
     {
-        SetPersistenceHooks(nullptr);
         for (int slot = 0; slot < kManagerSlotCount; ++slot)
             DestroySingleObject(GetManagerFromContext(slot));
-        for (int instanceID : m_File.loaded)
-            DestroySingleObject(Object::IDToPointer(instanceID));
+        dynamic_array<int> loaded;
+        Object::FindAllDerivedObjectIDs(ClassID(Object), &loaded, false);
+        for (int instanceID : loaded)
+            if (instanceID > 0)
+                DestroySingleObject(Object::IDToPointer(instanceID));
         InitManagerContext();
+        DestroyPersistentManager();
     }
 
-    FakeDataFile m_File;
+    // Objects of the classes at the path IDs; the objects made for writing are destroyed.
+    void WriteMainData(const std::vector<std::pair<int64_t, int>>& entries)
+    {
+        SerializedFileContents file{m_MainData, {}};
+        for (const auto& [pathID, classID] : entries)
+            file.objects.push_back({pathID, Create(classID)});
+        ASSERT_TRUE(WriteSerializedFiles(&file, 1, false));
+        for (const SerializedFileWriteEntry& entry : file.objects)
+            DestroySingleObject(entry.object);
+    }
+
+    TestTempDirectory m_Folder;
+    std::string m_MainData = m_Folder / "mainData";
     ConsoleCapture m_Console;
 };
 
 TEST_F(GlobalManagerLoading, LoadsFromTheFileAndCreatesTheRestFromCode)
 {
-    m_File.entries = {
-        {7, ClassID(TagManager), ClassID(TagManager)},
-        {3, ClassID(InputManager), ClassID(InputManager)},
-        {5, kTestBaseClassID, kTestBaseClassID},  // not a manager: not looked at
-    };
-    EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");
+    WriteMainData({
+        {7, ClassID(TagManager)},
+        {3, ClassID(InputManager)},
+        {5, kTestBaseClassID},  // not a manager: not looked at
+    });
+    EXPECT_EQ(PlayerLoadGlobalManagers(m_MainData.c_str()), "");
 
-    EXPECT_EQ(m_File.steps, (std::vector<std::string>{"lock", "list mainData", "unlock",
-                                                      "load 2006", "load 2014", "reserve"}));
-    EXPECT_EQ(GetManagerFromContext(kInputManagerSlot)->GetInstanceID(), 2006);
-    EXPECT_EQ(GetManagerFromContext(kTagManagerSlot)->GetInstanceID(), 2014);
+    // IDs in the order the file lists its managers; the object that is none is not loaded.
+    EXPECT_EQ(GetManagerFromContext(kInputManagerSlot)->GetInstanceID(), 2);
+    EXPECT_EQ(GetManagerFromContext(kTagManagerSlot)->GetInstanceID(), 4);
+    EXPECT_TRUE(GetManagerFromContext(kTagManagerSlot)->IsPersistent());
     Object* time = GetManagerFromContext(kTimeManagerSlot);
     ASSERT_NE(time, nullptr);
     EXPECT_LT(time->GetInstanceID(), 0);
@@ -264,49 +230,39 @@ TEST_F(GlobalManagerLoading, LoadsFromTheFileAndCreatesTheRestFromCode)
               (std::vector<std::string>{"Loading manager failed, creating from code 116\n",
                                         "Loading manager failed, creating from code 5\n",
                                         "Loading manager failed, creating from code 98\n"}));
+    // The low IDs are reserved afterwards (path 5 was never given an ID).
+    EXPECT_EQ(GetPersistentManager().PathIDToInstanceID(m_MainData, 5), 10002);
+    Object* runtime = Create(kTestBaseClassID);
+    EXPECT_LE(runtime->GetInstanceID(), -10002);
+    DestroySingleObject(runtime);
 }
 
 TEST_F(GlobalManagerLoading, ADuplicateManagerFailsTheLoad)
 {
-    m_File.entries = {{1, ClassID(TagManager), ClassID(TagManager)}};
+    WriteMainData({{1, ClassID(TagManager)}});
     Object* stray = Create(ClassID(TagManager));
-    EXPECT_EQ(PlayerLoadGlobalManagers("mainData"),
+    EXPECT_EQ(PlayerLoadGlobalManagers(m_MainData.c_str()),
               "PlayerLoadGlobalManagers:  Too many instances of TagManager\n");
     EXPECT_EQ(GetManagerFromContext(kTagManagerSlot), nullptr);
     // Nothing is reserved after a failure.
-    EXPECT_EQ(m_File.steps.back(), "load 2002");
+    EXPECT_EQ(GetPersistentManager().PathIDToInstanceID(m_MainData, 2), 4);
     DestroySingleObject(stray);
 }
 
 TEST_F(GlobalManagerLoading, PreloadStopsAtTheFirstManagerItCannotPlace)
 {
     // No player settings class: the first preload fails.
-    EXPECT_EQ(PlayerPreloadGlobalManagers("mainData"),
+    EXPECT_EQ(PlayerPreloadGlobalManagers(m_MainData.c_str()),
               "Could..... not preload global game manager #0   i=0");
 
     // With a tag manager standing in for the player settings, the preload gets as
     // far as the build settings (slot 10, third in the preload order).
     GetManagerContext().managerClassIDs[kPlayerSettingsSlot] = ClassID(TagManager);
-    m_File.entries = {
-        {1, ClassID(InputManager), ClassID(InputManager)},
-        {2, ClassID(TagManager), ClassID(TagManager)},
-    };
-    EXPECT_EQ(PlayerPreloadGlobalManagers("mainData"),
+    WriteMainData({{1, ClassID(InputManager)}, {2, ClassID(TagManager)}});
+    EXPECT_EQ(PlayerPreloadGlobalManagers(m_MainData.c_str()),
               "Could..... not preload global game manager #10   i=2");
-    EXPECT_EQ(GetManagerFromContext(kPlayerSettingsSlot)->GetInstanceID(), 2004);
-    EXPECT_EQ(GetManagerFromContext(kInputManagerSlot)->GetInstanceID(), 2002);
-}
-
-TEST_F(GlobalManagerLoading, PreloadRefusesAnObjectOfAnotherClass)
-{
-    GetManagerContext().managerClassIDs[kPlayerSettingsSlot] = ClassID(TagManager);
-    m_File.entries = {
-        {1, ClassID(TagManager), ClassID(TagManager)},
-        {2, ClassID(InputManager), ClassID(TimeManager)},  // listed as input, holds a time manager
-    };
-    EXPECT_EQ(PlayerPreloadGlobalManagers("mainData"),
-              "Could..... not preload global game manager #1   i=1");
-    EXPECT_EQ(GetManagerFromContext(kInputManagerSlot), nullptr);
+    EXPECT_EQ(GetManagerFromContext(kPlayerSettingsSlot)->GetInstanceID(), 4);
+    EXPECT_EQ(GetManagerFromContext(kInputManagerSlot)->GetInstanceID(), 2);
 }
 
 // The context as it stands after a scene load: what it holds is destroyed at the end.

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
 #include "Runtime/BaseClasses/Tests/TestClasses.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -33,7 +32,9 @@ TEST(Object, RuntimeIDsStartAtMinus12AndStepDownBy2)
 
 TEST(Object, SkipReservedRuntimeIDs)
 {
-    // The counter only moves down, once per process: run in a child.
+    // The counter only moves down, once per process (loading the global managers
+    // moves it too): run in a fresh child.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             Object::SkipReservedRuntimeIDs();
@@ -41,7 +42,8 @@ TEST(Object, SkipReservedRuntimeIDs)
             Object* b = Create(kTestBaseClassID);
             Object::SkipReservedRuntimeIDs();  // the counter is past -10000: no change
             Object* c = Create(kTestBaseClassID);
-            bool ok = a->GetInstanceID() == -10002 && b->GetInstanceID() == -10004 && c->GetInstanceID() == -10006;
+            bool ok = a->GetInstanceID() == -10002 && b->GetInstanceID() == -10004 &&
+                      c->GetInstanceID() == -10006;
             std::exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
@@ -50,11 +52,19 @@ TEST(Object, SkipReservedRuntimeIDs)
 TEST(Object, CreationFromClassIDAndTheMapByMode)
 {
     // Classes without a usable factory give nothing.
-    EXPECT_EQ(CreateObjectFromClassID(ClassID(Object), 0, kMemBaseObject, kCreateObjectDefault), nullptr);
-    EXPECT_EQ(CreateObjectFromClassID(ClassID(NamedObject), 0, kMemBaseObject, kCreateObjectDefault), nullptr);
-    EXPECT_EQ(CreateObjectFromClassID(ClassID(Camera), 0, kMemBaseObject, kCreateObjectDefault), nullptr);
-    EXPECT_EQ(CreateObjectFromClassID(kTestAbstractClassID, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
-    EXPECT_EQ(CreateObjectFromClassID(kTestNoInstanceClassID, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
+    EXPECT_EQ(CreateObjectFromClassID(ClassID(Object), 0, kMemBaseObject, kCreateObjectDefault),
+              nullptr);
+    EXPECT_EQ(
+        CreateObjectFromClassID(ClassID(NamedObject), 0, kMemBaseObject, kCreateObjectDefault),
+        nullptr);
+    EXPECT_EQ(CreateObjectFromClassID(ClassID(Camera), 0, kMemBaseObject, kCreateObjectDefault),
+              nullptr);
+    EXPECT_EQ(
+        CreateObjectFromClassID(kTestAbstractClassID, 0, kMemBaseObject, kCreateObjectDefault),
+        nullptr);
+    EXPECT_EQ(
+        CreateObjectFromClassID(kTestNoInstanceClassID, 0, kMemBaseObject, kCreateObjectDefault),
+        nullptr);
 
     TestBase* runtime = Create<TestDerived>(kTestDerivedClassID);
     EXPECT_EQ(runtime->GetClassID(), kTestDerivedClassID);
@@ -123,9 +133,11 @@ const ScriptingHooks kScriptingDoubles = {
         reinterpret_cast<FakeWrapper*>(w)->instanceID = id;
         g_ScriptingTrace->steps.push_back("wrapper id " + std::to_string(id));
     },
-    [](ScriptingObject* w, Object* o) {
+    [](ScriptingObject* w, Object* o)
+    {
         reinterpret_cast<FakeWrapper*>(w)->object = o;
-        g_ScriptingTrace->steps.push_back(o == nullptr ? "wrapper object null" : "wrapper object set");
+        g_ScriptingTrace->steps.push_back(o == nullptr ? "wrapper object null"
+                                                       : "wrapper object set");
     },
 };
 
@@ -146,13 +158,14 @@ TEST(Object, DestructionRunsInOrder)
     o->SetCachedScriptingObject(reinterpret_cast<ScriptingObject*>(&wrapper));
     EXPECT_EQ(o->GetScriptingObjectHandle(), 42u);
     o->AddEvent(&RecordEvent, &trace);
-    o->onCleanup = [&](TestBase& self) {
-        trace.steps.push_back(std::string("cleanup, in map: ") + (Object::IDToPointer(id) ? "yes" : "no") +
+    o->onCleanup = [&](TestBase& self)
+    {
+        trace.steps.push_back(std::string("cleanup, in map: ") +
+                              (Object::IDToPointer(id) ? "yes" : "no") +
                               ", id kept: " + (self.GetInstanceID() == id ? "yes" : "no"));
     };
-    o->onDestruct = [&](TestBase& self) {
-        trace.steps.push_back("destructor, id " + std::to_string(self.GetInstanceID()));
-    };
+    o->onDestruct = [&](TestBase& self)
+    { trace.steps.push_back("destructor, id " + std::to_string(self.GetInstanceID())); };
 
     DestroySingleObject(o);
     SetScriptingHooks(nullptr);
@@ -247,7 +260,8 @@ TEST(Object, FindAllDerivedObjects)
     dynamic_array<int> ids;
     ids.push_back(99);  // results are appended
     EXPECT_EQ(Object::FindAllDerivedObjectIDs(kTestSiblingClassID, &ids, true), 3);
-    EXPECT_EQ(std::vector<int>(ids.begin(), ids.end()), (std::vector<int>{99, b->GetInstanceID(), 2001, 2003}));
+    EXPECT_EQ(std::vector<int>(ids.begin(), ids.end()),
+              (std::vector<int>{99, b->GetInstanceID(), 2001, 2003}));
 
     dynamic_array<Object*> objects;
     EXPECT_GE(Object::FindAllDerivedObjects(kTestBaseClassID, &objects, true), 4);
@@ -258,76 +272,34 @@ TEST(Object, FindAllDerivedObjects)
         DestroySingleObject(o);
 }
 
-// Persistent-manager doubles.
-struct PersistenceCalls
+// With a persistent manager these also reach files (its own tests show that).
+TEST(Object, LookupsWithoutAPersistentManager)
 {
-    std::vector<std::string> steps;
-    Object* readButNotIntegrated = nullptr;
-};
-PersistenceCalls* g_Persistence = nullptr;
-
-const PersistenceHooks kPersistenceDoubles = {
-    [](int id) -> Object* {
-        g_Persistence->steps.push_back("load " + std::to_string(id));
-        return nullptr;
-    },
-    [](int id) -> Object* {
-        g_Persistence->steps.push_back("find loaded " + std::to_string(id));
-        return g_Persistence->readButNotIntegrated;
-    },
-    [](int id) { return id == 5000; },
-    [](int id, MakeUnpersistentMode mode) {
-        g_Persistence->steps.push_back("unpersistent " + std::to_string(id) + " mode " + std::to_string(mode) +
-                                       (Object::IDToPointer(id) ? " (live)" : ""));
-    },
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-};
-
-TEST(Object, LookupsAndDestructionAskThePersistentManager)
-{
-    PersistenceCalls calls;
-    g_Persistence = &calls;
-    SetPersistenceHooks(&kPersistenceDoubles);
-
-    // IDs of 0 or less never load from a file.
+    // IDs of 0 or less never load from a file; without a manager nothing does.
     EXPECT_EQ(LoadObjectByInstanceID(0), nullptr);
     EXPECT_EQ(LoadObjectByInstanceID(-20), nullptr);
     EXPECT_EQ(LoadObjectByInstanceID(3001), nullptr);
     EXPECT_EQ(InstanceIDToObjectThreadSafe(3003, 0), nullptr);
     EXPECT_EQ(InstanceIDToObjectThreadSafe(0, 0), nullptr);
 
-    // Thread-safe lookup: the map, else an object read but not integrated; never loads.
+    // An object created for the loading thread is found once it is registered.
     TestBase* pending = Create(kTestBaseClassID, 3005, kCreateObjectFromNonMainThread);
-    calls.readButNotIntegrated = pending;
-    EXPECT_EQ(InstanceIDToObjectThreadSafe(3005, kInstanceIDLookupThreadSafe), pending);
+    EXPECT_EQ(InstanceIDToObjectThreadSafe(3005, kInstanceIDLookupThreadSafe), nullptr);
+    EXPECT_FALSE(IsObjectAvailable(3005));
     Object::RegisterInObjectMap(pending);
     EXPECT_EQ(InstanceIDToObjectThreadSafe(3005, kInstanceIDLookupThreadSafe), pending);
-
     EXPECT_TRUE(IsObjectAvailable(3005));
-    EXPECT_TRUE(IsObjectAvailable(5000));
-    EXPECT_FALSE(IsObjectAvailable(5002));
+
+    int32_t fileID = 7;
+    int64_t pathID = 7;
+    InstanceIDToFileID(3005, fileID, pathID);
+    EXPECT_EQ(fileID, 0);
+    EXPECT_EQ(pathID, 0);
+    EXPECT_EQ(FileIDToInstanceID(0, 1), 0);
 
     pending->SetIsPersistent(true);
     DestroySingleObject(pending);
-    Create(kTestBaseClassID, 3007);
-    DestroyObjectByInstanceID(3007);
-    EXPECT_EQ(Object::IDToPointer(3007), nullptr);
-
-    SetPersistenceHooks(nullptr);
-    EXPECT_EQ(calls.steps, (std::vector<std::string>{
-                               "load 3001",
-                               "load 3003",
-                               "find loaded 3005",
-                               "unpersistent 3005 mode 1 (live)",
-                               "unpersistent 3007 mode 0 (live)",
-                           }));
+    EXPECT_EQ(Object::IDToPointer(3005), nullptr);
 }
 
 TEST(Object, ClearLoadedInstanceIDs)
@@ -356,12 +328,15 @@ TEST(Object, IDsAreFoundFromAnyThreadWhileTheMapChanges)
     std::vector<std::thread> readers;
     for (int t = 0; t < 3; ++t)
     {
-        readers.emplace_back([&] {
-            while (!stop.load())
-                for (TestBase* o : stable)
-                    if (InstanceIDToObjectThreadSafe(o->GetInstanceID(), kInstanceIDLookupThreadSafe) != o)
-                        ++misses;
-        });
+        readers.emplace_back(
+            [&]
+            {
+                while (!stop.load())
+                    for (TestBase* o : stable)
+                        if (InstanceIDToObjectThreadSafe(o->GetInstanceID(),
+                                                         kInstanceIDLookupThreadSafe) != o)
+                            ++misses;
+            });
     }
     for (int round = 0; round < 20; ++round)
     {

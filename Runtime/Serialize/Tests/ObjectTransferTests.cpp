@@ -64,24 +64,24 @@ TEST(ObjectTransfer, ObjectsRoundTripInBothByteOrders)
     source->link = {9, source};
     source->label = "root";
 
-    FileReferenceHooks hooks;
+    // In memory a reference is stored as (instance ID, 0).
     auto reference = [](TestReferrer* target)
-    { return target != nullptr ? -int64_t(target->GetInstanceID()) * 10 : 0; };
+    { return target != nullptr ? target->GetInstanceID() : 0; };
     auto build = [&](bool bigEndian)
     {
         return ByteBuilder(bigEndian)
             .I32(-7)
-            .Reference(0, reference(a))
+            .Reference(reference(a), 0)
             .Reference(0, 0)
             .U32(2)
-            .Reference(0, reference(b))
+            .Reference(reference(b), 0)
             .Reference(0, 0)
             .I32(9)
-            .Reference(0, reference(source))
+            .Reference(reference(source), 0)
             .String("root")
             .Get();
     };
-    Bytes bytes = WriteObject(*source, kReadWriteFromSerializedFile);
+    Bytes bytes = WriteObject(*source, kNoTransferOptions);
     EXPECT_EQ(bytes, build(false));
 
     for (bool bigEndian : {false, true})
@@ -90,9 +90,9 @@ TEST(ObjectTransfer, ObjectsRoundTripInBothByteOrders)
         TestReferrer* copy = NewTestObject<TestReferrer>();
         copy->notFollowed = a;  // stored as none
         ReadResult result =
-            bigEndian ? ReadObject<SwappedBinaryReadTransfer>(build(true), *copy,
-                                                              kReadWriteFromSerializedFile)
-                      : ReadObject<BinaryReadTransfer>(bytes, *copy, kReadWriteFromSerializedFile);
+            bigEndian
+                ? ReadObject<SwappedBinaryReadTransfer>(build(true), *copy, kNoTransferOptions)
+                : ReadObject<BinaryReadTransfer>(bytes, *copy, kNoTransferOptions);
         EXPECT_EQ(result.position, bytes.size());
         EXPECT_FALSE(result.outOfBounds);
         EXPECT_EQ(copy->number, -7);

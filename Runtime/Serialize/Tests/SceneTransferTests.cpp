@@ -1,38 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/Tests/SerializedFileBuilder.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
 
 namespace
 {
-// A file of objects: the object at index i has path ID i + 1. Written from the
-// sources, read into the copies.
-std::vector<Object*> s_Written;
-std::vector<Object*> s_Read;
-
-void WrittenToFileID(int instanceID, int32_t& fileID, int64_t& pathID)
-{
-    fileID = 0;
-    auto found =
-        std::find_if(s_Written.begin(), s_Written.end(),
-                     [&](Object* object) { return object->GetInstanceID() == instanceID; });
-    pathID = found != s_Written.end() ? int64_t(found - s_Written.begin()) + 1 : 0;
-}
-
-int FileIDToRead(int32_t fileID, int64_t pathID)
-{
-    if (fileID != 0 || pathID < 1 || pathID > int64_t(s_Read.size()))
-        return 0;
-    return s_Read[size_t(pathID - 1)]->GetInstanceID();
-}
-
 template <class T>
 T* New()
 {
@@ -50,7 +33,9 @@ GameObject* NewGameObjectWithTransform(const char* name)
     return gameObject;
 }
 
-struct SceneFixture : ::testing::Test
+// A board game object with a gem child; in files the objects are, in order,
+// path IDs 1 to 4: board, its transform, gem, its transform.
+struct SceneFixture : FileLoadTest
 {
     GameObject* parentObject = NewGameObjectWithTransform("Board");
     GameObject* childObject = NewGameObjectWithTransform("Gem");
@@ -59,24 +44,41 @@ struct SceneFixture : ::testing::Test
 
     void SetUp() override
     {
+        FileLoadTest::SetUp();
         child->SetParent(parent, kLocalPositionStays);
         parentObject->SetLayer(5);
         parent->SetLocalPosition(Vector3f(1, 2, 3));
         child->SetLocalRotation(Quaternionf(0, 0.6f, 0, 0.8f));
         child->SetLocalScale(Vector3f(2, 2, 2));
-        s_Written = {parentObject, parent, childObject, child};
-        PersistenceHooks hooks = {};
-        hooks.instanceIDToFileID = &WrittenToFileID;
-        hooks.fileIDToInstanceID = &FileIDToRead;
-        SetPersistenceHooks(&hooks);
     }
     void TearDown() override
     {
-        SetPersistenceHooks(nullptr);
         for (Object* object :
              {static_cast<Object*>(child), static_cast<Object*>(parent),
               static_cast<Object*>(childObject), static_cast<Object*>(parentObject)})
             DestroySingleObject(object);
+        FileLoadTest::TearDown();
+    }
+
+    // A little-endian file of objects whose data are the given stored forms.
+    void WriteBuiltFile(const std::string& name, const std::vector<Bytes>& forms,
+                        const std::vector<int>& classIDs, bool bigEndian,
+                        const TypeTree* gameObjectTree = nullptr)
+    {
+        BuiltFile built;
+        built.bigEndian = bigEndian;
+        built.hasTypeTrees = gameObjectTree != nullptr;
+        if (gameObjectTree != nullptr)
+            built.types.push_back({ClassID(GameObject), gameObjectTree, {}, {}});
+        for (size_t i = 0; i < forms.size(); ++i)
+        {
+            built.data.resize((built.data.size() + 7) & ~size_t(7), 0);
+            built.objects.push_back({int64_t(i) + 1, uint32_t(built.data.size()),
+                                     uint32_t(forms[i].size()), classIDs[i],
+                                     uint16_t(classIDs[i])});
+            built.data.insert(built.data.end(), forms[i].begin(), forms[i].end());
+        }
+        WriteFileBytes(Path(name), BuildSerializedFile(built));
     }
 };
 
@@ -121,31 +123,33 @@ TEST_F(SceneFixture, GameObjectWithATransformAndAChildRoundTripsInBothByteOrders
                                  Vector3f(2, 2, 2), {}, 2);
         },
     };
-    for (size_t i = 0; i < s_Written.size(); ++i)
+    // Written through the serialized-file writer, each object's data is its form.
+    Write({{Path("scene"), {{1, parentObject}, {2, parent}, {3, childObject}, {4, child}}}});
+    std::ifstream in(Path("scene"), std::ios::binary);
+    Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SerializedFile* written = SerializedFile::Create();
+    ASSERT_EQ(written->InitializeRead(Path("scene").c_str(), ResourceImageGroup(), 7168, 0), 0);
+    for (const ObjectInfo& info : written->GetObjects())
     {
-        Bytes written = WriteStream(kReadWriteFromSerializedFile, [&](BinaryWriteTransfer& transfer)
-                                    { s_Written[i]->VirtualTransfer(transfer); });
-        EXPECT_EQ(written, forms[i](false)) << "object " << i;
+        Bytes data(file.begin() + info.byteStart, file.begin() + info.byteStart + info.byteSize);
+        EXPECT_EQ(data, forms[size_t(info.pathID - 1)](false)) << "path ID " << info.pathID;
     }
+    written->Release();
 
-    for (bool big : {false, true})
+    // Read back from that file, and from the same forms stored big-endian.
+    WriteBuiltFile(
+        "scene-big", {forms[0](true), forms[1](true), forms[2](true), forms[3](true)},
+        {ClassID(GameObject), ClassID(Transform), ClassID(GameObject), ClassID(Transform)}, true);
+    for (const char* name : {"scene", "scene-big"})
     {
-        SCOPED_TRACE(big ? "byte-swapped" : "native");
-        GameObject* board = New<GameObject>();
-        Transform* boardTransform = New<Transform>();
-        GameObject* gem = New<GameObject>();
-        Transform* gemTransform = New<Transform>();
-        s_Read = {board, boardTransform, gem, gemTransform};
-        for (size_t i = 0; i < s_Read.size(); ++i)
-        {
-            auto read = [&](auto& transfer) { s_Read[i]->VirtualTransfer(transfer); };
-            ReadResult result = big ? ReadStream<SwappedBinaryReadTransfer>(
-                                          forms[i](true), kReadWriteFromSerializedFile, read)
-                                    : ReadStream<BinaryReadTransfer>(
-                                          forms[i](false), kReadWriteFromSerializedFile, read);
-            EXPECT_FALSE(result.outOfBounds);
-            EXPECT_EQ(result.position, forms[i](big).size());
-        }
+        SCOPED_TRACE(name);
+        std::vector<int> ids = LoadFile(Path(name));
+        ASSERT_EQ(ids.size(), 4u);
+        auto* board = static_cast<GameObject*>(Object::IDToPointer(ids[0]));
+        auto* boardTransform = static_cast<Transform*>(Object::IDToPointer(ids[1]));
+        auto* gem = static_cast<GameObject*>(Object::IDToPointer(ids[2]));
+        auto* gemTransform = static_cast<Transform*>(Object::IDToPointer(ids[3]));
+        ASSERT_TRUE(board && boardTransform && gem && gemTransform);
 
         ASSERT_EQ(board->GetComponentCount(), 1);
         EXPECT_EQ(board->GetComponentClassIDAtIndex(0), ClassID(Transform));
@@ -166,9 +170,6 @@ TEST_F(SceneFixture, GameObjectWithATransformAndAChildRoundTripsInBothByteOrders
         EXPECT_EQ(gemTransform->GetLocalScale(), Vector3f(2, 2, 2));
         EXPECT_EQ(gemTransform->GetLocalScaleType(),
                   kUniformScaleTransform);  // recalculated after reading
-
-        for (Object* object : s_Read)
-            DestroySingleObject(object);
     }
 }
 
@@ -218,28 +219,31 @@ TEST_F(SceneFixture, MatchedReadingOfAnOldGameObjectActivatesAPersistentOne)
     GenerateObjectTypeTree(*parentObject, tree, kReadWriteFromSerializedFile);
     EXPECT_EQ(tree.GetNode(0).version, 4);
     tree.GetNode(0).version = 3;
-    Bytes bytes = GameObjectForm(false, 2, 5, "Board");
+    Quaternionf identity(0, 0, 0, 1);
+    WriteBuiltFile("old",
+                   {GameObjectForm(false, 2, 5, "Board"),
+                    TransformForm(false, 1, identity, Vector3f(), Vector3f(1, 1, 1), {}, 0)},
+                   {ClassID(GameObject), ClassID(Transform)}, false, &tree);
 
+    // A scene load (fresh IDs) reads objects that are not persistent.
     for (bool persistent : {false, true})
     {
-        GameObject* copy = New<GameObject>();
-        Transform* copyTransform = New<Transform>();
-        s_Read = {copy, copyTransform};
-        copy->SetIsPersistent(persistent);
-        BlockedBytes blocks(bytes, 256);
-        TypeTreeReadTransfer transfer(tree, 0, bytes.size(), kReadWriteFromSerializedFile,
-                                      kMemBaseObject);
-        transfer.GetCachedReader().InitRead(blocks.GetCache(), 0, bytes.size());
-        copy->VirtualTransfer(transfer);
-        EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
+        std::vector<int> ids =
+            LoadFile(Path("old"), persistent ? 0 : PersistentManager::kLoadFlagFreshInstanceIDs);
+        ASSERT_EQ(ids.size(), 2u);
+        auto* copy = static_cast<GameObject*>(Object::IDToPointer(ids[0]));
+        ASSERT_NE(copy, nullptr);
         EXPECT_STREQ(copy->GetName(), "Board");
         EXPECT_EQ(copy->GetLayer(), 5u);
         ASSERT_EQ(copy->GetComponentCount(), 1);
-        EXPECT_EQ(&copy->GetComponentAtIndex(0), copyTransform);
+        EXPECT_EQ(copy->GetComponentAtIndex(0).GetInstanceID(), ids[1]);
+        EXPECT_EQ(copy->IsPersistent(), persistent);
         EXPECT_EQ(copy->IsSelfActive(), persistent);
-        copy->SetIsPersistent(false);
-        DestroySingleObject(copyTransform);
-        DestroySingleObject(copy);
+        if (!persistent)
+        {
+            DestroySingleObject(Object::IDToPointer(ids[1]));
+            DestroySingleObject(copy);
+        }
     }
 }
 

@@ -7,7 +7,8 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
 
 int TestReferrer::s_RemapWalks = 0;
 
@@ -27,6 +28,63 @@ void TestReferrer::Transfer(TransferFunction& transfer)
 
 TAVIX_IMPLEMENT_TRANSFER(TestReferrer);
 
+bool TestLoadAsset::s_DereferenceWhileReading = false;
+
+template <class TransferFunction>
+void TestLoadAsset::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(number, "number");
+    transfer.Transfer(next, "next");
+    transfer.Transfer(direct, "direct");
+    transfer.Transfer(inSideFile, "inSideFile");
+    if constexpr (TransferFunction::IsReading())
+    {
+        if (s_DereferenceWhileReading)
+            next.Deref();
+    }
+    if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+    {
+        static ResourceImage s_NoImage;
+        if (inSideFile != 0)
+        {
+            ResourceImage* image = transfer.GetCachedReader().GetResourceImageGroup().images[1];
+            transfer.GetCachedReader().ArmResourceImage(image != nullptr ? image : &s_NoImage);
+        }
+        transfer.Transfer(pixels, "pixels");
+    }
+    else if constexpr (TransferFunction::IsWriting())
+    {
+        if (inSideFile != 0)
+        {
+            uint32_t count = uint32_t(pixels.size());
+            transfer.Transfer(count, "size");
+            transfer.Transfer(sideFileOffset, "offset");
+        }
+        else
+        {
+            transfer.Transfer(pixels, "pixels");
+        }
+    }
+    else
+    {
+        transfer.Transfer(pixels, "pixels");
+    }
+}
+
+TAVIX_IMPLEMENT_TRANSFER(TestLoadAsset);
+
+void TestLoadAsset::OnAfterLoad(int awakeMode)
+{
+    LoadLog().push_back(std::string(GetName()) + " awake " + std::to_string(awakeMode));
+}
+
+std::vector<std::string>& LoadLog()
+{
+    static std::vector<std::string> s_Log;
+    return s_Log;
+}
+
 BlockedBytes::BlockedBytes(const Bytes& bytes, size_t blockSize) : m_Cache(nullptr, 0, blockSize)
 {
     for (size_t start = 0; start < bytes.size() || m_Storage.empty(); start += blockSize)
@@ -44,17 +102,6 @@ BlockedBytes::BlockedBytes(const Bytes& bytes, size_t blockSize) : m_Cache(nullp
 
 namespace
 {
-void InstanceIDToFileIDForTests(int instanceID, int32_t& fileID, int64_t& pathID)
-{
-    fileID = 0;
-    pathID = -int64_t(instanceID) * 10;
-}
-
-int FileIDToInstanceIDForTests(int32_t fileID, int64_t pathID)
-{
-    return fileID == 0 ? int(-pathID / 10) : 0;
-}
-
 template <class T>
 Object* Produce(MemLabelIdentifier label, ObjectCreationMode mode)
 {
@@ -67,6 +114,12 @@ void RegisterTestReferrer()
         EditorExtension::RegisterClassInfo();
     RegisterClassInfo(TestReferrer::kClassID, ClassID(EditorExtension), "TestReferrer",
                       sizeof(TestReferrer), &Produce<TestReferrer>, false);
+}
+
+void RegisterTestLoadAsset()
+{
+    RegisterClassInfo(TestLoadAsset::kClassID, ClassID(NamedObject), "TestLoadAsset",
+                      sizeof(TestLoadAsset), &Produce<TestLoadAsset>, false, false);
 }
 
 void RegisterTestNamedAsset()
@@ -84,6 +137,7 @@ class SerializeTestEnvironment : public ::testing::Environment
     {
         RegisterClass(TestReferrer::kClassID, &RegisterTestReferrer, nullptr, nullptr, nullptr);
         RegisterClass(TestNamedAsset::kClassID, &RegisterTestNamedAsset, nullptr, nullptr, nullptr);
+        RegisterClass(TestLoadAsset::kClassID, &RegisterTestLoadAsset, nullptr, nullptr, nullptr);
         RegisterAllClasses();
         InitializeAllClasses();
         CreateMessageHandler();
@@ -99,21 +153,49 @@ class SerializeTestEnvironment : public ::testing::Environment
     ::testing::AddGlobalTestEnvironment(new SerializeTestEnvironment);
 }  // namespace
 
-FileReferenceHooks::FileReferenceHooks()
-{
-    PersistenceHooks hooks = {};
-    hooks.instanceIDToFileID = &InstanceIDToFileIDForTests;
-    hooks.fileIDToInstanceID = &FileIDToInstanceIDForTests;
-    SetPersistenceHooks(&hooks);
-}
-
-FileReferenceHooks::~FileReferenceHooks()
-{
-    SetPersistenceHooks(nullptr);
-}
-
 void DestroyTestObjects(std::initializer_list<Object*> objects)
 {
     for (Object* object : objects)
         DestroySingleObject(object);
+}
+
+void FileLoadTest::SetUp()
+{
+    CreateAsyncReadManager();
+    CreatePersistentManager();
+    LoadLog().clear();
+}
+
+void FileLoadTest::TearDown()
+{
+    dynamic_array<int> ids;
+    Object::FindAllDerivedObjectIDs(ClassID(Object), &ids, false);
+    for (int instanceID : ids)
+        if (instanceID > 0)
+            DestroySingleObject(Object::IDToPointer(instanceID));
+    DestroyPersistentManager();
+    TestLoadAsset::s_DereferenceWhileReading = false;
+}
+
+void FileLoadTest::Write(const std::vector<SerializedFileContents>& files, bool typeTrees)
+{
+    ASSERT_TRUE(WriteSerializedFiles(files.data(), files.size(), typeTrees));
+}
+
+TestLoadAsset* FileLoadTest::NewAsset(const char* name, int number)
+{
+    TestLoadAsset* asset = NewTestObject<TestLoadAsset>();
+    asset->SetName(name);
+    asset->number = number;
+    return asset;
+}
+
+std::vector<int> FileLoadTest::LoadFile(const std::string& path, int flags)
+{
+    dynamic_array<int> ids(kMemTempAlloc);
+    LoadProgress progress;
+    EXPECT_FALSE(
+        GetPersistentManager().LoadFileCompletelyThreaded(path, nullptr, ids, -1, flags, progress));
+    GetPersistentManager().IntegrateAllThreadedObjects();
+    return std::vector<int>(ids.begin(), ids.end());
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Helpers of the serialization tests: small engine classes with references,
-// streams written and read through memory blocks of any size, a byte builder
-// for expected stored forms, and a stand-in for the persistent manager's
-// reference conversion.
+// streams written and read through memory blocks of any size, and a byte
+// builder for expected stored forms.
 
 #include <gtest/gtest.h>
 
@@ -16,9 +15,12 @@
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Testing/TestClassIDs.h"
+#include "Runtime/Testing/TestTempDirectory.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -81,6 +83,44 @@ public:
 protected:
     ~TestNamedAsset() override = default;
 };
+
+// A named asset for the loading tests: a number, a reference followed on demand
+// (PPtr), one resolved while the asset is read (direct), and bytes that live in
+// the stream or, with inSideFile, in the file's "res" side file (the stream
+// then holds their count and offset). Its after-load calls go to LoadLog().
+class TestLoadAsset : public NamedObject
+{
+public:
+    using Super = NamedObject;
+    static constexpr int kClassID = kTestLoadAssetClassID;
+    int GetClassIDVirtual() const override { return kClassID; }
+    TAVIX_DECLARE_TRANSFER()
+
+    explicit TestLoadAsset(MemLabelIdentifier label, ObjectCreationMode mode)
+        : NamedObject(label, mode), pixels(label)
+    {
+    }
+    void OnAfterLoadThreaded() override { ++threadedAfterLoads; }
+    void OnAfterLoad(int awakeMode) override;
+
+    int number = 0;
+    PPtr<TestLoadAsset> next;
+    TestLoadAsset* direct = nullptr;
+    int32_t inSideFile = 0;
+    uint32_t sideFileOffset = 0;  // written for inSideFile; not read back
+    dynamic_array<uint8_t> pixels;
+    int threadedAfterLoads = 0;
+
+    // While set, reading an asset dereferences its next reference (as a script
+    // constructor might).
+    static bool s_DereferenceWhileReading;
+
+protected:
+    ~TestLoadAsset() override = default;
+};
+
+// "<name> awake <mode>" for every after-load call of a TestLoadAsset.
+std::vector<std::string>& LoadLog();
 
 template <class T>
 T* NewTestObject()
@@ -306,14 +346,23 @@ bool ReadMatched(const TypeTree& tree, const Bytes& bytes, T& value,
     return !reader.IsOutOfBounds();
 }
 
-// A persistent manager stand-in for references stored as (file ID, path ID):
-// the run-time instance ID -n is (file 0, path 10 n); 0 is (0, 0); other file
-// IDs name no object.
-class FileReferenceHooks
-{
-public:
-    FileReferenceHooks();
-    ~FileReferenceHooks();
-};
-
 void DestroyTestObjects(std::initializer_list<Object*> objects);
+
+// A persistent manager (and the read service it reads through) for each test,
+// and a scratch folder for its files. At the end every object loaded from a
+// file is destroyed, then the manager.
+class FileLoadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string Path(const std::string& name) const { return m_Folder / name; }
+    // Writes the files; the objects stay run-time objects.
+    void Write(const std::vector<SerializedFileContents>& files, bool typeTrees = false);
+    TestLoadAsset* NewAsset(const char* name, int number = 0);
+    // Loads every object of the file and integrates it; their IDs in path ID order.
+    std::vector<int> LoadFile(const std::string& path, int flags = 0);
+
+    TestTempDirectory m_Folder;
+};

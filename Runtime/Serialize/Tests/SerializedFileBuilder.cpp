@@ -2,8 +2,6 @@
 
 #include <fstream>
 
-#include "Runtime/Serialize/TypeTreeTransfer.h"
-
 namespace
 {
 void Words(ByteBuilder& out, const uint32_t (&words)[4])
@@ -124,36 +122,6 @@ void SetHeaderWord(Bytes& file, int index, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         file[size_t(4 * index + i)] = uint8_t(value >> (24 - 8 * i));
-}
-
-Bytes WriteVersion15File(const std::vector<std::pair<int64_t, Object*>>& objects, bool typeTrees,
-                         std::vector<TypeTree>& trees)
-{
-    BuiltFile file;
-    file.hasTypeTrees = typeTrees;
-    trees.reserve(objects.size());
-    for (const auto& entry : objects)
-    {
-        Object* object = entry.second;  // a plain variable: the lambda below captures it
-        int classID = object->GetClassID();
-        bool known = false;
-        for (const BuiltType& type : file.types)
-            known = known || type.typeID == classID;
-        if (!known)
-        {
-            trees.emplace_back();
-            GenerateObjectTypeTree(*object, trees.back(), kNoTransferOptions);
-            file.types.push_back({classID, &trees.back(), {}, {}});
-        }
-        while (file.data.size() % 8 != 0)
-            file.data.push_back(0);
-        Bytes data = WriteStream(kReadWriteFromSerializedFile, [&](BinaryWriteTransfer& transfer)
-                                 { object->VirtualTransfer(transfer); });
-        file.objects.push_back({entry.first, uint32_t(file.data.size()), uint32_t(data.size()),
-                                classID, uint16_t(classID), 0xFFFF, 0});
-        file.data.insert(file.data.end(), data.begin(), data.end());
-    }
-    return BuildSerializedFile(file);
 }
 
 void WriteFileBytes(const std::string& path, const Bytes& bytes)

@@ -1,7 +1,6 @@
 #pragma once
 // Serialized files for the reader's tests, built field by field from the
-// file layout tables of every version (2 to 15) in either byte order, and a
-// writer of version-15 files from live objects.
+// file layout tables of every version (2 to 15) in either byte order.
 
 #include <string>
 #include <vector>
@@ -61,12 +60,6 @@ Bytes BuildSerializedFile(const BuiltFile& file);
 // The four big-endian header words: metadata size, file size, version, data offset.
 uint32_t HeaderWord(const Bytes& file, int index);
 void SetHeaderWord(Bytes& file, int index, uint32_t value);
-
-// A little-endian version-15 file of the objects (path ID, object), each class
-// with its current type tree when typeTrees is set. The trees stay owned by
-// the caller's list.
-Bytes WriteVersion15File(const std::vector<std::pair<int64_t, Object*>>& objects, bool typeTrees,
-                         std::vector<TypeTree>& trees);
 
 // Writes bytes to a file.
 void WriteFileBytes(const std::string& path, const Bytes& bytes);

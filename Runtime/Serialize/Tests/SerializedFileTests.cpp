@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/Tests/SerializedFileBuilder.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
@@ -569,14 +570,19 @@ TEST_F(SerializedFileFixture, VersionFifteenWriterRoundTrips)
     TestNamedAsset* b = NewTestObject<TestNamedAsset>();
     a->SetName("Granite");
     b->SetName("");
+    CreatePersistentManager();
     for (bool typeTrees : {true, false})
     {
-        std::vector<TypeTree> trees;
-        ASSERT_EQ(Open(WriteVersion15File({{3, a}, {70, b}}, typeTrees, trees)), 0);
+        SerializedFileContents contents{path, {{70, b}, {3, a}}};
+        std::vector<Bytes> bytes;
+        ASSERT_TRUE(WriteSerializedFilesToMemory(&contents, 1, typeTrees, bytes));
+        ASSERT_EQ(Open(bytes[0]), 0);
+        EXPECT_EQ(file->HasTypeTrees(), typeTrees);
         EXPECT_EQ(ReadName(3), "Granite");
         EXPECT_EQ(ReadName(70), "");
     }
     DestroyTestObjects({a, b});
+    DestroyPersistentManager();
 }
 
 // Writes the fixtures of every version as the fuzz target's seed corpus when

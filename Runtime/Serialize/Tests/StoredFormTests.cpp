@@ -192,21 +192,14 @@ TEST(StoredForms, ObjectReferencesAreFileAndPathID)
     CheckForm("no reference", static_cast<TestReferrer*>(nullptr),
               [](ByteBuilder& b) { b.Reference(0, 0); });
 
-    // With it: the file-relative pair, converted both ways.
+    // With it, outside a file write or load there is no file to be relative to
+    // (the pairs of real files are tested with the persistent manager): the
+    // pair (0, 0) is written and nothing is read back.
     {
-        FileReferenceHooks hooks;
         Bytes bytes = WriteValue(pointer, kReadWriteFromSerializedFile);
-        EXPECT_EQ(bytes, ByteBuilder().Reference(0, -int64_t(id) * 10).Get());
-        TestReferrer* back = nullptr;
-        ReadValue<BinaryReadTransfer>(bytes, back, kReadWriteFromSerializedFile);
-        EXPECT_EQ(back, target);
-        back = nullptr;
-        ReadValue<SwappedBinaryReadTransfer>(
-            ByteBuilder(true).Reference(0, -int64_t(id) * 10).Get(), back,
-            kReadWriteFromSerializedFile);
-        EXPECT_EQ(back, target);
-        // A file ID that names no file gives no object.
-        ReadValue<BinaryReadTransfer>(ByteBuilder().Reference(3, 10).Get(), back,
+        EXPECT_EQ(bytes, ByteBuilder().Reference(0, 0).Get());
+        TestReferrer* back = target;
+        ReadValue<BinaryReadTransfer>(ByteBuilder().Reference(0, 10).Get(), back,
                                       kReadWriteFromSerializedFile);
         EXPECT_EQ(back, nullptr);
     }
