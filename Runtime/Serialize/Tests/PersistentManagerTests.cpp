@@ -351,8 +351,8 @@ TEST_F(PersistentManagerTest, ObjectsOfAClassThatCannotBeProducedAreSkipped)
     built.data = ByteBuilder().I32(0).Get();
     // A class ID that names no class.
     const int kUnknown = 298;
-    static_assert(TestClassIDDetail::IsFreeID(kUnknown) == false &&
-                  TestClassIDDetail::CountOf(TestClassIDDetail::kEngineClassIDs, kUnknown) == 0);
+    static_assert(TestClassIDDetail::CountOf(TestClassIDDetail::kEngineClassIDs, kUnknown) == 0 &&
+                  TestClassIDDetail::CountOf(TestClassIDDetail::kTestClassIDs, kUnknown) == 0);
     built.objects.push_back({1, 0, 4, kUnknown, kUnknown});
     WriteFileBytes(Path("unknown class"), BuildSerializedFile(built));
     // Not listed: the class has no factory.

@@ -74,7 +74,7 @@ void TestLoadAsset::Transfer(TransferFunction& transfer)
 
 TAVIX_IMPLEMENT_TRANSFER(TestLoadAsset);
 
-void TestLoadAsset::OnAfterLoad(int awakeMode)
+void TestLoadAsset::OnAfterLoad(AwakeMode awakeMode)
 {
     LoadLog().push_back(std::string(GetName()) + " awake " + std::to_string(awakeMode));
 }

@@ -101,7 +101,7 @@ public:
     {
     }
     void OnAfterLoadThreaded() override { ++threadedAfterLoads; }
-    void OnAfterLoad(int awakeMode) override;
+    void OnAfterLoad(AwakeMode awakeMode) override;
 
     int number = 0;
     PPtr<TestLoadAsset> next;
