@@ -12,13 +12,13 @@
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
 #include "Runtime/BaseClasses/Tests/TestClasses.h"
-#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/TestPersistentManager.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Logging.h"
@@ -175,22 +175,11 @@ TEST(ManagerContext, LevelManagersAreCollectedInSlotOrderAndDestroyed)
 class GlobalManagerLoading : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        CreateAsyncReadManager();
-        CreatePersistentManager();
-    }
     void TearDown() override
     {
         for (int slot = 0; slot < kManagerSlotCount; ++slot)
             DestroySingleObject(GetManagerFromContext(slot));
-        dynamic_array<int> loaded;
-        Object::FindAllDerivedObjectIDs(ClassID(Object), &loaded, false);
-        for (int instanceID : loaded)
-            if (instanceID > 0)
-                DestroySingleObject(Object::IDToPointer(instanceID));
         InitManagerContext();
-        DestroyPersistentManager();
     }
 
     // Objects of the classes at the path IDs; the objects made for writing are destroyed.
@@ -204,6 +193,7 @@ protected:
             DestroySingleObject(entry.object);
     }
 
+    TestPersistentManager m_Manager;
     TestTempDirectory m_Folder;
     std::string m_MainData = m_Folder / "mainData";
     ConsoleCapture m_Console;

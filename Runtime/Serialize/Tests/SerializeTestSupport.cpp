@@ -7,7 +7,6 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 int TestReferrer::s_RemapWalks = 0;
@@ -161,19 +160,13 @@ void DestroyTestObjects(std::initializer_list<Object*> objects)
 
 void FileLoadTest::SetUp()
 {
-    CreateAsyncReadManager();
-    CreatePersistentManager();
+    m_Manager = std::make_unique<TestPersistentManager>();
     LoadLog().clear();
 }
 
 void FileLoadTest::TearDown()
 {
-    dynamic_array<int> ids;
-    Object::FindAllDerivedObjectIDs(ClassID(Object), &ids, false);
-    for (int instanceID : ids)
-        if (instanceID > 0)
-            DestroySingleObject(Object::IDToPointer(instanceID));
-    DestroyPersistentManager();
+    m_Manager.reset();
     TestLoadAsset::s_DereferenceWhileReading = false;
 }
 

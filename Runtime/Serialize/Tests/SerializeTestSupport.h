@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Testing/TestClassIDs.h"
+#include "Runtime/Testing/TestPersistentManager.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
@@ -348,9 +350,7 @@ bool ReadMatched(const TypeTree& tree, const Bytes& bytes, T& value,
 
 void DestroyTestObjects(std::initializer_list<Object*> objects);
 
-// A persistent manager (and the read service it reads through) for each test,
-// and a scratch folder for its files. At the end every object loaded from a
-// file is destroyed, then the manager.
+// A persistent manager for each test and a scratch folder for its files.
 class FileLoadTest : public ::testing::Test
 {
 protected:
@@ -365,4 +365,5 @@ protected:
     std::vector<int> LoadFile(const std::string& path, int flags = 0);
 
     TestTempDirectory m_Folder;
+    std::unique_ptr<TestPersistentManager> m_Manager;
 };

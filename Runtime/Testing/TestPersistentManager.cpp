@@ -1,0 +1,23 @@
+#include "Runtime/Testing/TestPersistentManager.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+TestPersistentManager::TestPersistentManager()
+{
+    CreateAsyncReadManager();
+    CreatePersistentManager();
+}
+
+TestPersistentManager::~TestPersistentManager()
+{
+    // File objects have positive instance IDs.
+    dynamic_array<int> ids(kMemTempAlloc);
+    Object::FindAllDerivedObjectIDs(ClassID(Object), &ids, false);
+    for (int instanceID : ids)
+        if (instanceID > 0)
+            DestroySingleObject(Object::IDToPointer(instanceID));
+    DestroyPersistentManager();
+}
