@@ -118,7 +118,7 @@ void RegisterTestReferrer()
 void RegisterTestLoadAsset()
 {
     RegisterClassInfo(TestLoadAsset::kClassID, ClassID(NamedObject), "TestLoadAsset",
-                      sizeof(TestLoadAsset), &Produce<TestLoadAsset>, false, false);
+                      sizeof(TestLoadAsset), &Produce<TestLoadAsset>, false);
 }
 
 void RegisterTestNamedAsset()
