@@ -5,7 +5,6 @@
 #include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -77,7 +76,7 @@ ScriptingObjectPtr ScriptingObjectFromInstanceID(int32_t instanceID, uint32_t du
         return InstanceIDToScriptingObject(instanceID);
     Object* object = InstanceIDToObjectThreadSafe(instanceID, kInstanceIDLookupThreadSafe);
     if (object == nullptr)
-        object = FindObjectDuringLoad(instanceID);
+        object = InstanceIDToObjectWithMode(instanceID, kDerefDuringLoad);
     return GetOrCreateScriptingObject(object);
 }
 
