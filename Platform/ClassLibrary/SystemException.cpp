@@ -40,6 +40,9 @@ TAVIX_EXCEPTION_METADATA(System::ArgumentException, "System", "ArgumentException
 TAVIX_EXCEPTION_METADATA(System::ArgumentOutOfRangeException, "System",
                          "ArgumentOutOfRangeException")
 TAVIX_EXCEPTION_METADATA(System::IndexOutOfRangeException, "System", "IndexOutOfRangeException")
+TAVIX_EXCEPTION_METADATA(System::MemberAccessException, "System", "MemberAccessException")
+TAVIX_EXCEPTION_METADATA(System::MissingMemberException, "System", "MissingMemberException")
+TAVIX_EXCEPTION_METADATA(System::MissingMethodException, "System", "MissingMethodException")
 TAVIX_EXCEPTION_METADATA(System::Security::SecurityException, "System.Security",
                          "SecurityException")
 #undef TAVIX_EXCEPTION_METADATA

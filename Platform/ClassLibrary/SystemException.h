@@ -52,6 +52,21 @@ class IndexOutOfRangeException : public SystemException
     TAVIX_MANAGED_CLASS(IndexOutOfRangeException, SystemException)
 };
 
+class MemberAccessException : public SystemException
+{
+    TAVIX_MANAGED_CLASS(MemberAccessException, SystemException)
+};
+
+class MissingMemberException : public MemberAccessException
+{
+    TAVIX_MANAGED_CLASS(MissingMemberException, MemberAccessException)
+};
+
+class MissingMethodException : public MissingMemberException
+{
+    TAVIX_MANAGED_CLASS(MissingMethodException, MissingMemberException)
+};
+
 namespace Security
 {
 class SecurityException : public SystemException

@@ -4,7 +4,7 @@
 
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/MathInternalCalls.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 
 namespace TavixEngine
@@ -28,19 +28,19 @@ bool Bounds::Intersects(Bounds other) const
 bool Bounds::Contains(Vector3 point) const
 {
     Bounds self = *this;
-    return MathInternalCall(Bounds_INTERNAL_CALL_Internal_Contains)(self, point);
+    return InternalCall(Bounds_INTERNAL_CALL_Internal_Contains)(self, point);
 }
 
 float Bounds::SqrDistance(Vector3 point) const
 {
     Bounds self = *this;
-    return MathInternalCall(Bounds_INTERNAL_CALL_Internal_SqrDistance)(self, point);
+    return InternalCall(Bounds_INTERNAL_CALL_Internal_SqrDistance)(self, point);
 }
 
 Vector3 Bounds::ClosestPoint(Vector3 point) const
 {
     Bounds self = *this;
-    return MathInternalCall(Bounds_INTERNAL_CALL_Internal_GetClosestPoint)(self, point);
+    return InternalCall(Bounds_INTERNAL_CALL_Internal_GetClosestPoint)(self, point);
 }
 
 bool Bounds::IntersectRay(Ray ray) const
@@ -52,7 +52,7 @@ bool Bounds::IntersectRay(Ray ray) const
 bool Bounds::IntersectRay(Ray ray, float& distance) const
 {
     Bounds self = *this;
-    return MathInternalCall(Bounds_INTERNAL_CALL_Internal_IntersectRay)(ray, self, distance);
+    return InternalCall(Bounds_INTERNAL_CALL_Internal_IntersectRay)(ray, self, distance);
 }
 
 bool Bounds::Equals(System::Object* other) const

@@ -1,70 +1,12 @@
 #pragma once
 // The engine side of the managed math types' internal calls: structs by
-// reference, results by value, each computed by the engine's math. The list
-// below names every one with its full internal-call name, once; the managed
-// wrappers reach the functions only through MathInternalCall.
+// reference, results by value, each computed by the engine's math. The
+// internal-call table (InternalCalls.h) names them; the managed wrappers reach
+// them only through InternalCall.
 
 #include "Runtime/ScriptingAPI/Geometry.h"
 #include "Runtime/ScriptingAPI/Rotation.h"
 #include "Runtime/ScriptingAPI/SphericalHarmonicsL2.h"
-
-// X(function, "full internal-call name")
-#define TAVIX_MATH_INTERNAL_CALLS(X)                                                               \
-    X(Vector3_INTERNAL_CALL_Slerp,                                                                 \
-      "TavixEngine.Vector3::INTERNAL_CALL_Slerp(TavixEngine.Vector3&,TavixEngine.Vector3&,"        \
-      "System.Single)")                                                                            \
-    X(Quaternion_INTERNAL_CALL_AngleAxis,                                                          \
-      "TavixEngine.Quaternion::INTERNAL_CALL_AngleAxis(System.Single,TavixEngine.Vector3&)")       \
-    X(Quaternion_INTERNAL_CALL_LookRotation,                                                       \
-      "TavixEngine.Quaternion::INTERNAL_CALL_LookRotation(TavixEngine.Vector3&,"                   \
-      "TavixEngine.Vector3&)")                                                                     \
-    X(Quaternion_INTERNAL_CALL_Slerp,                                                              \
-      "TavixEngine.Quaternion::INTERNAL_CALL_Slerp(TavixEngine.Quaternion&,"                       \
-      "TavixEngine.Quaternion&,System.Single)")                                                    \
-    X(Quaternion_INTERNAL_CALL_Inverse,                                                            \
-      "TavixEngine.Quaternion::INTERNAL_CALL_Inverse(TavixEngine.Quaternion&)")                    \
-    X(Quaternion_INTERNAL_CALL_Internal_ToEulerRad,                                                \
-      "TavixEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(TavixEngine.Quaternion&)")        \
-    X(Quaternion_INTERNAL_CALL_Internal_FromEulerRad,                                              \
-      "TavixEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(TavixEngine.Vector3&)")         \
-    X(Matrix4x4_INTERNAL_CALL_Inverse,                                                             \
-      "TavixEngine.Matrix4x4::INTERNAL_CALL_Inverse(TavixEngine.Matrix4x4&)")                      \
-    X(Matrix4x4_INTERNAL_CALL_Transpose,                                                           \
-      "TavixEngine.Matrix4x4::INTERNAL_CALL_Transpose(TavixEngine.Matrix4x4&)")                    \
-    X(Matrix4x4_INTERNAL_CALL_Invert,                                                              \
-      "TavixEngine.Matrix4x4::INTERNAL_CALL_Invert(TavixEngine.Matrix4x4&,"                        \
-      "TavixEngine.Matrix4x4&)")                                                                   \
-    X(Matrix4x4_get_isIdentity, "TavixEngine.Matrix4x4::get_isIdentity()")                         \
-    X(Matrix4x4_INTERNAL_CALL_TRS,                                                                 \
-      "TavixEngine.Matrix4x4::INTERNAL_CALL_TRS(TavixEngine.Vector3&,TavixEngine.Quaternion&,"     \
-      "TavixEngine.Vector3&)")                                                                     \
-    X(Matrix4x4_Ortho,                                                                             \
-      "TavixEngine.Matrix4x4::Ortho(System.Single,System.Single,System.Single,System.Single,"      \
-      "System.Single,System.Single)")                                                              \
-    X(Matrix4x4_Perspective,                                                                       \
-      "TavixEngine.Matrix4x4::Perspective(System.Single,System.Single,System.Single,"              \
-      "System.Single)")                                                                            \
-    X(Bounds_INTERNAL_CALL_Internal_Contains,                                                      \
-      "TavixEngine.Bounds::INTERNAL_CALL_Internal_Contains(TavixEngine.Bounds&,"                   \
-      "TavixEngine.Vector3&)")                                                                     \
-    X(Bounds_INTERNAL_CALL_Internal_SqrDistance,                                                   \
-      "TavixEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance(TavixEngine.Bounds&,"                \
-      "TavixEngine.Vector3&)")                                                                     \
-    X(Bounds_INTERNAL_CALL_Internal_IntersectRay,                                                  \
-      "TavixEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay(TavixEngine.Ray&,"                  \
-      "TavixEngine.Bounds&,System.Single&)")                                                       \
-    X(Bounds_INTERNAL_CALL_Internal_GetClosestPoint,                                               \
-      "TavixEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint(TavixEngine.Bounds&,"            \
-      "TavixEngine.Vector3&)")                                                                     \
-    X(SphericalHarmonicsL2_INTERNAL_CALL_ClearInternal,                                            \
-      "TavixEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_ClearInternal("                   \
-      "TavixEngine.Rendering.SphericalHarmonicsL2&)")                                              \
-    X(SphericalHarmonicsL2_INTERNAL_CALL_AddAmbientLightInternal,                                  \
-      "TavixEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_AddAmbientLightInternal("         \
-      "TavixEngine.Color&,TavixEngine.Rendering.SphericalHarmonicsL2&)")                           \
-    X(SphericalHarmonicsL2_INTERNAL_CALL_AddDirectionalLightInternal,                              \
-      "TavixEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_AddDirectionalLightInternal("     \
-      "TavixEngine.Vector3&,TavixEngine.Color&,TavixEngine.Rendering.SphericalHarmonicsL2&)")
 
 namespace TavixEngine::MathInternalCalls
 {
@@ -110,7 +52,3 @@ void SphericalHarmonicsL2_INTERNAL_CALL_AddDirectionalLightInternal(Vector3& dir
                                                                     Color& color,
                                                                     SphericalHarmonicsL2& sh);
 }  // namespace TavixEngine::MathInternalCalls
-
-// How a managed wrapper calls one of the functions above. Calls go straight to
-// the function until the internal-call table binds them by their names.
-#define MathInternalCall(function) ::TavixEngine::MathInternalCalls::function

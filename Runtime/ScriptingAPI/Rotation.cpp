@@ -4,41 +4,41 @@
 
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/MathInternalCalls.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 
 namespace TavixEngine
 {
 Quaternion Quaternion::AngleAxis(float angle, Vector3 axis)
 {
-    return MathInternalCall(Quaternion_INTERNAL_CALL_AngleAxis)(angle, axis);
+    return InternalCall(Quaternion_INTERNAL_CALL_AngleAxis)(angle, axis);
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards)
 {
-    return MathInternalCall(Quaternion_INTERNAL_CALL_LookRotation)(forward, upwards);
+    return InternalCall(Quaternion_INTERNAL_CALL_LookRotation)(forward, upwards);
 }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t)
 {
-    return MathInternalCall(Quaternion_INTERNAL_CALL_Slerp)(a, b, t);
+    return InternalCall(Quaternion_INTERNAL_CALL_Slerp)(a, b, t);
 }
 
 Quaternion Quaternion::Inverse(Quaternion q)
 {
-    return MathInternalCall(Quaternion_INTERNAL_CALL_Inverse)(q);
+    return InternalCall(Quaternion_INTERNAL_CALL_Inverse)(q);
 }
 
 Vector3 Quaternion::get_eulerAngles() const
 {
     Quaternion q = *this;
-    return MathInternalCall(Quaternion_INTERNAL_CALL_Internal_ToEulerRad)(q) * kRad2Deg;
+    return InternalCall(Quaternion_INTERNAL_CALL_Internal_ToEulerRad)(q) * kRad2Deg;
 }
 
 Quaternion Quaternion::Euler(Vector3 euler)
 {
     Vector3 radians = euler * kDeg2Rad;
-    return MathInternalCall(Quaternion_INTERNAL_CALL_Internal_FromEulerRad)(radians);
+    return InternalCall(Quaternion_INTERNAL_CALL_Internal_FromEulerRad)(radians);
 }
 
 bool Quaternion::Equals(System::Object* other) const
@@ -155,39 +155,39 @@ Matrix4x4 Matrix4x4::Scale(Vector3 v)
 
 Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion rotation, Vector3 scale)
 {
-    return MathInternalCall(Matrix4x4_INTERNAL_CALL_TRS)(position, rotation, scale);
+    return InternalCall(Matrix4x4_INTERNAL_CALL_TRS)(position, rotation, scale);
 }
 
 Matrix4x4 Matrix4x4::Inverse(Matrix4x4 m)
 {
-    return MathInternalCall(Matrix4x4_INTERNAL_CALL_Inverse)(m);
+    return InternalCall(Matrix4x4_INTERNAL_CALL_Inverse)(m);
 }
 
 Matrix4x4 Matrix4x4::Transpose(Matrix4x4 m)
 {
-    return MathInternalCall(Matrix4x4_INTERNAL_CALL_Transpose)(m);
+    return InternalCall(Matrix4x4_INTERNAL_CALL_Transpose)(m);
 }
 
 bool Matrix4x4::Invert(Matrix4x4 source, Matrix4x4& result)
 {
-    return MathInternalCall(Matrix4x4_INTERNAL_CALL_Invert)(source, result);
+    return InternalCall(Matrix4x4_INTERNAL_CALL_Invert)(source, result);
 }
 
 bool Matrix4x4::get_isIdentity() const
 {
     Matrix4x4 copy = *this;
-    return MathInternalCall(Matrix4x4_get_isIdentity)(copy);
+    return InternalCall(Matrix4x4_get_isIdentity)(copy);
 }
 
 Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear,
                            float zFar)
 {
-    return MathInternalCall(Matrix4x4_Ortho)(left, right, bottom, top, zNear, zFar);
+    return InternalCall(Matrix4x4_Ortho)(left, right, bottom, top, zNear, zFar);
 }
 
 Matrix4x4 Matrix4x4::Perspective(float fov, float aspect, float zNear, float zFar)
 {
-    return MathInternalCall(Matrix4x4_Perspective)(fov, aspect, zNear, zFar);
+    return InternalCall(Matrix4x4_Perspective)(fov, aspect, zNear, zFar);
 }
 
 int32_t Matrix4x4::GetHashCode() const

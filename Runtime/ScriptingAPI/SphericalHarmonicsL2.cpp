@@ -1,7 +1,7 @@
 #include "Runtime/ScriptingAPI/SphericalHarmonicsL2.h"
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/MathInternalCalls.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine::Rendering
 {
@@ -22,19 +22,19 @@ int32_t FlatIndex(int32_t channel, int32_t coefficient)
 
 void SphericalHarmonicsL2::Clear()
 {
-    MathInternalCall(SphericalHarmonicsL2_INTERNAL_CALL_ClearInternal)(*this);
+    InternalCall(SphericalHarmonicsL2_INTERNAL_CALL_ClearInternal)(*this);
 }
 
 void SphericalHarmonicsL2::AddAmbientLight(Color color)
 {
-    MathInternalCall(SphericalHarmonicsL2_INTERNAL_CALL_AddAmbientLightInternal)(color, *this);
+    InternalCall(SphericalHarmonicsL2_INTERNAL_CALL_AddAmbientLightInternal)(color, *this);
 }
 
 void SphericalHarmonicsL2::AddDirectionalLight(Vector3 direction, Color color, float intensity)
 {
     Color scaled = color * (intensity + intensity);
-    MathInternalCall(SphericalHarmonicsL2_INTERNAL_CALL_AddDirectionalLightInternal)(direction,
-                                                                                     scaled, *this);
+    InternalCall(SphericalHarmonicsL2_INTERNAL_CALL_AddDirectionalLightInternal)(direction, scaled,
+                                                                                 *this);
 }
 
 float SphericalHarmonicsL2::get_Item(int32_t channel, int32_t coefficient) const

@@ -2,7 +2,7 @@
 
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/MathInternalCalls.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 
 namespace TavixEngine
@@ -102,7 +102,7 @@ Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t)
 
 Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t)
 {
-    return MathInternalCall(Vector3_INTERNAL_CALL_Slerp)(a, b, t);
+    return InternalCall(Vector3_INTERNAL_CALL_Slerp)(a, b, t);
 }
 
 Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta)

@@ -1,0 +1,29 @@
+#include "Runtime/ScriptingAPI/InternalCalls.h"
+
+#include <cstring>
+
+#include "Runtime/Utilities/EngineString.h"
+
+namespace
+{
+#define TAVIX_INTERNAL_CALL_DATA(Entry, implementation, key)                                       \
+    {key, reinterpret_cast<const void*>(&implementation)},
+const InternalCallEntry kTable[] = {TAVIX_INTERNAL_CALLS(TAVIX_INTERNAL_CALL_DATA)};
+#undef TAVIX_INTERNAL_CALL_DATA
+}  // namespace
+
+const InternalCallEntry* GetInternalCallTable(size_t* count)
+{
+    *count = std::size(kTable);
+    return kTable;
+}
+
+void RegisterAllInternalCalls()
+{
+    for (const InternalCallEntry& entry : kTable)
+    {
+        const char* parenthesis = std::strchr(entry.key, '(');
+        EngineString name(entry.key, static_cast<size_t>(parenthesis - entry.key));
+        RegisterInternalCall(name.c_str(), entry.function);
+    }
+}
