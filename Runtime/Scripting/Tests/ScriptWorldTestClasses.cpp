@@ -135,6 +135,11 @@ bool Game::Receiver::Fails()
     Throw(New<System::ArgumentException>(System::String::New("no answer")));
 }
 
+void Game::Receiver::Refuse()
+{
+    Throw(New<System::ArgumentException>(System::String::New("refused")));
+}
+
 void Game::Receiver::Outer()
 {
     ScriptingInvocation inner(Receiver::GetScriptingClassStatic(), "Inner");
@@ -198,6 +203,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Receiver, "Assembly-Game", "Game", "Receiver"
     b.Method("Twice", &R::Twice);
     b.Method("Echo", &R::Echo);
     b.Method("Fails", &R::Fails);
+    b.Method("Refuse", &R::Refuse);
     b.Method("Outer", &R::Outer);
     b.Method("Inner", &R::Inner);
     b.Method("LogFromScript", &R::LogFromScript);

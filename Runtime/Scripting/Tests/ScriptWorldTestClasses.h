@@ -148,6 +148,7 @@ class Receiver : public System::Object
     static int32_t Twice(int32_t value) { return 2 * value; }
     static System::String* Echo(System::String* text) { return text; }
     static bool Fails();
+    void Refuse();
     // Calls Inner through an invocation, as engine code called from a script would.
     static void Outer();
     static void Inner();

@@ -4,6 +4,7 @@
 
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
@@ -128,5 +129,13 @@ TEST(ScriptStackTraces, EveryThrownExceptionGetsTheInvokedFrames)
                           none, &thrown, false);
     ASSERT_NE(thrown, nullptr);
     EXPECT_EQ(ScriptingStringToStdString(thrown->m_StackTrace), "Game.Receiver:Inner()\n");
+
+    // The runtime's direct path for instance methods names its frame too.
+    ScriptingObjectPtr receiver = ScriptingObjectNew(GameClass("Receiver"));
+    EXPECT_FALSE(
+        ScriptRuntimeInvokeUnboxed(ScriptingClassFindMethod(GameClass("Receiver"), "Refuse", 0, 0),
+                                   receiver, nullptr, nullptr, &thrown));
+    ASSERT_NE(thrown, nullptr);
+    EXPECT_EQ(ScriptingStringToStdString(thrown->m_StackTrace), "Game.Receiver:Refuse()\n");
 }
 }  // namespace
