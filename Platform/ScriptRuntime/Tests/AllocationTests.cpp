@@ -14,6 +14,7 @@
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Testing/Sanitizers.h"
 
 namespace AllocationTests
 {
@@ -170,6 +171,12 @@ bool StillMarked(System::Object* object, int32_t shape, int64_t id)
 
 TEST(ScriptRuntimeAllocation, ObjectsComeZeroedAndHaveOneOwnerWhileThreadsCollect)
 {
+#if TAVIX_THREAD_SANITIZER
+    // See the collector stress test: collections with a second registered
+    // thread running abort under the thread sanitizer.
+    GTEST_SKIP() << "the thread sanitizer cannot deliver the collector's stop signals to a "
+                    "second running thread";
+#endif
     constexpr int kThreads = 4;
     constexpr int32_t kCount = 20000;
     std::vector<uint32_t> handles(kThreads);
