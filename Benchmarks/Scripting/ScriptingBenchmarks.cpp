@@ -19,6 +19,7 @@
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingArguments.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
@@ -232,6 +233,22 @@ BENCHMARK(BM_CppVirtualInvoke<0>);
 BENCHMARK(BM_CppVirtualInvoke<1>);
 BENCHMARK(BM_CppVirtualInvoke<2>);
 BENCHMARK(BM_CppVirtualInvoke<3>);
+// A script message as the engine sends it: an invocation without arguments.
+void BM_EngineMessage(benchmark::State& state)
+{
+    uint32_t handle = ScriptRuntimeGCHandleNewPinned(New<Square>());
+    ScriptingInvocationNoArgs tick(
+        ScriptingClassFindMethod(Shape::GetScriptingClassStatic(), "Tick", 0, 0));
+    tick.object = static_cast<Square*>(ScriptRuntimeGCHandleGetTarget(handle));
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(tick.object);
+        benchmark::DoNotOptimize(tick.Invoke());
+    }
+    ScriptRuntimeGCHandleFree(handle);
+}
+BENCHMARK(BM_EngineMessage);
+TAVIX_BENCHMARK_COMPARE("BM_EngineMessage", "BM_CppVirtualInvoke<0>");
 TAVIX_BENCHMARK_COMPARE("BM_InvokeDirect/args:0", "BM_CppVirtualInvoke<0>");
 TAVIX_BENCHMARK_COMPARE("BM_InvokeDirect/args:1", "BM_CppVirtualInvoke<1>");
 TAVIX_BENCHMARK_COMPARE("BM_InvokeDirect/args:2", "BM_CppVirtualInvoke<2>");

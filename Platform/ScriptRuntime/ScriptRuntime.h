@@ -111,15 +111,20 @@ class ScriptRuntimeInvokeFrameScope
 {
 public:
     explicit ScriptRuntimeInvokeFrameScope(const ScriptingMethod* method)
-        : m_Frame{method, g_ScriptRuntimeInvokeTop}
+        : m_Caller(g_ScriptRuntimeInvokeTop)
     {
+        // Field by field: a combined store of both words, read back in halves
+        // when the scope ends, would stall the load on every invoke.
+        m_Frame.method = method;
+        m_Frame.caller = m_Caller;
         g_ScriptRuntimeInvokeTop = &m_Frame;
     }
-    ~ScriptRuntimeInvokeFrameScope() { g_ScriptRuntimeInvokeTop = m_Frame.caller; }
+    ~ScriptRuntimeInvokeFrameScope() { g_ScriptRuntimeInvokeTop = m_Caller; }
     ScriptRuntimeInvokeFrameScope(const ScriptRuntimeInvokeFrameScope&) = delete;
     ScriptRuntimeInvokeFrameScope& operator=(const ScriptRuntimeInvokeFrameScope&) = delete;
 
 private:
+    const ScriptRuntimeInvokeFrame* m_Caller;
     ScriptRuntimeInvokeFrame m_Frame;
 };
 // Stores the exception being handled in *exception (as a managed exception).

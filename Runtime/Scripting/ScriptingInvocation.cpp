@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -18,9 +19,15 @@ ScriptingObjectPtr ScriptingInvocationNoArgs::Finish(ScriptingObjectPtr result,
 
 ScriptingObjectPtr ScriptingInvocationNoArgs::InvokeWithException(ScriptingExceptionPtr* thrown)
 {
-    *thrown = nullptr;
-    ScriptingArguments none;
-    return Finish(ScriptingMethodInvokeArgs(method, object, none, thrown), thrown);
+    // The runtime's direct path: no argument block to fill, and no box for a
+    // method without a result (the script messages). The arguments stay null.
+    static void* none[ScriptingArguments::kMaxArguments] = {};
+    if (method->returnType->klass == g_ScriptingBuiltinClasses[kScriptingBuiltinVoid])
+    {
+        ScriptRuntimeInvokeUnboxed(method, object, none, nullptr, thrown);
+        return Finish(nullptr, thrown);
+    }
+    return Finish(ScriptRuntimeInvoke(method, object, none, thrown), thrown);
 }
 
 ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke()

@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/Tests/Scoreboard.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -118,6 +119,37 @@ TEST(ScriptingInvocation, CheckComparesTheArgumentCountWithTheParameters)
     ASSERT_NE(sum, nullptr);
     EXPECT_EQ(*static_cast<int32_t*>(ScriptingObjectUnbox(sum)), 3);
     EXPECT_TRUE(ScriptingInvocationNoArgs().Check());
+}
+
+// Without arguments: a message runs on its target each time and answers null;
+// a method with a result answers it boxed; an exception is stored and logged.
+TEST(ScriptingInvocation, WithoutArgumentsMessagesResultsAndExceptions)
+{
+    Game::Scoreboard* board = New<Game::Scoreboard>(System::String::New("Ada"));
+    ScriptingInvocationNoArgs update(
+        ScriptingClassFindMethod(Game::Scoreboard::GetScriptingClassStatic(), "Update", 0, 0));
+    update.object = board;
+    EXPECT_EQ(update.Invoke(), nullptr);
+    EXPECT_EQ(update.Invoke(), nullptr);
+    EXPECT_EQ(update.exception, nullptr);
+    EXPECT_EQ(board->updates, 2);
+
+    ScriptingInvocationNoArgs fails(ScriptingClassFindMethod(GameClass("Receiver"), "Fails", 0, 0));
+    TestLog::ExpectError("ArgumentException: no answer");
+    ScriptingExceptionPtr thrown = nullptr;
+    EXPECT_EQ(fails.InvokeWithException(&thrown), nullptr);
+    EXPECT_EQ(fails.exception, thrown);
+    EXPECT_EQ(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(thrown)),
+              System::ArgumentException::GetScriptingClassStatic());
+
+    // A message without a target fails as the caller's error.
+    update.object = nullptr;
+    update.logException = false;
+    EXPECT_EQ(update.Invoke(), nullptr);
+    ASSERT_NE(update.exception, nullptr);
+    EXPECT_EQ(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(update.exception)),
+              System::NullReferenceException::GetScriptingClassStatic());
+    EXPECT_EQ(board->updates, 2);
 }
 
 TEST(ScriptingInvocation, AThrownExceptionIsStoredLoggedWithItsContextAndNeverEscapes)
