@@ -96,6 +96,8 @@ using TavixEngine::Rendering::SphericalHarmonicsL2;
 TAVIX_MANAGED_CLASS_METADATA(SphericalHarmonicsL2, "TavixEngine", "TavixEngine.Rendering",
                              "SphericalHarmonicsL2")
 {
+    // 27 floats, no managed references.
+    b.NativeMember("coefficients", &SphericalHarmonicsL2::coefficients);
     b.Method("Equals", &SphericalHarmonicsL2::Equals);
     b.Method("GetHashCode", &SphericalHarmonicsL2::GetHashCode);
 }
