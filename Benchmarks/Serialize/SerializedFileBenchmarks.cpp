@@ -1,5 +1,6 @@
 // Opening a version-15 file of 10^4 small named assets and reading every
-// object, against reading the same bytes with pread (the header, the metadata
+// object (with the reader alone, and through the persistent manager with
+// integration), against reading the same bytes with pread (the header, the metadata
 // and each object's bytes, one call each; and the whole file in one call).
 // Objects are read with the streamed backend when the stored layout is the
 // current one, and with the type-tree-matched one when it has an extra field.
@@ -19,6 +20,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/Tests/SerializedFileBuilder.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
@@ -212,4 +214,37 @@ BENCHMARK(BM_PreadWholeFile);
 TAVIX_BENCHMARK_COMPARE("BM_SerializedFileOpenAndReadAll/changedLayout:0",
                         "BM_PreadHeaderMetadataAndEachObject");
 TAVIX_BENCHMARK_COMPARE("BM_SerializedFileOpenAndReadAll/changedLayout:0", "BM_PreadWholeFile");
+// The same file loaded through the persistent manager: every object produced,
+// read on the calling thread into its activation-queue entry and integrated
+// (entered into the instance-ID map, awoken), as a scene load does with a
+// fresh instance-ID range. Each iteration opens the file anew; destroying the
+// objects and closing the file is left out of the timing.
+void BM_PersistentManagerLoadFileAndIntegrate(benchmark::State& state)
+{
+    Fixture& fixture = GetFixture();
+    if (GetPersistentManagerPtr() == nullptr)
+        CreatePersistentManager();
+    PersistentManager& manager = GetPersistentManager();
+    dynamic_array<int> ids(kMemTempAlloc);
+    for (auto _ : state)
+    {
+        LoadProgress progress;
+        if (manager.LoadFileCompletelyThreaded(fixture.paths[0], nullptr, ids, -1,
+                                               PersistentManager::kLoadFlagFreshInstanceIDs,
+                                               progress))
+            state.SkipWithError("the file did not load");
+        manager.IntegrateAllThreadedObjects();
+        state.PauseTiming();
+        for (int instanceID : ids)
+            DestroySingleObject(Object::IDToPointer(instanceID));
+        manager.UnloadStream(fixture.paths[0], true);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kObjectCount);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.fileSize));
+}
+BENCHMARK(BM_PersistentManagerLoadFileAndIntegrate);
+TAVIX_BENCHMARK_COMPARE("BM_PersistentManagerLoadFileAndIntegrate",
+                        "BM_SerializedFileOpenAndReadAll/changedLayout:0");
+TAVIX_BENCHMARK_COMPARE("BM_PersistentManagerLoadFileAndIntegrate", "BM_PreadWholeFile");
 }  // namespace

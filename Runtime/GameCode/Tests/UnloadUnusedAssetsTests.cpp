@@ -15,8 +15,12 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/TestPersistentManager.h"
+#include "Runtime/Testing/TestTempDirectory.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
@@ -177,6 +181,57 @@ TEST_P(UnloadUnusedAssetsTest, UnreferencedTextureAndMaterialGoReferencedOnesSta
 
     DestroyObjectImmediate(&scene);
     DestroySingleObject(&replacement);
+}
+
+// The same example through files: a scene whose renderer uses a material of a
+// shared-assets file, from which unreferenced assets were loaded as well.
+TEST_P(UnloadUnusedAssetsTest, AfterAFileLoadUnreferencedAssetsGoReferencedOnesStay)
+{
+    TestPersistentManager manager;
+    TestTempDirectory folder;
+    const std::string shared = folder / "sharedassets0.assets";
+    const std::string level = folder / "level0";
+    {
+        TestAsset& texture = NewAsset(ClassID(Texture2D), "Texture");
+        TestAsset& material = NewAsset(ClassID(Material), "Material", {&texture});
+        TestAsset& looseTexture = NewAsset(ClassID(Texture2D), "Loose texture");
+        TestAsset& looseMaterial = NewAsset(ClassID(Material), "Loose material", {&looseTexture});
+        GameObject& scene = NewGameObject("Renderer");
+        auto& renderer = AddTestComponent<TestMeshRenderer>(scene, ClassID(MeshRenderer));
+        renderer.m_Materials = {&material};
+        std::vector<SerializedFileContents> files = {
+            {shared, {{1, &texture}, {2, &material}, {3, &looseTexture}, {4, &looseMaterial}}},
+            {level, {{1, &scene}}}};
+        for (int i = 0; i < scene.GetComponentCount(); ++i)
+            files[1].objects.push_back({i + 2, &scene.GetComponentAtIndex(i)});
+        ASSERT_TRUE(WriteSerializedFiles(files.data(), files.size(), false));
+        DestroyObjectImmediate(&scene);
+        for (Object* asset :
+             {static_cast<Object*>(&texture), static_cast<Object*>(&material),
+              static_cast<Object*>(&looseTexture), static_cast<Object*>(&looseMaterial)})
+            DestroySingleObject(asset);
+    }
+
+    PersistentManager& persistent = GetPersistentManager();
+    dynamic_array<int> assets(kMemTempAlloc), sceneObjects(kMemTempAlloc);
+    LoadProgress progress;
+    ASSERT_FALSE(persistent.LoadFileCompletelyThreaded(shared, nullptr, assets, -1, 0, progress));
+    ASSERT_FALSE(persistent.LoadFileCompletelyThreaded(
+        level, nullptr, sceneObjects, -1, PersistentManager::kLoadFlagFreshInstanceIDs, progress));
+    persistent.IntegrateAllThreadedObjects();
+    ASSERT_EQ(assets.size(), 4u);
+    auto* loadedScene = static_cast<GameObject*>(Object::IDToPointer(sceneObjects[0]));
+    ASSERT_NE(loadedScene, nullptr);
+    EXPECT_TRUE(Object::IDToPointer(assets[1])->IsPersistent());
+
+    EXPECT_EQ(Survivors({assets.begin(), assets.end()}),
+              (std::vector<bool>{true, true, false, false}));
+    auto& renderer = static_cast<TestMeshRenderer&>(loadedScene->GetComponentAtIndex(1));
+    ASSERT_EQ(renderer.m_Materials.size(), 1u);
+    EXPECT_EQ(renderer.m_Materials[0], Object::IDToPointer(assets[1]));
+
+    DestroyObjectImmediate(loadedScene);
+    TakeSceneLog();
 }
 
 TEST_P(UnloadUnusedAssetsTest, RootsKeepWhatTheyReach)

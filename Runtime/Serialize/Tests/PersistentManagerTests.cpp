@@ -710,7 +710,9 @@ TEST_F(PersistentManagerTest, ConcurrentLoadsUnloadsAndDereferences)
             // Null once the next file's objects were destroyed: their IDs are forgotten.
             TestLoadAsset* next = asset != nullptr ? asset->next.Deref() : nullptr;
             if (next != nullptr)
+            {
                 EXPECT_EQ(next->number, (f + 1) % kFiles * 1000);
+            }
         }
         if (round % 4 == 3)
         {
