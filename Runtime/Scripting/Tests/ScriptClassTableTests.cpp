@@ -86,7 +86,9 @@ TEST(ScriptClassTables, EachEngineClassHasItsOwnManagedClassOrItsNearestBases)
         ScriptingClassPtr managed = c.managed != nullptr ? EngineClass(c.managed) : nullptr;
         EXPECT_EQ(ClassIDToScriptingClass(c.classID), managed);
         if (c.ownClass)
+        {
             EXPECT_EQ(ScriptingClassToClassID(managed), c.classID);
+        }
         ScriptingObjectPtr made = ScriptingObjectNewForClassID(c.classID);
         EXPECT_EQ(made != nullptr ? ScriptingObjectGetClass(made) : nullptr, managed);
     }
