@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(MonoManager);
@@ -15,6 +16,45 @@ MonoManager::MonoManager(MemLabelIdentifier label, ObjectCreationMode mode)
     : ScriptingManager(label, mode), m_AssemblyImages(kMemScriptManager)
 {
 }
+
+MonoManager::~MonoManager()
+{
+    SetLogPreprocessCallback(nullptr);
+}
+
+namespace
+{
+// The stored set orders its references by instance ID, as the script set does.
+struct ByInstanceID
+{
+    bool operator()(const PPtr<MonoScript>& a, const PPtr<MonoScript>& b) const
+    {
+        return a.GetInstanceID() < b.GetInstanceID();
+    }
+};
+using StoredScriptSet =
+    std::set<PPtr<MonoScript>, ByInstanceID, stl_allocator<PPtr<MonoScript>, kMemScriptManager>>;
+}  // namespace
+
+template <class TransferFunction>
+void MonoManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    StoredScriptSet scripts;
+    for (int32_t instanceID : m_Scripts)
+        scripts.insert(PPtr<MonoScript>(instanceID));
+    transfer.Transfer(scripts, "m_Scripts");
+    if constexpr (TransferFunction::IsReading() ||
+                  std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+    {
+        m_Scripts.clear();
+        for (const PPtr<MonoScript>& script : scripts)
+            m_Scripts.insert(script.GetInstanceID());
+    }
+    transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+}
+
+TAVIX_IMPLEMENT_TRANSFER(MonoManager);
 
 MonoManager* GetMonoManager()
 {

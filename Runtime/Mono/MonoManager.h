@@ -15,6 +15,7 @@ class MonoScript;
 class MonoManager : public ScriptingManager
 {
     TAVIX_DECLARE_OBJECT_CLASS(MonoManager, ScriptingManager)
+    TAVIX_DECLARE_TRANSFER()
 public:
     explicit MonoManager(MemLabelIdentifier label, ObjectCreationMode mode);
 
@@ -47,7 +48,8 @@ public:
     MonoScript* FindScriptByClassName(const char* className);
 
 protected:
-    ~MonoManager() override = default;
+    // Removes the log hook.
+    ~MonoManager() override;
 
 private:
     // Walks the set in instance-ID order, dropping dead entries, until the

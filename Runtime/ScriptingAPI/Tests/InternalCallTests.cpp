@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cctype>
+#include <clocale>
+#include <cstdio>
 #include <latch>
 #include <set>
 #include <string>
@@ -10,8 +12,10 @@
 #include <vector>
 
 #include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 
 namespace
 {
@@ -210,4 +214,26 @@ TEST(InternalCalls, ManagedMathCallsBindThroughTheTable)
     Matrix4x4 ortho = Matrix4x4::Ortho(-1, 1, -1, 1, 0.5f, 10);
     EXPECT_TRUE(InternalCallSlot<InternalCalls::Matrix4x4_Ortho>::IsBound());
     EXPECT_FLOAT_EQ(ortho.m00, 1.0f);
+}
+
+TEST(ScriptRuntimeStartup, RuntimeRunsInItsRootDomainAndLeavesNumberFormattingAlone)
+{
+    EXPECT_TRUE(ScriptRuntimeIsInitialized());
+    EXPECT_STREQ(ScriptingDomainGet()->name, kScriptRootDomainName);
+
+    auto format = []
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", 1234.5f);
+        return std::string(text);
+    };
+    std::string before = format();
+    std::string localeBefore = std::setlocale(LC_ALL, nullptr);
+    // Starting again over a running runtime answers true and changes nothing.
+    const char* const arguments[] = {""};
+    EXPECT_TRUE(InitializeScriptRuntime("Managed", "Managed", 1, arguments));
+    EXPECT_EQ(format(), before);
+    EXPECT_EQ(before, "1234.50");
+    EXPECT_EQ(std::setlocale(LC_ALL, nullptr), localeBefore);
+    EXPECT_TRUE(ScriptRuntimeIsInitialized());
 }

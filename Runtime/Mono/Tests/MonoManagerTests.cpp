@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/Scripting.h"
+
+namespace
+{
+// A stored manager in either byte order: the script set as (file ID, path ID)
+// pairs, then the assembly names.
+StreamBytes StoredManager(bool bigEndian, std::initializer_list<int32_t> scripts,
+                          std::initializer_list<std::string> assemblies)
+{
+    StreamBytes bytes;
+    auto put = [&](uint64_t value, int size)
+    {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(uint8_t(value >> (8 * (bigEndian ? size - 1 - i : i))));
+    };
+    put(scripts.size(), 4);
+    for (int32_t instanceID : scripts)
+    {
+        put(uint32_t(instanceID), 4);
+        put(0, 8);
+    }
+    put(assemblies.size(), 4);
+    for (const std::string& name : assemblies)
+    {
+        put(name.size(), 4);
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        while (bytes.size() % 4 != 0)
+            bytes.push_back(0);
+    }
+    return bytes;
+}
+
+MonoManager* NewManager()
+{
+    return static_cast<MonoManager*>(
+        CreateObjectFromClassID(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+TEST(MonoManagerStoredForm, ReadsBothByteOrdersKeepingEmptyNamesAndOneOfEachScript)
+{
+    for (bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        StreamBytes bytes =
+            StoredManager(bigEndian, {7, 3, 7, -2}, {"TavixEngine.dll", "", "Missing.dll"});
+        MonoManager* manager = NewManager();
+        size_t end = bigEndian ? ReadObjectStream<SwappedBinaryReadTransfer>(bytes, *manager)
+                               : ReadObjectStream(bytes, *manager);
+        EXPECT_EQ(end, bytes.size());
+        EXPECT_EQ(std::vector<int32_t>(manager->GetScripts().begin(), manager->GetScripts().end()),
+                  (std::vector<int32_t>{-2, 3, 7}));
+        const MonoManager::AssemblyNames& names = manager->GetAssemblyNames();
+        ASSERT_EQ(names.size(), 3u);
+        EXPECT_EQ(names[0], "TavixEngine.dll");
+        EXPECT_EQ(names[1], "");
+        EXPECT_EQ(names[2], "Missing.dll");
+
+        // The names open the engine's assembly; the empty and the missing one
+        // give null entries and nothing is logged.
+        manager->LoadAssemblies();
+        ASSERT_EQ(manager->GetAssemblyCount(), 3);
+        EXPECT_EQ(manager->GetAssembly(0),
+                  ScriptingAssemblyOpen(ScriptingDomainGet(), "TavixEngine.dll"));
+        EXPECT_NE(manager->GetAssembly(0), nullptr);
+        EXPECT_EQ(manager->GetAssembly(1), nullptr);
+        EXPECT_EQ(manager->GetAssembly(2), nullptr);
+        DestroySingleObject(manager);
+    }
+}
+
+TEST(MonoManagerStoredForm, WritesWhatItReads)
+{
+    StreamBytes bytes = StoredManager(false, {12, 5}, {"TavixEngine.dll", "Game.dll", ""});
+    MonoManager* manager = NewManager();
+    ReadObjectStream(bytes, *manager);
+    // Written in instance-ID order, as stored sets are.
+    EXPECT_EQ(WriteObjectStream(*manager),
+              StoredManager(false, {5, 12}, {"TavixEngine.dll", "Game.dll", ""}));
+    DestroySingleObject(manager);
+}
+}  // namespace

@@ -1,0 +1,23 @@
+#include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
+
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/Utilities/Logging.h"
+
+bool InitializeScriptRuntime(const char* dataFolder, const char* configFolder, int argumentCount,
+                             const char* const* arguments)
+{
+    (void)dataFolder;
+    (void)configFolder;
+    (void)argumentCount;
+    (void)arguments;
+    RegisterAllInternalCalls();
+    ScriptRuntimeInitialize(kScriptRootDomainName);
+    return true;
+}
+
+void CleanupScriptRuntime()
+{
+    SetLogPreprocessCallback(nullptr);
+    ScriptRuntimeCleanup();
+}
