@@ -166,6 +166,11 @@ void FileLoadTest::SetUp()
 
 void FileLoadTest::TearDown()
 {
+    // The assets a test made for writing, whatever their IDs; then the loaded ones.
+    dynamic_array<Object*> assets(kMemTempAlloc);
+    Object::FindAllDerivedObjects(TestLoadAsset::kClassID, &assets, false);
+    for (Object* asset : assets)
+        DestroySingleObject(asset);
     m_Manager.reset();
     TestLoadAsset::s_DereferenceWhileReading = false;
 }
