@@ -247,7 +247,7 @@ StreamNameSpace& PersistentManager::GetStream(int index)
     std::string filePath = RemapToAbsolutePath(path);
     if (!IsFileCreated(filePath.c_str()))
         return stream;
-    uint32_t options = IsBuiltinResourcesPath(path) ? kBuiltinResourcesOptions : 0;
+    uint32_t options = IsBuiltinResourcesPath(path) ? uint32_t(kBuiltinResourcesOptions) : 0u;
 
     SerializedFile* file = SerializedFile::Create();
     int status =

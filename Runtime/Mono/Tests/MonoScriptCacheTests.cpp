@@ -320,7 +320,9 @@ TEST(ScriptMessageCache, ClassesThatCannotBeHostedGetATypeAndNoTable)
         EXPECT_EQ(MonoScriptCache::GetScriptTypeMessage(cache->GetScriptType(), name), c.message);
         EXPECT_EQ(IsValidScriptType(c.type), c.message[0] == '\0');
         if (!IsValidScriptType(c.type))
+        {
             EXPECT_EQ(cache->GetMethodCount(), 0);
+        }
     }
     EXPECT_EQ(MonoScriptCache::GetScriptTypeMessage(kScriptTypeNotInitialized, nullptr),
               "The class named 'Unknown' is not yet initialized!");

@@ -205,10 +205,12 @@ TEST(ScriptAssetStoredForm, TypeTreeRoundTripAndTheVersionOneAssemblyIdentifier)
             EXPECT_STREQ(tree.GetFieldName(i + 16), "bytes[15]");
         }
         if (tree.GetNode(i).level == 1 && name != "m_Name")
+        {
             EXPECT_EQ(tree.GetNode(i).metaFlags &
                           ~uint32_t(kFieldAlignAfter | kFieldAnyChildAligned),
                       name == "m_IsEditorScript" ? 0x1u : 0x10u)
                 << name;
+        }
         if (name == "m_AssemblyName")
             assemblyNode = i;
     }
