@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Fuzz/WebArchiveSeeds.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFileSystem.h"
@@ -78,4 +79,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (memory != nullptr && !memory->IsEmpty())
         __builtin_trap();
     return 0;
+}
+
+namespace
+{
+// The option byte and the big-endian CRC before the archive.
+FuzzSeed UnpackSeed(const char* name, uint8_t options, const std::string& archive, uint32_t crc = 0,
+                    size_t length = SIZE_MAX)
+{
+    FuzzSeed seed{
+        name, {options, uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)}};
+    const std::vector<uint8_t> bytes = ArchiveSeed(name, archive, length).bytes;
+    seed.bytes.insert(seed.bytes.end(), bytes.begin(), bytes.end());
+    return seed;
+}
+}  // namespace
+
+// Archives unpacked whole and in pieces, with a wrong CRC, with unpacked sizes
+// that lie, with names that collide and cut short.
+FuzzSeeds MakeFuzzSeeds()
+{
+    const std::vector<WebArchiveFile> files = SeedArchiveFiles();
+    const std::string whole = SeedArchive(files);
+    return {
+        UnpackSeed("compressed-whole", 0, whole),
+        UnpackSeed("compressed-pieces", 7 << 1, whole),
+        UnpackSeed("compressed-crc", 1 | (100 << 1), whole, 0x12345678),
+        UnpackSeed("stored-pieces", 3 << 1, SeedArchive(files, StoredArchive())),
+        UnpackSeed("stored-v1", 0, SeedArchive(files, StoredArchive(1))),
+        UnpackSeed("size-too-large", 5 << 1, SeedArchive(files, {}, uint64_t(1) << 32 | 1 << 20)),
+        UnpackSeed("size-too-small", 0, SeedArchive(files, {}, 100)),
+        UnpackSeed("repeated-name", 0, SeedArchive({{"a", "1"}, {"A", "2"}})),
+        UnpackSeed("file-then-folder", 2 << 1, SeedArchive({{"d/x", "1"}, {"d", "2"}})),
+        UnpackSeed("cut-short", 9 << 1, whole, 0, whole.size() / 2),
+    };
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "Fuzz/FuzzSeeds.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -44,4 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GetPathNameExtension(text);
     DeletePathNameExtension(text);
     return 0;
+}
+
+FuzzSeeds MakeFuzzSeeds()
+{
+    static const FuzzTextSeed kSeeds[] = {
+        {"archive", "archive://CAB-1/data"},
+        {"cancel", "a/../.."},
+        {"climb", "../../etc/passwd"},
+        {"colons", "a:b:c/../../d"},
+        {"device", "//./C:/dir"},
+        {"dots", "/a/./b/../c"},
+        {"drive", "C:\\data\\..\\x\\"},
+        {"empty", ""},
+        {"memory", "mem:/Web//Cache/X.txt"},
+        {"unc", "//?/UNC/server/share/dir/x"},
+    };
+    return FuzzTextSeeds(kSeeds);
 }

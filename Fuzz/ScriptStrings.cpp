@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Fuzz/FuzzSeeds.h"
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -37,4 +38,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     sizeof(char16_t) * static_cast<size_t>(string->get_Length())) != 0)
         __builtin_trap();
     return 0;
+}
+
+FuzzSeeds MakeFuzzSeeds()
+{
+    using namespace std::string_view_literals;
+    static const FuzzTextSeed kSeeds[] = {
+        {"ascii", "plain ascii text"},
+        {"cut-short", "\xE2\x82 cut short \xF0\x9F\x98"},
+        {"embedded-zeros", "a\0b\0"sv},
+        {"empty", ""},
+        {"encoded-surrogates", "\xED\xA0\x80\xED\xBF\xBF surrogates"},
+        {"lone-continuations", "\x80\xBF lone continuations"},
+        {"outside-basic-plane", "smile \xF0\x9F\x98\x80 end"},
+        {"overlong", "\xC0\x80\xC1\xBF overlong"},
+        {"past-the-last-code-point", "\xF4\x90\x80\x80 \xF5\xFF too high"},
+        {"two-and-three-bytes", "caf\xC3\xA9 \xE2\x82\xAC 100"},
+    };
+    return FuzzTextSeeds(kSeeds);
 }

@@ -3,10 +3,6 @@
 // inside the file and whose script indices name entries of the script list;
 // every object is then read (into an input manager, whatever its class) with
 // the backend the file's layouts choose, in both threaded modes.
-//
-// Seeds (Fuzz/Corpus/SerializedFiles): files of every version from 2 to 15 in
-// both byte orders, written by the reader's tests when
-// TAVIX_WRITE_SERIALIZED_FILE_CORPUS names the folder.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,11 +11,14 @@
 
 #include <unistd.h>
 
+#include "Fuzz/FuzzSeeds.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/Tests/SerializedFileBuilder.h"
 #include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Testing/TestClassIDs.h"
 
 namespace
 {
@@ -34,6 +33,17 @@ const std::string& Setup()
     }();
     return path;
 }
+// The fields of the tests' named asset, for its tree.
+struct NamedAssetFields
+{
+    EngineString m_Name;
+    static const char* GetTypeString() { return "TestNamedAsset"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Name, "m_Name");
+    }
+};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -77,4 +87,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     file->Release();
     return 0;
+}
+
+// Two named assets and a reference to another file, in every version from 2 to
+// 15 and both byte orders.
+FuzzSeeds MakeFuzzSeeds()
+{
+    TypeTree tree;
+    MakeSeedTypeTree<NamedAssetFields>(tree);
+
+    FuzzSeeds seeds;
+    for (int version = 2; version <= 15; ++version)
+    {
+        for (bool bigEndian : {false, true})
+        {
+            BuiltFile built = TwoNamedAssets(version, bigEndian, kTestNamedAssetClassID, &tree);
+            built.externals.push_back({"", {{0, 0, 14, 0}}, 0, "library/other"});
+            seeds.push_back({"v" + std::to_string(version) + (bigEndian ? "-big" : "-little"),
+                             BuildSerializedFile(built)});
+        }
+    }
+    return seeds;
 }

@@ -4,10 +4,6 @@
 // one record of every value form. Whatever the bytes, nothing may be sized
 // beyond what the stream can back: every container holds at most as many
 // elements as the stream has bytes.
-//
-// Seeds (Fuzz/Corpus/StreamedRead): whole and cut records in both byte orders,
-// with and without an image, and records with huge counts, made by
-// Fuzz/StreamedReadSeeds.py.
 
 #include <algorithm>
 #include <cstddef>
@@ -16,10 +12,12 @@
 #include <set>
 #include <vector>
 
+#include "Fuzz/FuzzSeeds.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Serialize/Tests/ByteBuilder.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
@@ -89,6 +87,36 @@ void Read(MemoryCacherReadBlocks& cache, size_t size, ResourceImage* image)
         __builtin_trap();
 }
 
+// The counts a stored record gives its containers.
+struct StoredCounts
+{
+    uint32_t names = 2, map = 1, set = 2, nested = 2, bytes = 5;
+};
+
+// Record in the stored form of the streamed backends; with image, fromImage is
+// a count and an offset into the resource image.
+Bytes StoredRecord(bool bigEndian, bool image = false, const StoredCounts& counts = {})
+{
+    ByteBuilder out(bigEndian);
+    out.I32(-7).String("record");
+    out.U32(counts.names).String("ab").String("cde");
+    out.U32(counts.map).I32(3).U32(2).F32(1.5f).F32(-2.0f);
+    out.U32(counts.set).U16(uint16_t(-1)).U16(4);
+    out.U8(9).F64(0.25);
+    out.F32(1).F32(2).F32(3);
+    for (int i = 0; i < 16; ++i)
+        out.F32(float(i));
+    out.U32(counts.nested).U32(1).I32(5).U32(0);
+    if (image)
+        out.U32(4).U32(8);
+    else
+        out.U32(3).U16(1).U16(2).U16(3);
+    out.U8(1).Align();
+    const uint8_t bytes[] = {1, 2, 3, 4, 5};
+    out.U32(counts.bytes).Raw(bytes, sizeof(bytes)).Align();
+    return out.Get();
+}
+
 // Corrupt streams report on the console; the reports are expected here.
 int Quiet(ConsoleKind, const char*, va_list)
 {
@@ -129,4 +157,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
         Read<BinaryReadTransfer>(cache, size - 1, armed);
     return 0;
+}
+
+// Whole and cut records in both byte orders, with and without an image, and
+// records with huge counts.
+FuzzSeeds MakeFuzzSeeds()
+{
+    const uint8_t native = 4 << 1, swapped = native | 1, imaged = native | 16;
+    auto seed = [](const char* name, uint8_t options, Bytes record)
+    {
+        record.insert(record.begin(), options);
+        return FuzzSeed{name, record};
+    };
+    Bytes cut = StoredRecord(false);
+    cut.resize(100);
+    StoredCounts hugeCounts;
+    hugeCounts.names = 0xFFFFFFFF, hugeCounts.map = 0x10000000;
+    StoredCounts hugeBytes;
+    hugeBytes.bytes = 0x7FFFFFFF, hugeBytes.set = 0xFFFF;
+    return {
+        seed("whole-native", native, StoredRecord(false)),
+        seed("whole-swapped", swapped, StoredRecord(true)),
+        seed("whole-image", imaged, StoredRecord(false, true)),
+        seed("small-blocks", 0, StoredRecord(false)),
+        seed("cut-in-matrix", native, cut),
+        seed("huge-counts", native, StoredRecord(false, false, hugeCounts)),
+        seed("huge-bytes", swapped | (7 << 1), StoredRecord(true, false, hugeBytes)),
+    };
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Fuzz/FuzzSeeds.h"
 #include "Runtime/Utilities/Version.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -34,4 +35,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     }
     return 0;
+}
+
+FuzzSeeds MakeFuzzSeeds()
+{
+    static const FuzzTextSeed kSeeds[] = {
+        {"empty", ""},
+        {"float-dot-at-end", "+7."},
+        {"float-fraction", "-12.5x"},
+        {"hex-bad-digit", "0g1"},
+        {"hex-mixed-case", "0aFf7C9e"},
+        {"split-limited", "Ka,,b,c"},
+        {"version-dot-at-end", "5."},
+        {"version-release", "5.1.3f1"},
+        {"version-two-digit-major", "10.2.0b12"},
+        {"version-with-hash", "2.6.1f3 (b0a23b31c3d8)"},
+    };
+    return FuzzTextSeeds(kSeeds);
 }

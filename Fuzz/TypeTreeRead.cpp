@@ -5,15 +5,20 @@
 // no container may hold more elements than the data has bytes, and the open
 // fields must all be closed again.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "Fuzz/FuzzSeeds.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/Tests/ByteBuilder.h"
 #include "Runtime/Serialize/TransferColor32.h"
 #include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
@@ -67,6 +72,51 @@ struct Record
         transfer.TransferTypelessData(typelessSize, bytes.data());
     }
 };
+const int kVersions[] = {3, 9, 15};  // picked by the first input byte
+
+// Record's data as stored; files of version 3 keep no alignment. names gives
+// the count stored for Record::names.
+Bytes StoredRecord(int version, bool bigEndian, uint32_t names = 2)
+{
+    ByteBuilder out(bigEndian);
+    auto string = [&](const std::string& text) -> ByteBuilder&
+    {
+        out.U32(uint32_t(text.size())).Text(text);
+        return version > 3 ? out.Align() : out;
+    };
+    out.I32(-3).F32(0.5f);
+    string("hello");
+    out.U32(names);
+    string("ab");
+    string("");
+    out.U32(1).I32(4);
+    string("four");
+    out.F32(1).F32(2).F32(3);
+    out.U8(1).U8(2).U8(3).U8(4);
+    out.U32(1);
+    string("item");
+    out.U32(2).I32(10).I32(20);
+    out.U32(2).U16(5).U16(6);
+    out.U8(1).I64(int64_t(1) << 40);
+    string("xyz");
+    return out.Get();
+}
+
+// The first byte, the tree's length, Record's tree in the version's stored
+// form, then the data.
+FuzzSeed RecordSeed(const std::string& name, size_t versionIndex, bool swap, const Bytes& data)
+{
+    TypeTree tree;
+    MakeSeedTypeTree<Record>(tree);
+    dynamic_array<uint8_t> stored(kMemTempAlloc);
+    tree.WriteStored(stored, kVersions[versionIndex], swap);
+    FuzzSeed seed{name,
+                  {uint8_t(versionIndex | (swap ? 0x80 : 0)), uint8_t(stored.size()),
+                   uint8_t(stored.size() >> 8)}};
+    seed.bytes.insert(seed.bytes.end(), stored.begin(), stored.end());
+    seed.bytes.insert(seed.bytes.end(), data.begin(), data.end());
+    return seed;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -75,7 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static const bool s_Registered = (RegisterBuiltinConversions(), true);
     (void)s_Registered;
-    static const int kVersions[] = {3, 9, 15};
     int version = kVersions[(data[0] & 0x7F) % 3];
     bool swap = (data[0] & 0x80) != 0;
     size_t treeLength = std::min<size_t>(data[1] | (size_t(data[2]) << 8), size - 3);
@@ -115,4 +164,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!bounded)
         __builtin_trap();
     return 0;
+}
+
+// Whole and cut records in each stored form and byte order, and a record
+// whose name count is far beyond its data.
+FuzzSeeds MakeFuzzSeeds()
+{
+    FuzzSeeds seeds;
+    for (size_t index = 0; index < std::size(kVersions); ++index)
+    {
+        for (bool swap : {false, true})
+        {
+            const std::string suffix =
+                "-v" + std::to_string(kVersions[index]) + (swap ? "-swapped" : "");
+            Bytes data = StoredRecord(kVersions[index], swap);
+            seeds.push_back(RecordSeed("record" + suffix, index, swap, data));
+            data.resize(data.size() / 2);
+            seeds.push_back(RecordSeed("cut" + suffix, index, swap, data));
+        }
+    }
+    seeds.push_back(RecordSeed("huge-counts", 1, false, StoredRecord(9, false, 0xFFFFFFFF)));
+    return seeds;
 }

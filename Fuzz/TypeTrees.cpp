@@ -3,18 +3,53 @@
 // that reads must have sane levels and names, and must read back equal from
 // what its writer makes of it.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <string>
 
+#include "Fuzz/FuzzSeeds.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/EngineString.h"
+
+namespace
+{
+const int kVersions[] = {2, 3, 9, 10, 11, 15};  // picked by the first input byte
+
+struct Thing
+{
+    int32_t m_Value = 0;
+    dynamic_array<uint8_t> m_List;
+    EngineString m_Name;
+    static const char* GetTypeString() { return "TestThing"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Value, "m_Value");
+        transfer.Transfer(m_List, "m_List");
+        transfer.Transfer(m_Name, "m_Name");
+    }
+};
+
+// The first input byte for the version's index and the byte order, then the tree.
+FuzzSeed StoredTree(const std::string& name, const TypeTree& tree, size_t versionIndex, bool swap)
+{
+    dynamic_array<uint8_t> stored(kMemTempAlloc);
+    tree.WriteStored(stored, kVersions[versionIndex], swap);
+    FuzzSeed seed{name, {uint8_t(versionIndex | (swap ? 0x80 : 0))}};
+    seed.bytes.insert(seed.bytes.end(), stored.begin(), stored.end());
+    return seed;
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    static const int kVersions[] = {2, 3, 9, 10, 11, 15};
     int version = kVersions[(data[0] & 0x7F) % (sizeof(kVersions) / sizeof(kVersions[0]))];
     bool swap = (data[0] & 0x80) != 0;
     const uint8_t* read = data + 1;
@@ -45,4 +80,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         !TypeTreeEquals(TypeTreeIterator(&tree, 0), TypeTreeIterator(&copy, 0)))
         __builtin_trap();
     return 0;
+}
+
+// A small class's tree in every stored form and byte order, chains of nodes at
+// and past the depth limit, and a blob whose node count wraps its size.
+FuzzSeeds MakeFuzzSeeds()
+{
+    TypeTree tree;
+    MakeSeedTypeTree<Thing>(tree);
+
+    FuzzSeeds seeds;
+    for (size_t index = 0; index < std::size(kVersions); ++index)
+    {
+        const int version = kVersions[index];
+        const std::string name =
+            (TypeTree::IsBlobForm(version) ? "blob-v" : "recursive-v") + std::to_string(version);
+        seeds.push_back(StoredTree(name, tree, index, false));
+        seeds.push_back(StoredTree(name + "-swapped", tree, index, true));
+    }
+    for (int depth : {49, 50})
+    {
+        TypeTree chain;
+        chain.SetTypeName(0, "int");
+        chain.SetFieldName(0, "x");
+        for (int node = 0; node < depth; ++node)
+        {
+            const int child = chain.AddChildNode(node);
+            chain.SetTypeName(child, "int");
+            chain.SetFieldName(child, "x");
+        }
+        seeds.push_back(StoredTree("chain-" + std::to_string(depth), chain, 2, false));
+    }
+    // 0x0AAAAAAB nodes of 24 bytes: 8 bytes when the size is taken modulo 2^32.
+    FuzzSeed wrapping = StoredTree("blob-wrapping-count", tree, 5, false);
+    wrapping.bytes.resize(33);
+    const uint8_t count[4] = {0xAB, 0xAA, 0xAA, 0x0A}, noStrings[4] = {};
+    std::copy(count, count + 4, wrapping.bytes.begin() + 1);
+    std::copy(noStrings, noStrings + 4, wrapping.bytes.begin() + 5);
+    std::fill(wrapping.bytes.begin() + 9, wrapping.bytes.end(), 0);
+    seeds.push_back(wrapping);
+    return seeds;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Fuzz/FuzzSeeds.h"
 #include "Platform/Host/HostUserDefaults.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -18,4 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (HostDefaultsFormat() != first)
         __builtin_trap();
     return 0;
+}
+
+FuzzSeeds MakeFuzzSeeds()
+{
+    static const FuzzTextSeed kSeeds[] = {
+        {"escapes", "s\tkey\\twith tab\tline\\nbreak\\\\\n"},
+        {"malformed", "i\tbig\t99999999999999999999\ns\tbad\t\\q\nx\tkind\t1\n"},
+        {"repeated-key", "s\tsame\ta\ns\tsame\tb\n"},
+        {"two-entries", "s\tname\tvalue\ni\tlevel\t-42\n"},
+    };
+    return FuzzTextSeeds(kSeeds);
 }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Fuzz/WebArchiveSeeds.h"
+#include "Runtime/Serialize/Tests/ByteBuilder.h"
 #include "Runtime/Streaming/FileStream.h"
 #include "Runtime/Streaming/WebArchive.h"
 
@@ -47,4 +49,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     }
     return 0;
+}
+
+// Archives whole and cut short, bare directories, and directories with a
+// climbing name, entries out of order and a count beyond the data.
+FuzzSeeds MakeFuzzSeeds()
+{
+    const std::vector<WebArchiveFile> files = SeedArchiveFiles();
+    WebArchiveOptions fourChunks;
+    fourChunks.chunkCount = 4;
+    const Bytes outOfOrder = ByteBuilder(true)
+                                 .U32(2)
+                                 .CString("a")
+                                 .U32(30)
+                                 .U32(2)
+                                 .CString("b")
+                                 .U32(20)
+                                 .U32(2)
+                                 .Text("1234")
+                                 .Get();
+    const Bytes hugeCount = ByteBuilder(true).U32(0xFFFFFFFF).CString("a").U32(20).U32(5).Get();
+    return {
+        ArchiveSeed("compressed-v3", SeedArchive(files)),
+        ArchiveSeed("stored-v2", SeedArchive(files, StoredArchive(2))),
+        ArchiveSeed("stored-v1", SeedArchive(files, StoredArchive(1))),
+        ArchiveSeed("directory-only", MakeArchiveBody(files), 80),
+        ArchiveSeed("empty-directory", MakeArchiveBody({})),
+        ArchiveSeed("cut-in-chunk-table", SeedArchive(files, fourChunks), 60),
+        ArchiveSeed("climbing-name", MakeArchiveBody({{"a/../../x", "1"}})),
+        {"out-of-order", outOfOrder},
+        {"huge-count", hugeCount},
+    };
 }

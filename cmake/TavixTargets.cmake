@@ -73,17 +73,20 @@ function(tavix_benchmark name)
 endfunction()
 
 # tavix_fuzz_target(<name> SOURCES <files> DEPS <libraries>)
-# The sources define LLVMFuzzerTestOneInput only: the runtime is started once
-# before the first input, by Fuzz/ReplayMain.cpp or Fuzz/FuzzerStart.cpp. With
-# clang, <name>Fuzzer is a libFuzzer executable; with any compiler, <name>Replay
-# runs the seed corpus in Fuzz/Corpus/<name> (and Fuzz/Crashers/<name>) through
-# the same entry point as an ordinary test.
+# The sources define LLVMFuzzerTestOneInput and MakeFuzzSeeds (Fuzz/FuzzSeeds.h):
+# the runtime is started once before the first input, by Fuzz/ReplayMain.cpp or
+# Fuzz/FuzzerStart.cpp. With clang, <name>Fuzzer is a libFuzzer executable; with
+# any compiler, <name>Replay runs the seed corpus in Fuzz/Corpus/<name> (and
+# Fuzz/Crashers/<name>) through the same entry point as an ordinary test, and a
+# second test checks that the corpus holds what MakeFuzzSeeds makes.
 function(tavix_fuzz_target name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name}Replay ${A_SOURCES} ${TAVIX_ROOT}/Fuzz/ReplayMain.cpp)
   tavix_whole(${name}Replay ${A_DEPS})
   add_test(NAME Fuzz.${name}.Corpus
     COMMAND ${name}Replay ${TAVIX_ROOT}/Fuzz/Corpus/${name} ${TAVIX_ROOT}/Fuzz/Crashers/${name})
+  add_test(NAME Fuzz.${name}.Seeds
+    COMMAND ${name}Replay --check-seeds ${TAVIX_ROOT}/Fuzz/Corpus/${name})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${name}Fuzzer ${A_SOURCES} ${TAVIX_ROOT}/Fuzz/FuzzerStart.cpp)
     target_compile_options(${name}Fuzzer PRIVATE -fsanitize=fuzzer)

@@ -22,6 +22,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/Tests/SerializedFileBuilder.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Testing/TestClassIDs.h"

@@ -26,6 +26,23 @@ void Tree(ByteBuilder& out, const BuiltFile& file, const TypeTree* tree)
 }
 }  // namespace
 
+BuiltFile TwoNamedAssets(int version, bool bigEndian, int32_t classID, const TypeTree* tree,
+                         bool typeTrees)
+{
+    BuiltFile built;
+    built.version = version;
+    built.bigEndian = bigEndian;
+    built.hasTypeTrees = typeTrees;
+    built.types.push_back({classID, tree, {}, {1, 2, 3, 4}});
+    ByteBuilder data(bigEndian);
+    data.String("Stone").String("Moss");
+    built.data = data.Get();
+    int64_t second = version >= 14 ? (int64_t(1) << 32) + 5 : 5;
+    built.objects.push_back({1, 0, 12, classID, uint16_t(classID)});
+    built.objects.push_back({second, 12, 8, classID, uint16_t(classID)});
+    return built;
+}
+
 Bytes BuildMetadata(const BuiltFile& file)
 {
     const int v = file.version;

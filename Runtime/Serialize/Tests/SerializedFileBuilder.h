@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/Tests/ByteBuilder.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/GUID.h"
 
@@ -49,6 +49,11 @@ struct BuiltFile
     std::vector<BuiltExternal> externals;
     Bytes data;  // the objects' data
 };
+
+// Two named assets of the class, "Stone" at path 1 and "Moss" at path 2^32 + 5
+// (5 before version 14); the tree is the class's current layout.
+BuiltFile TwoNamedAssets(int version, bool bigEndian, int32_t classID, const TypeTree* tree,
+                         bool typeTrees = true);
 
 // The metadata block as stored (for versions before 9, without the leading
 // endianness byte).

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/Tests/SerializedFileBuilder.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
@@ -52,22 +52,9 @@ struct SerializedFileFixture : ::testing::Test
                                     readEnd);
     }
 
-    // Two named assets, "Stone" at path 1 and "Moss" at path 2^32 + 5.
     BuiltFile TwoAssets(int version, bool bigEndian, bool typeTrees = true)
     {
-        BuiltFile built;
-        built.version = version;
-        built.bigEndian = bigEndian;
-        built.hasTypeTrees = typeTrees;
-        built.types.push_back({TestNamedAsset::kClassID, &assetTree, {}, {1, 2, 3, 4}});
-        ByteBuilder data(bigEndian);
-        data.String("Stone").String("Moss");
-        built.data = data.Get();
-        int64_t second = version >= 14 ? (int64_t(1) << 32) + 5 : 5;
-        built.objects.push_back({1, 0, 12, TestNamedAsset::kClassID, TestNamedAsset::kClassID});
-        built.objects.push_back(
-            {second, 12, 8, TestNamedAsset::kClassID, TestNamedAsset::kClassID});
-        return built;
+        return TwoNamedAssets(version, bigEndian, TestNamedAsset::kClassID, &assetTree, typeTrees);
     }
 
     std::string ReadName(int64_t pathID, bool* withTypeTree = nullptr)
@@ -583,25 +570,5 @@ TEST_F(SerializedFileFixture, VersionFifteenWriterRoundTrips)
     }
     DestroyTestObjects({a, b});
     DestroyPersistentManager();
-}
-
-// Writes the fixtures of every version as the fuzz target's seed corpus when
-// TAVIX_WRITE_SERIALIZED_FILE_CORPUS names a folder.
-TEST_F(SerializedFileFixture, WritesSeedCorpusOnRequest)
-{
-    const char* folder = std::getenv("TAVIX_WRITE_SERIALIZED_FILE_CORPUS");
-    if (folder == nullptr)
-        GTEST_SKIP();
-    for (int version = 2; version <= 15; ++version)
-    {
-        for (bool bigEndian : {false, true})
-        {
-            BuiltFile built = TwoAssets(version, bigEndian);
-            built.externals.push_back({"", {{0, 0, 14, 0}}, 0, "library/other"});
-            WriteFileBytes(std::string(folder) + "/v" + std::to_string(version) +
-                               (bigEndian ? "-big" : "-little"),
-                           BuildSerializedFile(built));
-        }
-    }
 }
 }  // namespace

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "Runtime/Graphics/Image/ImageDecoder.h"
@@ -64,46 +61,10 @@ std::vector<uint8_t> Reorder(const std::vector<uint8_t>& rgba, const int (&order
     return out;
 }
 
-std::vector<PngFixture> PngCorpus()
-{
-    std::vector<PngFixture> corpus;
-    const std::pair<int, int> typesAndDepths[] = {{0, 1}, {0, 2},  {0, 4},  {0, 8}, {0, 16},
-                                                  {2, 8}, {2, 16}, {3, 1},  {3, 2}, {3, 4},
-                                                  {3, 8}, {4, 8},  {4, 16}, {6, 8}, {6, 16}};
-    uint32_t seed = 1;
-    for (auto [type, depth] : typesAndDepths)
-    {
-        PngFixture f;
-        f.colorType = type;
-        f.bitDepth = depth;
-        f.seed = seed++;
-        corpus.push_back(f);
-        f.interlaced = true;
-        f.width = 11, f.height = 9;
-        corpus.push_back(f);
-        if (type == 0 || type == 2 || type == 3)
-        {
-            f.interlaced = false;
-            f.transparency = true;
-            corpus.push_back(f);
-        }
-        f.transparency = false;
-        f.interlaced = false;
-        f.gamma = 0.45455;
-        corpus.push_back(f);
-    }
-    PngFixture tricky;  // every optional part at once
-    tricky.colorType = 2, tricky.bitDepth = 16, tricky.interlaced = true,
-    tricky.transparency = true;
-    tricky.gamma = 1 / 2.2, tricky.width = 13, tricky.height = 7;
-    corpus.push_back(tricky);
-    return corpus;
-}
-
 TEST(PngDecoder, CorpusMatchesLibpngWithTheSameTransforms)
 {
     const int kToARGB[4] = {3, 0, 1, 2}, kToBGRA[4] = {2, 1, 0, 3}, kToRGBA[4] = {0, 1, 2, 3};
-    for (const PngFixture& fixture : PngCorpus())
+    for (const PngFixture& fixture : PngFixtureCorpus())
     {
         const std::vector<uint8_t> png = MakePng(fixture);
         ASSERT_FALSE(png.empty()) << fixture.Name();
@@ -358,46 +319,5 @@ TEST(PlaceholderImage, IsAWhiteSquareWithARedQuestionMark)
             EXPECT_EQ(p[1], red ? 0 : 255) << x << "," << y;
             EXPECT_EQ(p[2], red ? 0 : 255) << x << "," << y;
         }
-}
-void WriteSeed(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// Writes the seed corpora of the PngDecoder and JpegDecoder fuzz targets into
-// the folder that TAVIX_WRITE_IMAGE_CORPUS names (Fuzz/Corpus).
-TEST(ImageDecoderSeeds, WritesSeedCorpusOnRequest)
-{
-    const char* folder = std::getenv("TAVIX_WRITE_IMAGE_CORPUS");
-    if (folder == nullptr)
-        GTEST_SKIP();
-    const std::filesystem::path root(folder);
-    for (const PngFixture& fixture : PngCorpus())
-        WriteSeed(root / "PngDecoder" / (fixture.Name() + ".png"), MakePng(fixture));
-    const std::vector<uint8_t> png = MakePngFromRGBA(MakeTestPicture(9, 7, 4, 2), 9, 7);
-    WriteSeed(root / "PngDecoder" / "truncated.png",
-              std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2));
-
-    struct JpegSeed
-    {
-        const char* name;
-        int width, height, components, quality;
-        bool progressive;
-    };
-    const JpegSeed jpegs[] = {{"rgb-17x9", 17, 9, 3, 85, false},
-                              {"grey-16x16", 16, 16, 1, 75, false},
-                              {"progressive-33x21", 33, 21, 3, 80, true},
-                              {"grey-progressive-8x24", 8, 24, 1, 60, true},
-                              {"rgb-1x1", 1, 1, 3, 95, false}};
-    for (const JpegSeed& seed : jpegs)
-        WriteSeed(
-            root / "JpegDecoder" / (std::string(seed.name) + ".jpg"),
-            MakeJpeg(seed.width, seed.height, seed.components, seed.quality, seed.progressive));
-    const std::vector<uint8_t> jpeg = MakeJpeg(24, 16, 3, 90, false);
-    const size_t cut = (FindJpegStartOfScan(jpeg) + jpeg.size()) / 2;
-    WriteSeed(root / "JpegDecoder" / "truncated-in-scan.jpg",
-              std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + cut));
 }
 }  // namespace

@@ -352,3 +352,39 @@ size_t FindJpegStartOfScan(const std::vector<uint8_t>& jpeg)
             return i;
     return 0;
 }
+
+std::vector<PngFixture> PngFixtureCorpus()
+{
+    std::vector<PngFixture> corpus;
+    const std::pair<int, int> typesAndDepths[] = {{0, 1}, {0, 2},  {0, 4},  {0, 8}, {0, 16},
+                                                  {2, 8}, {2, 16}, {3, 1},  {3, 2}, {3, 4},
+                                                  {3, 8}, {4, 8},  {4, 16}, {6, 8}, {6, 16}};
+    uint32_t seed = 1;
+    for (auto [type, depth] : typesAndDepths)
+    {
+        PngFixture f;
+        f.colorType = type;
+        f.bitDepth = depth;
+        f.seed = seed++;
+        corpus.push_back(f);
+        f.interlaced = true;
+        f.width = 11, f.height = 9;
+        corpus.push_back(f);
+        if (type == 0 || type == 2 || type == 3)
+        {
+            f.interlaced = false;
+            f.transparency = true;
+            corpus.push_back(f);
+        }
+        f.transparency = false;
+        f.interlaced = false;
+        f.gamma = 0.45455;
+        corpus.push_back(f);
+    }
+    PngFixture tricky;  // every optional part at once
+    tricky.colorType = 2, tricky.bitDepth = 16, tricky.interlaced = true,
+    tricky.transparency = true;
+    tricky.gamma = 1 / 2.2, tricky.width = 13, tricky.height = 7;
+    corpus.push_back(tricky);
+    return corpus;
+}

@@ -21,6 +21,10 @@ struct PngFixture
     std::string Name() const;
 };
 
+// Every colour type and depth, plain, interlaced, with transparency and with
+// gamma, and one fixture with every optional part at once.
+std::vector<PngFixture> PngFixtureCorpus();
+
 // Random samples of the fixture's type, written with libpng.
 std::vector<uint8_t> MakePng(const PngFixture& fixture);
 // 8-bit RGBA pixels, top row first, written as a colour-type-6 PNG.
