@@ -1,10 +1,43 @@
-// Process entry of the player.
+// Process entry of the player: starts the engine on the bundle's Data folder,
+// runs frames without a window, then takes everything down.
+//   Tavix [--bundle DIR] [--frames N] [engine switches]
+// DIR holds Data/ (default: the current folder); N frames are run (default 60,
+// 0: until a script quits).
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "Classes/ConsolePrintRedirect.h"
 #include "Platform/Host/HostConsole.h"
+#include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/RuntimeInitialize.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Logging.h"
+
+namespace
+{
+const char* OptionValue(int argc, char** argv, const char* name, const char* fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return argv[i + 1];
+    return fallback;
+}
+
+// A start-up step failed: its line is printed, the process ends with status 1.
+int FailStartup(const char* line)
+{
+    PrintfConsole("%s\n", line);
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    return 1;
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -13,8 +46,31 @@ int main(int argc, char** argv)
         SetConsolePrintCallback(&ConsolePrintRedirect);
     RuntimeInitialize();
     ParseCommandLine(argc, argv);
-    PrintfConsole("Tavix player: the runtime foundation is up; the engine, its data folder and "
-                  "the game are not built yet, so there is nothing to play.\n");
+
+    const std::string bundle = OptionValue(argc, argv, "--bundle", ".");
+    const int frames = std::atoi(OptionValue(argc, argv, "--frames", "60"));
+    const std::string data = bundle + "/Data";
+    const std::string managed = data + "/Managed";
+
+    if (!InitializeScriptRuntime(data.c_str(), managed.c_str(), argc, argv))
+    {
+        PrintfConsole("VEXRUN intialization failed\n");
+        RuntimeCleanup();
+        return 1;
+    }
+    if (!PlayerInitEngineNoGraphics(data.c_str(), bundle.c_str()))
+        return FailStartup("engine intialization failed");
+    if (!PlayerInitEngineGraphics())
+        return FailStartup("gfx device intialization failed");
+    PlayerLoadFirstLevel();
+
+    for (int frame = 0; frames == 0 || frame < frames; ++frame)
+    {
+        PlayerLoop(false, true);
+        if (GetInputManager().ShouldQuit())
+            break;
+    }
+    PlayerCleanup(true);
     RuntimeCleanup();
     return 0;
 }

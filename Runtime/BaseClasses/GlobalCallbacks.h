@@ -6,11 +6,10 @@
 #include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 
-class AwakeQueue;
+class AwakeFromLoadQueue;
 class Camera;
 struct CullResults;
 struct CullingParameters;
-struct SceneLoadContext;
 
 struct GlobalCallbacks
 {
@@ -22,9 +21,11 @@ struct GlobalCallbacks
     // 2: the previous scene's objects were destroyed during a single scene load.
     CallbackArray<void()> didUnloadScene;
     // 3: before the loaded objects of a scene are awakened.
-    CallbackArray<void(SceneLoadContext*, AwakeQueue&, AwakeMode awakeMode)> willAwakeLoadedObjects;
+    CallbackArray<void(const char* levelPath, AwakeFromLoadQueue&, int loadMode)>
+        willAwakeLoadedObjects;
     // 4: after the loaded objects of a scene were awakened.
-    CallbackArray<void(SceneLoadContext*, AwakeQueue&, AwakeMode awakeMode)> didAwakeLoadedObjects;
+    CallbackArray<void(const char* levelPath, AwakeFromLoadQueue&, int loadMode)>
+        didAwakeLoadedObjects;
     // 5: the clean-up step after a scene load, before temporary render buffers are released.
     CallbackArray<void()> sceneLoadCleanup;
     CallbackArray<void()> unused6;

@@ -1,0 +1,351 @@
+#include "Runtime/GameCode/LevelLoading.h"
+
+#include <string>
+
+#include "Platform/Host/HostTime.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Files/FileOperations.h"
+#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
+#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/HighResolutionTime.h"
+#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
+namespace
+{
+// Objects marked so that DestroyWorldObjects passes them over.
+constexpr int kSurvivorHideFlag = 4;
+
+struct LevelState
+{
+    int loadedLevelIndex = -1;
+    EngineString loadedLevelPath;
+    dynamic_array<int> survivors{kMemDynamicArray};
+    bool loadedByName = false;
+    EngineString loadedLevelName;
+    EngineString pendingLevelName;
+};
+
+LevelState* s_Level = nullptr;
+BuildLevelQueries s_BuildLevels;
+
+InitCleanupRegistration
+    s_LevelStateRegistration([](void*) { s_Level = TAVIX_NEW(LevelState, kMemBaseObject)(); },
+                             [](void*)
+                             {
+                                 TAVIX_DELETE(s_Level, kMemBaseObject);
+                                 s_Level = nullptr;
+                             },
+                             0);
+
+bool CarriesSurvivorFlag(const Object& object)
+{
+    return (object.GetHideFlags() & kSurvivorHideFlag) != 0;
+}
+
+void DestroyLiveGameObjects(const dynamic_array<int>& ids, bool rootsOnly)
+{
+    for (int id : ids)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object == nullptr || object->GetClassID() != ClassID(GameObject))
+            continue;
+        if (rootsOnly)
+        {
+            Transform* transform = static_cast<GameObject*>(object)->GetTransform();
+            if (transform != nullptr && transform->GetParent() != nullptr)
+                continue;
+        }
+        DestroyObjectImmediate(object);
+    }
+}
+
+void SendLevelWasLoaded(int index)
+{
+    MessageData data;
+    data.SetData(index, kMessageParameterInt);
+    SendMessageToEveryActiveGameObject(kOnLevelWasLoaded, data);
+}
+
+void RunAfterLoadPasses()
+{
+    GetDelayedCallManager().Update(kDelayedCallAfterSceneLoad);
+}
+
+void AfterSingleSceneLoad()
+{
+    GetGlobalCallbacks().sceneLoadCleanup.Invoke();
+    if (GetPlayerDeviceCalls().invalidateState != nullptr)
+        GetPlayerDeviceCalls().invalidateState();
+    ClearLogMessageOnce();
+    if (ScriptRuntimeIsInitialized())
+        ScriptingGCCollect();
+    if (GetModuleFrameHooks().UpdateAllRenderers != nullptr)
+        GetModuleFrameHooks().UpdateAllRenderers();
+    RunAfterLoadPasses();
+}
+}  // namespace
+
+BuildLevelQueries& GetBuildLevelQueries()
+{
+    return s_BuildLevels;
+}
+
+void ResetLevelState(int index)
+{
+    s_Level->survivors.clear();
+    s_Level->loadedLevelIndex = index;
+    s_Level->loadedLevelPath.clear();
+    s_Level->loadedByName = false;
+    s_Level->loadedLevelName.clear();
+    s_Level->pendingLevelName.clear();
+}
+
+void AddSurvivor(Object* object)
+{
+    s_Level->survivors.push_back(object != nullptr ? object->GetInstanceID() : 0);
+}
+
+int GetLoadedLevelIndex()
+{
+    return s_Level->loadedLevelIndex;
+}
+
+EngineString GetLoadedLevelName()
+{
+    if (s_Level->loadedLevelIndex >= 0)
+        return s_BuildLevels.levelName != nullptr
+                   ? s_BuildLevels.levelName(s_Level->loadedLevelIndex)
+                   : EngineString();
+    if (s_Level->loadedByName)
+        return s_Level->loadedLevelName;
+    return EngineString();
+}
+
+const EngineString& GetLoadedLevelPath()
+{
+    return s_Level->loadedLevelPath;
+}
+
+int GetSurvivorCount()
+{
+    return static_cast<int>(s_Level->survivors.size());
+}
+
+bool FindLevelToLoad(const EngineString& name, int index, EngineString& levelPath,
+                     EngineString& assetsPath, int& resolvedIndex)
+{
+    levelPath.clear();
+    assetsPath.clear();
+    resolvedIndex = -1;
+    if (index == -1)
+        index = s_BuildLevels.levelIndexFromName != nullptr
+                    ? s_BuildLevels.levelIndexFromName(name.c_str())
+                    : -1;
+    EngineString file = index >= 0 && s_BuildLevels.levelFile != nullptr
+                            ? s_BuildLevels.levelFile(index)
+                            : EngineString();
+    if (!file.empty() && IsFileCreated(file.c_str()))
+    {
+        levelPath = file;
+        resolvedIndex = index;
+        assetsPath = FormatString("sharedassets%d.assets", index);
+        return true;
+    }
+    ErrorString(
+        FormatString("Level '%s' (%d) couldn't be loaded because it has not been added to the "
+                     "build settings.\nTo add a level to the build settings use the menu "
+                     "File->Build Settings...",
+                     name.c_str(), index)
+            .c_str());
+    return false;
+}
+
+void DestroyWorldObjects()
+{
+    uint64_t start = HostGetTicks();
+    dynamic_array<int> all(kMemTempAlloc);
+    Object::FindAllDerivedObjectIDs(ClassID(GameObject), &all, false);
+    dynamic_array<int> doomed(kMemTempAlloc);
+    for (int id : all)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object != nullptr && !object->IsPersistent() && !CarriesSurvivorFlag(*object))
+            doomed.push_back(id);
+    }
+    DestroyLiveGameObjects(doomed, true);
+    DestroyLiveGameObjects(doomed, false);
+
+    dynamic_array<int> managers(kMemTempAlloc);
+    CollectLevelManagerIDs(managers);
+    for (int id : managers)
+        if (Object* manager = Object::IDToPointer(id))
+            DestroyObjectImmediate(manager);
+
+    GetGlobalCallbacks().didUnloadScene.Invoke();
+    double milliseconds = double(TicksToNanoseconds(HostGetTicks() - start)) * 1e-6;
+    PrintfConsole("UnloadTime: %f ms\n", milliseconds);
+}
+
+void AwakeLoadedObjects(const EngineString& levelPath, AwakeFromLoadQueue& queue, int loadMode)
+{
+    GetGlobalCallbacks().willAwakeLoadedObjects.Invoke(levelPath.c_str(), queue, loadMode);
+    queue.AwakeInOrder(kDidLoadFromDisk, false);
+    GetGlobalCallbacks().didAwakeLoadedObjects.Invoke(levelPath.c_str(), queue, loadMode);
+}
+
+void CompleteSingleSceneLoad(int index, const EngineString& levelPath, AwakeFromLoadQueue& queue)
+{
+    // Survivors and everything they reference are spared: each gets the
+    // survivor flag for the destruction and its own flags back afterwards.
+    IDCollectorFunctor::IDSet spared;
+    dynamic_array<int>& survivors = s_Level->survivors;
+    for (size_t i = 0; i < survivors.size();)
+    {
+        Object* object = PPtr<Object>(survivors[i]).Deref();
+        if (object == nullptr)
+        {
+            survivors[i] = survivors.back();
+            survivors.pop_back();
+            continue;
+        }
+        CollectReferencedObjectIDs(object, spared);
+        ++i;
+    }
+    struct Marked
+    {
+        int instanceID;
+        int hideFlags;
+    };
+    dynamic_array<Marked> marked(kMemTempAlloc);
+    for (int id : spared)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object == nullptr || CarriesSurvivorFlag(*object))
+            continue;
+        marked.push_back({id, object->GetHideFlags()});
+        object->SetHideFlags(object->GetHideFlags() | kSurvivorHideFlag);
+    }
+
+    DestroyWorldObjects();
+
+    for (const Marked& entry : marked)
+        if (Object* object = Object::IDToPointer(entry.instanceID))
+            object->SetHideFlags(entry.hideFlags);
+
+    s_Level->loadedLevelIndex = index;
+    s_Level->loadedLevelPath = levelPath;
+    s_Level->loadedByName = false;
+    if (index < 0)
+    {
+        s_Level->loadedByName = true;
+        s_Level->loadedLevelName = s_Level->pendingLevelName;
+        s_Level->pendingLevelName.clear();
+    }
+
+    queue.RegisterObjects();
+    RebindManagerContext(queue);
+    AwakeLoadedObjects(levelPath, queue, kSceneLoadSingle);
+    AfterSingleSceneLoad();
+
+    SendLevelWasLoaded(index);
+    GetGlobalCallbacks().didLoadScene.Invoke();
+    GetTimeManager().DidLoadLevel();
+}
+
+void IntegrateAdditiveScene(const EngineString& levelPath, AwakeFromLoadQueue& queue, int loadMode)
+{
+    queue.RegisterObjects();
+    AwakeLoadedObjects(levelPath, queue, loadMode);
+}
+
+void IntegrateFirstScene(AwakeFromLoadQueue& queue)
+{
+    DestroyLevelManagers();
+    queue.RegisterObjects();
+    RebindManagerContext(queue);
+    AwakeLoadedObjects("mainData", queue, kSceneLoadFirstScene);
+    RunAfterLoadPasses();
+    if (GetModuleFrameHooks().UpdateAllRenderers != nullptr)
+        GetModuleFrameHooks().UpdateAllRenderers();
+}
+
+bool LoadSceneSynchronously(const EngineString& levelPath, const EngineString& assetsPath,
+                            int index, SceneLoadMode mode)
+{
+    PersistentManager& manager = GetPersistentManager();
+    const std::string level(levelPath.c_str());
+    LoadProgress progress;
+    dynamic_array<int> ids(kMemTempAlloc);
+    if (!assetsPath.empty() && IsFileCreated(assetsPath.c_str()))
+        manager.LoadFileCompletelyThreaded(assetsPath.c_str(), nullptr, ids, -1, 0, progress);
+
+    // The scene's own objects, fresh on every load: never the global managers,
+    // and in an additive load no level managers but the two every scene keeps.
+    dynamic_array<int64_t> pathIDs(kMemTempAlloc);
+    dynamic_array<int> classIDs(kMemTempAlloc);
+    manager.Lock();
+    manager.GetAllFileIDsAndClassIDs(level, pathIDs, classIDs);
+    dynamic_array<int64_t> kept(kMemTempAlloc);
+    for (size_t i = 0; i < pathIDs.size(); ++i)
+    {
+        int classID = classIDs[i];
+        if (IsDerivedFromClassID(classID, ClassID(GlobalGameManager)))
+            continue;
+        if (mode == kSceneLoadAdditive &&
+            IsDerivedFromClassID(classID, ClassID(LevelGameManager)) &&
+            classID != ClassID(LightmapSettings) && classID != ClassID(NavMeshSettings))
+            continue;
+        kept.push_back(pathIDs[i]);
+    }
+    dynamic_array<int> sceneIDs(kMemTempAlloc);
+    bool failed = pathIDs.empty() || manager.LoadFileCompletelyThreaded(
+                                         level, kept.data(), sceneIDs, int(kept.size()),
+                                         PersistentManager::kLoadFlagFreshInstanceIDs, progress);
+    manager.Unlock();
+    if (failed)
+    {
+        ErrorString(
+            FormatString("The level file '%s' could not be read.", levelPath.c_str()).c_str());
+        manager.IntegrateAllThreadedObjects();
+        return false;
+    }
+
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    manager.ExtractAwakeObjects(sceneIDs.data(), int(sceneIDs.size()), queue);
+    manager.IntegrateAllThreadedObjects();
+    switch (mode)
+    {
+        case kSceneLoadSingle:
+            CompleteSingleSceneLoad(index, levelPath, queue);
+            break;
+        case kSceneLoadAdditive:
+            IntegrateAdditiveScene(levelPath, queue, mode);
+            break;
+        case kSceneLoadFirstScene:
+            IntegrateFirstScene(queue);
+            break;
+    }
+    return true;
+}
+
+void LoadFirstSceneSynchronously()
+{
+    ResetLevelState(0);
+    GetTimeManager().ResetTime();
+    LoadSceneSynchronously("mainData", "sharedassets0.assets", 0, kSceneLoadFirstScene);
+}

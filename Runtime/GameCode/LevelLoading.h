@@ -1,0 +1,61 @@
+#pragma once
+// Levels: whole scene files of the data folder. A single load replaces the
+// current scene (survivors spared, everything else and the per-scene managers
+// destroyed); an additive load only adds; the first scene comes with the main
+// data file. The level state records what was loaded. Main thread only.
+
+#include "Runtime/Utilities/EngineString.h"
+
+class AwakeFromLoadQueue;
+class Object;
+
+enum SceneLoadMode
+{
+    kSceneLoadSingle = 0,
+    kSceneLoadAdditive = 1,
+    kSceneLoadFirstScene = 2,
+};
+
+// The build's levels, as the build settings know them. Filled by the build
+// settings when they exist; without them the build has no levels.
+struct BuildLevelQueries
+{
+    // The file name of the level (empty outside the list).
+    EngineString (*levelFile)(int index);
+    // The index of the level whose file name without folders and extension
+    // equals the name, ignoring ASCII case; -1 when none.
+    int (*levelIndexFromName)(const char* name);
+    // The level's name (empty outside the list).
+    EngineString (*levelName)(int index);
+};
+BuildLevelQueries& GetBuildLevelQueries();
+
+// Level state.
+void ResetLevelState(int index);
+void AddSurvivor(Object* object);
+int GetLoadedLevelIndex();
+EngineString GetLoadedLevelName();
+const EngineString& GetLoadedLevelPath();
+int GetSurvivorCount();
+
+// Resolves a level by name (index -1) or build index into its file, its
+// shared-assets file and its index. Reports and answers false when the build
+// has no such level.
+bool FindLevelToLoad(const EngineString& name, int index, EngineString& levelPath,
+                     EngineString& assetsPath, int& resolvedIndex);
+
+// The main-thread ends of a scene load, by load mode.
+void CompleteSingleSceneLoad(int index, const EngineString& levelPath, AwakeFromLoadQueue& queue);
+void IntegrateAdditiveScene(const EngineString& levelPath, AwakeFromLoadQueue& queue, int loadMode);
+void IntegrateFirstScene(AwakeFromLoadQueue& queue);
+
+void DestroyWorldObjects();
+void AwakeLoadedObjects(const EngineString& levelPath, AwakeFromLoadQueue& queue, int loadMode);
+
+// Reads a level (its shared assets first, when that file exists) on the
+// calling thread and integrates it by mode. False when the level file cannot
+// be read.
+bool LoadSceneSynchronously(const EngineString& levelPath, const EngineString& assetsPath,
+                            int index, SceneLoadMode mode);
+// The first scene: "mainData" with "sharedassets0.assets".
+void LoadFirstSceneSynchronously();

@@ -1,0 +1,293 @@
+#include "Runtime/Misc/Player.h"
+
+#include <string>
+
+#include "Platform/Host/PlayerPrefs.h"
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/BatchDelete.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ModuleRegistration.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileOperations.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/GameCode/LevelLoading.h"
+#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Threads/MainThread.h"
+#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Version.h"
+
+const char* const kEngineVersionText = "5.1.3f1 (b0a23b31c3d8)";
+
+namespace
+{
+int s_PauseState = 0;
+bool s_EngineGraphicsInitialized = false;
+
+// The built-in resource files and the real files behind them.
+constexpr const char* kDefaultResourcesName = "library/tavix default resources";
+constexpr const char* kDefaultResourcesFile = "Data/tavix default resources";
+constexpr const char* kExtraResourcesFile = "Resources/tavix_builtin_extra";
+
+std::string AsciiLower(const char* text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return lower;
+}
+
+bool HasBuildSettings()
+{
+    return GetManagerPtrFromContext(kBuildSettingsSlot) != nullptr;
+}
+
+void BroadcastBool(const MessageIdentifier& message, bool value)
+{
+    MessageData data;
+    data.SetData(value, kMessageParameterBool);
+    SendMessageToEveryActiveGameObject(message, data);
+}
+
+GameManager* ManagerInSlot(int slot)
+{
+    return static_cast<GameManager*>(GetManagerPtrFromContext(slot));
+}
+
+// The IDs of every live object of the class, collected before a pass acts.
+dynamic_array<int> LiveObjectIDs()
+{
+    dynamic_array<int> ids(kMemTempAlloc);
+    Object::FindAllDerivedObjectIDs(ClassID(Object), &ids, false);
+    return ids;
+}
+
+bool IsGameObjectToDestroy(const Object& object, bool keepFlagged)
+{
+    return object.GetClassID() == ClassID(GameObject) && !object.IsPersistent() &&
+           !(keepFlagged && (object.GetHideFlags() & 4) != 0);
+}
+
+// Runs action on every live object that the filter accepts, looking each one
+// up again when its turn comes (an earlier action may have destroyed it).
+template <typename Filter, typename Action>
+void ForEachLiveObject(const dynamic_array<int>& ids, Filter filter, Action action)
+{
+    for (int id : ids)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object != nullptr && filter(*object))
+            action(object);
+    }
+}
+}  // namespace
+
+bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)
+{
+    if (!IsFileCreated(AppendPathName(dataFolder, "mainData").c_str()))
+    {
+        PrintfConsole("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    CreatePersistentManager();
+    FileSystem::SetCurrentDirectory(dataFolder);
+    PersistentManager& manager = GetPersistentManager();
+    manager.SetPathRemap(kDefaultResourcesName,
+                         AppendPathName(applicationFolder, kDefaultResourcesFile).c_str());
+    manager.SetPathRemap(AsciiLower(kExtraResourcesFile), kExtraResourcesFile);
+
+    if (!InitializeEngine())
+    {
+        PrintfConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    EngineString error = PlayerPreloadGlobalManagers("mainData");
+    if (!error.empty())
+    {
+        PrintfConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    GetGlobalCallbacks().initializedEngineNoGraphics.Invoke();
+    return true;
+}
+
+bool InitializeEngine()
+{
+    SetCurrentThreadAsMainThread();
+    StartBatchDeleteThread();
+    RegisterAllClasses();
+    InitializeAllClasses();
+    CreateAsyncReadManager();
+    CreateMessageHandler();
+    InitManagerContext();
+    InitializeEngineModules();
+    CallClassInitializers();
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics())
+    {
+        PrintfConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    if (const auto check = GetPlayerDeviceCalls().checkGraphicsRequirements)
+    {
+        const char* reason = check();
+        if (reason != nullptr && reason[0] != '\0')
+        {
+            PrintfConsole("PlayerInitEngineGraphics: GPU not supported; %s\n", reason);
+            return false;
+        }
+    }
+    EngineString error = PlayerLoadGlobalManagers("mainData");
+    if (!error.empty())
+    {
+        PrintfConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (s_EngineGraphicsInitialized)
+        return true;
+    PrintfConsole("Initialize engine version: %s\n", kEngineVersionText);
+    CreateJobQueue();
+    CallClassPostInitializers();
+    ResolveMessageHandlers();
+    s_EngineGraphicsInitialized = true;
+    GetGlobalCallbacks().initializedEngineGraphics.Invoke();
+    return true;
+}
+
+void PlayerLoadFirstLevel()
+{
+    AwakeFromLoadQueue queue(kMemBaseObject);
+    RebindManagerContext(queue);
+    LoadFirstSceneSynchronously();
+}
+
+void PlayerSetPauseState(int state)
+{
+    if (state == s_PauseState || !HasBuildSettings())
+        return;
+    GetTimeManager().SetFirstStepFlag();
+    s_PauseState = state == 0 ? 0 : 2;
+}
+
+int GetPlayerPause()
+{
+    return s_PauseState;
+}
+
+void PlayerSetFocus(bool focus)
+{
+    if (!HasBuildSettings())
+        return;
+    BroadcastBool(kOnApplicationFocus, focus);
+}
+
+bool PlayerHandleQuit(bool forced)
+{
+    if (GetManagerPtrFromContext(kPlayerSettingsSlot) == nullptr)
+        return true;
+    InputManager& input = GetInputManager();
+    input.QuitApplication();
+    MessageData none;
+    SendMessageToEveryActiveGameObject(kOnApplicationQuit, none);
+    if (!forced && !input.ShouldQuit())
+        return false;
+    for (int slot : {kNetworkManagerSlot, kMasterServerInterfaceSlot})
+        if (GameManager* manager = ManagerInSlot(slot))
+            manager->NetworkShutdownHook();
+    return true;
+}
+
+bool PlayerCleanup(bool forced)
+{
+    s_PauseState = 2;
+    if (!PlayerHandleQuit(forced))
+    {
+        s_PauseState = 0;
+        return false;
+    }
+    GetGlobalCallbacks().playerShutdown.Invoke();
+    PlayerPrefs::Save();
+    CleanupEngine();
+    CleanupScriptRuntime();
+    DestroyPersistentManager();
+    DestroyAsyncReadManager();
+    return true;
+}
+
+void CleanupEngine()
+{
+    if (GetPlayerDeviceCalls().finishRendering != nullptr)
+        GetPlayerDeviceCalls().finishRendering();
+    DestroyAllObjects();
+    CallClassCleanupsAndFreeRegistry();
+    CleanupEngineModules();
+    CleanupEngineGraphics();
+    StopBatchDeleteThread();
+    DestroyJobQueue();
+    CleanupLogging();
+}
+
+void CleanupEngineGraphics()
+{
+    s_EngineGraphicsInitialized = false;
+}
+
+void DestroyAllObjects()
+{
+    // Scene objects: those the survivor flag marks go last.
+    for (bool keepFlagged : {true, false})
+        ForEachLiveObject(
+            LiveObjectIDs(), [&](const Object& o) { return IsGameObjectToDestroy(o, keepFlagged); },
+            [](Object* o) { DestroyObjectImmediate(o); });
+
+    // Then every other object, managers last. Each deletion takes the object-map
+    // lock only to remove the object from the map: destroy callbacks,
+    // destructors and the persistent manager run outside it.
+    auto isManager = [](const Object& o)
+    { return IsDerivedFromClassID(o.GetClassID(), ClassID(GameManager)); };
+    ForEachLiveObject(
+        LiveObjectIDs(),
+        [&](const Object& o) { return !isManager(o) && (o.GetHideFlags() & 4) == 0; },
+        &Object::DeleteObjectInternal);
+    ForEachLiveObject(
+        LiveObjectIDs(), [&](const Object& o) { return !isManager(o); },
+        &Object::DeleteObjectInternal);
+    for (int slot = kManagerSlotCount - 1; slot >= 1; --slot)
+    {
+        Object* manager = GetManagerPtrFromContext(slot);
+        if (manager == nullptr)
+            continue;
+        if (PersistentManager* persistent = GetPersistentManagerPtr())
+            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kKeepInFile);
+        Object::DeleteObjectInternal(manager);
+        SetManagerInContext(slot, nullptr);
+    }
+    ForEachLiveObject(
+        LiveObjectIDs(), [](const Object&) { return true; }, &Object::DeleteObjectInternal);
+    ClearManagerContext();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The player's life, in the steps the front end calls: RuntimeInitialize once at
+// process start; PlayerInitEngineNoGraphics when launching has finished; after
+// the graphics device exists PlayerInitEngineGraphics; PlayerLoadFirstLevel;
+// then frames (PlayerLoop), with pause and focus changes between them; at the
+// end PlayerCleanup, then RuntimeCleanup. Each start-up step answers false on
+// failure after printing its line; the front end then ends the process with
+// status 1. Main thread only.
+
+// "5.1.3f1 (b0a23b31c3d8)".
+extern const char* const kEngineVersionText;
+
+// Needs a "mainData" file in the data folder.
+bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder);
+bool InitializeEngine();
+bool PlayerInitEngineGraphics();
+bool InitializeEngineGraphics();
+void PlayerLoadFirstLevel();
+
+// 0 running, 2 paused.
+void PlayerSetPauseState(int state);
+int GetPlayerPause();
+void PlayerSetFocus(bool focus);
+
+// Sends OnApplicationQuit; answers false when a script cancelled the quit and
+// it is not forced.
+bool PlayerHandleQuit(bool forced);
+// Quits and takes the engine down; false when the quit was cancelled.
+bool PlayerCleanup(bool forced);
+void CleanupEngine();
+void CleanupEngineGraphics();
+void DestroyAllObjects();

@@ -1,0 +1,338 @@
+// The frame's steps in their order, over hooks and device calls that record
+// themselves, with a clock of the test.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Misc/Tests/PlayerTestEngine.h"
+#include "Runtime/Testing/LogCapture.h"
+
+namespace
+{
+std::vector<std::string> s_Steps;
+
+struct HookEntry
+{
+    const char* name;
+    ModuleFrameHooks::Hook ModuleFrameHooks::*member;
+};
+
+#define HOOK(name)                                                                                 \
+    {                                                                                              \
+#name, &ModuleFrameHooks::name                                                             \
+    }
+constexpr HookEntry kHooks[] = {
+    HOOK(NavMeshUpdate),
+    HOOK(NavMeshObstacleUpdate),
+    HOOK(AnimatorFixedUpdateSecondPass),
+    HOOK(AnimatorUpdateSecondPass),
+    HOOK(AnimatorUpdateFirstPass),
+    HOOK(AnimatorFixedUpdateFirstPass),
+    HOOK(PhysicsFixedUpdate),
+    HOOK(PhysicsInterpolation),
+    HOOK(PhysicsClothUpdate),
+    HOOK(PhysicsResetInterpolatedTransforms),
+    HOOK(Physics2DInterpolation),
+    HOOK(Physics2DFixedUpdate),
+    HOOK(LegacyAnimationUpdate),
+    HOOK(CanvasBuildWorldSpaceBatches),
+    HOOK(CanvasBuildCameraSpaceBatches),
+    HOOK(CanvasRenderOverlays),
+    HOOK(CanvasFitToScreen),
+    HOOK(CanvasFollowCamera),
+    HOOK(CanvasSendWillRender),
+    HOOK(TextCacheUpdate),
+    HOOK(ParticlesBeginUpdate),
+    HOOK(ParticlesEndUpdate),
+    HOOK(LegacyParticlesUpdate),
+    HOOK(WindZonesUpdate),
+    HOOK(GIUpdate),
+    HOOK(CloudServicesUpdate),
+    HOOK(VRDeviceUpdate),
+    HOOK(ProceduralTexturesUpdate),
+    HOOK(MouseInsideWindowUpdate),
+    HOOK(WebStreamsUpdate),
+    HOOK(PreloadingUpdate),
+    HOOK(TempRenderTexturesUpdate),
+    HOOK(PlatformEventsDeliver),
+    HOOK(AudioFixedUpdate),
+    HOOK(GUIProcessQueuedEvents),
+    HOOK(SendMouseEvents),
+    HOOK(NetworkScriptsUpdate),
+    HOOK(AudioUpdate),
+    HOOK(UpdateAllRenderers),
+    HOOK(SkinnedMeshesUpdate),
+    HOOK(ScriptMessagesDeliver),
+    HOOK(VideoTexturesUpdate),
+    HOOK(RenderCameras),
+    HOOK(ImmediateModeGUIRepaint),
+    HOOK(ScreenResolutionApply),
+    HOOK(GUIEventsClear),
+    HOOK(ShaderChangesResolve),
+    HOOK(GameCenterCallbackDeliver),
+};
+#undef HOOK
+static_assert(sizeof(kHooks) ==
+                  sizeof(ModuleFrameHooks) / sizeof(ModuleFrameHooks::Hook) * sizeof(HookEntry),
+              "every hook of the table is listed");
+
+template <size_t N>
+void RecordHook()
+{
+    s_Steps.push_back(kHooks[N].name);
+}
+
+// Registered from the last entry to the first: the table decides the order.
+template <size_t... N>
+void FillHooksBackwards(std::index_sequence<N...>)
+{
+    constexpr size_t count = sizeof...(N);
+    ((GetModuleFrameHooks().*kHooks[count - 1 - N].member = &RecordHook<count - 1 - N>), ...);
+}
+
+bool s_DeviceValid = true;
+bool s_DeviceRecovers = false;
+
+PlayerDeviceCalls RecordingDevice()
+{
+    PlayerDeviceCalls device{};
+    device.isValidState = [] { return s_DeviceValid; };
+    device.handleInvalidState = []
+    {
+        s_Steps.push_back("HandleInvalidState");
+        s_DeviceValid = s_DeviceRecovers;
+        return s_DeviceRecovers;
+    };
+    device.isInsideFrame = [] { return false; };
+    device.beginFrame = [] { s_Steps.push_back("BeginFrame"); };
+    device.endFrame = [] { s_Steps.push_back("EndFrame"); };
+    device.presentFrame = [] { s_Steps.push_back("PresentFrame"); };
+    device.insertCPUFence = [] { s_Steps.push_back("InsertCPUFence"); };
+    device.resetFrameStats = [] { s_Steps.push_back("ResetFrameStats"); };
+    return device;
+}
+
+void RecordDelayedCall(Object*, void* userData)
+{
+    s_Steps.push_back(static_cast<const char*>(userData));
+}
+
+class PlayerLoopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FillHooksBackwards(std::make_index_sequence<std::size(kHooks)>());
+        GetPlayerDeviceCalls() = RecordingDevice();
+        s_DeviceValid = true;
+        s_DeviceRecovers = false;
+        PlayerTestEngine::UseVirtualClock();
+        m_Owner = &CreateGameObjectWithComponents("Delayed calls", nullptr, 0);
+        DelayedCallManager& calls = GetDelayedCallManager();
+        for (auto [mode, name] : {std::pair{kDelayedCallAfterInput, "delayed input pass"},
+                                  std::pair{kDelayedCallFixedStep, "delayed fixed pass"},
+                                  std::pair{kDelayedCallUpdate, "delayed update pass"},
+                                  std::pair{kDelayedCallEndOfFrame, "delayed end-of-frame pass"}})
+            calls.CallDelayed(&RecordDelayedCall, m_Owner, const_cast<char*>(name), nullptr, mode,
+                              0.0f, -1.0f);
+        // One frame to settle the clocks.
+        PlayerTestEngine::AdvanceVirtualClock(0.05);
+        PlayerLoop(false, true);
+        s_Steps.clear();
+    }
+
+    void TearDown() override
+    {
+        DestroyObjectImmediate(m_Owner);
+        GetModuleFrameHooks() = ModuleFrameHooks{};
+        GetPlayerDeviceCalls() = PlayerDeviceCalls{};
+    }
+
+    GameObject* m_Owner = nullptr;
+};
+
+std::vector<std::string> ExpectedFrame(int fixedSteps, bool batchMode)
+{
+    std::vector<std::string> steps = {"VRDeviceUpdate", "ProceduralTexturesUpdate",
+                                      "CloudServicesUpdate"};
+    if (!batchMode)
+        steps.push_back("MouseInsideWindowUpdate");
+    steps.insert(steps.end(), {"WebStreamsUpdate", "PreloadingUpdate", "TempRenderTexturesUpdate",
+                               "TextCacheUpdate", "CanvasFitToScreen", "delayed input pass",
+                               "PlatformEventsDeliver"});
+    for (int i = 0; i < fixedSteps; ++i)
+    {
+        if (i == 0)
+            steps.push_back("PhysicsResetInterpolatedTransforms");
+        steps.insert(steps.end(),
+                     {"AudioFixedUpdate", "AnimatorFixedUpdateFirstPass", "LegacyAnimationUpdate",
+                      "PhysicsFixedUpdate", "Physics2DFixedUpdate", "AnimatorFixedUpdateSecondPass",
+                      "delayed fixed pass"});
+    }
+    steps.insert(steps.end(), {"PhysicsInterpolation",
+                               "Physics2DInterpolation",
+                               "GUIProcessQueuedEvents",
+                               "SendMouseEvents",
+                               "NavMeshUpdate",
+                               "WindZonesUpdate",
+                               "delayed update pass",
+                               "NavMeshObstacleUpdate",
+                               "AnimatorUpdateFirstPass",
+                               "LegacyAnimationUpdate",
+                               "AnimatorUpdateSecondPass",
+                               "NetworkScriptsUpdate",
+                               "ParticlesBeginUpdate",
+                               "delayed update pass",
+                               "AudioUpdate",
+                               "LegacyParticlesUpdate",
+                               "PhysicsClothUpdate",
+                               "ParticlesEndUpdate",
+                               "UpdateAllRenderers",
+                               "GIUpdate",
+                               "SkinnedMeshesUpdate",
+                               "ScriptMessagesDeliver",
+                               "VideoTexturesUpdate",
+                               "CanvasFollowCamera",
+                               "CanvasSendWillRender",
+                               "CanvasBuildWorldSpaceBatches",
+                               "CanvasBuildCameraSpaceBatches"});
+    if (!batchMode)
+        steps.insert(steps.end(), {"RenderCameras", "BeginFrame", "CanvasRenderOverlays",
+                                   "ImmediateModeGUIRepaint", "InsertCPUFence"});
+    steps.push_back("delayed end-of-frame pass");
+    if (!batchMode)
+        steps.insert(steps.end(), {"EndFrame", "PresentFrame"});
+    steps.insert(steps.end(), {"ScreenResolutionApply", "GUIEventsClear", "ShaderChangesResolve",
+                               "GameCenterCallbackDeliver", "ResetFrameStats"});
+    return steps;
+}
+
+// The fixed steps the time manager ran since the given fixed time.
+int FixedStepsSince(double fixedTime)
+{
+    TimeManager& time = GetTimeManager();
+    return int(std::lround((time.GetFixedTime() - fixedTime) / time.GetFixedDeltaTime()));
+}
+
+TEST_F(PlayerLoopTest, EachFrameRunsTheStepsInOrderWithTheFixedStepsTheClockAsksFor)
+{
+    // 0.05 s frames against 0.02 s fixed steps: two or three steps a frame;
+    // 0.01 s frames: none in some frames.
+    const double frameTimes[] = {0.05, 0.05, 0.05, 0.01, 0.01, 0.01, 0.07};
+    int mostSteps = 0;
+    int framesWithoutSteps = 0;
+    for (double seconds : frameTimes)
+    {
+        SCOPED_TRACE(seconds);
+        const double fixedBefore = GetTimeManager().GetFixedTime();
+        PlayerTestEngine::AdvanceVirtualClock(seconds);
+        PlayerLoop(false, true);
+        const int fixedSteps = FixedStepsSince(fixedBefore);
+        mostSteps = std::max(mostSteps, fixedSteps);
+        framesWithoutSteps += fixedSteps == 0;
+        EXPECT_EQ(s_Steps, ExpectedFrame(fixedSteps, false));
+        EXPECT_FALSE(IsPlayerLoopRunning());
+        s_Steps.clear();
+    }
+    EXPECT_GE(mostSteps, 3);
+    EXPECT_GE(framesWithoutSteps, 1);
+}
+
+TEST_F(PlayerLoopTest, BatchModeRendersNothingButRunsTheEndOfFramePass)
+{
+    const double fixedBefore = GetTimeManager().GetFixedTime();
+    PlayerTestEngine::AdvanceVirtualClock(0.05);
+    PlayerLoop(true, true);
+    EXPECT_EQ(s_Steps, ExpectedFrame(FixedStepsSince(fixedBefore), true));
+}
+
+TEST_F(PlayerLoopTest, ALostDeviceThatDoesNotRecoverSkipsTheFrameAfterTime)
+{
+    s_DeviceValid = false;
+    const int frame = GetTimeManager().GetFrameCount();
+    PlayerTestEngine::AdvanceVirtualClock(0.05);
+    PlayerLoop(false, true);
+    EXPECT_EQ(s_Steps, (std::vector<std::string>{"VRDeviceUpdate", "HandleInvalidState"}));
+    EXPECT_EQ(GetTimeManager().GetFrameCount(), frame + 1);
+    EXPECT_FALSE(IsPlayerLoopRunning());
+    ASSERT_FALSE(TestLog::Reports().empty());
+    EXPECT_EQ(TestLog::Reports().back().message,
+              "Skipped frame because GfxDevice is in invalid state (device lost)");
+}
+
+TEST_F(PlayerLoopTest, ADeviceThatRecoversRunsTheWholeFrame)
+{
+    s_DeviceValid = false;
+    s_DeviceRecovers = true;
+    const double fixedBefore = GetTimeManager().GetFixedTime();
+    PlayerTestEngine::AdvanceVirtualClock(0.05);
+    PlayerLoop(false, true);
+    std::vector<std::string> expected = ExpectedFrame(FixedStepsSince(fixedBefore), false);
+    expected.insert(expected.begin() + 1, "HandleInvalidState");
+    EXPECT_EQ(s_Steps, expected);
+}
+
+int s_InnerCalls = 0;
+
+TEST_F(PlayerLoopTest, ALoopStartedFromAStepAdvancesTimeAndIsRefused)
+{
+    GetModuleFrameHooks().TextCacheUpdate = []
+    {
+        ++s_InnerCalls;
+        PlayerLoop(false, true);
+    };
+    TestLog::ExpectError("PlayerLoop called recursively!");
+    const int frame = GetTimeManager().GetFrameCount();
+    const double fixedBefore = GetTimeManager().GetFixedTime();
+    PlayerTestEngine::AdvanceVirtualClock(0.05);
+    PlayerLoop(false, true);
+    EXPECT_EQ(s_InnerCalls, 1);
+    EXPECT_EQ(GetTimeManager().GetFrameCount(), frame + 2);
+    // The outer frame went on undisturbed; the inner one ran nothing.
+    std::vector<std::string> expected = ExpectedFrame(FixedStepsSince(fixedBefore), false);
+    std::erase(expected, "TextCacheUpdate");
+    EXPECT_EQ(s_Steps, expected);
+}
+
+TEST_F(PlayerLoopTest, PresentClearsTheTimingsAndTheFrameKeepsOnlyItsRenderingTime)
+{
+    PlayerLoopTimings* timings = GetPlayerLoopTimings();
+    PlayerTestEngine::AdvanceVirtualClock(0.05);
+    PlayerLoop(false, true);
+    EXPECT_EQ(timings->fixedBehaviourUpdate, 0u);
+    EXPECT_EQ(timings->behaviourUpdate, 0u);
+    EXPECT_EQ(timings->delayedCalls, 0u);
+    EXPECT_EQ(timings->fixedStepCount, 0);
+    EXPECT_GT(timings->rendering, 0u);
+
+    // In batch mode nothing is presented: the frame's times add up.
+    PlayerTestEngine::AdvanceVirtualClock(0.05);
+    PlayerLoop(true, true);
+    EXPECT_GT(timings->delayedCalls, 0u);
+    EXPECT_GE(timings->fixedStepCount, 2);
+}
+
+int s_FrameRateChanges = 0;
+
+TEST(TargetFrameRate, StartsUnsetAndTellsTheFrontEndOfEveryChange)
+{
+    EXPECT_EQ(GetTargetFrameRate(), -1);
+    SetTargetFrameRateChangedCallback([] { ++s_FrameRateChanges; });
+    SetTargetFrameRate(45);
+    SetTargetFrameRate(45);
+    EXPECT_EQ(GetTargetFrameRate(), 45);
+    EXPECT_EQ(s_FrameRateChanges, 2);
+    SetTargetFrameRateChangedCallback(nullptr);
+    SetTargetFrameRate(-1);
+}
+}  // namespace

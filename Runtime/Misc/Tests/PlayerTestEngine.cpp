@@ -1,0 +1,144 @@
+#include "Runtime/Misc/Tests/PlayerTestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManagerClass.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Testing/ConsoleCapture.h"
+#include "Runtime/Testing/TestTempDirectory.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
+namespace
+{
+TestTempDirectory* s_Folder = nullptr;
+std::string s_DataFolder;
+std::vector<std::string> s_StartLines;
+bool s_StartResult = false;
+double s_VirtualNow = 0.0;
+
+size_t BytesInUse()
+{
+    MemoryManager& memory = GetMemoryManager();
+    size_t total = 0;
+    for (int i = 0; i < memory.GetAllocatorCount(); ++i)
+        total += memory.GetAllocatorAt(i)->AllocatedBytes();
+    return total;
+}
+
+// Bytes in use once the runtime and the script runtime (whose internal-call
+// table lives as long as the process) have started, and again when the runtime
+// is taken down: the engine's run must leave nothing behind. The first
+// registration to start is the last to clean up.
+bool s_EngineStarted = false;
+size_t s_BytesAfterStart = 0;
+InitCleanupRegistration s_MemoryWatch(
+    nullptr,
+    [](void*)
+    {
+        if (!s_EngineStarted || BytesInUse() <= s_BytesAfterStart)
+            return;
+        std::fprintf(stderr, "The engine left %zu bytes in use (%zu after start-up)\n",
+                     BytesInUse(), s_BytesAfterStart);
+        std::_Exit(1);
+    },
+    std::numeric_limits<int>::min());
+
+int ThreadCount()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+int s_ThreadsBeforeStart = 0;
+
+class PlayerEngineEnvironment : public ::testing::Environment
+{
+    void SetUp() override
+    {
+        s_ThreadsBeforeStart = ThreadCount();
+        s_Folder = new TestTempDirectory();
+        s_DataFolder = s_Folder->Path() + "/Data";
+        std::filesystem::create_directories(s_DataFolder);
+
+        const char* const arguments[] = {"player"};
+        InitializeScriptRuntime(s_DataFolder.c_str(), s_DataFolder.c_str(), 1, arguments);
+        s_BytesAfterStart = BytesInUse();
+        s_EngineStarted = true;
+        // A main data file without managers: the engine starts, the preload fails.
+        CreatePersistentManager();
+        SerializedFileContents mainData{s_DataFolder + "/mainData", {}};
+        ASSERT_TRUE(WriteSerializedFiles(&mainData, 1, false));
+        {
+            ConsoleCapture console;
+            s_StartResult =
+                PlayerInitEngineNoGraphics(s_DataFolder.c_str(), s_Folder->Path().c_str());
+            s_StartLines = ConsoleCapture::Texts();
+        }
+        ConsoleCapture quiet;
+        ASSERT_TRUE(PlayerInitEngineGraphics());
+    }
+
+    void TearDown() override
+    {
+        TimeManager::SetRealClock(nullptr);
+        {
+            ConsoleCapture quiet;
+            EXPECT_TRUE(PlayerCleanup(true));
+        }
+        EXPECT_EQ(Object::GetLoadedObjectCount(), 0);
+        EXPECT_EQ(ThreadCount(), s_ThreadsBeforeStart);
+        delete s_Folder;
+        s_Folder = nullptr;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const s_Environment =
+    ::testing::AddGlobalTestEnvironment(new PlayerEngineEnvironment);
+
+double VirtualClock()
+{
+    return s_VirtualNow;
+}
+}  // namespace
+
+namespace PlayerTestEngine
+{
+const std::string& DataFolder()
+{
+    return s_DataFolder;
+}
+
+const std::vector<std::string>& NoGraphicsStartLines()
+{
+    return s_StartLines;
+}
+
+bool NoGraphicsStartResult()
+{
+    return s_StartResult;
+}
+
+void UseVirtualClock()
+{
+    TimeManager::SetRealClock(&VirtualClock);
+}
+
+void AdvanceVirtualClock(double seconds)
+{
+    s_VirtualNow += seconds;
+}
+}  // namespace PlayerTestEngine

@@ -1,0 +1,20 @@
+#pragma once
+// The engine of the player tests: started once for the test executable, as
+// the front end starts it, with a data folder made for the run and no graphics
+// device, and taken down by PlayerCleanup at the end of the run.
+
+#include <string>
+#include <vector>
+
+namespace PlayerTestEngine
+{
+// The data folder, the file system's current directory while tests run.
+const std::string& DataFolder();
+// What the engine start printed, and the answer of PlayerInitEngineNoGraphics.
+const std::vector<std::string>& NoGraphicsStartLines();
+bool NoGraphicsStartResult();
+
+// Puts a clock of the test in place of the real one; it moves only when told.
+void UseVirtualClock();
+void AdvanceVirtualClock(double seconds);
+}  // namespace PlayerTestEngine
