@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
+#include "Runtime/Serialize/ScriptFields/SerializationCommands.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/HashFunctions.h"
 
@@ -375,11 +376,12 @@ TEST(ScriptMessageCache, CommandsAreInstalledOnce)
 {
     HeldCache cache(GameClass("Player"));
     EXPECT_EQ(cache->GetCommandCache(), nullptr);
-    auto* first = reinterpret_cast<SerializationCommandCache*>(0x1000);
-    auto* second = reinterpret_cast<SerializationCommandCache*>(0x2000);
+    auto* first = TAVIX_NEW(SerializationCommandCache, kMemSerialization)();
+    auto* second = TAVIX_NEW(SerializationCommandCache, kMemSerialization)();
     EXPECT_EQ(cache->InstallCommandCache(first), first);
     EXPECT_EQ(cache->InstallCommandCache(second), first);
     EXPECT_EQ(cache->GetCommandCache(), first);
+    FreeSerializationCommandCache(second);  // the first goes with the script cache
 }
 
 std::vector<std::string> s_RPCNames;

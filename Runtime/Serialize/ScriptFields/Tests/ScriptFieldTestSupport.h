@@ -1,0 +1,76 @@
+#pragma once
+// Writing and reading the script fields of a managed object through the
+// streamed backends, in memory.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/ScriptFields/TransferScriptFields.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+
+namespace FieldTests
+{
+// A script cache held for one test.
+struct HeldCache
+{
+    explicit HeldCache(ScriptingClassPtr klass) : cache(MonoScriptCache::Create(klass, 0))
+    {
+        MonoScriptCache::Retain(cache);
+    }
+    ~HeldCache() { MonoScriptCache::Release(cache); }
+    HeldCache(const HeldCache&) = delete;
+    HeldCache& operator=(const HeldCache&) = delete;
+    MonoScriptCache* cache;
+};
+
+template <class T>
+T* NewScript()
+{
+    return static_cast<T*>(ScriptingObjectNew(T::GetScriptingClassStatic()));
+}
+
+inline Bytes WriteFields(System::Object* object, MonoScriptCache* cache,
+                         uint32_t options = kNoTransferOptions)
+{
+    ScriptingClassPtr klass = ScriptingObjectGetClass(object);
+    return WriteStream(options, [&](BinaryWriteTransfer& transfer)
+                       { TransferScriptFields(transfer, object, klass, cache); });
+}
+
+struct FieldsRead
+{
+    size_t position;
+    bool outOfBounds;
+};
+
+// Reads the fields of the object from all of bytes, held in one block.
+template <class Backend>
+FieldsRead ReadFields(const Bytes& bytes, System::Object* object, MonoScriptCache* cache,
+                      uint32_t options = kNoTransferOptions)
+{
+    std::vector<uint8_t> block(bytes.begin(), bytes.end());
+    block.resize(bytes.size() + 1);
+    uint8_t* blocks[] = {block.data()};
+    MemoryCacherReadBlocks memory(blocks, int(bytes.size()), block.size());
+    Backend transfer(options, kMemBaseObject);
+    CachedBlockReader& reader = transfer.GetCachedReader();
+    reader.InitRead(memory, 0, bytes.size());
+    TransferScriptFields(transfer, object, ScriptingObjectGetClass(object), cache);
+    size_t position = reader.EndRead();
+    return FieldsRead{position, reader.IsOutOfBounds()};
+}
+
+inline std::string Text(System::String* text)
+{
+    return text != nullptr ? std::string(ScriptingStringToStdString(text).c_str()) : "<null>";
+}
+
+inline const char* kCorrupted =
+    "The file 'none' is corrupted! Remove it and launch tavix again!\n[Position out of bounds!]";
+}  // namespace FieldTests

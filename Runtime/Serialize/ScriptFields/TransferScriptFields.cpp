@@ -1,0 +1,22 @@
+#include "Runtime/Serialize/ScriptFields/TransferScriptFields.h"
+
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+
+void TransferScriptFieldsWithKey(void* transfer, CommandListKey key, ScriptingObjectPtr instance,
+                                 ScriptingClassPtr klass, MonoScriptCache* cache)
+{
+    CommandTarget target{true, instance, klass};
+    bool reported = false;
+    if (const SerializationCommandList* list =
+            GetCachedSerializationCommands(cache, key, &reported))
+    {
+        RunSerializationCommands(*list, transfer, target);
+        return;
+    }
+    const CommonScriptingClasses* common = GetCommonScriptingClasses();
+    if (common == nullptr)
+        return;
+    SerializationCommandList list(false);
+    BuildScriptCommands(CommandBuildContext{klass, klass, common, 0, key}, list, false);
+    RunSerializationCommands(list, transfer, target);
+}
