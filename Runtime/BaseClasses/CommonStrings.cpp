@@ -15,11 +15,15 @@ struct CommonStringEntry
     const char* text;
 };
 
-enum { kBucketCount = 19 };
+enum
+{
+    kBucketCount = 19
+};
 
 struct CommonStringSet
 {
-    std::vector<CommonStringEntry, stl_allocator<CommonStringEntry, kMemString>> buckets[kBucketCount];
+    std::vector<CommonStringEntry, stl_allocator<CommonStringEntry, kMemString>>
+        buckets[kBucketCount];
 };
 
 CommonStringSet* s_Set = nullptr;
@@ -42,8 +46,8 @@ uint32_t ElfHash(const char* text)
 void BuildCommonStringSet(void*)
 {
     s_Set = TAVIX_NEW(CommonStringSet, kMemString)();
-    for (const char* text = CommonStrings::kBlock; text < CommonStrings::kBlock + CommonStrings::kBlockSize;
-         text += std::strlen(text) + 1)
+    for (const char* text = CommonStrings::kBlock;
+         text < CommonStrings::kBlock + CommonStrings::kBlockSize; text += std::strlen(text) + 1)
     {
         uint32_t hash = ElfHash(text);
         s_Set->buckets[hash % kBucketCount].push_back(CommonStringEntry{hash, text});
@@ -58,7 +62,8 @@ void FreeCommonStringSet(void*)
     s_Set = nullptr;
 }
 
-InitCleanupRegistration s_CommonStringSetRegistration(&BuildCommonStringSet, &FreeCommonStringSet, 0);
+InitCleanupRegistration s_CommonStringSetRegistration(&BuildCommonStringSet, &FreeCommonStringSet,
+                                                      0);
 }  // namespace
 
 const char* CommonStrings::Find(const char* text)
@@ -67,6 +72,14 @@ const char* CommonStrings::Find(const char* text)
         return nullptr;
     if (Contains(text))
         return text;
+    // No common string has this first byte and length: not one of them.
+    const uint32_t lengths =
+        CommonStrings::kFirstByteLengths.bits[static_cast<unsigned char>(text[0])];
+    if (lengths == 0)
+        return nullptr;
+    const size_t length = strnlen(text, 32);
+    if (length == 32 || (lengths >> length & 1) == 0)
+        return nullptr;
     uint32_t hash = ElfHash(text);
     for (const CommonStringEntry& entry : s_Set->buckets[hash % kBucketCount])
         if (entry.hash == hash && std::strcmp(entry.text, text) == 0)

@@ -47,6 +47,28 @@ constexpr Offsets ComputeOffsets()
 }
 inline constexpr Offsets kOffsets = ComputeOffsets();
 
+// For each first byte, bit n is set when a common string of length n (below
+// 32) starts with it: most other names are ruled out without hashing.
+struct FirstByteLengths
+{
+    uint32_t bits[256];
+};
+
+constexpr FirstByteLengths ComputeFirstByteLengths()
+{
+    FirstByteLengths table{};
+    for (int i = 0; i < kCount; ++i)
+    {
+        const char* text = kBlock + kOffsets.values[i];
+        uint32_t length = 0;
+        while (text[length] != '\0')
+            ++length;
+        table.bits[static_cast<unsigned char>(text[0])] |= uint32_t(1) << length;
+    }
+    return table;
+}
+inline constexpr FirstByteLengths kFirstByteLengths = ComputeFirstByteLengths();
+
 // Whether the pointer lies inside the block.
 inline bool Contains(const char* text)
 {
@@ -61,5 +83,5 @@ const char* Find(const char* text);
 }  // namespace CommonStrings
 
 // A pointer to a common string by its identifier: CommonString(m_Name).
-#define CommonString(identifier) \
+#define CommonString(identifier)                                                                   \
     (CommonStrings::kBlock + CommonStrings::kOffsets.values[CommonStrings::k_##identifier])

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,28 +27,105 @@ TEST(CommonStrings, OffsetsAreFixed)
         int offset;
         const char* text;
     } cases[] = {
-        {0, "AABB"}, {5, "AnimationClip"}, {19, "AnimationCurve"}, {34, "AnimationState"}, {49, "Array"},
-        {55, "Base"}, {60, "BitField"}, {69, "bitset"}, {76, "bool"}, {81, "char"}, {86, "ColorRGBA"},
-        {96, "Component"}, {106, "data"}, {111, "deque"}, {117, "double"}, {124, "dynamic_array"},
-        {138, "FastPropertyName"}, {155, "first"}, {161, "float"}, {167, "Font"}, {172, "GameObject"},
-        {183, "Generic Mono"}, {196, "GradientNEW"}, {208, "GUID"}, {213, "GUIStyle"}, {222, "int"},
-        {226, "list"}, {231, "long long"}, {241, "map"}, {245, "Matrix4x4f"}, {256, "MdFour"},
-        {263, "MonoBehaviour"}, {277, "MonoScript"}, {288, "m_ByteSize"}, {299, "m_Curve"},
-        {307, "m_EditorClassIdentifier"}, {331, "m_EditorHideFlags"}, {349, "m_Enabled"},
-        {359, "m_ExtensionPtr"}, {374, "m_GameObject"}, {387, "m_Index"}, {395, "m_IsArray"},
-        {405, "m_IsStatic"}, {416, "m_MetaFlag"}, {427, "m_Name"}, {434, "m_ObjectHideFlags"},
-        {452, "m_PrefabInternal"}, {469, "m_PrefabParentObject"}, {490, "m_Script"},
-        {499, "m_StaticEditorFlags"}, {519, "m_Type"}, {526, "m_Version"}, {536, "Object"}, {543, "pair"},
-        {548, "PPtr<Component>"}, {564, "PPtr<GameObject>"}, {581, "PPtr<Material>"},
-        {596, "PPtr<MonoBehaviour>"}, {616, "PPtr<MonoScript>"}, {633, "PPtr<Object>"}, {646, "PPtr<Prefab>"},
-        {659, "PPtr<Sprite>"}, {672, "PPtr<TextAsset>"}, {688, "PPtr<Texture>"}, {702, "PPtr<Texture2D>"},
-        {718, "PPtr<Transform>"}, {734, "Prefab"}, {741, "Quaternionf"}, {753, "Rectf"}, {759, "RectInt"},
-        {767, "RectOffset"}, {778, "second"}, {785, "set"}, {789, "short"}, {795, "size"}, {800, "SInt16"},
-        {807, "SInt32"}, {814, "SInt64"}, {821, "SInt8"}, {827, "staticvector"}, {840, "string"},
-        {847, "TextAsset"}, {857, "TextMesh"}, {866, "Texture"}, {874, "Texture2D"}, {884, "Transform"},
-        {894, "TypelessData"}, {907, "UInt16"}, {914, "UInt32"}, {921, "UInt64"}, {928, "UInt8"},
-        {934, "unsigned int"}, {947, "unsigned long long"}, {966, "unsigned short"}, {981, "vector"},
-        {988, "Vector2f"}, {997, "Vector3f"}, {1006, "Vector4f"}, {1015, "m_ScriptingClassIdentifier"},
+        {0, "AABB"},
+        {5, "AnimationClip"},
+        {19, "AnimationCurve"},
+        {34, "AnimationState"},
+        {49, "Array"},
+        {55, "Base"},
+        {60, "BitField"},
+        {69, "bitset"},
+        {76, "bool"},
+        {81, "char"},
+        {86, "ColorRGBA"},
+        {96, "Component"},
+        {106, "data"},
+        {111, "deque"},
+        {117, "double"},
+        {124, "dynamic_array"},
+        {138, "FastPropertyName"},
+        {155, "first"},
+        {161, "float"},
+        {167, "Font"},
+        {172, "GameObject"},
+        {183, "Generic Mono"},
+        {196, "GradientNEW"},
+        {208, "GUID"},
+        {213, "GUIStyle"},
+        {222, "int"},
+        {226, "list"},
+        {231, "long long"},
+        {241, "map"},
+        {245, "Matrix4x4f"},
+        {256, "MdFour"},
+        {263, "MonoBehaviour"},
+        {277, "MonoScript"},
+        {288, "m_ByteSize"},
+        {299, "m_Curve"},
+        {307, "m_EditorClassIdentifier"},
+        {331, "m_EditorHideFlags"},
+        {349, "m_Enabled"},
+        {359, "m_ExtensionPtr"},
+        {374, "m_GameObject"},
+        {387, "m_Index"},
+        {395, "m_IsArray"},
+        {405, "m_IsStatic"},
+        {416, "m_MetaFlag"},
+        {427, "m_Name"},
+        {434, "m_ObjectHideFlags"},
+        {452, "m_PrefabInternal"},
+        {469, "m_PrefabParentObject"},
+        {490, "m_Script"},
+        {499, "m_StaticEditorFlags"},
+        {519, "m_Type"},
+        {526, "m_Version"},
+        {536, "Object"},
+        {543, "pair"},
+        {548, "PPtr<Component>"},
+        {564, "PPtr<GameObject>"},
+        {581, "PPtr<Material>"},
+        {596, "PPtr<MonoBehaviour>"},
+        {616, "PPtr<MonoScript>"},
+        {633, "PPtr<Object>"},
+        {646, "PPtr<Prefab>"},
+        {659, "PPtr<Sprite>"},
+        {672, "PPtr<TextAsset>"},
+        {688, "PPtr<Texture>"},
+        {702, "PPtr<Texture2D>"},
+        {718, "PPtr<Transform>"},
+        {734, "Prefab"},
+        {741, "Quaternionf"},
+        {753, "Rectf"},
+        {759, "RectInt"},
+        {767, "RectOffset"},
+        {778, "second"},
+        {785, "set"},
+        {789, "short"},
+        {795, "size"},
+        {800, "SInt16"},
+        {807, "SInt32"},
+        {814, "SInt64"},
+        {821, "SInt8"},
+        {827, "staticvector"},
+        {840, "string"},
+        {847, "TextAsset"},
+        {857, "TextMesh"},
+        {866, "Texture"},
+        {874, "Texture2D"},
+        {884, "Transform"},
+        {894, "TypelessData"},
+        {907, "UInt16"},
+        {914, "UInt32"},
+        {921, "UInt64"},
+        {928, "UInt8"},
+        {934, "unsigned int"},
+        {947, "unsigned long long"},
+        {966, "unsigned short"},
+        {981, "vector"},
+        {988, "Vector2f"},
+        {997, "Vector3f"},
+        {1006, "Vector4f"},
+        {1015, "m_ScriptingClassIdentifier"},
         {1042, ""},
     };
     for (const Case& c : cases)
@@ -66,6 +144,41 @@ TEST(CommonStrings, FindIsExactAndKeepsBlockPointers)
     EXPECT_EQ(CommonStrings::Find(insideAString), insideAString);
     char copy[] = "Transform";  // equal text elsewhere finds the constant
     EXPECT_EQ(CommonStrings::Find(copy), CommonString(Transform));
+}
+
+// The common string equal to the text by a plain scan of the block, or null.
+const char* ScanBlock(const std::string& text)
+{
+    for (const char* at = CommonStrings::kBlock;
+         at < CommonStrings::kBlock + CommonStrings::kBlockSize; at += std::strlen(at) + 1)
+        if (text == at)
+            return at;
+    return nullptr;
+}
+
+TEST(CommonStrings, FindAgreesWithAScanOfTheBlockForNearMisses)
+{
+    // Around every common string: its prefixes, itself with each character
+    // changed, and itself extended, up to lengths past the longest.
+    for (const char* at = CommonStrings::kBlock;
+         at < CommonStrings::kBlock + CommonStrings::kBlockSize; at += std::strlen(at) + 1)
+    {
+        const std::string common = at;
+        std::vector<std::string> texts;
+        for (size_t length = 0; length <= common.size(); ++length)
+            texts.push_back(common.substr(0, length));
+        for (size_t i = 0; i < common.size(); ++i)
+            for (char other : {'x', 'A', '_', '\xC3'})
+            {
+                std::string changed = common;
+                changed[i] = other;
+                texts.push_back(changed);
+            }
+        for (const char* tail : {"s", "Data", "_0123456789abcdefghijklmnopqrstuvwxyz"})
+            texts.push_back(common + tail);
+        for (const std::string& text : texts)
+            EXPECT_EQ(CommonStrings::Find(text.c_str()), ScanBlock(text)) << '"' << text << '"';
+    }
 }
 
 TEST(SharedName, CommonNamesOwnNothing)
@@ -136,13 +249,15 @@ TEST(SharedName, SharesCanBeTakenAndDroppedOnManyThreads)
     name.Assign("Shared across threads", kMemBaseObject);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&name] {
-            for (int i = 0; i < 20000; ++i)
+        threads.emplace_back(
+            [&name]
             {
-                SharedName copy = name;
-                (void)copy;
-            }
-        });
+                for (int i = 0; i < 20000; ++i)
+                {
+                    SharedName copy = name;
+                    (void)copy;
+                }
+            });
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(HeaderOf(name) & 0xffff, 1u);
