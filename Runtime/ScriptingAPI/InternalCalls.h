@@ -12,9 +12,14 @@
 
 #include "Runtime/Scripting/InternalCall.h"
 #include "Runtime/ScriptingAPI/MathInternalCalls.h"
+#include "Runtime/ScriptingAPI/ValueWrappers.h"
 
 // X(Entry, implementation, "binding key")
 #define TAVIX_INTERNAL_CALLS(X)                                                                    \
+    X(AnimationCurve_Cleanup, ::TavixEngine::ValueWrapperInternalCalls::AnimationCurve_Cleanup,    \
+      "TavixEngine.AnimationCurve::Cleanup()")                                                     \
+    X(AnimationCurve_Init, ::TavixEngine::ValueWrapperInternalCalls::AnimationCurve_Init,          \
+      "TavixEngine.AnimationCurve::Init(TavixEngine.Keyframe[])")                                  \
     X(Bounds_INTERNAL_CALL_Internal_Contains,                                                      \
       ::TavixEngine::MathInternalCalls::Bounds_INTERNAL_CALL_Internal_Contains,                    \
       "TavixEngine.Bounds::INTERNAL_CALL_Internal_Contains(TavixEngine.Bounds&,"                   \
@@ -31,6 +36,14 @@
       ::TavixEngine::MathInternalCalls::Bounds_INTERNAL_CALL_Internal_GetClosestPoint,             \
       "TavixEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint(TavixEngine.Bounds&,"            \
       "TavixEngine.Vector3&)")                                                                     \
+    X(Gradient_Cleanup, ::TavixEngine::ValueWrapperInternalCalls::Gradient_Cleanup,                \
+      "TavixEngine.Gradient::Cleanup()")                                                           \
+    X(Gradient_Init, ::TavixEngine::ValueWrapperInternalCalls::Gradient_Init,                      \
+      "TavixEngine.Gradient::Init()")                                                              \
+    X(GUIStyle_Cleanup, ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_Cleanup,                \
+      "TavixEngine.GUIStyle::Cleanup()")                                                           \
+    X(GUIStyle_Init, ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_Init,                      \
+      "TavixEngine.GUIStyle::Init()")                                                              \
     X(Matrix4x4_INTERNAL_CALL_Invert,                                                              \
       ::TavixEngine::MathInternalCalls::Matrix4x4_INTERNAL_CALL_Invert,                            \
       "TavixEngine.Matrix4x4::INTERNAL_CALL_Invert(TavixEngine.Matrix4x4&,"                        \
@@ -72,6 +85,10 @@
     X(Quaternion_INTERNAL_CALL_Internal_ToEulerRad,                                                \
       ::TavixEngine::MathInternalCalls::Quaternion_INTERNAL_CALL_Internal_ToEulerRad,              \
       "TavixEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(TavixEngine.Quaternion&)")        \
+    X(RectOffset_Cleanup, ::TavixEngine::ValueWrapperInternalCalls::RectOffset_Cleanup,            \
+      "TavixEngine.RectOffset::Cleanup()")                                                         \
+    X(RectOffset_Init, ::TavixEngine::ValueWrapperInternalCalls::RectOffset_Init,                  \
+      "TavixEngine.RectOffset::Init()")                                                            \
     X(SphericalHarmonicsL2_INTERNAL_CALL_AddAmbientLightInternal,                                  \
       ::TavixEngine::MathInternalCalls::                                                           \
           SphericalHarmonicsL2_INTERNAL_CALL_AddAmbientLightInternal,                              \

@@ -7,30 +7,28 @@
 
 namespace
 {
-ScriptingObjectPtr ReadReference(const uint8_t* slot)
+constexpr int32_t kReferenceSize = int32_t(sizeof(void*));
+}  // namespace
+
+ScriptingObjectPtr ReadReferenceSlot(const uint8_t* slot)
 {
     ScriptingObjectPtr object;
     std::memcpy(&object, slot, sizeof object);
     return object;
 }
 
-void WriteReference(uint8_t* slot, const void* object)
+void WriteReferenceSlot(uint8_t* slot, const void* object)
 {
     std::memcpy(slot, &object, sizeof object);
 }
 
-// Gives the view an array of exactly count elements: the one it has when its
-// count is that already, else a new one.
-void FitView(ScriptArrayView& view, int32_t count, ScriptingClassPtr elementClass)
+void FitScriptArrayView(ScriptArrayView& view, int32_t count, ScriptingClassPtr elementClass)
 {
     if (view.count == count)
         return;
     view.array = ScriptingArrayNew(elementClass, 0, size_t(count));
     view.count = count;
 }
-
-constexpr int32_t kReferenceSize = int32_t(sizeof(void*));
-}  // namespace
 
 void ScriptArrayFieldAccessor::Open(const CommandTarget& target, ScriptingFieldPtr field)
 {
@@ -60,7 +58,7 @@ uint8_t* ScriptArrayFieldAccessor::ArraySlot() const
 
 ScriptArrayView ScriptArrayFieldAccessor::GetView() const
 {
-    ScriptingArrayPtr array = reinterpret_cast<ScriptingArrayPtr>(ReadReference(ArraySlot()));
+    ScriptingArrayPtr array = reinterpret_cast<ScriptingArrayPtr>(ReadReferenceSlot(ArraySlot()));
     if (array == nullptr)
         return ScriptArrayView{nullptr, -1};
     if (m_IsArray)
@@ -72,12 +70,12 @@ ScriptArrayView ScriptArrayFieldAccessor::GetView() const
 
 void ScriptArrayFieldAccessor::StoreView(const ScriptArrayView& view)
 {
-    WriteReference(ArraySlot(), view.array);
+    WriteReferenceSlot(ArraySlot(), view.array);
     if (m_IsArray)
         return;
     std::memcpy(ArraySlot() + kReferenceSize, &view.count, sizeof view.count);
-    WriteReference(m_ListOwner.FieldAddress(ScriptingFieldGetOffset(m_ListField)),
-                   m_Holder.instance);
+    WriteReferenceSlot(m_ListOwner.FieldAddress(ScriptingFieldGetOffset(m_ListField)),
+                       m_Holder.instance);
 }
 
 uint8_t* ScriptArrayElement(ScriptingArrayPtr array, int32_t elementSize, int32_t index)
@@ -88,7 +86,7 @@ uint8_t* ScriptArrayElement(ScriptingArrayPtr array, int32_t elementSize, int32_
 void ValuesToScriptArray(const uint8_t* values, int32_t count, int32_t elementSize,
                          ScriptArrayView& view, ScriptingClassPtr elementClass)
 {
-    FitView(view, count, elementClass);
+    FitScriptArrayView(view, count, elementClass);
     if (count != 0)
         std::memcpy(ScriptArrayElement(view.array, elementSize, 0), values,
                     size_t(count) * size_t(elementSize));
@@ -120,9 +118,9 @@ void VectorToScriptArray(const TempVector<TempString>& strings, ScriptArrayView&
                          ScriptingClassPtr elementClass)
 {
     int32_t count = int32_t(strings.size());
-    FitView(view, count, elementClass);
+    FitScriptArrayView(view, count, elementClass);
     for (int32_t i = 0; i < count; ++i)
-        WriteReference(
+        WriteReferenceSlot(
             ScriptArrayElement(view.array, kReferenceSize, i),
             NewScriptStringUpToZero(strings[size_t(i)].data(), strings[size_t(i)].size()));
 }
@@ -131,7 +129,7 @@ void ScriptArrayToVector(const ScriptArrayView& view, TempVector<TempString>& st
 {
     strings.resize(size_t(view.count));
     for (int32_t i = 0; i < view.count; ++i)
-        ScriptingStringToTempString(reinterpret_cast<ScriptingStringPtr>(ReadReference(
+        ScriptingStringToTempString(reinterpret_cast<ScriptingStringPtr>(ReadReferenceSlot(
                                         ScriptArrayElement(view.array, kReferenceSize, i))),
                                     strings[size_t(i)]);
 }
@@ -151,7 +149,7 @@ void InstanceIDsToScriptArray(const TempVector<int32_t>& instanceIDs, ScriptArra
                               ScriptingClassPtr elementClass, uint32_t options)
 {
     int32_t count = int32_t(instanceIDs.size());
-    FitView(view, count, elementClass);
+    FitScriptArrayView(view, count, elementClass);
     for (int32_t i = 0; i < count; ++i)
         ScriptingArraySetReference(
             view.array, i,

@@ -59,6 +59,13 @@ void RunArrayFieldCommand(const SerializationCommandPayload& payload, CommandRun
 // Address of element i of the array whose elements take elementSize bytes.
 uint8_t* ScriptArrayElement(ScriptingArrayPtr array, int32_t elementSize, int32_t index);
 
+// Gives the view an array of exactly count elements: the one it has when its
+// count is that already, else a new one (its elements zero).
+void FitScriptArrayView(ScriptArrayView& view, int32_t count, ScriptingClassPtr elementClass);
+// The reference held in a field or array slot, and its replacement.
+ScriptingObjectPtr ReadReferenceSlot(const uint8_t* slot);
+void WriteReferenceSlot(uint8_t* slot, const void* object);
+
 // Conversions between views and native vectors.
 // Plain values: count elements of elementSize bytes each, copied as bytes.
 void ValuesToScriptArray(const uint8_t* values, int32_t count, int32_t elementSize,

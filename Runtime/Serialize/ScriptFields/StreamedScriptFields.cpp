@@ -256,6 +256,53 @@ void TransferClassArray(const SerializationCommandPayload& payload, ArrayRunCont
     RunClassArrayElementCommands(payload, context);
 }
 
+// --- Built-in values ---
+
+template <class TransferFunction, class Builtin>
+void TransferBuiltinField(const SerializationCommandPayload& payload, CommandRunContext& context)
+{
+    TransferFunction& transfer = TransferOf<TransferFunction>(context);
+    uint8_t* slot = context.target.FieldAddress(payload.descriptor.offset);
+    typename Builtin::Value value;
+    if constexpr (TransferFunction::IsReading())
+    {
+        Builtin::Transfer(transfer, value);
+        CopyToScriptWrapper(payload.descriptor.valueClass, value, slot);
+        if (Builtin::kCallAfterDeserialize)
+            CallGUIStyleAfterDeserialize(ReadReferenceSlot(slot));
+    }
+    else
+    {
+        CopyFromScriptWrapper(slot, value);
+        Builtin::Transfer(transfer, value);
+    }
+}
+
+template <class TransferFunction, class Builtin>
+void TransferBuiltinArray(const SerializationCommandPayload& payload, ArrayRunContext& context)
+{
+    TransferFunction& transfer = TransferOf<TransferFunction>(context);
+    TempVector<typename Builtin::Value> values;
+    ScriptArrayView& view = *context.view;
+    if constexpr (TransferFunction::IsReading())
+    {
+        values.resize(size_t(ReadArrayCount(transfer, Builtin::kMinimumSize)));
+        for (typename Builtin::Value& value : values)
+            Builtin::Transfer(transfer, value);
+        WrappedValuesToScriptArray(values, view, payload.descriptor.valueClass);
+        if (Builtin::kCallAfterDeserialize)
+            for (int32_t i = 0; i < view.count; ++i)
+                CallGUIStyleAfterDeserialize(ScriptingArrayGetReference(view.array, i));
+    }
+    else
+    {
+        ScriptArrayToWrappedValues(view, values);
+        WriteArrayCount(transfer, view.count);
+        for (typename Builtin::Value& value : values)
+            Builtin::Transfer(transfer, value);
+    }
+}
+
 template <class TransferFunction>
 constexpr ScriptFieldBackend MakeStreamedBackend()
 {
@@ -285,7 +332,10 @@ constexpr ScriptFieldBackend MakeStreamedBackend()
     field[kScriptFieldColor32] = &TransferColor32Field<T>;
     field[kScriptFieldObjectReference] = &TransferObjectReferenceField<T>;
     field[kScriptFieldNested] = &RunNestedRun;
-    AddStreamedBuiltinFieldHandlers<T>(field);
+    field[kScriptFieldAnimationCurve] = &TransferBuiltinField<T, StreamedCurve>;
+    field[kScriptFieldGradient] = &TransferBuiltinField<T, StreamedGradient>;
+    field[kScriptFieldRectOffset] = &TransferBuiltinField<T, StreamedRectOffset>;
+    field[kScriptFieldGUIStyle] = &TransferBuiltinField<T, StreamedGUIStyle>;
 
     ArrayElementHandler* array = backend.arrayHandlers;
     array[kScriptFieldSInt8] = &TransferValueArray<T, 1, 1, true>;
@@ -311,7 +361,10 @@ constexpr ScriptFieldBackend MakeStreamedBackend()
     array[kScriptFieldString] = &TransferStringArray<T>;
     array[kScriptFieldObjectReference] = &TransferObjectReferenceArray<T>;
     array[kScriptFieldNested] = &TransferClassArray<T>;
-    AddStreamedBuiltinArrayHandlers<T>(array);
+    array[kScriptFieldAnimationCurve] = &TransferBuiltinArray<T, StreamedCurve>;
+    array[kScriptFieldGradient] = &TransferBuiltinArray<T, StreamedGradient>;
+    array[kScriptFieldRectOffset] = &TransferBuiltinArray<T, StreamedRectOffset>;
+    array[kScriptFieldGUIStyle] = &TransferBuiltinArray<T, StreamedGUIStyle>;
 
     if constexpr (T::IsReading())
     {

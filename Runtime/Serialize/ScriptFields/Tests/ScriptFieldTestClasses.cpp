@@ -95,6 +95,11 @@ TAVIX_MANAGED_CLASS_METADATA(EveryKind, "Assembly-Game", "FieldTests", "EveryKin
     b.Field("inner", &C::inner);
     b.Field("outer", &C::outer);
     b.Field("asset", &C::asset);
+    b.Field("curve", &C::curve);
+    b.Field("gradient", &C::gradient);
+    b.Field("offset", &C::offset);
+    b.Field("style", &C::style);
+    b.Field("emptyStyle", &C::emptyStyle);
     b.Field("flags", &C::flags);
     b.Field("letters", &C::letters);
     b.Field("sbytes", &C::sbytes);
@@ -127,6 +132,10 @@ TAVIX_MANAGED_CLASS_METADATA(EveryKind, "Assembly-Game", "FieldTests", "EveryKin
     b.Field("outers", &C::outers);
     b.Field("assets", &C::assets);
     b.Field("objects", &C::objects);
+    b.Field("curves", &C::curves);
+    b.Field("gradients", &C::gradients);
+    b.Field("offsets", &C::offsets);
+    b.Field("styles", &C::styles);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(References, "Assembly-Game", "FieldTests", "References")

@@ -16,6 +16,7 @@
 #include "Runtime/ScriptingAPI/LayerMask.h"
 #include "Runtime/ScriptingAPI/Rotation.h"
 #include "Runtime/ScriptingAPI/SerializationAttributes.h"
+#include "Runtime/ScriptingAPI/ValueWrappers.h"
 #include "Runtime/ScriptingAPI/Vector.h"
 #include "Runtime/Serialize/ScriptFields/SerializationCommands.h"
 
@@ -137,6 +138,11 @@ class EveryKind : public TavixEngine::MonoBehaviour
     Inner* inner;
     Outer* outer;
     TavixEngine::TextAsset* asset;
+    TavixEngine::AnimationCurve* curve;
+    TavixEngine::Gradient* gradient;
+    TavixEngine::RectOffset* offset;
+    TavixEngine::GUIStyle* style;
+    TavixEngine::GUIStyle* emptyStyle;
     // Arrays and lists.
     Array<bool>* flags;
     Array<char16_t>* letters;
@@ -170,6 +176,10 @@ class EveryKind : public TavixEngine::MonoBehaviour
     List<Outer*>* outers;
     Array<TavixEngine::TextAsset*>* assets;
     List<TavixEngine::Object*>* objects;
+    Array<TavixEngine::AnimationCurve*>* curves;
+    List<TavixEngine::Gradient*>* gradients;
+    Array<TavixEngine::RectOffset*>* offsets;
+    List<TavixEngine::GUIStyle*>* styles;
 };
 
 // References of a related and of an unrelated class.

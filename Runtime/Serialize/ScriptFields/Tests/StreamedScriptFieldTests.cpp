@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Serialize/ScriptFields/ScriptBuiltinValues.h"
 #include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestClasses.h"
 #include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -114,6 +115,42 @@ protected:
         k->outer = New<Outer>();  // its inner is null
         k->outer->weight = 0.75f;
         k->asset = static_cast<TavixEngine::TextAsset*>(m_Wrapper);
+        k->curve = New<TavixEngine::AnimationCurve>(ArrayOfValues<TavixEngine::Keyframe>(
+            {{1, 2, 0.5f, 0.5f}, {0, 1, 0, 0}}));  // sorted by time
+        k->gradient = New<TavixEngine::Gradient>();
+        ::Gradient& gradient = *WrappedScriptValue<::Gradient>(k->gradient);
+        for (int i = 0; i < 8; ++i)
+        {
+            gradient.keys[i] = ColorRGBA32{uint8_t(i), uint8_t(i + 1), uint8_t(i + 2), 255};
+            gradient.colorTimes[i] = uint16_t(i * 1000);
+            gradient.alphaTimes[i] = uint16_t(i * 2000);
+        }
+        gradient.m_NumColorKeys = 3;
+        gradient.m_NumAlphaKeys = 2;
+        k->offset = New<TavixEngine::RectOffset>();
+        *WrappedScriptValue<::RectOffset>(k->offset) = ::RectOffset{1, 2, 3, 4};
+        k->style = New<TavixEngine::GUIStyle>();
+        ::GUIStyle& style = *WrappedScriptValue<::GUIStyle>(k->style);
+        style.m_Name = "Box";
+        for (int i = 0; i < 8; ++i)
+            style.m_States[i].m_TextColor = ColorRGBA(0.125f * float(i), 0.5f, 0.25f, 1.0f);
+        style.m_States[2].m_Background = AssetID();
+        for (int j = 0; j < 4; ++j)
+            style.m_Offsets[j] = ::RectOffset{j, j + 1, j + 2, j + 3};
+        style.m_Font = AssetID();
+        style.m_FontSize = 14;
+        style.m_FontStyle = 1;
+        style.m_Alignment = 4;
+        style.m_WordWrap = true;
+        style.m_RichText = false;
+        style.m_TextClipping = 1;
+        style.m_ImagePosition = 2;
+        style.m_ContentOffset = Vector2f(1.5f, -2.5f);
+        style.m_FixedWidth = 10;
+        style.m_FixedHeight = 20;
+        style.m_StretchWidth = false;
+        style.m_StretchHeight = true;
+        k->emptyStyle = nullptr;
         k->flags = ArrayOfValues<bool>({true, false});
         k->letters = ArrayOfValues<char16_t>({u'a', u'\u03A9'});
         k->sbytes = ArrayOfValues<int8_t>({-1});
@@ -153,6 +190,12 @@ protected:
         k->assets = ArrayOfValues<TavixEngine::TextAsset*>(
             {static_cast<TavixEngine::TextAsset*>(m_Wrapper), nullptr});
         k->objects = ListOf<TavixEngine::Object*>({m_Wrapper});
+        k->curves = ArrayOfValues<TavixEngine::AnimationCurve*>({k->curve, nullptr});
+        k->gradients = ListOf<TavixEngine::Gradient*>({});
+        TavixEngine::RectOffset* offset = New<TavixEngine::RectOffset>();
+        *WrappedScriptValue<::RectOffset>(offset) = ::RectOffset{5, 6, 7, 8};
+        k->offsets = ArrayOfValues<TavixEngine::RectOffset*>({offset});
+        k->styles = ListOf<TavixEngine::GUIStyle*>({nullptr});
     }
 
     // The stored form of Fill's values, byte by byte.
@@ -200,6 +243,44 @@ protected:
         b.I32(9).String("in");
         b.I32(7).String("").F32(0.75f);  // the outer's inner, made when written
         reference(AssetID());
+        auto curve = [&](bool keys)
+        {
+            b.U32(keys ? 2 : 0);
+            if (keys)
+                floats({0, 1, 0, 0, 1, 2, 0.5f, 0.5f});
+            b.I32(2).I32(2);
+        };
+        auto style = [&](bool filled)
+        {
+            b.String(filled ? "Box" : "");
+            for (int i = 0; i < 8; ++i)
+            {
+                reference(filled && i == 2 ? AssetID() : 0);
+                floats({filled ? 0.125f * float(i) : 0, filled ? 0.5f : 0, filled ? 0.25f : 0, 1});
+            }
+            for (int j = 0; j < 4; ++j)
+                b.I32(filled ? j : 0)
+                    .I32(filled ? j + 1 : 0)
+                    .I32(filled ? j + 2 : 0)
+                    .I32(filled ? j + 3 : 0);
+            reference(filled ? AssetID() : 0);
+            b.I32(filled ? 14 : 0).I32(filled ? 1 : 0).I32(filled ? 4 : 0);
+            b.U8(filled ? 1 : 0).U8(filled ? 0 : 1).Align();
+            b.I32(filled ? 1 : 0).I32(filled ? 2 : 0);
+            floats({filled ? 1.5f : 0, filled ? -2.5f : 0, filled ? 10.0f : 0, filled ? 20.0f : 0});
+            b.U8(filled ? 0 : 1).U8(filled ? 1 : 0).Align();
+        };
+        curve(true);
+        for (int i = 0; i < 8; ++i)  // one 32-bit word per key
+            b.U32(ColorRGBA32{uint8_t(i), uint8_t(i + 1), uint8_t(i + 2), 255}.AsUInt32());
+        for (int i = 0; i < 8; ++i)
+            b.U16(uint16_t(i * 1000));
+        for (int i = 0; i < 8; ++i)
+            b.U16(uint16_t(i * 2000));
+        b.U8(3).U8(2).Align();
+        b.I32(1).I32(2).I32(3).I32(4);
+        style(true);
+        style(false);  // a null style is written as the default one
         b.U32(2).U8(1).U8(0).Align();
         b.U32(2).U16('a').U16(0x03A9).Align();
         b.U32(1).U8(0xFF).Align();
@@ -243,6 +324,13 @@ protected:
         reference(0);
         b.U32(1);
         reference(AssetID());
+        b.U32(2);
+        curve(true);
+        curve(false);  // null: the default curve
+        b.U32(0);
+        b.U32(1).I32(5).I32(6).I32(7).I32(8);
+        b.U32(1);
+        style(false);
     }
 
     Bytes Expected(bool bigEndian)
@@ -313,7 +401,32 @@ TEST_F(StreamedScriptFields, EveryKindHasItsStoredFormAndReadsBackInBothByteOrde
         EXPECT_EQ(k->objects->get_Item(0), m_Wrapper);
         EXPECT_EQ(k->color32s->get_Item(0).g, 6);
         EXPECT_EQ(k->matrices->Data()[0].m30, 103.0f);
+        ASSERT_NE(k->emptyStyle, nullptr);  // a new style holding the stored values
+        EXPECT_EQ(WrappedScriptValue<::GUIStyle>(k->emptyStyle)->m_RichText, true);
+        const ::GUIStyle& style = *WrappedScriptValue<::GUIStyle>(k->style);
+        EXPECT_EQ(style.m_Name, "Box");
+        EXPECT_EQ(style.m_Font, AssetID());
+        EXPECT_EQ(style.m_Offsets[3].m_Bottom, 6);
+        EXPECT_EQ(style.m_ContentOffset.y, -2.5f);
+        EXPECT_EQ(WrappedScriptValue<::AnimationCurve>(k->curve)->GetKey(1).value, 2.0f);
+        EXPECT_EQ(WrappedScriptValue<::Gradient>(k->gradient)->keys[7].g, 8);
+        EXPECT_EQ(WrappedScriptValue<::RectOffset>(k->offsets->Data()[0])->m_Top, 7);
+        EXPECT_EQ(WrappedScriptValue<::AnimationCurve>(k->curves->Data()[1])->GetKeyCount(), 0);
+        EXPECT_NE(k->styles->get_Item(0), nullptr);
     }
+
+    // Read again: arrays of the same length and their wrappers are kept.
+    Array<TavixEngine::RectOffset*>* offsets = native->offsets;
+    TavixEngine::RectOffset* offset = offsets->Data()[0];
+    Array<System::String*>* texts = native->texts;
+    System::String* text = texts->Data()[0];
+    TavixEngine::GUIStyle* style = native->style;
+    ReadFields<BinaryReadTransfer>(little, native, cache.cache);
+    EXPECT_EQ(native->offsets, offsets);
+    EXPECT_EQ(native->offsets->Data()[0], offset);
+    EXPECT_EQ(native->style, style);
+    EXPECT_EQ(native->texts, texts);
+    EXPECT_NE(native->texts->Data()[0], text);  // strings are new
 }
 
 TEST_F(StreamedScriptFields, PaddingFollowsSmallValuesOnly)

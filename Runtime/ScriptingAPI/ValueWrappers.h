@@ -1,0 +1,85 @@
+#pragma once
+// The managed classes whose objects wrap an engine value: AnimationCurve,
+// Gradient, GUIStyle and RectOffset. Their first field holds the address of
+// the engine value, which the constructor creates (internal call Init) and the
+// finalizer frees (Cleanup); script fields of these types are stored as the
+// engine value. Only what that needs is here: the classes' other members come
+// with the animation, gradient and immediate-mode GUI bindings.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/SystemArray.h"
+
+namespace TavixEngine
+{
+// Curve key: 32-bit floats time, value, inSlope, outSlope (the engine's
+// Keyframe layout).
+struct Keyframe
+{
+    TAVIX_MANAGED_STRUCT(Keyframe)
+
+    float time;
+    float value;
+    float inSlope;
+    float outSlope;
+};
+
+class AnimationCurve : public System::Object
+{
+    TAVIX_MANAGED_CLASS(AnimationCurve, System::Object)
+
+    // An empty curve; with keys, those keys sorted by time.
+    void ctor();
+    void ctor(System::ArrayOf<Keyframe>* keys);
+    void Finalize() override;
+
+    void* m_Ptr;  // the engine curve
+};
+
+class Gradient : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Gradient, System::Object)
+
+    // Opaque white from start to end.
+    void ctor();
+    void Finalize() override;
+
+    void* m_Ptr;  // the engine gradient
+};
+
+class GUIStyle : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GUIStyle, System::Object)
+
+    // The default style.
+    void ctor();
+    void Finalize() override;
+
+    void* m_Ptr;  // the engine style
+};
+
+class RectOffset : public System::Object
+{
+    TAVIX_MANAGED_CLASS(RectOffset, System::Object)
+
+    // All four offsets 0.
+    void ctor();
+    // Frees its record unless the record belongs to a style.
+    void Finalize() override;
+
+    void* m_Ptr;                    // the engine record
+    System::Object* m_SourceStyle;  // the style owning the record, or null
+};
+
+namespace ValueWrapperInternalCalls
+{
+void AnimationCurve_Cleanup(AnimationCurve* self);
+void AnimationCurve_Init(AnimationCurve* self, System::ArrayOf<Keyframe>* keys);
+void Gradient_Cleanup(Gradient* self);
+void Gradient_Init(Gradient* self);
+void GUIStyle_Cleanup(GUIStyle* self);
+void GUIStyle_Init(GUIStyle* self);
+void RectOffset_Cleanup(RectOffset* self);
+void RectOffset_Init(RectOffset* self);
+}  // namespace ValueWrapperInternalCalls
+}  // namespace TavixEngine
