@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
 #include "Platform/ClassLibrary/SystemObject.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -95,37 +96,6 @@ TAVIX_MANAGED_CLASS_METADATA(WorldBenchmarks::Spinner, "Assembly-Benchmarks", "B
 namespace
 {
 using namespace WorldBenchmarks;
-
-int Quiet(ConsoleKind, const char*, va_list)
-{
-    return 0;
-}
-
-// The classes and a script manager with the two assemblies, made once.
-void BuildScriptWorld()
-{
-    static bool built = false;
-    if (built)
-        return;
-    built = true;
-    RegisterAllClasses();
-    InitializeAllClasses();
-    CreateMessageHandler();
-    InitManagerContext();
-    CallClassInitializers();
-    CallClassPostInitializers();
-    ResolveMessageHandlers();
-    auto* manager = static_cast<MonoManager*>(
-        CreateObjectFromClassID(ClassID(MonoManager), 0, kMemBaseObject, kCreateObjectDefault));
-    SetManagerInContext(kMonoManagerSlot, manager);
-    manager->GetAssemblyNames() = {"TavixEngine.dll", "Assembly-Benchmarks.dll"};
-    manager->LoadAssemblies();
-    // The stand-in engine assembly lacks most common classes.
-    SetConsolePrintCallback(&Quiet);
-    manager->GetCommonClasses().Init();
-    SetConsolePrintCallback(nullptr);
-    manager->RebuildClassIDToScriptingClass();
-}
 
 constexpr int kObjects = 1024;
 

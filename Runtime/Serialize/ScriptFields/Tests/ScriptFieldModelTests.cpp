@@ -162,6 +162,29 @@ TEST(ScriptFieldDepth, ANestingCycleStopsAtTheLimitWithOneReport)
     }
 }
 
+TEST(ScriptFieldDepth, TwoClassesNestingEachOtherStopAtTheLimitWithOneReport)
+{
+    // CycleA is walked at the odd depths, CycleB at the even ones; at depth 8
+    // CycleB's field is cut.
+    HeldCache cache(ClassOf("CycleHolder"));
+    TestLog::ExpectError("Serialization depth limit exceeded at 'FieldTests::CycleB'. There may "
+                         "be an object composition cycle in one or more of your serialized "
+                         "classes.");
+    bool reported = false;
+    const SerializationCommandList* list =
+        GetCachedSerializationCommands(cache.cache, kCommandListBinaryWrite, &reported);
+    ASSERT_NE(list, nullptr);
+    // start's run; A: value and B's run (4 times); B at depth 8: nothing.
+    EXPECT_EQ(list->Size(), 1u + 4u * 2u + 3u);
+
+    // Written, every level gets a new default object; the chain ends there.
+    CycleHolder* holder = NewScript<CycleHolder>();
+    Bytes bytes = WriteFields(holder, cache.cache);
+    EXPECT_EQ(bytes.size(), 4u * 4u);
+    ASSERT_NE(holder->start, nullptr);
+    EXPECT_NE(holder->start->other->other->other->other->other->other->other, nullptr);
+}
+
 TEST(ScriptFieldCache, ListsAreBuiltOnceAndTheSwappedOneNever)
 {
     HeldCache cache(ClassOf("PrivateDerived"));

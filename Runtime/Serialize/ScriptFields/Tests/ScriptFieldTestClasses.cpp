@@ -189,6 +189,24 @@ TAVIX_MANAGED_CLASS_METADATA(PrivateDerived, "Assembly-Game", "FieldTests", "Pri
     b.Field("derivedPrivate", &PrivateDerived::derivedPrivate, kScriptingFieldPrivate);
 }
 
+TAVIX_MANAGED_CLASS_METADATA(CycleA, "Assembly-Game", "FieldTests", "CycleA")
+{
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("value", &CycleA::value);
+    b.Field("other", &CycleA::other);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(CycleB, "Assembly-Game", "FieldTests", "CycleB")
+{
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("other", &CycleB::other);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(CycleHolder, "Assembly-Game", "FieldTests", "CycleHolder")
+{
+    b.Field("start", &CycleHolder::start);
+}
+
 TAVIX_MANAGED_CLASS_METADATA(Tree, "Assembly-Game", "FieldTests", "Tree")
 {
     b.Field("root", &Tree::root);

@@ -235,6 +235,25 @@ class PrivateDerived : public PrivateBase
     int32_t derivedPrivate;
 };
 
+// [Serializable] classes that nest each other.
+class CycleB;
+class CycleA : public System::Object
+{
+    TAVIX_MANAGED_CLASS(CycleA, System::Object)
+    int32_t value;
+    CycleB* other;
+};
+class CycleB : public System::Object
+{
+    TAVIX_MANAGED_CLASS(CycleB, System::Object)
+    CycleA* other;
+};
+class CycleHolder : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(CycleHolder, TavixEngine::MonoBehaviour)
+    CycleA* start;
+};
+
 // A script whose serializable class nests itself through a list.
 class Tree : public TavixEngine::MonoBehaviour
 {

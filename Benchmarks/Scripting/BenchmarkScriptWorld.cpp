@@ -1,0 +1,43 @@
+#include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
+
+#include <cstdarg>
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Utilities/Logging.h"
+
+namespace
+{
+int Quiet(ConsoleKind, const char*, va_list)
+{
+    return 0;
+}
+}  // namespace
+
+void BuildScriptWorld()
+{
+    static bool built = false;
+    if (built)
+        return;
+    built = true;
+    RegisterAllClasses();
+    InitializeAllClasses();
+    CreateMessageHandler();
+    InitManagerContext();
+    CallClassInitializers();
+    CallClassPostInitializers();
+    ResolveMessageHandlers();
+    auto* manager = static_cast<MonoManager*>(
+        CreateObjectFromClassID(ClassID(MonoManager), 0, kMemBaseObject, kCreateObjectDefault));
+    SetManagerInContext(kMonoManagerSlot, manager);
+    manager->GetAssemblyNames() = {"TavixEngine.dll", "Assembly-Benchmarks.dll"};
+    manager->LoadAssemblies();
+    // The stand-in engine assembly lacks most common classes.
+    SetConsolePrintCallback(&Quiet);
+    manager->GetCommonClasses().Init();
+    SetConsolePrintCallback(nullptr);
+    manager->RebuildClassIDToScriptingClass();
+}
