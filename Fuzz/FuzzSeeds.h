@@ -46,7 +46,7 @@ FuzzSeeds FuzzTextSeeds(const FuzzTextSeed (&seeds)[N])
 template <class T>
 void MakeSeedTypeTree(TypeTree& tree)
 {
-    T fields{};
+    T fields;
     TypeTreeTransfer transfer(tree, 0, nullptr, 0);
     transfer.Transfer(fields, "Base");
 }
