@@ -11,9 +11,7 @@
 
 #include "Classes/ConsolePrintRedirect.h"
 #include "Platform/Host/HostConsole.h"
-#include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/RuntimeInitialize.h"
-#include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -64,12 +62,7 @@ int main(int argc, char** argv)
         return FailStartup("gfx device intialization failed");
     PlayerLoadFirstLevel();
 
-    for (int frame = 0; frames == 0 || frame < frames; ++frame)
-    {
-        PlayerLoop(false, true);
-        if (GetInputManager().ShouldQuit())
-            break;
-    }
+    RunPlayerFrames(frames);
     PlayerCleanup(true);
     RuntimeCleanup();
     return 0;

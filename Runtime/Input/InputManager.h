@@ -143,6 +143,8 @@ public:
 
     bool ShouldQuit() const { return m_ShouldQuit; }
     void QuitApplication() { m_ShouldQuit = true; }
+    // A script clearing the request cancels a quit that is not forced.
+    void SetShouldQuit(bool quit) { m_ShouldQuit = quit; }
     // Whether the front end turns touches into mouse buttons 0 to 2.
     bool GetSimulateMouseWithTouches() const { return m_SimulateMouseWithTouches; }
     void SetSimulateMouseWithTouches(bool simulate) { m_SimulateMouseWithTouches = simulate; }

@@ -186,6 +186,19 @@ void PlayerLoadFirstLevel()
     LoadFirstSceneSynchronously();
 }
 
+int RunPlayerFrames(int frameCount)
+{
+    int frames = 0;
+    while (frameCount == 0 || frames < frameCount)
+    {
+        PlayerLoop(false, true);
+        ++frames;
+        if (GetInputManager().ShouldQuit())
+            break;
+    }
+    return frames;
+}
+
 void PlayerSetPauseState(int state)
 {
     if (state == s_PauseState || !HasBuildSettings())

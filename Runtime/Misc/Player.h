@@ -17,6 +17,11 @@ bool PlayerInitEngineGraphics();
 bool InitializeEngineGraphics();
 void PlayerLoadFirstLevel();
 
+// The front end's frames: one PlayerLoop step after another until a script
+// asked to quit (the frame that asked is finished) or frameCount frames ran
+// (0: no limit). Answers the frames run.
+int RunPlayerFrames(int frameCount);
+
 // 0 running, 2 paused.
 void PlayerSetPauseState(int state);
 int GetPlayerPause();

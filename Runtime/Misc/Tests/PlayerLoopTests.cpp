@@ -14,6 +14,8 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/Tests/PlayerTestEngine.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -320,6 +322,24 @@ TEST_F(PlayerLoopTest, PresentClearsTheTimingsAndTheFrameKeepsOnlyItsRenderingTi
     PlayerLoop(true, true);
     EXPECT_GT(timings->delayedCalls, 0u);
     EXPECT_GE(timings->fixedStepCount, 2);
+}
+
+int s_QuitAskedInFrame = 0;
+int s_FramesEnded = 0;
+
+TEST_F(PlayerLoopTest, AQuitAskedForDuringAFrameEndsTheFramesAfterThatFrame)
+{
+    s_FramesEnded = 0;
+    GetModuleFrameHooks().GUIProcessQueuedEvents = []
+    {
+        if (++s_QuitAskedInFrame == 3)
+            GetInputManager().QuitApplication();
+    };
+    GetModuleFrameHooks().GameCenterCallbackDeliver = [] { ++s_FramesEnded; };
+    EXPECT_EQ(RunPlayerFrames(10), 3);
+    EXPECT_EQ(s_FramesEnded, 3);
+    EXPECT_TRUE(GetInputManager().ShouldQuit());
+    GetInputManager().SetShouldQuit(false);
 }
 
 int s_FrameRateChanges = 0;

@@ -92,7 +92,6 @@ TEST_ENGINE_CLASS(Texture2D, "Texture2D")
 TEST_ENGINE_CLASS(Animator, "Animator")
 TEST_ENGINE_CLASS(StateMachineBehaviour, "StateMachineBehaviour")
 TEST_ENGINE_CLASS(SharedBetweenAnimatorsAttribute, "SharedBetweenAnimatorsAttribute")
-TEST_ENGINE_CLASS(Collision, "Collision")
 #undef TEST_ENGINE_CLASS
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AnimatorStateInfo, "TavixEngine", "TavixEngine",

@@ -13,6 +13,7 @@
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ScriptingAPI/Collision.h"
 
 class MonoManager;
 
@@ -76,10 +77,6 @@ class StateMachineBehaviour : public ScriptableObject
 class SharedBetweenAnimatorsAttribute : public System::Object
 {
     TAVIX_MANAGED_CLASS(SharedBetweenAnimatorsAttribute, System::Object)
-};
-class Collision : public System::Object
-{
-    TAVIX_MANAGED_CLASS(Collision, System::Object)
 };
 
 // What the engine asks for stack traces and exception texts. The trace of the
