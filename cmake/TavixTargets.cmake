@@ -78,7 +78,8 @@ endfunction()
 # Fuzz/FuzzerStart.cpp. With clang, <name>Fuzzer is a libFuzzer executable; with
 # any compiler, <name>Replay runs the seed corpus in Fuzz/Corpus/<name> (and
 # Fuzz/Crashers/<name>) through the same entry point as an ordinary test, and a
-# second test checks that the corpus holds what MakeFuzzSeeds makes.
+# second test checks that the corpus holds what MakeFuzzSeeds makes. The
+# FuzzSeeds target (defined before the first call) rewrites every corpus.
 function(tavix_fuzz_target name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name}Replay ${A_SOURCES} ${TAVIX_ROOT}/Fuzz/ReplayMain.cpp)
@@ -87,6 +88,10 @@ function(tavix_fuzz_target name)
     COMMAND ${name}Replay ${TAVIX_ROOT}/Fuzz/Corpus/${name} ${TAVIX_ROOT}/Fuzz/Crashers/${name})
   add_test(NAME Fuzz.${name}.Seeds
     COMMAND ${name}Replay --check-seeds ${TAVIX_ROOT}/Fuzz/Corpus/${name})
+  # Built on request only: `--target FuzzSeeds` writes every target's seeds.
+  add_custom_target(${name}Seeds
+    COMMAND ${name}Replay --write-seeds ${TAVIX_ROOT}/Fuzz/Corpus/${name})
+  add_dependencies(FuzzSeeds ${name}Seeds)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${name}Fuzzer ${A_SOURCES} ${TAVIX_ROOT}/Fuzz/FuzzerStart.cpp)
     target_compile_options(${name}Fuzzer PRIVATE -fsanitize=fuzzer)
