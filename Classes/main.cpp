@@ -12,6 +12,7 @@
 #include "Classes/ConsolePrintRedirect.h"
 #include "Platform/Host/HostConsole.h"
 #include "Runtime/GameCode/RuntimeInitialize.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -58,6 +59,10 @@ int main(int argc, char** argv)
     }
     if (!PlayerInitEngineNoGraphics(data.c_str(), bundle.c_str()))
         return FailStartup("engine intialization failed");
+    // No OpenGL ES device is built yet: the player draws through the null device.
+    SetGfxDeviceFactory(&CreateNullGfxDeviceFor);
+    if (!InitializeGfxDevice())
+        return FailStartup("gfx device intialization failed");
     if (!PlayerInitEngineGraphics())
         return FailStartup("gfx device intialization failed");
     PlayerLoadFirstLevel();

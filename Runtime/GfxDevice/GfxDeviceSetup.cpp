@@ -1,0 +1,133 @@
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+
+#include <cstdlib>
+
+#include "Platform/Host/HostProcessor.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Utilities/Assert.h"
+#include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/Logging.h"
+
+namespace
+{
+int g_SelectedRenderingAPI = kRenderingAPIOpenGLES3;
+GfxDeviceFactory g_DeviceFactory = nullptr;
+
+// The devices this build has. The OpenGL ES device (8, 11, 17) and the Metal
+// device (16) are not part of it yet, so no renderer code makes one.
+GfxDevice* CreateBuiltinDevice(GfxDeviceRenderer)
+{
+    return nullptr;
+}
+// What the player loop asks of the device: the current device's operations.
+void ConnectPlayerToGfxDevice(bool hasDevice)
+{
+    PlayerDeviceCalls& calls = GetPlayerDeviceCalls();
+    if (!hasDevice)
+    {
+        calls = PlayerDeviceCalls{};
+        return;
+    }
+    calls.isValidState = [] { return GetGfxDevice().IsValidState(); };
+    calls.handleInvalidState = [] { return GetGfxDevice().HandleInvalidState(); };
+    calls.isInsideFrame = [] { return GetGfxDevice().IsInsideFrame(); };
+    calls.beginFrame = [] { GetGfxDevice().BeginFrame(); };
+    calls.endFrame = [] { GetGfxDevice().EndFrame(); };
+    calls.presentFrame = [] { GetGfxDevice().PresentFrame(); };
+    calls.insertCPUFence = [] { GetGfxDevice().InsertCPUFence(); };
+    calls.resetFrameStats = [] { GetGfxDevice().ResetFrameStats(); };
+    calls.finishRendering = [] { GetGfxDevice().FinishRendering(); };
+    calls.invalidateState = [] { GetGfxDevice().InvalidateState(); };
+    calls.checkGraphicsRequirements = []
+    {
+        static EngineString reason;
+        reason = CheckGraphicsRequirements();
+        return reason.c_str();
+    };
+}
+}  // namespace
+
+int TavixSelectedRenderingAPI()
+{
+    return g_SelectedRenderingAPI;
+}
+
+void SetTavixSelectedRenderingAPI(int api)
+{
+    g_SelectedRenderingAPI = api;
+}
+
+GfxDeviceRenderer RendererForRenderingAPI(int api)
+{
+    switch (api)
+    {
+        case kRenderingAPIOpenGLES2:
+            return kGfxRendererOpenGLES20;
+        case kRenderingAPIOpenGLES3:
+            return kGfxRendererOpenGLES3x;
+        case kRenderingAPIMetal:
+            return kGfxRendererMetal;
+        default:
+            return kGfxRendererNone;
+    }
+}
+
+void SetGfxDeviceFactory(GfxDeviceFactory factory)
+{
+    g_DeviceFactory = factory;
+}
+
+GfxDevice* CreateNullGfxDeviceFor(GfxDeviceRenderer renderer)
+{
+    switch (renderer)
+    {
+        case kGfxRendererOpenGLES20:
+        case kGfxRendererOpenGLES3x:
+        case kGfxRendererOpenGLCore:
+        case kGfxRendererMetal:
+            return TAVIX_NEW(NullGfxDevice, kMemGfxDevice)();
+        default:
+            return nullptr;
+    }
+}
+
+GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, bool)
+{
+    return g_DeviceFactory != nullptr ? g_DeviceFactory(renderer) : CreateBuiltinDevice(renderer);
+}
+
+GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, uint32_t flags)
+{
+    // Only direct creation exists: the threaded client and its worker are not
+    // part of this build, and start-up always asks for a direct device.
+    TAVIX_ASSERT((flags & kGfxCreateDirect) != 0);
+    return CreateRealGfxDevice(renderer, (flags & kGfxCreateWorkerFlag) != 0);
+}
+
+bool InitializeGfxDevice()
+{
+    GetGlobalCallbacks().didCreateGfxDevice.Invoke();
+    bool threaded = GetProcessorCount() > 1 && IsInteractiveSession();
+    uint32_t flags = (threaded ? uint32_t(kGfxCreateThreaded) : 0u) | kGfxCreateDirect;
+    GfxDeviceRenderer renderer = RendererForRenderingAPI(TavixSelectedRenderingAPI());
+    GfxDevice* device = CreateGfxDevice(renderer, flags);
+    SetGfxDevice(device);
+    ConnectPlayerToGfxDevice(device != nullptr);
+    gGraphicsCaps.InitMemoryDependentCaps();
+    TextureIdMap::Create();
+    return device != nullptr;
+}
+
+void InitializeGfxDeviceOrExit()
+{
+    if (InitializeGfxDevice())
+        return;
+    ErrorString("gfx device intialization failed");
+    std::exit(1);
+}

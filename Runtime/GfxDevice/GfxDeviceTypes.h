@@ -1,0 +1,293 @@
+#pragma once
+// Values and records that cross the graphics device interface: renderer codes,
+// primitive types, render-state descriptors, render surfaces and render-target
+// set-ups, draw ranges and vertex streams. Kept free of heavy includes: every
+// renderer includes it.
+
+#include <cstdint>
+
+// Which API a device talks to; every device stores one.
+enum GfxDeviceRenderer : int32_t
+{
+    kGfxRendererNone = 4,  // no graphics
+    kGfxRendererOpenGLES20 = 8,
+    kGfxRendererOpenGLES3x = 11,
+    kGfxRendererMetal = 16,
+    kGfxRendererOpenGLCore = 17,  // desktop core profile
+};
+
+// The rendering API that the front end chose.
+enum TavixRenderingAPI : int32_t
+{
+    kRenderingAPIOpenGLES2 = 2,
+    kRenderingAPIOpenGLES3 = 3,
+    kRenderingAPIMetal = 4,
+};
+
+enum GfxPrimitiveType : int32_t
+{
+    kPrimitiveTriangles = 0,
+    kPrimitiveTriangleStrip = 1,
+    kPrimitiveQuads = 2,
+    kPrimitiveLines = 3,
+    kPrimitiveLineStrip = 4,
+    kPrimitivePoints = 5,
+};
+
+// Primitives drawn from n vertices (or indices); quads count as two triangles.
+inline uint32_t GetPrimitiveCount(uint32_t n, int32_t topology)
+{
+    switch (topology)
+    {
+        case kPrimitiveTriangles:
+            return n / 3;
+        case kPrimitiveTriangleStrip:
+            return n > 2 ? n - 2 : 0;
+        case kPrimitiveQuads:
+            return n / 4 * 2;
+        case kPrimitiveLines:
+            return n / 2;
+        case kPrimitiveLineStrip:
+            return n > 1 ? n - 1 : 0;
+        case kPrimitivePoints:
+            return n;
+        default:
+            return 0;
+    }
+}
+
+enum GfxClearFlags : uint32_t
+{
+    kGfxClearColor = 1 << 0,
+    kGfxClearDepth = 1 << 1,
+    kGfxClearStencil = 1 << 2,
+    kGfxClearAll = kGfxClearColor | kGfxClearDepth | kGfxClearStencil,
+};
+
+enum ShaderStage : int32_t
+{
+    kShaderVertex = 0,
+    kShaderFragment,
+    kShaderHull,
+    kShaderDomain,
+    kShaderGeometry,
+    kShaderCompute,
+    kShaderStageCount,
+};
+
+// Handles of textures and compute buffers; 0 is none.
+using TextureID = uint64_t;
+using ComputeBufferID = uint32_t;
+
+struct RectInt
+{
+    int32_t x, y, width, height;
+
+    friend bool operator==(const RectInt&, const RectInt&) = default;
+};
+
+// Descriptors are compared and hashed as raw bytes: the zero bytes must be zero.
+struct GfxBlendState
+{
+    uint8_t renderTargetWriteMask = 15;  // bit 0 red ... bit 3 alpha
+    uint8_t zero1[3] = {};
+    uint8_t srcBlend = 1;  // one
+    uint8_t dstBlend = 0;  // zero
+    uint8_t srcBlendAlpha = 1;
+    uint8_t dstBlendAlpha = 0;
+    uint8_t blendOp = 0;  // add
+    uint8_t blendOpAlpha = 0;
+    uint8_t alphaTest = 0;  // compare function; 0 disabled
+    uint8_t zero2 = 0;
+};
+static_assert(sizeof(GfxBlendState) == 12);
+
+struct GfxDepthState
+{
+    uint8_t depthWrite = 1;
+    uint8_t depthFunc = 4;  // less or equal; 0 = no depth test
+};
+static_assert(sizeof(GfxDepthState) == 2);
+
+struct GfxStencilState
+{
+    uint8_t stencilEnable = 0;
+    uint8_t readMask = 0xFF;
+    uint8_t writeMask = 0xFF;
+    uint8_t zero = 0;
+    uint8_t stencilFuncFront = 8;    // always
+    uint8_t stencilPassOpFront = 0;  // keep
+    uint8_t stencilFailOpFront = 0;
+    uint8_t stencilZFailOpFront = 0;
+    uint8_t stencilFuncBack = 8;
+    uint8_t stencilPassOpBack = 0;
+    uint8_t stencilFailOpBack = 0;
+    uint8_t stencilZFailOpBack = 0;
+};
+static_assert(sizeof(GfxStencilState) == 12);
+
+enum CullMode : int32_t
+{
+    kCullUnknown = -1,
+    kCullOff = 0,
+    kCullFront = 1,
+    kCullBack = 2,
+};
+
+struct GfxRasterState
+{
+    int32_t cullMode = kCullBack;
+    int32_t depthBias = 0;
+    float slopeScaledDepthBias = 0.0f;
+};
+static_assert(sizeof(GfxRasterState) == 12);
+
+// State objects that the devices make from descriptors; a device returns the
+// same object for equal descriptors while it lives, so the pointer names the
+// state. Devices may derive larger records from these.
+struct DeviceBlendState
+{
+    GfxBlendState sourceState;
+};
+struct DeviceDepthState
+{
+    GfxDepthState sourceState;
+};
+struct DeviceStencilState
+{
+    GfxStencilState sourceState;
+};
+struct DeviceRasterState
+{
+    GfxRasterState sourceState;
+};
+
+// Fixed-function fog.
+struct GfxFogParams
+{
+    int32_t mode = 0;  // 0 off, 1 linear, 2 exp, 3 exp2; -1 unknown
+    float color[4] = {};
+    float start = 0.0f;
+    float end = 0.0f;
+    float density = 0.0f;
+};
+
+// One light of fixed-function lighting and the built-in light values.
+struct GfxVertexLight
+{
+    float position[4] = {};  // w: 0 directional
+    float spotDirection[4] = {};
+    float color[4] = {};
+    float range = 0.0f;
+    float quadAtten = 0.0f;
+    float spotAngle = -1.0f;  // degrees; not positive = no spot
+    int32_t type = 0;         // 0 spot, 1 directional, 2 point
+};
+
+enum GfxLightType : int32_t
+{
+    kLightSpot = 0,
+    kLightDirectional = 1,
+    kLightPoint = 2,
+};
+
+enum RenderSurfaceFlags : uint32_t
+{
+    kSurfaceMipmapped = 1 << 1,
+    kSurfaceSRGB = 1 << 2,
+    kSurfaceShadowMap = 1 << 3,
+    kSurfacePlaceholder = 1 << 6,
+    kSurfaceGenerateMips = 1 << 7,
+    kSurfaceVRStorage = 1 << 10,
+};
+
+// The fields every device's render surface record starts with.
+struct RenderSurfaceBase
+{
+    TextureID textureID = 0;  // 0: renderbuffer-backed, back buffer or placeholder
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t depth = 1;  // slices of 3D targets
+    int32_t samples = 1;
+    uint32_t flags = 0;
+    uint8_t loadAction = 0;   // 0 keep, 2 contents not needed
+    uint8_t storeAction = 0;  // 1 contents not needed after rendering
+    uint8_t colorSurface = 0;
+    uint8_t backBuffer = 0;  // API objects belong to the front end
+};
+using RenderSurfaceHandle = RenderSurfaceBase*;
+
+enum
+{
+    kMaxSupportedRenderTargets = 8
+};
+
+struct RenderTargetSetup
+{
+    RenderSurfaceHandle color[kMaxSupportedRenderTargets] = {};
+    RenderSurfaceHandle depth = nullptr;
+    int32_t colorCount = 0;
+    int32_t mipLevel = 0;
+    int32_t cubemapFace = -1;
+    int32_t depthSlice = 0;
+    uint32_t flags = 0;
+    uint8_t colorLoadAction[kMaxSupportedRenderTargets] = {};
+    uint8_t colorStoreAction[kMaxSupportedRenderTargets] = {};
+    uint8_t depthLoadAction = 0;
+    uint8_t depthStoreAction = 0;
+};
+
+// One range of a DrawBuffers call.
+struct DrawBuffersRange
+{
+    int32_t topology = kPrimitiveTriangles;
+    uint32_t firstIndexByte = 0;  // byte offset of the first 16-bit index
+    uint32_t indexCount = 0;      // 0: not indexed
+    uint32_t baseVertex = 0;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    uint32_t instanceCount = 0;  // 0 or 1: not instanced
+};
+
+class VertexBuffer;
+class IndexBuffer;
+
+enum
+{
+    kMaxVertexStreams = 4
+};
+
+struct VertexStreamSource
+{
+    VertexBuffer* buffer = nullptr;
+    uint32_t stride = 0;
+    uint32_t offset = 0;
+};
+
+enum
+{
+    kShaderChannelCount = 8
+};
+
+// Where each mesh channel sits in the vertex streams.
+struct ChannelInfo
+{
+    uint8_t stream = 0;
+    uint8_t offset = 0;
+    uint8_t format = 0;
+    uint8_t dimension = 0;  // 0: channel absent
+
+    bool IsValid() const { return dimension != 0; }
+};
+
+struct VertexChannelsLayout
+{
+    ChannelInfo channels[kShaderChannelCount] = {};
+};
+
+// Size of a sparse texture tile.
+struct SparseTextureInfo
+{
+    int32_t tileWidth = 1;
+    int32_t tileHeight = 1;
+};
