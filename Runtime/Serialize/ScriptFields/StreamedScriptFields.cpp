@@ -185,7 +185,8 @@ void TransferMatrixArray(const SerializationCommandPayload& payload, ArrayRunCon
         TempVector<uint8_t> bytes;
         ScriptArrayToValues(*context.view, 64, bytes);
         values.resize(bytes.size() / 4);
-        std::memcpy(values.data(), bytes.data(), bytes.size());
+        if (!bytes.empty())
+            std::memcpy(values.data(), bytes.data(), bytes.size());
         WriteArrayCount(transfer, context.view->count);
         for (int32_t i = 0; i < context.view->count; ++i)
             TransferMatrixFloats(transfer, &values[size_t(i) * 16]);
