@@ -185,6 +185,18 @@ TEST(ScriptFieldDepth, TwoClassesNestingEachOtherStopAtTheLimitWithOneReport)
     EXPECT_NE(holder->start->other->other->other->other->other->other->other, nullptr);
 }
 
+TEST(ScriptFieldDepth, StructsNestInStructsAtAnyDepth)
+{
+    HeldCache cache(ClassOf("DeepStructs"));
+    DeepStructs* script = NewScript<DeepStructs>();
+    script->deep.inner.inner.inner.inner.inner.inner.inner.inner.inner.value = 0x01020304;
+    Bytes bytes = WriteFields(script, cache.cache);
+    EXPECT_EQ(bytes, ByteBuilder().I32(0x01020304).Get());
+    DeepStructs* copy = NewScript<DeepStructs>();
+    ReadFields<SwappedBinaryReadTransfer>(ByteBuilder(true).I32(7).Get(), copy, cache.cache);
+    EXPECT_EQ(copy->deep.inner.inner.inner.inner.inner.inner.inner.inner.inner.value, 7);
+}
+
 TEST(ScriptFieldCache, ListsAreBuiltOnceAndTheSwappedOneNever)
 {
     HeldCache cache(ClassOf("PrivateDerived"));

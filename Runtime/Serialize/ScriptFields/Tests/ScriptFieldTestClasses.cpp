@@ -207,6 +207,33 @@ TAVIX_MANAGED_CLASS_METADATA(CycleHolder, "Assembly-Game", "FieldTests", "CycleH
     b.Field("start", &CycleHolder::start);
 }
 
+TAVIX_MANAGED_CLASS_METADATA(Deep9, "Assembly-Game", "FieldTests", "Deep9")
+{
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("value", &Deep9::value);
+}
+#define FIELD_TESTS_DEEP_STRUCT_METADATA(N)                                                        \
+    TAVIX_MANAGED_CLASS_METADATA(Deep##N, "Assembly-Game", "FieldTests", "Deep" #N)                \
+    {                                                                                              \
+        b.Flags(kScriptingTypeSerializable);                                                       \
+        b.Field("inner", &Deep##N::inner);                                                         \
+    }
+FIELD_TESTS_DEEP_STRUCT_METADATA(8)
+FIELD_TESTS_DEEP_STRUCT_METADATA(7)
+FIELD_TESTS_DEEP_STRUCT_METADATA(6)
+FIELD_TESTS_DEEP_STRUCT_METADATA(5)
+FIELD_TESTS_DEEP_STRUCT_METADATA(4)
+FIELD_TESTS_DEEP_STRUCT_METADATA(3)
+FIELD_TESTS_DEEP_STRUCT_METADATA(2)
+FIELD_TESTS_DEEP_STRUCT_METADATA(1)
+FIELD_TESTS_DEEP_STRUCT_METADATA(0)
+#undef FIELD_TESTS_DEEP_STRUCT_METADATA
+
+TAVIX_MANAGED_CLASS_METADATA(DeepStructs, "Assembly-Game", "FieldTests", "DeepStructs")
+{
+    b.Field("deep", &DeepStructs::deep);
+}
+
 TAVIX_MANAGED_CLASS_METADATA(Tree, "Assembly-Game", "FieldTests", "Tree")
 {
     b.Field("root", &Tree::root);

@@ -254,6 +254,34 @@ class CycleHolder : public TavixEngine::MonoBehaviour
     CycleA* start;
 };
 
+// [Serializable] structs nested ten deep: Deep0 holds Deep1 ... Deep9 an int.
+struct Deep9
+{
+    TAVIX_MANAGED_STRUCT(Deep9)
+    int32_t value;
+};
+#define FIELD_TESTS_DEEP_STRUCT(N, Inner)                                                          \
+    struct Deep##N                                                                                 \
+    {                                                                                              \
+        TAVIX_MANAGED_STRUCT(Deep##N)                                                              \
+        Inner inner;                                                                               \
+    };
+FIELD_TESTS_DEEP_STRUCT(8, Deep9)
+FIELD_TESTS_DEEP_STRUCT(7, Deep8)
+FIELD_TESTS_DEEP_STRUCT(6, Deep7)
+FIELD_TESTS_DEEP_STRUCT(5, Deep6)
+FIELD_TESTS_DEEP_STRUCT(4, Deep5)
+FIELD_TESTS_DEEP_STRUCT(3, Deep4)
+FIELD_TESTS_DEEP_STRUCT(2, Deep3)
+FIELD_TESTS_DEEP_STRUCT(1, Deep2)
+FIELD_TESTS_DEEP_STRUCT(0, Deep1)
+#undef FIELD_TESTS_DEEP_STRUCT
+class DeepStructs : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(DeepStructs, TavixEngine::MonoBehaviour)
+    Deep0 deep;
+};
+
 // A script whose serializable class nests itself through a list.
 class Tree : public TavixEngine::MonoBehaviour
 {
