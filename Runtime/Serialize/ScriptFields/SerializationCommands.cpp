@@ -449,12 +449,11 @@ CommandTarget GetNestedCommandTarget(const ScriptFieldDescriptor& descriptor,
 void InvokeSerializationCallback(const SerializationCommandPayload& payload,
                                  const CommandTarget& target)
 {
-    if (target.instance == nullptr)
+    // Only objects: value types of this runtime implement no interfaces.
+    if (!target.isObject || target.instance == nullptr)
         return;
     ScriptingInvocationNoArgs invocation(payload.callback.method.method);
-    // Struct data is addressed as the box it would sit in.
-    invocation.object = static_cast<ScriptingObjectPtr>(
-        target.isObject ? target.instance : static_cast<uint8_t*>(target.instance) - 16);
+    invocation.object = static_cast<ScriptingObjectPtr>(target.instance);
     invocation.Invoke();
 }
 
