@@ -31,7 +31,7 @@ struct GlobalCallbacks
     CallbackArray<void()> unused6;
     // 7: end of player initialisation without graphics, after the global managers were preloaded.
     CallbackArray<void()> initializedEngineNoGraphics;
-    // 8: right after the graphics device was created.
+    // 8: graphics device creation, run just before the device is made.
     CallbackArray<void()> didCreateGfxDevice;
     // 9: during engine graphics initialisation.
     CallbackArray<void()> initializedEngineGraphics;

@@ -47,7 +47,7 @@ void GraphicsCaps::InitMemoryDependentCaps(int physicalMemoryMB)
 EngineString CheckGraphicsRequirements()
 {
     const GraphicsCaps& caps = gGraphicsCaps;
-    int renderer = GetGfxDevice().GetRenderer();
+    int renderer = IsGfxDevice() ? GetGfxDevice().GetRenderer() : int(kGfxRendererNone);
     if (renderer != kGfxRendererOpenGLES20 && renderer != kGfxRendererOpenGLES3x &&
         renderer != kGfxRendererOpenGLCore)
         return EngineString();

@@ -159,6 +159,45 @@ struct GraphicsCaps
     bool supportsDeferredShadingPath = false;
     bool isESLevel1 = false;
 
+    // Read by the other subsystems (colour space, shaders, textures, cameras,
+    // shadows, meshes); the devices set them while they initialise.
+    bool usesLinearRendering = false;   // Metal 1, OpenGL ES 0
+    bool hasFixedFunction = true;       // else vertex-lit passes make their subshader unsupported
+    int renderTextureSupportCount = 0;  // also what scripts read as image-effect support
+    bool supportsGrabPass = true;
+    bool supportsNativeShadowMaps = false;
+    bool supportsCascadedShadows = false;
+    bool alwaysFilterShadows = false;
+    bool neverFilterShadows = false;
+    bool excludesSoftShadowFilter = false;  // the lowest OpenGL ES level
+    bool supportsScreenSpaceShadows = false;
+    bool hasBlendSrcDstColor = false;
+    bool hasSeparateAlphaBlend = false;
+    bool hasBlendSubtract = false;
+    bool hasBlendLogicOps = false;
+    bool supportsMultisampleAutoResolve = false;
+    bool supportsRenderTextureMipmaps = false;
+    uint32_t renderTextureSampleCounts[kRTFormatCount] = {};  // bit n: 2^n samples
+    uint32_t renderTextureSampleCountsSRGB[kRTFormatCount] = {};
+    uint32_t depthFormatSampleCounts[3] = {};
+    bool compressedTexturesNeedPOT = false;
+    bool supportsDepthRenderTextures = false;
+    bool supportsSampledRenderTextureDepth = false;
+    bool supportsShadowMapRenderTextures = false;
+    bool forbidsRenderTextureDepthTextures = false;
+    bool noMipsOnCubeRenderTextures = false;
+    bool noMipsOn3DRenderTextures = false;
+    bool prefersFullClear = false;
+    bool supportsRGBMLightmaps = false;
+    bool hasHiddenSurfaceRemovalGPU = false;
+    bool requestsLinearGBuffer = false;
+    bool requestsGlobalDepthBias = false;
+    bool supportsSignedByteVertices = false;
+    bool needsSwappedVertexColors = false;
+    bool supportsNativeQuads = false;
+    bool supportsGPUSkinning = false;
+    bool supportsIndirectDraw = false;
+
     GraphicsCapsGLES gles;
 };
 

@@ -206,6 +206,9 @@ TEST_F(GfxDeviceCreation, GraphicsRequirements)
         EXPECT_EQ(CheckGraphicsRequirements(), c.expected);
         SetGfxDevice(nullptr);
     }
+    // Before any device there is nothing to check.
+    gGraphicsCaps.gles.contextLevel = 1;
+    EXPECT_EQ(CheckGraphicsRequirements(), "");
 }
 
 TEST_F(GfxDeviceCreation, CapabilityDefaultsBeforeAnyDevice)
