@@ -59,9 +59,8 @@ int TakeNextRuntimeInstanceID()
 }  // namespace
 
 Object::Object(MemLabelIdentifier label, ObjectCreationMode)
-    : m_InstanceID(0), m_MemLabel(static_cast<uint32_t>(label)), m_TemporaryFlags(0), m_HideFlags(0),
-      m_IsPersistent(0), m_CachedClassID(0), m_EventList(nullptr), m_ScriptingObjectHandle(0),
-      m_CachedScriptingObject(nullptr)
+    : m_InstanceID(0), m_Flags(static_cast<uint32_t>(label) & 0xfffu), m_EventList(nullptr),
+      m_ScriptingObjectHandle(0), m_CachedScriptingObject(nullptr)
 {
 }
 
@@ -121,7 +120,14 @@ void Object::SetClassIDAndRegister(Object* object)
 
 void Object::SetCachedClassID(Object* object)
 {
-    object->m_CachedClassID = static_cast<uint32_t>(object->GetClassIDVirtual());
+    // An object's class never changes: the bits are written while the object
+    // is new to every other thread, later calls find them in place. So a plain
+    // store, no read-modify-write.
+    uint32_t flags = __atomic_load_n(&object->m_Flags, __ATOMIC_RELAXED);
+    uint32_t bits = ReplaceFlagBits(flags, kClassIDShift, 0x7ffu,
+                                    static_cast<uint32_t>(object->GetClassIDVirtual()));
+    if (bits != flags)
+        __atomic_store_n(&object->m_Flags, bits, __ATOMIC_RELAXED);
 }
 
 int Object::GetLoadedObjectCount()

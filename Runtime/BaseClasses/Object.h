@@ -84,7 +84,10 @@ public:
     virtual const char* GetName() const { return ""; }
     virtual void SetName(const char* name) { (void)name; }
     virtual bool IgnoresReferencesInUnusedAssetScan() const { return false; }
-    virtual void SetHideFlags(int flags) { m_HideFlags = static_cast<uint32_t>(flags) & 0x3f; }
+    virtual void SetHideFlags(int flags)
+    {
+        StoreFlagBits(kHideFlagsShift, 0x3fu, static_cast<uint32_t>(flags));
+    }
     virtual int GetRuntimeMemorySize() const { return 0; }
     virtual int GetClassIDVirtual() const { return ClassID(Object); }
     virtual void SetCachedScriptingObject(ScriptingObject* wrapper);
@@ -102,14 +105,26 @@ public:
     // The record.
     int GetInstanceID() const { return m_InstanceID; }
     // The class ID cached when the object received its instance ID.
-    int GetClassID() const { return static_cast<int>(m_CachedClassID); }
-    MemLabelIdentifier GetMemoryLabel() const { return static_cast<MemLabelIdentifier>(m_MemLabel); }
-    int GetHideFlags() const { return static_cast<int>(m_HideFlags); }
-    bool IsPersistent() const { return m_IsPersistent != 0; }
-    void SetIsPersistent(bool persistent) { m_IsPersistent = persistent ? 1u : 0u; }
+    int GetClassID() const { return static_cast<int>(LoadFlagBits(kClassIDShift, 0x7ffu)); }
+    MemLabelIdentifier GetMemoryLabel() const
+    {
+        return static_cast<MemLabelIdentifier>(LoadFlagBits(kMemLabelShift, 0xfffu));
+    }
+    int GetHideFlags() const { return static_cast<int>(LoadFlagBits(kHideFlagsShift, 0x3fu)); }
+    bool IsPersistent() const { return LoadFlagBits(kPersistentShift, 1u) != 0; }
+    void SetIsPersistent(bool persistent)
+    {
+        StoreFlagBits(kPersistentShift, 1u, persistent ? 1u : 0u);
+    }
     // Two marker bits (flag bits 12-13) for walks by other subsystems.
-    int GetTemporaryFlags() const { return static_cast<int>(m_TemporaryFlags); }
-    void SetTemporaryFlags(int flags) { m_TemporaryFlags = static_cast<uint32_t>(flags) & 3u; }
+    int GetTemporaryFlags() const
+    {
+        return static_cast<int>(LoadFlagBits(kTemporaryFlagsShift, 3u));
+    }
+    void SetTemporaryFlags(int flags)
+    {
+        StoreFlagBits(kTemporaryFlagsShift, 3u, static_cast<uint32_t>(flags));
+    }
     // Read without a lock from any thread: the wrapper is stored last, after its
     // handle and fields, with release order.
     ScriptingObject* GetCachedScriptingObject() const
@@ -166,12 +181,42 @@ private:
     void SetInstanceID(int instanceID) { m_InstanceID = instanceID; }
     void RemoveAllEvents();
 
+    // The flags word: bits 0-11 memory label, 12-13 temporary flags, 14-19 hide
+    // flags, 20 persistent, 21-31 cached class ID. The loading thread sets the
+    // persistent bit of objects that other threads already find and check by
+    // class ID, so every access is atomic and a field is written by
+    // compare-and-swap of the whole word. Relaxed order is enough: the word
+    // publishes nothing else, the object itself reaches other threads through
+    // the object-map or activation-queue lock.
+    enum
+    {
+        kMemLabelShift = 0,
+        kTemporaryFlagsShift = 12,
+        kHideFlagsShift = 14,
+        kPersistentShift = 20,
+        kClassIDShift = 21,
+    };
+    uint32_t LoadFlagBits(int shift, uint32_t mask) const
+    {
+        return (__atomic_load_n(&m_Flags, __ATOMIC_RELAXED) >> shift) & mask;
+    }
+    static uint32_t ReplaceFlagBits(uint32_t flags, int shift, uint32_t mask, uint32_t value)
+    {
+        return (flags & ~(mask << shift)) | ((value & mask) << shift);
+    }
+    // Leaves the word unwritten when the field already holds the value.
+    void StoreFlagBits(int shift, uint32_t mask, uint32_t value)
+    {
+        uint32_t flags = __atomic_load_n(&m_Flags, __ATOMIC_RELAXED);
+        uint32_t bits;
+        do
+            bits = ReplaceFlagBits(flags, shift, mask, value);
+        while (bits != flags && !__atomic_compare_exchange_n(&m_Flags, &flags, bits, true,
+                                                             __ATOMIC_RELAXED, __ATOMIC_RELAXED));
+    }
+
     int m_InstanceID;
-    uint32_t m_MemLabel : 12;
-    uint32_t m_TemporaryFlags : 2;
-    uint32_t m_HideFlags : 6;
-    uint32_t m_IsPersistent : 1;
-    uint32_t m_CachedClassID : 11;
+    uint32_t m_Flags;
     ObjectEventNode* m_EventList;
     uint32_t m_ScriptingObjectHandle;
     ScriptingObject* m_CachedScriptingObject;

@@ -112,6 +112,52 @@ TEST(Object, FlagsWordKeepsItsFieldsApart)
     DestroySingleObject(o);
 }
 
+TEST(Object, FlagFieldsWrittenFromTwoThreadsKeepEveryWrite)
+{
+    // As during a load: one thread sets the persistent bit while another
+    // writes hide flags and re-caches the class ID, and a third reads the class ID.
+    std::vector<TestBase*> objects;
+    for (int i = 0; i < 64; ++i)
+        objects.push_back(Create(kTestSiblingClassID));
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrongClassIDs{0};
+    std::thread reader(
+        [&]
+        {
+            while (!stop.load())
+                for (TestBase* o : objects)
+                    if (o->GetClassID() != kTestSiblingClassID)
+                        ++wrongClassIDs;
+        });
+    std::thread loader(
+        [&]
+        {
+            for (int round = 0; round < 500; ++round)
+                for (TestBase* o : objects)
+                    o->SetIsPersistent(round % 2 == 0);
+        });
+    for (int round = 0; round < 500; ++round)
+        for (TestBase* o : objects)
+        {
+            o->SetHideFlags(round % 64);
+            o->SetTemporaryFlags(round % 4);
+            Object::SetCachedClassID(o);
+        }
+    loader.join();
+    stop = true;
+    reader.join();
+
+    EXPECT_EQ(wrongClassIDs.load(), 0);
+    for (TestBase* o : objects)
+    {
+        EXPECT_FALSE(o->IsPersistent());  // the last round (499) cleared it
+        EXPECT_EQ(o->GetHideFlags(), 499 % 64);
+        EXPECT_EQ(o->GetTemporaryFlags(), 499 % 4);
+        EXPECT_EQ(o->GetMemoryLabel(), kMemBaseObject);
+        DestroySingleObject(o);
+    }
+}
+
 struct Trace
 {
     std::vector<std::string> steps;

@@ -688,9 +688,13 @@ TEST_F(PersistentManagerTest, ConcurrentLoadsUnloadsAndDereferences)
             for (int n = 0; !stop; ++n)
             {
                 int id = manager.PathIDToInstanceID(path(n % kFiles), n % kAssets + 1);
-                // The answers are not looked into: the main thread may destroy the objects.
+                // The answer is not looked into: the main thread may destroy the object.
                 InstanceIDToObjectThreadSafe(id, kInstanceIDLookupThreadSafe);
+                // A dereference during a load holds the loading lock, as the loading
+                // thread does: what it answers stays alive until the lock is released.
+                manager.Lock();
                 PPtr<TestLoadAsset>(id).DerefWithMode(kDerefDuringLoad);
+                manager.Unlock();
                 std::this_thread::yield();
             }
         });
