@@ -30,6 +30,20 @@ bool SetString(std::string_view key, std::string_view value)
     return true;
 }
 
+int32_t GetInt(std::string_view key, int32_t defaultValue)
+{
+    int64_t value;
+    if (HostDefaultsGetInteger(MakePrefsKey(key), &value))
+        return static_cast<int32_t>(value);
+    return defaultValue;
+}
+
+bool SetInt(std::string_view key, int32_t value)
+{
+    HostDefaultsSetInteger(MakePrefsKey(key), value);
+    return true;
+}
+
 void Save()
 {
     HostDefaultsSynchronize();

@@ -2,6 +2,7 @@
 // The player preferences over the user defaults. Every '@' in a key becomes '_'
 // before use.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ namespace PlayerPrefs
 // The stored text, or the default when the key is absent or holds no text.
 std::string GetString(std::string_view key, std::string_view defaultValue = {});
 bool SetString(std::string_view key, std::string_view value);
+// The stored integer (its low 32 bits), or the default when the key is absent
+// or holds a text.
+int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+bool SetInt(std::string_view key, int32_t value);
 // Writes the preferences to storage.
 void Save();
 }  // namespace PlayerPrefs

@@ -23,6 +23,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/SharedName.h"
+#include "Runtime/Serialize/StoredOrderVector.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
@@ -67,6 +68,12 @@ struct Container<dynamic_array<T, Align>>
 };
 template <class T, class Allocator>
 struct Container<std::vector<T, Allocator>>
+{
+    static constexpr TransferKind kKind = TransferKind::kArray;
+    using Element = T;
+};
+template <class T, StoredContainerName Name, MemLabelIdentifier Label>
+struct Container<StoredOrderVector<T, Name, Label>>
 {
     static constexpr TransferKind kKind = TransferKind::kArray;
     using Element = T;
@@ -170,7 +177,12 @@ const char* ContainerTypeName()
     if constexpr (kind == TransferKind::kString || kind == TransferKind::kSharedName)
         return "string";
     else if constexpr (kind == TransferKind::kArray)
-        return "vector";
+    {
+        if constexpr (requires { T::kContainerTypeName; })
+            return T::kContainerTypeName;
+        else
+            return "vector";
+    }
     else if constexpr (kind == TransferKind::kSet)
         return "set";
     else if constexpr (kind == TransferKind::kMap)

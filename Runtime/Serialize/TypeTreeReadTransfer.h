@@ -159,7 +159,8 @@ private:
             ReadString(data);
         else if constexpr (kind == TransferKind::kSharedName)
         {
-            TempString text(data.c_str());
+            // A name never assigned holds null.
+            TempString text(data.c_str() != nullptr ? data.c_str() : "");
             ReadString(text);
             data.Assign(text.c_str(), m_MemLabel);
         }

@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ClassTable.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -127,8 +128,10 @@ void TypeTreeTransfer::Align()
 void TypeTreeTransfer::TransferObjectReference(const char* name, int classID, const void* address,
                                                uint32_t metaFlags)
 {
+    // Classes of the table are named from it, registered or not.
+    const ClassTableRow* row = FindClassTableRow(classID);
     EngineString typeName("PPtr<");
-    typeName += Object::ClassIDToName(classID);
+    typeName += row != nullptr ? row->name : Object::ClassIDToName(classID);
     typeName += '>';
     BeginField(name, typeName.c_str(), address, metaFlags);
     BeginField("m_FileID", "int", nullptr, kFieldHidden);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -36,6 +37,30 @@ void DestroyAll(std::vector<Object*>& objects)
         DestroySingleObject(object);
     objects.clear();
 }
+
+// The global slots whose class is registered, other than the ones a test counts.
+std::vector<int> OtherGlobalSlots(std::initializer_list<int> counted)
+{
+    std::vector<int> slots;
+    for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot)
+        if (GetManagerContext().managerClassIDs[slot] != -1 &&
+            std::find(counted.begin(), counted.end(), slot) == counted.end())
+            slots.push_back(slot);
+    return slots;
+}
+
+// One manager of each registered global class that the test does not count.
+std::vector<Object*> CreateOtherGlobalManagers(std::initializer_list<int> counted)
+{
+    std::vector<Object*> created;
+    for (int slot : OtherGlobalSlots(counted))
+        created.push_back(Create(GetManagerContext().managerClassIDs[slot]));
+    return created;
+}
+
+const std::initializer_list<int> kCountedSlots = {kInputManagerSlot, kTagManagerSlot,
+                                                  kMonoManagerSlot, kTimeManagerSlot,
+                                                  kDelayedCallManagerSlot};
 
 TEST(ManagerContext, SlotClassesAreFoundByName)
 {
@@ -88,6 +113,7 @@ TEST(ManagerContext, ValidationReportsMissingAndDuplicateGlobalManagers)
          " Too many instances of InputManager Too many instances of MonoManager Missing "
          "TimeManager Too many instances of DelayedCallManager"},
     };
+    std::vector<Object*> others = CreateOtherGlobalManagers(kCountedSlots);
     for (const Case& c : cases)
     {
         std::vector<Object*> created;
@@ -107,13 +133,14 @@ TEST(ManagerContext, ValidationReportsMissingAndDuplicateGlobalManagers)
         DestroyAll(created);
         EXPECT_FALSE(IsManagerInContext(kTagManagerSlot));
     }
+    DestroyAll(others);
 }
 
 TEST(ManagerContext, LevelManagerSlotsAreFilledAndEmptiedSilently)
 {
     ManagerContext& context = GetManagerContext();
     context.managerClassIDs[kRenderSettingsSlot] = kTestLevelManagerClassID;
-    std::vector<Object*> created;
+    std::vector<Object*> created = CreateOtherGlobalManagers(kCountedSlots);
     created.push_back(Create(ClassID(InputManager)));
     created.push_back(Create(ClassID(TagManager)));
     created.push_back(Create(ClassID(MonoManager)));
@@ -216,10 +243,13 @@ TEST_F(GlobalManagerLoading, LoadsFromTheFileAndCreatesTheRestFromCode)
     ASSERT_NE(time, nullptr);
     EXPECT_LT(time->GetInstanceID(), 0);
     EXPECT_STREQ(time->GetName(), "TimeManager");
-    EXPECT_EQ(ConsoleCapture::Texts(),
-              (std::vector<std::string>{"Loading manager failed, creating from code 116\n",
-                                        "Loading manager failed, creating from code 5\n",
-                                        "Loading manager failed, creating from code 98\n"}));
+    // Every other registered manager is created from code, in slot order.
+    std::vector<std::string> created;
+    for (int slot : OtherGlobalSlots({kInputManagerSlot, kTagManagerSlot}))
+        created.push_back("Loading manager failed, creating from code " +
+                          std::to_string(GetManagerContext().managerClassIDs[slot]) + "\n");
+    EXPECT_EQ(ConsoleCapture::Texts(), created);
+    EXPECT_EQ(ConsoleCapture::Texts().front(), "Loading manager failed, creating from code 116\n");
     // The low IDs are reserved afterwards (path 5 was never given an ID).
     EXPECT_EQ(GetPersistentManager().PathIDToInstanceID(m_MainData, 5), 10002);
     Object* runtime = Create(kTestBaseClassID);

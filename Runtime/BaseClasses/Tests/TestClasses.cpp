@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Tests/BehaviourTestClasses.h"
 #include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
+#include "Runtime/Testing/TestClassSetup.h"
 
 namespace
 {
@@ -85,7 +86,8 @@ class ClassRegistryEnvironment : public ::testing::Environment
     void SetUp() override
     {
         // Registered in descending ID order: registration runs by class ID anyway.
-        RegisterClass(kTestLevelManagerClassID, &RegisterTestLevelManager, nullptr, nullptr, nullptr);
+        RegisterClass(kTestLevelManagerClassID, &RegisterTestLevelManager, nullptr, nullptr,
+                      nullptr);
         RegisterClass(kTestNamedClassID, &RegisterTestNamed, nullptr, nullptr, nullptr);
         RegisterClass(kTestNoInstanceClassID, &RegisterTestNoInstance, nullptr, nullptr, nullptr);
         RegisterClass(kTestAbstractClassID, &RegisterTestAbstract, nullptr, nullptr, nullptr);
@@ -94,15 +96,10 @@ class ClassRegistryEnvironment : public ::testing::Environment
         RegisterClass(kTestBaseClassID, &RegisterTestBase, nullptr, nullptr, nullptr);
         RegisterSceneTestClasses();
         RegisterBehaviourTestClasses();
-        RegisterAllClasses();
-        InitializeAllClasses();
-        CreateMessageHandler();
-        InitManagerContext();
-        CallClassInitializers();
-        CallClassPostInitializers();
-        ResolveMessageHandlers();
+        InitializeClassesForTests();
 
-        Object* first = CreateObjectFromClassID(ClassID(EditorExtension), 0, kMemBaseObject, kCreateObjectDefault);
+        Object* first = CreateObjectFromClassID(ClassID(EditorExtension), 0, kMemBaseObject,
+                                                kCreateObjectDefault);
         s_FirstRuntimeInstanceID = first->GetInstanceID();
         DestroySingleObject(first);
     }
