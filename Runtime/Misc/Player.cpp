@@ -25,6 +25,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Streaming/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/MainThread.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -184,6 +185,8 @@ void PlayerLoadFirstLevel()
     AwakeFromLoadQueue queue(kMemBaseObject);
     RebindManagerContext(queue);
     LoadFirstSceneSynchronously();
+    if (RuntimeInitializeOnLoadManager* initializeOnLoad = GetRuntimeInitializeOnLoadManagerPtr())
+        initializeOnLoad->ExecuteInitializeOnLoad();
 }
 
 int RunPlayerFrames(int frameCount)

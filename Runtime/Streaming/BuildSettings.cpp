@@ -4,8 +4,10 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Version.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -114,3 +116,31 @@ BuildSettings* GetBuildSettingsPtr()
 {
     return static_cast<BuildSettings*>(GetManagerPtrFromContext(kBuildSettingsSlot));
 }
+
+namespace
+{
+// Scene loading asks the build settings in the context for its levels.
+EngineString LevelFile(int index)
+{
+    BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr ? settings->GetLevelPathName(index) : EngineString();
+}
+
+int LevelIndexFromName(const char* name)
+{
+    BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr ? settings->GetLevelIndex(name) : -1;
+}
+
+EngineString LevelName(int index)
+{
+    BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr ? settings->GetLevelName(index) : EngineString();
+}
+
+InitCleanupRegistration s_LevelQueries(
+    [](void*) {
+        GetBuildLevelQueries() = {&LevelFile, &LevelIndexFromName, &LevelName};
+    },
+    [](void*) { GetBuildLevelQueries() = {}; });
+}  // namespace

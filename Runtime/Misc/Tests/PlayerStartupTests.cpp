@@ -59,9 +59,11 @@ TEST(PlayerStartup, TheVersionLineNamesTheEngineVersion)
 
 TEST(PlayerPause, WithoutBuildSettingsPauseAndFocusChangeNothing)
 {
-    ASSERT_EQ(GetManagerPtrFromContext(kBuildSettingsSlot), nullptr);
+    Object* buildSettings = GetManagerPtrFromContext(kBuildSettingsSlot);
+    SetManagerInContext(kBuildSettingsSlot, nullptr);
     PlayerSetPauseState(2);
     EXPECT_EQ(GetPlayerPause(), 0);
     PlayerSetFocus(false);
+    SetManagerInContext(kBuildSettingsSlot, buildSettings);
 }
 }  // namespace
