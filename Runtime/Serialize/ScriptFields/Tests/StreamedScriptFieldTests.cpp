@@ -429,6 +429,30 @@ TEST_F(StreamedScriptFields, EveryKindHasItsStoredFormAndReadsBackInBothByteOrde
     EXPECT_NE(native->texts->Data()[0], text);  // strings are new
 }
 
+TEST_F(StreamedScriptFields, EveryTruncationOfTheStoredFormIsReportedOnceAndReadsOn)
+{
+    HeldCache cache(EveryKind::GetScriptingClassStatic());
+    for (int i = 0; i < 5; ++i)
+        TestLog::ExpectError(kUnsupportedEnum);
+    EveryKind* original = NewScript<EveryKind>();
+    Fill(original);
+    const Bytes little = Expected(false);
+    ASSERT_EQ(WriteFields(original, cache.cache), little);
+    EveryKind* k = NewScript<EveryKind>();
+    for (size_t size = 0; size < little.size(); ++size)
+    {
+        SCOPED_TRACE(size);
+        Bytes cut(little.begin(), little.begin() + ptrdiff_t(size));
+        TestLog::ExpectError(kCorrupted);
+        FieldsRead read = ReadFields<BinaryReadTransfer>(cut, k, cache.cache);
+        ASSERT_TRUE(read.outOfBounds);
+        // Every read leaves arrays (possibly empty) and strings, never null.
+        ASSERT_NE(k->objects, nullptr);
+        ASSERT_NE(k->text, nullptr);
+        ASSERT_NE(k->styles, nullptr);
+    }
+}
+
 TEST_F(StreamedScriptFields, PaddingFollowsSmallValuesOnly)
 {
     // Byte then int: 1 byte, 3 padding bytes, 4 bytes; int then byte: none between.
