@@ -3,21 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Testing/TestCommandLine.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 namespace
 {
-// Keeps the argument texts alive for the process, as argv would be.
 void Parse(std::vector<std::string> arguments)
 {
-    static std::vector<std::string> s_Texts;
-    static std::vector<char*> s_Pointers;
-    s_Texts = std::move(arguments);
-    s_Pointers.clear();
-    for (std::string& text : s_Texts)
-        s_Pointers.push_back(text.data());
-    s_Pointers.push_back(nullptr);
-    ParseCommandLine(int(s_Texts.size()), s_Pointers.data());
+    SetTestCommandLine(std::move(arguments));
 }
 
 std::vector<std::string> Values(const char* name)

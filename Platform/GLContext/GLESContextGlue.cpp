@@ -1,0 +1,99 @@
+#include "Platform/GLContext/GLESContextGlue.h"
+
+namespace
+{
+EAGLContext* s_MainContext = nullptr;
+bool s_MainContextIsHeadless = false;
+}  // namespace
+
+EAGLContext* CreateSharedContext(EAGLContext* context, EAGLRenderingAPI api)
+{
+    return EAGLContextCreate(api, context);
+}
+
+bool SetCurrentContext(EAGLContext* context)
+{
+    return EAGLContextSetCurrent(context);
+}
+
+EAGLContext* GetCurrentContext()
+{
+    return EAGLContextGetCurrent();
+}
+
+ContextScope::ContextScope(EAGLContext* context)
+    : m_Previous(GetCurrentContext()), m_Context(context)
+{
+    if (m_Previous != m_Context)
+        SetCurrentContext(m_Context);
+}
+
+ContextScope::~ContextScope()
+{
+    if (m_Previous != m_Context)
+        SetCurrentContext(m_Previous);
+}
+
+void SetMainGLESContext(EAGLContext* context)
+{
+    s_MainContext = context;
+    s_MainContextIsHeadless = false;
+}
+
+EAGLContext* GetMainGLESContext()
+{
+    return s_MainContext;
+}
+
+bool CreateHeadlessMainGLESContext(EAGLRenderingAPI api)
+{
+    if (s_MainContext == nullptr)
+    {
+        s_MainContext = EAGLContextCreate(api, nullptr);
+        s_MainContextIsHeadless = s_MainContext != nullptr;
+    }
+    return s_MainContext != nullptr;
+}
+
+void DestroyHeadlessMainGLESContext()
+{
+    if (!s_MainContextIsHeadless)
+        return;
+    EAGLContextDestroy(s_MainContext);
+    s_MainContext = nullptr;
+    s_MainContextIsHeadless = false;
+}
+
+bool InitMainGLESContext()
+{
+    if (s_MainContext == nullptr)
+        return false;
+    return SetCurrentContext(s_MainContext);
+}
+
+bool IsGLESContextValid()
+{
+    return true;
+}
+
+bool CheckGLESContextLost(bool& needsRecreate)
+{
+    needsRecreate = false;
+    return true;
+}
+
+bool MakeGLESContextCurrent()
+{
+    SetCurrentContext(s_MainContext);
+    return true;
+}
+
+void ClearGLESContext()
+{
+    SetCurrentContext(nullptr);
+}
+
+EAGLContext* GetCurrentGLESContext()
+{
+    return GetCurrentContext();
+}
