@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Runtime/GfxDevice/GLES/Tests/GLCallCounter.h"
 #include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Testing/ConsoleCapture.h"
 
 namespace
 {
@@ -328,4 +331,53 @@ TEST_F(GLStateCache, ClearSetsOnlyTheValuesOfItsBits)
     gl.DeleteFramebuffer(framebuffer);
     gl.DeleteRenderbuffer(renderbuffer);
     EXPECT_EQ(Error(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(GLStateCache, ObjectLabelsGoThroughTheLabelExtension)
+{
+    ASSERT_TRUE(caps->gles.supportsDebugLabel);
+    uint32_t texture = gl.GenTexture(kGLTexDim2D);
+    gl.BindTextureUnit(0, texture, kGLTexDim2D);
+    int& extLabels = CountCalls<&GLEntryPoints::glLabelObjectEXT>(gl.gl);
+    gl.SetObjectLabel(kGLLabelTexture, texture, 0, "Atlas");
+    EXPECT_EQ(extLabels, 1) << "OpenGL ES detection leaves KHR debug off";
+    char label[16] = {};
+    int length = 0;
+    gl.GetObjectLabel(kGLLabelTexture, texture, sizeof(label), &length, label);
+    EXPECT_STREQ(label, "Atlas");
+    EXPECT_EQ(length, 5);
+    gl.DeleteTexture(texture);
+    EXPECT_EQ(Error(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(GLStateCache, DebugOutputPrintsGLMessages)
+{
+    caps->gles.supportsKHRDebug = caps->gles.debugOutputEnabled = true;
+    gl.EnableDebugOutput();
+    EXPECT_TRUE(glIsEnabled(GL_DEBUG_OUTPUT_SYNCHRONOUS));
+    ConsoleCapture console;
+    gl.gl.glBindTexture(GL_TEXTURE_2D, 0);  // fine: no message
+    gl.gl.glEnable(0x1234);                 // not a capability: an API error
+    EXPECT_EQ(Error(), GLenum(GL_INVALID_ENUM));
+    gl.InsertDebugMarker("frame 1");  // markers are of a type turned off
+    gl.gl.glDebugMessageCallback(nullptr, nullptr);
+    gl.Disable(kGLDebugOutput);
+    gl.Disable(kGLDebugOutputSynchronous);
+    std::vector<std::string> texts = console.Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("OPENGL DEBUG: OpenGL: error(high) ", 0), 0u) << texts[0];
+}
+
+TEST(GLDebugOutput, MessageWords)
+{
+    ConsoleCapture console;
+    GLDebugMessageCallback(GL_DEBUG_SOURCE_SHADER_COMPILER, GL_DEBUG_TYPE_PERFORMANCE, 7,
+                           GL_DEBUG_SEVERITY_MEDIUM, -1, "slow", nullptr);
+    GLDebugMessageCallback(GL_DEBUG_SOURCE_WINDOW_SYSTEM, GL_DEBUG_TYPE_POP_GROUP, 8,
+                           GL_DEBUG_SEVERITY_NOTIFICATION, -1, "pop", nullptr);
+    GLDebugMessageCallback(0x1111, 0x2222, 9, 0x3333, -1, "odd", nullptr);
+    EXPECT_EQ(console.Texts(), (std::vector<std::string>{
+                                   "OPENGL DEBUG: Shader Compiler: performance(medium) 7: slow\n",
+                                   "OPENGL DEBUG: Windows: pop group(notification) 8: pop\n",
+                                   "OPENGL DEBUG: unknown: unknown(unknown) 9: odd\n"}));
 }
