@@ -10,6 +10,8 @@ bool PrepareHeadlessGL(const char** reason)
     static const bool s_Prepared = []
     {
         setenv("EGL_PLATFORM", "surfaceless", 0);
+        // The software rasteriser also where a GPU exists: the tests compare with its tables.
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         setenv("LP_NUM_THREADS", "2", 0);
         const char* tmp = getenv("TAVIX_TEST_TMP");
         std::string cache = std::string(tmp != nullptr ? tmp : "/tmp") + "/MesaShaderCache";

@@ -11,9 +11,9 @@
 #include "Runtime/GfxDevice/GLES/GLContextSet.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
-// Sets the environment Mesa reads (fixed rasteriser threads, shader cache in
-// the tests' scratch folder) before the first display is opened; false with
-// the reason when no display can be opened.
+// Sets the environment Mesa reads (the software rasteriser with a fixed number
+// of threads, the shader cache in the tests' scratch folder) before the first
+// display is opened; false with the reason when no display can be opened.
 bool PrepareHeadlessGL(const char** reason);
 
 // glGetIntegerv of one value (-12345 when GL writes nothing).
