@@ -19,6 +19,15 @@ bool IsObject(uint32_t name)
 {
     return name != 0 && name != kGLInvalidName;
 }
+
+// A shader's or program's info log, or its source, as a zero-terminated text.
+using GLTextGetter = void(GL_APIENTRY*)(GLuint, GLsizei, GLsizei*, GLchar*);
+std::vector<GLchar> ReadGLText(GLTextGetter get, GLuint name, GLint length)
+{
+    std::vector<GLchar> text(size_t(std::max(length, 1)) + 1, '\0');
+    get(name, length, nullptr, text.data());
+    return text;
+}
 }  // namespace
 
 // Shaders and programs.
@@ -41,14 +50,12 @@ bool GLCalls::CheckShader(uint32_t& shader)
     gl.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
     if (logLength != 0)
     {
-        std::vector<GLchar> log(size_t(std::max(logLength, 1)) + 1, '\0');
-        gl.glGetShaderInfoLog(shader, logLength, nullptr, log.data());
+        std::vector<GLchar> log = ReadGLText(gl.glGetShaderInfoLog, shader, logLength);
         GLint sourceLength = 0;
         gl.glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &sourceLength);
         if (sourceLength > 0)
         {
-            std::vector<GLchar> source(size_t(sourceLength) + 1, '\0');
-            gl.glGetShaderSource(shader, sourceLength, nullptr, source.data());
+            std::vector<GLchar> source = ReadGLText(gl.glGetShaderSource, shader, sourceLength);
             GLint type = 0;
             gl.glGetShaderiv(shader, GL_SHADER_TYPE, &type);
             int stage = GLShaderStageFromType(GLenum(type));
@@ -114,8 +121,7 @@ bool GLCalls::CheckProgram(uint32_t& program)
     gl.glGetProgramiv(program, GL_INFO_LOG_LENGTH, &logLength);
     if (logLength != 0)
     {
-        std::vector<GLchar> log(size_t(std::max(logLength, 1)) + 1, '\0');
-        gl.glGetProgramInfoLog(program, logLength, nullptr, log.data());
+        std::vector<GLchar> log = ReadGLText(gl.glGetProgramInfoLog, program, logLength);
         ErrorString(FormatString("-------- GLSL link error: %s\n\n", log.data()).c_str());
     }
     else
