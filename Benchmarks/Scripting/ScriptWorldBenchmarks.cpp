@@ -2,22 +2,38 @@
 // - the managed wrapper of an engine object that has one (the question every
 //   internal call asks) beside a std::unordered_map from object to wrapper;
 // - a script message called through the class's message table (the entry read,
-//   the engine's direct invoke) beside a C++ virtual call of the same method.
+//   the engine's direct invoke) beside a C++ virtual call of the same method;
+// - one update pass over 10^4 script components whose Update does nothing
+//   beside 10^4 C++ virtual calls;
+// - starting 10^4 coroutines that yield once and finishing them in the next
+//   frame's pass beside 10^4 std::function calls. Both script benchmarks count
+//   the managed allocations of one steady frame (the goal is none).
 
 #include <benchmark/benchmark.h>
 
+#include <gc.h>
+
 #include <cstdarg>
+#include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
+#include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ClassLibrary/SystemObject.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -57,6 +73,22 @@ class Spinner : public TavixEngine::MonoBehaviour
     int32_t frames;
 };
 
+class Idle : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Idle, TavixEngine::MonoBehaviour)
+    [[gnu::noinline]] void Update() {}
+};
+
+// Yields null once, then ends.
+class OneYield : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(OneYield, System::Object)
+    bool MoveNext() override { return steps++ == 0; }
+    System::Object* get_Current() override { return nullptr; }
+    void Reset() override {}
+    int32_t steps;
+};
+
 // The same behaviour as a plain C++ class with a virtual Update.
 struct PlainBehaviour
 {
@@ -91,6 +123,20 @@ TAVIX_MANAGED_CLASS_METADATA(WorldBenchmarks::Spinner, "Assembly-Benchmarks", "B
 {
     b.Field("frames", &WorldBenchmarks::Spinner::frames);
     b.Method("Update", &WorldBenchmarks::Spinner::Update);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(WorldBenchmarks::Idle, "Assembly-Benchmarks", "Benchmarks", "Idle")
+{
+    b.Method("Update", &WorldBenchmarks::Idle::Update);
+}
+TAVIX_MANAGED_CLASS_METADATA(WorldBenchmarks::OneYield, "Assembly-Benchmarks", "Benchmarks",
+                             "OneYield")
+{
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("steps", &WorldBenchmarks::OneYield::steps);
+    b.Method("MoveNext", &WorldBenchmarks::OneYield::MoveNext);
+    b.Method("get_Current", &WorldBenchmarks::OneYield::get_Current);
+    b.Method("Reset", &WorldBenchmarks::OneYield::Reset);
 }
 
 namespace
@@ -188,4 +234,141 @@ void BM_CppVirtualUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_CppVirtualUpdate);
 TAVIX_BENCHMARK_COMPARE("BM_MessageThroughScriptCache", "BM_CppVirtualUpdate");
+
+constexpr int kScripts = 10000;
+
+// The managed allocations that one call of frame makes: with a collection
+// forced before every allocation, each one counts a collection.
+template <typename Frame>
+double ManagedAllocationsOf(Frame frame)
+{
+    ScriptRuntimeSetCollectBeforeEveryAllocation(true);
+    const GC_word before = GC_get_gc_no();
+    frame();
+    const GC_word after = GC_get_gc_no();
+    ScriptRuntimeSetCollectBeforeEveryAllocation(false);
+    return double(after - before);
+}
+
+// The time and delayed-call managers for the length of a benchmark.
+struct FrameManagers
+{
+    FrameManagers()
+    {
+        BuildScriptWorld();
+        time =
+            CreateObjectFromClassID(ClassID(TimeManager), 0, kMemBaseObject, kCreateObjectDefault);
+        calls = CreateObjectFromClassID(ClassID(DelayedCallManager), 0, kMemBaseObject,
+                                        kCreateObjectDefault);
+        for (Object* manager : {time, calls})
+        {
+            manager->Reset();
+            manager->OnAfterLoad(kDefaultAwakeFromLoad);
+        }
+        SetManagerInContext(kTimeManagerSlot, time);
+        SetManagerInContext(kDelayedCallManagerSlot, calls);
+    }
+    ~FrameManagers()
+    {
+        GetDelayedCallManager().ClearAll();
+        DestroySingleObject(calls);
+        DestroySingleObject(time);
+    }
+    Object* time;
+    Object* calls;
+};
+
+void BM_ScriptComponentUpdatePass(benchmark::State& state)
+{
+    FrameManagers managers;
+    const char* transform = "Transform";
+    std::vector<GameObject*> gameObjects;
+    for (int i = 0; i < kScripts; ++i)
+    {
+        GameObject& gameObject = CreateGameObjectWithComponents("Idle", &transform, 1);
+        AddComponentWithoutChecks(gameObject, ClassID(MonoBehaviour),
+                                  Idle::GetScriptingClassStatic(), nullptr, nullptr);
+        gameObjects.push_back(&gameObject);
+    }
+    BehaviourManager& updates = GetBehaviourManager();
+    updates.Update();  // joins the pending behaviours
+    for (auto _ : state)
+        updates.Update();
+    state.SetItemsProcessed(state.iterations() * kScripts);
+    state.counters["managed_allocations_per_frame"] =
+        ManagedAllocationsOf([&] { updates.Update(); });
+    for (GameObject* gameObject : gameObjects)
+        DestroyObjectImmediate(gameObject);
+    ScriptRuntimeCollect();
+}
+BENCHMARK(BM_ScriptComponentUpdatePass)->Unit(benchmark::kMicrosecond);
+
+void BM_CppVirtualUpdates(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<PlainBehaviour>> behaviours;
+    for (int i = 0; i < kScripts; ++i)
+        behaviours.push_back(std::make_unique<PlainSpinner>());
+    for (auto _ : state)
+        for (auto& behaviour : behaviours)
+            behaviour->Update();
+    state.SetItemsProcessed(state.iterations() * kScripts);
+}
+BENCHMARK(BM_CppVirtualUpdates)->Unit(benchmark::kMicrosecond);
+TAVIX_BENCHMARK_COMPARE("BM_ScriptComponentUpdatePass", "BM_CppVirtualUpdates");
+
+void BM_CoroutinesStartAndFinish(benchmark::State& state)
+{
+    FrameManagers managers;
+    const char* transform = "Transform";
+    GameObject& gameObject = CreateGameObjectWithComponents("Runner", &transform, 1);
+    auto* behaviour = static_cast<MonoBehaviour*>(AddComponentWithoutChecks(
+        gameObject, ClassID(MonoBehaviour), Idle::GetScriptingClassStatic(), nullptr, nullptr));
+    TimeManager& time = GetTimeManager();
+    DelayedCallManager& calls = GetDelayedCallManager();
+    // The enumerators are made before each frame: what is timed is the start,
+    // the first step, the wait and the last step.
+    std::vector<uint32_t> handles(kScripts);
+    auto prepare = [&]
+    {
+        for (uint32_t& handle : handles)
+            handle = ScriptRuntimeGCHandleNewPinned(New<OneYield>());
+    };
+    auto run = [&]
+    {
+        for (uint32_t handle : handles)
+            behaviour->CreateCoroutine(ScriptRuntimeGCHandleGetTarget(handle), nullptr);
+        time.Update();
+        calls.Update(kDelayedCallUpdate);
+        for (uint32_t handle : handles)
+            ScriptRuntimeGCHandleFree(handle);
+    };
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        prepare();
+        state.ResumeTiming();
+        run();
+    }
+    state.SetItemsProcessed(state.iterations() * kScripts);
+    prepare();
+    state.counters["managed_allocations_per_frame"] = ManagedAllocationsOf(run);
+    DestroyObjectImmediate(&gameObject);
+    ScriptRuntimeCollect();
+}
+BENCHMARK(BM_CoroutinesStartAndFinish)->Unit(benchmark::kMicrosecond);
+
+void BM_StdFunctionCalls(benchmark::State& state)
+{
+    std::vector<std::function<void()>> functions;
+    int32_t calls = 0;
+    for (int i = 0; i < kScripts; ++i)
+        functions.emplace_back([&calls] { ++calls; });
+    for (auto _ : state)
+        for (auto& function : functions)
+            function();
+    benchmark::DoNotOptimize(calls);
+    state.SetItemsProcessed(state.iterations() * kScripts);
+}
+BENCHMARK(BM_StdFunctionCalls)->Unit(benchmark::kMicrosecond);
+TAVIX_BENCHMARK_COMPARE("BM_CoroutinesStartAndFinish", "BM_StdFunctionCalls");
 }  // namespace

@@ -40,12 +40,13 @@ public:
 
 protected:
     ~Behaviour() override = default;
+    // Attached to a game object that is active in the hierarchy.
+    bool IsGameObjectActive() const;
 
 private:
     // Registered exactly while active and enabled. The flag changes before the
     // call, so an add or remove that comes back here sees the new state.
     void UpdateManagerRegistration(bool active);
-    bool IsGameObjectActive() const;
 
     uint8_t m_Enabled;
     uint8_t m_IsAddedToManager;

@@ -16,6 +16,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 
 class AwakeFromLoadQueue;
+class MonoScript;
 class GenericSlowGarbageCollector;
 class Transform;
 
@@ -98,6 +99,10 @@ public:
     void MarkReferencedComponents(GenericSlowGarbageCollector& collector) const;
     Component* QueryComponentExactClass(int classID) const;
     Component* QueryComponentDerivedFrom(int classID) const;
+    // QueryComponentDerivedFrom, except for script components (class 114): the
+    // first whose managed instance is of the script's class or derives from it;
+    // null without a script or class. Defined with the script component.
+    Component* QueryComponentOfClassOrScript(int classID, const MonoScript* script) const;
     // The first component of class Transform or RectTransform, or null.
     Transform* GetTransform() const;
     int CountDerivedComponents(int classID) const;

@@ -12,6 +12,8 @@
 
 namespace
 {
+ScriptComponentHooks s_ScriptHooks = {};
+
 void SetError(EngineString* error, const EngineString& text)
 {
     if (error != nullptr)
@@ -131,7 +133,19 @@ const char* kDestroyWhileActivating =
     "Cannot destroy GameObject while it is being activated or deactivated.";
 }  // namespace
 
+void SetScriptComponentHooks(const ScriptComponentHooks* hooks)
+{
+    s_ScriptHooks = hooks != nullptr ? *hooks : ScriptComponentHooks{};
+}
+
 Component* AddComponentWithoutChecks(GameObject& gameObject, int classID, EngineString* error)
+{
+    return AddComponentWithoutChecks(gameObject, classID, nullptr, nullptr, error);
+}
+
+Component* AddComponentWithoutChecks(GameObject& gameObject, int classID,
+                                     ScriptingClassPtr scriptClass, MonoScript* script,
+                                     EngineString* error)
 {
     if (classID == ClassID(Transform) &&
         gameObject.QueryComponentExactClass(ClassID(Transform)) != nullptr)
@@ -156,6 +170,13 @@ Component* AddComponentWithoutChecks(GameObject& gameObject, int classID, Engine
     const int instanceID = component->GetInstanceID();
     component->Reset();
     gameObject.AttachComponentAndNotify(*component);
+    if (IsDerivedFromClassID(classID, ClassID(MonoBehaviour)) && s_ScriptHooks.setScript != nullptr)
+    {
+        s_ScriptHooks.setScript(*component, scriptClass, script);
+        // Its script may have destroyed it.
+        if (Object::IDToPointer(instanceID) != component)
+            return nullptr;
+    }
     component->Reset();
     component->ResetFromContext();
     if (classID == ClassID(Transform) || classID == ClassID(RectTransform))
@@ -321,6 +342,12 @@ void DestroyObjectImmediate(Object* object, bool skipRemoveCheck)
     if (IsDerivedFromClassID(classID, ClassID(Component)))
     {
         Component& component = static_cast<Component&>(*object);
+        if (IsDerivedFromClassID(classID, ClassID(MonoBehaviour)) &&
+            s_ScriptHooks.isDestroying != nullptr && s_ScriptHooks.isDestroying(component))
+        {
+            ErrorString(kDestroyMultipleTimes);
+            return;
+        }
         GameObject* gameObject = component.GetGameObjectPtr();
         if (gameObject == nullptr)
         {

@@ -1,13 +1,28 @@
 #pragma once
 // Adding components to game objects.
 
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/EngineString.h"
 
 class Component;
 class GameObject;
+class MonoScript;
 struct MessageData;
 struct MessageIdentifier;
+
+// What only script hosting knows of script components; installed by the
+// script component class. Without them a script component gets no script.
+struct ScriptComponentHooks
+{
+    // Gives a component just attached by the unchecked add its script, or its
+    // script class when no script is given.
+    void (*setScript)(Component& component, ScriptingClassPtr scriptClass, MonoScript* script);
+    // Whether the script component's destruction has begun.
+    bool (*isDestroying)(const Component& component);
+};
+// Null removes them. The table is copied.
+void SetScriptComponentHooks(const ScriptComponentHooks* hooks);
 
 // Creates a component of the class and attaches it, with no rule checks but
 // the single-Transform test: reset, attached, reset again (then from context),
@@ -15,7 +30,12 @@ struct MessageIdentifier;
 // over its values), and awakened with kInstantiateOrCreateFromCodeAwakeFromLoad.
 // Null when refused or when the
 // component did not survive; the reason goes to error when one is given.
+// A script component gets its script (by the script when one is given, else by
+// the script class) once attached.
 Component* AddComponentWithoutChecks(GameObject& gameObject, int classID, EngineString* error);
+Component* AddComponentWithoutChecks(GameObject& gameObject, int classID,
+                                     ScriptingClassPtr scriptClass, MonoScript* script,
+                                     EngineString* error);
 
 class Object;
 

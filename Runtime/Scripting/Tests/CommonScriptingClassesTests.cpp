@@ -28,7 +28,7 @@ TEST(CommonScriptingClasses, EntriesAreFoundOnceAndOnlyRequiredOnesAreReportedMi
 
     auto reported = [](const std::string& text)
     { return std::count(s_Reports.begin(), s_Reports.end(), text); };
-    EXPECT_EQ(reported("Unable to find type [TavixEngine.dll]TavixEngine.WaitForSeconds"), 1);
+    EXPECT_EQ(reported("Unable to find type [TavixEngine.dll]TavixEngine.LayerMask"), 1);
     EXPECT_EQ(reported("Unable to find type [mscorlib.dll]System.DateTime"), 1);
     EXPECT_EQ(reported("Unable to find method InvokeTextureRebuilt_Internal in "
                        "[TavixEngine.dll]TavixEngine.Font"),
@@ -46,7 +46,7 @@ TEST(CommonScriptingClasses, EntriesAreFoundOnceAndOnlyRequiredOnesAreReportedMi
         EXPECT_EQ(report.find("FormerlySerializedAsAttribute"), std::string::npos) << report;
         EXPECT_EQ(report.find("ADBannerView"), std::string::npos) << report;
     }
-    EXPECT_EQ(common.waitForSeconds, nullptr);
+    EXPECT_EQ(common.layerMask, nullptr);
     EXPECT_EQ(common.networkIdentityStaticUpdate, nullptr);
 
     ScriptingImagePtr corlib = ScriptingCorlibImage();

@@ -1,0 +1,172 @@
+#include "Runtime/Mono/ComponentQuery.h"
+
+#include <cstring>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+namespace
+{
+// An engine class (classID >= 0) or a script class.
+struct QueryKind
+{
+    int classID;
+    ScriptingClassPtr klass;
+};
+
+QueryKind ResolveComponentQueryType(ScriptingClassPtr klass)
+{
+    return {klass != nullptr ? ScriptingClassToClassID(klass) : -1, klass};
+}
+
+bool Matches(const ComponentPair& pair, const QueryKind& kind)
+{
+    if (kind.classID >= 0)
+        return IsDerivedFromClassID(pair.classID, kind.classID);
+    if (pair.classID != ClassID(MonoBehaviour))
+        return false;
+    ScriptingClassPtr scriptClass = static_cast<MonoBehaviour*>(pair.component)->GetClass();
+    return scriptClass != nullptr && ScriptingClassIsSubclassOf(scriptClass, kind.klass);
+}
+
+class Search
+{
+public:
+    Search(const ComponentQuery& query, const QueryKind& kind)
+        : m_Query(query), m_Kind(kind), m_Found(kMemTempAlloc)
+    {
+    }
+
+    // False once a single search has its match.
+    bool Visit(const GameObject& gameObject)
+    {
+        if (!m_Query.includeInactive && !gameObject.IsActive())
+            return true;
+        for (const ComponentPair& pair : gameObject.GetComponentContainer())
+            if (Matches(pair, m_Kind))
+            {
+                if (m_Found.empty())
+                    m_Found.reserve(10);
+                m_Found.push_back(pair.component);
+                if (m_Query.single)
+                    return false;
+            }
+        return true;
+    }
+
+    bool VisitChildren(const GameObject& gameObject)
+    {
+        if (!Visit(gameObject))
+            return false;
+        if (Transform* transform = gameObject.GetTransform())
+            for (int i = 0; i < transform->GetChildrenCount(); ++i)
+                if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                    if (!VisitChildren(*child))
+                        return false;
+        return true;
+    }
+
+    void VisitParents(const GameObject& gameObject)
+    {
+        for (const GameObject* current = &gameObject; current != nullptr;)
+        {
+            if (!Visit(*current))
+                return;
+            Transform* transform = current->GetTransform();
+            Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+            current = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+        }
+    }
+
+    const dynamic_array<Component*>& Found() const { return m_Found; }
+
+private:
+    const ComponentQuery& m_Query;
+    const QueryKind& m_Kind;
+    dynamic_array<Component*> m_Found;
+};
+
+// Writes the managed objects into the list's item array (a new one of exactly
+// that length when it is too short), clears the rest, sets the size and counts
+// a version.
+void FillList(ScriptingObjectPtr list, const dynamic_array<Component*>& found,
+              ScriptingClassPtr elementClass)
+{
+    ScriptingFieldPtr itemsField = ScriptingGenericListItemsField(ScriptingObjectGetClass(list));
+    if (itemsField == nullptr)
+        return;
+    char* fields = reinterpret_cast<char*>(list) + ScriptingFieldGetOffset(itemsField);
+    ScriptingArrayPtr items;
+    std::memcpy(&items, fields, sizeof items);
+    const int32_t count = int32_t(found.size());
+    if (items == nullptr || ScriptingArrayLength(items) < count)
+    {
+        items = ScriptingArrayNew(elementClass, sizeof(ScriptingObjectPtr), size_t(count));
+        std::memcpy(fields, &items, sizeof items);
+    }
+    for (int32_t i = 0; i < count; ++i)
+        ScriptingArraySetReference(items, i, GetOrCreateScriptingObject(found[size_t(i)]));
+    for (int32_t i = count; i < ScriptingArrayLength(items); ++i)
+        ScriptingArraySetReference(items, i, nullptr);
+    // The size and the version follow the item array.
+    int32_t* sizeAndVersion = reinterpret_cast<int32_t*>(fields + sizeof items);
+    sizeAndVersion[0] = count;
+    ++sizeAndVersion[1];
+}
+}  // namespace
+
+ScriptingObjectPtr GetComponentsImplementation(const ComponentQuery& query)
+{
+    if (query.type == nullptr)
+        RaiseArgumentException("Type cannot be null.");
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(query.type);
+    const QueryKind kind = ResolveComponentQueryType(klass);
+
+    Search search(query, kind);
+    if (!query.recursive)
+        search.Visit(*query.gameObject);
+    else if (query.direction == 0)
+        search.VisitChildren(*query.gameObject);
+    else
+        search.VisitParents(*query.gameObject);
+    const dynamic_array<Component*>& found = search.Found();
+
+    if (query.single)
+        return found.empty() ? nullptr : GetOrCreateScriptingObject(found[0]);
+    const CommonScriptingClasses* common = GetCommonScriptingClasses();
+    ScriptingClassPtr elementClass =
+        query.typedArray || common == nullptr ? klass : common->component;
+    if (query.resultList != nullptr)
+    {
+        FillList(query.resultList, found, elementClass);
+        return nullptr;
+    }
+    ScriptingArrayPtr array =
+        ScriptingArrayNew(elementClass, sizeof(ScriptingObjectPtr), found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        ScriptingArraySetReference(array, int32_t(i), GetOrCreateScriptingObject(found[i]));
+    return reinterpret_cast<ScriptingObjectPtr>(array);
+}
+
+ScriptingObjectPtr GetComponentFastPathImpl(GameObject& gameObject,
+                                            ScriptingSystemTypeObjectPtr type)
+{
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
+    const QueryKind kind = ResolveComponentQueryType(klass);
+    if (kind.classID >= 0)
+        return GetOrCreateScriptingObject(gameObject.QueryComponentDerivedFrom(kind.classID));
+    ComponentQuery query;
+    query.gameObject = &gameObject;
+    query.type = type;
+    query.single = true;
+    query.includeInactive = true;
+    query.typedArray = true;
+    return GetComponentsImplementation(query);
+}

@@ -1,0 +1,414 @@
+#include "Runtime/Mono/Coroutine.h"
+
+#include <cstring>
+
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingStackTrace.h"
+#include "Runtime/Utilities/Logging.h"
+
+namespace
+{
+// Delayed-call modes of the waits.
+const int kNextFrameMode = kDelayedCallUpdate | kDelayedCallNotBeforeNextFrame;
+
+int32_t s_LiveCount = 0;
+
+void LogPlain(const char* text, int instanceID)
+{
+    LogMessage(text, 0, "", __LINE__, kModeLog, instanceID, 0, 0);
+}
+
+// The first field of a managed object after its header.
+template <typename T>
+T ReadFirstField(ScriptingObjectPtr object)
+{
+    T value;
+    std::memcpy(&value, reinterpret_cast<const char*>(object) + kScriptingObjectHeaderSize,
+                sizeof value);
+    return value;
+}
+
+int InstanceIDOf(const Coroutine& coroutine)
+{
+    return coroutine.behaviour != nullptr ? coroutine.behaviour->GetInstanceID() : 0;
+}
+
+// Calls a method of the enumerator without arguments; the result (a bool or an
+// object) goes to *result. False when it threw (the exception is logged).
+template <typename T>
+bool InvokeEnumerator(const Coroutine& coroutine, ScriptingMethodPtr method, T* result)
+{
+    static void* none[1] = {};
+    ScriptingExceptionPtr exception = nullptr;
+    if (ScriptRuntimeInvokeUnboxed(method, coroutine.enumerator, none, result, &exception))
+        return true;
+    LogScriptingException(exception, InstanceIDOf(coroutine), "");
+    return false;
+}
+
+void ScheduleContinuation(Coroutine& coroutine, int mode, float delay)
+{
+    ++coroutine.refCount;
+    GetDelayedCallManager().CallDelayed(&Coroutine::ContinueCallback, coroutine.behaviour,
+                                        &coroutine, &Coroutine::Release, mode, delay, 0.0f);
+}
+
+bool IsA(ScriptingClassPtr klass, ScriptingClassPtr base)
+{
+    return base != nullptr && ScriptingClassIsSubclassOf(klass, base);
+}
+
+// Schedules the coroutine by what it yielded.
+void HandleCurrent(Coroutine& coroutine)
+{
+    ScriptingObjectPtr current = nullptr;
+    if (!InvokeEnumerator(coroutine, coroutine.current, &current))
+        return;
+    if (current == nullptr)
+    {
+        ScheduleContinuation(coroutine, kNextFrameMode, 0.0f);
+        return;
+    }
+    const CommonScriptingClasses& common = *GetCommonScriptingClasses();
+    ScriptingClassPtr klass = ScriptingObjectGetClass(current);
+    if (IsA(klass, common.waitForSeconds))
+        ScheduleContinuation(coroutine, kNextFrameMode, ReadFirstField<float>(current));
+    else if (IsA(klass, common.waitForFixedUpdate))
+        ScheduleContinuation(coroutine, kDelayedCallFixedStep, 0.0f);
+    else if (IsA(klass, common.waitForEndOfFrame))
+        ScheduleContinuation(coroutine, kDelayedCallEndOfFrame, -1.0f);
+    else if (IsA(klass, common.coroutine))
+    {
+        Coroutine* other = Coroutine::FromManaged(current);
+        if (other == nullptr || other->finished)
+            Coroutine::ContinueCallback(coroutine.behaviour, &coroutine);
+        else if (other->waitingCoroutine != nullptr)
+            LogPlain("Another coroutine is already waiting for this coroutine!\nCurrently only one "
+                     "coroutine can wait for another coroutine!",
+                     InstanceIDOf(coroutine));
+        else
+        {
+            ++coroutine.refCount;
+            other->waitingCoroutine = &coroutine;
+            coroutine.awaitedCoroutine = other;
+        }
+    }
+    else
+        ScheduleContinuation(coroutine, kNextFrameMode, 0.0f);
+}
+
+bool MatchesName(void* callUserData, void* name)
+{
+    auto* coroutine = static_cast<Coroutine*>(callUserData);
+    return coroutine->method != nullptr && std::strcmp(ScriptingMethodGetName(coroutine->method),
+                                                       static_cast<const char*>(name)) == 0;
+}
+
+bool MatchesEnumerator(void* callUserData, void* enumerator)
+{
+    return static_cast<Coroutine*>(callUserData)->enumerator == enumerator;
+}
+}  // namespace
+
+// --- The list ---
+
+void CoroutineListNode::Unlink()
+{
+    if (next == nullptr)
+        return;
+    prev->next = next;
+    next->prev = prev;
+    prev = next = nullptr;
+}
+
+CoroutineList::~CoroutineList()
+{
+    while (!empty())
+        m_Head.next->Unlink();
+}
+
+void CoroutineList::PushBack(Coroutine& coroutine)
+{
+    CoroutineListNode& node = coroutine.link;
+    node.Unlink();
+    node.prev = m_Head.prev;
+    node.next = &m_Head;
+    m_Head.prev->next = &node;
+    m_Head.prev = &node;
+}
+
+Coroutine* CoroutineList::Front() const
+{
+    return empty() ? nullptr : reinterpret_cast<Coroutine*>(m_Head.next);
+}
+
+Coroutine* CoroutineList::Next(const Coroutine& coroutine) const
+{
+    const CoroutineListNode* next = coroutine.link.next;
+    return next == &m_Head ? nullptr
+                           : reinterpret_cast<Coroutine*>(const_cast<CoroutineListNode*>(next));
+}
+
+// --- The record ---
+
+void Coroutine::Step(Coroutine* coroutine)
+{
+    ++coroutine->refCount;
+    bool more = false;
+    const bool ran = InvokeEnumerator(*coroutine, coroutine->moveNext, &more);
+    const int32_t noted = coroutine->refCount;
+    Release(coroutine);
+    // Stopped while MoveNext ran (nobody else holds it), or it threw.
+    if (noted == 1 || !ran)
+        return;
+    if (!more)
+    {
+        if (Coroutine* waiting = coroutine->waitingCoroutine)
+        {
+            coroutine->waitingCoroutine = nullptr;
+            waiting->awaitedCoroutine = nullptr;
+            if (waiting->behaviour != nullptr)
+                Step(waiting);
+            Release(waiting);
+        }
+        return;
+    }
+    if (coroutine->behaviour != nullptr)
+        HandleCurrent(*coroutine);
+}
+
+void Coroutine::ContinueCallback(Object* behaviour, void* userData)
+{
+    auto* coroutine = static_cast<Coroutine*>(userData);
+    if (coroutine->behaviour != nullptr && static_cast<Object*>(coroutine->behaviour) == behaviour)
+        Step(coroutine);
+    else
+        ErrorString("Coroutine continue failure");
+}
+
+void Coroutine::Release(void* userData)
+{
+    auto* coroutine = static_cast<Coroutine*>(userData);
+    if (--coroutine->refCount > 0)
+        return;
+    coroutine->finished = true;
+    --s_LiveCount;
+    if (Coroutine* waiting = coroutine->waitingCoroutine)
+    {
+        coroutine->waitingCoroutine = nullptr;
+        // The waiting record must not keep pointing at this one once it is freed.
+        waiting->awaitedCoroutine = nullptr;
+        Release(waiting);
+    }
+    if (Coroutine* awaited = coroutine->awaitedCoroutine)
+    {
+        awaited->waitingCoroutine = nullptr;
+        coroutine->awaitedCoroutine = nullptr;
+    }
+    coroutine->link.Unlink();
+    if (coroutine->enumeratorHandle != 0)
+        ScriptingGCHandleFree(coroutine->enumeratorHandle);
+    coroutine->enumeratorHandle = 0;
+    coroutine->enumerator = nullptr;
+    if (!coroutine->managedOwned)
+        TAVIX_DELETE(coroutine, kMemMono);
+}
+
+void Coroutine::Stop(Coroutine* coroutine)
+{
+    coroutine->link.Unlink();
+    coroutine->behaviour = nullptr;
+    if (Coroutine* awaited = coroutine->awaitedCoroutine)
+    {
+        awaited->waitingCoroutine = nullptr;
+        coroutine->awaitedCoroutine = nullptr;
+        Release(coroutine);
+    }
+}
+
+void Coroutine::CleanupFromManaged(Coroutine* coroutine)
+{
+    if (coroutine == nullptr || !coroutine->managedOwned)
+        return;
+    if (coroutine->refCount > 0)
+    {
+        coroutine->managedOwned = 0;
+        return;
+    }
+    if (coroutine->link.IsInList())
+    {
+        ErrorString("coroutine->IsInList()");
+        coroutine->link.Unlink();
+    }
+    TAVIX_DELETE(coroutine, kMemMono);
+}
+
+bool Coroutine::IsSameCoroutine(void* callUserData, void* coroutine)
+{
+    return callUserData == coroutine;
+}
+
+Coroutine* Coroutine::FromManaged(ScriptingObjectPtr coroutineObject)
+{
+    return coroutineObject != nullptr ? ReadFirstField<Coroutine*>(coroutineObject) : nullptr;
+}
+
+int32_t Coroutine::GetLiveCount()
+{
+    return s_LiveCount;
+}
+
+ScriptingObjectPtr CreateManagedCoroutine(Coroutine* coroutine)
+{
+    const CommonScriptingClasses* common = GetCommonScriptingClasses();
+    if (coroutine == nullptr || common == nullptr || common->coroutine == nullptr)
+        return nullptr;
+    ScriptingObjectPtr managed = ScriptingObjectNew(common->coroutine);
+    if (managed == nullptr)
+        return nullptr;
+    coroutine->managedOwned = 1;
+    std::memcpy(reinterpret_cast<char*>(managed) + kScriptingObjectHeaderSize, &coroutine,
+                sizeof coroutine);
+    return managed;
+}
+
+// --- Starting and stopping ---
+
+Coroutine* MonoBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, ScriptingMethodPtr method)
+{
+    const CommonScriptingClasses* common = GetCommonScriptingClasses();
+    ScriptingMethodPtr moveNext = nullptr;
+    ScriptingMethodPtr current = nullptr;
+    if (enumerator != nullptr && common != nullptr && common->iEnumeratorMoveNext != nullptr &&
+        common->iEnumeratorGetCurrent != nullptr)
+    {
+        moveNext = ScriptingObjectGetVirtualMethod(enumerator, common->iEnumeratorMoveNext);
+        current = ScriptingObjectGetVirtualMethod(enumerator, common->iEnumeratorGetCurrent);
+    }
+    if (moveNext == nullptr || current == nullptr)
+    {
+        if (method != nullptr)
+            LogPlain(
+                FormatString("Coroutine '%s' couldn't be started!", ScriptingMethodGetName(method))
+                    .c_str(),
+                GetInstanceID());
+        else
+            LogPlain("Coroutine couldn't be started!", GetInstanceID());
+        return nullptr;
+    }
+    Coroutine* coroutine = TAVIX_NEW(Coroutine, kMemMono)();
+    ++s_LiveCount;
+    coroutine->enumerator = enumerator;
+    coroutine->enumeratorHandle = ScriptingGCHandleNewPinned(enumerator);
+    coroutine->method = method;
+    coroutine->moveNext = moveNext;
+    coroutine->current = current;
+    coroutine->behaviour = this;
+    coroutine->refCount = 1;
+    m_Coroutines.PushBack(*coroutine);
+    Coroutine::Step(coroutine);
+    const int32_t held = coroutine->refCount;
+    Coroutine::Release(coroutine);
+    return held >= 2 ? coroutine : nullptr;
+}
+
+Coroutine* MonoBehaviour::StartCoroutineFromResult(ScriptingMethodPtr method,
+                                                   ScriptingObjectPtr result)
+{
+    const CommonScriptingClasses* common = GetCommonScriptingClasses();
+    if (common == nullptr || common->iEnumerator == nullptr ||
+        ScriptingClassFromType(ScriptingMethodGetReturnType(method)) != common->iEnumerator)
+        return nullptr;
+    return CreateCoroutine(result, method);
+}
+
+Coroutine* MonoBehaviour::StartCoroutineByName(const char* name, ScriptingObjectPtr argument)
+{
+    if (!IsGameObjectActive())
+    {
+        ErrorStringObject(FormatString("Coroutine '%s' couldn't be started because the the game "
+                                       "object '%s' is inactive!",
+                                       name, GetName())
+                              .c_str(),
+                          GetInstanceID());
+        return nullptr;
+    }
+    ScriptingMethodPtr method = FindInstanceMethod(name);
+    if (method == nullptr)
+    {
+        ErrorStringObject(FormatString("Coroutine '%s' couldn't be started!", name).c_str(),
+                          GetInstanceID());
+        return nullptr;
+    }
+    return InvokeMethodOrCoroutine(method, argument);
+}
+
+ScriptingObjectPtr MonoBehaviour::StartCoroutineByNameManaged(const char* name,
+                                                              ScriptingObjectPtr argument)
+{
+    return CreateManagedCoroutine(StartCoroutineByName(name, argument));
+}
+
+ScriptingObjectPtr MonoBehaviour::StartCoroutineManaged(ScriptingObjectPtr enumerator)
+{
+    if (!IsGameObjectActive())
+    {
+        ErrorStringObject(FormatString("Coroutine couldn't be started because the the game object "
+                                       "'%s' is inactive!",
+                                       GetName())
+                              .c_str(),
+                          GetInstanceID());
+        return nullptr;
+    }
+    return CreateManagedCoroutine(CreateCoroutine(enumerator, nullptr));
+}
+
+void MonoBehaviour::StopCoroutineByName(const char* name)
+{
+    GetDelayedCallManager().CancelCallDelayed(this, &Coroutine::ContinueCallback, &MatchesName,
+                                              const_cast<char*>(name));
+    for (Coroutine* c = m_Coroutines.Front(); c != nullptr; c = m_Coroutines.Next(*c))
+        if (MatchesName(c, const_cast<char*>(name)))
+        {
+            Coroutine::Stop(c);
+            return;
+        }
+}
+
+void MonoBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
+{
+    if (enumerator == nullptr)
+        return;
+    GetDelayedCallManager().CancelCallDelayed(this, &Coroutine::ContinueCallback,
+                                              &MatchesEnumerator, enumerator);
+    for (Coroutine* c = m_Coroutines.Front(); c != nullptr; c = m_Coroutines.Next(*c))
+        if (c->enumerator == enumerator)
+        {
+            Coroutine::Stop(c);
+            return;
+        }
+}
+
+void MonoBehaviour::StopCoroutineByHandle(Coroutine* coroutine)
+{
+    if (coroutine == nullptr)
+        return;
+    GetDelayedCallManager().CancelCallDelayed(this, &Coroutine::ContinueCallback,
+                                              &Coroutine::IsSameCoroutine, coroutine);
+    Coroutine::Stop(coroutine);
+}
+
+void MonoBehaviour::StopAllCoroutines()
+{
+    if (m_Coroutines.empty())
+        return;
+    GetDelayedCallManager().CancelCallDelayed(this, &Coroutine::ContinueCallback, nullptr, nullptr);
+    while (Coroutine* coroutine = m_Coroutines.Front())
+        Coroutine::Stop(coroutine);
+}

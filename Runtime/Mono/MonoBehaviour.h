@@ -1,0 +1,161 @@
+#pragma once
+// MonoBehaviour (class 114): the engine object that hosts one instance of a
+// script class, either as a component on a game object (scripts derived from
+// TavixEngine.MonoBehaviour) or as a free script object (ScriptableObject). It
+// calls the script's messages (Awake, OnEnable, Start, Update, LateUpdate,
+// FixedUpdate, OnDisable, OnDestroy and the engine messages), runs its
+// coroutines and keeps its place in the behaviour update lists.
+//
+// Every message sequence keeps the managed instance on the stack and stops at
+// the first callback after which it is no longer alive (its engine pointer
+// cleared: the script destroyed its own object). Main thread only.
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Utilities/EngineString.h"
+
+class MonoScript;
+class MonoScriptCache;
+struct MessageData;
+
+class MonoBehaviour : public Behaviour
+{
+    TAVIX_DECLARE_OBJECT_CLASS(MonoBehaviour, Behaviour)
+    TAVIX_DECLARE_TRANSFER()
+public:
+    explicit MonoBehaviour(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    // Registers the engine-message handlers and the hooks that the object
+    // model, the loader and the unused-asset scan call for script components.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // Object
+    void CleanupBeforeDestroy() override;
+    void OnAfterLoad(AwakeMode awakeMode) override;
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    bool IsMonoBehaviourVirtual() const override { return true; }
+    // Component
+    uint32_t GetSupportedMessages() override;
+    void WillDestroyComponent() override;
+    void Deactivate(int operation) override;
+    // Behaviour
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // The script. SetScript with the reference it already has only warns when
+    // the script is missing; otherwise the managed instance is made anew (the
+    // given object becomes it when one is given).
+    void SetScript(PPtr<MonoScript> script, ScriptingObjectPtr object = nullptr);
+    void SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectPtr object = nullptr);
+    // The source's script, or its class when the script does not resolve.
+    void CopyScriptFrom(const MonoBehaviour& source);
+    PPtr<MonoScript> GetScript() const { return m_Script; }
+    MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
+    ScriptingClassPtr GetClass() const;
+    // kScriptTypeNotInitialized without a cache.
+    int32_t GetScriptType() const;
+    // "Namespace.Class" from the script, else from the class; empty without both.
+    EngineString GetScriptFullClassName() const;
+    // The managed instance (the cached scripting object), or null.
+    ScriptingObjectPtr GetInstance() const;
+    // False for persistent state-machine templates, whose messages never run.
+    bool CanScriptRun() const;
+    bool IsAwakeCalled() const { return m_AwakeCalled != 0; }
+    bool IsStartCalled() const { return m_StartCalled != 0; }
+    bool IsDestroying() const { return m_Destroying != 0; }
+
+    // Replaces the managed instance: the given object, or a new object of the
+    // class whose constructor runs after it is attached.
+    void CreateMonoInstance(ScriptingClassPtr klass, ScriptingObjectPtr object, MonoScript* script);
+    void RebuildMonoInstance(ScriptingClassPtr klass, ScriptingObjectPtr object);
+    // A script component produced on the loading thread: its script reference
+    // and managed instance, before its data is read.
+    static void ProduceForLoad(Object& behaviour, int scriptInstanceID, Object* script);
+    void ReleaseMonoInstance();
+    // A script object made from code: reset, then awake with mode 4.
+    void SetupNewObject();
+    void WarnMissingScript() const;
+
+    // Calling script methods.
+    ScriptingMethodPtr FindInstanceMethod(const char* name) const;
+    // Parameterless method by name (bases searched), called logged; whether found.
+    bool CallMethodIfExists(const char* name);
+    // Calls without arguments, logged; true when nothing was thrown.
+    bool InvokeLogged(ScriptingMethodPtr method);
+    // Calls with at most one argument, converted to the parameter as the engine
+    // converts send-message arguments; the exception goes to *exception.
+    ScriptingObjectPtr CallMethod(ScriptingMethodPtr method, ScriptingObjectPtr argument,
+                                  ScriptingExceptionPtr* exception);
+    // CallMethod, logging an exception; an enumerator result starts a coroutine.
+    Coroutine* InvokeMethodOrCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
+    // Main, then Start, once per behaviour.
+    void CallStartOnce();
+    // Before the unused-asset scan deletes a script object: its OnDisable
+    // calls; whether the instance is still alive.
+    bool WillUnloadScriptableObject();
+
+    // The handler pair for engine messages of class 114.
+    static void DispatchEngineMessage(Object* receiver, int messageID, MessageData& data);
+    static bool CanHandleEngineMessage(Object* receiver, int messageID);
+
+    // Coroutines (Coroutine.cpp).
+    Coroutine* CreateCoroutine(ScriptingObjectPtr enumerator, ScriptingMethodPtr method);
+    Coroutine* StartCoroutineFromResult(ScriptingMethodPtr method, ScriptingObjectPtr result);
+    Coroutine* StartCoroutineByName(const char* name, ScriptingObjectPtr argument);
+    // The script-facing starts: the managed Coroutine object, or null.
+    ScriptingObjectPtr StartCoroutineByNameManaged(const char* name, ScriptingObjectPtr argument);
+    ScriptingObjectPtr StartCoroutineManaged(ScriptingObjectPtr enumerator);
+    void StopCoroutineByName(const char* name);
+    void StopCoroutineByEnumerator(ScriptingObjectPtr enumerator);
+    void StopCoroutineByHandle(Coroutine* coroutine);
+    void StopAllCoroutines();
+    CoroutineList& GetCoroutines() { return m_Coroutines; }
+
+    // Managed-instance checks for code that calls scripts.
+    static bool IsInstanceAlive(ScriptingObjectPtr instance);
+
+protected:
+    ~MonoBehaviour() override;
+
+private:
+    void SetScript(PPtr<MonoScript> script, ScriptingObjectPtr object, PPtrDerefMode mode);
+    void RebuildMonoInstance(ScriptingClassPtr klass, ScriptingObjectPtr object,
+                             MonoScript* script);
+    bool HasMethod(int index) const;
+    ScriptingMethodPtr GetMethod(int index) const;
+    // Invokes the table entry without arguments, logged.
+    bool InvokeEntry(int index);
+    void CallUpdateMethod(int index);
+    void CallAwake();
+    // OnDisable, then OnDisableINTERNAL while alive; whether still alive.
+    bool CallOnDisable(ScriptingObjectPtr instance);
+    // A script object's messages run without a game object: script-object
+    // classes, and state-machine scripts that are shared or not persistent.
+    bool IsScriptObjectScript() const;
+    void AcquireScriptCache(ScriptingClassPtr klass, MonoScript* script);
+    void AddToBehaviourLists();
+    void RemoveFromBehaviourLists();
+
+    PPtr<MonoScript> m_Script;
+    EngineString m_Name;
+    MonoScriptCache* m_ScriptCache;
+    const ScriptingMethodRef* m_Methods;
+    CoroutineList m_Coroutines;
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    uint8_t m_AwakeCalled;
+    uint8_t m_StartCalled;
+    uint8_t m_Destroying;
+};
+
+// The queued first call of Main and Start (a delayed call of the behaviour).
+void MonoBehaviourStartFromDelayedCall(Object* behaviour, void* userData);

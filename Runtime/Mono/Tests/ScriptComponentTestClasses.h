@@ -1,0 +1,122 @@
+#pragma once
+// Scripts for the script component tests: stand-ins for the engine assembly's
+// coroutine and yield classes, scripts that record every message they receive
+// into one log (as "<game object name>.<Message>"), and an enumerator that
+// yields a given list of objects. An action registered for a log line runs
+// right after that line is recorded: tests use them to throw, destroy, add or
+// stop from inside a message.
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
+
+namespace TavixEngine
+{
+class Coroutine : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Coroutine, System::Object)
+    void Finalize() override;
+    void* m_Ptr;
+};
+class WaitForSeconds : public System::Object
+{
+    TAVIX_MANAGED_CLASS(WaitForSeconds, System::Object)
+    float m_Seconds;
+};
+class WaitForFixedUpdate : public System::Object
+{
+    TAVIX_MANAGED_CLASS(WaitForFixedUpdate, System::Object)
+};
+class WaitForEndOfFrame : public System::Object
+{
+    TAVIX_MANAGED_CLASS(WaitForEndOfFrame, System::Object)
+};
+}  // namespace TavixEngine
+
+namespace ScriptTests
+{
+std::vector<std::string>& Log();
+// Forgets the log and every action.
+void ClearLog();
+// Runs the action each time the line is recorded.
+void On(const std::string& line, std::function<void()> action);
+// What the frame driver is in ("update", "fixed", ...), for the enumerator's lines.
+extern std::string g_Pass;
+
+class Recorder : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Recorder, TavixEngine::MonoBehaviour)
+    void Awake();
+    void OnEnable();
+    void Start();
+    void Update();
+    void LateUpdate();
+    void FixedUpdate();
+    void OnDisable();
+    void OnDestroy();
+};
+
+// Only Start and Update.
+class Starter : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Starter, TavixEngine::MonoBehaviour)
+    void Start();
+    void Update();
+};
+
+// Yields the objects in turn; each MoveNext records "<label>#<step>@<frame> <pass>".
+class Steps : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(Steps, System::Object)
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override {}
+
+    static Steps* Make(const char* label, std::initializer_list<System::Object*> yields);
+
+    System::String* label;
+    System::ArrayOf<System::Object*>* yields;
+    int32_t index;
+    System::Object* current;
+};
+
+// Named methods for coroutines and invokes. Routine answers s_NextRoutine.
+class Runner : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Runner, TavixEngine::MonoBehaviour)
+    System::Collections::IEnumerator* Routine();
+    void Ping();
+    static void StaticPing();
+    void Takes(int32_t value);
+    void TakesFloat(float value);
+    void TakesTwo(int32_t a, int32_t b);
+    void Throws();
+    // Engine messages.
+    void OnBecameVisible();
+    void OnAnimatorIK(int32_t layer);
+
+    static Steps* s_NextRoutine;
+};
+// Finds its base's methods.
+class DerivedRunner : public Runner
+{
+    TAVIX_MANAGED_CLASS(DerivedRunner, Runner)
+};
+
+// A script object class; its lines are named by the object's own name.
+class Preferences : public TavixEngine::ScriptableObject
+{
+    TAVIX_MANAGED_CLASS(Preferences, TavixEngine::ScriptableObject)
+    void Awake();
+    void OnEnable();
+    void OnDisable();
+    void OnDestroy();
+};
+
+TavixEngine::WaitForSeconds* WaitSeconds(float seconds);
+}  // namespace ScriptTests
