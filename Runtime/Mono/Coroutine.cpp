@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -408,7 +409,10 @@ void MonoBehaviour::StopAllCoroutines()
 {
     if (m_Coroutines.empty())
         return;
-    GetDelayedCallManager().CancelCallDelayed(this, &Coroutine::ContinueCallback, nullptr, nullptr);
+    // Behaviours destroyed at shutdown may outlive the manager.
+    if (GetManagerFromContext(kDelayedCallManagerSlot) != nullptr)
+        GetDelayedCallManager().CancelCallDelayed(this, &Coroutine::ContinueCallback, nullptr,
+                                                  nullptr);
     while (Coroutine* coroutine = m_Coroutines.Front())
         Coroutine::Stop(coroutine);
 }

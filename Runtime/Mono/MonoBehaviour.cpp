@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/ScriptFields/TransferScriptFields.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Utilities/Logging.h"
@@ -45,7 +47,8 @@ enum : int32_t
 // The execution order of a script component for the awake queue.
 int ExecutionOrderOf(Object& object)
 {
-    MonoScript* script = static_cast<MonoBehaviour&>(object).GetScript().Deref();
+    MonoBehaviour* behaviour = MonoBehaviour::FromObject(&object);
+    MonoScript* script = behaviour != nullptr ? behaviour->GetScript().Deref() : nullptr;
     return script != nullptr ? script->GetExecutionOrder() : 0;
 }
 
@@ -58,28 +61,42 @@ ScriptingClassPtr EngineObjectClass()
 const UnloadScriptingHooks kUnloadHooks = {
     &EngineObjectClass,
     [](Object* behaviour)
-    { return static_cast<MonoBehaviour*>(behaviour)->GetScript().GetInstanceID(); },
+    {
+        MonoBehaviour* script = MonoBehaviour::FromObject(behaviour);
+        return script != nullptr ? script->GetScript().GetInstanceID() : 0;
+    },
     [](Object* behaviour, void (*visit)(ScriptingObjectPtr, void*), void* context)
     {
-        CoroutineList& list = static_cast<MonoBehaviour*>(behaviour)->GetCoroutines();
+        MonoBehaviour* script = MonoBehaviour::FromObject(behaviour);
+        if (script == nullptr)
+            return;
+        CoroutineList& list = script->GetCoroutines();
         for (Coroutine* c = list.Front(); c != nullptr; c = list.Next(*c))
             visit(c->enumerator, context);
     },
     [](Object* behaviour)
-    { return static_cast<MonoBehaviour*>(behaviour)->WillUnloadScriptableObject(); },
+    {
+        MonoBehaviour* script = MonoBehaviour::FromObject(behaviour);
+        return script == nullptr || script->WillUnloadScriptableObject();
+    },
 };
 
 const ScriptComponentHooks kComponentHooks = {
     [](Component& component, ScriptingClassPtr scriptClass, MonoScript* script)
     {
-        auto& behaviour = static_cast<MonoBehaviour&>(component);
+        MonoBehaviour* behaviour = MonoBehaviour::FromObject(&component);
+        if (behaviour == nullptr)
+            return;
         if (script != nullptr)
-            behaviour.SetScript(script);
+            behaviour->SetScript(script);
         else
-            behaviour.SetScriptFromClass(scriptClass);
+            behaviour->SetScriptFromClass(scriptClass);
     },
     [](const Component& component)
-    { return static_cast<const MonoBehaviour&>(component).IsDestroying(); },
+    {
+        return component.IsMonoBehaviourVirtual() &&
+               static_cast<const MonoBehaviour&>(component).IsDestroying();
+    },
 };
 
 EngineString ClassFullName(ScriptingClassPtr klass)
@@ -128,6 +145,13 @@ void MonoBehaviour::CleanupClass()
 }
 
 // --- The managed instance ---
+
+MonoBehaviour* MonoBehaviour::FromObject(Object* object)
+{
+    return object != nullptr && object->IsMonoBehaviourVirtual()
+               ? static_cast<MonoBehaviour*>(object)
+               : nullptr;
+}
 
 bool MonoBehaviour::IsInstanceAlive(ScriptingObjectPtr instance)
 {
@@ -232,6 +256,8 @@ void MonoBehaviour::CreateMonoInstance(ScriptingClassPtr klass, ScriptingObjectP
 
 void MonoBehaviour::ProduceForLoad(Object& object, int scriptInstanceID, Object* script)
 {
+    if (!object.IsMonoBehaviourVirtual())
+        return;
     auto& behaviour = static_cast<MonoBehaviour&>(object);
     auto* monoScript = static_cast<MonoScript*>(script);
     behaviour.m_Script = PPtr<MonoScript>(scriptInstanceID);
@@ -670,7 +696,9 @@ void MonoBehaviour::RemoveFromManager()
         return;
     if (m_AwakeCalled && !CallOnDisable(instance))
         return;
-    if (HasMethod(kScriptMessageCoroutineStart) || HasMethod(kScriptMessageCoroutineMain))
+    // Behaviours destroyed at shutdown may outlive the manager.
+    if ((HasMethod(kScriptMessageCoroutineStart) || HasMethod(kScriptMessageCoroutineMain)) &&
+        GetManagerFromContext(kDelayedCallManagerSlot) != nullptr)
         GetDelayedCallManager().CancelCallDelayed(this, &MonoBehaviourStartFromDelayedCall, nullptr,
                                                   nullptr);
 }
@@ -727,6 +755,8 @@ void MonoBehaviour::CleanupBeforeDestroy()
 
 void MonoBehaviour::DispatchEngineMessage(Object* receiver, int messageID, MessageData& data)
 {
+    if (!receiver->IsMonoBehaviourVirtual())
+        return;
     auto& behaviour = static_cast<MonoBehaviour&>(*receiver);
     ScriptingObjectPtr instance = behaviour.GetInstance();
     if (instance == nullptr || !behaviour.CanScriptRun())
@@ -796,6 +826,8 @@ void MonoBehaviour::DispatchEngineMessage(Object* receiver, int messageID, Messa
 
 bool MonoBehaviour::CanHandleEngineMessage(Object* receiver, int messageID)
 {
+    if (!receiver->IsMonoBehaviourVirtual())
+        return false;
     auto& behaviour = static_cast<MonoBehaviour&>(*receiver);
     if (behaviour.GetInstance() == nullptr)
         return false;
@@ -844,7 +876,8 @@ Component* GameObject::QueryComponentOfClassOrScript(int classID, const MonoScri
     {
         if (!IsDerivedFromClassID(pair.classID, ClassID(MonoBehaviour)))
             continue;
-        ScriptingObjectPtr instance = static_cast<MonoBehaviour*>(pair.component)->GetInstance();
+        MonoBehaviour* behaviour = MonoBehaviour::FromObject(pair.component);
+        ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
         if (instance != nullptr &&
             ScriptingClassIsSubclassOf(ScriptingObjectGetClass(instance), klass))
             return pair.component;
@@ -870,6 +903,9 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         if (transfer.IsWritingBack() && script != m_Script)
             SetScript(script);
     }
+    // The script's own fields, once the instance of the script just read exists.
+    if (ScriptingObjectPtr instance = GetInstance())
+        TransferScriptFields(transfer, instance, ScriptingObjectGetClass(instance), m_ScriptCache);
 }
 
 TAVIX_IMPLEMENT_TRANSFER(MonoBehaviour);

@@ -119,6 +119,9 @@ public:
     void StopAllCoroutines();
     CoroutineList& GetCoroutines() { return m_Coroutines; }
 
+    // The object when it is a script component (a class of another kind may
+    // stand in for class 114 in tests), else null.
+    static MonoBehaviour* FromObject(Object* object);
     // Managed-instance checks for code that calls scripts.
     static bool IsInstanceAlive(ScriptingObjectPtr instance);
 

@@ -51,9 +51,8 @@ bool IsKeptForScripts(Object& object, int32_t mode)
         return true;
     GameObject* gameObject = static_cast<Component&>(object).GetGameObjectPtr();
     const bool active = gameObject != nullptr && gameObject->IsActive();
-    if (IsDerivedFromClassID(classID, ClassID(MonoBehaviour)))
-        return active ||
-               static_cast<MonoBehaviour&>(object).GetScriptType() == kScriptTypeScriptableObject;
+    if (MonoBehaviour* behaviour = MonoBehaviour::FromObject(&object))
+        return active || behaviour->GetScriptType() == kScriptTypeScriptableObject;
     return active;
 }
 }  // namespace

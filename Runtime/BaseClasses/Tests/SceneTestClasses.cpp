@@ -30,6 +30,13 @@ void RegisterStandIn(int classID, ObjectFactory factory)
                       row.isAbstract);
 }
 
+// The script component's own class needs the script world: the scene tests
+// make a recording stand-in under its ID instead.
+void ReplaceFactory(int classID, ObjectFactory factory)
+{
+    const_cast<ClassInfo*>(Object::FindClassInfo(classID))->factory = factory;
+}
+
 void RegisterEngineStandIns()
 {
     RegisterStandIn(ClassID(GameManager), nullptr);
@@ -40,6 +47,7 @@ void RegisterEngineStandIns()
     RegisterStandIn(ClassID(Rigidbody), &Produce<StandInComponent<ClassID(Rigidbody)>>);
     RegisterStandIn(ClassID(Animator), &Produce<StandInComponent<ClassID(Animator)>>);
     RegisterStandIn(ClassID(MonoBehaviour), &Produce<StandInComponent<ClassID(MonoBehaviour)>>);
+    ReplaceFactory(ClassID(MonoBehaviour), &Produce<StandInComponent<ClassID(MonoBehaviour)>>);
     RegisterStandIn(ClassID(Canvas), &Produce<StandInComponent<ClassID(Canvas)>>);
     RegisterStandIn(ClassID(TerrainData), &Produce<TestRecordingObject<ClassID(TerrainData)>>);
     // The component rule tests.

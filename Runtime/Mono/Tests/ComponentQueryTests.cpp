@@ -173,9 +173,13 @@ TEST_F(ComponentQueryTest, FillsAListInPlaceWhenItHasRoom)
         EXPECT_EQ(list->_version, version + 1);
         EXPECT_EQ(Describe(list->_items->Data()[2]), "G:Runner");
         for (int32_t i = 3; i < list->get_Capacity(); ++i)
+        {
             EXPECT_EQ(list->_items->Data()[i], nullptr) << i;
+        }
         if (!c.sameItems)
+        {
             EXPECT_EQ(list->get_Capacity(), 3);
+        }
     }
 }
 

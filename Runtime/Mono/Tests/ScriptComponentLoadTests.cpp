@@ -16,7 +16,8 @@ namespace
 {
 // A scene of one game object with a script component, and its script asset,
 // written to a file and loaded as a scene on a thread of its own: the component's managed
-// instance is made while it is read there, and it wakes on the main thread.
+// instance is made while it is read there, its fields are read into it, and it
+// wakes on the main thread.
 TEST_F(ScriptComponentTest, AScriptComponentLoadedOnTheLoadingThreadWakesWhenIntegrated)
 {
     TestPersistentManager manager;
@@ -27,7 +28,9 @@ TEST_F(ScriptComponentTest, AScriptComponentLoadedOnTheLoadingThreadWakesWhenInt
     script->SetExecutionOrder(5);
     GameObject& written = NewGameObject("Loaded");
     EngineString error;
-    AddComponentWithoutChecks(written, ClassID(MonoBehaviour), nullptr, script, &error);
+    auto* writtenScript = static_cast<MonoBehaviour*>(
+        AddComponentWithoutChecks(written, ClassID(MonoBehaviour), nullptr, script, &error));
+    static_cast<ScriptTests::Recorder*>(writtenScript->GetInstance())->score = 42;
     SerializedFileContents file{path, {}};
     file.objects.push_back({1, script});
     file.objects.push_back({2, &written});
@@ -63,6 +66,7 @@ TEST_F(ScriptComponentTest, AScriptComponentLoadedOnTheLoadingThreadWakesWhenInt
             loaded = static_cast<MonoBehaviour*>(object);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(ScriptingObjectGetClass(loaded->GetInstance()), TestWorld::GameClass("Recorder"));
+    EXPECT_EQ(static_cast<ScriptTests::Recorder*>(loaded->GetInstance())->score, 42);
     EXPECT_EQ(GetScriptExecutionOrder(loaded->GetInstanceID()), 5);
     EXPECT_EQ(loaded->GetGameObject().QueryComponentOfClassOrScript(ClassID(MonoBehaviour),
                                                                     loaded->GetScript().Deref()),

@@ -221,6 +221,7 @@ TavixEngine::WaitForSeconds* WaitSeconds(float seconds)
 TAVIX_MANAGED_CLASS_METADATA(ScriptTests::Recorder, "Assembly-Game", "Game", "Recorder")
 {
     using R = ScriptTests::Recorder;
+    b.Field("score", &R::score);
     b.Method("Awake", &R::Awake);
     b.Method("OnEnable", &R::OnEnable);
     b.Method("Start", &R::Start);

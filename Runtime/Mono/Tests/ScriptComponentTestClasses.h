@@ -59,6 +59,8 @@ class Recorder : public TavixEngine::MonoBehaviour
     void FixedUpdate();
     void OnDisable();
     void OnDestroy();
+
+    int32_t score;  // a serialized field
 };
 
 // Only Start and Update.

@@ -36,7 +36,9 @@ TEST_F(ScriptComponentTest, DestroyWithoutDelayDisablesTheObjectAndItsChildrenAt
     EXPECT_NE(Object::IDToPointer(parentID), nullptr);
     Frame();
     EXPECT_EQ(Object::IDToPointer(parentID), nullptr);
-    EXPECT_EQ(TakeLog(), (Lines{"G.OnDisable", "P.OnDestroy", "C.OnDestroy", "G.OnDestroy"}));
+    // The destruction runs in the first fixed-step pass, after the fixed updates.
+    EXPECT_EQ(TakeLog(),
+              (Lines{"G.FixedUpdate", "G.OnDisable", "P.OnDestroy", "C.OnDestroy", "G.OnDestroy"}));
 
     Destroy(parentID, 0.0f);  // gone: nothing
     EXPECT_EQ(TakeLog(), Lines{});
@@ -53,7 +55,7 @@ TEST_F(ScriptComponentTest, DestroyOfABehaviourWithADelayWaitsForIt)
     EXPECT_EQ(TakeLog(), (Lines{"D.FixedUpdate", "D.Update", "D.LateUpdate"}));
     Frame();
     EXPECT_EQ(Object::IDToPointer(id), nullptr);
-    EXPECT_EQ(TakeLog(), (Lines{"D.OnDisable", "D.OnDestroy"}));
+    EXPECT_EQ(TakeLog(), (Lines{"D.FixedUpdate", "D.OnDisable", "D.OnDestroy"}));
 }
 
 TEST_F(ScriptComponentTest, ScriptObjectsAreCreatedOnlyForScriptObjectClasses)
