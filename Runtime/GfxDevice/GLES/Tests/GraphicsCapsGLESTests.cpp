@@ -168,6 +168,48 @@ TEST_F(GLESCapsLevel3, ComputeAndVertexArrays)
     EXPECT_GT(caps->gles.maxAtomicCounterBufferBindings, kGLMaxAtomicCounterBindings);
 }
 
+namespace
+{
+// Stands in for the device's framebuffer managers: counts what the set asks.
+struct ManagerHooks
+{
+    static inline int created = 0, destroyed = 0, released = 0;
+    static FramebufferManagerGLES* Create(GLCalls&)
+    {
+        ++created;
+        return reinterpret_cast<FramebufferManagerGLES*>(uintptr_t(0x1000 * created));
+    }
+    static void Destroy(FramebufferManagerGLES*) { ++destroyed; }
+    static void Release(FramebufferManagerGLES*) { ++released; }
+};
+}  // namespace
+
+TEST_F(GLESCapsLevel3, ContextRecordsOwnTheirFramebufferManagers)
+{
+    ManagerHooks::created = ManagerHooks::destroyed = ManagerHooks::released = 0;
+    {
+        GLContextSet set(kGLContextLevelES31, kGLContextLevelES31);
+        set.SetFramebufferManagerHooks(&ManagerHooks::Create, &ManagerHooks::Destroy,
+                                       &ManagerHooks::Release);
+        // Key 1 before any other context makes the first record, the master.
+        GLContextObjects& master = set.MakeCurrent(gl, GLContextSet::kMasterKey);
+        EXPECT_EQ(set.Master(), &master);
+        EXPECT_EQ(set.CurrentFramebufferManager(), master.framebufferManager);
+        set.MakeCurrent(gl, 0x7000);
+        set.MakeCurrent(gl, 0x7000);
+        EXPECT_EQ(ManagerHooks::created, 2);
+        EXPECT_EQ(set.CurrentVertexArray(), set.Current()->vertexArray);
+        set.UnbindVertexArrays(gl);
+        EXPECT_EQ(ManagerHooks::released, 2);
+        EXPECT_EQ(set.Current(), nullptr);
+        EXPECT_EQ(set.CurrentFramebufferManager(), nullptr);
+        EXPECT_EQ(&set.MakeCurrent(gl, GLContextSet::kMasterKey), &master);
+        gl.BindVertexArray(contexts->CurrentVertexArray());
+    }
+    EXPECT_EQ(ManagerHooks::destroyed, 2);
+    EXPECT_EQ(Error(), GLenum(GL_NO_ERROR));
+}
+
 // Runs only in the process that ctest starts with MESA_GLES_VERSION_OVERRIDE=2.0
 // (test GLESCaps.ES20Context): Mesa then makes OpenGL ES 2.0 contexts.
 class GLESCapsES20 : public GLESTest
