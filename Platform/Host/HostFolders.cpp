@@ -11,25 +11,19 @@
 
 namespace
 {
-enum Folder
-{
-    kBundle,
-    kDocuments,
-    kCaches,
-    kPreferences,
-    kFolderCount
-};
+using Folder = HostFolder;
 
 std::mutex s_Lock;
 std::optional<std::string> s_Root;
+std::optional<std::string> s_Overrides[kHostFolderCount];
 bool s_RootFromEnvironmentRead = false;
-bool s_Computed[kFolderCount] = {};
-std::optional<std::string> s_Folders[kFolderCount];
+bool s_Computed[kHostFolderCount] = {};
+std::optional<std::string> s_Folders[kHostFolderCount];
 
 // Creates path and its missing parents.
 void MakeFolders(const std::string& path)
 {
-    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1))
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1))
     {
         std::string part = path.substr(0, slash);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
@@ -72,22 +66,24 @@ std::optional<std::string> Compute(Folder folder)
         if (!s_Root && root != nullptr && root[0] != '\0')
             s_Root = root;
     }
-    static const char* const kRootNames[kFolderCount] = {"/Bundle", "/Documents", "/Caches",
-                                                          "/Preferences"};
+    static const char* const kRootNames[kHostFolderCount] = {"/Bundle", "/Documents", "/Library",
+                                                             "/Caches", "/Preferences"};
     std::optional<std::string> path;
-    if (s_Root)
+    if (s_Overrides[folder])
+        path = s_Overrides[folder];
+    else if (s_Root)
         path = *s_Root + kRootNames[folder];
-    else if (folder == kBundle)
+    else if (folder == kHostBundleFolder)
         path = ExecutableFolder();
-    else if (folder == kDocuments)
+    else if (folder == kHostDocumentsFolder)
         path = XdgFolder("XDG_DATA_HOME", "/.local/share");
-    else if (folder == kCaches)
+    else if (folder == kHostCachesFolder)
         path = XdgFolder("XDG_CACHE_HOME", "/.cache");
     else
         path = XdgFolder("XDG_CONFIG_HOME", "/.config");
-    if (path && !s_Root && folder != kBundle)
+    if (path && !s_Overrides[folder] && !s_Root && folder != kHostBundleFolder)
         *path += "/tavix";
-    if (path && folder != kBundle)
+    if (path && folder != kHostBundleFolder)
         MakeFolders(*path);
     return path;
 }
@@ -106,22 +102,27 @@ const char* Get(Folder folder)
 
 const char* GetPlatformBundlePath()
 {
-    return Get(kBundle);
+    return Get(kHostBundleFolder);
 }
 
 const char* GetPlatformDocumentsPath()
 {
-    return Get(kDocuments);
+    return Get(kHostDocumentsFolder);
+}
+
+const char* GetPlatformLibraryPath()
+{
+    return Get(kHostLibraryFolder);
 }
 
 const char* GetPlatformCachesPath()
 {
-    return Get(kCaches);
+    return Get(kHostCachesFolder);
 }
 
 const char* HostGetPreferencesPath()
 {
-    return Get(kPreferences);
+    return Get(kHostPreferencesFolder);
 }
 
 void HostSetFolderRoot(const char* root)
@@ -129,9 +130,17 @@ void HostSetFolderRoot(const char* root)
     std::lock_guard<std::mutex> guard(s_Lock);
     s_Root = root != nullptr ? std::optional<std::string>(root) : std::nullopt;
     s_RootFromEnvironmentRead = root != nullptr;
-    for (int i = 0; i < kFolderCount; ++i)
+    for (int i = 0; i < kHostFolderCount; ++i)
     {
         s_Computed[i] = false;
         s_Folders[i].reset();
     }
+}
+
+void HostSetFolder(HostFolder folder, const char* path)
+{
+    std::lock_guard<std::mutex> guard(s_Lock);
+    s_Overrides[folder] = path != nullptr ? std::optional<std::string>(path) : std::nullopt;
+    s_Computed[folder] = false;
+    s_Folders[folder].reset();
 }

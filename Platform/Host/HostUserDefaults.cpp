@@ -3,10 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <unistd.h>
 #include <variant>
 
 #include "Platform/Host/HostFolders.h"
@@ -18,9 +21,12 @@ using Value = std::variant<int64_t, std::string>;
 std::mutex s_Lock;
 bool s_Loaded = false;
 std::map<std::string, Value, std::less<>> s_Values;
+std::optional<std::string> s_File;
 
 std::string FilePath()
 {
+    if (s_File)
+        return *s_File;
     const char* folder = HostGetPreferencesPath();
     return folder != nullptr ? std::string(folder) + "/UserDefaults" : std::string();
 }
@@ -114,6 +120,35 @@ void LoadLocked()
     ParseLocked(text);
 }
 
+bool WriteAll(int fd, std::string_view text)
+{
+    while (!text.empty())
+    {
+        ssize_t n = write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        text.remove_prefix(size_t(n));
+    }
+    return true;
+}
+
+// Makes a rename in the file's folder durable.
+void SyncFolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : path.substr(0, slash);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        fsync(fd);
+        close(fd);
+    }
+}
+
 std::string FormatLocked()
 {
     std::string text;
@@ -175,20 +210,54 @@ bool HostDefaultsSynchronize()
     std::string path = FilePath();
     if (path.empty())
         return false;
-    // Written beside the file and renamed over it, so a reader never sees half.
     std::string temporary = path + ".new";
     std::string text = FormatLocked();
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
         return false;
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = std::fclose(file) == 0 && written;
+    bool written = WriteAll(fd, text) && fsync(fd) == 0;
+    written = close(fd) == 0 && written;
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0)
     {
         std::remove(temporary.c_str());
         return false;
     }
+    SyncFolderOf(path);
     return true;
+}
+
+bool HostDefaultsHasKey(std::string_view key)
+{
+    std::lock_guard<std::mutex> guard(s_Lock);
+    LoadLocked();
+    return s_Values.find(key) != s_Values.end();
+}
+
+void HostDefaultsRemove(std::string_view key)
+{
+    std::lock_guard<std::mutex> guard(s_Lock);
+    LoadLocked();
+    auto it = s_Values.find(key);
+    if (it != s_Values.end())
+        s_Values.erase(it);
+}
+
+std::vector<std::string> HostDefaultsKeys()
+{
+    std::lock_guard<std::mutex> guard(s_Lock);
+    LoadLocked();
+    std::vector<std::string> keys;
+    for (const auto& entry : s_Values)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+void HostDefaultsSetFile(const char* path)
+{
+    std::lock_guard<std::mutex> guard(s_Lock);
+    s_File = path != nullptr ? std::optional<std::string>(path) : std::nullopt;
+    s_Values.clear();
+    s_Loaded = false;
 }
 
 void HostDefaultsReload()

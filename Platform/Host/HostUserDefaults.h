@@ -7,14 +7,25 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // False when the key is absent or holds another type.
 bool HostDefaultsGetString(std::string_view key, std::string* value);
 bool HostDefaultsGetInteger(std::string_view key, int64_t* value);
 void HostDefaultsSetString(std::string_view key, std::string_view value);
 void HostDefaultsSetInteger(std::string_view key, int64_t value);
-// Writes the values to the file; false when it could not be written.
+// Present under either type.
+bool HostDefaultsHasKey(std::string_view key);
+void HostDefaultsRemove(std::string_view key);
+// Every key, in the file's order.
+std::vector<std::string> HostDefaultsKeys();
+// Writes the values to the file; false when it could not be written. The text
+// goes to a temporary file beside it, is flushed to the disk, and then renamed
+// over the file: after a crash the file holds either the old or the new values.
 bool HostDefaultsSynchronize();
+// Keeps the values in path instead (null: back to the preferences folder) and
+// forgets those in memory.
+void HostDefaultsSetFile(const char* path);
 // Forgets the values in memory: the next access reads the file again.
 void HostDefaultsReload();
 

@@ -44,6 +44,22 @@ bool SetInt(std::string_view key, int32_t value)
     return true;
 }
 
+bool HasKey(std::string_view key)
+{
+    return HostDefaultsHasKey(MakePrefsKey(key));
+}
+
+void DeleteKey(std::string_view key)
+{
+    HostDefaultsRemove(MakePrefsKey(key));
+}
+
+void DeleteAll()
+{
+    for (const std::string& key : HostDefaultsKeys())
+        HostDefaultsRemove(key);
+}
+
 void Save()
 {
     HostDefaultsSynchronize();

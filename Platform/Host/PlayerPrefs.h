@@ -15,6 +15,10 @@ bool SetString(std::string_view key, std::string_view value);
 // or holds a text.
 int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
 bool SetInt(std::string_view key, int32_t value);
+// Present under either type.
+bool HasKey(std::string_view key);
+void DeleteKey(std::string_view key);
+void DeleteAll();
 // Writes the preferences to storage.
 void Save();
 }  // namespace PlayerPrefs

@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 
+#include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostFolders.h"
 #include "Platform/Host/HostUUID.h"
 #include "Platform/Host/HostUserDefaults.h"
@@ -18,8 +21,8 @@ namespace fs = std::filesystem;
 std::string ScratchFolder()
 {
     const char* base = std::getenv("TAVIX_TEST_TMP");
-    fs::path root = fs::path(base != nullptr ? base : fs::temp_directory_path().c_str()) /
-                    "Host" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::path root = fs::path(base != nullptr ? base : fs::temp_directory_path().c_str()) / "Host" /
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(root);
     fs::create_directories(root);
     return root.string();
@@ -174,6 +177,148 @@ TEST(PlayerPrefs, KeysMapAtToUnderscoreAndOnlyTextReads)
     PlayerPrefs::Save();
     HostDefaultsReload();
     EXPECT_EQ(PlayerPrefs::GetString("user_example"), "a");
+}
+
+TEST(HostFolders, AFolderSetByItselfWinsOverTheRootAndIsCreated)
+{
+    ScratchRoot root;
+    EXPECT_EQ(std::string(GetPlatformLibraryPath()), root.path + "/Library");
+    const std::string documents = root.path + "/elsewhere/docs";
+    HostSetFolder(kHostDocumentsFolder, documents.c_str());
+    EXPECT_EQ(std::string(GetPlatformDocumentsPath()), documents);
+    EXPECT_TRUE(fs::is_directory(documents));
+    EXPECT_EQ(std::string(GetPlatformCachesPath()), root.path + "/Caches");
+    HostSetFolder(kHostDocumentsFolder, nullptr);
+    EXPECT_EQ(std::string(GetPlatformDocumentsPath()), root.path + "/Documents");
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(PlayerPrefs, IntegersAndTextsAreKeptApart)
+{
+    ScratchRoot root;
+    EXPECT_TRUE(PlayerPrefs::SetInt("a_b", 1));
+    EXPECT_TRUE(PlayerPrefs::HasKey("a@b"));
+    EXPECT_EQ(PlayerPrefs::GetInt("a@b", 9), 1);
+    EXPECT_TRUE(PlayerPrefs::SetString("text", "12"));
+    EXPECT_EQ(PlayerPrefs::GetInt("text", 9), 9);
+    EXPECT_EQ(PlayerPrefs::GetString("a_b", "d"), "d");
+    EXPECT_TRUE(PlayerPrefs::HasKey("text"));
+    EXPECT_TRUE(PlayerPrefs::SetInt("", 0));
+    EXPECT_TRUE(PlayerPrefs::SetString("empty value", ""));
+    EXPECT_TRUE(PlayerPrefs::HasKey(""));
+    // The low 32 bits of a wider stored integer.
+    HostDefaultsSetInteger("wide", (int64_t(1) << 32) + 5);
+    EXPECT_EQ(PlayerPrefs::GetInt("wide"), 5);
+    // A number that is not whole reads as absent.
+    HostDefaultsParse("i\tfraction\t1.5\n");
+    EXPECT_FALSE(PlayerPrefs::HasKey("fraction"));
+    EXPECT_EQ(PlayerPrefs::GetInt("fraction", 3), 3);
+
+    PlayerPrefs::DeleteKey("text");
+    PlayerPrefs::DeleteKey("never there");
+    EXPECT_FALSE(PlayerPrefs::HasKey("text"));
+    PlayerPrefs::DeleteAll();
+    for (const char* key : {"a_b", "", "empty value", "wide"})
+        EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+}
+
+TEST(PlayerPrefs, ASaveReplacesTheFileWholeOrNotAtAll)
+{
+    ScratchRoot root;
+    const std::string file = root.path + "/Preferences/UserDefaults";
+    PlayerPrefs::SetInt("score", 10);
+    PlayerPrefs::Save();
+    const std::string saved = ReadFile(file);
+    EXPECT_EQ(saved, "i\tscore\t10\n");
+
+    // A crash between writing and renaming leaves a partial temporary file: the
+    // values read back are the old ones, and the next save replaces both.
+    {
+        std::ofstream(file + ".new") << "i\tscore\t9";
+    }
+    HostDefaultsReload();
+    EXPECT_EQ(PlayerPrefs::GetInt("score"), 10);
+    PlayerPrefs::SetInt("score", 11);
+    PlayerPrefs::Save();
+    EXPECT_EQ(ReadFile(file), "i\tscore\t11\n");
+    EXPECT_FALSE(fs::exists(file + ".new"));
+
+    // When the temporary file cannot be made the save fails and the file stays.
+    fs::create_directory(file + ".new");
+    PlayerPrefs::SetInt("score", 12);
+    EXPECT_FALSE(HostDefaultsSynchronize());
+    EXPECT_EQ(ReadFile(file), "i\tscore\t11\n");
+    fs::remove(file + ".new");
+}
+
+TEST(PlayerPrefs, AFileOfItsOwn)
+{
+    ScratchRoot root;
+    const std::string file = root.path + "/prefs.txt";
+    HostDefaultsSetFile(file.c_str());
+    PlayerPrefs::SetString("k", "v");
+    PlayerPrefs::Save();
+    EXPECT_EQ(ReadFile(file), "s\tk\tv\n");
+    HostDefaultsSetFile(nullptr);
+    EXPECT_FALSE(PlayerPrefs::HasKey("k"));
+    HostDefaultsSetFile(file.c_str());
+    EXPECT_EQ(PlayerPrefs::GetString("k"), "v");
+    HostDefaultsSetFile(nullptr);
+}
+
+TEST(HostDevice, LanguageTagsFromLocaleNames)
+{
+    const char* const cases[][2] = {{"pt_BR.UTF-8", "pt-BR"},
+                                    {"de_DE@euro", "de-DE"},
+                                    {"fr", "fr"},
+                                    {"en_US", "en-US"},
+                                    {"C", ""},
+                                    {"C.UTF-8", ""},
+                                    {"POSIX", ""},
+                                    {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HostLanguageFromLocale(c[0]), c[1]) << c[0];
+    EXPECT_EQ(HostLanguageFromLocale(nullptr), "");
+}
+
+TEST(HostDevice, ThePreferredLanguageComesFromTheFirstLocaleVariableSet)
+{
+    EnvironmentVariable all("LC_ALL", "");
+    EnvironmentVariable messages("LC_MESSAGES", nullptr);
+    EnvironmentVariable lang("LANG", "pt_BR.UTF-8");
+    EXPECT_EQ(HostGetPreferredLanguage(), "pt-BR");
+    EnvironmentVariable messages2("LC_MESSAGES", "ja_JP.UTF-8");
+    EXPECT_EQ(HostGetPreferredLanguage(), "ja-JP");
+}
+
+TEST(HostDevice, TheVendorIdentifierIsMadeOnceAndKeptInTheLibrary)
+{
+    ScratchRoot root;
+    const std::string first = HostGetVendorIdentifier();
+    ASSERT_EQ(first.size(), 36u);
+    EXPECT_EQ(HostGetVendorIdentifier(), first);
+    EXPECT_EQ(ReadFile(root.path + "/Library/VendorIdentifier"), first + "\n");
+    // A damaged file is replaced by a new identifier.
+    {
+        std::ofstream(root.path + "/Library/VendorIdentifier") << "garbage";
+    }
+    const std::string second = HostGetVendorIdentifier();
+    EXPECT_EQ(second.size(), 36u);
+    EXPECT_NE(second, first);
+}
+
+TEST(HostDevice, UnameFacts)
+{
+    EXPECT_EQ(HostGetSystemName(), "Linux");
+    EXPECT_FALSE(HostGetSystemVersion().empty());
+    EXPECT_EQ(HostGetDeviceModel(), "Linux");
+    int reachability = HostGetInternetReachability();
+    EXPECT_TRUE(reachability == 0 || reachability == 2);
 }
 
 TEST(HostUUID, RandomVersion4)

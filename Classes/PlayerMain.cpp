@@ -1,0 +1,96 @@
+#include "Classes/PlayerMain.h"
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Classes/ConsolePrintRedirect.h"
+#include "Classes/PlayerOptions.h"
+#include "Classes/PlayerRunLoop.h"
+#include "Classes/TavixAppController.h"
+#include "Platform/Host/HostConsole.h"
+#include "Platform/Host/HostDevice.h"
+#include "Platform/Host/HostFolders.h"
+#include "Platform/Host/HostInputScript.h"
+#include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostUserDefaults.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
+#include "Runtime/Utilities/Logging.h"
+
+namespace
+{
+int CommandLineError(const std::string& error)
+{
+    std::fprintf(stderr, "Tavix: %s\nTry 'Tavix --help'.\n", error.c_str());
+    return 2;
+}
+
+void SetFolder(HostFolder folder, const std::string& path)
+{
+    if (!path.empty())
+        HostSetFolder(folder, path.c_str());
+}
+
+// The engine keeps the argument vector it is given: it lives for the process.
+std::vector<char*> s_EngineArguments;
+}  // namespace
+
+int PlayerMain(int argc, char** argv)
+{
+    PlayerOptions options;
+    std::string error;
+    switch (ParsePlayerOptions(argc, argv, false, options, error))
+    {
+        case PlayerOptionsResult::kHelp:
+            std::fputs(PlayerUsage(), stdout);
+            return 0;
+        case PlayerOptionsResult::kError:
+            return CommandLineError(error);
+        case PlayerOptionsResult::kRun:
+            break;
+    }
+    if (options.window)
+        return CommandLineError("--window: this build has no window host; use --headless");
+    std::vector<HostScriptEvent> events;
+    if (!options.input.empty() && !HostReadInputScript(options.input.c_str(), events, error))
+        return CommandLineError("--input: " + error);
+    for (const HostScriptEvent& event : events)
+        if (!IsLifeCycleEvent(event.name.c_str()))
+            return CommandLineError("--input: line " + std::to_string(event.line) +
+                                    ": unknown event '" + event.name + "'");
+
+    SetFolder(kHostBundleFolder, options.bundle);
+    SetFolder(kHostDocumentsFolder, options.documents);
+    SetFolder(kHostLibraryFolder, options.library);
+    SetFolder(kHostCachesFolder, options.caches);
+    if (!options.prefs.empty())
+        HostDefaultsSetFile(options.prefs.c_str());
+    if (options.dpi > 0.0f)
+        HostSetScreenDPI(options.dpi);
+    HostSetClock(options.virtualClock ? HostClockKind::kVirtual : HostClockKind::kReal);
+    if (options.virtualClock)
+        TimeManager::SetRealClock(&HostClockSeconds);
+
+    // A write to a closed pipe or socket fails instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Console lines reach the system log too unless the output is a file.
+    if (!HostStandardOutputIsSeekable())
+        SetConsolePrintCallback(&ConsolePrintRedirect);
+    s_EngineArguments = options.engineArguments;
+    const int engineArgumentCount = int(s_EngineArguments.size());
+    s_EngineArguments.push_back(nullptr);
+    InitRuntimeAndParseCommandLine(engineArgumentCount, s_EngineArguments.data());
+
+    // No OpenGL ES device is built yet: the player draws through the null device.
+    SetGfxDeviceFactory(&CreateNullGfxDeviceFor);
+    const char* bundle = GetPlatformBundlePath();
+    TavixAppController controller(FrontEndEngine::Player());
+    controller.DidFinishLaunching(bundle != nullptr ? bundle : ".");
+    controller.DidBecomeActive();
+    if (RunApplicationLoop(controller, events, options.frames) == RunLoopEnd::kFramesDone)
+        ShutdownPlayer();
+    return 0;
+}

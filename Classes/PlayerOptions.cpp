@@ -1,0 +1,152 @@
+#include "Classes/PlayerOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+const char kUsage[] =
+    "Usage: Tavix [host options] [engine switches]\n"
+    "Host options:\n"
+    "  --bundle DIR        the application folder; it holds Data/\n"
+    "  --window            run in a window\n"
+    "  --headless          run without a window (the default without a display)\n"
+    "  --size WxH          the screen in pixels (640x960)\n"
+    "  --scale S           window pixels per screen pixel (1)\n"
+    "  --orientation N     1 portrait, 2 upside down, 3 landscape right, 4 landscape left\n"
+    "  --dpi D             the screen's dots per inch\n"
+    "  --frames N          run N display-link frames, clean up and exit 0\n"
+    "  --clock real|virtual  the frame clock (virtual is the default headless)\n"
+    "  --input FILE        host events to deliver, one a line: FRAME EVENT [ARGUMENTS]\n"
+    "  --prefs FILE        the player preferences file\n"
+    "  --documents DIR, --library DIR, --caches DIR  the device folders\n"
+    "  --help              this text\n"
+    "Engine switches take one dash (-batchmode, -automated, ...) and pass through.\n";
+
+bool ParseInteger(const char* text, long long low, long long high, long long& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text, &end, 10);
+    return end != text && *end == '\0' && errno == 0 && value >= low && value <= high;
+}
+
+bool ParsePositive(const char* text, float& value)
+{
+    char* end = nullptr;
+    value = std::strtof(text, &end);
+    return end != text && *end == '\0' && std::isfinite(value) && value > 0.0f;
+}
+
+bool ParseSize(const char* text, int& width, int& height)
+{
+    const char* x = std::strchr(text, 'x');
+    if (x == nullptr)
+        return false;
+    std::string w(text, x);
+    long long wide = 0;
+    long long high = 0;
+    if (!ParseInteger(w.c_str(), 1, 16384, wide) || !ParseInteger(x + 1, 1, 16384, high))
+        return false;
+    width = int(wide);
+    height = int(high);
+    return true;
+}
+}  // namespace
+
+PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresent,
+                                       PlayerOptions& options, std::string& error)
+{
+    options = PlayerOptions{};
+    options.engineArguments.push_back(argc > 0 ? argv[0] : const_cast<char*>("Tavix"));
+    bool windowChosen = false;
+    bool clockChosen = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* argument = argv[i];
+        if (std::strncmp(argument, "--", 2) != 0)
+        {
+            options.engineArguments.push_back(argv[i]);
+            continue;
+        }
+        const std::string name = argument;
+        if (name == "--help")
+            return PlayerOptionsResult::kHelp;
+        if (name == "--window" || name == "--headless")
+        {
+            options.window = name == "--window";
+            windowChosen = true;
+            continue;
+        }
+        static const char* const kWithValue[] = {
+            "--bundle", "--size",  "--scale", "--orientation", "--dpi",     "--frames",
+            "--clock",  "--input", "--prefs", "--documents",   "--library", "--caches"};
+        bool known = false;
+        for (const char* option : kWithValue)
+            known = known || name == option;
+        if (!known)
+        {
+            error = "unknown option " + name;
+            return PlayerOptionsResult::kError;
+        }
+        if (i + 1 >= argc)
+        {
+            error = name + " needs a value";
+            return PlayerOptionsResult::kError;
+        }
+        const char* value = argv[++i];
+        long long number = 0;
+        bool valid = true;
+        if (name == "--bundle")
+            options.bundle = value;
+        else if (name == "--size")
+            valid = ParseSize(value, options.width, options.height);
+        else if (name == "--scale")
+            valid = ParsePositive(value, options.scale);
+        else if (name == "--orientation")
+        {
+            valid = ParseInteger(value, 1, 4, number);
+            options.orientation = int(number);
+        }
+        else if (name == "--dpi")
+            valid = ParsePositive(value, options.dpi);
+        else if (name == "--frames")
+        {
+            valid = ParseInteger(value, 0, 1000000000000, number);
+            options.frames = number;
+        }
+        else if (name == "--clock")
+        {
+            valid = std::strcmp(value, "real") == 0 || std::strcmp(value, "virtual") == 0;
+            options.virtualClock = std::strcmp(value, "virtual") == 0;
+            clockChosen = true;
+        }
+        else if (name == "--input")
+            options.input = value;
+        else if (name == "--prefs")
+            options.prefs = value;
+        else if (name == "--documents")
+            options.documents = value;
+        else if (name == "--library")
+            options.library = value;
+        else
+            options.caches = value;
+        if (!valid)
+        {
+            error = "invalid value '" + std::string(value) + "' for " + name;
+            return PlayerOptionsResult::kError;
+        }
+    }
+    if (!windowChosen)
+        options.window = displayPresent;
+    if (!clockChosen)
+        options.virtualClock = !options.window;
+    return PlayerOptionsResult::kRun;
+}
+
+const char* PlayerUsage()
+{
+    return kUsage;
+}

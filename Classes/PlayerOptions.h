@@ -1,0 +1,43 @@
+#pragma once
+// The player's command line. Host options take two dashes and are read here;
+// every other argument (the engine's switches, one dash, with their values)
+// passes to the engine unchanged, after the program's path.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PlayerOptions
+{
+    std::string bundle;  // empty: the host's bundle folder
+    bool window = false;
+    int width = 640;
+    int height = 960;
+    float scale = 1.0f;
+    int orientation = 1;  // 1..4
+    float dpi = -1.0f;    // negative: the device's own
+    int64_t frames = -1;  // negative: until the application ends
+    bool virtualClock = true;
+    std::string input;
+    std::string prefs;
+    std::string documents;
+    std::string library;
+    std::string caches;
+    // The program's path, then the engine's arguments in their order.
+    std::vector<char*> engineArguments;
+};
+
+enum class PlayerOptionsResult
+{
+    kRun,
+    kHelp,
+    kError,  // error says why
+};
+
+// displayPresent decides between window and headless when neither is asked
+// for; the clock is virtual headless and real in a window unless --clock says.
+PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresent,
+                                       PlayerOptions& options, std::string& error);
+
+// The text --help prints.
+const char* PlayerUsage();

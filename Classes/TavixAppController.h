@@ -1,0 +1,82 @@
+#pragma once
+// The application controller: builds the engine in two halves (launching, then
+// the first activation), turns the host's life-cycle events into focus and
+// pause changes, and drives frames from its display link. Main thread only.
+
+#include "Classes/DisplayLink.h"
+
+// The engine entry points the controller calls. FrontEndEngine::Player() is the
+// real engine; tests give their own.
+struct FrontEndEngine
+{
+    void (*initApplicationNoGraphics)(const char* bundlePath);
+    void (*initApplicationGraphics)();
+    void (*startFirstLevel)();
+    void (*shutdownPlayer)();
+    bool (*isPlayerPaused)();
+    void (*setPlayerPaused)(int paused);
+    void (*setPlayerFocus)(int focus);
+    void (*notifyApplicationPause)();
+    void (*notifyApplicationResume)();
+    void (*updateFrontEndInput)();
+    void (*playerLoopStep)();
+    // The player settings' background behaviour (0 when there are none).
+    int (*appInBackgroundBehavior)();
+
+    static const FrontEndEngine& Player();
+};
+
+class TavixAppController
+{
+public:
+    explicit TavixAppController(const FrontEndEngine& engine);
+    ~TavixAppController();
+    TavixAppController(const TavixAppController&) = delete;
+    TavixAppController& operator=(const TavixAppController&) = delete;
+
+    // Life cycle.
+    void DidFinishLaunching(const char* bundlePath);
+    void DidBecomeActive();
+    void StartTavix();
+    void WillResignActive();
+    void DidEnterBackground();
+    void WillEnterForeground();
+    void DidReceiveMemoryWarning();
+    void WillTerminate();
+
+    // Rendering.
+    void SelectRenderingAPI();
+    int RenderingAPI() const;
+    void CreateDisplayLink();
+    // The display link's tick: the frame runs as a main-thread task.
+    void RepaintDisplayLink();
+    void Repaint();
+    void RenderOneFrame();
+    void CallbackGfxInited();
+    void CallbackFramerateChange(int framesPerSecond);
+
+    bool IsPaused() const;
+    void SetPaused(bool paused);
+
+    DisplayLink* GetDisplayLink() { return m_DisplayLink.get(); }
+    bool IsAppReady() const { return m_AppReady; }
+    bool DidResignActive() const { return m_DidResignActive; }
+    // Frames rendered since launch.
+    long long RenderedFrames() const { return m_RenderedFrames; }
+
+private:
+    void ShowGameUI();
+
+    const FrontEndEngine& m_Engine;
+    std::unique_ptr<DisplayLink> m_DisplayLink;
+    int m_RenderingAPI = 0;
+    bool m_AppReady = false;
+    bool m_RenderingInited = false;
+    bool m_SkipPresent = false;
+    bool m_DidResignActive = false;
+    bool m_StartScheduled = false;
+    long long m_RenderedFrames = 0;
+};
+
+// The application's controller while one exists, else null.
+TavixAppController* GetAppController();

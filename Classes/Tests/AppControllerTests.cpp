@@ -1,0 +1,173 @@
+// The application's life cycle over a recording engine: what the controller
+// asks of the engine, in order, for launch, frames and input scripts.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/PlayerRunLoop.h"
+#include "Classes/TavixAppController.h"
+#include "Platform/Host/HostRunLoop.h"
+#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/Testing/ConsoleCapture.h"
+
+namespace
+{
+// What the engine was asked, one entry a call.
+std::vector<std::string> s_Calls;
+bool s_Paused = false;
+int s_BackgroundBehavior = 0;
+
+void Record(const std::string& call)
+{
+    s_Calls.push_back(call);
+}
+
+const FrontEndEngine kRecordingEngine = {
+    [](const char* bundle) { Record(std::string("initNoGraphics ") + bundle); },
+    [] { Record("initGraphics"); },
+    [] { Record("startFirstLevel"); },
+    [] { Record("shutdown"); },
+    [] { return s_Paused; },
+    [](int paused)
+    {
+        s_Paused = paused != 0;
+        Record(paused != 0 ? "pause" : "unpause");
+    },
+    [](int focus) { Record(focus != 0 ? "focus" : "unfocus"); },
+    [] { Record("notifyPause"); },
+    [] { Record("notifyResume"); },
+    [] {},
+    [] { Record("frame"); },
+    [] { return s_BackgroundBehavior; },
+};
+
+class AppController : public ::testing::Test
+{
+protected:
+    AppController()
+    {
+        s_Calls.clear();
+        s_Paused = false;
+        s_BackgroundBehavior = 0;
+        HostClearMainThreadTasks();
+        HostSetClock(HostClockKind::kVirtual);
+    }
+    ~AppController() override
+    {
+        HostClearMainThreadTasks();
+        HostSetClock(HostClockKind::kReal);
+        SetTargetFrameRate(-1);
+    }
+
+    // Launches, activates and runs the loop over a script; answers the calls
+    // after start-up (launch and the two first frames are checked apart).
+    std::vector<std::string> Run(const char* script, int64_t frames,
+                                 RunLoopEnd expectedEnd = RunLoopEnd::kFramesDone)
+    {
+        std::vector<HostScriptEvent> events;
+        std::string error;
+        EXPECT_TRUE(HostParseInputScript(script, events, error)) << error;
+        controller.DidFinishLaunching("/bundle");
+        controller.DidBecomeActive();
+        EXPECT_EQ(RunApplicationLoop(controller, events, frames), expectedEnd);
+        const std::vector<std::string> start = {
+            "initNoGraphics /bundle", "initGraphics", "startFirstLevel", "frame", "frame", "focus"};
+        EXPECT_GE(s_Calls.size(), start.size());
+        EXPECT_EQ(std::vector<std::string>(s_Calls.begin(), s_Calls.begin() + 6), start);
+        return std::vector<std::string>(s_Calls.begin() + 6, s_Calls.end());
+    }
+
+    ConsoleCapture console;
+    TavixAppController controller{kRecordingEngine};
+};
+
+TEST_F(AppController, StartsInTwoHalvesAndRendersOneFramePerTick)
+{
+    EXPECT_EQ(Run("", 3), (std::vector<std::string>{"frame", "frame", "frame"}));
+    EXPECT_EQ(ConsoleCapture::Texts(),
+              (std::vector<std::string>{"-> applicationDidFinishLaunching()\n",
+                                        "-> applicationDidBecomeActive()\n"}));
+    EXPECT_EQ(controller.RenderedFrames(), 5);
+}
+
+TEST_F(AppController, ResignWithAPauseBehaviourGivesOnePauseFrameAndResumesOnActivation)
+{
+    EXPECT_EQ(Run("1 resign\n3 activate\n", 5),
+              (std::vector<std::string>{"frame",  // tick 1
+                                        "unfocus", "notifyPause", "frame", "pause",
+                                        // ticks 2 and 3 render nothing
+                                        "unpause", "notifyResume", "focus", "frame",
+                                        "frame"}));  // ticks 4 and 5
+}
+
+TEST_F(AppController, ResignWithBackgroundBehaviourOneAlsoPauses)
+{
+    s_BackgroundBehavior = 1;
+    EXPECT_EQ(Run("0 resign\n0 activate\n", 1),
+              (std::vector<std::string>{"unfocus", "notifyPause", "frame", "pause", "unpause",
+                                        "notifyResume", "focus", "frame"}));
+}
+
+TEST_F(AppController, ResignWithOtherBackgroundBehavioursChangesFocusOnly)
+{
+    s_BackgroundBehavior = 2;
+    EXPECT_EQ(Run("1 resign\n2 activate\n", 3),
+              (std::vector<std::string>{"frame", "unfocus", "focus", "frame"}));
+}
+
+TEST_F(AppController, BackgroundAndForegroundOnlyPrintTheirLines)
+{
+    EXPECT_EQ(Run("1 background\n1 foreground\n", 2), (std::vector<std::string>{"frame", "frame"}));
+    EXPECT_EQ(ConsoleCapture::Texts()[2], "-> applicationDidEnterBackground()\n");
+    EXPECT_EQ(ConsoleCapture::Texts()[3], "-> applicationWillEnterForeground()\n");
+}
+
+TEST_F(AppController, TerminateShutsThePlayerDownAndEndsTheLoop)
+{
+    EXPECT_EQ(Run("2 terminate\n", 10, RunLoopEnd::kTerminated),
+              (std::vector<std::string>{"frame", "frame", "shutdown"}));
+    EXPECT_EQ(ConsoleCapture::Texts().back(), "-> applicationWillTerminate()\n");
+}
+
+TEST_F(AppController, QuitGoesInactiveToTheBackgroundAndEnds)
+{
+    EXPECT_EQ(Run("1 quit\n", 10, RunLoopEnd::kTerminated),
+              (std::vector<std::string>{"frame", "unfocus", "notifyPause", "frame", "pause",
+                                        "shutdown"}));
+}
+
+TEST_F(AppController, ASecondActivationBeforeStartSchedulesNothingMore)
+{
+    controller.DidFinishLaunching("/bundle");
+    controller.DidBecomeActive();
+    controller.WillResignActive();  // before the game view: only the flag
+    EXPECT_TRUE(controller.DidResignActive());
+    controller.DidBecomeActive();
+    EXPECT_FALSE(controller.DidResignActive());
+    EXPECT_EQ(HostRunMainThreadTasks(), 1);
+    EXPECT_TRUE(controller.IsAppReady());
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"initNoGraphics /bundle", "initGraphics",
+                                                 "startFirstLevel", "frame", "frame", "focus"}));
+}
+
+TEST_F(AppController, TheDisplayLinkFollowsTheTargetFrameRate)
+{
+    SetTargetFrameRate(-1);
+    Run("", 0);
+    ASSERT_NE(controller.GetDisplayLink(), nullptr);
+    EXPECT_EQ(controller.GetDisplayLink()->GetFrameInterval(), 2);
+    SetTargetFrameRate(20);
+    EXPECT_EQ(controller.GetDisplayLink()->GetFrameInterval(), 3);
+    SetTargetFrameRate(0);
+    EXPECT_EQ(controller.GetDisplayLink()->GetFrameInterval(), 1);
+}
+
+TEST_F(AppController, TicksAreOneFrameIntervalApartOnTheVirtualClock)
+{
+    SetTargetFrameRate(20);
+    Run("", 4);
+    EXPECT_DOUBLE_EQ(HostClockSeconds(), 4 * 3 / 60.0);
+}
+}  // namespace

@@ -1,0 +1,69 @@
+// The player process end to end, each run in a child process: its exit status
+// and what it printed (standard output is sent to the checked error stream).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Classes/PlayerMain.h"
+#include "Runtime/Testing/TestTempDirectory.h"
+
+namespace
+{
+[[noreturn]] void RunPlayer(std::vector<std::string> arguments)
+{
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    arguments.insert(arguments.begin(), "Tavix");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::exit(PlayerMain(int(argv.size()) - 1, argv.data()));
+}
+
+class PlayerMainTest : public ::testing::Test
+{
+protected:
+    PlayerMainTest() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    TestTempDirectory folder;
+};
+
+TEST_F(PlayerMainTest, HelpListsTheOptionsAndExitsZero)
+{
+    EXPECT_EXIT(RunPlayer({"--help"}), ::testing::ExitedWithCode(0),
+                "--bundle DIR(.|\n)*--frames N(.|\n)*Engine switches take one dash");
+}
+
+TEST_F(PlayerMainTest, CommandLineErrorsExitWithStatusTwo)
+{
+    const std::string input = folder / "input.txt";
+    std::ofstream(input) << "3 resign\n4 jump\n";
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--fullscreen"}, "Tavix: unknown option --fullscreen\nTry 'Tavix --help'."},
+        {{"--frames", "ten"}, "invalid value 'ten' for --frames"},
+        {{"--input", folder / "missing.txt"}, "--input: cannot read"},
+        {{"--input", input}, "--input: line 2: unknown event 'jump'"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(RunPlayer(c.arguments), ::testing::ExitedWithCode(2), c.message);
+}
+
+TEST_F(PlayerMainTest, WithoutADataFolderTheStartFailsWithStatusOne)
+{
+    EXPECT_EXIT(RunPlayer({"--bundle", folder.Path(), "--frames", "10", "--prefs", folder / "prefs",
+                           "--library", folder / "Library"}),
+                ::testing::ExitedWithCode(1),
+                "-> applicationDidFinishLaunching\\(\\)\n"
+                "No mainData file was found, quitting player!\n"
+                "   engine intialization failed\n$");
+}
+}  // namespace

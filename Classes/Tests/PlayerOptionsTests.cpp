@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/PlayerOptions.h"
+
+namespace
+{
+struct Parsed
+{
+    PlayerOptionsResult result;
+    PlayerOptions options;
+    std::string error;
+    std::vector<std::string> engine;
+};
+
+Parsed Parse(std::vector<std::string> arguments, bool displayPresent = false)
+{
+    arguments.insert(arguments.begin(), "Tavix");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    Parsed parsed;
+    parsed.result = ParsePlayerOptions(int(argv.size()), argv.data(), displayPresent,
+                                       parsed.options, parsed.error);
+    for (char* argument : parsed.options.engineArguments)
+        parsed.engine.emplace_back(argument);
+    return parsed;
+}
+
+TEST(PlayerOptions, DefaultsAreAHeadlessPortraitScreenOnTheVirtualClock)
+{
+    Parsed parsed = Parse({});
+    ASSERT_EQ(parsed.result, PlayerOptionsResult::kRun);
+    EXPECT_FALSE(parsed.options.window);
+    EXPECT_TRUE(parsed.options.virtualClock);
+    EXPECT_EQ(parsed.options.width, 640);
+    EXPECT_EQ(parsed.options.height, 960);
+    EXPECT_EQ(parsed.options.orientation, 1);
+    EXPECT_LT(parsed.options.frames, 0);
+    EXPECT_EQ(parsed.engine, (std::vector<std::string>{"Tavix"}));
+}
+
+TEST(PlayerOptions, ADisplayMeansAWindowOnTheRealClockUnlessAskedOtherwise)
+{
+    EXPECT_TRUE(Parse({}, true).options.window);
+    EXPECT_FALSE(Parse({}, true).options.virtualClock);
+    EXPECT_FALSE(Parse({"--headless"}, true).options.window);
+    EXPECT_TRUE(Parse({"--headless"}, true).options.virtualClock);
+    EXPECT_TRUE(Parse({"--window", "--clock", "virtual"}, true).options.virtualClock);
+    EXPECT_FALSE(Parse({"--clock", "real"}).options.virtualClock);
+}
+
+TEST(PlayerOptions, HostOptionsAreReadAndEngineSwitchesPassThroughInOrder)
+{
+    Parsed parsed =
+        Parse({"-batchmode", "--bundle",    "/b", "--size",        "320x480", "-logFile",
+               "x.txt",      "--scale",     "2",  "--orientation", "3",       "--dpi",
+               "326",        "--frames",    "90", "--input",       "in.txt",  "--prefs",
+               "p",          "--documents", "d",  "--library",     "l",       "--caches",
+               "c",          "-automated"});
+    ASSERT_EQ(parsed.result, PlayerOptionsResult::kRun) << parsed.error;
+    const PlayerOptions& o = parsed.options;
+    EXPECT_EQ(o.bundle, "/b");
+    EXPECT_EQ(o.width, 320);
+    EXPECT_EQ(o.height, 480);
+    EXPECT_EQ(o.scale, 2.0f);
+    EXPECT_EQ(o.orientation, 3);
+    EXPECT_EQ(o.dpi, 326.0f);
+    EXPECT_EQ(o.frames, 90);
+    EXPECT_EQ(o.input, "in.txt");
+    EXPECT_EQ(o.prefs, "p");
+    EXPECT_EQ(o.documents, "d");
+    EXPECT_EQ(o.library, "l");
+    EXPECT_EQ(o.caches, "c");
+    EXPECT_EQ(parsed.engine,
+              (std::vector<std::string>{"Tavix", "-batchmode", "-logFile", "x.txt", "-automated"}));
+}
+
+TEST(PlayerOptions, HelpIsAnsweredWhereverItStands)
+{
+    EXPECT_EQ(Parse({"-batchmode", "--help", "--nonsense"}).result, PlayerOptionsResult::kHelp);
+    EXPECT_NE(std::string(PlayerUsage()).find("--frames N"), std::string::npos);
+}
+
+TEST(PlayerOptions, BadOptionsAndValuesAreErrors)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--fullscreen"}, "unknown option --fullscreen"},
+        {{"--bundle"}, "--bundle needs a value"},
+        {{"--size", "640"}, "invalid value '640' for --size"},
+        {{"--size", "0x960"}, "invalid value '0x960' for --size"},
+        {{"--size", "640x960x2"}, "invalid value '640x960x2' for --size"},
+        {{"--orientation", "5"}, "invalid value '5' for --orientation"},
+        {{"--orientation", "0"}, "invalid value '0' for --orientation"},
+        {{"--frames", "-1"}, "invalid value '-1' for --frames"},
+        {{"--frames", "12abc"}, "invalid value '12abc' for --frames"},
+        {{"--scale", "0"}, "invalid value '0' for --scale"},
+        {{"--dpi", "nan"}, "invalid value 'nan' for --dpi"},
+        {{"--clock", "fast"}, "invalid value 'fast' for --clock"},
+    };
+    for (const Case& c : cases)
+    {
+        Parsed parsed = Parse(c.arguments);
+        EXPECT_EQ(parsed.result, PlayerOptionsResult::kError) << c.arguments[0];
+        EXPECT_EQ(parsed.error, c.error);
+    }
+}
+}  // namespace

@@ -1,0 +1,65 @@
+#include "Platform/Host/HostRunLoop.h"
+
+#include <chrono>
+#include <deque>
+#include <thread>
+
+#include "Platform/Host/HostTime.h"
+
+namespace
+{
+std::deque<std::function<void()>> s_Tasks;
+HostClockKind s_Clock = HostClockKind::kReal;
+double s_VirtualSeconds = 0.0;
+}  // namespace
+
+void HostPostMainThreadTask(std::function<void()> task)
+{
+    s_Tasks.push_back(std::move(task));
+}
+
+int HostRunMainThreadTasks()
+{
+    size_t count = s_Tasks.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        std::function<void()> task = std::move(s_Tasks.front());
+        s_Tasks.pop_front();
+        task();
+    }
+    return int(count);
+}
+
+void HostClearMainThreadTasks()
+{
+    s_Tasks.clear();
+}
+
+void HostSetClock(HostClockKind kind)
+{
+    s_Clock = kind;
+    s_VirtualSeconds = 0.0;
+}
+
+HostClockKind HostGetClock()
+{
+    return s_Clock;
+}
+
+double HostClockSeconds()
+{
+    return s_Clock == HostClockKind::kVirtual ? s_VirtualSeconds : GetTimeSinceStartup();
+}
+
+void HostWaitUntil(double seconds)
+{
+    if (s_Clock == HostClockKind::kVirtual)
+    {
+        if (seconds > s_VirtualSeconds)
+            s_VirtualSeconds = seconds;
+        return;
+    }
+    double wait = seconds - GetTimeSinceStartup();
+    if (wait > 0.0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}

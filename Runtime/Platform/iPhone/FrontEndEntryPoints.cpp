@@ -1,0 +1,130 @@
+#include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "Platform/Host/PlayerPrefs.h"
+#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/RuntimeInitialize.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Platform/iPhone/PlatformEvents.h"
+#include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
+#include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+namespace
+{
+// The engine is taken down before the process ends, so nothing is left behind.
+[[noreturn]] void FailStartup(const char* line)
+{
+    PrintfConsole("   %s\n", line);
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    std::exit(1);
+}
+}  // namespace
+
+void InitRuntimeAndParseCommandLine(int argc, char** argv)
+{
+    RuntimeInitialize();
+    ParseCommandLine(argc, argv);
+}
+
+void InitApplicationNoGraphics(const char* bundlePath)
+{
+    const EngineString data = AppendPathName(bundlePath, "Data");
+    const EngineString managed = AppendPathName(data.c_str(), "Managed");
+    static const char* const arguments[] = {"", nullptr};
+    if (!InitializeScriptRuntime(managed.c_str(), managed.c_str(), 1, arguments))
+        FailStartup("VEXRUN intialization failed");
+    if (!PlayerInitEngineNoGraphics(data.c_str(), bundlePath))
+        FailStartup("engine intialization failed");
+    InstallPlatformEventDelivery();
+}
+
+void InitApplicationGraphics()
+{
+    if (!InitializeGfxDevice())
+        FailStartup("gfx device intialization failed");
+    NotifyGfxInited();
+    if (!PlayerInitEngineGraphics())
+        FailStartup("gfx intialization failed");
+}
+
+void StartFirstLevel()
+{
+    PlayerLoadFirstLevel();
+    if (IsGfxDevice())
+        GetGfxDevice().GetFrameStats().BeginTiming();
+}
+
+void ShutdownPlayer()
+{
+    PlayerCleanup(true);
+    RuntimeCleanup();
+}
+
+bool IsPlayerPaused()
+{
+    return GetPlayerPause() == 2;
+}
+
+void UpdateFrontEndInput()
+{
+    // Sensors and touches are delivered by the touch pool once it exists.
+}
+
+void PlayerLoopStep()
+{
+    RunPlayerLoopOnce(false);
+}
+
+void RunPlayerLoopOnce(bool batchMode)
+{
+    PlayerLoop(batchMode, !batchMode);
+    if (GetInputManager().ShouldQuit())
+    {
+        PlayerCleanup(true);
+        RuntimeCleanup();
+        std::exit(0);
+    }
+}
+
+void SetPlayerFocus(int focus)
+{
+    PlayerSetFocus(focus != 0);
+}
+
+void SetPlayerPaused(int paused)
+{
+    PlayerSetPauseState(paused != 0 ? 2 : 0);
+    PlayerPrefs::Save();
+}
+
+int EnabledRenderingAPIsForRendererCodes(const int* codes, int codeCount, int capacity, int* out)
+{
+    int count = 0;
+    const int read = codeCount < capacity ? codeCount : capacity;
+    for (int i = 0; i < read; ++i)
+    {
+        int api = codes[i] == kGfxRendererMetal        ? kApiMetal
+                  : codes[i] == kGfxRendererOpenGLES3x ? kApiOpenGLES3
+                  : codes[i] == kGfxRendererOpenGLES20 ? kApiOpenGLES2
+                                                       : kApiNone;
+        if (api != kApiNone)
+            out[count++] = api;
+    }
+    if (count == 0 && capacity > 0)
+        out[count++] = kApiOpenGLES2;
+    return count;
+}
+
+bool IsDisplayActive(int displayIndex)
+{
+    return displayIndex == 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The plain functions through which the front end drives the engine: start-up
+// and shutdown, the frame's steps, focus and pause, the rendering API list.
+// Main thread only. A start-up step that fails prints its line and ends the
+// process with status 1.
+
+// Rendering API values of the front end.
+enum FrontEndRenderingAPI
+{
+    kApiNone = 0,
+    kApiOpenGLES2 = 2,
+    kApiOpenGLES3 = 3,
+    kApiMetal = 4
+};
+
+// RuntimeInitialize, then ParseCommandLine (which keeps argv itself).
+void InitRuntimeAndParseCommandLine(int argc, char** argv);
+// The script runtime and the engine without graphics, on bundlePath/Data.
+void InitApplicationNoGraphics(const char* bundlePath);
+// The graphics device (tells the front end through NotifyGfxInited), then the
+// engine's graphics.
+void InitApplicationGraphics();
+void StartFirstLevel();
+// The clean-up of a process that the system ends; the process then exits.
+void ShutdownPlayer();
+
+// The pause state is "paused".
+bool IsPlayerPaused();
+// Sensors and touches, while the player runs.
+void UpdateFrontEndInput();
+void PlayerLoopStep();
+// One player-loop step; when a script asked to quit, the full clean-up and
+// exit(0).
+void RunPlayerLoopOnce(bool batchMode);
+
+void SetPlayerFocus(int focus);
+// Pauses (non-zero) or resumes, then saves the player preferences either way.
+void SetPlayerPaused(int paused);
+
+// The front end's API values for the build's renderer codes, in their order: 4
+// for 16, 3 for 11, 2 for 8, others skipped, at most capacity codes read; a
+// single 2 when nothing came of it. Answers the count written to out.
+int EnabledRenderingAPIsForRendererCodes(const int* codes, int codeCount, int capacity, int* out);
+
+// Only display 0 is shown.
+bool IsDisplayActive(int displayIndex);
+
+// The front end's answers, defined beside its application controller.
+void NotifyGfxInited();
+void NotifyFramerateChange(int framesPerSecond);

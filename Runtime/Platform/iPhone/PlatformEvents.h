@@ -1,0 +1,13 @@
+#pragma once
+// Events the front end records while scripts must not run, delivered at the
+// frame's fixed point on the main thread. Raising a raised flag changes
+// nothing: several events of a kind before a frame are delivered once.
+
+// Scripts get "OnApplicationPause" with true (pause), then false (resume).
+void NotifyApplicationPause();
+void NotifyApplicationResume();
+
+// Once per frame: pause then resume, each when raised, lowered after.
+void DeliverPendingPlatformEvents();
+// Makes the player loop call DeliverPendingPlatformEvents.
+void InstallPlatformEventDelivery();
