@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -19,11 +20,19 @@ namespace
 int g_SelectedRenderingAPI = kRenderingAPIOpenGLES3;
 GfxDeviceFactory g_DeviceFactory = nullptr;
 
-// The devices this build has. The OpenGL ES device (8, 11, 17) and the Metal
-// device (16) are not part of it yet, so no renderer code makes one.
-GfxDevice* CreateBuiltinDevice(GfxDeviceRenderer)
+// The devices this build has: OpenGL ES (8, 11) and desktop GL (17). The
+// Metal device (16) is not part of it.
+GfxDevice* CreateBuiltinDevice(GfxDeviceRenderer renderer)
 {
-    return nullptr;
+    switch (renderer)
+    {
+        case kGfxRendererOpenGLES20:
+        case kGfxRendererOpenGLES3x:
+        case kGfxRendererOpenGLCore:
+            return CreateGfxDeviceGLES(kGLContextLevelESHighest);
+        default:
+            return nullptr;
+    }
 }
 // What the player loop asks of the device: the current device's operations.
 void ConnectPlayerToGfxDevice(bool hasDevice)

@@ -1,0 +1,715 @@
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/GLContext/GLESContextGlue.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GLES/FramebufferManagerGLES.h"
+#include "Runtime/GfxDevice/GLES/GLContextSet.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/Logging.h"
+
+GfxDeviceGLES* ActiveDeviceStateGLES = nullptr;
+
+namespace
+{
+constexpr int kCompareGreater = 5;
+
+FramebufferManagerGLES* CreateFramebufferManager(GLCalls& gl)
+{
+    return TAVIX_NEW(FramebufferManagerGLES, kMemGfxDevice)(gl);
+}
+void DestroyFramebufferManager(FramebufferManagerGLES* manager)
+{
+    TAVIX_DELETE(manager, kMemGfxDevice);
+}
+void ReleaseFramebuffers(FramebufferManagerGLES*)
+{
+    // The manager makes no framebuffers of its own: the display's belong to
+    // whoever made the display.
+}
+
+bool BlendingOff(const GLBlendState& state)
+{
+    return state.srcColor == GL_ONE && state.dstColor == GL_ZERO && state.srcAlpha == GL_ONE &&
+           state.dstAlpha == GL_ZERO;
+}
+
+// Renderer code of a context level; 0 for none.
+int RendererOfLevel(int level)
+{
+    if (level == kGLContextLevelES20)
+        return kGfxRendererOpenGLES20;
+    if (level >= kGLContextLevelES30 && level <= kGLContextLevelESHighest)
+        return kGfxRendererOpenGLES3x;
+    if (IsGLDesktopLevel(level))
+        return kGfxRendererOpenGLCore;
+    return 0;
+}
+
+// Bytes per pixel of the image formats a readback fills; 0 for the others.
+int ReadbackBytesPerPixel(int format)
+{
+    switch (format)
+    {
+        case kTexFormatAlpha8:
+            return 1;
+        case kTexFormatRGB24:
+            return 3;
+        case kTexFormatRGBA32:
+        case kTexFormatARGB32:
+            return 4;
+        case kTexFormatRGB565:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+// Cuts [start, start + length) to [0, limit), moving other along with start.
+void ClipSpan(int& start, int& length, int& other, int limit)
+{
+    if (start < 0)
+    {
+        length += start;
+        other -= start;
+        start = 0;
+    }
+    length = std::min(length, limit - start);
+}
+}  // namespace
+
+GfxDeviceGLES* CreateGfxDeviceGLES(int requestedLevel)
+{
+    int api = TavixSelectedRenderingAPI();
+    int fallbackLevel = api >= 2 && api <= 5 ? api - 1 : kGLContextLevelESHighest;
+    int level = requestedLevel == kGLContextLevelESHighest ? fallbackLevel : requestedLevel;
+    int deviceType =
+        level >= 1 && level <= 5 ? kGLContextLevelESHighest : kGLContextLevelDesktopHighest;
+    GfxDeviceGLES* device = TAVIX_NEW(GfxDeviceGLES, kMemGfxDevice)();
+    if (device->Init(level, deviceType))
+        return device;
+    TAVIX_DELETE(device, kMemGfxDevice);
+    return nullptr;
+}
+
+GfxDeviceGLES::GfxDeviceGLES()
+{
+    m_GL.SetListener(this);
+}
+
+GfxDeviceGLES::~GfxDeviceGLES()
+{
+    ReleaseBaseResources();
+    DestroyOffscreenDisplay();
+    m_Contexts.reset();
+    if (ActiveDeviceStateGLES == this)
+        ActiveDeviceStateGLES = nullptr;
+    if (ActiveGLCalls == &m_GL)
+        ActiveGLCalls = nullptr;
+}
+
+bool GfxDeviceGLES::Init(int requestedLevel, int deviceType)
+{
+    if (!CreateMasterGraphicsContext(requestedLevel == kGLContextLevelES20 ? 2 : 3))
+    {
+        PrintfConsole("OPENGL LOG: GfxDeviceGLES::Init - no OpenGL ES context to render with\n");
+        return false;
+    }
+    ActiveDeviceStateGLES = this;
+
+    bool concreteType =
+        (deviceType >= 1 && deviceType <= 4) || (deviceType >= 7 && deviceType <= 14);
+    if (int renderer = RendererOfLevel(concreteType ? deviceType : requestedLevel))
+        m_Renderer = renderer;
+
+    m_Contexts = std::make_unique<GLContextSet>(requestedLevel, deviceType);
+    m_Contexts->SetFramebufferManagerHooks(&CreateFramebufferManager, &DestroyFramebufferManager,
+                                           &ReleaseFramebuffers);
+    m_GL.Init(requestedLevel, deviceType, gGraphicsCaps);
+
+    SetActiveContext(reinterpret_cast<void*>(GLContextSet::kMasterKey));
+    m_GL.InsertDebugMarker("OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
+    int version = m_GL.GetVersion();
+    PrintfConsole("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n",
+                  IsGLESLevel(m_GL.GetContextLevel()) ? " ES " : " ", version / 10, version % 10);
+
+    m_DefaultDepthState = static_cast<const DeviceDepthStateGLES*>(CreateDepthState({0, 0}));
+    GfxBlendState noColor;
+    noColor.renderTargetWriteMask = 0;
+    m_NoColorBlendState = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(noColor));
+    SetDefaultStates();
+
+    InvalidateState();
+    m_IsThreadable = true;
+    m_UsesOpenGLConventions = true;
+    m_UsesHalfTexelOffset = false;
+    m_GlobalDepthBias = 0.0f;
+    m_GlobalSlopeDepthBias = 0.0f;
+    return true;
+}
+
+FramebufferManagerGLES& GfxDeviceGLES::Framebuffers() const
+{
+    return *m_Contexts->CurrentFramebufferManager();
+}
+
+// State that GL has after GLCalls::ResetState: no GL call.
+void GfxDeviceGLES::SetDefaultStates()
+{
+    m_DepthState = m_DefaultDepthState;
+    m_BlendState = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(GfxBlendState{}));
+    m_StencilState =
+        static_cast<const DeviceStencilStateGLES*>(CreateStencilState(GfxStencilState{}));
+    m_RasterState = static_cast<const DeviceRasterStateGLES*>(CreateRasterState(GfxRasterState{}));
+    m_ScissorEnabled = false;
+}
+
+void GfxDeviceGLES::ResetDeviceState()
+{
+    m_AlphaRef = -1.0f;
+    m_StencilRef = -1;
+    m_OddNegativeScale = false;
+    if (m_DefaultDepthState != nullptr)
+        SetDefaultStates();
+}
+
+void GfxDeviceGLES::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    m_MatrixDirty = 7;
+    m_GL.ResetState(m_Contexts->CurrentVertexArray());
+    ResetDeviceState();
+    ApplyFrontFace();
+    Framebuffers().InvalidateCache();
+}
+
+void GfxDeviceGLES::SetActiveContext(void* context)
+{
+    uintptr_t key =
+        context != nullptr ? reinterpret_cast<uintptr_t>(context) : GLContextSet::kMasterKey;
+    m_Contexts->MakeCurrent(m_GL, key);
+    ResetDeviceState();
+    FramebufferManagerGLES& framebuffers = Framebuffers();
+    framebuffers.InitDefault(m_BackBufferColor, m_BackBufferDepth);
+    if (m_DisplayFramebuffer != 0 && key == GLContextSet::kMasterKey)
+    {
+        RenderSurfaceBase color = *m_BackBufferColor;
+        RenderSurfaceBase depth = *m_BackBufferDepth;
+        framebuffers.SetBackbufferSurfaces(color, depth, m_DisplayFramebuffer);
+    }
+    SetBackBufferColorSurface(framebuffers.DefaultColor());
+    SetBackBufferDepthSurface(framebuffers.DefaultDepth());
+}
+
+void GfxDeviceGLES::BeginPluginRendering()
+{
+    Framebuffers().ApplyPending();
+}
+
+// State objects.
+
+template <typename State, typename Desc, typename Build>
+static const State* FindOrInsertState(std::map<Desc, State>& map, const Desc& key, Build build)
+{
+    auto found = map.find(key);
+    if (found == map.end())
+        found = map.emplace(key, build()).first;
+    return &found->second;
+}
+
+const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
+{
+    return FindOrInsertState(m_BlendStates, DescriptorKey<GfxBlendState>(state),
+                             [&] {
+                                 return DeviceBlendStateGLES{{state}, MakeGLBlendState(state)};
+                             });
+}
+
+const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
+{
+    return FindOrInsertState(m_DepthStates, DescriptorKey<GfxDepthState>(state),
+                             [&]
+                             {
+                                 uint16_t function =
+                                     state.depthFunc == 0
+                                         ? 0
+                                         : uint16_t(GLCompareFunction(state.depthFunc));
+                                 return DeviceDepthStateGLES{{state}, function};
+                             });
+}
+
+const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
+{
+    return FindOrInsertState(
+        m_StencilStates, DescriptorKey<GfxStencilState>(state),
+        [&] {
+            return DeviceStencilStateGLES{{state}, MakeGLDepthStencilState(state)};
+        });
+}
+
+const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
+{
+    return FindOrInsertState(m_RasterStates, DescriptorKey<GfxRasterState>(state),
+                             [&] { return DeviceRasterStateGLES{{state}}; });
+}
+
+const DeviceBlendStateGLES* GfxDeviceGLES::BlendVariant(const DeviceBlendStateGLES* state,
+                                                        int writeMask, int alphaTest)
+{
+    GfxBlendState desc = state->sourceState;
+    desc.renderTargetWriteMask = uint8_t(writeMask);
+    desc.alphaTest = uint8_t(alphaTest);
+    return static_cast<const DeviceBlendStateGLES*>(CreateBlendState(desc));
+}
+
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* blendState, float alphaRef)
+{
+    auto* state = static_cast<const DeviceBlendStateGLES*>(blendState);
+    RenderSurfaceHandle color = Framebuffers().PendingColor();
+    int alphaTest = state->sourceState.alphaTest;
+    if (color != nullptr && (color->flags & kSurfacePlaceholder) != 0)
+        state = BlendVariant(state, 0, alphaTest);
+    else if (state->sourceState.renderTargetWriteMask == 0)
+        state =
+            alphaTest != 0 ? BlendVariant(m_NoColorBlendState, 0, alphaTest) : m_NoColorBlendState;
+    ApplyBlendState(state, alphaRef);
+}
+
+void GfxDeviceGLES::ApplyBlendState(const DeviceBlendStateGLES* state, float alphaRef)
+{
+    const GraphicsCaps& caps = m_GL.Caps();
+    if (caps.gles.usesPowerVRPaths && state->sourceState.alphaTest == kCompareGreater &&
+        alphaRef <= 0.01f)
+        state = BlendVariant(state, state->sourceState.renderTargetWriteMask, 0);
+
+    const DeviceBlendStateGLES* old = m_BlendState;
+    if (state == old && alphaRef == m_AlphaRef)
+        return;
+    if (state != old)
+    {
+        m_BlendState = state;
+        const GLBlendState& from = old->gl;
+        const GLBlendState& to = state->gl;
+        int mask = state->sourceState.renderTargetWriteMask;
+        if (mask != old->sourceState.renderTargetWriteMask)
+            m_GL.gl.glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+        bool wasOff = BlendingOff(from);
+        if (BlendingOff(to))
+        {
+            if (!wasOff)
+                m_GL.Disable(kGLBlend);
+        }
+        else
+        {
+            if (wasOff)
+                m_GL.Enable(kGLBlend);
+            if (wasOff || from.srcColor != to.srcColor || from.dstColor != to.dstColor ||
+                from.srcAlpha != to.srcAlpha || from.dstAlpha != to.dstAlpha)
+                m_GL.gl.glBlendFuncSeparate(to.srcColor, to.dstColor, to.srcAlpha, to.dstAlpha);
+            if (wasOff || from.colorEquation != to.colorEquation ||
+                from.alphaEquation != to.alphaEquation)
+            {
+                if ((to.equationClass & 1) != 0 && !caps.supportsBlendMinMax)
+                    ;  // no min/max equations here
+                else if ((to.equationClass & 2) != 0)
+                {
+                    if (caps.supportsAdvancedBlend)
+                        m_GL.gl.glBlendEquation(to.colorEquation);
+                }
+                else
+                    m_GL.gl.glBlendEquationSeparate(to.colorEquation, to.alphaEquation);
+            }
+        }
+    }
+    if (caps.gles.supportsAlphaTestQCOM &&
+        (state->gl.alphaTestFunction != old->gl.alphaTestFunction || alphaRef != m_AlphaRef))
+    {
+        if (state->sourceState.alphaTest != 0)
+        {
+            m_GL.gl.glAlphaFuncQCOM(state->gl.alphaTestFunction, alphaRef);
+            m_GL.Enable(kGLAlphaTestQCOM);
+        }
+        else
+            m_GL.Disable(kGLAlphaTestQCOM);
+    }
+    m_AlphaRef = alphaRef;
+}
+
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* depthState)
+{
+    auto* state = static_cast<const DeviceDepthStateGLES*>(depthState);
+    RenderSurfaceHandle depth = Framebuffers().PendingDepth();
+    if (depth != nullptr && (depth->flags & kSurfacePlaceholder) != 0)
+        state = m_DefaultDepthState;
+    ApplyDepthState(state);
+}
+
+void GfxDeviceGLES::ApplyDepthState(const DeviceDepthStateGLES* state)
+{
+    const DeviceDepthStateGLES* old = m_DepthState;
+    if (state == old)
+        return;
+    m_DepthState = state;
+    if (state->sourceState.depthFunc != old->sourceState.depthFunc)
+    {
+        if (state->sourceState.depthFunc != 0)
+        {
+            if (old->sourceState.depthFunc == 0)
+                m_GL.Enable(kGLDepthTest);
+            m_GL.gl.glDepthFunc(state->glFunction);
+        }
+        else
+            m_GL.Disable(kGLDepthTest);
+    }
+    if (state->sourceState.depthWrite != old->sourceState.depthWrite)
+        m_GL.gl.glDepthMask(state->sourceState.depthWrite != 0);
+}
+
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* stencilState, int stencilRef)
+{
+    auto* state = static_cast<const DeviceStencilStateGLES*>(stencilState);
+    if (state == m_StencilState && stencilRef == m_StencilRef)
+        return;
+    m_StencilState = state;
+    m_GL.SetStencilState(&state->gl, stencilRef);
+    m_StencilRef = stencilRef;
+}
+
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* rasterState)
+{
+    auto* state = static_cast<const DeviceRasterStateGLES*>(rasterState);
+    if (state == nullptr)
+        state = m_RasterState;
+    GfxRasterState desc = state->sourceState;
+    bool changed = false;
+    if (m_GlobalDepthBias != 0.0f || m_GlobalSlopeDepthBias != 0.0f)
+    {
+        desc.depthBias = int32_t(float(desc.depthBias) + m_GlobalDepthBias);
+        desc.slopeScaledDepthBias += m_GlobalSlopeDepthBias;
+        changed = true;
+    }
+    if (m_ForceCullMode != kCullUnknown)
+    {
+        desc.cullMode = m_ForceCullMode;
+        changed = true;
+    }
+    if (changed)
+        state = static_cast<const DeviceRasterStateGLES*>(CreateRasterState(desc));
+
+    const DeviceRasterStateGLES* old = m_RasterState;
+    if (state == old)
+        return;
+    m_RasterState = state;
+    const GfxRasterState& to = state->sourceState;
+    const GfxRasterState& from = old->sourceState;
+    if (to.cullMode != from.cullMode)
+        m_GL.SetCullMode(to.cullMode);
+    if (to.depthBias != from.depthBias || to.slopeScaledDepthBias != from.slopeScaledDepthBias)
+    {
+        m_GL.gl.glPolygonOffset(to.slopeScaledDepthBias, float(to.depthBias));
+        if (to.depthBias != 0 || to.slopeScaledDepthBias != 0.0f)
+            m_GL.Enable(kGLPolygonOffsetFill);
+        else
+            m_GL.Disable(kGLPolygonOffsetFill);
+    }
+}
+
+void GfxDeviceGLES::SetForceCullMode(int cullMode)
+{
+    if (cullMode == m_ForceCullMode)
+        return;
+    m_ForceCullMode = cullMode;
+    SetRasterState(m_RasterState);
+}
+
+void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
+{
+    if (enable == m_UserBackfaceMode)
+        return;
+    m_UserBackfaceMode = enable;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetOddNegativeScale(bool oddNegativeScale)
+{
+    if (oddNegativeScale == m_OddNegativeScale)
+        return;
+    m_OddNegativeScale = oddNegativeScale;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::ApplyFrontFace()
+{
+    m_GL.gl.glFrontFace(m_UserBackfaceMode == m_OddNegativeScale ? GL_CW : GL_CCW);
+}
+
+void GfxDeviceGLES::InsertBlendBarrier()
+{
+    const GraphicsCaps& caps = m_GL.Caps();
+    if (caps.supportsAdvancedBlend && !caps.supportsAdvancedBlendCoherent &&
+        m_GL.gl.glBlendBarrier != nullptr)
+        m_GL.gl.glBlendBarrier();
+}
+
+// Viewport, scissor and clear.
+
+void GfxDeviceGLES::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    Framebuffers().SetViewport(rect);
+}
+
+void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
+{
+    if (!m_ScissorEnabled)
+    {
+        m_GL.Enable(kGLScissorTest);
+        m_ScissorEnabled = true;
+    }
+    m_Scissor = rect;
+    Framebuffers().SetScissor(rect);
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    if (!m_ScissorEnabled)
+        return;
+    m_GL.Disable(kGLScissorTest);
+    m_ScissorEnabled = false;
+}
+
+void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBA& color, float depth, int stencil)
+{
+    const float rgba[4] = {color.r, color.g, color.b, color.a};
+    Framebuffers().Clear(clearFlags, rgba, depth, stencil);
+}
+
+void ClearGLES(bool color, bool depth, bool stencil, const float rgba[4], float depthValue,
+               int stencilValue)
+{
+    if (ActiveDeviceStateGLES != nullptr)
+        ActiveDeviceStateGLES->ClearWithMasks(color, depth, stencil, rgba, depthValue,
+                                              stencilValue);
+}
+
+void GfxDeviceGLES::ClearWithMasks(bool color, bool depth, bool stencil, const float rgba[4],
+                                   float depthValue, int stencilValue)
+{
+    uint32_t mask = 0;
+    if (color)
+    {
+        ApplyBlendState(BlendVariant(m_BlendState, 15, m_BlendState->sourceState.alphaTest),
+                        m_AlphaRef);
+        mask |= GL_COLOR_BUFFER_BIT;
+        if (m_GL.Caps().gles.supportsCoverageSample)
+            mask |= 0x8000;  // GL_COVERAGE_BUFFER_BIT_NV
+    }
+    if (depth)
+    {
+        GfxDepthState desc = m_DepthState->sourceState;
+        desc.depthWrite = 1;
+        ApplyDepthState(static_cast<const DeviceDepthStateGLES*>(CreateDepthState(desc)));
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (stencil)
+    {
+        GfxStencilState desc = m_StencilState->sourceState;
+        desc.writeMask = 0xFF;
+        SetStencilState(CreateStencilState(desc), m_StencilRef);
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    m_GL.Clear(mask, rgba, stencilValue, depthValue);
+}
+
+// The frame.
+
+void GfxDeviceGLES::BeginFrame()
+{
+    m_InsideFrame = true;
+    Framebuffers().MarkLoadClear(true);
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    FramebufferManagerGLES& framebuffers = Framebuffers();
+    if (m_GL.Caps().gles.supportsInvalidateFramebuffer)
+    {
+        framebuffers.MarkLoadClear(false);
+        framebuffers.ApplyPending();
+        framebuffers.InvalidateDepthStencil();
+    }
+    framebuffers.MarkLoadClear(false);
+    m_InsideFrame = false;
+}
+
+bool GfxDeviceGLES::IsValidState()
+{
+    return IsGLESContextValid();
+}
+
+bool GfxDeviceGLES::HandleInvalidState()
+{
+    bool needsRecreate = false;
+    if (!CheckGLESContextLost(needsRecreate))
+        return false;
+    if (needsRecreate)
+        ReloadResources();
+    InvalidateState();
+    return true;
+}
+
+void GfxDeviceGLES::ReloadResources()
+{
+    ReleaseDynamicVBO();
+    InvalidateState();
+}
+
+void GfxDeviceGLES::FinishRendering()
+{
+    m_GL.gl.glFinish();
+}
+
+void GfxDeviceGLES::ClaimThreadContext()
+{
+    MakeGLESContextCurrent();
+}
+
+void GfxDeviceGLES::ReleaseThreadContext()
+{
+    ClearGLESContext();
+}
+
+void GfxDeviceGLES::BeforeDrawCall()
+{
+    Framebuffers().ApplyPending();
+}
+
+uint32_t GfxDeviceGLES::GetCurrentFramebufferInfo()
+{
+    return Framebuffers().CurrentFramebufferInfo();
+}
+
+void GfxDeviceGLES::SetAntialiasedLines(bool enable)
+{
+    if (!m_GL.Caps().gles.supportsPolygonMode)
+        return;
+    if (enable)
+        m_GL.Enable(kGLLineSmooth);
+    else
+        m_GL.Disable(kGLLineSmooth);
+}
+
+int GfxDeviceGLES::GetDefaultRTFormat()
+{
+    return m_GL.Caps().gles.backBufferFormat;
+}
+
+int GfxDeviceGLES::GetDefaultHDRRTFormat()
+{
+    const GraphicsCaps& caps = m_GL.Caps();
+    return caps.supportsRenderTextureFormat[2] ? 2 : caps.gles.backBufferFormat;
+}
+
+// Reading pixels back.
+
+bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int x, int y, int width, int height,
+                                  int destX, int destY)
+{
+    int bytesPerPixel = ReadbackBytesPerPixel(image.GetFormat());
+    if (bytesPerPixel == 0 || image.GetImageData() == nullptr)
+        return false;
+    FramebufferManagerGLES& framebuffers = Framebuffers();
+    framebuffers.ApplyPending();
+    RenderSurfaceHandle surface = framebuffers.PendingColor();
+    if (surface == nullptr)
+        return false;
+
+    // The rectangle may come from scripts: keep it inside the surface and the image.
+    if (surface->width > 0 && surface->height > 0)
+    {
+        ClipSpan(x, width, destX, surface->width);
+        ClipSpan(y, height, destY, surface->height);
+    }
+    ClipSpan(destX, width, x, image.GetWidth());
+    ClipSpan(destY, height, y, image.GetHeight());
+    if (width <= 0 || height <= 0)
+        return false;
+
+    m_GL.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    uint8_t* destination = image.GetRowPtr(destY) + destX * bytesPerPixel;
+    if (image.GetFormat() == kTexFormatRGBA32 && image.GetRowBytes() == width * 4)
+    {
+        m_GL.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, destination);
+        return true;
+    }
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    pixels.resize_uninitialized(size_t(width) * height * 4);
+    m_GL.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    ImageReference source(width, height, width * 4, kTexFormatRGBA32, pixels.data());
+    image.ClipImage(destX, destY, width, height).BlitImage(source);
+    return true;
+}
+
+bool GfxDeviceGLES::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba)
+{
+    if (rgba == nullptr || width <= 0 || height <= 0)
+        return false;
+    ImageReference image(width, height, width * 4, kTexFormatRGBA32, rgba);
+    return ReadbackImage(image, x, y, width, height, 0, 0);
+}
+
+// The offscreen display.
+
+bool GfxDeviceGLES::CreateOffscreenDisplay(int width, int height)
+{
+    DestroyOffscreenDisplay();
+    if (width <= 0 || height <= 0)
+        return false;
+    m_DisplayColor = m_GL.CreateRenderbuffer(1, GL_RGBA8, width, height);
+    m_DisplayDepth = m_GL.CreateRenderbuffer(1, GL_DEPTH24_STENCIL8, width, height);
+    m_GL.gl.glGenFramebuffers(1, &m_DisplayFramebuffer);
+    m_GL.BindFramebuffer(0, m_DisplayFramebuffer);
+    GLenum target =
+        m_GL.Caps().gles.separateReadDrawFramebuffers ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
+    m_GL.gl.glFramebufferRenderbuffer(target, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      m_DisplayColor);
+    m_GL.gl.glFramebufferRenderbuffer(target, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_DisplayDepth);
+    m_GL.gl.glFramebufferRenderbuffer(target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      m_DisplayDepth);
+    bool complete = m_GL.gl.glCheckFramebufferStatus(target) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete)
+    {
+        DestroyOffscreenDisplay();
+        Framebuffers().InvalidateCache();
+        return false;
+    }
+    RenderSurfaceBase color;
+    color.width = width;
+    color.height = height;
+    RenderSurfaceBase depth = color;
+    Framebuffers().SetBackbufferSurfaces(color, depth, m_DisplayFramebuffer);
+    Framebuffers().InvalidateCache();
+    SetViewport({0, 0, width, height});
+    return true;
+}
+
+void GfxDeviceGLES::DestroyOffscreenDisplay()
+{
+    if (m_DisplayFramebuffer != 0)
+    {
+        m_GL.BindFramebuffer(0, 0);
+        m_GL.BindFramebuffer(1, 0);
+        m_GL.DeleteFramebuffer(m_DisplayFramebuffer);
+    }
+    if (m_DisplayColor != 0)
+        m_GL.DeleteRenderbuffer(m_DisplayColor);
+    if (m_DisplayDepth != 0)
+        m_GL.DeleteRenderbuffer(m_DisplayDepth);
+    m_DisplayFramebuffer = m_DisplayColor = m_DisplayDepth = 0;
+}

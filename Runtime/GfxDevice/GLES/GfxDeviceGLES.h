@@ -1,0 +1,168 @@
+#pragma once
+// GfxDeviceGLES: the graphics device on OpenGL ES 2.0 / 3.x (and desktop GL
+// core). It shadows the GL state it sets, so a state call equal to the
+// current one costs a comparison. Operations that do not reach GL yet keep
+// the CPU bodies of the null device it builds on.
+
+#include <array>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "Runtime/GfxDevice/GLES/GLCalls.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+
+class FramebufferManagerGLES;
+class GLContextSet;
+
+// The state objects of the device: the engine's descriptor first, then what
+// GL takes.
+struct DeviceBlendStateGLES : DeviceBlendState
+{
+    GLBlendState gl;
+};
+struct DeviceDepthStateGLES : DeviceDepthState
+{
+    uint16_t glFunction;  // 0 with no depth test
+};
+struct DeviceStencilStateGLES : DeviceStencilState
+{
+    GLDepthStencilState gl;
+};
+struct DeviceRasterStateGLES : DeviceRasterState
+{
+};
+
+class GfxDeviceGLES : public NullGfxDevice, private GLCallsListener
+{
+public:
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
+
+    bool Init(int requestedLevel, int deviceType) override;
+
+    void InvalidateState() override;
+    void SetActiveContext(void* context) override;
+    int GetGraphicsAPILevel() override { return m_GL.GetContextLevel(); }
+    void BeginPluginRendering() override;
+    void EndPluginRendering() override { InvalidateState(); }
+
+    void Clear(uint32_t clearFlags, const ColorRGBA& color, float depth, int stencil) override;
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetRenderFlag(bool) override {}
+    bool GetRenderFlag() override { return false; }
+    void SetWireframe(bool) override {}
+    bool GetWireframe() override { return false; }
+    void SetInvertProjectionMatrix(bool) override {}
+    void SetUserBackfaceMode(bool enable) override;
+    void SetOddNegativeScale(bool oddNegativeScale) override;
+    void SetForceCullMode(int cullMode) override;
+    void InsertBlendBarrier() override;
+
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() override { return m_Viewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() override { return m_Scissor; }
+
+    bool IsReadyToRender() override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentToScreen() override {}
+    bool IsValidState() override;
+    bool HandleInvalidState() override;
+    void FinishRendering() override;
+    void ClaimThreadContext() override;
+    void ReleaseThreadContext() override;
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba) override;
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
+                       int destY) override;
+    void BeforeDrawCall() override;
+    void ReloadResources() override;
+
+    bool IsCombineModeSupported(uint32_t) override { return true; }
+    uint32_t GetCurrentFramebufferInfo() override;
+    void SetAntialiasedLines(bool enable) override;
+    int GetDefaultRTFormat() override;
+    int GetDefaultHDRRTFormat() override;
+    bool SetTargetDisplay(int) override { return false; }
+
+    // A display of the given size in GL renderbuffers, for contexts without a
+    // window surface (headless): it becomes the back buffer. False when GL
+    // cannot make it complete.
+    bool CreateOffscreenDisplay(int width, int height);
+
+    GLCalls& GL() { return m_GL; }
+    GLContextSet* Contexts() const { return m_Contexts.get(); }
+    FramebufferManagerGLES& Framebuffers() const;
+    const DeviceBlendState* CurrentBlendState() const { return m_BlendState; }
+    const DeviceDepthState* CurrentDepthState() const { return m_DepthState; }
+    const DeviceStencilState* CurrentStencilState() const { return m_StencilState; }
+    const DeviceRasterState* CurrentRasterState() const { return m_RasterState; }
+    uint32_t MatrixDirtyBits() const { return m_MatrixDirty; }
+
+    // The clear of the device in use (ClearGLES).
+    void ClearWithMasks(bool color, bool depth, bool stencil, const float rgba[4], float depthValue,
+                        int stencilValue);
+
+private:
+    template <typename Desc>
+    struct DescriptorKey
+    {
+        std::array<uint8_t, sizeof(Desc)> bytes;
+        explicit DescriptorKey(const Desc& desc) { memcpy(bytes.data(), &desc, sizeof(Desc)); }
+        bool operator<(const DescriptorKey& other) const { return bytes < other.bytes; }
+    };
+    template <typename State, typename Desc>
+    using StateMap = std::map<DescriptorKey<Desc>, State>;
+
+    void OnElementBufferBound() override { m_MatrixDirty = 7; }
+    void OnElementBufferDeleted() override {}
+
+    void ResetDeviceState();
+    void SetDefaultStates();
+    void ApplyFrontFace();
+    void ApplyBlendState(const DeviceBlendStateGLES* state, float alphaRef);
+    void ApplyDepthState(const DeviceDepthStateGLES* state);
+    const DeviceBlendStateGLES* BlendVariant(const DeviceBlendStateGLES* state, int writeMask,
+                                             int alphaTest);
+    void DestroyOffscreenDisplay();
+
+    GLCalls m_GL;
+    std::unique_ptr<GLContextSet> m_Contexts;
+    StateMap<DeviceBlendStateGLES, GfxBlendState> m_BlendStates;
+    StateMap<DeviceDepthStateGLES, GfxDepthState> m_DepthStates;
+    StateMap<DeviceStencilStateGLES, GfxStencilState> m_StencilStates;
+    StateMap<DeviceRasterStateGLES, GfxRasterState> m_RasterStates;
+    const DeviceBlendStateGLES* m_BlendState = nullptr;
+    const DeviceDepthStateGLES* m_DepthState = nullptr;
+    const DeviceStencilStateGLES* m_StencilState = nullptr;
+    const DeviceRasterStateGLES* m_RasterState = nullptr;
+    const DeviceDepthStateGLES* m_DefaultDepthState = nullptr;
+    const DeviceBlendStateGLES* m_NoColorBlendState = nullptr;
+    float m_AlphaRef = -1.0f;
+    int m_StencilRef = -1;
+    bool m_OddNegativeScale = false;
+    bool m_ScissorEnabled = false;
+    RectInt m_Viewport = {0, 0, 0, 0};
+    RectInt m_Scissor = {0, 0, 0, 0};
+    uint32_t m_MatrixDirty = 7;
+    uint32_t m_DisplayFramebuffer = 0;
+    uint32_t m_DisplayColor = 0;
+    uint32_t m_DisplayDepth = 0;
+};
+
+// The device of the given level (5: the level of the selected rendering
+// API), or null when it cannot be initialised.
+GfxDeviceGLES* CreateGfxDeviceGLES(int requestedLevel);
+
+// The device in use, for code without a device pointer; null without one.
+extern GfxDeviceGLES* ActiveDeviceStateGLES;
