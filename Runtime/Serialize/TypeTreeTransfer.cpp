@@ -133,7 +133,13 @@ void TypeTreeTransfer::TransferObjectReference(const char* name, int classID, co
     EngineString typeName("PPtr<");
     typeName += row != nullptr ? row->name : Object::ClassIDToName(classID);
     typeName += '>';
-    BeginField(name, typeName.c_str(), address, metaFlags);
+    TransferObjectReference(name, typeName.c_str(), address, metaFlags);
+}
+
+void TypeTreeTransfer::TransferObjectReference(const char* name, const char* typeName,
+                                               const void* address, uint32_t metaFlags)
+{
+    BeginField(name, typeName, address, metaFlags);
     BeginField("m_FileID", "int", nullptr, kFieldHidden);
     SetByteSize(4);
     EndField();

@@ -90,6 +90,9 @@ public:
     // A reference field typed "PPtr<class name>" with "m_FileID" and "m_PathID".
     void TransferObjectReference(const char* name, int classID, const void* address,
                                  uint32_t metaFlags);
+    // The same with the reference's whole type name ("PPtr<$Script>").
+    void TransferObjectReference(const char* name, const char* typeName, const void* address,
+                                 uint32_t metaFlags);
 
     void TransferTypeless(uint32_t* byteSize, const char* name,
                           uint32_t metaFlags = kNoFieldMetaFlags);

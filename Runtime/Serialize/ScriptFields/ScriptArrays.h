@@ -50,9 +50,12 @@ private:
 // the element handler, stores it back as the backend asks.
 enum class ArrayStoreBack
 {
-    kWhenRead,  // the read backends: whenever the handler left an array
-    kNever,     // write and type-tree generation
+    kWhenRead,         // the read backends: whenever the handler left an array
+    kNever,            // write and type-tree generation
+    kWhenWritingBack,  // the remap: only when it stores its results back
 };
+// Whether the reference remap behind the transfer stores its results back.
+bool IsRemapWritingBack(const void* transfer);
 template <bool kMakeEmptyArray, ArrayStoreBack kStoreBack>
 void RunArrayFieldCommand(const SerializationCommandPayload& payload, CommandRunContext& context);
 
@@ -103,6 +106,9 @@ void RunArrayFieldCommand(const SerializationCommandPayload& payload, CommandRun
         view = ScriptArrayView{ScriptingArrayNew(payload.descriptor.valueClass, 0, 0), 0};
     ArrayRunContext arrayContext{context, &view};
     payload.array.elementHandler(payload, arrayContext);
-    if (kStoreBack == ArrayStoreBack::kWhenRead && view.count != -1)
+    bool store =
+        kStoreBack == ArrayStoreBack::kWhenRead ||
+        (kStoreBack == ArrayStoreBack::kWhenWritingBack && IsRemapWritingBack(context.transfer));
+    if (store && view.count != -1)
         accessor.StoreView(view);
 }

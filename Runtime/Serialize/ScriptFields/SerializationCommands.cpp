@@ -395,14 +395,18 @@ void RunSerializationCommands(const SerializationCommandList& list, void* transf
     RunNestedCommands(state, transfer, target);
 }
 
+CommandRunState TakeNestedCommands(CommandRunState& parent, int32_t count)
+{
+    CommandRunState run{parent.cursor, parent.cursor, parent.cursor + count, 0, count};
+    parent.cursor += count;
+    return run;
+}
+
 void RunNestedRun(const SerializationCommandPayload& payload, CommandRunContext& context)
 {
     CommandTarget target = GetNestedCommandTarget(payload.descriptor, context);
-    CommandRunState& parent = *context.state;
-    int32_t count = payload.nested.count;
-    CommandRunState state{parent.cursor, parent.cursor, parent.cursor + count, 0, count};
-    parent.cursor += count;
-    RunNestedCommands(state, context.transfer, target);
+    CommandRunState run = TakeNestedCommands(*context.state, payload.nested.count);
+    RunNestedCommands(run, context.transfer, target);
 }
 
 ScriptingObjectPtr NewConstructedObject(ScriptingClassPtr klass)
@@ -498,15 +502,12 @@ CommandTarget ClassArrayElementTarget(ScriptingArrayPtr array, ScriptingClassPtr
 void RunClassArrayElementCommands(const SerializationCommandPayload& payload,
                                   ArrayRunContext& context)
 {
-    CommandRunState& parent = *context.state;
-    const SerializationCommand* first = parent.cursor;
-    int32_t count = payload.array.count;
-    parent.cursor += count;
+    CommandRunState run = TakeNestedCommands(*context.state, payload.array.count);
     const ScriptArrayView& view = *context.view;
     for (int32_t i = 0; i < view.count; ++i)
     {
-        CommandRunState state{first, first, first + count, 0, count};
-        RunNestedCommands(state, context.transfer,
+        run.cursor = run.begin;
+        RunNestedCommands(run, context.transfer,
                           ClassArrayElementTarget(view.array, payload.descriptor.valueClass, i));
     }
 }

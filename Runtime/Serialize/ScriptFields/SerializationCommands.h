@@ -273,6 +273,9 @@ CommandTarget GetNestedCommandTarget(const ScriptFieldDescriptor& descriptor,
 // one when it holds null (stored in the field when store is set).
 CommandTarget GetOrCreateFieldObject(ScriptingFieldPtr field, const CommandTarget& parent,
                                      bool store);
+// Takes the count commands after the parent's current one off its run: a run
+// state over them, the parent's cursor moved past them.
+CommandRunState TakeNestedCommands(CommandRunState& parent, int32_t count);
 // The body of every nested-run handler: takes the N commands after the
 // current one off the parent's run and runs them on the nested target.
 void RunNestedRun(const SerializationCommandPayload& payload, CommandRunContext& context);

@@ -84,21 +84,6 @@ std::vector<std::string>& LoadLog()
     return s_Log;
 }
 
-BlockedBytes::BlockedBytes(const Bytes& bytes, size_t blockSize) : m_Cache(nullptr, 0, blockSize)
-{
-    for (size_t start = 0; start < bytes.size() || m_Storage.empty(); start += blockSize)
-    {
-        // Each block is exactly blockSize bytes; bytes past the data are marked.
-        std::vector<uint8_t> block(blockSize, 0xEE);
-        size_t count = std::min(blockSize, bytes.size() - std::min(start, bytes.size()));
-        std::copy_n(bytes.begin() + std::ptrdiff_t(start), count, block.begin());
-        m_Storage.push_back(std::move(block));
-    }
-    for (auto& block : m_Storage)
-        m_Blocks.push_back(block.data());
-    m_Cache = MemoryCacherReadBlocks(m_Blocks.data(), int(bytes.size()), blockSize);
-}
-
 namespace
 {
 template <class T>

@@ -66,6 +66,33 @@ FieldsRead ReadFields(const Bytes& bytes, System::Object* object, MonoScriptCach
     return FieldsRead{position, reader.IsOutOfBounds()};
 }
 
+// The type tree of the object's fields under a root "Base" (as a script
+// component's are).
+inline void GenerateFieldTree(System::Object* object, MonoScriptCache* cache, TypeTree& tree)
+{
+    tree.Reset();
+    TypeTreeTransfer transfer(tree, kNoTransferOptions, nullptr, 0);
+    transfer.BeginField("Base", "MonoBehaviour", nullptr, kNoFieldMetaFlags);
+    TransferScriptFields(transfer, object, ScriptingObjectGetClass(object), cache);
+    transfer.EndField();
+}
+
+// Reads the fields of the object from bytes stored with the tree.
+inline FieldsRead ReadFieldsMatched(const TypeTree& tree, const Bytes& bytes,
+                                    System::Object* object, MonoScriptCache* cache,
+                                    uint32_t options = kNoTransferOptions, size_t blockSize = 256)
+{
+    BlockedBytes blocks(bytes, blockSize);
+    TypeTreeReadTransfer transfer(tree, 0, bytes.size(), options, kMemBaseObject);
+    CachedBlockReader& reader = transfer.GetCachedReader();
+    reader.InitRead(blocks.GetCache(), 0, bytes.size());
+    transfer.BeginField("Base", "MonoBehaviour", nullptr, true);
+    TransferScriptFields(transfer, object, ScriptingObjectGetClass(object), cache);
+    transfer.EndField();
+    size_t position = reader.EndRead();
+    return FieldsRead{position, reader.IsOutOfBounds()};
+}
+
 inline std::string Text(System::String* text)
 {
     return text != nullptr ? std::string(ScriptingStringToStdString(text).c_str()) : "<null>";

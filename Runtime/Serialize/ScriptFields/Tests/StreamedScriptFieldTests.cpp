@@ -453,6 +453,43 @@ TEST_F(StreamedScriptFields, EveryTruncationOfTheStoredFormIsReportedOnceAndRead
     }
 }
 
+// The type tree generated from the class describes the streamed bytes: read
+// by that tree, in either byte order, every field ends with the value the
+// streamed read gives (rewritten to the same bytes).
+TEST_F(StreamedScriptFields, EveryKindReadsByItsGeneratedTreeInBothByteOrders)
+{
+    HeldCache cache(EveryKind::GetScriptingClassStatic());
+    for (int i = 0; i < 5; ++i)
+        TestLog::ExpectError(kUnsupportedEnum);
+    EveryKind* original = NewScript<EveryKind>();
+    Fill(original);
+    TypeTree tree;
+    GenerateFieldTree(original, cache.cache, tree);
+    const Bytes little = Expected(false);
+    ASSERT_EQ(WriteFields(original, cache.cache), little);
+
+    for (bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        EveryKind* matched = NewScript<EveryKind>();
+        const Bytes bytes = Expected(bigEndian);
+        for (size_t blockSize : {size_t(256), size_t(7)})
+        {
+            FieldsRead read =
+                ReadFieldsMatched(tree, bytes, matched, cache.cache,
+                                  bigEndian ? kSwapEndianess : kNoTransferOptions, blockSize);
+            EXPECT_FALSE(read.outOfBounds);
+            EXPECT_EQ(WriteFields(matched, cache.cache), little);
+        }
+        EXPECT_EQ(matched->color32.r, 1);  // bytes kept in stored order
+        EXPECT_EQ(matched->color32s->get_Item(0).g, 6);
+        EXPECT_EQ(matched->mask.m_Mask, 0x01020304);  // reversed as a number
+        EXPECT_EQ(matched->unsupported, LongEnum{});
+        ASSERT_NE(matched->emptyStyle, nullptr);
+        EXPECT_EQ(matched->inners->Data()[1]->value, 7);
+    }
+}
+
 TEST_F(StreamedScriptFields, PaddingFollowsSmallValuesOnly)
 {
     // Byte then int: 1 byte, 3 padding bytes, 4 bytes; int then byte: none between.
