@@ -178,6 +178,11 @@ TEST_F(ScriptComponentTest, CallMethodConvertsOneArgumentOrRefuses)
         {"Takes", box(-2.9, "Double"), {"R.Takes -2"}, nullptr},
         {"TakesFloat", box(int32_t(3), "Int32"), {"R.TakesFloat 3.000000"}, nullptr},
         {"Ping", box(int32_t(1), "Int32"), {"R.Ping"}, nullptr},  // the argument is dropped
+        // Not convertible here: the reflection call gets it.
+        {"TakesFloat",
+         reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("2")),
+         {"InvokeMember TakesFloat"},
+         nullptr},
         {"Takes",
          nullptr,
          {},
@@ -203,6 +208,32 @@ TEST_F(ScriptComponentTest, CallMethodConvertsOneArgumentOrRefuses)
     runner.CallMethod(runner.FindInstanceMethod("Throws"), nullptr, &exception);
     EXPECT_NE(exception, nullptr);
     EXPECT_EQ(TakeLog(), Lines{"R.Throws"});
+}
+
+TEST_F(ScriptComponentTest, PersistentStateMachineTemplatesReceiveNoMessages)
+{
+    struct Case
+    {
+        const char* className;
+        bool persistent;
+        Lines log;
+    } cases[] = {
+        {"TemplateMachine", true, {}},
+        {"TemplateMachine", false, {".Awake", ".OnEnable"}},
+        {"SharedTemplateMachine", true, {".Awake", ".OnEnable"}},
+    };
+    for (const Case& c : cases)
+    {
+        auto* behaviour = static_cast<MonoBehaviour*>(CreateObjectFromClassID(
+            ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
+        behaviour->SetIsPersistent(c.persistent);
+        behaviour->SetScriptFromClass(TestWorld::GameClass(c.className));
+        behaviour->SetupNewObject();
+        EXPECT_EQ(behaviour->CanScriptRun(), !c.log.empty()) << c.className;
+        EXPECT_EQ(TakeLog(), c.log) << c.className << " " << c.persistent;
+        behaviour->SetIsPersistent(false);
+        DestroySingleObject(behaviour);
+    }
 }
 
 TEST_F(ScriptComponentTest, EngineMessagesReachScriptsUnlessDisabledForThem)

@@ -35,6 +35,12 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::WaitForEndOfFrame, "TavixEngine", "Tav
 {
 }
 
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::SetupCoroutine, "TavixEngine", "TavixEngine",
+                             "SetupCoroutine")
+{
+    b.Method("InvokeMember", &TavixEngine::SetupCoroutine::InvokeMember);
+}
+
 // --- The log ---
 
 namespace ScriptTests
@@ -117,6 +123,15 @@ void Recorder::OnDisable()
 void Recorder::OnDestroy()
 {
     Record(this, "OnDestroy");
+}
+
+void TemplateMachine::Awake()
+{
+    Record(this, "Awake");
+}
+void TemplateMachine::OnEnable()
+{
+    Record(this, "OnEnable");
 }
 
 void Preferences::Awake()
@@ -210,6 +225,18 @@ Steps* Steps::Make(const char* text, std::initializer_list<System::Object*> obje
     return steps;
 }
 
+}  // namespace ScriptTests
+
+System::Object* TavixEngine::SetupCoroutine::InvokeMember(System::Object*, System::String* name,
+                                                          System::Object*)
+{
+    ScriptTests::Log().push_back(std::string("InvokeMember ") +
+                                 ScriptingStringToStdString(name).c_str());
+    return nullptr;
+}
+
+namespace ScriptTests
+{
 TavixEngine::WaitForSeconds* WaitSeconds(float seconds)
 {
     auto* wait = New<TavixEngine::WaitForSeconds>();
@@ -230,6 +257,17 @@ TAVIX_MANAGED_CLASS_METADATA(ScriptTests::Recorder, "Assembly-Game", "Game", "Re
     b.Method("FixedUpdate", &R::FixedUpdate);
     b.Method("OnDisable", &R::OnDisable);
     b.Method("OnDestroy", &R::OnDestroy);
+}
+TAVIX_MANAGED_CLASS_METADATA(ScriptTests::TemplateMachine, "Assembly-Game", "Game",
+                             "TemplateMachine")
+{
+    b.Method("Awake", &ScriptTests::TemplateMachine::Awake);
+    b.Method("OnEnable", &ScriptTests::TemplateMachine::OnEnable);
+}
+TAVIX_MANAGED_CLASS_METADATA(ScriptTests::SharedTemplateMachine, "Assembly-Game", "Game",
+                             "SharedTemplateMachine")
+{
+    b.Attribute<TavixEngine::SharedBetweenAnimatorsAttribute>();
 }
 TAVIX_MANAGED_CLASS_METADATA(ScriptTests::Preferences, "Assembly-Game", "Game", "Preferences")
 {

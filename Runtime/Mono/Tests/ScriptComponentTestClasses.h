@@ -36,6 +36,13 @@ class WaitForEndOfFrame : public System::Object
 {
     TAVIX_MANAGED_CLASS(WaitForEndOfFrame, System::Object)
 };
+// The reflection call of methods whose argument the engine could not convert.
+class SetupCoroutine : public System::Object
+{
+    TAVIX_MANAGED_CLASS(SetupCoroutine, System::Object)
+    static System::Object* InvokeMember(System::Object* behaviour, System::String* name,
+                                        System::Object* argument);
+};
 }  // namespace TavixEngine
 
 namespace ScriptTests
@@ -118,6 +125,18 @@ class Preferences : public TavixEngine::ScriptableObject
     void OnEnable();
     void OnDisable();
     void OnDestroy();
+};
+
+// State-machine scripts, one shared between animators.
+class TemplateMachine : public TavixEngine::StateMachineBehaviour
+{
+    TAVIX_MANAGED_CLASS(TemplateMachine, TavixEngine::StateMachineBehaviour)
+    void Awake();
+    void OnEnable();
+};
+class SharedTemplateMachine : public TemplateMachine
+{
+    TAVIX_MANAGED_CLASS(SharedTemplateMachine, TemplateMachine)
 };
 
 TavixEngine::WaitForSeconds* WaitSeconds(float seconds);
