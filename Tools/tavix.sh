@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then runs the player or the tests.
-#   Tools/tavix.sh run [player arguments]   build and run the player
+#   Tools/tavix.sh run [player arguments]   build, make the sample data, run the player on it
 #   Tools/tavix.sh test [ctest arguments]   build and run every test
 #   Tools/tavix.sh build                    build only
 # TAVIX_BUILD_DIR chooses the build folder (default: build/ in the checkout);
@@ -40,7 +40,12 @@ build_all() {
 install_missing_packages
 build_all
 case "$command" in
-    run) exec "$build/Classes/Tavix" "$@" ;;
+    run)
+        # The minimal sample's data folder, made anew by the data builder.
+        "$build/Tools/DataBuilder" "$root/Tools/DataBuilder/Samples/minimal/game.yaml" \
+            "$build/SampleBundle/Data"
+        exec "$build/Classes/Tavix" --bundle "$build/SampleBundle" "$@"
+        ;;
     test)
         export MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=2
         ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 600 "$@"

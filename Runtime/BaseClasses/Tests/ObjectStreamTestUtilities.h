@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 using StreamBytes = std::vector<uint8_t>;
@@ -14,22 +15,12 @@ using StreamBytes = std::vector<uint8_t>;
 template <class Body>
 StreamBytes WriteStreamBytes(Body body)
 {
-    BlockMemoryCacheWriter cache(kMemTempAlloc);
-    BinaryWriteTransfer transfer(kNoTransferOptions);
-    transfer.GetCachedWriter().InitWriting(cache);
-    body(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    StreamBytes bytes(cache.GetFileLength());
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = cache.GetCacheBlocks()[i / BlockMemoryCacheWriter::kBlockSize]
-                                         [i % BlockMemoryCacheWriter::kBlockSize];
-    return bytes;
+    return WriteTransferToBytes(body);
 }
 
 inline StreamBytes WriteObjectStream(Object& object)
 {
-    return WriteStreamBytes([&](BinaryWriteTransfer& transfer)
-                            { object.VirtualTransfer(transfer); });
+    return WriteObjectToBytes(object);
 }
 
 // All the bytes as one block (never empty) for a reader.

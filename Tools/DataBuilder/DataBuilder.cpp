@@ -1,0 +1,581 @@
+#include "Tools/DataBuilder/DataBuilder.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <unistd.h>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Serialize/ObjectStreams.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// A refused description: the message names the place.
+struct Refusal
+{
+    std::string message;
+};
+
+using Bytes = std::vector<uint8_t>;
+
+// Reads a stored form that the engine itself wrote.
+class ByteReader
+{
+public:
+    explicit ByteReader(const Bytes& bytes) : m_Bytes(bytes) {}
+    void Copy(size_t count, Bytes* out)
+    {
+        if (count > m_Bytes.size() - m_Position)
+            throw Refusal{"a stored form ends early"};
+        if (out != nullptr)
+            out->insert(out->end(), m_Bytes.begin() + long(m_Position),
+                        m_Bytes.begin() + long(m_Position + count));
+        m_Position += count;
+    }
+    uint32_t Count()
+    {
+        Bytes raw;
+        Copy(4, &raw);
+        uint32_t value;
+        std::memcpy(&value, raw.data(), 4);
+        return value;
+    }
+    void Align() { m_Position = (m_Position + 3) & ~size_t(3); }
+
+private:
+    const Bytes& m_Bytes;
+    size_t m_Position = 0;
+};
+
+template <class T>
+void Put(Bytes& out, T value)
+{
+    uint8_t raw[sizeof(T)];
+    std::memcpy(raw, &value, sizeof(T));
+    out.insert(out.end(), raw, raw + sizeof(T));
+}
+
+void Align(Bytes& out)
+{
+    while (out.size() % 4 != 0)
+        out.push_back(0);
+}
+
+std::string Place(const std::string& file, const YAML::Node& node)
+{
+    return file + ":" + std::to_string(node.Mark().line + 1);
+}
+
+const char* KindName(const YAML::Node& node)
+{
+    switch (node.Type())
+    {
+        case YAML::NodeType::Sequence:
+            return "a sequence";
+        case YAML::NodeType::Map:
+            return "a mapping";
+        case YAML::NodeType::Null:
+            return "nothing";
+        default:
+            return "a value";
+    }
+}
+
+// One object's type tree with each node's children.
+class TreeView
+{
+public:
+    explicit TreeView(const TypeTree& tree) : m_Tree(tree), m_Children(size_t(tree.GetNodeCount()))
+    {
+        std::vector<int> parents;
+        for (int i = 0; i < tree.GetNodeCount(); ++i)
+        {
+            int level = tree.GetNode(i).level;
+            parents.resize(size_t(level));
+            if (!parents.empty())
+                m_Children[size_t(parents.back())].push_back(i);
+            parents.push_back(i);
+        }
+    }
+    const TypeTreeNode& Node(int i) const { return m_Tree.GetNode(i); }
+    std::string Type(int i) const { return m_Tree.GetTypeName(i); }
+    std::string Name(int i) const { return m_Tree.GetFieldName(i); }
+    const std::vector<int>& Children(int i) const { return m_Children[size_t(i)]; }
+    bool AlignsAfter(int i) const { return (Node(i).metaFlags & kFieldAlignAfter) != 0; }
+    // A "vector", "map", "set" or "string": one child that is an array.
+    int ArrayChild(int i) const
+    {
+        const std::vector<int>& children = Children(i);
+        return children.size() == 1 && Node(children[0]).isArray ? children[0] : -1;
+    }
+
+private:
+    const TypeTree& m_Tree;
+    std::vector<std::vector<int>> m_Children;
+};
+}  // namespace
+
+struct DataBuild::Impl
+{
+    explicit Impl(std::string fileName) : file(std::move(fileName)) {}
+
+    std::string file;  // the description's name, for messages
+    std::map<std::string, Object*> ids;
+
+    // Fills one object from its fields mapping.
+    void Fill(Object& object, const std::string& className, const YAML::Node& objectNode)
+    {
+        YAML::Node fields = objectNode["fields"];
+        TypeTree tree;
+        GenerateObjectTypeTree(object, tree, kNoTransferOptions);
+        TreeView view(tree);
+        Bytes old = WriteObjectToBytes(object);
+        ByteReader in(old);
+        Bytes out;
+        m_Class = className;
+        if (fields && !fields.IsNull())
+            Encode(view, 0, fields, &in, out, "");
+        else
+            Copy(view, 0, &in, &out);
+        if (ReadObjectFromBytes(out, object) != out.size())
+            throw Refusal{"class " + className + " did not read back its filled stored form at " +
+                          Place(file, objectNode)};
+    }
+
+private:
+    std::string m_Class;
+
+    // The old value of a node: copied to out, or only passed over when out is null.
+    void Copy(const TreeView& view, int node, ByteReader* in, Bytes* out)
+    {
+        const TypeTreeNode& record = view.Node(node);
+        const std::vector<int>& children = view.Children(node);
+        if (record.isArray)
+        {
+            uint32_t count = in->Count();
+            if (out != nullptr)
+                Put(*out, count);
+            for (uint32_t i = 0; i < count; ++i)
+                Copy(view, children[1], in, out);
+        }
+        else if (children.empty())
+            in->Copy(size_t(record.byteSize), out);
+        else
+            for (int child : children)
+                Copy(view, child, in, out);
+        if (view.AlignsAfter(node))
+        {
+            in->Align();
+            if (out != nullptr)
+                Align(*out);
+        }
+    }
+
+    // A value of a new element: zero, empty or null.
+    void Zero(const TreeView& view, int node, Bytes& out)
+    {
+        const TypeTreeNode& record = view.Node(node);
+        const std::vector<int>& children = view.Children(node);
+        if (record.isArray)
+            Put(out, uint32_t(0));
+        else if (children.empty())
+            out.insert(out.end(), size_t(record.byteSize), 0);
+        else
+            for (int child : children)
+                Zero(view, child, out);
+        if (view.AlignsAfter(node))
+            Align(out);
+    }
+
+    [[noreturn]] void Wrong(const std::string& path, const std::string& expected,
+                            const YAML::Node& value)
+    {
+        throw Refusal{"field " + path + " of class " + m_Class + " expects " + expected + ", not " +
+                      KindName(value) + " at " + Place(file, value)};
+    }
+
+    static std::string Join(const std::string& path, const std::string& name)
+    {
+        return path.empty() ? name : path + "." + name;
+    }
+
+    template <class T>
+    void PutNumber(const std::string& path, const YAML::Node& value, Bytes& out)
+    {
+        if (!value.IsScalar())
+            Wrong(path, "a number", value);
+        try
+        {
+            if constexpr (std::is_floating_point_v<T>)
+                Put(out, value.as<T>());
+            else
+            {
+                // Through a wide type, so that a value out of range is refused.
+                using Wide = std::conditional_t<std::is_signed_v<T>, long long, unsigned long long>;
+                Wide wide = value.as<Wide>();
+                if (wide < Wide(std::numeric_limits<T>::min()) ||
+                    wide > Wide(std::numeric_limits<T>::max()))
+                    Wrong(path, "a number in range", value);
+                Put(out, T(wide));
+            }
+        }
+        catch (const YAML::BadConversion&)
+        {
+            Wrong(path, "a number", value);
+        }
+    }
+
+    bool PutBasic(const std::string& type, const std::string& path, const YAML::Node& value,
+                  Bytes& out)
+    {
+        if (type == "bool")
+        {
+            try
+            {
+                if (!value.IsScalar())
+                    Wrong(path, "true or false", value);
+                Put(out, uint8_t(value.as<bool>() ? 1 : 0));
+            }
+            catch (const YAML::BadConversion&)
+            {
+                Wrong(path, "true or false", value);
+            }
+        }
+        else if (type == "SInt8")
+            PutNumber<int8_t>(path, value, out);
+        else if (type == "UInt8" || type == "char")
+            PutNumber<uint8_t>(path, value, out);
+        else if (type == "SInt16")
+            PutNumber<int16_t>(path, value, out);
+        else if (type == "UInt16")
+            PutNumber<uint16_t>(path, value, out);
+        else if (type == "int")
+            PutNumber<int32_t>(path, value, out);
+        else if (type == "unsigned int")
+            PutNumber<uint32_t>(path, value, out);
+        else if (type == "SInt64")
+            PutNumber<int64_t>(path, value, out);
+        else if (type == "UInt64")
+            PutNumber<uint64_t>(path, value, out);
+        else if (type == "float")
+            PutNumber<float>(path, value, out);
+        else if (type == "double")
+            PutNumber<double>(path, value, out);
+        else
+            return false;
+        return true;
+    }
+
+    // A reference: null, or the id of another object of the description.
+    void PutReference(const std::string& type, const std::string& path, const YAML::Node& value,
+                      Bytes& out)
+    {
+        int instanceID = 0;
+        if (!value.IsNull())
+        {
+            if (!value.IsScalar())
+                Wrong(path, "an object id or null", value);
+            auto it = ids.find(value.Scalar());
+            if (it == ids.end())
+                throw Refusal{"field " + path + " of class " + m_Class +
+                              " refers to unknown object '" + value.Scalar() + "' at " +
+                              Place(file, value)};
+            std::string target = type.substr(5, type.size() - 6);
+            int targetClass = Object::NameToClassID(target.c_str());
+            if (targetClass < 0 || !IsDerivedFromClassID(it->second->GetClassID(), targetClass))
+                throw Refusal{"field " + path + " of class " + m_Class + " refers to '" +
+                              value.Scalar() + "', which is no " + target + " at " +
+                              Place(file, value)};
+            instanceID = it->second->GetInstanceID();
+        }
+        Put(out, int32_t(instanceID));
+        Put(out, int64_t(0));
+    }
+
+    // The new value of a node; in (may be null) holds the node's old value.
+    void Encode(const TreeView& view, int node, const YAML::Node& value, ByteReader* in, Bytes& out,
+                const std::string& path)
+    {
+        std::string type = view.Type(node);
+        const std::vector<int>& children = view.Children(node);
+        int array = view.ArrayChild(node);
+        if (children.empty())
+        {
+            if (!PutBasic(type, path, value, out))
+                Wrong(path, "a value of a kind the builder cannot write (" + type + ")", value);
+            if (in != nullptr)
+                Copy(view, node, in, nullptr);
+        }
+        else if (type.rfind("PPtr<", 0) == 0)
+        {
+            PutReference(type, path, value, out);
+            if (in != nullptr)
+                Copy(view, node, in, nullptr);
+        }
+        else if (type == "Hash128" && value.IsScalar())
+        {
+            uint8_t bytes[16];
+            if (value.Scalar().size() != 32 || !HexToBytes(value.Scalar(), 16, bytes))
+                Wrong(path, "32 hex digits", value);
+            out.insert(out.end(), bytes, bytes + 16);
+            if (in != nullptr)
+                Copy(view, node, in, nullptr);
+        }
+        else if (array >= 0)
+        {
+            EncodeArray(view, array, value, out, path, type);
+            if (in != nullptr)
+                Copy(view, array, in, nullptr);
+        }
+        else
+            EncodeStructure(view, node, value, in, out, path);
+        if (view.AlignsAfter(node))
+        {
+            if (in != nullptr)
+                in->Align();
+            Align(out);
+        }
+    }
+
+    void EncodeArray(const TreeView& view, int array, const YAML::Node& value, Bytes& out,
+                     const std::string& path, const std::string& containerType)
+    {
+        int element = view.Children(array)[1];
+        bool characters = view.Type(element) == "char";
+        if (characters && value.IsScalar())
+        {
+            const std::string& text = value.Scalar();
+            Put(out, uint32_t(text.size()));
+            out.insert(out.end(), text.begin(), text.end());
+        }
+        else if (characters)
+            Wrong(path, "a text", value);
+        else if (value.IsSequence())
+        {
+            Put(out, uint32_t(value.size()));
+            for (size_t i = 0; i < value.size(); ++i)
+                Encode(view, element, value[i], nullptr, out, path + "[" + std::to_string(i) + "]");
+        }
+        else if (value.IsMap() && containerType == "map")
+        {
+            // Keys to values: each entry a pair.
+            const std::vector<int>& halves = view.Children(element);
+            Put(out, uint32_t(value.size()));
+            for (const auto& entry : value)
+            {
+                std::string at = path + "[" + entry.first.Scalar() + "]";
+                Encode(view, halves[0], entry.first, nullptr, out, at);
+                Encode(view, halves[1], entry.second, nullptr, out, at);
+                if (view.AlignsAfter(element))
+                    Align(out);
+            }
+        }
+        else
+            Wrong(path, containerType == "map" ? "a sequence or a mapping" : "a sequence", value);
+        if (view.AlignsAfter(array))
+            Align(out);
+    }
+
+    void EncodeStructure(const TreeView& view, int node, const YAML::Node& value, ByteReader* in,
+                         Bytes& out, const std::string& path)
+    {
+        const std::vector<int>& children = view.Children(node);
+        if (value.IsSequence())
+        {
+            // Every field in order.
+            if (value.size() != children.size())
+                Wrong(path, std::to_string(children.size()) + " values in field order", value);
+            for (size_t i = 0; i < children.size(); ++i)
+                Encode(view, children[i], value[i], in, out, Join(path, view.Name(children[i])));
+            return;
+        }
+        if (!value.IsMap())
+            Wrong(path.empty() ? "fields" : path, "a mapping of fields", value);
+        for (const auto& entry : value)
+        {
+            std::string name = entry.first.Scalar();
+            bool known = false;
+            for (int child : children)
+                known = known || view.Name(child) == name;
+            if (!known)
+                throw Refusal{"unknown field " + Join(path, name) + " of class " + m_Class +
+                              " at " + Place(file, entry.first)};
+        }
+        for (int child : children)
+        {
+            std::string name = view.Name(child);
+            if (YAML::Node given = value[name])
+                Encode(view, child, given, in, out, Join(path, name));
+            else if (in != nullptr)
+                Copy(view, child, in, &out);
+            else
+                Zero(view, child, out);
+        }
+    }
+};
+
+DataBuild::~DataBuild()
+{
+    for (BuiltFile& file : m_Files)
+        for (BuiltObject& object : file.objects)
+            DestroySingleObject(object.object);
+}
+
+namespace
+{
+void CheckKeys(const YAML::Node& node, std::initializer_list<const char*> keys,
+               const std::string& what, const std::string& file)
+{
+    if (!node.IsMap())
+        throw Refusal{what + " must be a mapping at " + Place(file, node)};
+    for (const auto& entry : node)
+    {
+        bool known = false;
+        for (const char* key : keys)
+            known = known || entry.first.Scalar() == key;
+        if (!known)
+            throw Refusal{"unknown key " + entry.first.Scalar() + " of " + what + " at " +
+                          Place(file, entry.first)};
+    }
+}
+}  // namespace
+
+bool DataBuild::Build(const std::string& descriptionPath)
+{
+    Impl impl(fs::path(descriptionPath).filename().string());
+    try
+    {
+        YAML::Node root;
+        try
+        {
+            root = YAML::LoadFile(descriptionPath);
+        }
+        catch (const YAML::Exception& e)
+        {
+            throw Refusal{"cannot read " + impl.file + ": " + e.what()};
+        }
+        CheckKeys(root, {"files"}, "the description", impl.file);
+        YAML::Node files = root["files"];
+        if (!files || !files.IsSequence())
+            throw Refusal{"the description needs a sequence of files at " + Place(impl.file, root)};
+
+        // First every object, so that references may point forward.
+        std::vector<std::pair<Object*, YAML::Node>> toFill;
+        for (const YAML::Node& fileNode : files)
+        {
+            CheckKeys(fileNode, {"path", "file", "objects"}, "a file", impl.file);
+            if (!fileNode["path"] || !fileNode["path"].IsScalar())
+                throw Refusal{"a file needs a path at " + Place(impl.file, fileNode)};
+            BuiltFile built;
+            built.path = fileNode["path"].Scalar();
+            built.fileName = fileNode["file"] ? fileNode["file"].Scalar() : built.path;
+            int64_t nextPathID = 1;
+            m_Files.push_back(built);
+            for (const YAML::Node& objectNode : fileNode["objects"])
+            {
+                CheckKeys(objectNode, {"class", "id", "pathID", "fields"}, "an object", impl.file);
+                YAML::Node classNode = objectNode["class"];
+                if (!classNode || !classNode.IsScalar())
+                    throw Refusal{"an object needs a class at " + Place(impl.file, objectNode)};
+                int classID = Object::NameToClassID(classNode.Scalar().c_str());
+                const ClassInfo* info = classID >= 0 ? Object::FindClassInfo(classID) : nullptr;
+                if (info == nullptr)
+                    throw Refusal{"unknown class " + classNode.Scalar() + " at " +
+                                  Place(impl.file, classNode)};
+                Object* object =
+                    CreateObjectFromClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
+                if (object == nullptr)
+                    throw Refusal{"class " + classNode.Scalar() + " cannot be made (abstract) at " +
+                                  Place(impl.file, classNode)};
+                object->Reset();
+                BuiltObject entry{"", nextPathID, object};
+                if (YAML::Node pathID = objectNode["pathID"])
+                    entry.pathID = pathID.as<int64_t>();
+                nextPathID = entry.pathID + 1;
+                if (YAML::Node id = objectNode["id"])
+                {
+                    entry.id = id.Scalar();
+                    if (!impl.ids.emplace(entry.id, object).second)
+                        throw Refusal{"object id " + entry.id + " is used twice at " +
+                                      Place(impl.file, id)};
+                }
+                m_Files.back().objects.push_back(entry);
+                toFill.emplace_back(object, objectNode);
+            }
+        }
+        for (auto& [object, node] : toFill)
+            impl.Fill(*object, node["class"].Scalar(), node);
+        return true;
+    }
+    catch (const Refusal& refusal)
+    {
+        m_Error = refusal.message;
+    }
+    catch (const YAML::Exception& e)
+    {
+        m_Error = impl.file + ": " + e.what();
+    }
+    return false;
+}
+
+bool DataBuild::Write(const std::string& outputFolder)
+{
+    std::vector<SerializedFileContents> contents;
+    for (const BuiltFile& file : m_Files)
+    {
+        SerializedFileContents content{file.path, {}};
+        for (const BuiltObject& object : file.objects)
+            content.objects.push_back({object.pathID, object.object});
+        contents.push_back(content);
+    }
+    std::vector<std::vector<uint8_t>> bytes;
+    if (!WriteSerializedFilesToMemory(contents.data(), contents.size(), false, bytes))
+    {
+        m_Error = "the files could not be written (see the log)";
+        return false;
+    }
+
+    // A fresh folder beside the output takes its place only when complete.
+    fs::path output = fs::absolute(outputFolder);
+    std::string suffix = "." + std::to_string(getpid());
+    fs::path building = output.string() + ".building" + suffix;
+    fs::path previous = output.string() + ".previous" + suffix;
+    std::error_code error;
+    fs::remove_all(building, error);
+    bool written = fs::create_directories(building, error);
+    for (size_t i = 0; written && i < m_Files.size(); ++i)
+    {
+        fs::path target = building / m_Files[i].fileName;
+        fs::create_directories(target.parent_path(), error);
+        std::ofstream stream(target, std::ios::binary);
+        stream.write(reinterpret_cast<const char*>(bytes[i].data()),
+                     std::streamsize(bytes[i].size()));
+        written = bool(stream.flush());
+    }
+    if (written && fs::exists(output))
+        written = (fs::rename(output, previous, error), !error);
+    if (written)
+        written = (fs::rename(building, output, error), !error);
+    if (!written)
+    {
+        m_Error = "cannot write " + output.string() + ": " + error.message();
+        fs::remove_all(building, error);
+        if (fs::exists(previous) && !fs::exists(output))
+            fs::rename(previous, output, error);
+        return false;
+    }
+    fs::remove_all(previous, error);
+    return true;
+}

@@ -1,0 +1,32 @@
+// DataBuilder <description.yaml> <data folder>: builds the player's data folder
+// from a description. Exits with 1 (the reason printed) when it is refused.
+
+#include <cstdio>
+
+#include "Runtime/GameCode/RuntimeInitialize.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: DataBuilder <description.yaml> <data folder>\n");
+        return 2;
+    }
+    RuntimeInitialize();
+    InitializeEngine();
+    CreatePersistentManager();
+    bool built;
+    {
+        DataBuild build;
+        built = build.Build(argv[1]) && build.Write(argv[2]);
+        if (!built)
+            std::fprintf(stderr, "DataBuilder: %s\n", build.Error().c_str());
+    }
+    CleanupEngine();
+    DestroyPersistentManager();
+    RuntimeCleanup();
+    return built ? 0 : 1;
+}

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Serialize/ObjectStreams.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Streaming/AssetBundleManifest.h"
+#include "Runtime/Streaming/BuildSettings.h"
+#include "Runtime/Streaming/PlayerSettings.h"
+#include "Runtime/Testing/TestClassSetup.h"
+#include "Runtime/Testing/TestPersistentManager.h"
+#include "Runtime/Testing/TestTempDirectory.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class ClassEnvironment : public ::testing::Environment
+{
+    void SetUp() override { InitializeClassesForTests(); }
+    void TearDown() override { CallClassCleanupsAndFreeRegistry(); }
+};
+[[maybe_unused]] ::testing::Environment* const s_Environment =
+    ::testing::AddGlobalTestEnvironment(new ClassEnvironment);
+
+struct DataBuilderTest : ::testing::Test
+{
+    ~DataBuilderTest() override
+    {
+        for (int slot = 0; slot < kManagerSlotCount; ++slot)
+            SetManagerInContext(slot, nullptr);
+    }
+
+    std::string Describe(const std::string& text)
+    {
+        std::string path = m_Folder / "game.yaml";
+        std::ofstream(path) << text;
+        return path;
+    }
+    // The files of the build, found by the paths the player asks for.
+    void Load(const DataBuild& build, const std::string& folder)
+    {
+        for (const DataBuild::BuiltFile& file : build.Files())
+            GetPersistentManager().SetPathRemap(file.path, folder + "/" + file.fileName);
+    }
+    Object* Loaded(const std::string& path, int64_t pathID)
+    {
+        return PPtr<Object>(GetPersistentManager().PathIDToInstanceID(path, pathID)).Deref();
+    }
+
+    TestPersistentManager m_Manager;
+    TestTempDirectory m_Folder;
+};
+
+TEST_F(DataBuilderTest, TheMinimalSampleLoadsBackAsBuilt)
+{
+    DataBuild build;
+    ASSERT_TRUE(build.Build(TAVIX_DATA_BUILDER_SAMPLES "/minimal/game.yaml")) << build.Error();
+    std::string data = m_Folder / "Data";
+    ASSERT_TRUE(build.Write(data)) << build.Error();
+    for (const char* name : {"mainData", "sharedassets0.assets", "tavix default resources"})
+        EXPECT_TRUE(fs::is_regular_file(data + "/" + name)) << name;
+
+    // Every object reads back with the stored form it was built with.
+    Load(build, data);
+    size_t objects = 0;
+    for (const DataBuild::BuiltFile& file : build.Files())
+        for (const DataBuild::BuiltObject& built : file.objects)
+        {
+            Object* loaded = Loaded(file.path, built.pathID);
+            ASSERT_NE(loaded, nullptr) << file.path << " " << built.pathID;
+            EXPECT_EQ(loaded->GetClassID(), built.object->GetClassID());
+            EXPECT_EQ(WriteObjectToBytes(*loaded), WriteObjectToBytes(*built.object))
+                << loaded->GetName();
+            ++objects;
+        }
+    EXPECT_EQ(objects, 7u);
+
+    // The player's preload finds the seven managers; the description's values hold.
+    ASSERT_EQ(PlayerPreloadGlobalManagers("mainData"), "");
+    EXPECT_EQ(GetPlayerSettings().productName, "Minimal");
+    EXPECT_EQ(GetPlayerSettings().bundleIdentifier, "com.Company.ProductName");
+    EXPECT_EQ(GetBuildSettings().GetLevelName(0), "Main");
+    EXPECT_EQ(GetBuildSettings().GetLevelPathName(0), "mainData");
+    EXPECT_EQ(GetQualitySettings().m_QualitySettings.size(), 6u);
+    EXPECT_NE(GetManagerPtrFromContext(kCloudWebServicesManagerSlot), nullptr);
+    EXPECT_NE(GetManagerPtrFromContext(kRuntimeInitializeOnLoadManagerSlot), nullptr);
+    EXPECT_NE(GetManagerPtrFromContext(kGraphicsSettingsSlot), nullptr);
+}
+
+TEST_F(DataBuilderTest, ValuesOfEveryKindAndReferencesAcrossFiles)
+{
+    DataBuild build;
+    ASSERT_TRUE(build.Build(Describe(R"(
+files:
+  - path: mainData
+    objects:
+      - class: PlayerSettings
+        fields:
+          preloadedAssets: [manifest, null]
+          cursorHotspot: [1.5, 2]
+          Override IPod Music: true
+          m_SupportedAspectRatios: {16:9: false}
+      - class: GraphicsSettings
+        fields:
+          m_Deferred: {m_Mode: 2}
+      - class: QualitySettings
+        fields:
+          m_CurrentQuality: 0
+          m_QualitySettings:
+            - name: Only
+              pixelLightCount: 3
+              shadowCascade4Split: {x: 0.25, y: 0.5, z: 0.75}
+  - path: sharedassets0.assets
+    objects:
+      - class: AssetBundleManifest
+        id: manifest
+        pathID: 7
+        fields:
+          m_Name: bundles
+          AssetBundleNames: {2: levels, 0: ui}
+          AssetBundlesWithVariant: [3, 3]
+          AssetBundleInfos:
+            - [2, {AssetBundleHash: 000102030405060708090a0b0c0d0e0f, AssetBundleDependencies: [0]}]
+)"))) << build.Error();
+    ASSERT_TRUE(build.Write(m_Folder / "Data")) << build.Error();
+    Load(build, m_Folder / "Data");
+
+    auto* settings = static_cast<PlayerSettings*>(Loaded("mainData", 1));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_EQ(settings->preloadedAssets.size(), 2u);
+    Object* manifestObject = settings->preloadedAssets[0].Deref();
+    ASSERT_NE(manifestObject, nullptr);
+    EXPECT_STREQ(manifestObject->GetName(), "bundles");
+    EXPECT_TRUE(settings->preloadedAssets[1].IsNull());
+    EXPECT_EQ(settings->cursorHotspot, Vector2f(1.5f, 2.0f));
+    EXPECT_TRUE(settings->overrideIPodMusic);
+    EXPECT_FALSE(settings->m_SupportedAspectRatios.ratio16x9);
+    EXPECT_TRUE(settings->m_SupportedAspectRatios.ratio16x10);
+
+    auto* graphics = static_cast<GraphicsSettings*>(Loaded("mainData", 2));
+    EXPECT_EQ(graphics->m_Deferred.m_Mode, 2);
+    EXPECT_TRUE(graphics->m_Deferred.m_Shader.IsNull());
+    EXPECT_EQ(graphics->m_LegacyDeferred.m_Mode, 1);
+
+    // A new element takes zero for what the description leaves out.
+    auto* quality = static_cast<QualitySettings*>(Loaded("mainData", 3));
+    ASSERT_EQ(quality->m_QualitySettings.size(), 1u);
+    EXPECT_EQ(quality->m_QualitySettings[0].name, "Only");
+    EXPECT_EQ(quality->m_QualitySettings[0].pixelLightCount, 3);
+    EXPECT_EQ(quality->m_QualitySettings[0].shadowCascade4Split.z, 0.75f);
+    EXPECT_EQ(quality->m_QualitySettings[0].particleRaycastBudget, 0);
+
+    auto* manifest = static_cast<AssetBundleManifest*>(manifestObject);
+    ASSERT_EQ(manifest->AssetBundleNames.size(), 2u);
+    EXPECT_EQ(manifest->AssetBundleNames[0].first, 2);
+    EXPECT_STREQ(manifest->AssetBundleNames[0].second.c_str(), "levels");
+    EXPECT_EQ(manifest->AssetBundlesWithVariant, (StoredOrderSet<int32_t, kMemResource>{3, 3}));
+    ASSERT_EQ(manifest->AssetBundleInfos.size(), 1u);
+    const uint8_t* hash =
+        reinterpret_cast<const uint8_t*>(manifest->AssetBundleInfos[0].second.AssetBundleHash.u64);
+    EXPECT_EQ(hash[0], 0x00);
+    EXPECT_EQ(hash[15], 0x0F);
+}
+
+TEST_F(DataBuilderTest, RefusedDescriptionsWriteNothing)
+{
+    struct Case
+    {
+        const char* what;
+        const char* objects;  // the objects of mainData
+        const char* error;
+    };
+    const Case cases[] = {
+        {"unknown class", "      - class: PlayerSetting\n",
+         "unknown class PlayerSetting at game.yaml:4"},
+        {"abstract class", "      - class: GlobalGameManager\n",
+         "class GlobalGameManager cannot be made (abstract) at game.yaml:4"},
+        {"unknown field", "      - class: PlayerSettings\n        fields:\n          m_Foo: 1\n",
+         "unknown field m_Foo of class PlayerSettings at game.yaml:6"},
+        {"unknown nested field",
+         "      - class: GraphicsSettings\n        fields:\n          m_Deferred: {m_Mod: 1}\n",
+         "unknown field m_Deferred.m_Mod of class GraphicsSettings at game.yaml:6"},
+        {"text for a number",
+         "      - class: PlayerSettings\n        fields:\n          targetDevice: two\n",
+         "field targetDevice of class PlayerSettings expects a number, not a value at game.yaml:6"},
+        {"number out of range",
+         "      - class: PlayerSettings\n        fields:\n          reserved0: 300\n",
+         "field reserved0 of class PlayerSettings expects a number in range, not a value at "
+         "game.yaml:6"},
+        {"sequence for a text",
+         "      - class: PlayerSettings\n        fields:\n          productName: [a]\n",
+         "field productName of class PlayerSettings expects a text, not a sequence at game.yaml:6"},
+        {"mapping for a list",
+         "      - class: BuildSettings\n        fields:\n          scenes: {a: b}\n",
+         "field scenes of class BuildSettings expects a sequence, not a mapping at game.yaml:6"},
+        {"dangling reference",
+         "      - class: PlayerSettings\n        fields:\n          defaultCursor: cursor\n",
+         "field defaultCursor of class PlayerSettings refers to unknown object 'cursor' at "
+         "game.yaml:6"},
+        {"reference to another class",
+         "      - class: InputManager\n        id: input\n      - class: PlayerSettings\n"
+         "        fields:\n          defaultCursor: input\n",
+         "field defaultCursor of class PlayerSettings refers to 'input', which is no Texture2D at "
+         "game.yaml:8"},
+        {"same id twice",
+         "      - class: InputManager\n        id: a\n      - class: TagManager\n        id: a\n",
+         "object id a is used twice at game.yaml:7"},
+        {"unknown key", "      - class: InputManager\n        colour: red\n",
+         "unknown key colour of an object at game.yaml:5"},
+        {"bad hash",
+         "      - class: BuildSettings\n        fields:\n          runtimeClassHashes: [[1, "
+         "abc]]\n",
+         "field runtimeClassHashes[0].second of class BuildSettings expects 32 hex digits, not a "
+         "value at game.yaml:6"},
+    };
+    std::string output = m_Folder / "Data";
+    for (const Case& c : cases)
+    {
+        DataBuild build;
+        std::string description =
+            Describe(std::string("files:\n  - path: mainData\n    objects:\n") + c.objects);
+        EXPECT_FALSE(build.Build(description) && build.Write(output)) << c.what;
+        EXPECT_EQ(build.Error(), c.error) << c.what;
+        EXPECT_FALSE(fs::exists(output)) << c.what;
+    }
+    DataBuild broken;
+    EXPECT_FALSE(broken.Build(Describe("files: [\n")));
+    EXPECT_NE(broken.Error().find("game.yaml"), std::string::npos) << broken.Error();
+}
+
+TEST_F(DataBuilderTest, AFailedWriteKeepsTheFolderThatWasThere)
+{
+    std::string output = m_Folder / "Data";
+    fs::create_directories(output);
+    std::ofstream(output + "/mainData") << "old";
+    // The second file would have to lie inside the first.
+    DataBuild build;
+    ASSERT_TRUE(build.Build(Describe("files:\n  - path: a\n    objects: []\n"
+                                     "  - path: b\n    file: a/b\n    objects: []\n")));
+    EXPECT_FALSE(build.Write(output));
+    EXPECT_NE(build.Error().find("cannot write"), std::string::npos) << build.Error();
+    std::ifstream kept(output + "/mainData");
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_Folder.Path()), fs::directory_iterator()), 2)
+        << "only the description and the kept folder";
+}
+}  // namespace
