@@ -106,6 +106,7 @@ GfxDeviceGLES::GfxDeviceGLES()
 GfxDeviceGLES::~GfxDeviceGLES()
 {
     ReleaseBaseResources();
+    m_ConstantBuffers.Clear();
     DestroyOffscreenDisplay();
     m_Contexts.reset();
     if (ActiveDeviceStateGLES == this)
@@ -588,6 +589,13 @@ void GfxDeviceGLES::ReleaseThreadContext()
 void GfxDeviceGLES::BeforeDrawCall()
 {
     Framebuffers().ApplyPending();
+    m_ConstantBuffers.Upload();
+}
+
+void GfxDeviceGLES::RegisterConstantBuffer(int nameID, int size)
+{
+    if (size > 0)
+        m_ConstantBuffers.Add(nameID, uint32_t(size));
 }
 
 uint32_t GfxDeviceGLES::GetCurrentFramebufferInfo()

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Runtime/GfxDevice/GLES/GLCalls.h"
+#include "Runtime/GfxDevice/GLES/GLConstantBufferSet.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 
 class FramebufferManagerGLES;
@@ -86,6 +87,7 @@ public:
     bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
                        int destY) override;
     void BeforeDrawCall() override;
+    void RegisterConstantBuffer(int nameID, int size) override;
     void ReloadResources() override;
 
     bool IsCombineModeSupported(uint32_t) override { return true; }
@@ -108,6 +110,7 @@ public:
     const DeviceStencilState* CurrentStencilState() const { return m_StencilState; }
     const DeviceRasterState* CurrentRasterState() const { return m_RasterState; }
     uint32_t MatrixDirtyBits() const { return m_MatrixDirty; }
+    GLConstantBufferSet& ConstantBuffers() { return m_ConstantBuffers; }
 
     // The clear of the device in use (ClearGLES).
     void ClearWithMasks(bool color, bool depth, bool stencil, const float rgba[4], float depthValue,
@@ -137,6 +140,7 @@ private:
     void DestroyOffscreenDisplay();
 
     GLCalls m_GL;
+    GLConstantBufferSet m_ConstantBuffers{m_GL};
     std::unique_ptr<GLContextSet> m_Contexts;
     StateMap<DeviceBlendStateGLES, GfxBlendState> m_BlendStates;
     StateMap<DeviceDepthStateGLES, GfxDepthState> m_DepthStates;

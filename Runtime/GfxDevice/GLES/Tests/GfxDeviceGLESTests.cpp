@@ -8,9 +8,11 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/ScreenBlitProgram.h"
 #include "Runtime/GfxDevice/GLES/Tests/GLCallCounter.h"
 #include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Testing/ConsoleCapture.h"
@@ -340,6 +342,32 @@ TEST_F(GfxDeviceGLESTest, ViewportReachesGLAtTheFirstClear)
     device->SetViewport({1, 1, 4, 2});
     device->Clear(kGfxClearColor, ColorRGBA(0, 0, 0, 1), 1.0f, 0);
     EXPECT_EQ(viewport, 1);
+}
+
+TEST_F(GfxDeviceGLESTest, BlitWritesTheTextureWithOpaqueAlpha)
+{
+    if (!TextureIdMap::Exists())
+        TextureIdMap::Create();
+    GLCalls& gl = device->GL();
+    const uint8_t texels[16] = {200, 40, 20, 100, 200, 40, 20, 100,
+                                200, 40, 20, 100, 200, 40, 20, 100};
+    uint32_t name = gl.CreateTexture(kGLTexDim2D, 1, kTexFormatRGBA32, 0, 1, 2, 2, 1, false);
+    gl.UploadTextureSubImage(name, kGLTexDim2D, 0, kTexFormatRGBA32, 0, 0, 0, 0, 2, 2, 1,
+                             sizeof(texels), texels);
+    TextureID texture = device->CreateTextureID();
+    device->RegisterNativeTexture(texture, intptr_t(name));
+
+    ScreenBlitProgram blit;
+    ASSERT_TRUE(blit.Create(*device));
+    EXPECT_TRUE(blit.Create(*device));  // once
+    device->Clear(kGfxClearColor, ColorRGBA(0, 0, 0, 0), 1.0f, 0);
+    blit.Draw(*device, texture);
+    EXPECT_EQ(ReadDisplay(), std::vector<uint32_t>(32, RGBA(200, 40, 20, 255)));
+
+    blit.Destroy(*device);
+    EXPECT_FALSE(blit.Exists());
+    device->UnregisterNativeTexture(texture);
+    gl.DeleteTexture(name);
 }
 
 TEST(GfxDeviceGLESSetup, BuiltinFactoryMakesTheGLESDevice)
