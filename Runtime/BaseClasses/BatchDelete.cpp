@@ -114,13 +114,13 @@ void BeginDeleteBatch(DeleteBatch& batch, int n)
 
 void SubmitDeleteBatch(DeleteBatch& batch)
 {
-    Object::LockObjectMap();
+    // Each object leaves the map under the object-map lock; its destroy
+    // callbacks run outside it.
     for (int i = 0; i < batch.count; ++i)
         if (batch.objects[i] != nullptr)
             Object::PrepareDestroy(batch.objects[i]);
     for (int i = batch.count; i < batch.capacity; ++i)
         batch.objects[i] = nullptr;
-    Object::UnlockObjectMap();
     if (s_Deleter != nullptr)
     {
         s_Deleter->stream.WriteSubmitData();

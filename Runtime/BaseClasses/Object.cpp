@@ -379,12 +379,6 @@ void Object::DeleteObjectInternal(Object* object)
     DeleteObjectMemory(object);
 }
 
-void Object::DeleteObjectLocked(Object* object)
-{
-    Mutex::AutoLock lock(s_ObjectMapLock);
-    DeleteObjectInternal(object);
-}
-
 void DeleteObjectMemory(Object* object)
 {
     MemLabelIdentifier label = object->GetMemoryLabel();
@@ -399,7 +393,7 @@ void DestroySingleObject(Object* object)
     PersistentManager* manager = GetPersistentManagerPtr();
     if (object->IsPersistent() && manager != nullptr)
         manager->MakeObjectUnpersistent(object->GetInstanceID(), kRecordDestroyedInFile);
-    Object::DeleteObjectLocked(object);
+    Object::DeleteObjectInternal(object);
 }
 
 void DestroyObjectByInstanceID(int instanceID)
@@ -407,7 +401,7 @@ void DestroyObjectByInstanceID(int instanceID)
     if (PersistentManager* manager = GetPersistentManagerPtr())
         manager->MakeObjectUnpersistent(instanceID, kKeepInFile);
     if (Object* object = Object::IDToPointer(instanceID))
-        Object::DeleteObjectLocked(object);
+        Object::DeleteObjectInternal(object);
 }
 
 void SetDestroyImmediateDisallowed(bool disallowed)

@@ -154,10 +154,11 @@ public:
     bool HasEvent(ObjectEventCallback callback, void* userData) const;
     void InvokeEvent(int eventType);
 
-    // Destruction.
+    // Destruction. The object-map lock is held only while the object leaves the
+    // map: its destroy callbacks and destructor run outside it, since they may
+    // take locks that come before it (the persistent manager's).
     static void PrepareDestroy(Object* object);
     static void DeleteObjectInternal(Object* object);
-    static void DeleteObjectLocked(Object* object);
 
     // The class registry (ClassRegistry.h).
     static const ClassInfo* FindClassInfo(int classID);

@@ -109,7 +109,7 @@ void DestroyImmediate(Object* object, bool)
 void UnloadAssetObject(Object* object)
 {
     if (object != nullptr)
-        Object::DeleteObjectLocked(object);
+        Object::DeleteObjectInternal(object);
 }
 
 // --- Script objects ---

@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <thread>
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManagerClass.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Misc/Player.h"
@@ -65,6 +69,30 @@ int ThreadCount()
 
 int s_ThreadsBeforeStart = 0;
 
+// Objects that record their destruction; each record is made after another
+// thread took and released the object-map lock, which it could not while the
+// destroying thread held it.
+std::vector<std::string> s_Destroyed;
+
+void RecordDestruction(void* name, Object*, int eventType)
+{
+    if (eventType != kObjectEventWillDestroy)
+        return;
+    std::thread other(
+        []
+        {
+            Object::LockObjectMap();
+            Object::UnlockObjectMap();
+        });
+    other.join();
+    s_Destroyed.push_back(static_cast<const char*>(name));
+}
+
+void WatchDestruction(Object& object, const char* name)
+{
+    object.AddEvent(&RecordDestruction, const_cast<char*>(name));
+}
+
 class PlayerEngineEnvironment : public ::testing::Environment
 {
     void SetUp() override
@@ -95,10 +123,18 @@ class PlayerEngineEnvironment : public ::testing::Environment
     void TearDown() override
     {
         TimeManager::SetRealClock(nullptr);
+        GameObject& flagged = CreateGameObjectWithComponents("Flagged", nullptr, 0);
+        flagged.SetHideFlags(4);
+        WatchDestruction(flagged, "flagged game object");
+        WatchDestruction(CreateGameObjectWithComponents("Plain", nullptr, 0), "plain game object");
+        WatchDestruction(*GetManagerPtrFromContext(kTimeManagerSlot), "time manager");
         {
             ConsoleCapture quiet;
             EXPECT_TRUE(PlayerCleanup(true));
         }
+        // Game objects first, those with hide flag 4 last among them, managers at the end.
+        EXPECT_EQ(s_Destroyed, (std::vector<std::string>{"plain game object", "flagged game object",
+                                                         "time manager"}));
         EXPECT_EQ(Object::GetLoadedObjectCount(), 0);
         EXPECT_EQ(ThreadCount(), s_ThreadsBeforeStart);
         delete s_Folder;
