@@ -4,6 +4,7 @@
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
 #include "Runtime/Platform/iPhone/PlatformEvents.h"
 #include "Runtime/Utilities/Assert.h"
@@ -12,11 +13,6 @@
 namespace
 {
 TavixAppController* s_Controller = nullptr;
-
-int NoBackgroundBehavior()
-{
-    return 0;
-}
 
 // The rendering APIs this host can run, as the build lists them.
 bool HostSupportsRenderingAPI(int api)
@@ -43,7 +39,7 @@ const FrontEndEngine& FrontEndEngine::Player()
                                           &NotifyApplicationResume,
                                           &UpdateFrontEndInput,
                                           &PlayerLoopStep,
-                                          &NoBackgroundBehavior};
+                                          &GetAppInBackgroundBehavior};
     return engine;
 }
 
@@ -156,10 +152,8 @@ void TavixAppController::WillTerminate()
 void TavixAppController::SelectRenderingAPI()
 {
     TAVIX_ASSERT(m_RenderingAPI == 0 && "SelectRenderingAPI called twice");
-    // The build's list of renderer codes comes with the build settings; an
-    // empty list means OpenGL ES 2.
     int apis[3];
-    int count = EnabledRenderingAPIsForRendererCodes(nullptr, 0, 3, apis);
+    int count = GetEnabledRenderingAPIs(3, apis);
     for (int i = 0; i < count; ++i)
         if (HostSupportsRenderingAPI(apis[i]))
         {

@@ -20,7 +20,6 @@ struct FrontEndEngine
     void (*notifyApplicationResume)();
     void (*updateFrontEndInput)();
     void (*playerLoopStep)();
-    // The player settings' background behaviour (0 when there are none).
     int (*appInBackgroundBehavior)();
 
     static const FrontEndEngine& Player();

@@ -8,7 +8,9 @@
 #include "Classes/DeviceIdentification.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostFolders.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/Streaming/PlayerSettings.h"
 
 namespace
 {
@@ -33,6 +35,14 @@ constexpr LanguageCode kLanguageCodes[] = {
     {"sv", 35},      {"th", 36},      {"tr", 37},    {"uk", 38}, {"vi", 39}};
 static_assert(std::size(kLanguageCodes) == 47);
 constexpr int kUnknownLanguage = 42;
+
+// A value of the player settings, or the one a new settings object holds.
+template <typename T>
+T PlayerSetting(T PlayerSettings::*member, T defaultValue)
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->*member : defaultValue;
+}
 }  // namespace
 
 EngineString GetOperatingSystemString()
@@ -119,6 +129,38 @@ EngineString GetDocumentsDirectory()
 EngineString GetCachesDirectory()
 {
     return TextOrEmpty(GetPlatformCachesPath());
+}
+
+bool GetDisableDepthAndStencilBuffers()
+{
+    return PlayerSetting(&PlayerSettings::disableDepthAndStencilBuffers, false);
+}
+
+bool GetUseOSAutorotation()
+{
+    return PlayerSetting(&PlayerSettings::useOSAutorotation, true);
+}
+
+int GetTargetResolution()
+{
+    return PlayerSetting<int32_t>(&PlayerSettings::targetResolution, 0);
+}
+
+int GetAccelerometerFrequency()
+{
+    return PlayerSetting<int32_t>(&PlayerSettings::accelerometerFrequency, 60);
+}
+
+int GetAppInBackgroundBehavior()
+{
+    return PlayerSetting<int32_t>(&PlayerSettings::iosAppInBackgroundBehavior, 0);
+}
+
+int GetQualityAntiAliasing(int defaultValue)
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    int value = quality != nullptr ? quality->GetCurrent().antiAliasing : defaultValue;
+    return value < 0 ? 0 : value > 4 ? 4 : value;
 }
 
 int GetDisplayLinkFrameRate()

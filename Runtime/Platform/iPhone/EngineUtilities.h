@@ -33,6 +33,17 @@ const char* const* GetFallbackFontNames();
 EngineString GetDocumentsDirectory();
 EngineString GetCachesDirectory();
 
+// The player settings' values for the front end (their defaults before the
+// settings are loaded).
+bool GetDisableDepthAndStencilBuffers();
+bool GetUseOSAutorotation();
+int GetTargetResolution();
+int GetAccelerometerFrequency();
+int GetAppInBackgroundBehavior();
+// The current quality level's anti-aliasing (default without quality
+// settings), clamped to 0..4.
+int GetQualityAntiAliasing(int defaultValue);
+
 // The scripts' target frame rate for the display link: 30 for 0 or less, at
 // most 60.
 int GetDisplayLinkFrameRate();

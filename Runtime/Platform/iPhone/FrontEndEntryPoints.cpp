@@ -13,6 +13,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Platform/iPhone/PlatformEvents.h"
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
+#include "Runtime/Streaming/BuildSettings.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -122,6 +123,15 @@ int EnabledRenderingAPIsForRendererCodes(const int* codes, int codeCount, int ca
     if (count == 0 && capacity > 0)
         out[count++] = kApiOpenGLES2;
     return count;
+}
+
+int GetEnabledRenderingAPIs(int capacity, int* out)
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    if (settings == nullptr)
+        return EnabledRenderingAPIsForRendererCodes(nullptr, 0, capacity, out);
+    const dynamic_array<int32_t>& codes = settings->GetGraphicsAPIs();
+    return EnabledRenderingAPIsForRendererCodes(codes.data(), int(codes.size()), capacity, out);
 }
 
 bool IsDisplayActive(int displayIndex)

@@ -42,6 +42,9 @@ void SetPlayerPaused(int paused);
 // single 2 when nothing came of it. Answers the count written to out.
 int EnabledRenderingAPIsForRendererCodes(const int* codes, int codeCount, int capacity, int* out);
 
+// The same over the build settings' list (empty before they are loaded).
+int GetEnabledRenderingAPIs(int capacity, int* out);
+
 // Only display 0 is shown.
 bool IsDisplayActive(int displayIndex);
 

@@ -104,3 +104,22 @@ TEST(FrontEndEntryPoints, OnlyTheMainDisplayIsActive)
     EXPECT_FALSE(IsDisplayActive(1));
 }
 }  // namespace
+
+namespace
+{
+TEST(EngineUtilities, PlayerSettingValuesBeforeTheSettingsAreLoaded)
+{
+    EXPECT_EQ(GetAppInBackgroundBehavior(), 0);
+    EXPECT_TRUE(GetUseOSAutorotation());
+    EXPECT_FALSE(GetDisableDepthAndStencilBuffers());
+    EXPECT_EQ(GetTargetResolution(), 0);
+    EXPECT_EQ(GetAccelerometerFrequency(), 60);
+    // Without quality settings the default, clamped to 0..4.
+    const int cases[][2] = {{8, 4}, {4, 4}, {2, 2}, {0, 0}, {-3, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetQualityAntiAliasing(c[0]), c[1]) << c[0];
+    int apis[3];
+    ASSERT_EQ(GetEnabledRenderingAPIs(3, apis), 1);
+    EXPECT_EQ(apis[0], 2);
+}
+}  // namespace
