@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "Platform/Host/HostInputScript.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostUserDefaults.h"
+#include "Platform/Host/HostWindow.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
@@ -34,6 +36,17 @@ void SetFolder(HostFolder folder, const std::string& path)
         HostSetFolder(folder, path.c_str());
 }
 
+// A display to open a window on, outside continuous integration.
+bool DisplayPresent()
+{
+    auto set = [](const char* name)
+    {
+        const char* value = std::getenv(name);
+        return value != nullptr && value[0] != '\0';
+    };
+    return (set("DISPLAY") || set("WAYLAND_DISPLAY")) && !set("CI");
+}
+
 // The engine keeps the argument vector it is given: it lives for the process.
 std::vector<char*> s_EngineArguments;
 }  // namespace
@@ -42,7 +55,7 @@ int PlayerMain(int argc, char** argv)
 {
     PlayerOptions options;
     std::string error;
-    switch (ParsePlayerOptions(argc, argv, false, options, error))
+    switch (ParsePlayerOptions(argc, argv, DisplayPresent(), options, error))
     {
         case PlayerOptionsResult::kHelp:
             std::fputs(PlayerUsage(), stdout);
@@ -52,8 +65,6 @@ int PlayerMain(int argc, char** argv)
         case PlayerOptionsResult::kRun:
             break;
     }
-    if (options.window)
-        return CommandLineError("--window: this build has no window host; use --headless");
     std::vector<HostScriptEvent> events;
     if (!options.input.empty() && !HostReadInputScript(options.input.c_str(), events, error))
         return CommandLineError("--input: " + error);
@@ -70,6 +81,8 @@ int PlayerMain(int argc, char** argv)
         HostDefaultsSetFile(options.prefs.c_str());
     if (options.dpi > 0.0f)
         HostSetScreenDPI(options.dpi);
+    if (options.window)
+        HostConfigureWindow({options.width, options.height, options.scale, options.orientation});
     HostSetClock(options.virtualClock ? HostClockKind::kVirtual : HostClockKind::kReal);
     if (options.virtualClock)
         TimeManager::SetRealClock(&HostClockSeconds);
@@ -92,5 +105,6 @@ int PlayerMain(int argc, char** argv)
     controller.DidBecomeActive();
     if (RunApplicationLoop(controller, events, options.frames) == RunLoopEnd::kFramesDone)
         ShutdownPlayer();
+    HostCloseWindow();
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "Classes/TavixAppController.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostWindow.h"
 
 namespace
 {
@@ -11,9 +12,8 @@ const char* const kLifeCycleEvents[] = {"resign",     "activate",  "background",
                                         "foreground", "terminate", "quit"};
 
 // False when the application has ended.
-bool Deliver(TavixAppController& controller, const HostScriptEvent& event)
+bool Deliver(TavixAppController& controller, const std::string& name)
 {
-    const std::string& name = event.name;
     if (name == "resign")
         controller.WillResignActive();
     else if (name == "activate")
@@ -52,13 +52,19 @@ RunLoopEnd RunApplicationLoop(TavixAppController& controller,
                               const std::vector<HostScriptEvent>& events, int64_t frameLimit)
 {
     size_t next = 0;
+    std::vector<std::string> windowEvents;
     for (;;)
     {
         HostRunMainThreadTasks();
+        windowEvents.clear();
+        HostPollWindowEvents(windowEvents);
+        for (const std::string& name : windowEvents)
+            if (!Deliver(controller, name))
+                return RunLoopEnd::kTerminated;
         DisplayLink* link = controller.GetDisplayLink();
         const long long ticks = link != nullptr ? link->Ticks() : 0;
         for (; next < events.size() && events[next].frame <= ticks; ++next)
-            if (!Deliver(controller, events[next]))
+            if (!Deliver(controller, events[next].name))
                 return RunLoopEnd::kTerminated;
         if (frameLimit >= 0 && ticks >= frameLimit)
             return RunLoopEnd::kFramesDone;

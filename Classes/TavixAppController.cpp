@@ -1,6 +1,10 @@
 #include "Classes/TavixAppController.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostWindow.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -79,6 +83,13 @@ void TavixAppController::DidFinishLaunching(const char* bundlePath)
     m_Engine.initApplicationNoGraphics(bundlePath);
     SelectRenderingAPI();
     SetTavixSelectedRenderingAPI(RenderingAPI());
+    std::string error;
+    if (!HostCreateMainWindow(error))
+    {
+        PrintfConsole("   %s\n", error.c_str());
+        m_Engine.shutdownPlayer();
+        std::exit(1);
+    }
 }
 
 void TavixAppController::DidBecomeActive()

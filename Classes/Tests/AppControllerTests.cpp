@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
 #include "Classes/PlayerRunLoop.h"
 #include "Classes/TavixAppController.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostWindow.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
@@ -169,5 +173,33 @@ TEST_F(AppController, TicksAreOneFrameIntervalApartOnTheVirtualClock)
     SetTargetFrameRate(20);
     Run("", 4);
     EXPECT_DOUBLE_EQ(HostClockSeconds(), 4 * 3 / 60.0);
+}
+TEST_F(AppController, AWindowsFocusAndCloseDriveTheSameLifeCycle)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    HostConfigureWindow({});
+    controller.DidFinishLaunching("/bundle");
+    ASSERT_TRUE(HostHasWindow());
+    controller.DidBecomeActive();
+    EXPECT_EQ(RunApplicationLoop(controller, {}, 1), RunLoopEnd::kFramesDone);
+    s_Calls.clear();
+    for (uint8_t kind : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED})
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = kind;
+        SDL_PushEvent(&event);
+    }
+    EXPECT_EQ(RunApplicationLoop(controller, {}, 2), RunLoopEnd::kFramesDone);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(RunApplicationLoop(controller, {}, 10), RunLoopEnd::kTerminated);
+    HostCloseWindow();
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(s_Calls,
+              (std::vector<std::string>{"unfocus", "notifyPause", "frame", "pause", "unpause",
+                                        "notifyResume", "focus", "frame", "unfocus", "notifyPause",
+                                        "frame", "pause", "shutdown"}));
 }
 }  // namespace

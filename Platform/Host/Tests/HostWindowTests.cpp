@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Platform/Host/HostWindow.h"
+
+namespace
+{
+// A window on SDL's offscreen driver (no display needed) for one test.
+struct OffscreenWindow
+{
+    explicit OffscreenWindow(int orientation)
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        HostConfigureWindow({640, 960, 0.5f, orientation});
+        std::string error;
+        opened = HostCreateMainWindow(error);
+        EXPECT_TRUE(opened) << error;
+        std::vector<std::string> startEvents;
+        HostPollWindowEvents(startEvents);
+    }
+    ~OffscreenWindow()
+    {
+        HostCloseWindow();
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    bool opened = false;
+};
+
+void PushWindowEvent(uint8_t kind)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = kind;
+    SDL_PushEvent(&event);
+}
+
+std::vector<std::string> Poll()
+{
+    std::vector<std::string> events;
+    HostPollWindowEvents(events);
+    return events;
+}
+
+TEST(HostWindow, WithoutAWindowNothingHappens)
+{
+    std::string error;
+    EXPECT_TRUE(HostCreateMainWindow(error));
+    EXPECT_FALSE(HostHasWindow());
+    EXPECT_TRUE(Poll().empty());
+    int width = -1;
+    int height = -1;
+    HostGetScreenSize(width, height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+}
+
+TEST(HostWindow, LandscapeOrientationsSwapTheScreen)
+{
+    const int cases[][3] = {{1, 640, 960}, {2, 640, 960}, {3, 960, 640}, {4, 960, 640}};
+    for (const auto& c : cases)
+    {
+        OffscreenWindow window(c[0]);
+        ASSERT_TRUE(HostHasWindow());
+        int width = 0;
+        int height = 0;
+        HostGetScreenSize(width, height);
+        EXPECT_EQ(width, c[1]);
+        EXPECT_EQ(height, c[2]);
+    }
+}
+
+TEST(HostWindow, WindowEventsBecomeLifeCycleEvents)
+{
+    OffscreenWindow window(1);
+    ASSERT_TRUE(window.opened);
+    struct Step
+    {
+        std::vector<uint8_t> pushed;
+        std::vector<std::string> events;
+    };
+    const Step steps[] = {
+        {{SDL_WINDOWEVENT_FOCUS_GAINED}, {}},  // already active
+        {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST}, {"resign"}},
+        {{SDL_WINDOWEVENT_FOCUS_GAINED}, {"activate"}},
+        {{SDL_WINDOWEVENT_MINIMIZED}, {"resign", "background"}},
+        {{SDL_WINDOWEVENT_FOCUS_LOST}, {}},
+        {{SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}, {"foreground", "activate"}},
+        {{SDL_WINDOWEVENT_RESTORED}, {}},
+    };
+    for (const Step& step : steps)
+    {
+        for (uint8_t kind : step.pushed)
+            PushWindowEvent(kind);
+        EXPECT_EQ(Poll(), step.events);
+    }
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(Poll(), (std::vector<std::string>{"quit"}));
+}
+}  // namespace
