@@ -9,6 +9,11 @@
 // the fields read, the reader released. Reads land in objects that already
 // hold arrays of the right length (steady state); names are new strings, as
 // the managed side always makes them.
+//
+// The same objects are also read by a stored type tree (the matched read of
+// data written by an older layout): once with the tree of the class itself,
+// once with the tree and bytes of the fields in another order, each beside the
+// streamed read.
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +35,8 @@
 #include "Runtime/Serialize/ScriptFields/TransferScriptFields.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TypeTreeReadTransfer.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
 
 namespace ScriptFieldBenchmarks
 {
@@ -86,6 +93,36 @@ TAVIX_MANAGED_CLASS_METADATA(Tile, "Assembly-Benchmarks", "Benchmarks", "Tile")
     b.Field("cell", &Tile::cell);
     b.Field("neighbours", &Tile::neighbours);
     b.Field("timings", &Tile::timings);
+}
+
+// Tile's fields stored in another order.
+class ShuffledTile : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ShuffledTile, System::Object)
+    System::Collections::Generic::List<float>* timings;
+    Cell cell;
+    System::String* name;
+    TavixEngine::Color32 tint;
+    int32_t kind;
+    System::ArrayOf<int32_t>* neighbours;
+    TavixEngine::Vector2 position;
+    TileColor color;
+    float weight;
+    bool locked;
+};
+
+TAVIX_MANAGED_CLASS_METADATA(ShuffledTile, "Assembly-Benchmarks", "Benchmarks", "ShuffledTile")
+{
+    b.Field("timings", &ShuffledTile::timings);
+    b.Field("cell", &ShuffledTile::cell);
+    b.Field("name", &ShuffledTile::name);
+    b.Field("tint", &ShuffledTile::tint);
+    b.Field("kind", &ShuffledTile::kind);
+    b.Field("neighbours", &ShuffledTile::neighbours);
+    b.Field("position", &ShuffledTile::position);
+    b.Field("color", &ShuffledTile::color);
+    b.Field("weight", &ShuffledTile::weight);
+    b.Field("locked", &ShuffledTile::locked);
 }
 
 // The same record in plain C++, with its hand-written stream form.
@@ -211,6 +248,7 @@ struct World
             array->Data()[i] = tile;
         }
         bytes = WriteAll();
+        MakeShuffled();
     }
 
     System::ArrayOf<Tile*>* Tiles() const
@@ -220,17 +258,27 @@ struct World
 
     std::vector<uint8_t> WriteAll()
     {
+        System::ArrayOf<Tile*>* array = Tiles();
+        return Write(Tile::GetScriptingClassStatic(), cache, ranges,
+                     [&](int i) -> System::Object* { return array->Data()[i]; });
+    }
+
+    // The fields of the objects (object(i) for i below kObjectCount), one after
+    // another, aligned; each one's range into ranges.
+    template <class ObjectAt>
+    static std::vector<uint8_t> Write(ScriptingClassPtr klass, MonoScriptCache* scriptCache,
+                                      std::vector<std::pair<size_t, size_t>>& objectRanges,
+                                      ObjectAt object)
+    {
         BlockMemoryCacheWriter memory(kMemTempAlloc);
         BinaryWriteTransfer transfer(kNoTransferOptions);
         transfer.GetCachedWriter().InitWriting(memory);
-        System::ArrayOf<Tile*>* array = Tiles();
-        ranges.clear();
+        objectRanges.clear();
         for (int i = 0; i < kObjectCount; ++i)
         {
             size_t start = transfer.GetCachedWriter().GetPosition();
-            TransferScriptFields(transfer, array->Data()[i], Tile::GetScriptingClassStatic(),
-                                 cache);
-            ranges.push_back({start, transfer.GetCachedWriter().GetPosition() - start});
+            TransferScriptFields(transfer, object(i), klass, scriptCache);
+            objectRanges.push_back({start, transfer.GetCachedWriter().GetPosition() - start});
             transfer.Align();
         }
         transfer.GetCachedWriter().CompleteWriting();
@@ -241,10 +289,56 @@ struct World
         return out;
     }
 
+    // The tree of the class's fields under "Base".
+    static void GenerateTree(System::Object* object, MonoScriptCache* scriptCache, TypeTree& tree)
+    {
+        tree.Reset();
+        TypeTreeTransfer transfer(tree, kNoTransferOptions, nullptr, 0);
+        transfer.BeginField("Base", "MonoBehaviour", nullptr, kNoFieldMetaFlags);
+        TransferScriptFields(transfer, object, ScriptingObjectGetClass(object), scriptCache);
+        transfer.EndField();
+    }
+
+    // The same tiles stored with ShuffledTile's layout, and its tree.
+    void MakeShuffled()
+    {
+        GenerateTree(Tiles()->Data()[0], cache, tree);
+        MonoScriptCache* shuffledCache =
+            MonoScriptCache::Create(ShuffledTile::GetScriptingClassStatic(), 0);
+        MonoScriptCache::Retain(shuffledCache);
+        System::ArrayOf<Tile*>* array = Tiles();
+        ShuffledTile* shuffled = nullptr;
+        auto copy = [&](int i) -> System::Object*
+        {
+            const Tile* tile = array->Data()[i];
+            shuffled = static_cast<ShuffledTile*>(
+                ScriptingObjectNew(ShuffledTile::GetScriptingClassStatic()));
+            shuffled->timings = tile->timings;
+            shuffled->cell = tile->cell;
+            shuffled->name = tile->name;
+            shuffled->tint = tile->tint;
+            shuffled->kind = tile->kind;
+            shuffled->neighbours = tile->neighbours;
+            shuffled->position = tile->position;
+            shuffled->color = tile->color;
+            shuffled->weight = tile->weight;
+            shuffled->locked = tile->locked;
+            return shuffled;
+        };
+        shuffledBytes =
+            Write(ShuffledTile::GetScriptingClassStatic(), shuffledCache, shuffledRanges, copy);
+        GenerateTree(shuffled, shuffledCache, shuffledTree);
+        MonoScriptCache::Release(shuffledCache);
+    }
+
     MonoScriptCache* cache = nullptr;
     ScriptingGCHandle tiles = 0;
     std::vector<uint8_t> bytes;
     std::vector<std::pair<size_t, size_t>> ranges;
+    TypeTree tree;
+    std::vector<uint8_t> shuffledBytes;
+    std::vector<std::pair<size_t, size_t>> shuffledRanges;
+    TypeTree shuffledTree;
 };
 
 World& GetWorld()
@@ -276,6 +370,50 @@ void BM_ScriptFieldsRead(benchmark::State& state)
     ScriptRuntimeCollect();
 }
 BENCHMARK(BM_ScriptFieldsRead)->Unit(benchmark::kMillisecond);
+
+// Each object read by a stored tree, as a file with type trees is read.
+void ReadMatched(benchmark::State& state, const TypeTree& tree, std::vector<uint8_t>& bytes,
+                 const std::vector<std::pair<size_t, size_t>>& ranges)
+{
+    World& world = GetWorld();
+    uint8_t* blocks[] = {bytes.data()};
+    MemoryCacherReadBlocks memory(blocks, int(bytes.size()), bytes.size());
+    System::ArrayOf<Tile*>* array = world.Tiles();
+    ScriptingClassPtr klass = Tile::GetScriptingClassStatic();
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kObjectCount; ++i)
+        {
+            const auto& [start, size] = ranges[size_t(i)];
+            TypeTreeReadTransfer transfer(tree, start, size, kNoTransferOptions, kMemBaseObject);
+            CachedBlockReader& reader = transfer.GetCachedReader();
+            reader.InitRead(memory, start, size);
+            transfer.BeginField("Base", "MonoBehaviour", nullptr, true);
+            TransferScriptFields(transfer, array->Data()[i], klass, world.cache);
+            transfer.EndField();
+            reader.EndRead();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjectCount * kFieldsPerObject);
+    ScriptRuntimeCollect();
+}
+
+void BM_ScriptFieldsMatchedRead(benchmark::State& state)
+{
+    World& world = GetWorld();
+    ReadMatched(state, world.tree, world.bytes, world.ranges);
+}
+BENCHMARK(BM_ScriptFieldsMatchedRead)->Unit(benchmark::kMillisecond);
+TAVIX_BENCHMARK_COMPARE("BM_ScriptFieldsMatchedRead", "BM_ScriptFieldsRead");
+
+void BM_ScriptFieldsMatchedReadShuffled(benchmark::State& state)
+{
+    World& world = GetWorld();
+    ReadMatched(state, world.shuffledTree, world.shuffledBytes, world.shuffledRanges);
+}
+BENCHMARK(BM_ScriptFieldsMatchedReadShuffled)->Unit(benchmark::kMillisecond);
+TAVIX_BENCHMARK_COMPARE("BM_ScriptFieldsMatchedReadShuffled", "BM_ScriptFieldsRead");
 
 void BM_HandWrittenRead(benchmark::State& state)
 {
