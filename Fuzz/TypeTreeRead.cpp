@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzSeeds.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
@@ -136,22 +137,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The object's data, in blocks of 64 bytes.
     const uint8_t* objectData = data + 3 + treeLength;
     size_t objectSize = size - 3 - treeLength;
-    std::vector<std::vector<uint8_t>> storage;
-    std::vector<uint8_t*> blocks;
-    for (size_t at = 0; at < objectSize || blocks.empty(); at += 64)
-    {
-        storage.emplace_back(64, 0);
-        std::memcpy(storage.back().data(), objectData + at,
-                    std::min<size_t>(64, objectSize - std::min(at, objectSize)));
-        blocks.push_back(storage.back().data());
-    }
-    MemoryCacherReadBlocks cache(blocks.data(), int(objectSize), 64);
+    FuzzBlocks blocks(objectData, objectSize);
 
     Record record;
     {
         TypeTreeReadTransfer transfer(tree, 0, objectSize, swap ? uint32_t(kSwapEndianess) : 0u,
                                       kMemTempAlloc);
-        transfer.GetCachedReader().InitRead(cache, 0, objectSize);
+        transfer.GetCachedReader().InitRead(blocks.GetCache(), 0, objectSize);
         transfer.Transfer(record, "Base");
         transfer.GetCachedReader().EndRead();
     }

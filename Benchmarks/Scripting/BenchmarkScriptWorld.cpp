@@ -17,7 +17,7 @@ int Quiet(ConsoleKind, const char*, va_list)
 }
 }  // namespace
 
-void BuildScriptWorld()
+void BuildScriptWorld(const char* scriptAssembly)
 {
     static bool built = false;
     if (built)
@@ -33,7 +33,7 @@ void BuildScriptWorld()
     auto* manager = static_cast<MonoManager*>(
         CreateObjectFromClassID(ClassID(MonoManager), 0, kMemBaseObject, kCreateObjectDefault));
     SetManagerInContext(kMonoManagerSlot, manager);
-    manager->GetAssemblyNames() = {"TavixEngine.dll", "Assembly-Benchmarks.dll"};
+    manager->GetAssemblyNames() = {"TavixEngine.dll", scriptAssembly};
     manager->LoadAssemblies();
     // The stand-in engine assembly lacks most common classes.
     SetConsolePrintCallback(&Quiet);
