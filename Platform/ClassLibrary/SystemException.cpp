@@ -1,7 +1,11 @@
 #include "Platform/ClassLibrary/SystemException.h"
 
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+#include <string>
 
 namespace System
 {
@@ -9,6 +13,20 @@ void ThrowArgumentOutOfRangeException()
 {
     Throw(New<ArgumentOutOfRangeException>(String::New(
         "Index was out of range. Must be non-negative and less than the size of the collection.")));
+}
+
+Object* CheckedCast(Object* object, ScriptingClass* klass)
+{
+    if (object == nullptr || ScriptRuntimeCastTo(object, klass) != nullptr)
+        return object;
+    char* from = ScriptRuntimeTypeGetName(&ScriptRuntimeObjectGetClass(object)->type);
+    char* to = ScriptRuntimeTypeGetName(&klass->type);
+    String* message = String::New(
+        (std::string("Cannot cast from source type ") + from + " to destination type " + to + ".")
+            .c_str());
+    ScriptRuntimeFree(from);
+    ScriptRuntimeFree(to);
+    Throw(New<InvalidCastException>(message));
 }
 }  // namespace System
 
@@ -40,6 +58,7 @@ TAVIX_EXCEPTION_METADATA(System::ArgumentException, "System", "ArgumentException
 TAVIX_EXCEPTION_METADATA(System::ArgumentOutOfRangeException, "System",
                          "ArgumentOutOfRangeException")
 TAVIX_EXCEPTION_METADATA(System::IndexOutOfRangeException, "System", "IndexOutOfRangeException")
+TAVIX_EXCEPTION_METADATA(System::InvalidCastException, "System", "InvalidCastException")
 TAVIX_EXCEPTION_METADATA(System::MemberAccessException, "System", "MemberAccessException")
 TAVIX_EXCEPTION_METADATA(System::MissingMemberException, "System", "MissingMemberException")
 TAVIX_EXCEPTION_METADATA(System::MissingMethodException, "System", "MissingMethodException")

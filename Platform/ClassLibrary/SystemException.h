@@ -52,6 +52,11 @@ class IndexOutOfRangeException : public SystemException
     TAVIX_MANAGED_CLASS(IndexOutOfRangeException, SystemException)
 };
 
+class InvalidCastException : public SystemException
+{
+    TAVIX_MANAGED_CLASS(InvalidCastException, SystemException)
+};
+
 class MemberAccessException : public SystemException
 {
     TAVIX_MANAGED_CLASS(MemberAccessException, SystemException)
@@ -102,3 +107,11 @@ private:
 {
     ScriptRuntimeThrow(exception);
 }
+
+namespace System
+{
+// The managed cast to a class: null stays null, an object of the class or a
+// derived class passes, any other object raises InvalidCastException naming
+// both classes.
+Object* CheckedCast(Object* object, ScriptingClass* klass);
+}  // namespace System

@@ -2,6 +2,7 @@
 // System.Type: the reflection object of a class, made once per class by the runtime.
 
 #include "Platform/ClassLibrary/SystemObject.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 
 namespace System
 {
@@ -16,4 +17,11 @@ class Type final : public Object
 
     void* m_Handle;  // the runtime class it describes
 };
+
+// typeof(T): the type object of a managed class.
+template <class T>
+Type* TypeOf()
+{
+    return ScriptRuntimeClassGetSystemType(T::GetScriptingClassStatic());
+}
 }  // namespace System

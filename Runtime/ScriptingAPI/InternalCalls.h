@@ -11,7 +11,10 @@
 // area has its engine side; the table holds no stubs.
 
 #include "Runtime/Scripting/InternalCall.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/MathInternalCalls.h"
+#include "Runtime/ScriptingAPI/Object.h"
+#include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 
 // X(Entry, implementation, "binding key")
@@ -20,6 +23,13 @@
       "TavixEngine.AnimationCurve::Cleanup()")                                                     \
     X(AnimationCurve_Init, ::TavixEngine::ValueWrapperInternalCalls::AnimationCurve_Init,          \
       "TavixEngine.AnimationCurve::Init(TavixEngine.Keyframe[])")                                  \
+    X(Behaviour_get_enabled, ::TavixEngine::BehaviourInternalCalls::Behaviour_get_enabled,         \
+      "TavixEngine.Behaviour::get_enabled()")                                                      \
+    X(Behaviour_get_isActiveAndEnabled,                                                            \
+      ::TavixEngine::BehaviourInternalCalls::Behaviour_get_isActiveAndEnabled,                     \
+      "TavixEngine.Behaviour::get_isActiveAndEnabled()")                                           \
+    X(Behaviour_set_enabled, ::TavixEngine::BehaviourInternalCalls::Behaviour_set_enabled,         \
+      "TavixEngine.Behaviour::set_enabled(System.Boolean)")                                        \
     X(Bounds_INTERNAL_CALL_Internal_Contains,                                                      \
       ::TavixEngine::MathInternalCalls::Bounds_INTERNAL_CALL_Internal_Contains,                    \
       "TavixEngine.Bounds::INTERNAL_CALL_Internal_Contains(TavixEngine.Bounds&,"                   \
@@ -36,6 +46,54 @@
       ::TavixEngine::MathInternalCalls::Bounds_INTERNAL_CALL_Internal_GetClosestPoint,             \
       "TavixEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint(TavixEngine.Bounds&,"            \
       "TavixEngine.Vector3&)")                                                                     \
+    X(Component_GetComponentFastPath,                                                              \
+      ::TavixEngine::ObjectInternalCalls::Component_GetComponentFastPath,                          \
+      "TavixEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)")                    \
+    X(Component_GetComponentsForListInternal,                                                      \
+      ::TavixEngine::ObjectInternalCalls::Component_GetComponentsForListInternal,                  \
+      "TavixEngine.Component::GetComponentsForListInternal(System.Type,System.Object)")            \
+    X(Component_get_gameObject, ::TavixEngine::ObjectInternalCalls::Component_get_gameObject,      \
+      "TavixEngine.Component::get_gameObject()")                                                   \
+    X(Component_get_transform, ::TavixEngine::ObjectInternalCalls::Component_get_transform,        \
+      "TavixEngine.Component::get_transform()")                                                    \
+    X(Coroutine_ReleaseCoroutine,                                                                  \
+      ::TavixEngine::BehaviourInternalCalls::Coroutine_ReleaseCoroutine,                           \
+      "TavixEngine.Coroutine::ReleaseCoroutine()")                                                 \
+    X(GameObject_GetComponentsInternal,                                                            \
+      ::TavixEngine::ObjectInternalCalls::GameObject_GetComponentsInternal,                        \
+      "TavixEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,"                  \
+      "System.Boolean,System.Boolean,System.Boolean,System.Object)")                               \
+    X(GameObject_get_activeInHierarchy,                                                            \
+      ::TavixEngine::ObjectInternalCalls::GameObject_get_activeInHierarchy,                        \
+      "TavixEngine.GameObject::get_activeInHierarchy()")                                           \
+    X(GameObject_get_activeSelf, ::TavixEngine::ObjectInternalCalls::GameObject_get_activeSelf,    \
+      "TavixEngine.GameObject::get_activeSelf()")                                                  \
+    X(GameObject_get_layer, ::TavixEngine::ObjectInternalCalls::GameObject_get_layer,              \
+      "TavixEngine.GameObject::get_layer()")                                                       \
+    X(GameObject_GetComponentFastPath,                                                             \
+      ::TavixEngine::ObjectInternalCalls::GameObject_GetComponentFastPath,                         \
+      "TavixEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)")                   \
+    X(GameObject_Internal_CreateGameObject,                                                        \
+      ::TavixEngine::ObjectInternalCalls::GameObject_Internal_CreateGameObject,                    \
+      "TavixEngine.GameObject::Internal_CreateGameObject(TavixEngine.GameObject,"                  \
+      "System.String)")                                                                            \
+    X(GameObject_SendMessage, ::TavixEngine::ObjectInternalCalls::GameObject_SendMessage,          \
+      "TavixEngine.GameObject::SendMessage(System.String,System.Object,"                           \
+      "TavixEngine.SendMessageOptions)")                                                           \
+    X(GameObject_SetActive, ::TavixEngine::ObjectInternalCalls::GameObject_SetActive,              \
+      "TavixEngine.GameObject::SetActive(System.Boolean)")                                         \
+    X(GameObject_set_layer, ::TavixEngine::ObjectInternalCalls::GameObject_set_layer,              \
+      "TavixEngine.GameObject::set_layer(System.Int32)")                                           \
+    X(GameObject_GetComponent, ::TavixEngine::ObjectInternalCalls::GameObject_GetComponent,        \
+      "TavixEngine.GameObject::GetComponent(System.Type)")                                         \
+    X(GameObject_Internal_AddComponentWithType,                                                    \
+      ::TavixEngine::ObjectInternalCalls::GameObject_Internal_AddComponentWithType,                \
+      "TavixEngine.GameObject::Internal_AddComponentWithType(System.Type)")                        \
+    X(GameObject_FindGameObjectWithTag,                                                            \
+      ::TavixEngine::ObjectInternalCalls::GameObject_FindGameObjectWithTag,                        \
+      "TavixEngine.GameObject::FindGameObjectWithTag(System.String)")                              \
+    X(GameObject_get_transform, ::TavixEngine::ObjectInternalCalls::GameObject_get_transform,      \
+      "TavixEngine.GameObject::get_transform()")                                                   \
     X(Gradient_Cleanup, ::TavixEngine::ValueWrapperInternalCalls::Gradient_Cleanup,                \
       "TavixEngine.Gradient::Cleanup()")                                                           \
     X(Gradient_Init, ::TavixEngine::ValueWrapperInternalCalls::Gradient_Init,                      \
@@ -65,6 +123,57 @@
     X(Matrix4x4_Perspective, ::TavixEngine::MathInternalCalls::Matrix4x4_Perspective,              \
       "TavixEngine.Matrix4x4::Perspective(System.Single,System.Single,System.Single,"              \
       "System.Single)")                                                                            \
+    X(MonoBehaviour_CancelInvoke,                                                                  \
+      ::TavixEngine::BehaviourInternalCalls::MonoBehaviour_CancelInvoke,                           \
+      "TavixEngine.MonoBehaviour::CancelInvoke(System.String)")                                    \
+    X(MonoBehaviour_Internal_CancelInvokeAll,                                                      \
+      ::TavixEngine::BehaviourInternalCalls::MonoBehaviour_Internal_CancelInvokeAll,               \
+      "TavixEngine.MonoBehaviour::Internal_CancelInvokeAll()")                                     \
+    X(MonoBehaviour_Invoke, ::TavixEngine::BehaviourInternalCalls::MonoBehaviour_Invoke,           \
+      "TavixEngine.MonoBehaviour::Invoke(System.String,System.Single)")                            \
+    X(MonoBehaviour_InvokeRepeating,                                                               \
+      ::TavixEngine::BehaviourInternalCalls::MonoBehaviour_InvokeRepeating,                        \
+      "TavixEngine.MonoBehaviour::InvokeRepeating(System.String,System.Single,System.Single)")     \
+    X(MonoBehaviour_StopAllCoroutines,                                                             \
+      ::TavixEngine::BehaviourInternalCalls::MonoBehaviour_StopAllCoroutines,                      \
+      "TavixEngine.MonoBehaviour::StopAllCoroutines()")                                            \
+    X(MonoBehaviour_StopCoroutine,                                                                 \
+      ::TavixEngine::BehaviourInternalCalls::MonoBehaviour_StopCoroutine,                          \
+      "TavixEngine.MonoBehaviour::StopCoroutine(System.String)")                                   \
+    X(MonoBehaviour_StopCoroutineViaEnumerator_Auto,                                               \
+      ::TavixEngine::BehaviourInternalCalls::MonoBehaviour_StopCoroutineViaEnumerator_Auto,        \
+      "TavixEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto(System.Collections."             \
+      "IEnumerator)")                                                                              \
+    X(MonoBehaviour_StopCoroutine_Auto,                                                            \
+      ::TavixEngine::BehaviourInternalCalls::MonoBehaviour_StopCoroutine_Auto,                     \
+      "TavixEngine.MonoBehaviour::StopCoroutine_Auto(TavixEngine.Coroutine)")                      \
+    X(MonoBehaviour_StartCoroutine,                                                                \
+      ::TavixEngine::BehaviourInternalCalls::MonoBehaviour_StartCoroutine,                         \
+      "TavixEngine.MonoBehaviour::StartCoroutine(System.String,System.Object)")                    \
+    X(MonoBehaviour_StartCoroutine_Auto,                                                           \
+      ::TavixEngine::BehaviourInternalCalls::MonoBehaviour_StartCoroutine_Auto,                    \
+      "TavixEngine.MonoBehaviour::StartCoroutine_Auto(System.Collections.IEnumerator)")            \
+    X(Object_ToString, ::TavixEngine::ObjectInternalCalls::Object_ToString,                        \
+      "TavixEngine.Object::ToString()")                                                            \
+    X(Object_get_name, ::TavixEngine::ObjectInternalCalls::Object_get_name,                        \
+      "TavixEngine.Object::get_name()")                                                            \
+    X(Object_Destroy, ::TavixEngine::ObjectInternalCalls::Object_Destroy,                          \
+      "TavixEngine.Object::Destroy(TavixEngine.Object,System.Single)")                             \
+    X(Object_DestroyImmediate, ::TavixEngine::ObjectInternalCalls::Object_DestroyImmediate,        \
+      "TavixEngine.Object::DestroyImmediate(TavixEngine.Object,System.Boolean)")                   \
+    X(Object_set_hideFlags, ::TavixEngine::ObjectInternalCalls::Object_set_hideFlags,              \
+      "TavixEngine.Object::set_hideFlags(TavixEngine.HideFlags)")                                  \
+    X(Object_set_name, ::TavixEngine::ObjectInternalCalls::Object_set_name,                        \
+      "TavixEngine.Object::set_name(System.String)")                                               \
+    X(Object_INTERNAL_CALL_Internal_InstantiateSingle,                                             \
+      ::TavixEngine::ObjectInternalCalls::Object_INTERNAL_CALL_Internal_InstantiateSingle,         \
+      "TavixEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(TavixEngine.Object,"           \
+      "TavixEngine.Vector3&,TavixEngine.Quaternion&)")                                             \
+    X(Object_Internal_CloneSingle,                                                                 \
+      ::TavixEngine::ObjectInternalCalls::Object_Internal_CloneSingle,                             \
+      "TavixEngine.Object::Internal_CloneSingle(TavixEngine.Object)")                              \
+    X(Object_FindObjectsOfType, ::TavixEngine::ObjectInternalCalls::Object_FindObjectsOfType,      \
+      "TavixEngine.Object::FindObjectsOfType(System.Type)")                                        \
     X(Quaternion_INTERNAL_CALL_AngleAxis,                                                          \
       ::TavixEngine::MathInternalCalls::Quaternion_INTERNAL_CALL_AngleAxis,                        \
       "TavixEngine.Quaternion::INTERNAL_CALL_AngleAxis(System.Single,TavixEngine.Vector3&)")       \
@@ -103,6 +212,60 @@
       ::TavixEngine::MathInternalCalls::SphericalHarmonicsL2_INTERNAL_CALL_ClearInternal,          \
       "TavixEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_ClearInternal("                   \
       "TavixEngine.Rendering.SphericalHarmonicsL2&)")                                              \
+    X(ScriptableObject_Internal_CreateScriptableObject,                                            \
+      ::TavixEngine::BehaviourInternalCalls::ScriptableObject_Internal_CreateScriptableObject,     \
+      "TavixEngine.ScriptableObject::Internal_CreateScriptableObject(TavixEngine."                 \
+      "ScriptableObject)")                                                                         \
+    X(ScriptableObject_CreateInstance,                                                             \
+      ::TavixEngine::BehaviourInternalCalls::ScriptableObject_CreateInstance,                      \
+      "TavixEngine.ScriptableObject::CreateInstance(System.String)")                               \
+    X(ScriptableObject_CreateInstanceFromType,                                                     \
+      ::TavixEngine::BehaviourInternalCalls::ScriptableObject_CreateInstanceFromType,              \
+      "TavixEngine.ScriptableObject::CreateInstanceFromType(System.Type)")                         \
+    X(Transform_get_childCount, ::TavixEngine::TransformInternalCalls::get_childCount,             \
+      "TavixEngine.Transform::get_childCount()")                                                   \
+    X(Transform_INTERNAL_get_localPosition,                                                        \
+      ::TavixEngine::TransformInternalCalls::INTERNAL_get_localPosition,                           \
+      "TavixEngine.Transform::INTERNAL_get_localPosition(TavixEngine.Vector3&)")                   \
+    X(Transform_INTERNAL_get_localRotation,                                                        \
+      ::TavixEngine::TransformInternalCalls::INTERNAL_get_localRotation,                           \
+      "TavixEngine.Transform::INTERNAL_get_localRotation(TavixEngine.Quaternion&)")                \
+    X(Transform_INTERNAL_get_localScale,                                                           \
+      ::TavixEngine::TransformInternalCalls::INTERNAL_get_localScale,                              \
+      "TavixEngine.Transform::INTERNAL_get_localScale(TavixEngine.Vector3&)")                      \
+    X(Transform_INTERNAL_get_position,                                                             \
+      ::TavixEngine::TransformInternalCalls::INTERNAL_get_position,                                \
+      "TavixEngine.Transform::INTERNAL_get_position(TavixEngine.Vector3&)")                        \
+    X(Transform_INTERNAL_get_rotation,                                                             \
+      ::TavixEngine::TransformInternalCalls::INTERNAL_get_rotation,                                \
+      "TavixEngine.Transform::INTERNAL_get_rotation(TavixEngine.Quaternion&)")                     \
+    X(Transform_INTERNAL_set_localPosition,                                                        \
+      ::TavixEngine::TransformInternalCalls::INTERNAL_set_localPosition,                           \
+      "TavixEngine.Transform::INTERNAL_set_localPosition(TavixEngine.Vector3&)")                   \
+    X(Transform_INTERNAL_set_localRotation,                                                        \
+      ::TavixEngine::TransformInternalCalls::INTERNAL_set_localRotation,                           \
+      "TavixEngine.Transform::INTERNAL_set_localRotation(TavixEngine.Quaternion&)")                \
+    X(Transform_INTERNAL_set_localScale,                                                           \
+      ::TavixEngine::TransformInternalCalls::INTERNAL_set_localScale,                              \
+      "TavixEngine.Transform::INTERNAL_set_localScale(TavixEngine.Vector3&)")                      \
+    X(Transform_INTERNAL_set_position,                                                             \
+      ::TavixEngine::TransformInternalCalls::INTERNAL_set_position,                                \
+      "TavixEngine.Transform::INTERNAL_set_position(TavixEngine.Vector3&)")                        \
+    X(Transform_INTERNAL_set_rotation,                                                             \
+      ::TavixEngine::TransformInternalCalls::INTERNAL_set_rotation,                                \
+      "TavixEngine.Transform::INTERNAL_set_rotation(TavixEngine.Quaternion&)")                     \
+    X(Transform_SetParent, ::TavixEngine::TransformInternalCalls::SetParent,                       \
+      "TavixEngine.Transform::SetParent(TavixEngine.Transform,System.Boolean)")                    \
+    X(Transform_set_parentInternal, ::TavixEngine::TransformInternalCalls::set_parentInternal,     \
+      "TavixEngine.Transform::set_parentInternal(TavixEngine.Transform)")                          \
+    X(Transform_GetChild, ::TavixEngine::TransformInternalCalls::GetChild,                         \
+      "TavixEngine.Transform::GetChild(System.Int32)")                                             \
+    X(Transform_get_parentInternal, ::TavixEngine::TransformInternalCalls::get_parentInternal,     \
+      "TavixEngine.Transform::get_parentInternal()")                                               \
+    X(Transform_INTERNAL_CALL_TransformDirection,                                                  \
+      ::TavixEngine::TransformInternalCalls::INTERNAL_CALL_TransformDirection,                     \
+      "TavixEngine.Transform::INTERNAL_CALL_TransformDirection(TavixEngine.Transform,"             \
+      "TavixEngine.Vector3&)")                                                                     \
     X(Vector3_INTERNAL_CALL_Slerp, ::TavixEngine::MathInternalCalls::Vector3_INTERNAL_CALL_Slerp,  \
       "TavixEngine.Vector3::INTERNAL_CALL_Slerp(TavixEngine.Vector3&,TavixEngine.Vector3&,"        \
       "System.Single)")

@@ -11,7 +11,7 @@ namespace
 {
 // The float of index in [0, count) from a vector's first component; any
 // other index throws with the type's message.
-float& Component(float* first, int32_t count, int32_t index, const char* message)
+float& ElementAt(float* first, int32_t count, int32_t index, const char* message)
 {
     if (index < 0 || index >= count)
         ThrowIndexOutOfRange(message);
@@ -25,12 +25,12 @@ constexpr const char* kVector4IndexMessage = "Vector4 index out of range";
 
 float Vector2::get_Item(int32_t index) const
 {
-    return Component(const_cast<float*>(&x), 2, index, kVector2IndexMessage);
+    return ElementAt(const_cast<float*>(&x), 2, index, kVector2IndexMessage);
 }
 
 void Vector2::set_Item(int32_t index, float value)
 {
-    Component(&x, 2, index, kVector2IndexMessage) = value;
+    ElementAt(&x, 2, index, kVector2IndexMessage) = value;
 }
 
 float Vector2::Distance(Vector2 a, Vector2 b)
@@ -73,12 +73,12 @@ System::String* Vector2::ToString() const
 
 float Vector3::get_Item(int32_t index) const
 {
-    return Component(const_cast<float*>(&x), 3, index, kVector3IndexMessage);
+    return ElementAt(const_cast<float*>(&x), 3, index, kVector3IndexMessage);
 }
 
 void Vector3::set_Item(int32_t index, float value)
 {
-    Component(&x, 3, index, kVector3IndexMessage) = value;
+    ElementAt(&x, 3, index, kVector3IndexMessage) = value;
 }
 
 float Vector3::Distance(Vector3 a, Vector3 b)
@@ -147,12 +147,12 @@ System::String* Vector3::ToString(System::String* format) const
 
 float Vector4::get_Item(int32_t index) const
 {
-    return Component(const_cast<float*>(&x), 4, index, kVector4IndexMessage);
+    return ElementAt(const_cast<float*>(&x), 4, index, kVector4IndexMessage);
 }
 
 void Vector4::set_Item(int32_t index, float value)
 {
-    Component(&x, 4, index, kVector4IndexMessage) = value;
+    ElementAt(&x, 4, index, kVector4IndexMessage) = value;
 }
 
 bool Vector4::EqualsValue(const Vector4& other) const

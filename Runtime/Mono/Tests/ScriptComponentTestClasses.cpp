@@ -10,30 +10,7 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Scripting/Scripting.h"
 
-// --- The engine assembly's stand-ins ---
-
-void TavixEngine::Coroutine::Finalize()
-{
-    ::Coroutine::CleanupFromManaged(static_cast<::Coroutine*>(m_Ptr));
-}
-
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Coroutine, "TavixEngine", "TavixEngine", "Coroutine")
-{
-    b.Field("m_Ptr", &TavixEngine::Coroutine::m_Ptr, kScriptingFieldPrivate);
-}
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::WaitForSeconds, "TavixEngine", "TavixEngine",
-                             "WaitForSeconds")
-{
-    b.Field("m_Seconds", &TavixEngine::WaitForSeconds::m_Seconds, kScriptingFieldPrivate);
-}
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::WaitForFixedUpdate, "TavixEngine", "TavixEngine",
-                             "WaitForFixedUpdate")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::WaitForEndOfFrame, "TavixEngine", "TavixEngine",
-                             "WaitForEndOfFrame")
-{
-}
+// --- The engine assembly's stand-in ---
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::SetupCoroutine, "TavixEngine", "TavixEngine",
                              "SetupCoroutine")
@@ -239,9 +216,7 @@ namespace ScriptTests
 {
 TavixEngine::WaitForSeconds* WaitSeconds(float seconds)
 {
-    auto* wait = New<TavixEngine::WaitForSeconds>();
-    wait->m_Seconds = seconds;
-    return wait;
+    return New<TavixEngine::WaitForSeconds>(seconds);
 }
 }  // namespace ScriptTests
 

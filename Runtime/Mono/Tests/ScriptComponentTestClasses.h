@@ -1,7 +1,6 @@
 #pragma once
-// Scripts for the script component tests: stand-ins for the engine assembly's
-// coroutine and yield classes, scripts that record every message they receive
-// into one log (as "<game object name>.<Message>"), and an enumerator that
+// Scripts for the script component tests: scripts that record every message
+// they receive into one log (as "<game object name>.<Message>"), and an enumerator that
 // yields a given list of objects. An action registered for a log line runs
 // right after that line is recorded: tests use them to throw, destroy, add or
 // stop from inside a message.
@@ -17,26 +16,8 @@
 
 namespace TavixEngine
 {
-class Coroutine : public System::Object
-{
-    TAVIX_MANAGED_CLASS(Coroutine, System::Object)
-    void Finalize() override;
-    void* m_Ptr;
-};
-class WaitForSeconds : public System::Object
-{
-    TAVIX_MANAGED_CLASS(WaitForSeconds, System::Object)
-    float m_Seconds;
-};
-class WaitForFixedUpdate : public System::Object
-{
-    TAVIX_MANAGED_CLASS(WaitForFixedUpdate, System::Object)
-};
-class WaitForEndOfFrame : public System::Object
-{
-    TAVIX_MANAGED_CLASS(WaitForEndOfFrame, System::Object)
-};
-// The reflection call of methods whose argument the engine could not convert.
+// Stands in for the reflection call of methods whose argument the engine could
+// not convert: records the name.
 class SetupCoroutine : public System::Object
 {
     TAVIX_MANAGED_CLASS(SetupCoroutine, System::Object)

@@ -91,10 +91,10 @@ TEST_F(ScriptComponentTest, ScriptObjectsAreCreatedOnlyForScriptObjectClasses)
 
 TEST_F(ScriptComponentTest, AScriptObjectConstructedDirectlyWarnsAndStillWorks)
 {
-    auto* managed = New<ScriptTests::Preferences>();
     TestLog::ExpectWarning("Game.Preferences must be instantiated using the "
                            "ScriptableObject.CreateInstance method instead of new Preferences.");
-    CreateScriptableObjectForManaged(managed);
+    // The managed constructor makes the engine object.
+    auto* managed = New<ScriptTests::Preferences>();
     auto* behaviour = static_cast<MonoBehaviour*>(ScriptingObjectGetEnginePtr(managed));
     ASSERT_NE(behaviour, nullptr);
     EXPECT_EQ(behaviour->GetInstance(), managed);

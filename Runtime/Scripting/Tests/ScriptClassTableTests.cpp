@@ -74,7 +74,7 @@ TEST(ScriptClassTables, EachEngineClassHasItsOwnManagedClassOrItsNearestBases)
     // ancestor with a managed class is Object get none.
     const Case cases[] = {
         {ClassID(Object), "Object", true},         {ClassID(EditorExtension), nullptr, false},
-        {ClassID(GameObject), nullptr, false},     {ClassID(Component), "Component", true},
+        {ClassID(GameObject), "GameObject", true}, {ClassID(Component), "Component", true},
         {ClassID(Transform), "Transform", true},   {ClassID(RectTransform), "Transform", false},
         {ClassID(Behaviour), "Behaviour", true},   {ClassID(MonoBehaviour), "MonoBehaviour", true},
         {ClassID(NamedObject), nullptr, false},    {ClassID(TextAsset), "TextAsset", true},
@@ -138,7 +138,7 @@ TEST(ScriptClassTables, FindManagedClassForEngineClassNeedsTheEngineObjectBase)
 {
     ScriptingClassPtr object = EngineClass("Object");
     EXPECT_EQ(FindManagedClassForEngineClass(ClassID(Transform), object), EngineClass("Transform"));
-    EXPECT_EQ(FindManagedClassForEngineClass(ClassID(GameObject), object), nullptr);
+    EXPECT_EQ(FindManagedClassForEngineClass(ClassID(NamedObject), object), nullptr);
     // Against another base class the same name does not count.
     EXPECT_EQ(FindManagedClassForEngineClass(ClassID(Transform), EngineClass("Behaviour")),
               nullptr);

@@ -72,19 +72,6 @@ void TavixEngine::StackTraceUtility::SetProjectFolder(System::String*)
     {                                                                                              \
     }
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Object, "TavixEngine", "TavixEngine", "Object")
-{
-    b.Field("m_InstanceID", &TavixEngine::Object::m_InstanceID, kScriptingFieldPrivate);
-    b.Field("m_CachedPtr", &TavixEngine::Object::m_CachedPtr, kScriptingFieldPrivate);
-}
-TAVIX_ASSERT_MANAGED_OFFSET(TavixEngine::Object, m_InstanceID,
-                            kScriptingEngineObjectInstanceIDOffset)
-TAVIX_ASSERT_MANAGED_OFFSET(TavixEngine::Object, m_CachedPtr, kScriptingEngineObjectEnginePtrOffset)
-TEST_ENGINE_CLASS(Component, "Component")
-TEST_ENGINE_CLASS(Behaviour, "Behaviour")
-TEST_ENGINE_CLASS(MonoBehaviour, "MonoBehaviour")
-TEST_ENGINE_CLASS(ScriptableObject, "ScriptableObject")
-TEST_ENGINE_CLASS(Transform, "Transform")
 TEST_ENGINE_CLASS(TextAsset, "TextAsset")
 TEST_ENGINE_CLASS(Texture, "Texture")
 TEST_ENGINE_CLASS(RenderTexture, "RenderTexture")

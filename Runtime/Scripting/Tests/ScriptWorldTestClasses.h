@@ -1,9 +1,8 @@
 #pragma once
 // The script world of the scripting tests: stand-ins for the managed classes
-// that the engine assembly brings later (TavixEngine.Object and the classes the
-// engine looks up), a game assembly and a plugin assembly, and a script manager
-// that loads them. The environment builds the world once for the executable:
-// assemblies "TavixEngine.dll", "", "Assembly-Game.dll", "Missing.dll",
+// that the engine assembly brings later (the classes the engine looks up), a game assembly and a
+// plugin assembly, and a script manager that loads them. The environment builds the world once for
+// the executable: assemblies "TavixEngine.dll", "", "Assembly-Game.dll", "Missing.dll",
 // "Assembly-Plugins.dll".
 
 #include <string>
@@ -13,38 +12,14 @@
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Collision.h"
+#include "Runtime/ScriptingAPI/Transform.h"
 
 class MonoManager;
 
 namespace TavixEngine
 {
-class Object : public System::Object
-{
-    TAVIX_MANAGED_CLASS(Object, System::Object)
-    int32_t m_InstanceID;
-    void* m_CachedPtr;
-};
-class Component : public Object
-{
-    TAVIX_MANAGED_CLASS(Component, Object)
-};
-class Behaviour : public Component
-{
-    TAVIX_MANAGED_CLASS(Behaviour, Component)
-};
-class MonoBehaviour : public Behaviour
-{
-    TAVIX_MANAGED_CLASS(MonoBehaviour, Behaviour)
-};
-class ScriptableObject : public Object
-{
-    TAVIX_MANAGED_CLASS(ScriptableObject, Object)
-};
-class Transform : public Component
-{
-    TAVIX_MANAGED_CLASS(Transform, Component)
-};
 class TextAsset : public Object
 {
     TAVIX_MANAGED_CLASS(TextAsset, Object)

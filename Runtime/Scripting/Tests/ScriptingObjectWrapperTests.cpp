@@ -62,11 +62,11 @@ TEST(ManagedWrappers, NoWrapperWhereNoneMayBeMade)
     Object* behaviour = Create(ClassID(MonoBehaviour));
     EXPECT_EQ(GetOrCreateScriptingObject(behaviour), nullptr);
     // No managed class on the way to Object.
-    Object* gameObject = Create(ClassID(GameObject));
-    EXPECT_EQ(GetOrCreateScriptingObject(gameObject), nullptr);
-    EXPECT_EQ(gameObject->GetCachedScriptingObject(), nullptr);
+    Object* manager = Create(ClassID(TagManager));
+    EXPECT_EQ(GetOrCreateScriptingObject(manager), nullptr);
+    EXPECT_EQ(manager->GetCachedScriptingObject(), nullptr);
     DestroySingleObject(behaviour);
-    DestroySingleObject(gameObject);
+    DestroySingleObject(manager);
 }
 
 TEST(ManagedWrappers, AWrapperMadeByTheCallerIsLinkedOnlyWhenNoneIs)

@@ -11,22 +11,8 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingArguments.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/Testing/LogCapture.h"
-
-namespace TavixEngine
-{
-// Stands in for the engine assembly's exception class, which the managed
-// scripting interface brings later.
-class TavixException : public System::Exception
-{
-    TAVIX_MANAGED_CLASS(TavixException, System::Exception)
-};
-}  // namespace TavixEngine
-
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::TavixException, "TavixEngine", "TavixEngine",
-                             "TavixException")
-{
-}
 
 namespace ScriptingTests
 {

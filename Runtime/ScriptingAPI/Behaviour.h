@@ -1,0 +1,123 @@
+#pragma once
+// TavixEngine.Behaviour, MonoBehaviour (the base of every script component),
+// the yield instructions a coroutine returns, the coroutine handle and
+// ScriptableObject (script-made data assets).
+
+#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Runtime/ScriptingAPI/Object.h"
+
+namespace TavixEngine
+{
+class Coroutine;
+
+class Behaviour : public Component
+{
+    TAVIX_MANAGED_CLASS(Behaviour, Component)
+
+    bool get_enabled();
+    void set_enabled(bool value);
+    // Enabled on a game object active in the hierarchy.
+    bool get_isActiveAndEnabled();
+};
+
+class MonoBehaviour : public Behaviour
+{
+    TAVIX_MANAGED_CLASS(MonoBehaviour, Behaviour)
+
+    // Calls the named method once after the delay in seconds.
+    void Invoke(System::String* methodName, float delay);
+    // First call after the delay, then every repeat interval.
+    void InvokeRepeating(System::String* methodName, float delay, float repeatRate);
+    void CancelInvoke();
+    void CancelInvoke(System::String* methodName);
+
+    // The first step runs at once; null when the coroutine ended in it.
+    Coroutine* StartCoroutine(System::Collections::IEnumerator* routine);
+    Coroutine* StartCoroutine(System::String* methodName, System::Object* value = nullptr);
+    void StopCoroutine(System::String* methodName);
+    void StopCoroutine(System::Collections::IEnumerator* routine);
+    void StopCoroutine(Coroutine* routine);
+    void StopAllCoroutines();
+};
+
+class YieldInstruction : public System::Object
+{
+    TAVIX_MANAGED_CLASS(YieldInstruction, System::Object)
+};
+
+// Resumes in the update pass once the seconds have passed.
+class WaitForSeconds : public YieldInstruction
+{
+    TAVIX_MANAGED_CLASS(WaitForSeconds, YieldInstruction)
+
+    void ctor(float seconds) { m_Seconds = seconds; }
+
+    float m_Seconds;  // read by the engine
+};
+
+// Resumes after the next fixed step.
+class WaitForFixedUpdate : public YieldInstruction
+{
+    TAVIX_MANAGED_CLASS(WaitForFixedUpdate, YieldInstruction)
+};
+
+// Resumes at the end of the frame.
+class WaitForEndOfFrame : public YieldInstruction
+{
+    TAVIX_MANAGED_CLASS(WaitForEndOfFrame, YieldInstruction)
+};
+
+// A running coroutine, made by the engine; yielding it waits for its end.
+class Coroutine : public YieldInstruction
+{
+    TAVIX_MANAGED_CLASS(Coroutine, YieldInstruction)
+
+    // Tells the engine that no script holds the record any more.
+    void Finalize() override;
+
+    void* m_Ptr;  // the engine's coroutine record
+};
+
+class ScriptableObject : public Object
+{
+    TAVIX_MANAGED_CLASS(ScriptableObject, Object)
+
+    // Creates the engine object for this managed object.
+    void ctor();
+    static ScriptableObject* CreateInstance(System::String* className);
+    static ScriptableObject* CreateInstance(System::Type* type);
+    template <class T>
+    static T* CreateInstance()
+    {
+        return CastTo<T>(CreateInstance(System::TypeOf<T>()));
+    }
+};
+
+namespace BehaviourInternalCalls
+{
+bool Behaviour_get_enabled(Behaviour* self);
+void Behaviour_set_enabled(Behaviour* self, bool value);
+bool Behaviour_get_isActiveAndEnabled(Behaviour* self);
+
+void MonoBehaviour_Invoke(MonoBehaviour* self, System::String* methodName, float delay);
+void MonoBehaviour_InvokeRepeating(MonoBehaviour* self, System::String* methodName, float delay,
+                                   float repeatRate);
+void MonoBehaviour_CancelInvoke(MonoBehaviour* self, System::String* methodName);
+void MonoBehaviour_Internal_CancelInvokeAll(MonoBehaviour* self);
+Coroutine* MonoBehaviour_StartCoroutine_Auto(MonoBehaviour* self,
+                                             System::Collections::IEnumerator* routine);
+Coroutine* MonoBehaviour_StartCoroutine(MonoBehaviour* self, System::String* methodName,
+                                        System::Object* value);
+void MonoBehaviour_StopCoroutine(MonoBehaviour* self, System::String* methodName);
+void MonoBehaviour_StopCoroutineViaEnumerator_Auto(MonoBehaviour* self,
+                                                   System::Collections::IEnumerator* routine);
+void MonoBehaviour_StopCoroutine_Auto(MonoBehaviour* self, Coroutine* routine);
+void MonoBehaviour_StopAllCoroutines(MonoBehaviour* self);
+
+void Coroutine_ReleaseCoroutine(Coroutine* self);
+
+void ScriptableObject_Internal_CreateScriptableObject(ScriptableObject* self);
+ScriptableObject* ScriptableObject_CreateInstance(System::String* className);
+ScriptableObject* ScriptableObject_CreateInstanceFromType(System::Type* type);
+}  // namespace BehaviourInternalCalls
+}  // namespace TavixEngine

@@ -1,0 +1,28 @@
+#pragma once
+// The two conversions of every internal call on engine objects: the engine
+// object behind a managed object, and the managed object of an engine object.
+
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+
+namespace TavixEngine
+{
+// The engine object of a managed receiver or argument; a null reference or a
+// destroyed object raises System.NullReferenceException with an empty message.
+template <class EngineType>
+EngineType& EngineSelf(System::Object* managed)
+{
+    ::Object* object = ScriptingObjectGetEnginePtr(managed);
+    if (object == nullptr)
+        RaiseNullReferenceForObject(managed);
+    return static_cast<EngineType&>(*object);
+}
+
+// The managed object of an engine object (made on first use); null for null.
+template <class ManagedType>
+ManagedType* ManagedOf(::Object* object)
+{
+    return static_cast<ManagedType*>(GetOrCreateScriptingObject(object));
+}
+}  // namespace TavixEngine

@@ -1,0 +1,498 @@
+#include "Runtime/ScriptingAPI/Object.h"
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Mono/ComponentQuery.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptObjectQueries.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/Utilities/Logging.h"
+
+namespace TavixEngine
+{
+namespace
+{
+const char kInstantiateNull[] = "The Object you want to instantiate is null.";
+}  // namespace
+
+// --- Object ---
+
+bool Object::CompareObjects(Object* a, Object* b)
+{
+    if (a == nullptr && b == nullptr)
+        return true;
+    if (a == nullptr)
+        return !b->IsNativeAlive();
+    if (b == nullptr)
+        return !a->IsNativeAlive();
+    return a->m_InstanceID == b->m_InstanceID;
+}
+
+bool Object::Equals(System::Object* other)
+{
+    return CompareObjects(this, As<Object>(other));
+}
+
+System::String* Object::ToString()
+{
+    return InternalCall(Object_ToString)(this);
+}
+
+System::String* Object::get_name()
+{
+    return InternalCall(Object_get_name)(this);
+}
+
+void Object::set_name(System::String* name)
+{
+    InternalCall(Object_set_name)(this, name);
+}
+
+void Object::set_hideFlags(int32_t flags)
+{
+    InternalCall(Object_set_hideFlags)(this, flags);
+}
+
+void Object::ThrowIfNull(Object* value, const char* message)
+{
+    if (value == nullptr)
+        Throw(New<System::ArgumentException>(System::String::New(message)));
+}
+
+Object* Object::Instantiate(Object* original)
+{
+    ThrowIfNull(original, kInstantiateNull);
+    return InternalCall(Object_Internal_CloneSingle)(original);
+}
+
+Object* Object::Instantiate(Object* original, Vector3 position, Quaternion rotation)
+{
+    ThrowIfNull(original, kInstantiateNull);
+    return InternalCall(Object_INTERNAL_CALL_Internal_InstantiateSingle)(original, position,
+                                                                         rotation);
+}
+
+void Object::Destroy(Object* object, float delay)
+{
+    InternalCall(Object_Destroy)(object, delay);
+}
+
+void Object::DestroyImmediate(Object* object, bool allowDestroyingAssets)
+{
+    InternalCall(Object_DestroyImmediate)(object, allowDestroyingAssets);
+}
+
+System::ArrayOf<Object*>* Object::FindObjectsOfType(System::Type* type)
+{
+    return InternalCall(Object_FindObjectsOfType)(type);
+}
+
+Object* Object::FindObjectOfType(System::Type* type)
+{
+    System::ArrayOf<Object*>* found = FindObjectsOfType(type);
+    return found != nullptr && found->get_Length() > 0 ? (*found)[0] : nullptr;
+}
+
+// --- Component ---
+
+Transform* Component::get_transform()
+{
+    return InternalCall(Component_get_transform)(this);
+}
+
+GameObject* Component::get_gameObject()
+{
+    return InternalCall(Component_get_gameObject)(this);
+}
+
+Component* Component::GetComponent(System::Type* type)
+{
+    GameObject* gameObject = get_gameObject();
+    if (gameObject == nullptr)
+        Throw(New<System::NullReferenceException>());
+    return gameObject->GetComponent(type);
+}
+
+void Component::GetComponents(System::Type* type, System::Object* resultList)
+{
+    InternalCall(Component_GetComponentsForListInternal)(this, type, resultList);
+}
+
+Component::FastPath Component::GetComponentFastPathCall()
+{
+    return InternalCall(Component_GetComponentFastPath);
+}
+
+// --- GameObject ---
+
+void GameObject::ctor(System::String* name, System::ArrayOf<System::Type*>* components)
+{
+    Internal_CreateGameObject(this, name);
+    for (System::Type* type : *components)
+        AddComponent(type);
+}
+
+void GameObject::Internal_CreateGameObject(GameObject* self, System::String* name)
+{
+    InternalCall(GameObject_Internal_CreateGameObject)(self, name);
+}
+
+Component* GameObject::AddComponent(System::Type* type)
+{
+    return InternalCall(GameObject_Internal_AddComponentWithType)(this, type);
+}
+
+Component* GameObject::GetComponent(System::Type* type)
+{
+    return InternalCall(GameObject_GetComponent)(this, type);
+}
+
+GameObject::FastPath GameObject::GetComponentFastPathCall()
+{
+    return InternalCall(GameObject_GetComponentFastPath);
+}
+
+System::Array* GameObject::GetComponentsInternal(System::Type* type, bool typedArray,
+                                                 bool recursive, bool includeInactive,
+                                                 bool searchParents, System::Object* resultList)
+{
+    return InternalCall(GameObject_GetComponentsInternal)(
+        this, type, typedArray, recursive, includeInactive, searchParents, resultList);
+}
+
+Transform* GameObject::get_transform()
+{
+    return InternalCall(GameObject_get_transform)(this);
+}
+
+int32_t GameObject::get_layer()
+{
+    return InternalCall(GameObject_get_layer)(this);
+}
+
+void GameObject::set_layer(int32_t layer)
+{
+    InternalCall(GameObject_set_layer)(this, layer);
+}
+
+bool GameObject::get_activeSelf()
+{
+    return InternalCall(GameObject_get_activeSelf)(this);
+}
+
+bool GameObject::get_activeInHierarchy()
+{
+    return InternalCall(GameObject_get_activeInHierarchy)(this);
+}
+
+void GameObject::SetActive(bool value)
+{
+    InternalCall(GameObject_SetActive)(this, value);
+}
+
+void GameObject::SendMessage(System::String* methodName, System::Object* value,
+                             SendMessageOptions options)
+{
+    InternalCall(GameObject_SendMessage)(this, methodName, value, options);
+}
+
+GameObject* GameObject::FindGameObjectWithTag(System::String* tag)
+{
+    return InternalCall(GameObject_FindGameObjectWithTag)(tag);
+}
+
+// --- The engine side ---
+
+namespace ObjectInternalCalls
+{
+namespace
+{
+// The game object of a component, or the empty null-reference exception.
+::GameObject& GameObjectOf(Component* self)
+{
+    ::GameObject* gameObject = EngineSelf<::Component>(self).GetGameObjectPtr();
+    if (gameObject == nullptr)
+        RaiseNullReferenceForObject(self);
+    return *gameObject;
+}
+
+void WriteFastPathResult(void* resultEnd, ScriptingObjectPtr found)
+{
+    static_cast<ScriptingObjectPtr*>(resultEnd)[-1] = found;
+}
+
+void GetComponentFastPath(::GameObject* gameObject, System::Type* type, void* resultEnd)
+{
+    if (gameObject == nullptr)
+    {
+        WriteFastPathResult(resultEnd, nullptr);
+        RaiseNullReferenceForObject(nullptr);
+    }
+    WriteFastPathResult(resultEnd, GetComponentFastPathImpl(*gameObject, type));
+}
+
+int TagFromName(System::String* tag)
+{
+    if (tag == nullptr)
+        RaiseNullReferenceException("Tag: tag name is null.");
+    EngineString name = ScriptingStringToStdString(tag);
+    int number = GetTagManager().FindTagNumber(name.c_str());
+    if (number == -1)
+        RaiseTavixException("Tag: %s is not defined.", name.c_str());
+    return number;
+}
+}  // namespace
+
+Object* Object_Internal_CloneSingle(Object* data)
+{
+    return ManagedOf<Object>(InstantiateObject(EngineSelf<::Object>(data)));
+}
+
+Object* Object_INTERNAL_CALL_Internal_InstantiateSingle(Object* data, Vector3& position,
+                                                        Quaternion& rotation)
+{
+    ::Object& source = EngineSelf<::Object>(data);
+    return ManagedOf<Object>(
+        InstantiateObjectAt(source, Vector3f(position.x, position.y, position.z),
+                            Quaternionf(rotation.x, rotation.y, rotation.z, rotation.w)));
+}
+
+void Object_Destroy(Object* object, float delay)
+{
+    ::Destroy(object != nullptr ? object->m_InstanceID : 0, delay);
+}
+
+void Object_DestroyImmediate(Object* object, bool allowDestroyingAssets)
+{
+    ::DestroyImmediate(ScriptingObjectGetEnginePtr(object), allowDestroyingAssets);
+}
+
+System::ArrayOf<Object*>* Object_FindObjectsOfType(System::Type* type)
+{
+    return static_cast<System::ArrayOf<Object*>*>(::FindObjectsOfType(type, 1));
+}
+
+System::String* Object_get_name(Object* self)
+{
+    return ScriptingStringNew(EngineSelf<::Object>(self).GetName());
+}
+
+void Object_set_name(Object* self, System::String* name)
+{
+    ::Object& object = EngineSelf<::Object>(self);
+    object.SetName(ScriptingStringToStdString(name).c_str());
+}
+
+void Object_set_hideFlags(Object* self, int32_t flags)
+{
+    EngineSelf<::Object>(self).SetHideFlags(flags);
+}
+
+System::String* Object_ToString(Object* self)
+{
+    ::Object* object = ScriptingObjectGetEnginePtr(self);
+    if (object == nullptr)
+        return ScriptingStringNew("null");
+    EngineString text = object->GetName();
+    text += " (";
+    if (::MonoBehaviour* script = ::MonoBehaviour::FromObject(object))
+        text += script->GetScriptFullClassName();
+    else
+    {
+        text += "TavixEngine.";
+        text += object->GetClassName();
+    }
+    text += ")";
+    return ScriptingStringNew(text.c_str());
+}
+
+Transform* Component_get_transform(Component* self)
+{
+    ::GameObject* gameObject = EngineSelf<::Component>(self).GetGameObjectPtr();
+    if (gameObject == nullptr)
+        RaiseTavixException("The component is not attached to any game object!");
+    return ManagedOf<Transform>(&gameObject->GetComponentAtIndex(0));
+}
+
+GameObject* Component_get_gameObject(Component* self)
+{
+    return ManagedOf<GameObject>(EngineSelf<::Component>(self).GetGameObjectPtr());
+}
+
+void Component_GetComponentFastPath(Component* self, System::Type* type, void* resultEnd)
+{
+    ::Component* component = static_cast<::Component*>(ScriptingObjectGetEnginePtr(self));
+    GetComponentFastPath(component != nullptr ? component->GetGameObjectPtr() : nullptr, type,
+                         resultEnd);
+}
+
+void Component_GetComponentsForListInternal(Component* self, System::Type* type,
+                                            System::Object* resultList)
+{
+    ComponentQuery query;
+    query.gameObject = &GameObjectOf(self);
+    query.type = type;
+    query.resultList = resultList;
+    query.includeInactive = true;
+    GetComponentsImplementation(query);
+}
+
+Component* GameObject_GetComponent(GameObject* self, System::Type* type)
+{
+    ComponentQuery query;
+    query.gameObject = &EngineSelf<::GameObject>(self);
+    query.type = type;
+    query.single = true;
+    query.includeInactive = true;
+    query.typedArray = true;
+    return static_cast<Component*>(GetComponentsImplementation(query));
+}
+
+void GameObject_GetComponentFastPath(GameObject* self, System::Type* type, void* resultEnd)
+{
+    GetComponentFastPath(static_cast<::GameObject*>(ScriptingObjectGetEnginePtr(self)), type,
+                         resultEnd);
+}
+
+System::Array* GameObject_GetComponentsInternal(GameObject* self, System::Type* type,
+                                                bool typedArray, bool recursive,
+                                                bool includeInactive, bool searchParents,
+                                                System::Object* resultList)
+{
+    ComponentQuery query;
+    query.gameObject = &EngineSelf<::GameObject>(self);
+    query.type = type;
+    query.resultList = resultList;
+    query.recursive = recursive;
+    query.includeInactive = includeInactive;
+    query.direction = searchParents ? 1 : 0;
+    query.typedArray = typedArray;
+    return static_cast<System::Array*>(GetComponentsImplementation(query));
+}
+
+Transform* GameObject_get_transform(GameObject* self)
+{
+    return ManagedOf<Transform>(&EngineSelf<::GameObject>(self).GetComponentAtIndex(0));
+}
+
+int32_t GameObject_get_layer(GameObject* self)
+{
+    return static_cast<int32_t>(EngineSelf<::GameObject>(self).GetLayer());
+}
+
+void GameObject_set_layer(GameObject* self, int32_t layer)
+{
+    EngineSelf<::GameObject>(self).SetLayer(static_cast<uint32_t>(layer));
+}
+
+bool GameObject_get_activeSelf(GameObject* self)
+{
+    return EngineSelf<::GameObject>(self).IsSelfActive();
+}
+
+bool GameObject_get_activeInHierarchy(GameObject* self)
+{
+    return EngineSelf<::GameObject>(self).IsActive();
+}
+
+void GameObject_SetActive(GameObject* self, bool value)
+{
+    EngineSelf<::GameObject>(self).SetActive(value);
+}
+
+GameObject* GameObject_FindGameObjectWithTag(System::String* tag)
+{
+    return ManagedOf<GameObject>(FindActiveGameObjectWithTag(TagFromName(tag)));
+}
+
+void GameObject_SendMessage(GameObject* self, System::String* methodName, System::Object* value,
+                            SendMessageOptions)
+{
+    ::GameObject& gameObject = EngineSelf<::GameObject>(self);
+    SendMessageToScripts(gameObject, ScriptingStringToStdString(methodName).c_str(), value);
+}
+
+Component* GameObject_Internal_AddComponentWithType(GameObject* self, System::Type* type)
+{
+    ::GameObject& gameObject = EngineSelf<::GameObject>(self);
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(RaiseIfNull(type));
+    int32_t classID = ClassIDForScriptingType(klass);
+    EngineString error;
+    ::Component* added = nullptr;
+    if (classID == ClassID(MonoBehaviour))
+        added = AddComponentWithoutChecks(gameObject, classID, klass, nullptr, &error);
+    else if (classID != -1)
+        added = AddComponent(gameObject, classID, &error);
+    else
+        error = "AddComponent asking for invalid type";
+    if (!error.empty())
+        ErrorStringObject(error.c_str(), gameObject.GetInstanceID());
+    return ManagedOf<Component>(added);
+}
+
+void GameObject_Internal_CreateGameObject(GameObject* self, System::String* name)
+{
+    EngineString text = name != nullptr ? ScriptingStringToStdString(name) : "New Game Object";
+    const char* transform = "Transform";
+    ::GameObject& gameObject = CreateGameObjectWithComponents(text.c_str(), &transform, 1);
+    ConnectScriptingObject(self, &gameObject);
+}
+}  // namespace ObjectInternalCalls
+}  // namespace TavixEngine
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::TavixException, "TavixEngine", "TavixEngine",
+                             "TavixException")
+{
+    b.Flags(kScriptingTypeSerializable);
+}
+
+namespace TavixEngine
+{
+TAVIX_MANAGED_ENUM_METADATA(SendMessageOptions, "TavixEngine", "TavixEngine", "SendMessageOptions");
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Object, "TavixEngine", "TavixEngine", "Object")
+{
+    using O = TavixEngine::Object;
+    b.Field("m_InstanceID", &O::m_InstanceID, kScriptingFieldPrivate);
+    b.Field("m_CachedPtr", &O::m_CachedPtr, kScriptingFieldPrivate);
+    b.Method("Equals", &O::Equals);
+    b.Method("GetHashCode", &O::GetHashCode);
+    b.Method("ToString", &O::ToString);
+    b.Method("GetInstanceID", &O::GetInstanceID);
+    b.Method("get_name", &O::get_name);
+    b.Method("set_name", &O::set_name);
+    b.Method("op_Implicit", &O::op_Implicit);
+    b.Method("op_Equality", &O::op_Equality);
+    b.Method("op_Inequality", &O::op_Inequality);
+}
+TAVIX_ASSERT_MANAGED_OFFSET(TavixEngine::Object, m_InstanceID,
+                            kScriptingEngineObjectInstanceIDOffset)
+TAVIX_ASSERT_MANAGED_OFFSET(TavixEngine::Object, m_CachedPtr, kScriptingEngineObjectEnginePtrOffset)
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Component, "TavixEngine", "TavixEngine", "Component")
+{
+    using C = TavixEngine::Component;
+    b.Method("get_transform", &C::get_transform);
+    b.Method("get_gameObject", &C::get_gameObject);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GameObject, "TavixEngine", "TavixEngine", "GameObject")
+{
+    using G = TavixEngine::GameObject;
+    b.Method(".ctor", static_cast<void (G::*)()>(&G::ctor));
+    b.Method(".ctor", static_cast<void (G::*)(System::String*)>(&G::ctor));
+    b.Method("get_transform", &G::get_transform);
+    b.Method("SetActive", &G::SetActive);
+}

@@ -1,0 +1,253 @@
+#pragma once
+// TavixEngine.Object, Component and GameObject: the managed side of every
+// engine object. A managed object carries its engine object's instance ID and
+// address, both written by the engine and zeroed when the engine object is
+// destroyed: a destroyed object then equals null and its truth test fails.
+// Members that need the engine go through internal calls (the *InternalCalls
+// namespaces below hold their engine side).
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ClassLibrary/SystemType.h"
+#include "Runtime/ScriptingAPI/Rotation.h"
+#include "Runtime/ScriptingAPI/Vector.h"
+
+namespace TavixEngine
+{
+class Component;
+class GameObject;
+class Transform;
+
+// An engine-specific failure raised into the scripts.
+class TavixException : public System::Exception
+{
+    TAVIX_MANAGED_CLASS(TavixException, System::Exception)
+};
+
+enum class SendMessageOptions : int32_t
+{
+    RequireReceiver = 0,
+    DontRequireReceiver = 1,
+};
+TAVIX_MANAGED_ENUM(SendMessageOptions)
+
+class Object : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Object, System::Object)
+
+    // Truth test: a live engine object behind a non-null reference.
+    static bool op_Implicit(Object* object) { return object != nullptr && object->IsNativeAlive(); }
+    bool IsNativeAlive() const { return m_CachedPtr != nullptr; }
+    // Null equals null and every destroyed object; two objects by instance ID.
+    static bool CompareObjects(Object* a, Object* b);
+    static bool op_Equality(Object* a, Object* b) { return CompareObjects(a, b); }
+    static bool op_Inequality(Object* a, Object* b) { return !CompareObjects(a, b); }
+    bool Equals(System::Object* other) override;
+    int32_t GetHashCode() override { return m_InstanceID; }
+    System::String* ToString() override;
+    int32_t GetInstanceID() const { return m_InstanceID; }
+    void* GetNativeAddress() const { return m_CachedPtr; }
+
+    System::String* get_name();
+    void set_name(System::String* name);
+    void set_hideFlags(int32_t flags);
+
+    static Object* Instantiate(Object* original);
+    static Object* Instantiate(Object* original, Vector3 position, Quaternion rotation);
+    template <class T>
+    static T* Instantiate(T* original);
+    static void Destroy(Object* object, float delay = 0.0f);
+    static void DestroyImmediate(Object* object, bool allowDestroyingAssets = false);
+    static System::ArrayOf<Object*>* FindObjectsOfType(System::Type* type);
+    static Object* FindObjectOfType(System::Type* type);
+    template <class T>
+    static T* FindObjectOfType();
+
+    // An argument exception with the message when the reference is null.
+    static void ThrowIfNull(Object* value, const char* message);
+
+    int32_t m_InstanceID;
+    void* m_CachedPtr;  // the engine object
+};
+
+// The typed cast of the typed forms: null stays null, an object of class T or
+// a derived class passes, anything else raises System.InvalidCastException.
+template <class T>
+T* CastTo(System::Object* object)
+{
+    return static_cast<T*>(System::CheckedCast(object, T::GetScriptingClassStatic()));
+}
+
+template <class T>
+T* Object::Instantiate(T* original)
+{
+    return CastTo<T>(Instantiate(static_cast<Object*>(original)));
+}
+
+template <class T>
+T* Object::FindObjectOfType()
+{
+    return CastTo<T>(FindObjectOfType(System::TypeOf<T>()));
+}
+
+class Component : public Object
+{
+    TAVIX_MANAGED_CLASS(Component, Object)
+
+    Transform* get_transform();
+    GameObject* get_gameObject();
+    Component* GetComponent(System::Type* type);
+    // No allocation, no managed type test: the engine writes the answer.
+    template <class T>
+    T* GetComponent();
+    void GetComponents(System::Type* type, System::Object* resultList);
+
+    using FastPath = void (*)(Component*, System::Type*, void*);
+    static FastPath GetComponentFastPathCall();
+};
+
+class GameObject : public Object
+{
+    TAVIX_MANAGED_CLASS(GameObject, Object)
+
+    void ctor() { Internal_CreateGameObject(this, nullptr); }
+    void ctor(System::String* name) { Internal_CreateGameObject(this, name); }
+    // The components are added in array order.
+    void ctor(System::String* name, System::ArrayOf<System::Type*>* components);
+
+    Component* AddComponent(System::Type* type);
+    template <class T>
+    T* AddComponent();
+    Component* GetComponent(System::Type* type);
+    template <class T>
+    T* GetComponent();
+    template <class T>
+    System::ArrayOf<T*>* GetComponents();
+    template <class T>
+    void GetComponents(System::Collections::Generic::List<T*>* results);
+    template <class T>
+    System::ArrayOf<T*>* GetComponentsInChildren(bool includeInactive = false);
+    template <class T>
+    System::ArrayOf<T*>* GetComponentsInParent(bool includeInactive = false);
+
+    Transform* get_transform();
+    GameObject* get_gameObject() { return this; }
+    int32_t get_layer();
+    void set_layer(int32_t layer);
+    bool get_activeSelf();
+    bool get_activeInHierarchy();
+    void SetActive(bool value);
+    void SendMessage(System::String* methodName, System::Object* value = nullptr,
+                     SendMessageOptions options = SendMessageOptions::RequireReceiver);
+    static GameObject* FindGameObjectWithTag(System::String* tag);
+
+    static void Internal_CreateGameObject(GameObject* self, System::String* name);
+    using FastPath = void (*)(GameObject*, System::Type*, void*);
+    static FastPath GetComponentFastPathCall();
+    System::Array* GetComponentsInternal(System::Type* type, bool typedArray, bool recursive,
+                                         bool includeInactive, bool searchParents,
+                                         System::Object* resultList);
+};
+
+// The typed fast path: a result slot and an end marker on the stack; the
+// engine writes the answer into the slot just before the address it is given.
+template <class Self>
+System::Object* GetComponentFastPath(Self* self, System::Type* type)
+{
+    struct
+    {
+        System::Object* result;
+        void* end;
+    } slots{nullptr, nullptr};
+    Self::GetComponentFastPathCall()(self, type, &slots.end);
+    return slots.result;
+}
+
+template <class T>
+T* Component::GetComponent()
+{
+    return static_cast<T*>(GetComponentFastPath(this, System::TypeOf<T>()));
+}
+
+template <class T>
+T* GameObject::GetComponent()
+{
+    return static_cast<T*>(GetComponentFastPath(this, System::TypeOf<T>()));
+}
+
+template <class T>
+T* GameObject::AddComponent()
+{
+    return As<T>(AddComponent(System::TypeOf<T>()));
+}
+
+template <class T>
+System::ArrayOf<T*>* GameObject::GetComponents()
+{
+    return static_cast<System::ArrayOf<T*>*>(
+        GetComponentsInternal(System::TypeOf<T>(), true, false, true, false, nullptr));
+}
+
+template <class T>
+void GameObject::GetComponents(System::Collections::Generic::List<T*>* results)
+{
+    GetComponentsInternal(System::TypeOf<T>(), false, false, true, false, results);
+}
+
+template <class T>
+System::ArrayOf<T*>* GameObject::GetComponentsInChildren(bool includeInactive)
+{
+    return static_cast<System::ArrayOf<T*>*>(
+        GetComponentsInternal(System::TypeOf<T>(), true, true, includeInactive, false, nullptr));
+}
+
+template <class T>
+System::ArrayOf<T*>* GameObject::GetComponentsInParent(bool includeInactive)
+{
+    return static_cast<System::ArrayOf<T*>*>(
+        GetComponentsInternal(System::TypeOf<T>(), true, true, includeInactive, true, nullptr));
+}
+
+// The engine side of the internal calls.
+namespace ObjectInternalCalls
+{
+Object* Object_Internal_CloneSingle(Object* data);
+Object* Object_INTERNAL_CALL_Internal_InstantiateSingle(Object* data, Vector3& position,
+                                                        Quaternion& rotation);
+void Object_Destroy(Object* object, float delay);
+void Object_DestroyImmediate(Object* object, bool allowDestroyingAssets);
+System::ArrayOf<Object*>* Object_FindObjectsOfType(System::Type* type);
+System::String* Object_get_name(Object* self);
+void Object_set_name(Object* self, System::String* name);
+void Object_set_hideFlags(Object* self, int32_t flags);
+System::String* Object_ToString(Object* self);
+
+Transform* Component_get_transform(Component* self);
+GameObject* Component_get_gameObject(Component* self);
+void Component_GetComponentFastPath(Component* self, System::Type* type, void* resultEnd);
+void Component_GetComponentsForListInternal(Component* self, System::Type* type,
+                                            System::Object* resultList);
+
+Component* GameObject_GetComponent(GameObject* self, System::Type* type);
+void GameObject_GetComponentFastPath(GameObject* self, System::Type* type, void* resultEnd);
+System::Array* GameObject_GetComponentsInternal(GameObject* self, System::Type* type,
+                                                bool typedArray, bool recursive,
+                                                bool includeInactive, bool searchParents,
+                                                System::Object* resultList);
+Transform* GameObject_get_transform(GameObject* self);
+int32_t GameObject_get_layer(GameObject* self);
+void GameObject_set_layer(GameObject* self, int32_t layer);
+bool GameObject_get_activeSelf(GameObject* self);
+bool GameObject_get_activeInHierarchy(GameObject* self);
+void GameObject_SetActive(GameObject* self, bool value);
+GameObject* GameObject_FindGameObjectWithTag(System::String* tag);
+void GameObject_SendMessage(GameObject* self, System::String* methodName, System::Object* value,
+                            SendMessageOptions options);
+Component* GameObject_Internal_AddComponentWithType(GameObject* self, System::Type* type);
+void GameObject_Internal_CreateGameObject(GameObject* self, System::String* name);
+}  // namespace ObjectInternalCalls
+}  // namespace TavixEngine

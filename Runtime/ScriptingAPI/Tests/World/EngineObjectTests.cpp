@@ -1,0 +1,345 @@
+// The managed engine objects reached as a script reaches them: comparisons of
+// live, destroyed and null objects, component searches by type, adding,
+// destroying and the failure forms of the internal calls.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
+#include "Runtime/Testing/LogCapture.h"
+
+namespace
+{
+using TavixEngine::CastTo;
+using TavixEngine::Quaternion;
+using TavixEngine::Space;
+using TavixEngine::ToUTF8;
+using TavixEngine::Vector3;
+
+template <class T>
+T* Managed(::Object& object)
+{
+    return static_cast<T*>(GetOrCreateScriptingObject(&object));
+}
+
+// The class name and message of the managed exception that f throws; empty
+// names when nothing was thrown.
+template <typename F>
+std::pair<std::string, std::string> Thrown(F&& f)
+{
+    try
+    {
+        f();
+    }
+    catch (const ScriptingThrownException& e)
+    {
+        System::Exception* exception = e.GetException();
+        return {ScriptingClassGetName(ScriptingObjectGetClass(exception)),
+                ToUTF8(exception->m_Message)};
+    }
+    return {"", ""};
+}
+
+class EngineObjectTest : public ScriptComponentTest
+{
+protected:
+    // A managed game object whose engine object is already destroyed.
+    TavixEngine::GameObject* DestroyedGameObject(const char* name)
+    {
+        ::GameObject& gameObject = NewGameObject(name);
+        auto* managed = Managed<TavixEngine::GameObject>(gameObject);
+        DestroyObjectImmediate(&gameObject);
+        return managed;
+    }
+};
+
+TEST_F(EngineObjectTest, EqualityOfLiveDestroyedAndNullObjects)
+{
+    TavixEngine::Object* a = Managed<TavixEngine::Object>(NewGameObject("a"));
+    TavixEngine::Object* b = Managed<TavixEngine::Object>(NewGameObject("b"));
+    TavixEngine::Object* gone1 = DestroyedGameObject("gone1");
+    TavixEngine::Object* gone2 = DestroyedGameObject("gone2");
+    ASSERT_EQ(gone1->m_InstanceID, 0);
+    ASSERT_EQ(gone1->m_CachedPtr, nullptr);
+
+    struct Case
+    {
+        TavixEngine::Object* left;
+        TavixEngine::Object* right;
+        bool equal;
+    };
+    const Case cases[] = {
+        {a, a, true},
+        {a, b, false},
+        {a, nullptr, false},
+        {nullptr, a, false},
+        {nullptr, nullptr, true},
+        {gone1, nullptr, true},
+        {nullptr, gone1, true},
+        {gone1, gone2, true},
+        {gone1, a, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (&c - cases));
+        EXPECT_EQ(TavixEngine::Object::op_Equality(c.left, c.right), c.equal);
+        EXPECT_EQ(TavixEngine::Object::op_Inequality(c.left, c.right), !c.equal);
+        if (c.left != nullptr)
+        {
+            EXPECT_EQ(c.left->Equals(c.right), c.equal);
+        }
+    }
+    EXPECT_TRUE(TavixEngine::Object::op_Implicit(a));
+    EXPECT_FALSE(TavixEngine::Object::op_Implicit(gone1));
+    EXPECT_FALSE(TavixEngine::Object::op_Implicit(nullptr));
+    // Anything that is not an engine object counts as null.
+    System::String* text = System::String::New("a");
+    EXPECT_FALSE(a->Equals(text));
+    EXPECT_TRUE(gone1->Equals(text));
+}
+
+TEST_F(EngineObjectTest, InstanceMembersOfDestroyedOrNullObjectsRaiseTheEmptyNullReference)
+{
+    TavixEngine::GameObject* gone = DestroyedGameObject("gone");
+    const std::pair<std::string, std::string> emptyNull{"NullReferenceException", ""};
+    EXPECT_EQ(Thrown([&] { gone->get_name(); }), emptyNull);
+    EXPECT_EQ(Thrown([&] { gone->get_transform(); }), emptyNull);
+    EXPECT_EQ(Thrown([&] { gone->SetActive(true); }), emptyNull);
+    EXPECT_EQ(Thrown([&] { InternalCall(Object_get_name)(nullptr); }), emptyNull);
+    // Printing and destroying accept both.
+    EXPECT_EQ(ToUTF8(gone->ToString()), "null");
+    EXPECT_EQ(ToUTF8(InternalCall(Object_ToString)(nullptr)), "null");
+    TavixEngine::Object::Destroy(gone);
+    TavixEngine::Object::Destroy(nullptr);
+    TavixEngine::Object::DestroyImmediate(nullptr);
+}
+
+TEST_F(EngineObjectTest, ToStringNamesTheEngineClassOrTheScriptClass)
+{
+    ::GameObject& gameObject = NewGameObject("Hero");
+    ::MonoBehaviour* script = AddScript(gameObject, "Recorder");
+    TakeLog();
+    EXPECT_EQ(ToUTF8(Managed<TavixEngine::Object>(gameObject)->ToString()),
+              "Hero (TavixEngine.GameObject)");
+    EXPECT_EQ(ToUTF8(Managed<TavixEngine::Object>(*gameObject.GetTransform())->ToString()),
+              "Hero (TavixEngine.Transform)");
+    EXPECT_EQ(ToUTF8(static_cast<TavixEngine::Object*>(script->GetInstance())->ToString()),
+              "Hero (Game.Recorder)");
+}
+
+TEST_F(EngineObjectTest, GetComponentOfPresentAbsentAndDerivedTypes)
+{
+    ::GameObject& gameObject = NewGameObject("Hero");
+    ::MonoBehaviour* script = AddScript(gameObject, "Recorder");
+    TakeLog();
+    auto* managed = Managed<TavixEngine::GameObject>(gameObject);
+    System::Object* transform = GetOrCreateScriptingObject(gameObject.GetTransform());
+    System::Object* instance = script->GetInstance();
+
+    EXPECT_EQ(managed->GetComponent<TavixEngine::Transform>(), transform);
+    EXPECT_EQ(managed->GetComponent<TavixEngine::Component>(), transform);
+    // An engine base class finds the script component; so does its script class.
+    EXPECT_EQ(managed->GetComponent<TavixEngine::Behaviour>(), instance);
+    EXPECT_EQ(managed->GetComponent<TavixEngine::MonoBehaviour>(), instance);
+    EXPECT_EQ(managed->GetComponent<ScriptTests::Recorder>(), instance);
+    EXPECT_EQ(managed->GetComponent<ScriptTests::Starter>(), nullptr);
+    // The component form searches the component's game object.
+    auto* fromTransform = static_cast<TavixEngine::Component*>(transform);
+    EXPECT_EQ(fromTransform->GetComponent<ScriptTests::Recorder>(), instance);
+    EXPECT_EQ(fromTransform->get_gameObject(), managed);
+    EXPECT_EQ(fromTransform->GetComponent(System::TypeOf<TavixEngine::Transform>()), transform);
+    // The untyped single search and the array forms agree.
+    EXPECT_EQ(managed->GetComponent(System::TypeOf<ScriptTests::Recorder>()), instance);
+    System::ArrayOf<TavixEngine::Behaviour*>* behaviours =
+        managed->GetComponents<TavixEngine::Behaviour>();
+    ASSERT_EQ(behaviours->get_Length(), 1);
+    EXPECT_EQ((*behaviours)[0], instance);
+    EXPECT_EQ(ScriptingObjectGetClass(behaviours),
+              ScriptingArrayClassGet(TavixEngine::Behaviour::GetScriptingClassStatic(), 1));
+}
+
+TEST_F(EngineObjectTest, FastPathOnADestroyedObjectWritesNullIntoTheCallersSlotAndRaises)
+{
+    TavixEngine::GameObject* gone = DestroyedGameObject("gone");
+    System::Object* slots[2] = {System::String::New("stale"), nullptr};
+    auto thrown = Thrown(
+        [&]
+        {
+            InternalCall(GameObject_GetComponentFastPath)(
+                gone, System::TypeOf<TavixEngine::Transform>(), &slots[1]);
+        });
+    EXPECT_EQ(thrown.first, "NullReferenceException");
+    EXPECT_EQ(slots[0], nullptr);
+    EXPECT_EQ(slots[1], nullptr);
+}
+
+TEST_F(EngineObjectTest, TypedCastsPassNullAndDerivedClassesAndNameBothClassesOtherwise)
+{
+    ::GameObject& gameObject = NewGameObject("Hero");
+    auto* transform = Managed<TavixEngine::Object>(*gameObject.GetTransform());
+    EXPECT_EQ(CastTo<TavixEngine::Transform>(nullptr), nullptr);
+    EXPECT_EQ(CastTo<TavixEngine::Component>(transform), transform);
+    auto thrown = Thrown([&] { CastTo<TavixEngine::GameObject>(transform); });
+    EXPECT_EQ(thrown.first, "InvalidCastException");
+    EXPECT_NE(thrown.second.find("TavixEngine.Transform"), std::string::npos) << thrown.second;
+    EXPECT_NE(thrown.second.find("TavixEngine.GameObject"), std::string::npos) << thrown.second;
+}
+
+TEST_F(EngineObjectTest, ScriptsCreateGameObjectsAndAddComponents)
+{
+    auto* unnamed = New<TavixEngine::GameObject>();
+    ASSERT_TRUE(TavixEngine::Object::op_Implicit(unnamed));
+    m_GameObjects.push_back(unnamed->m_InstanceID);
+    EXPECT_EQ(ToUTF8(unnamed->get_name()), "New Game Object");
+    EXPECT_NE(unnamed->get_transform(), nullptr);
+
+    auto* hero = New<TavixEngine::GameObject>(System::String::New("Hero"));
+    m_GameObjects.push_back(hero->m_InstanceID);
+    EXPECT_EQ(ToUTF8(hero->get_name()), "Hero");
+    EXPECT_EQ(static_cast<::Object*>(hero->m_CachedPtr)->GetCachedScriptingObject(),
+              reinterpret_cast<ScriptingObject*>(hero));
+
+    ScriptTests::Recorder* added = hero->AddComponent<ScriptTests::Recorder>();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(hero->GetComponent<ScriptTests::Recorder>(), added);
+    EXPECT_EQ(TakeLog(), (Lines{"Hero.Awake", "Hero.OnEnable"}));
+}
+
+TEST_F(EngineObjectTest, RefusedAddsAreReportedAndAnswerNull)
+{
+    auto* hero = New<TavixEngine::GameObject>(System::String::New("Hero"));
+    m_GameObjects.push_back(hero->m_InstanceID);
+    TestLog::ExpectError("Can't add component 'Transform' to Hero because such a component is "
+                         "already added to the game object!");
+    EXPECT_EQ(hero->AddComponent<TavixEngine::Transform>(), nullptr);
+    TestLog::ExpectError("AddComponent asking for invalid type");
+    EXPECT_EQ(hero->AddComponent(System::TypeOf<ScriptTests::Steps>()), nullptr);
+    EXPECT_EQ(Thrown([&] { hero->AddComponent(nullptr); }),
+              (std::pair<std::string, std::string>{"NullReferenceException", "(null)"}));
+}
+
+TEST_F(EngineObjectTest, ScriptsDestroyComponentsGameObjectsAndAssets)
+{
+    ::GameObject& holder = NewGameObject("Holder");
+    ::MonoBehaviour* script = AddScript(holder, "Recorder");
+    auto* component = static_cast<TavixEngine::Object*>(script->GetInstance());
+    ::GameObject& doomed = NewGameObject("Doomed");
+    auto* doomedManaged = Managed<TavixEngine::Object>(doomed);
+    TakeLog();
+
+    TavixEngine::Object::Destroy(component);
+    TavixEngine::Object::Destroy(doomedManaged);
+    // Not before the delayed call runs: the behaviour is only disabled.
+    EXPECT_TRUE(TavixEngine::Object::op_Implicit(component));
+    EXPECT_TRUE(TavixEngine::Object::op_Implicit(doomedManaged));
+    EXPECT_EQ(TakeLog(), (Lines{"Holder.OnDisable"}));
+    Frame();
+    EXPECT_FALSE(TavixEngine::Object::op_Implicit(component));
+    EXPECT_FALSE(TavixEngine::Object::op_Implicit(doomedManaged));
+    EXPECT_EQ(TakeLog(), (Lines{"Holder.OnDestroy"}));
+    EXPECT_EQ(holder.GetComponentCount(), 1);
+
+    TavixEngine::ScriptableObject* asset =
+        TavixEngine::ScriptableObject::CreateInstance<ScriptTests::Preferences>();
+    ASSERT_TRUE(TavixEngine::Object::op_Implicit(asset));
+    TakeLog();
+    TavixEngine::Object::DestroyImmediate(asset);
+    EXPECT_FALSE(TavixEngine::Object::op_Implicit(asset));
+}
+
+TEST_F(EngineObjectTest, InstantiateOfNullRaisesTheArgumentExceptionAndClonesNothing)
+{
+    auto thrown = Thrown([] { TavixEngine::Object::Instantiate(nullptr); });
+    EXPECT_EQ(thrown.first, "ArgumentException");
+    EXPECT_EQ(thrown.second, "The Object you want to instantiate is null.");
+    // A destroyed source passes the script-side test and reaches the engine.
+    TavixEngine::GameObject* gone = DestroyedGameObject("gone");
+    EXPECT_EQ(Thrown([&] { TavixEngine::Object::Instantiate(gone); }).first,
+              "NullReferenceException");
+}
+
+TEST_F(EngineObjectTest, InstantiatePlacesTheClone)
+{
+    ::GameObject& source = NewGameObject("Tile");
+    auto* original = Managed<TavixEngine::GameObject>(source);
+    auto* clone = CastTo<TavixEngine::GameObject>(TavixEngine::Object::Instantiate(
+        original, Vector3{1.0f, 2.0f, 3.0f}, Quaternion{0.0f, 0.0f, 0.0f, 1.0f}));
+    ASSERT_TRUE(TavixEngine::Object::op_Implicit(clone));
+    m_GameObjects.push_back(clone->m_InstanceID);
+    EXPECT_NE(clone, original);
+    EXPECT_EQ(ToUTF8(clone->get_name()), "Tile(Clone)");
+    Vector3 position = clone->get_transform()->get_position();
+    EXPECT_EQ(position.x, 1.0f);
+    EXPECT_EQ(position.y, 2.0f);
+    EXPECT_EQ(position.z, 3.0f);
+    auto* copy = CastTo<TavixEngine::GameObject>(TavixEngine::Object::Instantiate(original));
+    m_GameObjects.push_back(copy->m_InstanceID);
+    EXPECT_EQ(ToUTF8(copy->get_name()), "Tile(Clone)");
+}
+
+TEST_F(EngineObjectTest, TransformChildrenAndParents)
+{
+    ::GameObject& root = NewGameObject("Root");
+    ::GameObject& child = NewGameObject("Child");
+    auto* rootTransform = Managed<TavixEngine::Transform>(*root.GetTransform());
+    auto* childTransform = Managed<TavixEngine::Transform>(*child.GetTransform());
+    rootTransform->set_position(Vector3{10.0f, 0.0f, 0.0f});
+    childTransform->SetParent(rootTransform, false);
+    EXPECT_EQ(childTransform->get_parent(), rootTransform);
+    EXPECT_EQ(childTransform->get_position().x, 10.0f);
+    EXPECT_EQ(rootTransform->get_childCount(), 1);
+    EXPECT_EQ(rootTransform->GetChild(0), childTransform);
+    for (int32_t index : {-1, 1})
+    {
+        EXPECT_EQ(Thrown([&] { rootTransform->GetChild(index); }),
+                  (std::pair<std::string, std::string>{"TavixException",
+                                                       "Transform child out of bounds"}));
+    }
+    // Keeping the world pose keeps the world position.
+    childTransform->set_parent(nullptr);
+    EXPECT_EQ(childTransform->get_parent(), nullptr);
+    EXPECT_EQ(childTransform->get_position().x, 10.0f);
+}
+
+TEST_F(EngineObjectTest, TranslateMovesAlongOwnAxesUnlessWorld)
+{
+    ::GameObject& gameObject = NewGameObject("Mover");
+    auto* transform = Managed<TavixEngine::Transform>(*gameObject.GetTransform());
+    transform->Rotate(Vector3{0.0f, 90.0f, 0.0f});
+    transform->Translate(Vector3{0.0f, 0.0f, 1.0f});
+    Vector3 moved = transform->get_position();
+    EXPECT_NEAR(moved.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(moved.z, 0.0f, 1e-5f);
+    transform->Translate(Vector3{0.0f, 0.0f, 1.0f}, Space::World);
+    moved = transform->get_position();
+    EXPECT_NEAR(moved.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(moved.z, 1.0f, 1e-5f);
+}
+
+TEST_F(EngineObjectTest, CoroutineCallsRefuseNullArgumentsAndDestroyedReceivers)
+{
+    ::MonoBehaviour& script = NewScript("Runner");
+    TakeLog();
+    auto* managed = static_cast<TavixEngine::MonoBehaviour*>(script.GetInstance());
+    const std::pair<std::string, std::string> nullArgument{"NullReferenceException", "(null)"};
+    EXPECT_EQ(Thrown([&] { managed->StartCoroutine(static_cast<System::String*>(nullptr)); }),
+              nullArgument);
+    EXPECT_EQ(
+        Thrown([&] { managed->StopCoroutine(static_cast<TavixEngine::Coroutine*>(nullptr)); }),
+        nullArgument);
+    DestroyObjectImmediate(&script);
+    TakeLog();
+    // A destroyed receiver: the empty null reference, not the argument exception.
+    EXPECT_EQ(Thrown([&] { managed->StartCoroutine(System::String::New("Run")); }),
+              (std::pair<std::string, std::string>{"NullReferenceException", ""}));
+}
+}  // namespace

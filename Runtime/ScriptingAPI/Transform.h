@@ -1,0 +1,66 @@
+#pragma once
+// TavixEngine.Transform: position, rotation and scale of a game object, locally
+// and in the world, its parent and its children. Every property is one
+// internal call that reads or writes the engine transform.
+
+#include "Runtime/ScriptingAPI/Object.h"
+
+namespace TavixEngine
+{
+enum class Space : int32_t
+{
+    World = 0,
+    Self = 1,
+};
+TAVIX_MANAGED_ENUM(Space)
+
+class Transform : public Component
+{
+    TAVIX_MANAGED_CLASS(Transform, Component)
+
+    Vector3 get_position();
+    void set_position(Vector3 value);
+    Vector3 get_localPosition();
+    void set_localPosition(Vector3 value);
+    Quaternion get_rotation();
+    void set_rotation(Quaternion value);
+    Quaternion get_localRotation();
+    void set_localRotation(Quaternion value);
+    Vector3 get_localScale();
+    void set_localScale(Vector3 value);
+
+    Transform* get_parent() { return get_parentInternal(); }
+    void set_parent(Transform* value) { set_parentInternal(value); }
+    Transform* get_parentInternal();
+    void set_parentInternal(Transform* value);
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int32_t get_childCount();
+    Transform* GetChild(int32_t index);
+
+    Vector3 TransformDirection(Vector3 direction);
+    // Relative to this transform's own axes unless World.
+    void Translate(Vector3 translation, Space relativeTo = Space::Self);
+    // Euler angles in degrees; Self turns about the local axes.
+    void Rotate(Vector3 eulerAngles, Space relativeTo = Space::Self);
+};
+
+namespace TransformInternalCalls
+{
+void INTERNAL_get_position(Transform* self, Vector3& value);
+void INTERNAL_set_position(Transform* self, Vector3& value);
+void INTERNAL_get_localPosition(Transform* self, Vector3& value);
+void INTERNAL_set_localPosition(Transform* self, Vector3& value);
+void INTERNAL_get_rotation(Transform* self, Quaternion& value);
+void INTERNAL_set_rotation(Transform* self, Quaternion& value);
+void INTERNAL_get_localRotation(Transform* self, Quaternion& value);
+void INTERNAL_set_localRotation(Transform* self, Quaternion& value);
+void INTERNAL_get_localScale(Transform* self, Vector3& value);
+void INTERNAL_set_localScale(Transform* self, Vector3& value);
+Transform* get_parentInternal(Transform* self);
+void set_parentInternal(Transform* self, Transform* parent);
+void SetParent(Transform* self, Transform* parent, bool worldPositionStays);
+int32_t get_childCount(Transform* self);
+Transform* GetChild(Transform* self, int32_t index);
+Vector3 INTERNAL_CALL_TransformDirection(Transform* self, Vector3& direction);
+}  // namespace TransformInternalCalls
+}  // namespace TavixEngine
