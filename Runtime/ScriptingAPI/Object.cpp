@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/ScriptingAPI/ComponentAttributes.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/Utilities/Logging.h"
@@ -423,22 +424,83 @@ void GameObject_SendMessage(GameObject* self, System::String* methodName, System
     SendMessageToScripts(gameObject, ScriptingStringToStdString(methodName).c_str(), value);
 }
 
-Component* GameObject_Internal_AddComponentWithType(GameObject* self, System::Type* type)
+namespace
 {
-    ::GameObject& gameObject = EngineSelf<::GameObject>(self);
+Component* AddComponentOfType(::GameObject& gameObject, System::Type* type, EngineString& error);
+
+// The script checks of adding a script component: a class of its chain may
+// allow one such component per game object, and the components its class
+// needs are added first.
+bool AddScriptRequirements(::GameObject& gameObject, System::Type* type, EngineString& error)
+{
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
+    if (System::Type* single =
+            AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(type))
+    {
+        ScriptingClassPtr singleClass = ScriptingClassFromSystemType(single);
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            ::MonoBehaviour* existing =
+                ::MonoBehaviour::FromObject(&gameObject.GetComponentAtIndex(i));
+            ScriptingClassPtr existingClass = existing != nullptr ? existing->GetClass() : nullptr;
+            if (existingClass == nullptr || !ScriptingClassIsSubclassOf(existingClass, singleClass))
+                continue;
+            const char* name = ScriptingClassGetName(klass);
+            const char* existingName = ScriptingClassGetName(existingClass);
+            error = existingClass == singleClass
+                        ? FormatString("Can't add '%s' to %s because a '%s' is already added to "
+                                       "the game object!",
+                                       name, gameObject.GetName(), existingName)
+                        : FormatString("Can't add '%s' to %s because a '%s' is already added to "
+                                       "the game object!\nA GameObject can only contain one '%s' "
+                                       "component",
+                                       name, gameObject.GetName(), existingName,
+                                       ScriptingClassGetName(singleClass));
+            return false;
+        }
+    }
+    if (System::ArrayOf<System::Type*>* required =
+            AttributeHelperEngine::GetRequiredComponents(type))
+    {
+        for (System::Type* needed : *required)
+        {
+            if (needed == nullptr || GetComponentFastPathImpl(gameObject, needed) != nullptr)
+                continue;
+            if (AddComponentOfType(gameObject, needed, error) == nullptr)
+                return false;
+        }
+    }
+    return true;
+}
+
+// An engine component with its rule checks, or a script component after its
+// script checks; null with the reason in error when refused.
+Component* AddComponentOfType(::GameObject& gameObject, System::Type* type, EngineString& error)
+{
     ScriptingClassPtr klass = ScriptingClassFromSystemType(RaiseIfNull(type));
     int32_t classID = ClassIDForScriptingType(klass);
-    EngineString error;
     ::Component* added = nullptr;
     if (classID == ClassID(MonoBehaviour))
-        added = AddComponentWithoutChecks(gameObject, classID, klass, nullptr, &error);
+    {
+        if (AddScriptRequirements(gameObject, type, error))
+            added = AddComponentWithoutChecks(gameObject, classID, klass, nullptr, &error);
+    }
     else if (classID != -1)
         added = AddComponent(gameObject, classID, &error);
     else
         error = "AddComponent asking for invalid type";
+    return ManagedOf<Component>(added);
+}
+}  // namespace
+
+Component* GameObject_Internal_AddComponentWithType(GameObject* self, System::Type* type)
+{
+    ::GameObject& gameObject = EngineSelf<::GameObject>(self);
+    EngineString error;
+    Component* added = AddComponentOfType(gameObject, type, error);
     if (!error.empty())
         ErrorStringObject(error.c_str(), gameObject.GetInstanceID());
-    return ManagedOf<Component>(added);
+    return added;
 }
 
 void GameObject_Internal_CreateGameObject(GameObject* self, System::String* name)

@@ -1,0 +1,213 @@
+// The attribute queries the engine makes of script classes.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/ComponentAttributes.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+#include "Runtime/Testing/LogCapture.h"
+
+namespace AttributeScripts
+{
+// Right below MonoBehaviour with one type: three slots, two of them null.
+class Needy : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Needy, TavixEngine::MonoBehaviour)
+};
+// Two levels below with its own attribute: its type, then its base's.
+class NeedierChild : public Needy
+{
+    TAVIX_MANAGED_CLASS(NeedierChild, Needy)
+};
+// One attribute naming three types, another naming two with a null.
+class Crowded : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Crowded, TavixEngine::MonoBehaviour)
+};
+class SingleOne : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(SingleOne, TavixEngine::MonoBehaviour)
+};
+class SingleOneChild : public SingleOne
+{
+    TAVIX_MANAGED_CLASS(SingleOneChild, SingleOne)
+};
+class BelowSingle : public SingleOneChild
+{
+    TAVIX_MANAGED_CLASS(BelowSingle, SingleOneChild)
+};
+// Needs a script class that allows one per game object.
+class NeedsSingle : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(NeedsSingle, TavixEngine::MonoBehaviour)
+};
+class EditorTool : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(EditorTool, TavixEngine::MonoBehaviour)
+};
+class EditorToolChild : public EditorTool
+{
+    TAVIX_MANAGED_CLASS(EditorToolChild, EditorTool)
+};
+}  // namespace AttributeScripts
+
+namespace
+{
+using TavixEngine::NeedsComponentsAttribute;
+using TavixEngine::RunInEditorAttribute;
+using TavixEngine::SingleComponentAttribute;
+
+template <class T>
+System::Type* TypeOf()
+{
+    return System::TypeOf<T>();
+}
+NeedsComponentsAttribute* Needs(System::Object* attribute)
+{
+    return static_cast<NeedsComponentsAttribute*>(attribute);
+}
+}  // namespace
+
+using namespace AttributeScripts;
+
+TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::Needy, "Assembly-Game", "Game", "Needy")
+{
+    b.Attribute<NeedsComponentsAttribute>([](System::Object* a)
+                                          { Needs(a)->ctor(TypeOf<TavixEngine::Transform>()); });
+}
+TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::NeedierChild, "Assembly-Game", "Game",
+                             "NeedierChild")
+{
+    b.Attribute<NeedsComponentsAttribute>([](System::Object* a)
+                                          { Needs(a)->ctor(TypeOf<TavixEngine::Behaviour>()); });
+}
+TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::Crowded, "Assembly-Game", "Game", "Crowded")
+{
+    b.Attribute<NeedsComponentsAttribute>(
+        [](System::Object* a)
+        {
+            Needs(a)->ctor(TypeOf<TavixEngine::Transform>(), TypeOf<TavixEngine::Behaviour>(),
+                           TypeOf<Needy>());
+        });
+    b.Attribute<NeedsComponentsAttribute>([](System::Object* a)
+                                          { Needs(a)->ctor(TypeOf<SingleOne>(), nullptr); });
+}
+TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::SingleOne, "Assembly-Game", "Game", "SingleOne")
+{
+    b.Attribute<SingleComponentAttribute>();
+}
+TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::SingleOneChild, "Assembly-Game", "Game",
+                             "SingleOneChild")
+{
+    b.Attribute<SingleComponentAttribute>();
+}
+TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::BelowSingle, "Assembly-Game", "Game", "BelowSingle")
+{
+}
+TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::NeedsSingle, "Assembly-Game", "Game", "NeedsSingle")
+{
+    b.Attribute<NeedsComponentsAttribute>([](System::Object* a)
+                                          { Needs(a)->ctor(TypeOf<SingleOne>()); });
+}
+TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::EditorTool, "Assembly-Game", "Game", "EditorTool")
+{
+    b.Attribute<RunInEditorAttribute>();
+}
+TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::EditorToolChild, "Assembly-Game", "Game",
+                             "EditorToolChild")
+{
+}
+
+namespace
+{
+using TavixEngine::AttributeHelperEngine;
+
+std::vector<System::Type*> Required(System::Type* type)
+{
+    System::ArrayOf<System::Type*>* array = AttributeHelperEngine::GetRequiredComponents(type);
+    if (array == nullptr)
+        return {};
+    return std::vector<System::Type*>(array->begin(), array->end());
+}
+
+TEST(AttributeHelperEngine, RequiredComponentsOfTheChain)
+{
+    struct Case
+    {
+        System::Type* type;
+        std::vector<System::Type*> required;
+    };
+    const Case cases[] = {
+        {TypeOf<Needy>(), {TypeOf<TavixEngine::Transform>(), nullptr, nullptr}},
+        {TypeOf<NeedierChild>(),
+         {TypeOf<TavixEngine::Behaviour>(), TypeOf<TavixEngine::Transform>()}},
+        {TypeOf<Crowded>(),
+         {TypeOf<TavixEngine::Transform>(), TypeOf<TavixEngine::Behaviour>(), TypeOf<Needy>(),
+          TypeOf<SingleOne>()}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (&c - cases));
+        EXPECT_EQ(Required(c.type), c.required);
+    }
+    // None at all, and attributes of MonoBehaviour or above are never seen.
+    EXPECT_EQ(AttributeHelperEngine::GetRequiredComponents(TypeOf<BelowSingle>()), nullptr);
+    EXPECT_EQ(AttributeHelperEngine::GetRequiredComponents(TypeOf<TavixEngine::MonoBehaviour>()),
+              nullptr);
+    EXPECT_EQ(AttributeHelperEngine::GetRequiredComponents(nullptr), nullptr);
+}
+
+TEST(AttributeHelperEngine, TheClassNearestMonoBehaviourDisallowsMultipleInclusion)
+{
+    EXPECT_EQ(
+        AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(TypeOf<BelowSingle>()),
+        TypeOf<SingleOne>());
+    EXPECT_EQ(
+        AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(TypeOf<SingleOneChild>()),
+        TypeOf<SingleOne>());
+    EXPECT_EQ(AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(TypeOf<Needy>()),
+              nullptr);
+    EXPECT_EQ(AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(nullptr), nullptr);
+}
+
+TEST(AttributeHelperEngine, EditorScriptsAnywhereInTheChain)
+{
+    EXPECT_TRUE(AttributeHelperEngine::CheckIsEditorScript(TypeOf<EditorTool>()));
+    EXPECT_TRUE(AttributeHelperEngine::CheckIsEditorScript(TypeOf<EditorToolChild>()));
+    EXPECT_FALSE(AttributeHelperEngine::CheckIsEditorScript(TypeOf<BelowSingle>()));
+    EXPECT_FALSE(AttributeHelperEngine::CheckIsEditorScript(nullptr));
+}
+
+TEST_F(ScriptComponentTest, ScriptsGetTheirRequiredComponentsAndOneOfASingleClass)
+{
+    GameObject& gameObject = NewGameObject("Hero");
+    auto* managed = static_cast<TavixEngine::GameObject*>(GetOrCreateScriptingObject(&gameObject));
+    ASSERT_NE(managed->AddComponent<NeedsSingle>(), nullptr);
+    // The needed script comes first.
+    ASSERT_EQ(gameObject.GetComponentCount(), 3);
+    EXPECT_EQ(GetOrCreateScriptingObject(&gameObject.GetComponentAtIndex(1)),
+              managed->GetComponent<SingleOne>());
+    EXPECT_NE(managed->GetComponent<NeedsSingle>(), nullptr);
+
+    TestLog::ExpectError(
+        "Can't add 'SingleOne' to Hero because a 'SingleOne' is already added to the game object!");
+    EXPECT_EQ(managed->AddComponent<SingleOne>(), nullptr);
+    TestLog::ExpectError("Can't add 'SingleOneChild' to Hero because a 'SingleOne' is already "
+                         "added to the game object!");
+    EXPECT_EQ(managed->AddComponent<SingleOneChild>(), nullptr);
+    // A derived class already there names the class that allows one.
+    GameObject& other = NewGameObject("Other");
+    auto* otherManaged = static_cast<TavixEngine::GameObject*>(GetOrCreateScriptingObject(&other));
+    ASSERT_NE(otherManaged->AddComponent<SingleOneChild>(), nullptr);
+    TestLog::ExpectError("Can't add 'SingleOne' to Other because a 'SingleOneChild' is already "
+                         "added to the game object!\nA GameObject can only contain one "
+                         "'SingleOne' component");
+    EXPECT_EQ(otherManaged->AddComponent<SingleOne>(), nullptr);
+    EXPECT_EQ(gameObject.GetComponentCount(), 3);
+}
+}  // namespace
