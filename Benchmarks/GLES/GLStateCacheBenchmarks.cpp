@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/GLES/BenchmarkGLContext.h"
 #include "Platform/GLContext/EAGLContext.h"
 #include "Runtime/GfxDevice/GLES/GLCalls.h"
 #include "Runtime/GfxDevice/GLES/GLContextSet.h"
@@ -19,11 +20,8 @@ namespace
 constexpr int kDraws = 1000;
 
 // A context with a few objects, destroyed with everything in it.
-struct Scene
+struct Scene : BenchmarkGLContext
 {
-    EAGLContext* context = nullptr;
-    GraphicsCaps caps;
-    GLCalls gl;
     std::unique_ptr<GLContextSet> contexts;
     GLuint textures[4] = {};
     GLuint buffers[2] = {};
@@ -31,16 +29,8 @@ struct Scene
 
     bool Create(benchmark::State& state)
     {
-        context = EAGLContextCreate(kEAGLRenderingAPIOpenGLES3, nullptr);
-        if (context == nullptr || !EAGLContextSetCurrent(context))
-        {
-            state.SkipWithError("no OpenGL ES context");
+        if (!Open(state))
             return false;
-        }
-        // The detection prints the renderer and its extensions: not here.
-        SetConsolePrintCallback([](ConsoleKind, const char*, va_list) { return 0; });
-        gl.Init(kGLContextLevelES30, kGLContextLevelES30, caps);
-        SetConsolePrintCallback(nullptr);
         contexts = std::make_unique<GLContextSet>(kGLContextLevelES30, kGLContextLevelES30);
         contexts->MakeCurrent(gl, GLContextSet::kMasterKey);
         glGenTextures(4, textures);
@@ -78,9 +68,7 @@ struct Scene
             if (program != kGLInvalidName)
                 glDeleteProgram(program);
         contexts.reset();
-        EAGLContextDestroy(context);
-        gActiveGLESCaps = nullptr;
-        ActiveGLCalls = nullptr;
+        Close();
     }
 };
 

@@ -7,8 +7,10 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/GLES/GLContextSet.h"
+#include "Runtime/GfxDevice/GLES/TextureUploadGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -622,6 +624,32 @@ int GfxDeviceGLES::GetDefaultHDRRTFormat()
 {
     const GraphicsCaps& caps = m_GL.Caps();
     return caps.supportsRenderTextureFormat[2] ? 2 : caps.gles.backBufferFormat;
+}
+
+// Textures.
+
+void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data,
+                                    int dataSize, int width, int height, int format, int mipCount,
+                                    uint32_t, int colorSpace)
+{
+    if (dimension != kGLTexDim2D || width <= 0 || height <= 0)
+        return;
+    // A new upload replaces the texture: immutable storage cannot be resized.
+    DeleteTexture(texture);
+    uint32_t name = m_GL.GenTexture(kGLTexDim2D);
+    RegisterNativeTexture(texture, intptr_t(name));
+    UploadTexture2DGLES(m_GL, name, format, data, dataSize, width, height, std::max(mipCount, 1),
+                        colorSpace);
+}
+
+void GfxDeviceGLES::DeleteTexture(TextureID texture)
+{
+    if (!TextureIdMap::Exists())
+        return;
+    uint32_t name = uint32_t(TextureIdMap::Find(texture));
+    if (name != 0)
+        m_GL.DeleteTexture(name);
+    GfxDevice::DeleteTexture(texture);
 }
 
 // Reading pixels back.

@@ -74,6 +74,11 @@ public:
     bool IsScissorEnabled() override { return m_ScissorEnabled; }
     RectInt GetScissorRect() override { return m_Scissor; }
 
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize,
+                         int width, int height, int format, int mipCount, uint32_t uploadFlags,
+                         int colorSpace) override;
+    void DeleteTexture(TextureID texture) override;
+
     bool IsReadyToRender() override { return true; }
     void BeginFrame() override;
     void EndFrame() override;
