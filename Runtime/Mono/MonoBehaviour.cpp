@@ -378,6 +378,11 @@ bool MonoBehaviour::InvokeLogged(ScriptingMethodPtr method)
 {
     if (ScriptingMethodGetParameterCount(method) != 0)
         return true;
+    return InvokeWithoutArguments(method);
+}
+
+bool MonoBehaviour::InvokeWithoutArguments(ScriptingMethodPtr method)
+{
     ScriptingInvocationNoArgs invocation(method);
     invocation.object = GetInstance();
     invocation.objectInstanceIDContextForException = GetInstanceID();
@@ -387,7 +392,8 @@ bool MonoBehaviour::InvokeLogged(ScriptingMethodPtr method)
 
 bool MonoBehaviour::InvokeEntry(int index)
 {
-    return InvokeLogged(GetMethod(index));
+    // The script cache accepted only entries that take no parameters.
+    return InvokeWithoutArguments(GetMethod(index));
 }
 
 ScriptingMethodPtr MonoBehaviour::FindInstanceMethod(const char* name) const
@@ -557,9 +563,12 @@ void MonoBehaviour::CallUpdateMethod(int index)
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr || !CanScriptRun())
         return;
-    CallStartOnce();
-    if (!IsInstanceAlive(instance))
-        return;
+    if (!m_StartCalled)
+    {
+        CallStartOnce();
+        if (!IsInstanceAlive(instance))
+            return;
+    }
     if (HasMethod(index) && IsGameObjectActive())
         InvokeEntry(index);
 }

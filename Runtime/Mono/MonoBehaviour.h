@@ -136,6 +136,7 @@ private:
     ScriptingMethodPtr GetMethod(int index) const;
     // Invokes the table entry without arguments, logged.
     bool InvokeEntry(int index);
+    bool InvokeWithoutArguments(ScriptingMethodPtr method);
     void CallUpdateMethod(int index);
     void CallAwake();
     // OnDisable, then OnDisableINTERNAL while alive; whether still alive.
