@@ -1,0 +1,103 @@
+// Copies of game objects with script components: references held in script
+// fields, arrays and nested classes point at the copies inside the copied
+// hierarchy and keep pointing outside it.
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+
+namespace ScriptTests
+{
+class LinkHolder : public System::Object
+{
+    TAVIX_MANAGED_CLASS(LinkHolder, System::Object)
+    TavixEngine::Object* target;
+};
+
+class Linker : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Linker, TavixEngine::MonoBehaviour)
+    TavixEngine::Object* inside;
+    TavixEngine::Object* outside;
+    System::ArrayOf<TavixEngine::Object*>* both;
+    LinkHolder* holder;
+};
+
+TAVIX_MANAGED_CLASS_METADATA(LinkHolder, "Assembly-Game", "Game", "LinkHolder")
+{
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("target", &LinkHolder::target);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Linker, "Assembly-Game", "Game", "Linker")
+{
+    b.Field("inside", &Linker::inside);
+    b.Field("outside", &Linker::outside);
+    b.Field("both", &Linker::both);
+    b.Field("holder", &Linker::holder);
+}
+
+namespace
+{
+TavixEngine::Object* Managed(Object& object)
+{
+    return static_cast<TavixEngine::Object*>(GetOrCreateScriptingObject(&object));
+}
+
+Linker* LinkerOf(GameObject& gameObject)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (auto* script = dynamic_cast<MonoBehaviour*>(&gameObject.GetComponentAtIndex(i)))
+            return static_cast<Linker*>(script->GetInstance());
+    return nullptr;
+}
+
+TEST_F(ScriptComponentTest, CopiesRedirectScriptFieldReferencesInsideTheCopiedHierarchy)
+{
+    GameObject& root = NewGameObject("Root");
+    GameObject& child = NewGameObject("Child");
+    child.GetTransform()->SetParent(root.GetTransform());
+    GameObject& outside = NewGameObject("Outside");
+    MonoScript* asset = CreateMonoScriptForClass(TestWorld::GameClass("Linker"));
+    EngineString error;
+    AddComponentWithoutChecks(root, ClassID(MonoBehaviour), nullptr, asset, &error);
+    Linker* linker = LinkerOf(root);
+    ASSERT_NE(linker, nullptr);
+    linker->inside = Managed(child);
+    linker->outside = Managed(outside);
+    linker->both = System::ArrayOf<TavixEngine::Object*>::New(3);
+    linker->both->Data()[0] = Managed(child);
+    linker->both->Data()[1] = Managed(outside);
+    linker->holder = New<LinkHolder>();
+    linker->holder->target = Managed(*child.GetTransform());
+
+    auto* copy = static_cast<GameObject*>(InstantiateObject(root));
+    ASSERT_NE(copy, nullptr);
+    m_GameObjects.push_back(copy->GetInstanceID());
+    ASSERT_EQ(copy->GetTransform()->GetChildrenCount(), 1);
+    Transform& childCopy = copy->GetTransform()->GetChild(0);
+    Linker* copied = LinkerOf(*copy);
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(copied, linker);
+    EXPECT_EQ(copied->inside, Managed(childCopy.GetGameObject()));
+    EXPECT_EQ(copied->outside, Managed(outside));
+    ASSERT_NE(copied->both, linker->both);
+    ASSERT_EQ(copied->both->get_Length(), 3);
+    EXPECT_EQ(copied->both->Data()[0], Managed(childCopy.GetGameObject()));
+    EXPECT_EQ(copied->both->Data()[1], Managed(outside));
+    EXPECT_EQ(copied->both->Data()[2], nullptr);
+    ASSERT_NE(copied->holder, nullptr);
+    ASSERT_NE(copied->holder, linker->holder);
+    EXPECT_EQ(copied->holder->target, Managed(childCopy));
+    // The original is untouched.
+    EXPECT_EQ(linker->inside, Managed(child));
+    EXPECT_EQ(linker->holder->target, Managed(*child.GetTransform()));
+    DestroyObjectImmediate(copy);
+    DestroyObjectImmediate(&root);
+    DestroySingleObject(asset);
+}
+}  // namespace
+}  // namespace ScriptTests
