@@ -34,10 +34,10 @@ void BuildScriptWorld(const char* scriptAssembly)
         CreateObjectFromClassID(ClassID(MonoManager), 0, kMemBaseObject, kCreateObjectDefault));
     SetManagerInContext(kMonoManagerSlot, manager);
     manager->GetAssemblyNames() = {"TavixEngine.dll", scriptAssembly};
-    manager->LoadAssemblies();
-    // The stand-in engine assembly lacks most common classes.
+    // Awakened as the player does; the stand-in engine assembly lacks most
+    // common classes, whose reports are kept off the console.
     SetConsolePrintCallback(&Quiet);
-    manager->GetCommonClasses().Init();
+    manager->OnAfterLoad(kDidLoadFromDisk);
     SetConsolePrintCallback(nullptr);
-    manager->RebuildClassIDToScriptingClass();
+    SetLogPreprocessCallback(nullptr);
 }

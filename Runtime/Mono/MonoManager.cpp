@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -59,6 +61,22 @@ TAVIX_IMPLEMENT_TRANSFER(MonoManager);
 MonoManager* GetMonoManager()
 {
     return static_cast<MonoManager*>(GetManagerFromContext(kMonoManagerSlot));
+}
+
+void MonoManager::OnAfterLoad(AwakeMode)
+{
+    LoadAssemblies();
+    ScriptingInvocation registerCatcher("TavixEngine.dll", "TavixEngine",
+                                        "UnhandledExceptionHandler", "RegisterUECatcher");
+    if (registerCatcher.method != nullptr)
+    {
+        // An exception stays with the invocation.
+        registerCatcher.logException = false;
+        registerCatcher.Invoke();
+    }
+    GetCommonClasses().Init();
+    RebuildClassIDToScriptingClass();
+    SetLogPreprocessCallback(&ExtractScriptStackTraceForLog);
 }
 
 // Assemblies

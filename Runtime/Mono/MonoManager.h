@@ -19,6 +19,11 @@ class MonoManager : public ScriptingManager
 public:
     explicit MonoManager(MemLabelIdentifier label, ObjectCreationMode mode);
 
+    // Opens the assemblies, lets the engine assembly register its handler of
+    // unhandled exceptions, fills the common classes and the class tables, and
+    // installs the script stack trace hook of the log.
+    void OnAfterLoad(AwakeMode awakeMode) override;
+
     // Script assemblies. The names are file names with extension ("TavixEngine.dll");
     // the first is the engine's own managed assembly.
     using AssemblyNames = std::vector<EngineString, stl_allocator<EngineString, kMemScriptManager>>;

@@ -5,6 +5,7 @@
 namespace
 {
 int s_Result = 0;
+ConsoleCapture* s_Innermost = nullptr;
 
 int Capture(ConsoleKind kind, const char* format, va_list args)
 {
@@ -13,16 +14,24 @@ int Capture(ConsoleKind kind, const char* format, va_list args)
 }
 }  // namespace
 
-ConsoleCapture::ConsoleCapture(int result)
+ConsoleCapture::ConsoleCapture(int result) : m_Outer(s_Innermost), m_OuterResult(s_Result)
 {
+    if (m_Outer != nullptr)
+        m_OuterLines.swap(Lines());
     Lines().clear();
     s_Result = result;
+    s_Innermost = this;
     SetConsolePrintCallback(&Capture);
 }
 
 ConsoleCapture::~ConsoleCapture()
 {
-    SetConsolePrintCallback(nullptr);
+    s_Innermost = m_Outer;
+    s_Result = m_OuterResult;
+    if (m_Outer != nullptr)
+        Lines().swap(m_OuterLines);
+    else
+        SetConsolePrintCallback(nullptr);
 }
 
 std::vector<ConsoleCapture::Line>& ConsoleCapture::Lines()

@@ -1,5 +1,6 @@
 #pragma once
-// Collects what the engine prints to the console while it exists.
+// Collects what the engine prints to the console while it exists. Captures
+// nest: an inner one keeps its lines from the outer one.
 
 #include <string>
 #include <vector>
@@ -27,4 +28,9 @@ public:
     static std::vector<std::string> Texts();
     // All of them joined.
     static std::string Text();
+
+private:
+    ConsoleCapture* m_Outer;
+    std::vector<Line> m_OuterLines;
+    int m_OuterResult;
 };

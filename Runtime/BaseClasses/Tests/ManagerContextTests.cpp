@@ -20,6 +20,7 @@
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestPersistentManager.h"
+#include "Runtime/Testing/TestScriptManager.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Logging.h"
@@ -233,6 +234,7 @@ TEST_F(GlobalManagerLoading, LoadsFromTheFileAndCreatesTheRestFromCode)
         {3, ClassID(InputManager)},
         {5, kTestBaseClassID},  // not a manager: not looked at
     });
+    ExpectCommonClassLookupReports();  // by the script manager created from code
     EXPECT_EQ(PlayerLoadGlobalManagers(m_MainData.c_str()), "");
 
     // IDs in the order the file lists its managers; the object that is none is not loaded.
@@ -243,13 +245,17 @@ TEST_F(GlobalManagerLoading, LoadsFromTheFileAndCreatesTheRestFromCode)
     ASSERT_NE(time, nullptr);
     EXPECT_LT(time->GetInstanceID(), 0);
     EXPECT_STREQ(time->GetName(), "TimeManager");
-    // Every other registered manager is created from code, in slot order.
-    std::vector<std::string> created;
+    // Every other registered manager is created from code, in slot order
+    // (beside the log entries of the script manager's lookups).
+    std::vector<std::string> expected, created;
     for (int slot : OtherGlobalSlots({kInputManagerSlot, kTagManagerSlot}))
-        created.push_back("Loading manager failed, creating from code " +
-                          std::to_string(GetManagerContext().managerClassIDs[slot]) + "\n");
-    EXPECT_EQ(ConsoleCapture::Texts(), created);
-    EXPECT_EQ(ConsoleCapture::Texts().front(), "Loading manager failed, creating from code 116\n");
+        expected.push_back("Loading manager failed, creating from code " +
+                           std::to_string(GetManagerContext().managerClassIDs[slot]) + "\n");
+    for (const std::string& line : ConsoleCapture::Texts())
+        if (line.rfind("Loading manager", 0) == 0)
+            created.push_back(line);
+    EXPECT_EQ(created, expected);
+    EXPECT_EQ(created.front(), "Loading manager failed, creating from code 116\n");
     // The low IDs are reserved afterwards (path 5 was never given an ID).
     EXPECT_EQ(GetPersistentManager().PathIDToInstanceID(m_MainData, 5), 10002);
     Object* runtime = Create(kTestBaseClassID);
@@ -261,6 +267,7 @@ TEST_F(GlobalManagerLoading, ADuplicateManagerFailsTheLoad)
 {
     WriteMainData({{1, ClassID(TagManager)}});
     Object* stray = Create(ClassID(TagManager));
+    ExpectCommonClassLookupReports();
     EXPECT_EQ(PlayerLoadGlobalManagers(m_MainData.c_str()),
               "PlayerLoadGlobalManagers:  Too many instances of TagManager\n");
     EXPECT_EQ(GetManagerFromContext(kTagManagerSlot), nullptr);
@@ -292,6 +299,8 @@ protected:
     void SetUp() override
     {
         GetManagerContext().managerClassIDs[kRenderSettingsSlot] = kTestLevelManagerClassID;
+        // Each test has the script manager created from code and awakened.
+        ExpectCommonClassLookupReports();
     }
     void TearDown() override
     {

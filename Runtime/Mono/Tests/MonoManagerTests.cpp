@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
+#include "Runtime/Testing/TestScriptManager.h"
 
 namespace
 {
@@ -83,5 +85,35 @@ TEST(MonoManagerStoredForm, WritesWhatItReads)
     EXPECT_EQ(WriteObjectStream(*manager),
               StoredManager(false, {5, 12}, {"TavixEngine.dll", "Game.dll", ""}));
     DestroySingleObject(manager);
+}
+TEST(MonoManagerAfterLoad, OpensTheAssembliesRegistersTheCatcherAndFillsTheTables)
+{
+    using Handler = TavixEngine::UnhandledExceptionHandler;
+    for (bool catcherThrows : {false, true})
+    {
+        SCOPED_TRACE(catcherThrows ? "the catcher throws" : "the catcher returns");
+        MonoManager* manager = NewManager();
+        manager->GetAssemblyNames() = {"TavixEngine.dll", "Assembly-Game.dll"};
+        Handler::s_Throw = catcherThrows;
+        int registrations = Handler::s_Registrations;
+        // Only the stand-in world's missing common classes are reported: the
+        // exception of the catcher stays with its invocation.
+        ExpectCommonClassLookupReports();
+        manager->OnAfterLoad(kDidLoadFromDisk);
+        Handler::s_Throw = false;
+
+        EXPECT_EQ(Handler::s_Registrations, registrations + 1);
+        ASSERT_EQ(manager->GetAssemblyCount(), 2);
+        EXPECT_EQ(manager->GetAssembly(1),
+                  ScriptingAssemblyOpen(ScriptingDomainGet(), "Assembly-Game.dll"));
+        EXPECT_NE(manager->GetAssembly(1), nullptr);
+        EXPECT_EQ(manager->GetCommonClasses().monoBehaviour,
+                  TestWorld::EngineClass("MonoBehaviour"));
+        EXPECT_EQ(manager->GetCommonClasses().extractStackTrace,
+                  ScriptingClassFindMethod(TestWorld::EngineClass("StackTraceUtility"),
+                                           "ExtractStackTrace", 0, 0));
+        // The destructor takes the log hook away again.
+        DestroySingleObject(manager);
+    }
 }
 }  // namespace

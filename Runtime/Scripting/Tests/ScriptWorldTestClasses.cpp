@@ -15,8 +15,8 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Testing/ConsoleCapture.h"
-#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/TestScriptManager.h"
+#include "Runtime/Utilities/Logging.h"
 
 // --- The engine assembly's stand-ins ---
 
@@ -67,6 +67,16 @@ void TavixEngine::StackTraceUtility::SetProjectFolder(System::String*)
     ++s_ProjectFolderCalls;
 }
 
+bool TavixEngine::UnhandledExceptionHandler::s_Throw = false;
+int TavixEngine::UnhandledExceptionHandler::s_Registrations = 0;
+
+void TavixEngine::UnhandledExceptionHandler::RegisterUECatcher()
+{
+    ++s_Registrations;
+    if (s_Throw)
+        Throw(New<System::ArgumentException>(System::String::New("catcher refused")));
+}
+
 #define TEST_ENGINE_CLASS(Type, name)                                                              \
     TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Type, "TavixEngine", "TavixEngine", name)            \
     {                                                                                              \
@@ -85,6 +95,12 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AnimatorStateInfo, "TavixEngine", "Tav
                              "AnimatorStateInfo")
 {
     b.Field("nameHash", &TavixEngine::AnimatorStateInfo::nameHash);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::UnhandledExceptionHandler, "TavixEngine", "TavixEngine",
+                             "UnhandledExceptionHandler")
+{
+    b.Method("RegisterUECatcher", &TavixEngine::UnhandledExceptionHandler::RegisterUECatcher);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::StackTraceUtility, "TavixEngine", "TavixEngine",
@@ -246,10 +262,6 @@ public:
 
 MonoManager* s_Manager = nullptr;
 
-void IgnoreLog(const char*, const char*, LogType)
-{
-}
-
 class ScriptWorldEnvironment : public ::testing::Environment
 {
     void SetUp() override
@@ -274,14 +286,7 @@ class ScriptWorldEnvironment : public ::testing::Environment
         SetManagerInContext(kMonoManagerSlot, s_Manager);
         s_Manager->GetAssemblyNames() = {"TavixEngine.dll", "", "Assembly-Game.dll", "Missing.dll",
                                          "Assembly-Plugins.dll"};
-        s_Manager->LoadAssemblies();
-        // The stand-in engine assembly lacks most common classes: their reports
-        // are not what these tests are about.
-        ConsoleCapture quiet;
-        SetScriptLogCallback(&IgnoreLog, true);
-        s_Manager->GetCommonClasses().Init();
-        TestLog::Reinstall();
-        s_Manager->RebuildClassIDToScriptingClass();
+        AwakeTestScriptManager(*s_Manager);
     }
 
     void TearDown() override

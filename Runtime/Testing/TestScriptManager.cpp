@@ -1,0 +1,59 @@
+#include "Runtime/Testing/TestScriptManager.h"
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Testing/ConsoleCapture.h"
+#include "Runtime/Testing/LogCapture.h"
+
+namespace
+{
+std::vector<std::string>* s_Reports = nullptr;
+
+void Collect(const char* message, const char*, LogType)
+{
+    s_Reports->push_back(message);
+}
+
+// The log reports the action makes; nothing reaches the console.
+template <class Action>
+std::vector<std::string> ReportsOf(Action action)
+{
+    std::vector<std::string> reports;
+    ScriptLogCallback previous = GetScriptLogCallback();
+    s_Reports = &reports;
+    {
+        ConsoleCapture quiet;
+        SetScriptLogCallback(&Collect, true);
+        action();
+    }
+    SetScriptLogCallback(previous, true);
+    s_Reports = nullptr;
+    return reports;
+}
+}  // namespace
+
+std::vector<std::string> CommonClassLookupReports()
+{
+    return ReportsOf(
+        []
+        {
+            CommonScriptingClasses scratch;
+            scratch.Init();
+        });
+}
+
+void ExpectCommonClassLookupReports()
+{
+    for (const std::string& report : CommonClassLookupReports())
+        TestLog::ExpectError(report);
+}
+
+void AwakeTestScriptManager(MonoManager& manager)
+{
+    std::vector<std::string> reports =
+        ReportsOf([&manager] { manager.OnAfterLoad(kDidLoadFromDisk); });
+    SetLogPreprocessCallback(nullptr);
+    EXPECT_EQ(reports, CommonClassLookupReports());
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The script manager in tests. A test executable's script runtime holds only
+// the managed classes its tests bring, so the lookups of the engine's common
+// classes that a script manager makes after load report the others missing.
+// These helpers awaken one with exactly those reports accounted for.
+
+#include <string>
+#include <vector>
+
+class MonoManager;
+
+// What the common-class lookups report now, in order.
+std::vector<std::string> CommonClassLookupReports();
+
+// Declares those reports for the running test, before it awakens a script manager.
+void ExpectCommonClassLookupReports();
+
+// Awakens the manager as the player does after loading it, outside a test: the
+// lookup reports stay off the console and the log, any other report fails. The
+// log hook it installs is removed again (tests of script stack traces install
+// it themselves).
+void AwakeTestScriptManager(MonoManager& manager);
