@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -68,6 +67,28 @@ TAVIX_MANAGED_CLASS_METADATA(UnloadTests::Script, "UnloadTests", "UnloadTests", 
 
 namespace
 {
+// The text with each whole number written '#' and each digit of a fraction '#'.
+std::string NumberShape(const std::string& text)
+{
+    std::string shape;
+    bool fraction = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+        bool afterDigit = i > 0 && isDigit(text[i - 1]);
+        if (!isDigit(text[i]))
+        {
+            fraction = text[i] == '.' && afterDigit;
+            shape += text[i];
+        }
+        else if (fraction || !afterDigit)
+        {
+            shape += '#';
+        }
+    }
+    return shape;
+}
+
 using UnloadTests::EngineObject;
 using UnloadTests::Script;
 
@@ -168,10 +189,9 @@ TEST_P(UnloadUnusedAssetsTest, UnreferencedTextureAndMaterialGoReferencedOnesSta
     const std::string first = console.substr(0, console.find("Total"));
     EXPECT_EQ(first, "\nUnloading 2 unused Assets to reduce memory usage. Loaded Objects now: " +
                          std::to_string(after) + ".\n");
-    const std::regex timings(
-        R"(Total: \d+\.\d{6} ms \(FindLiveObjects: \d+\.\d{6} ms CreateObjectMapping: \d+\.\d{6} ms )"
-        R"(MarkObjects: \d+\.\d{6} ms  DeleteObjects: \d+\.\d{6} ms\)\n\n)");
-    EXPECT_TRUE(std::regex_match(console.substr(first.size()), timings)) << console;
+    EXPECT_EQ(NumberShape(console.substr(first.size())),
+              "Total: #.###### ms (FindLiveObjects: #.###### ms CreateObjectMapping: #.###### ms "
+              "MarkObjects: #.###### ms  DeleteObjects: #.###### ms)\n\n");
 
     // The renderer takes another material: the old one and its texture go.
     TestAsset& replacement = NewAsset(ClassID(Material), "Replacement");

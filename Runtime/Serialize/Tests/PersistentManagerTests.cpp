@@ -294,7 +294,7 @@ TEST_F(PersistentManagerTest, BadFiles)
     const std::string unknown = "Unknown error occurred while loading '%s'.";
     std::vector<Case> cases = {
         {"truncated header", [](Bytes& b) { b.resize(12); }, nullptr},
-        {"truncated data", [](Bytes& b) { b.resize(b.size() - 8); }, nullptr},
+        {"truncated data", [](Bytes& b) { b.erase(b.end() - 8, b.end()); }, nullptr},
         {"newer version", [](Bytes& b) { SetHeaderWord(b, 2, 16); },
          "Failed to load '%s' because its serialized file version is higher than what this "
          "version of Tavix supports."},
