@@ -1,9 +1,16 @@
 #include "Runtime/Math/ColorSpace.h"
 
+namespace
+{
+ActiveColorSpaceQuery s_Query = nullptr;
+}
+
 int32_t GetActiveColorSpace()
 {
-    // The player settings manager does not exist yet in this build: the answer
-    // is "not yet known". With player settings it becomes their usable colour
-    // space (linear only when the graphics device allows it, else gamma).
-    return kUninitializedColorSpace;
+    return s_Query != nullptr ? s_Query() : kUninitializedColorSpace;
+}
+
+void SetActiveColorSpaceQuery(ActiveColorSpaceQuery query)
+{
+    s_Query = query;
 }

@@ -13,3 +13,6 @@ enum ColorSpace
 // 1 linear, 0 gamma, -1 while there are no player settings. Callers compare
 // the answer with 1.
 int32_t GetActiveColorSpace();
+// Where the answer comes from once the player settings exist (null: none).
+using ActiveColorSpaceQuery = int32_t (*)();
+void SetActiveColorSpaceQuery(ActiveColorSpaceQuery query);

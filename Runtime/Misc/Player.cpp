@@ -23,8 +23,11 @@
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Streaming/BuildSettings.h"
+#include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Streaming/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/MainThread.h"
@@ -57,6 +60,20 @@ std::string AsciiLower(const char* text)
 bool HasBuildSettings()
 {
     return GetManagerPtrFromContext(kBuildSettingsSlot) != nullptr;
+}
+
+// The player settings' usable colour space while they exist.
+int32_t PlayerSettingsColorSpace()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->GetDesiredColorSpace() : kUninitializedColorSpace;
+}
+
+// Builds made by engines up to "2.6.1f3" get no focus messages.
+bool BuildReceivesFocusMessages()
+{
+    static const int kLastVersionWithoutFocus = VersionStringToNumber("2.6.1f3");
+    return GetBuildSettings().versionNumber > kLastVersionWithoutFocus;
 }
 
 void BroadcastBool(const MessageIdentifier& message, bool value)
@@ -139,6 +156,7 @@ bool InitializeEngine()
     InitManagerContext();
     InitializeEngineModules();
     CallClassInitializers();
+    SetActiveColorSpaceQuery(&PlayerSettingsColorSpace);
     return true;
 }
 
@@ -217,7 +235,7 @@ int GetPlayerPause()
 
 void PlayerSetFocus(bool focus)
 {
-    if (!HasBuildSettings())
+    if (!HasBuildSettings() || !BuildReceivesFocusMessages())
         return;
     BroadcastBool(kOnApplicationFocus, focus);
 }
@@ -266,6 +284,7 @@ void CleanupEngine()
     StopBatchDeleteThread();
     DestroyJobQueue();
     CleanupLogging();
+    SetActiveColorSpaceQuery(nullptr);
 }
 
 void CleanupEngineGraphics()

@@ -17,7 +17,7 @@
     X(TestNoInstance, 284)                                                                         \
     X(TestNamed, 285)                                                                              \
     X(TestLevelManager, 286)                                                                       \
-    /* Registered twice, in a child process, by the class registry tests. */                      \
+    /* Registered twice, in a child process, by the class registry tests. */                       \
     X(TestReregistered, 296)                                                                       \
     /* The scene tests (Runtime/BaseClasses/Tests/SceneTestClasses.h). */                          \
     X(TestComponent, 287)                                                                          \
@@ -27,12 +27,14 @@
     /* The behaviour tests (Runtime/BaseClasses/Tests/BehaviourTestClasses.h). */                  \
     X(TestBehaviour, 292)                                                                          \
     /* The serialization tests (Runtime/Serialize/Tests/SerializeTestSupport.h); */                \
-    /* the seed corpus of the serialized-file reader stores these two. */                         \
+    /* the seed corpus of the serialized-file reader stores these two. */                          \
     X(TestReferrer, 280)                                                                           \
     X(TestNamedAsset, 281)                                                                         \
-    /* The persistent manager's tests (the same header). */                                      \
+    /* The persistent manager's tests (the same header). */                                        \
     X(TestLoadAsset, 297)                                                                          \
-    /* The benchmarks (Benchmarks/Core/BenchmarkClasses.h, Benchmarks/Serialize). */              \
+    /* The player's tests (Runtime/Misc/Tests/PlayerTestEngine.cpp). */                            \
+    X(TestPlayerListener, 299)                                                                     \
+    /* The benchmarks (Benchmarks/Core/BenchmarkClasses.h, Benchmarks/Serialize). */               \
     X(BenchmarkPart, 293)                                                                          \
     X(BenchmarkListener, 294)                                                                      \
     X(BenchmarkBehaviour, 295)                                                                     \

@@ -5,12 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/Tests/PlayerTestEngine.h"
+#include "Runtime/Streaming/BuildSettings.h"
+#include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Testing/ConsoleCapture.h"
+#include "Runtime/Testing/TestClassIDs.h"
 #include "Runtime/Testing/TestTempDirectory.h"
+#include "Runtime/Utilities/Version.h"
 
 namespace
 {
@@ -65,5 +73,70 @@ TEST(PlayerPause, WithoutBuildSettingsPauseAndFocusChangeNothing)
     EXPECT_EQ(GetPlayerPause(), 0);
     PlayerSetFocus(false);
     SetManagerInContext(kBuildSettingsSlot, buildSettings);
+}
+
+TEST(PlayerFocus, OnlyBuildsNewerThanTwoSixOneGetFocusMessages)
+{
+    GameObject& listener = CreateGameObjectWithComponents("Listener", nullptr, 0);
+    AddComponent(listener, kTestPlayerListenerClassID, nullptr);
+    BuildSettings& build = GetBuildSettings();
+    const int version = build.versionNumber;
+    struct Case
+    {
+        const char* version;
+        bool focusMessages;
+    };
+    const Case cases[] = {
+        {"1.6.0", false}, {"2.6.1f3", false}, {"2.6.1f4", true}, {"5.1.3f1", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        build.versionNumber = VersionStringToNumber(c.version);
+        PlayerSetFocus(false);
+        PlayerSetFocus(true);
+        const std::vector<std::string> expected =
+            c.focusMessages
+                ? std::vector<std::string>{"OnApplicationFocus false", "OnApplicationFocus true"}
+                : std::vector<std::string>{};
+        EXPECT_EQ(PlayerTestEngine::TakeApplicationMessages(), expected);
+    }
+    build.versionNumber = version;
+    DestroyObjectImmediate(&listener);
+}
+
+TEST(PlayerQuit, AScriptCancelsAQuitUnlessItIsForced)
+{
+    GameObject& listener = CreateGameObjectWithComponents("Listener", nullptr, 0);
+    AddComponent(listener, kTestPlayerListenerClassID, nullptr);
+    InputManager& input = GetInputManager();
+    PlayerTestEngine::SetListenerCancelsQuit(true);
+
+    // Cancelled: the engine keeps running, unpaused.
+    EXPECT_FALSE(PlayerCleanup(false));
+    EXPECT_EQ(GetPlayerPause(), 0);
+    EXPECT_FALSE(input.ShouldQuit());
+    EXPECT_EQ(PlayerTestEngine::TakeApplicationMessages(),
+              std::vector<std::string>{"OnApplicationQuit"});
+
+    // Forced, or not cancelled: the quit goes ahead.
+    EXPECT_TRUE(PlayerHandleQuit(true));
+    PlayerTestEngine::SetListenerCancelsQuit(false);
+    EXPECT_TRUE(PlayerHandleQuit(false));
+    EXPECT_TRUE(input.ShouldQuit());
+    EXPECT_EQ(PlayerTestEngine::TakeApplicationMessages(),
+              (std::vector<std::string>{"OnApplicationQuit", "OnApplicationQuit"}));
+    input.SetShouldQuit(false);
+    DestroyObjectImmediate(&listener);
+}
+
+TEST(PlayerColorSpace, TheActiveColorSpaceIsThePlayerSettingsUsableOne)
+{
+    // No device renders linear colour here: gamma.
+    ASSERT_NE(GetPlayerSettingsPtr(), nullptr);
+    EXPECT_EQ(GetActiveColorSpace(), kGammaColorSpace);
+    Object* settings = GetManagerPtrFromContext(kPlayerSettingsSlot);
+    SetManagerInContext(kPlayerSettingsSlot, nullptr);
+    EXPECT_EQ(GetActiveColorSpace(), kUninitializedColorSpace);
+    SetManagerInContext(kPlayerSettingsSlot, settings);
 }
 }  // namespace

@@ -7,19 +7,24 @@
 #include <filesystem>
 #include <limits>
 #include <thread>
+#include <utility>
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManagerClass.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Testing/ConsoleCapture.h"
+#include "Runtime/Testing/TestClassIDs.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
@@ -93,6 +98,51 @@ void WatchDestruction(Object& object, const char* name)
     object.AddEvent(&RecordDestruction, const_cast<char*>(name));
 }
 
+std::vector<std::string> s_ApplicationMessages;
+bool s_CancelQuit = false;
+
+// A component that records the application messages it receives.
+class TestPlayerListener : public Component
+{
+public:
+    explicit TestPlayerListener(MemLabelIdentifier label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
+    int GetClassIDVirtual() const override { return kTestPlayerListenerClassID; }
+
+protected:
+    ~TestPlayerListener() override = default;
+};
+
+void RegisterTestPlayerListener()
+{
+    RegisterClassInfo(kTestPlayerListenerClassID, ClassID(Component), "TestPlayerListener",
+                      sizeof(TestPlayerListener),
+                      &ClassRegistrationDetail::ProduceObject<TestPlayerListener>, false);
+}
+
+void InitializeTestPlayerListener()
+{
+    RegisterMessageHandler(
+        kTestPlayerListenerClassID, kOnApplicationFocus,
+        [](Object*, int, MessageData& data)
+        {
+            s_ApplicationMessages.push_back(data.GetData<bool>() ? "OnApplicationFocus true"
+                                                                 : "OnApplicationFocus false");
+        },
+        kMessageParameterBool);
+    RegisterMessageHandler(
+        kTestPlayerListenerClassID, kOnApplicationQuit,
+        [](Object*, int, MessageData&)
+        {
+            s_ApplicationMessages.push_back("OnApplicationQuit");
+            if (s_CancelQuit)
+                GetInputManager().SetShouldQuit(false);
+        },
+        kMessageParameterNone);
+}
+
 class PlayerEngineEnvironment : public ::testing::Environment
 {
     void SetUp() override
@@ -110,6 +160,8 @@ class PlayerEngineEnvironment : public ::testing::Environment
         CreatePersistentManager();
         SerializedFileContents mainData{s_DataFolder + "/mainData", {}};
         ASSERT_TRUE(WriteSerializedFiles(&mainData, 1, false));
+        RegisterClass(kTestPlayerListenerClassID, &RegisterTestPlayerListener,
+                      &InitializeTestPlayerListener, nullptr, nullptr);
         {
             ConsoleCapture console;
             s_StartResult =
@@ -153,6 +205,16 @@ double VirtualClock()
 
 namespace PlayerTestEngine
 {
+void SetListenerCancelsQuit(bool cancel)
+{
+    s_CancelQuit = cancel;
+}
+
+std::vector<std::string> TakeApplicationMessages()
+{
+    return std::exchange(s_ApplicationMessages, {});
+}
+
 const std::string& DataFolder()
 {
     return s_DataFolder;

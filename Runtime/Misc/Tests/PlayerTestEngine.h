@@ -14,6 +14,15 @@ const std::string& DataFolder();
 const std::vector<std::string>& NoGraphicsStartLines();
 bool NoGraphicsStartResult();
 
+// The application messages that components of class kTestPlayerListenerClassID
+// received, in order ("OnApplicationFocus true", "OnApplicationQuit"); taken
+// (emptied) by the call.
+std::vector<std::string> TakeApplicationMessages();
+
+// Whether the listeners clear the quit request when told of the quit, as a
+// script that cancels it does.
+void SetListenerCancelsQuit(bool cancel);
+
 // Puts a clock of the test in place of the real one; it moves only when told.
 void UseVirtualClock();
 void AdvanceVirtualClock(double seconds);
