@@ -5,6 +5,7 @@
 
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/GLES/GLContextSet.h"
 #include "Runtime/GfxDevice/GLES/TextureUploadGLES.h"
@@ -109,6 +110,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
 {
     ReleaseBaseResources();
     m_ConstantBuffers.Clear();
+    DataBufferPoolGLES::Get().DeleteAll();
     DestroyOffscreenDisplay();
     m_Contexts.reset();
     if (ActiveDeviceStateGLES == this)
@@ -548,6 +550,7 @@ void GfxDeviceGLES::EndFrame()
         framebuffers.InvalidateDepthStencil();
     }
     framebuffers.MarkLoadClear(false);
+    DataBufferPoolGLES::Get().NextFrame();
     m_InsideFrame = false;
 }
 
@@ -569,6 +572,7 @@ bool GfxDeviceGLES::HandleInvalidState()
 
 void GfxDeviceGLES::ReloadResources()
 {
+    DataBufferPoolGLES::Get().DeleteAll();
     ReleaseDynamicVBO();
     InvalidateState();
 }
