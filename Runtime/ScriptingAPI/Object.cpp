@@ -18,6 +18,7 @@
 #include "Runtime/ScriptingAPI/ComponentAttributes.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace TavixEngine
@@ -125,6 +126,22 @@ Component* Component::GetComponent(System::Type* type)
     return gameObject->GetComponent(type);
 }
 
+Component* Component::GetComponentInChildren(System::Type* type)
+{
+    GameObject* gameObject = get_gameObject();
+    if (gameObject == nullptr)
+        Throw(New<System::NullReferenceException>());
+    return gameObject->GetComponentInChildren(type);
+}
+
+Component* Component::GetComponentInParent(System::Type* type)
+{
+    GameObject* gameObject = get_gameObject();
+    if (gameObject == nullptr)
+        Throw(New<System::NullReferenceException>());
+    return gameObject->GetComponentInParent(type);
+}
+
 void Component::GetComponents(System::Type* type, System::Object* resultList)
 {
     InternalCall(Component_GetComponentsForListInternal)(this, type, resultList);
@@ -157,6 +174,49 @@ Component* GameObject::AddComponent(System::Type* type)
 Component* GameObject::GetComponent(System::Type* type)
 {
     return InternalCall(GameObject_GetComponent)(this, type);
+}
+
+Component* GameObject::GetComponentInChildren(System::Type* type)
+{
+    if (get_activeInHierarchy())
+    {
+        Component* found = GetComponent(type);
+        if (op_Implicit(found))
+            return found;
+    }
+    Transform* transform = get_transform();
+    if (!op_Implicit(transform))
+        return nullptr;
+    Transform::Enumerator* children = transform->GetEnumerator();
+    while (children->MoveNext())
+    {
+        auto* child = CastTo<Transform>(children->get_Current());
+        Component* found = child->get_gameObject()->GetComponentInChildren(type);
+        if (op_Implicit(found))
+            return found;
+    }
+    return nullptr;
+}
+
+Component* GameObject::GetComponentInParent(System::Type* type)
+{
+    if (get_activeInHierarchy())
+    {
+        Component* found = GetComponent(type);
+        if (op_Implicit(found))
+            return found;
+    }
+    for (Transform* parent = get_transform()->get_parentInternal(); op_Implicit(parent);
+         parent = parent->get_parentInternal())
+    {
+        GameObject* gameObject = parent->get_gameObject();
+        if (!gameObject->get_activeInHierarchy())
+            continue;
+        Component* found = gameObject->GetComponent(type);
+        if (op_Implicit(found))
+            return found;
+    }
+    return nullptr;
 }
 
 GameObject::FastPath GameObject::GetComponentFastPathCall()

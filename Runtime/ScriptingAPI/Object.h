@@ -7,6 +7,7 @@
 // namespaces below hold their engine side).
 
 #include <cstdint>
+#include <type_traits>
 
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemArray.h"
@@ -94,6 +95,13 @@ T* Object::FindObjectOfType()
     return CastTo<T>(FindObjectOfType(System::TypeOf<T>()));
 }
 
+// The typed form of a search by type: the search with typeof(T), then the typed cast.
+template <class T, class Self>
+T* SearchTyped(Self* self, Component* (std::type_identity_t<Self>::*search)(System::Type*))
+{
+    return CastTo<T>((self->*search)(System::TypeOf<T>()));
+}
+
 class Component : public Object
 {
     TAVIX_MANAGED_CLASS(Component, Object)
@@ -101,6 +109,18 @@ class Component : public Object
     Transform* get_transform();
     GameObject* get_gameObject();
     Component* GetComponent(System::Type* type);
+    Component* GetComponentInChildren(System::Type* type);
+    Component* GetComponentInParent(System::Type* type);
+    template <class T>
+    T* GetComponentInChildren()
+    {
+        return SearchTyped<T>(this, &Component::GetComponentInChildren);
+    }
+    template <class T>
+    T* GetComponentInParent()
+    {
+        return SearchTyped<T>(this, &Component::GetComponentInParent);
+    }
     // No allocation, no managed type test: the engine writes the answer.
     template <class T>
     T* GetComponent();
@@ -125,6 +145,15 @@ class GameObject : public Object
     Component* GetComponent(System::Type* type);
     template <class T>
     T* GetComponent();
+    // Depth first, the object itself first; inactive objects add nothing.
+    Component* GetComponentInChildren(System::Type* type);
+    // The object itself, then upwards through its parents.
+    Component* GetComponentInParent(System::Type* type);
+    template <class T>
+    T* GetComponentInChildren()
+    {
+        return SearchTyped<T>(this, &GameObject::GetComponentInChildren);
+    }
     template <class T>
     System::ArrayOf<T*>* GetComponents();
     template <class T>

@@ -185,6 +185,18 @@ namespace TavixEngine
 TAVIX_MANAGED_ENUM_METADATA(Space, "TavixEngine", "TavixEngine", "Space");
 }
 
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Transform::Enumerator, "TavixEngine", "TavixEngine",
+                             "Transform/Enumerator")
+{
+    using E = TavixEngine::Transform::Enumerator;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("m_Outer", &E::m_Outer, kScriptingFieldPrivate);
+    b.Field("m_CurrentIndex", &E::m_CurrentIndex, kScriptingFieldPrivate);
+    b.Method("MoveNext", &E::MoveNext);
+    b.Method("get_Current", &E::get_Current);
+    b.Method("Reset", &E::Reset);
+}
+
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Transform, "TavixEngine", "TavixEngine", "Transform")
 {
     using T = TavixEngine::Transform;

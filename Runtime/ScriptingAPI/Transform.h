@@ -3,6 +3,7 @@
 // and in the world, its parent and its children. Every property is one
 // internal call that reads or writes the engine transform.
 
+#include "Platform/ClassLibrary/SystemCollections.h"
 #include "Runtime/ScriptingAPI/Object.h"
 
 namespace TavixEngine
@@ -36,6 +37,30 @@ class Transform : public Component
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int32_t get_childCount();
     Transform* GetChild(int32_t index);
+
+    // The world rotation applied to (1, 0, 0), (0, 1, 0) and (0, 0, 1).
+    Vector3 get_right() { return get_rotation() * Vector3{1.0f, 0.0f, 0.0f}; }
+    Vector3 get_up() { return get_rotation() * Vector3{0.0f, 1.0f, 0.0f}; }
+    Vector3 get_forward() { return get_rotation() * Vector3{0.0f, 0.0f, 1.0f}; }
+
+    // The children in child order; the count is read again at every step.
+    class Enumerator : public System::Object, public System::Collections::IEnumerator
+    {
+        TAVIX_MANAGED_CLASS(Enumerator, System::Object)
+
+        void ctor(Transform* owner)
+        {
+            m_Outer = owner;
+            m_CurrentIndex = -1;
+        }
+        bool MoveNext() override { return ++m_CurrentIndex < m_Outer->get_childCount(); }
+        System::Object* get_Current() override { return m_Outer->GetChild(m_CurrentIndex); }
+        void Reset() override { m_CurrentIndex = -1; }
+
+        Transform* m_Outer;
+        int32_t m_CurrentIndex;
+    };
+    Enumerator* GetEnumerator() { return New<Enumerator>(this); }
 
     Vector3 TransformDirection(Vector3 direction);
     // Relative to this transform's own axes unless World.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -341,5 +342,57 @@ TEST_F(EngineObjectTest, CoroutineCallsRefuseNullArgumentsAndDestroyedReceivers)
     // A destroyed receiver: the empty null reference, not the argument exception.
     EXPECT_EQ(Thrown([&] { managed->StartCoroutine(System::String::New("Run")); }),
               (std::pair<std::string, std::string>{"NullReferenceException", ""}));
+}
+
+TEST_F(EngineObjectTest, SearchesThroughChildrenAndParentsSkipInactiveObjects)
+{
+    ::GameObject& root = NewGameObject("Root");
+    ::GameObject& hidden = NewGameObject("Hidden", false);
+    ::GameObject& inside = NewGameObject("Inside");
+    ::GameObject& shown = NewGameObject("Shown");
+    hidden.GetTransform()->SetParent(root.GetTransform());
+    inside.GetTransform()->SetParent(hidden.GetTransform());
+    shown.GetTransform()->SetParent(root.GetTransform());
+    AddScript(inside, "Recorder");
+    ::MonoBehaviour* visible = AddScript(shown, "Recorder");
+    ::MonoBehaviour* top = AddScript(root, "Starter");
+    TakeLog();
+    auto* managedRoot = Managed<TavixEngine::GameObject>(root);
+    auto* managedInside = Managed<TavixEngine::GameObject>(inside);
+
+    // The inactive branch is walked but gives nothing; the next child does.
+    EXPECT_EQ(managedRoot->GetComponentInChildren<ScriptTests::Recorder>(), visible->GetInstance());
+    EXPECT_EQ(Managed<TavixEngine::GameObject>(hidden)->GetComponentInChildren(
+                  System::TypeOf<ScriptTests::Recorder>()),
+              nullptr);
+    // Upwards: an inactive object itself is skipped, the root is found.
+    EXPECT_EQ(managedInside->GetComponentInParent(System::TypeOf<ScriptTests::Starter>()),
+              top->GetInstance());
+    EXPECT_EQ(managedRoot->GetComponentInParent(System::TypeOf<ScriptTests::Recorder>()), nullptr);
+    auto* component = static_cast<TavixEngine::Component*>(visible->GetInstance());
+    EXPECT_EQ(component->GetComponentInParent<ScriptTests::Starter>(), top->GetInstance());
+}
+
+TEST_F(EngineObjectTest, TheChildEnumeratorYieldsChildrenInOrderAndResets)
+{
+    ::GameObject& root = NewGameObject("Root");
+    std::vector<System::Object*> children;
+    for (const char* name : {"A", "B", "C"})
+    {
+        ::GameObject& child = NewGameObject(name);
+        child.GetTransform()->SetParent(root.GetTransform());
+        children.push_back(GetOrCreateScriptingObject(child.GetTransform()));
+    }
+    auto* transform = Managed<TavixEngine::Transform>(*root.GetTransform());
+    TavixEngine::Transform::Enumerator* enumerator = transform->GetEnumerator();
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        std::vector<System::Object*> seen;
+        while (enumerator->MoveNext())
+            seen.push_back(enumerator->get_Current());
+        EXPECT_EQ(seen, children);
+        enumerator->Reset();
+    }
+    EXPECT_EQ(transform->get_forward().z, 1.0f);
 }
 }  // namespace
