@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,15 @@ int CommandLineError(const std::string& error)
     return 2;
 }
 
+// Folders given on the command line are taken from the working directory at start,
+// as the engine keeps absolute paths.
 void SetFolder(HostFolder folder, const std::string& path)
 {
-    if (!path.empty())
-        HostSetFolder(folder, path.c_str());
+    if (path.empty())
+        return;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    HostSetFolder(folder, error ? path.c_str() : absolute.lexically_normal().c_str());
 }
 
 // A display to open a window on, outside continuous integration.
