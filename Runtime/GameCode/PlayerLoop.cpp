@@ -1,6 +1,7 @@
 #include "Runtime/GameCode/PlayerLoop.h"
 
 #include "Platform/Host/HostTime.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Allocator/MemoryManagerClass.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
@@ -212,6 +213,9 @@ void PlayerLoop(bool batchMode, bool performRendering)
     GetInputManager().NextFrame();
     Run(s_Hooks.GUIEventsClear);
     Run(s_Hooks.ShaderChangesResolve);
+    // Managed objects found unreachable so far are finalized here, on the main thread.
+    if (ScriptRuntimeIsInitialized())
+        ScriptRuntimeRunFinalizers();
     GetMemoryManager().FrameMaintenance(false);
     Run(s_Hooks.GameCenterCallbackDeliver);
     if (s_Device.resetFrameStats != nullptr)

@@ -1,14 +1,17 @@
 // The frame's steps in their order, over hooks and device calls that record
 // themselves, with a clock of the test.
 
+#include <gc.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -340,6 +343,34 @@ TEST_F(PlayerLoopTest, AQuitAskedForDuringAFrameEndsTheFramesAfterThatFrame)
     EXPECT_EQ(s_FramesEnded, 3);
     EXPECT_TRUE(GetInputManager().ShouldQuit());
     GetInputManager().SetShouldQuit(false);
+}
+
+int s_Finalized = 0;
+
+void CountFinalized(void*, void*)
+{
+    ++s_Finalized;
+}
+
+TEST_F(PlayerLoopTest, AFrameRunsTheFinalizersOfUnreachableManagedObjects)
+{
+    ScriptRuntimeRunFinalizers();  // whatever earlier tests left
+    s_Finalized = 0;
+    // Made on a thread that then ends: no stack holds them any more.
+    std::thread(
+        []
+        {
+            ScriptingThread* thread = ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet());
+            for (int i = 0; i < 20; ++i)
+                GC_REGISTER_FINALIZER(GC_MALLOC(32), &CountFinalized, nullptr, nullptr, nullptr);
+            ScriptRuntimeThreadDetach(thread);
+        })
+        .join();
+    ScriptRuntimeCollect();
+    EXPECT_EQ(s_Finalized, 0);
+    PlayerLoop(false, true);
+    // The collector scans conservatively: a stale word may keep one alive.
+    EXPECT_GT(s_Finalized, 0);
 }
 
 int s_FrameRateChanges = 0;
