@@ -87,11 +87,9 @@ namespace
 FuzzSeed UnpackSeed(const char* name, uint8_t options, const std::string& archive, uint32_t crc = 0,
                     size_t length = SIZE_MAX)
 {
-    FuzzSeed seed{
-        name, {options, uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)}};
-    const std::vector<uint8_t> bytes = ArchiveSeed(name, archive, length).bytes;
-    seed.bytes.insert(seed.bytes.end(), bytes.begin(), bytes.end());
-    return seed;
+    return FuzzSeed{name, FuzzJoin({options, uint8_t(crc >> 24), uint8_t(crc >> 16),
+                                    uint8_t(crc >> 8), uint8_t(crc)},
+                                   ArchiveSeed(name, archive, length).bytes)};
 }
 }  // namespace
 

@@ -4,7 +4,10 @@
 // executable writes them (`<Name>Replay --write-seeds <folder>`) and checks
 // that the stored corpus holds each of them byte for byte (`--check-seeds`).
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +28,16 @@ FuzzSeeds MakeFuzzSeeds();
 inline std::vector<uint8_t> FuzzBytes(std::string_view text)
 {
     return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// Leading bytes, then each range's bytes, in one buffer of the whole size.
+template <class... Ranges>
+std::vector<uint8_t> FuzzJoin(std::initializer_list<uint8_t> head, const Ranges&... ranges)
+{
+    std::vector<uint8_t> out((head.size() + ... + size_t(std::size(ranges))));
+    auto at = std::copy(head.begin(), head.end(), out.begin());
+    ((at = std::copy(std::begin(ranges), std::end(ranges), at)), ...);
+    return out;
 }
 
 // Seeds that are texts as they stand (string_view literals keep embedded zeros).

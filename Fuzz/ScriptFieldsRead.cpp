@@ -233,13 +233,9 @@ FuzzSeeds MakeFuzzSeeds()
     {
         dynamic_array<uint8_t> stored(kMemTempAlloc);
         tree.WriteStored(stored, 15, swap);
-        FuzzSeed out{name, std::vector<uint8_t>(3 + stored.size() + objectData.size())};
-        out.bytes[0] = uint8_t(swap ? 0x80 : 0);
-        out.bytes[1] = uint8_t(stored.size());
-        out.bytes[2] = uint8_t(stored.size() >> 8);
-        std::copy(objectData.begin(), objectData.end(),
-                  std::copy(stored.begin(), stored.end(), out.bytes.begin() + 3));
-        return out;
+        return FuzzSeed{name, FuzzJoin({uint8_t(swap ? 0x80 : 0), uint8_t(stored.size()),
+                                        uint8_t(stored.size() >> 8)},
+                                       stored, objectData)};
     };
     FuzzSeeds seeds;
     seeds.push_back(seed("subject", false, bytes));

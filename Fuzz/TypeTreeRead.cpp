@@ -111,12 +111,9 @@ FuzzSeed RecordSeed(const std::string& name, size_t versionIndex, bool swap, con
     MakeSeedTypeTree<Record>(tree);
     dynamic_array<uint8_t> stored(kMemTempAlloc);
     tree.WriteStored(stored, kVersions[versionIndex], swap);
-    FuzzSeed seed{name,
-                  {uint8_t(versionIndex | (swap ? 0x80 : 0)), uint8_t(stored.size()),
-                   uint8_t(stored.size() >> 8)}};
-    seed.bytes.insert(seed.bytes.end(), stored.begin(), stored.end());
-    seed.bytes.insert(seed.bytes.end(), data.begin(), data.end());
-    return seed;
+    return FuzzSeed{name, FuzzJoin({uint8_t(versionIndex | (swap ? 0x80 : 0)),
+                                    uint8_t(stored.size()), uint8_t(stored.size() >> 8)},
+                                   stored, data)};
 }
 }  // namespace
 

@@ -40,9 +40,7 @@ FuzzSeed StoredTree(const std::string& name, const TypeTree& tree, size_t versio
 {
     dynamic_array<uint8_t> stored(kMemTempAlloc);
     tree.WriteStored(stored, kVersions[versionIndex], swap);
-    FuzzSeed seed{name, {uint8_t(versionIndex | (swap ? 0x80 : 0))}};
-    seed.bytes.insert(seed.bytes.end(), stored.begin(), stored.end());
-    return seed;
+    return FuzzSeed{name, FuzzJoin({uint8_t(versionIndex | (swap ? 0x80 : 0))}, stored)};
 }
 }  // namespace
 
