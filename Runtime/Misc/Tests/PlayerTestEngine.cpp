@@ -24,6 +24,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Testing/ConsoleCapture.h"
+#include "Runtime/Testing/Sanitizers.h"
 #include "Runtime/Testing/TestClassIDs.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -188,7 +189,12 @@ class PlayerEngineEnvironment : public ::testing::Environment
         EXPECT_EQ(s_Destroyed, (std::vector<std::string>{"plain game object", "flagged game object",
                                                          "time manager"}));
         EXPECT_EQ(Object::GetLoadedObjectCount(), 0);
+#if TAVIX_THREAD_SANITIZER
+        // The thread sanitizer starts a background thread of its own.
+        EXPECT_LE(ThreadCount(), s_ThreadsBeforeStart + 1);
+#else
         EXPECT_EQ(ThreadCount(), s_ThreadsBeforeStart);
+#endif
         delete s_Folder;
         s_Folder = nullptr;
     }
