@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
+#include "Runtime/Utilities/LeakChecker.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
@@ -304,6 +305,8 @@ Coroutine* MonoBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, Scripti
         return nullptr;
     }
     Coroutine* coroutine = TAVIX_NEW(Coroutine, kMemMono)();
+    // The managed Coroutine object may be the last to hold it.
+    IgnoreLeakOfManagedOwned(coroutine);
     ++s_LiveCount;
     coroutine->enumerator = enumerator;
     coroutine->enumeratorHandle = ScriptingGCHandleNewPinned(enumerator);

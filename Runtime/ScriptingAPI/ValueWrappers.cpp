@@ -5,16 +5,7 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define TAVIX_LEAK_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define TAVIX_LEAK_CHECKER 1
-#endif
-#endif
+#include "Runtime/Utilities/LeakChecker.h"
 
 namespace TavixEngine
 {
@@ -23,16 +14,12 @@ namespace
 // The records are owned by their managed wrappers.
 constexpr MemLabelIdentifier kWrappedValueLabel = kMemScriptingNativeRuntime;
 
-// A record is reachable only from its wrapper, in collector memory that the
-// leak checker does not scan: it is told so (the record's own allocations stay
-// reachable through it). Cleanup frees it like any other.
+// A record is reachable only from its wrapper. Cleanup frees it like any other.
 template <class Value>
 void CreateValue(void*& slot)
 {
     slot = TAVIX_NEW(Value, kWrappedValueLabel)();
-#if defined(TAVIX_LEAK_CHECKER)
-    __lsan_ignore_object(slot);
-#endif
+    IgnoreLeakOfManagedOwned(slot);
 }
 
 // Null self or record: nothing. The field keeps its value.
