@@ -499,8 +499,10 @@ bool DataBuild::Build(const std::string& descriptionPath)
                 if (object == nullptr)
                     throw Refusal{"class " + classNode.Scalar() + " cannot be made (abstract) at " +
                                   Place(impl.file, classNode)};
+                // Owned by the build from here on, also when the description is refused.
+                m_Files.back().objects.push_back({"", nextPathID, object});
+                BuiltObject& entry = m_Files.back().objects.back();
                 object->Reset();
-                BuiltObject entry{"", nextPathID, object};
                 if (YAML::Node pathID = objectNode["pathID"])
                     entry.pathID = pathID.as<int64_t>();
                 nextPathID = entry.pathID + 1;
@@ -511,7 +513,6 @@ bool DataBuild::Build(const std::string& descriptionPath)
                         throw Refusal{"object id " + entry.id + " is used twice at " +
                                       Place(impl.file, id)};
                 }
-                m_Files.back().objects.push_back(entry);
                 toFill.emplace_back(object, objectNode);
             }
         }
