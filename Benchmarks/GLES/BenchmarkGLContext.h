@@ -1,6 +1,6 @@
 #pragma once
 // A headless OpenGL ES 3 context with the GL layer initialised on it, for the
-// GL benchmarks; Close leaves no context and no active layer behind.
+// GL benchmarks, its state reset; Close leaves no context and no active layer behind.
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +28,7 @@ struct BenchmarkGLContext
         SetConsolePrintCallback([](ConsoleKind, const char*, va_list) { return 0; });
         gl.Init(kGLContextLevelES30, kGLContextLevelES30, caps);
         SetConsolePrintCallback(nullptr);
+        gl.ResetState(0);
         return true;
     }
 

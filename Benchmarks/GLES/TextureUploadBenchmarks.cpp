@@ -23,14 +23,6 @@ struct UploadContext : BenchmarkGLContext
 {
     std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(kSize) * kSize * 4, 0x5A);
 
-    bool Create(benchmark::State& state)
-    {
-        if (!Open(state))
-            return false;
-        gl.ResetState(0);
-        return true;
-    }
-
     ~UploadContext()
     {
         if (context != nullptr)
@@ -42,7 +34,7 @@ struct UploadContext : BenchmarkGLContext
 void BM_DeviceUpload_Texture1024RGBA(benchmark::State& state)
 {
     UploadContext upload;
-    if (!upload.Create(state))
+    if (!upload.Open(state))
         return;
     for (auto _ : state)
     {
@@ -58,7 +50,7 @@ BENCHMARK(BM_DeviceUpload_Texture1024RGBA)->Unit(benchmark::kMicrosecond);
 void BM_DirectGL_Texture1024RGBA(benchmark::State& state)
 {
     UploadContext upload;
-    if (!upload.Create(state))
+    if (!upload.Open(state))
         return;
     for (auto _ : state)
     {

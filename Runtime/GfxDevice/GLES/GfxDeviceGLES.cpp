@@ -6,9 +6,11 @@
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
+#include "Runtime/GfxDevice/GLES/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/GLES/GLContextSet.h"
 #include "Runtime/GfxDevice/GLES/TextureUploadGLES.h"
+#include "Runtime/GfxDevice/GLES/VertexInputsGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -74,6 +76,42 @@ int ReadbackBytesPerPixel(int format)
     }
 }
 
+// The device's buffers: every one it hands out is of these classes.
+template <typename Base>
+struct BufferGLESOf;
+template <>
+struct BufferGLESOf<VertexBuffer>
+{
+    using Type = VertexBufferGLES;
+};
+template <>
+struct BufferGLESOf<IndexBuffer>
+{
+    using Type = IndexBufferGLES;
+};
+template <typename Base>
+typename BufferGLESOf<Base>::Type* AsGLES(Base* buffer)
+{
+    return static_cast<typename BufferGLESOf<Base>::Type*>(buffer);
+}
+
+template <typename Base>
+void DestroyBufferGLES(Base* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    buffer->Unlink();
+    TAVIX_DELETE(AsGLES(buffer), kMemGfxDevice);
+}
+
+template <typename Base>
+void LabelBufferGLES(GLCalls& gl, Base* buffer, const char* name)
+{
+    uint32_t glBuffer = buffer != nullptr ? AsGLES(buffer)->GetGLBuffer() : 0;
+    if (glBuffer != 0 && name != nullptr)
+        gl.SetObjectLabel(kGLLabelBuffer, glBuffer, -1, name);
+}
+
 // Cuts [start, start + length) to [0, limit), moving other along with start.
 void ClipSpan(int& start, int& length, int& other, int limit)
 {
@@ -109,6 +147,9 @@ GfxDeviceGLES::GfxDeviceGLES()
 GfxDeviceGLES::~GfxDeviceGLES()
 {
     ReleaseBaseResources();
+    // Buffers that their owners never deleted go before the pool they came from.
+    ForEachVertexBuffer([](VertexBuffer* buffer) { DestroyBufferGLES(buffer); });
+    ForEachIndexBuffer([](IndexBuffer* buffer) { DestroyBufferGLES(buffer); });
     m_ConstantBuffers.Clear();
     DataBufferPoolGLES::Get().DeleteAll();
     DestroyOffscreenDisplay();
@@ -628,6 +669,120 @@ int GfxDeviceGLES::GetDefaultHDRRTFormat()
 {
     const GraphicsCaps& caps = m_GL.Caps();
     return caps.supportsRenderTextureFormat[2] ? 2 : caps.gles.backBufferFormat;
+}
+
+// Buffers and draws.
+
+IndexBuffer* GfxDeviceGLES::CreateIndexBuffer()
+{
+    IndexBuffer* buffer = TAVIX_NEW(IndexBufferGLES, kMemGfxDevice)();
+    LinkIndexBuffer(buffer);
+    return buffer;
+}
+
+void GfxDeviceGLES::UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, uint64_t size,
+                                      const void* data, uint32_t)
+{
+    AsGLES(buffer)->Update(usage, mode, size, data);
+}
+
+void* GfxDeviceGLES::BeginIndexBufferWrite(IndexBuffer* buffer, uint64_t offset, uint64_t size)
+{
+    return AsGLES(buffer)->BeginWrite(offset, size);
+}
+
+void GfxDeviceGLES::EndIndexBufferWrite(IndexBuffer* buffer, uint64_t bytesWritten)
+{
+    AsGLES(buffer)->EndWrite(bytesWritten);
+}
+
+void GfxDeviceGLES::DeleteIndexBuffer(IndexBuffer* buffer)
+{
+    DestroyBufferGLES(buffer);
+}
+
+VertexBuffer* GfxDeviceGLES::CreateVertexBuffer()
+{
+    VertexBuffer* buffer = TAVIX_NEW(VertexBufferGLES, kMemGfxDevice)();
+    LinkVertexBuffer(buffer);
+    return buffer;
+}
+
+void GfxDeviceGLES::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, uint64_t size,
+                                       const void* data, uint32_t)
+{
+    AsGLES(buffer)->Update(usage, mode, size, data);
+}
+
+void* GfxDeviceGLES::BeginVertexBufferWrite(VertexBuffer* buffer, uint64_t offset, uint64_t size)
+{
+    return AsGLES(buffer)->BeginWrite(offset, size);
+}
+
+void GfxDeviceGLES::EndVertexBufferWrite(VertexBuffer* buffer, uint64_t bytesWritten)
+{
+    AsGLES(buffer)->EndWrite(bytesWritten);
+}
+
+void GfxDeviceGLES::DeleteVertexBuffer(VertexBuffer* buffer)
+{
+    DestroyBufferGLES(buffer);
+}
+
+void GfxDeviceGLES::SetVertexBufferName(VertexBuffer* buffer, const char* name)
+{
+    LabelBufferGLES(m_GL, buffer, name);
+}
+
+void GfxDeviceGLES::SetIndexBufferName(IndexBuffer* buffer, const char* name)
+{
+    LabelBufferGLES(m_GL, buffer, name);
+}
+
+void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams,
+                                int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+                                VertexDeclaration* declaration)
+{
+    if (declaration == nullptr)
+        return;
+    uint32_t maxVertices = 0;
+    for (int i = 0; i < rangeCount; ++i)
+        maxVertices = std::max(maxVertices, ranges[i].vertexCount);
+    const VertexInputsGLES& inputs = DefaultVertexInputsGLES();
+    BindVertexAttributesGLES(m_GL, *this, inputs, declaration->GetLayout(), streams, streamCount,
+                             maxVertices);
+    m_VertexColorBound = declaration->GetLayout().channels[kMeshChannelColor].IsValid();
+    BeforeDrawCall();
+
+    IndexBufferGLES* indices = indexBuffer != nullptr ? AsGLES(indexBuffer) : nullptr;
+    for (int i = 0; i < rangeCount; ++i)
+    {
+        const DrawBuffersRange& range = ranges[i];
+        int instances = int(std::max(range.instanceCount, 1u));
+        if (indices != nullptr)
+        {
+            m_GL.BindElementBuffer(indices->GetGLBuffer());
+            m_GL.DrawElements(range.topology, range.firstIndexByte, int(range.indexCount), 0,
+                              instances);
+        }
+        else
+            m_GL.DrawArrays(range.topology, int(range.firstVertex), int(range.vertexCount),
+                            instances);
+    }
+    CountDraw(ranges, rangeCount);
+
+    if (indices != nullptr && indices->GetDataBuffer() != nullptr)
+        indices->GetDataBuffer()->MarkGPUUse();
+    for (int i = 0; i < streamCount; ++i)
+        if (streams[i].buffer != nullptr)
+            if (DataBufferGLES* data = AsGLES(streams[i].buffer)->GetDataBuffer())
+                data->MarkGPUUse();
+}
+
+void GfxDeviceGLES::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
+{
+    BeforeDrawCall();
+    m_GL.DrawArrays(topology, 0, vertexCount, instanceCount);
 }
 
 // Textures.

@@ -74,6 +74,25 @@ public:
     bool IsScissorEnabled() override { return m_ScissorEnabled; }
     RectInt GetScissorRect() override { return m_Scissor; }
 
+    IndexBuffer* CreateIndexBuffer() override;
+    void UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, uint64_t size,
+                           const void* data, uint32_t flags) override;
+    void* BeginIndexBufferWrite(IndexBuffer* buffer, uint64_t offset, uint64_t size) override;
+    void EndIndexBufferWrite(IndexBuffer* buffer, uint64_t bytesWritten) override;
+    void DeleteIndexBuffer(IndexBuffer* buffer) override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, uint64_t size,
+                            const void* data, uint32_t flags) override;
+    void* BeginVertexBufferWrite(VertexBuffer* buffer, uint64_t offset, uint64_t size) override;
+    void EndVertexBufferWrite(VertexBuffer* buffer, uint64_t bytesWritten) override;
+    void DeleteVertexBuffer(VertexBuffer* buffer) override;
+    void SetVertexBufferName(VertexBuffer* buffer, const char* name) override;
+    void SetIndexBufferName(IndexBuffer* buffer, const char* name) override;
+    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount,
+                     VertexDeclaration* declaration) override;
+    void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+
     void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize,
                          int width, int height, int format, int mipCount, uint32_t uploadFlags,
                          int colorSpace) override;
@@ -116,6 +135,8 @@ public:
     const DeviceRasterState* CurrentRasterState() const { return m_RasterState; }
     uint32_t MatrixDirtyBits() const { return m_MatrixDirty; }
     GLConstantBufferSet& ConstantBuffers() { return m_ConstantBuffers; }
+    // The draw's colour comes from the mesh's colour channel.
+    bool VertexColorBound() const { return m_VertexColorBound; }
 
     // The clear of the device in use (ClearGLES).
     void ClearWithMasks(bool color, bool depth, bool stencil, const float rgba[4], float depthValue,
@@ -164,6 +185,7 @@ private:
     RectInt m_Viewport = {0, 0, 0, 0};
     RectInt m_Scissor = {0, 0, 0, 0};
     uint32_t m_MatrixDirty = 7;
+    bool m_VertexColorBound = false;
     uint32_t m_DisplayFramebuffer = 0;
     uint32_t m_DisplayColor = 0;
     uint32_t m_DisplayDepth = 0;

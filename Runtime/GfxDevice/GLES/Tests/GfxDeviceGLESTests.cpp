@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GLES/ScreenBlitProgram.h"
 #include "Runtime/GfxDevice/GLES/Tests/GLCallCounter.h"
 #include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
+#include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
@@ -19,65 +20,6 @@
 
 namespace
 {
-// The device of the selected API, with what its creation printed.
-GfxDeviceGLES* CreateDeviceCapturingConsole(std::string& text)
-{
-    ConsoleCapture capture;
-    GfxDeviceGLES* device = CreateGfxDeviceGLES(kGLContextLevelESHighest);
-    text = ConsoleCapture::Text();
-    return device;
-}
-
-// A GLES device on a headless main context of the given rendering API, with
-// an offscreen display of 8 x 4 pixels.
-class GfxDeviceGLESTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { MakeDevice(kRenderingAPIOpenGLES3); }
-    void TearDown() override { DestroyDevice(); }
-
-    void MakeDevice(int api)
-    {
-        const char* reason = nullptr;
-        if (!PrepareHeadlessGL(&reason))
-            GTEST_SKIP() << "no EGL display for OpenGL ES: " << reason;
-        ASSERT_TRUE(CreateHeadlessMainGLESContext(api == kRenderingAPIOpenGLES2
-                                                      ? kEAGLRenderingAPIOpenGLES2
-                                                      : kEAGLRenderingAPIOpenGLES3));
-        SetTavixSelectedRenderingAPI(api);
-        device = CreateDeviceCapturingConsole(log);
-        ASSERT_NE(device, nullptr);
-        ASSERT_TRUE(device->CreateOffscreenDisplay(8, 4));
-    }
-    void DestroyDevice()
-    {
-        if (device != nullptr)
-            TAVIX_DELETE(device, kMemGfxDevice);
-        device = nullptr;
-        DestroyHeadlessMainGLESContext();
-        SetTavixSelectedRenderingAPI(kRenderingAPIOpenGLES3);
-    }
-
-    // The display's pixels, row 0 at the bottom.
-    std::vector<uint32_t> ReadDisplay()
-    {
-        std::vector<uint32_t> pixels(8 * 4, 0);
-        EXPECT_TRUE(
-            device->CaptureScreenshot(0, 0, 8, 4, reinterpret_cast<uint8_t*>(pixels.data())));
-        return pixels;
-    }
-    static uint32_t RGBA(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
-    {
-        uint8_t bytes[4] = {r, g, b, a};
-        uint32_t value;
-        memcpy(&value, bytes, 4);
-        return value;
-    }
-
-    GfxDeviceGLES* device = nullptr;
-    std::string log;
-};
-
 TEST(GfxDeviceGLESCreation, LevelAndRendererFollowTheSelectedAPI)
 {
     const char* reason = nullptr;

@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
+#include "Runtime/GfxDevice/GLES/DrawBufferGLES.h"
+#include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
+#include "Runtime/GfxDevice/GLES/VertexInputsGLES.h"
+
+namespace
+{
+// Position and colour at attributes 0 and 1, as the device binds a mesh's
+// vertex and colour channels.
+const char kVertexShader[] = "attribute vec4 position;\n"
+                             "attribute vec4 color;\n"
+                             "varying lowp vec4 v_color;\n"
+                             "void main() { v_color = color; gl_Position = position; }\n";
+const char kFragmentShader[] = "varying lowp vec4 v_color;\n"
+                               "void main() { gl_FragColor = v_color; }\n";
+
+struct Vertex
+{
+    float x, y, z;
+    uint8_t rgba[4];
+};
+
+class DrawGLESTest : public GfxDeviceGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        GfxDeviceGLESTest::SetUp();
+        if (device == nullptr)
+            return;
+        GLCalls& gl = device->GL();
+        uint32_t vertex = gl.CompileShader(kGLShaderVertex, kVertexShader);
+        uint32_t fragment = gl.CompileShader(kGLShaderFragment, kFragmentShader);
+        ASSERT_TRUE(gl.CheckShader(vertex) && gl.CheckShader(fragment));
+        program = gl.CreateProgramWithShaders(vertex, 0, 0, 0, fragment);
+        gl.gl.glBindAttribLocation(program, 0, "position");
+        gl.gl.glBindAttribLocation(program, 1, "color");
+        gl.LinkProgram(program);
+        gl.DeleteShader(vertex);
+        gl.DeleteShader(fragment);
+        ASSERT_TRUE(gl.CheckProgram(program));
+        gl.UseProgram(program, false);
+
+        VertexChannelsLayout layout;
+        layout.channels[kMeshChannelVertex] = {0, 0, 0, 3};
+        layout.channels[kMeshChannelColor] = {0, 12, kChannelFormatColor, 4};
+        declaration = device->GetVertexDeclaration(layout);
+        GfxRasterState noCulling;
+        noCulling.cullMode = kCullOff;
+        device->SetRasterState(device->CreateRasterState(noCulling));
+        device->BeginFrame();
+        device->Clear(kGfxClearAll, ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+            device->GL().DeleteProgram(program);
+        GfxDeviceGLESTest::TearDown();
+    }
+
+    // A quad over [x0, x1] of the display's width in one colour.
+    static void AddQuad(std::vector<Vertex>& vertices, float x0, float x1, uint32_t rgba)
+    {
+        Vertex corner{0.0f, 0.0f, 0.0f, {}};
+        memcpy(corner.rgba, &rgba, 4);
+        for (float y : {-1.0f, 1.0f})
+            for (float x : {x0, x1})
+            {
+                corner.x = x;
+                corner.y = y;
+                vertices.push_back(corner);
+            }
+    }
+    VertexBuffer* MakeVertexBuffer(const std::vector<Vertex>& vertices)
+    {
+        VertexBuffer* buffer = device->CreateVertexBuffer();
+        device->UpdateVertexBuffer(buffer, kGfxBufferStatic, kGfxBufferModeImmutable,
+                                   vertices.size() * sizeof(Vertex), vertices.data(), 0);
+        return buffer;
+    }
+
+    uint32_t program = 0;
+    VertexDeclaration* declaration = nullptr;
+};
+
+TEST_F(DrawGLESTest, IndexedRangesDrawTheirQuadsAndCountOneDrawCall)
+{
+    std::vector<Vertex> vertices;
+    AddQuad(vertices, -1.0f, 0.0f, RGBA(255, 0, 0, 255));
+    AddQuad(vertices, 0.0f, 1.0f, RGBA(0, 0, 255, 255));
+    VertexBuffer* vertexBuffer = MakeVertexBuffer(vertices);
+    const uint16_t indices[] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
+    IndexBuffer* indexBuffer = device->CreateIndexBuffer();
+    device->UpdateIndexBuffer(indexBuffer, kGfxBufferStatic, kGfxBufferModeImmutable,
+                              sizeof(indices), indices, 0);
+
+    VertexStreamSource stream{vertexBuffer, sizeof(Vertex), 0};
+    DrawBuffersRange ranges[2];
+    ranges[0].indexCount = 6;
+    ranges[0].vertexCount = 4;
+    ranges[1].firstIndexByte = 12;
+    ranges[1].indexCount = 6;
+    ranges[1].vertexCount = 4;
+    device->GetFrameStats().Reset();
+    device->DrawBuffers(indexBuffer, &stream, 1, ranges, 2, declaration);
+
+    const GfxDeviceStats& stats = device->GetFrameStats();
+    EXPECT_EQ(stats.drawCalls, 1u);
+    EXPECT_EQ(stats.ranges, 2u);
+    EXPECT_EQ(stats.primitives, 4u);
+    EXPECT_EQ(stats.vertices, 8u);
+    std::vector<uint32_t> pixels = ReadDisplay();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(pixels[y * 8 + x], x < 4 ? RGBA(255, 0, 0, 255) : RGBA(0, 0, 255, 255))
+                << x << "," << y;
+    EXPECT_TRUE(device->VertexColorBound());
+
+    // The GPU now reads both buffers: rewriting one whole moves it to another
+    // GL buffer instead of waiting for the GPU.
+    DataBufferGLES* drawn = static_cast<VertexBufferGLES*>(vertexBuffer)->GetDataBuffer();
+    EXPECT_TRUE(drawn->IsInFlight());
+    EXPECT_TRUE(static_cast<IndexBufferGLES*>(indexBuffer)->GetDataBuffer()->IsInFlight());
+    device->UpdateVertexBuffer(vertexBuffer, kGfxBufferStatic, kGfxBufferModeImmutable,
+                               vertices.size() * sizeof(Vertex), vertices.data(), 0);
+    EXPECT_NE(static_cast<VertexBufferGLES*>(vertexBuffer)->GetDataBuffer(), drawn);
+
+    device->DeleteIndexBuffer(indexBuffer);
+    device->DeleteVertexBuffer(vertexBuffer);
+}
+
+TEST_F(DrawGLESTest, NonIndexedStripFromAFirstVertex)
+{
+    std::vector<Vertex> vertices;
+    AddQuad(vertices, -1.0f, -0.5f, RGBA(255, 0, 0, 255));
+    AddQuad(vertices, -1.0f, 1.0f, RGBA(0, 255, 0, 255));
+    VertexBuffer* vertexBuffer = MakeVertexBuffer(vertices);
+    VertexStreamSource stream{vertexBuffer, sizeof(Vertex), 0};
+    DrawBuffersRange range;
+    range.topology = kPrimitiveTriangleStrip;
+    range.firstVertex = 4;
+    range.vertexCount = 4;
+    device->GetFrameStats().Reset();
+    device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration);
+    EXPECT_EQ(ReadDisplay(), std::vector<uint32_t>(32, RGBA(0, 255, 0, 255)));
+    EXPECT_EQ(device->GetFrameStats().primitives, 2u);
+    device->DeleteVertexBuffer(vertexBuffer);
+}
+
+TEST_F(DrawGLESTest, AMissingColourChannelReadsTheConstantDefaultStream)
+{
+    // The layout names a colour channel in the stream past the given ones:
+    // the device's default stream gives it opaque white.
+    std::vector<Vertex> vertices;
+    AddQuad(vertices, -1.0f, 1.0f, RGBA(255, 0, 0, 255));
+    VertexBuffer* vertexBuffer = MakeVertexBuffer(vertices);
+    VertexChannelsLayout layout;
+    layout.channels[kMeshChannelVertex] = {0, 0, 0, 3};
+    layout.channels[kMeshChannelColor] = {1, 4, kChannelFormatColor, 4};
+    VertexStreamSource stream{vertexBuffer, sizeof(Vertex), 0};
+    DrawBuffersRange range;
+    range.topology = kPrimitiveTriangleStrip;
+    range.vertexCount = 4;
+    device->DrawBuffers(nullptr, &stream, 1, &range, 1, device->GetVertexDeclaration(layout));
+    EXPECT_EQ(ReadDisplay(), std::vector<uint32_t>(32, RGBA(255, 255, 255, 255)));
+
+    // Without a declaration nothing is drawn.
+    device->Clear(kGfxClearColor, ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    device->DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr);
+    EXPECT_EQ(ReadDisplay(), std::vector<uint32_t>(32, RGBA(0, 0, 0, 255)));
+    device->DeleteVertexBuffer(vertexBuffer);
+}
+
+// Buffers, with GL buffer mapping on and off.
+class DrawBufferGLESTest : public GfxDeviceGLESTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        GfxDeviceGLESTest::SetUp();
+        if (device == nullptr)
+            return;
+        bool& mapping = device->GL().Caps().gles.supportsMapBufferRange;
+        savedMapping = mapping;
+        mapping = GetParam() && mapping;
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+            device->GL().Caps().gles.supportsMapBufferRange = savedMapping;
+        GfxDeviceGLESTest::TearDown();
+    }
+
+    // The contents of the buffer's GL buffer.
+    std::vector<uint8_t> Contents(VertexBuffer* buffer, size_t size)
+    {
+        GLCalls& gl = device->GL();
+        uint32_t name = static_cast<VertexBufferGLES*>(buffer)->GetGLBuffer();
+        std::vector<uint8_t> bytes(size);
+        const void* mapped =
+            gl.MapBufferRange(name, kGLBufferArray, 0, intptr_t(size), GL_MAP_READ_BIT);
+        if (mapped != nullptr)
+            memcpy(bytes.data(), mapped, size);
+        gl.UnmapBuffer(name);
+        return bytes;
+    }
+    VertexBuffer* BufferOf16Bytes(int usage)
+    {
+        std::vector<uint8_t> data(16);
+        for (int i = 0; i < 16; ++i)
+            data[i] = uint8_t(i);
+        VertexBuffer* buffer = device->CreateVertexBuffer();
+        device->UpdateVertexBuffer(buffer, usage, kGfxBufferModeDynamic, 16, data.data(), 0);
+        return buffer;
+    }
+
+    bool savedMapping = false;
+};
+
+TEST_P(DrawBufferGLESTest, PartialWriteKeepsTheRestEvenWhileInFlight)
+{
+    VertexBuffer* buffer = BufferOf16Bytes(kGfxBufferDynamic);
+    auto* gles = static_cast<VertexBufferGLES*>(buffer);
+    gles->GetDataBuffer()->MarkGPUUse();
+    DataBufferGLES* before = gles->GetDataBuffer();
+
+    uint8_t* memory = static_cast<uint8_t*>(device->BeginVertexBufferWrite(buffer, 4, 4));
+    ASSERT_NE(memory, nullptr);
+    memset(memory, 0xAA, 4);
+    device->EndVertexBufferWrite(buffer, 4);
+
+    EXPECT_EQ(gles->GetDataBuffer(), before);
+    std::vector<uint8_t> expected = {0, 1, 2,  3,  0xAA, 0xAA, 0xAA, 0xAA,
+                                     8, 9, 10, 11, 12,   13,   14,   15};
+    EXPECT_EQ(Contents(buffer, 16), expected);
+    device->DeleteVertexBuffer(buffer);
+}
+
+TEST_P(DrawBufferGLESTest, WritesOutsideTheBufferAreRefused)
+{
+    VertexBuffer* buffer = BufferOf16Bytes(kGfxBufferDynamic);
+    struct Case
+    {
+        uint64_t offset, size;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {0, 0, true},   {8, 0, true},   {12, 4, true},     {16, 0, false},        {16, 1, false},
+        {12, 8, false}, {0, 17, false}, {~0ull, 2, false}, {4, ~0ull - 2, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.offset << " + " << c.size);
+        void* memory = device->BeginVertexBufferWrite(buffer, c.offset, c.size);
+        EXPECT_EQ(memory != nullptr, c.accepted);
+        if (memory != nullptr)
+            device->EndVertexBufferWrite(buffer, 0);
+    }
+    EXPECT_EQ(Contents(buffer, 16)[15], 15);
+    device->DeleteVertexBuffer(buffer);
+}
+
+TEST_P(DrawBufferGLESTest, WholeWriteOfSizeZeroCoversTheBuffer)
+{
+    VertexBuffer* buffer = BufferOf16Bytes(kGfxBufferDynamic);
+    uint8_t* memory = static_cast<uint8_t*>(device->BeginVertexBufferWrite(buffer, 0, 0));
+    ASSERT_NE(memory, nullptr);
+    memset(memory, 7, 16);
+    device->EndVertexBufferWrite(buffer, 16);
+    EXPECT_EQ(Contents(buffer, 16), std::vector<uint8_t>(16, 7));
+    device->DeleteVertexBuffer(buffer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mapping, DrawBufferGLESTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Mapped" : "Staged"; });
+
+TEST_F(GfxDeviceGLESTest, BuffersKeepOrDropTheirGLBufferByUsageAndSize)
+{
+    VertexBuffer* buffer = device->CreateVertexBuffer();
+    auto* gles = static_cast<VertexBufferGLES*>(buffer);
+    EXPECT_EQ(gles->GetUsageKind(), kDataBufferStaticVertex);
+    device->UpdateVertexBuffer(buffer, kGfxBufferDynamic, kGfxBufferModeDynamic, 256, nullptr, 0);
+    DataBufferGLES* first = gles->GetDataBuffer();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(gles->GetUsageKind(), kDataBufferDynamicVertex);
+
+    // Same usage, smaller size, not in flight: the same GL buffer.
+    device->UpdateVertexBuffer(buffer, kGfxBufferDynamic, kGfxBufferModeDynamic, 100, nullptr, 0);
+    EXPECT_EQ(gles->GetDataBuffer(), first);
+    // A new usage drops it even though the size fits.
+    device->UpdateVertexBuffer(buffer, kGfxBufferStatic, kGfxBufferModeDynamic, 100, nullptr, 0);
+    EXPECT_NE(gles->GetDataBuffer(), first);
+    EXPECT_EQ(gles->GetUsageKind(), kDataBufferStaticVertex);
+    device->DeleteVertexBuffer(buffer);
+
+    struct Case
+    {
+        int usage;
+        int vertexKind;
+        int indexKind;
+    };
+    const Case cases[] = {
+        {kGfxBufferStatic, kDataBufferStaticVertex, kDataBufferStaticIndex},
+        {kGfxBufferDynamic, kDataBufferDynamicVertex, kDataBufferDynamicIndex},
+        {kGfxBufferStream, kDataBufferDynamicVertex, kDataBufferDynamicIndex},
+        {kGfxBufferWrittenByGPU, kDataBufferGPUVertex, kDataBufferDynamicIndex},
+        {9, kDataBufferDynamicVertex, kDataBufferDynamicIndex},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(VertexBufferUsageMapperGLES::Kind(c.usage), c.vertexKind) << c.usage;
+        EXPECT_EQ(IndexBufferUsageMapperGLES::Kind(c.usage), c.indexKind) << c.usage;
+    }
+}
+
+TEST_F(GfxDeviceGLESTest, StagedWritesKeepTheCopyOnlyForDynamicBuffers)
+{
+    bool& mapping = device->GL().Caps().gles.supportsMapBufferRange;
+    bool saved = mapping;
+    mapping = false;
+    for (int usage : {kGfxBufferStatic, kGfxBufferDynamic})
+    {
+        VertexBuffer* buffer = device->CreateVertexBuffer();
+        device->UpdateVertexBuffer(buffer, usage, kGfxBufferModeDynamic, 32, nullptr, 0);
+        void* memory = device->BeginVertexBufferWrite(buffer, 0, 32);
+        ASSERT_NE(memory, nullptr);
+        memset(memory, 1, 32);
+        device->EndVertexBufferWrite(buffer, 32);
+        EXPECT_EQ(static_cast<VertexBufferGLES*>(buffer)->HasStaging(), usage != kGfxBufferStatic);
+        device->DeleteVertexBuffer(buffer);
+    }
+    mapping = saved;
+}
+}  // namespace
