@@ -6,11 +6,14 @@
 #include <cstring>
 #include <mutex>
 
+#include "Platform/Host/HostWindow.h"
+
 struct EAGLContext
 {
-    EGLContext context;
+    EGLContext context;  // headless; EGL_NO_CONTEXT on the window
     EGLSurface surface;  // a 1x1 pbuffer where the display has no surfaceless contexts
     EAGLRenderingAPI api;
+    HostGLContext window;  // on the window: the window's context
 };
 
 namespace
@@ -117,8 +120,51 @@ bool EAGLHeadlessDisplayAvailable(const char** reason)
     return d.failure == nullptr;
 }
 
+namespace
+{
+bool MakeCurrent(EAGLContext* context)
+{
+    if (context != nullptr && context->window != nullptr)
+        return HostMakeWindowGLContextCurrent(context->window);
+    // A window context stays current beside EGL's own record of the thread's
+    // context unless the window lets it go first.
+    if (HostWindowGLContextIsCurrent() && !HostMakeWindowGLContextCurrent(nullptr))
+        return false;
+    if (context == nullptr && (t_Current == nullptr || t_Current->window != nullptr))
+        return true;  // nothing of the headless display is current
+    HeadlessDisplay& d = GetHeadlessDisplay();
+    if (d.display == EGL_NO_DISPLAY)
+        return context == nullptr;
+    return context != nullptr
+               ? eglMakeCurrent(d.display, context->surface, context->surface, context->context)
+               : eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+EAGLContext* CreateOnWindow(EAGLRenderingAPI api, HostGLContext shareWith, std::string* error)
+{
+    std::string reason;
+    HostGLContext window = HostCreateWindowGLContext(int(api), shareWith, reason);
+    // Making a window context leaves it current: the thread's own comes back.
+    MakeCurrent(t_Current);
+    if (window == nullptr)
+    {
+        if (error != nullptr)
+            *error = reason;
+        return nullptr;
+    }
+    return new EAGLContext{EGL_NO_CONTEXT, EGL_NO_SURFACE, api, window};
+}
+}  // namespace
+
+EAGLContext* EAGLContextCreateOnWindow(EAGLRenderingAPI api, std::string* error)
+{
+    return CreateOnWindow(api, nullptr, error);
+}
+
 EAGLContext* EAGLContextCreate(EAGLRenderingAPI api, EAGLContext* shareWith)
 {
+    if (shareWith != nullptr && shareWith->window != nullptr)
+        return CreateOnWindow(api, shareWith->window, nullptr);
     HeadlessDisplay& d = GetHeadlessDisplay();
     if (d.failure != nullptr)
         return nullptr;
@@ -141,7 +187,7 @@ EAGLContext* EAGLContextCreate(EAGLRenderingAPI api, EAGLContext* shareWith)
             return nullptr;
         }
     }
-    return new EAGLContext{context, surface, api};
+    return new EAGLContext{context, surface, api, nullptr};
 }
 
 void EAGLContextDestroy(EAGLContext* context)
@@ -150,6 +196,12 @@ void EAGLContextDestroy(EAGLContext* context)
         return;
     if (t_Current == context)
         EAGLContextSetCurrent(nullptr);
+    if (context->window != nullptr)
+    {
+        HostDestroyWindowGLContext(context->window);
+        delete context;
+        return;
+    }
     EGLDisplay display = GetHeadlessDisplay().display;
     eglDestroyContext(display, context->context);
     if (context->surface != EGL_NO_SURFACE)
@@ -164,13 +216,7 @@ EAGLRenderingAPI EAGLContextGetAPI(const EAGLContext* context)
 
 bool EAGLContextSetCurrent(EAGLContext* context)
 {
-    HeadlessDisplay& d = GetHeadlessDisplay();
-    if (d.display == EGL_NO_DISPLAY)
-        return context == nullptr;
-    bool made =
-        context != nullptr
-            ? eglMakeCurrent(d.display, context->surface, context->surface, context->context)
-            : eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    bool made = MakeCurrent(context);
     if (made)
         t_Current = context;
     return made;
@@ -179,4 +225,19 @@ bool EAGLContextSetCurrent(EAGLContext* context)
 EAGLContext* EAGLContextGetCurrent()
 {
     return t_Current;
+}
+
+bool EAGLContextPresentRenderbuffer(EAGLContext* context)
+{
+    if (context == nullptr || context->window == nullptr || t_Current != context)
+        return false;
+    HostSwapWindow();
+    return true;
+}
+
+void EAGLContextGetDrawableSize(const EAGLContext* context, int& width, int& height)
+{
+    width = height = 0;
+    if (context != nullptr && context->window != nullptr)
+        HostGetWindowDrawableSize(width, height);
 }

@@ -3,7 +3,7 @@
 namespace
 {
 EAGLContext* s_MainContext = nullptr;
-bool s_MainContextIsHeadless = false;
+bool s_MainContextIsOwned = false;  // made here, destroyed here
 }  // namespace
 
 EAGLContext* CreateSharedContext(EAGLContext* context, EAGLRenderingAPI api)
@@ -37,7 +37,7 @@ ContextScope::~ContextScope()
 void SetMainGLESContext(EAGLContext* context)
 {
     s_MainContext = context;
-    s_MainContextIsHeadless = false;
+    s_MainContextIsOwned = false;
 }
 
 EAGLContext* GetMainGLESContext()
@@ -50,18 +50,28 @@ bool CreateHeadlessMainGLESContext(EAGLRenderingAPI api)
     if (s_MainContext == nullptr)
     {
         s_MainContext = EAGLContextCreate(api, nullptr);
-        s_MainContextIsHeadless = s_MainContext != nullptr;
+        s_MainContextIsOwned = s_MainContext != nullptr;
     }
     return s_MainContext != nullptr;
 }
 
-void DestroyHeadlessMainGLESContext()
+bool CreateWindowMainGLESContext(EAGLRenderingAPI api, std::string* error)
 {
-    if (!s_MainContextIsHeadless)
+    if (s_MainContext == nullptr)
+    {
+        s_MainContext = EAGLContextCreateOnWindow(api, error);
+        s_MainContextIsOwned = s_MainContext != nullptr;
+    }
+    return s_MainContext != nullptr;
+}
+
+void DestroyMainGLESContext()
+{
+    if (!s_MainContextIsOwned)
         return;
     EAGLContextDestroy(s_MainContext);
     s_MainContext = nullptr;
-    s_MainContextIsHeadless = false;
+    s_MainContextIsOwned = false;
 }
 
 bool InitMainGLESContext()

@@ -24,14 +24,24 @@ private:
 };
 
 // The main context: set by the front end when it chooses OpenGL ES. The main
-// display renders with it (headless, the display has no context of its own).
+// display renders with it: in the window, into the window's framebuffer;
+// headless, the display has no context of its own.
 void SetMainGLESContext(EAGLContext* context);
 EAGLContext* GetMainGLESContext();
 // Headless start: creates the main context of the API when there is none.
 // False when no context can be made.
 bool CreateHeadlessMainGLESContext(EAGLRenderingAPI api);
-// Destroys the main context made by CreateHeadlessMainGLESContext (tests).
-void DestroyHeadlessMainGLESContext();
+// Start in the host's window: creates the main context of the API on the
+// window when there is none. False with the reason in error when none can be
+// made (no window, or no OpenGL ES on it).
+bool CreateWindowMainGLESContext(EAGLRenderingAPI api, std::string* error = nullptr);
+// Destroys the main context made by one of the two above; the window's before
+// the window is closed.
+void DestroyMainGLESContext();
+inline void DestroyHeadlessMainGLESContext()
+{
+    DestroyMainGLESContext();
+}
 
 // The device's operations.
 bool InitMainGLESContext();  // makes the main context current; false without one

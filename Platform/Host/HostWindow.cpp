@@ -63,8 +63,23 @@ bool HostCreateMainWindow(std::string& error)
     int width = 0;
     int height = 0;
     HostGetScreenSize(width, height);
-    s_Window = SDL_CreateWindow("Tavix", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                int(width * s_Settings.scale), int(height * s_Settings.scale), 0);
+    width = int(width * s_Settings.scale);
+    height = int(height * s_Settings.scale);
+    // OpenGL ES through EGL on every video driver; an opaque colour buffer with
+    // depth and stencil, as the rendering view's.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    s_Window = SDL_CreateWindow("Tavix", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                height, SDL_WINDOW_OPENGL);
+    if (s_Window == nullptr)
+        s_Window = SDL_CreateWindow("Tavix", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                    width, height, 0);
     if (s_Window == nullptr)
     {
         error = std::string("no window: ") + SDL_GetError();
@@ -95,6 +110,8 @@ void HostCloseWindow()
 {
     if (s_Window != nullptr)
     {
+        if (SDL_GL_GetCurrentContext() != nullptr)
+            SDL_GL_MakeCurrent(s_Window, nullptr);
         SDL_DestroyWindow(s_Window);
         s_Window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -114,4 +131,67 @@ void HostPollWindowEvents(std::vector<std::string>& events)
         else if (event.type == SDL_WINDOWEVENT)
             OnWindowEvent(event.window, events);
     }
+}
+
+HostGLContext HostCreateWindowGLContext(int esMajorVersion, HostGLContext shareWith,
+                                        std::string& error)
+{
+    if (s_Window == nullptr || (SDL_GetWindowFlags(s_Window) & SDL_WINDOW_OPENGL) == 0)
+    {
+        error = "the window has no OpenGL ES";
+        return nullptr;
+    }
+    if (shareWith != nullptr && SDL_GL_MakeCurrent(s_Window, shareWith) != 0)
+    {
+        error = std::string("no shared context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, esMajorVersion);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, shareWith != nullptr ? 1 : 0);
+    SDL_GLContext context = SDL_GL_CreateContext(s_Window);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    if (context == nullptr)
+    {
+        error = std::string("no OpenGL ES context on the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    // The display link paces the frames: presenting does not wait for the screen.
+    SDL_GL_SetSwapInterval(0);
+    return context;
+}
+
+void HostDestroyWindowGLContext(HostGLContext context)
+{
+    if (context == nullptr)
+        return;
+    if (SDL_GL_GetCurrentContext() == context)
+        SDL_GL_MakeCurrent(s_Window, nullptr);
+    SDL_GL_DeleteContext(context);
+}
+
+bool HostMakeWindowGLContextCurrent(HostGLContext context)
+{
+    if (s_Window == nullptr)
+        return context == nullptr;
+    return SDL_GL_MakeCurrent(s_Window, context) == 0;
+}
+
+bool HostWindowGLContextIsCurrent()
+{
+    return s_Window != nullptr && SDL_GL_GetCurrentContext() != nullptr;
+}
+
+void HostSwapWindow()
+{
+    if (s_Window != nullptr)
+        SDL_GL_SwapWindow(s_Window);
+}
+
+void HostGetWindowDrawableSize(int& width, int& height)
+{
+    width = height = 0;
+    if (s_Window != nullptr)
+        SDL_GL_GetDrawableSize(s_Window, &width, &height);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The desktop window (SDL2), standing in for the device's one screen: a window
 // of fixed orientation whose focus, minimise, restore and close events become
-// the application's life-cycle events. Without a window (headless) every call
-// does nothing. Main thread only.
+// the application's life-cycle events, and whose framebuffer OpenGL ES draws
+// into. Without a window (headless) every call does nothing. Main thread only.
 
 #include <string>
 #include <vector>
@@ -17,15 +17,36 @@ struct HostWindowSettings
 
 // Asks for a window; HostCreateMainWindow then opens it.
 void HostConfigureWindow(const HostWindowSettings& settings);
-// Opens the configured window; true when none was asked for. False with error
+// Opens the configured window, ready for OpenGL ES where the system offers it
+// (else a window without GL); true when none was asked for. False with error
 // set when it cannot be opened.
 bool HostCreateMainWindow(std::string& error);
 bool HostHasWindow();
 // The screen's size in pixels after orientation (0 x 0 without a window).
 void HostGetScreenSize(int& width, int& height);
+// Destroy the window's GL contexts first.
 void HostCloseWindow();
 
 // Names of the life-cycle events that arrived since the last call, in order:
 // "resign" (focus lost or minimised while active), "activate" (focus regained),
 // "background" (minimised), "foreground" (restored), "quit" (closed).
 void HostPollWindowEvents(std::vector<std::string>& events);
+
+// OpenGL ES contexts on the window (SDL's, on EGL). A context draws into the
+// window's framebuffer (GL name 0) while it is current.
+using HostGLContext = void*;
+// A new context of the major version (2 or 3), sharing its objects with
+// shareWith when given. It is current afterwards. Null with error set when the
+// window has no GL or no context can be made.
+HostGLContext HostCreateWindowGLContext(int esMajorVersion, HostGLContext shareWith,
+                                        std::string& error);
+void HostDestroyWindowGLContext(HostGLContext context);
+// Makes the context current on the calling thread (null: no window context).
+bool HostMakeWindowGLContextCurrent(HostGLContext context);
+// Whether one of the window's contexts is current on the calling thread.
+bool HostWindowGLContextIsCurrent();
+// Shows what the current context drew into the window's framebuffer.
+void HostSwapWindow();
+// The window's framebuffer in pixels; it follows the window's size (0 x 0
+// without a window).
+void HostGetWindowDrawableSize(int& width, int& height);
