@@ -26,3 +26,18 @@ ManagedType* ManagedOf(::Object* object)
     return static_cast<ManagedType*>(GetOrCreateScriptingObject(object));
 }
 }  // namespace TavixEngine
+
+// A value property of a managed engine class: the getter fills a zeroed local
+// through Class_INTERNAL_get_name, the setter passes its value by reference to
+// Class_INTERNAL_set_name (entries of the internal-call table).
+#define TAVIX_ENGINE_VALUE_PROPERTY(Class, Type, name)                                             \
+    Type Class::get_##name()                                                                       \
+    {                                                                                              \
+        Type value{};                                                                              \
+        InternalCall(Class##_INTERNAL_get_##name)(this, value);                                    \
+        return value;                                                                              \
+    }                                                                                              \
+    void Class::set_##name(Type value)                                                             \
+    {                                                                                              \
+        InternalCall(Class##_INTERNAL_set_##name)(this, value);                                    \
+    }

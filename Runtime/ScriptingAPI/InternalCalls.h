@@ -14,6 +14,7 @@
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/MathInternalCalls.h"
 #include "Runtime/ScriptingAPI/Object.h"
+#include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 
@@ -198,6 +199,39 @@
       "TavixEngine.RectOffset::Cleanup()")                                                         \
     X(RectOffset_Init, ::TavixEngine::ValueWrapperInternalCalls::RectOffset_Init,                  \
       "TavixEngine.RectOffset::Init()")                                                            \
+    X(RectTransform_INTERNAL_get_anchorMax,                                                        \
+      ::TavixEngine::RectTransformInternalCalls::INTERNAL_get_anchorMax,                           \
+      "TavixEngine.RectTransform::INTERNAL_get_anchorMax(TavixEngine.Vector2&)")                   \
+    X(RectTransform_INTERNAL_get_anchorMin,                                                        \
+      ::TavixEngine::RectTransformInternalCalls::INTERNAL_get_anchorMin,                           \
+      "TavixEngine.RectTransform::INTERNAL_get_anchorMin(TavixEngine.Vector2&)")                   \
+    X(RectTransform_INTERNAL_get_anchoredPosition,                                                 \
+      ::TavixEngine::RectTransformInternalCalls::INTERNAL_get_anchoredPosition,                    \
+      "TavixEngine.RectTransform::INTERNAL_get_anchoredPosition(TavixEngine.Vector2&)")            \
+    X(RectTransform_INTERNAL_get_pivot,                                                            \
+      ::TavixEngine::RectTransformInternalCalls::INTERNAL_get_pivot,                               \
+      "TavixEngine.RectTransform::INTERNAL_get_pivot(TavixEngine.Vector2&)")                       \
+    X(RectTransform_INTERNAL_get_rect,                                                             \
+      ::TavixEngine::RectTransformInternalCalls::INTERNAL_get_rect,                                \
+      "TavixEngine.RectTransform::INTERNAL_get_rect(TavixEngine.Rect&)")                           \
+    X(RectTransform_INTERNAL_get_sizeDelta,                                                        \
+      ::TavixEngine::RectTransformInternalCalls::INTERNAL_get_sizeDelta,                           \
+      "TavixEngine.RectTransform::INTERNAL_get_sizeDelta(TavixEngine.Vector2&)")                   \
+    X(RectTransform_INTERNAL_set_anchorMax,                                                        \
+      ::TavixEngine::RectTransformInternalCalls::INTERNAL_set_anchorMax,                           \
+      "TavixEngine.RectTransform::INTERNAL_set_anchorMax(TavixEngine.Vector2&)")                   \
+    X(RectTransform_INTERNAL_set_anchorMin,                                                        \
+      ::TavixEngine::RectTransformInternalCalls::INTERNAL_set_anchorMin,                           \
+      "TavixEngine.RectTransform::INTERNAL_set_anchorMin(TavixEngine.Vector2&)")                   \
+    X(RectTransform_INTERNAL_set_anchoredPosition,                                                 \
+      ::TavixEngine::RectTransformInternalCalls::INTERNAL_set_anchoredPosition,                    \
+      "TavixEngine.RectTransform::INTERNAL_set_anchoredPosition(TavixEngine.Vector2&)")            \
+    X(RectTransform_INTERNAL_set_pivot,                                                            \
+      ::TavixEngine::RectTransformInternalCalls::INTERNAL_set_pivot,                               \
+      "TavixEngine.RectTransform::INTERNAL_set_pivot(TavixEngine.Vector2&)")                       \
+    X(RectTransform_INTERNAL_set_sizeDelta,                                                        \
+      ::TavixEngine::RectTransformInternalCalls::INTERNAL_set_sizeDelta,                           \
+      "TavixEngine.RectTransform::INTERNAL_set_sizeDelta(TavixEngine.Vector2&)")                   \
     X(SphericalHarmonicsL2_INTERNAL_CALL_AddAmbientLightInternal,                                  \
       ::TavixEngine::MathInternalCalls::                                                           \
           SphericalHarmonicsL2_INTERNAL_CALL_AddAmbientLightInternal,                              \

@@ -7,18 +7,8 @@
 
 namespace TavixEngine
 {
-// The value-type properties fill a zeroed local through the engine.
 #define TAVIX_TRANSFORM_VALUE_PROPERTY(Type, name)                                                 \
-    Type Transform::get_##name()                                                                   \
-    {                                                                                              \
-        Type value{};                                                                              \
-        InternalCall(Transform_INTERNAL_get_##name)(this, value);                                  \
-        return value;                                                                              \
-    }                                                                                              \
-    void Transform::set_##name(Type value)                                                         \
-    {                                                                                              \
-        InternalCall(Transform_INTERNAL_set_##name)(this, value);                                  \
-    }
+    TAVIX_ENGINE_VALUE_PROPERTY(Transform, Type, name)
 TAVIX_TRANSFORM_VALUE_PROPERTY(Vector3, position)
 TAVIX_TRANSFORM_VALUE_PROPERTY(Vector3, localPosition)
 TAVIX_TRANSFORM_VALUE_PROPERTY(Quaternion, rotation)

@@ -75,7 +75,7 @@ TEST(ScriptClassTables, EachEngineClassHasItsOwnManagedClassOrItsNearestBases)
     const Case cases[] = {
         {ClassID(Object), "Object", true},         {ClassID(EditorExtension), nullptr, false},
         {ClassID(GameObject), "GameObject", true}, {ClassID(Component), "Component", true},
-        {ClassID(Transform), "Transform", true},   {ClassID(RectTransform), "Transform", false},
+        {ClassID(Transform), "Transform", true},   {ClassID(RectTransform), "RectTransform", true},
         {ClassID(Behaviour), "Behaviour", true},   {ClassID(MonoBehaviour), "MonoBehaviour", true},
         {ClassID(NamedObject), nullptr, false},    {ClassID(TextAsset), "TextAsset", true},
         {ClassID(MonoScript), "TextAsset", false}, {ClassID(MonoManager), nullptr, false},
