@@ -284,6 +284,32 @@ void IntegrateFirstScene(AwakeFromLoadQueue& queue)
         GetModuleFrameHooks().UpdateAllRenderers();
 }
 
+void CompleteSceneLoad(SceneLoadMode mode, int index, const EngineString& levelPath,
+                       AwakeFromLoadQueue& queue)
+{
+    switch (mode)
+    {
+        case kSceneLoadSingle:
+            CompleteSingleSceneLoad(index, levelPath, queue);
+            break;
+        case kSceneLoadAdditive:
+            IntegrateAdditiveScene(levelPath, queue, mode);
+            break;
+        case kSceneLoadFirstScene:
+            IntegrateFirstScene(queue);
+            break;
+    }
+}
+
+bool IsLoadedWithScene(int classID, SceneLoadMode mode)
+{
+    if (IsDerivedFromClassID(classID, ClassID(GlobalGameManager)))
+        return false;
+    return mode != kSceneLoadAdditive ||
+           !IsDerivedFromClassID(classID, ClassID(LevelGameManager)) ||
+           classID == ClassID(LightmapSettings) || classID == ClassID(NavMeshSettings);
+}
+
 bool LoadSceneSynchronously(const EngineString& levelPath, const EngineString& assetsPath,
                             int index, SceneLoadMode mode)
 {
@@ -302,16 +328,8 @@ bool LoadSceneSynchronously(const EngineString& levelPath, const EngineString& a
     manager.GetAllFileIDsAndClassIDs(level, pathIDs, classIDs);
     dynamic_array<int64_t> kept(kMemTempAlloc);
     for (size_t i = 0; i < pathIDs.size(); ++i)
-    {
-        int classID = classIDs[i];
-        if (IsDerivedFromClassID(classID, ClassID(GlobalGameManager)))
-            continue;
-        if (mode == kSceneLoadAdditive &&
-            IsDerivedFromClassID(classID, ClassID(LevelGameManager)) &&
-            classID != ClassID(LightmapSettings) && classID != ClassID(NavMeshSettings))
-            continue;
-        kept.push_back(pathIDs[i]);
-    }
+        if (IsLoadedWithScene(classIDs[i], mode))
+            kept.push_back(pathIDs[i]);
     dynamic_array<int> sceneIDs(kMemTempAlloc);
     bool failed = pathIDs.empty() || manager.LoadFileCompletelyThreaded(
                                          level, kept.data(), sceneIDs, int(kept.size()),
@@ -328,18 +346,7 @@ bool LoadSceneSynchronously(const EngineString& levelPath, const EngineString& a
     AwakeFromLoadQueue queue(kMemTempAlloc);
     manager.ExtractAwakeObjects(sceneIDs.data(), int(sceneIDs.size()), queue);
     manager.IntegrateAllThreadedObjects();
-    switch (mode)
-    {
-        case kSceneLoadSingle:
-            CompleteSingleSceneLoad(index, levelPath, queue);
-            break;
-        case kSceneLoadAdditive:
-            IntegrateAdditiveScene(levelPath, queue, mode);
-            break;
-        case kSceneLoadFirstScene:
-            IntegrateFirstScene(queue);
-            break;
-    }
+    CompleteSceneLoad(mode, index, levelPath, queue);
     return true;
 }
 

@@ -48,6 +48,13 @@ bool FindLevelToLoad(const EngineString& name, int index, EngineString& levelPat
 void CompleteSingleSceneLoad(int index, const EngineString& levelPath, AwakeFromLoadQueue& queue);
 void IntegrateAdditiveScene(const EngineString& levelPath, AwakeFromLoadQueue& queue, int loadMode);
 void IntegrateFirstScene(AwakeFromLoadQueue& queue);
+// One of the three above, by load mode.
+void CompleteSceneLoad(SceneLoadMode mode, int index, const EngineString& levelPath,
+                       AwakeFromLoadQueue& queue);
+// Whether a scene file's object of the class is loaded with the scene: never
+// the global managers, and in an additive load no level managers but the two
+// every scene keeps.
+bool IsLoadedWithScene(int classID, SceneLoadMode mode);
 
 void DestroyWorldObjects();
 void AwakeLoadedObjects(const EngineString& levelPath, AwakeFromLoadQueue& queue, int loadMode);

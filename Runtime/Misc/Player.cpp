@@ -29,6 +29,7 @@
 #include "Runtime/Streaming/BuildSettings.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Streaming/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Streaming/SceneLoadOperation.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/MainThread.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -202,7 +203,12 @@ void PlayerLoadFirstLevel()
 {
     AwakeFromLoadQueue queue(kMemBaseObject);
     RebindManagerContext(queue);
-    LoadFirstSceneSynchronously();
+    ResetLevelState(0);
+    GetTimeManager().ResetTime();
+    LoadSceneOperation* firstScene =
+        CreateLoadSceneOperation("mainData", "sharedassets0.assets", 0, kSceneLoadFirstScene, true);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    firstScene->Release();
     if (RuntimeInitializeOnLoadManager* initializeOnLoad = GetRuntimeInitializeOnLoadManagerPtr())
         initializeOnLoad->ExecuteInitializeOnLoad();
 }
@@ -265,8 +271,10 @@ bool PlayerCleanup(bool forced)
         return false;
     }
     GetGlobalCallbacks().playerShutdown.Invoke();
+    StopPreloadManager();
     PlayerPrefs::Save();
     CleanupEngine();
+    ReleasePreloadManager();
     CleanupScriptRuntime();
     DestroyPersistentManager();
     DestroyAsyncReadManager();

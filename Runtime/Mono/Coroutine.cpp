@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
+#include "Runtime/Streaming/AsyncOperation.h"
 #include "Runtime/Utilities/LeakChecker.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -66,6 +67,28 @@ bool IsA(ScriptingClassPtr klass, ScriptingClassPtr base)
     return base != nullptr && ScriptingClassIsSubclassOf(klass, base);
 }
 
+// A done operation resumes the coroutine in the next update pass; otherwise
+// the operation resumes it when it finishes (one coroutine per operation).
+void WaitForOperation(Coroutine& coroutine, AsyncOperation* operation)
+{
+    if (operation == nullptr || operation->IsDone())
+        ScheduleContinuation(coroutine, kNextFrameMode, 0.0f);
+    else if (operation->HasCoroutineCallback())
+    {
+        ErrorString("This asynchronous operation is already being yielded from another coroutine. "
+                    "An asynchronous operation can only be yielded once.");
+        ScheduleContinuation(coroutine, kNextFrameMode, 0.0f);
+    }
+    else
+    {
+        ++coroutine.refCount;
+        operation->AddRef();
+        coroutine.awaitedOperation = operation;
+        operation->SetCoroutineCallback(&Coroutine::ContinueAfterOperation, coroutine.behaviour,
+                                        &coroutine, &Coroutine::ReleaseAfterOperation);
+    }
+}
+
 // Schedules the coroutine by what it yielded.
 void HandleCurrent(Coroutine& coroutine)
 {
@@ -101,6 +124,8 @@ void HandleCurrent(Coroutine& coroutine)
             coroutine.awaitedCoroutine = other;
         }
     }
+    else if (IsA(klass, common.asyncOperation))
+        WaitForOperation(coroutine, ReadFirstField<AsyncOperation*>(current));
     else
         ScheduleContinuation(coroutine, kNextFrameMode, 0.0f);
 }
@@ -222,11 +247,44 @@ void Coroutine::Release(void* userData)
         TAVIX_DELETE(coroutine, kMemMono);
 }
 
+void Coroutine::ContinueAfterOperation(Object* behaviour, void* userData)
+{
+    auto* coroutine = static_cast<Coroutine*>(userData);
+    if (AsyncOperation* operation = coroutine->awaitedOperation)
+    {
+        coroutine->awaitedOperation = nullptr;
+        operation->Release();
+    }
+    ContinueCallback(behaviour, coroutine);
+}
+
+void Coroutine::ReleaseAfterOperation(void* userData)
+{
+    auto* coroutine = static_cast<Coroutine*>(userData);
+    // Not resumed (its behaviour is gone, or the operation was dropped). An
+    // operation still holding a continuation is one the resumed step yielded.
+    AsyncOperation* operation = coroutine->awaitedOperation;
+    if (operation != nullptr && !operation->HasCoroutineCallback())
+    {
+        coroutine->awaitedOperation = nullptr;
+        operation->Release();
+    }
+    Release(coroutine);
+}
+
 void Coroutine::Stop(Coroutine* coroutine)
 {
     coroutine->link.Unlink();
     coroutine->behaviour = nullptr;
-    if (Coroutine* awaited = coroutine->awaitedCoroutine)
+    // A record waits for one thing at a time; the wait's reference goes last.
+    if (AsyncOperation* operation = coroutine->awaitedOperation)
+    {
+        operation->SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
+        coroutine->awaitedOperation = nullptr;
+        operation->Release();
+        Release(coroutine);
+    }
+    else if (Coroutine* awaited = coroutine->awaitedCoroutine)
     {
         awaited->waitingCoroutine = nullptr;
         coroutine->awaitedCoroutine = nullptr;

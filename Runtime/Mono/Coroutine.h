@@ -12,6 +12,7 @@
 
 #include "Runtime/Scripting/ScriptingTypes.h"
 
+class AsyncOperation;
 class MonoBehaviour;
 class Object;
 struct Coroutine;
@@ -56,10 +57,11 @@ struct Coroutine
     ScriptingMethodPtr current;
     MonoBehaviour* behaviour;  // null once stopped
     int32_t refCount;
-    int32_t managedOwned;         // a managed Coroutine object refers to the record
-    bool finished;                // the last reference went away
-    Coroutine* waitingCoroutine;  // the one that waits for this one to end
-    Coroutine* awaitedCoroutine;  // the one this one waits for
+    int32_t managedOwned;              // a managed Coroutine object refers to the record
+    bool finished;                     // the last reference went away
+    Coroutine* waitingCoroutine;       // the one that waits for this one to end
+    Coroutine* awaitedCoroutine;       // the one this one waits for
+    AsyncOperation* awaitedOperation;  // the operation it waits for; holds a reference
 
     // Runs MoveNext, then schedules the continuation by what was yielded.
     static void Step(Coroutine* coroutine);
@@ -68,6 +70,9 @@ struct Coroutine
     static void ContinueCallback(Object* behaviour, void* coroutine);
     // Drops one reference (the cleanup given with every wait).
     static void Release(void* coroutine);
+    // The continuation and cleanup given to an awaited asynchronous operation.
+    static void ContinueAfterOperation(Object* behaviour, void* coroutine);
+    static void ReleaseAfterOperation(void* coroutine);
     // Unlinks the coroutine from its owner and any wait; it never resumes.
     static void Stop(Coroutine* coroutine);
     // The managed Coroutine object's finalizer.

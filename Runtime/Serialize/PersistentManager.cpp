@@ -155,7 +155,8 @@ void LoadProgress::Step()
 {
     itemsDone = std::min(itemsDone + 1.0f, totalItems);
     if (progressOut != nullptr)
-        *progressOut = totalItems == 0.0f ? 1.0f : itemsDone * weight / totalItems;
+        progressOut->store(totalItems == 0.0f ? 1.0f : itemsDone * weight / totalItems,
+                           std::memory_order_relaxed);
 }
 
 // Path table and streams
@@ -384,6 +385,14 @@ bool PersistentManager::IsStreamLoaded(const std::string& path)
     Mutex::AutoLock lock(m_LoadingLock);
     int index = FindPathIndex(path);
     return index != -1 && m_Streams[size_t(index)].stream != nullptr;
+}
+
+bool PersistentManager::IsPathKeptLoaded(const std::string& path)
+{
+    Mutex::AutoLock lock(m_LoadingLock);
+    int index = FindPathIndex(path);
+    return index != -1 && m_Streams[size_t(index)].stream != nullptr &&
+           m_Streams[size_t(index)].stream->IsExplicitlyLoaded();
 }
 
 void PersistentManager::UnloadUnusedStreams()
@@ -955,11 +964,19 @@ void PersistentManager::ExtractAwakeObjects(const int* instanceIDs, int count,
     }
 }
 
-void PersistentManager::CopyActivationQueueIDs(ThreadsafeIntQueue& out)
+void PersistentManager::CopyActivationQueueIDs(void (*push)(int instanceID, void* userData),
+                                               void* userData)
 {
     Mutex::AutoLock queueLock(m_ActivationQueueLock);
     for (const auto& entry : *m_ActivationQueue)
-        out.Push(entry.first);
+        push(entry.first, userData);
+}
+
+void PersistentManager::CopyActivationQueueIDs(ThreadsafeIntQueue& out)
+{
+    CopyActivationQueueIDs([](int instanceID, void* queue)
+                           { static_cast<ThreadsafeIntQueue*>(queue)->Push(instanceID); },
+                           &out);
 }
 
 Object* PersistentManager::FindInActivationQueue(int instanceID)

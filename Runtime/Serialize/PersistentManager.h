@@ -6,6 +6,7 @@
 // whatever thread loads, parked in the activation queue, and integrated (entered
 // into the instance-ID map and awoken) on the main thread.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -110,7 +111,7 @@ struct ThreadedAwakeData
 // The caller's progress record of a load.
 struct LoadProgress
 {
-    float* progressOut = nullptr;  // receives the fraction
+    std::atomic<float>* progressOut = nullptr;  // receives the fraction; read by other threads
     float weight = 1.0f;
     float totalItems = 0.0f;
     float itemsDone = 0.0f;
@@ -156,6 +157,8 @@ public:
     void UnloadStream(const std::string& path, bool releaseDestroyedList);
     bool IsStreamNameLoaded(const std::string& name);
     bool IsStreamLoaded(const std::string& path);
+    // True while the path's stream is loaded explicitly (kept when unused).
+    bool IsPathKeptLoaded(const std::string& path);
     void UnloadUnusedStreams();
     std::string GetStreamErrorMessage(const std::string& path);
     void GetAllFileIDs(const std::string& path, dynamic_array<int64_t>& pathIDs);
@@ -182,6 +185,9 @@ public:
     // Loading and integration.
     Object* LoadObject(int instanceID);
     Object* PreallocateObjectThreaded(int instanceID);
+    // The object read on a thread (already, or now on the calling thread); null
+    // when it cannot be read.
+    Object* ReadObjectThreaded(int instanceID);
     void LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress& progress);
     // True on failure. instanceIDs receives the IDs of the file's objects (count
     // -1: every object of the file; pathIDs then unused).
@@ -189,6 +195,9 @@ public:
                                     dynamic_array<int>& instanceIDs, int count, int flags,
                                     LoadProgress& progress);
     void ExtractAwakeObjects(const int* instanceIDs, int count, AwakeFromLoadQueue& queue);
+    // Hands the ID of every object read and not yet integrated to push, under
+    // the activation-queue lock.
+    void CopyActivationQueueIDs(void (*push)(int instanceID, void* userData), void* userData);
     void CopyActivationQueueIDs(ThreadsafeIntQueue& out);
     // Entered with the activation-queue lock held (LockActivationQueue or
     // TryLockActivationQueue); releases it.
@@ -246,7 +255,6 @@ private:
     // Creates the started entry and reads the object into it.
     Object* ProduceAndRead(SerializedFile& file, const SerializedObjectIdentifier& identifier,
                            int instanceID, bool persistent);
-    Object* ReadObjectThreaded(int instanceID);
     void LoadRemainingPreallocatedObjects();
     void SuppressAlreadyLoaded(int* instanceIDs, int count);
     void ResetActivationQueue();

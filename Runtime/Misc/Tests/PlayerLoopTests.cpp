@@ -137,6 +137,7 @@ class PlayerLoopTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        m_SavedHooks = GetModuleFrameHooks();
         FillHooksBackwards(std::make_index_sequence<std::size(kHooks)>());
         GetPlayerDeviceCalls() = RecordingDevice();
         s_DeviceValid = true;
@@ -159,11 +160,12 @@ protected:
     void TearDown() override
     {
         DestroyObjectImmediate(m_Owner);
-        GetModuleFrameHooks() = ModuleFrameHooks{};
+        GetModuleFrameHooks() = m_SavedHooks;
         GetPlayerDeviceCalls() = PlayerDeviceCalls{};
     }
 
     GameObject* m_Owner = nullptr;
+    ModuleFrameHooks m_SavedHooks{};
 };
 
 std::vector<std::string> ExpectedFrame(int fixedSteps, bool batchMode)

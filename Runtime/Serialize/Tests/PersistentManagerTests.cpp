@@ -418,14 +418,14 @@ TEST(LoadProgress, ReportsTheWeightedFraction)
     };
     for (const Case& c : {Case{0, 0.9f, 1, 1.0f}, Case{4, 0.9f, 2, 0.45f}, Case{4, 1, 6, 1.0f}})
     {
-        float out = -1;
+        std::atomic<float> out{-1};
         LoadProgress progress;
         progress.progressOut = &out;
         progress.totalItems = c.total;
         progress.weight = c.weight;
         for (int i = 0; i < c.steps; ++i)
             progress.Step();
-        EXPECT_FLOAT_EQ(out, c.expected) << c.total << " " << c.steps;
+        EXPECT_FLOAT_EQ(out.load(), c.expected) << c.total << " " << c.steps;
     }
 }
 
