@@ -362,13 +362,22 @@ void GLCalls::AllocateTextureStorage(uint32_t texture, int dimension, int levels
             if (dimension == kGLTexDim3D)
                 gl.glTexImage3D(target, i, GLint(imageFormat), w, h, d, 0, pixel.format, pixel.type,
                                 nullptr);
-            else if (IsCompressedTextureFormat(textureFormat))
-                gl.glCompressedTexImage2D(target, i, internalFormat, w, h, 0,
-                                          GLsizei(CalculateImageSize(w, h, textureFormat) * d),
-                                          nullptr);
             else
-                gl.glTexImage2D(target, i, GLint(imageFormat), w, h, 0, pixel.format, pixel.type,
-                                nullptr);
+            {
+                // A cube map's levels are made face by face.
+                bool cube = dimension == kGLTexDimCube;
+                for (int face = 0; face < (cube ? 6 : 1); ++face)
+                {
+                    GLenum faceTarget = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : target;
+                    if (IsCompressedTextureFormat(textureFormat))
+                        gl.glCompressedTexImage2D(
+                            faceTarget, i, internalFormat, w, h, 0,
+                            GLsizei(CalculateImageSize(w, h, textureFormat) * d), nullptr);
+                    else
+                        gl.glTexImage2D(faceTarget, i, GLint(imageFormat), w, h, 0, pixel.format,
+                                        pixel.type, nullptr);
+                }
+            }
         }
     }
     if (caps.gles.setsTextureBaseLevel)

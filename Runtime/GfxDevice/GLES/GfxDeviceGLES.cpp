@@ -25,6 +25,18 @@ namespace
 {
 constexpr int kCompareGreater = 5;
 
+// Built-in vectors that the fixed-function emulation reads.
+enum
+{
+    kBuiltinFFColor = 155,
+    kBuiltinTextureEnvColor0 = 156,
+    kBuiltinTextureST0 = 160,
+    kBuiltinFrontMaterialEmission = 164,
+    kBuiltinFrontMaterialShininess = 168,
+    kBuiltinAlphaTestReference = 169,
+    kBuiltinFogParams = 171,
+};
+
 FramebufferManagerGLES* CreateFramebufferManager(GLCalls& gl)
 {
     return TAVIX_NEW(FramebufferManagerGLES, kMemGfxDevice)(gl);
@@ -55,25 +67,6 @@ int RendererOfLevel(int level)
     if (IsGLDesktopLevel(level))
         return kGfxRendererOpenGLCore;
     return 0;
-}
-
-// Bytes per pixel of the image formats a readback fills; 0 for the others.
-int ReadbackBytesPerPixel(int format)
-{
-    switch (format)
-    {
-        case kTexFormatAlpha8:
-            return 1;
-        case kTexFormatRGB24:
-            return 3;
-        case kTexFormatRGBA32:
-        case kTexFormatARGB32:
-            return 4;
-        case kTexFormatRGB565:
-            return 2;
-        default:
-            return 0;
-    }
 }
 
 // The device's buffers: every one it hands out is of these classes.
@@ -112,17 +105,6 @@ void LabelBufferGLES(GLCalls& gl, Base* buffer, const char* name)
         gl.SetObjectLabel(kGLLabelBuffer, glBuffer, -1, name);
 }
 
-// Cuts [start, start + length) to [0, limit), moving other along with start.
-void ClipSpan(int& start, int& length, int& other, int limit)
-{
-    if (start < 0)
-    {
-        length += start;
-        other -= start;
-        start = 0;
-    }
-    length = std::min(length, limit - start);
-}
 }  // namespace
 
 GfxDeviceGLES* CreateGfxDeviceGLES(int requestedLevel)
@@ -229,10 +211,28 @@ void GfxDeviceGLES::InvalidateState()
 {
     GfxDevice::InvalidateState();
     m_MatrixDirty = 7;
+    m_TextureUnits.Reset();
     m_GL.ResetState(m_Contexts->CurrentVertexArray());
     ResetDeviceState();
     ApplyFrontFace();
     Framebuffers().InvalidateCache();
+    ResetFixedFunctionValues();
+}
+
+// Neutral values: white colour and material, no texture environment colour,
+// identity texture scale and offset, no alpha reference and no fog.
+void GfxDeviceGLES::ResetFixedFunctionValues()
+{
+    GetBuiltinVector(kBuiltinFFColor) = Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
+    for (int unit = 0; unit < 4; ++unit)
+    {
+        GetBuiltinVector(kBuiltinTextureEnvColor0 + unit) = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+        GetBuiltinVector(kBuiltinTextureST0 + unit) = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+    }
+    for (int i = kBuiltinFrontMaterialEmission; i <= kBuiltinFrontMaterialShininess; ++i)
+        GetBuiltinVector(i) = Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
+    for (int i = kBuiltinAlphaTestReference; i <= kBuiltinFogParams; ++i)
+        GetBuiltinVector(i) = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 void GfxDeviceGLES::SetActiveContext(void* context)
@@ -787,76 +787,65 @@ void GfxDeviceGLES::DrawNullGeometry(int topology, int vertexCount, int instance
 
 // Textures.
 
+void GfxDeviceGLES::UploadTexture(TextureID texture, const TextureUploadGLES& upload)
+{
+    // A new upload replaces the texture: immutable storage cannot be resized.
+    DeleteTexture(texture);
+    uint32_t name = EnsureTextureName(texture, upload.dimension);
+    if (name != 0)
+        UploadTextureGLES(m_GL, name, upload);
+}
+
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data,
                                     int dataSize, int width, int height, int format, int mipCount,
                                     uint32_t, int colorSpace)
 {
-    if (dimension != kGLTexDim2D || width <= 0 || height <= 0)
+    if (dimension == kGLTexDim2D)
+        UploadTexture(texture, TextureUploadGLES::Make(kGLTexDim2D, format, data, dataSize, width,
+                                                       height, 1, mipCount, colorSpace));
+}
+
+void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize,
+                                      int size, int format, int mipCount, uint32_t, int colorSpace)
+{
+    if (faceDataSize <= 0)
         return;
-    // A new upload replaces the texture: immutable storage cannot be resized.
-    DeleteTexture(texture);
-    uint32_t name = m_GL.GenTexture(kGLTexDim2D);
-    RegisterNativeTexture(texture, intptr_t(name));
-    UploadTexture2DGLES(m_GL, name, format, data, dataSize, width, height, std::max(mipCount, 1),
-                        colorSpace);
+    TextureUploadGLES upload =
+        TextureUploadGLES::Make(kGLTexDimCube, format, data, int64_t(faceDataSize) * 6, size, size,
+                                1, mipCount, colorSpace);
+    upload.faceStride = faceDataSize;
+    UploadTexture(texture, upload);
+}
+
+void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height,
+                                    int depth, int format, int mipCount, uint32_t)
+{
+    if (width <= 0 || height <= 0 || depth <= 0)
+        return;
+    // The interface gives no size: the whole chain of the given levels.
+    int64_t dataSize = 0;
+    for (int level = 0; level < std::max(mipCount, 1); ++level)
+        dataSize +=
+            CalculateImageSize(std::max(width >> level, 1), std::max(height >> level, 1), format) *
+            std::max(depth >> level, 1);
+    UploadTexture(texture, TextureUploadGLES::Make(kGLTexDim3D, format, data, dataSize, width,
+                                                   height, depth, mipCount, 0));
+}
+
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel,
+                                           const RectInt& region, int format, int colorSpace)
+{
+    uint32_t name = TextureName(texture);
+    if (name == 0 || region.width <= 0 || region.height <= 0)
+        return;
+    int64_t size = CalculateImageSize(region.width, region.height, format);
+    UploadTextureRegionGLES(m_GL, name, format, data, size, mipLevel, region, colorSpace);
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
 {
-    if (!TextureIdMap::Exists())
-        return;
-    uint32_t name = uint32_t(TextureIdMap::Find(texture));
-    if (name != 0)
-        m_GL.DeleteTexture(name);
-    GfxDevice::DeleteTexture(texture);
-}
-
-// Reading pixels back.
-
-bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int x, int y, int width, int height,
-                                  int destX, int destY)
-{
-    int bytesPerPixel = ReadbackBytesPerPixel(image.GetFormat());
-    if (bytesPerPixel == 0 || image.GetImageData() == nullptr)
-        return false;
-    FramebufferManagerGLES& framebuffers = Framebuffers();
-    framebuffers.ApplyPending();
-    RenderSurfaceHandle surface = framebuffers.PendingColor();
-    if (surface == nullptr)
-        return false;
-
-    // The rectangle may come from scripts: keep it inside the surface and the image.
-    if (surface->width > 0 && surface->height > 0)
-    {
-        ClipSpan(x, width, destX, surface->width);
-        ClipSpan(y, height, destY, surface->height);
-    }
-    ClipSpan(destX, width, x, image.GetWidth());
-    ClipSpan(destY, height, y, image.GetHeight());
-    if (width <= 0 || height <= 0)
-        return false;
-
-    m_GL.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    uint8_t* destination = image.GetRowPtr(destY) + destX * bytesPerPixel;
-    if (image.GetFormat() == kTexFormatRGBA32 && image.GetRowBytes() == width * 4)
-    {
-        m_GL.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, destination);
-        return true;
-    }
-    dynamic_array<uint8_t> pixels(kMemTempAlloc);
-    pixels.resize_uninitialized(size_t(width) * height * 4);
-    m_GL.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    ImageReference source(width, height, width * 4, kTexFormatRGBA32, pixels.data());
-    image.ClipImage(destX, destY, width, height).BlitImage(source);
-    return true;
-}
-
-bool GfxDeviceGLES::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba)
-{
-    if (rgba == nullptr || width <= 0 || height <= 0)
-        return false;
-    ImageReference image(width, height, width * 4, kTexFormatRGBA32, rgba);
-    return ReadbackImage(image, x, y, width, height, 0, 0);
+    // The GL texture goes with its ID (UnregisterNativeTexture).
+    UnregisterNativeTexture(texture);
 }
 
 // The offscreen display.

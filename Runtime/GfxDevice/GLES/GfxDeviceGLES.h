@@ -11,10 +11,20 @@
 
 #include "Runtime/GfxDevice/GLES/GLCalls.h"
 #include "Runtime/GfxDevice/GLES/GLConstantBufferSet.h"
+#include "Runtime/GfxDevice/GLES/TextureUnitsGLES.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 
 class FramebufferManagerGLES;
 class GLContextSet;
+struct RenderSurfaceGLES;
+
+// Depth kinds of render depth surfaces.
+enum
+{
+    kDepthFormatNone = 0,
+    kDepthFormatDepth = 1,
+    kDepthFormatDepthStencil = 2,
+};
 
 // The state objects of the device: the engine's descriptor first, then what
 // GL takes.
@@ -93,10 +103,39 @@ public:
                      VertexDeclaration* declaration) override;
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
 
+    void SetTexture(int stage, int unit, int samplerUnit, TextureID texture, int dimension,
+                    float mipBias) override;
     void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize,
                          int width, int height, int format, int mipCount, uint32_t uploadFlags,
                          int colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel,
+                                const RectInt& region, int format, int colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
+                           int format, int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth,
+                         int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height,
+                                                 int samples, int depth, int dimension, int format,
+                                                 uint32_t createFlags) override;
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height,
+                                                 int samples, int dimension, int depthFormat,
+                                                 uint32_t createFlags) override;
+    void DestroyRenderSurface(RenderSurfaceHandle surface) override;
+    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void DiscardContents(RenderSurfaceHandle surface) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() override;
+    int GetActiveRenderTargetCount() override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
+                               int width, int height) override;
 
     bool IsReadyToRender() override { return true; }
     void BeginFrame() override;
@@ -157,6 +196,7 @@ private:
     void OnElementBufferDeleted() override {}
 
     void ResetDeviceState();
+    void ResetFixedFunctionValues();
     void SetDefaultStates();
     void ApplyFrontFace();
     void ApplyBlendState(const DeviceBlendStateGLES* state, float alphaRef);
@@ -165,8 +205,27 @@ private:
                                              int alphaTest);
     void DestroyOffscreenDisplay();
 
+    // Textures and surfaces.
+    uint32_t TextureName(TextureID texture) const;
+    uint32_t EnsureTextureName(TextureID texture, int dimension);
+    void UploadTexture(TextureID texture, const struct TextureUploadGLES& upload);
+    RenderSurfaceGLES* CreateSurface(bool color, TextureID texture, int width, int height,
+                                     int depth, int samples, int dimension, uint32_t glFormat,
+                                     uint32_t flags);
+    void AllocateSurfaceStorage(RenderSurfaceGLES& surface, uint32_t texture);
+    uint32_t GLDepthFormatOfKind(int kind) const;
+    bool CanResolve() const;
+    bool NeedsResolve(const RenderSurfaceGLES* source, const RenderSurfaceGLES* destination);
+    // Resolves the bound draw framebuffer into the surface.
+    void ResolveColorInto(RenderSurfaceGLES* destination);
+    // A single-sample copy of a source that must be resolved before reading,
+    // bound for reading; null when none is needed.
+    RenderSurfaceGLES* ResolveToTemporary(RenderSurfaceGLES* source,
+                                          RenderSurfaceGLES* destination);
+
     GLCalls m_GL;
     GLConstantBufferSet m_ConstantBuffers{m_GL};
+    TextureUnitBindingsGLES m_TextureUnits;
     std::unique_ptr<GLContextSet> m_Contexts;
     StateMap<DeviceBlendStateGLES, GfxBlendState> m_BlendStates;
     StateMap<DeviceDepthStateGLES, GfxDepthState> m_DepthStates;

@@ -104,51 +104,155 @@ int StorageLevelsGLES(int uploadFormat, int width, int height, int requestedLeve
     return requestedLevels < smallest ? 1 : requestedLevels - smallest + 1;
 }
 
+namespace
+{
+// Replaces one level (of one cube face) of a texture that has its storage.
+void UploadLevel(GLCalls& gl, uint32_t texture, int dimension, int face, int level, int format,
+                 int colorSpace, int x, int y, int width, int height, int depth, int64_t size,
+                 const void* pixels)
+{
+    if (dimension != kGLTexDimCube)
+    {
+        gl.UploadTextureSubImage(texture, dimension, level, format, colorSpace, x, y, 0, width,
+                                 height, depth, size, pixels);
+        return;
+    }
+    const GraphicsCaps& caps = gl.Caps();
+    uint32_t previousTexture = gl.UnitTexture(gl.ActiveUnit());
+    gl.BindTexture(texture, kGLTexDimCube);
+    GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face);
+    uint32_t internalFormat = GLInternalFormat(format, colorSpace == 1 || colorSpace == 2, caps);
+    if (IsCompressedTextureFormat(format))
+        gl.gl.glCompressedTexSubImage2D(target, level, x, y, width, height, internalFormat,
+                                        GLsizei(size), pixels);
+    else
+    {
+        GLPixelFormat pixel = GLPixelFormatOf(internalFormat, caps);
+        gl.gl.glTexSubImage2D(target, level, x, y, width, height, pixel.format, pixel.type, pixels);
+    }
+    gl.BindTexture(previousTexture, kGLTexDimCube);
+}
+
+// The pixels of one level in the format sent to GL: the source itself, or
+// decoded or converted into scratch (slice by slice).
+const void* LevelPixels(int format, int uploadFormat, bool decompress, const uint8_t* source,
+                        int64_t size, int width, int height, int depth, uint8_t* scratch,
+                        int64_t& uploadSize)
+{
+    if (decompress)
+    {
+        uploadSize = int64_t(width) * height * 4 * depth;
+        if (!DecompressTextureData(format, width, height, source, size_t(size), width, height,
+                                   scratch))
+            memset(scratch, 0, size_t(uploadSize));
+        return scratch;
+    }
+    if (uploadFormat == format)
+    {
+        uploadSize = size;
+        return source;
+    }
+    int64_t sliceFrom = CalculateImageSize(width, height, format);
+    int64_t sliceTo = CalculateImageSize(width, height, uploadFormat);
+    for (int slice = 0; slice < depth; ++slice)
+    {
+        ImageReference from(width, height, TextureRowBytes(width, format), format,
+                            const_cast<uint8_t*>(source + slice * sliceFrom));
+        ImageReference to(width, height, TextureRowBytes(width, uploadFormat), uploadFormat,
+                          scratch + slice * sliceTo);
+        to.BlitImage(from);
+    }
+    uploadSize = sliceTo * depth;
+    return scratch;
+}
+}  // namespace
+
+int64_t UploadTextureGLES(GLCalls& gl, uint32_t texture, const TextureUploadGLES& upload)
+{
+    const GraphicsCaps& caps = gl.Caps();
+    const int dimension = upload.dimension;
+    const int format = upload.format;
+    int faces = dimension == kGLTexDimCube ? 6 : 1;
+    if (dimension != kGLTexDim2D && dimension != kGLTexDim3D && dimension != kGLTexDimCube)
+        return 0;
+    if (upload.width <= 0 || upload.height <= 0 || upload.depth <= 0)
+        return 0;
+    if (dimension == kGLTexDim3D && !caps.supports3DTextures)
+        return 0;
+    // Decoded block formats are 2D only.
+    bool decompress = NeedsDecompressionGLES(format, caps);
+    if (decompress && dimension == kGLTexDim3D)
+        return 0;
+    int uploadFormat = decompress ? kTexFormatRGBA32 : UploadFormatGLES(format, caps);
+    int levels =
+        StorageLevelsGLES(uploadFormat, upload.width, upload.height, upload.mipCount, caps);
+    gl.AllocateTextureStorage(texture, dimension, levels, uploadFormat, upload.colorSpace, 1,
+                              upload.width, upload.height, upload.depth, false);
+    if (upload.data == nullptr)
+        return 0;
+
+    // Each face reads its own stretch of the data; a face stride of 0 packs
+    // the faces one after the other.
+    dynamic_array<uint8_t> scratch(kMemTexture);
+    if (uploadFormat != format)
+        scratch.resize_uninitialized(
+            size_t(std::max<int64_t>(CalculateImageSize(upload.width, upload.height, uploadFormat),
+                                     int64_t(upload.width) * upload.height * 4) *
+                   upload.depth));
+    int64_t consumed = 0;
+    for (int face = 0; face < faces; ++face)
+    {
+        int64_t offset = upload.faceStride > 0 ? face * upload.faceStride : consumed;
+        if (offset < 0 || offset > upload.dataSize)
+            break;
+        for (int level = 0; level < levels; ++level)
+        {
+            int w = std::max(1, upload.width >> level), h = std::max(1, upload.height >> level);
+            int d = dimension == kGLTexDim3D ? std::max(1, upload.depth >> level) : 1;
+            int64_t size = LevelSize(format, w, h) * d;
+            if (size <= 0 || size > upload.dataSize - offset)
+                break;  // the data ends before this level
+            int64_t uploadSize = 0;
+            const void* pixels = LevelPixels(format, uploadFormat, decompress, upload.data + offset,
+                                             size, w, h, d, scratch.data(), uploadSize);
+            UploadLevel(gl, texture, dimension, face, level, uploadFormat, upload.colorSpace, 0, 0,
+                        w, h, d, uploadSize, pixels);
+            offset += size;
+            consumed = std::max(consumed, offset);
+        }
+    }
+    return consumed;
+}
+
 int64_t UploadTexture2DGLES(GLCalls& gl, uint32_t texture, int format, const uint8_t* data,
                             int64_t dataSize, int width, int height, int mipCount, int colorSpace)
 {
+    return UploadTextureGLES(gl, texture,
+                             TextureUploadGLES::Make(kGLTexDim2D, format, data, dataSize, width,
+                                                     height, 1, mipCount, colorSpace));
+}
+
+bool UploadTextureRegionGLES(GLCalls& gl, uint32_t texture, int format, const uint8_t* data,
+                             int64_t dataSize, int level, const RectInt& region, int colorSpace)
+{
     const GraphicsCaps& caps = gl.Caps();
+    if (data == nullptr || region.width <= 0 || region.height <= 0 || region.x < 0 ||
+        region.y < 0 || level < 0)
+        return false;
+    int64_t size = LevelSize(format, region.width, region.height);
+    if (size <= 0 || size > dataSize)
+        return false;
     bool decompress = NeedsDecompressionGLES(format, caps);
     int uploadFormat = decompress ? kTexFormatRGBA32 : UploadFormatGLES(format, caps);
-    int levels = StorageLevelsGLES(uploadFormat, width, height, mipCount, caps);
-    gl.AllocateTextureStorage(texture, kGLTexDim2D, levels, uploadFormat, colorSpace, 1, width,
-                              height, 1, false);
-    if (data == nullptr)
-        return 0;
-
     dynamic_array<uint8_t> scratch(kMemTexture);
     if (uploadFormat != format)
         scratch.resize_uninitialized(size_t(std::max<int64_t>(
-            CalculateImageSize(width, height, uploadFormat), int64_t(width) * height * 4)));
-    int64_t consumed = 0;
-    for (int level = 0; level < levels; ++level)
-    {
-        int w = std::max(1, width >> level), h = std::max(1, height >> level);
-        int64_t size = LevelSize(format, w, h);
-        if (size <= 0 || size > dataSize - consumed)
-            break;  // the data ends before this level
-        const uint8_t* source = data + consumed;
-        const void* pixels = source;
-        int64_t uploadSize = size;
-        if (decompress)
-        {
-            uploadSize = int64_t(w) * h * 4;
-            if (!DecompressTextureData(format, w, h, source, size_t(size), w, h, scratch.data()))
-                memset(scratch.data(), 0, size_t(uploadSize));
-            pixels = scratch.data();
-        }
-        else if (uploadFormat != format)
-        {
-            uploadSize = CalculateImageSize(w, h, uploadFormat);
-            ImageReference from(w, h, TextureRowBytes(w, format), format,
-                                const_cast<uint8_t*>(source));
-            ImageReference to(w, h, TextureRowBytes(w, uploadFormat), uploadFormat, scratch.data());
-            to.BlitImage(from);
-            pixels = scratch.data();
-        }
-        gl.UploadTextureSubImage(texture, kGLTexDim2D, level, uploadFormat, colorSpace, 0, 0, 0, w,
-                                 h, 1, uploadSize, pixels);
-        consumed += size;
-    }
-    return consumed;
+            CalculateImageSize(std::max(region.width, 4), std::max(region.height, 4), uploadFormat),
+            int64_t(std::max(region.width, 4)) * std::max(region.height, 4) * 4)));
+    int64_t uploadSize = 0;
+    const void* pixels = LevelPixels(format, uploadFormat, decompress, data, size, region.width,
+                                     region.height, 1, scratch.data(), uploadSize);
+    UploadLevel(gl, texture, kGLTexDim2D, 0, level, uploadFormat, colorSpace, region.x, region.y,
+                region.width, region.height, 1, uploadSize, pixels);
+    return true;
 }

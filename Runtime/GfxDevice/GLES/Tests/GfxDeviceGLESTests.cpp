@@ -142,10 +142,15 @@ TEST_F(GfxDeviceGLESTest, ReadbackConvertsAndClipsRectangles)
         }
     }
 
-    // Formats without a readback path answer false.
+    // A float image reads through a float temporary; formats without a
+    // readback path answer false.
     float floats[4] = {};
     ImageReference floatImage(1, 1, 16, kTexFormatRGBAFloat, floats);
-    EXPECT_FALSE(device->ReadbackImage(floatImage, 0, 0, 1, 1, 0, 0));
+    EXPECT_TRUE(device->ReadbackImage(floatImage, 0, 0, 1, 1, 0, 0));
+    EXPECT_EQ(std::vector<float>(floats, floats + 4), (std::vector<float>{0.0f, 1.0f, 0.0f, 1.0f}));
+    uint16_t halves[2] = {};
+    ImageReference twoChannels(1, 1, 4, kTexFormatRGHalf, halves);
+    EXPECT_FALSE(device->ReadbackImage(twoChannels, 0, 0, 1, 1, 0, 0));
 }
 
 TEST_F(GfxDeviceGLESTest, EqualDescriptorsGiveOneStateObject)
@@ -270,6 +275,32 @@ TEST_F(GfxDeviceGLESTest, FrameMakesTheDisplayPendingWithoutItsContents)
     EXPECT_EQ(device->GetBackBufferColorSurface(), framebuffers.DefaultColor());
     EXPECT_TRUE(device->HandleInvalidState());
     EXPECT_TRUE(device->IsValidState());
+}
+
+TEST_F(GfxDeviceGLESTest, InvalidateStateGivesFixedFunctionValuesNeutralValues)
+{
+    for (int i = 150; i < 180; ++i)
+        device->GetBuiltinVector(i) = Vector4f(7.0f, 7.0f, 7.0f, 7.0f);
+    device->InvalidateState();
+    const Vector4f white(1, 1, 1, 1), zero(0, 0, 0, 0), identityST(1, 1, 0, 0),
+        untouched(7, 7, 7, 7);
+    struct Case
+    {
+        int first, last;
+        Vector4f value;
+    };
+    const Case cases[] = {
+        {154, 154, untouched}, {155, 155, white}, {156, 159, zero},      {160, 163, identityST},
+        {164, 168, white},     {169, 171, zero},  {172, 179, untouched},
+    };
+    for (const Case& c : cases)
+        for (int i = c.first; i <= c.last; ++i)
+        {
+            const Vector4f& v = device->GetBuiltinVector(i);
+            EXPECT_TRUE(v.x == c.value.x && v.y == c.value.y && v.z == c.value.z &&
+                        v.w == c.value.w)
+                << i;
+        }
 }
 
 TEST_F(GfxDeviceGLESTest, ViewportReachesGLAtTheFirstClear)
