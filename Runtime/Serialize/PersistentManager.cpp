@@ -747,13 +747,17 @@ Object* PersistentManager::ReadObjectThreaded(int instanceID)
 Object* PersistentManager::PreallocateObjectThreaded(int instanceID)
 {
     Mutex::AutoLock lock(m_LoadingLock);
+    // The main thread moves objects from the queue into the object map under
+    // the queue lock: holding it, the object is in one of them or in neither.
+    Mutex::AutoLock queueLock(m_ActivationQueueLock);
+    auto queued = m_ActivationQueue->Find(instanceID);
+    if (queued != m_ActivationQueue->end())
+        return queued->second.object;
     Object::LockObjectMap();
     Object* live = Object::IDToPointer(instanceID);
     Object::UnlockObjectMap();
     if (live != nullptr)
         return live;
-    if (Object* queued = FindInActivationQueue(instanceID))
-        return queued;
     SerializedObjectIdentifier identifier;
     SerializedFile* file = FileOfInstanceID(instanceID, identifier);
     if (file == nullptr)

@@ -28,6 +28,7 @@ void TestReferrer::Transfer(TransferFunction& transfer)
 TAVIX_IMPLEMENT_TRANSFER(TestReferrer);
 
 bool TestLoadAsset::s_DereferenceWhileReading = false;
+std::atomic<int> TestLoadAsset::s_Alive{0};
 
 template <class TransferFunction>
 void TestLoadAsset::Transfer(TransferFunction& transfer)
@@ -157,6 +158,8 @@ void FileLoadTest::TearDown()
     for (Object* asset : assets)
         DestroySingleObject(asset);
     m_Manager.reset();
+    // An asset that never reached the object map (or was pushed out of it) is lost.
+    EXPECT_EQ(TestLoadAsset::s_Alive.load(), 0);
     TestLoadAsset::s_DereferenceWhileReading = false;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -100,6 +101,7 @@ public:
     explicit TestLoadAsset(MemLabelIdentifier label, ObjectCreationMode mode)
         : NamedObject(label, mode), pixels(label)
     {
+        ++s_Alive;
     }
     void OnAfterLoadThreaded() override { ++threadedAfterLoads; }
     void OnAfterLoad(AwakeMode awakeMode) override;
@@ -115,9 +117,11 @@ public:
     // While set, reading an asset dereferences its next reference (as a script
     // constructor might).
     static bool s_DereferenceWhileReading;
+    // Assets constructed and not yet destroyed, in the object map or not.
+    static std::atomic<int> s_Alive;
 
 protected:
-    ~TestLoadAsset() override = default;
+    ~TestLoadAsset() override { --s_Alive; }
 };
 
 // "<name> awake <mode>" for every after-load call of a TestLoadAsset.
