@@ -110,7 +110,7 @@ int PlayerMain(int argc, char** argv)
     controller.DidFinishLaunching(bundle != nullptr ? bundle : ".");
     controller.DidBecomeActive();
     if (RunApplicationLoop(controller, events, options.frames) == RunLoopEnd::kFramesDone)
-        ShutdownPlayer();
+        controller.Shutdown();
     HostCloseWindow();
     return 0;
 }

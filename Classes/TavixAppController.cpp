@@ -157,6 +157,12 @@ void TavixAppController::DidReceiveMemoryWarning()
 void TavixAppController::WillTerminate()
 {
     PrintfConsole("-> applicationWillTerminate()\n");
+    Shutdown();
+}
+
+void TavixAppController::Shutdown()
+{
+    m_DisplayLink.reset();
     m_Engine.shutdownPlayer();
 }
 
@@ -191,6 +197,8 @@ void TavixAppController::RepaintDisplayLink()
     HostPostMainThreadTask(
         [this]
         {
+            if (!m_DisplayLink)
+                return;  // shut down meanwhile
             if (!m_DidResignActive)
                 Repaint();
             m_DisplayLink->SetPaused(false);

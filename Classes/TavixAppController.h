@@ -42,6 +42,9 @@ public:
     void WillEnterForeground();
     void DidReceiveMemoryWarning();
     void WillTerminate();
+    // Ends the engine. The display link goes first: it lives in the engine's
+    // memory, whose frees are ignored once the engine has shut down.
+    void Shutdown();
 
     // Rendering.
     void SelectRenderingAPI();

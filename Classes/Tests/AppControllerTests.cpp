@@ -32,7 +32,14 @@ const FrontEndEngine kRecordingEngine = {
     [](const char* bundle) { Record(std::string("initNoGraphics ") + bundle); },
     [] { Record("initGraphics"); },
     [] { Record("startFirstLevel"); },
-    [] { Record("shutdown"); },
+    []
+    {
+        // The display link must be gone before the engine's memory is.
+        TavixAppController* controller = GetAppController();
+        Record(controller != nullptr && controller->GetDisplayLink() != nullptr
+                   ? "shutdown with a display link"
+                   : "shutdown");
+    },
     [] { return s_Paused; },
     [](int paused)
     {
@@ -133,6 +140,20 @@ TEST_F(AppController, TerminateShutsThePlayerDownAndEndsTheLoop)
     EXPECT_EQ(Run("2 terminate\n", 10, RunLoopEnd::kTerminated),
               (std::vector<std::string>{"frame", "frame", "shutdown"}));
     EXPECT_EQ(ConsoleCapture::Texts().back(), "-> applicationWillTerminate()\n");
+}
+
+TEST_F(AppController, AFrameLimitEndsWithAShutdownThatPrintsNothing)
+{
+    EXPECT_EQ(Run("", 2), (std::vector<std::string>{"frame", "frame"}));
+    const size_t lines = ConsoleCapture::Texts().size();
+    controller.RepaintDisplayLink();  // a frame posted, not run yet
+    controller.Shutdown();
+    EXPECT_EQ(s_Calls.back(), "shutdown");
+    EXPECT_EQ(controller.GetDisplayLink(), nullptr);
+    EXPECT_EQ(ConsoleCapture::Texts().size(), lines);
+    // The posted frame does nothing after the shutdown.
+    EXPECT_EQ(HostRunMainThreadTasks(), 1);
+    EXPECT_EQ(s_Calls.back(), "shutdown");
 }
 
 TEST_F(AppController, QuitGoesInactiveToTheBackgroundAndEnds)
