@@ -149,18 +149,14 @@ void AddToDeleteBatch(Object* object, DeleteBatch& batch)
 
 void DeleteObjectsByID(const int* instanceIDs, int count)
 {
-    PersistentManager* manager = GetPersistentManagerPtr();
+    // Objects of a file keep their link to it: the next dereference of one
+    // loads it again under the same instance ID.
     for (int start = 0; start < count; start += kMaxDeleteBatchSize)
     {
         DeleteBatch batch;
         BeginDeleteBatch(batch, count - start);
         for (int i = 0; i < batch.capacity; ++i)
-        {
-            Object* object = Object::IDToPointer(instanceIDs[start + i]);
-            if (object != nullptr && object->IsPersistent() && manager != nullptr)
-                manager->MakeObjectUnpersistent(object->GetInstanceID(), kRecordDestroyedInFile);
-            batch.objects[batch.count++] = object;
-        }
+            batch.objects[batch.count++] = Object::IDToPointer(instanceIDs[start + i]);
         SubmitDeleteBatch(batch);
     }
 }

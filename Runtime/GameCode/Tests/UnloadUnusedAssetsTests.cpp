@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
 #include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -249,6 +250,16 @@ TEST_P(UnloadUnusedAssetsTest, AfterAFileLoadUnreferencedAssetsGoReferencedOnesS
     auto& renderer = static_cast<TestMeshRenderer&>(loadedScene->GetComponentAtIndex(1));
     ASSERT_EQ(renderer.m_Materials.size(), 1u);
     EXPECT_EQ(renderer.m_Materials[0], Object::IDToPointer(assets[1]));
+
+    // Unloaded, not destroyed: referenced again, an asset loads from its file
+    // under the same instance ID, and so does what it references.
+    auto* material = static_cast<TestAsset*>(PPtr<Object>(assets[3]).Deref());
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->GetName(), "Loose material");
+    ASSERT_EQ(material->references.size(), 1u);
+    ASSERT_NE(material->references[0], nullptr);
+    EXPECT_EQ(material->references[0]->GetInstanceID(), assets[2]);
+    EXPECT_STREQ(static_cast<TestAsset*>(material->references[0])->GetName(), "Loose texture");
 
     DestroyObjectImmediate(loadedScene);
     TakeSceneLog();
