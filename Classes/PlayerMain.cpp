@@ -10,7 +10,9 @@
 #include "Classes/ConsolePrintRedirect.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerRunLoop.h"
+#include "Classes/SensorInput.h"
 #include "Classes/TavixAppController.h"
+#include "Classes/ViewTouches.h"
 #include "Platform/Host/HostConsole.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostFolders.h"
@@ -75,9 +77,8 @@ int PlayerMain(int argc, char** argv)
     if (!options.input.empty() && !HostReadInputScript(options.input.c_str(), events, error))
         return CommandLineError("--input: " + error);
     for (const HostScriptEvent& event : events)
-        if (!IsLifeCycleEvent(event.name.c_str()))
-            return CommandLineError("--input: line " + std::to_string(event.line) +
-                                    ": unknown event '" + event.name + "'");
+        if (!CheckInputScriptEvent(event, error))
+            return CommandLineError("--input: line " + std::to_string(event.line) + ": " + error);
 
     SetFolder(kHostBundleFolder, options.bundle);
     SetFolder(kHostDocumentsFolder, options.documents);
@@ -89,6 +90,13 @@ int PlayerMain(int argc, char** argv)
         HostSetScreenDPI(options.dpi);
     if (options.window)
         HostConfigureWindow({options.width, options.height, options.scale, options.orientation});
+    const bool landscape = options.orientation == 3 || options.orientation == 4;
+    InitViewTouches(landscape ? options.height : options.width,
+                    landscape ? options.width : options.height);
+    SetContentOrientation(options.orientation);
+    // Controllers come with a window; headless runs are played by input scripts.
+    if (options.window)
+        LoadGameControllerSupport();
     HostSetClock(options.virtualClock ? HostClockKind::kVirtual : HostClockKind::kReal);
     if (options.virtualClock)
         TimeManager::SetRealClock(&HostClockSeconds);
@@ -111,6 +119,7 @@ int PlayerMain(int argc, char** argv)
     controller.DidBecomeActive();
     if (RunApplicationLoop(controller, events, options.frames) == RunLoopEnd::kFramesDone)
         controller.Shutdown();
+    HostCloseGameControllers();
     HostCloseWindow();
     return 0;
 }

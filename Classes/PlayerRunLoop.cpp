@@ -1,21 +1,122 @@
 #include "Classes/PlayerRunLoop.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
+#include "Classes/SensorInput.h"
 #include "Classes/TavixAppController.h"
+#include "Classes/ViewTouches.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostWindow.h"
 
 namespace
 {
-const char* const kLifeCycleEvents[] = {"resign",     "activate",  "background",
-                                        "foreground", "terminate", "quit"};
+struct EventForm
+{
+    const char* name;
+    int minArguments;
+    int maxArguments;
+    bool pointer;  // the first argument is an integer ID
+    const char* usage;
+};
+
+// Every event an input script may hold. Pointer events take an integer ID and
+// a point in screen points from the top left (up and cancel: where it was).
+const EventForm kEventForms[] = {
+    {"resign", 0, 0, false, ""},     {"activate", 0, 0, false, ""},
+    {"background", 0, 0, false, ""}, {"foreground", 0, 0, false, ""},
+    {"terminate", 0, 0, false, ""},  {"quit", 0, 0, false, ""},
+    {"down", 3, 3, true, "ID X Y"},  {"move", 3, 3, true, "ID X Y"},
+    {"up", 1, 3, true, "ID [X Y]"},  {"cancel", 1, 3, true, "ID [X Y]"},
+    {"accel", 3, 3, false, "X Y Z"},
+};
+
+const EventForm* FindForm(const std::string& name)
+{
+    for (const EventForm& form : kEventForms)
+        if (name == form.name)
+            return &form;
+    return nullptr;
+}
+
+bool ParseNumber(const std::string& text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && std::isfinite(value);
+}
+
+bool ParseInteger(const std::string& text, int64_t& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0' && errno == 0;
+}
+
+TouchPhase PointerPhase(const std::string& name)
+{
+    if (name == "down")
+        return kTouchBegan;
+    if (name == "move")
+        return kTouchMoved;
+    return name == "up" ? kTouchEnded : kTouchCanceled;
+}
+
+void DeliverInput(const HostScriptEvent& event)
+{
+    std::vector<double> numbers;
+    for (size_t i = 0; i < event.arguments.size(); ++i)
+    {
+        double value = 0.0;
+        ParseNumber(event.arguments[i], value);
+        numbers.push_back(value);
+    }
+    if (event.name == "accel")
+    {
+        HandleAccelerometerSample(float(numbers[0]), float(numbers[1]), float(numbers[2]),
+                                  HostClockSeconds());
+        return;
+    }
+    int64_t id = 0;
+    ParseInteger(event.arguments[0], id);
+    const TouchPhase phase = PointerPhase(event.name);
+    if (numbers.size() >= 3)
+        HandlePointerEvent(phase, id, float(numbers[1]), float(numbers[2]), HostClockSeconds());
+    else
+        HandlePointerEventInPlace(phase, id, HostClockSeconds());
+}
+
+void DeliverWindowPointers()
+{
+    static std::vector<HostPointerEvent> s_Events;
+    HostTakePointerEvents(s_Events);
+    const TouchPhase phases[] = {kTouchBegan, kTouchMoved, kTouchEnded, kTouchCanceled};
+    for (const HostPointerEvent& event : s_Events)
+    {
+        HandlePointerEvent(phases[event.kind], event.id, event.x, event.y, HostClockSeconds());
+    }
+}
 
 // False when the application has ended.
-bool Deliver(TavixAppController& controller, const std::string& name)
+bool Deliver(TavixAppController& controller, const HostScriptEvent& event)
 {
+    const std::string& name = event.name;
+    const EventForm* form = FindForm(name);
+    if (form != nullptr && form->maxArguments > 0)
+    {
+        DeliverInput(event);
+        return true;
+    }
     if (name == "resign")
+    {
+        // An inactive window gets no pointer events: their ends are lost.
+        ForgetLivePointers();
         controller.WillResignActive();
+    }
     else if (name == "activate")
         controller.DidBecomeActive();
     else if (name == "background")
@@ -40,12 +141,30 @@ bool Deliver(TavixAppController& controller, const std::string& name)
 }
 }  // namespace
 
-bool IsLifeCycleEvent(const char* name)
+bool CheckInputScriptEvent(const HostScriptEvent& event, std::string& error)
 {
-    for (const char* event : kLifeCycleEvents)
-        if (std::strcmp(event, name) == 0)
-            return true;
-    return false;
+    const EventForm* form = FindForm(event.name);
+    if (form == nullptr)
+    {
+        error = "unknown event '" + event.name + "'";
+        return false;
+    }
+    const int count = int(event.arguments.size());
+    bool valid = count >= form->minArguments && count <= form->maxArguments && count != 2;
+    for (int i = 0; valid && i < count; ++i)
+    {
+        double number = 0.0;
+        int64_t integer = 0;
+        valid = (form->pointer && i == 0) ? ParseInteger(event.arguments[i], integer)
+                                          : ParseNumber(event.arguments[i], number);
+    }
+    if (!valid)
+    {
+        error = form->maxArguments == 0 ? "'" + event.name + "' takes no arguments"
+                                        : "'" + event.name + "' takes " + form->usage;
+        return false;
+    }
+    return true;
 }
 
 RunLoopEnd RunApplicationLoop(TavixAppController& controller,
@@ -59,12 +178,13 @@ RunLoopEnd RunApplicationLoop(TavixAppController& controller,
         windowEvents.clear();
         HostPollWindowEvents(windowEvents);
         for (const std::string& name : windowEvents)
-            if (!Deliver(controller, name))
+            if (!Deliver(controller, HostScriptEvent{0, name, {}, 0}))
                 return RunLoopEnd::kTerminated;
+        DeliverWindowPointers();
         DisplayLink* link = controller.GetDisplayLink();
         const long long ticks = link != nullptr ? link->Ticks() : 0;
         for (; next < events.size() && events[next].frame <= ticks; ++next)
-            if (!Deliver(controller, events[next].name))
+            if (!Deliver(controller, events[next]))
                 return RunLoopEnd::kTerminated;
         if (frameLimit >= 0 && ticks >= frameLimit)
             return RunLoopEnd::kFramesDone;

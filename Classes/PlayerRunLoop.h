@@ -4,14 +4,16 @@
 // ticks, each of which runs a frame.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Platform/Host/HostInputScript.h"
 
 class TavixAppController;
 
-// The life-cycle events an input script may hold.
-bool IsLifeCycleEvent(const char* name);
+// Whether an input script's event is known and its arguments fit; error says
+// why not ("unknown event 'x'", "'down' takes ID X Y").
+bool CheckInputScriptEvent(const HostScriptEvent& event, std::string& error);
 
 enum class RunLoopEnd
 {

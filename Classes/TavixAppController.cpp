@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Classes/SensorInput.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/GameCode/PlayerLoop.h"
@@ -164,6 +165,7 @@ void TavixAppController::Shutdown()
 {
     m_DisplayLink.reset();
     m_Engine.shutdownPlayer();
+    StopMotionSensors();
 }
 
 void TavixAppController::SelectRenderingAPI()

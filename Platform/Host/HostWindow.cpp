@@ -9,6 +9,58 @@ HostWindowSettings s_Settings;
 SDL_Window* s_Window = nullptr;
 bool s_Active = true;
 bool s_Minimized = false;
+std::vector<HostPointerEvent> s_PointerEvents;
+bool s_MouseDown = false;
+
+void AddPointerEvent(HostPointerEvent::Kind kind, int64_t id, float x, float y)
+{
+    s_PointerEvents.push_back({kind, id, x, y});
+}
+
+// Window pixels to screen points; SDL's touch-synthesised mouse is left out.
+void OnMouseEvent(const SDL_Event& event)
+{
+    const float scale = s_Settings.scale;
+    switch (event.type)
+    {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        {
+            const SDL_MouseButtonEvent& button = event.button;
+            if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT)
+                return;
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            if (down == s_MouseDown)
+                return;
+            s_MouseDown = down;
+            AddPointerEvent(down ? HostPointerEvent::kDown : HostPointerEvent::kUp, kMousePointerID,
+                            button.x / scale, button.y / scale);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !s_MouseDown)
+                return;
+            AddPointerEvent(HostPointerEvent::kMove, kMousePointerID, event.motion.x / scale,
+                            event.motion.y / scale);
+            break;
+        default:
+            break;
+    }
+}
+
+// Normalised finger positions to screen points.
+void OnFingerEvent(const SDL_TouchFingerEvent& finger, uint32_t type)
+{
+    if (finger.touchId == SDL_MOUSE_TOUCHID)
+        return;
+    int width = 0;
+    int height = 0;
+    HostGetScreenSize(width, height);
+    const HostPointerEvent::Kind kind = type == SDL_FINGERDOWN ? HostPointerEvent::kDown
+                                        : type == SDL_FINGERUP ? HostPointerEvent::kUp
+                                                               : HostPointerEvent::kMove;
+    AddPointerEvent(kind, finger.fingerId, finger.x * float(width), finger.y * float(height));
+}
 
 void OnWindowEvent(const SDL_WindowEvent& event, std::vector<std::string>& events)
 {
@@ -88,6 +140,8 @@ bool HostCreateMainWindow(std::string& error)
     }
     s_Active = true;
     s_Minimized = false;
+    s_MouseDown = false;
+    s_PointerEvents.clear();
     return true;
 }
 
@@ -130,6 +184,11 @@ void HostPollWindowEvents(std::vector<std::string>& events)
             events.push_back("quit");
         else if (event.type == SDL_WINDOWEVENT)
             OnWindowEvent(event.window, events);
+        else if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERMOTION ||
+                 event.type == SDL_FINGERUP)
+            OnFingerEvent(event.tfinger, event.type);
+        else
+            OnMouseEvent(event);
     }
 }
 
@@ -194,4 +253,10 @@ void HostGetWindowDrawableSize(int& width, int& height)
     width = height = 0;
     if (s_Window != nullptr)
         SDL_GL_GetDrawableSize(s_Window, &width, &height);
+}
+
+void HostTakePointerEvents(std::vector<HostPointerEvent>& events)
+{
+    events.swap(s_PointerEvents);
+    s_PointerEvents.clear();
 }

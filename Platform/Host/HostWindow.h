@@ -4,6 +4,7 @@
 // the application's life-cycle events, and whose framebuffer OpenGL ES draws
 // into. Without a window (headless) every call does nothing. Main thread only.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,3 +51,22 @@ void HostSwapWindow();
 // The window's framebuffer in pixels; it follows the window's size (0 x 0
 // without a window).
 void HostGetWindowDrawableSize(int& width, int& height);
+
+// A finger or the mouse (held with its left button) on the window, in screen
+// points from the top left.
+struct HostPointerEvent
+{
+    enum Kind
+    {
+        kDown,
+        kMove,
+        kUp,
+        kCancel
+    };
+    Kind kind;
+    int64_t id;  // SDL's finger ID; the mouse is kMousePointerID
+    float x, y;
+};
+constexpr int64_t kMousePointerID = -1;
+// The pointer events that HostPollWindowEvents met, in order, since the last call.
+void HostTakePointerEvents(std::vector<HostPointerEvent>& events);

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "Classes/SensorInput.h"
 #include "Platform/Host/PlayerPrefs.h"
+#include "Runtime/GameCode/GUIEventManager.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/RuntimeInitialize.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Platform/iPhone/PlatformEvents.h"
+#include "Runtime/Platform/iPhone/TouchInput.h"
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Runtime/Streaming/BuildSettings.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -21,11 +24,17 @@
 namespace
 {
 // The engine is taken down before the process ends, so nothing is left behind.
+void CleanupPlayerAndRuntime()
+{
+    ShutdownTouchInput();
+    PlayerCleanup(true);
+    RuntimeCleanup();
+}
+
 [[noreturn]] void FailStartup(const char* line)
 {
     PrintfConsole("   %s\n", line);
-    PlayerCleanup(true);
-    RuntimeCleanup();
+    CleanupPlayerAndRuntime();
     std::exit(1);
 }
 }  // namespace
@@ -46,6 +55,7 @@ void InitApplicationNoGraphics(const char* bundlePath)
     if (!PlayerInitEngineNoGraphics(data.c_str(), bundlePath))
         FailStartup("engine intialization failed");
     InstallPlatformEventDelivery();
+    InstallGUIEventClearing();
 }
 
 void InitApplicationGraphics()
@@ -55,6 +65,8 @@ void InitApplicationGraphics()
     NotifyGfxInited();
     if (!PlayerInitEngineGraphics())
         FailStartup("gfx intialization failed");
+    StartMotionSensors();
+    ResetTouches();
 }
 
 void StartFirstLevel()
@@ -66,8 +78,7 @@ void StartFirstLevel()
 
 void ShutdownPlayer()
 {
-    PlayerCleanup(true);
-    RuntimeCleanup();
+    CleanupPlayerAndRuntime();
 }
 
 bool IsPlayerPaused()
@@ -77,7 +88,10 @@ bool IsPlayerPaused()
 
 void UpdateFrontEndInput()
 {
-    // Sensors and touches are delivered by the touch pool once it exists.
+    if (GetPlayerPause() != 0)
+        return;
+    UpdateMotionSensors();
+    AdvanceTouchFrame();
 }
 
 void PlayerLoopStep()
@@ -90,8 +104,7 @@ void RunPlayerLoopOnce(bool batchMode)
     PlayerLoop(batchMode, !batchMode);
     if (GetInputManager().ShouldQuit())
     {
-        PlayerCleanup(true);
-        RuntimeCleanup();
+        CleanupPlayerAndRuntime();
         std::exit(0);
     }
 }
