@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Streaming/ResourceManager.h"
 #include "Runtime/Utilities/HighResolutionTime.h"
 
 bool IsEarlyIntegrationClass(int classID)
@@ -84,4 +85,24 @@ bool LoadOperation::IntegrateTimeSliced(int budgetMilliseconds)
 void LoadOperation::IntegrateMainThread()
 {
     m_IntegrationQueue.FreeAllChunks();
+}
+
+LoadResourceOperation* CreateLoadResourceOperation(const char* path)
+{
+    auto* operation = new LoadResourceOperation;
+    const ResourceManager* resources = GetResourceManagerPtr();
+    ResourceManager::Range range;
+    if (resources != nullptr)
+        range = *path != '\0' ? resources->GetPathRange(path) : resources->GetAll();
+    if (resources == nullptr || range.first == range.second)
+    {
+        operation->SetProgress(1.0f);
+        operation->SetStatus(PreloadManagerOperation::kPerformed);
+        operation->SetStatus(PreloadManagerOperation::kDone);
+        return operation;
+    }
+    for (auto entry = range.first; entry != range.second; ++entry)
+        resources->CollectDependencies(entry->second.GetInstanceID(), operation->GetInstanceIDs());
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
 }

@@ -49,3 +49,9 @@ protected:
 class LoadResourceOperation : public LoadOperation
 {
 };
+
+// A load by resource path (every resource for an empty path) with the
+// dependencies of each asset, queued; done at once, without touching the
+// loading thread, when no entry matches. The result holds the creator's
+// reference.
+LoadResourceOperation* CreateLoadResourceOperation(const char* path);
