@@ -21,6 +21,7 @@
 #include "Platform/Host/HostUserDefaults.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/GfxDevice/GLES/PlayerDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
 #include "Runtime/Utilities/Logging.h"
@@ -111,8 +112,12 @@ int PlayerMain(int argc, char** argv)
     s_EngineArguments.push_back(nullptr);
     InitRuntimeAndParseCommandLine(engineArgumentCount, s_EngineArguments.data());
 
-    // No OpenGL ES device is built yet: the player draws through the null device.
-    SetGfxDeviceFactory(&CreateNullGfxDeviceFor);
+    // Headless, the OpenGL ES device draws into an offscreen display; --gl none
+    // and (until it has a context) the window draw with the null device.
+    if (options.window || !options.gl)
+        SetGfxDeviceFactory(&CreateNullGfxDeviceFor);
+    else
+        SelectHeadlessGfxDeviceGLES(options.width, options.height);
     const char* bundle = GetPlatformBundlePath();
     TavixAppController controller(FrontEndEngine::Player());
     controller.DidFinishLaunching(bundle != nullptr ? bundle : ".");

@@ -19,6 +19,7 @@ const char kUsage[] =
     "  --dpi D             the screen's dots per inch\n"
     "  --frames N          run N display-link frames, clean up and exit 0\n"
     "  --clock real|virtual  the frame clock (virtual is the default headless)\n"
+    "  --gl es|none        draw with OpenGL ES (the default) or with nothing\n"
     "  --input FILE        host events to deliver, one a line: FRAME EVENT [ARGUMENTS]\n"
     "  --prefs FILE        the player preferences file\n"
     "  --documents DIR, --library DIR, --caches DIR  the device folders\n"
@@ -81,8 +82,9 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
             continue;
         }
         static const char* const kWithValue[] = {
-            "--bundle", "--size",  "--scale", "--orientation", "--dpi",     "--frames",
-            "--clock",  "--input", "--prefs", "--documents",   "--library", "--caches"};
+            "--bundle",  "--size",   "--scale", "--orientation", "--dpi",
+            "--frames",  "--clock",  "--input", "--prefs",       "--documents",
+            "--library", "--caches", "--gl"};
         bool known = false;
         for (const char* option : kWithValue)
             known = known || name == option;
@@ -122,6 +124,11 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
             valid = std::strcmp(value, "real") == 0 || std::strcmp(value, "virtual") == 0;
             options.virtualClock = std::strcmp(value, "virtual") == 0;
             clockChosen = true;
+        }
+        else if (name == "--gl")
+        {
+            valid = std::strcmp(value, "es") == 0 || std::strcmp(value, "none") == 0;
+            options.gl = std::strcmp(value, "es") == 0;
         }
         else if (name == "--input")
             options.input = value;

@@ -18,6 +18,7 @@ struct PlayerOptions
     float dpi = -1.0f;    // negative: the device's own
     int64_t frames = -1;  // negative: until the application ends
     bool virtualClock = true;
+    bool gl = true;  // --gl none: draw nothing
     std::string input;
     std::string prefs;
     std::string documents;

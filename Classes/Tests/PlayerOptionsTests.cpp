@@ -52,6 +52,13 @@ TEST(PlayerOptions, ADisplayMeansAWindowOnTheRealClockUnlessAskedOtherwise)
     EXPECT_FALSE(Parse({"--clock", "real"}).options.virtualClock);
 }
 
+TEST(PlayerOptions, OpenGLESDrawsUnlessGLIsNone)
+{
+    EXPECT_TRUE(Parse({}).options.gl);
+    EXPECT_TRUE(Parse({"--gl", "es"}).options.gl);
+    EXPECT_FALSE(Parse({"--gl", "none"}).options.gl);
+}
+
 TEST(PlayerOptions, HostOptionsAreReadAndEngineSwitchesPassThroughInOrder)
 {
     Parsed parsed =
@@ -104,6 +111,7 @@ TEST(PlayerOptions, BadOptionsAndValuesAreErrors)
         {{"--scale", "0"}, "invalid value '0' for --scale"},
         {{"--dpi", "nan"}, "invalid value 'nan' for --dpi"},
         {{"--clock", "fast"}, "invalid value 'fast' for --clock"},
+        {{"--gl", "vulkan"}, "invalid value 'vulkan' for --gl"},
     };
     for (const Case& c : cases)
     {
