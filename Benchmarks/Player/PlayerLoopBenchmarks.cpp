@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/Player/PlayerBenchmarkEngine.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -55,8 +56,9 @@ void RegisterBenchmarkBehaviour()
 }
 
 bool s_EngineStarted = false;
+}  // namespace
 
-void EnsureEngine()
+void EnsurePlayerBenchmarkEngine()
 {
     if (s_EngineStarted)
         return;
@@ -72,6 +74,8 @@ void EnsureEngine()
     SetConsolePrintCallback(nullptr);
 }
 
+namespace
+{
 // Taken down before the runtime is.
 InitCleanupRegistration s_Engine(
     nullptr,
@@ -106,7 +110,7 @@ struct BehaviourScene
 
 void BM_PlayerLoop_EmptyFrame(benchmark::State& state)
 {
-    EnsureEngine();
+    EnsurePlayerBenchmarkEngine();
     for (auto _ : state)
         PlayerLoop(false, true);
 }
@@ -114,7 +118,7 @@ BENCHMARK(BM_PlayerLoop_EmptyFrame);
 
 void BM_PlayerLoop_Behaviours(benchmark::State& state)
 {
-    EnsureEngine();
+    EnsurePlayerBenchmarkEngine();
     BehaviourScene scene;
     PlayerLoop(false, true);  // the new behaviours join their lists
     s_Updates = 0;
@@ -127,7 +131,7 @@ BENCHMARK(BM_PlayerLoop_Behaviours);
 
 void BM_PlainLoop_BehaviourUpdates(benchmark::State& state)
 {
-    EnsureEngine();
+    EnsurePlayerBenchmarkEngine();
     BehaviourScene scene;
     s_Updates = 0;
     for (auto _ : state)
