@@ -55,6 +55,7 @@ TAVIX_MANAGED_CLASS_METADATA(System::Exception, "mscorlib", "System", "Exception
 TAVIX_EXCEPTION_METADATA(System::SystemException, "System", "SystemException")
 TAVIX_EXCEPTION_METADATA(System::NullReferenceException, "System", "NullReferenceException")
 TAVIX_EXCEPTION_METADATA(System::ArgumentException, "System", "ArgumentException")
+TAVIX_EXCEPTION_METADATA(System::ArgumentNullException, "System", "ArgumentNullException")
 TAVIX_EXCEPTION_METADATA(System::ArgumentOutOfRangeException, "System",
                          "ArgumentOutOfRangeException")
 TAVIX_EXCEPTION_METADATA(System::IndexOutOfRangeException, "System", "IndexOutOfRangeException")
@@ -62,6 +63,10 @@ TAVIX_EXCEPTION_METADATA(System::InvalidCastException, "System", "InvalidCastExc
 TAVIX_EXCEPTION_METADATA(System::MemberAccessException, "System", "MemberAccessException")
 TAVIX_EXCEPTION_METADATA(System::MissingMemberException, "System", "MissingMemberException")
 TAVIX_EXCEPTION_METADATA(System::MissingMethodException, "System", "MissingMethodException")
+TAVIX_EXCEPTION_METADATA(System::Reflection::TargetInvocationException, "System.Reflection",
+                         "TargetInvocationException")
+TAVIX_EXCEPTION_METADATA(System::Reflection::AmbiguousMatchException, "System.Reflection",
+                         "AmbiguousMatchException")
 TAVIX_EXCEPTION_METADATA(System::Security::SecurityException, "System.Security",
                          "SecurityException")
 #undef TAVIX_EXCEPTION_METADATA

@@ -42,6 +42,11 @@ class ArgumentException : public SystemException
     TAVIX_MANAGED_CLASS(ArgumentException, SystemException)
 };
 
+class ArgumentNullException : public ArgumentException
+{
+    TAVIX_MANAGED_CLASS(ArgumentNullException, ArgumentException)
+};
+
 class ArgumentOutOfRangeException : public ArgumentException
 {
     TAVIX_MANAGED_CLASS(ArgumentOutOfRangeException, ArgumentException)
@@ -71,6 +76,20 @@ class MissingMethodException : public MissingMemberException
 {
     TAVIX_MANAGED_CLASS(MissingMethodException, MissingMemberException)
 };
+
+namespace Reflection
+{
+// Wraps an exception that a method invoked through reflection raised.
+class TargetInvocationException : public Exception
+{
+    TAVIX_MANAGED_CLASS(TargetInvocationException, Exception)
+};
+
+class AmbiguousMatchException : public SystemException
+{
+    TAVIX_MANAGED_CLASS(AmbiguousMatchException, SystemException)
+};
+}  // namespace Reflection
 
 namespace Security
 {

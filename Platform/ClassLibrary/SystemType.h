@@ -1,11 +1,34 @@
 #pragma once
 // System.Type: the reflection object of a class, made once per class by the runtime.
 
+#include "Platform/ClassLibrary/SystemArray.h"
 #include "Platform/ClassLibrary/SystemObject.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 
 namespace System
 {
+class String;
+
+namespace Reflection
+{
+// Which members a reflection lookup admits, and what it does with them.
+enum class BindingFlags : int32_t
+{
+    Default = 0,
+    Instance = 0x4,
+    Static = 0x8,
+    Public = 0x10,
+    NonPublic = 0x20,
+    InvokeMethod = 0x100,
+};
+TAVIX_MANAGED_ENUM(BindingFlags)
+
+constexpr BindingFlags operator|(BindingFlags a, BindingFlags b)
+{
+    return static_cast<BindingFlags>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
+}
+}  // namespace Reflection
+
 class Type final : public Object
 {
     TAVIX_MANAGED_CLASS(Type, Object)
@@ -14,6 +37,18 @@ class Type final : public Object
     {
         return static_cast<ScriptingClass*>(m_Handle);
     }
+
+    // Calls the method of this type named `name` that the flags admit and the
+    // arguments fit, with the default binder: a null argument fits any
+    // parameter, a primitive value widens to a larger primitive parameter, an
+    // object fits a parameter of its class, a base or an interface; the most
+    // specific of several candidates wins. Instance methods are searched in the
+    // base classes too (their private ones excepted), static ones only here.
+    // Raises MissingMethodException when nothing fits, AmbiguousMatchException
+    // when no candidate is most specific, and TargetInvocationException around
+    // an exception of the invoked method. Returns its result, boxed for values.
+    Object* InvokeMember(String* name, Reflection::BindingFlags invokeAttr, Object* target,
+                         ArrayOf<Object*>* args);
 
     void* m_Handle;  // the runtime class it describes
 };

@@ -1,5 +1,6 @@
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
+#include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/Behaviour.h"
@@ -101,6 +102,43 @@ ScriptableObject* ScriptableObject::CreateInstance(System::String* className)
 ScriptableObject* ScriptableObject::CreateInstance(System::Type* type)
 {
     return InternalCall(ScriptableObject_CreateInstanceFromType)(type);
+}
+
+// --- SetupCoroutine ---
+
+namespace
+{
+using System::Reflection::BindingFlags;
+
+System::Object* InvokeByReflection(System::Type* type, BindingFlags kind, System::Object* target,
+                                   System::String* name, System::Object* argument)
+{
+    System::ArrayOf<System::Object*>* args = nullptr;
+    if (argument != nullptr)
+    {
+        args = System::ArrayOf<System::Object*>::New(1);
+        args->Data()[0] = argument;
+    }
+    return type->InvokeMember(
+        name, BindingFlags::InvokeMethod | BindingFlags::NonPublic | BindingFlags::Public | kind,
+        target, args);
+}
+}  // namespace
+
+System::Object* SetupCoroutine::InvokeMember(System::Object* target, System::String* name,
+                                             System::Object* argument)
+{
+    if (target == nullptr)
+        Throw(New<System::NullReferenceException>());
+    return InvokeByReflection(target->GetType(), BindingFlags::Instance, target, name, argument);
+}
+
+System::Object* SetupCoroutine::InvokeStatic(System::Type* klass, System::String* name,
+                                             System::Object* argument)
+{
+    if (klass == nullptr)
+        Throw(New<System::NullReferenceException>());
+    return InvokeByReflection(klass, BindingFlags::Static, nullptr, name, argument);
 }
 
 // --- The engine side ---
@@ -272,4 +310,11 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::ScriptableObject, "TavixEngine", "Tavi
                              "ScriptableObject")
 {
     b.Method(".ctor", &TavixEngine::ScriptableObject::ctor);
+}
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::SetupCoroutine, "TavixEngine", "TavixEngine",
+                             "SetupCoroutine")
+{
+    using TavixEngine::SetupCoroutine;
+    b.Method("InvokeMember", &SetupCoroutine::InvokeMember);
+    b.Method("InvokeStatic", &SetupCoroutine::InvokeStatic);
 }

@@ -4,6 +4,7 @@
 // ScriptableObject (script-made data assets).
 
 #include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ClassLibrary/SystemType.h"
 #include "Runtime/ScriptingAPI/Object.h"
 
 namespace TavixEngine
@@ -91,6 +92,21 @@ class ScriptableObject : public Object
     {
         return CastTo<T>(CreateInstance(System::TypeOf<T>()));
     }
+};
+
+// Calls of script methods by name through reflection, for the engine: used
+// when it cannot pass a message's argument to the method's parameter itself.
+class SetupCoroutine : public System::Object
+{
+    TAVIX_MANAGED_CLASS(SetupCoroutine, System::Object)
+
+    // The instance method `name` of the target's own class, public or not,
+    // called with the argument (none when null) as the default binder converts it.
+    static System::Object* InvokeMember(System::Object* target, System::String* name,
+                                        System::Object* argument);
+    // The same for a static method of the class.
+    static System::Object* InvokeStatic(System::Type* klass, System::String* name,
+                                        System::Object* argument);
 };
 
 namespace BehaviourInternalCalls

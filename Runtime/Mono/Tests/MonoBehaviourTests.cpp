@@ -172,17 +172,20 @@ TEST_F(ScriptComponentTest, CallMethodConvertsOneArgumentOrRefuses)
         ScriptingObjectPtr argument;
         Lines log;
         const char* error;
+        const char* raises = nullptr;  // the class of the exception given back
     } cases[] = {
         {"Takes", box(int32_t(7), "Int32"), {"R.Takes 7"}, nullptr},
         {"Takes", box(2.9f, "Single"), {"R.Takes 2"}, nullptr},
         {"Takes", box(-2.9, "Double"), {"R.Takes -2"}, nullptr},
         {"TakesFloat", box(int32_t(3), "Int32"), {"R.TakesFloat 3.000000"}, nullptr},
         {"Ping", box(int32_t(1), "Int32"), {"R.Ping"}, nullptr},  // the argument is dropped
-        // Not convertible here: the reflection call gets it.
+        // Not passed by the engine: the reflection call widens it, or finds nothing.
+        {"TakesLong", box(int32_t(7), "Int32"), {"R.TakesLong 7"}, nullptr},
         {"TakesFloat",
          reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("2")),
-         {"InvokeMember TakesFloat"},
-         nullptr},
+         {},
+         nullptr,
+         "MissingMethodException"},
         {"Takes",
          nullptr,
          {},
@@ -200,7 +203,13 @@ TEST_F(ScriptComponentTest, CallMethodConvertsOneArgumentOrRefuses)
             TestLog::ExpectError(c.error);
         ScriptingExceptionPtr exception = nullptr;
         runner.CallMethod(runner.FindInstanceMethod(c.method), c.argument, &exception);
-        EXPECT_EQ(exception, nullptr);
+        if (c.raises == nullptr)
+            EXPECT_EQ(exception, nullptr) << c.method;
+        else
+            EXPECT_STREQ(exception != nullptr
+                             ? ScriptingClassGetName(ScriptingObjectGetClass(exception))
+                             : "none",
+                         c.raises);
         EXPECT_EQ(TakeLog(), c.log) << c.method;
     }
     // An exception goes to the caller, unlogged.

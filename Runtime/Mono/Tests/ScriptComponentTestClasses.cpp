@@ -10,14 +10,6 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Scripting/Scripting.h"
 
-// --- The engine assembly's stand-in ---
-
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::SetupCoroutine, "TavixEngine", "TavixEngine",
-                             "SetupCoroutine")
-{
-    b.Method("InvokeMember", &TavixEngine::SetupCoroutine::InvokeMember);
-}
-
 // --- The log ---
 
 namespace ScriptTests
@@ -161,6 +153,10 @@ void Runner::TakesFloat(float value)
 {
     Record(this, ("TakesFloat " + std::to_string(value)).c_str());
 }
+void Runner::TakesLong(int64_t value)
+{
+    Record(this, ("TakesLong " + std::to_string(value)).c_str());
+}
 void Runner::TakesTwo(int32_t, int32_t)
 {
     Record(this, "TakesTwo");
@@ -203,14 +199,6 @@ Steps* Steps::Make(const char* text, std::initializer_list<System::Object*> obje
 }
 
 }  // namespace ScriptTests
-
-System::Object* TavixEngine::SetupCoroutine::InvokeMember(System::Object*, System::String* name,
-                                                          System::Object*)
-{
-    ScriptTests::Log().push_back(std::string("InvokeMember ") +
-                                 ScriptingStringToStdString(name).c_str());
-    return nullptr;
-}
 
 namespace ScriptTests
 {
@@ -266,6 +254,7 @@ TAVIX_MANAGED_CLASS_METADATA(ScriptTests::Runner, "Assembly-Game", "Game", "Runn
     b.Method("StaticPing", &R::StaticPing);
     b.Method("Takes", &R::Takes);
     b.Method("TakesFloat", &R::TakesFloat);
+    b.Method("TakesLong", &R::TakesLong);
     b.Method("TakesTwo", &R::TakesTwo);
     b.Method("Throws", &R::Throws);
     b.Method("OnBecameVisible", &R::OnBecameVisible);

@@ -14,18 +14,6 @@
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
 
-namespace TavixEngine
-{
-// Stands in for the reflection call of methods whose argument the engine could
-// not convert: records the name.
-class SetupCoroutine : public System::Object
-{
-    TAVIX_MANAGED_CLASS(SetupCoroutine, System::Object)
-    static System::Object* InvokeMember(System::Object* behaviour, System::String* name,
-                                        System::Object* argument);
-};
-}  // namespace TavixEngine
-
 namespace ScriptTests
 {
 std::vector<std::string>& Log();
@@ -84,6 +72,7 @@ class Runner : public TavixEngine::MonoBehaviour
     static void StaticPing();
     void Takes(int32_t value);
     void TakesFloat(float value);
+    void TakesLong(int64_t value);
     void TakesTwo(int32_t a, int32_t b);
     void Throws();
     // Engine messages.
