@@ -258,6 +258,16 @@
       "TavixEngine.ScriptableObject::CreateInstanceFromType(System.Type)")                         \
     X(Transform_get_childCount, ::TavixEngine::TransformInternalCalls::get_childCount,             \
       "TavixEngine.Transform::get_childCount()")                                                   \
+    X(Transform_INTERNAL_CALL_LookAt, ::TavixEngine::TransformInternalCalls::INTERNAL_CALL_LookAt, \
+      "TavixEngine.Transform::INTERNAL_CALL_LookAt(TavixEngine.Transform,TavixEngine.Vector3&,"    \
+      "TavixEngine.Vector3&)")                                                                     \
+    X(Transform_INTERNAL_CALL_RotateAroundInternal,                                                \
+      ::TavixEngine::TransformInternalCalls::INTERNAL_CALL_RotateAroundInternal,                   \
+      "TavixEngine.Transform::INTERNAL_CALL_RotateAroundInternal(TavixEngine.Transform,"           \
+      "TavixEngine.Vector3&,System.Single)")                                                       \
+    X(Transform_INTERNAL_get_localEulerAngles,                                                     \
+      ::TavixEngine::TransformInternalCalls::INTERNAL_get_localEulerAngles,                        \
+      "TavixEngine.Transform::INTERNAL_get_localEulerAngles(TavixEngine.Vector3&)")                \
     X(Transform_INTERNAL_get_localPosition,                                                        \
       ::TavixEngine::TransformInternalCalls::INTERNAL_get_localPosition,                           \
       "TavixEngine.Transform::INTERNAL_get_localPosition(TavixEngine.Vector3&)")                   \
@@ -273,6 +283,12 @@
     X(Transform_INTERNAL_get_rotation,                                                             \
       ::TavixEngine::TransformInternalCalls::INTERNAL_get_rotation,                                \
       "TavixEngine.Transform::INTERNAL_get_rotation(TavixEngine.Quaternion&)")                     \
+    X(Transform_INTERNAL_get_worldToLocalMatrix,                                                   \
+      ::TavixEngine::TransformInternalCalls::INTERNAL_get_worldToLocalMatrix,                      \
+      "TavixEngine.Transform::INTERNAL_get_worldToLocalMatrix(TavixEngine.Matrix4x4&)")            \
+    X(Transform_INTERNAL_set_localEulerAngles,                                                     \
+      ::TavixEngine::TransformInternalCalls::INTERNAL_set_localEulerAngles,                        \
+      "TavixEngine.Transform::INTERNAL_set_localEulerAngles(TavixEngine.Vector3&)")                \
     X(Transform_INTERNAL_set_localPosition,                                                        \
       ::TavixEngine::TransformInternalCalls::INTERNAL_set_localPosition,                           \
       "TavixEngine.Transform::INTERNAL_set_localPosition(TavixEngine.Vector3&)")                   \
@@ -288,18 +304,38 @@
     X(Transform_INTERNAL_set_rotation,                                                             \
       ::TavixEngine::TransformInternalCalls::INTERNAL_set_rotation,                                \
       "TavixEngine.Transform::INTERNAL_set_rotation(TavixEngine.Quaternion&)")                     \
+    X(Transform_SetAsFirstSibling, ::TavixEngine::TransformInternalCalls::SetAsFirstSibling,       \
+      "TavixEngine.Transform::SetAsFirstSibling()")                                                \
+    X(Transform_SetAsLastSibling, ::TavixEngine::TransformInternalCalls::SetAsLastSibling,         \
+      "TavixEngine.Transform::SetAsLastSibling()")                                                 \
     X(Transform_SetParent, ::TavixEngine::TransformInternalCalls::SetParent,                       \
       "TavixEngine.Transform::SetParent(TavixEngine.Transform,System.Boolean)")                    \
     X(Transform_set_parentInternal, ::TavixEngine::TransformInternalCalls::set_parentInternal,     \
       "TavixEngine.Transform::set_parentInternal(TavixEngine.Transform)")                          \
+    X(Transform_Find, ::TavixEngine::TransformInternalCalls::Find,                                 \
+      "TavixEngine.Transform::Find(System.String)")                                                \
     X(Transform_GetChild, ::TavixEngine::TransformInternalCalls::GetChild,                         \
       "TavixEngine.Transform::GetChild(System.Int32)")                                             \
     X(Transform_get_parentInternal, ::TavixEngine::TransformInternalCalls::get_parentInternal,     \
       "TavixEngine.Transform::get_parentInternal()")                                               \
+    X(Transform_get_root, ::TavixEngine::TransformInternalCalls::get_root,                         \
+      "TavixEngine.Transform::get_root()")                                                         \
+    X(Transform_INTERNAL_CALL_InverseTransformDirection,                                           \
+      ::TavixEngine::TransformInternalCalls::INTERNAL_CALL_InverseTransformDirection,              \
+      "TavixEngine.Transform::INTERNAL_CALL_InverseTransformDirection(TavixEngine.Transform,"      \
+      "TavixEngine.Vector3&)")                                                                     \
+    X(Transform_INTERNAL_CALL_InverseTransformPoint,                                               \
+      ::TavixEngine::TransformInternalCalls::INTERNAL_CALL_InverseTransformPoint,                  \
+      "TavixEngine.Transform::INTERNAL_CALL_InverseTransformPoint(TavixEngine.Transform,"          \
+      "TavixEngine.Vector3&)")                                                                     \
     X(Transform_INTERNAL_CALL_TransformDirection,                                                  \
       ::TavixEngine::TransformInternalCalls::INTERNAL_CALL_TransformDirection,                     \
       "TavixEngine.Transform::INTERNAL_CALL_TransformDirection(TavixEngine.Transform,"             \
       "TavixEngine.Vector3&)")                                                                     \
+    X(Transform_INTERNAL_CALL_TransformPoint,                                                      \
+      ::TavixEngine::TransformInternalCalls::INTERNAL_CALL_TransformPoint,                         \
+      "TavixEngine.Transform::INTERNAL_CALL_TransformPoint(TavixEngine.Transform,TavixEngine."     \
+      "Vector3&)")                                                                                 \
     X(Vector3_INTERNAL_CALL_Slerp, ::TavixEngine::MathInternalCalls::Vector3_INTERNAL_CALL_Slerp,  \
       "TavixEngine.Vector3::INTERNAL_CALL_Slerp(TavixEngine.Vector3&,TavixEngine.Vector3&,"        \
       "System.Single)")

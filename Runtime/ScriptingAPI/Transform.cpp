@@ -1,7 +1,13 @@
 #include "Runtime/ScriptingAPI/Transform.h"
 
+#include <cstring>
+#include <limits>
+
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rotations.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 
@@ -14,7 +20,15 @@ TAVIX_TRANSFORM_VALUE_PROPERTY(Vector3, localPosition)
 TAVIX_TRANSFORM_VALUE_PROPERTY(Quaternion, rotation)
 TAVIX_TRANSFORM_VALUE_PROPERTY(Quaternion, localRotation)
 TAVIX_TRANSFORM_VALUE_PROPERTY(Vector3, localScale)
+TAVIX_TRANSFORM_VALUE_PROPERTY(Vector3, localEulerAngles)
 #undef TAVIX_TRANSFORM_VALUE_PROPERTY
+
+Matrix4x4 Transform::get_worldToLocalMatrix()
+{
+    Matrix4x4 value{};
+    InternalCall(Transform_INTERNAL_get_worldToLocalMatrix)(this, value);
+    return value;
+}
 
 Transform* Transform::get_parentInternal()
 {
@@ -41,9 +55,44 @@ Transform* Transform::GetChild(int32_t index)
     return InternalCall(Transform_GetChild)(this, index);
 }
 
+Transform* Transform::get_root()
+{
+    return InternalCall(Transform_get_root)(this);
+}
+
+void Transform::SetAsFirstSibling()
+{
+    InternalCall(Transform_SetAsFirstSibling)(this);
+}
+
+void Transform::SetAsLastSibling()
+{
+    InternalCall(Transform_SetAsLastSibling)(this);
+}
+
+Transform* Transform::Find(System::String* name)
+{
+    return InternalCall(Transform_Find)(this, name);
+}
+
 Vector3 Transform::TransformDirection(Vector3 direction)
 {
     return InternalCall(Transform_INTERNAL_CALL_TransformDirection)(this, direction);
+}
+
+Vector3 Transform::InverseTransformDirection(Vector3 direction)
+{
+    return InternalCall(Transform_INTERNAL_CALL_InverseTransformDirection)(this, direction);
+}
+
+Vector3 Transform::TransformPoint(Vector3 position)
+{
+    return InternalCall(Transform_INTERNAL_CALL_TransformPoint)(this, position);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 position)
+{
+    return InternalCall(Transform_INTERNAL_CALL_InverseTransformPoint)(this, position);
 }
 
 void Transform::Translate(Vector3 translation, Space relativeTo)
@@ -64,6 +113,34 @@ void Transform::Rotate(Vector3 eulerAngles, Space relativeTo)
     }
     Quaternion world = get_rotation();
     set_rotation(get_rotation() * (Quaternion::Inverse(get_rotation()) * turn * world));
+}
+
+namespace
+{
+// Degrees to the radians that the engine's rotation about an axis takes.
+constexpr float kDegreesToRadians = 0.017453292f;
+}  // namespace
+
+void Transform::Rotate(Vector3 axis, float angle, Space relativeTo)
+{
+    if (relativeTo == Space::Self)
+        axis = TransformDirection(axis);
+    InternalCall(Transform_INTERNAL_CALL_RotateAroundInternal)(this, axis,
+                                                               angle * kDegreesToRadians);
+}
+
+void Transform::RotateAround(Vector3 point, Vector3 axis, float angle)
+{
+    Vector3 position = get_position();
+    Vector3 offset = Quaternion::AngleAxis(angle, axis) * (position - point);
+    set_position(point + offset);
+    InternalCall(Transform_INTERNAL_CALL_RotateAroundInternal)(this, axis,
+                                                               angle * kDegreesToRadians);
+}
+
+void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp)
+{
+    InternalCall(Transform_INTERNAL_CALL_LookAt)(this, worldPosition, worldUp);
 }
 
 namespace TransformInternalCalls
@@ -167,6 +244,80 @@ Vector3 INTERNAL_CALL_TransformDirection(Transform* self, Vector3& direction)
 {
     return FromEngine(Self(self).TransformDirection(ToEngine(direction)));
 }
+
+Vector3 INTERNAL_CALL_InverseTransformDirection(Transform* self, Vector3& direction)
+{
+    return FromEngine(Self(self).InverseTransformDirection(ToEngine(direction)));
+}
+
+Vector3 INTERNAL_CALL_TransformPoint(Transform* self, Vector3& position)
+{
+    return FromEngine(Self(self).TransformPoint(ToEngine(position)));
+}
+
+Vector3 INTERNAL_CALL_InverseTransformPoint(Transform* self, Vector3& position)
+{
+    return FromEngine(Self(self).InverseTransformPoint(ToEngine(position)));
+}
+
+void INTERNAL_get_localEulerAngles(Transform* self, Vector3& value)
+{
+    value = FromEngine(Self(self).GetLocalEulerAngles());
+}
+
+void INTERNAL_set_localEulerAngles(Transform* self, Vector3& value)
+{
+    Self(self).SetLocalEulerAngles(ToEngine(value));
+}
+
+void INTERNAL_get_worldToLocalMatrix(Transform* self, Matrix4x4& value)
+{
+    const Matrix4x4f matrix = Self(self).GetWorldToLocalMatrix();
+    static_assert(sizeof matrix == sizeof value, "sixteen floats, column by column");
+    std::memcpy(&value, &matrix, sizeof value);
+}
+
+void INTERNAL_CALL_RotateAroundInternal(Transform* self, Vector3& axis, float angle)
+{
+    Self(self).RotateAround(ToEngine(axis), angle);
+}
+
+void INTERNAL_CALL_LookAt(Transform* self, Vector3& worldPosition, Vector3& worldUp)
+{
+    ::Transform& transform = Self(self);
+    const Vector3f direction = ToEngine(worldPosition) - transform.GetPosition();
+    Quaternionf rotation;
+    if (LookRotationToQuaternion(direction, ToEngine(worldUp), rotation))
+        transform.SetRotation(rotation);
+    else if (Magnitude(direction) > 0.00001f)
+    {
+        // Looking along the up vector: turn the forward axis straight onto the direction.
+        Matrix3x3f turn;
+        turn.SetFromToRotation(Vector3f(0.0f, 0.0f, 1.0f), Normalize(direction));
+        transform.SetRotation(MatrixToQuaternion(turn));
+    }
+}
+
+Transform* get_root(Transform* self)
+{
+    return ManagedOf<Transform>(&Self(self).GetRoot());
+}
+
+void SetAsFirstSibling(Transform* self)
+{
+    Self(self).SetSiblingIndex(0, true);
+}
+
+void SetAsLastSibling(Transform* self)
+{
+    Self(self).SetSiblingIndex(std::numeric_limits<int32_t>::max(), true);
+}
+
+Transform* Find(Transform* self, System::String* name)
+{
+    return ManagedOf<Transform>(
+        Self(self).FindRelativeTransform(ScriptingStringToStdString(name).c_str(), false));
+}
 }  // namespace TransformInternalCalls
 }  // namespace TavixEngine
 
@@ -196,4 +347,5 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Transform, "TavixEngine", "TavixEngine
     b.Method("set_localPosition", &T::set_localPosition);
     b.Method("get_childCount", &T::get_childCount);
     b.Method("GetChild", &T::GetChild);
+    b.Method("Find", &T::Find);
 }

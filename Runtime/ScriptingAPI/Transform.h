@@ -29,6 +29,11 @@ class Transform : public Component
     void set_localRotation(Quaternion value);
     Vector3 get_localScale();
     void set_localScale(Vector3 value);
+    // Degrees.
+    Vector3 get_localEulerAngles();
+    void set_localEulerAngles(Vector3 value);
+    Vector3 get_eulerAngles() { return get_rotation().get_eulerAngles(); }
+    Matrix4x4 get_worldToLocalMatrix();
 
     Transform* get_parent() { return get_parentInternal(); }
     void set_parent(Transform* value) { set_parentInternal(value); }
@@ -37,6 +42,13 @@ class Transform : public Component
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int32_t get_childCount();
     Transform* GetChild(int32_t index);
+    // The topmost ancestor; this transform at a root.
+    Transform* get_root();
+    void SetAsFirstSibling();
+    void SetAsLastSibling();
+    // The descendant at the path ("a/b"), inactive ones included, or null.
+    Transform* Find(System::String* name);
+    Transform* FindChild(System::String* name) { return Find(name); }
 
     // The world rotation applied to (1, 0, 0), (0, 1, 0) and (0, 0, 1).
     Vector3 get_right() { return get_rotation() * Vector3{1.0f, 0.0f, 0.0f}; }
@@ -62,11 +74,21 @@ class Transform : public Component
     };
     Enumerator* GetEnumerator() { return New<Enumerator>(this); }
 
+    // Directions turn with the rotation only; points also scale and move.
     Vector3 TransformDirection(Vector3 direction);
+    Vector3 InverseTransformDirection(Vector3 direction);
+    Vector3 TransformPoint(Vector3 position);
+    Vector3 InverseTransformPoint(Vector3 position);
     // Relative to this transform's own axes unless World.
     void Translate(Vector3 translation, Space relativeTo = Space::Self);
     // Euler angles in degrees; Self turns about the local axes.
     void Rotate(Vector3 eulerAngles, Space relativeTo = Space::Self);
+    // About the axis (a local one unless World), angle in degrees.
+    void Rotate(Vector3 axis, float angle, Space relativeTo = Space::Self);
+    // About the world axis through the point, angle in degrees.
+    void RotateAround(Vector3 point, Vector3 axis, float angle);
+    // Turns the forward axis toward the point, the up axis toward worldUp.
+    void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3{0.0f, 1.0f, 0.0f});
 };
 
 namespace TransformInternalCalls
@@ -87,5 +109,17 @@ void SetParent(Transform* self, Transform* parent, bool worldPositionStays);
 int32_t get_childCount(Transform* self);
 Transform* GetChild(Transform* self, int32_t index);
 Vector3 INTERNAL_CALL_TransformDirection(Transform* self, Vector3& direction);
+Vector3 INTERNAL_CALL_InverseTransformDirection(Transform* self, Vector3& direction);
+Vector3 INTERNAL_CALL_TransformPoint(Transform* self, Vector3& position);
+Vector3 INTERNAL_CALL_InverseTransformPoint(Transform* self, Vector3& position);
+void INTERNAL_get_localEulerAngles(Transform* self, Vector3& value);
+void INTERNAL_set_localEulerAngles(Transform* self, Vector3& value);
+void INTERNAL_get_worldToLocalMatrix(Transform* self, Matrix4x4& value);
+void INTERNAL_CALL_RotateAroundInternal(Transform* self, Vector3& axis, float angle);
+void INTERNAL_CALL_LookAt(Transform* self, Vector3& worldPosition, Vector3& worldUp);
+Transform* get_root(Transform* self);
+void SetAsFirstSibling(Transform* self);
+void SetAsLastSibling(Transform* self);
+Transform* Find(Transform* self, System::String* name);
 }  // namespace TransformInternalCalls
 }  // namespace TavixEngine

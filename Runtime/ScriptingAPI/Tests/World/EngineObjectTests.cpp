@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ std::pair<std::string, std::string> Thrown(F&& f)
                 ToUTF8(exception->m_Message)};
     }
     return {"", ""};
+}
+
+void ExpectNear(Vector3 actual, Vector3 expected, const std::string& what)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
 }
 
 class EngineObjectTest : public ScriptComponentTest
@@ -395,4 +403,150 @@ TEST_F(EngineObjectTest, TheChildEnumeratorYieldsChildrenInOrderAndResets)
     }
     EXPECT_EQ(transform->get_forward().z, 1.0f);
 }
+TEST_F(EngineObjectTest, RotationsAboutAxesAroundPointsAndTowardTargets)
+{
+    using T = TavixEngine::Transform;
+    const Vector3 up{0.0f, 1.0f, 0.0f};
+    struct Case
+    {
+        const char* name;
+        Vector3 start;
+        std::function<void(T*)> act;
+        Vector3 position;
+        Vector3 forward;
+    } cases[] = {
+        {"axis", {}, [&](T* t) { t->Rotate(up, 90.0f); }, {}, {1, 0, 0}},
+        {"half turn", {}, [&](T* t) { t->Rotate(up, 180.0f); }, {}, {0, 0, -1}},
+        // Turned a quarter about z, the local x axis is the world's y axis.
+        {"local axis",
+         {},
+         [](T* t)
+         {
+             t->Rotate(Vector3{0.0f, 0.0f, 90.0f});
+             t->Rotate(Vector3{1.0f, 0.0f, 0.0f}, 90.0f);
+         },
+         {},
+         {1, 0, 0}},
+        {"world axis",
+         {},
+         [](T* t)
+         {
+             t->Rotate(Vector3{0.0f, 0.0f, 90.0f});
+             t->Rotate(Vector3{1.0f, 0.0f, 0.0f}, 90.0f, Space::World);
+         },
+         {},
+         {0, -1, 0}},
+        {"around the origin",
+         {1, 0, 0},
+         [&](T* t) { t->RotateAround({}, up, 90.0f); },
+         {0, 0, -1},
+         {1, 0, 0}},
+        {"around itself",
+         {1, 0, 0},
+         [&](T* t) {
+             t->RotateAround({1, 0, 0}, up, 90.0f);
+         },
+         {1, 0, 0},
+         {1, 0, 0}},
+        {"look ahead",
+         {},
+         [](T* t) {
+             t->LookAt(Vector3{3.0f, 0.0f, 0.0f});
+         },
+         {},
+         {1, 0, 0}},
+        {"look at itself",
+         {2, 0, 0},
+         [](T* t) {
+             t->LookAt(Vector3{2.0f, 0.0f, 0.0f});
+         },
+         {2, 0, 0},
+         {0, 0, 1}},
+        {"look up",
+         {},
+         [](T* t) {
+             t->LookAt(Vector3{0.0f, 5.0f, 0.0f});
+         },
+         {},
+         {0, 1, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        ::GameObject& gameObject = NewGameObject(c.name);
+        auto* transform = Managed<T>(*gameObject.GetTransform());
+        transform->set_position(c.start);
+        c.act(transform);
+        ExpectNear(transform->get_position(), c.position, c.name);
+        ExpectNear(transform->get_forward(), c.forward, c.name);
+    }
+}
+
+TEST_F(EngineObjectTest, EulerAnglesPointsDirectionsAndTheWorldToLocalMatrix)
+{
+    ::GameObject& parent = NewGameObject("Parent");
+    ::GameObject& child = NewGameObject("Child");
+    auto* parentTransform = Managed<TavixEngine::Transform>(*parent.GetTransform());
+    auto* transform = Managed<TavixEngine::Transform>(*child.GetTransform());
+    transform->SetParent(parentTransform);
+    parentTransform->set_localEulerAngles(Vector3{0.0f, 90.0f, 0.0f});
+    transform->set_localEulerAngles(Vector3{0.0f, 45.0f, 0.0f});
+    EXPECT_NEAR(parentTransform->get_localEulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_NEAR(transform->get_localEulerAngles().y, 45.0f, 1e-3f);
+    EXPECT_NEAR(transform->get_eulerAngles().y, 135.0f, 1e-3f);
+
+    // At (1, 2, 3), a quarter about y, scale 2: local x is world -z, twice as long.
+    parentTransform->set_localEulerAngles(Vector3{});
+    transform->set_localEulerAngles(Vector3{0.0f, 90.0f, 0.0f});
+    transform->set_position(Vector3{1.0f, 2.0f, 3.0f});
+    transform->set_localScale(Vector3{2.0f, 2.0f, 2.0f});
+    const Vector3 point = transform->TransformPoint(Vector3{1.0f, 0.0f, 0.0f});
+    ExpectNear(point, Vector3{1.0f, 2.0f, 1.0f}, "TransformPoint");
+    ExpectNear(transform->InverseTransformPoint(point), Vector3{1.0f, 0.0f, 0.0f},
+               "InverseTransformPoint");
+    ExpectNear(transform->TransformDirection(Vector3{1.0f, 0.0f, 0.0f}), Vector3{0.0f, 0.0f, -1.0f},
+               "TransformDirection");
+    ExpectNear(transform->InverseTransformDirection(Vector3{0.0f, 0.0f, -1.0f}),
+               Vector3{1.0f, 0.0f, 0.0f}, "InverseTransformDirection");
+    const TavixEngine::Vector4 local =
+        transform->get_worldToLocalMatrix() * TavixEngine::Vector4{point.x, point.y, point.z, 1.0f};
+    ExpectNear(Vector3{local.x, local.y, local.z}, Vector3{1.0f, 0.0f, 0.0f}, "worldToLocalMatrix");
+    EXPECT_NEAR(local.w, 1.0f, 1e-6f);
+}
+
+TEST_F(EngineObjectTest, RootFindAndSiblingOrder)
+{
+    auto make = [&](const char* name, TavixEngine::Transform* parent, bool active = true)
+    {
+        auto* transform =
+            Managed<TavixEngine::Transform>(*NewGameObject(name, active).GetTransform());
+        if (parent != nullptr)
+            transform->SetParent(parent);
+        return transform;
+    };
+    auto* root = make("Root", nullptr);
+    auto* a = make("A", root);
+    auto* b = make("B", root);
+    auto* c = make("C", root);
+    auto* hidden = make("Hidden", b, false);
+    EXPECT_EQ(hidden->get_root(), root);
+    EXPECT_EQ(root->get_root(), root);
+    EXPECT_EQ(root->Find(System::String::New("B/Hidden")), hidden);
+    EXPECT_EQ(root->FindChild(System::String::New("C")), c);
+    EXPECT_EQ(root->Find(System::String::New("Nobody")), nullptr);
+
+    auto order = [&]
+    {
+        std::vector<TavixEngine::Transform*> children;
+        for (int32_t i = 0; i < root->get_childCount(); ++i)
+            children.push_back(root->GetChild(i));
+        return children;
+    };
+    c->SetAsFirstSibling();
+    EXPECT_EQ(order(), (std::vector<TavixEngine::Transform*>{c, a, b}));
+    c->SetAsLastSibling();
+    EXPECT_EQ(order(), (std::vector<TavixEngine::Transform*>{a, b, c}));
+    root->SetAsLastSibling();  // a root: nothing to reorder
+    EXPECT_EQ(root->get_parent(), nullptr);
+}
+
 }  // namespace
