@@ -93,8 +93,9 @@ void DestroyMarkedHierarchy(GameObject& gameObject, DeleteBatch& batch)
             if (child != nullptr && child->IsActivating())
             {
                 child->GetTransform()->RemoveFromParent(true);
-                ErrorStringObject("Cannot destroy GameObject while it is being activated or deactivated.",
-                                  child->GetInstanceID());
+                ErrorStringObject(
+                    "Cannot destroy GameObject while it is being activated or deactivated.",
+                    child->GetInstanceID());
                 continue;
             }
             ++i;
@@ -190,66 +191,84 @@ Component* AddComponentWithoutChecks(GameObject& gameObject, int classID,
     return component;
 }
 
-bool CheckAddComponent(GameObject& gameObject, int classID, ComponentPlan& addList,
-                       ComponentPlan& pending, EngineString* error)
+bool CheckAddRequiredComponent(GameObject& gameObject, int classID, ScriptingClassPtr scriptClass,
+                               ComponentPlan& addList, ComponentPlan& pending, EngineString* error)
+{
+    if (IsAbstractClass(classID))
+        return Refuse(error,
+                      FormatString("Adding component failed. Add required component of "
+                                   "type %s to the game object '%s' first.",
+                                   ListConcreteClasses(classID).c_str(), gameObject.GetName()));
+    return CheckAddComponent(gameObject, classID, scriptClass, addList, pending, error);
+}
+
+bool CheckAddComponent(GameObject& gameObject, int classID, ScriptingClassPtr scriptClass,
+                       ComponentPlan& addList, ComponentPlan& pending, EngineString* error)
 {
     const char* name = gameObject.GetName();
     if (gameObject.IsDestroying())
         return Refuse(error, "Can't add component to object that is being destroyed.");
     if (!IsComponentClass(classID))
-        return Refuse(error, FormatString("Can't add component because '%s' is not derived from Component.",
-                                          ClassName(classID)));
+        return Refuse(
+            error, FormatString("Can't add component because '%s' is not derived from Component.",
+                                ClassName(classID)));
     const ClassIDSet& conflicts = GetConflictingComponents(classID);
     if (Component* existing = FindConflictingComponent(gameObject, conflicts))
-        return Refuse(error, FormatString("Can't add component '%s' to %s because it conflicts with "
-                                          "the existing '%s' derived component!",
-                                          ClassName(classID), name, existing->GetClassName()));
+        return Refuse(error,
+                      FormatString("Can't add component '%s' to %s because it conflicts with "
+                                   "the existing '%s' derived component!",
+                                   ClassName(classID), name, existing->GetClassName()));
     for (const ComponentPlanEntry& entry : pending)
         for (int conflict : conflicts)
             if (IsDerivedFromClassID(entry.classID, conflict))
                 return Refuse(error, FormatString("Can't add component '%s' to %s because it "
                                                   "conflicts with the '%s' derived component!",
                                                   ClassName(classID), name, ClassName(conflict)));
-    if (gameObject.QueryComponentDerivedFrom(classID) != nullptr && !AllowsMultipleComponents(classID))
+    if (gameObject.QueryComponentDerivedFrom(classID) != nullptr &&
+        !AllowsMultipleComponents(classID))
         return Refuse(error, FormatString("Can't add component '%s' to %s because such a component "
                                           "is already added to the game object!",
                                           ClassName(classID), name));
     if (gameObject.IsPersistent() && (gameObject.GetHideFlags() & 8) != 0)
-        return Refuse(error, FormatString("Can't add component '%s' to %s because the game object is "
-                                          "a generated prefab and can only be modified through an "
-                                          "AssetPostprocessor.",
-                                          ClassName(classID), name));
+        return Refuse(error,
+                      FormatString("Can't add component '%s' to %s because the game object is "
+                                   "a generated prefab and can only be modified through an "
+                                   "AssetPostprocessor.",
+                                   ClassName(classID), name));
     if (IsAbstractClass(classID))
-        return Refuse(error, FormatString("Cannot add component of type '%s' because it is abstract. "
-                                          "Add component of type that is derived from '%s' instead.",
-                                          ClassName(classID), ClassName(classID)));
-    pending.push_back({classID});
+        return Refuse(error,
+                      FormatString("Cannot add component of type '%s' because it is abstract. "
+                                   "Add component of type that is derived from '%s' instead.",
+                                   ClassName(classID), ClassName(classID)));
+    pending.push_back({classID, scriptClass});
     for (int required : GetRequiredComponents(classID))
     {
-        if (gameObject.QueryComponentDerivedFrom(required) != nullptr || PlanHasDerived(pending, required))
+        if (gameObject.QueryComponentDerivedFrom(required) != nullptr ||
+            PlanHasDerived(pending, required))
             continue;
-        if (IsAbstractClass(required))
-            return Refuse(error, FormatString("Adding component failed. Add required component of "
-                                              "type %s to the game object '%s' first.",
-                                              ListConcreteClasses(required).c_str(), name));
-        if (!CheckAddComponent(gameObject, required, addList, pending, error))
+        if (!CheckAddRequiredComponent(gameObject, required, nullptr, addList, pending, error))
             return false;
     }
-    addList.push_back({classID});
+    if (classID == ClassID(MonoBehaviour) && s_ScriptHooks.checkAddScript != nullptr &&
+        !s_ScriptHooks.checkAddScript(gameObject, scriptClass, addList, pending, error))
+        return false;
+    addList.push_back({classID, scriptClass});
     return true;
 }
 
-Component* AddComponent(GameObject& gameObject, int classID, EngineString* error)
+Component* AddComponent(GameObject& gameObject, int classID, ScriptingClassPtr scriptClass,
+                        EngineString* error)
 {
     ComponentPlan addList(kMemTempAlloc);
     ComponentPlan pending(kMemTempAlloc);
-    if (!CheckAddComponent(gameObject, classID, addList, pending, error))
+    if (!CheckAddComponent(gameObject, classID, scriptClass, addList, pending, error))
         return nullptr;
     Component* last = nullptr;
     for (const ComponentPlanEntry& entry : addList)
     {
         EngineString local;
-        last = AddComponentWithoutChecks(gameObject, entry.classID, &local);
+        last = AddComponentWithoutChecks(gameObject, entry.classID, entry.scriptClass, nullptr,
+                                         &local);
         if (!local.empty() && error != nullptr)
             *error += local;
     }
@@ -265,9 +284,12 @@ Component* AddComponentByName(GameObject& gameObject, const char* name, EngineSt
     if (IsComponentClass(classID))
         return AddComponent(gameObject, classID, error);
     if (classID == -1)
-        SetError(error, FormatString("Can't add component because class '%s' doesn't exist!", name));
+        SetError(error,
+                 FormatString("Can't add component because class '%s' doesn't exist!", name));
     else
-        SetError(error, FormatString("Can't add component because '%s' is not derived from Component.", name));
+        SetError(
+            error,
+            FormatString("Can't add component because '%s' is not derived from Component.", name));
     return nullptr;
 }
 
@@ -296,7 +318,8 @@ GameObject& CreateGameObjectWithHideFlags(const char* name, bool activate, int h
     return gameObject;
 }
 
-GameObject& CreateGameObjectWithComponents(const char* name, const char* const* componentNames, int count)
+GameObject& CreateGameObjectWithComponents(const char* name, const char* const* componentNames,
+                                           int count)
 {
     return CreateGameObjectWithHideFlags(name, true, 0, componentNames, count);
 }
@@ -307,11 +330,12 @@ bool CheckRemoveComponent(Component& component, EngineString* error)
     if (gameObject == nullptr || gameObject->GetComponentIndex(&component) == -1)
         return false;
     if (component.GetClassID() == ClassID(Transform))
-        return Refuse(error, FormatString("Can't destroy Transform component of '%s'. If you want to "
-                                          "destroy the game object, please call 'Destroy' on the game "
-                                          "object instead. Destroying the transform component is not "
-                                          "allowed.",
-                                          gameObject->GetName()));
+        return Refuse(error,
+                      FormatString("Can't destroy Transform component of '%s'. If you want to "
+                                   "destroy the game object, please call 'Destroy' on the game "
+                                   "object instead. Destroying the transform component is not "
+                                   "allowed.",
+                                   gameObject->GetName()));
     const int classID = component.GetClassID();
     EngineString dependants;
     int sameKind = 0;
@@ -357,10 +381,11 @@ void DestroyObjectImmediate(Object* object, bool skipRemoveCheck)
         }
         if (IsDestroyImmediateDisallowed())
         {
-            ErrorStringObject("Destroying components immediately is not permitted during physics "
-                              "trigger/contact, animation event callbacks or OnValidate. You must use "
-                              "Destroy instead.",
-                              object->GetInstanceID());
+            ErrorStringObject(
+                "Destroying components immediately is not permitted during physics "
+                "trigger/contact, animation event callbacks or OnValidate. You must use "
+                "Destroy instead.",
+                object->GetInstanceID());
             return;
         }
         if (gameObject->IsDestroying())
@@ -370,8 +395,9 @@ void DestroyObjectImmediate(Object* object, bool skipRemoveCheck)
         }
         if (gameObject->IsActivating())
         {
-            ErrorStringObject("Cannot destroy Component while GameObject is being activated or deactivated.",
-                              gameObject->GetInstanceID());
+            ErrorStringObject(
+                "Cannot destroy Component while GameObject is being activated or deactivated.",
+                gameObject->GetInstanceID());
             return;
         }
         if (!skipRemoveCheck)
@@ -385,13 +411,14 @@ void DestroyObjectImmediate(Object* object, bool skipRemoveCheck)
         }
         if (classID == ClassID(RectTransform))
         {
-            ErrorStringObject(FormatString("Can't destroy RectTransform component of '%s'. If you want "
-                                           "to destroy the game object, please call 'Destroy' on the "
-                                           "game object instead. Destroying the RectTransform "
-                                           "component is not allowed.",
-                                           gameObject->GetName())
-                                  .c_str(),
-                              object->GetInstanceID());
+            ErrorStringObject(
+                FormatString("Can't destroy RectTransform component of '%s'. If you want "
+                             "to destroy the game object, please call 'Destroy' on the "
+                             "game object instead. Destroying the RectTransform "
+                             "component is not allowed.",
+                             gameObject->GetName())
+                    .c_str(),
+                object->GetInstanceID());
             return;
         }
         const int instanceID = object->GetInstanceID();
@@ -419,10 +446,11 @@ void DestroyObjectImmediate(Object* object, bool skipRemoveCheck)
         GameObject& gameObject = static_cast<GameObject&>(*object);
         if (IsDestroyImmediateDisallowed())
         {
-            ErrorStringObject("Destroying GameObjects immediately is not permitted during physics "
-                              "trigger/contact, animation event callbacks or OnValidate. You must use "
-                              "Destroy instead.",
-                              object->GetInstanceID());
+            ErrorStringObject(
+                "Destroying GameObjects immediately is not permitted during physics "
+                "trigger/contact, animation event callbacks or OnValidate. You must use "
+                "Destroy instead.",
+                object->GetInstanceID());
             return;
         }
         if (gameObject.IsDestroying())

@@ -11,19 +11,6 @@ class MonoScript;
 struct MessageData;
 struct MessageIdentifier;
 
-// What only script hosting knows of script components; installed by the
-// script component class. Without them a script component gets no script.
-struct ScriptComponentHooks
-{
-    // Gives a component just attached by the unchecked add its script, or its
-    // script class when no script is given.
-    void (*setScript)(Component& component, ScriptingClassPtr scriptClass, MonoScript* script);
-    // Whether the script component's destruction has begun.
-    bool (*isDestroying)(const Component& component);
-};
-// Null removes them. The table is copied.
-void SetScriptComponentHooks(const ScriptComponentHooks* hooks);
-
 // Creates a component of the class and attaches it, with no rule checks but
 // the single-Transform test: reset, attached, reset again (then from context),
 // duplicate transforms merged (a new transform replaces the old one, taking
@@ -39,22 +26,51 @@ Component* AddComponentWithoutChecks(GameObject& gameObject, int classID,
 
 class Object;
 
-// One class of an add plan.
+// One class of an add plan, with its script class for a script component.
 struct ComponentPlanEntry
 {
     int classID;
+    ScriptingClassPtr scriptClass;
 };
 using ComponentPlan = dynamic_array<ComponentPlanEntry>;
 
+// What only script hosting knows of script components; installed by the
+// script component class. Without them a script component gets no script.
+struct ScriptComponentHooks
+{
+    // Gives a component just attached by the unchecked add its script, or its
+    // script class when no script is given.
+    void (*setScript)(Component& component, ScriptingClassPtr scriptClass, MonoScript* script);
+    // Whether the script component's destruction has begun.
+    bool (*isDestroying)(const Component& component);
+    // The script class's own checks when a script component of it is planned:
+    // its script's state, one per game object, and the components it needs
+    // (planned through CheckAddRequiredComponent). A refusal writes error.
+    bool (*checkAddScript)(GameObject& gameObject, ScriptingClassPtr scriptClass,
+                           ComponentPlan& addList, ComponentPlan& pending, EngineString* error);
+};
+// Null removes them. The table is copied.
+void SetScriptComponentHooks(const ScriptComponentHooks* hooks);
 // Whether a component of the class may join the game object. On success the
 // add list receives every missing required class before the class needing it,
 // depth first, each once, ending with classID; pending holds every class
 // accepted so far. A refusal writes its message to error when one is given.
-bool CheckAddComponent(GameObject& gameObject, int classID, ComponentPlan& addList,
-                       ComponentPlan& pending, EngineString* error);
-// Checks, then adds the whole plan in order. The component of classID, or null
-// when refused or when it did not survive its creation.
-Component* AddComponent(GameObject& gameObject, int classID, EngineString* error);
+bool CheckAddComponent(GameObject& gameObject, int classID, ScriptingClassPtr scriptClass,
+                       ComponentPlan& addList, ComponentPlan& pending, EngineString* error);
+// A class that a planned component needs and the game object lacks: refused
+// when abstract (naming the classes that could stand in), else checked and
+// planned like the component itself.
+bool CheckAddRequiredComponent(GameObject& gameObject, int classID, ScriptingClassPtr scriptClass,
+                               ComponentPlan& addList, ComponentPlan& pending, EngineString* error);
+// Checks, then adds the whole plan in order. The component of classID (with
+// the script class for a script component), or null when refused or when it
+// did not survive its creation.
+Component* AddComponent(GameObject& gameObject, int classID, ScriptingClassPtr scriptClass,
+                        EngineString* error);
+inline Component* AddComponent(GameObject& gameObject, int classID, EngineString* error)
+{
+    return AddComponent(gameObject, classID, nullptr, error);
+}
 // By registered class name; a leading "TavixEngine." is skipped.
 Component* AddComponentByName(GameObject& gameObject, const char* name, EngineString* error);
 // AddComponentByName for each name; refusals are reported as errors.

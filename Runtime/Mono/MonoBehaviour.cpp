@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptComponentAddChecks.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -97,6 +98,7 @@ const ScriptComponentHooks kComponentHooks = {
         return component.IsMonoBehaviourVirtual() &&
                static_cast<const MonoBehaviour&>(component).IsDestroying();
     },
+    &CheckAddScriptComponent,
 };
 
 EngineString ClassFullName(ScriptingClassPtr klass)

@@ -486,65 +486,15 @@ void GameObject_SendMessage(GameObject* self, System::String* methodName, System
 
 namespace
 {
-Component* AddComponentOfType(::GameObject& gameObject, System::Type* type, EngineString& error);
-
-// The script checks of adding a script component: a class of its chain may
-// allow one such component per game object, and the components its class
-// needs are added first.
-bool AddScriptRequirements(::GameObject& gameObject, System::Type* type, EngineString& error)
-{
-    ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
-    if (System::Type* single =
-            AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(type))
-    {
-        ScriptingClassPtr singleClass = ScriptingClassFromSystemType(single);
-        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-        {
-            ::MonoBehaviour* existing =
-                ::MonoBehaviour::FromObject(&gameObject.GetComponentAtIndex(i));
-            ScriptingClassPtr existingClass = existing != nullptr ? existing->GetClass() : nullptr;
-            if (existingClass == nullptr || !ScriptingClassIsSubclassOf(existingClass, singleClass))
-                continue;
-            const char* name = ScriptingClassGetName(klass);
-            const char* existingName = ScriptingClassGetName(existingClass);
-            error = existingClass == singleClass
-                        ? FormatString("Can't add '%s' to %s because a '%s' is already added to "
-                                       "the game object!",
-                                       name, gameObject.GetName(), existingName)
-                        : FormatString("Can't add '%s' to %s because a '%s' is already added to "
-                                       "the game object!\nA GameObject can only contain one '%s' "
-                                       "component",
-                                       name, gameObject.GetName(), existingName,
-                                       ScriptingClassGetName(singleClass));
-            return false;
-        }
-    }
-    if (System::ArrayOf<System::Type*>* required =
-            AttributeHelperEngine::GetRequiredComponents(type))
-    {
-        for (System::Type* needed : *required)
-        {
-            if (needed == nullptr || GetComponentFastPathImpl(gameObject, needed) != nullptr)
-                continue;
-            if (AddComponentOfType(gameObject, needed, error) == nullptr)
-                return false;
-        }
-    }
-    return true;
-}
-
-// An engine component with its rule checks, or a script component after its
-// script checks; null with the reason in error when refused.
+// An engine component, or a script component, each after the add checks;
+// null with the reason in error when refused.
 Component* AddComponentOfType(::GameObject& gameObject, System::Type* type, EngineString& error)
 {
     ScriptingClassPtr klass = ScriptingClassFromSystemType(RaiseIfNull(type));
     int32_t classID = ClassIDForScriptingType(klass);
     ::Component* added = nullptr;
     if (classID == ClassID(MonoBehaviour))
-    {
-        if (AddScriptRequirements(gameObject, type, error))
-            added = AddComponentWithoutChecks(gameObject, classID, klass, nullptr, &error);
-    }
+        added = AddComponent(gameObject, classID, klass, &error);
     else if (classID != -1)
         added = AddComponent(gameObject, classID, &error);
     else

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
@@ -45,6 +46,25 @@ class BelowSingle : public SingleOneChild
 class NeedsSingle : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(NeedsSingle, TavixEngine::MonoBehaviour)
+};
+// Each needs the other.
+class Ping : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Ping, TavixEngine::MonoBehaviour)
+};
+class Pong : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Pong, TavixEngine::MonoBehaviour)
+};
+// Allows one per game object through its base.
+class SingleOneSibling : public SingleOne
+{
+    TAVIX_MANAGED_CLASS(SingleOneSibling, SingleOne)
+};
+// Needs a free script and one that may be refused.
+class NeedsPair : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(NeedsPair, TavixEngine::MonoBehaviour)
 };
 class EditorTool : public TavixEngine::MonoBehaviour
 {
@@ -113,6 +133,25 @@ TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::NeedsSingle, "Assembly-Game", "Ga
 {
     b.Attribute<NeedsComponentsAttribute>([](System::Object* a)
                                           { Needs(a)->ctor(TypeOf<SingleOne>()); });
+}
+TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::Ping, "Assembly-Game", "Game", "Ping")
+{
+    b.Attribute<NeedsComponentsAttribute>([](System::Object* a)
+                                          { Needs(a)->ctor(TypeOf<Pong>()); });
+}
+TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::Pong, "Assembly-Game", "Game", "Pong")
+{
+    b.Attribute<NeedsComponentsAttribute>([](System::Object* a)
+                                          { Needs(a)->ctor(TypeOf<Ping>()); });
+}
+TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::SingleOneSibling, "Assembly-Game", "Game",
+                             "SingleOneSibling")
+{
+}
+TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::NeedsPair, "Assembly-Game", "Game", "NeedsPair")
+{
+    b.Attribute<NeedsComponentsAttribute>(
+        [](System::Object* a) { Needs(a)->ctor(TypeOf<Needy>(), TypeOf<SingleOneSibling>()); });
 }
 TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::EditorTool, "Assembly-Game", "Game", "EditorTool")
 {
@@ -209,5 +248,61 @@ TEST_F(ScriptComponentTest, ScriptsGetTheirRequiredComponentsAndOneOfASingleClas
                          "'SingleOne' component");
     EXPECT_EQ(otherManaged->AddComponent<SingleOne>(), nullptr);
     EXPECT_EQ(gameObject.GetComponentCount(), 3);
+}
+TEST_F(ScriptComponentTest, AScriptAndWhatItNeedsAreCheckedAsOnePlan)
+{
+    GameObject& gameObject = NewGameObject("Hero");
+    auto* managed = static_cast<TavixEngine::GameObject*>(GetOrCreateScriptingObject(&gameObject));
+    // Two scripts that need each other: each is added once, the needed one first.
+    ASSERT_NE(managed->AddComponent<Ping>(), nullptr);
+    ASSERT_EQ(gameObject.GetComponentCount(), 3);
+    EXPECT_EQ(GetOrCreateScriptingObject(&gameObject.GetComponentAtIndex(1)),
+              managed->GetComponent<Pong>());
+    EXPECT_EQ(GetOrCreateScriptingObject(&gameObject.GetComponentAtIndex(2)),
+              managed->GetComponent<Ping>());
+
+    // A refused need refuses the whole plan: nothing of it is added.
+    GameObject& other = NewGameObject("Other");
+    auto* otherManaged = static_cast<TavixEngine::GameObject*>(GetOrCreateScriptingObject(&other));
+    ASSERT_NE(otherManaged->AddComponent<SingleOneChild>(), nullptr);
+    TestLog::ExpectError("Can't add 'SingleOneSibling' to Other because a 'SingleOneChild' is "
+                         "already added to the game object!\nA GameObject can only contain one "
+                         "'SingleOne' component");
+    EXPECT_EQ(otherManaged->AddComponent<NeedsPair>(), nullptr);
+    EXPECT_EQ(other.GetComponentCount(), 2);
+}
+
+TEST_F(ScriptComponentTest, AScriptAssetInABadStateRefusesItsComponent)
+{
+    struct Case
+    {
+        const char* className;
+        bool editorScript;
+        const char* refusal;  // null: added
+    } cases[] = {
+        {"Needy", false, nullptr},
+        {"Preferences", false,
+         "Can't add script behaviour Preferences. The script needs to derive from MonoBehaviour!"},
+        {"Preferences", true,
+         "Can't add script behaviour Preferences because it is an editor script. To attach a "
+         "script it needs to be outside the 'Editor' folder."},
+    };
+    for (const Case& c : cases)
+    {
+        auto* script = static_cast<MonoScript*>(
+            CreateObjectFromClassID(ClassID(MonoScript), 0, kMemBaseObject, kCreateObjectDefault));
+        script->SetName(c.className);
+        script->Init(EngineString(), c.className, "Game", "Assembly-Game.dll", c.editorScript);
+        script->Rebuild();
+        GameObject& gameObject = NewGameObject(c.className);
+        EngineString error;
+        Component* added = AddComponent(gameObject, ClassID(MonoBehaviour),
+                                        TestWorld::GameClass(c.className), &error);
+        EXPECT_EQ(added != nullptr, c.refusal == nullptr) << c.className;
+        EXPECT_EQ(error, c.refusal != nullptr ? c.refusal : "") << c.className;
+        if (added != nullptr)
+            DestroyObjectImmediate(added);
+        DestroySingleObject(script);
+    }
 }
 }  // namespace
