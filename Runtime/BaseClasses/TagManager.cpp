@@ -185,6 +185,17 @@ GameObject* FindActiveGameObjectWithTag(int tag)
     return FindOldestTagged([tag](GameObject& gameObject) { return gameObject.GetTag() == tag; });
 }
 
+void FindActiveGameObjectsWithTag(int tag, dynamic_array<GameObject*>& found)
+{
+    FindOldestTagged(
+        [tag, &found](GameObject& gameObject)
+        {
+            if (gameObject.GetTag() == tag)
+                found.push_back(&gameObject);
+            return false;
+        });
+}
+
 Behaviour* FindMainCamera()
 {
     Behaviour* camera = nullptr;

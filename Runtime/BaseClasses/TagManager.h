@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/EngineString.h"
 
 struct SortingLayerEntry
@@ -105,6 +106,8 @@ class GameObject;
 // The oldest active game object with the tag, or null. Untagged game objects
 // (tag 0) are never found.
 GameObject* FindActiveGameObjectWithTag(int tag);
+// Every active game object with the tag, oldest first, appended to found.
+void FindActiveGameObjectsWithTag(int tag, dynamic_array<GameObject*>& found);
 // The enabled camera (a component of class exactly Camera) of the oldest active
 // game object tagged "MainCamera" that has one, or null.
 Behaviour* FindMainCamera();

@@ -90,9 +90,14 @@
     X(GameObject_Internal_AddComponentWithType,                                                    \
       ::TavixEngine::ObjectInternalCalls::GameObject_Internal_AddComponentWithType,                \
       "TavixEngine.GameObject::Internal_AddComponentWithType(System.Type)")                        \
+    X(GameObject_Find, ::TavixEngine::ObjectInternalCalls::GameObject_Find,                        \
+      "TavixEngine.GameObject::Find(System.String)")                                               \
     X(GameObject_FindGameObjectWithTag,                                                            \
       ::TavixEngine::ObjectInternalCalls::GameObject_FindGameObjectWithTag,                        \
       "TavixEngine.GameObject::FindGameObjectWithTag(System.String)")                              \
+    X(GameObject_FindGameObjectsWithTag,                                                           \
+      ::TavixEngine::ObjectInternalCalls::GameObject_FindGameObjectsWithTag,                       \
+      "TavixEngine.GameObject::FindGameObjectsWithTag(System.String)")                             \
     X(GameObject_get_transform, ::TavixEngine::ObjectInternalCalls::GameObject_get_transform,      \
       "TavixEngine.GameObject::get_transform()")                                                   \
     X(Gradient_Cleanup, ::TavixEngine::ValueWrapperInternalCalls::Gradient_Cleanup,                \
@@ -162,6 +167,8 @@
       "TavixEngine.Object::Destroy(TavixEngine.Object,System.Single)")                             \
     X(Object_DestroyImmediate, ::TavixEngine::ObjectInternalCalls::Object_DestroyImmediate,        \
       "TavixEngine.Object::DestroyImmediate(TavixEngine.Object,System.Boolean)")                   \
+    X(Object_DontDestroyOnLoad, ::TavixEngine::ObjectInternalCalls::Object_DontDestroyOnLoad,      \
+      "TavixEngine.Object::DontDestroyOnLoad(TavixEngine.Object)")                                 \
     X(Object_set_hideFlags, ::TavixEngine::ObjectInternalCalls::Object_set_hideFlags,              \
       "TavixEngine.Object::set_hideFlags(TavixEngine.HideFlags)")                                  \
     X(Object_set_name, ::TavixEngine::ObjectInternalCalls::Object_set_name,                        \

@@ -5,7 +5,9 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/BaseClasses/TransformHierarchy.h"
 #include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/ComponentQuery.h"
@@ -15,7 +17,6 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/ComponentAttributes.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/Transform.h"
@@ -93,6 +94,11 @@ void Object::Destroy(Object* object, float delay)
 void Object::DestroyImmediate(Object* object, bool allowDestroyingAssets)
 {
     InternalCall(Object_DestroyImmediate)(object, allowDestroyingAssets);
+}
+
+void Object::DontDestroyOnLoad(Object* target)
+{
+    InternalCall(Object_DontDestroyOnLoad)(target);
 }
 
 System::ArrayOf<Object*>* Object::FindObjectsOfType(System::Type* type)
@@ -273,6 +279,16 @@ GameObject* GameObject::FindGameObjectWithTag(System::String* tag)
     return InternalCall(GameObject_FindGameObjectWithTag)(tag);
 }
 
+System::ArrayOf<GameObject*>* GameObject::FindGameObjectsWithTag(System::String* tag)
+{
+    return InternalCall(GameObject_FindGameObjectsWithTag)(tag);
+}
+
+GameObject* GameObject::Find(System::String* name)
+{
+    return InternalCall(GameObject_Find)(name);
+}
+
 // --- The engine side ---
 
 namespace ObjectInternalCalls
@@ -337,6 +353,12 @@ void Object_Destroy(Object* object, float delay)
 void Object_DestroyImmediate(Object* object, bool allowDestroyingAssets)
 {
     ::DestroyImmediate(ScriptingObjectGetEnginePtr(object), allowDestroyingAssets);
+}
+
+void Object_DontDestroyOnLoad(Object* target)
+{
+    if (::Object* object = ScriptingObjectGetEnginePtr(target))
+        AddSurvivor(object);
 }
 
 System::ArrayOf<Object*>* Object_FindObjectsOfType(System::Type* type)
@@ -475,6 +497,22 @@ void GameObject_SetActive(GameObject* self, bool value)
 GameObject* GameObject_FindGameObjectWithTag(System::String* tag)
 {
     return ManagedOf<GameObject>(FindActiveGameObjectWithTag(TagFromName(tag)));
+}
+
+System::ArrayOf<GameObject*>* GameObject_FindGameObjectsWithTag(System::String* tag)
+{
+    dynamic_array<::GameObject*> found(kMemTempAlloc);
+    FindActiveGameObjectsWithTag(TagFromName(tag), found);
+    auto* result = System::ArrayOf<GameObject*>::New(static_cast<int32_t>(found.size()));
+    for (size_t i = 0; i < found.size(); ++i)
+        result->Data()[i] = ManagedOf<GameObject>(found[i]);
+    return result;
+}
+
+GameObject* GameObject_Find(System::String* name)
+{
+    ::Transform* found = FindActiveTransformByPath(ScriptingStringToStdString(name).c_str());
+    return found != nullptr ? ManagedOf<GameObject>(found->GetGameObjectPtr()) : nullptr;
 }
 
 void GameObject_SendMessage(GameObject* self, System::String* methodName, System::Object* value,

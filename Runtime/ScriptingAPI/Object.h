@@ -63,6 +63,8 @@ class Object : public System::Object
     static T* Instantiate(T* original);
     static void Destroy(Object* object, float delay = 0.0f);
     static void DestroyImmediate(Object* object, bool allowDestroyingAssets = false);
+    // The object survives the loading of a single scene; null does nothing.
+    static void DontDestroyOnLoad(Object* target);
     static System::ArrayOf<Object*>* FindObjectsOfType(System::Type* type);
     static Object* FindObjectOfType(System::Type* type);
     template <class T>
@@ -173,6 +175,11 @@ class GameObject : public Object
     void SendMessage(System::String* methodName, System::Object* value = nullptr,
                      SendMessageOptions options = SendMessageOptions::RequireReceiver);
     static GameObject* FindGameObjectWithTag(System::String* tag);
+    // Every active game object with the tag, oldest first; empty when none.
+    static System::ArrayOf<GameObject*>* FindGameObjectsWithTag(System::String* tag);
+    // The active game object at the path ("Root/Child"; a leading "/" asks
+    // for a root), or null.
+    static GameObject* Find(System::String* name);
 
     static void Internal_CreateGameObject(GameObject* self, System::String* name);
     using FastPath = void (*)(GameObject*, System::Type*, void*);
@@ -249,6 +256,7 @@ Object* Object_INTERNAL_CALL_Internal_InstantiateSingle(Object* data, Vector3& p
                                                         Quaternion& rotation);
 void Object_Destroy(Object* object, float delay);
 void Object_DestroyImmediate(Object* object, bool allowDestroyingAssets);
+void Object_DontDestroyOnLoad(Object* target);
 System::ArrayOf<Object*>* Object_FindObjectsOfType(System::Type* type);
 System::String* Object_get_name(Object* self);
 void Object_set_name(Object* self, System::String* name);
@@ -274,6 +282,8 @@ bool GameObject_get_activeSelf(GameObject* self);
 bool GameObject_get_activeInHierarchy(GameObject* self);
 void GameObject_SetActive(GameObject* self, bool value);
 GameObject* GameObject_FindGameObjectWithTag(System::String* tag);
+System::ArrayOf<GameObject*>* GameObject_FindGameObjectsWithTag(System::String* tag);
+GameObject* GameObject_Find(System::String* name);
 void GameObject_SendMessage(GameObject* self, System::String* methodName, System::Object* value,
                             SendMessageOptions options);
 Component* GameObject_Internal_AddComponentWithType(GameObject* self, System::Type* type);

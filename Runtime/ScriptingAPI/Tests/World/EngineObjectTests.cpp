@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "Platform/ClassLibrary/SystemException.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -547,6 +549,53 @@ TEST_F(EngineObjectTest, RootFindAndSiblingOrder)
     EXPECT_EQ(order(), (std::vector<TavixEngine::Transform*>{a, b, c}));
     root->SetAsLastSibling();  // a root: nothing to reorder
     EXPECT_EQ(root->get_parent(), nullptr);
+}
+
+TEST_F(EngineObjectTest, FindByPathAndByTagAndKeepThroughSceneLoads)
+{
+    ScopedManager<TagManager> tags(kTagManagerSlot);
+    tags->SetDefaults();
+    ::GameObject& root = NewGameObject("FindRoot");
+    ::GameObject& child = NewGameObject("FindChild");
+    ::GameObject& hidden = NewGameObject("FindHidden", false);
+    Managed<TavixEngine::Transform>(*child.GetTransform())
+        ->SetParent(Managed<TavixEngine::Transform>(*root.GetTransform()));
+    auto find = [](const char* path)
+    { return TavixEngine::GameObject::Find(System::String::New(path)); };
+    EXPECT_EQ(find("FindRoot/FindChild"), Managed<TavixEngine::GameObject>(child));
+    EXPECT_EQ(find("/FindRoot"), Managed<TavixEngine::GameObject>(root));
+    EXPECT_EQ(find("/FindChild"), nullptr);  // not a root
+    EXPECT_EQ(find("FindHidden"), nullptr);  // inactive
+    EXPECT_EQ(find(""), nullptr);
+
+    auto withTag = [](const char* tag)
+    {
+        std::vector<TavixEngine::GameObject*> found;
+        for (TavixEngine::GameObject* gameObject :
+             *TavixEngine::GameObject::FindGameObjectsWithTag(System::String::New(tag)))
+            found.push_back(gameObject);
+        return found;
+    };
+    EXPECT_EQ(withTag("Respawn"), std::vector<TavixEngine::GameObject*>{});
+    root.SetTag(kRespawnTag);
+    child.SetTag(kRespawnTag);
+    hidden.SetTag(kRespawnTag);
+    EXPECT_EQ(withTag("Respawn"),
+              (std::vector<TavixEngine::GameObject*>{Managed<TavixEngine::GameObject>(root),
+                                                     Managed<TavixEngine::GameObject>(child)}));
+    EXPECT_EQ(TavixEngine::GameObject::FindGameObjectWithTag(System::String::New("Respawn")),
+              Managed<TavixEngine::GameObject>(root));
+    EXPECT_EQ(Thrown([&] { withTag("Nope"); }),
+              (std::pair<std::string, std::string>{"TavixException", "Tag: Nope is not defined."}));
+
+    const int survivors = GetSurvivorCount();
+    TavixEngine::Object::DontDestroyOnLoad(nullptr);
+    EXPECT_EQ(GetSurvivorCount(), survivors);
+    TavixEngine::Object::DontDestroyOnLoad(Managed<TavixEngine::GameObject>(root));
+    EXPECT_EQ(GetSurvivorCount(), survivors + 1);
+    ResetLevelState(GetLoadedLevelIndex());
+    for (::GameObject* gameObject : {&root, &child, &hidden})
+        gameObject->SetTag(0);
 }
 
 }  // namespace
