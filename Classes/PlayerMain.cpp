@@ -13,6 +13,7 @@
 #include "Classes/SensorInput.h"
 #include "Classes/TavixAppController.h"
 #include "Classes/ViewTouches.h"
+#include "Platform/GLContext/GLESContextGlue.h"
 #include "Platform/Host/HostConsole.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostFolders.h"
@@ -112,10 +113,12 @@ int PlayerMain(int argc, char** argv)
     s_EngineArguments.push_back(nullptr);
     InitRuntimeAndParseCommandLine(engineArgumentCount, s_EngineArguments.data());
 
-    // Headless, the OpenGL ES device draws into an offscreen display; --gl none
-    // and (until it has a context) the window draw with the null device.
-    if (options.window || !options.gl)
+    // The OpenGL ES device draws into the window or, headless, into an
+    // offscreen display; --gl none draws with nothing.
+    if (!options.gl)
         SetGfxDeviceFactory(&CreateNullGfxDeviceFor);
+    else if (options.window)
+        SelectWindowGfxDeviceGLES();
     else
         SelectHeadlessGfxDeviceGLES(options.width, options.height);
     const char* bundle = GetPlatformBundlePath();
@@ -125,6 +128,7 @@ int PlayerMain(int argc, char** argv)
     if (RunApplicationLoop(controller, events, options.frames) == RunLoopEnd::kFramesDone)
         controller.Shutdown();
     HostCloseGameControllers();
+    DestroyMainGLESContext();
     HostCloseWindow();
     return 0;
 }

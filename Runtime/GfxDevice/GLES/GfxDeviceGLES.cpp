@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/GLContext/EAGLContext.h"
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
@@ -243,12 +244,8 @@ void GfxDeviceGLES::SetActiveContext(void* context)
     ResetDeviceState();
     FramebufferManagerGLES& framebuffers = Framebuffers();
     framebuffers.InitDefault(m_BackBufferColor, m_BackBufferDepth);
-    if (m_DisplayFramebuffer != 0 && key == GLContextSet::kMasterKey)
-    {
-        RenderSurfaceBase color = *m_BackBufferColor;
-        RenderSurfaceBase depth = *m_BackBufferDepth;
-        framebuffers.SetBackbufferSurfaces(color, depth, m_DisplayFramebuffer);
-    }
+    if (m_DisplayWidth > 0 && key == GLContextSet::kMasterKey)
+        SetDisplaySurfaces();
     SetBackBufferColorSurface(framebuffers.DefaultColor());
     SetBackBufferDepthSurface(framebuffers.DefaultDepth());
 }
@@ -873,14 +870,52 @@ bool GfxDeviceGLES::CreateOffscreenDisplay(int width, int height)
         Framebuffers().InvalidateCache();
         return false;
     }
-    RenderSurfaceBase color;
-    color.width = width;
-    color.height = height;
-    RenderSurfaceBase depth = color;
-    Framebuffers().SetBackbufferSurfaces(color, depth, m_DisplayFramebuffer);
+    m_WindowDisplay = false;
+    SetDisplay(m_DisplayFramebuffer, width, height);
+    return true;
+}
+
+bool GfxDeviceGLES::UseWindowDisplay()
+{
+    int width = 0, height = 0;
+    EAGLContextGetDrawableSize(GetMainGLESContext(), width, height);
+    if (width <= 0 || height <= 0)
+        return false;
+    DestroyOffscreenDisplay();
+    m_WindowDisplay = true;
+    SetDisplay(0, width, height);
+    return true;
+}
+
+void GfxDeviceGLES::PresentToScreen()
+{
+    if (!m_WindowDisplay)
+        return;
+    EAGLContextPresentRenderbuffer(GetMainGLESContext());
+    // The window's framebuffer follows the window's size.
+    int width = 0, height = 0;
+    EAGLContextGetDrawableSize(GetMainGLESContext(), width, height);
+    if (width > 0 && height > 0 && (width != m_DisplayWidth || height != m_DisplayHeight))
+        SetDisplay(0, width, height);
+}
+
+void GfxDeviceGLES::SetDisplay(uint32_t framebuffer, int width, int height)
+{
+    m_DisplayFramebuffer = framebuffer;
+    m_DisplayWidth = width;
+    m_DisplayHeight = height;
+    SetDisplaySurfaces();
     Framebuffers().InvalidateCache();
     SetViewport({0, 0, width, height});
-    return true;
+}
+
+void GfxDeviceGLES::SetDisplaySurfaces()
+{
+    RenderSurfaceBase color;
+    color.width = m_DisplayWidth;
+    color.height = m_DisplayHeight;
+    RenderSurfaceBase depth = color;
+    Framebuffers().SetBackbufferSurfaces(color, depth, m_DisplayFramebuffer);
 }
 
 void GfxDeviceGLES::DestroyOffscreenDisplay()
@@ -896,4 +931,5 @@ void GfxDeviceGLES::DestroyOffscreenDisplay()
     if (m_DisplayDepth != 0)
         m_GL.DeleteRenderbuffer(m_DisplayDepth);
     m_DisplayFramebuffer = m_DisplayColor = m_DisplayDepth = 0;
+    m_DisplayWidth = m_DisplayHeight = 0;
 }

@@ -140,7 +140,8 @@ public:
     bool IsReadyToRender() override { return true; }
     void BeginFrame() override;
     void EndFrame() override;
-    void PresentToScreen() override {}
+    // Presents a window display; offscreen displays have nothing to present.
+    void PresentToScreen() override;
     bool IsValidState() override;
     bool HandleInvalidState() override;
     void FinishRendering() override;
@@ -164,6 +165,9 @@ public:
     // window surface (headless): it becomes the back buffer. False when GL
     // cannot make it complete.
     bool CreateOffscreenDisplay(int width, int height);
+    // The display is the window of the main context (framebuffer 0), at the
+    // window's size; false when the main context has no window.
+    bool UseWindowDisplay();
 
     GLCalls& GL() { return m_GL; }
     GLContextSet* Contexts() const { return m_Contexts.get(); }
@@ -204,6 +208,8 @@ private:
     const DeviceBlendStateGLES* BlendVariant(const DeviceBlendStateGLES* state, int writeMask,
                                              int alphaTest);
     void DestroyOffscreenDisplay();
+    void SetDisplay(uint32_t framebuffer, int width, int height);
+    void SetDisplaySurfaces();
 
     // Textures and surfaces.
     uint32_t TextureName(TextureID texture) const;
@@ -248,6 +254,9 @@ private:
     uint32_t m_DisplayFramebuffer = 0;
     uint32_t m_DisplayColor = 0;
     uint32_t m_DisplayDepth = 0;
+    int m_DisplayWidth = 0;
+    int m_DisplayHeight = 0;
+    bool m_WindowDisplay = false;
 };
 
 // The device of the given level (5: the level of the selected rendering

@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/GLES/PlayerDeviceGLES.h"
 
+#include <string>
+
 #include "Platform/GLContext/EAGLContext.h"
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -26,22 +28,60 @@ void SelectHeadlessGfxDeviceGLES(int width, int height)
     SetGfxDeviceFactory(&CreateHeadlessGfxDeviceGLES);
 }
 
+void SelectWindowGfxDeviceGLES()
+{
+    SetGfxDeviceFactory(&CreateWindowGfxDeviceGLES);
+}
+
+namespace
+{
+bool IsOpenGLES(GfxDeviceRenderer renderer)
+{
+    return renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x;
+}
+
+EAGLRenderingAPI ContextAPI(GfxDeviceRenderer renderer)
+{
+    return renderer == kGfxRendererOpenGLES20 ? kEAGLRenderingAPIOpenGLES2
+                                              : kEAGLRenderingAPIOpenGLES3;
+}
+
+// The device on the main context made just before, its display given by
+// makeDisplay; the null device (and no main context) when either fails.
+template <typename MakeDisplay>
+GfxDevice* DeviceOnMainContext(GfxDeviceRenderer renderer, MakeDisplay makeDisplay)
+{
+    GfxDeviceGLES* device = CreateGfxDeviceGLES(kGLContextLevelESHighest);
+    if (device != nullptr && makeDisplay(*device))
+        return device;
+    if (device != nullptr)
+        TAVIX_DELETE(device, kMemGfxDevice);
+    DestroyMainGLESContext();
+    return NullDeviceBecause(renderer, "the OpenGL ES device could not be made");
+}
+}  // namespace
+
 GfxDevice* CreateHeadlessGfxDeviceGLES(GfxDeviceRenderer renderer)
 {
-    if (renderer != kGfxRendererOpenGLES20 && renderer != kGfxRendererOpenGLES3x)
+    if (!IsOpenGLES(renderer))
         return NullDeviceBecause(renderer, "no OpenGL ES renderer selected");
     const char* reason = nullptr;
     if (!EAGLHeadlessDisplayAvailable(&reason))
         return NullDeviceBecause(renderer, reason != nullptr ? reason : "no EGL display");
-    EAGLRenderingAPI api = renderer == kGfxRendererOpenGLES20 ? kEAGLRenderingAPIOpenGLES2
-                                                              : kEAGLRenderingAPIOpenGLES3;
-    if (!CreateHeadlessMainGLESContext(api))
+    if (!CreateHeadlessMainGLESContext(ContextAPI(renderer)))
         return NullDeviceBecause(renderer, "no headless OpenGL ES context");
-    GfxDeviceGLES* device = CreateGfxDeviceGLES(kGLContextLevelESHighest);
-    if (device != nullptr && device->CreateOffscreenDisplay(s_DisplayWidth, s_DisplayHeight))
-        return device;
-    if (device != nullptr)
-        TAVIX_DELETE(device, kMemGfxDevice);
-    DestroyHeadlessMainGLESContext();
-    return NullDeviceBecause(renderer, "the OpenGL ES device could not be made");
+    return DeviceOnMainContext(
+        renderer, [](GfxDeviceGLES& device)
+        { return device.CreateOffscreenDisplay(s_DisplayWidth, s_DisplayHeight); });
+}
+
+GfxDevice* CreateWindowGfxDeviceGLES(GfxDeviceRenderer renderer)
+{
+    if (!IsOpenGLES(renderer))
+        return NullDeviceBecause(renderer, "no OpenGL ES renderer selected");
+    std::string error;
+    if (!CreateWindowMainGLESContext(ContextAPI(renderer), &error))
+        return NullDeviceBecause(renderer, error.c_str());
+    return DeviceOnMainContext(renderer,
+                               [](GfxDeviceGLES& device) { return device.UseWindowDisplay(); });
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The device the player draws with: the OpenGL ES device on a headless
-// context, drawing into an offscreen display of the screen's size. Where no
-// context can be made (no EGL display, no OpenGL ES) the null device draws
+// The device the player draws with: the OpenGL ES device, headless on a
+// context of its own drawing into an offscreen display of the screen's size,
+// or on the window's context drawing into the window. Where no context can be
+// made (no EGL display, no OpenGL ES on the window) the null device draws
 // instead, and the console says why.
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -11,5 +12,8 @@ class GfxDevice;
 // Installs the factory that InitializeGfxDevice calls.
 void SelectHeadlessGfxDeviceGLES(int width, int height);
 
-// The factory itself, for the renderer of the selected API.
+void SelectWindowGfxDeviceGLES();
+
+// The factories themselves, for the renderer of the selected API.
 GfxDevice* CreateHeadlessGfxDeviceGLES(GfxDeviceRenderer renderer);
+GfxDevice* CreateWindowGfxDeviceGLES(GfxDeviceRenderer renderer);
