@@ -13,6 +13,8 @@ bool PrepareHeadlessGL(const char** reason)
         // The software rasteriser also where a GPU exists: the tests compare with its tables.
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         setenv("LP_NUM_THREADS", "2", 0);
+        // Windows on SDL's offscreen driver (EGL) unless the environment names one.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         const char* tmp = getenv("TAVIX_TEST_TMP");
         std::string cache = std::string(tmp != nullptr ? tmp : "/tmp") + "/MesaShaderCache";
         setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 0);

@@ -12,7 +12,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 // Sets the environment Mesa reads (the software rasteriser with a fixed number
-// of threads, the shader cache in the tests' scratch folder) before the first
+// of threads, the shader cache in the tests' scratch folder; SDL windows on the
+// offscreen driver unless the environment names one) before the first
 // display is opened; false with the reason when no display can be opened.
 bool PrepareHeadlessGL(const char** reason);
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,7 +25,6 @@ protected:
         const char* reason = nullptr;
         if (!PrepareHeadlessGL(&reason))
             GTEST_SKIP() << "no EGL display for OpenGL ES: " << reason;
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
     }
     void TearDown() override
     {
