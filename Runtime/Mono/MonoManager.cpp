@@ -65,6 +65,11 @@ MonoManager* GetMonoManager()
 
 void MonoManager::OnAfterLoad(AwakeMode)
 {
+    // The class searches below go through the context's script manager, and a
+    // manager being loaded is not in its slot yet: this one stands there while
+    // the steps run.
+    Object* contextManager = GetManagerPtrFromContext(kMonoManagerSlot);
+    SetManagerInContext(kMonoManagerSlot, this);
     LoadAssemblies();
     ScriptingInvocation registerCatcher("TavixEngine.dll", "TavixEngine",
                                         "UnhandledExceptionHandler", "RegisterUECatcher");
@@ -76,6 +81,7 @@ void MonoManager::OnAfterLoad(AwakeMode)
     }
     GetCommonClasses().Init();
     RebuildClassIDToScriptingClass();
+    SetManagerInContext(kMonoManagerSlot, contextManager);
     SetLogPreprocessCallback(&ExtractScriptStackTraceForLog);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -115,5 +116,23 @@ TEST(MonoManagerAfterLoad, OpensTheAssembliesRegistersTheCatcherAndFillsTheTable
         // The destructor takes the log hook away again.
         DestroySingleObject(manager);
     }
+}
+// The player loads the manager before its context slot holds it: the after-load
+// steps must find the classes of the manager's own assemblies all the same.
+TEST(MonoManagerAfterLoad, FindsItsClassesWhileTheContextHasNoScriptManager)
+{
+    // The test world's script manager names the same assemblies.
+    ExpectCommonClassLookupReports();
+    Object* contextManager = GetManagerPtrFromContext(kMonoManagerSlot);
+    SetManagerInContext(kMonoManagerSlot, nullptr);
+    MonoManager* manager = NewManager();
+    manager->GetAssemblyNames() = {"TavixEngine.dll", "Assembly-Game.dll"};
+    manager->OnAfterLoad(kDidLoadFromDisk);
+
+    EXPECT_EQ(manager->GetCommonClasses().monoBehaviour, TestWorld::EngineClass("MonoBehaviour"));
+    EXPECT_FALSE(manager->GetClassPairTable().empty());
+    EXPECT_EQ(GetManagerPtrFromContext(kMonoManagerSlot), nullptr);
+    DestroySingleObject(manager);
+    SetManagerInContext(kMonoManagerSlot, contextManager);
 }
 }  // namespace
