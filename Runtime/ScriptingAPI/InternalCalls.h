@@ -12,6 +12,7 @@
 
 #include "Runtime/Scripting/InternalCall.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/MathInternalCalls.h"
 #include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
@@ -60,6 +61,8 @@
     X(Coroutine_ReleaseCoroutine,                                                                  \
       ::TavixEngine::BehaviourInternalCalls::Coroutine_ReleaseCoroutine,                           \
       "TavixEngine.Coroutine::ReleaseCoroutine()")                                                 \
+    X(Debug_Internal_Log, ::TavixEngine::DebugInternalCalls::Debug_Internal_Log,                   \
+      "TavixEngine.Debug::Internal_Log(System.Int32,System.String,TavixEngine.Object)")            \
     X(GameObject_GetComponentsInternal,                                                            \
       ::TavixEngine::ObjectInternalCalls::GameObject_GetComponentsInternal,                        \
       "TavixEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,"                  \
