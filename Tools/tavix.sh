@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then runs the player or the tests.
-#   Tools/tavix.sh run [player arguments]   build, make the sample data, run the player on it
+#   Tools/tavix.sh run [player arguments]   build, make the hello sample's data, play it
 #   Tools/tavix.sh test [ctest arguments]   build and run every test
 #   Tools/tavix.sh build                    build only
 # TAVIX_BUILD_DIR chooses the build folder (default: build/ in the checkout);
@@ -41,9 +41,14 @@ install_missing_packages
 build_all
 case "$command" in
     run)
-        # The minimal sample's data folder, made anew by the data builder.
-        "$build/Tools/DataBuilder" "$root/Tools/DataBuilder/Samples/minimal/game.yaml" \
-            "$build/SampleBundle/Data"
+        # The hello sample's data folder, made again when its description or the
+        # builder is newer; the player opens a window when a display is present.
+        sample=$root/Tools/DataBuilder/Samples/hello/game.yaml
+        data=$build/SampleBundle/Data
+        if [[ ! -f $data/mainData || $sample -nt $data/mainData ||
+            $build/Tools/DataBuilder -nt $data/mainData ]]; then
+            "$build/Tools/DataBuilder" "$sample" "$data"
+        fi
         exec "$build/Classes/Tavix" --bundle "$build/SampleBundle" "$@"
         ;;
     test)

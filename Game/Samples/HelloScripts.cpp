@@ -1,0 +1,117 @@
+#include "Game/Samples/HelloScripts.h"
+
+#include <cstdio>
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+
+namespace Game::Samples
+{
+using TavixEngine::Debug;
+using TavixEngine::Vector3;
+
+namespace
+{
+constexpr int32_t kLoggedUpdates = 3;
+
+void Say(const char* text)
+{
+    Debug::Log(System::String::New(text));
+}
+}  // namespace
+
+void Greeter::Awake()
+{
+    Say("Greeter Awake");
+}
+
+void Greeter::Start()
+{
+    Say("Greeter Start");
+    StartCoroutine(New<WaitThenLoad>());
+}
+
+void Greeter::Update()
+{
+    TavixEngine::Transform* transform = get_transform();
+    transform->Translate(Vector3{1.0f, 0.0f, 0.0f});
+    if (++updates > kLoggedUpdates)
+        return;
+    char text[64];
+    std::snprintf(text, sizeof text, "Greeter Update %d x=%g", updates,
+                  double(transform->get_position().x));
+    Say(text);
+}
+
+void Greeter::OnApplicationPause(bool paused)
+{
+    Say(paused ? "Greeter OnApplicationPause True" : "Greeter OnApplicationPause False");
+}
+
+bool WaitThenLoad::MoveNext()
+{
+    switch (step++)
+    {
+        case 0:
+            current = New<TavixEngine::WaitForSeconds>(1.0f);
+            return true;
+        case 1:
+            Say("Greeter waited one second");
+            return false;
+        default:
+            return false;
+    }
+}
+
+void Spinner::Awake()
+{
+    Say("Spinner Awake");
+}
+
+void Spinner::Start()
+{
+    Say("Spinner Start");
+}
+
+void Spinner::Update()
+{
+    get_transform()->Rotate(Vector3{0.0f, 90.0f, 0.0f});
+    if (++updates > kLoggedUpdates)
+        return;
+    char text[32];
+    std::snprintf(text, sizeof text, "Spinner Update %d", updates);
+    Say(text);
+}
+}  // namespace Game::Samples
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::Greeter, "Game.Samples", "Game.Samples", "Greeter")
+{
+    using G = Game::Samples::Greeter;
+    b.Field("updates", &G::updates, kScriptingFieldPrivate);
+    b.Method("Awake", &G::Awake);
+    b.Method("Start", &G::Start);
+    b.Method("Update", &G::Update);
+    b.Method("OnApplicationPause", &G::OnApplicationPause);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::WaitThenLoad, "Game.Samples", "Game.Samples",
+                             "WaitThenLoad")
+{
+    using W = Game::Samples::WaitThenLoad;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("step", &W::step, kScriptingFieldPrivate);
+    b.Field("current", &W::current, kScriptingFieldPrivate);
+    b.Method("MoveNext", &W::MoveNext);
+    b.Method("get_Current", &W::get_Current);
+    b.Method("Reset", &W::Reset);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::Spinner, "Game.Samples", "Game.Samples", "Spinner")
+{
+    using S = Game::Samples::Spinner;
+    b.Field("updates", &S::updates, kScriptingFieldPrivate);
+    b.Method("Awake", &S::Awake);
+    b.Method("Start", &S::Start);
+    b.Method("Update", &S::Update);
+}

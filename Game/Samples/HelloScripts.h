@@ -1,0 +1,50 @@
+#pragma once
+// The hello sample's scripts (assembly Game.Samples): a greeter in the first
+// scene and a spinner in the second. Each logs its messages, so a run of the
+// player shows the order in which the engine sends them.
+
+#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Game::Samples
+{
+// Walks one unit along x every frame; logs Awake, Start, its first three
+// updates and application pauses; waits one second in a coroutine started by
+// Start, then asks for the second scene.
+class Greeter : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Greeter, TavixEngine::MonoBehaviour)
+
+    void Awake();
+    void Start();
+    void Update();
+    void OnApplicationPause(bool paused);
+
+    int32_t updates;
+};
+
+// Greeter's coroutine: one second of game time, then the load of the next scene.
+class WaitThenLoad : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(WaitThenLoad, System::Object)
+
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override {}
+
+    int32_t step;
+    System::Object* current;
+};
+
+// Turns a quarter about y every frame; logs Awake, Start and its first three updates.
+class Spinner : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Spinner, TavixEngine::MonoBehaviour)
+
+    void Awake();
+    void Start();
+    void Update();
+
+    int32_t updates;
+};
+}  // namespace Game::Samples
