@@ -29,7 +29,7 @@ void Greeter::Awake()
 void Greeter::Start()
 {
     Say("Greeter Start");
-    StartCoroutine(New<WaitThenLoad>());
+    StartCoroutine(New<WaitThenLoad>(this));
 }
 
 void Greeter::Update()
@@ -57,8 +57,13 @@ bool WaitThenLoad::MoveNext()
             current = New<TavixEngine::WaitForSeconds>(1.0f);
             return true;
         case 1:
-            Say("Greeter waited one second");
+        {
+            char text[64];
+            std::snprintf(text, sizeof text, "Greeter waited one second at x=%g",
+                          double(owner->get_transform()->get_position().x));
+            Say(text);
             return false;
+        }
         default:
             return false;
     }
@@ -100,8 +105,10 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::WaitThenLoad, "Game.Samples", "Game.
 {
     using W = Game::Samples::WaitThenLoad;
     b.Interface<System::Collections::IEnumerator>();
+    b.Field("owner", &W::owner, kScriptingFieldPrivate);
     b.Field("step", &W::step, kScriptingFieldPrivate);
     b.Field("current", &W::current, kScriptingFieldPrivate);
+    b.Method(".ctor", &W::ctor);
     b.Method("MoveNext", &W::MoveNext);
     b.Method("get_Current", &W::get_Current);
     b.Method("Reset", &W::Reset);

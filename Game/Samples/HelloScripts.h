@@ -28,10 +28,12 @@ class WaitThenLoad : public System::Object, public System::Collections::IEnumera
 {
     TAVIX_MANAGED_CLASS(WaitThenLoad, System::Object)
 
+    void ctor(Greeter* owner_) { owner = owner_; }
     bool MoveNext() override;
     System::Object* get_Current() override { return current; }
     void Reset() override {}
 
+    Greeter* owner;
     int32_t step;
     System::Object* current;
 };
