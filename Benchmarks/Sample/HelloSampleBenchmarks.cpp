@@ -1,0 +1,235 @@
+// The hello sample end to end: the player process from its start to its first
+// frame beside a process that starts and ends at once; and the sample's frames
+// in this process beside a plain loop that makes the same script Update calls.
+// The sample's data is built into a temporary folder that is removed at the end.
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Benchmarks/BenchmarkCompare.h"
+#include "Game/Samples/HelloScripts.h"
+#include "Platform/Host/HostFolders.h"
+#include "Platform/Host/HostUserDefaults.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
+extern char** environ;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// The folder of the built sample: <folder>/Data, plus the host's folders.
+const fs::path& SampleFolder()
+{
+    static const fs::path folder = []
+    {
+        char pattern[] = "/tmp/tavix-hello-benchmark-XXXXXX";
+        fs::path made = mkdtemp(pattern);
+        std::string command = std::string("'") + TAVIX_DATA_BUILDER + "' '" + TAVIX_HELLO_SAMPLE +
+                              "' '" + (made / "Data").string() + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            std::fprintf(stderr, "the data builder failed: %s\n", command.c_str());
+        return made;
+    }();
+    return folder;
+}
+
+// Starts a process with its output on a pipe; answers the reading end.
+pid_t Spawn(const std::vector<std::string>& arguments, int* output)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    *output = pipeEnds[0];
+    return pid;
+}
+
+// Reads the output until a line starts with the prefix; false at its end.
+bool ReadUntilLine(int output, const char* prefix)
+{
+    std::string line;
+    char c;
+    while (read(output, &c, 1) == 1)
+    {
+        if (c != '\n')
+        {
+            line += c;
+            continue;
+        }
+        if (line.rfind(prefix, 0) == 0)
+            return true;
+        line.clear();
+    }
+    return false;
+}
+
+bool Finish(pid_t pid, int output)
+{
+    char buffer[4096];
+    while (read(output, buffer, sizeof buffer) > 0)
+    {
+    }
+    close(output);
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// From the player's start to the first Update line of the sample's script (the
+// first frame); the shutdown that follows is not timed.
+void BM_HelloSample_StartToFirstFrame(benchmark::State& state)
+{
+    const fs::path& folder = SampleFolder();
+    const std::vector<std::string> arguments = {TAVIX_PLAYER, "--headless",
+                                                "--frames",   "1",
+                                                "--bundle",   folder.string(),
+                                                "--library",  (folder / "Library").string(),
+                                                "--prefs",    (folder / "prefs").string()};
+    for (auto _ : state)
+    {
+        int output = -1;
+        pid_t pid = Spawn(arguments, &output);
+        bool framed = pid > 0 && ReadUntilLine(output, "Greeter Update 1");
+        state.PauseTiming();
+        bool finished = pid > 0 && Finish(pid, output);
+        state.ResumeTiming();
+        if (!framed || !finished)
+        {
+            state.SkipWithError("the player did not reach its first frame");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_HelloSample_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of any process: start, exit, reap.
+void BM_Process_StartAndExit(benchmark::State& state)
+{
+    const std::vector<std::string> arguments = {"/bin/true"};
+    for (auto _ : state)
+    {
+        int output = -1;
+        pid_t pid = Spawn(arguments, &output);
+        if (pid <= 0 || !Finish(pid, output))
+        {
+            state.SkipWithError("/bin/true did not run");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Process_StartAndExit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+TAVIX_BENCHMARK_COMPARE("BM_HelloSample_StartToFirstFrame/real_time",
+                        "BM_Process_StartAndExit/real_time");
+
+// The sample started in this process as the player starts it (null graphics
+// device, real clock), once; taken down before the runtime is.
+bool s_EngineStarted = false;
+
+void EnsureEngine()
+{
+    if (s_EngineStarted)
+        return;
+    s_EngineStarted = true;
+    const fs::path& folder = SampleFolder();
+    HostSetFolder(kHostLibraryFolder, (folder / "Library").c_str());
+    HostDefaultsSetFile((folder / "prefs").c_str());
+    SetConsolePrintCallback([](ConsoleKind, const char*, va_list) { return 0; });
+    SetGfxDeviceFactory(&CreateNullGfxDeviceFor);
+    InitApplicationNoGraphics(folder.c_str());
+    InitApplicationGraphics();
+    StartFirstLevel();
+}
+
+InitCleanupRegistration s_Engine(
+    nullptr,
+    [](void*)
+    {
+        if (s_EngineStarted)
+            PlayerCleanup(true);
+        SetConsolePrintCallback(nullptr);
+        HostDefaultsSetFile(nullptr);
+        HostSetFolder(kHostLibraryFolder, nullptr);
+        if (s_EngineStarted || !SampleFolder().empty())
+            fs::remove_all(SampleFolder());
+    },
+    1000);
+
+// The sample's script components of the running scene.
+std::vector<Game::Samples::Greeter*> Greeters()
+{
+    std::vector<Game::Samples::Greeter*> greeters;
+    dynamic_array<Object*, alignof(Object*)> behaviours(kMemTempAlloc);
+    Object::FindAllDerivedObjects(ClassID(MonoBehaviour), &behaviours, false);
+    ScriptingClassPtr greeterClass = Game::Samples::Greeter::s_ScriptingRegistration.klass;
+    for (Object* object : behaviours)
+        if (MonoBehaviour* script = MonoBehaviour::FromObject(object))
+            if (ScriptingObjectPtr instance = script->GetInstance())
+                if (ScriptingObjectGetClass(instance) == greeterClass)
+                    greeters.push_back(static_cast<Game::Samples::Greeter*>(instance));
+    return greeters;
+}
+
+int64_t GreeterUpdates()
+{
+    int64_t updates = 0;
+    for (Game::Samples::Greeter* greeter : Greeters())
+        updates += greeter->updates;
+    return updates;
+}
+
+void BM_HelloSample_Frame(benchmark::State& state)
+{
+    EnsureEngine();
+    int64_t updatesBefore = GreeterUpdates();
+    for (auto _ : state)
+        PlayerLoop(false, true);
+    state.counters["script_updates_per_frame"] =
+        double(GreeterUpdates() - updatesBefore) / double(state.iterations());
+}
+BENCHMARK(BM_HelloSample_Frame)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// The same script Update calls as a frame of the sample makes, from a plain loop.
+void BM_PlainLoop_HelloScriptUpdates(benchmark::State& state)
+{
+    EnsureEngine();
+    std::vector<Game::Samples::Greeter*> greeters = Greeters();
+    if (greeters.empty())
+        state.SkipWithError("no greeter in the running scene");
+    for (auto _ : state)
+        for (Game::Samples::Greeter* greeter : greeters)
+            greeter->Update();
+}
+BENCHMARK(BM_PlainLoop_HelloScriptUpdates)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+TAVIX_BENCHMARK_COMPARE("BM_HelloSample_Frame/iterations:1000",
+                        "BM_PlainLoop_HelloScriptUpdates/iterations:1000");
+}  // namespace
