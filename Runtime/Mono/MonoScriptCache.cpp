@@ -237,6 +237,10 @@ MonoScriptCache* MonoScriptCache::Create(ScriptingClassPtr klass, int32_t ownerI
         if (MonoScriptCache* registered = manager->FindScriptCache(key))
             return registered;
     MonoScriptCache* cache = TAVIX_NEW(MonoScriptCache, kMemScriptManager)(klass, std::move(key));
+    // The first count is the registry's: without a script manager nothing
+    // registers the cache, and its holders alone keep it.
+    if (manager == nullptr)
+        cache->m_RefCount.store(0, std::memory_order_relaxed);
     cache->Build(ownerInstanceID);
     return cache;
 }

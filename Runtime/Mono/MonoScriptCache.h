@@ -83,9 +83,9 @@ EngineString GetScriptClassKey(ScriptingClassPtr klass);
 class MonoScriptCache
 {
 public:
-    // The registered cache of the class, or a new one (count 1) built now. The
-    // owner's instance ID is used in reports only. No reference is added for
-    // the caller: Retain.
+    // The registered cache of the class, or a new one built now (count 1, the
+    // registry's; 0 without a script manager). The owner's instance ID is used
+    // in reports only. No reference is added for the caller: Retain.
     static MonoScriptCache* Create(ScriptingClassPtr klass, int32_t ownerInstanceID);
     // Counts one holder more and registers the cache unless its key is taken.
     static void Retain(MonoScriptCache* cache);

@@ -5,6 +5,7 @@
 
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -350,6 +351,20 @@ TEST(ScriptMessageCache, CachesAreSharedCountedAndFreedWithTheirLastHolder)
     }
     // The registry let go with the last holder.
     EXPECT_EQ(manager.FindScriptCache(key), nullptr);
+}
+
+// Without a script manager (the data builder's process) no registry holds a
+// new cache: its one holder is its only count and frees it.
+TEST(ScriptMessageCache, WithoutAScriptManagerTheLastHolderFreesTheCache)
+{
+    Object* contextManager = GetManagerPtrFromContext(kMonoManagerSlot);
+    SetManagerInContext(kMonoManagerSlot, nullptr);
+    for (ScriptingClassPtr klass : {GameClass("Player"), ScriptingClassPtr(nullptr)})
+    {
+        HeldCache held(klass);
+        EXPECT_EQ(MonoScriptCache::GetRefCount(held.cache), 1);
+    }
+    SetManagerInContext(kMonoManagerSlot, contextManager);
 }
 
 TEST(ScriptMessageCache, ClassesWhoseKeysHashAlikeKeepTheirOwnTables)
