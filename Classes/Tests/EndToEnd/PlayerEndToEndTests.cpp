@@ -3,7 +3,6 @@
 // from an input script, and the failures of damaged or incomplete data.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -255,8 +254,9 @@ TEST_F(PlayerEndToEnd, LifeCycleEventsReachTheScriptsAndTerminateRewritesThePref
     // a save that crashed before its rename.
     WriteText(m_Folder / "prefs", "i\tlevel\t7\ns\tname\tAda\n");
     WriteText(m_Folder / "prefs.new", "i\tlevel\t");
-    struct stat before;
-    ASSERT_EQ(stat((m_Folder / "prefs").c_str(), &before), 0);
+    // A second name for the old file: a save that wrote into it in place would
+    // show through this name too.
+    fs::create_hard_link(m_Folder / "prefs", m_Folder / "prefs.old");
 
     PlayerRun run =
         Play(bundle, "--headless --frames 40 --input " + Quoted((m_Folder / "life.txt").string()));
@@ -267,10 +267,9 @@ TEST_F(PlayerEndToEnd, LifeCycleEventsReachTheScriptsAndTerminateRewritesThePref
                      "-> applicationDidBecomeActive()", "Greeter OnApplicationPause False",
                      "-> applicationWillTerminate()"}));
     // Rewritten through a new file renamed over the old one, with the same values.
-    struct stat after;
-    ASSERT_EQ(stat((m_Folder / "prefs").c_str(), &after), 0);
-    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_FALSE(fs::equivalent(m_Folder / "prefs", m_Folder / "prefs.old"));
     EXPECT_EQ(ReadText(m_Folder / "prefs"), "i\tlevel\t7\ns\tname\tAda\n");
+    EXPECT_EQ(ReadText(m_Folder / "prefs.old"), "i\tlevel\t7\ns\tname\tAda\n");
     EXPECT_FALSE(fs::exists(m_Folder / "prefs.new"));
 }
 }  // namespace
