@@ -29,7 +29,7 @@ void Greeter::Awake()
 void Greeter::Start()
 {
     Say("Greeter Start");
-    StartCoroutine(New<WaitThenLoad>(this));
+    StartCoroutine(New<WaitOneSecond>(this));
 }
 
 void Greeter::Update()
@@ -49,7 +49,7 @@ void Greeter::OnApplicationPause(bool paused)
     Say(paused ? "Greeter OnApplicationPause True" : "Greeter OnApplicationPause False");
 }
 
-bool WaitThenLoad::MoveNext()
+bool WaitOneSecond::MoveNext()
 {
     switch (step++)
     {
@@ -100,10 +100,10 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::Greeter, "Game.Samples", "Game.Sampl
     b.Method("OnApplicationPause", &G::OnApplicationPause);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::WaitThenLoad, "Game.Samples", "Game.Samples",
-                             "WaitThenLoad")
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::WaitOneSecond, "Game.Samples", "Game.Samples",
+                             "WaitOneSecond")
 {
-    using W = Game::Samples::WaitThenLoad;
+    using W = Game::Samples::WaitOneSecond;
     b.Interface<System::Collections::IEnumerator>();
     b.Field("owner", &W::owner, kScriptingFieldPrivate);
     b.Field("step", &W::step, kScriptingFieldPrivate);
