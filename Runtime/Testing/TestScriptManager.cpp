@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Testing/ConsoleCapture.h"
@@ -36,12 +37,27 @@ std::vector<std::string> ReportsOf(Action action)
 
 std::vector<std::string> CommonClassLookupReports()
 {
-    return ReportsOf(
+    // A script manager looks its classes up through itself: without one in the
+    // context, an empty one (as created from code) stands there meanwhile.
+    MonoManager* standIn = nullptr;
+    if (GetMonoManager() == nullptr)
+    {
+        standIn = static_cast<MonoManager*>(CreateObjectFromClassID(
+            MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerInContext(kMonoManagerSlot, standIn);
+    }
+    std::vector<std::string> reports = ReportsOf(
         []
         {
             CommonScriptingClasses scratch;
             scratch.Init();
         });
+    if (standIn != nullptr)
+    {
+        SetManagerInContext(kMonoManagerSlot, nullptr);
+        DestroySingleObject(standIn);
+    }
+    return reports;
 }
 
 void ExpectCommonClassLookupReports()
