@@ -166,8 +166,9 @@ void ExpectHelloScriptLines(const PlayerRun& run)
     EXPECT_FALSE(run.Has("The referenced script on this Behaviour is missing!"));
 }
 
-// Headless and in a window (SDL's offscreen video driver stands in for a
-// display), both on the virtual clock: the same lines.
+// Headless (drawing with OpenGL ES or with nothing) and in a window (SDL's
+// offscreen video driver stands in for a display), on the virtual clock: the
+// same lines.
 TEST_F(PlayerEndToEnd, PlaysTheHelloSampleHeadlessAndInAWindowWithTheSameLines)
 {
     fs::path bundle = BuildHello("Hello");
@@ -179,6 +180,7 @@ TEST_F(PlayerEndToEnd, PlaysTheHelloSampleHeadlessAndInAWindowWithTheSameLines)
     };
     const Host hosts[] = {
         {"headless", "--headless --frames 90", ""},
+        {"headless without drawing", "--headless --gl none --frames 90", ""},
         {"window", "--window --clock virtual --frames 90", "env SDL_VIDEODRIVER=offscreen"},
     };
     for (const Host& host : hosts)
