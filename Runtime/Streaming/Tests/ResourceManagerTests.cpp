@@ -46,10 +46,10 @@ protected:
         add("holder", &holder);
         add("holder transform", holder.GetTransform());
         EXPECT_TRUE(WriteSerializedFiles(&file, 1, false));
-        DestroyObjectImmediate(&holder);
         for (Object* object : made)
             if (object->GetClassID() == ClassID(PreloadData))
                 DestroySingleObject(object);
+        DestroyObjectImmediate(&holder);
 
         m_Resources = static_cast<ResourceManager*>(NewObject(ClassID(ResourceManager)));
         const std::pair<const char*, const char*> entries[] = {
@@ -258,8 +258,9 @@ TEST_F(BuiltinResourceTest, ResourcesAreFoundByNameAndClassAndAWrongClassIsRepor
     }
     EXPECT_EQ(m_Builtin.FindInstanceID(ClassID(MonoScript), "NoSuchResource"), 0);
 
+    const int skinID = skin->GetInstanceID();
     m_Builtin.UnloadAllResources();
-    EXPECT_EQ(Object::IDToPointer(skin->GetInstanceID()), nullptr);
+    EXPECT_EQ(Object::IDToPointer(skinID), nullptr);
     EXPECT_EQ(m_Builtin.GetResourceCount(), 0u);
 }
 }  // namespace
