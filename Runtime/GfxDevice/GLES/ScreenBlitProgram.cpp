@@ -30,7 +30,10 @@ bool ScreenBlitProgram::Create(GfxDeviceGLES& device)
     GLCalls& gl = device.GL();
     uint32_t vertex = gl.CompileShader(kGLShaderVertex, kVertexShader);
     uint32_t fragment = gl.CompileShader(kGLShaderFragment, kFragmentShader);
-    bool compiled = gl.CheckShader(vertex) & gl.CheckShader(fragment);
+    // Both are checked, so that each failure is logged.
+    const bool vertexCompiled = gl.CheckShader(vertex);
+    const bool fragmentCompiled = gl.CheckShader(fragment);
+    const bool compiled = vertexCompiled && fragmentCompiled;
     if (compiled)
     {
         m_Program = gl.CreateProgramWithShaders(vertex, 0, 0, 0, fragment);

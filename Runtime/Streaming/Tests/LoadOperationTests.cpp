@@ -145,7 +145,9 @@ TEST_F(LoadOperationTest, AResourceLoadThroughThePreloadManagerIntegratesEveryOb
         ++steps;
         // The thread's part ends at 1.0 while the main thread still integrates.
         if (!operation->IsDone() && operation->GetStatus() == PreloadManagerOperation::kPerformed)
+        {
             EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+        }
     }
     EXPECT_GE(steps, 2);
     for (int id : ids)
