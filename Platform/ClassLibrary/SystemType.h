@@ -1,6 +1,8 @@
 #pragma once
 // System.Type: the reflection object of a class, made once per class by the runtime.
 
+#include <atomic>
+
 #include "Platform/ClassLibrary/SystemArray.h"
 #include "Platform/ClassLibrary/SystemObject.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
@@ -53,10 +55,18 @@ class Type final : public Object
     void* m_Handle;  // the runtime class it describes
 };
 
-// typeof(T): the type object of a managed class.
+// typeof(T): the type object of a managed class, looked up once per class
+// (type objects are pinned for the life of the runtime).
 template <class T>
 Type* TypeOf()
 {
-    return ScriptRuntimeClassGetSystemType(T::GetScriptingClassStatic());
+    static std::atomic<Type*> s_Type{nullptr};
+    Type* type = s_Type.load(std::memory_order_acquire);
+    if (type == nullptr)
+    {
+        type = ScriptRuntimeClassGetSystemType(T::GetScriptingClassStatic());
+        s_Type.store(type, std::memory_order_release);
+    }
+    return type;
 }
 }  // namespace System

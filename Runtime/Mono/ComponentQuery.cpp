@@ -21,9 +21,36 @@ struct QueryKind
     ScriptingClassPtr klass;
 };
 
+// The engine class that a managed class stands for, remembered per class on
+// each thread while the script manager's class table stays the same.
+int EngineClassIDOf(ScriptingClassPtr klass)
+{
+    struct Entry
+    {
+        ScriptingClassPtr klass;
+        int classID;
+    };
+    constexpr size_t kEntryCount = 64;
+    static thread_local Entry s_Entries[kEntryCount];
+    static thread_local const ScriptingClassPair* s_Table;
+    static thread_local size_t s_TableSize;
+    const dynamic_array<ScriptingClassPair>& table = GetScriptingManager()->GetClassPairTable();
+    if (s_Table != table.data() || s_TableSize != table.size())
+    {
+        for (Entry& entry : s_Entries)
+            entry = Entry{nullptr, -1};
+        s_Table = table.data();
+        s_TableSize = table.size();
+    }
+    Entry& entry = s_Entries[(reinterpret_cast<uintptr_t>(klass) >> 4) % kEntryCount];
+    if (entry.klass != klass)
+        entry = Entry{klass, ScriptingClassToClassID(klass)};
+    return entry.classID;
+}
+
 QueryKind ResolveComponentQueryType(ScriptingClassPtr klass)
 {
-    return {klass != nullptr ? ScriptingClassToClassID(klass) : -1, klass};
+    return {klass != nullptr ? EngineClassIDOf(klass) : -1, klass};
 }
 
 bool Matches(const ComponentPair& pair, const QueryKind& kind)
