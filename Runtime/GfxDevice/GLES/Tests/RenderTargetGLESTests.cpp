@@ -231,6 +231,55 @@ TEST_F(RenderTargetGLESTest, MultisampledTargetResolvesIntoATexture)
     device->ResolveColorSurface(resolved, msaa);
 }
 
+TEST_F(RenderTargetGLESTest, GrabbingAWholeMultisampledTargetResolvesWithoutACopy)
+{
+    if (device->GL().Caps().gles.maxSamples < 4)
+        GTEST_SKIP() << "the context has no 4x multisampling";
+    RenderSurfaceHandle msaa = Color(4, 2, 4, false);
+    RenderSurfaceHandle grabbed = Color(4, 2, 1, true);
+    RenderSurfaceHandle part = Color(2, 2, 1, true);
+    device->SetRenderTargets(Setup(msaa, nullptr));
+    ClearTo(ColorRGBA(0.0f, 1.0f, 1.0f, 1.0f));
+    GLEntryPoints& gl = device->GL().gl;
+    int& blits = CountCalls<&GLEntryPoints::glBlitFramebuffer>(gl);
+    int& copies = CountCalls<&GLEntryPoints::glCopyTexSubImage2D>(gl);
+    device->GrabIntoRenderTexture(grabbed, nullptr, 0, 0, 4, 2);
+    EXPECT_EQ(blits, 1);
+    EXPECT_EQ(copies, 0);
+    // Part of it: resolved into a temporary first, then copied.
+    device->GrabIntoRenderTexture(part, nullptr, 1, 0, 2, 2);
+    EXPECT_EQ(blits, 2);
+    EXPECT_EQ(copies, 1);
+
+    device->SetRenderTargets(Setup(grabbed, nullptr));
+    EXPECT_EQ(Read(4, 2), std::vector<uint32_t>(8, RGBA(0, 255, 255, 255)));
+    device->SetRenderTargets(Setup(part, nullptr));
+    EXPECT_EQ(Read(2, 2), std::vector<uint32_t>(4, RGBA(0, 255, 255, 255)));
+}
+
+TEST_F(RenderTargetGLESTest, DiscardMarksOnlyActiveSurfacesForInvalidation)
+{
+    RenderSurfaceHandle active = Color(4, 2, 1, true);
+    RenderSurfaceHandle idle = Color(4, 2, 1, true);
+    device->SetRenderTargets(Setup(active, nullptr));
+    ClearTo(ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f));
+    device->DiscardContents(idle);
+    device->DiscardContents(active);
+    auto* idleGLES = static_cast<RenderSurfaceGLES*>(idle);
+    auto* activeGLES = static_cast<RenderSurfaceGLES*>(active);
+    EXPECT_EQ(idleGLES->loadAction, 2);
+    EXPECT_EQ(idleGLES->discardPending, 0);
+    EXPECT_EQ(activeGLES->loadAction, 2);
+    bool invalidates = device->GL().Caps().gles.supportsInvalidateFramebuffer;
+    EXPECT_EQ(activeGLES->discardPending, invalidates ? 1 : 0);
+
+    // Leaving the target invalidates its colour once.
+    int& invalidations = CountCalls<&GLEntryPoints::glInvalidateFramebuffer>(device->GL().gl);
+    device->SetRenderTargets(DisplaySetup());
+    EXPECT_EQ(invalidations, invalidates ? 1 : 0);
+    EXPECT_EQ(activeGLES->discardPending, 0);
+}
+
 TEST_F(RenderTargetGLESTest, HalfFloatTargetReadsBackAsHalvesAndBytes)
 {
     if (!device->GL().Caps().supportsRenderTextureFormat[kRTFormatARGBHalf])
