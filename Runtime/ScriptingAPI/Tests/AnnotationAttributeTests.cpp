@@ -27,7 +27,9 @@ TEST(AnnotationAttributes, DefaultValueTextsAreEqualWhenTheirTextsAre)
     {
         EXPECT_EQ(c.a->Equals(c.b), c.equal);
         if (c.equal)
+        {
             EXPECT_EQ(c.a->GetHashCode(), c.b->GetHashCode());
+        }
     }
     EXPECT_EQ(text("true")->GetHashCode(), System::String::New("true")->GetHashCode());
 }
