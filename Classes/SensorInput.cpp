@@ -6,7 +6,7 @@
 
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Platform/iPhone/EngineUtilities.h"
-#include "Runtime/Platform/iPhone/TouchInput.h"
+#include "Runtime/Input/TouchInput.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Platform/iPhone/TouchInput.h"
+#include "Runtime/Input/TouchInput.h"
 
 // The rendering view and the touch pool's screen, in pixels; lifts every touch.
 void InitViewTouches(int screenWidth, int screenHeight);

@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/InternalCall.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/Input.h"
 #include "Runtime/ScriptingAPI/MathInternalCalls.h"
 #include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
@@ -111,6 +112,41 @@
       "TavixEngine.GUIStyle::Cleanup()")                                                           \
     X(GUIStyle_Init, ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_Init,                      \
       "TavixEngine.GUIStyle::Init()")                                                              \
+    X(Input_GetButtonDown, ::TavixEngine::InputInternalCalls::GetButtonDown,                       \
+      "TavixEngine.Input::GetButtonDown(System.String)")                                           \
+    X(Input_GetKeyDownInt, ::TavixEngine::InputInternalCalls::GetKeyDownInt,                       \
+      "TavixEngine.Input::GetKeyDownInt(System.Int32)")                                            \
+    X(Input_GetKeyInt, ::TavixEngine::InputInternalCalls::GetKeyInt,                               \
+      "TavixEngine.Input::GetKeyInt(System.Int32)")                                                \
+    X(Input_GetMouseButton, ::TavixEngine::InputInternalCalls::GetMouseButton,                     \
+      "TavixEngine.Input::GetMouseButton(System.Int32)")                                           \
+    X(Input_GetMouseButtonDown, ::TavixEngine::InputInternalCalls::GetMouseButtonDown,             \
+      "TavixEngine.Input::GetMouseButtonDown(System.Int32)")                                       \
+    X(Input_GetMouseButtonUp, ::TavixEngine::InputInternalCalls::GetMouseButtonUp,                 \
+      "TavixEngine.Input::GetMouseButtonUp(System.Int32)")                                         \
+    X(Input_get_mousePresent, ::TavixEngine::InputInternalCalls::get_mousePresent,                 \
+      "TavixEngine.Input::get_mousePresent()")                                                     \
+    X(Input_get_touchCount, ::TavixEngine::InputInternalCalls::get_touchCount,                     \
+      "TavixEngine.Input::get_touchCount()")                                                       \
+    X(Input_GetAxis, ::TavixEngine::InputInternalCalls::GetAxis,                                   \
+      "TavixEngine.Input::GetAxis(System.String)")                                                 \
+    X(Input_GetAxisRaw, ::TavixEngine::InputInternalCalls::GetAxisRaw,                             \
+      "TavixEngine.Input::GetAxisRaw(System.String)")                                              \
+    X(Input_get_compositionString, ::TavixEngine::InputInternalCalls::get_compositionString,       \
+      "TavixEngine.Input::get_compositionString()")                                                \
+    X(Input_INTERNAL_get_mousePosition,                                                            \
+      ::TavixEngine::InputInternalCalls::INTERNAL_get_mousePosition,                               \
+      "TavixEngine.Input::INTERNAL_get_mousePosition(TavixEngine.Vector3&)")                       \
+    X(Input_INTERNAL_get_mouseScrollDelta,                                                         \
+      ::TavixEngine::InputInternalCalls::INTERNAL_get_mouseScrollDelta,                            \
+      "TavixEngine.Input::INTERNAL_get_mouseScrollDelta(TavixEngine.Vector2&)")                    \
+    X(Input_INTERNAL_set_compositionCursorPos,                                                     \
+      ::TavixEngine::InputInternalCalls::INTERNAL_set_compositionCursorPos,                        \
+      "TavixEngine.Input::INTERNAL_set_compositionCursorPos(TavixEngine.Vector2&)")                \
+    X(Input_set_imeCompositionMode, ::TavixEngine::InputInternalCalls::set_imeCompositionMode,     \
+      "TavixEngine.Input::set_imeCompositionMode(TavixEngine.IMECompositionMode)")                 \
+    X(Input_GetTouch, ::TavixEngine::InputInternalCalls::GetTouch,                                 \
+      "TavixEngine.Input::GetTouch(System.Int32)")                                                 \
     X(Matrix4x4_INTERNAL_CALL_Invert,                                                              \
       ::TavixEngine::MathInternalCalls::Matrix4x4_INTERNAL_CALL_Invert,                            \
       "TavixEngine.Matrix4x4::INTERNAL_CALL_Invert(TavixEngine.Matrix4x4&,"                        \

@@ -8,7 +8,7 @@
 #include "Classes/SensorInput.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Platform/iPhone/TouchInput.h"
+#include "Runtime/Input/TouchInput.h"
 
 namespace
 {

@@ -18,7 +18,7 @@
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Platform/iPhone/TouchInput.h"
+#include "Runtime/Input/TouchInput.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
 

@@ -12,9 +12,10 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TouchInput.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Platform/iPhone/PlatformEvents.h"
-#include "Runtime/Platform/iPhone/TouchInput.h"
+#include "Runtime/Platform/iPhone/ScriptMessageQueue.h"
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Runtime/Streaming/BuildSettings.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -55,6 +56,7 @@ void InitApplicationNoGraphics(const char* bundlePath)
     if (!PlayerInitEngineNoGraphics(data.c_str(), bundlePath))
         FailStartup("engine intialization failed");
     InstallPlatformEventDelivery();
+    InstallScriptMessageDelivery();
     InstallGUIEventClearing();
 }
 

@@ -3,9 +3,31 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace
 {
+// Raised by the front end, lowered by the delivery; plain bytes on the main thread.
+struct ScriptMethodFlag
+{
+    bool raised;
+    ScriptingMethodPtr CommonScriptingClasses::*method;
+};
+
+ScriptMethodFlag s_ScriptFlags[] = {
+    {false, &CommonScriptingClasses::displayFireDisplaysUpdated},
+    {false, &CommonScriptingClasses::adBannerViewWasClicked},
+    {false, &CommonScriptingClasses::adBannerViewWasLoaded},
+    {false, &CommonScriptingClasses::adInterstitialWasLoaded},
+};
+enum
+{
+    kDisplaysChanged,
+    kBannerClicked,
+    kBannerLoaded,
+    kInterstitialLoaded
+};
 bool s_PauseRaised = false;
 bool s_ResumeRaised = false;
 
@@ -18,7 +40,37 @@ void Deliver(bool& raised, bool paused)
     data.SetData(paused, kMessageParameterBool);
     SendMessageToEveryActiveGameObject(kOnApplicationPause, data);
 }
+
+// The static method without arguments; its exception is logged by the invocation.
+void Invoke(ScriptingMethodPtr CommonScriptingClasses::*method)
+{
+    const CommonScriptingClasses* common = GetCommonScriptingClasses();
+    if (common == nullptr || common->*method == nullptr)
+        return;
+    ScriptingInvocationNoArgs invocation(common->*method);
+    invocation.Invoke();
+}
 }  // namespace
+
+void NotifyDisplaysChanged()
+{
+    s_ScriptFlags[kDisplaysChanged].raised = true;
+}
+
+void NotifyBannerClicked()
+{
+    s_ScriptFlags[kBannerClicked].raised = true;
+}
+
+void NotifyBannerLoaded()
+{
+    s_ScriptFlags[kBannerLoaded].raised = true;
+}
+
+void NotifyInterstitialLoaded()
+{
+    s_ScriptFlags[kInterstitialLoaded].raised = true;
+}
 
 void NotifyApplicationPause()
 {
@@ -32,6 +84,12 @@ void NotifyApplicationResume()
 
 void DeliverPendingPlatformEvents()
 {
+    for (ScriptMethodFlag& flag : s_ScriptFlags)
+    {
+        if (flag.raised)
+            Invoke(flag.method);
+        flag.raised = false;
+    }
     Deliver(s_PauseRaised, true);
     Deliver(s_ResumeRaised, false);
 }

@@ -3,11 +3,19 @@
 // frame's fixed point on the main thread. Raising a raised flag changes
 // nothing: several events of a kind before a frame are delivered once.
 
+// Scripts' static TavixEngine.Display.FireDisplaysUpdated,
+// TavixEngine.iOS.ADBannerView.FireBannerWasClicked and FireBannerWasLoaded,
+// TavixEngine.iOS.ADInterstitialAd.FireInterstitialWasLoaded.
+void NotifyDisplaysChanged();
+void NotifyBannerClicked();
+void NotifyBannerLoaded();
+void NotifyInterstitialLoaded();
 // Scripts get "OnApplicationPause" with true (pause), then false (resume).
 void NotifyApplicationPause();
 void NotifyApplicationResume();
 
-// Once per frame: pause then resume, each when raised, lowered after.
+// Once per frame: the four script methods, then pause and resume, each when
+// raised, lowered after.
 void DeliverPendingPlatformEvents();
 // Makes the player loop call DeliverPendingPlatformEvents.
 void InstallPlatformEventDelivery();

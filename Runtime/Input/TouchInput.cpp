@@ -1,4 +1,4 @@
-#include "Runtime/Platform/iPhone/TouchInput.h"
+#include "Runtime/Input/TouchInput.h"
 
 #include <algorithm>
 #include <atomic>

@@ -11,7 +11,7 @@
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/GameCode/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Platform/iPhone/TouchInput.h"
+#include "Runtime/Input/TouchInput.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
