@@ -224,14 +224,11 @@ class WindowTouchReplay : public TouchReplay
 protected:
     WindowTouchReplay()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // The Xvfb run asks for x11; otherwise no display is needed.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         HostConfigureWindow({640, 960, 0.5f, 1});
     }
-    ~WindowTouchReplay() override
-    {
-        HostCloseWindow();
-        unsetenv("SDL_VIDEODRIVER");
-    }
+    ~WindowTouchReplay() override { HostCloseWindow(); }
 
     // Pushes the script's events of each frame as SDL events just before it.
     Frames Play(const std::string& script, int64_t ticks, bool fingers)
