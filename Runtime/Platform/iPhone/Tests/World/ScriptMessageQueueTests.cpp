@@ -44,7 +44,7 @@ class Receiver : public TavixEngine::MonoBehaviour
 };
 }  // namespace MessageScripts
 
-TAVIX_MANAGED_CLASS_METADATA(MessageScripts::Receiver, "Assembly-Game", "Game", "Receiver")
+TAVIX_MANAGED_CLASS_METADATA(MessageScripts::Receiver, "Assembly-Game", "Game", "MessageReceiver")
 {
     using R = MessageScripts::Receiver;
     b.Method("OnText", &R::OnText);
@@ -72,7 +72,7 @@ protected:
     GameObject& NewReceiver(const char* name, bool active = true)
     {
         GameObject& gameObject = NewGameObject(name, active);
-        AddScript(gameObject, "Receiver");
+        AddScript(gameObject, "MessageReceiver");
         return gameObject;
     }
     Lines Deliver()
