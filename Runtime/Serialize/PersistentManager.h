@@ -270,11 +270,14 @@ private:
     SerializedFile* m_ActiveWriteFile = nullptr;
     std::set<std::string> m_LoadedStreamNames;
 
-    // Lock order, one for every path: the loading lock, then the activation-queue
-    // lock, then the object-map lock (Object::LockObjectMap). The stream-name lock
-    // is taken inside the loading lock and guards only the loaded stream names.
-    // A thread holding the activation-queue lock alone never waits for the loading
-    // lock; paths that need both take the loading lock first.
+    // Lock order, one for every path: the preload manager's queue lock
+    // (Runtime/Streaming/PreloadManager.h), then the loading lock, then the
+    // activation-queue lock, then the object-map lock (Object::LockObjectMap).
+    // The queue lock is held only for list changes and scans, so nothing is
+    // taken inside it in practice. The stream-name lock is taken inside the
+    // loading lock and guards only the loaded stream names. A thread holding the
+    // activation-queue lock alone never waits for the loading lock; paths that
+    // need both take the loading lock first.
     Mutex m_ActivationQueueLock;
     Mutex m_StreamNameLock;
     ActivationQueue* m_ActivationQueue = nullptr;  // 32 buckets when empty

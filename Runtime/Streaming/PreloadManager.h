@@ -7,11 +7,8 @@
 // part, status done, the waiting coroutine resumed, the queue's reference
 // dropped. At most one operation finishes per step.
 //
-// Lock order, one for every path: the preload manager's queue lock, then the
-// persistent manager's loading lock, then its activation-queue lock, then the
-// object-map lock. The queue lock is held only for list changes and scans
-// (and by Stop while it drops never-performed operations), never while an
-// operation performs or integrates, so in practice nothing is taken inside it.
+// Its queue lock comes first in the one lock order of loading, written where
+// the persistent manager declares its locks (Runtime/Serialize/PersistentManager.h).
 
 #include <atomic>
 #include <cstdint>
