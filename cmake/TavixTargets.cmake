@@ -8,8 +8,21 @@ set(TAVIX_ROOT ${CMAKE_SOURCE_DIR})
 
 # tavix_whole(<target> <libs>...): links the libraries to an executable, and
 # the engine's own (Tavix*) libraries among them and their dependencies whole,
-# each once. Later plain mentions of the same archives then add nothing.
+# each once. Later plain mentions of the same archives then add nothing. The
+# closure is taken at the end of the calling folder, so libraries defined
+# further down the same folder, and links added to a library after its
+# definition, are linked whole too.
 function(tavix_whole target)
+  tavix_whole_deferred(${CMAKE_CURRENT_SOURCE_DIR} ${target} ${ARGN})
+endfunction()
+
+# The deferred call sees no variables of this scope: expand them now.
+function(tavix_whole_deferred dir target)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY \"${dir}\" CALL tavix_whole_now ${target} ${ARGN})")
+endfunction()
+
+function(tavix_whole_now target)
   set(closure)
   set(queue ${ARGN})
   while(queue)
@@ -52,9 +65,8 @@ function(tavix_area name)
     if(A_LINK_TESTS_LAST)
       # Linked once every area exists, for areas under Platform/ that use
       # libraries of Runtime/ (their test dependencies must be global targets).
-      # The deferred call sees no variables of this scope: expand them now.
-      cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL
-        tavix_whole ${name}Tests ${name} ${A_TEST_DEPS} TavixTestMain GTest::gmock)")
+      tavix_whole_deferred(${CMAKE_SOURCE_DIR}
+        ${name}Tests ${name} ${A_TEST_DEPS} TavixTestMain GTest::gmock)
     else()
       tavix_whole(${name}Tests ${name} ${A_TEST_DEPS} TavixTestMain GTest::gmock)
     endif()
