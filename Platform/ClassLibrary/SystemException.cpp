@@ -15,6 +15,22 @@ void ThrowArgumentOutOfRangeException()
         "Index was out of range. Must be non-negative and less than the size of the collection.")));
 }
 
+String* Exception::ToString()
+{
+    char* name = ScriptRuntimeTypeGetName(&GetScriptingClass()->type);
+    std::string text = name;
+    ScriptRuntimeFree(name);
+    if (m_Message != nullptr && m_Message->get_Length() > 0)
+    {
+        std::string message(static_cast<size_t>(m_Message->get_Length()) * 3, '\0');
+        message.resize(ScriptRuntimeUTF16ToUTF8(m_Message->GetChars(), m_Message->get_Length(),
+                                                message.data()));
+        text += ": ";
+        text += message;
+    }
+    return String::New(text.c_str(), text.size());
+}
+
 Object* CheckedCast(Object* object, ScriptingClass* klass)
 {
     if (object == nullptr || ScriptRuntimeCastTo(object, klass) != nullptr)

@@ -21,6 +21,8 @@ class Exception : public Object
     String* get_Message() { return m_Message; }
     Exception* get_InnerException() { return m_InnerException; }
     String* get_StackTrace() { return m_StackTrace; }
+    // The class's full name, then ": " and the message when there is one.
+    String* ToString() override;
 
     String* m_Message;
     Exception* m_InnerException;

@@ -1,28 +1,71 @@
 #include "Runtime/ScriptingAPI/Debug.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
+#include "Runtime/Streaming/BuildSettings.h"
+#include "Runtime/Threads/MainThread.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace TavixEngine
 {
 namespace
 {
+constexpr const char* kNullMessageText = "Null";
+constexpr const char* kUnhandledTitle = "Unhandled Exception: ";
+constexpr const char* kInnerTitle = "Inner Exception: ";
+
+constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
 System::String* MessageText(System::Object* message)
 {
-    return message != nullptr ? message->ToString() : System::String::New("Null");
+    if (message == nullptr)
+        Throw(New<System::NullReferenceException>());
+    std::string text = ObjectText(message);
+    return System::String::New(text.data(), text.size());
+}
+
+System::String* MessageTextOrNull(System::Object* message)
+{
+    return message != nullptr ? MessageText(message) : System::String::New(kNullMessageText);
 }
 }  // namespace
 
-void Debug::Log(System::Object* message)
-{
-    Internal_Log(0, MessageText(message), nullptr);
-}
+// --- Debug ---
 
 void Debug::Log(System::Object* message, TavixEngine::Object* context)
 {
-    Internal_Log(0, MessageText(message), context);
+    Internal_Log(kDebugLog, MessageTextOrNull(message), context);
+}
+
+void Debug::LogError(System::Object* message)
+{
+    Internal_Log(kDebugError, MessageTextOrNull(message), nullptr);
+}
+
+void Debug::LogError(System::Object* message, TavixEngine::Object* context)
+{
+    Internal_Log(kDebugError, MessageText(message), context);
+}
+
+void Debug::LogWarning(System::Object* message)
+{
+    Internal_Log(kDebugWarning, MessageText(message), nullptr);
+}
+
+void Debug::LogWarning(System::Object* message, TavixEngine::Object* context)
+{
+    Internal_Log(kDebugWarning, MessageText(message), context);
+}
+
+void Debug::LogWarningFormat(System::String* format, System::ArrayOf<System::Object*>* args)
+{
+    LogWarning(FormatObjects(format, args));
 }
 
 void Debug::Internal_Log(int32_t severity, System::String* text, TavixEngine::Object* context)
@@ -30,26 +73,143 @@ void Debug::Internal_Log(int32_t severity, System::String* text, TavixEngine::Ob
     InternalCall(Debug_Internal_Log)(severity, text, context);
 }
 
+void Debug::LogException(System::Exception* exception, TavixEngine::Object* context)
+{
+    InternalCall(Debug_Internal_LogException)(exception, context);
+}
+
+void Debug::DrawLine(Vector3 start, Vector3 end)
+{
+    DrawLine(start, end, kWhite, 0.0f, true);
+}
+
+void Debug::DrawLine(Vector3 start, Vector3 end, Color color, float duration, bool depthTest)
+{
+    InternalCall(Debug_INTERNAL_CALL_DrawLine)(start, end, color, duration, depthTest);
+}
+
+void Debug::DrawRay(Vector3 start, Vector3 direction)
+{
+    DrawLine(start, start + direction, kWhite, 0.0f, true);
+}
+
+void Debug::DrawRay(Vector3 start, Vector3 direction, Color color, float duration, bool depthTest)
+{
+    DrawLine(start, start + direction, color, duration, depthTest);
+}
+
+void Debug::Break()
+{
+    InternalCall(Debug_Break)();
+}
+
+void Debug::DebugBreak()
+{
+    InternalCall(Debug_DebugBreak)();
+}
+
+bool Debug::get_isDebugBuild()
+{
+    return InternalCall(Debug_get_isDebugBuild)();
+}
+
+// --- UnhandledExceptionHandler ---
+
+void UnhandledExceptionHandler::RegisterUECatcher()
+{
+    System::AppDomain::get_CurrentDomain()->add_UnhandledException(
+        System::UnhandledExceptionEventHandler::Bind<&HandleUnhandledException>());
+}
+
+void UnhandledExceptionHandler::HandleUnhandledException(System::Object*,
+                                                         System::UnhandledExceptionEventArgs* args)
+{
+    if (auto* exception = As<System::Exception>(args->get_ExceptionObject()))
+        PrintException(System::String::New(kUnhandledTitle), exception);
+    InternalCall(UnhandledExceptionHandler_NativeUnhandledExceptionHandler)();
+}
+
+void UnhandledExceptionHandler::PrintException(System::String* title, System::Exception* exception)
+{
+    std::string line = ToUTF8(title);
+    for (System::Exception* e = exception; e != nullptr; e = e->get_InnerException())
+    {
+        Debug::LogError(System::String::New((line + ToUTF8(e->ToString())).c_str()));
+        line = kInnerTitle;
+    }
+}
+
+// --- Engine side ---
+
 namespace DebugInternalCalls
 {
-void Debug_Internal_Log(int32_t severity, System::String* text, TavixEngine::Object* context)
+void Internal_Log(int32_t type, System::String* message, TavixEngine::Object* context)
 {
-    // The log's mode for each severity; any other value logs as a script error.
-    uint32_t mode = severity == 0   ? 0x4400u
-                    : severity == 1 ? 0x4200u
-                    : severity == 2 ? 0x4100u
-                                    : 0x204000u;
-    LogMessage(ScriptingStringToStdString(text).c_str(), 0,
+    uint32_t mode;
+    switch (type)
+    {
+        case kDebugLog:
+            mode = kScriptingLog | kMayIgnoreLineNumber;
+            break;
+        case kDebugWarning:
+            mode = kScriptingWarning | kMayIgnoreLineNumber;
+            break;
+        case kDebugError:
+            mode = kScriptingError | kMayIgnoreLineNumber;
+            break;
+        default:
+            mode = kScriptingAssertion | kMayIgnoreLineNumber;
+            break;
+    }
+    LogMessage(ToUTF8(message).c_str(), 0,
                "artifacts/generated/common/runtime/TavixEngineDebugBindings.gen", 65, mode,
                context != nullptr ? context->GetInstanceID() : 0, 0, 0);
+}
+
+void Internal_LogException(System::Exception* exception, TavixEngine::Object* context)
+{
+    LogScriptingException(exception, context != nullptr ? context->GetInstanceID() : 0, "");
+}
+
+void INTERNAL_CALL_DrawLine(Vector3&, Vector3&, Color&, float, bool)
+{
+    // The player draws no debug lines.
+}
+
+void Break()
+{
+}
+
+void DebugBreak()
+{
+}
+
+bool get_isDebugBuild()
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr && settings->isDebugBuild;
+}
+
+void NativeUnhandledExceptionHandler()
+{
+    if (!CurrentThreadIsMainThread())
+        return;
+    // No shutdown sequence: what was logged is flushed and the process ends.
+    std::fflush(nullptr);
+    std::abort();
 }
 }  // namespace DebugInternalCalls
 }  // namespace TavixEngine
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Debug, "TavixEngine", "TavixEngine", "Debug")
 {
-    using D = TavixEngine::Debug;
-    b.Method("Log", static_cast<void (*)(System::Object*)>(&D::Log));
-    b.Method("Log", static_cast<void (*)(System::Object*, TavixEngine::Object*)>(&D::Log));
-    b.Method("Internal_Log", &D::Internal_Log);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::UnhandledExceptionHandler, "TavixEngine", "TavixEngine",
+                             "UnhandledExceptionHandler")
+{
+    using H = TavixEngine::UnhandledExceptionHandler;
+    b.Method("RegisterUECatcher", &H::RegisterUECatcher, kScriptingMethodPrivate);
+    b.Method("HandleUnhandledException", &H::HandleUnhandledException, kScriptingMethodPrivate);
+    b.Method("PrintException", &H::PrintException, kScriptingMethodPrivate);
 }

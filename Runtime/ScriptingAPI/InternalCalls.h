@@ -16,7 +16,9 @@
 #include "Runtime/ScriptingAPI/Input.h"
 #include "Runtime/ScriptingAPI/MathInternalCalls.h"
 #include "Runtime/ScriptingAPI/Object.h"
+#include "Runtime/ScriptingAPI/Random.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 
@@ -62,8 +64,20 @@
     X(Coroutine_ReleaseCoroutine,                                                                  \
       ::TavixEngine::BehaviourInternalCalls::Coroutine_ReleaseCoroutine,                           \
       "TavixEngine.Coroutine::ReleaseCoroutine()")                                                 \
-    X(Debug_Internal_Log, ::TavixEngine::DebugInternalCalls::Debug_Internal_Log,                   \
-      "TavixEngine.Debug::Internal_Log(System.Int32,System.String,TavixEngine.Object)")            \
+    X(Debug_get_isDebugBuild, ::TavixEngine::DebugInternalCalls::get_isDebugBuild,                 \
+      "TavixEngine.Debug::get_isDebugBuild()")                                                     \
+    X(Debug_Break, ::TavixEngine::DebugInternalCalls::Break, "TavixEngine.Debug::Break()")         \
+    X(Debug_DebugBreak, ::TavixEngine::DebugInternalCalls::DebugBreak,                             \
+      "TavixEngine.Debug::DebugBreak()")                                                           \
+    X(Debug_INTERNAL_CALL_DrawLine, ::TavixEngine::DebugInternalCalls::INTERNAL_CALL_DrawLine,     \
+      "TavixEngine.Debug::INTERNAL_CALL_DrawLine(TavixEngine.Vector3&,TavixEngine.Vector3&,"       \
+      "TavixEngine.Color&,System.Single,System.Boolean)")                                          \
+    X(Debug_Internal_Log, ::TavixEngine::DebugInternalCalls::Internal_Log,                         \
+      "TavixEngine.Debug::Internal_Log(System.Int32,System.String,"                                \
+      "TavixEngine.Object)")                                                                       \
+    X(Debug_Internal_LogException, ::TavixEngine::DebugInternalCalls::Internal_LogException,       \
+      "TavixEngine.Debug::Internal_LogException(System.Exception,"                                 \
+      "TavixEngine.Object)")                                                                       \
     X(GameObject_GetComponentsInternal,                                                            \
       ::TavixEngine::ObjectInternalCalls::GameObject_GetComponentsInternal,                        \
       "TavixEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,"                  \
@@ -241,6 +255,12 @@
     X(Quaternion_INTERNAL_CALL_Internal_ToEulerRad,                                                \
       ::TavixEngine::MathInternalCalls::Quaternion_INTERNAL_CALL_Internal_ToEulerRad,              \
       "TavixEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(TavixEngine.Quaternion&)")        \
+    X(Random_RandomRangeInt, ::TavixEngine::RandomInternalCalls::RandomRangeInt,                   \
+      "TavixEngine.Random::RandomRangeInt(System.Int32,System.Int32)")                             \
+    X(Random_Range, ::TavixEngine::RandomInternalCalls::Range,                                     \
+      "TavixEngine.Random::Range(System.Single,System.Single)")                                    \
+    X(Random_get_value, ::TavixEngine::RandomInternalCalls::get_value,                             \
+      "TavixEngine.Random::get_value()")                                                           \
     X(RectOffset_Cleanup, ::TavixEngine::ValueWrapperInternalCalls::RectOffset_Cleanup,            \
       "TavixEngine.RectOffset::Cleanup()")                                                         \
     X(RectOffset_Init, ::TavixEngine::ValueWrapperInternalCalls::RectOffset_Init,                  \
@@ -302,6 +322,23 @@
     X(ScriptableObject_CreateInstanceFromType,                                                     \
       ::TavixEngine::BehaviourInternalCalls::ScriptableObject_CreateInstanceFromType,              \
       "TavixEngine.ScriptableObject::CreateInstanceFromType(System.Type)")                         \
+    X(Time_get_frameCount, ::TavixEngine::TimeInternalCalls::get_frameCount,                       \
+      "TavixEngine.Time::get_frameCount()")                                                        \
+    X(Time_get_deltaTime, ::TavixEngine::TimeInternalCalls::get_deltaTime,                         \
+      "TavixEngine.Time::get_deltaTime()")                                                         \
+    X(Time_get_fixedDeltaTime, ::TavixEngine::TimeInternalCalls::get_fixedDeltaTime,               \
+      "TavixEngine.Time::get_fixedDeltaTime()")                                                    \
+    X(Time_get_realtimeSinceStartup, ::TavixEngine::TimeInternalCalls::get_realtimeSinceStartup,   \
+      "TavixEngine.Time::get_realtimeSinceStartup()")                                              \
+    X(Time_get_time, ::TavixEngine::TimeInternalCalls::get_time, "TavixEngine.Time::get_time()")   \
+    X(Time_get_timeScale, ::TavixEngine::TimeInternalCalls::get_timeScale,                         \
+      "TavixEngine.Time::get_timeScale()")                                                         \
+    X(Time_get_unscaledDeltaTime, ::TavixEngine::TimeInternalCalls::get_unscaledDeltaTime,         \
+      "TavixEngine.Time::get_unscaledDeltaTime()")                                                 \
+    X(Time_get_unscaledTime, ::TavixEngine::TimeInternalCalls::get_unscaledTime,                   \
+      "TavixEngine.Time::get_unscaledTime()")                                                      \
+    X(Time_set_timeScale, ::TavixEngine::TimeInternalCalls::set_timeScale,                         \
+      "TavixEngine.Time::set_timeScale(System.Single)")                                            \
     X(Transform_get_childCount, ::TavixEngine::TransformInternalCalls::get_childCount,             \
       "TavixEngine.Transform::get_childCount()")                                                   \
     X(Transform_INTERNAL_CALL_LookAt, ::TavixEngine::TransformInternalCalls::INTERNAL_CALL_LookAt, \
@@ -382,6 +419,10 @@
       ::TavixEngine::TransformInternalCalls::INTERNAL_CALL_TransformPoint,                         \
       "TavixEngine.Transform::INTERNAL_CALL_TransformPoint(TavixEngine.Transform,TavixEngine."     \
       "Vector3&)")                                                                                 \
+    X(UnhandledExceptionHandler_NativeUnhandledExceptionHandler,                                   \
+      ::TavixEngine::DebugInternalCalls::NativeUnhandledExceptionHandler,                          \
+      "TavixEngine.UnhandledExceptionHandler::"                                                    \
+      "NativeUnhandledExceptionHandler()")                                                         \
     X(Vector3_INTERNAL_CALL_Slerp, ::TavixEngine::MathInternalCalls::Vector3_INTERNAL_CALL_Slerp,  \
       "TavixEngine.Vector3::INTERNAL_CALL_Slerp(TavixEngine.Vector3&,TavixEngine.Vector3&,"        \
       "System.Single)")

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Platform/ClassLibrary/SystemArray.h"
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 
@@ -86,10 +87,10 @@ std::string FormatFloat(float value, std::string_view format)
     }
 }
 
-std::string FormatValueText(std::string_view format, std::initializer_list<TextArgument> arguments)
+std::string FormatValueText(std::string_view format, std::span<const TextArgument> arguments)
 {
     std::string out;
-    const TextArgument* args = arguments.begin();
+    const TextArgument* args = arguments.data();
     size_t count = arguments.size();
     for (size_t i = 0; i < format.size(); ++i)
     {
@@ -131,6 +132,86 @@ std::string FormatValueText(std::string_view format, std::initializer_list<TextA
 System::String* NewValueText(std::string_view format, std::initializer_list<TextArgument> arguments)
 {
     std::string text = FormatValueText(format, arguments);
+    return System::String::New(text.data(), text.size());
+}
+
+namespace
+{
+template <typename T>
+T Unboxed(System::Object* box)
+{
+    return *static_cast<const T*>(ScriptRuntimeUnbox(box));
+}
+
+bool IsBuiltin(System::Object* value, ScriptingBuiltinClass builtin)
+{
+    return value->GetScriptingClass() == g_ScriptingBuiltinClasses[builtin];
+}
+}  // namespace
+
+std::string ObjectText(System::Object* value)
+{
+    int builtin = kScriptingBuiltinBoolean;
+    while (builtin <= kScriptingBuiltinDouble &&
+           !IsBuiltin(value, static_cast<ScriptingBuiltinClass>(builtin)))
+        ++builtin;
+    switch (builtin)
+    {
+        case kScriptingBuiltinBoolean:
+            return Unboxed<bool>(value) ? "True" : "False";
+        case kScriptingBuiltinChar:
+        {
+            char16_t c = Unboxed<char16_t>(value);
+            return ToUTF8(System::String::New(&c, 1));
+        }
+        case kScriptingBuiltinSByte:
+            return std::to_string(Unboxed<int8_t>(value));
+        case kScriptingBuiltinByte:
+            return std::to_string(Unboxed<uint8_t>(value));
+        case kScriptingBuiltinInt16:
+            return std::to_string(Unboxed<int16_t>(value));
+        case kScriptingBuiltinUInt16:
+            return std::to_string(Unboxed<uint16_t>(value));
+        case kScriptingBuiltinInt32:
+            return std::to_string(Unboxed<int32_t>(value));
+        case kScriptingBuiltinUInt32:
+            return std::to_string(Unboxed<uint32_t>(value));
+        case kScriptingBuiltinInt64:
+            return std::to_string(Unboxed<int64_t>(value));
+        case kScriptingBuiltinUInt64:
+            return std::to_string(Unboxed<uint64_t>(value));
+        case kScriptingBuiltinSingle:
+            return FormatFloat(Unboxed<float>(value), "");
+        case kScriptingBuiltinDouble:
+        {
+            double d = Unboxed<double>(value);
+            if (std::isnan(d))
+                return "NaN";
+            if (std::isinf(d))
+                return d > 0.0 ? "Infinity" : "-Infinity";
+            return PadExponent(Printf("%.*G", 15, d), 2);
+        }
+        default:
+            return ToUTF8(value->ToString());
+    }
+}
+
+System::String* FormatObjects(System::String* format, System::ArrayOf<System::Object*>* arguments)
+{
+    std::vector<TextArgument> texts;
+    int32_t count = arguments != nullptr ? arguments->get_Length() : 0;
+    texts.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        System::Object* argument = arguments->Data()[i];
+        if (argument == nullptr)
+            texts.emplace_back(std::string());
+        else if (IsBuiltin(argument, kScriptingBuiltinSingle))
+            texts.emplace_back(Unboxed<float>(argument));
+        else
+            texts.emplace_back(ObjectText(argument));
+    }
+    std::string text = FormatValueText(ToUTF8(format), texts);
     return System::String::New(text.data(), text.size());
 }
 

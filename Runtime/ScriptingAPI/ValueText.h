@@ -5,13 +5,17 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace System
 {
+class Object;
 class String;
-}
+template <typename T>
+class ArrayOf;
+}  // namespace System
 
 namespace TavixEngine
 {
@@ -38,7 +42,13 @@ struct TextArgument
     std::string text;
 };
 
-std::string FormatValueText(std::string_view format, std::initializer_list<TextArgument> arguments);
+std::string FormatValueText(std::string_view format, std::span<const TextArgument> arguments);
+inline std::string FormatValueText(std::string_view format,
+                                   std::initializer_list<TextArgument> arguments)
+{
+    return FormatValueText(format,
+                           std::span<const TextArgument>(arguments.begin(), arguments.size()));
+}
 System::String* NewValueText(std::string_view format,
                              std::initializer_list<TextArgument> arguments);
 
@@ -47,6 +57,16 @@ System::String* NewValueText(std::string_view format,
 // an optional precision; an empty or unknown format is G. Infinities and NaN
 // read "Infinity", "-Infinity" and "NaN".
 std::string FormatFloat(float value, std::string_view format);
+
+// The text of a non-null object as the base library converts it: boxed numbers
+// in their default format with a point as the decimal separator, a boxed
+// Boolean as "True" or "False", a boxed character as itself, a string as
+// itself, anything else through its ToString.
+std::string ObjectText(System::Object* value);
+
+// The format with object arguments, as FormatValueText: boxed floats take the
+// number formats, null arguments give nothing. A null array counts as empty.
+System::String* FormatObjects(System::String* format, System::ArrayOf<System::Object*>* arguments);
 
 // The UTF-8 text of a managed string; empty for null.
 std::string ToUTF8(System::String* text);

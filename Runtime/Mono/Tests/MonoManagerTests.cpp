@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Platform/ClassLibrary/SystemAppDomain.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -89,33 +90,30 @@ TEST(MonoManagerStoredForm, WritesWhatItReads)
 }
 TEST(MonoManagerAfterLoad, OpensTheAssembliesRegistersTheCatcherAndFillsTheTables)
 {
-    using Handler = TavixEngine::UnhandledExceptionHandler;
-    for (bool catcherThrows : {false, true})
+    // The catcher joins the domain's unhandled-exception event once per load.
+    auto catchers = []
     {
-        SCOPED_TRACE(catcherThrows ? "the catcher throws" : "the catcher returns");
-        MonoManager* manager = NewManager();
-        manager->GetAssemblyNames() = {"TavixEngine.dll", "Assembly-Game.dll"};
-        Handler::s_Throw = catcherThrows;
-        int registrations = Handler::s_Registrations;
-        // Only the stand-in world's missing common classes are reported: the
-        // exception of the catcher stays with its invocation.
-        ExpectCommonClassLookupReports();
-        manager->OnAfterLoad(kDidLoadFromDisk);
-        Handler::s_Throw = false;
+        auto* handler = System::AppDomain::get_CurrentDomain()->m_UnhandledException;
+        return handler != nullptr ? handler->GetInvocationList()->get_Length() : 0;
+    };
+    int before = catchers();
+    MonoManager* manager = NewManager();
+    manager->GetAssemblyNames() = {"TavixEngine.dll", "Assembly-Game.dll"};
+    // Only the stand-in world's missing common classes are reported.
+    ExpectCommonClassLookupReports();
+    manager->OnAfterLoad(kDidLoadFromDisk);
 
-        EXPECT_EQ(Handler::s_Registrations, registrations + 1);
-        ASSERT_EQ(manager->GetAssemblyCount(), 2);
-        EXPECT_EQ(manager->GetAssembly(1),
-                  ScriptingAssemblyOpen(ScriptingDomainGet(), "Assembly-Game.dll"));
-        EXPECT_NE(manager->GetAssembly(1), nullptr);
-        EXPECT_EQ(manager->GetCommonClasses().monoBehaviour,
-                  TestWorld::EngineClass("MonoBehaviour"));
-        EXPECT_EQ(manager->GetCommonClasses().extractStackTrace,
-                  ScriptingClassFindMethod(TestWorld::EngineClass("StackTraceUtility"),
-                                           "ExtractStackTrace", 0, 0));
-        // The destructor takes the log hook away again.
-        DestroySingleObject(manager);
-    }
+    EXPECT_EQ(catchers(), before + 1);
+    ASSERT_EQ(manager->GetAssemblyCount(), 2);
+    EXPECT_EQ(manager->GetAssembly(1),
+              ScriptingAssemblyOpen(ScriptingDomainGet(), "Assembly-Game.dll"));
+    EXPECT_NE(manager->GetAssembly(1), nullptr);
+    EXPECT_EQ(manager->GetCommonClasses().monoBehaviour, TestWorld::EngineClass("MonoBehaviour"));
+    EXPECT_EQ(manager->GetCommonClasses().extractStackTrace,
+              ScriptingClassFindMethod(TestWorld::EngineClass("StackTraceUtility"),
+                                       "ExtractStackTrace", 0, 0));
+    // The destructor takes the log hook away again.
+    DestroySingleObject(manager);
 }
 // The player loads the manager before its context slot holds it: the after-load
 // steps must find the classes of the manager's own assemblies all the same.

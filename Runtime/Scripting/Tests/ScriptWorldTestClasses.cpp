@@ -67,16 +67,6 @@ void TavixEngine::StackTraceUtility::SetProjectFolder(System::String*)
     ++s_ProjectFolderCalls;
 }
 
-bool TavixEngine::UnhandledExceptionHandler::s_Throw = false;
-int TavixEngine::UnhandledExceptionHandler::s_Registrations = 0;
-
-void TavixEngine::UnhandledExceptionHandler::RegisterUECatcher()
-{
-    ++s_Registrations;
-    if (s_Throw)
-        Throw(New<System::ArgumentException>(System::String::New("catcher refused")));
-}
-
 #define TEST_ENGINE_CLASS(Type, name)                                                              \
     TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Type, "TavixEngine", "TavixEngine", name)            \
     {                                                                                              \
@@ -95,12 +85,6 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AnimatorStateInfo, "TavixEngine", "Tav
                              "AnimatorStateInfo")
 {
     b.Field("nameHash", &TavixEngine::AnimatorStateInfo::nameHash);
-}
-
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::UnhandledExceptionHandler, "TavixEngine", "TavixEngine",
-                             "UnhandledExceptionHandler")
-{
-    b.Method("RegisterUECatcher", &TavixEngine::UnhandledExceptionHandler::RegisterUECatcher);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::StackTraceUtility, "TavixEngine", "TavixEngine",

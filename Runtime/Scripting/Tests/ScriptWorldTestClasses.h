@@ -73,17 +73,6 @@ class StackTraceUtility : public System::Object
     static int s_ProjectFolderCalls;
 };
 
-// The handler of unhandled exceptions that a script manager registers after
-// load: counts the registrations, and throws when asked.
-class UnhandledExceptionHandler : public System::Object
-{
-    TAVIX_MANAGED_CLASS(UnhandledExceptionHandler, System::Object)
-
-    static void RegisterUECatcher();
-
-    static bool s_Throw;
-    static int s_Registrations;
-};
 }  // namespace TavixEngine
 
 namespace Game
