@@ -60,8 +60,8 @@ void DeleteAll()
         HostDefaultsRemove(key);
 }
 
-void Save()
+bool Save()
 {
-    HostDefaultsSynchronize();
+    return HostDefaultsSynchronize();
 }
 }  // namespace PlayerPrefs

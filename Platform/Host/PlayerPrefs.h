@@ -19,6 +19,7 @@ bool SetInt(std::string_view key, int32_t value);
 bool HasKey(std::string_view key);
 void DeleteKey(std::string_view key);
 void DeleteAll();
-// Writes the preferences to storage.
-void Save();
+// Writes the preferences to storage; false when they could not be written (the
+// file then keeps its previous contents).
+bool Save();
 }  // namespace PlayerPrefs

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "Platform/Host/PlayerPrefs.h"
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -24,6 +23,7 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/BuildSettings.h"
@@ -272,7 +272,7 @@ bool PlayerCleanup(bool forced)
     }
     GetGlobalCallbacks().playerShutdown.Invoke();
     StopPreloadManager();
-    PlayerPrefs::Save();
+    TavixEngine::SavePlayerPreferences();
     CleanupEngine();
     ReleasePreloadManager();
     CleanupScriptRuntime();

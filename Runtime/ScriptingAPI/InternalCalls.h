@@ -11,11 +11,13 @@
 // area has its engine side; the table holds no stubs.
 
 #include "Runtime/Scripting/InternalCall.h"
+#include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Input.h"
 #include "Runtime/ScriptingAPI/MathInternalCalls.h"
 #include "Runtime/ScriptingAPI/Object.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/ScriptingAPI/Random.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/ScriptingAPI/Time.h"
@@ -28,6 +30,42 @@
       "TavixEngine.AnimationCurve::Cleanup()")                                                     \
     X(AnimationCurve_Init, ::TavixEngine::ValueWrapperInternalCalls::AnimationCurve_Init,          \
       "TavixEngine.AnimationCurve::Init(TavixEngine.Keyframe[])")                                  \
+    X(Application_get_isEditor, ::TavixEngine::ApplicationInternalCalls::get_isEditor,             \
+      "TavixEngine.Application::get_isEditor()")                                                   \
+    X(Application_get_isPlaying, ::TavixEngine::ApplicationInternalCalls::get_isPlaying,           \
+      "TavixEngine.Application::get_isPlaying()")                                                  \
+    X(Application_get_internetReachability,                                                        \
+      ::TavixEngine::ApplicationInternalCalls::get_internetReachability,                           \
+      "TavixEngine.Application::get_internetReachability()")                                       \
+    X(Application_get_loadedLevel, ::TavixEngine::ApplicationInternalCalls::get_loadedLevel,       \
+      "TavixEngine.Application::get_loadedLevel()")                                                \
+    X(Application_get_platform, ::TavixEngine::ApplicationInternalCalls::get_platform,             \
+      "TavixEngine.Application::get_platform()")                                                   \
+    X(Application_get_systemLanguage, ::TavixEngine::ApplicationInternalCalls::get_systemLanguage, \
+      "TavixEngine.Application::get_systemLanguage()")                                             \
+    X(Application_get_cloudProjectId, ::TavixEngine::ApplicationInternalCalls::get_cloudProjectId, \
+      "TavixEngine.Application::get_cloudProjectId()")                                             \
+    X(Application_get_persistentDataPath,                                                          \
+      ::TavixEngine::ApplicationInternalCalls::get_persistentDataPath,                             \
+      "TavixEngine.Application::get_persistentDataPath()")                                         \
+    X(Application_get_tavixVersion, ::TavixEngine::ApplicationInternalCalls::get_tavixVersion,     \
+      "TavixEngine.Application::get_tavixVersion()")                                               \
+    X(Application_get_version, ::TavixEngine::ApplicationInternalCalls::get_version,               \
+      "TavixEngine.Application::get_version()")                                                    \
+    X(Application_Internal_ExternalCall,                                                           \
+      ::TavixEngine::ApplicationInternalCalls::Internal_ExternalCall,                              \
+      "TavixEngine.Application::Internal_ExternalCall(System.String)")                             \
+    X(Application_OpenURL, ::TavixEngine::ApplicationInternalCalls::OpenURL,                       \
+      "TavixEngine.Application::OpenURL(System.String)")                                           \
+    X(Application_Quit, ::TavixEngine::ApplicationInternalCalls::Quit,                             \
+      "TavixEngine.Application::Quit()")                                                           \
+    X(Application_SetLogCallbackDefined,                                                           \
+      ::TavixEngine::ApplicationInternalCalls::SetLogCallbackDefined,                              \
+      "TavixEngine.Application::SetLogCallbackDefined(System.Boolean,"                             \
+      "System.Boolean)")                                                                           \
+    X(Application_set_targetFrameRate,                                                             \
+      ::TavixEngine::ApplicationInternalCalls::set_targetFrameRate,                                \
+      "TavixEngine.Application::set_targetFrameRate(System.Int32)")                                \
     X(Behaviour_get_enabled, ::TavixEngine::BehaviourInternalCalls::Behaviour_get_enabled,         \
       "TavixEngine.Behaviour::get_enabled()")                                                      \
     X(Behaviour_get_isActiveAndEnabled,                                                            \
@@ -235,6 +273,23 @@
       "TavixEngine.Object::Internal_CloneSingle(TavixEngine.Object)")                              \
     X(Object_FindObjectsOfType, ::TavixEngine::ObjectInternalCalls::Object_FindObjectsOfType,      \
       "TavixEngine.Object::FindObjectsOfType(System.Type)")                                        \
+    X(PlayerPrefs_HasKey, ::TavixEngine::PlayerPrefsInternalCalls::HasKey,                         \
+      "TavixEngine.PlayerPrefs::HasKey(System.String)")                                            \
+    X(PlayerPrefs_TrySetInt, ::TavixEngine::PlayerPrefsInternalCalls::TrySetInt,                   \
+      "TavixEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)")                            \
+    X(PlayerPrefs_TrySetSetString, ::TavixEngine::PlayerPrefsInternalCalls::TrySetSetString,       \
+      "TavixEngine.PlayerPrefs::TrySetSetString(System.String,"                                    \
+      "System.String)")                                                                            \
+    X(PlayerPrefs_GetInt, ::TavixEngine::PlayerPrefsInternalCalls::GetInt,                         \
+      "TavixEngine.PlayerPrefs::GetInt(System.String,System.Int32)")                               \
+    X(PlayerPrefs_GetString, ::TavixEngine::PlayerPrefsInternalCalls::GetString,                   \
+      "TavixEngine.PlayerPrefs::GetString(System.String,System.String)")                           \
+    X(PlayerPrefs_DeleteAll, ::TavixEngine::PlayerPrefsInternalCalls::DeleteAll,                   \
+      "TavixEngine.PlayerPrefs::DeleteAll()")                                                      \
+    X(PlayerPrefs_DeleteKey, ::TavixEngine::PlayerPrefsInternalCalls::DeleteKey,                   \
+      "TavixEngine.PlayerPrefs::DeleteKey(System.String)")                                         \
+    X(PlayerPrefs_Save, ::TavixEngine::PlayerPrefsInternalCalls::Save,                             \
+      "TavixEngine.PlayerPrefs::Save()")                                                           \
     X(Quaternion_INTERNAL_CALL_AngleAxis,                                                          \
       ::TavixEngine::MathInternalCalls::Quaternion_INTERNAL_CALL_AngleAxis,                        \
       "TavixEngine.Quaternion::INTERNAL_CALL_AngleAxis(System.Single,TavixEngine.Vector3&)")       \

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Classes/SensorInput.h"
-#include "Platform/Host/PlayerPrefs.h"
 #include "Runtime/GameCode/GUIEventManager.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/RuntimeInitialize.h"
@@ -14,8 +13,11 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Platform/iPhone/PlatformEvents.h"
 #include "Runtime/Platform/iPhone/ScriptMessageQueue.h"
+#include "Runtime/ScriptingAPI/Application.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Runtime/Streaming/BuildSettings.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -58,6 +60,7 @@ void InitApplicationNoGraphics(const char* bundlePath)
     InstallPlatformEventDelivery();
     InstallScriptMessageDelivery();
     InstallGUIEventClearing();
+    TavixEngine::GetApplicationFrontEndCalls().systemLanguage = &GetSystemLanguage;
 }
 
 void InitApplicationGraphics()
@@ -119,7 +122,7 @@ void SetPlayerFocus(int focus)
 void SetPlayerPaused(int paused)
 {
     PlayerSetPauseState(paused != 0 ? 2 : 0);
-    PlayerPrefs::Save();
+    TavixEngine::SavePlayerPreferences();
 }
 
 int EnabledRenderingAPIsForRendererCodes(const int* codes, int codeCount, int capacity, int* out)

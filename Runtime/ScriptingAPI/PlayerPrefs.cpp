@@ -1,0 +1,127 @@
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+
+#include <string>
+
+#include "Platform/Host/PlayerPrefs.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
+#include "Runtime/Utilities/Logging.h"
+
+namespace TavixEngine
+{
+namespace
+{
+constexpr const char* kRefusedText = "Could not store preference value";
+}  // namespace
+
+void PlayerPrefs::SetInt(System::String* key, int32_t value)
+{
+    if (!InternalCall(PlayerPrefs_TrySetInt)(key, value))
+        Throw(New<PlayerPrefsException>(System::String::New(kRefusedText)));
+}
+
+int32_t PlayerPrefs::GetInt(System::String* key, int32_t defaultValue)
+{
+    return InternalCall(PlayerPrefs_GetInt)(key, defaultValue);
+}
+
+void PlayerPrefs::SetString(System::String* key, System::String* value)
+{
+    if (!InternalCall(PlayerPrefs_TrySetSetString)(key, value))
+        Throw(New<PlayerPrefsException>(System::String::New(kRefusedText)));
+}
+
+System::String* PlayerPrefs::GetString(System::String* key, System::String* defaultValue)
+{
+    return InternalCall(PlayerPrefs_GetString)(key, defaultValue);
+}
+
+System::String* PlayerPrefs::GetString(System::String* key)
+{
+    return GetString(key, System::String::New(""));
+}
+
+bool PlayerPrefs::HasKey(System::String* key)
+{
+    return InternalCall(PlayerPrefs_HasKey)(key);
+}
+
+void PlayerPrefs::DeleteKey(System::String* key)
+{
+    InternalCall(PlayerPrefs_DeleteKey)(key);
+}
+
+void PlayerPrefs::DeleteAll()
+{
+    InternalCall(PlayerPrefs_DeleteAll)();
+}
+
+void PlayerPrefs::Save()
+{
+    InternalCall(PlayerPrefs_Save)();
+}
+
+bool SavePlayerPreferences()
+{
+    if (::PlayerPrefs::Save())
+        return true;
+    ErrorString("PlayerPrefs could not be saved: the preferences file was left as it was.");
+    return false;
+}
+
+namespace PlayerPrefsInternalCalls
+{
+bool TrySetInt(System::String* key, int32_t value)
+{
+    return ::PlayerPrefs::SetInt(ToUTF8(key), value);
+}
+
+bool TrySetSetString(System::String* key, System::String* value)
+{
+    return ::PlayerPrefs::SetString(ToUTF8(key), ToUTF8(value));
+}
+
+int32_t GetInt(System::String* key, int32_t defaultValue)
+{
+    return ::PlayerPrefs::GetInt(ToUTF8(key), defaultValue);
+}
+
+System::String* GetString(System::String* key, System::String* defaultValue)
+{
+    std::string value = ::PlayerPrefs::GetString(ToUTF8(key), ToUTF8(defaultValue));
+    return System::String::New(value.data(), value.size());
+}
+
+bool HasKey(System::String* key)
+{
+    return ::PlayerPrefs::HasKey(ToUTF8(key));
+}
+
+void DeleteKey(System::String* key)
+{
+    ::PlayerPrefs::DeleteKey(ToUTF8(key));
+}
+
+void DeleteAll()
+{
+    ::PlayerPrefs::DeleteAll();
+}
+
+void Save()
+{
+    SavePlayerPreferences();
+}
+}  // namespace PlayerPrefsInternalCalls
+}  // namespace TavixEngine
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::PlayerPrefsException, "TavixEngine", "TavixEngine",
+                             "PlayerPrefsException")
+{
+    b.Flags(kScriptingTypeSerializable);
+    b.Method(".ctor", &TavixEngine::PlayerPrefsException::ctor);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::PlayerPrefs, "TavixEngine", "TavixEngine", "PlayerPrefs")
+{
+}
