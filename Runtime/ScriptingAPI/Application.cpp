@@ -18,9 +18,11 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/ScriptingAPI/AsyncOperation.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/Streaming/PlayerSettings.h"
+#include "Runtime/Streaming/SceneLoadOperation.h"
 #include "Runtime/Threads/MainThread.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -179,6 +181,21 @@ int32_t Application::get_loadedLevel()
     return InternalCall(Application_get_loadedLevel)();
 }
 
+void Application::LoadLevel(int32_t index)
+{
+    InternalCall(Application_LoadLevelAsync)(nullptr, index, false, true);
+}
+
+void Application::LoadLevel(System::String* name)
+{
+    InternalCall(Application_LoadLevelAsync)(name, -1, false, true);
+}
+
+AsyncOperation* Application::LoadLevelAsync(int32_t index)
+{
+    return InternalCall(Application_LoadLevelAsync)(nullptr, index, false, false);
+}
+
 bool Application::get_isPlaying()
 {
     return InternalCall(Application_get_isPlaying)();
@@ -334,6 +351,13 @@ void Quit()
 int32_t get_loadedLevel()
 {
     return GetLoadedLevelIndex();
+}
+
+AsyncOperation* LoadLevelAsync(System::String* name, int32_t index, bool additive,
+                               bool mustCompleteNextFrame)
+{
+    return AsyncOperation::Wrap(
+        ::LoadLevelAsync(ToUTF8(name).c_str(), index, additive, mustCompleteNextFrame));
 }
 
 bool get_isPlaying()

@@ -9,6 +9,8 @@
 
 namespace TavixEngine
 {
+class AsyncOperation;
+
 class Application : public System::Object
 {
     TAVIX_MANAGED_CLASS(Application, System::Object)
@@ -23,6 +25,11 @@ class Application : public System::Object
 
     static void Quit();
     static int32_t get_loadedLevel();
+    // Levels by build index or by name (ignoring case), replacing the scene
+    // by the next frame; or in the background, with a handle to poll or yield.
+    static void LoadLevel(int32_t index);
+    static void LoadLevel(System::String* name);
+    static AsyncOperation* LoadLevelAsync(int32_t index);
     static bool get_isPlaying();
     static bool get_isEditor();
     static int32_t get_platform();
@@ -78,6 +85,9 @@ namespace ApplicationInternalCalls
 {
 void Quit();
 int32_t get_loadedLevel();
+// Null, after the level loader's report, when the build has no such level.
+AsyncOperation* LoadLevelAsync(System::String* name, int32_t index, bool additive,
+                               bool mustCompleteNextFrame);
 bool get_isPlaying();
 bool get_isEditor();
 int32_t get_platform();

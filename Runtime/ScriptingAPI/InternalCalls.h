@@ -12,6 +12,7 @@
 
 #include "Runtime/Scripting/InternalCall.h"
 #include "Runtime/ScriptingAPI/Application.h"
+#include "Runtime/ScriptingAPI/AsyncOperation.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Input.h"
@@ -66,6 +67,15 @@
     X(Application_set_targetFrameRate,                                                             \
       ::TavixEngine::ApplicationInternalCalls::set_targetFrameRate,                                \
       "TavixEngine.Application::set_targetFrameRate(System.Int32)")                                \
+    X(Application_LoadLevelAsync, ::TavixEngine::ApplicationInternalCalls::LoadLevelAsync,         \
+      "TavixEngine.Application::LoadLevelAsync(System.String,System.Int32,"                        \
+      "System.Boolean,System.Boolean)")                                                            \
+    X(AsyncOperation_get_isDone, ::TavixEngine::AsyncOperationInternalCalls::get_isDone,           \
+      "TavixEngine.AsyncOperation::get_isDone()")                                                  \
+    X(AsyncOperation_get_progress, ::TavixEngine::AsyncOperationInternalCalls::get_progress,       \
+      "TavixEngine.AsyncOperation::get_progress()")                                                \
+    X(AsyncOperation_InternalDestroy, ::TavixEngine::AsyncOperationInternalCalls::InternalDestroy, \
+      "TavixEngine.AsyncOperation::InternalDestroy()")                                             \
     X(Behaviour_get_enabled, ::TavixEngine::BehaviourInternalCalls::Behaviour_get_enabled,         \
       "TavixEngine.Behaviour::get_enabled()")                                                      \
     X(Behaviour_get_isActiveAndEnabled,                                                            \

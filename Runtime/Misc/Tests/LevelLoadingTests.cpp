@@ -13,7 +13,12 @@
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/Misc/Tests/LevelLoadingFixture.h"
 #include "Runtime/Misc/Tests/PlayerTestEngine.h"
+#include "Runtime/ScriptingAPI/Application.h"
+#include "Runtime/ScriptingAPI/AsyncOperation.h"
+#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Streaming/AsyncOperation.h"
+#include "Runtime/Streaming/PreloadManager.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -110,5 +115,52 @@ TEST_F(LevelLoadingTest, LevelsAreFoundByNameIgnoringCaseOrByIndex)
         EXPECT_EQ(assets, c.assets);
         EXPECT_EQ(resolved, c.resolved);
     }
+}
+TEST_F(LevelLoadingTest, ScriptsLoadLevelsThroughAsyncOperationHandles)
+{
+    using TavixEngine::Application;
+    using TavixEngine::AsyncOperation;
+    // By index, in the background: the handle follows the operation to its end
+    // and keeps the only reference left once the queue is done with it.
+    AsyncOperation* load = Application::LoadLevelAsync(1);
+    ASSERT_NE(load, nullptr);
+    EXPECT_FALSE(load->get_isDone());
+    {
+        ConsoleCapture console;  // "UnloadTime: … ms"
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    }
+    EXPECT_TRUE(load->get_isDone());
+    EXPECT_EQ(load->get_progress(), 1.0f);
+    EXPECT_EQ(Application::get_loadedLevel(), 1);
+    EXPECT_EQ(GameObjectNames(), (std::vector<std::string>{"Game extra", "Game extra child",
+                                                           "Game root", "Game root child"}));
+    auto* operation = static_cast<::AsyncOperation*>(load->m_Ptr);
+    EXPECT_EQ(operation->GetRefCount(), 1);
+    // The finalizer gives it back once; a second run finds nothing to release.
+    load->Finalize();
+    EXPECT_EQ(load->m_Ptr, nullptr);
+    load->Finalize();
+    EXPECT_EQ(ScriptingAPITests::ThrownClass([&] { load->get_isDone(); }),
+              "System.NullReferenceException");
+
+    // By name, ignoring case.
+    Application::LoadLevel(System::String::New("mENU"));
+    {
+        ConsoleCapture console;
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    }
+    EXPECT_EQ(Application::get_loadedLevel(), 0);
+    EXPECT_EQ(GameObjectNames(), (std::vector<std::string>{"Menu root", "Menu root child"}));
+
+    // Levels the build does not have: reported, and no handle.
+    TestLog::ExpectError(
+        "Level 'Bonus' (-1) couldn't be loaded because it has not been added to the build "
+        "settings.\nTo add a level to the build settings use the menu File->Build Settings...");
+    Application::LoadLevel(System::String::New("Bonus"));
+    TestLog::ExpectError(
+        "Level '' (5) couldn't be loaded because it has not been added to the build "
+        "settings.\nTo add a level to the build settings use the menu File->Build Settings...");
+    EXPECT_EQ(Application::LoadLevelAsync(5), nullptr);
+    EXPECT_EQ(Application::get_loadedLevel(), 0);
 }
 }  // namespace

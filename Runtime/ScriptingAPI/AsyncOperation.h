@@ -1,0 +1,33 @@
+#pragma once
+// TavixEngine.AsyncOperation: the script handle of an engine operation that
+// runs over several frames (a level load, an unload of unused assets). Scripts
+// poll it or yield it from a coroutine. The handle owns one reference to the
+// operation, given back when the collector finalizes the handle.
+
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+class AsyncOperation;
+
+namespace TavixEngine
+{
+class AsyncOperation : public YieldInstruction
+{
+    TAVIX_MANAGED_CLASS(AsyncOperation, YieldInstruction)
+
+    bool get_isDone();
+    float get_progress();
+    void Finalize() override;
+
+    // A new handle that takes over the creator's reference; null for null.
+    static AsyncOperation* Wrap(::AsyncOperation* operation);
+
+    void* m_Ptr;  // the engine's AsyncOperation
+};
+
+namespace AsyncOperationInternalCalls
+{
+void InternalDestroy(AsyncOperation* self);
+bool get_isDone(AsyncOperation* self);
+float get_progress(AsyncOperation* self);
+}  // namespace AsyncOperationInternalCalls
+}  // namespace TavixEngine
