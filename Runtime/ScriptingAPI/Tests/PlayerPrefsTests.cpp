@@ -147,7 +147,9 @@ TEST_F(PlayerPrefsTest, ASaveIntoAReadOnlyFolderIsReportedAndKeepsTheOldFile)
     const std::string blocker = m_File + ".new";
     const bool privileged = access(m_Folder.Path().c_str(), W_OK) == 0;
     if (privileged)
+    {
         ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0);
+    }
 
     TestLog::ExpectError(
         "PlayerPrefs could not be saved: the preferences file was left as it was.");
