@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 
@@ -62,6 +63,7 @@ bool WaitOneSecond::MoveNext()
             std::snprintf(text, sizeof text, "Greeter waited one second at x=%g",
                           double(owner->get_transform()->get_position().x));
             Say(text);
+            TavixEngine::Application::LoadLevelAsync(1);
             return false;
         }
         default:

@@ -10,7 +10,7 @@ namespace Game::Samples
 {
 // Walks one unit along x every frame; logs Awake, Start, its first three
 // updates and application pauses; waits one second in a coroutine started by
-// Start.
+// Start, then asks for the second scene.
 class Greeter : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Greeter, TavixEngine::MonoBehaviour)
@@ -23,7 +23,7 @@ class Greeter : public TavixEngine::MonoBehaviour
     int32_t updates;
 };
 
-// Greeter's coroutine: one second of game time, then a line.
+// Greeter's coroutine: one second of game time, then the load of the next scene.
 class WaitOneSecond : public System::Object, public System::Collections::IEnumerator
 {
     TAVIX_MANAGED_CLASS(WaitOneSecond, System::Object)

@@ -3,6 +3,8 @@
 // from an input script, and the failures of damaged or incomplete data.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -163,6 +165,16 @@ void ExpectHelloScriptLines(const PlayerRun& run)
     int x = std::atoi(waited.c_str() + std::string("Greeter waited one second at x=").size());
     EXPECT_GE(x, 30);
     EXPECT_LE(x, 32);
+    // Then the second scene, loaded asynchronously: the greeter is gone with
+    // the first scene, the spinner gets its messages. Frames run back to back
+    // on the virtual clock while the loading thread reads in real time, so the
+    // load may end after the last of these frames; what arrived is in order.
+    std::vector<std::string> second(scripts.begin() + expected.size() + 1, scripts.end());
+    const std::vector<std::string> spinner =
+        Lines({"Spinner Awake", "Spinner Start", "Spinner Update 1", "Spinner Update 2",
+               "Spinner Update 3"});
+    ASSERT_LE(second.size(), spinner.size());
+    EXPECT_EQ(second, std::vector<std::string>(spinner.begin(), spinner.begin() + second.size()));
     EXPECT_FALSE(run.Has("The referenced script on this Behaviour is missing!"));
 }
 
@@ -232,6 +244,39 @@ TEST_F(PlayerEndToEnd, MissingOrDamagedMainDataStopsTheStartWithExitStatusOne)
                   Lines({"-> applicationDidFinishLaunching()", c.line,
                          "   engine intialization failed"}));
     }
+}
+
+// Given frames enough for the loading thread, the second scene's spinner gets
+// all its messages after the greeter's last line.
+TEST_F(PlayerEndToEnd, TheSecondSceneLoadsAsynchronouslyAndItsScriptsRun)
+{
+    fs::path bundle = BuildHello("Hello");
+    PlayerRun run = Play(bundle, "--headless --gl none --frames 3000");
+    EXPECT_EQ(run.exitCode, 0);
+    std::vector<std::string> scripts = run.Starting({"Greeter ", "Spinner "});
+    auto waited = std::find_if(scripts.begin(), scripts.end(),
+                               [](const std::string& line)
+                               { return line.rfind("Greeter waited one second", 0) == 0; });
+    ASSERT_NE(waited, scripts.end());
+    EXPECT_EQ(std::vector<std::string>(waited + 1, scripts.end()),
+              Lines({"Spinner Awake", "Spinner Start", "Spinner Update 1", "Spinner Update 2",
+                     "Spinner Update 3"}));
+}
+
+// The greeter asks for level 1, whose file is missing: the load is refused with
+// the level loader's report and the first scene plays on.
+TEST_F(PlayerEndToEnd, AMissingLevelFileIsReportedAndPlayGoesOn)
+{
+    fs::path bundle = BuildHello("Hello");
+    fs::remove(bundle / "Data" / "level0");
+    PlayerRun run = Play(bundle, "--headless --gl none --frames 90");
+    EXPECT_EQ(run.exitCode, 0);
+    std::vector<std::string> reports = run.Starting({"Level "});
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("couldn't be loaded"), std::string::npos) << reports[0];
+    std::vector<std::string> scripts = run.Starting({"Greeter ", "Spinner "});
+    ASSERT_FALSE(scripts.empty());
+    EXPECT_EQ(scripts.back().rfind("Greeter waited one second", 0), 0u);
 }
 
 TEST_F(PlayerEndToEnd, AScriptAssemblyMissingFromTheDataLeavesItsScriptsUnbound)
