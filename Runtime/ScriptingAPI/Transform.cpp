@@ -8,8 +8,11 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rotations.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/RectTransform.h"
 
 namespace TavixEngine
 {
@@ -33,6 +36,17 @@ Matrix4x4 Transform::get_worldToLocalMatrix()
 Transform* Transform::get_parentInternal()
 {
     return InternalCall(Transform_get_parentInternal)(this);
+}
+
+void Transform::set_parent(Transform* value)
+{
+    if (ScriptingObjectGetClass(this) == RectTransform::GetScriptingClassStatic())
+        Debug::LogWarning(
+            System::String::New("The parent of a RectTransform was set through the parent "
+                                "property, which keeps its world position, rotation and scale; "
+                                "SetParent(parent, false) keeps its layout values instead."),
+            this);
+    set_parentInternal(value);
 }
 
 void Transform::set_parentInternal(Transform* value)

@@ -36,7 +36,9 @@ class Transform : public Component
     Matrix4x4 get_worldToLocalMatrix();
 
     Transform* get_parent() { return get_parentInternal(); }
-    void set_parent(Transform* value) { set_parentInternal(value); }
+    // A rectangle transform gets a warning first: the property keeps the world
+    // pose, where layouts usually want SetParent(parent, false).
+    void set_parent(Transform* value);
     Transform* get_parentInternal();
     void set_parentInternal(Transform* value);
     void SetParent(Transform* parent, bool worldPositionStays = true);

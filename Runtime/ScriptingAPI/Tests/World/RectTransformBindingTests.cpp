@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
+#include "Runtime/Testing/LogCapture.h"
 
 namespace
 {
@@ -165,3 +166,25 @@ TEST_F(RectTransformBinding, GoneOrNullRectTransformsRaiseTheEmptyNullReference)
         emptyNull);
 }
 }  // namespace
+
+// The parent property warns for a rect transform, then sets the parent all the
+// same; a plain transform's parent is set without a word.
+TEST_F(RectTransformBinding, ParentPropertyWarnsForARectTransformAndSetsIt)
+{
+    ManagedRect* screen = NewRect("Screen");
+    ManagedRect* child = NewRect("Child");
+    TestLog::ExpectWarning(
+        "The parent of a RectTransform was set through the parent property, which keeps "
+        "its world position, rotation and scale; SetParent(parent, false) keeps its "
+        "layout values instead.");
+    child->set_parent(screen);
+    EXPECT_EQ(child->get_parent(), screen);
+
+    const char* transformName = "Transform";
+    ::GameObject& plain = CreateGameObjectWithHideFlags("Plain", true, 0, &transformName, 1);
+    m_GameObjects.push_back(plain.GetInstanceID());
+    auto* transform =
+        static_cast<TavixEngine::Transform*>(GetOrCreateScriptingObject(plain.GetTransform()));
+    transform->set_parent(screen);
+    EXPECT_EQ(transform->get_parent(), screen);
+}
