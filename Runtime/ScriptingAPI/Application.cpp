@@ -196,6 +196,11 @@ AsyncOperation* Application::LoadLevelAsync(int32_t index)
     return InternalCall(Application_LoadLevelAsync)(nullptr, index, false, false);
 }
 
+AsyncOperation* Application::LoadLevelAsync(System::String* name)
+{
+    return InternalCall(Application_LoadLevelAsync)(name, -1, false, false);
+}
+
 bool Application::get_isPlaying()
 {
     return InternalCall(Application_get_isPlaying)();

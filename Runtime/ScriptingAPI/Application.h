@@ -30,6 +30,7 @@ class Application : public System::Object
     static void LoadLevel(int32_t index);
     static void LoadLevel(System::String* name);
     static AsyncOperation* LoadLevelAsync(int32_t index);
+    static AsyncOperation* LoadLevelAsync(System::String* name);
     static bool get_isPlaying();
     static bool get_isEditor();
     static int32_t get_platform();

@@ -18,6 +18,16 @@ float AsyncOperation::get_progress()
     return InternalCall(AsyncOperation_get_progress)(this);
 }
 
+bool AsyncOperation::get_allowSceneActivation()
+{
+    return InternalCall(AsyncOperation_get_allowSceneActivation)(this);
+}
+
+void AsyncOperation::set_allowSceneActivation(bool value)
+{
+    InternalCall(AsyncOperation_set_allowSceneActivation)(this, value);
+}
+
 void AsyncOperation::Finalize()
 {
     InternalCall(AsyncOperation_InternalDestroy)(this);
@@ -63,6 +73,16 @@ bool get_isDone(AsyncOperation* self)
 float get_progress(AsyncOperation* self)
 {
     return Operation(self).GetProgress();
+}
+
+bool get_allowSceneActivation(AsyncOperation* self)
+{
+    return Operation(self).GetSceneActivationAllowed();
+}
+
+void set_allowSceneActivation(AsyncOperation* self, bool value)
+{
+    Operation(self).SetSceneActivationAllowed(value);
 }
 }  // namespace AsyncOperationInternalCalls
 }  // namespace TavixEngine

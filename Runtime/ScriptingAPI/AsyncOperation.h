@@ -16,6 +16,9 @@ class AsyncOperation : public YieldInstruction
 
     bool get_isDone();
     float get_progress();
+    // A level load held back at 0.9 waits for this before it replaces the scene.
+    bool get_allowSceneActivation();
+    void set_allowSceneActivation(bool value);
     void Finalize() override;
 
     // A new handle that takes over the creator's reference; null for null.
@@ -29,5 +32,7 @@ namespace AsyncOperationInternalCalls
 void InternalDestroy(AsyncOperation* self);
 bool get_isDone(AsyncOperation* self);
 float get_progress(AsyncOperation* self);
+bool get_allowSceneActivation(AsyncOperation* self);
+void set_allowSceneActivation(AsyncOperation* self, bool value);
 }  // namespace AsyncOperationInternalCalls
 }  // namespace TavixEngine

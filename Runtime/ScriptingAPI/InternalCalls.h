@@ -76,6 +76,12 @@
       "TavixEngine.AsyncOperation::get_progress()")                                                \
     X(AsyncOperation_InternalDestroy, ::TavixEngine::AsyncOperationInternalCalls::InternalDestroy, \
       "TavixEngine.AsyncOperation::InternalDestroy()")                                             \
+    X(AsyncOperation_get_allowSceneActivation,                                                     \
+      ::TavixEngine::AsyncOperationInternalCalls::get_allowSceneActivation,                        \
+      "TavixEngine.AsyncOperation::get_allowSceneActivation()")                                    \
+    X(AsyncOperation_set_allowSceneActivation,                                                     \
+      ::TavixEngine::AsyncOperationInternalCalls::set_allowSceneActivation,                        \
+      "TavixEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)")                      \
     X(Behaviour_get_enabled, ::TavixEngine::BehaviourInternalCalls::Behaviour_get_enabled,         \
       "TavixEngine.Behaviour::get_enabled()")                                                      \
     X(Behaviour_get_isActiveAndEnabled,                                                            \
