@@ -360,6 +360,26 @@ TEST_F(DebugLogTest, NullMessagesRaiseWhereTheFormHasNoNullText)
     EXPECT_TRUE(g_Entries.empty());
 }
 
+TEST_F(DebugLogTest, LogExceptionPrintsClassAndMessageAsAManagedExceptionWithItsContext)
+{
+    GameObject& owner = NewGameObject("Owner");
+    auto* context = static_cast<TavixEngine::Object*>(GetOrCreateScriptingObject(&owner));
+    auto* exception = New<System::ArgumentException>(Str("bad value"));
+
+    TestLog::ExpectError("ArgumentException: bad value");
+    Debug::LogException(exception, context);
+    TestLog::ExpectError("ArgumentException: bad value");
+    Debug::LogException(exception);
+    ASSERT_EQ(g_Entries.size(), 2u);
+    for (const Entry& entry : g_Entries)
+    {
+        EXPECT_EQ(entry.message, "ArgumentException: bad value");
+        EXPECT_EQ(entry.mode, uint32_t(kModeManagedException));
+    }
+    EXPECT_EQ(g_Entries[0].instanceID, owner.GetInstanceID());
+    EXPECT_EQ(g_Entries[1].instanceID, 0);
+}
+
 // Records the lines the debug-line call is given.
 std::vector<std::string> g_Lines;
 void RecordLine(TavixEngine::Vector3& a, TavixEngine::Vector3& b, TavixEngine::Color& c,
