@@ -21,6 +21,7 @@
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/ScriptingAPI/Random.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/ScriptingAPI/TextAsset.h"
 #include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
@@ -393,6 +394,10 @@
     X(ScriptableObject_CreateInstanceFromType,                                                     \
       ::TavixEngine::BehaviourInternalCalls::ScriptableObject_CreateInstanceFromType,              \
       "TavixEngine.ScriptableObject::CreateInstanceFromType(System.Type)")                         \
+    X(TextAsset_get_bytes, ::TavixEngine::TextAssetInternalCalls::get_bytes,                       \
+      "TavixEngine.TextAsset::get_bytes()")                                                        \
+    X(TextAsset_get_text, ::TavixEngine::TextAssetInternalCalls::get_text,                         \
+      "TavixEngine.TextAsset::get_text()")                                                         \
     X(Time_get_frameCount, ::TavixEngine::TimeInternalCalls::get_frameCount,                       \
       "TavixEngine.Time::get_frameCount()")                                                        \
     X(Time_get_deltaTime, ::TavixEngine::TimeInternalCalls::get_deltaTime,                         \

@@ -72,7 +72,6 @@ void TavixEngine::StackTraceUtility::SetProjectFolder(System::String*)
     {                                                                                              \
     }
 
-TEST_ENGINE_CLASS(TextAsset, "TextAsset")
 TEST_ENGINE_CLASS(Texture, "Texture")
 TEST_ENGINE_CLASS(RenderTexture, "RenderTexture")
 TEST_ENGINE_CLASS(Texture2D, "Texture2D")

@@ -14,16 +14,13 @@
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Collision.h"
+#include "Runtime/ScriptingAPI/TextAsset.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 
 class MonoManager;
 
 namespace TavixEngine
 {
-class TextAsset : public Object
-{
-    TAVIX_MANAGED_CLASS(TextAsset, Object)
-};
 class Texture : public Object
 {
     TAVIX_MANAGED_CLASS(Texture, Object)

@@ -1,0 +1,22 @@
+#pragma once
+// TavixEngine.TextAsset: a text asset as scripts read it, as text (up to its
+// first zero byte) or as the full block of bytes.
+
+#include "Runtime/ScriptingAPI/Object.h"
+
+namespace TavixEngine
+{
+class TextAsset : public Object
+{
+    TAVIX_MANAGED_CLASS(TextAsset, Object)
+
+    System::String* get_text();
+    System::ArrayOf<uint8_t>* get_bytes();
+};
+
+namespace TextAssetInternalCalls
+{
+System::ArrayOf<uint8_t>* get_bytes(TextAsset* self);
+System::String* get_text(TextAsset* self);
+}  // namespace TextAssetInternalCalls
+}  // namespace TavixEngine
