@@ -194,10 +194,14 @@ TEST_F(PlayerEndToEnd, PlaysTheHelloSampleHeadlessAndInAWindowWithTheSameLines)
         {"headless", "--headless --frames 90", ""},
         {"headless without drawing", "--headless --gl none --frames 90", ""},
         {"window", "--window --clock virtual --frames 90", "env SDL_VIDEODRIVER=offscreen"},
+        {"window on X11", "--window --clock virtual --frames 90",
+         "env SDL_VIDEODRIVER=x11 " TAVIX_WITH_XVFB},
     };
     for (const Host& host : hosts)
     {
         SCOPED_TRACE(host.name);
+        if (!TAVIX_HAVE_XVFB && std::string(host.name) == "window on X11")
+            continue;  // no virtual display server on this machine
         PlayerRun run = Play(bundle, host.options, host.environment);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.Starting({"-> ", "Initialize engine"}),
