@@ -250,12 +250,13 @@ TEST_F(PlayerEndToEnd, MissingOrDamagedMainDataStopsTheStartWithExitStatusOne)
     }
 }
 
-// Given frames enough for the loading thread, the second scene's spinner gets
-// all its messages after the greeter's last line.
+// On the real clock (frames paced at 30 a second, so the loading thread has
+// two seconds of the run), the second scene's spinner gets all its messages
+// after the greeter's last line.
 TEST_F(PlayerEndToEnd, TheSecondSceneLoadsAsynchronouslyAndItsScriptsRun)
 {
     fs::path bundle = BuildHello("Hello");
-    PlayerRun run = Play(bundle, "--headless --gl none --frames 3000");
+    PlayerRun run = Play(bundle, "--headless --gl none --clock real --frames 90");
     EXPECT_EQ(run.exitCode, 0);
     std::vector<std::string> scripts = run.Starting({"Greeter ", "Spinner "});
     auto waited = std::find_if(scripts.begin(), scripts.end(),
