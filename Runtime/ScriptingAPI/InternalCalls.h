@@ -21,6 +21,7 @@
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/ScriptingAPI/Random.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/ScriptingAPI/Resources.h"
 #include "Runtime/ScriptingAPI/TextAsset.h"
 #include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/ScriptingAPI/Transform.h"
@@ -384,6 +385,10 @@
       ::TavixEngine::MathInternalCalls::SphericalHarmonicsL2_INTERNAL_CALL_ClearInternal,          \
       "TavixEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_ClearInternal("                   \
       "TavixEngine.Rendering.SphericalHarmonicsL2&)")                                              \
+    X(Resources_Load, ::TavixEngine::ResourcesInternalCalls::Load,                                 \
+      "TavixEngine.Resources::Load(System.String,System.Type)")                                    \
+    X(Resources_LoadAll, ::TavixEngine::ResourcesInternalCalls::LoadAll,                           \
+      "TavixEngine.Resources::LoadAll(System.String,System.Type)")                                 \
     X(ScriptableObject_Internal_CreateScriptableObject,                                            \
       ::TavixEngine::BehaviourInternalCalls::ScriptableObject_Internal_CreateScriptableObject,     \
       "TavixEngine.ScriptableObject::Internal_CreateScriptableObject(TavixEngine."                 \
