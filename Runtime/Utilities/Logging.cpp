@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/Logging.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -14,7 +15,8 @@ namespace
 LogPreprocessCallback s_PreprocessHook = nullptr;
 ScriptLogCallback s_ScriptLogCallback = nullptr;
 bool s_ScriptLogAnyThread = false;
-ConsolePrintCallback s_ConsolePrintCallback = nullptr;
+// Read by whichever thread prints.
+std::atomic<ConsolePrintCallback> s_ConsolePrintCallback{nullptr};
 LogEntryObserver s_LogEntryObserver = nullptr;
 
 // Set while this thread is inside LogMessageToOutputs: nested reports are dropped.
@@ -39,7 +41,8 @@ struct LogOnceSet
 StaticObjectHolder<LogOnceSet> s_LogMessages("LogMessages", "", kMemUtility,
                                              kStaticCreateInInitializePass);
 
-void PrintfConsoleKind(ConsoleKind kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void PrintfConsoleKind(ConsoleKind kind, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 void PrintfConsoleKind(ConsoleKind kind, const char* format, ...)
 {
     va_list args;
@@ -128,10 +131,9 @@ void LogMessageToOutputs(const char* message, const char* scriptTrace, const cha
                                     : "%s (Error: %i Filename: %s Line: %i)\n",
                           text.c_str(), errorNumber, file, line);
     else
-        PrintfConsoleKind(kind,
-                          multiLine ? "%s \n(Filename: %s Line: %i)\n\n"
-                                    : "%s (Filename: %s Line: %i)\n",
-                          text.c_str(), file, line);
+        PrintfConsoleKind(
+            kind, multiLine ? "%s \n(Filename: %s Line: %i)\n\n" : "%s (Filename: %s Line: %i)\n",
+            text.c_str(), file, line);
 
     t_InsideLogOutputs = false;
 }
@@ -158,11 +160,11 @@ void ClearLogMessageOnce()
 
 void PrintfConsoleVa(ConsoleKind kind, const char* format, va_list args)
 {
-    if (s_ConsolePrintCallback != nullptr)
+    if (ConsolePrintCallback callback = s_ConsolePrintCallback.load(std::memory_order_acquire))
     {
         va_list copy;
         va_copy(copy, args);
-        int result = s_ConsolePrintCallback(kind, format, copy);
+        int result = callback(kind, format, copy);
         va_end(copy);
         if (result == 0)
             return;
@@ -171,13 +173,13 @@ void PrintfConsoleVa(ConsoleKind kind, const char* format, va_list args)
     std::fflush(stdout);
 }
 
-#define TAVIX_DEFINE_PRINTF_CONSOLE(name, kind) \
-    void name(const char* format, ...)          \
-    {                                           \
-        va_list args;                           \
-        va_start(args, format);                 \
-        PrintfConsoleVa(kind, format, args);    \
-        va_end(args);                           \
+#define TAVIX_DEFINE_PRINTF_CONSOLE(name, kind)                                                    \
+    void name(const char* format, ...)                                                             \
+    {                                                                                              \
+        va_list args;                                                                              \
+        va_start(args, format);                                                                    \
+        PrintfConsoleVa(kind, format, args);                                                       \
+        va_end(args);                                                                              \
     }
 TAVIX_DEFINE_PRINTF_CONSOLE(PrintfConsole, kConsolePlain)
 TAVIX_DEFINE_PRINTF_CONSOLE(PrintfConsoleError, kConsoleError)
@@ -213,7 +215,7 @@ void PrintLongMessage(const char* text, int width)
 
 void SetConsolePrintCallback(ConsolePrintCallback callback)
 {
-    s_ConsolePrintCallback = callback;
+    s_ConsolePrintCallback.store(callback, std::memory_order_release);
 }
 
 void SetScriptLogCallback(ScriptLogCallback callback, bool anyThread)
