@@ -142,6 +142,11 @@ const char* const kHelloScriptLines[] = {
     "Greeter Update 2 x=2", "Greeter Update 3 x=3",
 };
 
+// What the second scene's spinner logs once it is loaded, in order.
+const char* const kSpinnerLines[] = {
+    "Spinner Awake", "Spinner Start", "Spinner Update 1", "Spinner Update 2", "Spinner Update 3",
+};
+
 std::vector<std::string> Lines(std::initializer_list<const char*> first,
                                const char* const* rest = nullptr, size_t restCount = 0)
 {
@@ -170,9 +175,7 @@ void ExpectHelloScriptLines(const PlayerRun& run)
     // on the virtual clock while the loading thread reads in real time, so the
     // load may end after the last of these frames; what arrived is in order.
     std::vector<std::string> second(scripts.begin() + expected.size() + 1, scripts.end());
-    const std::vector<std::string> spinner =
-        Lines({"Spinner Awake", "Spinner Start", "Spinner Update 1", "Spinner Update 2",
-               "Spinner Update 3"});
+    const std::vector<std::string> spinner(std::begin(kSpinnerLines), std::end(kSpinnerLines));
     ASSERT_LE(second.size(), spinner.size());
     EXPECT_EQ(second, std::vector<std::string>(spinner.begin(), spinner.begin() + second.size()));
     EXPECT_FALSE(run.Has("The referenced script on this Behaviour is missing!"));
@@ -189,19 +192,20 @@ TEST_F(PlayerEndToEnd, PlaysTheHelloSampleHeadlessAndInAWindowWithTheSameLines)
         const char* name;
         const char* options;
         const char* environment;
+        bool available;  // the X11 row needs a virtual display server
     };
     const Host hosts[] = {
-        {"headless", "--headless --frames 90", ""},
-        {"headless without drawing", "--headless --gl none --frames 90", ""},
-        {"window", "--window --clock virtual --frames 90", "env SDL_VIDEODRIVER=offscreen"},
+        {"headless", "--headless --frames 90", "", true},
+        {"headless without drawing", "--headless --gl none --frames 90", "", true},
+        {"window", "--window --clock virtual --frames 90", "env SDL_VIDEODRIVER=offscreen", true},
         {"window on X11", "--window --clock virtual --frames 90",
-         "env SDL_VIDEODRIVER=x11 " TAVIX_WITH_XVFB},
+         "env SDL_VIDEODRIVER=x11 " TAVIX_WITH_XVFB, TAVIX_HAVE_XVFB != 0},
     };
     for (const Host& host : hosts)
     {
         SCOPED_TRACE(host.name);
-        if (!TAVIX_HAVE_XVFB && std::string(host.name) == "window on X11")
-            continue;  // no virtual display server on this machine
+        if (!host.available)
+            continue;
         PlayerRun run = Play(bundle, host.options, host.environment);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.Starting({"-> ", "Initialize engine"}),
@@ -264,8 +268,7 @@ TEST_F(PlayerEndToEnd, TheSecondSceneLoadsAsynchronouslyAndItsScriptsRun)
                                { return line.rfind("Greeter waited one second", 0) == 0; });
     ASSERT_NE(waited, scripts.end());
     EXPECT_EQ(std::vector<std::string>(waited + 1, scripts.end()),
-              Lines({"Spinner Awake", "Spinner Start", "Spinner Update 1", "Spinner Update 2",
-                     "Spinner Update 3"}));
+              std::vector<std::string>(std::begin(kSpinnerLines), std::end(kSpinnerLines)));
 }
 
 // The greeter asks for level 1, whose file is missing: the load is refused with
