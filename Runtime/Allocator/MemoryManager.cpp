@@ -306,12 +306,17 @@ void MemoryManager::ThreadCleanup()
     if (!CurrentThreadIsMainThread() || !m_Active)
         return;
 
-    // Shutdown: the fallback allocator serves again.
+    // Shutdown: the fallback allocator serves again. The new/delete allocator
+    // stays: its blocks come from the system heap, and libraries free theirs in
+    // their own exit handlers, after this.
+    BaseAllocator* newDelete = m_Labels[kMemNewDelete].allocator;
     m_TempThreadAllocator = nullptr;
     m_Active = false;
     for (int i = m_NumAllocators - 1; i >= 0; --i)
-        m_Allocators[i]->~BaseAllocator();  // their storage is the static arena
+        if (m_Allocators[i] != newDelete)
+            m_Allocators[i]->~BaseAllocator();  // their storage is the static arena
     m_NumAllocators = 0;
+    RegisterAllocator(newDelete);
     RouteEveryLabelTo(m_FallbackAllocator);
 }
 

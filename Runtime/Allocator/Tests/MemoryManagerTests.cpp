@@ -315,12 +315,19 @@ TEST(MemoryManager, AfterShutdownTheFallbackAllocatorServes)
 {
     EXPECT_EXIT(
         {
+            void* library = GlobalOperatorNew(40, "Overloaded New");
+            BaseAllocator* newDelete = Named("IOS new_delete");
             StopMemoryManager();
             void* block = Allocate(100, kMemDefault);
-            bool ok = !Manager().IsActive() && Manager().GetAllocatorCount() == 0 &&
-                      block != nullptr &&
+            bool ok = !Manager().IsActive() && block != nullptr &&
                       Manager().FindAllocator(block) == Manager().GetFallbackAllocator();
             FreeWithLabel(block, kMemDefault);
+            // A library freeing in its exit handler what it took while the
+            // engine ran: the block is still known, and freed.
+            ok = ok && Manager().GetAllocatorCount() == 1 &&
+                 Manager().FindAllocator(library) == newDelete;
+            GlobalOperatorDelete(library);
+            ok = ok && !newDelete->Contains(library);
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
