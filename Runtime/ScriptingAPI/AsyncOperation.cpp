@@ -1,13 +1,45 @@
 #include "Runtime/ScriptingAPI/AsyncOperation.h"
 
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/Streaming/AsyncOperation.h"
+#include "Runtime/Threads/Mutex.h"
 
 namespace TavixEngine
 {
+namespace
+{
+// The handles that still hold an operation. The collector does not scan this
+// set, so it keeps no handle alive; a handle leaves it in its finalizer,
+// before the collector may reuse its memory.
+struct HeldHandles
+{
+    Mutex mutex;
+    std::unordered_set<AsyncOperation*> handles;
+};
+
+HeldHandles& Held()
+{
+    static HeldHandles held;
+    return held;
+}
+
+// The handle's operation, taken away from it; null when it holds none.
+::AsyncOperation* TakeOperation(AsyncOperation& handle)
+{
+    HeldHandles& held = Held();
+    Mutex::AutoLock lock(held.mutex);
+    held.handles.erase(&handle);
+    return static_cast<::AsyncOperation*>(std::exchange(handle.m_Ptr, nullptr));
+}
+}  // namespace
+
 bool AsyncOperation::get_isDone()
 {
     return InternalCall(AsyncOperation_get_isDone)(this);
@@ -33,14 +65,34 @@ void AsyncOperation::Finalize()
     InternalCall(AsyncOperation_InternalDestroy)(this);
 }
 
-AsyncOperation* AsyncOperation::Wrap(::AsyncOperation* operation)
+AsyncOperation* AsyncOperation::Wrap(::AsyncOperation* operation, ScriptingClass* klass)
 {
     if (operation == nullptr)
         return nullptr;
     // Made without a managed constructor, as the engine makes its handles.
-    auto* handle = static_cast<AsyncOperation*>(ScriptRuntimeNewObject(GetScriptingClassStatic()));
+    auto* handle = static_cast<AsyncOperation*>(ScriptRuntimeNewObject(klass));
+    HeldHandles& held = Held();
+    Mutex::AutoLock lock(held.mutex);
     handle->m_Ptr = operation;
+    held.handles.insert(handle);
     return handle;
+}
+
+void ReleaseAsyncOperationHandles()
+{
+    std::vector<::AsyncOperation*> operations;
+    {
+        HeldHandles& held = Held();
+        Mutex::AutoLock lock(held.mutex);
+        for (AsyncOperation* handle : held.handles)
+            operations.push_back(
+                static_cast<::AsyncOperation*>(std::exchange(handle->m_Ptr, nullptr)));
+        held.handles.clear();
+    }
+    // Outside the lock: the last release deletes the operation.
+    for (::AsyncOperation* operation : operations)
+        if (operation != nullptr)
+            operation->Release();
 }
 
 namespace AsyncOperationInternalCalls
@@ -59,9 +111,7 @@ void InternalDestroy(AsyncOperation* self)
 {
     // Runs from the finalizer: a handle that holds no operation (made by a
     // script, or released already) has nothing to give back.
-    auto* operation = static_cast<::AsyncOperation*>(RaiseIfNull(self)->m_Ptr);
-    self->m_Ptr = nullptr;
-    if (operation != nullptr)
+    if (::AsyncOperation* operation = TakeOperation(*RaiseIfNull(self)))
         operation->Release();
 }
 

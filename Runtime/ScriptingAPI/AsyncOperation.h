@@ -1,8 +1,9 @@
 #pragma once
 // TavixEngine.AsyncOperation: the script handle of an engine operation that
-// runs over several frames (a level load, an unload of unused assets). Scripts
-// poll it or yield it from a coroutine. The handle owns one reference to the
-// operation, given back when the collector finalizes the handle.
+// runs over several frames (a level load, a resource load, an unload of unused
+// assets). Scripts poll it or yield it from a coroutine. The handle owns one
+// reference to the operation, given back when the collector finalizes the
+// handle, or at the latest by ReleaseAsyncOperationHandles at shutdown.
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
@@ -21,11 +22,19 @@ class AsyncOperation : public YieldInstruction
     void set_allowSceneActivation(bool value);
     void Finalize() override;
 
-    // A new handle that takes over the creator's reference; null for null.
-    static AsyncOperation* Wrap(::AsyncOperation* operation);
+    // A new handle of the class (this one or a subclass) that takes over the
+    // creator's reference; null for null.
+    static AsyncOperation* Wrap(::AsyncOperation* operation,
+                                ScriptingClass* klass = GetScriptingClassStatic());
 
     void* m_Ptr;  // the engine's AsyncOperation
 };
+
+// Gives back the operations that handles still hold and leaves those handles
+// empty, so a finalizer that runs later releases nothing. Called once at
+// shutdown, before the script runtime stops: the collector need not have
+// finalized every handle by then.
+void ReleaseAsyncOperationHandles();
 
 namespace AsyncOperationInternalCalls
 {

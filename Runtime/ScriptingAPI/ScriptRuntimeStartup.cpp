@@ -1,6 +1,7 @@
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/ScriptingAPI/AsyncOperation.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -19,5 +20,6 @@ bool InitializeScriptRuntime(const char* dataFolder, const char* configFolder, i
 void CleanupScriptRuntime()
 {
     SetLogPreprocessCallback(nullptr);
+    TavixEngine::ReleaseAsyncOperationHandles();
     ScriptRuntimeCleanup();
 }

@@ -11,7 +11,8 @@
 bool InitializeScriptRuntime(const char* dataFolder, const char* configFolder, int argumentCount,
                              const char* const* arguments);
 
-// Removes the log hook, then shuts the runtime down.
+// Removes the log hook, gives back the operations that script handles still
+// hold, then shuts the runtime down.
 void CleanupScriptRuntime();
 
 // The root domain's name and the version the runtime reports.

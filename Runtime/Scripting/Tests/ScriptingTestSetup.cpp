@@ -1,9 +1,11 @@
 // The runtime runs for the whole test executable: started by the runtime
-// initialisation that the test main runs, stopped by its cleanup. The engine's
-// internal calls are registered first, as the player does it.
+// initialisation that the test main runs, stopped by its cleanup as the player
+// stops it. The engine's internal calls are registered first, as the player
+// does it.
 
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
@@ -14,5 +16,5 @@ InitCleanupRegistration s_ScriptRuntime(
         RegisterAllInternalCalls();
         ScriptRuntimeInitialize("Test Domain");
     },
-    [](void*) { ScriptRuntimeCleanup(); }, 10);
+    [](void*) { CleanupScriptRuntime(); }, 10);
 }  // namespace
