@@ -389,6 +389,12 @@
       "TavixEngine.Resources::Load(System.String,System.Type)")                                    \
     X(Resources_LoadAll, ::TavixEngine::ResourcesInternalCalls::LoadAll,                           \
       "TavixEngine.Resources::LoadAll(System.String,System.Type)")                                 \
+    X(Resources_LoadAsync, ::TavixEngine::ResourcesInternalCalls::LoadAsync,                       \
+      "TavixEngine.Resources::LoadAsync(System.String,System.Type)")                               \
+    X(Resources_UnloadAsset, ::TavixEngine::ResourcesInternalCalls::UnloadAsset,                   \
+      "TavixEngine.Resources::UnloadAsset(TavixEngine.Object)")                                    \
+    X(Resources_UnloadUnusedAssets, ::TavixEngine::ResourcesInternalCalls::UnloadUnusedAssets,     \
+      "TavixEngine.Resources::UnloadUnusedAssets()")                                               \
     X(ScriptableObject_Internal_CreateScriptableObject,                                            \
       ::TavixEngine::BehaviourInternalCalls::ScriptableObject_Internal_CreateScriptableObject,     \
       "TavixEngine.ScriptableObject::Internal_CreateScriptableObject(TavixEngine."                 \

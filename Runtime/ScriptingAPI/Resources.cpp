@@ -3,14 +3,23 @@
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/ComponentQuery.h"
+#include "Runtime/Mono/ScriptObjectQueries.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/Streaming/LoadOperation.h"
 #include "Runtime/Streaming/ResourceManager.h"
+#include "Runtime/Streaming/SceneLoadOperation.h"
+#include "Runtime/Utilities/Logging.h"
 
 namespace TavixEngine
 {
+TavixEngine::Object* ResourceRequest::get_asset()
+{
+    return Resources::Load(m_Path, m_Type);
+}
+
 TavixEngine::Object* Resources::Load(System::String* path)
 {
     return Load(path, System::TypeOf<Object>());
@@ -30,6 +39,26 @@ System::ArrayOf<TavixEngine::Object*>* Resources::LoadAll(System::String* path,
                                                           System::Type* systemTypeInstance)
 {
     return InternalCall(Resources_LoadAll)(path, systemTypeInstance);
+}
+
+ResourceRequest* Resources::LoadAsync(System::String* path)
+{
+    return LoadAsync(path, System::TypeOf<Object>());
+}
+
+ResourceRequest* Resources::LoadAsync(System::String* path, System::Type* type)
+{
+    return InternalCall(Resources_LoadAsync)(path, type);
+}
+
+void Resources::UnloadAsset(TavixEngine::Object* assetToUnload)
+{
+    InternalCall(Resources_UnloadAsset)(assetToUnload);
+}
+
+AsyncOperation* Resources::UnloadUnusedAssets()
+{
+    return InternalCall(Resources_UnloadUnusedAssets)();
 }
 
 namespace ResourcesInternalCalls
@@ -90,9 +119,52 @@ System::ArrayOf<TavixEngine::Object*>* LoadAll(System::String* path,
         result->Data()[i] = ManagedOf<Object>(found[i]);
     return result;
 }
+
+ResourceRequest* LoadAsync(System::String* path, System::Type* type)
+{
+    // The type only travels with the request, for its asset.
+    auto* request = static_cast<ResourceRequest*>(
+        AsyncOperation::Wrap(CreateLoadResourceOperation(ScriptingStringToStdString(path).c_str()),
+                             ResourceRequest::GetScriptingClassStatic()));
+    request->m_Path = path;
+    request->m_Type = type;
+    return request;
+}
+
+void UnloadAsset(TavixEngine::Object* assetToUnload)
+{
+    ::Object* asset = ScriptingObjectGetEnginePtr(assetToUnload);
+    if (asset == nullptr)
+        return;
+    // Deleting a scene object outright would leave its game object or its
+    // components pointing at freed memory.
+    if (asset->GetClassID() == ClassID(GameObject) ||
+        IsDerivedFromClassID(asset->GetClassID(), ClassID(Component)))
+    {
+        ErrorStringObject(FormatString("Resources.UnloadAsset: '%s' is a game object or a "
+                                       "component; only assets can be unloaded.",
+                                       asset->GetName())
+                              .c_str(),
+                          asset->GetInstanceID());
+        return;
+    }
+    UnloadAssetObject(asset);
+}
+
+AsyncOperation* UnloadUnusedAssets()
+{
+    return AsyncOperation::Wrap(CreateUnloadUnusedAssetsOperation(true));
+}
 }  // namespace ResourcesInternalCalls
 }  // namespace TavixEngine
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Resources, "TavixEngine", "TavixEngine", "Resources")
 {
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::ResourceRequest, "TavixEngine", "TavixEngine",
+                             "ResourceRequest")
+{
+    b.Field("m_Path", &TavixEngine::ResourceRequest::m_Path, kScriptingFieldPrivate);
+    b.Field("m_Type", &TavixEngine::ResourceRequest::m_Type, kScriptingFieldPrivate);
 }
