@@ -25,6 +25,7 @@
 #include "Runtime/GfxDevice/GLES/PlayerDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
+#include "Runtime/Streaming/PreloadManager.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
@@ -101,7 +102,10 @@ int PlayerMain(int argc, char** argv)
         LoadGameControllerSupport();
     HostSetClock(options.virtualClock ? HostClockKind::kVirtual : HostClockKind::kReal);
     if (options.virtualClock)
+    {
         TimeManager::SetRealClock(&HostClockSeconds);
+        PreloadManager::SetStepsWaitForLoadingThread(true);
+    }
 
     // A write to a closed pipe or socket fails instead of ending the process.
     std::signal(SIGPIPE, SIG_IGN);

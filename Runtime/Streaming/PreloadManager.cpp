@@ -1,5 +1,7 @@
 #include "Runtime/Streaming/PreloadManager.h"
 
+#include <atomic>
+
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Allocator/MemoryManagerClass.h"
 #include "Runtime/GameCode/PlayerLoop.h"
@@ -9,7 +11,13 @@
 namespace
 {
 PreloadManager* s_PreloadManager = nullptr;
+std::atomic<bool> s_StepsWaitForLoadingThread{false};
 }  // namespace
+
+void PreloadManager::SetStepsWaitForLoadingThread(bool wait)
+{
+    s_StepsWaitForLoadingThread.store(wait);
+}
 
 int PreloadManager::GetIntegrationBudget(int threadPriority)
 {
@@ -61,9 +69,47 @@ void PreloadManager::UpdatePreloading()
             mustFinish = mustFinish || operation->MustFinishImmediately();
     }
     if (mustFinish)
+    {
         WaitForAllAsyncOperationsToComplete();
-    else
-        UpdatePreloadingSingleStep(0);
+        return;
+    }
+    if (s_StepsWaitForLoadingThread.load())
+    {
+        StartThreadForPendingOperations();
+        while (!LoadingThreadIsIdle())
+            Thread::Sleep(0.001);
+    }
+    UpdatePreloadingSingleStep(0);
+}
+
+void PreloadManager::StartThreadForPendingOperations()
+{
+    if (m_Thread.IsRunning())
+        return;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        if (m_PendingOperations.empty())
+            return;
+    }
+    // Joins a thread that ended after a stop before running a new one.
+    m_Thread.WaitForExit(false);
+    m_ScriptDomain = ScriptRuntimeIsInitialized() ? ScriptingDomainGet() : nullptr;
+    m_Thread.Run(&PreloadManager::LoadingThreadEntry, this, kThreadStackSize, 1);
+}
+
+bool PreloadManager::LoadingThreadIsIdle()
+{
+    if (!m_Thread.IsRunning())
+        return true;
+    Mutex::AutoLock lock(m_QueueMutex);
+    bool waitsForIntegration = false;
+    for (PreloadManagerOperation* operation : m_StartedOperations)
+    {
+        if (operation->GetStatus() == PreloadManagerOperation::kQueued)
+            return false;
+        waitsForIntegration = waitsForIntegration || !operation->MayOverlapIntegration();
+    }
+    return m_PendingOperations.empty() || waitsForIntegration;
 }
 
 void PreloadManager::UpdatePreloadingSingleStep(int flags)
@@ -71,21 +117,8 @@ void PreloadManager::UpdatePreloadingSingleStep(int flags)
     const bool stopping = (flags & kStepStopping) != 0;
     const bool waitingForAll = (flags & kStepWaitingForAll) != 0;
 
-    if (!m_Thread.IsRunning() && !stopping)
-    {
-        bool pending;
-        {
-            Mutex::AutoLock lock(m_QueueMutex);
-            pending = !m_PendingOperations.empty();
-        }
-        if (pending)
-        {
-            // Joins a thread that ended after a stop before running a new one.
-            m_Thread.WaitForExit(false);
-            m_ScriptDomain = ScriptRuntimeIsInitialized() ? ScriptingDomainGet() : nullptr;
-            m_Thread.Run(&PreloadManager::LoadingThreadEntry, this, kThreadStackSize, 1);
-        }
-    }
+    if (!stopping)
+        StartThreadForPendingOperations();
 
     PreloadManagerOperation* operation;
     {

@@ -90,6 +90,10 @@ public:
     void UpdatePreloadingSingleStep(int flags);
     void WaitForAllAsyncOperationsToComplete();
     bool IsLoading();
+    // With frames on a virtual clock, each step first waits until the loading
+    // thread has performed what it took or can take, so that a run takes the
+    // same frames every time however fast the thread reads.
+    static void SetStepsWaitForLoadingThread(bool wait);
     // Finishes the started operations, ends the thread and drops the pending
     // ones (their coroutines get only their cleanup).
     void Stop();
@@ -104,6 +108,10 @@ public:
 private:
     static void* LoadingThreadEntry(void* manager);
     void ProcessSingleOperation();
+    void StartThreadForPendingOperations();
+    // Nothing being performed, and nothing left to take unless the thread
+    // waits for an integration.
+    bool LoadingThreadIsIdle();
 
     Thread m_Thread;
     int m_ThreadPriority = Thread::kBelowNormalPriority;

@@ -171,13 +171,10 @@ void ExpectHelloScriptLines(const PlayerRun& run)
     EXPECT_GE(x, 30);
     EXPECT_LE(x, 32);
     // Then the second scene, loaded asynchronously: the greeter is gone with
-    // the first scene, the spinner gets its messages. Frames run back to back
-    // on the virtual clock while the loading thread reads in real time, so the
-    // load may end after the last of these frames; what arrived is in order.
-    std::vector<std::string> second(scripts.begin() + expected.size() + 1, scripts.end());
-    const std::vector<std::string> spinner(std::begin(kSpinnerLines), std::end(kSpinnerLines));
-    ASSERT_LE(second.size(), spinner.size());
-    EXPECT_EQ(second, std::vector<std::string>(spinner.begin(), spinner.begin() + second.size()));
+    // the first scene, the spinner gets its messages. On the virtual clock the
+    // frames wait for the loading thread, so the load ends within the run.
+    EXPECT_EQ(std::vector<std::string>(scripts.begin() + expected.size() + 1, scripts.end()),
+              std::vector<std::string>(std::begin(kSpinnerLines), std::end(kSpinnerLines)));
     EXPECT_FALSE(run.Has("The referenced script on this Behaviour is missing!"));
 }
 

@@ -54,6 +54,8 @@ public:
             m_Journal.Add(m_Name +
                           (m_Journal.Contains(checkBeforePerform) ? " after " : " before ") +
                           checkBeforePerform);
+        if (performSeconds > 0.0)
+            Thread::Sleep(performSeconds);
         m_Journal.Add("perform " + m_Name);
         SetProgress(0.5f);
     }
@@ -71,6 +73,7 @@ public:
     bool mustFinish = false;
     bool mayOverlap = true;
     const char* checkBeforePerform = nullptr;
+    double performSeconds = 0.0;
     std::vector<int> budgets;
     bool* deleted = nullptr;
 
@@ -232,6 +235,32 @@ TEST_F(PreloadManagerTest, TheThreadWaitsForTheIntegrationOfANonOverlappingOpera
     EXPECT_EQ(m_Journal.Lines(), (std::vector<std::string>{"perform unload", "integrate unload",
                                                            "next after integrate unload",
                                                            "perform next", "integrate next"}));
+}
+
+// Frames on a virtual clock: each step waits for the loading thread, so an
+// operation ends in the step that follows its queuing however slowly it is
+// read, and one waiting for its integration holds back the next by one step.
+TEST_F(PreloadManagerTest, StepsThatWaitForTheLoadingThreadTakeTheSameStepsEveryTime)
+{
+    struct WaitingSteps
+    {
+        WaitingSteps() { PreloadManager::SetStepsWaitForLoadingThread(true); }
+        ~WaitingSteps() { PreloadManager::SetStepsWaitForLoadingThread(false); }
+    } waiting;
+    TestOperation* slow = Queue("slow");
+    slow->performSeconds = 0.05;
+    TestOperation* unload = Queue("unload");
+    unload->mayOverlap = false;
+    TestOperation* last = Queue("last");
+    last->performSeconds = 0.02;
+    const std::vector<TestOperation*> operations = {slow, unload, last};
+    for (size_t step = 0; step < operations.size(); ++step)
+    {
+        m_Manager.UpdatePreloading();
+        for (size_t i = 0; i < operations.size(); ++i)
+            EXPECT_EQ(operations[i]->IsDone(), i <= step) << "step " << step << ", operation " << i;
+    }
+    EXPECT_FALSE(m_Manager.IsLoading());
 }
 
 // Stop finishes what was started (hold-back ignored) and drops what was not:
