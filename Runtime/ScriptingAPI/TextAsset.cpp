@@ -19,6 +19,11 @@ System::ArrayOf<uint8_t>* TextAsset::get_bytes()
     return InternalCall(TextAsset_get_bytes)(this);
 }
 
+System::String* TextAsset::ToString()
+{
+    return get_text();
+}
+
 namespace TextAssetInternalCalls
 {
 System::ArrayOf<uint8_t>* get_bytes(TextAsset* self)
@@ -40,4 +45,5 @@ System::String* get_text(TextAsset* self)
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::TextAsset, "TavixEngine", "TavixEngine", "TextAsset")
 {
+    b.Method("ToString", &TavixEngine::TextAsset::ToString);
 }

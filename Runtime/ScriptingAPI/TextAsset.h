@@ -1,6 +1,6 @@
 #pragma once
 // TavixEngine.TextAsset: a text asset as scripts read it, as text (up to its
-// first zero byte) or as the full block of bytes.
+// first zero byte) or as the full block of bytes. Its text form is its text.
 
 #include "Runtime/ScriptingAPI/Object.h"
 
@@ -12,6 +12,7 @@ class TextAsset : public Object
 
     System::String* get_text();
     System::ArrayOf<uint8_t>* get_bytes();
+    System::String* ToString() override;
 };
 
 namespace TextAssetInternalCalls

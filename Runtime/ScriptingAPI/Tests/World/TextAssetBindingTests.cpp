@@ -48,6 +48,7 @@ TEST_F(ScriptComponentTest, TextAssetTextStopsAtTheFirstZeroAndBytesHoldTheWhole
         ASSERT_EQ(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(managed)),
                   TavixEngine::TextAsset::GetScriptingClassStatic());
         EXPECT_EQ(Text(managed->get_text()), c.text);
+        EXPECT_EQ(Text(static_cast<System::Object*>(managed)->ToString()), c.text);
 
         System::ArrayOf<uint8_t>* bytes = managed->get_bytes();
         ASSERT_NE(bytes, nullptr);
