@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+
 #include "Runtime/ScriptingAPI/AsyncOperation.h"
 #include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/Streaming/AsyncOperation.h"
@@ -15,7 +20,7 @@ using ScriptingAPITests::ThrownClass;
 class CountedOperation : public ::AsyncOperation
 {
 public:
-    explicit CountedOperation(int& deletions) : m_Deletions(deletions) {}
+    explicit CountedOperation(std::atomic<int>& deletions) : m_Deletions(deletions) {}
     bool IsDone() override { return true; }
     float GetProgress() override { return 1.0f; }
 
@@ -23,7 +28,7 @@ protected:
     ~CountedOperation() override { ++m_Deletions; }
 
 private:
-    int& m_Deletions;
+    std::atomic<int>& m_Deletions;
 };
 
 TEST(AsyncOperationHandleTest, TheOperationIsReleasedOnceByFinalizerOrShutdown)
@@ -43,7 +48,7 @@ TEST(AsyncOperationHandleTest, TheOperationIsReleasedOnceByFinalizerOrShutdown)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        int deletions = 0;
+        std::atomic<int> deletions = 0;
         auto* operation = new CountedOperation(deletions);
         if (c.otherReference)
             operation->AddRef();
@@ -68,5 +73,25 @@ TEST(AsyncOperationHandleTest, TheOperationIsReleasedOnceByFinalizerOrShutdown)
         }
     }
     EXPECT_EQ(TavixEngine::AsyncOperation::Wrap(nullptr), nullptr);
+}
+
+TEST(AsyncOperationHandleTest, HandlesNoScriptReachesAreFinalizedAndGiveTheirOperationBack)
+{
+    ScriptRuntimeRunFinalizers();  // whatever earlier tests left
+    std::atomic<int> deletions = 0;
+    // Made on a thread that then ends: no stack holds them any more.
+    std::thread(
+        [&]
+        {
+            ScriptingThread* thread = ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet());
+            for (int i = 0; i < 20; ++i)
+                TavixEngine::AsyncOperation::Wrap(new CountedOperation(deletions));
+            ScriptRuntimeThreadDetach(thread);
+        })
+        .join();
+    ScriptRuntimeCollect();
+    ScriptRuntimeRunFinalizers();
+    // The collector scans conservatively: a stale word may keep one alive.
+    EXPECT_GT(deletions, 0);
 }
 }  // namespace
