@@ -44,6 +44,14 @@ struct PlayerRun
                 }
         return picked;
     }
+    // The last lines, for a failure's message.
+    std::string Tail(size_t count = 40) const
+    {
+        std::string text;
+        for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+            text += lines[i] + "\n";
+        return text;
+    }
 };
 
 std::string Quoted(const std::string& text)
@@ -84,6 +92,13 @@ void WriteText(const fs::path& path, const std::string& text)
 class PlayerEndToEnd : public testing::Test
 {
 protected:
+    // Leaks of libraries the player loads, not the player's own, are left out
+    // of the leak check of sanitizer builds (unless the caller chose options).
+    static void SetUpTestSuite()
+    {
+        setenv("LSAN_OPTIONS", "suppressions=" TAVIX_PLAYER_LEAK_SUPPRESSIONS, 0);
+    }
+
     void SetUp() override
     {
         const char* tmp = std::getenv("TAVIX_TEST_TMP");
@@ -112,7 +127,7 @@ protected:
         fs::path bundle = m_Folder / name;
         PlayerRun built = RunCommand(Quoted(TAVIX_DATA_BUILDER) + " " + Quoted(yaml.string()) +
                                      " " + Quoted((bundle / "Data").string()));
-        EXPECT_EQ(built.exitCode, 0);
+        EXPECT_EQ(built.exitCode, 0) << built.Tail();
         return bundle;
     }
 
@@ -204,7 +219,7 @@ TEST_F(PlayerEndToEnd, PlaysTheHelloSampleHeadlessAndInAWindowWithTheSameLines)
         if (!host.available)
             continue;
         PlayerRun run = Play(bundle, host.options, host.environment);
-        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.exitCode, 0) << run.Tail();
         EXPECT_EQ(run.Starting({"-> ", "Initialize engine"}),
                   std::vector<std::string>(std::begin(kStartupLines), std::end(kStartupLines)));
         ExpectHelloScriptLines(run);
@@ -244,7 +259,7 @@ TEST_F(PlayerEndToEnd, MissingOrDamagedMainDataStopsTheStartWithExitStatusOne)
         else
             fs::resize_file(bundle / "Data" / "mainData", uintmax_t(c.keptBytes));
         PlayerRun run = Play(bundle, "--headless --frames 5");
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, 1) << run.Tail();
         EXPECT_EQ(run.Starting({"-> ", "No mainData", "PlayerInit", "   engine"}),
                   Lines({"-> applicationDidFinishLaunching()", c.line,
                          "   engine intialization failed"}));
@@ -258,7 +273,7 @@ TEST_F(PlayerEndToEnd, TheSecondSceneLoadsAsynchronouslyAndItsScriptsRun)
 {
     fs::path bundle = BuildHello("Hello");
     PlayerRun run = Play(bundle, "--headless --gl none --clock real --frames 90");
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.Tail();
     std::vector<std::string> scripts = run.Starting({"Greeter ", "Spinner "});
     auto waited = std::find_if(scripts.begin(), scripts.end(),
                                [](const std::string& line)
@@ -275,7 +290,7 @@ TEST_F(PlayerEndToEnd, AMissingLevelFileIsReportedAndPlayGoesOn)
     fs::path bundle = BuildHello("Hello");
     fs::remove(bundle / "Data" / "level0");
     PlayerRun run = Play(bundle, "--headless --gl none --frames 90");
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.Tail();
     std::vector<std::string> reports = run.Starting({"Level "});
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("couldn't be loaded"), std::string::npos) << reports[0];
@@ -292,7 +307,7 @@ TEST_F(PlayerEndToEnd, AScriptAssemblyMissingFromTheDataLeavesItsScriptsUnbound)
         BuildHello("NoGameAssembly", {{"m_AssemblyNames: [TavixEngine.dll, Game.Samples.dll]",
                                        "m_AssemblyNames: [TavixEngine.dll]"}});
     PlayerRun run = Play(bundle, "--headless --frames 40");
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.Tail();
     EXPECT_EQ(run.Starting({"The referenced script"}),
               Lines({"The referenced script on this Behaviour is missing!"}));
     EXPECT_TRUE(run.Starting({"Greeter ", "Spinner "}).empty());
@@ -312,7 +327,7 @@ TEST_F(PlayerEndToEnd, LifeCycleEventsReachTheScriptsAndTerminateRewritesThePref
 
     PlayerRun run =
         Play(bundle, "--headless --frames 40 --input " + Quoted((m_Folder / "life.txt").string()));
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.Tail();
     EXPECT_EQ(run.Starting({"-> ", "Greeter OnApplicationPause"}),
               Lines({"-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()",
                      "-> applicationWillResignActive()", "Greeter OnApplicationPause True",

@@ -475,7 +475,16 @@ TEST(UnhandledExceptionsDeathTest, AFinalizerExceptionOnTheMainThreadEndsTheProc
     EXPECT_EXIT(
         {
             UnhandledExceptionHandler::RegisterUECatcher();
-            [] { New<ClockScripts::ThrowingFinalizer>(); }();
+            // Made on a thread that ends, so that no stack or register of the
+            // main thread can still hold it when the collector looks.
+            std::thread(
+                []
+                {
+                    AttachCurrentThreadToScripts(ScriptingDomainGet());
+                    New<ClockScripts::ThrowingFinalizer>();
+                    DetachCurrentThreadFromScripts();
+                })
+                .join();
             for (int i = 0; i < 5; ++i)
             {
                 ScriptRuntimeCollect();
