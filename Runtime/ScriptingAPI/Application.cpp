@@ -52,11 +52,6 @@ constexpr std::string_view kLiteralReplacements[][2] = {
     {"\xE2\x80\xA8"sv, ""sv}, {"\xE2\x80\xA9"sv, ""sv}, {"\0"sv, ""sv},
 };
 
-System::String* NewText(const std::string& text)
-{
-    return System::String::New(text.data(), text.size());
-}
-
 std::string QuotedLiteral(std::string text)
 {
     for (const auto& [from, to] : kLiteralReplacements)
@@ -76,25 +71,20 @@ std::string QuotedLiteral(std::string text)
     return "\"" + text + "\"";
 }
 
-bool IsBuiltin(System::Object* value, ScriptingBuiltinClass builtin)
-{
-    return value->GetScriptingClass() == g_ScriptingBuiltinClasses[builtin];
-}
-
 std::string ScriptLiteral(System::Object* value)
 {
     if (value == nullptr)
         return kNullLiteral;
     const ScriptingClass* klass = value->GetScriptingClass();
-    if (klass == g_ScriptingBuiltinClasses[kScriptingBuiltinString])
+    if (IsOfBuiltinClass(value, kScriptingBuiltinString))
         return QuotedLiteral(ToUTF8(static_cast<System::String*>(value)));
     for (ScriptingBuiltinClass number :
          {kScriptingBuiltinInt32, kScriptingBuiltinInt16, kScriptingBuiltinUInt32,
           kScriptingBuiltinUInt16, kScriptingBuiltinByte, kScriptingBuiltinSingle,
           kScriptingBuiltinDouble})
-        if (IsBuiltin(value, number))
+        if (IsOfBuiltinClass(value, number))
             return ObjectText(value);
-    if (IsBuiltin(value, kScriptingBuiltinChar))
+    if (IsOfBuiltinClass(value, kScriptingBuiltinChar))
     {
         if (*static_cast<const char16_t*>(ScriptRuntimeUnbox(value)) == u'"')
             return kQuoteCharLiteral;
@@ -266,7 +256,7 @@ void Application::ExternalEvaluate(System::String* script)
     std::string text = ToUTF8(script);
     if (!text.empty() && text.back() != ';')
         text += ';';
-    InternalCall(Application_Internal_ExternalCall)(NewText(text));
+    InternalCall(Application_Internal_ExternalCall)(FromUTF8(text));
 }
 
 System::String* Application::BuildCallText(System::String* functionName,
@@ -281,12 +271,12 @@ System::String* Application::BuildCallText(System::String* functionName,
             text += kArgumentSeparator;
         text += ScriptLiteral(args->Data()[i]);
     }
-    return NewText(text + ");");
+    return FromUTF8(text + ");");
 }
 
 System::String* Application::ToScriptLiteral(System::Object* value)
 {
-    return NewText(ScriptLiteral(value));
+    return FromUTF8(ScriptLiteral(value));
 }
 
 void Application::add_logMessageReceived(LogCallback* handler)
@@ -412,7 +402,7 @@ System::String* get_version()
             s_Read.store(true);
         }
     }
-    return NewText(s_Version);
+    return FromUTF8(s_Version);
 }
 
 System::String* get_cloudProjectId()

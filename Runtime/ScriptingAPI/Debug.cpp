@@ -26,8 +26,7 @@ System::String* MessageText(System::Object* message)
 {
     if (message == nullptr)
         Throw(New<System::NullReferenceException>());
-    std::string text = ObjectText(message);
-    return System::String::New(text.data(), text.size());
+    return FromUTF8(ObjectText(message));
 }
 
 System::String* MessageTextOrNull(System::Object* message)

@@ -89,8 +89,7 @@ int32_t GetInt(System::String* key, int32_t defaultValue)
 
 System::String* GetString(System::String* key, System::String* defaultValue)
 {
-    std::string value = ::PlayerPrefs::GetString(ToUTF8(key), ToUTF8(defaultValue));
-    return System::String::New(value.data(), value.size());
+    return FromUTF8(::PlayerPrefs::GetString(ToUTF8(key), ToUTF8(defaultValue)));
 }
 
 bool HasKey(System::String* key)

@@ -131,8 +131,7 @@ std::string FormatValueText(std::string_view format, std::span<const TextArgumen
 
 System::String* NewValueText(std::string_view format, std::initializer_list<TextArgument> arguments)
 {
-    std::string text = FormatValueText(format, arguments);
-    return System::String::New(text.data(), text.size());
+    return FromUTF8(FormatValueText(format, arguments));
 }
 
 namespace
@@ -142,18 +141,18 @@ T Unboxed(System::Object* box)
 {
     return *static_cast<const T*>(ScriptRuntimeUnbox(box));
 }
+}  // namespace
 
-bool IsBuiltin(System::Object* value, ScriptingBuiltinClass builtin)
+bool IsOfBuiltinClass(System::Object* value, ScriptingBuiltinClass builtin)
 {
     return value->GetScriptingClass() == g_ScriptingBuiltinClasses[builtin];
 }
-}  // namespace
 
 std::string ObjectText(System::Object* value)
 {
     int builtin = kScriptingBuiltinBoolean;
     while (builtin <= kScriptingBuiltinDouble &&
-           !IsBuiltin(value, static_cast<ScriptingBuiltinClass>(builtin)))
+           !IsOfBuiltinClass(value, static_cast<ScriptingBuiltinClass>(builtin)))
         ++builtin;
     switch (builtin)
     {
@@ -206,13 +205,12 @@ System::String* FormatObjects(System::String* format, System::ArrayOf<System::Ob
         System::Object* argument = arguments->Data()[i];
         if (argument == nullptr)
             texts.emplace_back(std::string());
-        else if (IsBuiltin(argument, kScriptingBuiltinSingle))
+        else if (IsOfBuiltinClass(argument, kScriptingBuiltinSingle))
             texts.emplace_back(Unboxed<float>(argument));
         else
             texts.emplace_back(ObjectText(argument));
     }
-    std::string text = FormatValueText(ToUTF8(format), texts);
-    return System::String::New(text.data(), text.size());
+    return FromUTF8(FormatValueText(ToUTF8(format), texts));
 }
 
 std::string ToUTF8(System::String* text)
@@ -222,5 +220,10 @@ std::string ToUTF8(System::String* text)
     std::vector<char> buffer(static_cast<size_t>(text->get_Length()) * 3 + 1);
     size_t length = ScriptRuntimeUTF16ToUTF8(text->GetChars(), text->get_Length(), buffer.data());
     return std::string(buffer.data(), length);
+}
+
+System::String* FromUTF8(std::string_view text)
+{
+    return System::String::New(text.data(), text.size());
 }
 }  // namespace TavixEngine

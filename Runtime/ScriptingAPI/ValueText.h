@@ -17,6 +17,8 @@ template <typename T>
 class ArrayOf;
 }  // namespace System
 
+enum ScriptingBuiltinClass : int32_t;
+
 namespace TavixEngine
 {
 // The text of four floats: Vector4 and Quaternion share it.
@@ -70,4 +72,10 @@ System::String* FormatObjects(System::String* format, System::ArrayOf<System::Ob
 
 // The UTF-8 text of a managed string; empty for null.
 std::string ToUTF8(System::String* text);
+// The managed string of a UTF-8 text, zero bytes included.
+System::String* FromUTF8(std::string_view text);
+
+// Whether a non-null object is of the runtime's built-in class (a boxed number,
+// a string, ...).
+bool IsOfBuiltinClass(System::Object* value, ScriptingBuiltinClass builtin);
 }  // namespace TavixEngine
