@@ -8,6 +8,7 @@
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/ScriptingAPI/EngineValues.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 
 static_assert(sizeof(TavixEngine::Touch) == sizeof(TouchInfo), "scripts copy the engine's record");
@@ -146,8 +147,7 @@ void INTERNAL_get_mousePosition(Vector3& value)
 
 void INTERNAL_get_mouseScrollDelta(Vector2& value)
 {
-    const Vector2f& delta = GetInputManager().GetMouseScrollDelta();
-    value = Vector2{delta.x, delta.y};
+    value = FromEngine(GetInputManager().GetMouseScrollDelta());
 }
 
 bool get_mousePresent()
@@ -207,7 +207,7 @@ System::String* get_compositionString()
 
 void INTERNAL_set_compositionCursorPos(Vector2& value)
 {
-    GetInputManager().SetCompositionCursorPos(Vector2f(value.x, value.y));
+    GetInputManager().SetCompositionCursorPos(ToEngine(value));
 }
 }  // namespace InputInternalCalls
 

@@ -8,8 +8,6 @@
 #include "Runtime/BaseClasses/TransformHierarchy.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/GameCode/LevelLoading.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/ComponentQuery.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptObjectQueries.h"
@@ -18,6 +16,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/EngineValues.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/Utilities/Logging.h"
@@ -340,9 +339,7 @@ Object* Object_INTERNAL_CALL_Internal_InstantiateSingle(Object* data, Vector3& p
                                                         Quaternion& rotation)
 {
     ::Object& source = EngineSelf<::Object>(data);
-    return ManagedOf<Object>(
-        InstantiateObjectAt(source, Vector3f(position.x, position.y, position.z),
-                            Quaternionf(rotation.x, rotation.y, rotation.z, rotation.w)));
+    return ManagedOf<Object>(InstantiateObjectAt(source, ToEngine(position), ToEngine(rotation)));
 }
 
 void Object_Destroy(Object* object, float delay)

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/EngineValues.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
@@ -27,14 +28,6 @@ namespace
 ::RectTransform& Self(RectTransform* self)
 {
     return EngineSelf<::RectTransform>(self);
-}
-Vector2 FromEngine(const Vector2f& v)
-{
-    return Vector2{v.x, v.y};
-}
-Vector2f ToEngine(const Vector2& v)
-{
-    return Vector2f(v.x, v.y);
 }
 }  // namespace
 

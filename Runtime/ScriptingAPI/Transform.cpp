@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/EngineValues.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 
@@ -161,22 +162,6 @@ namespace TransformInternalCalls
 {
 namespace
 {
-Vector3f ToEngine(const Vector3& v)
-{
-    return Vector3f(v.x, v.y, v.z);
-}
-Vector3 FromEngine(const Vector3f& v)
-{
-    return Vector3{v.x, v.y, v.z};
-}
-Quaternionf ToEngine(const Quaternion& q)
-{
-    return Quaternionf(q.x, q.y, q.z, q.w);
-}
-Quaternion FromEngine(const Quaternionf& q)
-{
-    return Quaternion{q.x, q.y, q.z, q.w};
-}
 ::Transform& Self(Transform* self)
 {
     return EngineSelf<::Transform>(self);

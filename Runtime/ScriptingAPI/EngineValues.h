@@ -1,0 +1,37 @@
+#pragma once
+// The managed vectors and quaternion and the engine's math types of the same
+// name have one layout; internal calls convert between them here.
+
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/ScriptingAPI/Rotation.h"
+#include "Runtime/ScriptingAPI/Vector.h"
+
+namespace TavixEngine
+{
+inline Vector2f ToEngine(const Vector2& v)
+{
+    return Vector2f(v.x, v.y);
+}
+inline Vector2 FromEngine(const Vector2f& v)
+{
+    return Vector2{v.x, v.y};
+}
+inline Vector3f ToEngine(const Vector3& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+inline Vector3 FromEngine(const Vector3f& v)
+{
+    return Vector3{v.x, v.y, v.z};
+}
+inline Quaternionf ToEngine(const Quaternion& q)
+{
+    return Quaternionf(q.x, q.y, q.z, q.w);
+}
+inline Quaternion FromEngine(const Quaternionf& q)
+{
+    return Quaternion{q.x, q.y, q.z, q.w};
+}
+}  // namespace TavixEngine
