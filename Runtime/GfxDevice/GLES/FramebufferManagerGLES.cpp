@@ -19,9 +19,7 @@ bool IsPlaceholder(const RenderSurfaceBase* surface)
 // The GL texture of a surface, 0 when it has none.
 uint32_t SurfaceTexture(const RenderSurfaceGLES* surface)
 {
-    if (surface->textureID == 0 || !TextureIdMap::Exists())
-        return 0;
-    return uint32_t(TextureIdMap::Find(surface->textureID));
+    return GLTextureName(surface->textureID);
 }
 
 bool HasStencilFormat(uint32_t format)
@@ -30,19 +28,29 @@ bool HasStencilFormat(uint32_t format)
            format == GL_DEPTH32F_STENCIL8;
 }
 
-bool SameRect(const RectInt& a, const RectInt& b)
-{
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
 constexpr RectInt kUnknownRect = {0, 0, -1, -1};
 }  // namespace
+
+uint32_t GLTextureName(TextureID texture)
+{
+    if (texture == 0 || !TextureIdMap::Exists())
+        return 0;
+    return uint32_t(TextureIdMap::Find(texture));
+}
 
 FramebufferSetupGLES FramebufferSetupGLES::Make()
 {
     FramebufferSetupGLES setup;
     memset(&setup, 0, sizeof(setup));
     setup.cubeFace = -1;
+    return setup;
+}
+
+FramebufferSetupGLES FramebufferSetupGLES::OfColor(RenderSurfaceGLES* surface)
+{
+    FramebufferSetupGLES setup = Make();
+    setup.color[0] = surface;
+    setup.colorCount = 1;
     return setup;
 }
 
@@ -87,10 +95,8 @@ FramebufferManagerGLES::~FramebufferManagerGLES() = default;
 
 void FramebufferManagerGLES::MakeDefaultSetup()
 {
-    m_Default = FramebufferSetupGLES::Make();
-    m_Default.color[0] = &m_DefaultColor;
+    m_Default = FramebufferSetupGLES::OfColor(&m_DefaultColor);
     m_Default.depth = &m_DefaultDepth;
-    m_Default.colorCount = 1;
 }
 
 void FramebufferManagerGLES::InitDefault(RenderSurfaceHandle& outColor,
@@ -249,10 +255,7 @@ void FramebufferManagerGLES::LabelFramebuffer(uint32_t framebuffer,
 
 uint32_t FramebufferManagerGLES::GetFramebufferForColor(RenderSurfaceGLES* surface)
 {
-    FramebufferSetupGLES setup = FramebufferSetupGLES::Make();
-    setup.color[0] = surface;
-    setup.colorCount = 1;
-    return GetFramebuffer(setup);
+    return GetFramebuffer(FramebufferSetupGLES::OfColor(surface));
 }
 
 uint32_t FramebufferManagerGLES::GetFramebufferForDepth(RenderSurfaceGLES* surface)
@@ -315,12 +318,12 @@ void FramebufferManagerGLES::Bind(Which which)
 
 void FramebufferManagerGLES::SendViewportAndScissor()
 {
-    if (!SameRect(m_Viewport, m_GLViewport))
+    if (m_Viewport != m_GLViewport)
     {
         m_GL.gl.glViewport(m_Viewport.x, m_Viewport.y, m_Viewport.width, m_Viewport.height);
         m_GLViewport = m_Viewport;
     }
-    if (!SameRect(m_Scissor, m_GLScissor))
+    if (m_Scissor != m_GLScissor)
     {
         m_GL.gl.glScissor(m_Scissor.x, m_Scissor.y, m_Scissor.width, m_Scissor.height);
         m_GLScissor = m_Scissor;

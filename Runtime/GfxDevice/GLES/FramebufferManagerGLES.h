@@ -21,6 +21,9 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     uint8_t discardPending = 0;
 };
 
+// The GL texture registered for a texture ID; 0 for none.
+uint32_t GLTextureName(TextureID texture);
+
 // The key of a framebuffer. Setups are also compared byte for byte, so every
 // byte is set (Make).
 struct FramebufferSetupGLES
@@ -35,6 +38,8 @@ struct FramebufferSetupGLES
     uint8_t padding[2];
 
     static FramebufferSetupGLES Make();
+    // The setup of one colour surface alone.
+    static FramebufferSetupGLES OfColor(RenderSurfaceGLES* surface);
     bool SameBytes(const FramebufferSetupGLES& other) const;
     bool Holds(const RenderSurfaceBase* surface) const;
 };

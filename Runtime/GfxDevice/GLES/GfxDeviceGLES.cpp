@@ -832,7 +832,7 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int 
 void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel,
                                            const RectInt& region, int format, int colorSpace)
 {
-    uint32_t name = TextureName(texture);
+    uint32_t name = GLTextureName(texture);
     if (name == 0 || region.width <= 0 || region.height <= 0)
         return;
     int64_t size = CalculateImageSize(region.width, region.height, format);

@@ -212,7 +212,6 @@ private:
     void SetDisplaySurfaces();
 
     // Textures and surfaces.
-    uint32_t TextureName(TextureID texture) const;
     uint32_t EnsureTextureName(TextureID texture, int dimension);
     void UploadTexture(TextureID texture, const struct TextureUploadGLES& upload);
     RenderSurfaceGLES* CreateSurface(bool color, TextureID texture, int width, int height,

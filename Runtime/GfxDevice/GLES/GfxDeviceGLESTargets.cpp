@@ -115,18 +115,6 @@ void ClipSpan(int& start, int& length, int& other, int limit)
     length = std::min(length, limit - start);
 }
 
-int MipCount(int width, int height, int depth)
-{
-    int size = std::max({width, height, depth, 1});
-    int count = 1;
-    while (size > 1)
-    {
-        size >>= 1;
-        ++count;
-    }
-    return count;
-}
-
 RenderSurfaceGLES* AsGLES(RenderSurfaceHandle surface)
 {
     return static_cast<RenderSurfaceGLES*>(surface);
@@ -135,16 +123,9 @@ RenderSurfaceGLES* AsGLES(RenderSurfaceHandle surface)
 
 // Surfaces.
 
-uint32_t GfxDeviceGLES::TextureName(TextureID texture) const
-{
-    if (texture == 0 || !TextureIdMap::Exists())
-        return 0;
-    return uint32_t(TextureIdMap::Find(texture));
-}
-
 uint32_t GfxDeviceGLES::EnsureTextureName(TextureID texture, int dimension)
 {
-    uint32_t name = TextureName(texture);
+    uint32_t name = GLTextureName(texture);
     if (name == 0 && texture != 0)
     {
         name = m_GL.GenTexture(dimension);
@@ -159,7 +140,7 @@ void GfxDeviceGLES::AllocateSurfaceStorage(RenderSurfaceGLES& surface, uint32_t 
     const int dimension = surface.dimension;
     const bool mips = (surface.flags & kSurfaceMipmapped) != 0;
     const int depth = dimension == kGLTexDim3D ? std::max(surface.depth, 1) : 1;
-    const int levels = mips ? MipCount(surface.width, surface.height, depth) : 1;
+    const int levels = mips ? CalculateMipMapCount3D(surface.width, surface.height, depth) : 1;
     const uint32_t format = surface.glFormat;
 
     if (dimension == kGLTexDim2D && surface.samples >= 2 && caps.gles.supportsMultisampledTextures)
@@ -385,7 +366,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle sourceHandle,
         WarningString("RenderTexture: Resolving non-color surfaces.");
         return;
     }
-    if (source->renderbuffer == 0 || TextureName(destination->textureID) == 0)
+    if (source->renderbuffer == 0 || GLTextureName(destination->textureID) == 0)
     {
         WarningString("RenderTexture: Resolving NULL buffers.");
         return;
@@ -397,12 +378,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle sourceHandle,
     RectInt viewport = framebuffers.RequestedViewport();
     RectInt scissor = framebuffers.RequestedScissor();
     if (framebuffers.Pending().colorCount < 1 || framebuffers.Pending().color[0] != source)
-    {
-        FramebufferSetupGLES setup = FramebufferSetupGLES::Make();
-        setup.color[0] = source;
-        setup.colorCount = 1;
-        framebuffers.SetTargets(setup);
-    }
+        framebuffers.SetTargets(FramebufferSetupGLES::OfColor(source));
     framebuffers.ApplyPending();
     ResolveColorInto(destination);
     if (!previous.SameBytes(framebuffers.Pending()))
@@ -416,7 +392,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle sourceHandle,
 void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depthHandle)
 {
     RenderSurfaceGLES* destination = AsGLES(depthHandle);
-    if (destination == nullptr || TextureName(destination->textureID) == 0)
+    if (destination == nullptr || GLTextureName(destination->textureID) == 0)
         return;
     FramebufferManagerGLES& framebuffers = Framebuffers();
     framebuffers.ApplyPending();
@@ -449,7 +425,7 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Rende
     RenderSurfaceGLES* destination = AsGLES(colorHandle);
     if (destination == nullptr || destination->backBuffer)
         return;
-    uint32_t texture = TextureName(destination->textureID);
+    uint32_t texture = GLTextureName(destination->textureID);
     if (texture == 0)
         return;
     FramebufferManagerGLES& framebuffers = Framebuffers();
@@ -535,7 +511,7 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int x, int y, int width
     m_GL.gl.glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &readType);
 
     uint8_t* destination = image.GetRowPtr(destY) + destX * bytesPerPixel;
-    bool floatRead = uint32_t(readType) == caps.gles.halfFloatType || readType == GL_FLOAT;
+    const bool floatRead = uint32_t(readType) == caps.gles.halfFloatType || readType == GL_FLOAT;
     if (wanted.format != 0 && uint32_t(readFormat) == wanted.format &&
         uint32_t(readType) == wanted.type && image.GetRowBytes() == width * bytesPerPixel)
         m_GL.gl.glReadPixels(x, y, width, height, wanted.format, wanted.type, destination);
@@ -543,12 +519,11 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int x, int y, int width
     {
         // Through an image of the read's size in a format GL always reads:
         // float surfaces only read as floats, whatever the image holds.
-        bool wide = floatRead;
-        int temporaryFormat = wide ? kTexFormatRGBAFloat : kTexFormatRGBA32;
-        int pixelBytes = wide ? 16 : 4;
+        int temporaryFormat = floatRead ? kTexFormatRGBAFloat : kTexFormatRGBA32;
+        int pixelBytes = floatRead ? 16 : 4;
         dynamic_array<uint8_t> pixels(kMemTempAlloc);
         pixels.resize_uninitialized(size_t(width) * height * pixelBytes);
-        m_GL.gl.glReadPixels(x, y, width, height, GL_RGBA, wide ? GL_FLOAT : GL_UNSIGNED_BYTE,
+        m_GL.gl.glReadPixels(x, y, width, height, GL_RGBA, floatRead ? GL_FLOAT : GL_UNSIGNED_BYTE,
                              pixels.data());
         ImageReference source(width, height, width * pixelBytes, temporaryFormat, pixels.data());
         image.ClipImage(destX, destY, width, height).BlitImage(source);
@@ -576,12 +551,12 @@ void GfxDeviceGLES::SetTexture(int, int unit, int, TextureID texture, int dimens
 {
     if (unit < 0 || unit >= TextureUnitBindingsGLES::kUnitCount)
         return;
-    m_TextureUnits.BindTexture(m_GL, TextureName(texture), dimension, unit, kGLSamplerNone);
+    m_TextureUnits.BindTexture(m_GL, GLTextureName(texture), dimension, unit, kGLSamplerNone);
 }
 
 void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
 {
-    uint32_t name = TextureName(texture);
+    uint32_t name = GLTextureName(texture);
     if (name == 0)
         return;
     int units =
@@ -595,12 +570,12 @@ void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
 
 void* GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)
 {
-    return reinterpret_cast<void*>(uintptr_t(TextureName(texture)));
+    return reinterpret_cast<void*>(uintptr_t(GLTextureName(texture)));
 }
 
 void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
 {
-    uint32_t glName = TextureName(texture);
+    uint32_t glName = GLTextureName(texture);
     if (glName != 0 && name != nullptr)
         m_GL.SetObjectLabel(kGLLabelTexture, glName, -1, name);
 }
