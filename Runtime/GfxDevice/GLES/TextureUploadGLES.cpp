@@ -133,6 +133,32 @@ void UploadLevel(GLCalls& gl, uint32_t texture, int dimension, int face, int lev
     gl.BindTexture(previousTexture, kGLTexDimCube);
 }
 
+// The format sent to GL for a source format, and whether the source is
+// decoded into it first (block formats GL lacks go as RGBA32).
+struct UploadPlan
+{
+    bool decompress;
+    int uploadFormat;
+
+    UploadPlan(int format, const GraphicsCaps& caps)
+        : decompress(NeedsDecompressionGLES(format, caps)),
+          uploadFormat(UploadFormatGLES(format, caps))
+    {
+    }
+};
+
+// Scratch for LevelPixels of levels up to width x height x depth; none when
+// the source goes to GL as it is.
+void ReserveScratch(dynamic_array<uint8_t>& scratch, int format, int uploadFormat, int width,
+                    int height, int depth)
+{
+    if (uploadFormat != format)
+        scratch.resize_uninitialized(
+            size_t(std::max<int64_t>(CalculateImageSize(width, height, uploadFormat),
+                                     int64_t(width) * height * 4) *
+                   depth));
+}
+
 // The pixels of one level in the format sent to GL: the source itself, or
 // decoded or converted into scratch (slice by slice).
 const void* LevelPixels(int format, int uploadFormat, bool decompress, const uint8_t* source,
@@ -180,10 +206,10 @@ int64_t UploadTextureGLES(GLCalls& gl, uint32_t texture, const TextureUploadGLES
     if (dimension == kGLTexDim3D && !caps.supports3DTextures)
         return 0;
     // Decoded block formats are 2D only.
-    bool decompress = NeedsDecompressionGLES(format, caps);
-    if (decompress && dimension == kGLTexDim3D)
+    const UploadPlan plan(format, caps);
+    if (plan.decompress && dimension == kGLTexDim3D)
         return 0;
-    int uploadFormat = decompress ? kTexFormatRGBA32 : UploadFormatGLES(format, caps);
+    const int uploadFormat = plan.uploadFormat;
     int levels =
         StorageLevelsGLES(uploadFormat, upload.width, upload.height, upload.mipCount, caps);
     gl.AllocateTextureStorage(texture, dimension, levels, uploadFormat, upload.colorSpace, 1,
@@ -194,11 +220,7 @@ int64_t UploadTextureGLES(GLCalls& gl, uint32_t texture, const TextureUploadGLES
     // Each face reads its own stretch of the data; a face stride of 0 packs
     // the faces one after the other.
     dynamic_array<uint8_t> scratch(kMemTexture);
-    if (uploadFormat != format)
-        scratch.resize_uninitialized(
-            size_t(std::max<int64_t>(CalculateImageSize(upload.width, upload.height, uploadFormat),
-                                     int64_t(upload.width) * upload.height * 4) *
-                   upload.depth));
+    ReserveScratch(scratch, format, uploadFormat, upload.width, upload.height, upload.depth);
     int64_t consumed = 0;
     for (int face = 0; face < faces; ++face)
     {
@@ -213,8 +235,9 @@ int64_t UploadTextureGLES(GLCalls& gl, uint32_t texture, const TextureUploadGLES
             if (size <= 0 || size > upload.dataSize - offset)
                 break;  // the data ends before this level
             int64_t uploadSize = 0;
-            const void* pixels = LevelPixels(format, uploadFormat, decompress, upload.data + offset,
-                                             size, w, h, d, scratch.data(), uploadSize);
+            const void* pixels =
+                LevelPixels(format, uploadFormat, plan.decompress, upload.data + offset, size, w, h,
+                            d, scratch.data(), uploadSize);
             UploadLevel(gl, texture, dimension, face, level, uploadFormat, upload.colorSpace, 0, 0,
                         w, h, d, uploadSize, pixels);
             offset += size;
@@ -242,17 +265,13 @@ bool UploadTextureRegionGLES(GLCalls& gl, uint32_t texture, int format, const ui
     int64_t size = LevelSize(format, region.width, region.height);
     if (size <= 0 || size > dataSize)
         return false;
-    bool decompress = NeedsDecompressionGLES(format, caps);
-    int uploadFormat = decompress ? kTexFormatRGBA32 : UploadFormatGLES(format, caps);
+    const UploadPlan plan(format, caps);
     dynamic_array<uint8_t> scratch(kMemTexture);
-    if (uploadFormat != format)
-        scratch.resize_uninitialized(size_t(std::max<int64_t>(
-            CalculateImageSize(std::max(region.width, 4), std::max(region.height, 4), uploadFormat),
-            int64_t(std::max(region.width, 4)) * std::max(region.height, 4) * 4)));
+    ReserveScratch(scratch, format, plan.uploadFormat, region.width, region.height, 1);
     int64_t uploadSize = 0;
-    const void* pixels = LevelPixels(format, uploadFormat, decompress, data, size, region.width,
-                                     region.height, 1, scratch.data(), uploadSize);
-    UploadLevel(gl, texture, kGLTexDim2D, 0, level, uploadFormat, colorSpace, region.x, region.y,
-                region.width, region.height, 1, uploadSize, pixels);
+    const void* pixels = LevelPixels(format, plan.uploadFormat, plan.decompress, data, size,
+                                     region.width, region.height, 1, scratch.data(), uploadSize);
+    UploadLevel(gl, texture, kGLTexDim2D, 0, level, plan.uploadFormat, colorSpace, region.x,
+                region.y, region.width, region.height, 1, uploadSize, pixels);
     return true;
 }
