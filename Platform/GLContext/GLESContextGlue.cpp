@@ -45,24 +45,29 @@ EAGLContext* GetMainGLESContext()
     return s_MainContext;
 }
 
-bool CreateHeadlessMainGLESContext(EAGLRenderingAPI api)
+namespace
+{
+// Makes the main context with make when there is none; it is then owned here.
+template <typename Make>
+bool CreateOwnedMainContext(Make make)
 {
     if (s_MainContext == nullptr)
     {
-        s_MainContext = EAGLContextCreate(api, nullptr);
+        s_MainContext = make();
         s_MainContextIsOwned = s_MainContext != nullptr;
     }
     return s_MainContext != nullptr;
 }
+}  // namespace
+
+bool CreateHeadlessMainGLESContext(EAGLRenderingAPI api)
+{
+    return CreateOwnedMainContext([api] { return EAGLContextCreate(api, nullptr); });
+}
 
 bool CreateWindowMainGLESContext(EAGLRenderingAPI api, std::string* error)
 {
-    if (s_MainContext == nullptr)
-    {
-        s_MainContext = EAGLContextCreateOnWindow(api, error);
-        s_MainContextIsOwned = s_MainContext != nullptr;
-    }
-    return s_MainContext != nullptr;
+    return CreateOwnedMainContext([api, error] { return EAGLContextCreateOnWindow(api, error); });
 }
 
 void DestroyMainGLESContext()

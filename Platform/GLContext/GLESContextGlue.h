@@ -38,10 +38,6 @@ bool CreateWindowMainGLESContext(EAGLRenderingAPI api, std::string* error = null
 // Destroys the main context made by one of the two above; the window's before
 // the window is closed.
 void DestroyMainGLESContext();
-inline void DestroyHeadlessMainGLESContext()
-{
-    DestroyMainGLESContext();
-}
 
 // The device's operations.
 bool InitMainGLESContext();  // makes the main context current; false without one

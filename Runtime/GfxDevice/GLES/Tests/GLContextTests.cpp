@@ -59,6 +59,6 @@ TEST(EAGLContext, MainContextGlue)
     EXPECT_TRUE(CheckGLESContextLost(recreate));
     EXPECT_FALSE(recreate);
     ClearCurrentContext();
-    DestroyHeadlessMainGLESContext();
+    DestroyMainGLESContext();
     EXPECT_EQ(GetMainGLESContext(), nullptr);
 }

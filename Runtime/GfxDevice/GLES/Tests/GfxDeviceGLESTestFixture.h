@@ -49,7 +49,7 @@ protected:
         if (device != nullptr)
             TAVIX_DELETE(device, kMemGfxDevice);
         device = nullptr;
-        DestroyHeadlessMainGLESContext();
+        DestroyMainGLESContext();
         SetTavixSelectedRenderingAPI(kRenderingAPIOpenGLES3);
     }
 

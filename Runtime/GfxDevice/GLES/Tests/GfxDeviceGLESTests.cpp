@@ -54,14 +54,14 @@ TEST(GfxDeviceGLESCreation, LevelAndRendererFollowTheSelectedAPI)
         EXPECT_EQ(ActiveDeviceStateGLES, device);
         TAVIX_DELETE(device, kMemGfxDevice);
         EXPECT_EQ(ActiveDeviceStateGLES, nullptr);
-        DestroyHeadlessMainGLESContext();
+        DestroyMainGLESContext();
     }
     SetTavixSelectedRenderingAPI(kRenderingAPIOpenGLES3);
 }
 
 TEST(GfxDeviceGLESCreation, NoContextFailsInit)
 {
-    DestroyHeadlessMainGLESContext();
+    DestroyMainGLESContext();
     std::string text;
     GfxDeviceGLES* device = CreateDeviceCapturingConsole(text);
     EXPECT_EQ(device, nullptr);
@@ -360,6 +360,6 @@ TEST(GfxDeviceGLESSetup, BuiltinFactoryMakesTheGLESDevice)
     EXPECT_EQ(device->GetRenderer(), kGfxRendererOpenGLES3x);
     TAVIX_DELETE(device, kMemGfxDevice);
     EXPECT_EQ(CreateRealGfxDevice(kGfxRendererMetal, false), nullptr);
-    DestroyHeadlessMainGLESContext();
+    DestroyMainGLESContext();
 }
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <cstdlib>
 #include <string>
 
 #include "Platform/GLContext/GLESContextGlue.h"
@@ -20,7 +19,6 @@ protected:
         const char* reason = nullptr;
         if (!PrepareHeadlessGL(&reason))
             GTEST_SKIP() << "no EGL display for OpenGL ES: " << reason;
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         HostConfigureWindow({64, 32, 1.0f, 1});
         std::string error;
         ASSERT_TRUE(HostCreateMainWindow(error)) << error;
