@@ -349,10 +349,3 @@ bool LoadSceneSynchronously(const EngineString& levelPath, const EngineString& a
     CompleteSceneLoad(mode, index, levelPath, queue);
     return true;
 }
-
-void LoadFirstSceneSynchronously()
-{
-    ResetLevelState(0);
-    GetTimeManager().ResetTime();
-    LoadSceneSynchronously("mainData", "sharedassets0.assets", 0, kSceneLoadFirstScene);
-}

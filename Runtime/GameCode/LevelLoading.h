@@ -64,5 +64,3 @@ void AwakeLoadedObjects(const EngineString& levelPath, AwakeFromLoadQueue& queue
 // be read.
 bool LoadSceneSynchronously(const EngineString& levelPath, const EngineString& assetsPath,
                             int index, SceneLoadMode mode);
-// The first scene: "mainData" with "sharedassets0.assets".
-void LoadFirstSceneSynchronously();

@@ -983,13 +983,6 @@ void PersistentManager::CopyActivationQueueIDs(ThreadsafeIntQueue& out)
                            &out);
 }
 
-Object* PersistentManager::FindInActivationQueue(int instanceID)
-{
-    Mutex::AutoLock queueLock(m_ActivationQueueLock);
-    auto found = m_ActivationQueue->Find(instanceID);
-    return found != m_ActivationQueue->end() ? found->second.object : nullptr;
-}
-
 Object* PersistentManager::FindCompletedInActivationQueue(int instanceID)
 {
     Mutex::AutoLock queueLock(m_ActivationQueueLock);

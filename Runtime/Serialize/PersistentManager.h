@@ -206,7 +206,6 @@ public:
     void LockActivationQueue() { m_ActivationQueueLock.Lock(); }
     void UnlockActivationQueue() { m_ActivationQueueLock.Unlock(); }
     void IntegrateAllThreadedObjects();
-    Object* FindInActivationQueue(int instanceID);
     Object* FindCompletedInActivationQueue(int instanceID);
     bool ReloadFromDisk(Object& object);
     size_t GetActivationQueueSize();
