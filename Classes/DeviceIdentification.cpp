@@ -7,6 +7,7 @@
 
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostProcessor.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -31,11 +32,6 @@ const char* Cached(const char*& slot, Query query)
     if (slot == nullptr)
         slot = KeepCopy(query());
     return slot;
-}
-
-bool StartsWith(const char* text, const char* prefix)
-{
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
 // A model's generation: by the number after the prefix, below the first
@@ -138,7 +134,7 @@ int DeviceGenerationForModel(const char* model)
     for (const ModelRow& row : kModels)
     {
         bool match =
-            row.exact ? std::strcmp(model, row.prefix) == 0 : StartsWith(model, row.prefix);
+            row.exact ? std::strcmp(model, row.prefix) == 0 : BeginsWith(model, row.prefix);
         if (!match)
             continue;
         int number = NumberAfter(model, row.prefix);

@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -16,11 +17,6 @@ struct PreloadRecord
     int64_t localIdentifier;
     int32_t scriptKey;  // -1 for script assets: they sort first
 };
-
-bool StartsWith(const EngineString& text, const char* prefix)
-{
-    return std::strncmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
-}
 }  // namespace
 
 void AssetBundleManager::BuildPreloadList(const NameList& bundleNames, dynamic_array<int>& objects,
@@ -76,9 +72,9 @@ AssetBundleManager& GetAssetBundleManager()
 
 EngineString GetArchiveFolderName(const EngineString& fileName)
 {
-    if (StartsWith(fileName, "CustomAssetBundle") || StartsWith(fileName, "CAB"))
+    if (BeginsWith(fileName, "CustomAssetBundle") || BeginsWith(fileName, "CAB"))
         return fileName + "/";
-    if (StartsWith(fileName, "BuildPlayer"))
+    if (BeginsWith(fileName, "BuildPlayer"))
     {
         const char* text = fileName.c_str();
         const char* slash = std::strrchr(text, '/');
