@@ -48,6 +48,12 @@ struct TouchPool
 
 TouchPool s_Pool;
 
+// A snapshot touch of the frame just closed.
+bool IsInClosedFrame(const TouchRecord& record)
+{
+    return record.touch != 0 && record.frame == s_Pool.frame - 1;
+}
+
 struct AccelerationState
 {
     Mutex mutex;
@@ -343,28 +349,22 @@ void AdvanceTouchFrame()
     const int count = pool.used;
     if (count > 0)
     {
-        // A touch that began and ended in the frame before shows its end now.
         for (int i = 0; i < count; ++i)
         {
             TouchRecord& record = pool.slots[i];
-            if (record.frame < pool.frame && record.touch != 0 && !IsEnd(record.info.phase) &&
-                IsEnd(record.pendingPhase))
+            if (record.frame >= pool.frame || record.touch == 0 || IsEnd(record.info.phase))
+                continue;
+            // A touch that began and ended in the frame before shows its end
+            // now; any other touch without events is stationary.
+            if (IsEnd(record.pendingPhase))
             {
                 record.info.phase = record.pendingPhase;
                 record.pendingPhase = 0;
-                record.info.deltaPosition = Vector2f(0.0f, 0.0f);
-                record.frame = pool.frame;
             }
-        }
-        for (int i = 0; i < count; ++i)
-        {
-            TouchRecord& record = pool.slots[i];
-            if (record.frame < pool.frame && record.touch != 0 && !IsEnd(record.info.phase))
-            {
+            else
                 record.info.phase = kTouchStationary;
-                record.info.deltaPosition = Vector2f(0.0f, 0.0f);
-                record.frame = pool.frame;
-            }
+            record.info.deltaPosition = Vector2f(0.0f, 0.0f);
+            record.frame = pool.frame;
         }
         std::copy(pool.slots, pool.slots + count, pool.snapshot);
     }
@@ -406,11 +406,7 @@ void ShutdownTouchInput()
 int GetActiveTouchCount()
 {
     const TouchPool& pool = s_Pool;
-    int count = 0;
-    for (int i = 0; i < pool.snapshotCount; ++i)
-        if (pool.snapshot[i].touch != 0 && pool.snapshot[i].frame == pool.frame - 1)
-            ++count;
-    return count;
+    return int(std::count_if(pool.snapshot, pool.snapshot + pool.snapshotCount, IsInClosedFrame));
 }
 
 bool GetActiveTouch(int index, TouchInfo& touch)
@@ -420,7 +416,7 @@ bool GetActiveTouch(int index, TouchInfo& touch)
     for (int i = 0; i < pool.snapshotCount; ++i)
     {
         const TouchRecord& record = pool.snapshot[i];
-        if (record.touch == 0 || record.frame != pool.frame - 1)
+        if (!IsInClosedFrame(record))
             continue;
         if (seen++ == index)
         {
