@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Input/TouchInput.h"
+#include "Runtime/Platform/iPhone/EngineUtilities.h"
 
 namespace
 {
@@ -129,15 +129,8 @@ void UpdateMotionSensors()
     Remapped(&SetMotionRotationRate, 0.0f, 0.0f, 0.0f);
     Remapped(&SetUserAcceleration, 0.0f, 0.0f, 0.0f);
     Remapped(&SetGravity, 0.0f, 0.0f, 0.0f);
-    Quaternion q = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (s_Orientation >= 2 && s_Orientation <= 4)
-    {
-        const Quaternion r = OrientationRotation(s_Orientation);
-        q = {q.w * r.x + q.x * r.w + q.y * r.z - q.z * r.y,
-             q.z * r.x + q.y * r.w + q.w * r.y - q.x * r.z,
-             q.z * r.w + q.w * r.z + q.x * r.y - q.y * r.x,
-             q.w * r.w - q.x * r.x - q.y * r.y - q.z * r.z};
-    }
+    // The identity attitude turned to the content orientation is the turn itself.
+    const Quaternion q = OrientationRotation(s_Orientation);
     SetAttitude(q.x, q.y, q.z, q.w);
 }
 
