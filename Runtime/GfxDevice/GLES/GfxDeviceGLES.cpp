@@ -752,13 +752,14 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
     BeforeDrawCall();
 
     IndexBufferGLES* indices = indexBuffer != nullptr ? AsGLES(indexBuffer) : nullptr;
+    if (indices != nullptr && rangeCount > 0)
+        m_GL.BindElementBuffer(indices->GetGLBuffer());
     for (int i = 0; i < rangeCount; ++i)
     {
         const DrawBuffersRange& range = ranges[i];
         int instances = int(std::max(range.instanceCount, 1u));
         if (indices != nullptr)
         {
-            m_GL.BindElementBuffer(indices->GetGLBuffer());
             m_GL.DrawElements(range.topology, range.firstIndexByte, int(range.indexCount), 0,
                               instances);
         }

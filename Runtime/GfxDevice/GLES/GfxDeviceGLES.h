@@ -220,13 +220,13 @@ private:
     void AllocateSurfaceStorage(RenderSurfaceGLES& surface, uint32_t texture);
     uint32_t GLDepthFormatOfKind(int kind) const;
     bool CanResolve() const;
+    // The source must be resolved before it is read into the destination,
+    // and the device can resolve.
     bool NeedsResolve(const RenderSurfaceGLES* source, const RenderSurfaceGLES* destination);
     // Resolves the bound draw framebuffer into the surface.
     void ResolveColorInto(RenderSurfaceGLES* destination);
-    // A single-sample copy of a source that must be resolved before reading,
-    // bound for reading; null when none is needed.
-    RenderSurfaceGLES* ResolveToTemporary(RenderSurfaceGLES* source,
-                                          RenderSurfaceGLES* destination);
+    // A single-sample copy of the source (where NeedsResolve), bound for reading.
+    RenderSurfaceGLES* ResolveToTemporary(RenderSurfaceGLES* source);
 
     GLCalls m_GL;
     GLConstantBufferSet m_ConstantBuffers{m_GL};

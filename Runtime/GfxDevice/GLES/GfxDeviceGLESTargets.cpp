@@ -326,7 +326,7 @@ bool GfxDeviceGLES::CanResolve() const
 bool GfxDeviceGLES::NeedsResolve(const RenderSurfaceGLES* source,
                                  const RenderSurfaceGLES* destination)
 {
-    if (source == nullptr)
+    if (source == nullptr || !CanResolve())
         return false;
     if (m_GL.Caps().gles.supportsBlitFramebuffer && destination != nullptr &&
         IsFloatFormat(source->glFormat) != IsFloatFormat(destination->glFormat))
@@ -405,11 +405,8 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHa
     framebuffers.Bind(FramebufferManagerGLES::kCurrent);
 }
 
-RenderSurfaceGLES* GfxDeviceGLES::ResolveToTemporary(RenderSurfaceGLES* source,
-                                                     RenderSurfaceGLES* destination)
+RenderSurfaceGLES* GfxDeviceGLES::ResolveToTemporary(RenderSurfaceGLES* source)
 {
-    if (!NeedsResolve(source, destination) || !CanResolve())
-        return nullptr;
     uint32_t format = source->glFormat != 0 ? source->glFormat : GL_RGBA8;
     RenderSurfaceGLES* temporary =
         AsGLES(CreateRenderColorSurface(CreateTextureID(), source->width, source->height, 1, 1,
@@ -445,19 +442,16 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Rende
     uint32_t draw = m_GL.GetFramebufferBinding(0);
     uint32_t read = m_GL.GetFramebufferBinding(1);
     m_GL.BindFramebuffer(1, draw);
-    RenderSurfaceGLES* temporary = nullptr;
-    if (NeedsResolve(source, destination) && CanResolve())
+    const bool resolve = NeedsResolve(source, destination);
+    if (resolve && x == 0 && y == 0 && width == source->width && height == source->height &&
+        width == destination->width && height == destination->height)
     {
-        if (x == 0 && y == 0 && width == source->width && height == source->height &&
-            width == destination->width && height == destination->height)
-        {
-            ResolveColorInto(destination);
-            m_GL.BindFramebuffer(1, read);
-            m_GL.BindFramebuffer(0, draw);
-            return;
-        }
-        temporary = ResolveToTemporary(source, destination);
+        ResolveColorInto(destination);
+        m_GL.BindFramebuffer(1, read);
+        m_GL.BindFramebuffer(0, draw);
+        return;
     }
+    RenderSurfaceGLES* temporary = resolve ? ResolveToTemporary(source) : nullptr;
     uint32_t previous = m_GL.UnitTexture(m_GL.ActiveUnit());
     m_GL.BindTexture(texture, kGLTexDim2D);
     m_GL.gl.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, destX, destY, x, y, width, height);
@@ -499,7 +493,9 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int x, int y, int width
     uint32_t draw = m_GL.GetFramebufferBinding(0);
     uint32_t read = m_GL.GetFramebufferBinding(1);
     m_GL.BindFramebuffer(1, draw);
-    RenderSurfaceGLES* temporary = ResolveToTemporary(surface, framebuffers.Current().color[0]);
+    RenderSurfaceGLES* temporary = NeedsResolve(surface, framebuffers.Current().color[0])
+                                       ? ResolveToTemporary(surface)
+                                       : nullptr;
 
     const GraphicsCaps& caps = m_GL.Caps();
     m_GL.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
