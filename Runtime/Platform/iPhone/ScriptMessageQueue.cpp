@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/TransformHierarchy.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/Mono/ScriptObjectQueries.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -22,36 +23,34 @@ GameObject* FindGameObjectByPath(const std::string& path)
     return transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
 }
 
-ScriptingObjectPtr Box(const char* className, const void* value, size_t size)
+ScriptingObjectPtr Box(ScriptingClassPtr klass, const void* value, size_t size)
 {
-    ScriptingClassPtr klass = ScriptingClassFromImage(ScriptingCorlibImage(), "System", className);
     ScriptingObjectPtr box = klass != nullptr ? ScriptingObjectNew(klass) : nullptr;
     if (box != nullptr)
         std::memcpy(ScriptingObjectUnbox(box), value, size);
     return box;
 }
 
-ScriptingObjectPtr Convert(const MessageArgument& argument, int depth)
+ScriptingObjectPtr Convert(const CommonScriptingClasses& common, const MessageArgument& argument,
+                           int depth)
 {
     if (depth > kMaxArgumentNesting)
         return nullptr;
     switch (argument.type)
     {
         case MessageArgument::kInteger:
-            return Box("Int32", &argument.integer, sizeof(argument.integer));
+            return Box(common.int32, &argument.integer, sizeof(argument.integer));
         case MessageArgument::kFloat:
-            return Box("Single", &argument.number, sizeof(argument.number));
+            return Box(common.floatSingle, &argument.number, sizeof(argument.number));
         case MessageArgument::kText:
             return ScriptingStringNewLen(argument.text.data(), argument.text.size());
         case MessageArgument::kArray:
         {
-            ScriptingClassPtr objectClass =
-                ScriptingClassFromImage(ScriptingCorlibImage(), "System", "Object");
             const size_t count = argument.elements.size();
-            ScriptingArrayPtr array = ScriptingArrayNew(objectClass, sizeof(void*), count);
+            ScriptingArrayPtr array = ScriptingArrayNew(common.systemObject, sizeof(void*), count);
             for (size_t i = 0; i < count; ++i)
                 ScriptingArraySetReference(array, int32_t(i),
-                                           Convert(argument.elements[i], depth + 1));
+                                           Convert(common, argument.elements[i], depth + 1));
             return array;
         }
         default:
@@ -107,7 +106,8 @@ void DeliverQueuedScriptMessages(ScriptMessageQueue& queue)
 
 ScriptingObjectPtr ConvertMessageArgument(const MessageArgument& argument)
 {
-    return Convert(argument, 1);
+    const CommonScriptingClasses* common = GetCommonScriptingClasses();
+    return common != nullptr ? Convert(*common, argument, 1) : nullptr;
 }
 
 void InstallScriptMessageDelivery()
