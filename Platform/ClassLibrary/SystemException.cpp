@@ -22,11 +22,8 @@ String* Exception::ToString()
     ScriptRuntimeFree(name);
     if (m_Message != nullptr && m_Message->get_Length() > 0)
     {
-        std::string message(static_cast<size_t>(m_Message->get_Length()) * 3, '\0');
-        message.resize(ScriptRuntimeUTF16ToUTF8(m_Message->GetChars(), m_Message->get_Length(),
-                                                message.data()));
         text += ": ";
-        text += message;
+        text += m_Message->ToUTF8();
     }
     return String::New(text.c_str(), text.size());
 }

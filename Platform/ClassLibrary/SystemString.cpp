@@ -22,6 +22,14 @@ String* String::New(const char16_t* utf16, int32_t length)
     return ScriptRuntimeNewStringUTF16(utf16, length);
 }
 
+std::string String::ToUTF8() const
+{
+    // At most three bytes a unit: a surrogate pair is four bytes for two.
+    std::string text(static_cast<size_t>(m_Length) * 3, '\0');
+    text.resize(ScriptRuntimeUTF16ToUTF8(GetChars(), m_Length, text.data()));
+    return text;
+}
+
 bool String::Equals(Object* other)
 {
     auto* text = As<String>(other);

@@ -3,6 +3,7 @@
 // units, zero-terminated. Strings are never changed after they are made.
 
 #include <cstddef>
+#include <string>
 
 #include "Platform/ClassLibrary/SystemObject.h"
 
@@ -18,6 +19,8 @@ class String final : public Object
     static String* New(const char16_t* utf16, int32_t length);
 
     int32_t get_Length() const { return m_Length; }
+    // The text as UTF-8 (an unpaired surrogate encoded from its own value).
+    std::string ToUTF8() const;
     const char16_t* GetChars() const { return &m_FirstChar; }
     char16_t* GetChars() { return &m_FirstChar; }
 

@@ -255,13 +255,6 @@ Object* Converted(Object* argument, ScriptingClass* parameter)
     return ScriptRuntimeBox(parameter, &value);
 }
 
-std::string Utf8(String* text)
-{
-    std::string out(static_cast<size_t>(text->get_Length()) * 3, '\0');
-    out.resize(ScriptRuntimeUTF16ToUTF8(text->GetChars(), text->get_Length(), out.data()));
-    return out;
-}
-
 [[noreturn]] void ThrowMissingMethod(const ScriptingClass* klass, const std::string& name)
 {
     char* typeName = ScriptRuntimeTypeGetName(&klass->type);
@@ -277,7 +270,7 @@ Object* Type::InvokeMember(String* name, Reflection::BindingFlags invokeAttr, Ob
     if (name == nullptr)
         Throw(New<ArgumentNullException>(String::New("name")));
     ScriptingClass* klass = GetScriptingClassOfType();
-    const std::string methodName = Utf8(name);
+    const std::string methodName = name->ToUTF8();
     const int32_t count = args != nullptr ? args->get_Length() : 0;
     Object** arguments = args != nullptr ? args->Data() : nullptr;
 

@@ -215,11 +215,7 @@ System::String* FormatObjects(System::String* format, System::ArrayOf<System::Ob
 
 std::string ToUTF8(System::String* text)
 {
-    if (text == nullptr)
-        return std::string();
-    std::vector<char> buffer(static_cast<size_t>(text->get_Length()) * 3 + 1);
-    size_t length = ScriptRuntimeUTF16ToUTF8(text->GetChars(), text->get_Length(), buffer.data());
-    return std::string(buffer.data(), length);
+    return text != nullptr ? text->ToUTF8() : std::string();
 }
 
 System::String* FromUTF8(std::string_view text)
