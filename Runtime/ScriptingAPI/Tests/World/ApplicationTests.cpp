@@ -118,19 +118,24 @@ TEST(ApplicationLogForwarding, EachHandlerReceivesTheMessagesRoutedToItInOrder)
     TestLog::Reinstall();
 }
 
-void ThrowFromHandler(System::String*, System::String*, int32_t)
+void ThrowFromHandler(System::String* condition, System::String* stackTrace, int32_t type)
 {
+    Receive<'T'>(condition, stackTrace, type);
     Throw(New<System::ArgumentException>(Str("handler failed")));
 }
 
 TEST(ApplicationLogForwarding, AThrowingHandlerDoesNotStopTheLog)
 {
     LogCallback* thrower = LogCallback::Bind<&ThrowFromHandler>();
+    TakeReceived();
     Application::add_logMessageReceived(thrower);
     LogString("still logged");
     LogString("and again");
     Application::remove_logMessageReceived(thrower);
     TestLog::Reinstall();
+
+    // The exception stayed in the forwarding: the next message was forwarded too.
+    EXPECT_EQ(TakeReceived(), (std::vector<std::string>{"T:still logged:3", "T:and again:3"}));
 }
 
 // --- Hosted-script calls ---
