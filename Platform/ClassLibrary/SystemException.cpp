@@ -17,9 +17,7 @@ void ThrowArgumentOutOfRangeException()
 
 String* Exception::ToString()
 {
-    char* name = ScriptRuntimeTypeGetName(&GetScriptingClass()->type);
-    std::string text = name;
-    ScriptRuntimeFree(name);
+    std::string text = TypeFullName(GetScriptingClass());
     if (m_Message != nullptr && m_Message->get_Length() > 0)
     {
         text += ": ";
@@ -32,14 +30,10 @@ Object* CheckedCast(Object* object, ScriptingClass* klass)
 {
     if (object == nullptr || ScriptRuntimeCastTo(object, klass) != nullptr)
         return object;
-    char* from = ScriptRuntimeTypeGetName(&ScriptRuntimeObjectGetClass(object)->type);
-    char* to = ScriptRuntimeTypeGetName(&klass->type);
-    String* message = String::New(
-        (std::string("Cannot cast from source type ") + from + " to destination type " + to + ".")
-            .c_str());
-    ScriptRuntimeFree(from);
-    ScriptRuntimeFree(to);
-    Throw(New<InvalidCastException>(message));
+    std::string message = "Cannot cast from source type " +
+                          TypeFullName(ScriptRuntimeObjectGetClass(object)) +
+                          " to destination type " + TypeFullName(klass) + ".";
+    Throw(New<InvalidCastException>(String::New(message.c_str())));
 }
 }  // namespace System
 

@@ -19,12 +19,18 @@ int32_t Object::GetHashCode()
     return static_cast<int32_t>((address >> 4) ^ (address >> 36));
 }
 
-String* Object::ToString()
+std::string TypeFullName(const ScriptingClass* klass)
 {
-    char* name = ScriptRuntimeTypeGetName(&GetScriptingClass()->type);
-    String* text = String::New(name);
+    char* name = ScriptRuntimeTypeGetName(&klass->type);
+    std::string text = name;
     ScriptRuntimeFree(name);
     return text;
+}
+
+String* Object::ToString()
+{
+    std::string name = TypeFullName(GetScriptingClass());
+    return String::New(name.c_str(), name.size());
 }
 
 void Object::Finalize()

@@ -2,6 +2,7 @@
 // System.Object, the root of every managed class, with ValueType and Enum, and
 // the helpers that managed code uses to create, cast and throw objects.
 
+#include <string>
 #include <utility>
 
 #include "Platform/ScriptRuntime/ManagedClass.h"
@@ -46,6 +47,9 @@ class Enum : public ValueType
 {
     TAVIX_MANAGED_CLASS(Enum, ValueType)
 };
+
+// The full name of a class, as the runtime names it in its messages.
+std::string TypeFullName(const ScriptingClass* klass);
 }  // namespace System
 
 // Creates an object of a managed class and runs its managed constructor ctor(args).

@@ -257,9 +257,7 @@ Object* Converted(Object* argument, ScriptingClass* parameter)
 
 [[noreturn]] void ThrowMissingMethod(const ScriptingClass* klass, const std::string& name)
 {
-    char* typeName = ScriptRuntimeTypeGetName(&klass->type);
-    std::string message = std::string("Method '") + typeName + "." + name + "' not found.";
-    ScriptRuntimeFree(typeName);
+    std::string message = "Method '" + TypeFullName(klass) + "." + name + "' not found.";
     Throw(New<MissingMethodException>(String::New(message.c_str())));
 }
 }  // namespace
