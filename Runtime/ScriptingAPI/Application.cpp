@@ -1,6 +1,5 @@
 #include "Runtime/ScriptingAPI/Application.h"
 
-#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -24,6 +23,7 @@
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Streaming/SceneLoadOperation.h"
 #include "Runtime/Threads/MainThread.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace TavixEngine
@@ -392,17 +392,23 @@ System::String* get_version()
 {
     // The bundle's version, from the player settings that made the bundle:
     // read once, when they are there.
+    static Mutex s_Lock;
     static std::string s_Version;
-    static std::atomic<bool> s_Read{false};
-    if (!s_Read.load())
+    static bool s_Read = false;
+    std::string version;
     {
-        if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+        Mutex::AutoLock lock(s_Lock);
+        if (!s_Read)
         {
-            s_Version = settings->bundleVersion.c_str();
-            s_Read.store(true);
+            if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+            {
+                s_Version = settings->bundleVersion.c_str();
+                s_Read = true;
+            }
         }
+        version = s_Version;
     }
-    return FromUTF8(s_Version);
+    return FromUTF8(version);
 }
 
 System::String* get_cloudProjectId()

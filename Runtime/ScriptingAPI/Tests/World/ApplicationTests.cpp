@@ -15,8 +15,11 @@
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 
@@ -233,6 +236,29 @@ TEST(ApplicationQueries, PlatformFactsPathsAndRequests)
     EXPECT_FALSE(input->ShouldQuit());
     Application::Quit();
     EXPECT_TRUE(input->ShouldQuit());
+}
+
+// The version is read from the player settings on first use, from whichever
+// thread asks first.
+TEST(ApplicationQueries, TheBundleVersionIsReadOnceFromAnyThread)
+{
+    ScopedManager<PlayerSettings> settings{kPlayerSettingsSlot};
+    settings->bundleVersion = "2.4.1";
+    std::vector<std::string> versions(4);
+    std::vector<std::thread> threads;
+    for (std::string& version : versions)
+        threads.emplace_back(
+            [&version]
+            {
+                AttachCurrentThreadToScripts(ScriptingDomainGet());
+                version = Text(Application::get_version());
+                DetachCurrentThreadFromScripts();
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(versions, std::vector<std::string>(4, "2.4.1"));
+    settings->bundleVersion = "9.9";
+    EXPECT_EQ(Text(Application::get_version()), "2.4.1");
 }
 
 TEST(ApplicationQueries, OnlyAbsoluteURLsReachTheOpener)
