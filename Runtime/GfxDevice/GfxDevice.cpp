@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/ImmediateModeDrawer.h"
 #include "Runtime/GfxDevice/NativePluginList.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/Utilities/Assert.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"
@@ -541,6 +542,27 @@ VertexBuffer* GfxDevice::GetDefaultVertexStream(int stream, uint32_t vertexCount
                            0);
     }
     return buffer;
+}
+
+void GfxDevice::WriteSpriteVertices(void* vertexOut, uint16_t* indexOut, uint32_t channelMask,
+                                    const Matrix4x4f& matrix, const void* vertices,
+                                    uint32_t vertexCount, const uint16_t* indices,
+                                    uint32_t indexCount, uint32_t color, uint32_t baseVertex)
+{
+    bool normals = (channelMask & (1u << kShaderChannelNormal)) != 0;
+    bool tangents = normals && (channelMask & (1u << kShaderChannelTangent)) != 0;
+    TransformPointsWithOptionalNormals(static_cast<uint8_t*>(vertexOut), matrix,
+                                       size_t(vertexCount) * kSpriteVertexSize,
+                                       static_cast<const uint8_t*>(vertices), color, normals,
+                                       tangents);
+    if (baseVertex == 0)
+    {
+        if (indexCount != 0)
+            std::memcpy(indexOut, indices, size_t(indexCount) * sizeof(uint16_t));
+        return;
+    }
+    for (uint32_t i = 0; i < indexCount; ++i)
+        indexOut[i] = uint16_t(indices[i] + baseVertex);
 }
 
 // Asynchronous vertex jobs and CPU fences.

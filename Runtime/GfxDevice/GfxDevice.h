@@ -422,6 +422,14 @@ public:
     IndexBuffer* GetCustomIndexBuffer(uint64_t size);
     // Constant vertex data (8-byte elements) for meshes that lack a channel.
     VertexBuffer* GetDefaultVertexStream(int stream, uint32_t vertexCount);
+    // Sprite vertices (position, texture coordinate) transformed by the matrix
+    // into the layout position, [normal], colour, uv, [tangent]: the normal
+    // with channel bit 1, the tangent with bits 1 and 7. The indices are copied,
+    // each raised by baseVertex.
+    void WriteSpriteVertices(void* vertexOut, uint16_t* indexOut, uint32_t channelMask,
+                             const Matrix4x4f& matrix, const void* vertices,
+                             uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                             uint32_t color, uint32_t baseVertex);
 
     // The device's buffer lists; devices link what they create.
     void LinkIndexBuffer(IndexBuffer* buffer) { LinkBuffer(m_IndexBufferList, buffer); }

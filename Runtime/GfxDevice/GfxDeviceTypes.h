@@ -264,9 +264,34 @@ struct VertexStreamSource
     uint32_t offset = 0;
 };
 
-enum
+// The per-vertex channels; bit i of a channel mask stands for channel i.
+enum ShaderChannel
 {
+    kShaderChannelVertex = 0,
+    kShaderChannelNormal = 1,
+    kShaderChannelColor = 2,
+    kShaderChannelTexCoord0 = 3,
+    kShaderChannelTexCoord1 = 4,
+    kShaderChannelTexCoord2 = 5,
+    kShaderChannelTexCoord3 = 6,
+    kShaderChannelTangent = 7,
     kShaderChannelCount = 8
+};
+enum : uint32_t
+{
+    kShaderChannelsAll = 0xFF,
+    kShaderChannelsTexCoords = 0x78,
+};
+
+// Component formats of a channel.
+enum VertexChannelFormat
+{
+    kChannelFormatFloat = 0,
+    kChannelFormatFloat16 = 1,
+    kChannelFormatColor = 2,   // unsigned byte standing for 0..1, always four components
+    kChannelFormatByte = 3,    // signed byte standing for -1..1
+    kChannelFormatUInt32 = 4,  // four bytes the device interprets
+    kChannelFormatCount = 5
 };
 
 // Where each mesh channel sits in the vertex streams.

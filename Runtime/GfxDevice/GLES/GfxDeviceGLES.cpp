@@ -748,7 +748,7 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
     const VertexInputsGLES& inputs = DefaultVertexInputsGLES();
     BindVertexAttributesGLES(m_GL, *this, inputs, declaration->GetLayout(), streams, streamCount,
                              maxVertices);
-    m_VertexColorBound = declaration->GetLayout().channels[kMeshChannelColor].IsValid();
+    m_VertexColorBound = declaration->GetLayout().channels[kShaderChannelColor].IsValid();
     BeforeDrawCall();
 
     IndexBufferGLES* indices = indexBuffer != nullptr ? AsGLES(indexBuffer) : nullptr;

@@ -21,11 +21,11 @@ const VertexInputsGLES& DefaultVertexInputsGLES()
     static const VertexInputsGLES inputs = []
     {
         VertexInputsGLES made;
-        made.Assign(0, kMeshChannelVertex);
-        made.Assign(kInputColor, kMeshChannelColor);
-        made.Assign(2, kMeshChannelNormal);
+        made.Assign(0, kShaderChannelVertex);
+        made.Assign(kInputColor, kShaderChannelColor);
+        made.Assign(2, kShaderChannelNormal);
         for (int set = 0; set < 4; ++set)
-            made.Assign(kInputTexCoord0 + set, kMeshChannelTexCoord0 + set);
+            made.Assign(kInputTexCoord0 + set, kShaderChannelTexCoord0 + set);
         return made;
     }();
     return inputs;
@@ -58,7 +58,7 @@ void BindVertexAttributesGLES(GLCalls& gl, GfxDevice& device, const VertexInputs
         if (info.stream == streamCount)
         {
             bool normalLike =
-                meshChannel == kMeshChannelNormal || meshChannel == kMeshChannelTangent;
+                meshChannel == kShaderChannelNormal || meshChannel == kShaderChannelTangent;
             buffer = device.GetDefaultVertexStream(normalLike ? 1 : 0, defaultStreamVertexCount);
             stride = 8;
         }

@@ -27,18 +27,6 @@ struct VertexInputsGLES
     }
 };
 
-// Mesh channels of a vertex layout.
-enum
-{
-    kMeshChannelVertex = 0,
-    kMeshChannelNormal = 1,
-    kMeshChannelColor = 2,
-    kMeshChannelTexCoord0 = 3,
-    kMeshChannelTangent = 7,
-};
-// The channel format of 8-bit colours, always read as four components.
-constexpr int kChannelFormatColor = 2;
-constexpr int kChannelFormatUInt32 = 4;
 
 // Each mesh channel feeding its own input: position, colour, normal and the
 // four texture coordinate sets.

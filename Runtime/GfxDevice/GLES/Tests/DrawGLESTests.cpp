@@ -48,8 +48,8 @@ protected:
         gl.UseProgram(program, false);
 
         VertexChannelsLayout layout;
-        layout.channels[kMeshChannelVertex] = {0, 0, 0, 3};
-        layout.channels[kMeshChannelColor] = {0, 12, kChannelFormatColor, 4};
+        layout.channels[kShaderChannelVertex] = {0, 0, 0, 3};
+        layout.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
         declaration = device->GetVertexDeclaration(layout);
         GfxRasterState noCulling;
         noCulling.cullMode = kCullOff;
@@ -161,8 +161,8 @@ TEST_F(DrawGLESTest, AMissingColourChannelReadsTheConstantDefaultStream)
     AddQuad(vertices, -1.0f, 1.0f, RGBA(255, 0, 0, 255));
     VertexBuffer* vertexBuffer = MakeVertexBuffer(vertices);
     VertexChannelsLayout layout;
-    layout.channels[kMeshChannelVertex] = {0, 0, 0, 3};
-    layout.channels[kMeshChannelColor] = {1, 4, kChannelFormatColor, 4};
+    layout.channels[kShaderChannelVertex] = {0, 0, 0, 3};
+    layout.channels[kShaderChannelColor] = {1, 4, kChannelFormatColor, 4};
     VertexStreamSource stream{vertexBuffer, sizeof(Vertex), 0};
     DrawBuffersRange range;
     range.topology = kPrimitiveTriangleStrip;
