@@ -176,6 +176,18 @@ size_t ScriptRuntimeUTF16ToUTF8(const char16_t* text, int32_t length, char* out)
 // A one-dimensional array of the element class with zeroed elements; null for a
 // negative length.
 System::Array* ScriptRuntimeNewArray(ScriptingClass* elementClass, int64_t length);
+// One dimension of a rectangular array.
+struct ScriptingArrayBounds
+{
+    uintptr_t length;
+    int32_t lowerBound;  // always 0 here
+};
+// A rectangular array of the given rank (2 or more) with zeroed elements: the
+// elements row-major from the data offset, the length word their total count,
+// and the bounds (ScriptingArrayBounds per dimension) stored after the
+// elements in the same object. Null for a negative length or a rank below 2.
+System::Array* ScriptRuntimeNewMultiArray(ScriptingClass* elementClass, const int32_t* lengths,
+                                          int32_t rank);
 
 // --- GC handles (32-bit, 0 is none; under the runtime's lock) ---
 

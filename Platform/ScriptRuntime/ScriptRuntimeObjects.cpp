@@ -73,6 +73,40 @@ System::Object* ScriptRuntimeBox(ScriptingClass* valueClass, const void* data)
     return static_cast<System::Object*>(memory);
 }
 
+System::Array* ScriptRuntimeNewMultiArray(ScriptingClass* elementClass, const int32_t* lengths,
+                                          int32_t rank)
+{
+    if (rank < 2)
+        return nullptr;
+    int64_t count = 1;
+    for (int32_t i = 0; i < rank; ++i)
+    {
+        if (lengths[i] < 0)
+            return nullptr;
+        count *= lengths[i];
+        if (count > INT32_MAX)
+            ThrowOutOfMemory();
+    }
+    ScriptingClass* klass = ScriptRuntimeArrayClassGet(elementClass, rank);
+    if (klass == nullptr)
+        return nullptr;
+    constexpr int64_t kAlign = alignof(ScriptingArrayBounds);
+    int64_t boundsOffset =
+        (kScriptingArrayDataOffset + count * klass->elementSize + kAlign - 1) / kAlign * kAlign;
+    int64_t bytes = boundsOffset + rank * int64_t(sizeof(ScriptingArrayBounds));
+    if (bytes > kMaximumArrayBytes)
+        ThrowOutOfMemory();
+    auto* array =
+        static_cast<System::Array*>(AllocateObjectMemory(klass, static_cast<size_t>(bytes)));
+    auto* bounds = reinterpret_cast<ScriptingArrayBounds*>(reinterpret_cast<char*>(array) +
+                                                           boundsOffset);
+    for (int32_t i = 0; i < rank; ++i)
+        bounds[i] = {static_cast<uintptr_t>(lengths[i]), 0};
+    array->m_Bounds = bounds;
+    array->m_Length = static_cast<uintptr_t>(count);
+    return array;
+}
+
 System::String* ScriptRuntimeNewString(int32_t length)
 {
     if (length < 0)
