@@ -66,6 +66,9 @@ TAVIX_EXCEPTION_METADATA(System::ArgumentNullException, "System", "ArgumentNullE
 TAVIX_EXCEPTION_METADATA(System::ArgumentOutOfRangeException, "System",
                          "ArgumentOutOfRangeException")
 TAVIX_EXCEPTION_METADATA(System::IndexOutOfRangeException, "System", "IndexOutOfRangeException")
+TAVIX_EXCEPTION_METADATA(System::FormatException, "System", "FormatException")
+TAVIX_EXCEPTION_METADATA(System::ArithmeticException, "System", "ArithmeticException")
+TAVIX_EXCEPTION_METADATA(System::OverflowException, "System", "OverflowException")
 TAVIX_EXCEPTION_METADATA(System::InvalidCastException, "System", "InvalidCastException")
 TAVIX_EXCEPTION_METADATA(System::MemberAccessException, "System", "MemberAccessException")
 TAVIX_EXCEPTION_METADATA(System::MissingMemberException, "System", "MissingMemberException")

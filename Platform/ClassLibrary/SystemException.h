@@ -59,6 +59,21 @@ class IndexOutOfRangeException : public SystemException
     TAVIX_MANAGED_CLASS(IndexOutOfRangeException, SystemException)
 };
 
+class FormatException : public SystemException
+{
+    TAVIX_MANAGED_CLASS(FormatException, SystemException)
+};
+
+class ArithmeticException : public SystemException
+{
+    TAVIX_MANAGED_CLASS(ArithmeticException, SystemException)
+};
+
+class OverflowException : public ArithmeticException
+{
+    TAVIX_MANAGED_CLASS(OverflowException, ArithmeticException)
+};
+
 class InvalidCastException : public SystemException
 {
     TAVIX_MANAGED_CLASS(InvalidCastException, SystemException)

@@ -9,6 +9,9 @@
 
 namespace System
 {
+template <typename T>
+class ArrayOf;
+
 class String final : public Object
 {
     TAVIX_MANAGED_CLASS(String, Object)
@@ -24,6 +27,19 @@ class String final : public Object
     const char16_t* GetChars() const { return &m_FirstChar; }
     char16_t* GetChars() { return &m_FirstChar; }
 
+    // a followed by b; a null part counts as empty.
+    static String* Concat(String* a, String* b);
+    // The pieces between the separators, empty ones included: n separators give n + 1.
+    ArrayOf<String*>* Split(char16_t separator);
+    // The index of the first unit equal to c, or -1.
+    int32_t IndexOf(char16_t c) const;
+    // Units start to the end, or length units from start; a range outside the
+    // string throws System.ArgumentOutOfRangeException.
+    String* Substring(int32_t start);
+    String* Substring(int32_t start, int32_t length);
+    // Without the white space (Char.IsWhiteSpace) at either end.
+    String* Trim();
+
     bool Equals(Object* other) override;
     int32_t GetHashCode() override;
     String* ToString() override { return this; }
@@ -32,4 +48,7 @@ class String final : public Object
     int32_t m_Length;
     char16_t m_FirstChar;
 };
+
+// Char.IsWhiteSpace of one UTF-16 unit.
+bool IsWhiteSpace(char16_t c);
 }  // namespace System

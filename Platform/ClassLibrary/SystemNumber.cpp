@@ -1,0 +1,43 @@
+#include "Platform/ClassLibrary/SystemNumber.h"
+
+#include "Platform/ClassLibrary/SystemException.h"
+
+namespace System
+{
+int32_t Int32Parse(String* text)
+{
+    if (text == nullptr)
+        Throw(New<ArgumentNullException>(String::New("Value cannot be null.")));
+    const char16_t* chars = text->GetChars();
+    int32_t end = text->get_Length();
+    int32_t i = 0;
+    while (i < end && IsWhiteSpace(chars[i]))
+        ++i;
+    while (end > i && IsWhiteSpace(chars[end - 1]))
+        --end;
+    bool negative = false;
+    if (i < end && (chars[i] == u'-' || chars[i] == u'+'))
+        negative = chars[i++] == u'-';
+    if (i == end)
+        Throw(New<FormatException>(String::New("Input string was not in a correct format.")));
+    int64_t value = 0;
+    bool overflow = false;
+    for (; i < end; ++i)
+    {
+        char16_t c = chars[i];
+        if (c < u'0' || c > u'9')
+            Throw(New<FormatException>(String::New("Input string was not in a correct format.")));
+        if (!overflow)
+        {
+            value = value * 10 + (c - u'0');
+            overflow = value > int64_t(INT32_MAX) + 1;
+        }
+    }
+    if (negative)
+        value = -value;
+    if (overflow || value > INT32_MAX || value < INT32_MIN)
+        Throw(New<OverflowException>(
+            String::New("Value was either too large or too small for an Int32.")));
+    return static_cast<int32_t>(value);
+}
+}  // namespace System
