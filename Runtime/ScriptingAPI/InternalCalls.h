@@ -16,6 +16,7 @@
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Input.h"
+#include "Runtime/ScriptingAPI/LayerMask.h"
 #include "Runtime/ScriptingAPI/MathInternalCalls.h"
 #include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
@@ -217,6 +218,8 @@
       "TavixEngine.Input::set_imeCompositionMode(TavixEngine.IMECompositionMode)")                 \
     X(Input_GetTouch, ::TavixEngine::InputInternalCalls::GetTouch,                                 \
       "TavixEngine.Input::GetTouch(System.Int32)")                                                 \
+    X(LayerMask_NameToLayer, ::TavixEngine::LayerMaskInternalCalls::NameToLayer,                  \
+      "TavixEngine.LayerMask::NameToLayer(System.String)")                                         \
     X(Matrix4x4_INTERNAL_CALL_Invert,                                                              \
       ::TavixEngine::MathInternalCalls::Matrix4x4_INTERNAL_CALL_Invert,                            \
       "TavixEngine.Matrix4x4::INTERNAL_CALL_Invert(TavixEngine.Matrix4x4&,"                        \
