@@ -1,0 +1,114 @@
+#pragma once
+// Board: the grid of the puzzle, Height rows by Width columns, each place one
+// BoardCell or nothing. Answers the cell at a place, stores cells into places,
+// walks the grid row by row and keeps the current row: the last row of a tall
+// board that is in play. The board builder fills the empty grid that Awake makes.
+
+#include "Game/Board/Grid/BoardDelegates.h"
+#include "Game/Board/Grid/GridPosition.h"
+#include "Platform/ClassLibrary/SystemArray2D.h"
+#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+
+namespace Game::Puzzle
+{
+class BoardCell;
+class DefaultTile;
+class PowerUpInventory;
+
+class Board : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Board, TavixEngine::MonoBehaviour)
+
+    void ctor();
+    // PowerUps from the board's game object (null when it has none), the
+    // transform, then BuildCells.
+    void Awake();
+
+    int32_t get_Width() { return Width; }
+    void set_Width(int32_t value) { Width = value; }
+    int32_t get_Height() { return Height; }
+    void set_Height(int32_t value) { Height = value; }
+    int32_t get_CurrentRow() { return CurrentRow; }
+    // An equal value changes nothing. Otherwise stores the value, limited to
+    // Height - 1 from above first, else to VisibleRows - 1 from below, and
+    // raises RowChanged, also when the limit gives back the old row.
+    void SetCurrentRow(int32_t value);
+
+    // Unchecked: a place outside the built grid raises System.IndexOutOfRangeException.
+    BoardCell* GetCell(int32_t row, int32_t column);
+    BoardCell* GetCell(GridPosition position) { return GetCell(position.Row, position.Column); }
+    GridPosition GetCellPosition(int32_t row, int32_t column);
+    // Stores the cell (null and destroyed ones too); a live cell learns its board and place.
+    void PlaceCell(int32_t row, int32_t column, BoardCell* cell);
+    void PlaceCell(GridPosition position, BoardCell* cell);
+
+    PowerUpInventory* get_PowerUps() { return PowerUps; }
+    void set_PowerUps(PowerUpInventory* value) { PowerUps = value; }
+    TavixEngine::Object* get_ObjectRef1() { return ObjectRef1; }
+    void set_ObjectRef1(TavixEngine::Object* value) { ObjectRef1 = value; }
+    TavixEngine::Object* get_BorderPieceSet() { return BorderPieceSet; }
+    void set_BorderPieceSet(TavixEngine::Object* value) { BorderPieceSet = value; }
+    TavixEngine::Object* get_ObjectRef3() { return ObjectRef3; }
+    void set_ObjectRef3(TavixEngine::Object* value) { ObjectRef3 = value; }
+    TavixEngine::Object* get_ObjectRef4() { return ObjectRef4; }
+    void set_ObjectRef4(TavixEngine::Object* value) { ObjectRef4 = value; }
+    TavixEngine::Object* get_ObjectRef5() { return ObjectRef5; }
+    void set_ObjectRef5(TavixEngine::Object* value) { ObjectRef5 = value; }
+    TavixEngine::Object* get_ObjectRef7() { return ObjectRef7; }
+    void set_ObjectRef7(TavixEngine::Object* value) { ObjectRef7 = value; }
+
+    // The Droppers switch of the current BoardOptions; without options
+    // System.NullReferenceException.
+    static bool GetOptionsFlag();
+    // A new empty Height-by-Width grid, the current row at Height - 1 and
+    // ClearedRowMarker -1.
+    void BuildCells();
+    // Each tile goes into the other's cell; both cells are read first. A null
+    // tile or a tile without a cell raises System.NullReferenceException.
+    static void SwapTiles(DefaultTile* tileA, DefaultTile* tileB);
+
+    // The walks go row by row from row 0, columns from 0; Width is read again
+    // after each cell. With limitToCurrentRow the rows after CurrentRow are
+    // skipped. Empty places come as null; a null action does nothing.
+    void ForEachCell(CellAction* action, bool limitToCurrentRow);
+    void ForEachCellInColumn(int32_t column, CellAction* action, bool limitToCurrentRow);
+    // Nothing for a row after CurrentRow.
+    void ForEachCellInRow(int32_t row, CellAction* action);
+    // Stops the whole walk at the first cell for which the visitor answers false.
+    void ForEachCellWhile(CellVisitor* visitor, bool limitToCurrentRow);
+
+    // One line per row: per place the prefix and the first letter of the kind
+    // of the cell's tile (kind None for an empty place), None shown as '.'.
+    System::String* ToString() override;
+
+    static void add_RowChanged(System::Action* handler);
+    static void remove_RowChanged(System::Action* handler);
+
+    System::String* BoardText;
+    int32_t Width;
+    int32_t Height;
+    System::Array2DOf<BoardCell*>* Cells;
+    TavixEngine::Transform* CachedTransform;
+    bool BoardFlag;
+    int32_t CurrentRow;
+    int32_t VisibleRows;
+    int32_t ClearedRowMarker;
+    TavixEngine::Object* ObjectRef1;
+    TavixEngine::Object* BorderPieceSet;
+    TavixEngine::Object* ObjectRef3;
+    TavixEngine::Object* ObjectRef4;
+    TavixEngine::Object* ObjectRef5;
+    TavixEngine::Object* ObjectRef6;
+    TavixEngine::Object* ObjectRef7;
+    PowerUpInventory* PowerUps;
+
+    // The number of tile kinds, stored by the tile spawner.
+    static int32_t KindCount;
+    static System::Action* RowChanged;
+
+private:
+    int32_t RowLimit(bool limitToCurrentRow);
+};
+}  // namespace Game::Puzzle

@@ -1,0 +1,63 @@
+#include "Game/Board/Grid/BoardActivityCounter.h"
+
+#include <cstdio>
+
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Shared/NullCheck.h"
+
+namespace Game::Puzzle
+{
+namespace
+{
+constexpr const char* kIdleLogFormat = "Board activity ended at count %d";
+constexpr const char* kDecrementName = "Decrement";
+}  // namespace
+
+void BoardActivityCounter::Decrement()
+{
+    if (Count <= 0)
+        return;
+    if (--Count == 0)
+        OnIdle();
+}
+
+void BoardActivityCounter::Release(int32_t n)
+{
+    if (n < 1 || Count < 1)
+        return;
+    Count -= n;
+    if (Count <= 0)
+    {
+        Count = 0;
+        OnIdle();
+    }
+}
+
+void BoardActivityCounter::ReleaseLater(float seconds)
+{
+    Invoke(System::String::New(kDecrementName), seconds);
+}
+
+void BoardActivityCounter::OnIdle()
+{
+    char line[64];
+    std::snprintf(line, sizeof line, kIdleLogFormat, Count);
+    GameLog::Log(line);
+    Deref(SwapController::get_Instance())->StartResolve();
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardActivityCounter, "Game.Board", "Game.Puzzle",
+                             "BoardActivityCounter")
+{
+    using C = Game::Puzzle::BoardActivityCounter;
+    b.Field("Count", &C::Count, kScriptingFieldPrivate);
+    b.Method("Increment", &C::Increment);
+    b.Method("Add", &C::Add);
+    b.Method("Decrement", &C::Decrement);
+    b.Method("Release", &C::Release);
+    b.Method("ReleaseLater", &C::ReleaseLater);
+    b.Method("Reset", &C::Reset);
+    b.Method("IsIdle", &C::IsIdle);
+    b.Method("get_Count", &C::get_Count);
+}

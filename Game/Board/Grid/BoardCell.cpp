@@ -1,0 +1,429 @@
+#include "Game/Board/Grid/BoardCell.h"
+
+#include <cstdlib>
+
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Grid/Board.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Mathf.h"
+
+namespace Game::Puzzle
+{
+using TavixEngine::Object;
+
+System::ArrayOf<GridPosition>* BoardCell::NeighbourOffsets = nullptr;
+CellTileHandler* BoardCell::TileEvent1 = nullptr;
+CellTileHandler* BoardCell::TileEvent2 = nullptr;
+CellTileHandler* BoardCell::TileEvent3 = nullptr;
+CellTileHandler* BoardCell::TileEvent4 = nullptr;
+
+namespace
+{
+bool Live(Object* object)
+{
+    return Object::op_Implicit(object);
+}
+
+int64_t Distance(int32_t a, int32_t b)
+{
+    return std::llabs(int64_t(a) - b);
+}
+
+int32_t WrappingAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+}  // namespace
+
+void BoardCell::cctor()
+{
+    static const GridPosition kOffsets[kDirectionCount] = {
+        {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}};
+    NeighbourOffsets = System::ArrayOf<GridPosition>::New(kDirectionCount);
+    for (int32_t i = 0; i < kDirectionCount; ++i)
+        NeighbourOffsets->Data()[i] = kOffsets[i];
+}
+
+void BoardCell::ctor()
+{
+    Decorate = true;
+    IsOpen = true;
+    AcceptsActions = true;
+    RelinkOnBuild = true;
+    Colour = {0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+void BoardCell::SetTile(DefaultTile* tile)
+{
+    bool heldLiveTile = Live(Tile);
+    Tile = tile;
+    if (Live(tile))
+    {
+        tile->SetCell(this);
+        tile->set_Board(Board);
+    }
+    OnTileSet(Tile);
+    if (Live(tile) && !tile->get_Locked() && !tile->IsMoving() && !tile->get_MoveRoutineOn() &&
+        !tile->get_IsHeld())
+        SetBlocked(!tile->get_IsMovable());
+    else if (Live(tile) || heldLiveTile)
+        SetBlocked(false);
+}
+
+void BoardCell::set_IsHole(bool value)
+{
+    IsHole = value;
+    if (value)
+        IsSpawnPoint = false;
+}
+
+void BoardCell::OnTileSet(DefaultTile* tile)
+{
+    if (!MuteTileSet)
+        Raise(TileSet, tile);
+}
+
+void BoardCell::CopyFrom(BoardCell* other)
+{
+    if (!Live(other))
+        return;
+    IsOpen = other->IsOpen;
+    AcceptsActions = other->AcceptsActions;
+    RelinkOnBuild = other->RelinkOnBuild;
+    Board = other->Board;
+    CellType = other->CellType;
+    Position = other->Position;
+    CachedTransform = other->CachedTransform;
+    IsBlockedFlag = other->get_IsBlocked();
+    IsHole = other->get_IsHole();
+    IsBottomRow = other->IsBottomRow;
+    Unreachable = other->Unreachable;
+    NoSupplyAbove = other->NoSupplyAbove;
+    IsSpawnPoint = other->IsSpawnPoint;
+    Neighbours = other->Neighbours;
+    Tile = other->Tile;
+
+    TavixEngine::Transform* own = get_transform();
+    for (int32_t i = own->get_childCount() - 1; i >= 0; --i)
+        Object::DestroyImmediate(own->GetChild(i)->get_gameObject());
+    TavixEngine::Transform* source = other->get_transform();
+    for (int32_t i = 0; i < source->get_childCount(); ++i)
+    {
+        TavixEngine::Transform* child = source->GetChild(i);
+        TavixEngine::GameObject* copy = Object::Instantiate(child->get_gameObject());
+        TavixEngine::Transform* copyTransform = copy->get_transform();
+        copyTransform->set_parent(own);
+        copy->set_name(child->get_name());
+        copyTransform->set_position(own->get_position());
+    }
+}
+
+void BoardCell::Awake()
+{
+    CachedTransform = get_transform();
+    set_IsHole(IsHole);
+    CellVisual* visual = get_gameObject()->GetComponent<CellVisual>();
+    if (Live(visual) && (get_IsHole() || CellType == BoardCellType::Hidden))
+        visual->set_enabled(false);
+    if (Neighbours == nullptr || Neighbours->get_Length() < kDirectionCount)
+        Neighbours = System::ArrayOf<BoardCell*>::New(kDirectionCount);
+}
+
+void BoardCell::set_HoldCount(int32_t value)
+{
+    HoldCount = TavixEngine::Mathf::Max(0, value);
+}
+
+void BoardCell::set_BlockCount(int32_t value)
+{
+    BlockCount = TavixEngine::Mathf::Max(0, value);
+}
+
+TavixEngine::Vector3 BoardCell::GetLocalPosition()
+{
+    return get_transform()->get_localPosition();
+}
+
+void BoardCell::SetLocalPosition(TavixEngine::Vector3 value)
+{
+    get_transform()->set_localPosition(value);
+    if (Live(Tile))
+        Tile->set_LocalPosition(value);
+}
+
+BoardCell* BoardCell::GetNeighbour(int32_t index)
+{
+    return (*Deref(Neighbours))[index];
+}
+
+void BoardCell::SetNeighbour(int32_t index, BoardCell* cell)
+{
+    (*Deref(Neighbours))[index] = cell;
+}
+
+void BoardCell::MoveTileTo(BoardCell* other)
+{
+    DefaultTile* tile = Deref(Tile);
+    tile->SetLocked(true);
+    Deref(other)->SetTile(tile);
+    SetTile(nullptr);
+}
+
+void BoardCell::ClearTileIf(DefaultTile* tile)
+{
+    if (Object::op_Equality(Tile, tile))
+        SetTile(nullptr);
+}
+
+void BoardCell::SnapTileToCell()
+{
+    if (Live(Tile))
+        Tile->set_LocalPosition(GetLocalPosition());
+}
+
+BoardCell* BoardCell::GetNeighbourAt(int32_t index, bool requirePlayable)
+{
+    GridPosition offset = (*NeighbourOffsets)[index];
+    Puzzle::Board* board = Deref(Board);
+    int32_t row = WrappingAdd(Position.Row, offset.Row);
+    if (row >= board->Height)
+        return nullptr;
+    int32_t column = WrappingAdd(Position.Column, offset.Column);
+    if (row < 0 || column < 0 || column >= board->Width)
+        return nullptr;
+    BoardCell* cell = board->GetCell(row, column);
+    if (!requirePlayable)
+        return cell;
+    return Live(cell) && cell->IsPlayable() ? cell : nullptr;
+}
+
+void BoardCell::LinkNeighbours()
+{
+    if (!IsPlayable())
+    {
+        if (get_IsHole() && !IsOpen)
+        {
+            SetBlocked(true);
+            if (BoardCell* up = GetNeighbour(kDirectionUp); Live(up))
+                up->SetNeighbour(kDirectionDown, nullptr);
+            if (BoardCell* down = GetNeighbour(kDirectionDown); Live(down))
+                down->SetNeighbour(kDirectionUp, nullptr);
+            SetNeighbour(kDirectionUp, nullptr);
+            SetNeighbour(kDirectionDown, nullptr);
+        }
+        return;
+    }
+    for (int32_t index : {kDirectionUp, kDirectionUpRight, kDirectionRight, kDirectionDownRight,
+                          kDirectionDownLeft, kDirectionLeft, kDirectionUpLeft})
+        if (!Live(GetNeighbour(index)))
+            SetNeighbour(index, GetNeighbourAt(index, true));
+    if (Live(GetNeighbour(kDirectionDown)))
+        return;
+    BoardCell* below = GetNeighbourAt(kDirectionDown, false);
+    while (Live(below) && !below->IsPlayable())
+        below = below->IsOpen ? below->GetNeighbourAt(kDirectionDown, false) : nullptr;
+    if (!Live(below))
+        below = nullptr;
+    SetNeighbour(kDirectionDown, below);
+    if (below != nullptr)
+        below->SetNeighbour(kDirectionUp, this);
+}
+
+void BoardCell::CopyNeighboursFrom(BoardCell* other)
+{
+    for (int32_t i = 0; i < kDirectionCount; ++i)
+        SetNeighbour(i, Deref(other)->GetNeighbour(i));
+}
+
+bool BoardCell::IsOrthogonalNeighbourOf(BoardCell* other)
+{
+    if (!Live(other))
+        return false;
+    int64_t rows = Distance(Position.Row, other->Position.Row);
+    int64_t columns = Distance(Position.Column, other->Position.Column);
+    return rows + columns == 1;
+}
+
+bool BoardCell::IsNeighbourOf(BoardCell* other)
+{
+    if (!Live(other))
+        return false;
+    int64_t rows = Distance(Position.Row, other->Position.Row);
+    int64_t columns = Distance(Position.Column, other->Position.Column);
+    return rows <= 1 && columns <= 1 && rows + columns > 0;
+}
+
+bool BoardCell::IsInLineWith(BoardCell* other)
+{
+    Deref(other);
+    return Position.Row == other->Position.Row || Position.Column == other->Position.Column;
+}
+
+void BoardCell::SetBlocked(bool value)
+{
+    bool old = IsBlockedFlag;
+    IsBlockedFlag = value;
+    if (get_IsHole() || old == value)
+        return;
+    for (BoardCell* next = GetNeighbour(kDirectionDown); Live(next) && next->get_IsHole();
+         next = next->GetNeighbour(kDirectionDown))
+        next->SetBlocked(value);
+}
+
+void BoardCell::UpdateSupplyFlags()
+{
+    bool supplied = Live(Tile) || IsSpawnPoint;
+    if (supplied)
+        NoSupplyAbove = false;
+    else
+    {
+        BoardCell* up = GetNeighbour(kDirectionUp);
+        NoSupplyAbove = !Live(up) || up->get_IsBlocked() || up->Unreachable || up->NoSupplyAbove;
+    }
+    if (supplied)
+    {
+        Unreachable = false;
+        return;
+    }
+    Unreachable = true;
+    for (int32_t index : {kDirectionUpLeft, kDirectionUp, kDirectionUpRight})
+    {
+        BoardCell* neighbour = GetNeighbour(index);
+        if (Live(neighbour) && !neighbour->get_IsBlocked() && !neighbour->Unreachable)
+        {
+            Unreachable = false;
+            return;
+        }
+    }
+}
+
+void BoardCell::SetSpawnPoint(bool value)
+{
+    IsSpawnPoint = value;
+    if (!value)
+        return;
+    auto* spawnPoints = Deref(Deref(SwapController::get_Instance())->SpawnPoints);
+    if (!spawnPoints->Contains(this))
+        spawnPoints->Add(this);
+}
+
+void BoardCell::Raise(CellTileHandler* handlers, DefaultTile* tile)
+{
+    if (handlers != nullptr)
+        handlers->Invoke(this, tile);
+}
+
+void BoardCell::add_TileSet(CellTileHandler* handler)
+{
+    TileSet = CellTileHandler::Combine(TileSet, handler);
+}
+
+void BoardCell::remove_TileSet(CellTileHandler* handler)
+{
+    TileSet = CellTileHandler::Remove(TileSet, handler);
+}
+
+#define TAVIX_CELL_STATIC_EVENT(Event)                                                             \
+    void BoardCell::add_##Event(CellTileHandler* handler)                                          \
+    {                                                                                              \
+        Event = CellTileHandler::Combine(Event, handler);                                          \
+    }                                                                                              \
+    void BoardCell::remove_##Event(CellTileHandler* handler)                                       \
+    {                                                                                              \
+        Event = CellTileHandler::Remove(Event, handler);                                           \
+    }
+TAVIX_CELL_STATIC_EVENT(TileEvent1)
+TAVIX_CELL_STATIC_EVENT(TileEvent2)
+TAVIX_CELL_STATIC_EVENT(TileEvent3)
+TAVIX_CELL_STATIC_EVENT(TileEvent4)
+#undef TAVIX_CELL_STATIC_EVENT
+
+TAVIX_MANAGED_ENUM_METADATA(BoardCellType, "Game.Board", "Game.Puzzle", "BoardCellType");
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle", "BoardCell")
+{
+    using C = Game::Puzzle::BoardCell;
+    b.Field("CellType", &C::CellType);
+    b.Field("ExtraRef", &C::ExtraRef);
+    b.Field("SpareRef1", &C::SpareRef1, kScriptingFieldPrivate);
+    b.Field("SpareRef2", &C::SpareRef2, kScriptingFieldPrivate);
+    b.Field("Tile", &C::Tile, kScriptingFieldPrivate);
+    b.Field("Position", &C::Position, kScriptingFieldPrivate);
+    b.Field("Board", &C::Board, kScriptingFieldPrivate);
+    b.Field("IsHole", &C::IsHole);
+    b.Field("Decorate", &C::Decorate);
+    b.Field("CachedTransform", &C::CachedTransform, kScriptingFieldPrivate);
+    b.Field("IsBlockedFlag", &C::IsBlockedFlag, kScriptingFieldPrivate);
+    b.Field("Unreachable", &C::Unreachable, kScriptingFieldPrivate);
+    b.Field("NoSupplyAbove", &C::NoSupplyAbove, kScriptingFieldPrivate);
+    b.Field("IsOpen", &C::IsOpen);
+    b.Field("AcceptsActions", &C::AcceptsActions);
+    b.Field("HoldCount", &C::HoldCount, kScriptingFieldPrivate);
+    b.Field("BlockCount", &C::BlockCount, kScriptingFieldPrivate);
+    b.Field("IsSpawnPoint", &C::IsSpawnPoint);
+    b.Field("Neighbours", &C::Neighbours, kScriptingFieldPrivate);
+    b.Field("RelinkOnBuild", &C::RelinkOnBuild);
+    b.Field("IsBottomRow", &C::IsBottomRow, kScriptingFieldPrivate);
+    b.Field("MuteTileSet", &C::MuteTileSet);
+    b.Field("Colour", &C::Colour, kScriptingFieldPrivate);
+    b.Field("SpareFlag", &C::SpareFlag, kScriptingFieldPrivate);
+    b.Field("ColourPicked", &C::ColourPicked, kScriptingFieldPrivate);
+    b.Field("TileSet", &C::TileSet, kScriptingFieldPrivate);
+    b.StaticField("NeighbourOffsets", &C::NeighbourOffsets, kScriptingFieldPrivate);
+    b.StaticField("TileEvent1", &C::TileEvent1, kScriptingFieldPrivate);
+    b.StaticField("TileEvent2", &C::TileEvent2, kScriptingFieldPrivate);
+    b.StaticField("TileEvent3", &C::TileEvent3, kScriptingFieldPrivate);
+    b.StaticField("TileEvent4", &C::TileEvent4, kScriptingFieldPrivate);
+    b.ClassInitializer(&C::cctor);
+    b.Method(".ctor", &C::ctor);
+    b.Method("GetTile", &C::GetTile);
+    b.Method("SetTile", &C::SetTile);
+    b.Method("get_IsHole", &C::get_IsHole);
+    b.Method("set_IsHole", &C::set_IsHole);
+    b.Method("IsPlayable", &C::IsPlayable);
+    b.Method("OnTileSet", &C::OnTileSet);
+    b.Method("RaiseTileEvent1", &C::RaiseTileEvent1);
+    b.Method("RaiseTileEvent3", &C::RaiseTileEvent3);
+    b.Method("RaiseTileEvent4", &C::RaiseTileEvent4);
+    b.Method("RaiseTileEvent2", &C::RaiseTileEvent2);
+    b.Method("Accepts", static_cast<bool (C::*)(int32_t, System::Object*)>(&C::Accepts));
+    b.Method("Accepts", static_cast<bool (C::*)(System::Object*)>(&C::Accepts));
+    b.Method("CopyFrom", &C::CopyFrom);
+    b.Method("Awake", &C::Awake);
+    b.Method("RefreshSpawnPoint", &C::RefreshSpawnPoint);
+    b.Method("RefreshSupplyFlags", &C::RefreshSupplyFlags);
+    b.Method("SetSpawnPoint", &C::SetSpawnPoint);
+    b.Method("LinkNeighbours", &C::LinkNeighbours);
+    b.Method("GetNeighbourAt", &C::GetNeighbourAt);
+    b.Method("SetBlocked", &C::SetBlocked);
+    b.Method("UpdateSupplyFlags", &C::UpdateSupplyFlags);
+    b.Method("add_TileSet", &C::add_TileSet);
+    b.Method("remove_TileSet", &C::remove_TileSet);
+    b.Method("add_TileEvent1", &C::add_TileEvent1);
+    b.Method("remove_TileEvent1", &C::remove_TileEvent1);
+    b.Method("add_TileEvent2", &C::add_TileEvent2);
+    b.Method("remove_TileEvent2", &C::remove_TileEvent2);
+    b.Method("add_TileEvent3", &C::add_TileEvent3);
+    b.Method("remove_TileEvent3", &C::remove_TileEvent3);
+    b.Method("add_TileEvent4", &C::add_TileEvent4);
+    b.Method("remove_TileEvent4", &C::remove_TileEvent4);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CellVisual, "Game.Board", "Game.Puzzle", "CellVisual")
+{
+}
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PlainCellA, "Game.Board", "Game.Puzzle", "PlainCellA")
+{
+}
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PlainCellB, "Game.Board", "Game.Puzzle", "PlainCellB")
+{
+}
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PlainCellC, "Game.Board", "Game.Puzzle", "PlainCellC")
+{
+}
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PlainCellD, "Game.Board", "Game.Puzzle", "PlainCellD")
+{
+}

@@ -1,0 +1,219 @@
+#pragma once
+// BoardCell: one square of the board. It knows its place, its board, the tile
+// in it and its eight neighbours (clockwise from up), and the flags that say
+// whether tiles may rest in it, pass through it or be refilled into it. It
+// raises the events through which goals, droppers and screens learn what
+// happened to the tile in it.
+
+#include "Game/Board/Grid/BoardDelegates.h"
+#include "Game/Board/Grid/GridPosition.h"
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Color.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+
+namespace Game::Puzzle
+{
+class Board;
+class DefaultTile;
+
+// Type 1 hides the cell's visual when it wakes.
+enum class BoardCellType : int32_t
+{
+    Normal = 0,
+    Hidden = 1,
+};
+TAVIX_MANAGED_ENUM(BoardCellType);
+
+// The neighbour directions, indices of BoardCell::Neighbours and of the offset table.
+enum : int32_t
+{
+    kDirectionUp = 0,
+    kDirectionUpRight = 1,
+    kDirectionRight = 2,
+    kDirectionDownRight = 3,
+    kDirectionDown = 4,
+    kDirectionDownLeft = 5,
+    kDirectionLeft = 6,
+    kDirectionUpLeft = 7,
+    kDirectionCount = 8,
+};
+
+class BoardCell : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(BoardCell, TavixEngine::MonoBehaviour)
+
+    void ctor();
+    static void cctor();
+
+    // Virtual operations, in their slot order.
+    virtual DefaultTile* GetTile() { return Tile; }
+    // Stores the tile; a live tile learns its cell and board. Then OnTileSet
+    // and the blocked state: a settled live tile blocks the cell when it
+    // cannot move; otherwise the cell is unblocked when it gets or loses a live tile.
+    virtual void SetTile(DefaultTile* tile);
+    virtual bool get_IsHole() { return IsHole; }
+    // A hole is no spawn point (the controller's list is left alone).
+    virtual void set_IsHole(bool value);
+    virtual bool IsPlayable() { return !get_IsHole(); }
+    // Raises TileSet unless MuteTileSet is set.
+    virtual void OnTileSet(DefaultTile* tile);
+    virtual void RaiseTileEvent1(DefaultTile* tile) { Raise(TileEvent1, tile); }
+    virtual void RaiseTileEvent3(DefaultTile* tile) { Raise(TileEvent3, tile); }
+    virtual void RaiseTileEvent4(DefaultTile* tile) { Raise(TileEvent4, tile); }
+    virtual void RaiseTileEvent2(DefaultTile* tile) { Raise(TileEvent2, tile); }
+    virtual bool Accepts(int32_t, System::Object*) { return AcceptsActions; }
+    virtual bool Accepts(System::Object*) { return AcceptsActions; }
+    // Takes over another cell's place: its settings, its neighbour array (shared)
+    // and copies of its children; the own children are destroyed first.
+    virtual void CopyFrom(BoardCell* other);
+    virtual void Awake();
+    virtual void RefreshSpawnPoint() { SetSpawnPoint(IsSpawnPoint); }
+
+    DefaultTile* get_Tile() { return Tile; }
+    void set_Tile(DefaultTile* tile) { Tile = tile; }
+    GridPosition get_Position() { return Position; }
+    void set_Position(GridPosition position) { Position = position; }
+    void SetPosition(int32_t row, int32_t column) { Position = {row, column}; }
+    Puzzle::Board* get_Board() { return Board; }
+    void set_Board(Puzzle::Board* board) { Board = board; }
+    bool get_Unreachable() { return Unreachable; }
+    void set_Unreachable(bool value) { Unreachable = value; }
+    bool get_NoSupplyAbove() { return NoSupplyAbove; }
+    void set_NoSupplyAbove(bool value) { NoSupplyAbove = value; }
+    bool get_IsOpen() { return IsOpen; }
+    void set_IsOpen(bool value) { IsOpen = value; }
+    bool get_Decorate() { return Decorate; }
+    void set_Decorate(bool value) { Decorate = value; }
+    TavixEngine::Object* get_ExtraRef() { return ExtraRef; }
+    void set_ExtraRef(TavixEngine::Object* value) { ExtraRef = value; }
+    bool get_AcceptsActions() { return AcceptsActions; }
+    bool get_IsSpawnPoint() { return IsSpawnPoint; }
+    bool get_IsBlocked() { return IsBlockedFlag || !IsOpen || BlockCount > 0; }
+    int32_t get_HoldCount() { return HoldCount; }
+    void set_HoldCount(int32_t value);
+    int32_t get_BlockCount() { return BlockCount; }
+    void set_BlockCount(int32_t value);
+    TavixEngine::Vector3 GetLocalPosition();
+    // Moves a live tile in the cell along.
+    void SetLocalPosition(TavixEngine::Vector3 value);
+
+    // An index outside 0 to 7 raises System.IndexOutOfRangeException.
+    BoardCell* GetNeighbour(int32_t index);
+    void SetNeighbour(int32_t index, BoardCell* cell);
+    BoardCell* get_Up() { return GetNeighbour(kDirectionUp); }
+    void set_Up(BoardCell* cell) { SetNeighbour(kDirectionUp, cell); }
+    BoardCell* get_UpRight() { return GetNeighbour(kDirectionUpRight); }
+    void set_UpRight(BoardCell* cell) { SetNeighbour(kDirectionUpRight, cell); }
+    BoardCell* get_Right() { return GetNeighbour(kDirectionRight); }
+    void set_Right(BoardCell* cell) { SetNeighbour(kDirectionRight, cell); }
+    BoardCell* get_DownRight() { return GetNeighbour(kDirectionDownRight); }
+    void set_DownRight(BoardCell* cell) { SetNeighbour(kDirectionDownRight, cell); }
+    BoardCell* get_Down() { return GetNeighbour(kDirectionDown); }
+    void set_Down(BoardCell* cell) { SetNeighbour(kDirectionDown, cell); }
+    BoardCell* get_DownLeft() { return GetNeighbour(kDirectionDownLeft); }
+    void set_DownLeft(BoardCell* cell) { SetNeighbour(kDirectionDownLeft, cell); }
+    BoardCell* get_Left() { return GetNeighbour(kDirectionLeft); }
+    void set_Left(BoardCell* cell) { SetNeighbour(kDirectionLeft, cell); }
+    BoardCell* get_UpLeft() { return GetNeighbour(kDirectionUpLeft); }
+    void set_UpLeft(BoardCell* cell) { SetNeighbour(kDirectionUpLeft, cell); }
+
+    // Locks the cell's tile and moves it into the other cell, leaving this one empty.
+    void MoveTileTo(BoardCell* other);
+    void ClearTileIf(DefaultTile* tile);
+    void SnapTileToCell();
+
+    // The cell in that direction: null off the board (no wrapping), and with
+    // requirePlayable null unless it is a live playable cell.
+    BoardCell* GetNeighbourAt(int32_t index, bool requirePlayable);
+    // Fills the empty neighbour entries; the down link passes open holes and
+    // the cell below links back up. A closed hole blocks itself and cuts the
+    // vertical links around it.
+    void LinkNeighbours();
+    void CopyNeighboursFrom(BoardCell* other);
+    bool IsOrthogonalNeighbourOf(BoardCell* other);
+    bool IsNeighbourOf(BoardCell* other);
+    bool IsInLineWith(BoardCell* other);
+
+    // Stores the flag; a changed flag on a cell that is no hole goes down the
+    // chain of holes linked below it.
+    void SetBlocked(bool value);
+    void UpdateSupplyFlags();
+    void RefreshSupplyFlags() { UpdateSupplyFlags(); }
+    // True lists the cell once in the swap controller's spawn points; false
+    // only clears the flag.
+    void SetSpawnPoint(bool value);
+
+    void add_TileSet(CellTileHandler* handler);
+    void remove_TileSet(CellTileHandler* handler);
+    static void add_TileEvent1(CellTileHandler* handler);
+    static void remove_TileEvent1(CellTileHandler* handler);
+    static void add_TileEvent2(CellTileHandler* handler);
+    static void remove_TileEvent2(CellTileHandler* handler);
+    static void add_TileEvent3(CellTileHandler* handler);
+    static void remove_TileEvent3(CellTileHandler* handler);
+    static void add_TileEvent4(CellTileHandler* handler);
+    static void remove_TileEvent4(CellTileHandler* handler);
+
+    BoardCellType CellType;
+    TavixEngine::Object* ExtraRef;
+    TavixEngine::Object* SpareRef1;  // not used
+    TavixEngine::Object* SpareRef2;  // not used
+    DefaultTile* Tile;
+    GridPosition Position;
+    Puzzle::Board* Board;
+    bool IsHole;
+    bool Decorate;
+    TavixEngine::Transform* CachedTransform;
+    bool IsBlockedFlag;
+    bool Unreachable;
+    bool NoSupplyAbove;
+    bool IsOpen;
+    bool AcceptsActions;
+    int32_t HoldCount;
+    int32_t BlockCount;
+    bool IsSpawnPoint;
+    System::ArrayOf<BoardCell*>* Neighbours;
+    bool RelinkOnBuild;
+    bool IsBottomRow;
+    bool MuteTileSet;
+    TavixEngine::Color Colour;
+    bool SpareFlag;  // not used
+    bool ColourPicked;
+    CellTileHandler* TileSet;
+
+    // The (row, column) offsets of the eight directions, clockwise from up.
+    static System::ArrayOf<GridPosition>* NeighbourOffsets;
+    static CellTileHandler* TileEvent1;
+    static CellTileHandler* TileEvent2;
+    static CellTileHandler* TileEvent3;
+    static CellTileHandler* TileEvent4;
+
+private:
+    void Raise(CellTileHandler* handlers, DefaultTile* tile);
+};
+
+// The behaviour that draws a cell; hidden for holes and hidden cell types.
+class CellVisual : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(CellVisual, TavixEngine::MonoBehaviour)
+};
+
+// Cell kinds that scene prefabs tell apart by type.
+class PlainCellA : public BoardCell
+{
+    TAVIX_MANAGED_CLASS(PlainCellA, BoardCell)
+};
+class PlainCellB : public BoardCell
+{
+    TAVIX_MANAGED_CLASS(PlainCellB, BoardCell)
+};
+class PlainCellC : public BoardCell
+{
+    TAVIX_MANAGED_CLASS(PlainCellC, BoardCell)
+};
+class PlainCellD : public BoardCell
+{
+    TAVIX_MANAGED_CLASS(PlainCellD, BoardCell)
+};
+}  // namespace Game::Puzzle

@@ -1,0 +1,24 @@
+#include "Game/Board/Grid/BoardDelegates.h"
+
+#include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CellAction, "Game.Board", "Game.Puzzle", "CellAction")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::CellAction::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CellVisitor, "Game.Board", "Game.Puzzle", "CellVisitor")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::CellVisitor::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CellTileHandler, "Game.Board", "Game.Puzzle",
+                             "CellTileHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::CellTileHandler::Invoke);
+}

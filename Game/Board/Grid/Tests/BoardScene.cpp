@@ -1,0 +1,169 @@
+#include "Game/Board/Grid/Tests/BoardScene.h"
+
+#include <cstring>
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Testing/LogCapture.h"
+
+namespace BoardTests
+{
+CellRecorder* CellRecorder::Make(Board* board_, int32_t stopAt_, int32_t widthOnVisit_)
+{
+    auto* recorder = New<CellRecorder>();
+    recorder->board = board_;
+    recorder->stopAt = stopAt_;
+    recorder->widthOnVisit = widthOnVisit_;
+    recorder->seen = New<System::Collections::Generic::List<BoardCell*>>();
+    return recorder;
+}
+
+void CellRecorder::Visit(BoardCell* cell)
+{
+    ++visits;
+    if (visits == 1 && widthOnVisit != 0)
+        board->set_Width(widthOnVisit);
+    seen->Add(cell);
+}
+
+bool CellRecorder::VisitWhile(BoardCell* cell)
+{
+    Visit(cell);
+    return visits != stopAt;
+}
+
+void BoardScene::SetUp()
+{
+    ScriptComponentTest::SetUp();
+    SwapController::LogEnabled = true;
+    SwapController::Current = nullptr;
+    SwapController::BoardSettled = nullptr;
+    SwapController::AfterBoardSettled = nullptr;
+    Board::RowChanged = nullptr;
+    BoardOptions::Instance = nullptr;
+    BoardLayerInfo::s_Instance = nullptr;
+    BoardCell::TileEvent1 = BoardCell::TileEvent2 = nullptr;
+    BoardCell::TileEvent3 = BoardCell::TileEvent4 = nullptr;
+    SingletonBehaviour<BoardActivityCounter>::s_Instance = nullptr;
+    SingletonBehaviour<BoardActivityCounter>::s_Quitting = false;
+    SingletonBehaviour<TilePool>::s_Instance = nullptr;
+    SingletonBehaviour<TilePool>::s_Quitting = false;
+}
+
+void BoardScene::TearDown()
+{
+    // The singletons' hosts and their root are the scene's too.
+    if (TavixEngine::GameObject* root =
+            TavixEngine::GameObject::Find(System::String::New(kSingletonRootName)))
+        TavixEngine::Object::DestroyImmediate(root);
+    SwapController::LogEnabled = false;
+    ScriptComponentTest::TearDown();
+}
+
+MonoBehaviour* BoardScene::AddComponent(GameObject& gameObject, ScriptingClass* klass)
+{
+    EngineString error;
+    Component* added =
+        AddComponentWithoutChecks(gameObject, ClassID(MonoBehaviour), klass, nullptr, &error);
+    EXPECT_TRUE(error.empty()) << error;
+    return static_cast<MonoBehaviour*>(added);
+}
+
+TavixEngine::GameObject* BoardScene::Managed(GameObject& gameObject)
+{
+    return static_cast<TavixEngine::GameObject*>(GetOrCreateScriptingObject(&gameObject));
+}
+
+System::Object* BoardScene::ScriptingObjectOf(MonoBehaviour* behaviour)
+{
+    return static_cast<System::Object*>(behaviour->GetInstance());
+}
+
+SwapController* BoardScene::NewController()
+{
+    return AddNew<SwapController>("Controller");
+}
+
+Board* BoardScene::NewBoard(std::initializer_list<const char*> rows)
+{
+    GameObject& gameObject = NewGameObject("Board");
+    Board* board = Add<Board>(gameObject);
+    board->set_Height(static_cast<int32_t>(rows.size()));
+    board->set_Width(static_cast<int32_t>(std::strlen(*rows.begin())));
+    board->BuildCells();
+    int32_t row = 0;
+    for (const char* line : rows)
+    {
+        for (int32_t column = 0; line[column] != '\0'; ++column)
+        {
+            if (line[column] == '.')
+                continue;
+            BoardCell* cell = AddNew<BoardCell>("Cell");
+            if (line[column] != '#')
+            {
+                cell->set_IsHole(true);
+                cell->IsOpen = line[column] == 'o';
+            }
+            board->PlaceCell(row, column, cell);
+        }
+        ++row;
+    }
+    return board;
+}
+
+TestTile* BoardScene::NewTile(TileKind kind)
+{
+    TestTile* tile = AddNew<TestTile>("Tile");
+    tile->set_Kind(kind);
+    tile->MoveRoutineOn = false;
+    return tile;
+}
+
+std::vector<std::string> BoardScene::LogLines()
+{
+    std::vector<std::string> lines;
+    for (const TestLog::Report& report : TestLog::Reports())
+        lines.push_back(report.message);
+    return lines;
+}
+}  // namespace BoardTests
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::TestTile, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "TestTile")
+{
+    b.Field("leaving", &BoardTests::TestTile::leaving);
+    b.Field("entering", &BoardTests::TestTile::entering);
+    b.Method("OnLeavingCell", &BoardTests::TestTile::OnLeavingCell);
+    b.Method("OnEnteredCell", &BoardTests::TestTile::OnEnteredCell);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::EventCounter, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "EventCounter")
+{
+    b.Field("count", &BoardTests::EventCounter::count);
+    b.Method("Count", &BoardTests::EventCounter::Count);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::CellRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "CellRecorder")
+{
+    using R = BoardTests::CellRecorder;
+    b.Field("visits", &R::visits);
+    b.Field("stopAt", &R::stopAt);
+    b.Field("widthOnVisit", &R::widthOnVisit);
+    b.Field("board", &R::board);
+    b.Field("seen", &R::seen);
+    b.Method("Visit", &R::Visit);
+    b.Method("VisitWhile", &R::VisitWhile);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::CellTileRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "CellTileRecorder")
+{
+    using R = BoardTests::CellTileRecorder;
+    b.Field("count", &R::count);
+    b.Field("cell", &R::cell);
+    b.Field("tile", &R::tile);
+    b.Method("Record", &R::Record);
+}

@@ -1,0 +1,131 @@
+#pragma once
+// A small level scene for the board's tests: game objects with the board's
+// script components, a swap controller, boards and cells laid out from
+// ASCII rows, and test tiles. The game log is on, and the singletons' and the
+// board's statics start afresh in every test.
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Grid/Board.h"
+#include "Game/Board/Grid/BoardActivityCounter.h"
+#include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Grid/BoardOptions.h"
+#include "Game/Board/Grid/TilePool.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/PowerUps/PowerUpInventory.h"
+#include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+
+namespace BoardTests
+{
+using namespace Game::Puzzle;
+
+// A tile that counts its cell notifications; settled and movable unless told.
+class TestTile : public DefaultTile
+{
+    TAVIX_MANAGED_CLASS(TestTile, DefaultTile)
+
+    void OnLeavingCell() override { ++leaving; }
+    void OnEnteredCell() override { ++entering; }
+
+    int32_t leaving;
+    int32_t entering;
+};
+
+// Counts the raises of a no-argument event.
+class EventCounter : public System::Object
+{
+    TAVIX_MANAGED_CLASS(EventCounter, System::Object)
+
+    void Count() { ++count; }
+    System::Action* Handler() { return System::Action::Bind<&EventCounter::Count>(this); }
+
+    int32_t count;
+};
+
+// Records a cell event's raises.
+class CellTileRecorder : public System::Object
+{
+    TAVIX_MANAGED_CLASS(CellTileRecorder, System::Object)
+
+    void Record(BoardCell* cell_, DefaultTile* tile_)
+    {
+        ++count;
+        cell = cell_;
+        tile = tile_;
+    }
+    CellTileHandler* Handler() { return CellTileHandler::Bind<&CellTileRecorder::Record>(this); }
+
+    int32_t count;
+    BoardCell* cell;
+    DefaultTile* tile;
+};
+
+// Records what the walks visit, and answers false on a chosen visit.
+class CellRecorder : public System::Object
+{
+    TAVIX_MANAGED_CLASS(CellRecorder, System::Object)
+
+    static CellRecorder* Make(Board* board, int32_t stopAt = 0, int32_t widthOnVisit = 0);
+    void Visit(BoardCell* cell);
+    bool VisitWhile(BoardCell* cell);
+    CellAction* Action() { return CellAction::Bind<&CellRecorder::Visit>(this); }
+    CellVisitor* Visitor() { return CellVisitor::Bind<&CellRecorder::VisitWhile>(this); }
+
+    int32_t visits;
+    int32_t stopAt;        // VisitWhile answers false on this visit (1-based); 0 never
+    int32_t widthOnVisit;  // Visit sets the board's width to this on the first visit; 0 never
+    Board* board;
+    System::Collections::Generic::List<BoardCell*>* seen;
+};
+
+// Runs the call and expects a managed exception of exactly that class.
+template <class F>
+void ExpectManagedException(F&& call, ScriptingClass* exceptionClass)
+{
+    try
+    {
+        call();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ScriptingThrownException& e)
+    {
+        EXPECT_EQ(e.GetException()->GetScriptingClass(), exceptionClass);
+    }
+}
+
+class BoardScene : public ScriptComponentTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new game object with a script component of class T.
+    template <class T>
+    T* AddNew(const char* name)
+    {
+        return Add<T>(NewGameObject(name));
+    }
+    template <class T>
+    T* Add(GameObject& gameObject)
+    {
+        MonoBehaviour* added = AddComponent(gameObject, T::GetScriptingClassStatic());
+        return static_cast<T*>(ScriptingObjectOf(added));
+    }
+    static TavixEngine::GameObject* Managed(GameObject& gameObject);
+    static MonoBehaviour* AddComponent(GameObject& gameObject, ScriptingClass* klass);
+    static System::Object* ScriptingObjectOf(MonoBehaviour* behaviour);
+
+    SwapController* NewController();
+    // A board of the rows' size: '#' a cell, 'o' an open hole, 'x' a closed
+    // hole, '.' no cell. Every place with a cell is placed, none linked.
+    Board* NewBoard(std::initializer_list<const char*> rows);
+    TestTile* NewTile(TileKind kind = TileKind::Red);
+
+    BoardActivityCounter* Counter() { return BoardActivityCounter::get_Instance(); }
+    // The messages of the game log's lines (log, warning and error) in this test.
+    static std::vector<std::string> LogLines();
+};
+}  // namespace BoardTests

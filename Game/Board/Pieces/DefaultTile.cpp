@@ -1,0 +1,133 @@
+#include "Game/Board/Pieces/DefaultTile.h"
+
+#include "Game/Board/Grid/Board.h"
+#include "Game/Board/Grid/BoardCell.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace Game::Puzzle
+{
+namespace
+{
+constexpr const char* kMoveRoutineName = "MoveRoutine";
+}  // namespace
+
+const char* TileKindName(TileKind kind)
+{
+    switch (kind)
+    {
+        case TileKind::None: return "None";
+        case TileKind::Red: return "Red";
+        case TileKind::White: return "White";
+        case TileKind::Blue: return "Blue";
+        case TileKind::Yellow: return "Yellow";
+        case TileKind::Cyan: return "Cyan";
+        case TileKind::Orange: return "Orange";
+    }
+    return nullptr;
+}
+
+void DefaultTile::Awake()
+{
+    CachedTransform = get_transform();
+}
+
+void DefaultTile::SetCell(BoardCell* cell)
+{
+    if (TavixEngine::Object::op_Equality(cell, Cell))
+    {
+        Cell = cell;
+        return;
+    }
+    OnLeavingCell();
+    OnLeavingCell();
+    Cell = cell;
+    OnEnteredCell();
+    OnEnteredCell();
+}
+
+void DefaultTile::SetLocked(bool value)
+{
+    bool changed = Locked != value;
+    Locked = value;
+    if (changed)
+        OnLockChanged();
+}
+
+void DefaultTile::set_MoveRoutineOn(bool value)
+{
+    MoveRoutineOn = value;
+    StopCoroutine(System::String::New(kMoveRoutineName));
+    if (value)
+        StartCoroutine(System::String::New(kMoveRoutineName));
+}
+
+System::Collections::IEnumerator* DefaultTile::MoveRoutine()
+{
+    return New<TileMoveRoutine>(this);
+}
+
+TavixEngine::Vector3 DefaultTile::get_LocalPosition()
+{
+    return CachedTransform->get_localPosition();
+}
+
+void DefaultTile::set_LocalPosition(TavixEngine::Vector3 value)
+{
+    CachedTransform->set_localPosition(value);
+}
+
+bool DefaultTile::IsMoving()
+{
+    return MotionState != 0 && get_enabled();
+}
+
+TAVIX_MANAGED_ENUM_METADATA(TileKind, "Game.Board", "Game.Puzzle", "TileKind");
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzzle", "DefaultTile")
+{
+    using T = Game::Puzzle::DefaultTile;
+    b.Field("Cell", &T::Cell, kScriptingFieldPrivate);
+    b.Field("Board", &T::Board, kScriptingFieldPrivate);
+    b.Field("Locked", &T::Locked, kScriptingFieldPrivate);
+    b.Field("CachedTransform", &T::CachedTransform, kScriptingFieldPrivate);
+    b.Field("MoveRoutineOn", &T::MoveRoutineOn, kScriptingFieldPrivate);
+    b.Field("KindValue", &T::KindValue, kScriptingFieldPrivate);
+    b.Field("MotionState", &T::MotionState, kScriptingFieldPrivate);
+    b.Field("Held", &T::Held, kScriptingFieldPrivate);
+    b.Field("Movable", &T::Movable, kScriptingFieldPrivate);
+    b.Method(".ctor", &T::ctor);
+    b.Method("get_Kind", &T::get_Kind);
+    b.Method("set_Kind", &T::set_Kind);
+    b.Method("OnLockChanged", &T::OnLockChanged);
+    b.Method("OnLeavingCell", &T::OnLeavingCell);
+    b.Method("OnEnteredCell", &T::OnEnteredCell);
+    b.Method("Awake", &T::Awake);
+    b.Method("get_Cell", &T::get_Cell);
+    b.Method("SetCell", &T::SetCell);
+    b.Method("get_Board", &T::get_Board);
+    b.Method("set_Board", &T::set_Board);
+    b.Method("get_Locked", &T::get_Locked);
+    b.Method("SetLocked", &T::SetLocked);
+    b.Method("get_MoveRoutineOn", &T::get_MoveRoutineOn);
+    b.Method("set_MoveRoutineOn", &T::set_MoveRoutineOn);
+    b.Method("MoveRoutine", &T::MoveRoutine, kScriptingMethodPrivate);
+    b.Method("get_LocalPosition", &T::get_LocalPosition);
+    b.Method("set_LocalPosition", &T::set_LocalPosition);
+    b.Method("IsMoving", &T::IsMoving);
+    b.Method("set_MotionState", &T::set_MotionState);
+    b.Method("get_IsHeld", &T::get_IsHeld);
+    b.Method("get_IsMovable", &T::get_IsMovable);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileMoveRoutine, "Game.Board", "Game.Puzzle",
+                             "TileMoveRoutine")
+{
+    using R = Game::Puzzle::TileMoveRoutine;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("tile", &R::tile, kScriptingFieldPrivate);
+    b.Method(".ctor", &R::ctor);
+    b.Method("MoveNext", &R::MoveNext);
+    b.Method("get_Current", &R::get_Current);
+    b.Method("Reset", &R::Reset);
+}

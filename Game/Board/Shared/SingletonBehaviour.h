@@ -1,0 +1,113 @@
+#pragma once
+// SingletonBehaviour<T>: the base of the game's managers. T is always the
+// deriving class; T::get_Instance() finds the one live T of the loaded scenes,
+// or makes one on a new game object kept across scene loads, so a manager
+// exists as soon as a script asks for it. Once any T receives the destroy
+// message the instance getter of T warns and answers null for good.
+
+#include <mutex>
+#include <string>
+
+#include "Game/Board/Shared/GameLog.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+
+namespace Game::Puzzle
+{
+// The texts of the singleton getters; each is one text wherever it is used.
+extern const char* const kSingletonQuitWarningHead;
+extern const char* const kSingletonQuitWarningTail;
+extern const char* const kSingletonDuplicateError;
+extern const char* const kSingletonRootName;
+extern const char* const kSingletonNamePrefix;
+extern const char* const kSingletonCreatedLogHead;
+extern const char* const kSingletonCreatedLogMiddle;
+extern const char* const kSingletonCreatedLogTail;
+extern const char* const kSingletonFoundLogHead;
+
+// The pieces' texts joined, as one managed string.
+System::String* JoinTexts(std::initializer_list<std::string> pieces);
+std::string TextOf(System::Object* object);  // its ToString, "Null" for null
+
+template <class T>
+class SingletonBehaviour : public TavixEngine::MonoBehaviour
+{
+public:
+    TAVIX_MANAGED_GENERIC_CLASS(SingletonBehaviour, TavixEngine::MonoBehaviour, "Game.Board",
+                                "Game.Puzzle", "SingletonBehaviour`1")
+    {
+        b.GenericArgument(ScriptingClassOfType<T>);
+        b.StaticField("instance", &s_Instance, kScriptingFieldPrivate);
+        b.StaticField("quitting", &s_Quitting, kScriptingFieldPrivate);
+        b.Method("get_Instance", &SingletonBehaviour::get_Instance);
+        b.Method("OnDestroy", &SingletonBehaviour::OnDestroy);
+    }
+
+    static T* get_Instance();
+    void OnDestroy() { s_Quitting = true; }
+
+    static T* s_Instance;
+    static bool s_Quitting;
+
+private:
+    // The re-entrant lock of the getter: the awake message of a T made by the
+    // getter may ask for the instance again on the same thread.
+    static std::recursive_mutex& InstanceLock()
+    {
+        static std::recursive_mutex lock;
+        return lock;
+    }
+    static std::string TypeName() { return System::TypeFullName(T::GetScriptingClassStatic()); }
+};
+
+template <class T>
+T* SingletonBehaviour<T>::s_Instance = nullptr;
+template <class T>
+bool SingletonBehaviour<T>::s_Quitting = false;
+
+template <class T>
+T* SingletonBehaviour<T>::get_Instance()
+{
+    using TavixEngine::GameObject;
+    using TavixEngine::Object;
+    if (s_Quitting)
+    {
+        GameLog::LogWarning(
+            JoinTexts({kSingletonQuitWarningHead, TypeName(), kSingletonQuitWarningTail}));
+        return nullptr;
+    }
+    std::lock_guard<std::recursive_mutex> lock(InstanceLock());
+    if (Object::op_Implicit(s_Instance))
+        return s_Instance;
+    s_Instance = Object::FindObjectOfType<T>();
+    if (Object::FindObjectsOfType(System::TypeOf<T>())->get_Length() >= 2)
+    {
+        GameLog::LogError(kSingletonDuplicateError);
+        return s_Instance;
+    }
+    if (s_Instance == nullptr)
+    {
+        GameObject* root = GameObject::Find(System::String::New(kSingletonRootName));
+        if (root == nullptr)
+        {
+            root = New<GameObject>(System::String::New(kSingletonRootName));
+            root->get_transform()->SetAsFirstSibling();
+            Object::DontDestroyOnLoad(root);
+        }
+        else
+            root->get_transform()->SetAsFirstSibling();
+        GameObject* host = New<GameObject>();
+        host->get_transform()->set_parent(root->get_transform());
+        s_Instance = host->AddComponent<T>();
+        host->set_name(JoinTexts({kSingletonNamePrefix, TypeName()}));
+        Object::DontDestroyOnLoad(host);
+        GameLog::Log(JoinTexts({kSingletonCreatedLogHead, TypeName(), kSingletonCreatedLogMiddle,
+                                TextOf(host), kSingletonCreatedLogTail}));
+    }
+    else
+        GameLog::Log(JoinTexts({kSingletonFoundLogHead, TextOf(s_Instance->get_gameObject()->get_name())}));
+    return s_Instance;
+}
+}  // namespace Game::Puzzle
