@@ -5,23 +5,12 @@
 #include "Platform/ClassLibrary/SystemArray2D.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ClassLibrary/Tests/ThrownClass.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 
 namespace
 {
-template <class F>
-ScriptingClass* ThrownClass(F&& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ScriptingThrownException& e)
-    {
-        return e.GetException()->GetScriptingClass();
-    }
-    return nullptr;
-}
+using ClassLibraryTests::ThrownClass;
 
 TEST(Array2D, ElementsAreStoredRowByRowAndStartZeroed)
 {

@@ -8,24 +8,13 @@
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemNumber.h"
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ClassLibrary/Tests/ThrownClass.h"
 
 namespace
 {
 using System::String;
 
-template <class F>
-ScriptingClass* ThrownClass(F&& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ScriptingThrownException& e)
-    {
-        return e.GetException()->GetScriptingClass();
-    }
-    return nullptr;
-}
+using ClassLibraryTests::ThrownClass;
 
 std::vector<std::string> Pieces(const char* text, char16_t separator)
 {

@@ -17,6 +17,7 @@
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/PowerUps/PowerUpInventory.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 namespace BoardTests
 {
@@ -85,15 +86,7 @@ class CellRecorder : public System::Object
 template <class F>
 void ExpectManagedException(F&& call, ScriptingClass* exceptionClass)
 {
-    try
-    {
-        call();
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const ScriptingThrownException& e)
-    {
-        EXPECT_EQ(e.GetException()->GetScriptingClass(), exceptionClass);
-    }
+    EXPECT_EQ(ScriptingAPITests::ThrownClass(call), System::TypeFullName(exceptionClass));
 }
 
 class BoardScene : public ScriptComponentTest
