@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int s = 0; s < kMaxVertexStreams; ++s)
     {
         const VertexStream& stream = vertices.GetStream(s);
-        uint64_t end = uint64_t(stream.offset) + uint64_t(vertices.GetVertexCount()) * stream.stride;
+        uint64_t end =
+            uint64_t(stream.offset) + uint64_t(vertices.GetVertexCount()) * stream.stride;
         if (stream.stride != 0 && vertices.GetVertexCount() != 0 &&
             (vertices.GetDataPtr() == nullptr || end > vertices.GetDataSize()))
             __builtin_trap();
@@ -113,8 +114,8 @@ FuzzSeeds MakeFuzzSeeds()
     eight[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
     eight[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
     eight[kShaderChannelTexCoord0] = {1, 0, kChannelFormatFloat16, 2};
-    std::vector<ChannelInfo> six = {{0, 0, 0, 3}, {0, 12, 0, 3}, {0, 24, 2, 1},
-                                    {0, 28, 0, 2}, {0, 0, 0, 0}, {0, 36, 0, 4}};
+    std::vector<ChannelInfo> six = {{0, 0, 0, 3},  {0, 12, 0, 3}, {0, 24, 2, 1},
+                                    {0, 28, 0, 2}, {0, 0, 0, 0},  {0, 36, 0, 4}};
     std::vector<ChannelInfo> badStream = eight;
     badStream[kShaderChannelNormal] = {9, 0, 0, 3};
     std::vector<ChannelInfo> wideStride = eight;

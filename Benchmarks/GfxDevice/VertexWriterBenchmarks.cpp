@@ -43,8 +43,8 @@ glm::mat4 ToGlm(const Matrix4x4f& m)
 // with its own matrix, written as one dynamic batch. Argument 0: 24-byte
 // vertices; 1: with normals, 36 bytes.
 const int kQuads = 2000;
-const float kQuad[4][5] = {{-0.5f, -0.5f, 0, 0, 0}, {-0.5f, 0.5f, 0, 0, 1},
-                           {0.5f, 0.5f, 0, 1, 1}, {0.5f, -0.5f, 0, 1, 0}};
+const float kQuad[4][5] = {
+    {-0.5f, -0.5f, 0, 0, 0}, {-0.5f, 0.5f, 0, 0, 1}, {0.5f, 0.5f, 0, 1, 1}, {0.5f, -0.5f, 0, 1, 0}};
 const uint16_t kQuadIndices[6] = {0, 1, 2, 2, 3, 0};
 const uint32_t kColor = 0xFF8040C0u;
 
@@ -71,8 +71,8 @@ void BM_WriteSpriteVertices(benchmark::State& state)
     {
         for (int q = 0; q < kQuads; ++q)
             device.WriteSpriteVertices(batch.vertices.data() + size_t(q) * 4 * batch.vertexSize,
-                                       batch.indices.data() + q * 6, mask, batch.matrices[q],
-                                       kQuad, 4, kQuadIndices, 6, kColor, uint32_t(q * 4));
+                                       batch.indices.data() + q * 6, mask, batch.matrices[q], kQuad,
+                                       4, kQuadIndices, 6, kColor, uint32_t(q * 4));
         benchmark::DoNotOptimize(batch.vertices.data());
         benchmark::DoNotOptimize(batch.indices.data());
     }
@@ -133,7 +133,8 @@ struct MeshBatch
 {
     explicit MeshBatch(bool normals)
         : outSize(normals ? 32 : 20), matrices(RandomTransforms(kMeshes, 7)),
-          source(size_t(kMeshVertices) * kMeshStride), out(size_t(kMeshes) * kMeshVertices * outSize)
+          source(size_t(kMeshVertices) * kMeshStride),
+          out(size_t(kMeshes) * kMeshVertices * outSize)
     {
         std::mt19937 engine(11);
         std::uniform_real_distribution<float> d(-10.0f, 10.0f);
@@ -157,9 +158,9 @@ void BM_TransformVerticesStrided(benchmark::State& state)
     {
         for (int m = 0; m < kMeshes; ++m)
             TransformVerticesStrided(batch.out.data() + size_t(m) * kMeshVertices * batch.outSize,
-                                     batch.matrices[size_t(m)], kMeshVertices,
-                                     batch.source.data(), normals ? 12 : -1, -1, kMeshStride,
-                                     batch.source.data() + 24, 8, kMeshStride, 0);
+                                     batch.matrices[size_t(m)], kMeshVertices, batch.source.data(),
+                                     normals ? 12 : -1, -1, kMeshStride, batch.source.data() + 24,
+                                     8, kMeshStride, 0);
         benchmark::DoNotOptimize(batch.out.data());
     }
     state.SetItemsProcessed(state.iterations() * kMeshes * kMeshVertices);

@@ -12,12 +12,12 @@ namespace
 VertexChannelsLayout ImmediateVertexLayout()
 {
     VertexChannelsLayout layout;
-    const uint8_t kFloat = 0;
-    layout.channels[0] = {0, offsetof(ImmediateVertexData, position), kFloat, 3};
-    layout.channels[1] = {0, offsetof(ImmediateVertexData, normal), kFloat, 3};
-    layout.channels[2] = {0, offsetof(ImmediateVertexData, color), kFloat, 4};
+    const uint8_t kFloat = kChannelFormatFloat;
+    layout.channels[kShaderChannelVertex] = {0, offsetof(ImmediateVertexData, position), kFloat, 3};
+    layout.channels[kShaderChannelNormal] = {0, offsetof(ImmediateVertexData, normal), kFloat, 3};
+    layout.channels[kShaderChannelColor] = {0, offsetof(ImmediateVertexData, color), kFloat, 4};
     for (uint8_t unit = 0; unit < 4; ++unit)
-        layout.channels[3 + unit] = {
+        layout.channels[kShaderChannelTexCoord0 + unit] = {
             0, static_cast<uint8_t>(offsetof(ImmediateVertexData, texCoords) + unit * 12), kFloat,
             3};
     return layout;

@@ -91,8 +91,8 @@ Columns ColumnsOf(const Matrix4x4f& matrix)
 
 void TransformVerticesByChannels(uint8_t* output, const Matrix4x4f& matrix, size_t vertexCount,
                                  const uint8_t* source, int normalOffset, int tangentOffset,
-                                 int stride, const uint8_t* extra, int extraBytes,
-                                 int extraStride, uint32_t flags)
+                                 int stride, const uint8_t* extra, int extraBytes, int extraStride,
+                                 uint32_t flags)
 {
     Columns m = ColumnsOf(matrix);
     Columns n = m;
@@ -116,8 +116,8 @@ void TransformVerticesByChannels(uint8_t* output, const Matrix4x4f& matrix, size
         TransformLoop<false, true>(output, m, n, vertexCount, source, normalOffset, tangentOffset,
                                    stride, extra, extraBytes, extraStride);
     else
-        TransformLoop<false, false>(output, m, n, vertexCount, source, normalOffset,
-                                    tangentOffset, stride, extra, extraBytes, extraStride);
+        TransformLoop<false, false>(output, m, n, vertexCount, source, normalOffset, tangentOffset,
+                                    stride, extra, extraBytes, extraStride);
 }
 
 void TransformVerticesStrided(uint8_t* output, const Matrix4x4f& matrix, size_t vertexCount,

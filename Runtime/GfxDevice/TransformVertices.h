@@ -29,8 +29,8 @@ void TransformVerticesStrided(uint8_t* output, const Matrix4x4f& matrix, size_t 
 // The general routine behind it, for every layout and flag.
 void TransformVerticesByChannels(uint8_t* output, const Matrix4x4f& matrix, size_t vertexCount,
                                  const uint8_t* source, int normalOffset, int tangentOffset,
-                                 int stride, const uint8_t* extra, int extraBytes,
-                                 int extraStride, uint32_t flags);
+                                 int stride, const uint8_t* extra, int extraBytes, int extraStride,
+                                 uint32_t flags);
 
 // Sprite vertices (position 3 floats, texture coordinate 2 floats: 20 bytes)
 // from source up to source + byteLength, written as position, [normal: the

@@ -69,9 +69,13 @@ TEST(TransformVertices, WritesPackedTransformedVertices)
         {"translation leaves the normal", translate, 12, -1, 0, 0, {11, 2, 3, 0, 1, 0}},
         {"scale scales the normal", scale, 12, -1, 0, 0, {2, 4, 6, 0, 2, 0}},
         {"inverse transpose halves it", scale, 12, -1, 0, 0x10, {2, 4, 6, 0, 0.5f, 0}},
-        {"rotation keeps the tangent's w", rotate, 12, 28, 0, 0,
-         {-2, 1, 3, -1, 0, 0, 0, 1, 0, -1}},
-        {"one extra word between normal and tangent", translate, 12, 28, 4, 0,
+        {"rotation keeps the tangent's w", rotate, 12, 28, 0, 0, {-2, 1, 3, -1, 0, 0, 0, 1, 0, -1}},
+        {"one extra word between normal and tangent",
+         translate,
+         12,
+         28,
+         4,
+         0,
          {11, 2, 3, 0, 1, 0, extra, 1, 0, 0, -1}},
         {"tangent without a normal", translate, -1, 28, 4, 0, {11, 2, 3, extra, 1, 0, 0, -1}},
         {"positions only", rotate, -1, -1, 0, 0, {-2, 1, 3}},
@@ -121,12 +125,11 @@ TEST(TransformVertices, FastKernelsEqualTheGeneralRoutine)
             int normalOffset = channels >= 1 ? 12 : -1;
             int tangentOffset = channels == 2 ? 44 : -1;
             const uint8_t* extra = extraBytes != 0 ? source.data() + 24 : nullptr;
-            size_t vertexBytes = 12 + (channels >= 1 ? 12 : 0) + size_t(extraBytes) +
-                                 (channels == 2 ? 16 : 0);
+            size_t vertexBytes =
+                12 + (channels >= 1 ? 12 : 0) + size_t(extraBytes) + (channels == 2 ? 16 : 0);
             std::vector<uint8_t> general(count * vertexBytes);
-            TransformVerticesByChannels(general.data(), matrix, count, source.data(),
-                                        normalOffset, tangentOffset, stride, extra, extraBytes,
-                                        stride, 0);
+            TransformVerticesByChannels(general.data(), matrix, count, source.data(), normalOffset,
+                                        tangentOffset, stride, extra, extraBytes, stride, 0);
             std::vector<uint8_t> strided(count * vertexBytes);
             TransformVerticesStrided(strided.data(), matrix, count, source.data(), normalOffset,
                                      tangentOffset, stride, extra, extraBytes, stride, 0);
@@ -137,8 +140,8 @@ TEST(TransformVertices, FastKernelsEqualTheGeneralRoutine)
                     continue;
                 std::vector<uint8_t> fast(count * vertexBytes);
                 int index = TransformVerticesKernelIndex(channels, extraBytes);
-                set->transformVertices[index](source.data(), source.data() + count * stride,
-                                              extra, matrix, fast.data(), stride,
+                set->transformVertices[index](source.data(), source.data() + count * stride, extra,
+                                              matrix, fast.data(), stride,
                                               channels == 2 ? source.data() + 44 : nullptr);
                 EXPECT_EQ(fast, general) << set->name;
             }

@@ -9,8 +9,9 @@
 
 namespace
 {
-StaticObjectHolder<MeshVertexFormatManager> s_MeshVertexFormatManager(
-    "MeshVertexFormatManager", "Managers", kMemManager, kStaticCreateOnFirstAccess);
+StaticObjectHolder<MeshVertexFormatManager> s_MeshVertexFormatManager("MeshVertexFormatManager",
+                                                                      "Managers", kMemManager,
+                                                                      kStaticCreateOnFirstAccess);
 
 // Default streams: kind 1 holds a normal (at 4) and a tangent (at 0), kind 0
 // everything else (colour at 4, positions and texture coordinates at 0).
@@ -68,8 +69,8 @@ MeshVertexFormat::MeshVertexFormat(uint32_t formatID, const VertexChannelsLayout
 VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(uint32_t mask,
                                                           const MeshVertexFormat* second)
 {
-    mask &= m_AvailableChannels | GetGraphicsCaps().defaultVertexChannels |
-            kShaderChannelsTexCoords;
+    mask &=
+        m_AvailableChannels | GetGraphicsCaps().defaultVertexChannels | kShaderChannelsTexCoords;
     uint64_t key = second != nullptr ? (uint64_t(second->m_FormatID) << 32) | mask : mask;
     auto at = std::lower_bound(m_Declarations.begin(), m_Declarations.end(), key,
                                [](const CachedDeclaration& entry, uint64_t value)

@@ -28,11 +28,11 @@ public:
 
     // The declaration for the channels of mask, with second's channels in the
     // streams after this format's (second may be null). Made once per key.
-    VertexDeclaration* GetVertexDeclaration(uint32_t mask, const MeshVertexFormat* second = nullptr);
+    VertexDeclaration* GetVertexDeclaration(uint32_t mask,
+                                            const MeshVertexFormat* second = nullptr);
 
 private:
-    VertexDeclaration* CreateVertexDeclaration(uint32_t mask,
-                                               const MeshVertexFormat* second) const;
+    VertexDeclaration* CreateVertexDeclaration(uint32_t mask, const MeshVertexFormat* second) const;
 
     struct CachedDeclaration
     {

@@ -139,17 +139,20 @@ void CopySameFormat(uint32_t vertexCount, const uint8_t* source, uint32_t source
     uint32_t zeroBytes = destinationBytes - copied;
     switch (copied)
     {
-    case 4:
-        CopyRun<4>(vertexCount, source, sourceStride, destination, destinationStride, zeroBytes);
-        return;
-    case 8:
-        CopyRun<8>(vertexCount, source, sourceStride, destination, destinationStride, zeroBytes);
-        return;
-    case 12:
-        CopyRun<12>(vertexCount, source, sourceStride, destination, destinationStride, zeroBytes);
-        return;
-    default:
-        break;
+        case 4:
+            CopyRun<4>(vertexCount, source, sourceStride, destination, destinationStride,
+                       zeroBytes);
+            return;
+        case 8:
+            CopyRun<8>(vertexCount, source, sourceStride, destination, destinationStride,
+                       zeroBytes);
+            return;
+        case 12:
+            CopyRun<12>(vertexCount, source, sourceStride, destination, destinationStride,
+                        zeroBytes);
+            return;
+        default:
+            break;
     }
     for (uint32_t v = 0; v < vertexCount; ++v)
     {
@@ -229,8 +232,7 @@ uint32_t VertexData::BuildSingleStreamChannels(uint32_t maskA,
 }
 
 uint32_t VertexData::CalculateStreamLayout(uint32_t channelMask,
-                                           const ChannelFormatDimension* formats,
-                                           uint8_t* offsets)
+                                           const ChannelFormatDimension* formats, uint8_t* offsets)
 {
     uint32_t stride = 0;
     for (int c = 0; c < kShaderChannelCount; ++c)
@@ -357,8 +359,8 @@ uint64_t VertexData::Layout(uint32_t vertexCount, uint32_t addChannels, uint32_t
     return position;
 }
 
-void VertexData::RebuildLayout(uint32_t vertexCount, uint32_t addChannels,
-                               uint32_t removeChannels, const VertexStreamsLayout& streams,
+void VertexData::RebuildLayout(uint32_t vertexCount, uint32_t addChannels, uint32_t removeChannels,
+                               const VertexStreamsLayout& streams,
                                const ChannelFormatDimension* formats)
 {
     Layout(vertexCount, addChannels, removeChannels, streams, formats);
@@ -366,9 +368,8 @@ void VertexData::RebuildLayout(uint32_t vertexCount, uint32_t addChannels,
 
 void VertexData::AllocateBlock()
 {
-    m_Data = static_cast<uint8_t*>(
-        TAVIX_MALLOC_ALIGNED(kMemVertexData, size_t(m_DataSize) + kBlockSpareBytes,
-                             kBlockAlignment));
+    m_Data = static_cast<uint8_t*>(TAVIX_MALLOC_ALIGNED(
+        kMemVertexData, size_t(m_DataSize) + kBlockSpareBytes, kBlockAlignment));
     m_IsView = false;
 }
 
@@ -401,8 +402,8 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t rem
     if (oldData == nullptr)
         return;
     CopyVertexChannelData(std::min(oldCount, vertexCount), oldCurrent & m_CurrentChannels,
-                          oldStreams, oldChannels.channels, oldData, m_Streams,
-                          m_Channels.channels, m_Data);
+                          oldStreams, oldChannels.channels, oldData, m_Streams, m_Channels.channels,
+                          m_Data);
     if (!oldIsView)
         TAVIX_FREE(kMemVertexData, oldData);
 }
@@ -529,9 +530,8 @@ uint64_t VertexData::LayoutStoredChannels(const ChannelInfo* stored, uint32_t co
     for (int c = 0; c < kShaderChannelCount; ++c)
     {
         const ChannelInfo& info = table.channels[c];
-        if (info.dimension != 0 &&
-            (info.stream >= kMaxVertexStreams || info.format >= kChannelFormatCount ||
-             info.dimension > 4))
+        if (info.dimension != 0 && (info.stream >= kMaxVertexStreams ||
+                                    info.format >= kChannelFormatCount || info.dimension > 4))
         {
             ErrorString(FormatString("Vertex data channel %d has stream %d, format %d and "
                                      "dimension %d; its channel table is dropped",
@@ -612,7 +612,7 @@ void VertexData::Transfer(TransferFunction& transfer)
     }
 }
 
-#define TAVIX_VERTEX_DATA_TRANSFER(backend, unused) \
+#define TAVIX_VERTEX_DATA_TRANSFER(backend, unused)                                                \
     template void VertexData::Transfer<backend>(backend & transfer);
 TAVIX_TRANSFER_BACKENDS(TAVIX_VERTEX_DATA_TRANSFER, )
 #undef TAVIX_VERTEX_DATA_TRANSFER

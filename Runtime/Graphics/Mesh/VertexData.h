@@ -106,8 +106,7 @@ public:
     // Stride of the mask's channels packed in channel order; each channel's
     // offset into offsets[c] when given.
     static uint32_t CalculateStreamLayout(uint32_t channelMask,
-                                          const ChannelFormatDimension* formats,
-                                          uint8_t* offsets);
+                                          const ChannelFormatDimension* formats, uint8_t* offsets);
     // BuildChannelLayoutForMask over maskA | maskB, a channel of maskA taking
     // formatsA[c], the others formatsB[c].
     static uint32_t BuildSingleStreamChannels(uint32_t maskA,

@@ -79,8 +79,8 @@ TEST_F(MeshVertexFormatTest, MissingTexCoordsReadTheNearestLowerSet)
     EXPECT_TRUE(Same(Entry(declaration, kShaderChannelTexCoord0),
                      format.GetChannels().channels[kShaderChannelTexCoord0]));
     // Channels outside the available and defaultable ones are dropped.
-    EXPECT_FALSE(Entry(format.GetVertexDeclaration(1u | kNormal | kColor), kShaderChannelNormal)
-                     .IsValid());
+    EXPECT_FALSE(
+        Entry(format.GetVertexDeclaration(1u | kNormal | kColor), kShaderChannelNormal).IsValid());
 }
 
 TEST_F(MeshVertexFormatTest, WithoutALowerSetTexCoordsTakeTheDefaultStream)
@@ -114,8 +114,8 @@ TEST_F(MeshVertexFormatTest, NormalAndTangentShareOneDefaultStream)
     // Kind 1 is needed first (normal), kind 0 next (colour).
     EXPECT_TRUE(
         Same(Entry(declaration, kShaderChannelNormal), ChannelInfo{2, 4, kChannelFormatColor, 4}));
-    EXPECT_TRUE(Same(Entry(declaration, kShaderChannelTangent),
-                     ChannelInfo{2, 0, kChannelFormatColor, 4}));
+    EXPECT_TRUE(
+        Same(Entry(declaration, kShaderChannelTangent), ChannelInfo{2, 0, kChannelFormatColor, 4}));
     EXPECT_TRUE(
         Same(Entry(declaration, kShaderChannelColor), ChannelInfo{3, 4, kChannelFormatColor, 4}));
 

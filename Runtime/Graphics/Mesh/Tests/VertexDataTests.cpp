@@ -40,16 +40,45 @@ struct LayoutCase
 TEST(VertexData, LaysOutStreamsInChannelOrderAt16ByteStarts)
 {
     const LayoutCase cases[] = {
-        {"position and colour", kPosition | kColor, kVertexStreamsDefault, 10,
-         {{0, 0, 0}, {2, 0, 12}}, {16, 0, 0, 0}, {0, 0, 0, 0}, 160},
-        {"all channels skinned", 0xFF, kVertexStreamsSkinned, 3,
-         {{0, 0, 0}, {1, 0, 12}, {7, 0, 24}, {2, 1, 0}, {3, 1, 4}, {4, 1, 12}, {5, 1, 20},
+        {"position and colour",
+         kPosition | kColor,
+         kVertexStreamsDefault,
+         10,
+         {{0, 0, 0}, {2, 0, 12}},
+         {16, 0, 0, 0},
+         {0, 0, 0, 0},
+         160},
+        {"all channels skinned",
+         0xFF,
+         kVertexStreamsSkinned,
+         3,
+         {{0, 0, 0},
+          {1, 0, 12},
+          {7, 0, 24},
+          {2, 1, 0},
+          {3, 1, 4},
+          {4, 1, 12},
+          {5, 1, 20},
           {6, 1, 28}},
-         {40, 36, 0, 0}, {0, 128, 0, 0}, 236},
-        {"no vertices keep the strides", 0xFF, kVertexStreamsSkinned, 0,
-         {{0, 0, 0}, {2, 1, 0}}, {40, 36, 0, 0}, {0, 0, 0, 0}, 0},
-        {"a channel no stream holds is dropped", kPosition | kNormal, {{kPosition, 0, 0, 0}}, 2,
-         {{0, 0, 0}}, {12, 0, 0, 0}, {0, 0, 0, 0}, 24},
+         {40, 36, 0, 0},
+         {0, 128, 0, 0},
+         236},
+        {"no vertices keep the strides",
+         0xFF,
+         kVertexStreamsSkinned,
+         0,
+         {{0, 0, 0}, {2, 1, 0}},
+         {40, 36, 0, 0},
+         {0, 0, 0, 0},
+         0},
+        {"a channel no stream holds is dropped",
+         kPosition | kNormal,
+         {{kPosition, 0, 0, 0}},
+         2,
+         {{0, 0, 0}},
+         {12, 0, 0, 0},
+         {0, 0, 0, 0},
+         24},
     };
     for (const LayoutCase& c : cases)
     {
@@ -156,9 +185,8 @@ std::vector<To> Convert(const std::vector<From>& input, int fromFormat, int from
 
 TEST(VertexData, ConvertsChannelFormatsByTheTable)
 {
-    std::vector<float> halves = Convert<uint16_t, float>({0x3C00, 0x8000, 0x7C00, 0x0001},
-                                                         kChannelFormatFloat16, 1,
-                                                         kChannelFormatFloat, 1);
+    std::vector<float> halves = Convert<uint16_t, float>(
+        {0x3C00, 0x8000, 0x7C00, 0x0001}, kChannelFormatFloat16, 1, kChannelFormatFloat, 1);
     EXPECT_EQ(halves[0], 1.0f);
     EXPECT_TRUE(halves[1] == 0.0f && std::signbit(halves[1]));
     EXPECT_EQ(halves[2], std::numeric_limits<float>::infinity());
@@ -170,19 +198,18 @@ TEST(VertexData, ConvertsChannelFormatsByTheTable)
     EXPECT_EQ((Convert<float, int8_t>({1.0f, -1.0f, 0.5f, -0.5f, 3.0f}, kChannelFormatFloat, 1,
                                       kChannelFormatByte, 1)),
               (std::vector<int8_t>{127, -127, 64, -63, 127}));
-    EXPECT_EQ((Convert<uint8_t, float>({0, 51, 255}, kChannelFormatColor, 1, kChannelFormatFloat,
-                                       1)),
-              (std::vector<float>{0.0f, 0.2f, 1.0f}));
-    EXPECT_EQ((Convert<int8_t, float>({127, -127, 0}, kChannelFormatByte, 1, kChannelFormatFloat,
-                                      1)),
-              (std::vector<float>{127 * 0.007874016f, -127 * 0.007874016f, 0.0f}));
+    EXPECT_EQ(
+        (Convert<uint8_t, float>({0, 51, 255}, kChannelFormatColor, 1, kChannelFormatFloat, 1)),
+        (std::vector<float>{0.0f, 0.2f, 1.0f}));
+    EXPECT_EQ(
+        (Convert<int8_t, float>({127, -127, 0}, kChannelFormatByte, 1, kChannelFormatFloat, 1)),
+        (std::vector<float>{127 * 0.007874016f, -127 * 0.007874016f, 0.0f}));
 
     // Fewer source components: the rest of the destination is zero.
-    EXPECT_EQ((Convert<float, float>({1, 2, 3}, kChannelFormatFloat, 3, kChannelFormatFloat, 4,
-                                     9.0f)),
-              (std::vector<float>{1, 2, 3, 0}));
-    EXPECT_EQ((Convert<float, float>({1, 2, 3, 4}, kChannelFormatFloat, 4, kChannelFormatFloat,
-                                     2)),
+    EXPECT_EQ(
+        (Convert<float, float>({1, 2, 3}, kChannelFormatFloat, 3, kChannelFormatFloat, 4, 9.0f)),
+        (std::vector<float>{1, 2, 3, 0}));
+    EXPECT_EQ((Convert<float, float>({1, 2, 3, 4}, kChannelFormatFloat, 4, kChannelFormatFloat, 2)),
               (std::vector<float>{1, 2}));
     EXPECT_EQ((Convert<uint16_t, float>({0x3C00}, kChannelFormatFloat16, 1, kChannelFormatFloat, 3,
                                         9.0f)),
@@ -209,8 +236,7 @@ TEST(VertexData, UnsupportedConversionLeavesTheDestination)
         to.InitSingleChannelView(destination, 1, kShaderChannelColor, pair[1], 1);
         TestLog::ExpectError("Unsupported conversion of vertex formats");
         CopyVertexChannels(1, kColor, from, to);
-        EXPECT_EQ(std::vector<uint8_t>(destination, destination + 16),
-                  std::vector<uint8_t>(16, 7));
+        EXPECT_EQ(std::vector<uint8_t>(destination, destination + 16), std::vector<uint8_t>(16, 7));
     }
 }
 
@@ -331,8 +357,7 @@ TEST(VertexDataStoredForm, RoundTripsInEveryBackend)
         EXPECT_EQ(back.GetVertexCount(), 3u);
         ASSERT_EQ(back.GetDataSize(), block.size());
         // The block keeps its stored byte order; the mesh swaps it.
-        EXPECT_EQ(std::vector<uint8_t>(back.GetDataPtr(), back.GetDataPtr() + block.size()),
-                  block);
+        EXPECT_EQ(std::vector<uint8_t>(back.GetDataPtr(), back.GetDataPtr() + block.size()), block);
     }
 
     // Without a block: no bytes, and still eight entries.
@@ -364,8 +389,8 @@ TEST(VertexDataStoredForm, ReadsOlderChannelTables)
 
     // Six entries: the sixth is the tangent, a colour of colour bytes has four components.
     VertexData six;
-    std::vector<ChannelInfo> entries = {
-        {0, 0, 0, 3}, {0, 0, 0, 0}, {0, 0, 2, 1}, {0, 0, 0, 2}, {0, 0, 0, 0}, {0, 0, 0, 4}};
+    std::vector<ChannelInfo> entries = {{0, 0, 0, 3}, {0, 0, 0, 0}, {0, 0, 2, 1},
+                                        {0, 0, 0, 2}, {0, 0, 0, 0}, {0, 0, 0, 4}};
     ReadValue<BinaryReadTransfer>(Stored(false, 0x8D, 1, entries, std::vector<uint8_t>(40)), six);
     EXPECT_EQ(six.GetChannelMask(), uint32_t(kPosition | kColor | kUV0 | kTangent));
     EXPECT_TRUE((six.GetChannel(kShaderChannelColor) == ChannelInfo{0, 12, 2, 4}));
