@@ -43,6 +43,20 @@ function(tavix_whole_now target)
     -Wl,--whole-archive ${archives} -Wl,--no-whole-archive ${ARGN})
 endfunction()
 
+# tavix_test_code(<target>): test, benchmark and fuzz replay code is built for
+# a quick build, since it is most of what a cold build compiles. In the default
+# configuration it has line tables only (-g1: sanitizer reports and stack
+# traces keep file and line), and test code is not optimised (the engine code
+# it calls is); the engine's libraries keep -O2 and full debugging information.
+# OPTIMISED keeps -O2 (benchmarks, fuzz replays).
+function(tavix_test_code target)
+  cmake_parse_arguments(A "OPTIMISED" "" "" ${ARGN})
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  if(NOT A_OPTIMISED)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
+  endif()
+endfunction()
+
 # tavix_area(<name> DIRS <folders relative to the root> DEPS <libraries>
 #            [TEST_DEPS <libraries>] [LINK_TESTS_LAST])
 # Builds lib<name>.a from every *.cpp directly in the folders, and <name>Tests
@@ -62,6 +76,7 @@ function(tavix_area name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
   if(tests)
     add_executable(${name}Tests ${tests})
+    tavix_test_code(${name}Tests)
     if(A_LINK_TESTS_LAST)
       # Linked once every area exists, for areas under Platform/ that use
       # libraries of Runtime/ (their test dependencies must be global targets).
@@ -81,6 +96,7 @@ function(tavix_benchmark name)
   cmake_parse_arguments(A "" "" "DIR;DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${TAVIX_ROOT}/Benchmarks/${A_DIR}/*.cpp)
   add_executable(${name} ${srcs} ${TAVIX_ROOT}/Benchmarks/BenchmarkMain.cpp)
+  tavix_test_code(${name} OPTIMISED)
   tavix_whole(${name} ${A_DEPS} benchmark::benchmark)
 endfunction()
 
@@ -95,6 +111,7 @@ endfunction()
 function(tavix_fuzz_target name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name}Replay ${A_SOURCES} ${TAVIX_ROOT}/Fuzz/ReplayMain.cpp)
+  tavix_test_code(${name}Replay OPTIMISED)
   tavix_whole(${name}Replay ${A_DEPS})
   add_test(NAME Fuzz.${name}.Corpus
     COMMAND ${name}Replay ${TAVIX_ROOT}/Fuzz/Corpus/${name} ${TAVIX_ROOT}/Fuzz/Crashers/${name})
