@@ -109,6 +109,8 @@ int PlayerMain(int argc, char** argv)
 
     // A write to a closed pipe or socket fails instead of ending the process.
     std::signal(SIGPIPE, SIG_IGN);
+    // Ctrl-C and the system's request to stop end the application cleanly.
+    HostCatchTerminationSignals();
     // Console lines reach the system log too unless the output is a file.
     if (!HostStandardOutputIsSeekable())
         SetConsolePrintCallback(&ConsolePrintRedirect);

@@ -18,7 +18,7 @@ const char kUsage[] =
     "  --orientation N     1 portrait, 2 upside down, 3 landscape right, 4 landscape left\n"
     "  --dpi D             the screen's dots per inch\n"
     "  --frames N          run N display-link frames, clean up and exit 0\n"
-    "  --clock real|virtual  the frame clock (virtual is the default headless)\n"
+    "  --clock real|virtual  the frame clock (virtual is the default headless with --frames)\n"
     "  --gl es|none        draw with OpenGL ES (the default) or with nothing\n"
     "  --input FILE        host events to deliver, one a line: FRAME EVENT [ARGUMENTS]\n"
     "  --prefs FILE        the player preferences file\n"
@@ -148,8 +148,10 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
     }
     if (!windowChosen)
         options.window = displayPresent;
+    // Only a run of a fixed number of frames may go back to back: one that runs
+    // until it is ended keeps real time, or it would spin at full speed.
     if (!clockChosen)
-        options.virtualClock = !options.window;
+        options.virtualClock = !options.window && options.frames >= 0;
     return PlayerOptionsResult::kRun;
 }
 

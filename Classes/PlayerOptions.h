@@ -36,7 +36,8 @@ enum class PlayerOptionsResult
 };
 
 // displayPresent decides between window and headless when neither is asked
-// for; the clock is virtual headless and real in a window unless --clock says.
+// for; the clock is virtual headless with --frames and real otherwise, unless
+// --clock says.
 PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresent,
                                        PlayerOptions& options, std::string& error);
 

@@ -180,6 +180,12 @@ RunLoopEnd RunApplicationLoop(TavixAppController& controller,
         for (const std::string& name : windowEvents)
             if (!Deliver(controller, HostScriptEvent{0, name, {}, 0}))
                 return RunLoopEnd::kTerminated;
+        // A termination signal is the system ending the application.
+        if (HostTerminationRequested())
+        {
+            controller.WillTerminate();
+            return RunLoopEnd::kTerminated;
+        }
         DeliverWindowPointers();
         DisplayLink* link = controller.GetDisplayLink();
         const long long ticks = link != nullptr ? link->Ticks() : 0;

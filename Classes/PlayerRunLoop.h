@@ -1,7 +1,8 @@
 #pragma once
 // The player's main loop: runs the main-thread tasks, delivers the input
-// script's events when their frame has come, and waits for the display link's
-// ticks, each of which runs a frame.
+// script's events when their frame has come, ends the application when a
+// termination signal has arrived, and waits for the display link's ticks, each
+// of which runs a frame.
 
 #include <cstdint>
 #include <string>

@@ -29,12 +29,12 @@ Parsed Parse(std::vector<std::string> arguments, bool displayPresent = false)
     return parsed;
 }
 
-TEST(PlayerOptions, DefaultsAreAHeadlessPortraitScreenOnTheVirtualClock)
+TEST(PlayerOptions, DefaultsAreAHeadlessPortraitScreenOnTheRealClock)
 {
     Parsed parsed = Parse({});
     ASSERT_EQ(parsed.result, PlayerOptionsResult::kRun);
     EXPECT_FALSE(parsed.options.window);
-    EXPECT_TRUE(parsed.options.virtualClock);
+    EXPECT_FALSE(parsed.options.virtualClock);
     EXPECT_EQ(parsed.options.width, 640);
     EXPECT_EQ(parsed.options.height, 960);
     EXPECT_EQ(parsed.options.orientation, 1);
@@ -47,9 +47,36 @@ TEST(PlayerOptions, ADisplayMeansAWindowOnTheRealClockUnlessAskedOtherwise)
     EXPECT_TRUE(Parse({}, true).options.window);
     EXPECT_FALSE(Parse({}, true).options.virtualClock);
     EXPECT_FALSE(Parse({"--headless"}, true).options.window);
-    EXPECT_TRUE(Parse({"--headless"}, true).options.virtualClock);
     EXPECT_TRUE(Parse({"--window", "--clock", "virtual"}, true).options.virtualClock);
     EXPECT_FALSE(Parse({"--clock", "real"}).options.virtualClock);
+}
+
+// Headless, only a run of a fixed number of frames goes on the virtual clock:
+// one that runs until it is ended would spin through frames back to back.
+TEST(PlayerOptions, HeadlessRunsOnTheVirtualClockOnlyWithAFrameCount)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        bool displayPresent;
+        bool virtualClock;
+    };
+    const Case cases[] = {
+        {{"--headless"}, true, false},
+        {{"--headless", "--frames", "90"}, true, true},
+        {{"--frames", "0"}, false, true},
+        {{}, false, false},
+        {{"--clock", "virtual"}, false, true},
+        {{"--frames", "90", "--clock", "real"}, false, false},
+        {{"--window", "--frames", "90"}, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        Parsed parsed = Parse(c.arguments, c.displayPresent);
+        ASSERT_EQ(parsed.result, PlayerOptionsResult::kRun);
+        EXPECT_EQ(parsed.options.virtualClock, c.virtualClock)
+            << testing::PrintToString(c.arguments) << " display " << c.displayPresent;
+    }
 }
 
 TEST(PlayerOptions, OpenGLESDrawsUnlessGLIsNone)

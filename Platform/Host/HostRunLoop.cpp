@@ -1,6 +1,7 @@
 #include "Platform/Host/HostRunLoop.h"
 
 #include <chrono>
+#include <csignal>
 #include <deque>
 #include <thread>
 
@@ -11,6 +12,20 @@ namespace
 std::deque<std::function<void()>> s_Tasks;
 HostClockKind s_Clock = HostClockKind::kReal;
 double s_VirtualSeconds = 0.0;
+volatile std::sig_atomic_t s_TerminationSignal = 0;
+
+// Async-signal-safe: notes the request, or ends the process by the signal's
+// default action when one is already pending.
+void OnTerminationSignal(int signal)
+{
+    if (s_TerminationSignal != 0)
+    {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    s_TerminationSignal = signal;
+}
 }  // namespace
 
 void HostPostMainThreadTask(std::function<void()> task)
@@ -62,4 +77,20 @@ void HostWaitUntil(double seconds)
     double wait = seconds - GetTimeSinceStartup();
     if (wait > 0.0)
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+void HostCatchTerminationSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = &OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    // Interrupted calls resume: the loop looks at the request between frames.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool HostTerminationRequested()
+{
+    return s_TerminationSignal != 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The main thread's run loop services: a task queue run on the next loop turn,
-// and the clock the frames are paced by.
+// the clock the frames are paced by, and the system's request to end.
 
 #include <functional>
 
@@ -23,3 +23,10 @@ double HostClockSeconds();
 // Until the clock reads at least seconds: sleeps on the real clock, moves the
 // virtual clock there at once.
 void HostWaitUntil(double seconds);
+
+// SIGINT and SIGTERM from then on ask the application to end instead of
+// killing the process; the run loop sees the request on its next turn. A
+// second signal, once one is pending, ends the process at once.
+void HostCatchTerminationSignals();
+// Whether a termination signal has arrived.
+bool HostTerminationRequested();
