@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 
 namespace Game::Samples
@@ -19,6 +20,14 @@ constexpr int32_t kLoggedUpdates = 3;
 void Say(const char* text)
 {
     Debug::Log(System::String::New(text));
+}
+
+void SayQuit(const char* who)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%s OnApplicationQuit at frame %d", who,
+                  TavixEngine::Time::get_frameCount());
+    Say(text);
 }
 }  // namespace
 
@@ -48,6 +57,11 @@ void Greeter::Update()
 void Greeter::OnApplicationPause(bool paused)
 {
     Say(paused ? "Greeter OnApplicationPause True" : "Greeter OnApplicationPause False");
+}
+
+void Greeter::OnApplicationQuit()
+{
+    SayQuit("Greeter");
 }
 
 bool WaitOneSecond::MoveNext()
@@ -90,6 +104,11 @@ void Spinner::Update()
     std::snprintf(text, sizeof text, "Spinner Update %d", updates);
     Say(text);
 }
+
+void Spinner::OnApplicationQuit()
+{
+    SayQuit("Spinner");
+}
 }  // namespace Game::Samples
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::Greeter, "Game.Samples", "Game.Samples", "Greeter")
@@ -100,6 +119,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::Greeter, "Game.Samples", "Game.Sampl
     b.Method("Start", &G::Start);
     b.Method("Update", &G::Update);
     b.Method("OnApplicationPause", &G::OnApplicationPause);
+    b.Method("OnApplicationQuit", &G::OnApplicationQuit);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::WaitOneSecond, "Game.Samples", "Game.Samples",
@@ -123,4 +143,5 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::Spinner, "Game.Samples", "Game.Sampl
     b.Method("Awake", &S::Awake);
     b.Method("Start", &S::Start);
     b.Method("Update", &S::Update);
+    b.Method("OnApplicationQuit", &S::OnApplicationQuit);
 }

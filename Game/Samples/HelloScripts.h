@@ -9,8 +9,8 @@
 namespace Game::Samples
 {
 // Walks one unit along x every frame; logs Awake, Start, its first three
-// updates and application pauses; waits one second in a coroutine started by
-// Start, then asks for the second scene.
+// updates, application pauses and the frame the application quits in; waits
+// one second in a coroutine started by Start, then asks for the second scene.
 class Greeter : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Greeter, TavixEngine::MonoBehaviour)
@@ -19,6 +19,7 @@ class Greeter : public TavixEngine::MonoBehaviour
     void Start();
     void Update();
     void OnApplicationPause(bool paused);
+    void OnApplicationQuit();
 
     int32_t updates;
 };
@@ -38,7 +39,8 @@ class WaitOneSecond : public System::Object, public System::Collections::IEnumer
     System::Object* current;
 };
 
-// Turns a quarter about y every frame; logs Awake, Start and its first three updates.
+// Turns a quarter about y every frame; logs Awake, Start, its first three
+// updates and the frame the application quits in.
 class Spinner : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Spinner, TavixEngine::MonoBehaviour)
@@ -46,6 +48,7 @@ class Spinner : public TavixEngine::MonoBehaviour
     void Awake();
     void Start();
     void Update();
+    void OnApplicationQuit();
 
     int32_t updates;
 };

@@ -10,7 +10,12 @@
 #include <unistd.h>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferOptions.h"
@@ -152,6 +157,43 @@ struct DataBuild::Impl
         if (ReadObjectFromBytes(out, object) != out.size())
             throw Refusal{"class " + className + " did not read back its filled stored form at " +
                           Place(file, objectNode)};
+    }
+
+    // A script component takes its script before its fields are filled, so
+    // that the script's own stored fields are among them. One whose script
+    // names a class that no listed assembly has would silently do nothing in
+    // the player: refused.
+    // The name of the game object that a component's fields refer to (filled
+    // before the components), else its id.
+    std::string GameObjectName(const YAML::Node& fields)
+    {
+        YAML::Node reference = fields["m_GameObject"];
+        if (!reference || !reference.IsScalar())
+            return "(none)";
+        auto it = ids.find(reference.Scalar());
+        if (it != ids.end() && IsDerivedFromClassID(it->second->GetClassID(), ClassID(GameObject)))
+            return it->second->GetName();
+        return reference.Scalar();
+    }
+
+    void BindScript(MonoBehaviour& behaviour, const YAML::Node& objectNode)
+    {
+        YAML::Node fields = objectNode["fields"];
+        YAML::Node reference = fields && fields.IsMap() ? fields["m_Script"] : YAML::Node();
+        if (!reference || !reference.IsScalar())
+            return;
+        auto it = ids.find(reference.Scalar());
+        if (it == ids.end() || !IsDerivedFromClassID(it->second->GetClassID(), ClassID(MonoScript)))
+            return;  // the fill refuses it
+        auto* script = static_cast<MonoScript*>(it->second);
+        if (script->GetClass() == nullptr)
+        {
+            throw Refusal{"the script component of game object " + GameObjectName(fields) +
+                          " names class " + std::string(script->GetScriptFullName().c_str()) +
+                          " of assembly " + std::string(script->GetAssemblyName().c_str()) +
+                          ", which no listed assembly has, at " + Place(file, reference)};
+        }
+        behaviour.SetScript(PPtr<MonoScript>(script->GetInstanceID()));
     }
 
 private:
@@ -426,6 +468,45 @@ private:
     }
 };
 
+namespace
+{
+// The described script manager stands in the context while the build binds
+// scripts, as the loaded one does in the player; the one before comes back.
+class ScriptManagerInContext
+{
+public:
+    ScriptManagerInContext() : m_Previous(GetManagerPtrFromContext(kMonoManagerSlot)) {}
+    ~ScriptManagerInContext() { SetManagerInContext(kMonoManagerSlot, m_Previous); }
+    ScriptManagerInContext(const ScriptManagerInContext&) = delete;
+    ScriptManagerInContext& operator=(const ScriptManagerInContext&) = delete;
+
+    // Opens the listed assemblies and fills the common classes, as loading
+    // the manager does in the player.
+    void Use(MonoManager& manager)
+    {
+        manager.OnAfterLoad(kDidLoadFromDisk);
+        SetManagerInContext(kMonoManagerSlot, &manager);
+    }
+
+private:
+    Object* m_Previous;
+};
+
+// Fill order: the script manager opens the listed assemblies, the scripts find
+// their classes there, and script components bind to them after every other
+// object (their game objects among them) is filled.
+constexpr int kFillRanks = 4;
+int FillRank(const Object& object)
+{
+    const int classID = object.GetClassID();
+    if (IsDerivedFromClassID(classID, ClassID(MonoManager)))
+        return 0;
+    if (IsDerivedFromClassID(classID, ClassID(MonoScript)))
+        return 1;
+    return IsDerivedFromClassID(classID, ClassID(MonoBehaviour)) ? 3 : 2;
+}
+}  // namespace
+
 DataBuild::~DataBuild()
 {
     for (BuiltFile& file : m_Files)
@@ -516,8 +597,22 @@ bool DataBuild::Build(const std::string& descriptionPath)
                 toFill.emplace_back(object, objectNode);
             }
         }
-        for (auto& [object, node] : toFill)
-            impl.Fill(*object, node["class"].Scalar(), node);
+        // In passes by rank (a YAML node assigned to another overwrites it:
+        // the list is not reordered).
+        ScriptManagerInContext scripts;
+        for (int rank = 0; rank < kFillRanks; ++rank)
+            for (auto& [object, node] : toFill)
+            {
+                if (FillRank(*object) != rank)
+                    continue;
+                if (MonoBehaviour* behaviour = MonoBehaviour::FromObject(object))
+                    impl.BindScript(*behaviour, node);
+                impl.Fill(*object, node["class"].Scalar(), node);
+                if (rank == 0)
+                    scripts.Use(static_cast<MonoManager&>(*object));
+                else if (rank == 1)
+                    static_cast<MonoScript*>(object)->Rebuild();
+            }
         return true;
     }
     catch (const Refusal& refusal)

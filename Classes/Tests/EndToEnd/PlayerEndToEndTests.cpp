@@ -5,15 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace
 {
@@ -78,6 +86,99 @@ PlayerRun RunCommand(const std::string& command)
     return run;
 }
 
+// A process whose output (standard error joined) is read as it comes.
+class LiveProcess
+{
+public:
+    explicit LiveProcess(const std::vector<std::string>& arguments)
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            m_Pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        m_Output = pipeEnds[0];
+    }
+    ~LiveProcess()
+    {
+        if (m_Pid > 0)
+        {
+            kill(m_Pid, SIGKILL);
+            waitpid(m_Pid, nullptr, 0);
+        }
+        if (m_Output >= 0)
+            close(m_Output);
+    }
+    LiveProcess(const LiveProcess&) = delete;
+    LiveProcess& operator=(const LiveProcess&) = delete;
+
+    bool Started() const { return m_Pid > 0; }
+    // Reads until a line starting with prefix has arrived; false at the end of
+    // the output or after the time limit.
+    bool ReadUntilLine(const std::string& prefix, std::chrono::seconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;)
+        {
+            std::istringstream stream(m_Text);
+            for (std::string line; std::getline(stream, line);)
+                if (line.rfind(prefix, 0) == 0 && !stream.eof())
+                    return true;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !ReadSome(int(left.count())))
+                return false;
+        }
+    }
+    void Signal(int signal) { kill(m_Pid, signal); }
+    // Reads to the end of the output and waits for the process.
+    PlayerRun Finish()
+    {
+        while (ReadSome(-1))
+        {
+        }
+        PlayerRun run;
+        int status = 0;
+        waitpid(m_Pid, &status, 0);
+        m_Pid = -1;
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::istringstream stream(m_Text);
+        for (std::string line; std::getline(stream, line);)
+            run.lines.push_back(line);
+        return run;
+    }
+
+private:
+    // False at the end of the output or when nothing came in time.
+    bool ReadSome(int milliseconds)
+    {
+        pollfd wanted = {m_Output, POLLIN, 0};
+        if (poll(&wanted, 1, milliseconds) <= 0)
+            return false;
+        char buffer[4096];
+        ssize_t count = read(m_Output, buffer, sizeof buffer);
+        if (count <= 0)
+            return false;
+        m_Text.append(buffer, size_t(count));
+        return true;
+    }
+
+    pid_t m_Pid = -1;
+    int m_Output = -1;
+    std::string m_Text;
+};
+
 std::string ReadText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -125,10 +226,25 @@ protected:
         fs::path yaml = m_Folder / (name + ".yaml");
         WriteText(yaml, description);
         fs::path bundle = m_Folder / name;
-        PlayerRun built = RunCommand(Quoted(TAVIX_DATA_BUILDER) + " " + Quoted(yaml.string()) +
-                                     " " + Quoted((bundle / "Data").string()));
+        PlayerRun built = Build(yaml, bundle / "Data");
         EXPECT_EQ(built.exitCode, 0) << built.Tail();
+        // Every script component is bound to its class.
+        EXPECT_FALSE(built.Has("The referenced script on this Behaviour is missing!"));
         return bundle;
+    }
+
+    static PlayerRun Build(const fs::path& description, const fs::path& data)
+    {
+        return RunCommand(Quoted(TAVIX_DATA_BUILDER) + " " + Quoted(description.string()) + " " +
+                          Quoted(data.string()));
+    }
+
+    // The player's arguments on the bundle with the folders of this test.
+    std::vector<std::string> PlayerArguments(const fs::path& bundle)
+    {
+        fs::create_directories(m_Folder / "Library");
+        return {TAVIX_PLAYER, "--bundle", bundle.string(), "--library",
+                (m_Folder / "Library").string(), "--prefs", (m_Folder / "prefs").string()};
     }
 
     // The player on the bundle with the folders of this test; extra options appended.
@@ -170,10 +286,21 @@ std::vector<std::string> Lines(std::initializer_list<const char*> first,
     return lines;
 }
 
+// The scripts' lines up to the application's quit.
+std::vector<std::string> ScriptLines(const PlayerRun& run)
+{
+    std::vector<std::string> lines = run.Starting({"Greeter ", "Spinner "});
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const std::string& line)
+                               { return line.find(" OnApplicationQuit ") != std::string::npos; }),
+                lines.end());
+    return lines;
+}
+
 // The script lines of a hello run, checked the same in every host.
 void ExpectHelloScriptLines(const PlayerRun& run)
 {
-    std::vector<std::string> scripts = run.Starting({"Greeter ", "Spinner "});
+    std::vector<std::string> scripts = ScriptLines(run);
     std::vector<std::string> expected(std::begin(kHelloScriptLines), std::end(kHelloScriptLines));
     ASSERT_GE(scripts.size(), expected.size() + 1);
     EXPECT_EQ(std::vector<std::string>(scripts.begin(), scripts.begin() + expected.size()),
@@ -274,7 +401,7 @@ TEST_F(PlayerEndToEnd, TheSecondSceneLoadsAsynchronouslyAndItsScriptsRun)
     fs::path bundle = BuildHello("Hello");
     PlayerRun run = Play(bundle, "--headless --gl none --clock real --frames 90");
     EXPECT_EQ(run.exitCode, 0) << run.Tail();
-    std::vector<std::string> scripts = run.Starting({"Greeter ", "Spinner "});
+    std::vector<std::string> scripts = ScriptLines(run);
     auto waited = std::find_if(scripts.begin(), scripts.end(),
                                [](const std::string& line)
                                { return line.rfind("Greeter waited one second", 0) == 0; });
@@ -294,23 +421,68 @@ TEST_F(PlayerEndToEnd, AMissingLevelFileIsReportedAndPlayGoesOn)
     std::vector<std::string> reports = run.Starting({"Level "});
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("couldn't be loaded"), std::string::npos) << reports[0];
-    std::vector<std::string> scripts = run.Starting({"Greeter ", "Spinner "});
+    std::vector<std::string> scripts = ScriptLines(run);
     ASSERT_FALSE(scripts.empty());
     EXPECT_EQ(scripts.back().rfind("Greeter waited one second", 0), 0u);
 }
 
 TEST_F(PlayerEndToEnd, AScriptAssemblyMissingFromTheDataLeavesItsScriptsUnbound)
 {
-    // The script manager names no Game.Samples assembly: the scripts' classes
-    // are not found, each script component warns once and gets no messages.
-    fs::path bundle =
-        BuildHello("NoGameAssembly", {{"m_AssemblyNames: [TavixEngine.dll, Game.Samples.dll]",
-                                       "m_AssemblyNames: [TavixEngine.dll]"}});
+    // The script manager names an assembly that this player lacks (data of
+    // another build of the game): the scripts' classes are not found, each
+    // script component warns once and gets no messages.
+    fs::path bundle = BuildHello("NoGameAssembly");
+    std::string data = ReadText(bundle / "Data" / "mainData");
+    size_t at = data.find("Game.Samples.dll");
+    ASSERT_NE(at, std::string::npos);
+    data.replace(at, 16, "Game.Sampl3s.dll");
+    WriteText(bundle / "Data" / "mainData", data);
     PlayerRun run = Play(bundle, "--headless --frames 40");
     EXPECT_EQ(run.exitCode, 0) << run.Tail();
     EXPECT_EQ(run.Starting({"The referenced script"}),
               Lines({"The referenced script on this Behaviour is missing!"}));
     EXPECT_TRUE(run.Starting({"Greeter ", "Spinner "}).empty());
+}
+
+// The builder binds scripts through the assemblies the player links: a script
+// whose class no listed assembly has is refused before anything is written.
+TEST_F(PlayerEndToEnd, TheDataBuilderRefusesAScriptClassThatNoListedAssemblyHas)
+{
+    struct Case
+    {
+        const char* name;
+        std::string from;
+        std::string to;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"unknown class", "m_ClassName: Greeter", "m_ClassName: Greter",
+         "DataBuilder: the script component of game object Greeter names class "
+         "Game.Samples.Greter of assembly Game.Samples.dll, which no listed assembly has, at "},
+        {"assembly not listed", "m_AssemblyNames: [TavixEngine.dll, Game.Samples.dll]",
+         "m_AssemblyNames: [TavixEngine.dll]",
+         "DataBuilder: the script component of game object Greeter names class "
+         "Game.Samples.Greeter of assembly Game.Samples.dll, which no listed assembly has, at "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string description = ReadText(TAVIX_HELLO_SAMPLE);
+        size_t at = description.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        description.replace(at, c.from.size(), c.to);
+        fs::path yaml = m_Folder / "game.yaml";
+        WriteText(yaml, description);
+        PlayerRun built = Build(yaml, m_Folder / "Data");
+        EXPECT_EQ(built.exitCode, 1) << built.Tail();
+        std::vector<std::string> errors = built.Starting({"DataBuilder:"});
+        ASSERT_EQ(errors.size(), 1u) << built.Tail();
+        EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+        EXPECT_FALSE(fs::exists(m_Folder / "Data"));
+        // Nothing half-written beside it either.
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_Folder))
+            EXPECT_EQ(entry.path().filename(), "game.yaml");
+    }
 }
 
 TEST_F(PlayerEndToEnd, LifeCycleEventsReachTheScriptsAndTerminateRewritesThePreferences)
@@ -338,5 +510,36 @@ TEST_F(PlayerEndToEnd, LifeCycleEventsReachTheScriptsAndTerminateRewritesThePref
     EXPECT_EQ(ReadText(m_Folder / "prefs"), "i\tlevel\t7\ns\tname\tAda\n");
     EXPECT_EQ(ReadText(m_Folder / "prefs.old"), "i\tlevel\t7\ns\tname\tAda\n");
     EXPECT_FALSE(fs::exists(m_Folder / "prefs.new"));
+}
+// Headless without a frame count, the player keeps real time until the system
+// ends it: three quarters of a second of wall time are about 23 frames at the
+// sample's 30 a second (the greeter, which waits one second of game time, is
+// still there to count them), and SIGTERM is the terminate event: clean-up,
+// preferences saved, exit 0.
+TEST_F(PlayerEndToEnd, HeadlessWithoutAFrameCountKeepsRealTimeUntilSIGTERMEndsIt)
+{
+    fs::path bundle = BuildHello("Hello");
+    WriteText(m_Folder / "prefs", "i\tlevel\t7\n");
+    fs::create_hard_link(m_Folder / "prefs", m_Folder / "prefs.old");
+    std::vector<std::string> arguments = PlayerArguments(bundle);
+    arguments.insert(arguments.end(), {"--headless", "--gl", "none"});
+    LiveProcess player(arguments);
+    ASSERT_TRUE(player.Started());
+    ASSERT_TRUE(player.ReadUntilLine("Greeter Start", std::chrono::seconds(120)))
+        << player.Finish().Tail();
+    std::this_thread::sleep_for(std::chrono::milliseconds(750));
+    player.Signal(SIGTERM);
+    PlayerRun run = player.Finish();
+    EXPECT_EQ(run.exitCode, 0) << run.Tail();
+    const std::string quit = "Greeter OnApplicationQuit at frame ";
+    std::vector<std::string> ends = run.Starting({"-> applicationWillTerminate()", "Greeter On"});
+    ASSERT_EQ(ends.size(), 2u) << run.Tail();
+    EXPECT_EQ(ends[0], "-> applicationWillTerminate()");
+    ASSERT_EQ(ends[1].rfind(quit, 0), 0u) << ends[1];
+    int frame = std::atoi(ends[1].c_str() + quit.size());
+    EXPECT_GE(frame, 8) << ends[1];
+    EXPECT_LE(frame, 40) << ends[1];
+    EXPECT_FALSE(fs::equivalent(m_Folder / "prefs", m_Folder / "prefs.old"));
+    EXPECT_EQ(ReadText(m_Folder / "prefs"), "i\tlevel\t7\n");
 }
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "Runtime/GameCode/RuntimeInitialize.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
@@ -16,6 +17,9 @@ int main(int argc, char** argv)
         return 2;
     }
     RuntimeInitialize();
+    // The script runtime, with the game's assemblies, binds script components.
+    static const char* const arguments[] = {"", nullptr};
+    InitializeScriptRuntime("", "", 1, arguments);
     InitializeEngine();
     CreatePersistentManager();
     bool built;
@@ -26,6 +30,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "DataBuilder: %s\n", build.Error().c_str());
     }
     CleanupEngine();
+    CleanupScriptRuntime();
     DestroyPersistentManager();
     RuntimeCleanup();
     return built ? 0 : 1;
