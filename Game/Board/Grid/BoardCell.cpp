@@ -5,6 +5,7 @@
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Shared/ChildCopies.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Mathf.h"
@@ -21,11 +22,6 @@ CellTileHandler* BoardCell::TileEvent4 = nullptr;
 
 namespace
 {
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
-
 int64_t Distance(int32_t a, int32_t b)
 {
     return std::llabs(int64_t(a) - b);
@@ -105,19 +101,7 @@ void BoardCell::CopyFrom(BoardCell* other)
     Neighbours = other->Neighbours;
     Tile = other->Tile;
 
-    TavixEngine::Transform* own = get_transform();
-    for (int32_t i = own->get_childCount() - 1; i >= 0; --i)
-        Object::DestroyImmediate(own->GetChild(i)->get_gameObject());
-    TavixEngine::Transform* source = other->get_transform();
-    for (int32_t i = 0; i < source->get_childCount(); ++i)
-    {
-        TavixEngine::Transform* child = source->GetChild(i);
-        TavixEngine::GameObject* copy = Object::Instantiate(child->get_gameObject());
-        TavixEngine::Transform* copyTransform = copy->get_transform();
-        copyTransform->set_parent(own);
-        copy->set_name(child->get_name());
-        copyTransform->set_position(own->get_position());
-    }
+    ReplaceChildrenWithCopies(get_transform(), other->get_transform());
 }
 
 void BoardCell::Awake()

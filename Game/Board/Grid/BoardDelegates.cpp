@@ -1,6 +1,8 @@
 #include "Game/Board/Grid/BoardDelegates.h"
 
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Grid/CellOverlay.h"
+#include "Game/Board/Grid/LayeredCell.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
@@ -21,4 +23,25 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CellTileHandler, "Game.Board", "Game.
 {
     b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
     b.Method("Invoke", &Game::Puzzle::CellTileHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LayerRemovedHandler, "Game.Board", "Game.Puzzle",
+                             "LayerRemovedHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::LayerRemovedHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::OverlayHandler, "Game.Board", "Game.Puzzle",
+                             "OverlayHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::OverlayHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpecialTileHandler, "Game.Board", "Game.Puzzle",
+                             "SpecialTileHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::SpecialTileHandler::Invoke);
 }

@@ -6,7 +6,10 @@
 namespace Game::Puzzle
 {
 class BoardCell;
+class CellOverlay;
 class DefaultTile;
+class LayeredCell;
+class SpecialTile;
 
 // A walk's action on one place of the grid (null for an empty place).
 class CellAction final : public System::TypedDelegate<CellAction, void(BoardCell*)>
@@ -25,5 +28,25 @@ class CellTileHandler final
     : public System::TypedDelegate<CellTileHandler, void(BoardCell*, DefaultTile*)>
 {
     TAVIX_MANAGED_CLASS(CellTileHandler, System::MulticastDelegate)
+};
+
+// A layer came off a layered cell: the cell, the layer's index and its prefab (or null).
+class LayerRemovedHandler final
+    : public System::TypedDelegate<LayerRemovedHandler, void(LayeredCell*, int32_t, CellOverlay*)>
+{
+    TAVIX_MANAGED_CLASS(LayerRemovedHandler, System::MulticastDelegate)
+};
+
+// An overlay's report about itself.
+class OverlayHandler final : public System::TypedDelegate<OverlayHandler, void(CellOverlay*)>
+{
+    TAVIX_MANAGED_CLASS(OverlayHandler, System::MulticastDelegate)
+};
+
+// A special piece's report: the piece, a number and the overlay concerned.
+class SpecialTileHandler final
+    : public System::TypedDelegate<SpecialTileHandler, void(SpecialTile*, int32_t, CellOverlay*)>
+{
+    TAVIX_MANAGED_CLASS(SpecialTileHandler, System::MulticastDelegate)
 };
 }  // namespace Game::Puzzle

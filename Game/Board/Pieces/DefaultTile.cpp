@@ -26,6 +26,23 @@ const char* TileKindName(TileKind kind)
     return nullptr;
 }
 
+SpecialTileHandler* SpecialTile::Reported = nullptr;
+
+bool DefaultTile::get_Matchable()
+{
+    return MatchableFlag && get_Kind() != TileKind::None && !Locked;
+}
+
+void SpecialTile::add_Reported(SpecialTileHandler* handler)
+{
+    Reported = SpecialTileHandler::Combine(Reported, handler);
+}
+
+void SpecialTile::remove_Reported(SpecialTileHandler* handler)
+{
+    Reported = SpecialTileHandler::Remove(Reported, handler);
+}
+
 void DefaultTile::Awake()
 {
     CachedTransform = get_transform();
@@ -87,22 +104,33 @@ TAVIX_MANAGED_ENUM_METADATA(TileKind, "Game.Board", "Game.Puzzle", "TileKind");
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzzle", "DefaultTile")
 {
     using T = Game::Puzzle::DefaultTile;
+    b.Field("State", &T::State, kScriptingFieldPrivate);
     b.Field("Cell", &T::Cell, kScriptingFieldPrivate);
     b.Field("Board", &T::Board, kScriptingFieldPrivate);
     b.Field("Locked", &T::Locked, kScriptingFieldPrivate);
     b.Field("CachedTransform", &T::CachedTransform, kScriptingFieldPrivate);
+    b.Field("MatchableFlag", &T::MatchableFlag, kScriptingFieldPrivate);
     b.Field("MoveRoutineOn", &T::MoveRoutineOn, kScriptingFieldPrivate);
     b.Field("KindValue", &T::KindValue, kScriptingFieldPrivate);
     b.Field("MotionState", &T::MotionState, kScriptingFieldPrivate);
     b.Field("Held", &T::Held, kScriptingFieldPrivate);
     b.Field("Movable", &T::Movable, kScriptingFieldPrivate);
+    b.Field("Interactive", &T::Interactive, kScriptingFieldPrivate);
+    b.Field("SecondFlag", &T::SecondFlag, kScriptingFieldPrivate);
     b.Method(".ctor", &T::ctor);
     b.Method("get_Kind", &T::get_Kind);
     b.Method("set_Kind", &T::set_Kind);
+    b.Method("get_Matchable", &T::get_Matchable);
+    b.Method("set_Matchable", &T::set_Matchable);
     b.Method("OnLockChanged", &T::OnLockChanged);
     b.Method("OnLeavingCell", &T::OnLeavingCell);
     b.Method("OnEnteredCell", &T::OnEnteredCell);
     b.Method("Awake", &T::Awake);
+    b.Method("get_IsInteractive", &T::get_IsInteractive);
+    b.Method("set_IsInteractive", &T::set_IsInteractive);
+    b.Method("RemoveLayer", &T::RemoveLayer);
+    b.Method("get_State", &T::get_State);
+    b.Method("set_State", &T::set_State);
     b.Method("get_Cell", &T::get_Cell);
     b.Method("SetCell", &T::SetCell);
     b.Method("get_Board", &T::get_Board);
@@ -116,8 +144,18 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Method("set_LocalPosition", &T::set_LocalPosition);
     b.Method("IsMoving", &T::IsMoving);
     b.Method("set_MotionState", &T::set_MotionState);
+    b.Method("get_SecondFlag", &T::get_SecondFlag);
+    b.Method("set_SecondFlag", &T::set_SecondFlag);
     b.Method("get_IsHeld", &T::get_IsHeld);
     b.Method("get_IsMovable", &T::get_IsMovable);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpecialTile, "Game.Board", "Game.Puzzle", "SpecialTile")
+{
+    using T = Game::Puzzle::SpecialTile;
+    b.StaticField("Reported", &T::Reported, kScriptingFieldPrivate);
+    b.Method("add_Reported", &T::add_Reported);
+    b.Method("remove_Reported", &T::remove_Reported);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileMoveRoutine, "Game.Board", "Game.Puzzle",

@@ -1,11 +1,12 @@
 #pragma once
 // DefaultTile: the behaviour on every piece that sits in a board cell. This is
 // the part of it that the grid and the cells rely on: the piece's kind, its
-// links to its cell and board, its lock, its movement-routine switch and its
-// transform; the piece's play (falling, clearing, sounds, events) grows here.
+// links to its cell and board, its state, its matchable and interactive flags,
+// its lock, its movement-routine switch and its transform; the piece's play (falling, clearing, sounds, events) grows here.
 
 #include <cstdint>
 
+#include "Game/Board/Grid/BoardDelegates.h"
 #include "Platform/ScriptRuntime/ManagedClass.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Transform.h"
@@ -37,12 +38,17 @@ class DefaultTile : public TavixEngine::MonoBehaviour
 
     void ctor()
     {
+        MatchableFlag = true;
         MoveRoutineOn = true;
         Movable = true;
+        Interactive = true;
     }
 
     virtual TileKind get_Kind() { return KindValue; }
     virtual void set_Kind(TileKind kind) { KindValue = kind; }
+    // The stored flag, for a piece with a kind that is not locked.
+    virtual bool get_Matchable();
+    virtual void set_Matchable(bool value) { MatchableFlag = value; }
     // Runs after each change of Locked.
     virtual void OnLockChanged() {}
     // Told twice when the piece leaves its cell and twice when it enters the new one.
@@ -50,7 +56,15 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     virtual void OnEnteredCell() {}
     // Caches the piece's transform.
     virtual void Awake();
+    // Whether the player may act on the piece; a caged cell turns it off while
+    // it holds the piece.
+    virtual bool get_IsInteractive() { return Interactive; }
+    virtual void set_IsInteractive(bool value) { Interactive = value; }
+    // Drops the piece's current overlay layer; pieces without layers have none.
+    virtual void RemoveLayer() {}
 
+    int32_t get_State() { return State; }
+    void set_State(int32_t value) { State = value; }
     BoardCell* get_Cell() { return Cell; }
     // Nothing but the store when the cell is the one held (engine equality).
     void SetCell(BoardCell* cell);
@@ -69,22 +83,41 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     // Whether the piece is moving: a motion state other than 0 while the behaviour is enabled.
     bool IsMoving();
     void set_MotionState(int32_t value) { MotionState = value; }
+    bool get_SecondFlag() { return SecondFlag; }
+    void set_SecondFlag(bool value) { SecondFlag = value; }
     // A held piece does not block its cell.
     bool get_IsHeld() { return Held; }
     // A settled piece that cannot move blocks its cell.
     bool get_IsMovable() { return Movable; }
 
+    // 0 for a plain piece, 1 to 4 for the special states.
+    int32_t State;
     BoardCell* Cell;
     Puzzle::Board* Board;
     bool Locked;
     TavixEngine::Transform* CachedTransform;
+    bool MatchableFlag;
     bool MoveRoutineOn;
     TileKind KindValue;
-    // The motion, held and movable states the cells read, until the piece's
-    // own play states take their place.
+    // The motion, held, movable, interactive and second states the cells read
+    // and save, until the piece's own play states take their place.
     int32_t MotionState;
     bool Held;
     bool Movable;
+    bool Interactive;
+    bool SecondFlag;
+};
+
+// A piece of a special kind; its static event reports a number and the overlay
+// concerned (goals that count down subscribe).
+class SpecialTile : public DefaultTile
+{
+    TAVIX_MANAGED_CLASS(SpecialTile, DefaultTile)
+
+    static void add_Reported(SpecialTileHandler* handler);
+    static void remove_Reported(SpecialTileHandler* handler);
+
+    static SpecialTileHandler* Reported;
 };
 
 // The movement routine's steps; it ends at once until the piece's fall is built.

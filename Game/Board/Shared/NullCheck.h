@@ -1,15 +1,22 @@
 #pragma once
 // A managed reference used without a test, as script code does: null raises
-// System.NullReferenceException instead of touching memory.
+// System.NullReferenceException instead of touching memory. Live is the test
+// the board's code makes instead: an engine object that still exists.
 
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/ScriptingAPI/Object.h"
 
 namespace Game::Puzzle
 {
 [[noreturn]] inline void ThrowNullReference()
 {
     Throw(New<System::NullReferenceException>(System::String::New("")));
+}
+
+inline bool Live(TavixEngine::Object* object)
+{
+    return TavixEngine::Object::op_Implicit(object);
 }
 
 template <class T>

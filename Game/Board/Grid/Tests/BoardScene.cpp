@@ -4,6 +4,7 @@
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -45,6 +46,9 @@ void BoardScene::SetUp()
     BoardLayerInfo::s_Instance = nullptr;
     BoardCell::TileEvent1 = BoardCell::TileEvent2 = nullptr;
     BoardCell::TileEvent3 = BoardCell::TileEvent4 = nullptr;
+    LayeredCell::LayerRemoved = nullptr;
+    CellOverlay::Broken = nullptr;
+    SpecialTile::Reported = nullptr;
     SingletonBehaviour<BoardActivityCounter>::s_Instance = nullptr;
     SingletonBehaviour<BoardActivityCounter>::s_Quitting = false;
     SingletonBehaviour<TilePool>::s_Instance = nullptr;
@@ -59,6 +63,8 @@ void BoardScene::TearDown()
         TavixEngine::Object::DestroyImmediate(root);
     SwapController::LogEnabled = false;
     ScriptComponentTest::TearDown();
+    for (int id : m_Scripts)
+        DestroyObjectImmediate(Object::IDToPointer(id));
 }
 
 MonoBehaviour* BoardScene::AddComponent(GameObject& gameObject, ScriptingClass* klass)
@@ -120,12 +126,40 @@ TestTile* BoardScene::NewTile(TileKind kind)
     return tile;
 }
 
+TavixEngine::GameObject* BoardScene::NewChild(TavixEngine::Transform* parent, const char* name)
+{
+    TavixEngine::GameObject* child = Managed(NewGameObject(name));
+    child->get_transform()->set_parent(parent);
+    return child;
+}
+
+CellOverlay* BoardScene::NewOverlayPrefab(const char* name)
+{
+    // Through a script asset, as scene data holds it, so that copies keep their class.
+    MonoScript* script = CreateMonoScriptForClass(CellOverlay::GetScriptingClassStatic());
+    script->SetClass(CellOverlay::GetScriptingClassStatic());  // the world does not load Game.Board
+    m_Scripts.push_back(script->GetInstanceID());
+    EngineString error;
+    Component* added = AddComponentWithoutChecks(NewGameObject(name), ClassID(MonoBehaviour),
+                                                 nullptr, script, &error);
+    EXPECT_TRUE(error.empty()) << error;
+    return static_cast<CellOverlay*>(ScriptingObjectOf(static_cast<MonoBehaviour*>(added)));
+}
+
 std::vector<std::string> BoardScene::LogLines()
 {
     std::vector<std::string> lines;
     for (const TestLog::Report& report : TestLog::Reports())
         lines.push_back(report.message);
     return lines;
+}
+
+int BoardScene::ErrorLines()
+{
+    int errors = 0;
+    for (const TestLog::Report& report : TestLog::Reports())
+        errors += report.type == kLogTypeError;
+    return errors;
 }
 }  // namespace BoardTests
 

@@ -1,7 +1,7 @@
 #pragma once
 // A small level scene for the board's tests: game objects with the board's
 // script components, a swap controller, boards and cells laid out from
-// ASCII rows, and test tiles. The game log is on, and the singletons' and the
+// ASCII rows, layered cells with overlay prefabs, and test tiles. The game log is on, and the singletons' and the
 // board's statics start afresh in every test.
 
 #include <initializer_list>
@@ -13,6 +13,8 @@
 #include "Game/Board/Grid/BoardActivityCounter.h"
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Grid/BoardOptions.h"
+#include "Game/Board/Grid/CellOverlay.h"
+#include "Game/Board/Grid/LayeredCell.h"
 #include "Game/Board/Grid/TilePool.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/PowerUps/PowerUpInventory.h"
@@ -116,9 +118,31 @@ protected:
     // hole, '.' no cell. Every place with a cell is placed, none linked.
     Board* NewBoard(std::initializer_list<const char*> rows);
     TestTile* NewTile(TileKind kind = TileKind::Red);
+    // A new game object parented under the transform.
+    TavixEngine::GameObject* NewChild(TavixEngine::Transform* parent, const char* name);
+    CellOverlay* NewOverlayPrefab(const char* name = "Layer");
+    // A cell of class T (a layered cell) woken with one overlay prefab per
+    // layer and, unless told otherwise, a child for its layer visuals.
+    template <class T>
+    T* NewLayeredCell(int32_t layers, bool visualChild = true)
+    {
+        GameObject& gameObject = NewGameObject("LayeredCell", false);
+        if (visualChild)
+            NewChild(Managed(gameObject)->get_transform(), "Visual");
+        T* cell = Add<T>(gameObject);
+        cell->LayerPrefabs = New<System::Collections::Generic::List<CellOverlay*>>();
+        for (int32_t i = 0; i < layers; ++i)
+            cell->LayerPrefabs->Add(NewOverlayPrefab());
+        Managed(gameObject)->SetActive(true);
+        return cell;
+    }
 
     BoardActivityCounter* Counter() { return BoardActivityCounter::get_Instance(); }
     // The messages of the game log's lines (log, warning and error) in this test.
     static std::vector<std::string> LogLines();
+    // The number of error reports in this test.
+    static int ErrorLines();
+
+    std::vector<int> m_Scripts;  // the script assets of the overlay prefabs
 };
 }  // namespace BoardTests

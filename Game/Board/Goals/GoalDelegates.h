@@ -1,0 +1,30 @@
+#pragma once
+// The callback types of the level's limits and goals.
+
+#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ClassLibrary/SystemDelegate.h"
+
+namespace Game::Puzzle
+{
+class LevelGoal;
+class LevelGoalList;
+
+// Makes the routine a limit runs on each change; combined, the last one's routine.
+class ChangeRoutineHandler final
+    : public System::TypedDelegate<ChangeRoutineHandler, System::Collections::IEnumerator*()>
+{
+    TAVIX_MANAGED_CLASS(ChangeRoutineHandler, System::MulticastDelegate)
+};
+
+// A goal evaluated itself: the goal and a flag.
+class GoalChangedHandler final
+    : public System::TypedDelegate<GoalChangedHandler, void(LevelGoal*, bool)>
+{
+    TAVIX_MANAGED_CLASS(GoalChangedHandler, System::MulticastDelegate)
+};
+
+class GoalListHandler final : public System::TypedDelegate<GoalListHandler, void(LevelGoalList*)>
+{
+    TAVIX_MANAGED_CLASS(GoalListHandler, System::MulticastDelegate)
+};
+}  // namespace Game::Puzzle

@@ -1,0 +1,121 @@
+#pragma once
+// LevelGoal: the base of the level's goal kinds. A goal listens to the cells'
+// tile events while enabled, counts its progress and evaluates itself after
+// each change; it completes once, raising Completed, and then blocks itself.
+// Every evaluation raises the static Changed. LevelGoalList is the goal made
+// of the goals on its child objects.
+
+#include "Game/Board/Goals/GoalDelegates.h"
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Game::Puzzle
+{
+class BoardCell;
+class DefaultTile;
+
+class LevelGoal : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LevelGoal, TavixEngine::MonoBehaviour)
+
+    void ctor()
+    {
+        IsBlocked = true;
+        Index = -1;
+    }
+
+    // Virtual operations, in their slot order.
+    virtual void SetBlocked(bool value) { IsBlocked = value; }
+    // Raises Changed; then a goal on its own that is complete and not blocked
+    // completes and blocks itself.
+    virtual void Evaluate();
+    // Completes whatever the progress, without Changed.
+    virtual void ForceComplete();
+    virtual bool IsComplete() { return false; }
+    // Resets a kind's progress.
+    virtual void Begin() {}
+    // The cells' tile events 3 and 1, while enabled.
+    virtual void OnTileEvent3(BoardCell*, DefaultTile*) {}
+    virtual void OnTileEvent1(BoardCell*, DefaultTile*) {}
+    // Brings a kind's progress up to date before it is read.
+    virtual void Refresh() {}
+    virtual int32_t RemainingCount() { return 0; }
+    virtual float Progress() { return 0.0f; }
+    virtual int32_t GetValue() { return 0; }
+    virtual System::String* get_Title();
+    virtual System::String* get_Description();
+    virtual System::String* get_ProgressText();
+    virtual System::String* get_ResultText();
+    // Nothing for a dead other; else its settings, and copies of its children
+    // in place of this object's.
+    virtual void CopyFrom(LevelGoal* other);
+    virtual void OnEnable();
+    virtual void OnDisable();
+
+    void RaiseChanged(bool flag);
+    bool get_IsBlocked() { return IsBlocked; }
+    bool get_IsCompleted() { return IsCompleted; }
+    int32_t get_Parameter() { return Parameter; }
+    void set_Parameter(int32_t value) { Parameter = value; }
+
+    void add_Completed(System::Action* handler);
+    void remove_Completed(System::Action* handler);
+    static void add_Changed(GoalChangedHandler* handler);
+    static void remove_Changed(GoalChangedHandler* handler);
+
+    bool IsPartOfList;
+    bool IsOptional;
+    bool IsCompleted;
+    TavixEngine::Object* DisplayObject;
+    bool IsBlocked;
+    int32_t Index;
+    System::Action* Completed;
+    int32_t Parameter;
+
+    static GoalChangedHandler* Changed;
+
+protected:
+    void RaiseCompleted();
+};
+
+class LevelGoalList : public LevelGoal
+{
+    TAVIX_MANAGED_CLASS(LevelGoalList, LevelGoal)
+
+    using GoalList = System::Collections::Generic::List<LevelGoal*>;
+
+    // Ignores the Changed raised inside its own evaluation, so that nested
+    // lists settle after one round.
+    void Evaluate() override;
+    // Every child first, then the list.
+    void ForceComplete() override;
+    // Every goal live and optional or complete; writes one log line.
+    bool IsComplete() override;
+    int32_t RemainingCount() override;
+    // Whole goals done over goals: 0 until all are done.
+    float Progress() override;
+    void SetBlocked(bool value) override;
+    void CopyFrom(LevelGoal* other) override;
+    // Collects the goals and listens to Changed; no cell events.
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Takes the goals of the active children (this list excluded) when it has none.
+    void CollectGoals();
+    void OnGoalChanged(LevelGoal* goal, bool flag);
+
+    GoalList* get_Goals();
+    void set_Goals(GoalList* goals) { Goals = goals; }
+
+    static void add_ListChanged(GoalListHandler* handler);
+    static void remove_ListChanged(GoalListHandler* handler);
+
+    GoalList* Goals;
+    bool Evaluating;
+
+    static GoalListHandler* ListChanged;
+
+private:
+    bool IsDone(LevelGoal* goal);
+};
+}  // namespace Game::Puzzle

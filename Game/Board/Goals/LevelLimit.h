@@ -1,0 +1,66 @@
+#pragma once
+// LevelLimit: the base of the level's limit kinds (moves, steps, seconds), the
+// resource the player spends. It raises Reached once between resets, Changed
+// on every change of a kind's counter (with the kind's change routine), gives
+// the kinds' default answers and copies a limit's settings and children.
+
+#include "Game/Board/Goals/GoalDelegates.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace TavixEngine
+{
+class Coroutine;
+}
+
+namespace Game::Puzzle
+{
+class LevelLimit : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LevelLimit, TavixEngine::MonoBehaviour)
+
+    void ctor() { IsEnabled = true; }
+
+    // Virtual operations, in their slot order; the kinds override them.
+    // Loads a kind's counter from its allowance.
+    virtual void Begin() {}
+    virtual void Attach() {}
+    virtual bool IsLimitReached() { return false; }
+    virtual void SetBlocked(bool) {}
+    virtual void Extend(int32_t) {}
+    virtual int32_t GetRemaining() { return -1; }
+    virtual System::String* get_Title();
+    virtual System::String* get_Description();
+    virtual System::String* get_RemainingText();
+    virtual System::String* get_UnitText();
+    // Nothing for a dead other; else its settings, and copies of its children
+    // in place of this object's.
+    virtual void CopyFrom(LevelLimit* other);
+
+    // Raises Changed, then starts the routine that ChangeRoutine makes (null without one).
+    TavixEngine::Coroutine* NotifyChanged();
+    // Raises Reached once until ResetReached; unheard, it stays unreached.
+    void NotifyReached();
+    void ResetReached() { IsReached = false; }
+
+    bool get_IsReached() { return IsReached; }
+    bool get_IsEnabled() { return IsEnabled; }
+    void set_IsEnabled(bool value) { IsEnabled = value; }
+    TavixEngine::Object* get_DisplayObject() { return DisplayObject; }
+    void set_DisplayObject(TavixEngine::Object* value) { DisplayObject = value; }
+
+    void add_Reached(System::Action* handler);
+    void remove_Reached(System::Action* handler);
+    void add_ChangeRoutine(ChangeRoutineHandler* handler);
+    void remove_ChangeRoutine(ChangeRoutineHandler* handler);
+    static void add_Changed(System::Action* handler);
+    static void remove_Changed(System::Action* handler);
+
+    TavixEngine::Object* DisplayObject;
+    bool IsReached;
+    bool IsEnabled;
+    System::Action* Reached;
+    ChangeRoutineHandler* ChangeRoutine;
+
+    static System::Action* Changed;
+};
+}  // namespace Game::Puzzle
