@@ -85,7 +85,7 @@ int UploadFormatGLES(int format, const GraphicsCaps& caps)
             return kTexFormatRGBA32;
         case 8:  // RGB 16-bit
             return kTexFormatRGB24;
-        case kTexFormatRGBAFloat:
+        case kTexFormatARGBFloat:
         case kTexFormatBGRA32:
             return IsFormatSupported(format, caps) ? format : kTexFormatRGBA32;
         default:

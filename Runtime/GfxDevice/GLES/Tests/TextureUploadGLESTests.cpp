@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
 #include "Runtime/GfxDevice/GLES/TextureFormatGLES.h"
 #include "Runtime/GfxDevice/GLES/TextureUploadGLES.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
@@ -61,6 +62,42 @@ void AppendPVRTCBlock(std::vector<uint8_t>& data, uint32_t modulation, uint32_t 
     for (uint32_t word : {modulation, colors})
         for (int i = 0; i < 4; ++i)
             data.push_back(uint8_t(word >> (8 * i)));
+}
+
+// The format sent to GL, with the source format marked supported and not.
+TEST(TextureUploadFormatGLES, EachFormatIsSentAsItsUploadFormat)
+{
+    struct Case
+    {
+        int format;
+        int whenSupported;
+        int whenUnsupported;
+    };
+    const Case cases[] = {
+        {kTexFormatARGB4444, kTexFormatRGBA4444, kTexFormatRGBA4444},
+        {kTexFormatARGB32, kTexFormatRGBA32, kTexFormatRGBA32},
+        {kTexFormatARGBFloat, kTexFormatARGBFloat, kTexFormatRGBA32},
+        {kTexFormatBGR24, kTexFormatRGB24, kTexFormatRGB24},
+        {kTexFormatBGRA32, kTexFormatBGRA32, kTexFormatRGBA32},
+        {kTexFormatDXT1, kTexFormatDXT1, kTexFormatRGBA32},
+        {kTexFormatPVRTC_RGBA_4BPP, kTexFormatPVRTC_RGBA_4BPP, kTexFormatRGBA32},
+        {kTexFormatETC2_RGBA8, kTexFormatETC2_RGBA8, kTexFormatRGBA32},
+        {kTexFormatASTC_4x4_RGB, kTexFormatASTC_4x4_RGB, kTexFormatRGBA32},
+        {kTexFormatRGBAFloat, kTexFormatRGBAFloat, kTexFormatRGBAFloat},
+        {kTexFormatRGB565, kTexFormatRGB565, kTexFormatRGB565},
+        {kTexFormatAlpha8, kTexFormatAlpha8, kTexFormatAlpha8},
+    };
+    for (const Case& c : cases)
+    {
+        for (bool supported : {true, false})
+        {
+            GraphicsCaps caps;
+            caps.supportsTextureFormat[c.format] = supported;
+            EXPECT_EQ(UploadFormatGLES(c.format, caps),
+                      supported ? c.whenSupported : c.whenUnsupported)
+                << "format " << c.format << (supported ? " supported" : " unsupported");
+        }
+    }
 }
 
 TEST_F(TextureUploadGLESTest, FormatsReadBackAsTheirReferenceDecodes)
