@@ -44,6 +44,9 @@ void ConstantBlobWriter::WriteOffsetValue(uint64_t bufferOffset, int64_t value)
 void ConstantBlobWriter::TransferOffsetPtr(bool hasTarget, TargetRecord& record, size_t alignment)
 {
     m_OpenNewBlock = hasTarget;
+    // The field sits where the structure in memory holds it, at a multiple of
+    // the offset's width: read in place, a field at the write position after
+    // a narrower value would be a different, misaligned pointer.
     AlignTop(GetOffsetSize());
     Block& top = m_Blocks.back();
     const uint64_t field = top.start + top.position;
