@@ -1,5 +1,6 @@
 // The main of every benchmark executable: the runtime is initialised around the
-// run, and the ratios of the registered comparisons are printed after it.
+// run, and the ratios of the registered comparisons are printed after it. A run
+// that fails in any repetition gets no ratio and fails the executable.
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,8 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
+#include <string>
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Runtime/GameCode/RuntimeInitialize.h"
@@ -31,7 +34,10 @@ public:
         for (const Run& run : runs)
         {
             if (run.error_occurred)
+            {
+                m_Failed.insert(run.run_name.str());
                 continue;
+            }
             bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Iteration || median)
                 m_Runs[run.run_name.str()] = run;
@@ -46,7 +52,9 @@ public:
         {
             auto engine = m_Runs.find(c.engine);
             auto baseline = m_Runs.find(c.baseline);
-            if (engine == m_Runs.end() || baseline == m_Runs.end())
+            // A median of the repetitions that worked would hide the ones that failed.
+            if (engine == m_Runs.end() || baseline == m_Runs.end() ||
+                m_Failed.count(c.engine) != 0 || m_Failed.count(c.baseline) != 0)
                 continue;
             if (!header)
             {
@@ -66,8 +74,12 @@ public:
             }
             std::printf("\n");
         }
+        for (const std::string& name : m_Failed)
+            std::printf("FAILED: %s\n", name.c_str());
         std::fflush(stdout);
     }
+
+    bool AnyFailed() const { return !m_Failed.empty(); }
 
 private:
     static double Seconds(const Run& run, bool real)
@@ -77,6 +89,7 @@ private:
     }
 
     std::map<std::string, Run> m_Runs;
+    std::set<std::string> m_Failed;  // runs with an error in any repetition
 };
 }  // namespace
 
@@ -90,5 +103,5 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     RuntimeCleanup();
-    return 0;
+    return reporter.AnyFailed() ? 1 : 0;
 }

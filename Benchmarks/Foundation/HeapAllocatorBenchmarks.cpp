@@ -3,7 +3,9 @@
 // blocks: each step frees a random live block and allocates a new one. Every
 // operation is timed alone (10^6 samples); the counters give the mean and the
 // 50th, 99th and 99.9th percentiles of the latency per operation in
-// nanoseconds (less the timer's own cost), and for the pools their
+// nanoseconds as timed, the timer's own cost included, beside timer_ns, the
+// median of the same timing around no work (a cost that moves with the load, so
+// it is reported rather than subtracted), and for the pools their
 // fragmentation (the TLSF pool: 1 - largest free block / free bytes; the heap:
 // 1 - allocated / reserved bytes). The ratios printed after the run compare
 // each percentile with glibc's.
@@ -50,12 +52,18 @@ const Mix& MixFor(size_t live)
     return mix;
 }
 
+// The median of the timing below around no work: what every sample includes.
 double TimerCost()
 {
-    auto start = Clock::now();
-    for (int i = 0; i < 1000; ++i)
-        benchmark::DoNotOptimize(Clock::now());
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / 1001.0;
+    std::vector<float> samples(10001);
+    for (float& sample : samples)
+    {
+        auto t0 = Clock::now();
+        auto t1 = Clock::now();
+        sample = std::chrono::duration<float, std::nano>(t1 - t0).count();
+    }
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return samples[samples.size() / 2];
 }
 
 struct Glibc
@@ -121,7 +129,6 @@ void RunMix(benchmark::State& state, Allocator& allocator)
         blocks[i] = allocator.Allocate(mix.sizes[i]);
     std::vector<float> latencies;
     latencies.reserve(2 * kSteps);
-    const double timer = TimerCost();
     int failed = 0;
     // One untimed pass first, so that the timed one meets no fresh pages.
     for (int step = 0; step < kSteps; ++step)
@@ -151,11 +158,12 @@ void RunMix(benchmark::State& state, Allocator& allocator)
         sum += l;
     std::sort(latencies.begin(), latencies.end());
     auto percentile = [&](size_t perThousand)
-    { return latencies[latencies.size() * perThousand / 1000] - timer; };
-    state.counters["mean_ns"] = sum / double(latencies.size()) - timer;
+    { return latencies[latencies.size() * perThousand / 1000]; };
+    state.counters["mean_ns"] = sum / double(latencies.size());
     state.counters["p50_ns"] = percentile(500);
     state.counters["p99_ns"] = percentile(990);
     state.counters["p99.9_ns"] = percentile(999);
+    state.counters["timer_ns"] = TimerCost();
     state.counters["fragmentation"] = allocator.Fragmentation();
     state.counters["failed"] = failed;
     state.SetItemsProcessed(state.iterations() * 2 * kSteps);

@@ -1,11 +1,13 @@
 // The job queue beside a plain loop and std::threads, on 1, 2 and all cores
-// (the calling thread plus 0, 1 and cores - 1 workers): an empty job's round
+// the process may run on (its CPU affinity; the calling thread plus 0, 1 and
+// cores - 1 workers): an empty job's round
 // trip (schedule, then wait), and a for-each over 10^6 items, split into job
 // ranges as the engine does and, to show the cost per job, one job per item.
 // The threaded stream buffer's MB/s between two threads beside memcpy through a
 // buffer of the same size.
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -20,8 +22,12 @@ namespace
 {
 constexpr int kItems = 1000000;
 
+// The CPUs this process may run on, not those the machine has.
 int Cores()
 {
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0)
+        return std::max(1, CPU_COUNT(&cpus));
     return std::max(1, int(std::thread::hardware_concurrency()));
 }
 

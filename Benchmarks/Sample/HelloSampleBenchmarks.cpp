@@ -1,6 +1,10 @@
 // The hello sample end to end: the player process from its start to its first
-// frame beside a process that starts and ends at once; and the sample's frames
-// in this process beside a plain loop that makes the same script Update calls.
+// frame (and, as a counter, from that frame to its exit) beside a process that
+// starts and ends at once; and the sample's frames in this process beside a
+// plain loop that makes the same script Update calls. The frames run on a clock
+// that stands still, so game time moves the least step a frame (10 us) and the
+// greeter's one-second wait, which would load the second scene, is never over:
+// every frame, in every repetition, is a frame of the first scene.
 // The sample's data is built into a temporary folder that is removed at the end.
 
 #include <benchmark/benchmark.h>
@@ -8,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +25,7 @@
 #include "Platform/Host/HostUserDefaults.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -104,9 +110,12 @@ bool Finish(pid_t pid, int output)
 }
 
 // From the player's start to the first Update line of the sample's script (the
-// first frame); the shutdown that follows is not timed.
+// first frame); the shutdown that follows is not timed, but given as exit_ms:
+// from that line to the process reaped.
 void BM_HelloSample_StartToFirstFrame(benchmark::State& state)
 {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration exiting{};
     const fs::path& folder = SampleFolder();
     const std::vector<std::string> arguments = {TAVIX_PLAYER, "--headless",
                                                 "--frames",   "1",
@@ -119,7 +128,9 @@ void BM_HelloSample_StartToFirstFrame(benchmark::State& state)
         pid_t pid = Spawn(arguments, &output);
         bool framed = pid > 0 && ReadUntilLine(output, "Greeter Update 1");
         state.PauseTiming();
+        Clock::time_point framedAt = Clock::now();
         bool finished = pid > 0 && Finish(pid, output);
+        exiting += Clock::now() - framedAt;
         state.ResumeTiming();
         if (!framed || !finished)
         {
@@ -127,6 +138,8 @@ void BM_HelloSample_StartToFirstFrame(benchmark::State& state)
             break;
         }
     }
+    state.counters["exit_ms"] = benchmark::Counter(
+        std::chrono::duration<double, std::milli>(exiting).count(), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_HelloSample_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -151,8 +164,13 @@ TAVIX_BENCHMARK_COMPARE("BM_HelloSample_StartToFirstFrame/real_time",
                         "BM_Process_StartAndExit/real_time");
 
 // The sample started in this process as the player starts it (null graphics
-// device, real clock), once; taken down before the runtime is.
+// device), on the still clock, once; taken down before the runtime is.
 bool s_EngineStarted = false;
+
+double StillClock()
+{
+    return 1.0;
+}
 
 void EnsureEngine()
 {
@@ -164,6 +182,7 @@ void EnsureEngine()
     HostDefaultsSetFile((folder / "prefs").c_str());
     SetConsolePrintCallback([](ConsoleKind, const char*, va_list) { return 0; });
     SetGfxDeviceFactory(&CreateNullGfxDeviceFor);
+    TimeManager::SetRealClock(&StillClock);
     InitApplicationNoGraphics(folder.c_str());
     InitApplicationGraphics();
     StartFirstLevel();
@@ -175,6 +194,7 @@ InitCleanupRegistration s_Engine(
     {
         if (s_EngineStarted)
             PlayerCleanup(true);
+        TimeManager::SetRealClock(nullptr);
         SetConsolePrintCallback(nullptr);
         HostDefaultsSetFile(nullptr);
         HostSetFolder(kHostLibraryFolder, nullptr);
@@ -209,9 +229,14 @@ int64_t GreeterUpdates()
 void BM_HelloSample_Frame(benchmark::State& state)
 {
     EnsureEngine();
+    std::vector<Game::Samples::Greeter*> greeters = Greeters();
+    if (greeters.empty())
+        state.SkipWithError("no greeter in the running scene");
     int64_t updatesBefore = GreeterUpdates();
     for (auto _ : state)
         PlayerLoop(false, true);
+    if (Greeters() != greeters)
+        state.SkipWithError("the running scene changed during the run");
     state.counters["script_updates_per_frame"] =
         double(GreeterUpdates() - updatesBefore) / double(state.iterations());
 }

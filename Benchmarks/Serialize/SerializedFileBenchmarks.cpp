@@ -5,12 +5,16 @@
 // Objects are read with the streamed backend when the stored layout is the
 // current one, and with the type-tree-matched one when it has an extra field.
 // The file is read once before timing, so all of them read from the page cache.
+// items_per_second counts objects per CPU second of the calling thread alone;
+// wall_items_per_second counts them per wall-clock second, the time a caller
+// waits, the file's reading thread included.
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -158,12 +162,24 @@ Fixture& GetFixture()
     return fixture;
 }
 
+using WallClock = std::chrono::steady_clock;
+
+// Objects per wall-clock second of the loop that began then.
+void SetWallItemsPerSecond(benchmark::State& state, WallClock::time_point began)
+{
+    double seconds = std::chrono::duration<double>(WallClock::now() - began).count();
+    if (seconds > 0)
+        state.counters["wall_items_per_second"] =
+            double(state.iterations()) * kObjectCount / seconds;
+}
+
 void BM_SerializedFileOpenAndReadAll(benchmark::State& state)
 {
     Fixture& fixture = GetFixture();
     const std::string& path = fixture.paths[state.range(0)];
     auto* target = static_cast<BenchmarkAsset*>(
         CreateObjectFromClassID(BenchmarkAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    const WallClock::time_point began = WallClock::now();
     for (auto _ : state)
     {
         SerializedFile* file = SerializedFile::Create();
@@ -174,6 +190,7 @@ void BM_SerializedFileOpenAndReadAll(benchmark::State& state)
         benchmark::DoNotOptimize(target->count);
         file->Release();
     }
+    SetWallItemsPerSecond(state, began);
     DestroySingleObject(target);
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjectCount);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.fileSize));
@@ -185,6 +202,7 @@ void BM_PreadHeaderMetadataAndEachObject(benchmark::State& state)
     Fixture& fixture = GetFixture();
     std::vector<char> metadata(fixture.metadataSize + 20);
     std::vector<char> object(4096);
+    const WallClock::time_point began = WallClock::now();
     for (auto _ : state)
     {
         int fd = open(fixture.paths[0].c_str(), O_RDONLY);
@@ -193,6 +211,7 @@ void BM_PreadHeaderMetadataAndEachObject(benchmark::State& state)
             benchmark::DoNotOptimize(pread(fd, object.data(), size, off_t(start)));
         close(fd);
     }
+    SetWallItemsPerSecond(state, began);
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjectCount);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.fileSize));
 }
@@ -202,12 +221,14 @@ void BM_PreadWholeFile(benchmark::State& state)
 {
     Fixture& fixture = GetFixture();
     std::vector<char> bytes(fixture.fileSize);
+    const WallClock::time_point began = WallClock::now();
     for (auto _ : state)
     {
         int fd = open(fixture.paths[0].c_str(), O_RDONLY);
         benchmark::DoNotOptimize(pread(fd, bytes.data(), bytes.size(), 0));
         close(fd);
     }
+    SetWallItemsPerSecond(state, began);
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjectCount);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.fileSize));
 }
