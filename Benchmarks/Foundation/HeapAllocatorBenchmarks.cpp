@@ -70,11 +70,12 @@ struct Glibc
 {
     void* Allocate(size_t size) { return std::malloc(size); }
     void Free(void* ptr) { std::free(ptr); }
-    double Fragmentation() { return 0.0; }
+    static constexpr bool kMeasuresFragmentation = false;
 };
 
 struct Pool
 {
+    static constexpr bool kMeasuresFragmentation = true;
     explicit Pool(size_t bytes) : memory(std::calloc(1, bytes)), tlsf(nullptr)
     {
         std::memset(memory, 0, bytes);  // touch every page before timing
@@ -110,6 +111,7 @@ struct Pool
 // Configured as the memory manager's fallback allocator.
 struct Heap
 {
+    static constexpr bool kMeasuresFragmentation = true;
     DynamicHeapAllocator<> heap{1024 * 1024, 0, true, nullptr, "ALLOC_BENCHMARK"};
     void* Allocate(size_t size) { return heap.Allocate(size, 16); }
     void Free(void* ptr) { heap.Deallocate(ptr); }
@@ -164,8 +166,10 @@ void RunMix(benchmark::State& state, Allocator& allocator)
     state.counters["p99_ns"] = percentile(990);
     state.counters["p99.9_ns"] = percentile(999);
     state.counters["timer_ns"] = TimerCost();
-    state.counters["fragmentation"] = allocator.Fragmentation();
-    state.counters["failed"] = failed;
+    if constexpr (Allocator::kMeasuresFragmentation)
+        state.counters["fragmentation"] = allocator.Fragmentation();
+    if (failed != 0)
+        state.SkipWithError("an allocation failed: the figures would time a different mix");
     state.SetItemsProcessed(state.iterations() * 2 * kSteps);
     for (void* block : blocks)
         allocator.Free(block);
