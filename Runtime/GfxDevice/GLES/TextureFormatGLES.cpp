@@ -6,13 +6,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 
-bool IsCompressedTextureFormat(int f)
-{
-    return (f >= kTexFormatDXT1 && f <= kTexFormatDXT5) ||
-           (f >= kTexFormatPVRTC_RGB_2BPP && f <= kTexFormatATC_RGBA) ||
-           (f >= kTexFormatEAC_R11 && f <= kTexFormatASTC_12x12_RGBA);
-}
-
 uint32_t GLInternalFormat(int f, bool sRGB, const GraphicsCaps& caps)
 {
     const GraphicsCapsGLES& gles = caps.gles;

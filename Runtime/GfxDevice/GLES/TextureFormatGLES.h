@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
+#include "Runtime/Graphics/Image/TextureFormat.h"  // IsCompressedTextureFormat
+
 struct GraphicsCaps;
 
 // The GL internal format of a texture format (0: none); sRGB with colour
 // space 1 or 2.
 uint32_t GLInternalFormat(int textureFormat, bool sRGB, const GraphicsCaps& caps);
-// Block-compressed texture formats (DXT, PVRTC, ETC, ATC, EAC, ETC2, ASTC).
-bool IsCompressedTextureFormat(int textureFormat);
 
 struct GLPixelFormat
 {

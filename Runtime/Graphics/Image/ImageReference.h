@@ -8,6 +8,7 @@
 
 #include "Runtime/Graphics/Image/Blitter.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Math/Color.h"
 
 class ImageReference
 {
@@ -35,6 +36,20 @@ public:
 
     // Formats whose images keep their data: uncompressed codes with a layout.
     static bool IsValidImageFormat(int32_t format);
+
+    // Pixel reads and writes (PixelAccess.cpp). GetPixel reads (x, y) inside
+    // the image; SetPixel addresses (x, y) first, clamped or repeating. Formats
+    // they do not handle are reported; a read of one gives (1, 1, 1, 1).
+    ColorRGBA GetPixel(int32_t x, int32_t y) const;
+    void SetPixel(int32_t x, int32_t y, bool clamp, const ColorRGBA& color) const;
+    // A rectangle of an image of TextureRowBytes (width, format) rows, block
+    // compressed ones included, into rectWidth x rectHeight colours row by
+    // row; false, with the reason reported, when it cannot be read.
+    static bool GetPixelsAsFloatColors(const uint8_t* data, int width, int height, int format,
+                                       int x, int y, int rectWidth, int rectHeight,
+                                       ColorRGBA* colors);
+    static bool GetPixelsAsColor32(const uint8_t* data, int width, int height, int format, int x,
+                                   int y, int rectWidth, int rectHeight, ColorRGBA32* colors);
 
 protected:
     int32_t m_Format = 0;

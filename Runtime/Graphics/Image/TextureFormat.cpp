@@ -84,6 +84,13 @@ bool IsFloatTextureFormat(int format)
     return format == 6 || InRange(format, 18, 20);
 }
 
+bool IsCompressedTextureFormat(int format)
+{
+    return InRange(format, kTexFormatDXT1, kTexFormatDXT5) ||
+           InRange(format, kTexFormatPVRTC_RGB_2BPP, kTexFormatATC_RGBA) ||
+           InRange(format, kTexFormatEAC_R11, kTexFormatASTC_12x12_RGBA);
+}
+
 int CalculateMipMapCount3D(int width, int height, int depth)
 {
     uint32_t largest = uint32_t(std::max({width, height, depth, 0}));

@@ -66,6 +66,9 @@ bool TextureFormatHasAlpha(int format);
 int TextureFormatMinimumMipSize(int format);
 int TextureFormatDecompressBlockSize(int format);
 bool IsFloatTextureFormat(int format);
+// Block-compressed formats (DXT, PVRTC, ETC, ATC, EAC, ETC2, ASTC): codes 10 to
+// 12, 30 to 36 and 41 to 59.
+bool IsCompressedTextureFormat(int format);
 
 // Number of levels of a chain that halves every dimension down to 1 (0 for an
 // empty image).
