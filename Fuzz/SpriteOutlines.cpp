@@ -20,8 +20,8 @@ bool Whole(float value)
 // Header: width - 1 and height - 1 (up to 32), alpha threshold, flags (bit 0
 // keep holes, bits 1-2 extrude), detail (255: automatic, else n / 254); then
 // the alpha of each pixel, row by row (missing ones transparent).
-std::vector<uint8_t> Input(int width, int height, uint8_t threshold, uint8_t flags,
-                           uint8_t detail, const std::vector<uint8_t>& alpha)
+std::vector<uint8_t> Input(int width, int height, uint8_t threshold, uint8_t flags, uint8_t detail,
+                           const std::vector<uint8_t>& alpha)
 {
     return FuzzJoin({uint8_t(width - 1), uint8_t(height - 1), threshold, flags, detail}, alpha);
 }
@@ -83,23 +83,31 @@ FuzzSeeds MakeFuzzSeeds()
         return alpha;
     };
     FuzzSeeds seeds;
-    seeds.push_back({"transparent", Input(8, 8, 0, 3, 255, image(8, 8, [](int, int) { return 0; }))});
-    seeds.push_back({"pixel", Input(5, 5, 0, 2, 127, image(5, 5, [](int x, int y)
-                                                            { return x == 2 && y == 2 ? 255 : 0; }))});
+    seeds.push_back(
+        {"transparent", Input(8, 8, 0, 3, 255, image(8, 8, [](int, int) { return 0; }))});
+    seeds.push_back(
+        {"pixel", Input(5, 5, 0, 2, 127,
+                        image(5, 5, [](int x, int y) { return x == 2 && y == 2 ? 255 : 0; }))});
     seeds.push_back({"ring", Input(16, 16, 0, 1, 255,
-                                   image(16, 16, [](int x, int y)
-                                         { return x >= 2 && x < 14 && y >= 2 && y < 14 &&
-                                                      !(x >= 5 && x < 11 && y >= 5 && y < 11)
-                                                  ? 255 : 0; }))});
+                                   image(16, 16,
+                                         [](int x, int y)
+                                         {
+                                             return x >= 2 && x < 14 && y >= 2 && y < 14 &&
+                                                            !(x >= 5 && x < 11 && y >= 5 && y < 11)
+                                                        ? 255
+                                                        : 0;
+                                         }))});
     seeds.push_back({"disc-and-blob", Input(32, 32, 10, 1, 0,
-                                            image(32, 32, [](int x, int y)
+                                            image(32, 32,
+                                                  [](int x, int y)
                                                   {
                                                       const float r = std::hypot(float(x) - 15.5f,
                                                                                  float(y) - 15.5f);
                                                       return r < 14 && (r > 8 || r < 3) ? 200 : 0;
                                                   }))});
-    seeds.push_back({"noise", Input(20, 13, 100, 5, 254,
-                                    image(20, 13, [](int x, int y)
-                                          { return (x * 73 + y * 151 + x * y * 7) % 256; }))});
+    seeds.push_back(
+        {"noise",
+         Input(20, 13, 100, 5, 254,
+               image(20, 13, [](int x, int y) { return (x * 73 + y * 151 + x * y * 7) % 256; }))});
     return seeds;
 }

@@ -96,8 +96,7 @@ inline uint32_t QuantizeColorChannel(float value, uint32_t maximum)
 // The 32-bit colour of a float colour, channel by channel (8-bit fields).
 inline void ConvertColorToColor32(ColorRGBA32& destination, const ColorRGBA& source)
 {
-    destination = ColorRGBA32(uint8_t(QuantizeColorChannel(source.r, 255)),
-                              uint8_t(QuantizeColorChannel(source.g, 255)),
-                              uint8_t(QuantizeColorChannel(source.b, 255)),
-                              uint8_t(QuantizeColorChannel(source.a, 255)));
+    destination = ColorRGBA32(
+        uint8_t(QuantizeColorChannel(source.r, 255)), uint8_t(QuantizeColorChannel(source.g, 255)),
+        uint8_t(QuantizeColorChannel(source.b, 255)), uint8_t(QuantizeColorChannel(source.a, 255)));
 }

@@ -8,22 +8,20 @@ namespace
 // Intensity modifiers of the individual and differential modes, by table
 // codeword and texel index (most significant index bit, then least).
 constexpr int kIntensityModifiers[8][4] = {
-    {2, 8, -2, -8},       {5, 17, -5, -17},     {9, 29, -9, -29},     {13, 42, -13, -42},
-    {18, 60, -18, -60},   {24, 80, -24, -80},   {33, 106, -33, -106}, {47, 183, -47, -183},
+    {2, 8, -2, -8},     {5, 17, -5, -17},   {9, 29, -9, -29},     {13, 42, -13, -42},
+    {18, 60, -18, -60}, {24, 80, -24, -80}, {33, 106, -33, -106}, {47, 183, -47, -183},
 };
 
 // Distances of the T and H modes.
 constexpr int kDistances[8] = {3, 6, 11, 16, 23, 32, 41, 64};
 
 constexpr int kAlphaModifiers[16][8] = {
-    {-3, -6, -9, -15, 2, 5, 8, 14}, {-3, -7, -10, -13, 2, 6, 9, 12},
-    {-2, -5, -8, -13, 1, 4, 7, 12}, {-2, -4, -6, -13, 1, 3, 5, 12},
-    {-3, -6, -8, -12, 2, 5, 7, 11}, {-3, -7, -9, -11, 2, 6, 8, 10},
-    {-4, -7, -8, -11, 3, 6, 7, 10}, {-3, -5, -8, -11, 2, 4, 7, 10},
-    {-2, -6, -8, -10, 1, 5, 7, 9},  {-2, -5, -8, -10, 1, 4, 7, 9},
-    {-2, -4, -8, -10, 1, 3, 7, 9},  {-2, -5, -7, -10, 1, 4, 6, 9},
-    {-3, -4, -7, -10, 2, 3, 6, 9},  {-1, -2, -3, -10, 0, 1, 2, 9},
-    {-4, -6, -8, -9, 3, 5, 7, 8},   {-3, -5, -7, -9, 2, 4, 6, 8},
+    {-3, -6, -9, -15, 2, 5, 8, 14}, {-3, -7, -10, -13, 2, 6, 9, 12}, {-2, -5, -8, -13, 1, 4, 7, 12},
+    {-2, -4, -6, -13, 1, 3, 5, 12}, {-3, -6, -8, -12, 2, 5, 7, 11},  {-3, -7, -9, -11, 2, 6, 8, 10},
+    {-4, -7, -8, -11, 3, 6, 7, 10}, {-3, -5, -8, -11, 2, 4, 7, 10},  {-2, -6, -8, -10, 1, 5, 7, 9},
+    {-2, -5, -8, -10, 1, 4, 7, 9},  {-2, -4, -8, -10, 1, 3, 7, 9},   {-2, -5, -7, -10, 1, 4, 6, 9},
+    {-3, -4, -7, -10, 2, 3, 6, 9},  {-1, -2, -3, -10, 0, 1, 2, 9},   {-4, -6, -8, -9, 3, 5, 7, 8},
+    {-3, -5, -7, -9, 2, 4, 6, 8},
 };
 
 uint64_t ReadBigEndian64(const uint8_t* bytes)
@@ -84,8 +82,8 @@ void Store(uint8_t* rgb, int x, int y, Color c)
 
 // Individual and differential modes: two sub-blocks, each a base colour and a
 // table of intensity modifiers.
-void DecodeSubBlocks(uint64_t word, bool differential, bool punchThrough, bool opaque,
-                     uint8_t* rgb, uint8_t* alpha)
+void DecodeSubBlocks(uint64_t word, bool differential, bool punchThrough, bool opaque, uint8_t* rgb,
+                     uint8_t* alpha)
 {
     Color base[2];
     if (differential)
@@ -97,8 +95,10 @@ void DecodeSubBlocks(uint64_t word, bool differential, bool punchThrough, bool o
     }
     else
     {
-        base[0] = {Extend4(Bits(word, 60, 4)), Extend4(Bits(word, 52, 4)), Extend4(Bits(word, 44, 4))};
-        base[1] = {Extend4(Bits(word, 56, 4)), Extend4(Bits(word, 48, 4)), Extend4(Bits(word, 40, 4))};
+        base[0] = {Extend4(Bits(word, 60, 4)), Extend4(Bits(word, 52, 4)),
+                   Extend4(Bits(word, 44, 4))};
+        base[1] = {Extend4(Bits(word, 56, 4)), Extend4(Bits(word, 48, 4)),
+                   Extend4(Bits(word, 40, 4))};
     }
     const int table[2] = {Bits(word, 37, 3), Bits(word, 34, 3)};
     const bool flip = Bits(word, 32, 1) != 0;
@@ -149,10 +149,7 @@ void DecodeTMode(uint64_t word, bool punchThrough, bool opaque, uint8_t* rgb, ui
     const Color c2 = {Extend4(Bits(word, 44, 4)), Extend4(Bits(word, 40, 4)),
                       Extend4(Bits(word, 36, 4))};
     const int d = kDistances[Bits(word, 34, 2) << 1 | Bits(word, 32, 1)];
-    const Color paint[4] = {c1,
-                            {c2.r + d, c2.g + d, c2.b + d},
-                            c2,
-                            {c2.r - d, c2.g - d, c2.b - d}};
+    const Color paint[4] = {c1, {c2.r + d, c2.g + d, c2.b + d}, c2, {c2.r - d, c2.g - d, c2.b - d}};
     DecodePaintColors(word, paint, punchThrough, opaque, rgb, alpha);
 }
 
@@ -176,7 +173,8 @@ void DecodeHMode(uint64_t word, bool punchThrough, bool opaque, uint8_t* rgb, ui
 // the block, interpolated; always opaque.
 void DecodePlanarMode(uint64_t word, uint8_t* rgb)
 {
-    const Color o = {Extend6(Bits(word, 57, 6)), Extend7(Bits(word, 56, 1) << 6 | Bits(word, 49, 6)),
+    const Color o = {Extend6(Bits(word, 57, 6)),
+                     Extend7(Bits(word, 56, 1) << 6 | Bits(word, 49, 6)),
                      Extend6(Bits(word, 48, 1) << 5 | Bits(word, 43, 2) << 3 | Bits(word, 39, 3))};
     const Color h = {Extend6(Bits(word, 34, 5) << 1 | Bits(word, 32, 1)),
                      Extend7(Bits(word, 25, 7)), Extend6(Bits(word, 19, 6))};
@@ -295,8 +293,8 @@ void DecompressETC2RGB(uint8_t* destination, const uint8_t* source, int width, i
 void DecompressETC2RGBA1(uint8_t* destination, const uint8_t* source, int width, int height,
                          int destinationWidth, int destinationHeight)
 {
-    DecompressImage(BlockKind::kPunchThrough, destination, source, width, height,
-                    destinationWidth, destinationHeight);
+    DecompressImage(BlockKind::kPunchThrough, destination, source, width, height, destinationWidth,
+                    destinationHeight);
 }
 
 void DecompressETC2RGBA8(uint8_t* destination, const uint8_t* source, int width, int height,

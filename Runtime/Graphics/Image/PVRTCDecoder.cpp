@@ -70,6 +70,25 @@ Color8 UnpackColor(uint32_t colorWord, bool isA)
     return {To8Bits(r, 5), To8Bits(g, 5), To8Bits(b, 5), To8Bits(a, 4)};
 }
 
+// Morton order: row and column bits interleaved (row in the lower bit) over
+// the smaller dimension, the larger one's high bits above them. The index grows
+// with either coordinate, so the last block has the largest.
+size_t MortonBlockIndex(const PVRTCLayout& layout, int bx, int by)
+{
+    int minDimension = std::min(layout.blocksX, layout.blocksY);
+    size_t index = 0;
+    int shift = 0;
+    for (int bit = 1; bit < minDimension; bit <<= 1, ++shift)
+    {
+        if (by & bit)
+            index |= size_t(1) << (2 * shift);
+        if (bx & bit)
+            index |= size_t(1) << (2 * shift + 1);
+    }
+    int rest = layout.blocksX > layout.blocksY ? bx : by;
+    return index | (size_t(rest >> shift) << (2 * shift));
+}
+
 class PVRTCImage
 {
 public:
@@ -98,27 +117,9 @@ public:
 private:
     static int Wrap(int value, int size) { return ((value % size) + size) % size; }
 
-    // Morton order: row and column bits interleaved (row in the lower bit)
-    // over the smaller dimension, the larger one's high bits above them.
-    size_t BlockIndex(int bx, int by) const
-    {
-        int minDimension = std::min(m_Layout.blocksX, m_Layout.blocksY);
-        size_t index = 0;
-        int shift = 0;
-        for (int bit = 1; bit < minDimension; bit <<= 1, ++shift)
-        {
-            if (by & bit)
-                index |= size_t(1) << (2 * shift);
-            if (bx & bit)
-                index |= size_t(1) << (2 * shift + 1);
-        }
-        int rest = m_Layout.blocksX > m_Layout.blocksY ? bx : by;
-        return index | (size_t(rest >> shift) << (2 * shift));
-    }
-
     uint32_t Word(int bx, int by, int word) const
     {
-        const uint8_t* p = m_Data + BlockIndex(bx, by) * 8 + word * 4;
+        const uint8_t* p = m_Data + MortonBlockIndex(m_Layout, bx, by) * 8 + word * 4;
         return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
     }
 
@@ -204,8 +205,10 @@ size_t PVRTCImageSize(int format, int width, int height)
 {
     if (!IsPVRTC(format) || width <= 0 || height <= 0)
         return 0;
+    // Up to the last block in Morton order: more than the block count when a
+    // count is not a power of two.
     PVRTCLayout layout = LayoutOf(format, width, height);
-    return size_t(layout.blocksX) * size_t(layout.blocksY) * 8;
+    return (MortonBlockIndex(layout, layout.blocksX - 1, layout.blocksY - 1) + 1) * 8;
 }
 
 bool DecompressTextureData(int format, int width, int height, const uint8_t* source,

@@ -14,5 +14,6 @@ bool DecompressTextureData(int format, int width, int height, const uint8_t* sou
                            uint8_t* destination);
 
 // Bytes of PVRTC data for an image (blocks of 8 x 4 or 4 x 4 pixels, at least
-// 2 x 2 blocks); 0 for other formats.
+// 2 x 2 blocks, in Morton order: block counts that are not powers of two reach
+// past their count); 0 for other formats.
 size_t PVRTCImageSize(int format, int width, int height);

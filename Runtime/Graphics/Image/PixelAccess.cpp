@@ -15,8 +15,8 @@ namespace
 const char kUnsupportedRead[] =
     "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8, RGBAFloat, "
     "RGBAHalf or one of supported compressed formats.";
-const char kUnsupportedWrite[] =
-    "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats";
+const char kUnsupportedWrite[] = "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, "
+                                 "Alpha8 or one of float formats";
 const char kSizeNotPositive[] = "Width and height must be positive";
 
 const ColorRGBA kWhite(1.0f, 1.0f, 1.0f, 1.0f);
@@ -87,38 +87,75 @@ ColorRGBA ToFloat(ColorRGBA32 c)
     return ColorRGBA(Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
 }
 
+// What each format supports: single-pixel and rectangle reads and writes.
+enum PixelAccess : uint8_t
+{
+    kReadPixel = 1,
+    kReadRect = 2,
+    kWritePixel = 4,
+    kWriteRect = 8,
+    kEveryAccess = 15,
+};
+
+uint8_t PixelAccessOf(int format)
+{
+    switch (format)
+    {
+        case kTexFormatAlpha8:
+        case kTexFormatRGB24:
+        case kTexFormatRGBA32:
+        case kTexFormatARGB32:
+        case kTexFormatRGB565:
+        case kTexFormatRGBAHalf:
+        case kTexFormatRGBAFloat:
+            return kEveryAccess;
+        case kTexFormatARGB4444:
+        case kTexFormatRGBA4444:
+            return kReadPixel | kWritePixel;
+        case kTexFormatBGR24:
+            return kReadPixel;
+        case kTexFormatBGRA32:
+            return kReadPixel | kReadRect;
+        case kTexFormatRHalf:
+        case kTexFormatRGHalf:
+        case kTexFormatRFloat:
+        case kTexFormatRGFloat:
+            return kWritePixel | kWriteRect;
+        default:
+            return 0;
+    }
+}
+
+bool Supports(int format, uint8_t access)
+{
+    return (PixelAccessOf(format) & access) != 0;
+}
+
 // The pixel of a byte format; false for formats without 8-bit channels.
 bool ReadBytes(const uint8_t* p, int format, ColorRGBA32& out)
 {
     switch (format)
     {
-        case kTexFormatAlpha8: out = ColorRGBA32(255, 255, 255, p[0]); return true;
-        case kTexFormatRGB24: out = ColorRGBA32(p[0], p[1], p[2], 255); return true;
-        case kTexFormatRGBA32: out = ColorRGBA32(p[0], p[1], p[2], p[3]); return true;
-        case kTexFormatARGB32: out = ColorRGBA32(p[1], p[2], p[3], p[0]); return true;
-        case kTexFormatRGB565: out = Expand565(Load16(p)); return true;
-        case kTexFormatBGR24: out = ColorRGBA32(p[2], p[1], p[0], 255); return true;
-        case kTexFormatBGRA32: out = ColorRGBA32(p[2], p[1], p[0], p[3]); return true;
-        default: return false;
-    }
-}
-
-// Formats that single-pixel reads handle.
-bool IsPixelReadable(int format)
-{
-    switch (format)
-    {
         case kTexFormatAlpha8:
-        case kTexFormatARGB4444:
-        case kTexFormatRGBA4444:
+            out = ColorRGBA32(255, 255, 255, p[0]);
+            return true;
         case kTexFormatRGB24:
+            out = ColorRGBA32(p[0], p[1], p[2], 255);
+            return true;
         case kTexFormatRGBA32:
+            out = ColorRGBA32(p[0], p[1], p[2], p[3]);
+            return true;
         case kTexFormatARGB32:
+            out = ColorRGBA32(p[1], p[2], p[3], p[0]);
+            return true;
         case kTexFormatRGB565:
+            out = Expand565(Load16(p));
+            return true;
         case kTexFormatBGR24:
+            out = ColorRGBA32(p[2], p[1], p[0], 255);
+            return true;
         case kTexFormatBGRA32:
-        case kTexFormatRGBAHalf:
-        case kTexFormatRGBAFloat:
+            out = ColorRGBA32(p[2], p[1], p[0], p[3]);
             return true;
         default:
             return false;
@@ -163,18 +200,21 @@ bool ReadPixel(const uint8_t* p, int format, ColorRGBA& out)
 // Components of a pixel of the half and float formats; 0 for other formats.
 int HalfComponents(int format)
 {
-    return format == kTexFormatRHalf ? 1 : format == kTexFormatRGHalf ? 2
-                                       : format == kTexFormatRGBAHalf ? 4 : 0;
+    return format == kTexFormatRHalf      ? 1
+           : format == kTexFormatRGHalf   ? 2
+           : format == kTexFormatRGBAHalf ? 4
+                                          : 0;
 }
 int FloatComponents(int format)
 {
-    return format == kTexFormatRFloat ? 1 : format == kTexFormatRGFloat ? 2
-                                        : format == kTexFormatRGBAFloat ? 4 : 0;
+    return format == kTexFormatRFloat      ? 1
+           : format == kTexFormatRGFloat   ? 2
+           : format == kTexFormatRGBAFloat ? 4
+                                           : 0;
 }
 
-// Writes one pixel of the formats that rectangle writes handle; withNibbles
-// adds the two 4-bit formats of single-pixel writes.
-bool WritePixel(uint8_t* p, int format, const ColorRGBA& c, bool withNibbles)
+// Writes one pixel of a format that single-pixel writes handle.
+void WritePixel(uint8_t* p, int format, const ColorRGBA& c)
 {
     auto q = [](float value, uint32_t maximum) { return QuantizeColorChannel(value, maximum); };
     if (const int n = HalfComponents(format))
@@ -182,77 +222,40 @@ bool WritePixel(uint8_t* p, int format, const ColorRGBA& c, bool withNibbles)
         uint16_t halves[4];
         ConvertFloatsToHalf(c.GetPtr(), halves, size_t(n));
         std::memcpy(p, halves, size_t(n) * 2);
-        return true;
+        return;
     }
     if (const int n = FloatComponents(format))
     {
         std::memcpy(p, c.GetPtr(), size_t(n) * 4);
-        return true;
+        return;
     }
     switch (format)
     {
-        case kTexFormatAlpha8: p[0] = uint8_t(q(c.a, 255)); return true;
+        case kTexFormatAlpha8:
+            p[0] = uint8_t(q(c.a, 255));
+            return;
         case kTexFormatRGB24:
             p[0] = uint8_t(q(c.r, 255)), p[1] = uint8_t(q(c.g, 255)), p[2] = uint8_t(q(c.b, 255));
-            return true;
+            return;
         case kTexFormatRGBA32:
             p[0] = uint8_t(q(c.r, 255)), p[1] = uint8_t(q(c.g, 255)), p[2] = uint8_t(q(c.b, 255));
             p[3] = uint8_t(q(c.a, 255));
-            return true;
+            return;
         case kTexFormatARGB32:
             p[0] = uint8_t(q(c.a, 255)), p[1] = uint8_t(q(c.r, 255)), p[2] = uint8_t(q(c.g, 255));
             p[3] = uint8_t(q(c.b, 255));
-            return true;
+            return;
         case kTexFormatRGB565:
             Store16(p, q(c.r, 31) << 11 | q(c.g, 63) << 5 | q(c.b, 31));
-            return true;
+            return;
         case kTexFormatARGB4444:
-            if (!withNibbles)
-                return false;
             Store16(p, q(c.a, 15) << 12 | q(c.r, 15) << 8 | q(c.g, 15) << 4 | q(c.b, 15));
-            return true;
+            return;
         case kTexFormatRGBA4444:
-            if (!withNibbles)
-                return false;
             Store16(p, q(c.r, 15) << 12 | q(c.g, 15) << 8 | q(c.b, 15) << 4 | q(c.a, 15));
-            return true;
+            return;
         default:
-            return false;
-    }
-}
-
-// Formats that rectangle writes handle.
-bool IsRectWritable(int format)
-{
-    switch (format)
-    {
-        case kTexFormatAlpha8:
-        case kTexFormatRGB24:
-        case kTexFormatRGBA32:
-        case kTexFormatARGB32:
-        case kTexFormatRGB565:
-            return true;
-        default:
-            return HalfComponents(format) != 0 || FloatComponents(format) != 0;
-    }
-}
-
-// Formats that rectangle reads handle without decompression.
-bool IsRectReadable(int format)
-{
-    switch (format)
-    {
-        case kTexFormatAlpha8:
-        case kTexFormatRGB24:
-        case kTexFormatRGBA32:
-        case kTexFormatARGB32:
-        case kTexFormatRGB565:
-        case kTexFormatBGRA32:
-        case kTexFormatRGBAHalf:
-        case kTexFormatRGBAFloat:
-            return true;
-        default:
-            return false;
+            return;
     }
 }
 
@@ -271,8 +274,8 @@ bool CheckReadRect(int width, int height, int x, int y, int rectWidth, int rectH
     if (y < 0)
         message = FormatString("Texture rectangle is out of bounds (%d < 0)", y);
     if (int64_t(x) + rectWidth > width)
-        message = FormatString("Texture rectangle is out of bounds (%d + %d > %d)", x, rectWidth,
-                               width);
+        message =
+            FormatString("Texture rectangle is out of bounds (%d + %d > %d)", x, rectWidth, width);
     if (int64_t(y) + rectHeight > height)
         message = FormatString("Texture rectangle is out of bounds (%d + %d > %d)", y, rectHeight,
                                height);
@@ -331,7 +334,7 @@ bool ReadRect(const uint8_t* data, int width, int height, int format, int x, int
                 *colors++ = fromBytes(rect.At(x + column, y + row));
         return true;
     }
-    if (!IsRectReadable(format))
+    if (!Supports(format, kReadRect))
     {
         ErrorString(kUnsupportedRead);
         return false;
@@ -357,7 +360,7 @@ bool ReadRect(const uint8_t* data, int width, int height, int format, int x, int
 
 ColorRGBA ImageReference::GetPixel(int32_t x, int32_t y) const
 {
-    if (!IsPixelReadable(m_Format))
+    if (!Supports(m_Format, kReadPixel))
     {
         ErrorString(kUnsupportedRead);
         return kWhite;
@@ -370,8 +373,7 @@ ColorRGBA ImageReference::GetPixel(int32_t x, int32_t y) const
 
 void ImageReference::SetPixel(int32_t x, int32_t y, bool clamp, const ColorRGBA& color) const
 {
-    uint8_t scratch[16];
-    if (!WritePixel(scratch, m_Format, color, true))
+    if (!Supports(m_Format, kWritePixel))
     {
         ErrorString(kUnsupportedWrite);
         return;
@@ -382,7 +384,7 @@ void ImageReference::SetPixel(int32_t x, int32_t y, bool clamp, const ColorRGBA&
         x = Address(x, m_Width, clamp);
     if (y < 0 || y >= m_Height)
         y = Address(y, m_Height, clamp);
-    WritePixel(GetRowPtr(y) + int64_t(x) * ImageBytesPerPixel(m_Format), m_Format, color, true);
+    WritePixel(GetRowPtr(y) + int64_t(x) * ImageBytesPerPixel(m_Format), m_Format, color);
 }
 
 bool ImageReference::GetPixelsAsFloatColors(const uint8_t* data, int width, int height, int format,
@@ -487,7 +489,7 @@ bool SetImagePixels(uint8_t* data, int width, int height, int format, int x, int
         ErrorString("Texture rectangle is out of bounds");
         return false;
     }
-    if (!IsRectWritable(format))
+    if (!Supports(format, kWriteRect))
     {
         ErrorString(kUnsupportedWrite);
         return false;
@@ -500,7 +502,7 @@ bool SetImagePixels(uint8_t* data, int width, int height, int format, int x, int
     {
         uint8_t* p = data + (int64_t(y) + row) * rowBytes + int64_t(x) * bytesPerPixel;
         for (int column = 0; column < rectWidth; ++column, p += bytesPerPixel)
-            WritePixel(p, format, *colors++, false);
+            WritePixel(p, format, *colors++);
     }
     return true;
 }

@@ -334,8 +334,8 @@ void OutlinePath::ReduceToCorners(float offset)
     const int m = int(m_Points.size());
     std::vector<Vector2f> normals(static_cast<size_t>(m));
     for (int i = 0; i < m; ++i)
-        normals[size_t(i)] = ComputeVertexNormal(m_Points[size_t((i + m - 1) % m)],
-                                                 m_Points[size_t(i)], m_Points[size_t((i + 1) % m)]);
+        normals[size_t(i)] = ComputeVertexNormal(
+            m_Points[size_t((i + m - 1) % m)], m_Points[size_t(i)], m_Points[size_t((i + 1) % m)]);
     for (int i = 0; i < m; ++i)
     {
         m_Points[size_t(i)].x += offset * normals[size_t(i)].x;
@@ -368,7 +368,8 @@ void OutlinePath::SubdivideByDeviation(const std::vector<int>& corners,
             {
                 const int index = (span.s + k) % n;
                 const OutlinePoint& p = m_Points[size_t(index)];
-                const float deviation = std::fabs(Cross(e.x - s.x, e.y - s.y, p.x - s.x, p.y - s.y));
+                const float deviation =
+                    std::fabs(Cross(e.x - s.x, e.y - s.y, p.x - s.x, p.y - s.y));
                 if (deviation > largest)
                     largest = deviation, farthest = index;
             }
@@ -477,14 +478,16 @@ void OutlinePath::UpdateDirtyVertices()
     for (int index : m_Dirty)
     {
         OutlinePoint& p = m_Points[size_t(index)];
-        p.removalCost = p.side > 0 ? ComputeConcaveRemovalCost(index) : ComputeConvexRemovalCost(index);
+        p.removalCost =
+            p.side > 0 ? ComputeConcaveRemovalCost(index) : ComputeConvexRemovalCost(index);
     }
     m_Dirty.clear();
 }
 
 bool OutlinePath::SegmentCrossesPath(const OutlinePoint& a, const OutlinePoint& b) const
 {
-    auto same = [](const OutlinePoint& u, const OutlinePoint& v) { return u.x == v.x && u.y == v.y; };
+    auto same = [](const OutlinePoint& u, const OutlinePoint& v)
+    { return u.x == v.x && u.y == v.y; };
     const size_t n = m_Points.size();
     const float dx = b.x - a.x, dy = b.y - a.y;
     for (size_t i = 0; i < n; ++i)
@@ -523,7 +526,8 @@ bool OutlinePath::RemoveCheapestVertex()
         if (best < 0)
             return false;
         OutlinePoint& p = m_Points[size_t(best)];
-        const int iq = Wrap(best - 2), ip = Wrap(best - 1), in = Wrap(best + 1), ir = Wrap(best + 2);
+        const int iq = Wrap(best - 2), ip = Wrap(best - 1), in = Wrap(best + 1),
+                  ir = Wrap(best + 2);
         OutlinePoint& prev = m_Points[size_t(ip)];
         OutlinePoint& next = m_Points[size_t(in)];
         if (p.side < 0)
@@ -598,7 +602,8 @@ void OutlinePath::ClipToBounds()
         double bound;
         bool keepAbove;
     };
-    const Edge edges[4] = {{0, m_MinX, true}, {0, m_MaxX, false}, {1, m_MinY, true}, {1, m_MaxY, false}};
+    const Edge edges[4] = {
+        {0, m_MinX, true}, {0, m_MaxX, false}, {1, m_MinY, true}, {1, m_MaxY, false}};
     for (const Edge& edge : edges)
     {
         const std::vector<OutlinePoint> input = m_Points;
@@ -698,9 +703,8 @@ void SpriteOutlineBuilder::Build(const uint8_t* pixels, int width, int height,
     {
         float vertices = 0;
         for (const OutlinePath& path : m_Paths)
-            vertices += path.GetSign() == OutlinePath::kHole
-                            ? 2.0f
-                            : float(path.GetPoints().size()) - 2.0f;
+            vertices +=
+                path.GetSign() == OutlinePath::kHole ? 2.0f : float(path.GetPoints().size()) - 2.0f;
         d = Clamp01(1.0f - 0.00040690103f * total / vertices);
     }
     for (OutlinePath& path : m_Paths)
@@ -728,7 +732,8 @@ bool SpriteOutlineBuilder::GetBounds(Rectf& rect) const
     {
         bounds = path.GetBounds();
         minX = std::min(minX, bounds.x), minY = std::min(minY, bounds.y);
-        maxX = std::max(maxX, bounds.x + bounds.width), maxY = std::max(maxY, bounds.y + bounds.height);
+        maxX = std::max(maxX, bounds.x + bounds.width),
+        maxY = std::max(maxY, bounds.y + bounds.height);
     }
     rect = Rectf(minX, minY, maxX - minX, maxY - minY);
     return true;
@@ -750,7 +755,7 @@ void TessVertex(void* vertex, void* data)
     static_cast<Tessellation*>(data)->corners.emplace_back(float(point[0]), float(point[1]));
 }
 
-void TessCombine(GLdouble coordinates[3], void*[4], GLfloat[4], void** out, void* data)
+void TessCombine(GLdouble coordinates[3], void* [4], GLfloat[4], void** out, void* data)
 {
     auto& made = static_cast<Tessellation*>(data)->madePoints;
     made.push_back({coordinates[0], coordinates[1], 0.0});

@@ -93,7 +93,8 @@ public:
                                         const OutlinePoint& next);
 
 private:
-    void SubdivideByDeviation(const std::vector<int>& corners, std::vector<OutlinePoint>& kept) const;
+    void SubdivideByDeviation(const std::vector<int>& corners,
+                              std::vector<OutlinePoint>& kept) const;
     float ComputeConcaveRemovalCost(int index) const;
     float ComputeConvexRemovalCost(int index);
     void UpdateDirtyVertices();

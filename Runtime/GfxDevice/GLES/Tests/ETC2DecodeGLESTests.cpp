@@ -21,11 +21,12 @@ const char kVertexShader[] =
     "  gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID >> 1) * 4 - 1),\n"
     "                     0.0, 1.0);\n"
     "}\n";
-const char kFragmentShader[] = "#version 300 es\n"
-                               "precision highp float;\n"
-                               "uniform highp sampler2D image;\n"
-                               "out vec4 color;\n"
-                               "void main() { color = texelFetch(image, ivec2(gl_FragCoord.xy), 0); }\n";
+const char kFragmentShader[] =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "uniform highp sampler2D image;\n"
+    "out vec4 color;\n"
+    "void main() { color = texelFetch(image, ivec2(gl_FragCoord.xy), 0); }\n";
 
 enum class Mode
 {
@@ -134,7 +135,8 @@ TEST_F(ETC2DecodeGLESTest, EveryModeDecodesAsMesaDoes)
                                    Mode::kPlanar};
     const Case cases[] = {
         {"RGB", kTexFormatETC2_RGB8, all},
-        {"RGB with punch-through alpha", kTexFormatETC2_RGB8_A1,
+        {"RGB with punch-through alpha",
+         kTexFormatETC2_RGB8_A1,
          {Mode::kDifferential, Mode::kT, Mode::kH, Mode::kPlanar}},
         {"RGBA", kTexFormatETC2_RGBA8, all},
     };
@@ -153,8 +155,8 @@ TEST_F(ETC2DecodeGLESTest, EveryModeDecodesAsMesaDoes)
                                                  c.format == kTexFormatETC2_RGB8_A1, random));
         }
         uint32_t texture = gl.GenTexture(kGLTexDim2D);
-        UploadTexture2DGLES(gl, texture, c.format, data.data(), int64_t(data.size()), width,
-                            height, 1, 0);
+        UploadTexture2DGLES(gl, texture, c.format, data.data(), int64_t(data.size()), width, height,
+                            1, 0);
         const std::vector<uint8_t> drawn = DrawTexels(texture, width, height);
         gl.gl.glDeleteTextures(1, &texture);
 

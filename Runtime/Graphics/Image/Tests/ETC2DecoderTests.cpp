@@ -62,8 +62,8 @@ TEST(ETC2Decoder, IndividualModeAddsTheSubBlockModifiers)
                           Field(0x3, 44) | Field(0xD, 40) | Field(0, 37) | Field(7, 34) |
                           Indices(index);
     const std::array<Pixel, 16> texels = DecodeColor(word, false);
-    EXPECT_EQ(texels[0], (Pixel{19, 36, 53, 255}));    // (17, 34, 51) + 2
-    EXPECT_EQ(texels[1], (Pixel{25, 42, 59, 255}));    // + 8
+    EXPECT_EQ(texels[0], (Pixel{19, 36, 53, 255}));     // (17, 34, 51) + 2
+    EXPECT_EQ(texels[1], (Pixel{25, 42, 59, 255}));     // + 8
     EXPECT_EQ(texels[2], (Pixel{208, 191, 174, 255}));  // (255, 238, 221) - 47
     EXPECT_EQ(texels[3], (Pixel{72, 55, 38, 255}));     // - 183
     EXPECT_EQ(texels[12], (Pixel{25, 42, 59, 255}));
@@ -143,8 +143,8 @@ TEST(ETC2Decoder, EACAlphaWithMultiplierZeroIsTheBase)
 TEST(ETC2Decoder, PartialBlocksWriteOnlyTheImage)
 {
     // A 6 x 6 image is 2 x 2 blocks; the destination holds exactly its texels.
-    for (int format : {int(kTexFormatETC2_RGB8), int(kTexFormatETC2_RGB8_A1),
-                       int(kTexFormatETC2_RGBA8)})
+    for (int format :
+         {int(kTexFormatETC2_RGB8), int(kTexFormatETC2_RGB8_A1), int(kTexFormatETC2_RGBA8)})
     {
         const size_t blockBytes = format == kTexFormatETC2_RGBA8 ? 16 : 8;
         std::vector<uint8_t> source(4 * blockBytes);
@@ -170,9 +170,9 @@ TEST(TextureDecompression, OnlyPVRTCAndETC2AreDecoded)
         std::vector<uint8_t> destination(8 * 8 * 4, 0xC3);
         const bool decoded =
             DecompressTextureImage(format, 8, 8, source.data(), 8, 8, destination.data());
-        const bool expected = (format >= kTexFormatPVRTC_RGB_2BPP &&
-                               format <= kTexFormatPVRTC_RGBA_4BPP) ||
-                              (format >= kTexFormatETC2_RGB8 && format <= kTexFormatETC2_RGBA8);
+        const bool expected =
+            (format >= kTexFormatPVRTC_RGB_2BPP && format <= kTexFormatPVRTC_RGBA_4BPP) ||
+            (format >= kTexFormatETC2_RGB8 && format <= kTexFormatETC2_RGBA8);
         EXPECT_EQ(decoded, expected) << format;
         if (!decoded)
             EXPECT_EQ(destination, std::vector<uint8_t>(8 * 8 * 4, 0xC3)) << format;

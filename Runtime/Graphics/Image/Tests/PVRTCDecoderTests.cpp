@@ -209,6 +209,20 @@ TEST(PVRTCDecoder, NeighbourBlocksWrapAroundTheImage)
     EXPECT_EQ(pixels[0][0], 128);
 }
 
+TEST(PVRTCDecoder, BlockCountsOtherThanPowersOfTwoNeedTheirMortonExtent)
+{
+    // 28 x 28 at 4 bpp is 7 x 7 blocks; in Morton order block (6, 6) is number
+    // 60, so the data runs to 61 blocks, not 49.
+    EXPECT_EQ(PVRTCImageSize(kTexFormatPVRTC_RGBA_4BPP, 28, 28), 61u * 8);
+    EXPECT_EQ(PVRTCImageSize(kTexFormatPVRTC_RGBA_4BPP, 32, 32), 64u * 8);
+    const std::vector<uint8_t> data(61 * 8, 0x5A);
+    std::vector<Pixel> pixels(28 * 28);
+    EXPECT_FALSE(DecompressTextureData(kTexFormatPVRTC_RGBA_4BPP, 28, 28, data.data(), 49 * 8, 28,
+                                       28, pixels[0].data()));
+    EXPECT_TRUE(DecompressTextureData(kTexFormatPVRTC_RGBA_4BPP, 28, 28, data.data(), data.size(),
+                                      28, 28, pixels[0].data()));
+}
+
 TEST(PVRTCDecoder, RefusesWhatItCannotDecodeWithoutWriting)
 {
     std::vector<uint8_t> data =

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -20,8 +20,8 @@ namespace
 const char kUnsupportedRead[] =
     "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8, RGBAFloat, "
     "RGBAHalf or one of supported compressed formats.";
-const char kUnsupportedWrite[] =
-    "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats";
+const char kUnsupportedWrite[] = "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, "
+                                 "Alpha8 or one of float formats";
 
 std::vector<uint8_t> Bytes(std::initializer_list<int> values)
 {
@@ -93,14 +93,20 @@ TEST(PixelAccess, SinglePixelReadsInEveryFormat)
         {"RGBA32", kTexFormatRGBA32, Bytes({10, 20, 30, 40}), {B(10), B(20), B(30), B(40)}},
         {"ARGB32", kTexFormatARGB32, Bytes({40, 10, 20, 30}), {B(10), B(20), B(30), B(40)}},
         // Fields 17, 33 and 3 widen to 140, 134 and 24.
-        {"RGB565", kTexFormatRGB565, BytesOf<uint16_t>({17 << 11 | 33 << 5 | 3}),
+        {"RGB565",
+         kTexFormatRGB565,
+         BytesOf<uint16_t>({17 << 11 | 33 << 5 | 3}),
          {B(140), B(134), B(24), 1}},
         {"BGR24", kTexFormatBGR24, Bytes({30, 20, 10}), {B(10), B(20), B(30), 1}},
         {"BGRA32", kTexFormatBGRA32, Bytes({30, 20, 10, 40}), {B(10), B(20), B(30), B(40)}},
         // One, minus a half, the smallest denormal and infinity.
-        {"RGBAHalf", kTexFormatRGBAHalf, BytesOf<uint16_t>({0x3C00, 0xB800, 0x0001, 0x7C00}),
+        {"RGBAHalf",
+         kTexFormatRGBAHalf,
+         BytesOf<uint16_t>({0x3C00, 0xB800, 0x0001, 0x7C00}),
          {1.0f, -0.5f, std::ldexp(1.0f, -24), inf}},
-        {"RGBAFloat", kTexFormatRGBAFloat, BytesOf<float>({0.25f, 2.0f, -1.0f, 0.5f}),
+        {"RGBAFloat",
+         kTexFormatRGBAFloat,
+         BytesOf<float>({0.25f, 2.0f, -1.0f, 0.5f}),
          {0.25f, 2.0f, -1.0f, 0.5f}},
     };
     for (const Case& c : cases)
@@ -233,7 +239,8 @@ TEST(PixelAccess, OutsideCoordinatesClampOrRepeat)
     };
     for (const Case& c : cases)
     {
-        const ColorRGBA pixel = GetImagePixel(data.data(), 4, 4, kTexFormatRGBA32, c.clamp, c.x, c.y);
+        const ColorRGBA pixel =
+            GetImagePixel(data.data(), 4, 4, kTexFormatRGBA32, c.clamp, c.x, c.y);
         EXPECT_EQ(pixel, ColorRGBA(B(c.expectedX * 10), B(c.expectedY * 10), 0, 1))
             << c.x << ", " << c.y << (c.clamp ? " clamped" : " repeated");
     }
@@ -287,8 +294,8 @@ TEST(PixelAccess, RectangleChecksReportInOrder)
             << c.message;
     }
     TestLog::ExpectError(kUnsupportedRead);
-    EXPECT_FALSE(ImageReference::GetPixelsAsFloatColors(data.data(), 2, 2, kTexFormatARGB4444, 0,
-                                                        0, 1, 1, colors.data()));
+    EXPECT_FALSE(ImageReference::GetPixelsAsFloatColors(data.data(), 2, 2, kTexFormatARGB4444, 0, 0,
+                                                        1, 1, colors.data()));
 }
 
 TEST(PixelAccess, RectangleWriteChecksReportInOrderAndWriteNothing)
@@ -374,16 +381,16 @@ TEST(PixelAccess, RectangleReadsEqualSinglePixelReads)
             std::vector<ColorRGBA32> bytes(size_t(w) * h);
             ASSERT_TRUE(ImageReference::GetPixelsAsFloatColors(data.data(), width, height, format,
                                                                x, y, w, h, colors.data()));
-            ASSERT_TRUE(ImageReference::GetPixelsAsColor32(data.data(), width, height, format, x,
-                                                           y, w, h, bytes.data()));
+            ASSERT_TRUE(ImageReference::GetPixelsAsColor32(data.data(), width, height, format, x, y,
+                                                           w, h, bytes.data()));
             for (int row = 0; row < h; ++row)
                 for (int column = 0; column < w; ++column)
                 {
                     const std::string where = std::to_string(format) + " at " +
                                               std::to_string(x + column) + ", " +
                                               std::to_string(y + row);
-                    const ColorRGBA single =
-                        GetImagePixel(data.data(), width, height, format, true, x + column, y + row);
+                    const ColorRGBA single = GetImagePixel(data.data(), width, height, format, true,
+                                                           x + column, y + row);
                     ExpectSameColor(single, colors[size_t(row) * w + column], where);
                     ColorRGBA32 converted;
                     ConvertColorToColor32(converted, single);
@@ -440,12 +447,13 @@ TEST(PixelAccess, ReadsOfFormatsWithoutDecompressionReportAndFail)
 {
     const std::vector<uint8_t> data(256, 0xFF);  // an unwritten block would read as garbage
     ColorRGBA colors[4];
-    for (int format : {int(kTexFormatDXT1), int(kTexFormatDXT5), int(kTexFormatETC1_RGB),
-                       int(kTexFormatATC_RGBA), int(kTexFormatEAC_RG11), int(kTexFormatASTC_4x4_RGB)})
+    for (int format :
+         {int(kTexFormatDXT1), int(kTexFormatDXT5), int(kTexFormatETC1_RGB),
+          int(kTexFormatATC_RGBA), int(kTexFormatEAC_RG11), int(kTexFormatASTC_4x4_RGB)})
     {
         TestLog::ExpectError(kUnsupportedRead);
-        EXPECT_FALSE(ImageReference::GetPixelsAsFloatColors(data.data(), 8, 8, format, 2, 2, 2, 2,
-                                                            colors))
+        EXPECT_FALSE(
+            ImageReference::GetPixelsAsFloatColors(data.data(), 8, 8, format, 2, 2, 2, 2, colors))
             << format;
         TestLog::ExpectError(kUnsupportedRead);
         EXPECT_EQ(GetImagePixel(data.data(), 8, 8, format, true, 1, 1), ColorRGBA(1, 1, 1, 1))
@@ -519,8 +527,8 @@ TEST(PixelAccess, RandomRectanglesStayInsideTheImage)
         EXPECT_EQ(ImageReference::GetPixelsAsFloatColors(data.data(), width, height, format, x, y,
                                                          w, h, colors.data()),
                   message.empty());
-        EXPECT_EQ(ImageReference::GetPixelsAsColor32(data.data(), width, height, format, x, y, w,
-                                                     h, bytes.data()),
+        EXPECT_EQ(ImageReference::GetPixelsAsColor32(data.data(), width, height, format, x, y, w, h,
+                                                     bytes.data()),
                   message.empty());
         GetImagePixel(data.data(), width, height, format, random() & 1, x, y);
         GetImagePixelBilinear(data.data(), width, height, format, random() & 1, float(x) / 7.0f,

@@ -168,7 +168,8 @@ TEST(SpriteOutline, OuterOutlinesStayInsideTheImageOnWholePixels)
             s = random() % 3 == 0;
         const AlphaImage image(width, height,
                                [&](int x, int y) { return solid[size_t(y) * width + x] != 0; });
-        const Options options = {trial % 2 == 0, int(random() % 3), float(int(random() % 5)) / 4 - 0.25f};
+        const Options options = {trial % 2 == 0, int(random() % 3),
+                                 float(int(random() % 5)) / 4 - 0.25f};
         const SpriteOutlineBuilder builder = Build(image, options);
         for (int i = 0; i < builder.GetPathCount(); ++i)
             for (const OutlinePoint& p : builder.GetPathRecord(i).GetPoints())
@@ -177,8 +178,7 @@ TEST(SpriteOutline, OuterOutlinesStayInsideTheImageOnWholePixels)
                 EXPECT_EQ(p.y, std::floor(p.y));
                 if (builder.GetPathRecord(i).GetSign() == OutlinePath::kOuter)
                 {
-                    EXPECT_TRUE(p.x >= 0 && p.x <= float(width) && p.y >= 0 &&
-                                p.y <= float(height))
+                    EXPECT_TRUE(p.x >= 0 && p.x <= float(width) && p.y >= 0 && p.y <= float(height))
                         << "trial " << trial << ": " << p.x << ", " << p.y;
                 }
             }
@@ -200,7 +200,8 @@ TEST(SpriteOutline, TrianglesCoverWhatTheOutlinesEnclose)
         const Vector2f& b = vertices[indices[i + 1]];
         const Vector2f& c = vertices[indices[i + 2]];
         triangles += std::fabs((double(b.x) - a.x) * (double(c.y) - a.y) -
-                               (double(b.y) - a.y) * (double(c.x) - a.x)) / 2;
+                               (double(b.y) - a.y) * (double(c.x) - a.x)) /
+                     2;
     }
     double enclosed = 0;
     for (int i = 0; i < builder.GetPathCount(); ++i)
