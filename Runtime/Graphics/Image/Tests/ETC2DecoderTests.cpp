@@ -175,7 +175,9 @@ TEST(TextureDecompression, OnlyPVRTCAndETC2AreDecoded)
             (format >= kTexFormatETC2_RGB8 && format <= kTexFormatETC2_RGBA8);
         EXPECT_EQ(decoded, expected) << format;
         if (!decoded)
+        {
             EXPECT_EQ(destination, std::vector<uint8_t>(8 * 8 * 4, 0xC3)) << format;
+        }
     }
 }
 }  // namespace
