@@ -82,21 +82,18 @@ inline bool operator!=(const ColorRGBA32& x, const ColorRGBA32& y)
     return !(x == y);
 }
 
-// A float channel as an n-bit field of maximum value maximum: below 0 and NaN
-// give 0, above 1 gives maximum, otherwise value · maximum + 0.5 truncated.
-inline uint32_t QuantizeColorChannel(float value, uint32_t maximum)
-{
-    if (!(value >= 0.0f))
-        return 0;
-    if (value > 1.0f)
-        return maximum;
-    return static_cast<uint32_t>(value * float(maximum) + 0.5f);
-}
-
-// The 32-bit colour of a float colour, channel by channel (8-bit fields).
+// The 32-bit colour of a float colour, channel by channel: below 0 and NaN give
+// 0, above 1 gives 255, otherwise value · 255 + 0.5 truncated (rounded).
 inline void ConvertColorToColor32(ColorRGBA32& destination, const ColorRGBA& source)
 {
-    destination = ColorRGBA32(
-        uint8_t(QuantizeColorChannel(source.r, 255)), uint8_t(QuantizeColorChannel(source.g, 255)),
-        uint8_t(QuantizeColorChannel(source.b, 255)), uint8_t(QuantizeColorChannel(source.a, 255)));
+    auto channel = [](float value) -> uint8_t
+    {
+        if (!(value >= 0.0f))
+            return 0;
+        if (value > 1.0f)
+            return 255;
+        return static_cast<uint8_t>(value * 255.0f + 0.5f);
+    };
+    destination =
+        ColorRGBA32(channel(source.r), channel(source.g), channel(source.b), channel(source.a));
 }

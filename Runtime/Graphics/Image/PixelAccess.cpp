@@ -21,6 +21,18 @@ const char kSizeNotPositive[] = "Width and height must be positive";
 
 const ColorRGBA kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
+// A float channel as an n-bit field of maximum value maximum: below 0 and NaN
+// give 0, above 1 gives maximum, otherwise value x maximum + 0.5 truncated
+// (for 8-bit fields what ConvertColorToColor32 does).
+uint32_t QuantizeChannel(float value, uint32_t maximum)
+{
+    if (!(value >= 0.0f))
+        return 0;
+    if (value > 1.0f)
+        return maximum;
+    return static_cast<uint32_t>(value * float(maximum) + 0.5f);
+}
+
 bool IsPVRTC(int format)
 {
     return format >= kTexFormatPVRTC_RGB_2BPP && format <= kTexFormatPVRTC_RGBA_4BPP;
@@ -216,7 +228,7 @@ int FloatComponents(int format)
 // Writes one pixel of a format that single-pixel writes handle.
 void WritePixel(uint8_t* p, int format, const ColorRGBA& c)
 {
-    auto q = [](float value, uint32_t maximum) { return QuantizeColorChannel(value, maximum); };
+    auto q = [](float value, uint32_t maximum) { return QuantizeChannel(value, maximum); };
     if (const int n = HalfComponents(format))
     {
         uint16_t halves[4];
