@@ -15,6 +15,8 @@ namespace
 {
 // The step of the first frame after a reset, a load or a pause change.
 constexpr float kStartUpDeltaTime = 0.02f;
+// The fixed step of a new manager.
+constexpr float kDefaultFixedDeltaTime = 0.02f;
 // The smallest step a frame advances by.
 constexpr float kMinimumDeltaTime = 0.00001f;
 
@@ -43,7 +45,7 @@ TimeManager::TimeManager(MemLabelIdentifier label, ObjectCreationMode mode)
       m_RealTimeSinceStartup(0), m_UnscaledDeltaTime(0), m_InFixedStep(false), m_TimeScale(1.0f),
       m_MaximumAllowedTimestep(1.0f / 3.0f)
 {
-    m_FixedTime.deltaTime = 0.02f;
+    m_FixedTime.deltaTime = kDefaultFixedDeltaTime;
     m_FixedTime.smoothDeltaTime = m_FixedTime.deltaTime;
     ResetTime();
 }
@@ -188,13 +190,17 @@ void TimeManager::OnAfterLoad(AwakeMode awakeMode)
 void TimeManager::CheckConsistency()
 {
     Super::CheckConsistency();
-    // Written so that a NaN read from a file ends at the bound: a NaN step would
-    // never catch up with the frame time.
+    ClampFixedDeltaTime();
+}
+
+// A step of 0, below 0 or tiny would never catch up with the frame time and
+// keep the fixed-step loop running for ever; NaN takes the default step.
+void TimeManager::ClampFixedDeltaTime()
+{
     float& fixedDelta = m_FixedTime.deltaTime;
-    if (!(fixedDelta >= 0.0001f))
-        fixedDelta = 0.0001f;
-    else if (fixedDelta > 10.0f)
-        fixedDelta = 10.0f;
+    if (std::isnan(fixedDelta))
+        fixedDelta = kDefaultFixedDeltaTime;
+    fixedDelta = std::clamp(fixedDelta, 0.0001f, 10.0f);
     if (!(m_MaximumAllowedTimestep >= fixedDelta))
         m_MaximumAllowedTimestep = fixedDelta;
 }
@@ -209,7 +215,10 @@ void TimeManager::Transfer(TransferFunction& transfer)
     // A stored scale the setter would refuse is brought to the nearest bound,
     // NaN to the default scale.
     if constexpr (TransferFunction::IsReading())
+    {
         if (!CheckTimeScale(m_TimeScale))
             m_TimeScale = std::isnan(m_TimeScale) ? 1.0f : std::clamp(m_TimeScale, 0.0f, 100.0f);
+        ClampFixedDeltaTime();
+    }
 }
 TAVIX_IMPLEMENT_TRANSFER(TimeManager);

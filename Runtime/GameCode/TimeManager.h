@@ -73,6 +73,10 @@ protected:
 private:
     friend struct TimeManagerTestAccess;
 
+    // The fixed step into [0.0001, 10] (NaN: the default 0.02); the maximum
+    // allowed timestep raised to at least it.
+    void ClampFixedDeltaTime();
+
     struct TimeHolder
     {
         double currentTime;

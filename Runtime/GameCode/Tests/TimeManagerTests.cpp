@@ -240,8 +240,8 @@ TEST_F(TimeManagerTest, ConsistencyBoundsTheLoadedSettings)
         {0.0f, 0.1f, 0.0001f, 0.1f},
         {20.0f, 0.1f, 10.0f, 10.0f},
         {0.05f, 0.01f, 0.05f, 0.05f},
-        // A NaN from a file ends at the bound: a NaN step would never catch up.
-        {nan, nan, 0.0001f, 0.0001f},
+        // A NaN step would never catch up with the frame time: it takes the default.
+        {nan, nan, 0.02f, 0.02f},
     };
     for (const Case& c : cases)
     {
@@ -280,6 +280,49 @@ TEST_F(TimeManagerTest, AStoredTimeScaleOutsideZeroToHundredIsClampedOnRead)
         ReadObjectStream(bytes, loaded);
         EXPECT_EQ(loaded.GetTimeScale(), c.expected) << c.stored;
         DestroySingleObject(object);
+    }
+}
+
+// A stored fixed step that would never catch up with the frame time (0, below
+// 0, tiny, NaN) is bounded as it is read, so the fixed steps of a frame end.
+TEST_F(TimeManagerTest, AStoredFixedStepIsBoundedOnRead)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float fixedDelta, maximumTimestep;
+        float expectedFixedDelta, expectedMaximum;
+    };
+    const Case cases[] = {
+        {0.02f, 0.25f, 0.02f, 0.25f},      {0.0f, 0.25f, 0.0001f, 0.25f},
+        {-1.0f, 0.25f, 0.0001f, 0.25f},    {-4.9e26f, 0.25f, 0.0001f, 0.25f},
+        {1e-30f, 0.25f, 0.0001f, 0.25f},   {nan, 0.25f, 0.02f, 0.25f},
+        {-inf, 0.25f, 0.0001f, 0.25f},     {inf, 0.25f, 10.0f, 10.0f},
+        {0.05f, 0.01f, 0.05f, 0.05f},      {0.02f, nan, 0.02f, 0.02f},
+        {0.02f, -3.0f, 0.02f, 0.02f},
+    };
+    for (const Case& c : cases)
+    {
+        const float stored[] = {c.fixedDelta, c.maximumTimestep, 1.0f};
+        StreamBytes bytes(sizeof(stored));
+        std::memcpy(bytes.data(), stored, sizeof(stored));
+        TimeManager& loaded = *m_Time;
+        ReadObjectStream(bytes, loaded);
+        loaded.OnAfterLoad(kDidLoadFromDisk);
+        EXPECT_EQ(loaded.GetFixedDeltaTime(), c.expectedFixedDelta) << c.fixedDelta;
+        EXPECT_EQ(loaded.GetMaximumAllowedTimestep(), c.expectedMaximum) << c.maximumTimestep;
+
+        // Two frames of a quarter second: the fixed steps of each come to an end.
+        StartAt(1.0f);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            Frame(0.25);
+            int steps = 0;
+            while (m_Time->StepFixedTime() && steps <= 10000)
+                ++steps;
+            EXPECT_LE(steps, 2501) << c.fixedDelta;
+        }
     }
 }
 
