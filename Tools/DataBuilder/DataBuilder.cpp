@@ -83,6 +83,16 @@ std::string Place(const std::string& file, const YAML::Node& node)
     return file + ":" + std::to_string(node.Mark().line + 1);
 }
 
+// A relative name of a file that, with its ".." steps taken, lies inside the folder.
+bool StaysInsideFolder(const std::string& name)
+{
+    fs::path normal = fs::path(name).lexically_normal();
+    if (normal.empty() || normal.is_absolute() || normal.has_root_name() || !normal.has_filename())
+        return false;
+    const fs::path first = *normal.begin();
+    return first != ".." && first != ".";
+}
+
 const char* KindName(const YAML::Node& node)
 {
     switch (node.Type())
@@ -561,7 +571,12 @@ bool DataBuild::Build(const std::string& descriptionPath)
                 throw Refusal{"a file needs a path at " + Place(impl.file, fileNode)};
             BuiltFile built;
             built.path = fileNode["path"].Scalar();
-            built.fileName = fileNode["file"] ? fileNode["file"].Scalar() : built.path;
+            YAML::Node nameNode = fileNode["file"] ? fileNode["file"] : fileNode["path"];
+            built.fileName = nameNode.Scalar();
+            if (!StaysInsideFolder(built.fileName))
+                throw Refusal{"the file name " + built.fileName +
+                              " is not a file inside the data folder at " +
+                              Place(impl.file, nameNode)};
             int64_t nextPathID = 1;
             m_Files.push_back(built);
             for (const YAML::Node& objectNode : fileNode["objects"])

@@ -6,7 +6,7 @@
 //
 //   files:
 //     - path: mainData                 # the name the player asks for
-//       file: mainData                 # the file in the folder (default: path)
+//       file: mainData                 # the file, inside the folder (default: path)
 //       objects:
 //         - class: PlayerSettings      # a registered class name
 //           id: settings               # optional; what references name

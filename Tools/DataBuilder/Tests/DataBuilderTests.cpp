@@ -235,6 +235,61 @@ TEST_F(DataBuilderTest, RefusedDescriptionsWriteNothing)
     EXPECT_NE(broken.Error().find("game.yaml"), std::string::npos) << broken.Error();
 }
 
+// A file name must name a file inside the output folder: absolute names and
+// names that climb out of it are refused, and nothing is written anywhere.
+TEST_F(DataBuilderTest, FileNamesOutsideTheDataFolderAreRefused)
+{
+    const std::string outside = m_Folder / "outside";
+    struct Case
+    {
+        std::string key;   // "path" or "file"
+        std::string name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"file", "../escaped", false},
+        {"path", "../escaped", false},
+        {"file", "Levels/../../escaped", false},
+        {"file", outside, false},
+        {"path", outside, false},
+        {"file", "..", false},
+        {"file", ".", false},
+        {"file", "Levels/", false},
+        {"file", "Levels/../other", true},
+        {"file", "Levels/level0", true},
+    };
+    const std::string output = m_Folder / "Data";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key + ": " + c.name);
+        fs::remove_all(output);
+        std::string description = "files:\n  - path: mainData\n    objects: []\n"
+                                  "  - path: other\n"
+                                  "    objects: []\n";
+        if (c.key == "file")
+            description += "    file: " + c.name + "\n";
+        else
+            description.replace(description.find("path: other"), 11, "path: " + c.name);
+        DataBuild build;
+        bool built = build.Build(Describe(description)) && build.Write(output);
+        EXPECT_EQ(built, c.accepted) << build.Error();
+        if (c.accepted)
+        {
+            EXPECT_TRUE(fs::is_regular_file(fs::path(output) / c.name));
+            continue;
+        }
+        EXPECT_EQ(build.Error(), "the file name " + c.name +
+                                     " is not a file inside the data folder at game.yaml:" +
+                                     (c.key == "file" ? "6" : "4"));
+        EXPECT_FALSE(fs::exists(output));
+        EXPECT_FALSE(fs::exists(m_Folder / "escaped"));
+        EXPECT_FALSE(fs::exists(outside));
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_Folder.Path()), fs::directory_iterator()),
+                  1)
+            << "only the description";
+    }
+}
+
 TEST_F(DataBuilderTest, AFailedWriteKeepsTheFolderThatWasThere)
 {
     std::string output = m_Folder / "Data";
