@@ -2,12 +2,50 @@
 
 #include <algorithm>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/Transform.h"
 
 namespace
 {
 ScriptExecutionOrderProvider s_ExecutionOrder = nullptr;
+
+// The repairs every object read from a file gets before any of them wakes, in
+// this order over the whole load: each component is listed by the game object
+// it names; each transform drops dangling links to its children and is listed
+// by its parent (merging transforms walks those links); each game object drops
+// the component entries that did not load and the rest of its consistency
+// step. Damaged files would otherwise leave null entries and dangling links
+// that crash the player later.
+enum LoadRepairStep
+{
+    kListComponents,
+    kRepairTransforms,
+    kRepairGameObjects,
+};
+constexpr LoadRepairStep kLoadRepairSteps[] = {kListComponents, kRepairTransforms,
+                                               kRepairGameObjects};
+
+void RepairLoadedObject(Object& object, LoadRepairStep step)
+{
+    const int classID = object.GetClassID();
+    switch (step)
+    {
+        case kListComponents:
+            if (IsDerivedFromClassID(classID, ClassID(Component)))
+                static_cast<Component&>(object).AttachToUnlistingGameObject(false);
+            break;
+        case kRepairTransforms:
+            if (IsDerivedFromClassID(classID, ClassID(Transform)))
+                object.CheckConsistency();
+            break;
+        case kRepairGameObjects:
+            if (classID == ClassID(GameObject))
+                object.CheckConsistency();
+            break;
+    }
 }
+}  // namespace
 
 int GetAwakeBucketForClass(int classID)
 {
@@ -74,8 +112,19 @@ void AwakeFromLoadQueue::RegisterObjects()
     Object::UnlockObjectMap();
 }
 
+void AwakeFromLoadQueue::RepairLoadedObjects()
+{
+    for (LoadRepairStep step : kLoadRepairSteps)
+        for (const Bucket& bucket : m_Buckets)
+            for (const Item& item : bucket)
+                if (Object* object = Object::IDToPointer(item.instanceID))
+                    RepairLoadedObject(*object, step);
+}
+
 void AwakeFromLoadQueue::AwakeByInstanceID(AwakeMode awakeMode)
 {
+    if (awakeMode == kDidLoadFromDisk)
+        RepairLoadedObjects();
     for (Bucket& bucket : m_Buckets)
     {
         std::sort(bucket.begin(), bucket.end(),
@@ -86,6 +135,8 @@ void AwakeFromLoadQueue::AwakeByInstanceID(AwakeMode awakeMode)
 
 void AwakeFromLoadQueue::AwakeInOrder(AwakeMode awakeMode, bool checkConsistency)
 {
+    if (awakeMode == kDidLoadFromDisk)
+        RepairLoadedObjects();
     for (int i = 0; i < kBucketCount; ++i)
     {
         if (i == kScriptBucket)
@@ -150,5 +201,14 @@ void AwakeFromLoadQueue::Clear()
 
 void AwakeFromLoadQueue::AwakeObject(Object& object, AwakeMode awakeMode)
 {
+    if (awakeMode == kDidLoadFromDisk)
+    {
+        const int instanceID = object.GetInstanceID();
+        for (LoadRepairStep step : kLoadRepairSteps)
+            if (Object* alive = Object::IDToPointer(instanceID))
+                RepairLoadedObject(*alive, step);
+        if (Object::IDToPointer(instanceID) == nullptr)
+            return;
+    }
     object.OnAfterLoad(awakeMode);
 }

@@ -8,6 +8,10 @@
 //   components, 6 Animator, 7 TerrainData, 8 MonoBehaviour.
 // Entries are resolved again by instance ID when their call is due, so an
 // object destroyed by an earlier call is skipped.
+// Objects read from a file (awake mode kDidLoadFromDisk) are first repaired
+// where damaged data would crash the player: components missing from their
+// game object's list, transforms' dangling child links, game objects' entries
+// of components that did not load (RepairLoadedObjects).
 
 #include <cstddef>
 
@@ -49,7 +53,10 @@ public:
     // execution order (lower first; equal orders: higher instance ID first);
     // with checkConsistency every object of a bucket is checked before any wakes.
     void AwakeInOrder(AwakeMode awakeMode, bool checkConsistency);
-    // One bucket as AwakeInOrder awakens it, without consistency checks.
+    // The load repairs of every queued object, before any wakes; run by the
+    // awakenings with kDidLoadFromDisk.
+    void RepairLoadedObjects();
+    // One bucket as AwakeInOrder awakens it, without consistency checks or repairs.
     void AwakeBucket(int index, AwakeMode awakeMode);
     void ClearBucket(int index);
     void Clear();

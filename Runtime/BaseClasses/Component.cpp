@@ -16,6 +16,11 @@ Component::Component(MemLabelIdentifier label, ObjectCreationMode mode)
 void Component::CheckConsistency()
 {
     Super::CheckConsistency();
+    AttachToUnlistingGameObject(true);
+}
+
+void Component::AttachToUnlistingGameObject(bool notify)
+{
     if (m_GameObject == nullptr || m_GameObject->GetComponentIndex(this) >= 0)
         return;
     ErrorStringObject(
@@ -23,7 +28,10 @@ void Component::CheckConsistency()
                      GetClassName())
             .c_str(),
         m_GameObject->GetInstanceID());
-    m_GameObject->AttachComponentAndNotify(*this);
+    if (notify)
+        m_GameObject->AttachComponentAndNotify(*this);
+    else
+        m_GameObject->AttachComponentSilently(*this);
 }
 
 const char* Component::GetName() const

@@ -31,6 +31,10 @@ public:
     void OnAfterLoad(AwakeMode awakeMode) override { (void)awakeMode; }
     // Re-attaches a component whose game object does not list it.
     void CheckConsistency() override;
+    // The re-attachment of CheckConsistency (reported): with notify as a
+    // component added at run time (woken, announced to the other components),
+    // else only listed, for a load that wakes every object afterwards.
+    void AttachToUnlistingGameObject(bool notify);
     // The game object's name; the class name while detached.
     const char* GetName() const override;
     void SetName(const char* name) override;

@@ -75,6 +75,29 @@ Transform* FindActiveTransformInGameObject(GameObject& gameObject, const char* p
         return transform;
     return transform->FindRelativeTransform(first.rest, true);
 }
+// Whether the transform's parent chain comes back to it.
+bool IsOnParentLoop(const Transform& transform)
+{
+    // Two walks up, one a step at a time and one two steps: they meet only on a loop.
+    const Transform* slow = &transform;
+    const Transform* fast = &transform;
+    do
+    {
+        if (fast->GetParent() == nullptr || fast->GetParent()->GetParent() == nullptr)
+            return false;
+        slow = slow->GetParent();
+        fast = fast->GetParent()->GetParent();
+    } while (slow != fast);
+    // Once round the loop from where they met.
+    const Transform* a = slow;
+    do
+    {
+        if (a == &transform)
+            return true;
+        a = a->GetParent();
+    } while (a != slow);
+    return false;
+}
 }  // namespace
 
 bool Transform::SetParent(Transform* newParent, SetParentFlags flags)
@@ -267,6 +290,16 @@ void Transform::CheckConsistency()
     }
     m_LocalRotation = NormalizeSafe(m_LocalRotation);
     RecalculateScaleType();
+
+    // A parent chain that comes back to this transform (damaged data) would
+    // make every walk up or down the hierarchy endless: its parent link is cut.
+    // A loop above that does not pass here is cut when one of its own is checked.
+    if (IsOnParentLoop(*this))
+    {
+        ErrorStringObject("CheckConsistency: Transform is its own ancestor; removed its parent",
+                          GetInstanceID());
+        m_Father = nullptr;
+    }
 
     if (m_Father != nullptr && m_Father->FindChild(*this) == m_Father->m_Children.end())
         m_Father->m_Children.push_back(this);

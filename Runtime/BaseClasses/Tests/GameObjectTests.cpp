@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -466,6 +467,56 @@ TEST(GameObject, ConsistencyCheckLeavesAPrefabWithTwoTransformsAlone)
     loaded.g.CheckConsistency();
     EXPECT_EQ(loaded.ClassIDs(), (std::vector<int>{ClassID(Transform), ClassID(RectTransform)}));
     loaded.g.SetIsPersistent(false);
+}
+
+// Objects read from a file are repaired before the first of them wakes: a
+// component wakes to a list without entries that did not load, with the
+// components that name the game object, its transform first.
+TEST(GameObject, ALoadRepairsTheComponentListsBeforeAnyObjectWakes)
+{
+    for (bool alone : {false, true})
+    {
+        SCOPED_TRACE(alone ? "awoken one by one" : "awoken as a queue");
+        LoadedGameObject loaded;
+        loaded.AddEntry(ClassID(Transform), nullptr);  // did not load
+        auto& listed = loaded.Attach<TestComponent>(kTestComponentClassID);
+        // Both name the game object, which does not list them.
+        auto& transform = NewTestObject<Transform>(ClassID(Transform));
+        transform.Reset();
+        transform.SetGameObjectInternal(&loaded.g);
+        auto& unlisted = NewTestObject<TestQuietComponent>(kTestQuietComponentClassID);
+        unlisted.SetGameObjectInternal(&loaded.g);
+        std::vector<std::vector<int>> seenAtWake;
+        listed.onAfterLoad = [&](TestComponent&, int) { seenAtWake.push_back(loaded.ClassIDs()); };
+
+        TestLog::ExpectError(
+            "CheckConsistency: GameObject does not reference component Transform. Fixing.");
+        TestLog::ExpectError(
+            "CheckConsistency: GameObject does not reference component TestQuietComponent. "
+            "Fixing.");
+        TestLog::ExpectError(
+            "Component Transform could not be loaded when loading game object. Cleaning up!");
+        const std::vector<Object*> objects = {&listed, &loaded.g, &transform, &unlisted};
+        if (alone)
+        {
+            // In the order a reader hands them over: the unlisted ones first.
+            for (Object* object : {objects[2], objects[3], objects[1], objects[0]})
+                AwakeFromLoadQueue::AwakeObject(*object, kDidLoadFromDisk);
+        }
+        else
+        {
+            AwakeFromLoadQueue queue(kMemTempAlloc);
+            for (Object* object : objects)
+                queue.Add(*object);
+            queue.AwakeInOrder(kDidLoadFromDisk, false);
+        }
+        const std::vector<int> repaired = {ClassID(Transform), kTestComponentClassID,
+                                           kTestQuietComponentClassID};
+        EXPECT_EQ(seenAtWake, (std::vector<std::vector<int>>{repaired}));
+        EXPECT_EQ(loaded.ClassIDs(), repaired);
+        EXPECT_EQ(loaded.g.GetTransform(), &transform);
+        TakeSceneLog();
+    }
 }
 
 TEST(GameObject, ATransformAddedFromCodeReplacesTheOldOneAndTakesItsValues)

@@ -378,4 +378,35 @@ TEST(TransformHierarchy, ConsistencyCheckRepairsLinksAndValues)
     DestroyTestHierarchy(parent.GetGameObject());
     DestroyTestHierarchy(stranger.GetGameObject());
 }
+// Parent links read from a damaged file may loop: the check of a transform on
+// the loop cuts its parent link; one below the loop keeps its own.
+TEST(TransformHierarchy, ConsistencyCheckCutsAParentChainThatComesBack)
+{
+    Transform& self = NewTransform("Self");
+    self.SetParentInternal(&self);
+    Transform& a = NewTransform("A");
+    Transform& b = NewTransform("B");
+    Transform& below = NewTransform("Below");
+    a.SetParentInternal(&b);
+    b.SetParentInternal(&a);
+    below.SetParentInternal(&a);
+
+    TestLog::ExpectError("CheckConsistency: Transform is its own ancestor; removed its parent");
+    self.CheckConsistency();
+    EXPECT_EQ(self.GetParent(), nullptr);
+    EXPECT_TRUE(Children(self).empty());
+
+    below.CheckConsistency();
+    EXPECT_EQ(below.GetParent(), &a);
+    TestLog::ExpectError("CheckConsistency: Transform is its own ancestor; removed its parent");
+    a.CheckConsistency();
+    b.CheckConsistency();
+    EXPECT_EQ(a.GetParent(), nullptr);
+    EXPECT_EQ(b.GetParent(), &a);
+    EXPECT_EQ(&a.GetRoot(), &a);
+    EXPECT_EQ(Children(a), (std::vector<Transform*>{&below, &b}));
+
+    DestroyTestHierarchy(self.GetGameObject());
+    DestroyTestHierarchy(a.GetGameObject());
+}
 }  // namespace
