@@ -1,6 +1,7 @@
 // The player process on data folders made by the data builder from the hello
 // sample: start-up lines, the scripts' messages in order, life-cycle events
-// from an input script, and the failures of damaged or incomplete data.
+// from an input script, and the failures of damaged or incomplete data (the
+// player survives every damaged folder: no hang, no signal, no sanitizer report).
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -542,4 +548,173 @@ TEST_F(PlayerEndToEnd, HeadlessWithoutAFrameCountKeepsRealTimeUntilSIGTERMEndsIt
     EXPECT_FALSE(fs::equivalent(m_Folder / "prefs", m_Folder / "prefs.old"));
     EXPECT_EQ(ReadText(m_Folder / "prefs"), "i\tlevel\t7\n");
 }
+
+// Damaged data folders
+
+// The bytes of values as the data builder stores them (little endian).
+template <class... Values>
+std::string StoredBytes(Values... values)
+{
+    std::string bytes;
+    (bytes.append(reinterpret_cast<const char*>(&values), sizeof(values)), ...);
+    return bytes;
+}
+
+// Replaces the one place of `from` in the file by `to` (of the same length).
+void PatchFile(const fs::path& path, const std::string& from, const std::string& to)
+{
+    std::string bytes = ReadText(path);
+    size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << path;
+    ASSERT_EQ(bytes.find(from, at + 1), std::string::npos) << "more than one place in " << path;
+    bytes.replace(at, from.size(), to);
+    WriteText(path, bytes);
+}
+
+// The hello sample's objects get path IDs the damage can find: the greeter
+// 100, its transform 101 and its script component 102 in mainData; the
+// spinner 200, 201 and 202 in the second level's file.
+const std::vector<std::pair<std::string, std::string>> kNumberedHello = {
+    {"id: greeter\n", "id: greeter\n        pathID: 100\n"},
+    {"id: spinner\n", "id: spinner\n        pathID: 200\n"},
+};
+
+// The stored time settings of the sample: fixed step, maximum step, scale.
+const std::string kStoredTimeSettings = StoredBytes(0.02f, 1.0f / 3.0f, 1.0f);
+
+struct Damage
+{
+    const char* name;
+    std::function<void(const fs::path& data)> damage;
+    int exitCode;
+    // The report lines (those starting with one of kReportPrefixes), in order.
+    std::vector<std::string> reports;
+    // Whether the greeter and the spinner still log all their lines.
+    bool greeterPlays, spinnerPlays;
+};
+
+const char* const kReportPrefixes[] = {
+    "Component ", "CheckConsistency", "Failed to load", "Transform component", "GameObject has",
+    "The referenced script", "Level ", "The level file", "Loading manager", "PlayerInit",
+};
+
+std::function<void(const fs::path&)> FixedStep(float step)
+{
+    return [step](const fs::path& data)
+    {
+        PatchFile(data / "mainData", kStoredTimeSettings, StoredBytes(step, 1.0f / 3.0f, 1.0f));
+    };
+}
+
+// The component entry (class, file 0, path ID) of a game object, pointed at
+// another file index and path ID.
+std::function<void(const fs::path&)> Entry(const char* file, int32_t classID, int64_t pathID,
+                                          int32_t newFileID, int64_t newPathID)
+{
+    return [=](const fs::path& data)
+    {
+        PatchFile(data / file, StoredBytes(classID, int32_t(0), pathID),
+                  StoredBytes(classID, newFileID, newPathID));
+    };
+}
+
+// The component, which names its game object, is listed again; the entry that
+// did not load is dropped.
+std::vector<std::string> EntryDropped(const char* className)
+{
+    return {std::string("CheckConsistency: GameObject does not reference component ") +
+                className + ". Fixing.",
+            std::string("Component ") + className +
+                " could not be loaded when loading game object. Cleaning up!"};
+}
+
+// Without the scripts' file the greeter's script component has no script and
+// the greeter never asks for the second level.
+const std::vector<std::string> kNoScripts = {"The referenced script on this Behaviour is missing!"};
+
+const Damage kDamages[] = {
+    {"FixedStepZero", FixedStep(0.0f), 0, {}, true, true},
+    {"FixedStepNegative", FixedStep(-4.9e26f), 0, {}, true, true},
+    {"FixedStepNaN", FixedStep(std::numeric_limits<float>::quiet_NaN()), 0, {}, true, true},
+    {"FixedStepTiny", FixedStep(1e-30f), 0, {}, true, true},
+    {"MainDataScriptEntryMissingPathID", Entry("mainData", 114, 102, 0, 999), 0,
+     EntryDropped("MonoBehaviour"), true, true},
+    {"MainDataScriptEntryUnknownFile", Entry("mainData", 114, 102, 9, 102), 0,
+     EntryDropped("MonoBehaviour"), true, true},
+    {"MainDataScriptEntryWrongClass", Entry("mainData", 114, 102, 0, 100), 0,
+     EntryDropped("MonoBehaviour"), true, true},
+    {"MainDataTransformEntryMissingPathID", Entry("mainData", 4, 101, 0, 999), 0,
+     EntryDropped("Transform"), true, true},
+    {"LevelScriptEntryMissingPathID", Entry("level0", 114, 202, 0, 999), 0,
+     EntryDropped("MonoBehaviour"), true, true},
+    {"LevelScriptEntryUnknownFile", Entry("level0", 114, 202, 9, 202), 0,
+     EntryDropped("MonoBehaviour"), true, true},
+    {"LevelScriptEntryWrongClass", Entry("level0", 114, 202, 0, 200), 0,
+     EntryDropped("MonoBehaviour"), true, true},
+    {"LevelTransformEntryUnknownFile", Entry("level0", 4, 201, 9, 201), 0,
+     EntryDropped("Transform"), true, true},
+    {"SharedAssetsMissing", [](const fs::path& data) { fs::remove(data / "sharedassets0.assets"); },
+     0, kNoScripts, false, false},
+    {"SharedAssetsEmpty", [](const fs::path& data) { WriteText(data / "sharedassets0.assets", ""); },
+     0, kNoScripts, false, false},
+    {"SharedAssetsRandom",
+     [](const fs::path& data)
+     {
+         std::mt19937 random(50);
+         std::string bytes(4096, '\0');
+         for (char& byte : bytes)
+             byte = char(random());
+         WriteText(data / "sharedassets0.assets", bytes);
+     },
+     0, kNoScripts, false, false},
+    {"LevelFileMissing", [](const fs::path& data) { fs::remove(data / "level0"); }, 0,
+     {"Level '' (1) couldn't be loaded because it has not been added to the build settings."}, true,
+     false},
+};
+
+void PrintTo(const Damage& damage, std::ostream* out)
+{
+    *out << damage.name;
+}
+
+class DamagedDataFolder : public PlayerEndToEnd, public testing::WithParamInterface<Damage>
+{
+};
+
+// Each damaged copy of the sample plays 90 frames headless on the virtual clock
+// and ends by itself, without a signal or a sanitizer's report.
+TEST_P(DamagedDataFolder, PlaysNinetyFramesAndEndsWithTheReports)
+{
+    const Damage& damage = GetParam();
+    fs::path bundle = BuildHello("Damaged", kNumberedHello);
+    damage.damage(bundle / "Data");
+    // A hang ends at the timeout with status 124.
+    PlayerRun run = Play(bundle, "--headless --gl none --frames 90", "timeout -k 10 300");
+    EXPECT_EQ(run.exitCode, damage.exitCode) << run.Tail();
+    for (const std::string& line : run.lines)
+    {
+        EXPECT_EQ(line.find("Sanitizer"), std::string::npos) << run.Tail();
+        EXPECT_EQ(line.find("runtime error:"), std::string::npos) << run.Tail();
+    }
+    std::vector<std::string> reports;
+    for (const std::string& line : run.lines)
+        for (const char* prefix : kReportPrefixes)
+            if (line.rfind(prefix, 0) == 0)
+            {
+                reports.push_back(line);
+                break;
+            }
+    EXPECT_EQ(reports, damage.reports) << run.Tail();
+    std::vector<std::string> scripts = run.Starting({"Greeter ", "Spinner "});
+    EXPECT_EQ(std::find(scripts.begin(), scripts.end(), "Greeter Update 3 x=3") != scripts.end(),
+              damage.greeterPlays)
+        << run.Tail();
+    EXPECT_EQ(std::find(scripts.begin(), scripts.end(), "Spinner Update 3") != scripts.end(),
+              damage.spinnerPlays)
+        << run.Tail();
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayerEndToEnd, DamagedDataFolder, testing::ValuesIn(kDamages),
+                         [](const testing::TestParamInfo<Damage>& info)
+                         { return std::string(info.param.name); });
 }  // namespace
