@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/HandlePool.h"
@@ -29,7 +31,6 @@ class GfxComputeProgram;
 class GpuProgram;
 class GpuProgramParameters;
 class ImageReference;
-class ShaderPropertySheet;
 class ShaderSubProgram;
 class TextureCombiners;
 class ThreadSharedObject;
@@ -43,7 +44,7 @@ struct ComputeResourceList;
 struct CreateGpuProgramOutput;
 struct GPUSkinningInfo;
 struct GfxShaderPassState;
-struct ShaderPassContext;
+struct ShaderGlobalState;
 struct TextureCombinerBinding;
 struct TextureCombinerDesc;
 struct TextureSamplingSettings;
@@ -68,41 +69,9 @@ enum ImmediateShapeType : int32_t
     kImmediateShapeDodecahedron = 1,
 };
 
-// Built-in shader values that the base writes.
-enum BuiltinVectorIndex : int32_t
-{
-    kShaderVecLightColor0 = 0,
-    kShaderVecLightPosition0 = 8,
-    kShaderVecSpotDirection0 = 16,
-    kShaderVecLightAtten0 = 24,
-    kShaderVecLightModelAmbient = 32,
-    kShaderVecProjectionParams = 36,
-    kShaderVecLODFade = 58,
-    kShaderVecLightmapST = 59,
-    kBuiltinVectorCount = 180,
-};
-enum BuiltinMatrixIndex : int32_t
-{
-    kShaderMatProj = 1,
-    kShaderMatLightmap = 9,
-    kBuiltinMatrixCount = 17,
-};
 enum
 {
-    kBuiltinTextureCount = 24,
     kMaxSupportedVertexLights = 8,
-    kPerDrawMatrixCount = 7,
-};
-
-// The value of a built-in texture parameter.
-struct BuiltinTextureValue
-{
-    TextureID texture = 0;
-    int32_t dimension = 5;  // any
-    uint8_t sampling[16] = {};
-    float texelSize[3] = {1.0f, 1.0f, 0.0f};
-    float decodeValues[3] = {1.0f, 1.0f, 0.0f};
-    int32_t extra[2] = {0, -1};
 };
 
 // Where a program wants one per-draw matrix; offset -1: not used.
@@ -183,9 +152,9 @@ inline void GfxUnused(const T&...)
     X(PURE, bool, IsScissorEnabled, (), ()) \
     X(PURE, RectInt, GetScissorRect, (), ()) \
     /* Texture combiners, textures and programs */ \
-    X(PURE, TextureCombiners*, CreateTextureCombiners, (int count, const TextureCombinerDesc* combiners, const ShaderPropertySheet* props, bool hasVertexColorOrLighting, bool usesAddSpecular), (count, combiners, props, hasVertexColorOrLighting, usesAddSpecular)) \
+    X(PURE, TextureCombiners*, CreateTextureCombiners, (int count, const TextureCombinerDesc* combiners, const Shadron::PropertySheet* props, bool hasVertexColorOrLighting, bool usesAddSpecular), (count, combiners, props, hasVertexColorOrLighting, usesAddSpecular)) \
     X(PURE, void, DeleteTextureCombiners, (TextureCombiners*& combiners), (combiners)) \
-    X(NONE, void, SetTextureCombiners, (TextureCombiners* combiners, const ShaderPropertySheet* props, const ShaderPassContext* context), (combiners, props, context)) \
+    X(NONE, void, SetTextureCombiners, (TextureCombiners* combiners, const Shadron::PropertySheet* props, const ShaderGlobalState* context), (combiners, props, context)) \
     X(PURE, void, SetTexture, (int stage, int unit, int samplerUnit, TextureID texture, int dimension, float mipBias), (stage, unit, samplerUnit, texture, dimension, mipBias)) \
     X(PURE, void, SetTextureParams, (TextureID texture, int dimension, const TextureSamplingSettings& settings), (texture, dimension, settings)) \
     X(PURE, void, SetShaders, (const GfxShaderPassState& pass), (pass)) \
@@ -401,7 +370,8 @@ public:
     const Vector4f& GetBuiltinVector(int index) const { return m_BuiltinVectors[index]; }
     Matrix4x4f& GetBuiltinMatrix(int index) { return m_BuiltinMatrices[index]; }
     const Matrix4x4f& GetBuiltinMatrix(int index) const { return m_BuiltinMatrices[index]; }
-    BuiltinTextureValue& GetBuiltinTexture(int index) { return m_BuiltinTextures[index]; }
+    Shadron::TexEnv& GetBuiltinTexture(int index) { return m_BuiltinTextures[index]; }
+    const Shadron::TexEnv& GetBuiltinTexture(int index) const { return m_BuiltinTextures[index]; }
     const PerDrawMatrixSlot* GetPerDrawMatrixSlots(int stage) const
     {
         return m_StagePerDrawMatrices[stage];
@@ -472,7 +442,7 @@ protected:
 
     Vector4f m_BuiltinVectors[kBuiltinVectorCount];
     Matrix4x4f m_BuiltinMatrices[kBuiltinMatrixCount];
-    BuiltinTextureValue m_BuiltinTextures[kBuiltinTextureCount];
+    Shadron::TexEnv m_BuiltinTextures[kBuiltinTextureCount];
     GfxFogParams m_FogParams;
     GfxDeviceStats m_Stats;
     GfxDeviceStats m_SavedStats;

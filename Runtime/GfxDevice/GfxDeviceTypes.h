@@ -79,6 +79,29 @@ enum ShaderStage : int32_t
 using TextureID = uint64_t;
 using ComputeBufferID = uint32_t;
 
+// Texture dimensions; a property that declares kTexDimAny takes every kind.
+enum TextureDimension : int32_t
+{
+    kTexDimNone = 0,
+    kTexDim1D = 1,
+    kTexDim2D = 2,
+    kTexDim3D = 3,
+    kTexDimCube = 4,
+    kTexDimAny = 5,
+    kTexDimCount = 6,
+};
+
+// What a program's texture parameter hands the device: the texture, its mip
+// bias, and the dimension in the low 4 bits of flags.
+struct TextureBinding
+{
+    TextureID texture = 0;
+    float mipBias = 0.0f;
+    uint8_t flags = 0;
+    uint8_t padding[3] = {};
+};
+static_assert(sizeof(TextureBinding) == 16);
+
 struct RectInt
 {
     int32_t x, y, width, height;

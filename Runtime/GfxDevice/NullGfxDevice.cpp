@@ -251,7 +251,7 @@ void NullGfxDevice::SetScissorRect(const RectInt& rect)
 }
 
 TextureCombiners* NullGfxDevice::CreateTextureCombiners(int, const TextureCombinerDesc*,
-                                                        const ShaderPropertySheet*, bool, bool)
+                                                        const Shadron::PropertySheet*, bool, bool)
 {
     return nullptr;
 }

@@ -51,7 +51,7 @@ public:
     RectInt GetScissorRect() override { return m_Scissor; }
 
     TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* combiners,
-                                             const ShaderPropertySheet* props,
+                                             const Shadron::PropertySheet* props,
                                              bool hasVertexColorOrLighting,
                                              bool usesAddSpecular) override;
     void DeleteTextureCombiners(TextureCombiners*& combiners) override { combiners = nullptr; }

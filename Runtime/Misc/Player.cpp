@@ -26,6 +26,8 @@
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/PropertyLookup.h"
+#include "Runtime/Shaders/ShaderTimeParameters.h"
 #include "Runtime/Streaming/BuildSettings.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Streaming/RuntimeInitializeOnLoadManager.h"
@@ -183,6 +185,7 @@ bool PlayerInitEngineGraphics()
         PrintfConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    SetupShaderTimeParameters(-1.0f);
     return true;
 }
 
@@ -192,6 +195,7 @@ bool InitializeEngineGraphics()
         return true;
     PrintfConsole("Initialize engine version: %s\n", kEngineVersionText);
     CreateJobQueue();
+    Shadron::InitializeOnce();
     CallClassPostInitializers();
     ResolveMessageHandlers();
     s_EngineGraphicsInitialized = true;
@@ -297,6 +301,8 @@ void CleanupEngine()
 
 void CleanupEngineGraphics()
 {
+    if (s_EngineGraphicsInitialized)
+        Shadron::CleanupOnce();
     s_EngineGraphicsInitialized = false;
 }
 

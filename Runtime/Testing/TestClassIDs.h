@@ -32,6 +32,8 @@
     X(TestNamedAsset, 281)                                                                         \
     /* The persistent manager's tests (the same header). */                                        \
     X(TestLoadAsset, 297)                                                                          \
+    /* The shader tests (Runtime/Shaders/Tests/ShaderTestSupport.h). */                          \
+    X(TestTexture, 276)                                                                            \
     /* The player's tests (Runtime/Misc/Tests/PlayerTestEngine.cpp). */                            \
     X(TestPlayerListener, 299)                                                                     \
     /* The benchmarks (Benchmarks/Core/BenchmarkClasses.h, Benchmarks/Serialize). */               \

@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
@@ -36,6 +37,7 @@ std::string s_DataFolder;
 std::vector<std::string> s_StartLines;
 bool s_StartResult = false;
 double s_VirtualNow = 0.0;
+PlayerTestEngine::ShaderTimeAtStart s_ShaderTimeAtStart;
 
 size_t BytesInUse()
 {
@@ -170,7 +172,16 @@ class PlayerEngineEnvironment : public ::testing::Environment
             s_StartLines = ConsoleCapture::Texts();
         }
         ConsoleCapture quiet;
-        ASSERT_TRUE(PlayerInitEngineGraphics());
+        // A device only for the graphics start, which writes the shader time.
+        NullGfxDevice device;
+        SetGfxDevice(&device);
+        device.GetBuiltinVector(kShaderVecTime) = Vector4f(-1.0f, -1.0f, -1.0f, -1.0f);
+        const bool started = PlayerInitEngineGraphics();
+        const TimeManager& time = GetTimeManager();
+        s_ShaderTimeAtStart = {device.GetBuiltinVector(kShaderVecTime),
+                               float(time.GetFrameTime() + time.GetLevelOffset())};
+        SetGfxDevice(nullptr);
+        ASSERT_TRUE(started);
     }
 
     void TearDown() override
@@ -234,6 +245,11 @@ const std::vector<std::string>& NoGraphicsStartLines()
 bool NoGraphicsStartResult()
 {
     return s_StartResult;
+}
+
+const ShaderTimeAtStart& ShaderTimeAtGraphicsStart()
+{
+    return s_ShaderTimeAtStart;
 }
 
 void UseVirtualClock()

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Math/Vector4.h"
+
 namespace PlayerTestEngine
 {
 // The data folder, the file system's current directory while tests run.
@@ -13,6 +15,14 @@ const std::string& DataFolder();
 // What the engine start printed, and the answer of PlayerInitEngineNoGraphics.
 const std::vector<std::string>& NoGraphicsStartLines();
 bool NoGraphicsStartResult();
+// "_Time" as the graphics start left it, on a device made for that start, and
+// the time manager's time then.
+struct ShaderTimeAtStart
+{
+    Vector4f written{0.0f, 0.0f, 0.0f, 0.0f};
+    float now = 0.0f;
+};
+const ShaderTimeAtStart& ShaderTimeAtGraphicsStart();
 
 // The application messages that components of class kTestPlayerListenerClassID
 // received, in order ("OnApplicationFocus true", "OnApplicationQuit"); taken

@@ -1,0 +1,11 @@
+#include "Runtime/Shaders/ScriptingPropertyID.h"
+
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+
+int32_t ScriptingStringToPropertyID(ScriptingStringPtr name)
+{
+    if (name == nullptr)
+        return -1;
+    return FastPropertyName::NameToIndex(ScriptingStringToStdString(name).c_str());
+}

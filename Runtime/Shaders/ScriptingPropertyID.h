@@ -1,0 +1,9 @@
+#pragma once
+// A script's shader property name as a property ID.
+
+#include <cstdint>
+
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+// -1 for a null string; otherwise the text interned as a property name.
+int32_t ScriptingStringToPropertyID(ScriptingStringPtr name);

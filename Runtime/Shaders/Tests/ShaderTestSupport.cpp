@@ -1,0 +1,55 @@
+#include "Runtime/Shaders/Tests/ShaderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Shaders/PropertyLookup.h"
+#include "Runtime/Testing/TestClassSetup.h"
+
+namespace
+{
+void RegisterTestTexture()
+{
+    if (Object::FindClassInfo(ClassID(Texture)) == nullptr)
+        Texture::RegisterClassInfo();
+    RegisterClassInfo(kTestTextureClassID, ClassID(Texture), "TestTexture", sizeof(TestTexture),
+                      &ClassRegistrationDetail::ProduceObject<TestTexture>, false);
+}
+
+// The classes, a null device as the current one, and the default slots.
+class ShaderTestEnvironment : public ::testing::Environment
+{
+    void SetUp() override
+    {
+        RegisterClass(kTestTextureClassID, &RegisterTestTexture, nullptr, nullptr, nullptr);
+        InitializeClassesForTests();
+        m_Device = TAVIX_NEW(NullGfxDevice, kMemGfxDevice)();
+        SetGfxDevice(m_Device);
+        Shadron::InitializeOnce();
+    }
+
+    void TearDown() override
+    {
+        Shadron::CleanupOnce();
+        SetGfxDevice(nullptr);
+        TAVIX_DELETE(m_Device, kMemGfxDevice);
+        CallClassCleanupsAndFreeRegistry();
+    }
+
+    NullGfxDevice* m_Device = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const s_Environment =
+    ::testing::AddGlobalTestEnvironment(new ShaderTestEnvironment);
+}  // namespace
+
+TestTexture* NewTestTexture(int dimension, int width, int height)
+{
+    auto* texture = static_cast<TestTexture*>(
+        CreateObjectFromClassID(kTestTextureClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    texture->SetDimension(dimension);
+    texture->SetSize(width, height);
+    return texture;
+}
