@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
+#include "Runtime/Utilities/Assert.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace Shadron
@@ -163,6 +164,7 @@ void TexEnv::SetOffset(float x, float y)
 
 void TexEnv::SetScaleOffsetComponent(int index, float value)
 {
+    TAVIX_ASSERT(index >= 0 && index < 4);
     if (index < 2)
         scale[index] = value;
     else
