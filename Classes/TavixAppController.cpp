@@ -29,12 +29,27 @@ void OnTargetFrameRateChanged()
 {
     NotifyFramerateChange(GetTargetFrameRate());
 }
+
+// The sensors are the front end's: they start with the engine's graphics and
+// are read before the touches of each running frame.
+void InitApplicationGraphicsAndSensors()
+{
+    InitApplicationGraphics();
+    StartMotionSensors();
+}
+
+void UpdateSensorsAndTouches()
+{
+    if (!IsPlayerPaused())
+        UpdateMotionSensors();
+    UpdateFrontEndInput();
+}
 }  // namespace
 
 const FrontEndEngine& FrontEndEngine::Player()
 {
     static const FrontEndEngine engine = {&InitApplicationNoGraphics,
-                                          &InitApplicationGraphics,
+                                          &InitApplicationGraphicsAndSensors,
                                           &StartFirstLevel,
                                           &ShutdownPlayer,
                                           &IsPlayerPaused,
@@ -42,7 +57,7 @@ const FrontEndEngine& FrontEndEngine::Player()
                                           &SetPlayerFocus,
                                           &NotifyApplicationPause,
                                           &NotifyApplicationResume,
-                                          &UpdateFrontEndInput,
+                                          &UpdateSensorsAndTouches,
                                           &PlayerLoopStep,
                                           &GetAppInBackgroundBehavior};
     return engine;

@@ -16,8 +16,8 @@
 #include "Benchmarks/Core/BenchmarkClasses.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
-#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 
 namespace

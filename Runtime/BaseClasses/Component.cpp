@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/GameCode/UnloadUnusedAssets.h"
+#include "Runtime/BaseClasses/ObjectMarker.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -47,7 +47,7 @@ void Component::SetName(const char* name)
 
 void Component::MarkReferencedGameObject(GenericSlowGarbageCollector& collector) const
 {
-    collector.MarkObject(m_GameObject != nullptr ? m_GameObject->GetInstanceID() : 0);
+    MarkObjectReached(collector, m_GameObject != nullptr ? m_GameObject->GetInstanceID() : 0);
 }
 
 void Component::SendMessage(const MessageIdentifier& message, MessageData& data)

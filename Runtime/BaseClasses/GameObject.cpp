@@ -5,9 +5,10 @@
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectMarker.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/GameCode/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -107,7 +108,7 @@ void GameObject::SetHideFlags(int flags)
 void GameObject::MarkReferencedComponents(GenericSlowGarbageCollector& collector) const
 {
     for (const ComponentPair& each : m_Component)
-        collector.MarkObject(each.component->GetInstanceID());
+        MarkObjectReached(collector, each.component->GetInstanceID());
 }
 
 int GameObject::GetComponentIndex(const Component* component) const
@@ -590,7 +591,7 @@ void GameObject::CheckConsistency()
                                                      : ClassIDToName(m_Component[i].classID);
         ErrorString(FormatString("Failed to load component (%s)! Removing it!", className).c_str());
         if (component != nullptr)
-            component->SetHideFlags(61);
+            component->SetHideFlags(kHideFlagHideAndDontSave);
         m_Component.erase(m_Component.begin() + i);
     }
 

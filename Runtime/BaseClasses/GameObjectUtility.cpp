@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -229,7 +230,7 @@ bool CheckAddComponent(GameObject& gameObject, int classID, ScriptingClassPtr sc
         return Refuse(error, FormatString("Can't add component '%s' to %s because such a component "
                                           "is already added to the game object!",
                                           ClassName(classID), name));
-    if (gameObject.IsPersistent() && (gameObject.GetHideFlags() & 8) != 0)
+    if (gameObject.IsPersistent() && (gameObject.GetHideFlags() & kHideFlagNotEditable) != 0)
         return Refuse(error,
                       FormatString("Can't add component '%s' to %s because the game object is "
                                    "a generated prefab and can only be modified through an "

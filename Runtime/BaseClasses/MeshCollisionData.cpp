@@ -1,7 +1,7 @@
 #include "Runtime/BaseClasses/MeshCollisionData.h"
 
-#include "Runtime/GameCode/IPhysics.h"
-#include "Runtime/GameCode/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/IPhysics.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 namespace

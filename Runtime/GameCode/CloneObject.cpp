@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
@@ -166,7 +167,7 @@ void AwakeAndActivateClonedObjects(const CloneRemapTable& table)
     {
         if (Object* copy = Object::IDToPointer(copyID))
         {
-            copy->SetHideFlags(0);
+            copy->SetHideFlags(kHideFlagNone);
             queue.Add(*copy);
         }
     }

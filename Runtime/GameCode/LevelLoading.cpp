@@ -6,18 +6,20 @@
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Files/FileOperations.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Serialize/DataFolderFiles.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -28,7 +30,7 @@
 namespace
 {
 // Objects marked so that DestroyWorldObjects passes them over.
-constexpr int kSurvivorHideFlag = 4;
+constexpr int kSurvivorHideFlag = kHideFlagDontSaveInEditor;
 
 struct LevelState
 {
@@ -163,7 +165,7 @@ bool FindLevelToLoad(const EngineString& name, int index, EngineString& levelPat
     {
         levelPath = file;
         resolvedIndex = index;
-        assetsPath = FormatString("sharedassets%d.assets", index);
+        assetsPath = FormatString(kSharedAssetsFileNameFormat, index);
         return true;
     }
     ErrorString(
@@ -278,7 +280,7 @@ void IntegrateFirstScene(AwakeFromLoadQueue& queue)
     DestroyLevelManagers();
     queue.RegisterObjects();
     RebindManagerContext(queue);
-    AwakeLoadedObjects("mainData", queue, kSceneLoadFirstScene);
+    AwakeLoadedObjects(kMainDataFileName, queue, kSceneLoadFirstScene);
     RunAfterLoadPasses();
     if (GetModuleFrameHooks().UpdateAllRenderers != nullptr)
         GetModuleFrameHooks().UpdateAllRenderers();

@@ -307,6 +307,11 @@ void GenericSlowGarbageCollector::MarkObject(int instanceID)
     MarkInto(m_State, instanceID, m_MarkStack);
 }
 
+void MarkObjectReached(GenericSlowGarbageCollector& collector, int instanceID)
+{
+    collector.MarkObject(instanceID);
+}
+
 void GenericSlowGarbageCollector::OnReachableScriptObjects(ScriptingObjectPtr* objects,
                                                            int32_t count, void* userData)
 {

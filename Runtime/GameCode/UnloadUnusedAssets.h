@@ -1,24 +1,20 @@
 #pragma once
 // Unloading unused assets: a mark-and-sweep over every live object. The roots
 // are the scene's components, the managers, objects flagged never to unload
-// (hide flag 32) and, with scripts included, what the scripts still reach;
+// (kHideFlagDontUnloadUnusedAsset) and, with scripts included, what the scripts still reach;
 // everything reachable from them through object references is kept, the rest
 // is deleted through the batch deleter. Main thread; runs only on request.
 
 #include <cstdint>
 
+#include "Runtime/BaseClasses/HideFlags.h"
+#include "Runtime/BaseClasses/ObjectMarker.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 class Object;
 struct GarbageCollectorState;
-
-// The hide flag that keeps an object however unreferenced it is.
-enum
-{
-    kHideFlagDontUnloadUnusedAsset = 32,
-};
 
 // What only script hosting knows. Without them the script steps do nothing.
 struct UnloadScriptingHooks

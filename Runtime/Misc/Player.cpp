@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
+#include "Runtime/Serialize/DataFolderFiles.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/PropertyLookup.h"
 #include "Runtime/Shaders/ShaderTimeParameters.h"
@@ -35,15 +37,14 @@
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/MainThread.h"
 #include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/EngineVersion.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Version.h"
 
-const char* const kEngineVersionText = "5.1.3f1 (b0a23b31c3d8)";
-
 namespace
 {
-int s_PauseState = 0;
+int s_PauseState = kPlayerRunning;
 bool s_EngineGraphicsInitialized = false;
 
 // The built-in resource files and the real files behind them.
@@ -102,7 +103,7 @@ dynamic_array<int> LiveObjectIDs()
 bool IsGameObjectToDestroy(const Object& object, bool keepFlagged)
 {
     return object.GetClassID() == ClassID(GameObject) && !object.IsPersistent() &&
-           !(keepFlagged && (object.GetHideFlags() & 4) != 0);
+           !(keepFlagged && (object.GetHideFlags() & kHideFlagDontSaveInEditor) != 0);
 }
 
 // Runs action on every live object that the filter accepts, looking each one
@@ -121,7 +122,7 @@ void ForEachLiveObject(const dynamic_array<int>& ids, Filter filter, Action acti
 
 bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)
 {
-    if (!IsFileCreated(AppendPathName(dataFolder, "mainData").c_str()))
+    if (!IsFileCreated(AppendPathName(dataFolder, kMainDataFileName).c_str()))
     {
         PrintfConsole("No mainData file was found, quitting player!\n");
         return false;
@@ -138,7 +139,7 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
         PrintfConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
-    EngineString error = PlayerPreloadGlobalManagers("mainData");
+    EngineString error = PlayerPreloadGlobalManagers(kMainDataFileName);
     if (!error.empty())
     {
         PrintfConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
@@ -179,7 +180,7 @@ bool PlayerInitEngineGraphics()
             return false;
         }
     }
-    EngineString error = PlayerLoadGlobalManagers("mainData");
+    EngineString error = PlayerLoadGlobalManagers(kMainDataFileName);
     if (!error.empty())
     {
         PrintfConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
@@ -210,7 +211,8 @@ void PlayerLoadFirstLevel()
     ResetLevelState(0);
     GetTimeManager().ResetTime();
     LoadSceneOperation* firstScene =
-        CreateLoadSceneOperation("mainData", "sharedassets0.assets", 0, kSceneLoadFirstScene, true);
+        CreateLoadSceneOperation(kMainDataFileName, FormatString(kSharedAssetsFileNameFormat, 0), 0,
+                                 kSceneLoadFirstScene, true);
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     firstScene->Release();
     if (RuntimeInitializeOnLoadManager* initializeOnLoad = GetRuntimeInitializeOnLoadManagerPtr())
@@ -235,7 +237,7 @@ void PlayerSetPauseState(int state)
     if (state == s_PauseState || !HasBuildSettings())
         return;
     GetTimeManager().SetFirstStepFlag();
-    s_PauseState = state == 0 ? 0 : 2;
+    s_PauseState = state == kPlayerRunning ? kPlayerRunning : kPlayerPaused;
 }
 
 int GetPlayerPause()
@@ -268,10 +270,10 @@ bool PlayerHandleQuit(bool forced)
 
 bool PlayerCleanup(bool forced)
 {
-    s_PauseState = 2;
+    s_PauseState = kPlayerPaused;
     if (!PlayerHandleQuit(forced))
     {
-        s_PauseState = 0;
+        s_PauseState = kPlayerRunning;
         return false;
     }
     GetGlobalCallbacks().playerShutdown.Invoke();
@@ -321,7 +323,8 @@ void DestroyAllObjects()
     { return IsDerivedFromClassID(o.GetClassID(), ClassID(GameManager)); };
     ForEachLiveObject(
         LiveObjectIDs(),
-        [&](const Object& o) { return !isManager(o) && (o.GetHideFlags() & 4) == 0; },
+        [&](const Object& o)
+        { return !isManager(o) && (o.GetHideFlags() & kHideFlagDontSaveInEditor) == 0; },
         &Object::DeleteObjectInternal);
     ForEachLiveObject(
         LiveObjectIDs(), [&](const Object& o) { return !isManager(o); },

@@ -7,10 +7,7 @@
 // failure after printing its line; the front end then ends the process with
 // status 1. Main thread only.
 
-// "5.1.3f1 (b0a23b31c3d8)".
-extern const char* const kEngineVersionText;
-
-// Needs a "mainData" file in the data folder.
+// Needs the main data file (kMainDataFileName) in the data folder.
 bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder);
 bool InitializeEngine();
 bool PlayerInitEngineGraphics();
@@ -22,7 +19,12 @@ void PlayerLoadFirstLevel();
 // (0: no limit). Answers the frames run.
 int RunPlayerFrames(int frameCount);
 
-// 0 running, 2 paused.
+enum PlayerPauseState
+{
+    kPlayerRunning = 0,
+    kPlayerPaused = 2,
+};
+// Any state other than kPlayerRunning pauses.
 void PlayerSetPauseState(int state);
 int GetPlayerPause();
 void PlayerSetFocus(bool focus);

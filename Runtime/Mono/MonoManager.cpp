@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
+#include "Runtime/Serialize/ScriptFields/ScriptCommandCacheSlot.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -62,6 +63,28 @@ MonoManager* GetMonoManager()
 {
     return static_cast<MonoManager*>(GetManagerFromContext(kMonoManagerSlot));
 }
+
+namespace
+{
+// Field serialization's questions, answered by the manager in the context.
+int ScriptInstanceIDForClass(ScriptingClassPtr klass)
+{
+    MonoManager* manager = GetMonoManager();
+    MonoScript* script = manager != nullptr ? manager->FindScriptForClass(klass) : nullptr;
+    return script != nullptr ? script->GetInstanceID() : 0;
+}
+
+bool IsScriptAssembly(ScriptingImagePtr image)
+{
+    MonoManager* manager = GetMonoManager();
+    return manager != nullptr && manager->GetAssemblyIndex(image) >= 0;
+}
+
+constexpr ScriptFieldHostQueries kScriptFieldHostQueries = {&ScriptInstanceIDForClass,
+                                                            &IsScriptAssembly};
+[[maybe_unused]] const bool s_ScriptFieldHostQueriesInstalled =
+    (SetScriptFieldHostQueries(&kScriptFieldHostQueries), true);
+}  // namespace
 
 void MonoManager::OnAfterLoad(AwakeMode)
 {

@@ -221,10 +221,10 @@ EngineString MonoScriptCache::GetScriptTypeMessage(int32_t scriptType, const cha
 }
 
 MonoScriptCache::MonoScriptCache(ScriptingClassPtr klass, EngineString classKey)
-    : m_RefCount(1), m_Class(klass), m_Methods(kMemDynamicArray),
+    : ScriptCommandCacheSlot(klass), m_RefCount(1), m_Methods(kMemDynamicArray),
       m_ScriptType(kScriptTypeNotInitialized),
       m_ClassKeyHash(MurmurHash2A(classKey.data(), classKey.size(), kClassKeySeed)),
-      m_IsStateMachineScript(false), m_SharedBetweenAnimators(false), m_CommandCache(nullptr),
+      m_IsStateMachineScript(false), m_SharedBetweenAnimators(false),
       m_ClassKey(std::move(classKey))
 {
 }
@@ -439,12 +439,4 @@ void MonoScriptCache::Release(MonoScriptCache* cache)
 int32_t MonoScriptCache::GetRefCount(const MonoScriptCache* cache)
 {
     return cache->m_RefCount.load(std::memory_order_relaxed);
-}
-
-SerializationCommandCache* MonoScriptCache::InstallCommandCache(SerializationCommandCache* commands)
-{
-    SerializationCommandCache* expected = nullptr;
-    if (m_CommandCache.compare_exchange_strong(expected, commands, std::memory_order_acq_rel))
-        return commands;
-    return expected;
 }

@@ -10,10 +10,9 @@
 #include <atomic>
 
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Serialize/ScriptFields/ScriptCommandCacheSlot.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/EngineString.h"
-
-class SerializationCommandCache;
 
 // The script messages, entries 0 to 27 of every method table.
 enum ScriptMessage
@@ -80,7 +79,7 @@ void SetScriptRPCHook(ScriptRPCHook hook);
 // "assembly:namespace:name" of the class.
 EngineString GetScriptClassKey(ScriptingClassPtr klass);
 
-class MonoScriptCache
+class MonoScriptCache : public ScriptCommandCacheSlot
 {
 public:
     // The registered cache of the class, or a new one built now (count 1, the
@@ -95,7 +94,6 @@ public:
     static int32_t GetRefCount(const MonoScriptCache* cache);
     static EngineString GetScriptTypeMessage(int32_t scriptType, const char* className);
 
-    ScriptingClassPtr GetClass() const { return m_Class; }
     int32_t GetScriptType() const { return m_ScriptType; }
     // Entry (null, 0) when the class has no valid method for it.
     const ScriptingMethodRef& GetMethod(int32_t index) const { return m_Methods[size_t(index)]; }
@@ -105,16 +103,6 @@ public:
     bool IsStateMachineScript() const { return m_IsStateMachineScript; }
     bool IsSharedBetweenAnimators() const { return m_SharedBetweenAnimators; }
 
-    // The class's serialization commands: null until script-field
-    // serialization installs them, once, with InstallCommandCache.
-    SerializationCommandCache* GetCommandCache() const
-    {
-        return m_CommandCache.load(std::memory_order_acquire);
-    }
-    // Installs the commands unless others were installed first; answers the
-    // ones installed.
-    SerializationCommandCache* InstallCommandCache(SerializationCommandCache* commands);
-
     // Made and freed only by Create and Release.
     MonoScriptCache(ScriptingClassPtr klass, EngineString classKey);
     ~MonoScriptCache() = default;
@@ -123,12 +111,10 @@ private:
     void Build(int32_t ownerInstanceID);
 
     std::atomic<int32_t> m_RefCount;
-    ScriptingClassPtr m_Class;
     dynamic_array<ScriptingMethodRef> m_Methods;
     int32_t m_ScriptType;
     uint32_t m_ClassKeyHash;
     bool m_IsStateMachineScript;
     bool m_SharedBetweenAnimators;
-    std::atomic<SerializationCommandCache*> m_CommandCache;
     EngineString m_ClassKey;
 };

@@ -1,10 +1,11 @@
 #include "Runtime/Mono/ScriptObjectQueries.h"
 
-#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -17,9 +18,6 @@
 
 namespace
 {
-// Hide flag 4: left out of queries made for scripts.
-const int kHideFlagHiddenFromQueries = 4;
-
 // A new script object (a script component without a game object) given its
 // script by the caller, then reset and awakened.
 template <typename GiveScript>
@@ -38,7 +36,7 @@ ScriptingObjectPtr NewScriptObject(GiveScript giveScript)
 
 bool IsKeptForScripts(Object& object, int32_t mode)
 {
-    if ((object.GetHideFlags() & kHideFlagHiddenFromQueries) != 0 && mode != 2)
+    if ((object.GetHideFlags() & kHideFlagDontSaveInEditor) != 0 && mode != 2)
         return false;
     if (mode != 1)
         return true;

@@ -24,6 +24,7 @@
 #include "Runtime/Streaming/SceneLoadOperation.h"
 #include "Runtime/Threads/MainThread.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/EngineVersion.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace TavixEngine
@@ -36,7 +37,6 @@ namespace
 {
 using namespace std::literals;
 
-constexpr const char* kEngineVersion = "5.1.3f1";
 constexpr int32_t kPlatformNumber = 8;
 constexpr int32_t kUnknownLanguage = 42;
 

@@ -6,6 +6,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/SerializeTraits.h"
@@ -15,13 +16,13 @@
 #include "Runtime/Serialize/TypeTreeIterator.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Utilities/EngineVersion.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
 {
 const uint32_t kHeaderSize = 20;
 const int64_t kTerrainScriptPathID = 12000;
-const char* const kRequiredEngineVersion = "5.1.3f1";
 const char* const kDefaultResourcesPath = "library/tavix default resources";
 
 // Class IDs that older files store for classes that read today under another
@@ -50,7 +51,7 @@ bool IsRequiredEngineVersion(const EngineString& version)
     size_t newline = version.find('\n');
     if (newline != EngineString::npos)
         return version.compare(newline + 1, EngineString::npos, "2") == 0;
-    return version == kRequiredEngineVersion;
+    return version == kEngineVersion;
 }
 }  // namespace
 
@@ -177,8 +178,9 @@ bool MetadataParser<kSwap>::Parse(uint32_t dataOffset, uint32_t objectBound)
         !IsRequiredEngineVersion(engineVersion))
     {
         ErrorString(FormatString("Invalid serialized file version. File: \"%s\". Expected version: "
-                                 "5.1.3f1. Actual version: %s.",
-                                 m_File.m_Reader->GetPathName(), engineVersion.c_str())
+                                 "%s. Actual version: %s.",
+                                 m_File.m_Reader->GetPathName(), kEngineVersion,
+                                 engineVersion.c_str())
                         .c_str());
         return false;
     }
@@ -653,5 +655,5 @@ void SerializedFile::ReadObject(int64_t pathID, int threadedMode, bool persisten
     if (outTypeTree != nullptr)
         *outTypeTree = type.tree;
     if ((m_Options & kIsBuiltinResourcesFile) != 0)
-        object.SetHideFlags(0x3f);
+        object.SetHideFlags(kHideFlagAll);
 }

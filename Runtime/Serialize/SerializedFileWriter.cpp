@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Utilities/EngineVersion.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
@@ -200,7 +201,7 @@ void BuildFile(const SerializedFileContents& file, bool typeTrees, PersistentMan
     // Header, metadata, then the object data at the next multiple of 16.
     bytes.assign(kHeaderSize, 0);
     Appender out(bytes);
-    out.CString("5.1.3f1").Put<int32_t>(SerializedFile::kRequiredTargetPlatform);
+    out.CString(kEngineVersion).Put<int32_t>(SerializedFile::kRequiredTargetPlatform);
     out.Put<uint8_t>(typeTrees ? 1 : 0).Put<int32_t>(int32_t(types.size()));
     dynamic_array<uint8_t> stored(kMemTempAlloc);
     for (const auto& [classID, tree] : types)

@@ -1,6 +1,7 @@
 #include "Runtime/Streaming/AssetBundleManifest.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(AssetBundleManifest);
@@ -8,7 +9,7 @@ TAVIX_IMPLEMENT_CLASS(AssetBundleManifest);
 AssetBundleManifest::AssetBundleManifest(MemLabelIdentifier label, ObjectCreationMode mode)
     : NamedObject(label, mode)
 {
-    Object::SetHideFlags(61);
+    Object::SetHideFlags(kHideFlagHideAndDontSave);
 }
 
 template <class TransferFunction>

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/LevelLoading.h"
+#include "Runtime/Serialize/DataFolderFiles.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -42,14 +43,14 @@ void BuildSettings::OnAfterLoad(AwakeMode)
     levelFileNames = scenes;
     if (levelFileNames.empty())
     {
-        levelFileNames.emplace_back("mainData");
+        levelFileNames.emplace_back(kMainDataFileName);
         scenes.emplace_back();
     }
     else
     {
-        levelFileNames[0] = "mainData";
+        levelFileNames[0] = kMainDataFileName;
         for (size_t i = 1; i < levelFileNames.size(); ++i)
-            levelFileNames[i] = FormatString("level%d", int(i - 1));
+            levelFileNames[i] = FormatString(kLevelFileNameFormat, int(i - 1));
     }
     versionNumber = VersionStringToNumber(m_Version);
 }

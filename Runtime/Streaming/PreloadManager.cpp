@@ -1,6 +1,7 @@
 #include "Runtime/Streaming/PreloadManager.h"
 
 #include <atomic>
+#include <iterator>
 
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Allocator/MemoryManagerClass.h"
@@ -21,9 +22,18 @@ void PreloadManager::SetStepsWaitForLoadingThread(bool wait)
 
 int PreloadManager::GetIntegrationBudget(int threadPriority)
 {
-    static const int kBudgetByPriority[] = {2, 4, 10, 4, 50};
-    if (threadPriority < 0 || threadPriority > 4)
-        return 4;
+    // Whole milliseconds of integration by the loading thread's priority.
+    static constexpr int kBudgetByPriority[] = {
+        2,   // Thread::kLowPriority
+        4,   // Thread::kBelowNormalPriority: normal running
+        10,  // Thread::kNormalPriority
+        4,   // between normal and high
+        50,  // Thread::kHighPriority: while waiting for every operation
+    };
+    static_assert(std::size(kBudgetByPriority) == Thread::kHighPriority + 1);
+    constexpr int kBudgetOutsideTable = 4;
+    if (threadPriority < 0 || threadPriority >= int(std::size(kBudgetByPriority)))
+        return kBudgetOutsideTable;
     return kBudgetByPriority[threadPriority];
 }
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
-#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
 #include "Runtime/BaseClasses/Tests/TestClasses.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Serialize/PersistentManager.h"

@@ -11,7 +11,7 @@
 //   GameManager
 //     TestManager
 //
-// Classes of later subsystems that the awake order names (Behaviour,
+// Engine classes not built yet that the awake order names (Behaviour,
 // GameManager, Rigidbody2D, Collider2D, BoxCollider2D, Rigidbody, Animator,
 // MonoBehaviour, TerrainData, Canvas) and the component rule tests name (renderers,
 // mesh filter, text mesh, cloth, light, audio, joints, colliders, effectors) get stand-in records,
@@ -97,7 +97,7 @@ public:
     Component* target = nullptr;
 };
 
-// A component standing in for an engine class of a later subsystem.
+// A component standing in for an engine class not built yet.
 template <int ID>
 class StandInComponent : public TestComponent
 {
@@ -116,7 +116,7 @@ public:
     std::vector<Object*> m_Materials;
 };
 
-// An asset standing in for a class of a later subsystem, with stored references.
+// An asset standing in for an engine class not built yet, with stored references.
 class TestAsset : public NamedObject
 {
 public:

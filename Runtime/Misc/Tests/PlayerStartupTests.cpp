@@ -18,6 +18,7 @@
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/TestClassIDs.h"
 #include "Runtime/Testing/TestTempDirectory.h"
+#include "Runtime/Utilities/EngineVersion.h"
 #include "Runtime/Utilities/Version.h"
 
 namespace
@@ -69,8 +70,8 @@ TEST(PlayerPause, WithoutBuildSettingsPauseAndFocusChangeNothing)
 {
     Object* buildSettings = GetManagerPtrFromContext(kBuildSettingsSlot);
     SetManagerInContext(kBuildSettingsSlot, nullptr);
-    PlayerSetPauseState(2);
-    EXPECT_EQ(GetPlayerPause(), 0);
+    PlayerSetPauseState(kPlayerPaused);
+    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
     PlayerSetFocus(false);
     SetManagerInContext(kBuildSettingsSlot, buildSettings);
 }
@@ -113,7 +114,7 @@ TEST(PlayerQuit, AScriptCancelsAQuitUnlessItIsForced)
 
     // Cancelled: the engine keeps running, unpaused.
     EXPECT_FALSE(PlayerCleanup(false));
-    EXPECT_EQ(GetPlayerPause(), 0);
+    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
     EXPECT_FALSE(input.ShouldQuit());
     EXPECT_EQ(PlayerTestEngine::TakeApplicationMessages(),
               std::vector<std::string>{"OnApplicationQuit"});

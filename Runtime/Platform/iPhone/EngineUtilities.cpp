@@ -5,11 +5,11 @@
 #include <nettle/md5.h>
 #include <string>
 
-#include "Classes/DeviceIdentification.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostFolders.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/Platform/iPhone/DeviceIdentification.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 
 namespace

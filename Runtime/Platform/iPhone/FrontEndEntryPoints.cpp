@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "Classes/SensorInput.h"
 #include "Runtime/GameCode/GUIEventManager.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/RuntimeInitialize.h"
@@ -70,7 +69,6 @@ void InitApplicationGraphics()
     NotifyGfxInited();
     if (!PlayerInitEngineGraphics())
         FailStartup("gfx intialization failed");
-    StartMotionSensors();
     ResetTouches();
 }
 
@@ -88,14 +86,13 @@ void ShutdownPlayer()
 
 bool IsPlayerPaused()
 {
-    return GetPlayerPause() == 2;
+    return GetPlayerPause() == kPlayerPaused;
 }
 
 void UpdateFrontEndInput()
 {
-    if (GetPlayerPause() != 0)
+    if (GetPlayerPause() != kPlayerRunning)
         return;
-    UpdateMotionSensors();
     AdvanceTouchFrame();
 }
 
@@ -121,7 +118,7 @@ void SetPlayerFocus(int focus)
 
 void SetPlayerPaused(int paused)
 {
-    PlayerSetPauseState(paused != 0 ? 2 : 0);
+    PlayerSetPauseState(paused != 0 ? kPlayerPaused : kPlayerRunning);
     TavixEngine::SavePlayerPreferences();
 }
 

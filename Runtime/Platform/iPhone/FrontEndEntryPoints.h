@@ -26,7 +26,7 @@ void ShutdownPlayer();
 
 // The pause state is "paused".
 bool IsPlayerPaused();
-// Sensors and touches, while the player runs.
+// The touches' frame, while the player runs.
 void UpdateFrontEndInput();
 void PlayerLoopStep();
 // One player-loop step; when a script asked to quit, the full clean-up and

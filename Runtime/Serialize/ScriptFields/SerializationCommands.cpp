@@ -2,14 +2,12 @@
 
 #include <cstring>
 
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/ScriptFields/ScriptArrays.h"
+#include "Runtime/Serialize/ScriptFields/ScriptCommandCacheSlot.h"
 #include "Runtime/Serialize/ScriptFields/ScriptFieldBackend.h"
 #include "Runtime/Threads/MainThread.h"
 #include "Runtime/Utilities/Logging.h"
@@ -21,6 +19,8 @@ constexpr CommandListKey kCachedKeys[] = {kCommandListBinaryRead, kCommandListBi
                                           kCommandListTypeTree, kCommandListRemap,
                                           kCommandListTypeTreeRead};
 
+const ScriptFieldHostQueries* s_HostQueries = nullptr;
+
 void ReportDepthLimit(ScriptingClassPtr klass)
 {
     const char* nameSpace = ScriptingClassGetNamespace(klass);
@@ -28,10 +28,8 @@ void ReportDepthLimit(ScriptingClassPtr klass)
                             ? FormatString("%s::%s", nameSpace, ScriptingClassGetName(klass))
                             : EngineString(ScriptingClassGetName(klass));
     int instanceID = 0;
-    if (CurrentThreadIsMainThread())
-        if (MonoManager* manager = GetMonoManager())
-            if (MonoScript* script = manager->FindScriptForClass(klass))
-                instanceID = script->GetInstanceID();
+    if (CurrentThreadIsMainThread() && s_HostQueries != nullptr)
+        instanceID = s_HostQueries->scriptInstanceIDForClass(klass);
     ErrorStringObject(FormatString("Serialization depth limit exceeded at '%s'. There may be an "
                                    "object composition cycle in one or more of your serialized "
                                    "classes.",
@@ -168,8 +166,7 @@ bool IsSerializableScriptClass(ScriptingClassPtr klass)
     ScriptingImagePtr image = ScriptingClassGetImage(klass);
     if (image == ScriptingCorlibImage())
         return false;
-    MonoManager* manager = GetMonoManager();
-    return manager != nullptr && manager->GetAssemblyIndex(image) >= 0;
+    return s_HostQueries != nullptr && s_HostQueries->isScriptAssembly(image);
 }
 
 bool ShouldSerializeScriptField(SerializationCommandList& list, ScriptingClassPtr walkedClass,
@@ -333,7 +330,12 @@ void AddSerializationCallbackCommand(ScriptingMethodPtr method, ScriptingClassPt
     command.payload.callback.isAfterDeserialize = isAfter;
 }
 
-const SerializationCommandList* GetCachedSerializationCommands(MonoScriptCache* cache,
+void SetScriptFieldHostQueries(const ScriptFieldHostQueries* queries)
+{
+    s_HostQueries = queries;
+}
+
+const SerializationCommandList* GetCachedSerializationCommands(ScriptCommandCacheSlot* cache,
                                                                CommandListKey key, bool* reported)
 {
     if (cache == nullptr)

@@ -5,15 +5,15 @@
 // inlined as header-plus-body runs, serialization callbacks around them).
 // Running a list on an instance transfers that instance's field values; it
 // needs no allocation and no reflection. A class's lists are built once, on the
-// first transfer of any instance, and installed in its MonoScriptCache with one
-// compare-and-swap.
+// first transfer of any instance, and installed in its class's slot
+// (ScriptCommandCacheSlot.h) with one compare-and-swap.
 
 #include <cstdint>
 
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
-class MonoScriptCache;
+class ScriptCommandCacheSlot;
 struct CommonScriptingClasses;
 struct ScriptArrayView;
 
@@ -233,11 +233,11 @@ struct CommandBuildContext
 
 // --- Building ---
 
-// The commands of the key for the class of the script cache, building and
-// installing the class's cache on first use; null without a script cache and
+// The commands of the key for the class of the slot, building and installing
+// the class's cache on first use; null without a slot and
 // for keys that are never cached. *reported: carried into the build and set
 // when a depth error was reported.
-const SerializationCommandList* GetCachedSerializationCommands(MonoScriptCache* cache,
+const SerializationCommandList* GetCachedSerializationCommands(ScriptCommandCacheSlot* cache,
                                                                CommandListKey key, bool* reported);
 // Appends the commands of one class (its bases first) to the list.
 void BuildScriptCommands(const CommandBuildContext& context, SerializationCommandList& list,

@@ -3,7 +3,7 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 
 void TransferScriptFieldsWithKey(void* transfer, CommandListKey key, ScriptingObjectPtr instance,
-                                 ScriptingClassPtr klass, MonoScriptCache* cache)
+                                 ScriptingClassPtr klass, ScriptCommandCacheSlot* cache)
 {
     CommandTarget target{true, instance, klass};
     bool reported = false;

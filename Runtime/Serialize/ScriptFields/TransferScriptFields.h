@@ -22,7 +22,7 @@
 
 // The transfer as the key's backend (the pointer is the backend's own).
 void TransferScriptFieldsWithKey(void* transfer, CommandListKey key, ScriptingObjectPtr instance,
-                                 ScriptingClassPtr klass, MonoScriptCache* cache);
+                                 ScriptingClassPtr klass, ScriptCommandCacheSlot* cache);
 
 // The command-list key of a backend.
 template <class TransferFunction>
@@ -50,7 +50,7 @@ constexpr CommandListKey ScriptFieldCommandKey()
 // the class's script cache, or null.
 template <class TransferFunction>
 void TransferScriptFields(TransferFunction& transfer, ScriptingObjectPtr instance,
-                          ScriptingClassPtr klass, MonoScriptCache* cache)
+                          ScriptingClassPtr klass, ScriptCommandCacheSlot* cache)
 {
     TransferScriptFieldsWithKey(&transfer, ScriptFieldCommandKey<TransferFunction>(), instance,
                                 klass, cache);

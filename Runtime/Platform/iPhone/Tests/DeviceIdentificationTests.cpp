@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Classes/DeviceIdentification.h"
+#include "Runtime/Platform/iPhone/DeviceIdentification.h"
 
 namespace
 {

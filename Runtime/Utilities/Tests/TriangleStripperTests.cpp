@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "Runtime/Files/TriangleStripper.h"
+#include "Runtime/Utilities/TriangleStripper.h"
 
 namespace
 {

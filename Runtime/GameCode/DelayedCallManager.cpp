@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 
 #include <algorithm>
 

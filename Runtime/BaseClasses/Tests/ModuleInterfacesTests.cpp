@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/GameCode/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/GameCode/Random.h"
 
 namespace
@@ -14,7 +14,7 @@ TEST(ModuleInterfaces, SlotsAreNullUntilTheirModuleSetsThem)
     Set##name(reinterpret_cast<type*>(implementation));        \
     EXPECT_EQ(Get##name(), reinterpret_cast<type*>(implementation)); \
     Set##name(nullptr);
-#include "Runtime/GameCode/ModuleInterfaces.def"
+#include "Runtime/BaseClasses/ModuleInterfaces.def"
 #undef MODULE_INTERFACE
 }
 

@@ -1,4 +1,4 @@
-#include "Classes/DeviceIdentification.h"
+#include "Runtime/Platform/iPhone/DeviceIdentification.h"
 
 #include <climits>
 #include <cstdlib>

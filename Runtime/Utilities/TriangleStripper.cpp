@@ -1,4 +1,4 @@
-#include "Runtime/Files/TriangleStripper.h"
+#include "Runtime/Utilities/TriangleStripper.h"
 
 #include <algorithm>
 #include <cstring>
