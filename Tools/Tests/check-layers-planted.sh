@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The layer check on a small tree: clean, it passes; with one line planted for
+# each rule, every planted line is reported at its place.
+set -u
+check=$(cd "$(dirname "$0")/.." && pwd)/check-layers.sh
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+failed=0
+
+# file | planted line
+cases=$(cat <<'CASES'
+Runtime/Platform/iPhone/EngineUtilities.cpp|#include "Classes/DeviceIdentification.h"
+Platform/Host/HostTime.cpp|#include "Runtime/Threads/Mutex.h"
+Runtime/Threads/Thread.cpp|#include "Platform/ScriptRuntime/ScriptRuntime.h"
+Platform/ScriptRuntime/ScriptRuntime.cpp|#include "Runtime/BaseClasses/Object.h"
+Runtime/BaseClasses/GameObject.cpp|#include "Runtime/GameCode/UnloadUnusedAssets.h"
+Runtime/Serialize/ScriptFields/SerializationCommands.cpp|  #include "Runtime/Mono/MonoManager.h"
+Runtime/ScriptingAPI/Application.cpp|constexpr const char* kVersion = "5.1.3f1";
+Runtime/Misc/Player.cpp|    Load("mainData");
+Runtime/GameCode/LevelLoading.cpp|    FormatString("sharedassets%d.assets", index);
+Runtime/Streaming/AssetBundleManifest.cpp|    SetHideFlags(61);
+Runtime/Misc/Player.cpp|    return (object.GetHideFlags() & 4) != 0;
+Runtime/Mono/ScriptObjectQueries.cpp|const int kHideFlagHiddenFromQueries = 4;
+Runtime/Platform/iPhone/FrontEndEntryPoints.cpp|    return GetPlayerPause() == 2;
+CASES
+)
+
+while IFS='|' read -r file line; do
+    mkdir -p "$tree/$(dirname "$file")"
+    printf '#include <cstdint>\n' >"$tree/$file"
+done <<<"$cases"
+if ! "$check" "$tree"; then
+    echo "the clean tree was reported"
+    failed=1
+fi
+
+expected=()
+while IFS='|' read -r file line; do
+    printf '%s\n' "$line" >>"$tree/$file"
+    expected+=("$file:$(wc -l <"$tree/$file"):")
+done <<<"$cases"
+report=$("$check" "$tree")
+for place in "${expected[@]}"; do
+    if ! grep -qF -- "$place" <<<"$report"; then
+        echo "not reported: $place"
+        failed=1
+    fi
+done
+exit $failed

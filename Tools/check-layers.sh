@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Checks the source tree under ROOT (default: this script's repository) for
+#  - includes that point the wrong way between layers, and
+#  - facts written outside their one place.
+# Prints every violation as "file:line: text  <- rule" and exits 1 when there
+# is one. Test folders (Tests/) may wire layers together and restate facts as
+# expected values; only engine and front-end code is checked.
+set -u
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$root" || exit 2
+failed=0
+
+# files DIR...: the code files under the folders that exist, outside Tests/.
+files() {
+    local dirs=()
+    for dir in "$@"; do
+        [ -d "$dir" ] && dirs+=("$dir")
+    done
+    [ ${#dirs[@]} -eq 0 ] && return
+    find "${dirs[@]}" -type d -name Tests -prune -o -type f \
+        \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.def' \) -print | sort
+}
+
+# forbid RULE PATTERN [--except FILE] -- DIR...: no line matching the
+# extended regular expression in the files of the folders (but FILE).
+forbid() {
+    local rule=$1 pattern=$2 except=
+    shift 2
+    if [ "${1:-}" = --except ]; then
+        except=$2
+        shift 2
+    fi
+    [ "${1:-}" = -- ] && shift
+    local list
+    list=$(files "$@" | grep -vxF "${except:-/}")
+    [ -z "$list" ] && return
+    local hits
+    hits=$(echo "$list" | xargs grep -nE -- "$pattern" /dev/null)
+    if [ -n "$hits" ]; then
+        echo "$hits" | sed "s|\$|  <- $rule|"
+        failed=1
+    fi
+}
+
+foundation="Runtime/Allocator Runtime/Threads Runtime/Utilities Runtime/Files Runtime/Math"
+inc='^[[:space:]]*#[[:space:]]*include[[:space:]]*"'
+
+# Include directions.
+# shellcheck disable=SC2086
+{
+forbid "the engine never includes the front end" "${inc}Classes/" -- Runtime Platform Game
+forbid "the host stand-ins sit below the whole engine" "${inc}(Runtime|Classes|Game)/" \
+    -- Platform/Host Platform/GLContext
+forbid "nothing below the script runtime includes it" \
+    "${inc}Platform/(ScriptRuntime|ClassLibrary)/" -- Platform/Host Platform/GLContext $foundation
+forbid "the script runtime stands on the foundation only" \
+    "${inc}Runtime/(BaseClasses|GameCode|Serialize|Scripting|Mono|ScriptingAPI|Streaming|Misc|Platform|GfxDevice|Graphics|Camera|Input|IMGUI|Network)/" \
+    -- Platform/ScriptRuntime Platform/ClassLibrary
+forbid "the object model does not include the game code over it" "${inc}Runtime/GameCode/" \
+    -- Runtime/BaseClasses
+forbid "script-field serialization asks script hosting through its own interface" \
+    "${inc}Runtime/Mono/" -- Runtime/Serialize/ScriptFields
+}
+
+# One place for each fact.
+code="Runtime Platform Classes Game Tools"
+# shellcheck disable=SC2086
+{
+forbid "the engine version is written in Runtime/Utilities/EngineVersion.h" '5\.1\.3f1' \
+    --except Runtime/Utilities/EngineVersion.h -- $code
+forbid "the data folder's file names are written in Runtime/Serialize/DataFolderFiles.h" \
+    '"mainData"|sharedassets' --except Runtime/Serialize/DataFolderFiles.h -- $code
+forbid "hide flags are named in Runtime/BaseClasses/HideFlags.h" \
+    'HideFlags\([[:space:]]*(0x)?[0-9]|GetHideFlags\(\)[[:space:]]*&[[:space:]]*(0x)?[0-9]|kHideFlag[A-Z][A-Za-z]*[[:space:]]*=[[:space:]]*(0x)?[0-9]' \
+    --except Runtime/BaseClasses/HideFlags.h -- $code
+forbid "pause states are named in Runtime/Misc/Player.h" \
+    'GetPlayerPause\(\)[[:space:]]*[!=]=[[:space:]]*[0-9]|PlayerSetPauseState\([[:space:]]*[0-9]' -- $code
+}
+
+exit $failed
