@@ -86,8 +86,7 @@ void PreloadManager::UpdatePreloading()
     if (s_StepsWaitForLoadingThread.load())
     {
         StartThreadForPendingOperations();
-        while (!LoadingThreadIsIdle())
-            Thread::Sleep(0.001);
+        WaitUntilLoadingThreadIsIdle();
     }
     UpdatePreloadingSingleStep(0);
 }
@@ -120,6 +119,21 @@ bool PreloadManager::LoadingThreadIsIdle()
         waitsForIntegration = waitsForIntegration || !operation->MayOverlapIntegration();
     }
     return m_PendingOperations.empty() || waitsForIntegration;
+}
+
+void PreloadManager::WaitUntilLoadingThreadIsIdle()
+{
+    std::unique_lock<std::mutex> lock(m_PerformedMutex);
+    m_Performed.wait(lock, [this] { return LoadingThreadIsIdle(); });
+}
+
+void PreloadManager::SignalOperationPerformed()
+{
+    // Taking the lock orders the status change before a waiter's next check.
+    {
+        std::lock_guard<std::mutex> lock(m_PerformedMutex);
+    }
+    m_Performed.notify_all();
 }
 
 void PreloadManager::UpdatePreloadingSingleStep(int flags)
@@ -242,6 +256,7 @@ void PreloadManager::ProcessSingleOperation()
     operation->Perform();
     const bool mayOverlap = operation->MayOverlapIntegration();
     operation->SetStatus(PreloadManagerOperation::kPerformed);
+    SignalOperationPerformed();
     if (!mayOverlap)
         m_IntegratedSemaphore.WaitForSignal();
 }

@@ -11,7 +11,9 @@
 // the persistent manager declares its locks (Runtime/Serialize/PersistentManager.h).
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "Runtime/Streaming/AsyncOperation.h"
 #include "Runtime/Threads/Mutex.h"
@@ -98,7 +100,7 @@ public:
     // ones (their coroutines get only their cleanup).
     void Stop();
 
-    int GetThreadPriority() const { return m_ThreadPriority; }
+    int GetThreadPriority() const { return m_Thread.GetPriority(); }
     void SetThreadPriority(int priority);
     bool IsThreadRunning() const { return m_Thread.IsRunning(); }
 
@@ -112,14 +114,20 @@ private:
     // Nothing being performed, and nothing left to take unless the thread
     // waits for an integration.
     bool LoadingThreadIsIdle();
+    // Main thread: until LoadingThreadIsIdle, woken by the loading thread each
+    // time it has performed an operation.
+    void WaitUntilLoadingThreadIsIdle();
+    void SignalOperationPerformed();
 
     Thread m_Thread;
-    int m_ThreadPriority = Thread::kBelowNormalPriority;
     Semaphore m_WorkSemaphore;
     Semaphore m_IntegratedSemaphore;
     Mutex m_QueueMutex;
     dynamic_array<PreloadManagerOperation*> m_PendingOperations;
     dynamic_array<PreloadManagerOperation*> m_StartedOperations;
+    // Taken before m_QueueMutex, never inside it.
+    std::mutex m_PerformedMutex;
+    std::condition_variable m_Performed;
     void* m_ScriptDomain = nullptr;
 };
 
