@@ -391,20 +391,18 @@ System::String* get_tavixVersion()
 System::String* get_version()
 {
     // The bundle's version, from the player settings that made the bundle:
-    // read once, when they are there.
+    // read once from each settings object, when there is one.
     static Mutex s_Lock;
     static std::string s_Version;
-    static bool s_Read = false;
+    static int s_ReadFrom = 0;  // the instance ID of the settings read
     std::string version;
     {
         Mutex::AutoLock lock(s_Lock);
-        if (!s_Read)
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        if (settings != nullptr && settings->GetInstanceID() != s_ReadFrom)
         {
-            if (const PlayerSettings* settings = GetPlayerSettingsPtr())
-            {
-                s_Version = settings->bundleVersion.c_str();
-                s_Read = true;
-            }
+            s_Version = settings->bundleVersion.c_str();
+            s_ReadFrom = settings->GetInstanceID();
         }
         version = s_Version;
     }

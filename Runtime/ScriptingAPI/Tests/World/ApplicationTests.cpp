@@ -239,26 +239,30 @@ TEST(ApplicationQueries, PlatformFactsPathsAndRequests)
 }
 
 // The version is read from the player settings on first use, from whichever
-// thread asks first.
+// thread asks first, once for each settings object: an earlier reader of other
+// settings (here the first round, elsewhere another test) leaves no answer behind.
 TEST(ApplicationQueries, TheBundleVersionIsReadOnceFromAnyThread)
 {
-    ScopedManager<PlayerSettings> settings{kPlayerSettingsSlot};
-    settings->bundleVersion = "2.4.1";
-    std::vector<std::string> versions(4);
-    std::vector<std::thread> threads;
-    for (std::string& version : versions)
-        threads.emplace_back(
-            [&version]
-            {
-                AttachCurrentThreadToScripts(ScriptingDomainGet());
-                version = Text(Application::get_version());
-                DetachCurrentThreadFromScripts();
-            });
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(versions, std::vector<std::string>(4, "2.4.1"));
-    settings->bundleVersion = "9.9";
-    EXPECT_EQ(Text(Application::get_version()), "2.4.1");
+    for (const char* bundleVersion : {"2.4.1", "3.0"})
+    {
+        ScopedManager<PlayerSettings> settings{kPlayerSettingsSlot};
+        settings->bundleVersion = bundleVersion;
+        std::vector<std::string> versions(4);
+        std::vector<std::thread> threads;
+        for (std::string& version : versions)
+            threads.emplace_back(
+                [&version]
+                {
+                    AttachCurrentThreadToScripts(ScriptingDomainGet());
+                    version = Text(Application::get_version());
+                    DetachCurrentThreadFromScripts();
+                });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(versions, std::vector<std::string>(4, bundleVersion));
+        settings->bundleVersion = "9.9";
+        EXPECT_EQ(Text(Application::get_version()), bundleVersion);
+    }
 }
 
 TEST(ApplicationQueries, OnlyAbsoluteURLsReachTheOpener)
