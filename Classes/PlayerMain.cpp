@@ -136,5 +136,5 @@ int PlayerMain(int argc, char** argv)
     HostCloseGameControllers();
     DestroyMainGLESContext();
     HostCloseWindow();
-    return 0;
+    return controller.ExitStatus();
 }

@@ -175,10 +175,12 @@ RunLoopEnd RunApplicationLoop(TavixAppController& controller,
     for (;;)
     {
         HostRunMainThreadTasks();
+        if (controller.HasEnded())
+            return RunLoopEnd::kTerminated;
         windowEvents.clear();
         HostPollWindowEvents(windowEvents);
         for (const std::string& name : windowEvents)
-            if (!Deliver(controller, HostScriptEvent{0, name, {}, 0}))
+            if (!Deliver(controller, HostScriptEvent{0, name, {}, 0}) || controller.HasEnded())
                 return RunLoopEnd::kTerminated;
         // A termination signal is the system ending the application.
         if (HostTerminationRequested())
@@ -190,7 +192,7 @@ RunLoopEnd RunApplicationLoop(TavixAppController& controller,
         DisplayLink* link = controller.GetDisplayLink();
         const long long ticks = link != nullptr ? link->Ticks() : 0;
         for (; next < events.size() && events[next].frame <= ticks; ++next)
-            if (!Deliver(controller, events[next]))
+            if (!Deliver(controller, events[next]) || controller.HasEnded())
                 return RunLoopEnd::kTerminated;
         if (frameLimit >= 0 && ticks >= frameLimit)
             return RunLoopEnd::kFramesDone;

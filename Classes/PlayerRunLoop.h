@@ -19,7 +19,7 @@ bool CheckInputScriptEvent(const HostScriptEvent& event, std::string& error);
 enum class RunLoopEnd
 {
     kFramesDone,  // the display link ticked frameLimit times
-    kTerminated,  // the application was ended (the engine is already down)
+    kTerminated,  // the application was ended or ended itself (the engine is down)
 };
 
 // Events stamped frame F arrive once F ticks have passed. frameLimit < 0: no

@@ -1,6 +1,5 @@
 #include "Classes/TavixAppController.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "Classes/SensorInput.h"
@@ -32,10 +31,12 @@ void OnTargetFrameRateChanged()
 
 // The sensors are the front end's: they start with the engine's graphics and
 // are read before the touches of each running frame.
-void InitApplicationGraphicsAndSensors()
+bool InitApplicationGraphicsAndSensors()
 {
-    InitApplicationGraphics();
+    if (!InitApplicationGraphics())
+        return false;
     StartMotionSensors();
+    return true;
 }
 
 void UpdateSensorsAndTouches()
@@ -96,20 +97,26 @@ TavixAppController::~TavixAppController()
 void TavixAppController::DidFinishLaunching(const char* bundlePath)
 {
     PrintfConsole("-> applicationDidFinishLaunching()\n");
-    m_Engine.initApplicationNoGraphics(bundlePath);
+    if (!m_Engine.initApplicationNoGraphics(bundlePath))
+    {
+        End(1);
+        return;
+    }
     SelectRenderingAPI();
     SetTavixSelectedRenderingAPI(RenderingAPI());
     std::string error;
     if (!HostCreateMainWindow(error))
     {
         PrintfConsole("   %s\n", error.c_str());
-        m_Engine.shutdownPlayer();
-        std::exit(1);
+        Shutdown();
+        End(1);
     }
 }
 
 void TavixAppController::DidBecomeActive()
 {
+    if (HasEnded())
+        return;
     PrintfConsole("-> applicationDidBecomeActive()\n");
     if (m_AppReady)
     {
@@ -131,9 +138,17 @@ void TavixAppController::DidBecomeActive()
 void TavixAppController::StartTavix()
 {
     TAVIX_ASSERT(!m_AppReady && "StartTavix called after the engine was initialized");
-    m_Engine.initApplicationGraphics();
+    if (HasEnded())
+        return;
+    if (!m_Engine.initApplicationGraphics())
+    {
+        End(1);
+        return;
+    }
     m_Engine.startFirstLevel();
     ShowGameUI();
+    if (HasEnded())
+        return;
     CreateDisplayLink();
     m_Engine.setPlayerFocus(1);
 }
@@ -178,9 +193,19 @@ void TavixAppController::WillTerminate()
 
 void TavixAppController::Shutdown()
 {
+    if (m_EngineDown)
+        return;
+    m_EngineDown = true;
     m_DisplayLink.reset();
     m_Engine.shutdownPlayer();
     StopMotionSensors();
+}
+
+void TavixAppController::End(int status)
+{
+    m_ExitStatus = status;
+    m_EngineDown = true;
+    m_AppReady = false;
 }
 
 void TavixAppController::SelectRenderingAPI()
@@ -218,20 +243,27 @@ void TavixAppController::RepaintDisplayLink()
                 return;  // shut down meanwhile
             if (!m_DidResignActive)
                 Repaint();
-            m_DisplayLink->SetPaused(false);
+            if (m_DisplayLink)  // not when the frame quit
+                m_DisplayLink->SetPaused(false);
         });
 }
 
 void TavixAppController::Repaint()
 {
-    if (!m_Engine.isPlayerPaused())
+    if (!HasEnded() && !m_Engine.isPlayerPaused())
         RenderOneFrame();
 }
 
 void TavixAppController::RenderOneFrame()
 {
     m_Engine.updateFrontEndInput();
-    m_Engine.playerLoopStep();
+    if (!m_Engine.playerLoopStep())
+    {
+        // A script asked to quit.
+        Shutdown();
+        End(0);
+        return;
+    }
     ++m_RenderedFrames;
 }
 

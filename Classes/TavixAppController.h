@@ -7,10 +7,12 @@
 
 // The engine entry points the controller calls. FrontEndEngine::Player() is the
 // real engine; tests give their own.
+// The two start-up halves answer false when they failed (and took the engine
+// down); a loop step answers false when a script asked to quit.
 struct FrontEndEngine
 {
-    void (*initApplicationNoGraphics)(const char* bundlePath);
-    void (*initApplicationGraphics)();
+    bool (*initApplicationNoGraphics)(const char* bundlePath);
+    bool (*initApplicationGraphics)();
     void (*startFirstLevel)();
     void (*shutdownPlayer)();
     bool (*isPlayerPaused)();
@@ -19,7 +21,7 @@ struct FrontEndEngine
     void (*notifyApplicationPause)();
     void (*notifyApplicationResume)();
     void (*updateFrontEndInput)();
-    void (*playerLoopStep)();
+    bool (*playerLoopStep)();
     int (*appInBackgroundBehavior)();
 
     static const FrontEndEngine& Player();
@@ -42,9 +44,14 @@ public:
     void WillEnterForeground();
     void DidReceiveMemoryWarning();
     void WillTerminate();
-    // Ends the engine. The display link goes first: it lives in the engine's
-    // memory, whose frees are ignored once the engine has shut down.
+    // Ends the engine (once). The display link goes first: it lives in the
+    // engine's memory, whose frees are ignored once the engine has shut down.
     void Shutdown();
+    // The application ended by itself: start-up failed (status 1) or a script
+    // quit (status 0, after a Shutdown). The engine is down; the run loop stops
+    // and main returns the status.
+    bool HasEnded() const { return m_ExitStatus >= 0; }
+    int ExitStatus() const { return m_ExitStatus >= 0 ? m_ExitStatus : 0; }
 
     // Rendering.
     void SelectRenderingAPI();
@@ -68,6 +75,7 @@ public:
 
 private:
     void ShowGameUI();
+    void End(int status);
 
     const FrontEndEngine& m_Engine;
     std::unique_ptr<DisplayLink> m_DisplayLink;
@@ -77,6 +85,8 @@ private:
     bool m_SkipPresent = false;
     bool m_DidResignActive = false;
     bool m_StartScheduled = false;
+    bool m_EngineDown = false;
+    int m_ExitStatus = -1;
     long long m_RenderedFrames = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdlib>
 
 #include <string>
@@ -22,15 +23,21 @@ namespace
 std::vector<std::string> s_Calls;
 bool s_Paused = false;
 int s_BackgroundBehavior = 0;
+// The call that fails ("initNoGraphics", "initGraphics"), and the frame (from 1)
+// whose step reports that a script quit; none by default.
+std::string s_FailingCall;
+int s_QuittingFrame = 0;
 
-void Record(const std::string& call)
+// Records the call; false when it is the failing one.
+bool Record(const std::string& call)
 {
     s_Calls.push_back(call);
+    return call.rfind(s_FailingCall, 0) != 0 || s_FailingCall.empty();
 }
 
 const FrontEndEngine kRecordingEngine = {
-    [](const char* bundle) { Record(std::string("initNoGraphics ") + bundle); },
-    [] { Record("initGraphics"); },
+    [](const char* bundle) { return Record(std::string("initNoGraphics ") + bundle); },
+    [] { return Record("initGraphics"); },
     [] { Record("startFirstLevel"); },
     []
     {
@@ -50,7 +57,11 @@ const FrontEndEngine kRecordingEngine = {
     [] { Record("notifyPause"); },
     [] { Record("notifyResume"); },
     [] {},
-    [] { Record("frame"); },
+    []
+    {
+        Record("frame");
+        return std::count(s_Calls.begin(), s_Calls.end(), "frame") != s_QuittingFrame;
+    },
     [] { return s_BackgroundBehavior; },
 };
 
@@ -62,6 +73,8 @@ protected:
         s_Calls.clear();
         s_Paused = false;
         s_BackgroundBehavior = 0;
+        s_FailingCall.clear();
+        s_QuittingFrame = 0;
         HostClearMainThreadTasks();
         HostSetClock(HostClockKind::kVirtual);
     }
@@ -161,6 +174,64 @@ TEST_F(AppController, QuitGoesInactiveToTheBackgroundAndEnds)
     EXPECT_EQ(Run("1 quit\n", 10, RunLoopEnd::kTerminated),
               (std::vector<std::string>{"frame", "unfocus", "notifyPause", "frame", "pause",
                                         "shutdown"}));
+}
+
+// The application ends by itself when a start-up half fails (the engine took
+// itself down: status 1) or a frame's script quits (shut down: status 0); the
+// engine hears nothing more and the loop ends.
+TEST(AppControllerEnding, AFailedStartOrAQuitEndsTheLoopWithItsStatus)
+{
+    ConsoleCapture console;
+    HostSetClock(HostClockKind::kVirtual);
+    struct Case
+    {
+        const char* failingCall;
+        int quittingFrame;
+        int status;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"initNoGraphics", 0, 1, {"initNoGraphics /bundle"}},
+        {"initGraphics", 0, 1, {"initNoGraphics /bundle", "initGraphics"}},
+        // The first of the two frames shown at once.
+        {"",
+         1,
+         0,
+         {"initNoGraphics /bundle", "initGraphics", "startFirstLevel", "frame", "shutdown"}},
+        // A display-link frame, with an event due in the same frame left undelivered.
+        {"",
+         4,
+         0,
+         {"initNoGraphics /bundle", "initGraphics", "startFirstLevel", "frame", "frame", "focus",
+          "frame", "frame", "shutdown"}},
+    };
+    for (const Case& c : cases)
+    {
+        HostClearMainThreadTasks();
+        s_Calls.clear();
+        s_Paused = false;
+        s_FailingCall = c.failingCall;
+        s_QuittingFrame = c.quittingFrame;
+        TavixAppController ending{kRecordingEngine};
+        std::vector<HostScriptEvent> events;
+        std::string error;
+        ASSERT_TRUE(HostParseInputScript("2 resign\n", events, error)) << error;
+        ending.DidFinishLaunching("/bundle");
+        ending.DidBecomeActive();
+        EXPECT_EQ(RunApplicationLoop(ending, events, 10), RunLoopEnd::kTerminated)
+            << c.failingCall << c.quittingFrame;
+        EXPECT_TRUE(ending.HasEnded());
+        EXPECT_EQ(ending.ExitStatus(), c.status) << c.failingCall << c.quittingFrame;
+        EXPECT_EQ(s_Calls, c.calls) << c.failingCall << c.quittingFrame;
+        EXPECT_EQ(ending.GetDisplayLink(), nullptr);
+        ending.Shutdown();  // nothing more
+        EXPECT_EQ(s_Calls.back(), c.calls.back());
+    }
+    s_FailingCall.clear();
+    s_QuittingFrame = 0;
+    HostClearMainThreadTasks();
+    HostSetClock(HostClockKind::kReal);
+    SetTargetFrameRate(-1);
 }
 
 TEST_F(AppController, ASecondActivationBeforeStartSchedulesNothingMore)

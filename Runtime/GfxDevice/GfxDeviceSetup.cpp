@@ -1,6 +1,5 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
-#include <cstdlib>
 
 #include "Platform/Host/HostProcessor.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -131,12 +130,4 @@ bool InitializeGfxDevice()
     gGraphicsCaps.InitMemoryDependentCaps();
     TextureIdMap::Create();
     return device != nullptr;
-}
-
-void InitializeGfxDeviceOrExit()
-{
-    if (InitializeGfxDevice())
-        return;
-    ErrorString("gfx device intialization failed");
-    std::exit(1);
 }

@@ -40,10 +40,6 @@ GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, uint32_t flags);
 // Start-up, once on the main thread: runs the device-creation callbacks, makes
 // the device for the chosen API directly, makes it current (and the device the
 // player loop calls), sets the memory-dependent capabilities and creates the
-// texture-ID map. False when no device was made; the front end then stops the
-// process.
+// texture-ID map. False when no device was made; the front end's start-up then
+// fails ("gfx device intialization failed", exit status 1).
 bool InitializeGfxDevice();
-
-// The front end's graphics start-up: InitializeGfxDevice, and when it fails
-// prints "gfx device intialization failed" and ends the process with status 1.
-void InitializeGfxDeviceOrExit();

@@ -53,11 +53,12 @@ void RecordFrame()
 }
 
 const FrontEndEngine kTouchEngine = {
-    [](const char*) {},
+    [](const char*) { return true; },
     []
     {
         StartMotionSensors();
         ResetTouches();
+        return true;
     },
     [] {},
     [] {},
@@ -71,7 +72,11 @@ const FrontEndEngine kTouchEngine = {
         UpdateMotionSensors();
         AdvanceTouchFrame();
     },
-    &RecordFrame,
+    []
+    {
+        RecordFrame();
+        return true;
+    },
     [] { return 2; },  // going inactive changes the focus only
 };
 

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -10,7 +7,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
-#include "Runtime/Testing/LogCapture.h"
 
 namespace
 {
@@ -122,21 +118,6 @@ TEST_F(GfxDeviceCreation, StartUpRunsTheCreationCallbacksFirstAndPreparesTheMapA
     calls.endFrame();
     EXPECT_FALSE(GetGfxDevice().IsInsideFrame());
     EXPECT_STREQ(calls.checkGraphicsRequirements(), "");
-}
-
-TEST_F(GfxDeviceCreation, FailedCreationEndsTheProcessWithStatusOne)
-{
-    EXPECT_EXIT(
-        {
-            // The log entry is copied to standard error, where the death test reads it.
-            SetLogEntryObserver([](const char* message, const char*, const char*, uint32_t, int)
-                                { std::fprintf(stderr, "%s\n", message); });
-            TestLog::ExpectError("gfx device intialization failed");
-            SetTavixSelectedRenderingAPI(7);
-            InitializeGfxDeviceOrExit();
-            std::exit(0);
-        },
-        testing::ExitedWithCode(1), "gfx device intialization failed");
 }
 
 TEST_F(GfxDeviceCreation, RealDevicePointerFallsBackToTheCurrentDevice)

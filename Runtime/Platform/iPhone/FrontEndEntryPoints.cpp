@@ -1,6 +1,5 @@
 #include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "Runtime/GameCode/GUIEventManager.h"
@@ -33,11 +32,12 @@ void CleanupPlayerAndRuntime()
     RuntimeCleanup();
 }
 
-[[noreturn]] void FailStartup(const char* line)
+// Prints the failed step's line and takes the engine down; answers false.
+bool FailStartup(const char* line)
 {
     PrintfConsole("   %s\n", line);
     CleanupPlayerAndRuntime();
-    std::exit(1);
+    return false;
 }
 }  // namespace
 
@@ -47,29 +47,31 @@ void InitRuntimeAndParseCommandLine(int argc, char** argv)
     ParseCommandLine(argc, argv);
 }
 
-void InitApplicationNoGraphics(const char* bundlePath)
+bool InitApplicationNoGraphics(const char* bundlePath)
 {
     const EngineString data = AppendPathName(bundlePath, "Data");
     const EngineString managed = AppendPathName(data.c_str(), "Managed");
     static const char* const arguments[] = {"", nullptr};
     if (!InitializeScriptRuntime(managed.c_str(), managed.c_str(), 1, arguments))
-        FailStartup("VEXRUN intialization failed");
+        return FailStartup("VEXRUN intialization failed");
     if (!PlayerInitEngineNoGraphics(data.c_str(), bundlePath))
-        FailStartup("engine intialization failed");
+        return FailStartup("engine intialization failed");
     InstallPlatformEventDelivery();
     InstallScriptMessageDelivery();
     InstallGUIEventClearing();
     TavixEngine::GetApplicationFrontEndCalls().systemLanguage = &GetSystemLanguage;
+    return true;
 }
 
-void InitApplicationGraphics()
+bool InitApplicationGraphics()
 {
     if (!InitializeGfxDevice())
-        FailStartup("gfx device intialization failed");
+        return FailStartup("gfx device intialization failed");
     NotifyGfxInited();
     if (!PlayerInitEngineGraphics())
-        FailStartup("gfx intialization failed");
+        return FailStartup("gfx intialization failed");
     ResetTouches();
+    return true;
 }
 
 void StartFirstLevel()
@@ -96,19 +98,15 @@ void UpdateFrontEndInput()
     AdvanceTouchFrame();
 }
 
-void PlayerLoopStep()
+bool PlayerLoopStep()
 {
-    RunPlayerLoopOnce(false);
+    return RunPlayerLoopOnce(false);
 }
 
-void RunPlayerLoopOnce(bool batchMode)
+bool RunPlayerLoopOnce(bool batchMode)
 {
     PlayerLoop(batchMode, !batchMode);
-    if (GetInputManager().ShouldQuit())
-    {
-        CleanupPlayerAndRuntime();
-        std::exit(0);
-    }
+    return !GetInputManager().ShouldQuit();
 }
 
 void SetPlayerFocus(int focus)

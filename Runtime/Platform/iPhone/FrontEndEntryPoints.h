@@ -1,8 +1,8 @@
 #pragma once
 // The plain functions through which the front end drives the engine: start-up
 // and shutdown, the frame's steps, focus and pause, the rendering API list.
-// Main thread only. A start-up step that fails prints its line and ends the
-// process with status 1.
+// Main thread only. A start-up step that fails prints its line, takes the
+// engine down and answers false; the front end then ends with status 1.
 
 // Rendering API values of the front end.
 enum FrontEndRenderingAPI
@@ -16,22 +16,23 @@ enum FrontEndRenderingAPI
 // RuntimeInitialize, then ParseCommandLine (which keeps argv itself).
 void InitRuntimeAndParseCommandLine(int argc, char** argv);
 // The script runtime and the engine without graphics, on bundlePath/Data.
-void InitApplicationNoGraphics(const char* bundlePath);
+bool InitApplicationNoGraphics(const char* bundlePath);
 // The graphics device (tells the front end through NotifyGfxInited), then the
 // engine's graphics.
-void InitApplicationGraphics();
+bool InitApplicationGraphics();
 void StartFirstLevel();
-// The clean-up of a process that the system ends; the process then exits.
+// The engine's clean-up at the end: the system ends the application, a script
+// quit, or the frames asked for have run.
 void ShutdownPlayer();
 
 // The pause state is "paused".
 bool IsPlayerPaused();
 // The touches' frame, while the player runs.
 void UpdateFrontEndInput();
-void PlayerLoopStep();
-// One player-loop step; when a script asked to quit, the full clean-up and
-// exit(0).
-void RunPlayerLoopOnce(bool batchMode);
+// One player-loop step; false when a script asked to quit: the front end then
+// shuts the player down (ShutdownPlayer) and ends with status 0.
+bool PlayerLoopStep();
+bool RunPlayerLoopOnce(bool batchMode);
 
 void SetPlayerFocus(int focus);
 // Pauses (non-zero) or resumes, then saves the player preferences either way.
