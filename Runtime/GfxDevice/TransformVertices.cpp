@@ -144,18 +144,3 @@ void TransformVerticesStrided(uint8_t* output, const Matrix4x4f& matrix, size_t 
     kernel(source, source + vertexCount * size_t(stride), extra, matrix, output, stride,
            tangent ? source + tangentOffset : nullptr);
 }
-
-void TransformPointsWithOptionalNormals(uint8_t* output, const Matrix4x4f& matrix,
-                                        size_t byteLength, const uint8_t* source, uint32_t color,
-                                        bool hasNormals, bool hasTangents)
-{
-    if (byteLength == 0)
-        return;
-    const uint8_t* end = source + byteLength;
-    if (hasNormals && hasTangents)
-        TransformSpriteVerticesNT(source, end, matrix, output, color);
-    else if (hasNormals)
-        TransformSpriteVerticesN(source, end, matrix, output, color);
-    else
-        TransformSpriteVertices(source, end, matrix, output, color);
-}

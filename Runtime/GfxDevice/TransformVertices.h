@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Math/VectorKernels.h"
+
 struct Matrix4x4f;
 
 enum
@@ -37,6 +39,19 @@ void TransformVerticesByChannels(uint8_t* output, const Matrix4x4f& matrix, size
 // negated third matrix column], the colour word, texture coordinate,
 // [tangent: the first matrix column with w = -1]: 24, 36 or 52 bytes. A
 // tangent is written only with normals.
-void TransformPointsWithOptionalNormals(uint8_t* output, const Matrix4x4f& matrix,
-                                        size_t byteLength, const uint8_t* source, uint32_t color,
-                                        bool hasNormals, bool hasTangents);
+// Inline: sprites come a quad at a time, and a call level costs as much as
+// the four vertices.
+inline void TransformPointsWithOptionalNormals(uint8_t* output, const Matrix4x4f& matrix,
+                                               size_t byteLength, const uint8_t* source,
+                                               uint32_t color, bool hasNormals, bool hasTangents)
+{
+    if (byteLength == 0)
+        return;
+    const uint8_t* end = source + byteLength;
+    if (hasNormals && hasTangents)
+        TransformSpriteVerticesNT(source, end, matrix, output, color);
+    else if (hasNormals)
+        TransformSpriteVerticesN(source, end, matrix, output, color);
+    else
+        TransformSpriteVertices(source, end, matrix, output, color);
+}
