@@ -1,6 +1,7 @@
 // The CPU vertex writers of sprites and batching beside a plain C++ loop
-// using glm that writes the same vertices into the same memory, in one run.
-// Items are vertices.
+// using glm that writes the same vertices into the same memory, in one run;
+// the device's dynamic batching of meshes also beside the bare transform
+// kernel. Items are vertices.
 
 #define GLM_FORCE_INTRINSICS
 #include <glm/glm.hpp>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -209,4 +211,140 @@ BENCHMARK(BM_TransformVerticesStrided_Glm)->Arg(0)->Arg(1);
 
 TAVIX_BENCHMARK_COMPARE("BM_TransformVerticesStrided/0", "BM_TransformVerticesStrided_Glm/0");
 TAVIX_BENCHMARK_COMPARE("BM_TransformVerticesStrided/1", "BM_TransformVerticesStrided_Glm/1");
+// Dynamic batching: 32 meshes of 300 vertices (position and normal, 24 bytes)
+// and 900 indices, each with its own matrix, through the device's batch into
+// its dynamic vertex buffer; beside the transform kernel and a glm loop that
+// write the same vertices and offset indices into the same chunk.
+const int kBatchMeshes = 32;
+const int kBatchVertices = 300;
+const int kBatchIndices = 900;
+
+struct DynamicBatch
+{
+    DynamicBatch() : matrices(RandomTransforms(kBatchMeshes, 5)), vertices(kBatchVertices * 6)
+    {
+        std::mt19937 engine(13);
+        std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+        for (float& f : vertices)
+            f = d(engine);
+        for (int i = 0; i < kBatchIndices; ++i)
+            indices.push_back(uint16_t((i * 7) % kBatchVertices));
+        source.data = reinterpret_cast<const uint8_t*>(vertices.data());
+        source.channels.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        source.channels.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+        source.streamStrides[0] = 24;
+    }
+    bool Begin(NullGfxDevice& device)
+    {
+        return device.BeginDynamicBatching(&channels, 0x3, 24, nullptr,
+                                           kBatchMeshes * kBatchVertices,
+                                           kBatchMeshes * kBatchIndices, kPrimitiveTriangles);
+    }
+    // Mesh m's indices, raised by the vertices before it.
+    uint16_t* WriteIndices(uint16_t* out, int m) const
+    {
+        uint16_t offset = uint16_t(m * kBatchVertices);
+        for (uint16_t index : indices)
+            *out++ = uint16_t(index + offset);
+        return out;
+    }
+    std::vector<Matrix4x4f> matrices;
+    std::vector<float> vertices;
+    std::vector<uint16_t> indices;
+    BatchVertexSource source;
+    ChannelAssigns channels;
+};
+
+void BM_DynamicBatchMesh(benchmark::State& state)
+{
+    DynamicBatch batch;
+    NullGfxDevice device;
+    for (auto _ : state)
+    {
+        if (!batch.Begin(device))
+        {
+            state.SkipWithError("no chunk");
+            break;
+        }
+        for (int m = 0; m < kBatchMeshes; ++m)
+            device.DynamicBatchMesh(batch.matrices[size_t(m)], batch.source, 0, kBatchVertices,
+                                    batch.indices.data(), kBatchIndices, 0);
+        device.EndDynamicBatching(0);
+    }
+    state.SetItemsProcessed(state.iterations() * kBatchMeshes * kBatchVertices);
+}
+BENCHMARK(BM_DynamicBatchMesh);
+
+// The chunk of the device's dynamic vertex buffer that a batch writes.
+struct BatchChunk
+{
+    explicit BatchChunk(NullGfxDevice& device)
+    {
+        device.GetDynamicVBO().ReserveChunk(24, kBatchMeshes * kBatchVertices,
+                                            kBatchMeshes * kBatchIndices, kPrimitiveTriangles,
+                                            &vertices, &indices);
+    }
+    void* vertices = nullptr;
+    void* indices = nullptr;
+};
+
+void BM_DynamicBatchMesh_Kernel(benchmark::State& state)
+{
+    DynamicBatch batch;
+    NullGfxDevice device;
+    BatchChunk chunk(device);
+    for (auto _ : state)
+    {
+        auto* out = static_cast<uint8_t*>(chunk.vertices);
+        auto* indexOut = static_cast<uint16_t*>(chunk.indices);
+        for (int m = 0; m < kBatchMeshes; ++m)
+        {
+            indexOut = batch.WriteIndices(indexOut, m);
+            TransformVerticesStrided(out, batch.matrices[size_t(m)], kBatchVertices,
+                                     batch.source.data, 12, -1, 24, nullptr, 0, 0, 0);
+            out += kBatchVertices * 24;
+        }
+        benchmark::DoNotOptimize(chunk.vertices);
+        benchmark::DoNotOptimize(chunk.indices);
+    }
+    state.SetItemsProcessed(state.iterations() * kBatchMeshes * kBatchVertices);
+}
+BENCHMARK(BM_DynamicBatchMesh_Kernel);
+
+void BM_DynamicBatchMesh_Glm(benchmark::State& state)
+{
+    DynamicBatch batch;
+    NullGfxDevice device;
+    BatchChunk chunk(device);
+    std::vector<glm::mat4> matrices;
+    for (const Matrix4x4f& m : batch.matrices)
+        matrices.push_back(ToGlm(m));
+    for (auto _ : state)
+    {
+        auto* out = static_cast<uint8_t*>(chunk.vertices);
+        auto* indexOut = static_cast<uint16_t*>(chunk.indices);
+        for (int m = 0; m < kBatchMeshes; ++m)
+        {
+            indexOut = batch.WriteIndices(indexOut, m);
+            const glm::mat4& matrix = matrices[size_t(m)];
+            glm::mat3 linear(matrix);
+            const float* v = batch.vertices.data();
+            for (int i = 0; i < kBatchVertices; ++i, v += 6)
+            {
+                glm::vec4 p = matrix * glm::vec4(v[0], v[1], v[2], 1.0f);
+                glm::vec3 n = linear * glm::vec3(v[3], v[4], v[5]);
+                std::memcpy(out, &p, 12);
+                std::memcpy(out + 12, &n, 12);
+                out += 24;
+            }
+        }
+        benchmark::DoNotOptimize(chunk.vertices);
+        benchmark::DoNotOptimize(chunk.indices);
+    }
+    state.SetItemsProcessed(state.iterations() * kBatchMeshes * kBatchVertices);
+}
+BENCHMARK(BM_DynamicBatchMesh_Glm);
+
+TAVIX_BENCHMARK_COMPARE("BM_DynamicBatchMesh", "BM_DynamicBatchMesh_Kernel");
+TAVIX_BENCHMARK_COMPARE("BM_DynamicBatchMesh", "BM_DynamicBatchMesh_Glm");
 }  // namespace

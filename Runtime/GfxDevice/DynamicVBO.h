@@ -20,6 +20,16 @@ public:
                                     VertexDeclaration* declaration) = 0;
 };
 
+// Instances that the billboard batch manager writes into a dynamic batch.
+struct BillboardInstances
+{
+    virtual ~BillboardInstances() = default;
+    // Writes the instances' vertices and indices (each index raised by
+    // baseVertex) and answers how many of each it wrote.
+    virtual void Write(void* vertices, uint16_t* indices, uint32_t baseVertex,
+                       uint32_t& vertexCount, uint32_t& indexCount) const = 0;
+};
+
 // Bone matrices of GPU skinning.
 class GPUSkinPoseBuffer
 {

@@ -106,6 +106,11 @@ GfxDevice::GfxDevice() : m_AsyncJobs(kMemGfxDevice), m_CPUFences(kMemGfxDevice)
         slots = m_DefaultPerDrawMatrices;
     m_Immediate = TAVIX_NEW(ImmediateModeDrawer, kMemGfxDevice)();
     m_Immediate->useDynamicVBO = gGraphicsCaps.immediateUsesDynamicVBO;
+    m_ImmediateChannels.Bind(kShaderChannelVertex, kVertexInputPosition);
+    m_ImmediateChannels.Bind(kShaderChannelNormal, kVertexInputNormal);
+    m_ImmediateChannels.Bind(kShaderChannelColor, kVertexInputColor);
+    for (int set = 0; set < 4; ++set)
+        m_ImmediateChannels.Bind(kShaderChannelTexCoord0 + set, kVertexInputTexCoord0 + set);
     ResetImmediateVertex();
 }
 
@@ -515,7 +520,7 @@ void GfxDevice::DrawCustomIndexed(const uint16_t* indices, uint32_t indexCount,
     range.indexCount = indexCount;
     range.firstVertex = firstVertex;
     range.vertexCount = vertexCount;
-    DrawBuffers(buffer, streams, streamCount, &range, 1, declaration);
+    DrawBuffers(buffer, streams, streamCount, &range, 1, declaration, nullptr);
 }
 
 VertexBuffer* GfxDevice::GetDefaultVertexStream(int stream, uint32_t vertexCount)

@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
@@ -26,7 +27,6 @@
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/HandlePool.h"
 
-class ChannelAssigns;
 class GfxComputeProgram;
 class GpuProgram;
 class GpuProgramParameters;
@@ -35,7 +35,6 @@ class ShaderSubProgram;
 class TextureCombiners;
 class ThreadSharedObject;
 class VertexDeclaration;
-struct BillboardInstances;
 struct ComputeConstantBufferList;
 struct ComputeKernelDesc;
 struct ComputeProgramUniform;
@@ -74,13 +73,17 @@ enum
     kMaxSupportedVertexLights = 8,
 };
 
-// Where a program wants one per-draw matrix; offset -1: not used.
+// Where a program wants one per-draw matrix; offset -1: not used. Inside a
+// constant buffer the slot names the buffer by its name ID and size, both
+// kept whole (packed into one word, a size of 65,536 or a name past 65,535
+// would name another buffer); name -1: outside any.
 struct PerDrawMatrixSlot
 {
     int32_t offset = -1;
     uint16_t rows = 0;
     uint16_t columns = 0;
-    uint32_t constantBufferKey = 0;
+    int32_t constantBufferName = -1;
+    uint32_t constantBufferSize = 0;
 };
 
 struct ImmediateModeDrawer;
@@ -179,17 +182,17 @@ inline void GfxUnused(const T&...)
     X(NONE, void, EndVertexBufferWrite, (VertexBuffer* buffer, uint64_t bytesWritten), (buffer, bytesWritten)) \
     X(NONE, void, DeleteVertexBuffer, (VertexBuffer* buffer), (buffer)) \
     X(NONE, VertexDeclaration*, GetVertexDeclaration, (const VertexChannelsLayout& layout), (layout)) \
-    X(NONE, void, DrawBuffers, (IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration), (indexBuffer, streams, streamCount, ranges, rangeCount, declaration)) \
+    X(NONE, void, DrawBuffers, (IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration, const ChannelAssigns* channels), (indexBuffer, streams, streamCount, ranges, rangeCount, declaration, channels)) \
     X(BASE, void, DrawCustomIndexed, (const uint16_t* indices, uint32_t indexCount, const VertexStreamSource* streams, int streamCount, uint32_t firstVertex, uint32_t vertexCount, VertexDeclaration* declaration), (indices, indexCount, streams, streamCount, firstVertex, vertexCount, declaration)) \
     X(BASE, void, ExecuteAsync, (GfxAsyncVertexJobFunc function, GfxAsyncVertexJob* jobs, int count), (function, jobs, count)) \
     X(BASE, void, WaitOnCPUFence, (uint32_t fence), (fence)) \
     X(BASE, uint32_t, InsertCPUFence, (), ()) \
     X(BASE, void, AddBatchStats, (uint32_t primitives, uint32_t vertices, uint32_t objects), (primitives, vertices, objects)) \
-    X(NONE, bool, BeginDynamicBatching, (const ChannelAssigns* channels, uint32_t channelMask, uint32_t stride, VertexDeclaration* declaration, uint32_t vertexCount, uint32_t indexCount, int topology), (channels, channelMask, stride, declaration, vertexCount, indexCount, topology)) \
-    X(NONE, bool, DynamicBatchMesh, (const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags), (matrix, vertices, firstVertex, vertexCount, indices, indexCount, flags)) \
-    X(NONE, void, EndDynamicBatching, (int transformType), (transformType)) \
-    X(NONE, bool, DynamicBatchBillboards, (const BillboardInstances& instances), (instances)) \
-    X(NONE, bool, DynamicBatchSprite, (const Matrix4x4f* matrix, const void* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags), (matrix, vertices, vertexCount, indices, indexCount, flags)) \
+    X(BASE, bool, BeginDynamicBatching, (const ChannelAssigns* channels, uint32_t channelMask, uint32_t stride, VertexDeclaration* declaration, uint32_t vertexCount, uint32_t indexCount, int topology), (channels, channelMask, stride, declaration, vertexCount, indexCount, topology)) \
+    X(BASE, void, DynamicBatchMesh, (const Matrix4x4f& matrix, const BatchVertexSource& vertices, uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags), (matrix, vertices, firstVertex, vertexCount, indices, indexCount, flags)) \
+    X(BASE, void, EndDynamicBatching, (int transformType), (transformType)) \
+    X(BASE, void, DynamicBatchBillboards, (const BillboardInstances& instances), (instances)) \
+    X(BASE, void, DynamicBatchSprite, (const Matrix4x4f* matrix, const void* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t color), (matrix, vertices, vertexCount, indices, indexCount, color)) \
     X(BASE, void, AddBatchStats2, (uint32_t primitives, uint32_t vertices, uint32_t objects), (primitives, vertices, objects)) \
     X(BASE, void, AddSetPassCall, (), ()) \
     X(BASE, void, ReleaseSharedData, (const ThreadSharedObject* object), (object)) \
@@ -385,6 +388,11 @@ public:
     // matrix; the devices' SetLight calls it.
     void WriteLightParams(int light, const GfxVertexLight& data);
 
+    // The assignment the immediate drawer uses when ImmediateBegin gets none:
+    // position, colour and normal to their inputs, texture coordinates 0-3 to
+    // inputs 4-7.
+    const ChannelAssigns& GetImmediateChannelAssigns() const { return m_ImmediateChannels; }
+
     DynamicVBO& GetDynamicVBO();
     void ReleaseDynamicVBO();
     // The custom index buffer, grown to at least size bytes; null when it
@@ -482,7 +490,30 @@ private:
     void ImmediateCloseChunk();
     void ResetImmediateVertex();
 
+    // The dynamic batch being written, between BeginDynamicBatching and
+    // EndDynamicBatching.
+    struct DynamicBatchState
+    {
+        uint64_t startTime;
+        const ChannelAssigns* channels;
+        uint32_t channelMask;
+        uint32_t vertexCount;
+        uint32_t indexCount;
+        uint32_t verticesWritten;
+        uint32_t indicesWritten;
+        uint32_t meshesAdded;
+        int32_t topology;
+        uint32_t stride;
+        VertexDeclaration* declaration;
+        uint8_t* vertexWrite;
+        uint16_t* indexWrite;
+    };
+    // Room for count more vertices and indices in the batch.
+    bool DynamicBatchHasRoom(uint32_t vertexCount, uint32_t indexCount) const;
+
+    DynamicBatchState m_Batch = {};
     ImmediateModeDrawer* m_Immediate = nullptr;
+    ChannelAssigns m_ImmediateChannels;
     dynamic_array<AsyncJobSlot> m_AsyncJobs;
     HandlePool m_CPUFences;
     GfxBufferLink m_IndexBufferList;

@@ -76,7 +76,7 @@ void GfxDevice::ImmediateBegin(int type, const ChannelAssigns* channels)
             UpdateVertexBuffer(drawer.vertexBuffer, kGfxBufferDynamic, kGfxBufferModeDynamic,
                                ImmediateModeDrawer::kChunkBytes, nullptr, 0);
     }
-    drawer.channels = channels;
+    drawer.channels = channels != nullptr ? channels : &m_ImmediateChannels;
     drawer.primitiveType = type;
     ImmediateOpenChunk();
     ResetImmediateVertex();
@@ -227,7 +227,7 @@ void GfxDevice::ImmediateCloseChunk()
     {
         range.topology = drawer.primitiveType;
     }
-    DrawBuffers(indices, &stream, 1, &range, 1, declaration);
+    DrawBuffers(indices, &stream, 1, &range, 1, declaration, drawer.channels);
 }
 
 void GfxDevice::ImmediateShape(int shape, float x, float y, float z, float size)

@@ -333,6 +333,18 @@ struct VertexChannelsLayout
     ChannelInfo channels[kShaderChannelCount] = {};
 };
 
+// A mesh's vertices as dynamic batching reads them: the block, the channel
+// table, and each stream's byte offset in the block and stride. Positions are
+// three floats; normal and tangent share the position's stream, and the
+// colour and texture coordinates follow each other in one stream.
+struct BatchVertexSource
+{
+    const uint8_t* data = nullptr;
+    VertexChannelsLayout channels;
+    uint32_t streamOffsets[kMaxVertexStreams] = {};
+    uint32_t streamStrides[kMaxVertexStreams] = {};
+};
+
 // Size of a sparse texture tile.
 struct SparseTextureInfo
 {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Math/VectorKernels.h"
 
@@ -65,48 +66,6 @@ RenderSurfaceBase* NewSurface(TextureID texture, int width, int height, int samp
     surface->colorSurface = color ? 1 : 0;
     return surface;
 }
-
-class NullDynamicVBO : public DynamicVBO
-{
-public:
-    explicit NullDynamicVBO(NullGfxDevice& device)
-        : m_Device(device), m_Vertices(kMemGfxDevice), m_Indices(kMemGfxDevice)
-    {
-    }
-
-    bool ReserveChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices,
-                      int32_t renderMode, void** outVertices, void** outIndices) override
-    {
-        m_Vertices.resize_uninitialized(size_t(stride) * maxVertices);
-        m_Indices.resize_uninitialized(maxIndices);
-        m_RenderMode = renderMode;
-        *outVertices = m_Vertices.data();
-        if (outIndices != nullptr)
-            *outIndices = m_Indices.data();
-        return true;
-    }
-    void CommitChunk(uint32_t vertexCount, uint32_t indexCount) override
-    {
-        m_VertexCount = vertexCount;
-        m_IndexCount = indexCount;
-    }
-    void DrawCommittedChunk(const ChannelAssigns*, VertexDeclaration*) override
-    {
-        DrawBuffersRange range;
-        range.topology = m_RenderMode;
-        range.indexCount = m_IndexCount;
-        range.vertexCount = m_VertexCount;
-        m_Device.CountDraw(&range, 1);
-    }
-
-private:
-    NullGfxDevice& m_Device;
-    dynamic_array<uint8_t> m_Vertices;
-    dynamic_array<uint16_t> m_Indices;
-    int32_t m_RenderMode = 0;
-    uint32_t m_VertexCount = 0;
-    uint32_t m_IndexCount = 0;
-};
 
 template <typename T>
 void DeleteAll(dynamic_array<T*>& objects)
@@ -333,7 +292,8 @@ VertexDeclaration* NullGfxDevice::GetVertexDeclaration(const VertexChannelsLayou
 }
 
 void NullGfxDevice::DrawBuffers(IndexBuffer*, const VertexStreamSource*, int,
-                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration*)
+                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration*,
+                                const ChannelAssigns*)
 {
     CountDraw(ranges, rangeCount);
 }
@@ -351,7 +311,7 @@ void NullGfxDevice::CountDraw(const DrawBuffersRange* ranges, int rangeCount)
 
 DynamicVBO* NullGfxDevice::CreateDynamicVBO()
 {
-    return new NullDynamicVBO(*this);
+    return new GenericDynamicVBO(*this, GenericDynamicVBO::kModeExact, 0, 0);
 }
 
 // Render surfaces.

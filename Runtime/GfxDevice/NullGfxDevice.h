@@ -82,7 +82,7 @@ public:
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount,
-                     VertexDeclaration* declaration) override;
+                     VertexDeclaration* declaration, const ChannelAssigns* channels) override;
 
     RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height,
                                                  int samples, int depth, int dimension, int format,

@@ -738,17 +738,18 @@ void GfxDeviceGLES::SetIndexBufferName(IndexBuffer* buffer, const char* name)
 
 void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams,
                                 int streamCount, const DrawBuffersRange* ranges, int rangeCount,
-                                VertexDeclaration* declaration)
+                                VertexDeclaration* declaration, const ChannelAssigns* channels)
 {
     if (declaration == nullptr)
         return;
+    if (channels == nullptr)
+        channels = &GetImmediateChannelAssigns();
     uint32_t maxVertices = 0;
     for (int i = 0; i < rangeCount; ++i)
         maxVertices = std::max(maxVertices, ranges[i].vertexCount);
-    const VertexInputsGLES& inputs = DefaultVertexInputsGLES();
-    BindVertexAttributesGLES(m_GL, *this, inputs, declaration->GetLayout(), streams, streamCount,
-                             maxVertices);
-    m_VertexColorBound = declaration->GetLayout().channels[kShaderChannelColor].IsValid();
+    BindVertexAttributesGLES(m_GL, *this, *channels, declaration->GetLayout(), streams,
+                             streamCount, maxVertices);
+    m_VertexColorBound = channels->GetSourceForTarget(kVertexInputColor) == kShaderChannelColor;
     BeforeDrawCall();
 
     IndexBufferGLES* indices = indexBuffer != nullptr ? AsGLES(indexBuffer) : nullptr;

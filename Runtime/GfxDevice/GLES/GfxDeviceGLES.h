@@ -100,7 +100,7 @@ public:
     void SetIndexBufferName(IndexBuffer* buffer, const char* name) override;
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount,
-                     VertexDeclaration* declaration) override;
+                     VertexDeclaration* declaration, const ChannelAssigns* channels) override;
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
 
     void SetTexture(int stage, int unit, int samplerUnit, TextureID texture, int dimension,
@@ -178,7 +178,7 @@ public:
     const DeviceRasterState* CurrentRasterState() const { return m_RasterState; }
     uint32_t MatrixDirtyBits() const { return m_MatrixDirty; }
     GLConstantBufferSet& ConstantBuffers() { return m_ConstantBuffers; }
-    // The draw's colour comes from the mesh's colour channel.
+    // The last draw fed the colour input from the colour channel.
     bool VertexColorBound() const { return m_VertexColorBound; }
 
     // The clear of the device in use (ClearGLES).

@@ -2,47 +2,25 @@
 
 #include <algorithm>
 
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GLES/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GLCalls.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/Logging.h"
 
-namespace
-{
-constexpr int kInputColor = 1;
-constexpr int kInputUnsetTexCoord = 3;
-constexpr int kInputTexCoord0 = 4;
-constexpr int kInputGeneric0 = 12;
-}  // namespace
-
-const VertexInputsGLES& DefaultVertexInputsGLES()
-{
-    static const VertexInputsGLES inputs = []
-    {
-        VertexInputsGLES made;
-        made.Assign(0, kShaderChannelVertex);
-        made.Assign(kInputColor, kShaderChannelColor);
-        made.Assign(2, kShaderChannelNormal);
-        for (int set = 0; set < 4; ++set)
-            made.Assign(kInputTexCoord0 + set, kShaderChannelTexCoord0 + set);
-        return made;
-    }();
-    return inputs;
-}
-
-void BindVertexAttributesGLES(GLCalls& gl, GfxDevice& device, const VertexInputsGLES& inputs,
+void BindVertexAttributesGLES(GLCalls& gl, GfxDevice& device, const ChannelAssigns& channels,
                               const VertexChannelsLayout& layout, const VertexStreamSource* streams,
                               int streamCount, uint32_t defaultStreamVertexCount)
 {
     const int maxAttributes = std::min<int>(gl.Caps().gles.maxVertexAttribs, kGLMaxVertexAttribs);
     uint32_t bound = 1;  // attribute 0 is never disabled
-    for (int input = 0; input < VertexInputsGLES::kInputCount && (inputs.mask >> input) != 0;
-         ++input)
+    const uint32_t targets = channels.GetTargetMap();
+    for (int input = 0; input < kVertexInputCount && (targets >> input) != 0; ++input)
     {
-        if ((inputs.mask & (1u << input)) == 0)
+        if ((targets & (1u << input)) == 0)
             continue;
-        int meshChannel = inputs.channel[input];
+        int meshChannel = channels.GetSourceForTarget(input);
         if (meshChannel >= kShaderChannelCount)
             continue;
         const ChannelInfo& info = layout.channels[meshChannel];
@@ -74,19 +52,19 @@ void BindVertexAttributesGLES(GLCalls& gl, GfxDevice& device, const VertexInputs
         int components = info.format == kChannelFormatColor ? 4 : info.dimension;
         int location = input;
         int kind = kGLAttribFloat;
-        if (input == kInputColor)
+        if (input == kVertexInputColor)
             kind = kGLAttribNormalized;
-        else if (input == kInputUnsetTexCoord)
+        else if (input == kVertexInputTexCoord)
         {
             PrintfConsole("Warning: unspecified texcoord bound\n");
             continue;
         }
-        else if (input >= kInputGeneric0)
+        else if (input >= kVertexInputGeneric0)
         {
-            location = input - kInputGeneric0;
+            location = input - kVertexInputGeneric0;
             kind = kGLAttribNormalized;
         }
-        else if (input >= kInputTexCoord0)
+        else if (input >= kVertexInputTexCoord0)
             location = input - 1;
         if (info.format == kChannelFormatUInt32)
             kind = kGLAttribInteger;

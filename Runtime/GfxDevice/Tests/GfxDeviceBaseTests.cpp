@@ -17,7 +17,7 @@ class VertexPeekingDevice : public RecordingGfxDevice
 public:
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount,
-                     VertexDeclaration* declaration) override
+                     VertexDeclaration* declaration, const ChannelAssigns* channels) override
     {
         ImmediateVertexData first[2];
         std::memcpy(first,
@@ -25,7 +25,7 @@ public:
                     sizeof(first));
         firstPositions.push_back({first[0].position[0], first[1].position[0]});
         RecordingGfxDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount,
-                                        declaration);
+                                        declaration, channels);
     }
 
     std::vector<std::pair<float, float>> firstPositions;
@@ -114,7 +114,7 @@ TEST(GfxDeviceCustomIndex, ThreeIndicesAskForEightBytes)
     EXPECT_EQ(calls[4], "EndIndexBufferWrite(#1, 6)");
     EXPECT_EQ(calls[5], "DrawBuffers(#1, [{null, stride 0, offset 0}], 1, [{topology 0, "
                         "firstIndexByte 0, indexCount 3, baseVertex 0, firstVertex 0, "
-                        "vertexCount 3, instanceCount 0}], 1, null)");
+                        "vertexCount 3, instanceCount 0}], 1, null, null)");
 
     // A second draw of the same size reuses the buffer.
     device.ClearCalls();
@@ -351,7 +351,7 @@ TEST(GfxDeviceStatistics, AKnownFrame)
     ranges[0].vertexCount = 4;
     ranges[1].topology = kPrimitiveTriangleStrip;
     ranges[1].vertexCount = 5;
-    device.DrawBuffers(nullptr, nullptr, 0, ranges, 2, nullptr);
+    device.DrawBuffers(nullptr, nullptr, 0, ranges, 2, nullptr, nullptr);
     device.ImmediateBegin(kPrimitiveLines, nullptr);
     for (int i = 0; i < 4; ++i)
         device.ImmediateVertex(0.0f, 0.0f, 0.0f);

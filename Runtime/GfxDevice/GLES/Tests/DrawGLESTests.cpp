@@ -7,12 +7,12 @@
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
-#include "Runtime/GfxDevice/GLES/VertexInputsGLES.h"
+#include "Runtime/Math/Matrix4x4.h"
 
 namespace
 {
-// Position and colour at attributes 0 and 1, as the device binds a mesh's
-// vertex and colour channels.
+// Position and colour at attributes 0 and 1, the inputs that the draws'
+// assignment feeds from the mesh's vertex and colour channels.
 const char kVertexShader[] = "attribute vec4 position;\n"
                              "attribute vec4 color;\n"
                              "varying lowp vec4 v_color;\n"
@@ -51,6 +51,8 @@ protected:
         layout.channels[kShaderChannelVertex] = {0, 0, 0, 3};
         layout.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
         declaration = device->GetVertexDeclaration(layout);
+        channels.Bind(kShaderChannelVertex, kVertexInputPosition);
+        channels.Bind(kShaderChannelColor, kVertexInputColor);
         GfxRasterState noCulling;
         noCulling.cullMode = kCullOff;
         device->SetRasterState(device->CreateRasterState(noCulling));
@@ -87,6 +89,7 @@ protected:
 
     uint32_t program = 0;
     VertexDeclaration* declaration = nullptr;
+    ChannelAssigns channels;
 };
 
 TEST_F(DrawGLESTest, IndexedRangesDrawTheirQuadsAndCountOneDrawCall)
@@ -108,7 +111,7 @@ TEST_F(DrawGLESTest, IndexedRangesDrawTheirQuadsAndCountOneDrawCall)
     ranges[1].indexCount = 6;
     ranges[1].vertexCount = 4;
     device->GetFrameStats().Reset();
-    device->DrawBuffers(indexBuffer, &stream, 1, ranges, 2, declaration);
+    device->DrawBuffers(indexBuffer, &stream, 1, ranges, 2, declaration, &channels);
 
     const GfxDeviceStats& stats = device->GetFrameStats();
     EXPECT_EQ(stats.drawCalls, 1u);
@@ -147,7 +150,7 @@ TEST_F(DrawGLESTest, NonIndexedStripFromAFirstVertex)
     range.firstVertex = 4;
     range.vertexCount = 4;
     device->GetFrameStats().Reset();
-    device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration);
+    device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, &channels);
     EXPECT_EQ(ReadDisplay(), std::vector<uint32_t>(32, RGBA(0, 255, 0, 255)));
     EXPECT_EQ(device->GetFrameStats().primitives, 2u);
     device->DeleteVertexBuffer(vertexBuffer);
@@ -155,8 +158,9 @@ TEST_F(DrawGLESTest, NonIndexedStripFromAFirstVertex)
 
 TEST_F(DrawGLESTest, AMissingColourChannelReadsTheConstantDefaultStream)
 {
-    // The layout names a colour channel in the stream past the given ones:
-    // the device's default stream gives it opaque white.
+    // The assignment feeds the colour input from a colour channel that the
+    // layout places in the stream past the given ones: the device's default
+    // stream gives it opaque white, and the draw counts as vertex-coloured.
     std::vector<Vertex> vertices;
     AddQuad(vertices, -1.0f, 1.0f, RGBA(255, 0, 0, 255));
     VertexBuffer* vertexBuffer = MakeVertexBuffer(vertices);
@@ -167,14 +171,79 @@ TEST_F(DrawGLESTest, AMissingColourChannelReadsTheConstantDefaultStream)
     DrawBuffersRange range;
     range.topology = kPrimitiveTriangleStrip;
     range.vertexCount = 4;
-    device->DrawBuffers(nullptr, &stream, 1, &range, 1, device->GetVertexDeclaration(layout));
+    device->DrawBuffers(nullptr, &stream, 1, &range, 1, device->GetVertexDeclaration(layout),
+                        &channels);
     EXPECT_EQ(ReadDisplay(), std::vector<uint32_t>(32, RGBA(255, 255, 255, 255)));
+    EXPECT_TRUE(device->VertexColorBound());
 
     // Without a declaration nothing is drawn.
     device->Clear(kGfxClearColor, ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
-    device->DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr);
+    device->DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr, &channels);
     EXPECT_EQ(ReadDisplay(), std::vector<uint32_t>(32, RGBA(0, 0, 0, 255)));
     device->DeleteVertexBuffer(vertexBuffer);
+}
+
+TEST_F(DrawGLESTest, TheColourFlagFollowsTheAssignmentNotTheLayout)
+{
+    std::vector<Vertex> vertices;
+    AddQuad(vertices, -1.0f, 1.0f, RGBA(255, 0, 0, 255));
+    VertexBuffer* vertexBuffer = MakeVertexBuffer(vertices);
+    VertexStreamSource stream{vertexBuffer, sizeof(Vertex), 0};
+    DrawBuffersRange range;
+    range.topology = kPrimitiveTriangleStrip;
+    range.vertexCount = 4;
+
+    // The layout has a colour channel, but no input reads it.
+    ChannelAssigns positionOnly;
+    positionOnly.Bind(kShaderChannelVertex, kVertexInputPosition);
+    device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, &positionOnly);
+    EXPECT_FALSE(device->VertexColorBound());
+    // The colour input fed from another channel is no vertex colour either.
+    ChannelAssigns fromTexCoord = positionOnly;
+    fromTexCoord.Bind(kShaderChannelTexCoord0, kVertexInputColor);
+    device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, &fromTexCoord);
+    EXPECT_FALSE(device->VertexColorBound());
+    device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, &channels);
+    EXPECT_TRUE(device->VertexColorBound());
+    EXPECT_EQ(ReadDisplay(), std::vector<uint32_t>(32, RGBA(255, 0, 0, 255)));
+    device->DeleteVertexBuffer(vertexBuffer);
+}
+
+TEST_F(DrawGLESTest, ADynamicBatchOfTwoColouredQuads)
+{
+    // One quad over the left half, drawn as is and moved to the right half.
+    std::vector<Vertex> red, blue;
+    AddQuad(red, -1.0f, 0.0f, RGBA(255, 0, 0, 255));
+    AddQuad(blue, -1.0f, 0.0f, RGBA(0, 0, 255, 255));
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    auto source = [](const std::vector<Vertex>& vertices)
+    {
+        BatchVertexSource made;
+        made.data = reinterpret_cast<const uint8_t*>(vertices.data());
+        made.channels.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        made.channels.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
+        made.streamStrides[0] = sizeof(Vertex);
+        return made;
+    };
+    Matrix4x4f identity, right;
+    identity.SetIdentity();
+    right.SetTranslate(Vector3f(1.0f, 0.0f, 0.0f));
+
+    device->GetFrameStats().Reset();
+    uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    ASSERT_TRUE(device->BeginDynamicBatching(&channels, mask, sizeof(Vertex), declaration, 8, 12,
+                                             kPrimitiveTriangles));
+    device->DynamicBatchMesh(identity, source(red), 0, 4, indices, 6, 0);
+    device->DynamicBatchMesh(right, source(blue), 0, 4, indices, 6, 0);
+    device->EndDynamicBatching(0);
+
+    std::vector<uint32_t> pixels = ReadDisplay();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(pixels[y * 8 + x], x < 4 ? RGBA(255, 0, 0, 255) : RGBA(0, 0, 255, 255))
+                << x << "," << y;
+    EXPECT_EQ(device->GetFrameStats().drawCalls, 1u);
+    EXPECT_EQ(device->GetFrameStats().dynamicBatchedPrimitives, 4u);
 }
 
 // Buffers, with GL buffer mapping on and off.
