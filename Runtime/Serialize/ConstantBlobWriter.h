@@ -5,7 +5,9 @@
 // be made for the running platform or for another target (offset width, byte
 // order), and equal targets can be folded into one copy.
 //
-// A structure takes part with a Transfer routine over its fields:
+// A structure takes part with a Transfer routine over its fields (and may ask
+// for more alignment than they need with `static constexpr unsigned
+// kBlobAlignment`); pointer fields and arrays of pointers are OffsetPtrs:
 //
 //   struct Curve
 //   {
@@ -36,6 +38,7 @@ template <class T>
 class OffsetPtr
 {
 public:
+    using Target = T;
     OffsetPtr() = default;
     // Distances change when a pointer is copied: copies start null.
     OffsetPtr(const OffsetPtr&) {}
@@ -61,6 +64,11 @@ private:
     int64_t m_Offset = 0;
     uint64_t m_Reserved = 0;
 };
+
+template <class T>
+inline constexpr bool kIsOffsetPtr = false;
+template <class T>
+inline constexpr bool kIsOffsetPtr<OffsetPtr<T>> = true;
 
 class ConstantBlobWriter
 {
@@ -116,6 +124,10 @@ public:
     {
         TransferOffsetArray(pointer, pointer.IsNull() ? 0 : 1, name);
     }
+    // Stream alignment and versions have no meaning in an image.
+    void Align() {}
+    void SetVersion(int) {}
+
     // Writes a whole graph from its root.
     template <class T>
     void TransferRoot(T& root)
@@ -162,6 +174,9 @@ public:
     {
     }
 
+    void Align() {}
+    void SetVersion(int) {}
+
     template <class T>
     void Transfer(T& data, const char*)
     {
@@ -169,9 +184,16 @@ public:
         {
             Add(sizeof(T), sizeof(T));
         }
+        else if constexpr (kIsOffsetPtr<T>)
+        {
+            Add(m_OffsetPtrSize, m_OffsetAlignment);
+        }
         else
         {
             Measure inner(m_OffsetPtrSize, m_OffsetAlignment);
+            // A structure may ask for more alignment than its fields need.
+            if constexpr (requires { T::kBlobAlignment; })
+                inner.m_Alignment = T::kBlobAlignment;
             data.Transfer(inner);
             Add(inner.Size(), inner.m_Alignment);
         }
@@ -240,6 +262,11 @@ void ConstantBlobWriter::Transfer(T& data, const char*)
     if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
     {
         WriteValue(data);
+    }
+    else if constexpr (kIsOffsetPtr<T>)
+    {
+        // An element of an array of pointers.
+        TransferOffsetPtr(data, "data");
     }
     else
     {

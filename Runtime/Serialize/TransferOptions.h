@@ -52,7 +52,8 @@ enum FieldMetaFlags : uint32_t
 };
 
 // What a backend answers about itself, for class routines that do some work
-// only when reading, writing or remapping.
+// only when reading, writing or remapping; and one pointer-sized slot that the
+// caller sets and field routines may read.
 template <bool kReading, bool kWriting, bool kRemapping, bool kGeneratingTypeTree>
 struct TransferBackendKind
 {
@@ -60,4 +61,10 @@ struct TransferBackendKind
     static constexpr bool IsWriting() { return kWriting; }
     static constexpr bool IsRemapping() { return kRemapping; }
     static constexpr bool IsGeneratingTypeTree() { return kGeneratingTypeTree; }
+
+    void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* data) { m_UserData = data; }
+
+private:
+    void* m_UserData = nullptr;
 };
