@@ -58,6 +58,8 @@ forbid "the script runtime stands on the foundation only" \
     -- Platform/ScriptRuntime Platform/ClassLibrary
 forbid "the object model does not include the game code over it" "${inc}Runtime/GameCode/" \
     -- Runtime/BaseClasses
+forbid "animation stands on serialization and the object model" "${inc}Runtime/Animation/" \
+    -- $foundation Runtime/BaseClasses Runtime/Serialize
 forbid "script-field serialization asks script hosting through its own interface" \
     "${inc}Runtime/Mono/" -- Runtime/Serialize/ScriptFields
 }
