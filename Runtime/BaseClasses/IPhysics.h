@@ -2,6 +2,8 @@
 // The 3D physics module as the core reaches it (slot GetIPhysics, null while
 // the module is absent).
 
+#include "Runtime/Math/Vector3.h"
+
 class Mesh;
 struct Matrix4x4f;
 
@@ -22,4 +24,6 @@ public:
                                     int flags) = 0;
     virtual void ReleaseTriangleMesh(void* triangleMesh) = 0;
     virtual void ReleaseConvexMesh(void* convexMesh) = 0;
+    // The physics manager's gravity vector.
+    virtual Vector3f GetGravity() = 0;
 };

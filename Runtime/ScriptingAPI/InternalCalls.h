@@ -19,6 +19,7 @@
 #include "Runtime/ScriptingAPI/LayerMask.h"
 #include "Runtime/ScriptingAPI/MathInternalCalls.h"
 #include "Runtime/ScriptingAPI/Object.h"
+#include "Runtime/ScriptingAPI/ParticleSystem.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/ScriptingAPI/Random.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
@@ -294,6 +295,19 @@
       "TavixEngine.Object::Internal_CloneSingle(TavixEngine.Object)")                              \
     X(Object_FindObjectsOfType, ::TavixEngine::ObjectInternalCalls::Object_FindObjectsOfType,      \
       "TavixEngine.Object::FindObjectsOfType(System.Type)")                                        \
+    X(ParticleSystem_Internal_IsAlive,                                                             \
+      ::TavixEngine::ParticleSystemInternalCalls::Internal_IsAlive,                                \
+      "TavixEngine.ParticleSystem::Internal_IsAlive()")                                            \
+    X(ParticleSystem_get_startLifetime,                                                            \
+      ::TavixEngine::ParticleSystemInternalCalls::get_startLifetime,                               \
+      "TavixEngine.ParticleSystem::get_startLifetime()")                                           \
+    X(ParticleSystem_Internal_Clear, ::TavixEngine::ParticleSystemInternalCalls::Internal_Clear,   \
+      "TavixEngine.ParticleSystem::Internal_Clear()")                                              \
+    X(ParticleSystem_Internal_Play, ::TavixEngine::ParticleSystemInternalCalls::Internal_Play,     \
+      "TavixEngine.ParticleSystem::Internal_Play()")                                               \
+    X(ParticleSystem_set_enableEmission,                                                           \
+      ::TavixEngine::ParticleSystemInternalCalls::set_enableEmission,                              \
+      "TavixEngine.ParticleSystem::set_enableEmission(System.Boolean)")                            \
     X(PlayerPrefs_HasKey, ::TavixEngine::PlayerPrefsInternalCalls::HasKey,                         \
       "TavixEngine.PlayerPrefs::HasKey(System.String)")                                            \
     X(PlayerPrefs_TrySetInt, ::TavixEngine::PlayerPrefsInternalCalls::TrySetInt,                   \

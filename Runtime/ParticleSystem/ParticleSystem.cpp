@@ -1,0 +1,691 @@
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/ParticleSystem/Modules/AppearanceModules.h"
+#include "Runtime/ParticleSystem/Modules/CollisionModule.h"
+#include "Runtime/ParticleSystem/Modules/MotionModules.h"
+#include "Runtime/ParticleSystem/Modules/SubModule.h"
+#include "Runtime/ParticleSystem/Modules/UVModule.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+TAVIX_IMPLEMENT_CLASS(ParticleSystem);
+
+namespace
+{
+constexpr float kMinFrameDelta = 1e-4f;
+constexpr float kMaxStepSize = 0.03f;
+constexpr int kMaxJobsOnStack = 124;
+constexpr MemLabelIdentifier kParticleLabel = kMemParticles;
+
+// The systems that may need updating, and the frame's job fences.
+struct ParticleSystemManager
+{
+    dynamic_array<ParticleSystem*> systems{kMemDynamicArray};
+    JobFence fenceCollision;  // list A: systems with collision, finished at once
+    JobFence fenceOthers;     // list B: running on while the main thread goes on
+    bool updateInFlight = false;
+
+    ParticleSystemManager() { systems.reserve(32); }
+};
+
+ParticleSystemManager* s_Manager = nullptr;
+
+template <class Module>
+void CheckModule(Module& module)
+{
+    if constexpr (requires { module.CheckConsistency(); })
+        module.CheckConsistency();
+}
+
+template <class TransferFunction, class Module>
+void TransferModule(TransferFunction& transfer, Module& module)
+{
+    transfer.Transfer(module, Module::GetTypeString());
+    CheckModule(module);
+}
+
+// The transform's local-to-world matrix without scale, and the inverse of its rotation.
+void CaptureEmitterMatrices(ParticleSystemRuntimeState& state, const Transform& transform)
+{
+    state.localToWorld = transform.GetLocalToWorldMatrixNoScale();
+    state.worldToLocal = state.localToWorld;
+    state.worldToLocal[12] = state.worldToLocal[13] = state.worldToLocal[14] = 0.0f;
+    state.worldToLocal.Transpose();
+}
+
+bool CurvesIntegrable(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z)
+{
+    return x.IsIntegrable() && y.IsIntegrable() && z.IsIntegrable();
+}
+}  // namespace
+
+void ParticleSystemSettings::CheckConsistency()
+{
+    lengthInSec = std::clamp(lengthInSec, 0.1f, 100000.0f);
+    startDelay = std::max(startDelay, 0.0f);
+    speed = std::max(speed, 0.0f);
+}
+
+ParticleSystem::ParticleSystem(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode),
+      m_Settings(TAVIX_NEW(ParticleSystemSettings, kParticleLabel)()),
+      m_State(TAVIX_NEW(ParticleSystemRuntimeState, kParticleLabel)()),
+      m_SizeModule(TAVIX_NEW(SizeModule, kParticleLabel)()),
+      m_RotationModule(TAVIX_NEW(RotationModule, kParticleLabel)()),
+      m_ColorModule(TAVIX_NEW(ColorModule, kParticleLabel)()),
+      m_UVModule(TAVIX_NEW(UVModule, kParticleLabel)()),
+      m_VelocityModule(TAVIX_NEW(VelocityModule, kParticleLabel)()),
+      m_ForceModule(TAVIX_NEW(ForceModule, kParticleLabel)()),
+      m_ExternalForcesModule(TAVIX_NEW(ExternalForcesModule, kParticleLabel)()),
+      m_ClampVelocityModule(TAVIX_NEW(ClampVelocityModule, kParticleLabel)()),
+      m_SizeBySpeedModule(TAVIX_NEW(SizeBySpeedModule, kParticleLabel)()),
+      m_RotationBySpeedModule(TAVIX_NEW(RotationBySpeedModule, kParticleLabel)()),
+      m_ColorBySpeedModule(TAVIX_NEW(ColorBySpeedModule, kParticleLabel)()),
+      m_CollisionModule(TAVIX_NEW(CollisionModule, kParticleLabel)()),
+      m_SubModule(TAVIX_NEW(SubModule, kParticleLabel)())
+{
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    if (m_ListIndex >= 0)
+    {
+        SyncJobs();
+        RemoveFromManager();
+    }
+    TAVIX_DELETE(m_SubModule, kParticleLabel);
+    TAVIX_DELETE(m_CollisionModule, kParticleLabel);
+    TAVIX_DELETE(m_ColorBySpeedModule, kParticleLabel);
+    TAVIX_DELETE(m_RotationBySpeedModule, kParticleLabel);
+    TAVIX_DELETE(m_SizeBySpeedModule, kParticleLabel);
+    TAVIX_DELETE(m_ClampVelocityModule, kParticleLabel);
+    TAVIX_DELETE(m_ExternalForcesModule, kParticleLabel);
+    TAVIX_DELETE(m_ForceModule, kParticleLabel);
+    TAVIX_DELETE(m_VelocityModule, kParticleLabel);
+    TAVIX_DELETE(m_UVModule, kParticleLabel);
+    TAVIX_DELETE(m_ColorModule, kParticleLabel);
+    TAVIX_DELETE(m_RotationModule, kParticleLabel);
+    TAVIX_DELETE(m_SizeModule, kParticleLabel);
+    TAVIX_DELETE(m_State, kParticleLabel);
+    TAVIX_DELETE(m_Settings, kParticleLabel);
+}
+
+void ParticleSystem::InitializeClass()
+{
+    if (s_Manager == nullptr)
+        s_Manager = TAVIX_NEW(ParticleSystemManager, kParticleLabel)();
+}
+
+void ParticleSystem::CleanupClass()
+{
+    TAVIX_DELETE(s_Manager, kParticleLabel);
+    s_Manager = nullptr;
+}
+
+template <class TransferFunction>
+void ParticleSystem::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    ParticleSystemSettings& s = *m_Settings;
+    transfer.Transfer(s.lengthInSec, "lengthInSec");
+    transfer.Transfer(s.startDelay, "startDelay");
+    transfer.Transfer(s.speed, "speed");
+    transfer.Transfer(s.randomSeed, "randomSeed");
+    transfer.Transfer(s.looping, "looping");
+    transfer.Transfer(s.prewarm, "prewarm");
+    transfer.Transfer(s.playOnAwake, "playOnAwake");
+    transfer.Transfer(s.moveWithTransform, "moveWithTransform");
+    transfer.Align();
+    s.CheckConsistency();
+
+    TransferModule(transfer, m_InitialModule);
+    TransferModule(transfer, m_ShapeModule);
+    TransferModule(transfer, m_EmissionModule);
+    TransferModule(transfer, *m_SizeModule);
+    TransferModule(transfer, *m_RotationModule);
+    TransferModule(transfer, *m_ColorModule);
+    TransferModule(transfer, *m_UVModule);
+    TransferModule(transfer, *m_VelocityModule);
+    TransferModule(transfer, *m_ForceModule);
+    TransferModule(transfer, *m_ExternalForcesModule);
+    TransferModule(transfer, *m_ClampVelocityModule);
+    TransferModule(transfer, *m_SizeBySpeedModule);
+    TransferModule(transfer, *m_RotationBySpeedModule);
+    TransferModule(transfer, *m_ColorBySpeedModule);
+    TransferModule(transfer, *m_CollisionModule);
+    TransferModule(transfer, *m_SubModule);
+
+    if constexpr (TransferFunction::IsReading())
+    {
+        CheckSupportsProcedural();
+        m_State->runtimeModified = true;
+    }
+}
+TAVIX_IMPLEMENT_TRANSFER(ParticleSystem);
+
+void ParticleSystem::CheckSupportsProcedural()
+{
+    const int lifetimeState = m_InitialModule.GetLifeTimeCurve().minMaxState;
+    bool supported = m_Settings->moveWithTransform &&
+                     (lifetimeState == kMinMaxScalar || lifetimeState == kMinMaxCurve) &&
+                     m_EmissionModule.GetEmissionType() != kEmissionTypeDistance &&
+                     !m_ExternalForcesModule->GetEnabled() &&
+                     !m_ClampVelocityModule->GetEnabled() &&
+                     !m_RotationBySpeedModule->GetEnabled() && !m_CollisionModule->GetEnabled() &&
+                     !m_SubModule->GetEnabled();
+    if (m_RotationModule->GetEnabled())
+        supported = supported && m_RotationModule->curve.IsIntegrable();
+    if (m_VelocityModule->GetEnabled())
+        supported = supported && CurvesIntegrable(m_VelocityModule->x, m_VelocityModule->y,
+                                                  m_VelocityModule->z);
+    if (m_ForceModule->GetEnabled())
+        supported = supported &&
+                    CurvesIntegrable(m_ForceModule->x, m_ForceModule->y, m_ForceModule->z) &&
+                    !m_ForceModule->randomizePerFrame;
+    m_State->supportsProcedural = supported;
+}
+
+bool ParticleSystem::IsActiveInScene() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActive();
+}
+
+void ParticleSystem::OnAfterLoad(AwakeMode awakeMode)
+{
+    Super::OnAfterLoad(awakeMode);
+    m_InitialModule.ResetSeed(*m_Settings);
+    m_ShapeModule.AwakeFromLoad(*m_Settings);
+    if (!IsActiveInScene() || awakeMode == kDefaultAwakeFromLoad)
+        return;
+    CaptureEmitterMatrices(*m_State, *GetGameObject().GetTransform());
+    m_State->maxSize = 0.0f;
+    m_State->runtimeModified = false;
+    // Awake mode 16 wakes without playing.
+    if (m_Settings->playOnAwake && int(awakeMode) != 16)
+        Play(true);
+    if ((GetParticleCount() > 0 || m_State->playing) && m_ListIndex < 0)
+        AddToManager();
+}
+
+void ParticleSystem::Deactivate(int operation)
+{
+    Super::Deactivate(operation);
+    SyncJobs();
+    m_State->needRestart = true;
+    m_State->stopEmitting = true;
+    Clear(false);
+    RemoveFromManager();
+}
+
+void ParticleSystem::Play(bool allowPrewarm)
+{
+    if (!IsActiveInScene())
+        return;
+    ParticleSystemRuntimeState& state = *m_State;
+    if (state.isSubEmitter)
+    {
+        if (state.playing)
+            return;
+        state.playing = true;
+        state.needRestart = true;
+    }
+    else
+    {
+        state.stopEmitting = false;
+        state.playing = true;
+        if (state.needRestart)
+        {
+            // A prewarmed looping system is fast-forwarded once simulation
+            // ahead exists; until then it starts like any other.
+            (void)allowPrewarm;
+            if (!m_Settings->prewarm)
+                state.delayLeft = m_Settings->startDelay;
+            state.timeInCycle = 0.0f;
+            state.loopCount = 0;
+            state.accumulatedDt = 0.0f;
+            state.runtimeModified = false;
+            state.emission.Clear();
+        }
+    }
+    if (m_ListIndex < 0)
+        AddToManager();
+}
+
+void ParticleSystem::Clear(bool updateBounds)
+{
+    m_Particles.Clear();
+    m_ParticlesStaging.Clear();
+    if (m_State->stopEmitting)
+    {
+        m_State->playing = false;
+        RemoveFromManager();
+    }
+    if (updateBounds)
+    {
+        UpdateBounds();
+        FinishUpdate();
+    }
+}
+
+bool ParticleSystem::IsAlive() const
+{
+    return m_State->playing || !m_State->needRestart || GetParticleCount() > 0;
+}
+
+bool ParticleSystem::IsCullable() const
+{
+    return m_State->supportsProcedural && !m_State->runtimeModified;
+}
+
+void ParticleSystem::SetEmissionEnabled(bool enabled)
+{
+    m_EmissionModule.SetEnabled(enabled);
+    m_State->runtimeModified = true;
+}
+
+void ParticleSystem::AddToManager()
+{
+    if (s_Manager == nullptr || m_ListIndex >= 0)
+        return;
+    m_ListIndex = int(s_Manager->systems.size());
+    s_Manager->systems.push_back(this);
+}
+
+void ParticleSystem::RemoveFromManager()
+{
+    if (s_Manager == nullptr || m_ListIndex < 0)
+        return;
+    dynamic_array<ParticleSystem*>& systems = s_Manager->systems;
+    ParticleSystem* last = systems.back();
+    systems[size_t(m_ListIndex)] = last;
+    last->m_ListIndex = m_ListIndex;
+    systems.pop_back();
+    m_ListIndex = -1;
+}
+
+size_t ParticleSystem::GetListedCount()
+{
+    return s_Manager != nullptr ? s_Manager->systems.size() : 0;
+}
+
+ParticleSystem* ParticleSystem::GetListed(size_t index)
+{
+    return s_Manager->systems[index];
+}
+
+float ParticleSystem::ComputeStepSize(bool useFixedStep, float dt)
+{
+    if (useFixedStep)
+        return GetTimeManager().GetFixedDeltaTime();
+    if (dt <= kMaxStepSize)
+        return dt;
+    return dt / std::ceil(dt / kMaxStepSize);
+}
+
+void ParticleSystem::BeginUpdateAll()
+{
+    BeginUpdateAll(GetTimeManager().GetDeltaTime());
+}
+
+void ParticleSystem::UpdateJob(void* system)
+{
+    ParticleSystem& ps = *static_cast<ParticleSystem*>(system);
+    ps.Update(ps.m_JobFrameTime);
+}
+
+void ParticleSystem::BeginUpdateAll(float dt)
+{
+    if (s_Manager == nullptr || dt < kMinFrameDelta)
+        return;
+    dynamic_array<ParticleSystem*>& systems = s_Manager->systems;
+    for (size_t i = 0; i < systems.size();)
+    {
+        ParticleSystem& system = *systems[i];
+        if (!system.IsActiveInScene())
+        {
+            system.RemoveFromManager();  // the system moved here is examined next
+            continue;
+        }
+        system.m_State->collectSubEmissions = true;
+        system.PrepareForUpdate(dt);
+        ++i;
+    }
+    s_Manager->updateInFlight = true;
+
+    const size_t count = systems.size();
+    JobDescription onStack[kMaxJobsOnStack];
+    dynamic_array<JobDescription> inTempMemory(kMemTempJobAlloc);
+    JobDescription* jobs = onStack;
+    if (count > size_t(kMaxJobsOnStack))
+    {
+        inTempMemory.resize_uninitialized(count);
+        jobs = inTempMemory.data();
+    }
+    // List A from the front, list B from the back, each in list order.
+    size_t collisionCount = 0;
+    for (ParticleSystem* system : systems)
+        if (system->m_CollisionModule->GetEnabled())
+            ++collisionCount;
+    size_t a = 0, b = collisionCount;
+    for (ParticleSystem* system : systems)
+    {
+        system->m_JobFrameTime = dt;
+        JobDescription job{&UpdateJob, system};
+        jobs[system->m_CollisionModule->GetEnabled() ? a++ : b++] = job;
+    }
+    ScheduleDifferentJobsConcurrent(s_Manager->fenceCollision, jobs, int(collisionCount),
+                                    kJobReleaseImmediately);
+    ScheduleDifferentJobsConcurrent(s_Manager->fenceOthers, jobs + collisionCount,
+                                    int(count - collisionCount));
+    SyncJobFence(s_Manager->fenceCollision);
+}
+
+void ParticleSystem::SyncJobs()
+{
+    if (s_Manager == nullptr || !s_Manager->updateInFlight)
+        return;
+    SyncJobFence(s_Manager->fenceOthers);
+    for (ParticleSystem* system : s_Manager->systems)
+        system->FinishUpdate();
+    s_Manager->updateInFlight = false;
+}
+
+void ParticleSystem::EndUpdateAll()
+{
+    if (s_Manager == nullptr)
+        return;
+    SyncJobs();
+    dynamic_array<ParticleSystem*>& systems = s_Manager->systems;
+    for (size_t i = 0; i < systems.size();)
+    {
+        ParticleSystem& system = *systems[i];
+        const ParticleSystemRuntimeState& state = *system.m_State;
+        if (system.GetParticleCount() == 0 && state.playing && state.stopEmitting)
+        {
+            system.m_State->playing = false;
+            system.RemoveFromManager();
+            continue;
+        }
+        ++i;
+    }
+}
+
+void ParticleSystem::PrepareForUpdate(float dt)
+{
+    ParticleSystemRuntimeState& state = *m_State;
+    Vector3f previousPosition = state.localToWorld.GetPosition();
+    Transform& transform = *GetGameObject().GetTransform();
+    CaptureEmitterMatrices(state, transform);
+    state.emitterScale = transform.GetWorldScaleLossy();
+    if (state.playing && dt > kMinFrameDelta)
+        state.emitterVelocity = m_Settings->moveWithTransform
+                                    ? Vector3f(0.0f, 0.0f, 0.0f)
+                                    : (state.localToWorld.GetPosition() - previousPosition) / dt;
+    MergeStagingParticles();
+    if (m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled())
+        for (ParticleSystemParticles* particles : {&m_Particles, &m_ParticlesStaging})
+            if (!particles->usesRotationalSpeed)
+                particles->EnableRotationalSpeed();
+}
+
+void ParticleSystem::Update(float dt)
+{
+    ParticleSystemRuntimeState& state = *m_State;
+    const ParticleSystemSettings& settings = *m_Settings;
+    state.raycastBudget = m_RaycastBudget;
+    const float scaled = std::max(settings.speed, 0.0f) * dt;
+    const float step = ComputeStepSize(false, scaled);
+    if (step < 1e-5f)
+        return;
+    if (state.playing)
+    {
+        state.accumulatedDt += scaled;
+        if (m_EmissionModule.GetEmissionType() == kEmissionTypeDistance && !state.stopEmitting)
+        {
+            float end = state.accumulatedDt + state.timeInCycle;
+            end = settings.looping ? std::fmod(end, settings.lengthInSec)
+                                   : std::min(end, settings.lengthInSec);
+            if (m_EmissionModule.GetEnabled())
+            {
+                EmissionModule::Count count = m_EmissionModule.ComputeEmissionCount(
+                    state.emission, state.emitterVelocity, state.timeInCycle, end, scaled,
+                    settings.lengthInSec);
+                Emit(count.continuous, count.total, end, scaled, 0.0f);
+            }
+        }
+        UpdateSteps(step);
+    }
+    UpdateBounds();
+}
+
+void ParticleSystem::UpdateSteps(float step)
+{
+    ParticleSystemRuntimeState& state = *m_State;
+    const ParticleSystemSettings& settings = *m_Settings;
+    if (state.delayLeft > 0.0f)
+    {
+        state.delayLeft -= state.accumulatedDt;
+        state.accumulatedDt = state.delayLeft < 0.0f ? -state.delayLeft : 0.0f;
+        state.delayLeft = std::max(state.delayLeft, 0.0f);
+    }
+    if (state.accumulatedDt < step)
+        return;
+    const int n = int(state.accumulatedDt / step) - 1;
+    for (int i = 0; state.accumulatedDt >= step; ++i)
+    {
+        const float t0 = state.timeInCycle;
+        AdvanceTime(step);
+        const float t1 = state.timeInCycle;
+        if (!settings.looping && t1 >= settings.lengthInSec)
+        {
+            state.needRestart = true;
+            state.stopEmitting = true;
+        }
+        const float backlog = float(n - i);
+        SimulateParticles(0, step);
+        if (m_EmissionModule.GetEmissionType() != kEmissionTypeDistance && !state.stopEmitting)
+        {
+            EmissionModule::Count count{0, 0};
+            if (m_EmissionModule.GetEnabled())
+                count = m_EmissionModule.ComputeEmissionCount(state.emission,
+                                                              state.emitterVelocity, t0, t1,
+                                                              step, settings.lengthInSec);
+            Emit(count.continuous, count.total, t1, step, backlog);
+        }
+        state.accumulatedDt -= step;
+        MergeStagingParticles();
+        if (state.accumulatedDt >= step && m_ExternalForcesModule->GetEnabled())
+            UpdateBounds();
+    }
+}
+
+void ParticleSystem::AdvanceTime(float step)
+{
+    ParticleSystemRuntimeState& state = *m_State;
+    const ParticleSystemSettings& settings = *m_Settings;
+    state.timeInCycle += step;
+    if (settings.looping)
+    {
+        if (state.timeInCycle > settings.lengthInSec)
+        {
+            state.timeInCycle -= settings.lengthInSec;
+            ++state.loopCount;
+        }
+    }
+    else
+    {
+        state.timeInCycle = std::min(state.timeInCycle, settings.lengthInSec);
+    }
+}
+
+void ParticleSystem::UpdateModulesPreSimulation(size_t first, size_t end, float dt)
+{
+    m_InitialModule.Update(*m_Settings, *m_State, m_Particles, first, end, dt);
+}
+
+void ParticleSystem::SimulateParticles(size_t first, float step)
+{
+    ParticleSystemParticles& p = m_Particles;
+    UpdateModulesPreSimulation(first, p.GetParticleCount(), step);
+    for (size_t i = first; i < p.GetParticleCount();)
+    {
+        p.lifetime[i] -= step;
+        if (p.lifetime[i] < 0.0f)
+            KillParticle(i);  // the last particle moved here is examined next
+        else
+            ++i;
+    }
+    const size_t count = p.GetParticleCount();
+    Vector3f* position = p.position.data();
+    const Vector3f* velocity = p.velocity.data();
+    const Vector3f* animated = p.animatedVelocity.data();
+    for (size_t i = first; i < count; ++i)
+        position[i] += (velocity[i] + animated[i]) * step;
+    if (p.usesRotationalSpeed)
+        for (size_t i = first; i < count; ++i)
+            p.rotation[i] += p.rotationalSpeed[i] * step;
+}
+
+void ParticleSystem::Emit(int rateCount, int total, float t1, float step, float backlog)
+{
+    if (total <= 0)
+        return;
+    const size_t first = m_Particles.GetParticleCount();
+    const size_t limit = size_t(std::max(m_InitialModule.GetMaxNumParticles(), 0));
+    // Staging merges may already have passed the limit: never shrink the store.
+    if (first >= limit)
+        return;
+    m_Particles.SetUsedSize(std::min(limit, first + size_t(total)));
+    Matrix4x4f emitter;
+    if (m_Settings->moveWithTransform)
+        emitter.SetIdentity();
+    else
+        emitter = m_State->localToWorld;
+    StartParticles(first, rateCount, step, t1, backlog, emitter);
+}
+
+void ParticleSystem::StartParticles(size_t first, int rateCount, float step, float t1,
+                                    float backlog, const Matrix4x4f& emitter)
+{
+    ParticleSystemParticles& p = m_Particles;
+    const ParticleSystemSettings& settings = *m_Settings;
+    const ParticleSystemRuntimeState& state = *m_State;
+    m_InitialModule.Start(settings, p, emitter, first, t1);
+    if (m_ShapeModule.GetEnabled())
+        m_ShapeModule.Start(state, p, emitter, first);
+
+    const float t = t1 / settings.lengthInSec;
+    const Vector3f v = state.emitterVelocity;
+    const Vector3f inherited = v * m_InitialModule.GetInheritVelocity();
+    const MinMaxCurve& speed = m_InitialModule.GetSpeedCurve();
+    for (size_t i = first; i < p.GetParticleCount(); ++i)
+    {
+        float r = ParticleRandomFloat(p.randomSeed[i], kParticleRandomStartSpeed);
+        p.velocity[i] *= speed.Evaluate(t, r);
+        p.velocity[i] += inherited;
+    }
+
+    const float interval = state.emission.interval;
+    const float remainder = state.emission.remainder;
+    for (size_t i = first; i < p.GetParticleCount();)
+    {
+        const size_t k = i - first;
+        const float f = k < size_t(std::max(rateCount, 0))
+                            ? std::clamp((float(k) + remainder) * interval, 0.0f, 1.0f)
+                            : 0.0f;
+        const float dt = f * step;
+        UpdateModulesPreSimulation(i, i + 1, dt);
+        p.position[i] -= v * ((f + backlog) * step);
+        p.lifetime[i] -= dt;
+        if (p.lifetime[i] < 0.0f)
+        {
+            KillParticle(i);
+            continue;
+        }
+        p.position[i] += (p.velocity[i] + p.animatedVelocity[i]) * (f * step);
+        if (p.usesRotationalSpeed)
+            p.rotation[i] += f * p.rotationalSpeed[i] * step;
+        ++i;
+    }
+}
+
+void ParticleSystem::UpdateBounds()
+{
+    ParticleSystemRuntimeState& state = *m_State;
+    const ParticleSystemParticles& p = m_Particles;
+    if (p.GetParticleCount() == 0)
+    {
+        state.boundsMin = state.boundsMax = Vector3f(0.0f, 0.0f, 0.0f);
+        return;
+    }
+    MinMaxAABB box;
+    if (IsCullable())
+    {
+        const float lifetime = m_InitialModule.GetLifeTimeCurve().GetMinMax().second;
+        const auto [speedMin, speedMax] = m_InitialModule.GetSpeedCurve().GetMinMax();
+        const float nearTravel = lifetime * speedMin;
+        const float farTravel = lifetime * speedMax;
+        box.m_Min = box.m_Max = Vector3f(0.0f, 0.0f, 0.0f);
+        box.Encapsulate(Vector3f(0.0f, 0.0f, nearTravel));
+        box.Encapsulate(Vector3f(0.0f, 0.0f, farTravel));
+        if (m_ShapeModule.GetEnabled())
+        {
+            MinMaxAABB shape;
+            m_ShapeModule.CalculateProceduralBounds(shape, state.emitterScale, nearTravel,
+                                                    farTravel);
+            box.Encapsulate(shape.m_Min);
+            box.Encapsulate(shape.m_Max);
+        }
+        const Vector3f gravity = m_InitialModule.GetGravity(*m_Settings, state);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            float fall = 0.5f * gravity[axis] * lifetime * lifetime;
+            if (fall > 0.0f)
+                box.m_Max[axis] += fall;
+            else
+                box.m_Min[axis] += fall;
+        }
+    }
+    else
+    {
+        box.Init();
+        for (size_t i = 0; i < p.GetParticleCount(); ++i)
+            box.Encapsulate(p.position[i]);
+    }
+    float pad = 0.71f * m_InitialModule.GetSizeCurve().GetMinMax().second;
+    if (m_SizeModule->GetEnabled())
+        pad *= m_SizeModule->curve.GetMinMax().second;
+    if (m_SizeBySpeedModule->GetEnabled())
+        pad *= m_SizeBySpeedModule->curve.GetMinMax().second;
+    pad = std::max(pad, state.maxSize);
+    const Vector3f grow(pad, pad, pad);
+    state.boundsMin = box.m_Min - grow;
+    state.boundsMax = box.m_Max + grow;
+}
+
+void ParticleSystem::MergeStagingParticles()
+{
+    const size_t staged = m_ParticlesStaging.GetParticleCount();
+    if (staged == 0)
+        return;
+    const size_t first = m_Particles.GetParticleCount();
+    m_Particles.SetUsedSize(first + staged);
+    m_Particles.AppendFrom(m_ParticlesStaging, first, m_Particles.usesAxisOfRotation,
+                           m_Particles.numEmitAccumulators > 0);
+    m_ParticlesStaging.Clear();
+}
+
+void ParticleSystem::FinishUpdate()
+{
+    MergeStagingParticles();
+}

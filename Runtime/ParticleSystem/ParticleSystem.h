@@ -1,0 +1,159 @@
+#pragma once
+// ParticleSystem: the component that owns one particle effect: its settings,
+// the sixteen modules, the particle stores and the runtime state that says
+// whether it plays and where it is in its cycle. Systems that may need updating
+// are listed in the module-wide manager; the player loop's particle hooks
+// update the listed systems on the job queue (BeginUpdateAll) and finish their
+// frame on the main thread (EndUpdateAll).
+
+#include <cstddef>
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/ParticleSystem/Modules/EmissionModule.h"
+#include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/Modules/ShapeModule.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticle.h"
+#include "Runtime/ParticleSystem/ParticleSystemState.h"
+
+class SizeModule;
+class RotationModule;
+class ColorModule;
+class UVModule;
+class VelocityModule;
+class ForceModule;
+class ExternalForcesModule;
+class ClampVelocityModule;
+class SizeBySpeedModule;
+class RotationBySpeedModule;
+class ColorBySpeedModule;
+class CollisionModule;
+class SubModule;
+
+class ParticleSystem : public Component
+{
+    TAVIX_DECLARE_OBJECT_CLASS(ParticleSystem, Component)
+    TAVIX_DECLARE_TRANSFER()
+public:
+    explicit ParticleSystem(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    // The manager lives from InitializeClass to CleanupClass.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void OnAfterLoad(AwakeMode awakeMode) override;
+    void Deactivate(int operation) override;
+
+    // Starts or resumes playing; restarts the cycle while restart-on-play is set.
+    void Play(bool allowPrewarm = true);
+    // Empties both stores; with updateBounds also the bounds and the frame's end.
+    void Clear(bool updateBounds = true);
+    // Playing, paused after a simulation, or still holding particles.
+    bool IsAlive() const;
+    bool IsPlaying() const { return m_State->playing; }
+    // Cullable: procedural-capable and not changed by scripts.
+    bool IsCullable() const;
+
+    // What scripts change: the emission switch (marks the system modified).
+    void SetEmissionEnabled(bool enabled);
+    float GetStartLifetimeScalar() const { return m_InitialModule.GetLifeTimeCurve().scalar; }
+
+    // The player loop's particle hooks, and the wait for running update jobs
+    // that every reader of particles from outside the update calls first.
+    static void BeginUpdateAll();
+    static void BeginUpdateAll(float dt);
+    static void EndUpdateAll();
+    static void SyncJobs();
+
+    // One system's frame: prepare (main thread), update (any thread), finish.
+    void PrepareForUpdate(float dt);
+    void Update(float dt);
+    void FinishUpdate();
+
+    // Equal sub-steps of at most 0.03 seconds (the fixed step when asked).
+    static float ComputeStepSize(bool useFixedStep, float dt);
+
+    // The listed systems, in list order.
+    static size_t GetListedCount();
+    static ParticleSystem* GetListed(size_t index);
+    int GetListIndex() const { return m_ListIndex; }
+    void AddToManager();
+    void RemoveFromManager();
+
+    ParticleSystemSettings& GetSettings() { return *m_Settings; }
+    const ParticleSystemSettings& GetSettings() const { return *m_Settings; }
+    ParticleSystemRuntimeState& GetState() { return *m_State; }
+    const ParticleSystemRuntimeState& GetState() const { return *m_State; }
+    ParticleSystemParticles& GetParticles() { return m_Particles; }
+    const ParticleSystemParticles& GetParticles() const { return m_Particles; }
+    // Particles emitted into this system while it may be updating.
+    ParticleSystemParticles& GetStagingParticles() { return m_ParticlesStaging; }
+    size_t GetParticleCount() const { return m_Particles.GetParticleCount(); }
+
+    InitialModule& GetInitialModule() { return m_InitialModule; }
+    ShapeModule& GetShapeModule() { return m_ShapeModule; }
+    EmissionModule& GetEmissionModule() { return m_EmissionModule; }
+    SizeModule& GetSizeModule() { return *m_SizeModule; }
+    RotationModule& GetRotationModule() { return *m_RotationModule; }
+    ColorModule& GetColorModule() { return *m_ColorModule; }
+    UVModule& GetUVModule() { return *m_UVModule; }
+    VelocityModule& GetVelocityModule() { return *m_VelocityModule; }
+    ForceModule& GetForceModule() { return *m_ForceModule; }
+    ExternalForcesModule& GetExternalForcesModule() { return *m_ExternalForcesModule; }
+    ClampVelocityModule& GetClampVelocityModule() { return *m_ClampVelocityModule; }
+    SizeBySpeedModule& GetSizeBySpeedModule() { return *m_SizeBySpeedModule; }
+    RotationBySpeedModule& GetRotationBySpeedModule() { return *m_RotationBySpeedModule; }
+    ColorBySpeedModule& GetColorBySpeedModule() { return *m_ColorBySpeedModule; }
+    CollisionModule& GetCollisionModule() { return *m_CollisionModule; }
+    SubModule& GetSubModule() { return *m_SubModule; }
+
+protected:
+    ~ParticleSystem() override;
+
+private:
+    friend struct ParticleSystemTestAccess;
+
+    // After each read: whether the system can be estimated in closed form.
+    void CheckSupportsProcedural();
+    void UpdateSteps(float step);
+    void AdvanceTime(float step);
+    // Modules over [first, count), integration, kills.
+    void SimulateParticles(size_t first, float step);
+    void UpdateModulesPreSimulation(size_t first, size_t end, float dt);
+    void Emit(int rateCount, int total, float t1, float step, float backlog);
+    void StartParticles(size_t first, int rateCount, float step, float t1, float backlog,
+                        const Matrix4x4f& emitter);
+    void UpdateBounds();
+    void MergeStagingParticles();
+    void KillParticle(size_t index) { m_Particles.RemoveParticle(index); }
+    bool IsActiveInScene() const;
+    static void UpdateJob(void* system);
+
+    ParticleSystemParticles m_Particles;
+    ParticleSystemParticles m_ParticlesStaging;
+    ParticleSystemSettings* m_Settings;
+    ParticleSystemRuntimeState* m_State;
+    InitialModule m_InitialModule;
+    ShapeModule m_ShapeModule;
+    EmissionModule m_EmissionModule;
+    SizeModule* m_SizeModule;
+    RotationModule* m_RotationModule;
+    ColorModule* m_ColorModule;
+    UVModule* m_UVModule;
+    VelocityModule* m_VelocityModule;
+    ForceModule* m_ForceModule;
+    ExternalForcesModule* m_ExternalForcesModule;
+    ClampVelocityModule* m_ClampVelocityModule;
+    SizeBySpeedModule* m_SizeBySpeedModule;
+    RotationBySpeedModule* m_RotationBySpeedModule;
+    ColorBySpeedModule* m_ColorBySpeedModule;
+    CollisionModule* m_CollisionModule;
+    SubModule* m_SubModule;
+
+    float m_JobFrameTime = 1.0f;
+    // Collision query pacing.
+    int m_CollisionQualitySeen = 0;
+    int m_RaycastPeriod = 0;
+    int m_RaycastFramesLeft = 0;
+    int m_RaycastBudget = 0;
+    int m_ListIndex = -1;
+};

@@ -1,0 +1,56 @@
+// The particle module's start and stop: the engine's particle interface and
+// the player loop's particle hooks.
+
+#include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Runtime/BaseClasses/IParticleSystem.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/ModuleRegistration.h"
+#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+
+namespace
+{
+class ParticlesModule : public IParticleSystem
+{
+public:
+    void SyncJobs() override { ParticleSystem::SyncJobs(); }
+};
+
+ParticlesModule* s_Module = nullptr;
+
+// After a loaded scene's objects were awakened: systems that started playing
+// on awake get their first update at once.
+void UpdateAllAtOnce()
+{
+    ParticleSystem::BeginUpdateAll();
+    ParticleSystem::EndUpdateAll();
+}
+
+void StartParticlesModule()
+{
+    if (s_Module != nullptr)
+        return;
+    s_Module = TAVIX_NEW(ParticlesModule, kMemParticles)();
+    SetIParticleSystem(s_Module);
+    ModuleFrameHooks& hooks = GetModuleFrameHooks();
+    hooks.ParticlesBeginUpdate = &ParticleSystem::BeginUpdateAll;
+    hooks.ParticlesEndUpdate = &ParticleSystem::EndUpdateAll;
+    GetGlobalCallbacks().sceneLoadCleanup.Register(&UpdateAllAtOnce);
+}
+
+void StopParticlesModule()
+{
+    if (s_Module == nullptr)
+        return;
+    GetGlobalCallbacks().sceneLoadCleanup.Unregister(&UpdateAllAtOnce);
+    ModuleFrameHooks& hooks = GetModuleFrameHooks();
+    hooks.ParticlesBeginUpdate = nullptr;
+    hooks.ParticlesEndUpdate = nullptr;
+    SetIParticleSystem(nullptr);
+    TAVIX_DELETE(s_Module, kMemParticles);
+    s_Module = nullptr;
+}
+
+ModuleRegistration s_ParticlesModule(kModuleParticleSystem, &StartParticlesModule,
+                                     &StopParticlesModule);
+}  // namespace

@@ -1,0 +1,412 @@
+// The particle system component: its stored form, play, clear and the list,
+// and the frame update on the job queue.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Math/Rotations.h"
+#include "Runtime/ParticleSystem/Modules/CollisionModule.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/Tests/ParticleTestSupport.h"
+#include "Runtime/Serialize/ObjectStreams.h"
+#include "Runtime/Testing/TestClassSetup.h"
+#include "Runtime/Threads/JobQueue.h"
+
+namespace
+{
+class ParticleClassEnvironment : public ::testing::Environment
+{
+    void SetUp() override { InitializeClassesForTests(); }
+    void TearDown() override { CallClassCleanupsAndFreeRegistry(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const s_Environment =
+    ::testing::AddGlobalTestEnvironment(new ParticleClassEnvironment);
+
+class ParticleSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { CreateJobQueue(2); }
+    void TearDown() override
+    {
+        DestroyAll();
+        DestroyJobQueue();
+    }
+
+    // A system on a new game object (playing on awake, as loaded ones do).
+    ParticleSystem& NewSystem(bool active = true)
+    {
+        const char* components[] = {"ParticleSystem"};
+        GameObject& gameObject =
+            CreateGameObjectWithHideFlags("Particles", active, 0, components, 1);
+        m_GameObjects.push_back(&gameObject);
+        Component* system = gameObject.QueryComponentExactClass(ClassID(ParticleSystem));
+        return *static_cast<ParticleSystem*>(system);
+    }
+    void DestroyAll()
+    {
+        for (GameObject* gameObject : m_GameObjects)
+            DestroyObjectImmediate(gameObject);
+        m_GameObjects.clear();
+    }
+    static void Frame(float dt)
+    {
+        ParticleSystem::BeginUpdateAll(dt);
+        ParticleSystem::EndUpdateAll();
+    }
+    // Emits nothing by itself; restarts the cycle.
+    static void Quiet(ParticleSystem& system)
+    {
+        system.GetEmissionModule().GetRate().scalar = 0.0f;
+        system.GetEmissionModule().GetRate().BuildPolynomials();
+        system.Play();
+    }
+    static void SetRate(ParticleSystem& system, float rate)
+    {
+        system.GetEmissionModule().GetRate().scalar = rate;
+        system.GetEmissionModule().GetRate().BuildPolynomials();
+    }
+    static void SetScalar(MinMaxCurve& curve, float value)
+    {
+        curve.scalar = value;
+        curve.BuildPolynomials();
+    }
+
+    std::vector<GameObject*> m_GameObjects;
+};
+
+TEST_F(ParticleSystemTest, StoredValuesAreKeptInRange)
+{
+    ParticleSystem& written = NewSystem();
+    EXPECT_EQ(written.GetSettings().lengthInSec, 5.0f);
+    EXPECT_TRUE(written.GetSettings().looping && written.GetSettings().playOnAwake &&
+                written.GetSettings().moveWithTransform && !written.GetSettings().prewarm);
+    written.GetSettings().lengthInSec = 0.0f;
+    written.GetSettings().speed = -1.0f;
+    written.GetInitialModule().GetLifeTimeCurve().scalar = 0.0f;
+    written.GetCollisionModule().bounce = 7.0f;
+    std::vector<uint8_t> bytes = WriteObjectToBytes(written);
+
+    ParticleSystem& read = NewSystem();
+    EXPECT_EQ(ReadObjectFromBytes(bytes, read), bytes.size());
+    EXPECT_EQ(read.GetSettings().lengthInSec, 0.1f);
+    EXPECT_EQ(read.GetSettings().speed, 0.0f);
+    EXPECT_EQ(read.GetInitialModule().GetLifeTimeCurve().scalar, 0.05f);
+    EXPECT_EQ(read.GetCollisionModule().bounce, 2.0f);
+    EXPECT_TRUE(read.GetState().runtimeModified);
+}
+
+TEST_F(ParticleSystemTest, TheInitialModuleStaysEnabledWhateverIsStored)
+{
+    ParticleSystem& written = NewSystem();
+    std::vector<uint8_t> local = WriteObjectToBytes(written);
+    written.GetSettings().moveWithTransform = false;
+    std::vector<uint8_t> world = WriteObjectToBytes(written);
+    // The initial module's "enabled" byte follows the last setting.
+    size_t at = 0;
+    while (at < local.size() && local[at] == world[at])
+        ++at;
+    ASSERT_LT(at + 1, local.size());
+    ASSERT_EQ(world[at + 1], 1);
+    world[at + 1] = 0;
+    ParticleSystem& read = NewSystem();
+    ReadObjectFromBytes(world, read);
+    EXPECT_TRUE(read.GetInitialModule().GetEnabled());
+    Quiet(read);
+    read.GetEmissionModule().SetBurst(0, 0.0f, 4);
+    read.GetEmissionModule().SetBurstCount(1);
+    read.Update(0.02f);
+    EXPECT_EQ(read.GetParticleCount(), 4u);
+}
+
+TEST_F(ParticleSystemTest, PlayNeedsAnActiveGameObject)
+{
+    ParticleSystem& inactive = NewSystem(false);
+    inactive.Play();
+    EXPECT_FALSE(inactive.IsPlaying());
+    EXPECT_FALSE(inactive.IsAlive());
+    EXPECT_EQ(inactive.GetListIndex(), -1);
+
+    ParticleSystem& played = NewSystem();
+    EXPECT_TRUE(played.IsPlaying());  // on awake
+    EXPECT_GE(played.GetListIndex(), 0);
+}
+
+TEST_F(ParticleSystemTest, PlayWhilePlayingRestartsTheCycleAndKeepsParticles)
+{
+    ParticleSystem& system = NewSystem();
+    SetRate(system, 100.0f);
+    system.GetSettings().startDelay = 0.5f;
+    system.Play();
+    for (int i = 0; i < 20; ++i)
+        Frame(0.05f);
+    const ParticleSystemRuntimeState& state = system.GetState();
+    ASSERT_GT(system.GetParticleCount(), 0u);
+    ASSERT_GT(state.timeInCycle, 0.0f);
+    const size_t count = system.GetParticleCount();
+    system.Play();
+    EXPECT_EQ(state.timeInCycle, 0.0f);
+    EXPECT_EQ(state.loopCount, 0);
+    EXPECT_EQ(state.delayLeft, 0.5f);
+    EXPECT_EQ(state.emission.remainder, 0.0f);
+    EXPECT_EQ(system.GetParticleCount(), count);
+}
+
+TEST_F(ParticleSystemTest, ClearStopsOnlyASystemThatStoppedEmitting)
+{
+    ParticleSystem& system = NewSystem();
+    SetRate(system, 50.0f);
+    Frame(0.1f);
+    ASSERT_GT(system.GetParticleCount(), 0u);
+    system.Clear();
+    EXPECT_EQ(system.GetParticleCount(), 0u);
+    EXPECT_TRUE(system.IsPlaying());
+    EXPECT_GE(system.GetListIndex(), 0);
+
+    system.GetSettings().looping = false;
+    system.GetSettings().lengthInSec = 0.2f;
+    system.Play();
+    Frame(0.1f);
+    Frame(0.15f);
+    ASSERT_TRUE(system.GetState().stopEmitting);
+    system.Clear();
+    EXPECT_FALSE(system.IsPlaying());
+    EXPECT_EQ(system.GetListIndex(), -1);
+    EXPECT_FALSE(system.IsAlive());
+}
+
+TEST_F(ParticleSystemTest, RemovalFromTheListMovesTheLastSystem)
+{
+    const size_t before = ParticleSystem::GetListedCount();
+    ParticleSystem* systems[4] = {&NewSystem(), &NewSystem(), &NewSystem(), &NewSystem()};
+    ASSERT_EQ(ParticleSystem::GetListedCount(), before + 4);
+    const int middle = systems[1]->GetListIndex();
+    systems[1]->Deactivate(kNormalDeactivate);
+    EXPECT_EQ(systems[1]->GetListIndex(), -1);
+    EXPECT_EQ(systems[3]->GetListIndex(), middle);
+    EXPECT_EQ(ParticleSystem::GetListed(size_t(middle)), systems[3]);
+    EXPECT_EQ(ParticleSystem::GetListedCount(), before + 3);
+}
+
+TEST_F(ParticleSystemTest, InactiveSystemsLeaveTheListAtFrameStart)
+{
+    ParticleSystem& a = NewSystem();
+    ParticleSystem& b = NewSystem();
+    a.GetGameObject().SetActive(false);
+    Frame(0.02f);
+    EXPECT_EQ(a.GetListIndex(), -1);
+    EXPECT_GE(b.GetListIndex(), 0);
+}
+
+TEST_F(ParticleSystemTest, StepSizes)
+{
+    struct Case
+    {
+        float dt, step;
+    };
+    for (Case c : {Case{0.01f, 0.01f}, Case{0.03f, 0.03f}, Case{0.1f, 0.025f},
+                   Case{0.5f, 0.5f / 17.0f}})
+        EXPECT_EQ(ParticleSystem::ComputeStepSize(false, c.dt), c.step) << c.dt;
+}
+
+TEST_F(ParticleSystemTest, TinyFramesAndSpeedZeroDoNotAdvance)
+{
+    ParticleSystem& system = NewSystem();
+    SetRate(system, 100.0f);
+    Frame(0.00009f);
+    EXPECT_EQ(system.GetState().timeInCycle, 0.0f);
+    EXPECT_EQ(system.GetState().accumulatedDt, 0.0f);
+    system.GetSettings().speed = 0.0f;
+    Frame(0.1f);
+    EXPECT_EQ(system.GetState().timeInCycle, 0.0f);
+    EXPECT_EQ(system.GetParticleCount(), 0u);
+    system.GetSettings().speed = 1.0f;
+    Frame(0.1f);
+    EXPECT_NEAR(system.GetState().timeInCycle, 0.1f, 1e-6f);
+    EXPECT_EQ(system.GetParticleCount(), 10u);
+}
+
+TEST_F(ParticleSystemTest, StartDelayHoldsTheFirstFrames)
+{
+    ParticleSystem& system = NewSystem();
+    SetRate(system, 10.0f);
+    system.GetSettings().startDelay = 2.0f;
+    system.Play();
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        system.Update(0.5f);
+        EXPECT_EQ(system.GetState().timeInCycle, 0.0f) << frame;
+    }
+    system.Update(0.5f);
+    EXPECT_NEAR(system.GetState().timeInCycle, 0.5f, 1e-6f);
+}
+
+TEST_F(ParticleSystemTest, ANonLoopingSystemStopsAfterItsLastParticle)
+{
+    ParticleSystem& system = NewSystem();
+    system.GetSettings().looping = false;
+    system.GetSettings().lengthInSec = 1.0f;
+    SetRate(system, 10.0f);
+    SetScalar(system.GetInitialModule().GetLifeTimeCurve(), 0.35f);
+    system.Play();
+    const ParticleSystemRuntimeState& state = system.GetState();
+    int frame = 0;
+    while (!state.stopEmitting && frame < 100)
+    {
+        Frame(0.05f);
+        ++frame;
+    }
+    EXPECT_EQ(state.timeInCycle, 1.0f);
+    EXPECT_NEAR(frame * 0.05f, 1.0f, 0.051f);
+    ASSERT_TRUE(system.IsPlaying());
+    size_t count = system.GetParticleCount();
+    while (count > 0 && frame < 200)
+    {
+        EXPECT_TRUE(system.IsPlaying());
+        Frame(0.05f);
+        ++frame;
+        count = system.GetParticleCount();
+    }
+    EXPECT_EQ(count, 0u);
+    EXPECT_FALSE(system.IsPlaying());
+    EXPECT_EQ(system.GetListIndex(), -1);
+}
+
+TEST_F(ParticleSystemTest, RateParticlesSpreadOverTheStepBurstsStartAtItsBeginning)
+{
+    ParticleSystem& system = NewSystem();
+    system.GetSettings().moveWithTransform = false;
+    system.GetShapeModule().SetEnabled(false);
+    SetRate(system, 400.0f);
+    SetScalar(system.GetInitialModule().GetSpeedCurve(), 0.0f);
+    system.GetEmissionModule().SetBurst(0, 0.0f, 3);
+    system.GetEmissionModule().SetBurstCount(1);
+    system.Play();
+    system.GetState().emitterVelocity = Vector3f(10.0f, 0.0f, 0.0f);
+    system.Update(0.025f);
+    const ParticleSystemParticles& p = system.GetParticles();
+    ASSERT_EQ(p.GetParticleCount(), 13u);
+    for (size_t k = 0; k < 10; ++k)
+        EXPECT_NEAR(p.position[k].x, -0.1f * float(k) * 10.0f * 0.025f, 1e-5f) << k;
+    for (size_t k = 10; k < 13; ++k)
+        EXPECT_EQ(p.position[k].x, 0.0f);
+    EXPECT_NEAR(p.lifetime[9], p.startLifetime[9] - 0.9f * 0.025f, 1e-5f);
+}
+
+TEST_F(ParticleSystemTest, AFullStoreEmitsNothingAndLosesNothing)
+{
+    ParticleSystem& system = NewSystem();
+    system.GetInitialModule().SetMaxNumParticles(5);
+    SetRate(system, 1000.0f);
+    ParticleSystemParticles& staged = system.GetStagingParticles();
+    staged.SetUsedSize(8);
+    for (size_t i = 0; i < 8; ++i)
+    {
+        staged.position[i] = staged.velocity[i] = staged.animatedVelocity[i] =
+            Vector3f(0.0f, 0.0f, 0.0f);
+        staged.rotation[i] = staged.size[i] = 0.0f;
+        staged.color[i] = ColorRGBA32(255, 255, 255, 255);
+        staged.randomSeed[i] = uint32_t(i);
+        staged.lifetime[i] = staged.startLifetime[i] = 10.0f;
+    }
+    Frame(0.1f);
+    EXPECT_EQ(system.GetParticleCount(), 8u);
+}
+
+TEST_F(ParticleSystemTest, GravityPullsLocalParticlesAlongTheTurnedAxis)
+{
+    ScopedGravityPhysics physics(Vector3f(0.0f, -9.81f, 0.0f));
+    ParticleSystem& system = NewSystem();
+    system.GetGameObject().GetTransform()->SetRotation(
+        EulerToQuaternion(Vector3f(0.0f, 0.0f, 1.5707964f)));
+    system.GetShapeModule().SetEnabled(false);
+    SetScalar(system.GetInitialModule().GetSpeedCurve(), 0.0f);
+    system.GetInitialModule().SetGravityModifier(1.0f);
+    SetRate(system, 0.0f);
+    system.GetEmissionModule().SetBurst(0, 0.0f, 1);
+    system.GetEmissionModule().SetBurstCount(1);
+    system.Play();
+    Frame(0.02f);
+    Frame(0.02f);
+    ASSERT_EQ(system.GetParticleCount(), 1u);
+    const Vector3f v = system.GetParticles().velocity[0];
+    EXPECT_NEAR(v.x, -9.81f * 0.02f, 1e-4f);
+    EXPECT_NEAR(v.y, 0.0f, 1e-5f);
+}
+
+// The particle arrays of one system after 120 frames of 1/60 s.
+struct Snapshot
+{
+    std::vector<Vector3f> position, velocity;
+    std::vector<float> lifetime, size;
+    std::vector<uint32_t> seed;
+
+    bool operator==(const Snapshot& o) const
+    {
+        auto same = [](const auto& a, const auto& b) {
+            return a.size() == b.size() &&
+                   std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+        };
+        return same(position, o.position) && same(velocity, o.velocity) &&
+               same(lifetime, o.lifetime) && same(size, o.size) && same(seed, o.seed);
+    }
+};
+
+class ParticleDeterminism : public ParticleSystemTest
+{
+protected:
+    void SetUp() override {}
+
+    Snapshot Run(int workers, int systems)
+    {
+        CreateJobQueue(workers);
+        std::vector<ParticleSystem*> all;
+        for (int i = 0; i < systems; ++i)
+        {
+            ParticleSystem& system = NewSystem();
+            system.GetSettings().randomSeed = 5;
+            system.GetInitialModule().ResetSeed(system.GetSettings());
+            system.GetShapeModule().ResetSeed(system.GetSettings());
+            SetRate(system, 10.0f);
+            system.GetEmissionModule().SetBurst(0, 0.5f, 7);
+            system.GetEmissionModule().SetBurst(1, 1.25f, 4);
+            system.GetEmissionModule().SetBurstCount(2);
+            SetScalar(system.GetInitialModule().GetLifeTimeCurve(), 1.5f);
+            system.GetCollisionModule().SetEnabled(i % 3 == 0);  // both job lists
+            system.Play();
+            all.push_back(&system);
+        }
+        for (int frame = 0; frame < 120; ++frame)
+            Frame(1.0f / 60.0f);
+        const ParticleSystemParticles& p = all.front()->GetParticles();
+        Snapshot s;
+        const size_t n = p.GetParticleCount();
+        s.position.assign(p.position.begin(), p.position.begin() + n);
+        s.velocity.assign(p.velocity.begin(), p.velocity.begin() + n);
+        s.lifetime.assign(p.lifetime.begin(), p.lifetime.begin() + n);
+        s.size.assign(p.size.begin(), p.size.begin() + n);
+        s.seed.assign(p.randomSeed.begin(), p.randomSeed.begin() + n);
+        for (ParticleSystem* other : all)
+        {
+            EXPECT_EQ(other->GetParticleCount(), n);
+        }
+        DestroyAll();
+        DestroyJobQueue();
+        return s;
+    }
+};
+
+TEST_F(ParticleDeterminism, FixedSeedReplaysBitForBitOnAnyWorkerCount)
+{
+    const Snapshot reference = Run(0, 1);
+    EXPECT_GT(reference.position.size(), 10u);
+    for (int workers : {0, 1, 4})
+        EXPECT_TRUE(Run(workers, 24) == reference) << workers << " workers";
+}
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// A 3D physics module that only answers gravity, installed for a test's scope.
+
+#include "Runtime/BaseClasses/IPhysics.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+
+class ScopedGravityPhysics : public IPhysics
+{
+public:
+    explicit ScopedGravityPhysics(const Vector3f& gravity) : m_Gravity(gravity)
+    {
+        SetIPhysics(this);
+    }
+    ~ScopedGravityPhysics() override { SetIPhysics(nullptr); }
+    ScopedGravityPhysics(const ScopedGravityPhysics&) = delete;
+    ScopedGravityPhysics& operator=(const ScopedGravityPhysics&) = delete;
+
+    void* CreatePhysicsMesh(Mesh&, PhysicsMeshKind, const Matrix4x4f&, int) override
+    {
+        return nullptr;
+    }
+    void ReleaseTriangleMesh(void*) override {}
+    void ReleaseConvexMesh(void*) override {}
+    Vector3f GetGravity() override { return m_Gravity; }
+
+private:
+    Vector3f m_Gravity;
+};
