@@ -73,19 +73,6 @@ enum
     kMaxSupportedVertexLights = 8,
 };
 
-// Where a program wants one per-draw matrix; offset -1: not used. Inside a
-// constant buffer the slot names the buffer by its name ID and size, both
-// kept whole (packed into one word, a size of 65,536 or a name past 65,535
-// would name another buffer); name -1: outside any.
-struct PerDrawMatrixSlot
-{
-    int32_t offset = -1;
-    uint16_t rows = 0;
-    uint16_t columns = 0;
-    int32_t constantBufferName = -1;
-    uint32_t constantBufferSize = 0;
-};
-
 struct ImmediateModeDrawer;
 
 template <typename T>
