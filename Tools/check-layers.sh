@@ -53,6 +53,11 @@ forbid "the host stand-ins sit below the whole engine" "${inc}(Runtime|Classes|G
     -- Platform/Host Platform/GLContext
 forbid "nothing below the script runtime includes it" \
     "${inc}Platform/(ScriptRuntime|ClassLibrary)/" -- Platform/Host Platform/GLContext $foundation
+forbid "nothing below the sound kit includes it" "${inc}Platform/Sound/" \
+    -- Platform/Host Platform/GLContext Platform/ScriptRuntime Platform/ClassLibrary $foundation
+forbid "the sound kit stands on the foundation only" \
+    "${inc}(Runtime/(BaseClasses|GameCode|Serialize|Scripting|Mono|ScriptingAPI|Streaming|Misc|Platform|GfxDevice|Graphics|Camera|Input|IMGUI|Network|Audio)|Platform/(ScriptRuntime|ClassLibrary))/" \
+    -- Platform/Sound
 forbid "the script runtime stands on the foundation only" \
     "${inc}Runtime/(BaseClasses|GameCode|Serialize|Scripting|Mono|ScriptingAPI|Streaming|Misc|Platform|GfxDevice|Graphics|Camera|Input|IMGUI|Network)/" \
     -- Platform/ScriptRuntime Platform/ClassLibrary

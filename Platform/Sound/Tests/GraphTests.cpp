@@ -1,0 +1,194 @@
+// Groups and units: gains through the group tree, silenced subtrees, chains in
+// the order added, the reverb unit's place, pass-through callbacks, releasing a
+// unit under a running mixer.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "Platform/Sound/Tests/SoundTestKit.h"
+
+using namespace soundtest;
+
+namespace
+{
+class Graph : public SoundKitTest
+{
+protected:
+    sound::ChannelGroup* Group(const char* name, sound::ChannelGroup* parent = nullptr)
+    {
+        sound::ChannelGroup* group = nullptr;
+        EXPECT_EQ(system->createChannelGroup(name, &group), sound::kOK);
+        if (parent)
+            EXPECT_EQ(parent->addGroup(group), sound::kOK);
+        return group;
+    }
+    sound::Channel* PlayIn(sound::ChannelGroup* group, float level)
+    {
+        sound::Channel* channel = Play(MakeSound(std::vector<float>(4800, level), 1, kRate), true);
+        channel->setChannelGroup(group);
+        channel->setPaused(false);
+        return channel;
+    }
+};
+
+TEST_F(Graph, GroupGainsMultiplyExactly)
+{
+    sound::ChannelGroup* outer = Group("outer");
+    sound::ChannelGroup* inner = Group("inner", outer);
+    outer->setVolume(0.5f);
+    outer->overrideVolumeFactor(0.5f);
+    inner->setVolume(0.75f);
+    master->setVolume(0.5f);
+    PlayIn(inner, 0.5f);
+    EXPECT_EQ(Mix(64).Left(10), 0.5f * 0.75f * 0.5f * 0.5f * 0.5f);
+    sound::ChannelGroup* parent = nullptr;
+    inner->getParentGroup(&parent);
+    EXPECT_EQ(parent, outer);
+}
+
+TEST_F(Graph, MutedGroupOrInactiveHeadSilencesItsSubtree)
+{
+    sound::ChannelGroup* outer = Group("outer");
+    sound::ChannelGroup* inner = Group("inner", outer);
+    sound::ChannelGroup* beside = Group("beside");
+    PlayIn(inner, 0.25f);
+    PlayIn(beside, 0.125f);
+    EXPECT_EQ(Mix(64).Left(10), 0.375f);
+    outer->setMute(true);
+    EXPECT_EQ(Mix(64).Left(10), 0.125f);
+    outer->setMute(false);
+    sound::DSP* head = nullptr;
+    outer->getDSPHead(&head);
+    head->setActive(false);
+    EXPECT_EQ(Mix(64).Left(10), 0.125f);
+    head->setActive(true);
+    EXPECT_EQ(Mix(64).Left(10), 0.375f);
+}
+
+std::string s_Order;
+sound::Result AppendName(sound::DSPState* state, float*, float*, unsigned int, int, int)
+{
+    char name[32];
+    state->instance->getInfo(name, nullptr, nullptr, nullptr, nullptr);
+    s_Order += name;
+    return sound::kOK;
+}
+sound::Result Doubles(sound::DSPState*, float* in, float* out, unsigned int length, int, int channels)
+{
+    for (unsigned int i = 0; i < length * channels; ++i)
+        out[i] = 2.0f * in[i];
+    return sound::kOK;
+}
+sound::Result WritesNothing(sound::DSPState*, float*, float*, unsigned int, int, int)
+{
+    return sound::kOK;
+}
+
+sound::DSP* MakeUnit(sound::System* system, const char* name, sound::DSPReadCallback read)
+{
+    sound::DSPDescription description{};
+    std::strcpy(description.name, name);
+    description.read = read;
+    sound::DSP* unit = nullptr;
+    EXPECT_EQ(system->createDSP(&description, &unit), sound::kOK);
+    return unit;
+}
+
+TEST_F(Graph, UnitsRunInTheOrderAdded)
+{
+    s_Order.clear();
+    sound::ChannelGroup* group = Group("chain");
+    for (const char* name : {"a", "b", "c"})
+        ASSERT_EQ(group->addDSP(MakeUnit(system, name, AppendName), nullptr), sound::kOK);
+    PlayIn(group, 0.1f);
+    Mix(16);
+    EXPECT_EQ(s_Order, "abc");
+}
+
+TEST_F(Graph, ReadCallbacksSeeTheirInputInTheirOutput)
+{
+    sound::ChannelGroup* group = Group("g");
+    sound::DSP* doubler = MakeUnit(system, "double", Doubles);
+    group->addDSP(MakeUnit(system, "nothing", WritesNothing), nullptr);
+    group->addDSP(doubler, nullptr);
+    PlayIn(group, 0.25f);
+    EXPECT_EQ(Mix(64).Left(10), 0.5f);
+    doubler->setBypass(true);
+    EXPECT_EQ(Mix(64).Left(10), 0.25f);
+    doubler->setBypass(false);
+    ASSERT_EQ(doubler->release(), sound::kOK);
+    EXPECT_EQ(Mix(64).Left(10), 0.25f);  // the chain closes behind a released unit
+}
+
+TEST_F(Graph, RerouteWalkMovesTheReverbUnderTheMasterChain)
+{
+    master->addDSP(MakeUnit(system, "MasterDSP", WritesNothing), nullptr);
+    sound::DSP *head = nullptr, *parent = nullptr, *target = nullptr;
+    ASSERT_EQ(master->getDSPHead(&head), sound::kOK);
+    ASSERT_EQ(head->getOutput(0, &parent, nullptr), sound::kOK);
+    ASSERT_EQ(head->getInput(0, &target, nullptr), sound::kOK);
+    ASSERT_EQ(target->getInput(0, &target, nullptr), sound::kOK);
+    int inputs = 0;
+    ASSERT_EQ(parent->getNumInputs(&inputs), sound::kOK);
+    int moved = 0;
+    for (int n = 0; n < inputs; ++n)
+    {
+        sound::DSP* unit = nullptr;
+        ASSERT_EQ(parent->getInput(n, &unit, nullptr), sound::kOK);
+        char name[32] = {};
+        unit->getInfo(name, nullptr, nullptr, nullptr, nullptr);
+        if (std::strcmp(name, "SFX Reverb") == 0)
+        {
+            ASSERT_EQ(unit->disconnectAll(false, true), sound::kOK);
+            ASSERT_EQ(target->addInput(unit, nullptr), sound::kOK);
+            ++moved;
+            break;
+        }
+    }
+    EXPECT_EQ(moved, 1);
+    parent->getNumInputs(&inputs);
+    EXPECT_EQ(inputs, 1);
+    // Still mixing with the reverb in its new place.
+    PlayIn(master, 0.25f);
+    EXPECT_EQ(Mix(64).Left(10), 0.25f);
+}
+
+TEST_F(Graph, ReleasingAUnitWhileTheMixerRunsIsClean)
+{
+    // The none output mixes in real time on its own thread.
+    system->release();
+    ASSERT_EQ(sound::System_Create(&system), sound::kOK);
+    ASSERT_EQ(system->setOutput(sound::kOutputNoSound), sound::kOK);
+    ASSERT_EQ(system->setDSPBufferSize(64, 2), sound::kOK);
+    ASSERT_EQ(system->init(8, 0, nullptr), sound::kOK);
+    system->getMasterChannelGroup(&master);
+    Play(MakeSound(std::vector<float>(kRate, 0.1f), 1, kRate, sound::kModeCreateSample | sound::kModeLoopNormal));
+    for (int i = 0; i < 20; ++i)
+    {
+        sound::DSP* unit = MakeUnit(system, "busy", Doubles);
+        master->addDSP(unit, nullptr);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        ASSERT_EQ(unit->release(), sound::kOK);
+    }
+    unsigned int low = 0;
+    system->getDSPClock(nullptr, &low);
+    EXPECT_GT(low, 0u);
+}
+
+TEST_F(Graph, PlayDSPPlaysAUnitsOutput)
+{
+    sound::DSP* doubler = MakeUnit(system, "source", [](sound::DSPState*, float*, float* out, unsigned int length,
+                                                        int, int channels) {
+        for (unsigned int i = 0; i < length * channels; ++i)
+            out[i] = 0.125f;
+        return sound::kOK;
+    });
+    sound::Channel* channel = nullptr;
+    ASSERT_EQ(system->playDSP(sound::kChannelFree, doubler, false, &channel), sound::kOK);
+    channel->setVolume(0.5f);
+    EXPECT_EQ(Mix(64).Left(10), 0.0625f);
+}
+}  // namespace
