@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "Platform/Sound/Sound.h"
+#include "Platform/Sound/Tests/SoundFixtures.h"
 
 namespace soundtest
 {
-constexpr int kRate = 48000;
-
 // Interleaved stereo frames.
 struct Mixed
 {
@@ -45,17 +44,11 @@ protected:
     sound::ChannelGroup* master = nullptr;
 };
 
-std::vector<float> Sine(float frequency, float amplitude, int rate, size_t frames, int channels = 1);
-std::vector<float> Impulse(size_t frames);
 // Energy of the mixed left channel in the band [low, high) Hz, by a DFT.
 double BandEnergy(const std::vector<float>& mono, int rate, double low, double high);
 // Mean frequency by the count of rising zero crossings.
 double ZeroCrossingFrequency(const std::vector<float>& mono, int rate);
 std::vector<float> LeftOf(const Mixed& mixed, size_t begin = 0, size_t end = SIZE_MAX);
 
-// File fixtures, written with libsndfile (WAV, MPEG layer III) or by hand (MOD).
-std::vector<uint8_t> MakeWav(const std::vector<float>& mono, int rate);
-std::vector<uint8_t> MakeMp3(const std::vector<float>& mono, int rate);
-std::vector<uint8_t> MakeMod();
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 }  // namespace soundtest
