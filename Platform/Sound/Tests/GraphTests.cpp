@@ -22,7 +22,9 @@ protected:
         sound::ChannelGroup* group = nullptr;
         EXPECT_EQ(system->createChannelGroup(name, &group), sound::kOK);
         if (parent)
+        {
             EXPECT_EQ(parent->addGroup(group), sound::kOK);
+        }
         return group;
     }
     sound::Channel* PlayIn(sound::ChannelGroup* group, float level)

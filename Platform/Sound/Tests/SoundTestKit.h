@@ -29,7 +29,9 @@ protected:
     void TearDown() override
     {
         if (system)
+        {
             EXPECT_EQ(system->release(), sound::kOK);
+        }
         system = nullptr;
     }
     void Start(int virtualVoices, int realVoices);
