@@ -11,16 +11,6 @@
 
 namespace
 {
-uint32_t ChannelBytes(const ChannelInfo& channel)
-{
-    static const uint8_t kComponentBytes[kChannelFormatCount] = {4, 2, 1, 1, 4};
-    if (!channel.IsValid() || channel.format >= kChannelFormatCount)
-        return 0;
-    return channel.format == kChannelFormatColor
-               ? 4u
-               : kComponentBytes[channel.format] * channel.dimension;
-}
-
 uint32_t ChannelMaskOf(const VertexChannelsLayout& layout)
 {
     uint32_t mask = 0;
@@ -120,6 +110,10 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSour
         indices = quadIndices.data();
         indexCount = uint32_t(quadIndices.size());
     }
+    const uint8_t* position = ChannelStart(vertices, kShaderChannelVertex);
+    TAVIX_ASSERT(position != nullptr);
+    if (position == nullptr)
+        return;
     bool strip = batch.topology == kPrimitiveTriangleStrip;
     bool joinStrip = strip && batch.indicesWritten != 0 && indexCount != 0;
     uint32_t written = indexCount + (joinStrip ? 2 : 0) + (strip ? (indexCount & 1) : 0);
@@ -134,10 +128,6 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSour
     // Positions, normals and tangents transformed; the colour and texture
     // coordinates of the mask copied as one run of words.
     const uint32_t mask = batch.channelMask & ChannelMaskOf(vertices.channels);
-    const uint8_t* position = ChannelStart(vertices, kShaderChannelVertex);
-    TAVIX_ASSERT(position != nullptr);
-    if (position == nullptr)
-        return;
     const uint32_t stride =
         vertices.streamStrides[vertices.channels.channels[kShaderChannelVertex].stream];
     auto offsetFromPosition = [&](int channel)
@@ -148,23 +138,26 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSour
     int normalOffset = offsetFromPosition(kShaderChannelNormal);
     int tangentOffset = offsetFromPosition(kShaderChannelTangent);
 
+    // The words between the normal and the tangent of an output vertex.
     const uint8_t* extra = nullptr;
-    int extraBytes = 0;
     int extraStride = 0;
     for (int channel = kShaderChannelColor; channel <= kShaderChannelTexCoord3; ++channel)
-    {
-        if ((mask & (1u << channel)) == 0)
-            continue;
-        const ChannelInfo& info = vertices.channels.channels[channel];
-        const uint8_t* start = ChannelStart(vertices, channel);
-        if (extra == nullptr)
+        if ((mask & (1u << channel)) != 0)
         {
-            extra = start;
-            extraStride = int(vertices.streamStrides[info.stream]);
+            extra = ChannelStart(vertices, channel);
+            extraStride = int(vertices.streamStrides[vertices.channels.channels[channel].stream]);
+            break;
         }
-        extraBytes = int(start + ChannelBytes(info) - extra);
+    int extraBytes =
+        int(batch.stride) - 12 - (normalOffset >= 0 ? 12 : 0) - (tangentOffset >= 0 ? 16 : 0);
+    TAVIX_ASSERT(extraBytes >= 0 && (extra != nullptr) == (extraBytes > 0));
+    if (extra == nullptr || extraBytes <= 0)
+    {
+        extra = nullptr;
+        extraBytes = 0;
+        extraStride = 0;
     }
-    if (extra != nullptr)
+    else
         extra += size_t(firstVertex) * uint32_t(extraStride);
 
     TransformVerticesStrided(batch.vertexWrite, matrix, vertexCount,

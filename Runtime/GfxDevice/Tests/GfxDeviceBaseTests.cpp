@@ -16,8 +16,8 @@ class VertexPeekingDevice : public RecordingGfxDevice
 {
 public:
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                     const DrawBuffersRange* ranges, int rangeCount,
-                     VertexDeclaration* declaration, const ChannelAssigns* channels) override
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     const ChannelAssigns* channels) override
     {
         ImmediateVertexData first[2];
         std::memcpy(first,
@@ -58,6 +58,36 @@ TEST(GfxDeviceImmediate, LongStripsContinueInChunksOf768)
               RecordingGfxDevice::CallList{"UpdateVertexBuffer(#1, 1, 1, 67584, null, 0)"});
     EXPECT_EQ(device.GetFrameStats().vertices, 1002u);
     EXPECT_EQ(device.GetFrameStats().primitives, 766u + 232u);
+}
+
+TEST(GfxDeviceImmediate, DrawsWithTheGivenAssignmentOrTheDrawersOwn)
+{
+    class AssignmentDevice : public RecordingGfxDevice
+    {
+    public:
+        void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams,
+                         int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+                         VertexDeclaration* declaration, const ChannelAssigns* channels) override
+        {
+            drawnWith.push_back(channels);
+            RecordingGfxDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount,
+                                            declaration, channels);
+        }
+        std::vector<const ChannelAssigns*> drawnWith;
+    };
+    AssignmentDevice device;
+    ChannelAssigns positionOnly;
+    positionOnly.Bind(kShaderChannelVertex, kVertexInputPosition);
+    const ChannelAssigns* const givens[] = {&positionOnly, nullptr};
+    for (const ChannelAssigns* given : givens)
+    {
+        device.ImmediateBegin(kPrimitiveTriangles, given);
+        for (int i = 0; i < 3; ++i)
+            device.ImmediateVertex(float(i), 0.0f, 0.0f);
+        device.ImmediateEnd();
+    }
+    EXPECT_EQ(device.drawnWith, (std::vector<const ChannelAssigns*>{
+                                    &positionOnly, &device.GetImmediateChannelAssigns()}));
 }
 
 TEST(GfxDeviceImmediate, QuadsBecomeIndexedTriangles)

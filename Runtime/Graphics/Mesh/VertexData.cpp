@@ -441,6 +441,19 @@ uint32_t VertexData::GetChannelSize(int channel) const
     return ChannelBytes(m_Channels.channels[channel]);
 }
 
+BatchVertexSource VertexData::GetBatchSource() const
+{
+    BatchVertexSource source;
+    source.data = m_Data;
+    source.channels = m_Channels;
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        source.streamOffsets[s] = m_Streams[s].offset;
+        source.streamStrides[s] = m_Streams[s].stride;
+    }
+    return source;
+}
+
 void VertexData::FillChannelDefaults(uint32_t firstVertex, uint32_t count, uint32_t channelMask)
 {
     TAVIX_ASSERT(uint64_t(firstVertex) + count <= m_VertexCount);

@@ -128,6 +128,8 @@ public:
     const uint8_t* GetDataPtr() const { return m_Data; }
     // Bytes per vertex of the channel (0 when absent).
     uint32_t GetChannelSize(int channel) const;
+    // The vertices as the device's dynamic batching reads them.
+    BatchVertexSource GetBatchSource() const;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -5,7 +5,10 @@
 #include <limits>
 #include <vector>
 
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -476,5 +479,38 @@ TEST(VertexDataStoredForm, RejectsTablesAndBlocksThatDoNotFit)
     ReadValue<BinaryReadTransfer>(Stored(false, 1, 1, position, std::vector<uint8_t>(20)), longer);
     EXPECT_EQ(longer.GetVertexCount(), 1u);
     EXPECT_EQ(longer.GetDataSize(), 20u);
+}
+TEST(VertexData, BatchesFromItsStreams)
+{
+    // Position and normal in stream 0, the texture coordinates in stream 1.
+    VertexData data;
+    data.Resize(3, kPosition | kNormal | kUV0, 0, kVertexStreamsSkinned, kDefaultChannelFormats);
+    ASSERT_NE(data.GetStream(1).offset, 0u);
+    for (uint32_t v = 0; v < 3; ++v)
+    {
+        uint8_t* vertex = data.GetDataPtr() + v * data.GetStream(0).stride;
+        const float positionNormal[6] = {float(v), 0, 0, 0, 1, 0};
+        std::memcpy(vertex, positionNormal, sizeof(positionNormal));
+        const float uv[2] = {float(v) / 4, 1};
+        std::memcpy(data.GetDataPtr() + data.GetStream(1).offset + v * data.GetStream(1).stride, uv,
+                    sizeof(uv));
+    }
+
+    NullGfxDevice device;
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(0, 0, 5));
+    const uint16_t indices[3] = {1, 2, 1};
+    ASSERT_TRUE(device.BeginDynamicBatching(nullptr, kPosition | kNormal | kUV0, 32, nullptr, 2, 3,
+                                            kPrimitiveTriangles));
+    device.DynamicBatchMesh(matrix, data.GetBatchSource(), 1, 2, indices, 3, 0);
+    device.EndDynamicBatching(0);
+
+    auto& vbo = static_cast<GenericDynamicVBO&>(device.GetDynamicVBO());
+    float out[16];
+    std::memcpy(out, device.NullGfxDevice::BeginVertexBufferWrite(vbo.GetVertexBuffer(), 0, 64),
+                64);
+    const float expected[16] = {1, 0, 5, 0, 1, 0, 0.25f, 1, 2, 0, 5, 0, 1, 0, 0.5f, 1};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(out[i], expected[i]) << i;
 }
 }  // namespace
