@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/GLES/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/GLES/GLContextSet.h"
 #include "Runtime/GfxDevice/GLES/TextureUploadGLES.h"
-#include "Runtime/GfxDevice/GLES/VertexInputsGLES.h"
+#include "Runtime/GfxDevice/GLES/VertexAttributesGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -747,8 +747,8 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
     uint32_t maxVertices = 0;
     for (int i = 0; i < rangeCount; ++i)
         maxVertices = std::max(maxVertices, ranges[i].vertexCount);
-    BindVertexAttributesGLES(m_GL, *this, *channels, declaration->GetLayout(), streams,
-                             streamCount, maxVertices);
+    BindVertexAttributesGLES(m_GL, *this, *channels, declaration->GetLayout(), streams, streamCount,
+                             maxVertices);
     m_VertexColorBound = channels->GetSourceForTarget(kVertexInputColor) == kShaderChannelColor;
     BeforeDrawCall();
 

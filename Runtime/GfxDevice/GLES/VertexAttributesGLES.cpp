@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/GLES/VertexInputsGLES.h"
+#include "Runtime/GfxDevice/GLES/VertexAttributesGLES.h"
 
 #include <algorithm>
 
