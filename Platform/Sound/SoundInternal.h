@@ -272,6 +272,7 @@ struct UnitData
     KitVector<float> parameters;
     UnitBuffer in, out;
     uint64_t renderedBlock = UINT64_MAX;
+    float* result = nullptr;  // what the last render gave
     ChannelData* channel = nullptr;
     bool sourceOfChannel = false;
 };
@@ -368,7 +369,10 @@ struct SystemCore
     // Mixing (SoundMixer.cpp), with the lock held.
     void MixBlock(float* out, unsigned int frames);
     float* Render(UnitData* unit, unsigned int frames);
-    void ProduceChannel(ChannelData* channel, float* out, unsigned int frames, bool audible);
+    // Mixes the channel's next frames into `out` (zeroed first unless
+    // accumulating) times `scale`; with no `out` or not audible it only advances.
+    void ProduceChannel(ChannelData* channel, float* out, unsigned int frames, bool audible,
+                        bool accumulate = false, float scale = 1.0f);
     float GroupGain(const GroupData* group) const;
     float GroupPitch(const GroupData* group) const;
     void Compute3D(ChannelData* channel, bool askRolloff);

@@ -36,6 +36,35 @@ Vector Scale(const Vector& a, float s)
     return {a.x * s, a.y * s, a.z * s};
 }
 
+// Adds `frames` frames of `channels` interleaved samples into stereo `out`, the
+// first channel times `left` and the second (or the first again) times `right`.
+void MixFrames(const float* __restrict in, int channels, float* __restrict out, unsigned int frames, float left,
+               float right)
+{
+    if (channels == 1)
+    {
+        // Runs of eight frames: a fixed count the compiler vectorises.
+        unsigned int k = 0;
+        for (; k + 8 <= frames; k += 8, in += 8, out += 16)
+            for (int j = 0; j < 8; ++j)
+            {
+                out[2 * j] += in[j] * left;
+                out[2 * j + 1] += in[j] * right;
+            }
+        for (; k < frames; ++k, ++in, out += 2)
+        {
+            out[0] += in[0] * left;
+            out[1] += in[0] * right;
+        }
+    }
+    else
+        for (unsigned int k = 0; k < frames; ++k)
+        {
+            out[2 * k] += in[k * channels] * left;
+            out[2 * k + 1] += in[k * channels + 1] * right;
+        }
+}
+
 bool GroupPaused(const GroupData* group)
 {
     for (; group; group = group->parent)
@@ -114,9 +143,10 @@ float SystemCore::GroupPitch(const GroupData* group) const
     return pitch;
 }
 
-void SystemCore::ProduceChannel(ChannelData* c, float* out, unsigned int frames, bool audible)
+void SystemCore::ProduceChannel(ChannelData* c, float* out, unsigned int frames, bool audible, bool accumulate,
+                                float scale)
 {
-    if (out)
+    if (out && !accumulate)
         std::memset(out, 0, sizeof(float) * 2 * frames);
     if (!c->inUse || c->ended)
         return;
@@ -150,7 +180,7 @@ void SystemCore::ProduceChannel(ChannelData* c, float* out, unsigned int frames,
     if (!paused && begin < limit)
     {
         const float level = (c->mode & kMode3D) ? c->panLevel : 0.0f;
-        const float gain = c->volume * (c->mute ? 0.0f : 1.0f) * GroupGain(c->group) *
+        const float gain = scale * c->volume * (c->mute ? 0.0f : 1.0f) * GroupGain(c->group) *
                            ((1.0f - level) + level * c->gain3D);
         const float pan = std::clamp((1.0f - level) * c->pan + level * c->pan3D, -1.0f, 1.0f);
         const float gl = gain * std::min(1.0f, 1.0f - pan);
@@ -195,22 +225,7 @@ void SystemCore::ProduceChannel(ChannelData* c, float* out, unsigned int frames,
                     }
                     unsigned int n = static_cast<unsigned int>(std::min<uint64_t>(last - index + 1, limit - i));
                     if (dst)
-                    {
-                        const float* src = s->samples.data() + index * s->channels;
-                        float* d = dst + 2 * i;
-                        if (channels == 1)
-                            for (unsigned int k = 0; k < n; ++k)
-                            {
-                                d[2 * k] += src[k] * gl;
-                                d[2 * k + 1] += src[k] * gr;
-                            }
-                        else
-                            for (unsigned int k = 0; k < n; ++k)
-                            {
-                                d[2 * k] += src[k * s->channels] * gl;
-                                d[2 * k + 1] += src[k * s->channels + 1] * gr;
-                            }
-                    }
+                        MixFrames(s->samples.data() + index * s->channels, s->channels, dst + 2 * i, n, gl, gr);
                     c->position += n;
                     i += n;
                 }
@@ -277,14 +292,37 @@ void SystemCore::ProduceChannel(ChannelData* c, float* out, unsigned int frames,
     }
 }
 
+namespace
+{
+// A unit that outputs silence whatever comes in, without reading its inputs.
+bool Deaf(const UnitData* unit)
+{
+    return !unit->active || (unit->effect && !unit->bypass && unit->effect->Silent());
+}
+
+// True when `unit` is the only one that hears the channel head `head`: it can mix
+// straight into the unit's input.
+bool OnlyListener(const UnitData* head, const UnitData* unit)
+{
+    for (const DSPConnection* connection : head->outputs)
+    {
+        const UnitData* other = connection->m_Output->data();
+        if (other != unit && connection->m_Mix != 0.0f && !Deaf(other))
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
 float* SystemCore::Render(UnitData* unit, unsigned int frames)
 {
-    float* out = unit->out.data();
     if (unit->renderedBlock == blockId)
-        return out;
+        return unit->result;
     unit->renderedBlock = blockId;
     const size_t count = size_t(frames) * 2;
-    if (!unit->active || (unit->effect && !unit->bypass && unit->effect->Silent()))
+    float* out = unit->out.data();
+    unit->result = out;
+    if (Deaf(unit))
     {
         std::memset(out, 0, sizeof(float) * count);
         return out;
@@ -298,21 +336,36 @@ float* SystemCore::Render(UnitData* unit, unsigned int frames)
     std::memset(in, 0, sizeof(float) * count);
     for (DSPConnection* connection : unit->inputs)
     {
-        const float* src = Render(connection->m_Input->data(), frames);
         const float mix = connection->m_Mix;
+        if (mix == 0.0f)
+            continue;  // a channel left out here still advances in MixBlock
+        UnitData* source = connection->m_Input->data();
+        if (source->kind == UnitData::kChannelHead && source->renderedBlock != blockId && OnlyListener(source, unit))
+        {
+            source->renderedBlock = blockId;
+            source->result = nullptr;
+            ProduceChannel(source->channel, in, frames, source->channel->real, true, mix);
+            continue;
+        }
+        const float* src = Render(source, frames);
         if (mix == 1.0f)
             for (size_t i = 0; i < count; ++i)
                 in[i] += src[i];
-        else if (mix != 0.0f)
+        else
             for (size_t i = 0; i < count; ++i)
                 in[i] += src[i] * mix;
     }
+    const bool processes = !unit->bypass && ((unit->kind == UnitData::kUser && unit->description.read) ||
+                                             (unit->kind == UnitData::kBuiltIn && unit->effect));
+    if (!processes)
+    {
+        unit->result = in;
+        return in;
+    }
     std::memcpy(out, in, sizeof(float) * count);
-    if (unit->bypass)
-        return out;
-    if (unit->kind == UnitData::kUser && unit->description.read)
+    if (unit->kind == UnitData::kUser)
         unit->description.read(&unit->state, in, out, frames, 2, 2);
-    else if (unit->kind == UnitData::kBuiltIn && unit->effect)
+    else
         unit->effect->Process(in, out, static_cast<int>(frames), 2);
     return out;
 }
