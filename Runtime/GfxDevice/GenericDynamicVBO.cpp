@@ -1,5 +1,8 @@
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Utilities/Assert.h"
 
@@ -80,7 +83,7 @@ bool GenericDynamicVBO::ReserveChunk(uint32_t stride, uint32_t maxVertices, uint
                                      int32_t renderMode, void** outVertices, void** outIndices)
 {
     TAVIX_ASSERT(!m_Locked);
-    if (maxVertices == 0)
+    if (maxVertices == 0 || maxIndices > UINT32_MAX / sizeof(uint16_t))
         return false;
     m_Stride = stride;
     m_Topology = renderMode;
@@ -143,7 +146,9 @@ void GenericDynamicVBO::CommitChunk(uint32_t vertexCount, uint32_t indexCount)
 
 void GenericDynamicVBO::ConvertQuadsToTriangles()
 {
-    uint32_t count = m_HasIndices ? m_ChunkIndexCount : m_ChunkVertexCount;
+    uint32_t count = m_HasIndices
+                         ? std::min<uint32_t>(m_ChunkIndexCount, uint32_t(m_QuadIndices.size()))
+                         : m_ChunkVertexCount;
     if (count == 0)
         return;
     uint32_t quads = count / 4;

@@ -236,7 +236,7 @@ void GpuProgramParameters::AddMatrixParam(int offset, int type, const char* name
         slot.columns = uint16_t(columns);
         slot.constantBufferName = -1;
         slot.constantBufferSize = 0;
-        if (constantBuffer >= 0)
+        if (constantBuffer >= 0 && size_t(constantBuffer) < m_ConstantBuffers.size())
         {
             const ConstantBuffer& buffer = m_ConstantBuffers[size_t(constantBuffer)];
             slot.constantBufferName = buffer.nameID;

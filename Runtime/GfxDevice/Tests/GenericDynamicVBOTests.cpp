@@ -145,3 +145,19 @@ TEST(GenericDynamicVBO, RefusedChunksDrawNothing)
     vbo.DrawCommittedChunk(nullptr, nullptr);
     EXPECT_TRUE(device.GetCalls("DrawBuffers").empty());
 }
+
+TEST(GenericDynamicVBO, QuadIndicesPastTheReservedOnesAreNotRead)
+{
+    RecordingGfxDevice device;
+    GenericDynamicVBO vbo(device, GenericDynamicVBO::kModeExact, 0, 0);
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    ASSERT_TRUE(vbo.ReserveChunk(12, 8, 4, kPrimitiveQuads, &vertices, &indices));
+    const uint16_t quad[4] = {0, 1, 2, 3};
+    std::memcpy(indices, quad, sizeof(quad));
+    vbo.CommitChunk(8, 8);
+    device.ClearCalls();
+    vbo.DrawCommittedChunk(nullptr, nullptr);
+    ASSERT_EQ(device.GetCalls("DrawBuffers").size(), 1u);
+    EXPECT_NE(device.GetCalls("DrawBuffers")[0].find("indexCount 6,"), EngineString::npos);
+}
