@@ -68,11 +68,12 @@ bool CurvesIntegrable(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCu
 }
 }  // namespace
 
+// Values that are not finite numbers read as the lower end.
 void ParticleSystemSettings::CheckConsistency()
 {
-    lengthInSec = std::clamp(lengthInSec, 0.1f, 100000.0f);
-    startDelay = std::max(startDelay, 0.0f);
-    speed = std::max(speed, 0.0f);
+    lengthInSec = std::isnan(lengthInSec) ? 0.1f : std::clamp(lengthInSec, 0.1f, 100000.0f);
+    startDelay = std::isfinite(startDelay) ? std::max(startDelay, 0.0f) : 0.0f;
+    speed = std::isfinite(speed) ? std::max(speed, 0.0f) : 0.0f;
 }
 
 ParticleSystem::ParticleSystem(MemLabelIdentifier label, ObjectCreationMode mode)

@@ -69,6 +69,10 @@ public:
     void Update(float dt);
     void FinishUpdate();
 
+    // One sub-step for the particles [first, count): the modules before the
+    // move, lifetimes (dead particles removed), positions and rotations.
+    void SimulateParticles(size_t first, float step);
+
     // Equal sub-steps of at most 0.03 seconds (the fixed step when asked).
     static float ComputeStepSize(bool useFixedStep, float dt);
 
@@ -116,8 +120,6 @@ private:
     void CheckSupportsProcedural();
     void UpdateSteps(float step);
     void AdvanceTime(float step);
-    // Modules over [first, count), integration, kills.
-    void SimulateParticles(size_t first, float step);
     void UpdateModulesPreSimulation(size_t first, size_t end, float dt);
     void Emit(int rateCount, int total, float t1, float step, float backlog);
     void StartParticles(size_t first, int rateCount, float step, float t1, float backlog,

@@ -464,7 +464,8 @@ void MinMaxGradient::PrepareEvaluation(MinMaxGradientEvalCache& cache) const
 ColorRGBA32 MinMaxGradient::Evaluate(const MinMaxGradientEvalCache& cache, float t,
                                      uint8_t b) const
 {
-    uint32_t time = uint32_t(std::clamp(t, 0.0f, 1.0f) * float(Gradient::kTimeEnd));
+    const float clamped = t > 0.0f ? std::min(t, 1.0f) : 0.0f;  // not a number: 0
+    uint32_t time = uint32_t(clamped * float(Gradient::kTimeEnd));
     switch (minMaxState)
     {
     case kMinMaxGradientGradient:

@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/ModuleRegistration.h"
+#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -408,5 +413,33 @@ TEST_F(ParticleDeterminism, FixedSeedReplaysBitForBitOnAnyWorkerCount)
     EXPECT_GT(reference.position.size(), 10u);
     for (int workers : {0, 1, 4})
         EXPECT_TRUE(Run(workers, 24) == reference) << workers << " workers";
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ParticleSystemTest, TheModuleStartInstallsTheHooksAndTheInterface)
+{
+    InitializeEngineModules();
+    ASSERT_NE(GetIParticleSystem(), nullptr);
+    ModuleFrameHooks& hooks = GetModuleFrameHooks();
+    EXPECT_NE(hooks.ParticlesBeginUpdate, nullptr);
+    EXPECT_NE(hooks.ParticlesEndUpdate, nullptr);
+
+    // After a scene's objects woke, systems playing on awake update at once.
+    ScopedManager<TimeManager> time(kTimeManagerSlot);
+    ScopedVirtualClock clock;
+    time->Update();
+    clock.Advance(0.02);
+    time->Update();
+    ParticleSystem& system = NewSystem();
+    system.GetEmissionModule().SetBurst(0, 0.0f, 2);
+    system.GetEmissionModule().SetBurstCount(1);
+    GetGlobalCallbacks().sceneLoadCleanup.Invoke();
+    EXPECT_EQ(system.GetParticleCount(), 2u);
+
+    CleanupEngineModules();
+    EXPECT_EQ(GetIParticleSystem(), nullptr);
+    EXPECT_EQ(hooks.ParticlesBeginUpdate, nullptr);
 }
 }  // namespace

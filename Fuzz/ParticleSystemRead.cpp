@@ -1,0 +1,156 @@
+// A stored particle system over untrusted bytes. The first byte picks the
+// reader (0 native, 1 byte-swapped, 2 matched against the class's own type
+// tree); the rest is the stored form. Whatever the bytes, the settings and the
+// modules' fields come out in range, and a few frames of simulation keep the
+// particle count within the stored limit.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Fuzz/FuzzBlocks.h"
+#include "Fuzz/FuzzSeeds.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/ParticleSystem/Modules/AppearanceModules.h"
+#include "Runtime/ParticleSystem/Modules/CollisionModule.h"
+#include "Runtime/ParticleSystem/Modules/MotionModules.h"
+#include "Runtime/ParticleSystem/Modules/SubModule.h"
+#include "Runtime/ParticleSystem/Modules/UVModule.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Serialize/ObjectStreams.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/Logging.h"
+
+namespace
+{
+// Kept low so that a stored limit of billions, or a playback speed that makes
+// millions of sub-steps of a frame, does not make the run about memory or time.
+constexpr int kMaxFuzzParticles = 5000;
+constexpr float kMaxFuzzSpeed = 10.0f;
+
+int Quiet(ConsoleKind, const char*, va_list)
+{
+    return 0;
+}
+
+void Setup()
+{
+    static bool done = []
+    {
+        SetConsolePrintCallback(&Quiet);
+        RegisterAllClasses();
+        InitializeAllClasses();
+        CallClassInitializers();
+        return true;
+    }();
+    (void)done;
+}
+
+ParticleSystem* NewSystem()
+{
+    return static_cast<ParticleSystem*>(
+        CreateObjectFromClassID(ClassID(ParticleSystem), 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+void Read(int reader, const uint8_t* data, size_t size, ParticleSystem& system)
+{
+    FuzzBlocks blocks(data, size);
+    auto read = [&](auto&& transfer)
+    {
+        transfer.GetCachedReader().InitRead(blocks.GetCache(), 0, size);
+        system.VirtualTransfer(transfer);
+        transfer.GetCachedReader().EndRead();
+    };
+    if (reader == 2)
+    {
+        static TypeTree s_Tree = []
+        {
+            TypeTree tree;
+            ParticleSystem* model = NewSystem();
+            GenerateObjectTypeTree(*model, tree, 0);
+            DestroySingleObject(model);
+            return tree;
+        }();
+        read(TypeTreeReadTransfer(s_Tree, 0, size, 0, kMemTempAlloc));
+    }
+    else if (reader == 1)
+        read(SwappedBinaryReadTransfer(0, kMemTempAlloc));
+    else
+        read(BinaryReadTransfer(0, kMemTempAlloc));
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Setup();
+    if (size == 0)
+        return 0;
+    ParticleSystem* system = NewSystem();
+    Read(data[0] % 3, data + 1, size - 1, *system);
+
+    const ParticleSystemSettings& settings = system->GetSettings();
+    if (!(settings.lengthInSec >= 0.1f && settings.lengthInSec <= 100000.0f) ||
+        !(settings.speed >= 0.0f) || !(settings.startDelay >= 0.0f))
+        __builtin_trap();
+    const int shape = system->GetShapeModule().GetType();
+    if (shape < 0 || shape > 12 || system->GetInitialModule().GetMaxNumParticles() < 0)
+        __builtin_trap();
+
+    InitialModule& initial = system->GetInitialModule();
+    initial.SetMaxNumParticles(std::min(initial.GetMaxNumParticles(), kMaxFuzzParticles));
+    system->GetSettings().speed = std::min(settings.speed, kMaxFuzzSpeed);
+    system->GetState().playing = true;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        system->Update(0.1f);
+        if (system->GetParticleCount() > size_t(initial.GetMaxNumParticles()))
+            __builtin_trap();
+    }
+    DestroySingleObject(system);
+    return 0;
+}
+
+// The stored forms of a default system, a cone with bursts, and one with every
+// module enabled, through each reader.
+FuzzSeeds MakeFuzzSeeds()
+{
+    Setup();
+    auto stored = [](auto configure)
+    {
+        ParticleSystem* system = NewSystem();
+        configure(*system);
+        std::vector<uint8_t> bytes = WriteObjectToBytes(*system);
+        DestroySingleObject(system);
+        return bytes;
+    };
+    std::vector<uint8_t> plain = stored([](ParticleSystem&) {});
+    std::vector<uint8_t> bursts = stored([](ParticleSystem& system) {
+        system.GetSettings().randomSeed = 5;
+        system.GetEmissionModule().SetBurst(0, 0.5f, 7);
+        system.GetEmissionModule().SetBurst(1, 1.0f, 9);
+        system.GetEmissionModule().SetBurstCount(2);
+        system.GetShapeModule().SetType(kShapeConeVolume);
+    });
+    std::vector<uint8_t> everything = stored([](ParticleSystem& system) {
+        system.GetSettings().looping = false;
+        for (ParticleSystemModule* module :
+             std::initializer_list<ParticleSystemModule*>{
+                 &system.GetSizeModule(), &system.GetRotationModule(), &system.GetColorModule(),
+                 &system.GetUVModule(), &system.GetVelocityModule(), &system.GetForceModule(),
+                 &system.GetExternalForcesModule(), &system.GetClampVelocityModule(),
+                 &system.GetSizeBySpeedModule(), &system.GetRotationBySpeedModule(),
+                 &system.GetColorBySpeedModule(), &system.GetCollisionModule(),
+                 &system.GetSubModule()})
+            module->SetEnabled(true);
+    });
+    return {
+        {"plain-native", FuzzJoin({0}, plain)},
+        {"plain-swapped", FuzzJoin({1}, plain)},
+        {"plain-type-tree", FuzzJoin({2}, plain)},
+        {"bursts-native", FuzzJoin({0}, bursts)},
+        {"bursts-type-tree", FuzzJoin({2}, bursts)},
+        {"every-module-native", FuzzJoin({0}, everything)},
+    };
+}
