@@ -3,15 +3,30 @@
 // fields, in order: a static empty array, the item array, the size (directly
 // after the item array, where script-field serialization reads it), a version.
 
+#include <algorithm>
 #include <cstring>
 
 #include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace System
 {
 [[noreturn]] void ThrowArgumentOutOfRangeException();
+
+// System.Comparison<T>: below 0 when the first argument sorts first.
+template <typename T>
+class Comparison final : public TypedDelegate<Comparison<T>, int32_t(T, T)>
+{
+public:
+    TAVIX_MANAGED_GENERIC_CLASS(Comparison, MulticastDelegate, "mscorlib", "System", "Comparison`1")
+    {
+        b.GenericArgument(ScriptingClassOfType<T>);
+        b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+        b.Method("Invoke", &Comparison::Invoke);
+    }
+};
 
 namespace Collections::Generic
 {
@@ -42,6 +57,7 @@ public:
         b.Method("Contains", &List::Contains);
         b.Method("Clear", &List::Clear);
         b.Method("ToArray", &List::ToArray);
+        b.Method("Sort", &List::Sort);
     }
 
     static void cctor() { s_EmptyArray = ArrayOf<T>::New(0); }
@@ -124,6 +140,41 @@ public:
     {
         std::memset(static_cast<void*>(_items->Data()), 0, sizeof(T) * static_cast<size_t>(_size));
         _size = 0;
+        ++_version;
+    }
+
+    // A stable merge sort. Whatever the comparison answers, it reads nothing
+    // outside the list and ends; the items are written back only once sorted,
+    // so a comparison that throws leaves the list as it was. A null
+    // comparison raises System.ArgumentNullException.
+    void Sort(Comparison<T>* comparison)
+    {
+        if (comparison == nullptr)
+            ThrowArgumentNullException("comparison");
+        if (_size < 2)
+            return;
+        ArrayOf<T>* from = ToArray();
+        ArrayOf<T>* to = ArrayOf<T>::New(_size);
+        for (int32_t width = 1; width < _size; width *= 2)
+        {
+            for (int32_t low = 0; low < _size; low += 2 * width)
+            {
+                int32_t middle = std::min(low + width, _size);
+                int32_t high = std::min(low + 2 * width, _size);
+                int32_t a = low, b = middle, out = low;
+                while (a < middle && b < high)
+                    to->Data()[out++] = comparison->Invoke(from->Data()[b], from->Data()[a]) < 0
+                                            ? from->Data()[b++]
+                                            : from->Data()[a++];
+                while (a < middle)
+                    to->Data()[out++] = from->Data()[a++];
+                while (b < high)
+                    to->Data()[out++] = from->Data()[b++];
+            }
+            std::swap(from, to);
+        }
+        std::memcpy(static_cast<void*>(_items->Data()), from->Data(),
+                    sizeof(T) * static_cast<size_t>(_size));
         ++_version;
     }
 

@@ -15,6 +15,17 @@ void ThrowArgumentOutOfRangeException()
         "Index was out of range. Must be non-negative and less than the size of the collection.")));
 }
 
+void ThrowArgumentNullException(const char* parameterName)
+{
+    std::string message = std::string("Value cannot be null.\nParameter name: ") + parameterName;
+    Throw(New<ArgumentNullException>(String::New(message.c_str())));
+}
+
+void ThrowNotSupportedException()
+{
+    Throw(New<NotSupportedException>(String::New("Specified method is not supported.")));
+}
+
 String* Exception::ToString()
 {
     std::string text = TypeFullName(GetScriptingClass());
@@ -73,6 +84,9 @@ TAVIX_EXCEPTION_METADATA(System::InvalidCastException, "System", "InvalidCastExc
 TAVIX_EXCEPTION_METADATA(System::MemberAccessException, "System", "MemberAccessException")
 TAVIX_EXCEPTION_METADATA(System::MissingMemberException, "System", "MissingMemberException")
 TAVIX_EXCEPTION_METADATA(System::MissingMethodException, "System", "MissingMethodException")
+TAVIX_EXCEPTION_METADATA(System::NotSupportedException, "System", "NotSupportedException")
+TAVIX_EXCEPTION_METADATA(System::Collections::Generic::KeyNotFoundException,
+                         "System.Collections.Generic", "KeyNotFoundException")
 TAVIX_EXCEPTION_METADATA(System::Reflection::TargetInvocationException, "System.Reflection",
                          "TargetInvocationException")
 TAVIX_EXCEPTION_METADATA(System::Reflection::AmbiguousMatchException, "System.Reflection",

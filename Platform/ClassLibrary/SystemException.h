@@ -94,6 +94,25 @@ class MissingMethodException : public MissingMemberException
     TAVIX_MANAGED_CLASS(MissingMethodException, MissingMemberException)
 };
 
+class NotSupportedException : public SystemException
+{
+    TAVIX_MANAGED_CLASS(NotSupportedException, SystemException)
+};
+
+// Throws System.ArgumentNullException naming the parameter.
+[[noreturn]] void ThrowArgumentNullException(const char* parameterName);
+
+// Throws System.NotSupportedException with the runtime's message.
+[[noreturn]] void ThrowNotSupportedException();
+
+namespace Collections::Generic
+{
+class KeyNotFoundException : public SystemException
+{
+    TAVIX_MANAGED_CLASS(KeyNotFoundException, SystemException)
+};
+}  // namespace Collections::Generic
+
 namespace Reflection
 {
 // Wraps an exception that a method invoked through reflection raised.

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ClassLibrary/Tests/ThrownClass.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+
+namespace DictionaryTests
+{
+using ClassLibraryTests::ThrownClass;
+using System::Collections::Generic::Dictionary;
+using System::Collections::Generic::List;
+
+// A key whose own equality looks at the id only, and whose hash is constant,
+// so every lookup walks a chain.
+struct LooseKey
+{
+    TAVIX_MANAGED_STRUCT(LooseKey)
+
+    bool Equals(System::Object* other) const
+    {
+        auto* box = static_cast<LooseKey*>(ScriptRuntimeUnbox(other));
+        return box->id == id;
+    }
+    int32_t GetHashCode() const { return 7; }
+
+    int32_t id;
+    int32_t ignored;
+};
+
+template <class K, class V>
+std::vector<K> KeysOf(Dictionary<K, V>* map)
+{
+    std::vector<K> keys;
+    for (auto entry : *map)
+        keys.push_back(entry.key);
+    return keys;
+}
+
+TEST(Dictionary, EnumeratesInInsertionOrderThroughGrowth)
+{
+    auto* map = New<Dictionary<int32_t, int32_t>>();
+    std::vector<int32_t> expected;
+    for (int32_t i = 0; i < 100; ++i)
+    {
+        int32_t key = (i * 37) % 101 - 50;  // scattered, negatives included
+        map->Add(key, i);
+        expected.push_back(key);
+    }
+    EXPECT_EQ(map->get_Count(), 100);
+    EXPECT_EQ(KeysOf(map), expected);
+    for (int32_t i = 0; i < 100; ++i)
+        EXPECT_EQ(map->get_Item(expected[i]), i);
+}
+
+TEST(Dictionary, RemovedSlotIsReusedAndOrderOtherwiseKept)
+{
+    auto* map = New<Dictionary<int32_t, int32_t>>(4);
+    for (int32_t key : {10, 20, 30, 40})
+        map->Add(key, key);
+    EXPECT_TRUE(map->Remove(20));
+    EXPECT_FALSE(map->Remove(20));
+    EXPECT_FALSE(map->ContainsKey(20));
+    EXPECT_EQ(KeysOf(map), (std::vector<int32_t>{10, 30, 40}));
+    map->Add(50, 50);
+    EXPECT_EQ(KeysOf(map), (std::vector<int32_t>{10, 50, 30, 40}));
+    map->Clear();
+    EXPECT_EQ(map->get_Count(), 0);
+    map->Add(60, 60);
+    EXPECT_EQ(KeysOf(map), (std::vector<int32_t>{60}));
+}
+
+TEST(Dictionary, MissingDuplicateAndNullKeysRaiseTheRuntimeFailures)
+{
+    auto* map = New<Dictionary<System::String*, int32_t>>();
+    map->Add(System::String::New("a"), 1);
+    EXPECT_EQ(ThrownClass([&] { map->get_Item(System::String::New("b")); }),
+              System::Collections::Generic::KeyNotFoundException::GetScriptingClassStatic());
+    EXPECT_EQ(ThrownClass([&] { map->Add(System::String::New("a"), 2); }),
+              System::ArgumentException::GetScriptingClassStatic());
+    EXPECT_EQ(ThrownClass([&] { map->Add(nullptr, 2); }),
+              System::ArgumentNullException::GetScriptingClassStatic());
+    EXPECT_EQ(ThrownClass([&] { map->ContainsKey(nullptr); }),
+              System::ArgumentNullException::GetScriptingClassStatic());
+    // Another string object with the same text is the same key.
+    map->set_Item(System::String::New("a"), 3);
+    EXPECT_EQ(map->get_Count(), 1);
+    EXPECT_EQ(map->get_Item(System::String::New("a")), 3);
+    int32_t value = -1;
+    EXPECT_FALSE(map->TryGetValue(System::String::New("z"), value));
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(map->ContainsValue(3));
+    EXPECT_FALSE(map->ContainsValue(1));
+}
+
+TEST(Dictionary, StructureKeysUseTheirOwnEqualityAndHash)
+{
+    auto* map = New<Dictionary<LooseKey, int32_t>>();
+    for (int32_t id = 0; id < 20; ++id)
+        map->Add(LooseKey{id, id * 100}, id);
+    EXPECT_EQ(map->get_Item(LooseKey{5, -1}), 5);  // the ignored field differs
+    EXPECT_EQ(ThrownClass([&] { map->Add(LooseKey{7, 0}, 0); }),
+              System::ArgumentException::GetScriptingClassStatic());
+    EXPECT_TRUE(map->Remove(LooseKey{0, 42}));
+    EXPECT_TRUE(map->Remove(LooseKey{19, 42}));
+    EXPECT_EQ(map->get_Count(), 18);
+    EXPECT_FALSE(map->ContainsKey(LooseKey{19, 19}));
+    EXPECT_TRUE(map->ContainsKey(LooseKey{18, 18}));
+}
+
+// Sorting: by the first digit of each value; the second digit tells equal ones apart.
+int32_t ByTens(int32_t a, int32_t b)
+{
+    return a / 10 - b / 10;
+}
+// Not an order at all: answers from a fixed sequence.
+int32_t s_Answer = 0;
+int32_t Erratic(int32_t, int32_t)
+{
+    s_Answer = (s_Answer * 1103515245 + 12345) & 0x7FFFFFFF;
+    return static_cast<int32_t>(s_Answer % 3) - 1;
+}
+int32_t Throwing(int32_t, int32_t)
+{
+    System::ThrowNotSupportedException();
+}
+
+List<int32_t>* ListOf(std::vector<int32_t> values)
+{
+    auto* list = New<List<int32_t>>();
+    for (int32_t v : values)
+        list->Add(v);
+    return list;
+}
+
+std::vector<int32_t> Items(List<int32_t>* list)
+{
+    return {list->_items->Data(), list->_items->Data() + list->get_Count()};
+}
+
+TEST(ListSort, SortsStablyWithAComparison)
+{
+    struct Case
+    {
+        std::vector<int32_t> in, out;
+    };
+    for (const Case& c : {
+             Case{{}, {}},
+             Case{{42}, {42}},
+             Case{{31, 10, 32, 11, 20, 33, 12}, {10, 11, 12, 20, 31, 32, 33}},
+             Case{{91, 81, 71, 61, 51, 41, 31, 21, 11}, {11, 21, 31, 41, 51, 61, 71, 81, 91}},
+             Case{{15, 14, 13, 12, 11}, {15, 14, 13, 12, 11}},  // all equal: untouched
+         })
+    {
+        List<int32_t>* list = ListOf(c.in);
+        list->Sort(System::Comparison<int32_t>::Bind<&ByTens>());
+        EXPECT_EQ(Items(list), c.out);
+    }
+}
+
+TEST(ListSort, AnyComparisonEndsAndKeepsTheItems)
+{
+    std::vector<int32_t> values;
+    for (int32_t i = 0; i < 257; ++i)
+        values.push_back(i);
+    List<int32_t>* list = ListOf(values);
+    list->Sort(System::Comparison<int32_t>::Bind<&Erratic>());
+    std::vector<int32_t> sorted = Items(list);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, values);  // a permutation: nothing lost, nothing read from outside
+}
+
+TEST(ListSort, ThrowingOrMissingComparisonLeavesTheList)
+{
+    List<int32_t>* list = ListOf({3, 1, 2});
+    EXPECT_EQ(ThrownClass([&] { list->Sort(System::Comparison<int32_t>::Bind<&Throwing>()); }),
+              System::NotSupportedException::GetScriptingClassStatic());
+    EXPECT_EQ(ThrownClass([&] { list->Sort(nullptr); }),
+              System::ArgumentNullException::GetScriptingClassStatic());
+    EXPECT_EQ(Items(list), (std::vector<int32_t>{3, 1, 2}));
+}
+}  // namespace DictionaryTests
+
+TAVIX_MANAGED_CLASS_METADATA(DictionaryTests::LooseKey, "RuntimeTests", "DictionaryTests",
+                             "LooseKey")
+{
+    b.Field("id", &DictionaryTests::LooseKey::id);
+    b.Field("ignored", &DictionaryTests::LooseKey::ignored);
+    b.Method("Equals", &DictionaryTests::LooseKey::Equals);
+    b.Method("GetHashCode", &DictionaryTests::LooseKey::GetHashCode);
+}
