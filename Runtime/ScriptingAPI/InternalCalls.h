@@ -14,6 +14,7 @@
 #include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/AsyncOperation.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Input.h"
 #include "Runtime/ScriptingAPI/LayerMask.h"
@@ -109,6 +110,8 @@
       ::TavixEngine::MathInternalCalls::Bounds_INTERNAL_CALL_Internal_GetClosestPoint,             \
       "TavixEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint(TavixEngine.Bounds&,"            \
       "TavixEngine.Vector3&)")                                                                     \
+    X(Camera_get_main, ::TavixEngine::CameraInternalCalls::get_main,                               \
+      "TavixEngine.Camera::get_main()")                                                            \
     X(Component_GetComponentFastPath,                                                              \
       ::TavixEngine::ObjectInternalCalls::Component_GetComponentFastPath,                          \
       "TavixEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)")                    \

@@ -16,6 +16,7 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
@@ -596,6 +597,16 @@ TEST_F(EngineObjectTest, FindByPathAndByTagAndKeepThroughSceneLoads)
     ResetLevelState(GetLoadedLevelIndex());
     for (::GameObject* gameObject : {&root, &child, &hidden})
         gameObject->SetTag(0);
+}
+
+TEST_F(EngineObjectTest, MainCameraIsNullWithoutACameraOnATaggedObject)
+{
+    ScopedManager<TagManager> tags(kTagManagerSlot);
+    EXPECT_EQ(TavixEngine::Camera::get_main(), nullptr);
+    ::GameObject& tagged = NewGameObject("TaggedWithoutCamera");
+    tagged.SetTag(kMainCameraTag);
+    EXPECT_EQ(TavixEngine::Camera::get_main(), nullptr);
+    tagged.SetTag(0);
 }
 
 }  // namespace
