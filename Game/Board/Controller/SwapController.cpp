@@ -1,12 +1,23 @@
 #include "Game/Board/Controller/SwapController.h"
 
+#include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardActivityCounter.h"
+#include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Board/Spawning/TileRequest.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
 {
 SwapController* SwapController::Current = nullptr;
+
+TileRequestList* SwapController::TakeReadyRequestList()
+{
+    if (Deref(Board)->PendingRequestLists->get_Count() == 0)
+        return nullptr;
+    return Board->TakeReadyRequestList();
+}
 bool SwapController::LogEnabled = false;
 System::Action* SwapController::BoardSettled = nullptr;
 System::Action* SwapController::AfterBoardSettled = nullptr;
@@ -83,7 +94,9 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapController, "Game.Board", "Game.P
                              "SwapController")
 {
     using S = Game::Puzzle::SwapController;
+    b.Field("Board", &S::Board, kScriptingFieldPrivate);
     b.Field("CachedTransform", &S::CachedTransform, kScriptingFieldPrivate);
+    b.Field("Builder", &S::Builder, kScriptingFieldPrivate);
     b.Field("Busy", &S::Busy, kScriptingFieldPrivate);
     b.Field("SpawnPoints", &S::SpawnPoints, kScriptingFieldPrivate);
     b.StaticField("Current", &S::Current, kScriptingFieldPrivate);
@@ -98,6 +111,9 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapController, "Game.Board", "Game.P
     b.Method("StartResolve", &S::StartResolve);
     b.Method("SetBusy", &S::SetBusy, kScriptingMethodPrivate);
     b.Method("get_SpawnPoints", &S::get_SpawnPoints);
+    b.Method("get_Board", &S::get_Board);
+    b.Method("get_Builder", &S::get_Builder);
+    b.Method("TakeReadyRequestList", &S::TakeReadyRequestList);
     b.Method("add_BoardSettled", &S::add_BoardSettled);
     b.Method("remove_BoardSettled", &S::remove_BoardSettled);
     b.Method("add_AfterBoardSettled", &S::add_AfterBoardSettled);

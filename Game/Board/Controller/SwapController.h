@@ -13,7 +13,10 @@
 
 namespace Game::Puzzle
 {
+class Board;
+class BoardBuilder;
 class BoardCell;
+class TileRequestList;
 
 class SwapController : public TavixEngine::MonoBehaviour
 {
@@ -32,13 +35,19 @@ class SwapController : public TavixEngine::MonoBehaviour
     void StartResolve();
     void SetBusy(bool value) { Busy = value; }
     System::Collections::Generic::List<BoardCell*>* get_SpawnPoints() { return SpawnPoints; }
+    Puzzle::Board* get_Board() { return Board; }
+    BoardBuilder* get_Builder() { return Builder; }
+    // A ready pending request list of the board, taken out; null when none is pending or ready.
+    TileRequestList* TakeReadyRequestList();
 
     static void add_BoardSettled(System::Action* handler);
     static void remove_BoardSettled(System::Action* handler);
     static void add_AfterBoardSettled(System::Action* handler);
     static void remove_AfterBoardSettled(System::Action* handler);
 
+    Puzzle::Board* Board;
     TavixEngine::Transform* CachedTransform;
+    BoardBuilder* Builder;
     bool Busy;
     // The cells fed by tile droppers, each once.
     System::Collections::Generic::List<BoardCell*>* SpawnPoints;

@@ -9,6 +9,8 @@
 #include "Game/Board/PowerUps/PowerUpInventory.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
+#include "Game/Board/Spawning/TileRequest.h"
+#include "Game/Board/Spawning/TileSpawner.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
@@ -34,10 +36,13 @@ void Board::ctor()
     Height = 8;
     BoardFlag = true;
     VisibleRows = 8;
+    TimedRequestLists = New<System::Collections::Generic::List<TileRequestList*>>(10);
+    PendingRequestLists = New<System::Collections::Generic::List<TileRequestList*>>(10);
 }
 
 void Board::Awake()
 {
+    Spawner = get_gameObject()->GetComponent<TileSpawner>();
     PowerUps = get_gameObject()->GetComponent<PowerUpInventory>();
     CachedTransform = get_transform();
     BuildCells();
@@ -100,6 +105,20 @@ void Board::SwapTiles(DefaultTile* tileA, DefaultTile* tileB)
     BoardCell* cellA = Deref(tileA)->get_Cell();
     Deref(cellA)->SetTile(tileB);
     Deref(cellB)->SetTile(tileA);
+}
+
+TileRequestList* Board::TakeReadyRequestList()
+{
+    for (int32_t i = 0; i < PendingRequestLists->get_Count(); ++i)
+    {
+        TileRequestList* list = PendingRequestLists->get_Item(i);
+        if (Deref(list)->IsReady())
+        {
+            PendingRequestLists->RemoveAt(i);
+            return list;
+        }
+    }
+    return nullptr;
 }
 
 int32_t Board::RowLimit(bool limitToCurrentRow)
@@ -200,6 +219,9 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::Board, "Game.Board", "Game.Puzzle", "
     b.Field("ObjectRef5", &B::ObjectRef5);
     b.Field("ObjectRef6", &B::ObjectRef6);
     b.Field("ObjectRef7", &B::ObjectRef7);
+    b.Field("TimedRequestLists", &B::TimedRequestLists);
+    b.Field("PendingRequestLists", &B::PendingRequestLists);
+    b.Field("Spawner", &B::Spawner, kScriptingFieldPrivate);
     b.Field("PowerUps", &B::PowerUps, kScriptingFieldPrivate);
     b.StaticField("KindCount", &B::KindCount);
     b.StaticField("RowChanged", &B::RowChanged, kScriptingFieldPrivate);
@@ -216,6 +238,9 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::Board, "Game.Board", "Game.Puzzle", "
     b.Method("GetCellPosition", &B::GetCellPosition);
     b.Method("PlaceCell", static_cast<void (B::*)(int32_t, int32_t, BoardCell*)>(&B::PlaceCell));
     b.Method("PlaceCell", static_cast<void (B::*)(GridPosition, BoardCell*)>(&B::PlaceCell));
+    b.Method("get_Spawner", &B::get_Spawner);
+    b.Method("set_Spawner", &B::set_Spawner);
+    b.Method("TakeReadyRequestList", &B::TakeReadyRequestList);
     b.Method("get_PowerUps", &B::get_PowerUps);
     b.Method("set_PowerUps", &B::set_PowerUps);
     b.Method("get_ObjectRef1", &B::get_ObjectRef1);

@@ -6,6 +6,7 @@
 
 #include "Game/Board/Grid/BoardDelegates.h"
 #include "Game/Board/Grid/GridPosition.h"
+#include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemArray2D.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
@@ -16,14 +17,16 @@ namespace Game::Puzzle
 class BoardCell;
 class DefaultTile;
 class PowerUpInventory;
+class TileRequestList;
+class TileSpawner;
 
 class Board : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Board, TavixEngine::MonoBehaviour)
 
     void ctor();
-    // PowerUps from the board's game object (null when it has none), the
-    // transform, then BuildCells.
+    // Spawner and PowerUps from the board's game object (null when it has
+    // none), the transform, then BuildCells.
     void Awake();
 
     int32_t get_Width() { return Width; }
@@ -44,6 +47,8 @@ class Board : public TavixEngine::MonoBehaviour
     void PlaceCell(int32_t row, int32_t column, BoardCell* cell);
     void PlaceCell(GridPosition position, BoardCell* cell);
 
+    TileSpawner* get_Spawner() { return Spawner; }
+    void set_Spawner(TileSpawner* value) { Spawner = value; }
     PowerUpInventory* get_PowerUps() { return PowerUps; }
     void set_PowerUps(PowerUpInventory* value) { PowerUps = value; }
     TavixEngine::Object* get_ObjectRef1() { return ObjectRef1; }
@@ -68,6 +73,9 @@ class Board : public TavixEngine::MonoBehaviour
     // Each tile goes into the other's cell; both cells are read first. A null
     // tile or a tile without a cell raises System.NullReferenceException.
     static void SwapTiles(DefaultTile* tileA, DefaultTile* tileB);
+    // The first pending request list that is ready, taken out of the pending
+    // lists; null when none is.
+    TileRequestList* TakeReadyRequestList();
 
     // The walks go row by row from row 0, columns from 0; Width is read again
     // after each cell. With limitToCurrentRow the rows after CurrentRow are
@@ -102,6 +110,11 @@ class Board : public TavixEngine::MonoBehaviour
     TavixEngine::Object* ObjectRef5;
     TavixEngine::Object* ObjectRef6;
     TavixEngine::Object* ObjectRef7;
+    // The shared timed request lists of the tile droppers.
+    System::Collections::Generic::List<TileRequestList*>* TimedRequestLists;
+    // Request lists waiting until they are ready.
+    System::Collections::Generic::List<TileRequestList*>* PendingRequestLists;
+    TileSpawner* Spawner;
     PowerUpInventory* PowerUps;
 
     // The number of tile kinds, stored by the tile spawner.

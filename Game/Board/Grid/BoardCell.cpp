@@ -4,14 +4,24 @@
 
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Grid/Board.h"
+#include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Shared/ChildCopies.h"
 #include "Game/Board/Shared/NullCheck.h"
+#include "Game/Board/Spawning/TileRequest.h"
+#include "Game/Board/Spawning/TileSpawner.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Mathf.h"
+#include "Runtime/ScriptingAPI/Random.h"
 
 namespace Game::Puzzle
 {
+namespace
+{
+// The colour of a cell without requests, and of kinds without a colour of their own.
+constexpr TavixEngine::Color kGreyColour{0.5f, 0.5f, 0.5f, 1.0f};
+}  // namespace
+
 using TavixEngine::Object;
 
 System::ArrayOf<GridPosition>* BoardCell::NeighbourOffsets = nullptr;
@@ -48,6 +58,7 @@ void BoardCell::ctor()
     IsOpen = true;
     AcceptsActions = true;
     RelinkOnBuild = true;
+    RequestList = New<TileRequestList>();
     Colour = {0.0f, 0.0f, 0.0f, 1.0f};
 }
 
@@ -92,6 +103,8 @@ void BoardCell::CopyFrom(BoardCell* other)
     CellType = other->CellType;
     Position = other->Position;
     CachedTransform = other->CachedTransform;
+    Builder = other->Builder;
+    RequestList = other->RequestList;
     IsBlockedFlag = other->get_IsBlocked();
     IsHole = other->get_IsHole();
     IsBottomRow = other->IsBottomRow;
@@ -102,6 +115,112 @@ void BoardCell::CopyFrom(BoardCell* other)
     Tile = other->Tile;
 
     ReplaceChildrenWithCopies(get_transform(), other->get_transform());
+}
+
+void BoardCell::Attach(BoardBuilder* builder)
+{
+    Position = {-1, -1};
+    Builder = builder;
+    get_transform()->set_parent(Deref(builder)->get_transform());
+}
+
+void BoardCell::SpawnInitialTile()
+{
+    if (RequestList == nullptr || RequestList->Requests == nullptr ||
+        RequestList->Requests->get_Count() == 0)
+        return;
+    DefaultTile* tile = RequestList->CreateTile(true, nullptr, nullptr);
+    if (tile != nullptr)
+        Deref(Deref(SwapController::get_Instance())->Builder)->PlaceTile(this, tile, false, true, true);
+}
+
+TileRequest* BoardCell::FirstRequest()
+{
+    if (RequestList == nullptr || RequestList->Requests == nullptr ||
+        RequestList->Requests->get_Count() == 0)
+        return nullptr;
+    return RequestList->Requests->get_Item(0);
+}
+
+int32_t BoardCell::GetRequestListId()
+{
+    TileRequest* request = FirstRequest();
+    return request != nullptr ? request->FixedIndex : -1;
+}
+
+void BoardCell::UpdateColour()
+{
+    TileRequest* request = FirstRequest();
+    if (request == nullptr || request->FixedIndex == -1)
+        return;
+    int32_t id = request->FixedIndex;
+    if (!TileSpawner::get_SourceColours()->TryGetValue(id, Colour))
+    {
+        Colour = PickColour(request);
+        ColourPicked = true;
+    }
+    if (ColourPicked)
+        TileSpawner::get_SourceColours()->set_Item(id, Colour);
+}
+
+void BoardCell::RefreshColour()
+{
+    TileRequest* request = FirstRequest();
+    if (request == nullptr)
+    {
+        Colour = kGreyColour;
+        return;
+    }
+    int32_t id = request->FixedIndex;
+    if (id == -1)
+        Colour = PickColour(request);
+    else if (!TileSpawner::get_SourceColours()->TryGetValue(id, Colour))
+    {
+        Colour = PickColour(request);
+        ColourPicked = true;
+    }
+    if (ColourPicked)
+        TileSpawner::get_SourceColours()->set_Item(id, Colour);
+}
+
+void BoardCell::ForgetColour(int32_t id)
+{
+    TileSpawner::get_SourceColours()->Remove(id);
+}
+
+TavixEngine::Color BoardCell::PickColour(TileRequest* request)
+{
+    static const TavixEngine::Color kColours[] = {
+        kGreyColour,
+        {1.0f, 0.0f, 0.0f, 1.0f},
+        {1.0f, 1.0f, 1.0f, 1.0f},
+        {0.0f, 0.0f, 1.0f, 1.0f},
+        {1.0f, 0.921568632f, 0.0156862754f, 1.0f},
+        {0.0f, 1.0f, 1.0f, 1.0f},
+        {1.0f, 0.549019635f, 0.0f, 1.0f},
+    };
+    int32_t index = Deref(request)->AnyKind
+                        ? TavixEngine::Random::RandomRangeInt(
+                              0, KindsInState(request->State)->get_Count())
+                        : static_cast<int32_t>(request->Kind);
+    constexpr int32_t count = static_cast<int32_t>(sizeof kColours / sizeof kColours[0]);
+    return index >= 0 && index < count ? kColours[index] : kGreyColour;
+}
+
+System::Collections::Generic::List<TileKind>* BoardCell::KindsInState(int32_t state)
+{
+    auto* kinds = New<System::Collections::Generic::List<TileKind>>();
+    TileSpawner* spawner = TavixEngine::Object::FindObjectOfType<TileSpawner>();
+    if (!Live(spawner))
+        return kinds;
+    List<SpawnCandidate>* candidates = spawner->Candidates;
+    for (int32_t i = 0; i < candidates->get_Count(); ++i)
+    {
+        DefaultTile* prefab = Deref(candidates->get_Item(i).Prefab);
+        if (prefab->get_State() == state)
+            kinds->Add(prefab->get_Kind());
+    }
+    return kinds;
 }
 
 void BoardCell::Awake()
@@ -340,6 +459,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle
     b.Field("IsHole", &C::IsHole);
     b.Field("Decorate", &C::Decorate);
     b.Field("CachedTransform", &C::CachedTransform, kScriptingFieldPrivate);
+    b.Field("Builder", &C::Builder, kScriptingFieldPrivate);
+    b.Field("RequestList", &C::RequestList);
     b.Field("IsBlockedFlag", &C::IsBlockedFlag, kScriptingFieldPrivate);
     b.Field("Unreachable", &C::Unreachable, kScriptingFieldPrivate);
     b.Field("NoSupplyAbove", &C::NoSupplyAbove, kScriptingFieldPrivate);
@@ -375,6 +496,16 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle
     b.Method("RaiseTileEvent2", &C::RaiseTileEvent2);
     b.Method("Accepts", static_cast<bool (C::*)(int32_t, System::Object*)>(&C::Accepts));
     b.Method("Accepts", static_cast<bool (C::*)(System::Object*)>(&C::Accepts));
+    b.Method("Attach", &C::Attach);
+    b.Method("get_Builder", &C::get_Builder);
+    b.Method("set_Builder", &C::set_Builder);
+    b.Method("SpawnInitialTile", &C::SpawnInitialTile);
+    b.Method("RefreshColour", &C::RefreshColour);
+    b.Method("UpdateColour", &C::UpdateColour);
+    b.Method("GetRequestListId", &C::GetRequestListId);
+    b.Method("ForgetColour", &C::ForgetColour);
+    b.Method("PickColour", &C::PickColour);
+    b.Method("KindsInState", &C::KindsInState);
     b.Method("CopyFrom", &C::CopyFrom);
     b.Method("Awake", &C::Awake);
     b.Method("RefreshSpawnPoint", &C::RefreshSpawnPoint);

@@ -7,6 +7,8 @@
 
 #include "Game/Board/Grid/BoardDelegates.h"
 #include "Game/Board/Grid/GridPosition.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemArray.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Color.h"
@@ -15,7 +17,10 @@
 namespace Game::Puzzle
 {
 class Board;
+class BoardBuilder;
 class DefaultTile;
+class TileRequest;
+class TileRequestList;
 
 // Type 1 hides the cell's visual when it wakes.
 enum class BoardCellType : int32_t
@@ -64,6 +69,8 @@ class BoardCell : public TavixEngine::MonoBehaviour
     virtual void RaiseTileEvent2(DefaultTile* tile) { Raise(TileEvent2, tile); }
     virtual bool Accepts(int32_t, System::Object*) { return AcceptsActions; }
     virtual bool Accepts(System::Object*) { return AcceptsActions; }
+    // Position (-1, -1), the builder, and the cell under the builder's transform.
+    virtual void Attach(BoardBuilder* builder);
     // Takes over another cell's place: its settings, its neighbour array (shared)
     // and copies of its children; the own children are destroyed first.
     virtual void CopyFrom(BoardCell* other);
@@ -77,6 +84,8 @@ class BoardCell : public TavixEngine::MonoBehaviour
     void SetPosition(int32_t row, int32_t column) { Position = {row, column}; }
     Puzzle::Board* get_Board() { return Board; }
     void set_Board(Puzzle::Board* board) { Board = board; }
+    BoardBuilder* get_Builder() { return Builder; }
+    void set_Builder(BoardBuilder* builder) { Builder = builder; }
     bool get_Unreachable() { return Unreachable; }
     void set_Unreachable(bool value) { Unreachable = value; }
     bool get_NoSupplyAbove() { return NoSupplyAbove; }
@@ -122,6 +131,10 @@ class BoardCell : public TavixEngine::MonoBehaviour
     void MoveTileTo(BoardCell* other);
     void ClearTileIf(DefaultTile* tile);
     void SnapTileToCell();
+    // A tile from the request list (made silently) placed directly and
+    // snapped by the current controller's builder; nothing without requests
+    // or when the list makes no tile.
+    void SpawnInitialTile();
 
     // The cell in that direction: null off the board (no wrapping), and with
     // requirePlayable null unless it is a live playable cell.
@@ -144,6 +157,20 @@ class BoardCell : public TavixEngine::MonoBehaviour
     // only clears the flag.
     void SetSpawnPoint(bool value);
 
+    // The colour of the cell's request list, shared by the cells through the
+    // spawner's table of source colours by the list's id.
+    void RefreshColour();
+    void UpdateColour();
+    // The fixed index of the first request; -1 without requests.
+    int32_t GetRequestListId();
+    static void ForgetColour(int32_t id);
+    // By the request's kind, or a random one of the kinds in its state when
+    // the kind is free; grey for an index without a colour.
+    static TavixEngine::Color PickColour(TileRequest* request);
+    // The kinds of the scene spawner's candidates in the state, in candidate
+    // order; empty without a spawner.
+    static System::Collections::Generic::List<TileKind>* KindsInState(int32_t state);
+
     void add_TileSet(CellTileHandler* handler);
     void remove_TileSet(CellTileHandler* handler);
     static void add_TileEvent1(CellTileHandler* handler);
@@ -165,6 +192,9 @@ class BoardCell : public TavixEngine::MonoBehaviour
     bool IsHole;
     bool Decorate;
     TavixEngine::Transform* CachedTransform;
+    BoardBuilder* Builder;
+    // Which tiles the cell makes when the board is set up.
+    TileRequestList* RequestList;
     bool IsBlockedFlag;
     bool Unreachable;
     bool NoSupplyAbove;
@@ -191,6 +221,7 @@ class BoardCell : public TavixEngine::MonoBehaviour
 
 private:
     void Raise(CellTileHandler* handlers, DefaultTile* tile);
+    TileRequest* FirstRequest();
 };
 
 // The behaviour that draws a cell; hidden for holes and hidden cell types.

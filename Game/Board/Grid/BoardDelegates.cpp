@@ -1,5 +1,6 @@
 #include "Game/Board/Grid/BoardDelegates.h"
 
+#include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Grid/CellOverlay.h"
 #include "Game/Board/Grid/LayeredCell.h"
@@ -44,4 +45,17 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpecialTileHandler, "Game.Board", "Ga
 {
     b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
     b.Method("Invoke", &Game::Puzzle::SpecialTileHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileHandler, "Game.Board", "Game.Puzzle", "TileHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::TileHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BuilderHandler, "Game.Board", "Game.Puzzle",
+                             "BuilderHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::BuilderHandler::Invoke);
 }

@@ -5,6 +5,7 @@
 
 namespace Game::Puzzle
 {
+class BoardBuilder;
 class BoardCell;
 class CellOverlay;
 class DefaultTile;
@@ -28,6 +29,18 @@ class CellTileHandler final
     : public System::TypedDelegate<CellTileHandler, void(BoardCell*, DefaultTile*)>
 {
     TAVIX_MANAGED_CLASS(CellTileHandler, System::MulticastDelegate)
+};
+
+// A report about one tile.
+class TileHandler final : public System::TypedDelegate<TileHandler, void(DefaultTile*)>
+{
+    TAVIX_MANAGED_CLASS(TileHandler, System::MulticastDelegate)
+};
+
+// A stage of the board builder, with the builder.
+class BuilderHandler final : public System::TypedDelegate<BuilderHandler, void(BoardBuilder*)>
+{
+    TAVIX_MANAGED_CLASS(BuilderHandler, System::MulticastDelegate)
 };
 
 // A layer came off a layered cell: the cell, the layer's index and its prefab (or null).

@@ -2,6 +2,7 @@
 
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Effects/TileEffect.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
@@ -27,6 +28,45 @@ const char* TileKindName(TileKind kind)
 }
 
 SpecialTileHandler* SpecialTile::Reported = nullptr;
+TileHandler* DefaultTile::TileSpawned = nullptr;
+TileHandler* DefaultTile::TileCleared = nullptr;
+TileHandler* DefaultTile::TileRemoved = nullptr;
+
+void DefaultTile::Show()
+{
+    if (TileSpawned != nullptr)
+        TileSpawned->Invoke(this);
+}
+
+void DefaultTile::add_TileSpawned(TileHandler* handler)
+{
+    TileSpawned = TileHandler::Combine(TileSpawned, handler);
+}
+
+void DefaultTile::remove_TileSpawned(TileHandler* handler)
+{
+    TileSpawned = TileHandler::Remove(TileSpawned, handler);
+}
+
+void DefaultTile::add_TileCleared(TileHandler* handler)
+{
+    TileCleared = TileHandler::Combine(TileCleared, handler);
+}
+
+void DefaultTile::remove_TileCleared(TileHandler* handler)
+{
+    TileCleared = TileHandler::Remove(TileCleared, handler);
+}
+
+void DefaultTile::add_TileRemoved(TileHandler* handler)
+{
+    TileRemoved = TileHandler::Combine(TileRemoved, handler);
+}
+
+void DefaultTile::remove_TileRemoved(TileHandler* handler)
+{
+    TileRemoved = TileHandler::Remove(TileRemoved, handler);
+}
 
 bool DefaultTile::get_Matchable()
 {
@@ -104,19 +144,28 @@ TAVIX_MANAGED_ENUM_METADATA(TileKind, "Game.Board", "Game.Puzzle", "TileKind");
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzzle", "DefaultTile")
 {
     using T = Game::Puzzle::DefaultTile;
-    b.Field("State", &T::State, kScriptingFieldPrivate);
+    b.Field("Id", &T::Id);
+    b.Field("State", &T::State);
     b.Field("Cell", &T::Cell, kScriptingFieldPrivate);
     b.Field("Board", &T::Board, kScriptingFieldPrivate);
+    b.Field("Container", &T::Container, kScriptingFieldPrivate);
     b.Field("Locked", &T::Locked, kScriptingFieldPrivate);
+    b.Field("Removed", &T::Removed, kScriptingFieldPrivate);
     b.Field("CachedTransform", &T::CachedTransform, kScriptingFieldPrivate);
+    b.Field("UseClearEffect", &T::UseClearEffect);
+    b.Field("ClearEffect", &T::ClearEffect);
+    b.Field("ClearEffectPrefab", &T::ClearEffectPrefab);
     b.Field("MatchableFlag", &T::MatchableFlag, kScriptingFieldPrivate);
     b.Field("MoveRoutineOn", &T::MoveRoutineOn, kScriptingFieldPrivate);
-    b.Field("KindValue", &T::KindValue, kScriptingFieldPrivate);
+    b.Field("KindValue", &T::KindValue);
     b.Field("MotionState", &T::MotionState, kScriptingFieldPrivate);
     b.Field("Held", &T::Held, kScriptingFieldPrivate);
     b.Field("Movable", &T::Movable, kScriptingFieldPrivate);
     b.Field("Interactive", &T::Interactive, kScriptingFieldPrivate);
     b.Field("SecondFlag", &T::SecondFlag, kScriptingFieldPrivate);
+    b.StaticField("TileSpawned", &T::TileSpawned, kScriptingFieldPrivate);
+    b.StaticField("TileCleared", &T::TileCleared, kScriptingFieldPrivate);
+    b.StaticField("TileRemoved", &T::TileRemoved, kScriptingFieldPrivate);
     b.Method(".ctor", &T::ctor);
     b.Method("get_Kind", &T::get_Kind);
     b.Method("set_Kind", &T::set_Kind);
@@ -129,6 +178,21 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Method("get_IsInteractive", &T::get_IsInteractive);
     b.Method("set_IsInteractive", &T::set_IsInteractive);
     b.Method("RemoveLayer", &T::RemoveLayer);
+    b.Method("Prepare", &T::Prepare);
+    b.Method("Show", &T::Show);
+    b.Method("OnPlaced", &T::OnPlaced);
+    b.Method("get_Id", &T::get_Id);
+    b.Method("set_Id", &T::set_Id);
+    b.Method("get_Removed", &T::get_Removed);
+    b.Method("set_Removed", &T::set_Removed);
+    b.Method("get_Container", &T::get_Container);
+    b.Method("set_Container", &T::set_Container);
+    b.Method("add_TileSpawned", &T::add_TileSpawned);
+    b.Method("remove_TileSpawned", &T::remove_TileSpawned);
+    b.Method("add_TileCleared", &T::add_TileCleared);
+    b.Method("remove_TileCleared", &T::remove_TileCleared);
+    b.Method("add_TileRemoved", &T::add_TileRemoved);
+    b.Method("remove_TileRemoved", &T::remove_TileRemoved);
     b.Method("get_State", &T::get_State);
     b.Method("set_State", &T::set_State);
     b.Method("get_Cell", &T::get_Cell);
@@ -148,6 +212,11 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Method("set_SecondFlag", &T::set_SecondFlag);
     b.Method("get_IsHeld", &T::get_IsHeld);
     b.Method("get_IsMovable", &T::get_IsMovable);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::RestrictedTile, "Game.Board", "Game.Puzzle",
+                             "RestrictedTile")
+{
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpecialTile, "Game.Board", "Game.Puzzle", "SpecialTile")

@@ -15,6 +15,7 @@ namespace Game::Puzzle
 {
 class Board;
 class BoardCell;
+class TileEffect;
 
 // The colour of a piece; None is no kind.
 enum class TileKind : int32_t
@@ -38,6 +39,8 @@ class DefaultTile : public TavixEngine::MonoBehaviour
 
     void ctor()
     {
+        Id = -1;
+        UseClearEffect = true;
         MatchableFlag = true;
         MoveRoutineOn = true;
         Movable = true;
@@ -62,7 +65,19 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     virtual void set_IsInteractive(bool value) { Interactive = value; }
     // Drops the piece's current overlay layer; pieces without layers have none.
     virtual void RemoveLayer() {}
+    // Set-up after the piece is made, unless it is made silently.
+    virtual void Prepare() {}
+    // The piece appears: raises TileSpawned.
+    virtual void Show();
+    // Told at the end of every placement by the board builder.
+    virtual void OnPlaced() {}
 
+    int32_t get_Id() { return Id; }
+    void set_Id(int32_t value) { Id = value; }
+    bool get_Removed() { return Removed; }
+    void set_Removed(bool value) { Removed = value; }
+    System::Object* get_Container() { return Container; }
+    void set_Container(System::Object* value) { Container = value; }
     int32_t get_State() { return State; }
     void set_State(int32_t value) { State = value; }
     BoardCell* get_Cell() { return Cell; }
@@ -90,12 +105,30 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     // A settled piece that cannot move blocks its cell.
     bool get_IsMovable() { return Movable; }
 
+    static void add_TileSpawned(TileHandler* handler);
+    static void remove_TileSpawned(TileHandler* handler);
+    static void add_TileCleared(TileHandler* handler);
+    static void remove_TileCleared(TileHandler* handler);
+    static void add_TileRemoved(TileHandler* handler);
+    static void remove_TileRemoved(TileHandler* handler);
+
+    // The piece's candidate index in the tile spawner; -1 for a piece that
+    // did not come from it.
+    int32_t Id;
     // 0 for a plain piece, 1 to 4 for the special states.
     int32_t State;
     BoardCell* Cell;
     Puzzle::Board* Board;
+    // The board builder that made the piece.
+    System::Object* Container;
     bool Locked;
+    // The piece is leaving play for good.
+    bool Removed;
     TavixEngine::Transform* CachedTransform;
+    // The clear effect: its own switch, the effect and the object it comes from.
+    bool UseClearEffect;
+    TileEffect* ClearEffect;
+    TavixEngine::GameObject* ClearEffectPrefab;
     bool MatchableFlag;
     bool MoveRoutineOn;
     TileKind KindValue;
@@ -106,6 +139,16 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     bool Movable;
     bool Interactive;
     bool SecondFlag;
+
+    static TileHandler* TileSpawned;
+    static TileHandler* TileCleared;
+    static TileHandler* TileRemoved;
+};
+
+// A piece that only droppers allowing restricted pieces drop.
+class RestrictedTile : public DefaultTile
+{
+    TAVIX_MANAGED_CLASS(RestrictedTile, DefaultTile)
 };
 
 // A piece of a special kind; its static event reports a number and the overlay

@@ -49,6 +49,7 @@ void BoardScene::SetUp()
     LayeredCell::LayerRemoved = nullptr;
     CellOverlay::Broken = nullptr;
     SpecialTile::Reported = nullptr;
+    DefaultTile::TileSpawned = DefaultTile::TileCleared = DefaultTile::TileRemoved = nullptr;
     SingletonBehaviour<BoardActivityCounter>::s_Instance = nullptr;
     SingletonBehaviour<BoardActivityCounter>::s_Quitting = false;
     SingletonBehaviour<TilePool>::s_Instance = nullptr;
@@ -135,15 +136,19 @@ TavixEngine::GameObject* BoardScene::NewChild(TavixEngine::Transform* parent, co
 
 CellOverlay* BoardScene::NewOverlayPrefab(const char* name)
 {
-    // Through a script asset, as scene data holds it, so that copies keep their class.
-    MonoScript* script = CreateMonoScriptForClass(CellOverlay::GetScriptingClassStatic());
-    script->SetClass(CellOverlay::GetScriptingClassStatic());  // the world does not load Game.Board
+    return AddScripted<CellOverlay>(NewGameObject(name));
+}
+
+MonoBehaviour* BoardScene::AddScriptedComponent(GameObject& gameObject, ScriptingClass* klass)
+{
+    MonoScript* script = CreateMonoScriptForClass(klass);
+    script->SetClass(klass);  // the world does not load Game.Board
     m_Scripts.push_back(script->GetInstanceID());
     EngineString error;
-    Component* added = AddComponentWithoutChecks(NewGameObject(name), ClassID(MonoBehaviour),
-                                                 nullptr, script, &error);
+    Component* added = AddComponentWithoutChecks(gameObject, ClassID(MonoBehaviour), nullptr,
+                                                 script, &error);
     EXPECT_TRUE(error.empty()) << error;
-    return static_cast<CellOverlay*>(ScriptingObjectOf(static_cast<MonoBehaviour*>(added)));
+    return static_cast<MonoBehaviour*>(added);
 }
 
 std::vector<std::string> BoardScene::LogLines()

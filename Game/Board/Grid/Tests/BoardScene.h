@@ -109,8 +109,17 @@ protected:
         MonoBehaviour* added = AddComponent(gameObject, T::GetScriptingClassStatic());
         return static_cast<T*>(ScriptingObjectOf(added));
     }
+    // A component of class T added through a script asset, as scene data holds
+    // it, so that copies keep their class.
+    template <class T>
+    T* AddScripted(GameObject& gameObject)
+    {
+        return static_cast<T*>(
+            ScriptingObjectOf(AddScriptedComponent(gameObject, T::GetScriptingClassStatic())));
+    }
     static TavixEngine::GameObject* Managed(GameObject& gameObject);
     static MonoBehaviour* AddComponent(GameObject& gameObject, ScriptingClass* klass);
+    MonoBehaviour* AddScriptedComponent(GameObject& gameObject, ScriptingClass* klass);
     static System::Object* ScriptingObjectOf(MonoBehaviour* behaviour);
 
     SwapController* NewController();

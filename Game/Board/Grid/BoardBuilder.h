@@ -1,0 +1,125 @@
+#pragma once
+// BoardBuilder: turns the Board beside it into a playable board. It gathers
+// the cells placed under it or makes them from the spawner's cell prefabs,
+// lays them out on a regular grid, fills empty cells with random tiles or from
+// the cells' request lists, counts the tiles it made per state and announces
+// each stage through static events.
+
+#include "Game/Board/Grid/BoardDelegates.h"
+#include "Game/Board/Grid/GridPosition.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+
+namespace Game::Puzzle
+{
+class Board;
+class BoardCell;
+class TileSpawner;
+enum class BoardCellType : int32_t;
+
+class BoardBuilder : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(BoardBuilder, TavixEngine::MonoBehaviour)
+
+    void ctor();
+
+    // Virtual operations, in their slot order.
+    // The own transform and the board of the game object.
+    virtual void Awake();
+    virtual void OnStart() {}
+    virtual void RaiseBoardReady();
+    // Raises CellsCreating, then gathers the cells under the builder or makes them all.
+    virtual void CreateCells();
+    // Every state the spawner has prefabs of starts at 0.
+    virtual void ResetStateCounts();
+    // Links the cells (raising BoardBuilt), places each on the grid and fills
+    // it; a missing cell is logged and ends the layout. With board options the
+    // tiles already in the cells are adopted.
+    virtual void LayOutCells();
+
+    // BuildStarted, then CreateCells, ResetStateCounts, LayOutCells and RaiseBoardReady.
+    void Build();
+
+    // A cell of the type at the place, named after it; null with an error line
+    // when the spawner has no prefab of the type. A cell already there is
+    // destroyed when asked.
+    BoardCell* CreateCell(int32_t row, int32_t column, BoardCellType type, bool destroyOld);
+    // A tile like the spawner's random pick; null when the pick gives none.
+    DefaultTile* CreateRandomTile(int32_t row, int32_t column, bool notify, bool direct);
+    DefaultTile* CreateRandomTile(GridPosition position, bool notify, bool direct)
+    {
+        return CreateRandomTile(position.Row, position.Column, notify, direct);
+    }
+    // A tile of the state and kind made (silently when direct), named after
+    // the place and placed there, kept when notify is set; null when the
+    // spawner makes none.
+    DefaultTile* CreateTile(int32_t row, int32_t column, int32_t state, TileKind kind, bool notify,
+                            bool direct);
+    DefaultTile* CreateTile(GridPosition position, int32_t state, TileKind kind, bool notify,
+                            bool direct)
+    {
+        return CreateTile(position.Row, position.Column, state, kind, notify, direct);
+    }
+    DefaultTile* CreateTile(GridPosition position, int32_t state, TileKind kind, bool notify)
+    {
+        return CreateTile(position.Row, position.Column, state, kind, notify, false);
+    }
+    // The spawner's tile of the state and kind under the builder, owned by it,
+    // prepared unless silent and counted; null when the spawner makes none.
+    DefaultTile* InstantiateTile(int32_t state, TileKind kind, bool silent);
+    // Puts the tile in the cell: directly without notifications, or through
+    // SetTile; snaps it to the cell; shows it unless kept or direct; always
+    // tells it it was placed.
+    BoardCell* PlaceTile(int32_t row, int32_t column, DefaultTile* tile, bool keep, bool direct,
+                         bool snap);
+    BoardCell* PlaceTile(BoardCell* cell, DefaultTile* tile, bool keep, bool direct, bool snap);
+    void CountState(int32_t state);
+    // The state must have been counted.
+    void UncountState(int32_t state);
+    Puzzle::Board* get_Board() { return Board; }
+
+    static void add_CellsCreating(BuilderHandler* handler);
+    static void remove_CellsCreating(BuilderHandler* handler);
+    static void add_BoardReady(BuilderHandler* handler);
+    static void remove_BoardReady(BuilderHandler* handler);
+    static void add_BoardBuilt(System::Action* handler);
+    static void remove_BoardBuilt(System::Action* handler);
+    static void add_BuildStarted(System::Action* handler);
+    static void remove_BuildStarted(System::Action* handler);
+
+    // The border decorator; none until the board has one.
+    TavixEngine::MonoBehaviour* Decorator;
+    // Every cell at depth 0 instead of row / 10.
+    bool FlatDepth;
+    System::Collections::Generic::Dictionary<int32_t, int32_t>* StateCounts;
+    float ColumnSpacing;
+    float OriginX;
+    float RowSpacing;
+    float OriginY;
+    // Make the cells from prefabs and fill them with random tiles, instead of
+    // gathering the cells placed under the builder with their request lists.
+    bool GenerateCells;
+    Puzzle::Board* Board;
+    TavixEngine::Transform* Transform;
+
+    static BuilderHandler* CellsCreating;
+    static BuilderHandler* BoardReady;
+    static System::Action* BoardBuilt;
+    static System::Action* BuildStarted;
+
+private:
+    TileSpawner* Spawner();
+    void CollectChildCells();
+    void GenerateAllCells();
+    // The last row's cells, when that row is in play.
+    void MarkBottomRow();
+    // Links the cells and raises BoardBuilt.
+    void FinishCells();
+    // Prepares, counts and puts back every tile in the cells, then shows them in walk order.
+    void AdoptPlacedTiles();
+    // The rows that the board's limited walks visit.
+    int32_t RowsInPlay();
+};
+}  // namespace Game::Puzzle

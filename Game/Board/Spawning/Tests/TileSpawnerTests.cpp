@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "Game/Board/Effects/TileEffect.h"
+#include "Game/Board/Spawning/Tests/SpawnScene.h"
+#include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/Testing/LogCapture.h"
+
+namespace BoardTests
+{
+namespace
+{
+using TileSpawnerTest = SpawnScene;
+
+TEST_F(TileSpawnerTest, StartUpFillsTheLimitsGroupsIdentifiersAndSpawnableCandidates)
+{
+    NewLevel({
+        {TileKind::Red, 1.0f, -1, 5},
+        {TileKind::Blue, 1.0f, -1, -1},
+        {TileKind::Cyan, 1.0f, 3, -1},
+        {TileKind::Yellow, 0.0f, 2, 4},
+        {TileKind::Red, 1.0f},
+    });
+    struct Case
+    {
+        int32_t index, boardLimit, levelLimit;
+    };
+    for (Case c : {Case{0, 5, 5}, {1, -1, -1}, {2, 3, -1}, {3, 2, 4}})
+    {
+        EXPECT_EQ(spawner->Candidates->get_Item(c.index).BoardLimit, c.boardLimit) << c.index;
+        EXPECT_EQ(spawner->Candidates->get_Item(c.index).LevelLimit, c.levelLimit) << c.index;
+    }
+    DefaultTile* yellow = Prefab(3);
+    EXPECT_EQ(spawner->GetLevelLimit(yellow), 4);
+    EXPECT_EQ(spawner->GetLevelLimitOfKind(TileKind::Yellow), 2);
+    EXPECT_EQ(spawner->GetBoardLimit(Prefab(1)), kUnlimited);
+    EXPECT_EQ(spawner->GetLevelLimit(Prefab(2)), kUnlimited);
+    EXPECT_EQ(spawner->GetBoardLimitOfKind(TileKind::White), kUnlimited);
+
+    // Two candidates of one kind and state: the first answers, the kind is listed once.
+    EXPECT_EQ(spawner->IndexOfCandidate(0, TileKind::Red), 0);
+    EXPECT_EQ(spawner->IndexOfCandidate(1, TileKind::Red), -1);
+    KindList* kinds = spawner->GetKinds();
+    ASSERT_EQ(kinds->get_Count(), 4);
+    EXPECT_EQ(kinds->get_Item(3), TileKind::Yellow);
+    EXPECT_EQ(spawner->get_KindCount(), 4);
+    EXPECT_EQ(Board::KindCount, 4);
+    EXPECT_EQ(spawner->PrefabsByKind->get_Item(TileKind::Red)->get_Count(), 2);
+
+    // The chance-0 candidate is not spawnable but has its identifier and a template.
+    EXPECT_EQ(spawner->Spawnable->get_Count(), 4);
+    for (int32_t i = 0; i < spawner->Spawnable->get_Count(); ++i)
+        EXPECT_NE(spawner->Spawnable->get_Item(i).Prefab, yellow);
+    EXPECT_EQ(yellow->Id, 3);
+    ASSERT_TRUE(spawner->Templates->ContainsKey(3));
+    EXPECT_EQ(spawner->Templates->get_Count(), 5);
+}
+
+TEST_F(TileSpawnerTest, TemplatesAreParkedInactiveUnderTheHolderFoundWithoutACamera)
+{
+    ASSERT_EQ(TavixEngine::Camera::get_main(), nullptr);
+    NewLevel({{TileKind::Red}, {TileKind::Blue}});
+    EXPECT_TRUE(spawner->get_HasTemplateHolder());
+    EXPECT_EQ(spawner->TemplateHolder, holder);
+    for (auto entry : *spawner->Templates)
+    {
+        DefaultTile* parked = entry.value;
+        EXPECT_EQ(parked->Id, entry.key);
+        EXPECT_FALSE(parked->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(parked->get_transform()->get_parent(), holder->get_transform());
+        EXPECT_NE(parked, Prefab(entry.key));
+    }
+    DefaultTile* tile = spawner->Create<DefaultTile>(0, TileKind::Blue);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(tile->Id, 1);
+    EXPECT_EQ(tile->get_Kind(), TileKind::Blue);
+    EXPECT_NE(tile, spawner->Templates->get_Item(1));
+    EXPECT_NE(dynamic_cast<TestTile*>(tile), nullptr);  // the class survives the copies
+}
+
+TEST_F(TileSpawnerTest, CreateWithoutAPrefabOfTheKindLogsAndMakesNothing)
+{
+    NewLevel({{TileKind::Red}});
+    TestLog::ExpectError("TileSpawner: no prefab of state 0 and kind 3");
+    EXPECT_EQ(spawner->Create<DefaultTile>(0, TileKind::Blue), nullptr);
+}
+
+TEST_F(TileSpawnerTest, AnEffectUsedAsTemplateIsParkedAndCopiedForEachClone)
+{
+    TestTile* prefab = NewTilePrefab(TileKind::Red);
+    GameObject& effectObject = NewGameObject("Effect", false);
+    DelayedEffect* effect = AddScripted<DelayedEffect>(effectObject);
+    effect->UseAsTemplate = true;
+    prefab->ClearEffectPrefab = Managed(effectObject);
+    NewLevelOf({prefab});
+
+    DefaultTile* parked = spawner->Templates->get_Item(0);
+    TileEffect* parkedEffect = parked->ClearEffect;
+    ASSERT_TRUE(Live(parkedEffect));
+    EXPECT_NE(parkedEffect, effect);
+    EXPECT_FALSE(parkedEffect->UseAsTemplate);
+    EXPECT_TRUE(effect->UseAsTemplate);
+    EXPECT_FALSE(parkedEffect->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(parkedEffect->get_transform()->get_parent(), holder->get_transform());
+
+    DefaultTile* tile = Clone(0);
+    ASSERT_TRUE(Live(tile->ClearEffect));
+    EXPECT_NE(tile->ClearEffect, parkedEffect);
+    EXPECT_EQ(tile->ClearEffect->get_transform()->get_parent(), tile->get_transform());
+}
+
+TEST_F(TileSpawnerTest, ExceptDrawsAnAllowedKindAndKeepsItsDrawWhenNoneIsAllowed)
+{
+    NewLevel({{TileKind::Red}, {TileKind::Blue}, {TileKind::Blue}});
+    auto* red = New<KindList>();
+    red->Add(TileKind::Red);
+    for (int i = 0; i < 40; ++i)
+    {
+        DefaultTile* pick = spawner->PickRandomPrefabExcept(red);
+        EXPECT_EQ(pick->get_Kind(), TileKind::Blue);
+        EXPECT_EQ(pick->Id, 1);  // the first candidate of its state and kind
+    }
+    red->Add(TileKind::Blue);
+    EXPECT_NE(spawner->PickRandomPrefabExcept(red), nullptr);  // ends
+    EXPECT_EQ(spawner->PickRandomPrefabOfKind(TileKind::Cyan), nullptr);
+    EXPECT_EQ(spawner->PickRandomPrefabOfState(3), nullptr);
+    EXPECT_EQ(spawner->PickPrefabOfStateAndKind(0, TileKind::Blue), Prefab(1));
+}
+
+TEST_F(TileSpawnerTest, FixedIndicesGiveTheKindsOfTheirLearntPrefabs)
+{
+    NewLevel({{TileKind::Red}, {TileKind::Blue}});
+    spawner->FixedCandidates->Add(7, Prefab(1));
+    EXPECT_EQ(spawner->GetKindsOfFixed(nullptr), nullptr);
+    EXPECT_EQ(spawner->GetKindsOfFixed(System::ArrayOf<int32_t>::New(0)), nullptr);
+    auto* indices = System::ArrayOf<int32_t>::New(2);
+    (*indices)[0] = 3;
+    (*indices)[1] = 7;
+    KindList* kinds = spawner->GetKindsOfFixed(indices);
+    ASSERT_EQ(kinds->get_Count(), 1);
+    EXPECT_EQ(kinds->get_Item(0), TileKind::Blue);
+}
+}  // namespace
+}  // namespace BoardTests

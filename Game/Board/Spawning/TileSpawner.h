@@ -1,0 +1,176 @@
+#pragma once
+// TileSpawner: the component beside the Board that knows every tile prefab and
+// cell prefab of the level. It answers questions about the tile candidates
+// (kinds, states, chances, limits), makes cells, and makes tiles as clones of
+// inactive templates that it parks under a hidden holder far from the camera.
+
+#include <climits>
+
+#include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Color.h"
+
+namespace Game::Puzzle
+{
+template <class T>
+using List = System::Collections::Generic::List<T>;
+template <class K, class V>
+using Dictionary = System::Collections::Generic::Dictionary<K, V>;
+using KindList = List<TileKind>;
+using TileList = List<DefaultTile*>;
+
+// What the limit queries answer for no limit.
+constexpr int32_t kUnlimited = INT32_MAX;
+
+// One row of the level's tile list.
+struct SpawnCandidate
+{
+    TAVIX_MANAGED_STRUCT(SpawnCandidate)
+
+    DefaultTile* Prefab;
+    // 0 or less: never drawn at random.
+    float Chance;
+    // Below 0: no limit.
+    int32_t BoardLimit;
+    int32_t LevelLimit;
+    // Carried with the row; the spawner does not read it.
+    int32_t Setting;
+};
+
+class TileSpawner : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(TileSpawner, TavixEngine::MonoBehaviour)
+
+    void ctor();
+
+    // Run once when the component starts: cell prefabs by type, prefabs by
+    // kind and state, limits and identifiers, the spawnable candidates, the
+    // board's kind count, then the templates.
+    void Initialise();
+
+    virtual bool HasCellPrefab(BoardCellType type) { return CellPrefabsByType->ContainsKey(type); }
+    BoardCell* CreateCell(BoardCellType type) { return CreateCell<BoardCell>(type); }
+    template <class T>
+    T* CreateCell(BoardCellType type)
+    {
+        return TavixEngine::CastTo<T>(TavixEngine::Object::Instantiate(
+            static_cast<TavixEngine::Object*>(CellPrefabsByType->get_Item(type))));
+    }
+
+    // The first prefab of the kind in the state's list, made with Spawn; with
+    // none an error line naming both and null.
+    template <class T>
+    T* Create(int32_t state, TileKind kind)
+    {
+        TileList* prefabs = PrefabsByState->get_Item(state);
+        for (int32_t i = 0; i < prefabs->get_Count(); ++i)
+            if (Deref(prefabs->get_Item(i))->get_Kind() == kind)
+                return Spawn<T>(prefabs->get_Item(i));
+        LogNoPrefab(state, kind);
+        return nullptr;
+    }
+    // A clone of the template under the prefab's identifier (made when
+    // missing); the prefab itself is instantiated while there are no templates.
+    template <class T>
+    T* Spawn(DefaultTile* prefab)
+    {
+        if (!Live(prefab))
+            return nullptr;
+        if (Templates == nullptr)
+            return TavixEngine::CastTo<T>(
+                TavixEngine::Object::Instantiate(static_cast<TavixEngine::Object*>(prefab)));
+        DefaultTile* parked = nullptr;
+        if (!Templates->TryGetValue(prefab->Id, parked))
+            parked = AddTemplate(prefab);
+        return TavixEngine::CastTo<T>(CloneTemplate(parked));
+    }
+    // The prefab of the balancer's unrestricted weighted draw; null when it draws nothing.
+    template <class T>
+    T* PickRandomPrefab()
+    {
+        int32_t index = PickAnyIndex();
+        return index < 0 ? nullptr : TavixEngine::CastTo<T>(GetPrefabAt(index));
+    }
+    DefaultTile* SpawnRandom();
+
+    // A uniformly drawn spawnable candidate's prefab, drawn again while its
+    // kind is excluded and some spawnable candidate's kind is not. Its
+    // identifier is set to the candidate index of its state and kind. Null
+    // when nothing is spawnable.
+    DefaultTile* PickRandomPrefabExcept(KindList* excludedKinds);
+    // A uniformly drawn prefab of the kind (of the state), identifier set; null when none.
+    DefaultTile* PickRandomPrefabOfKind(TileKind kind);
+    DefaultTile* PickRandomPrefabOfState(int32_t state);
+    // The first candidate prefab with both; null when none.
+    DefaultTile* PickPrefabOfStateAndKind(int32_t state, TileKind kind);
+    DefaultTile* GetPrefabAt(int32_t index) { return Candidates->get_Item(index).Prefab; }
+
+    // The distinct kinds of the prefabs, in order of first appearance; each
+    // call logs the count.
+    KindList* GetKinds();
+    KindList* GetKindsOfState(int32_t state);
+    bool HasKind(TileKind kind);
+    bool HasKindInState(TileKind kind, int32_t state);
+    TileKind GetKindAt(int32_t index) { return GetKinds()->get_Item(index); }
+    int32_t IndexOfKind(TileKind kind) { return GetKinds()->IndexOf(kind); }
+    TileKind GetRandomKind();
+    int32_t get_KindCount() { return GetKinds()->get_Count(); }
+
+    // The first candidate with that prefab (engine equality); all zero when none.
+    SpawnCandidate FindCandidate(DefaultTile* prefab);
+    // The first candidate of the kind whose level limit is not 0; all zero when none.
+    SpawnCandidate FindCandidateOfKind(TileKind kind);
+    int32_t IndexOfCandidate(int32_t state, TileKind kind);
+    float GetChance(int32_t index) { return Candidates->get_Item(index).Chance; }
+
+    // The limits of the tile's candidate; kUnlimited for none. The level
+    // limit is the larger of the two, the level limit of a kind the smaller.
+    int32_t GetBoardLimit(DefaultTile* tile);
+    int32_t GetLevelLimit(DefaultTile* tile);
+    int32_t GetBoardLimitOfKind(TileKind kind);
+    int32_t GetLevelLimitOfKind(TileKind kind);
+
+    // The kinds of the learnt prefabs under the indices, in array order; null
+    // for a missing or empty array.
+    KindList* GetKindsOfFixed(System::ArrayOf<int32_t>* indices);
+
+    bool get_HasTemplateHolder() { return Live(TemplateHolder); }
+    Dictionary<int32_t, TileList*>* get_PrefabsByState() { return PrefabsByState; }
+
+    // Template operations, in their slot order.
+    virtual void BuildTemplates();
+    virtual DefaultTile* AddTemplate(DefaultTile* prefab);
+    virtual void ParkTemplate(DefaultTile* tile);
+    virtual DefaultTile* CloneTemplate(DefaultTile* parked);
+
+    Dictionary<int32_t, DefaultTile*>* FixedCandidates;
+    Dictionary<int32_t, DefaultTile*>* Templates;
+    TavixEngine::GameObject* TemplateHolder;
+    List<BoardCell*>* CellPrefabs;
+    Dictionary<BoardCellType, BoardCell*>* CellPrefabsByType;
+    List<SpawnCandidate>* Candidates;
+    Dictionary<TileKind, TileList*>* PrefabsByKind;
+    Dictionary<int32_t, TileList*>* PrefabsByState;
+    TileList* Prefabs;
+    TileList* PrefabsCopy;
+    List<SpawnCandidate>* Spawnable;
+
+    // The colours of the cells' request lists, by list id; made on first use.
+    static Dictionary<int32_t, TavixEngine::Color>* get_SourceColours();
+    static Dictionary<int32_t, TavixEngine::Color>* SourceColours;
+
+private:
+    int32_t PickAnyIndex();
+    DefaultTile* PickUniformly(TileList* prefabs);
+    DefaultTile* WithIdentifier(DefaultTile* prefab);
+    static void LogNoPrefab(int32_t state, TileKind kind);
+};
+
+// The name of the object that holds the parked templates.
+extern const char* const kTemplateHolderName;
+}  // namespace Game::Puzzle
