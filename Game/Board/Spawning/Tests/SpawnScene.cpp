@@ -23,7 +23,8 @@ void SpawnScene::Seed(uint32_t seed)
 
 BoardCell* SpawnScene::NewCellPrefab(BoardCellType type)
 {
-    BoardCell* cell = AddScripted<BoardCell>(NewGameObject("Cell", false));
+    // Active, as prefab assets are: copies wake at once.
+    BoardCell* cell = AddScripted<BoardCell>(NewGameObject("Cell"));
     cell->CellType = type;
     return cell;
 }
