@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "Game/Board/Controller/SwapController.h"
-#include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardBuilder.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Random.h"
@@ -45,10 +43,6 @@ bool Excludes(KindList* excludedKinds, DefaultTile* prefab)
     return excludedKinds != nullptr && excludedKinds->Contains(Deref(prefab)->get_Kind());
 }
 
-TileSpawner* SpawnerOfBoard()
-{
-    return Deref(Deref(SwapController::get_Instance())->Board)->Spawner;
-}
 }  // namespace
 
 SpawnPicker* SpawnPicker::Instance = nullptr;
@@ -120,7 +114,7 @@ void SpawnPicker::Subscribe(bool on)
 void SpawnPicker::OnBoardReady(BoardBuilder*)
 {
     GameLog::Log(kPickerBoardReadyLog);
-    Spawner = SpawnerOfBoard();
+    Spawner = BoardSpawner();
 }
 
 void SpawnPicker::set_Total(float value)
@@ -305,21 +299,19 @@ int32_t SpawnPicker::PickFallbackAny()
 
 int32_t SpawnPicker::PickFallbackOfKind(TileKind kind)
 {
-    TileSpawner* spawner = Deref(Spawner);
-    DefaultTile* prefab = spawner->PickRandomPrefabOfKind(kind);
-    if (prefab != nullptr && WithinLimitsOfFallback(prefab))
-        return prefab->Id;
-    DefaultTile* any = spawner->PickRandomPrefabExcept(nullptr);
-    return any != nullptr ? any->Id : -1;
+    return IndexWithinLimitsOrAny(Deref(Spawner)->PickRandomPrefabOfKind(kind));
 }
 
 int32_t SpawnPicker::PickFallbackOfState(int32_t state)
 {
-    TileSpawner* spawner = Deref(Spawner);
-    DefaultTile* prefab = spawner->PickRandomPrefabOfState(state);
+    return IndexWithinLimitsOrAny(Deref(Spawner)->PickRandomPrefabOfState(state));
+}
+
+int32_t SpawnPicker::IndexWithinLimitsOrAny(DefaultTile* prefab)
+{
     if (prefab != nullptr && WithinLimitsOfFallback(prefab))
         return prefab->Id;
-    DefaultTile* any = spawner->PickRandomPrefabExcept(nullptr);
+    DefaultTile* any = Spawner->PickRandomPrefabExcept(nullptr);
     return any != nullptr ? any->Id : -1;
 }
 
@@ -380,7 +372,7 @@ void SpawnWeightTable::OnBoardReady(BoardBuilder*)
 
 void SpawnWeightTable::SetSpawnerFromBoard()
 {
-    Spawner = SpawnerOfBoard();
+    Spawner = BoardSpawner();
 }
 
 void SpawnWeightTable::Setup()

@@ -104,6 +104,8 @@ private:
                         int32_t state);
     // The fallbacks' test of a spawner prefab.
     bool WithinLimitsOfFallback(DefaultTile* prefab);
+    // The prefab's index when it passes, else that of any spawnable prefab, untested.
+    int32_t IndexWithinLimitsOrAny(DefaultTile* prefab);
     void Subscribe(bool on);
 };
 

@@ -25,11 +25,6 @@ bool WaitsForGoal(TileRequest* request)
 }
 }  // namespace
 
-TileSpawner* BoardSpawner()
-{
-    return Deref(Deref(SwapController::get_Instance())->Board)->Spawner;
-}
-
 void TileRequest::ApplyDefaults()
 {
     State = 0;

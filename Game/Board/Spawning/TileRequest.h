@@ -89,7 +89,4 @@ class TileRequestList : public System::Object
     // Tiles the list may still make in its owner; -1 unlimited.
     int32_t UsesLeft;
 };
-
-// The tile spawner of the current swap controller's board.
-TileSpawner* BoardSpawner();
 }  // namespace Game::Puzzle

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Effects/TileEffect.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Spawning/SpawnPicker.h"
@@ -30,6 +31,11 @@ void AddToGroup(Dictionary<K, TileList*>* groups, K key, DefaultTile* prefab)
 }  // namespace
 
 Dictionary<int32_t, TavixEngine::Color>* TileSpawner::SourceColours = nullptr;
+
+TileSpawner* BoardSpawner()
+{
+    return Deref(Deref(SwapController::get_Instance())->Board)->Spawner;
+}
 
 Dictionary<int32_t, TavixEngine::Color>* TileSpawner::get_SourceColours()
 {

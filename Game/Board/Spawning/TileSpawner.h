@@ -171,6 +171,9 @@ private:
     static void LogNoPrefab(int32_t state, TileKind kind);
 };
 
+// The tile spawner of the current swap controller's board.
+TileSpawner* BoardSpawner();
+
 // The name of the object that holds the parked templates.
 extern const char* const kTemplateHolderName;
 }  // namespace Game::Puzzle
