@@ -277,6 +277,7 @@ Result Sound::getLength(unsigned int* length, uint32_t timeUnit)
 {
     SOUND_OBJECT_CALL("getLength");
     SOUND_READY();
+    Mutex::AutoLock lock(s->core->lock);  // a stream learns its length as it plays
     if (!length)
         return kErrInvalidParam;
     if (s->length < 0)
