@@ -31,6 +31,9 @@ Result Memory_Initialize(void* pool, int poolLength, MemoryAllocHook alloc, Memo
                          MemoryFreeHook free, uint32_t typeMask = kMemoryAll);
 Result Debug_SetLevel(unsigned int level);
 Result System_Create(System** system);
+// Writes interleaved float frames (a memory output's mix) as a 32-bit float WAV
+// file, for a person to listen to.
+Result WriteWavFile(const char* path, const float* samples, unsigned int frames, int channels, int rate);
 
 class System
 {

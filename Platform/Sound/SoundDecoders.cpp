@@ -145,7 +145,7 @@ Result KitFile::Read(void* dst, uint64_t size, uint64_t* got)
     return m_Position < m_Length ? kErrNotReady : kErrFileEnd;
 }
 
-Result KitFile::ReadAll(std::vector<uint8_t>& out, uint64_t limit)
+Result KitFile::ReadAll(KitVector<uint8_t, kMemoryStreamFile>& out, uint64_t limit)
 {
     if (m_Length > limit)
         return kErrFormat;
@@ -499,7 +499,7 @@ public:
     }
     Result Open(KitFile& file, int outputRate)
     {
-        std::vector<uint8_t> data;
+        KitVector<uint8_t, kMemoryStreamFile> data;
         if (file.ReadAll(data, kMaxModuleBytes) != kOK || data.empty())
             return kErrFormat;
         m_Context = xmp_create_context();
@@ -701,7 +701,7 @@ Result OpenBank(const Source& source, SoundData* sound, int outputRate)
     uint32_t count = uint32_t(fixed[8]) | uint32_t(fixed[9]) << 8 | uint32_t(fixed[10]) << 16 | uint32_t(fixed[11]) << 24;
     if (count > kSoundBankMaxEntries)
         return kErrFormat;
-    std::vector<uint8_t> header(kSoundBankHeaderSize + size_t(count) * kSoundBankEntrySize);
+    KitVector<uint8_t, kMemoryStreamFile> header(kSoundBankHeaderSize + size_t(count) * kSoundBankEntrySize);
     file->Seek(0);
     file->Read(header.data(), header.size(), &got);
     std::vector<SoundBankRecord> records;

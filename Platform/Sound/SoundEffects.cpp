@@ -23,7 +23,7 @@ struct Range
 class RangedEffect : public Effect
 {
 public:
-    explicit RangedEffect(std::vector<Range> ranges) : m_Ranges(std::move(ranges)) {}
+    explicit RangedEffect(std::initializer_list<Range> ranges) : m_Ranges(ranges) {}
     int ParameterCount() const override { return static_cast<int>(m_Ranges.size()); }
     float DefaultParameter(int index) const override { return m_Ranges[static_cast<size_t>(index)].value; }
 
@@ -34,7 +34,7 @@ protected:
         float v = parameters[index];
         return std::isnan(v) ? r.value : std::clamp(v, r.min, r.max);
     }
-    std::vector<Range> m_Ranges;
+    KitVector<Range> m_Ranges;
 };
 
 // Resonant second-order filter (parameter 0 cutoff in Hz, 1 Q).

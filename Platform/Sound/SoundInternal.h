@@ -52,6 +52,19 @@ using SampleBuffer = KitVector<float, kMemorySampleData>;
 using DecodeBuffer = KitVector<float, kMemoryStreamDecode>;
 using UnitBuffer = KitVector<float, kMemoryDSPBuffer>;
 
+// Objects of the kit made with new: their memory goes through the hooks too.
+struct KitObject
+{
+    static void* operator new(size_t size)
+    {
+        void* p = KitAlloc(size, kMemoryNormal);
+        if (!p)
+            throw std::bad_alloc();
+        return p;
+    }
+    static void operator delete(void* p) { KitFree(p, kMemoryNormal); }
+};
+
 template <class T, class... Args>
 T* KitNew(Args&&... args)
 {
@@ -106,7 +119,7 @@ struct FileHooks
 
 // A byte source: a file through the hooks or the C library, or memory; a
 // region [offset, offset + length) of it.
-class KitFile
+class KitFile : public KitObject
 {
 public:
     ~KitFile() { Close(); }
@@ -119,7 +132,7 @@ public:
     uint64_t Tell() const { return m_Position; }
     uint64_t Size() const { return m_Length; }
     // Reads the whole region into `out` (at most `limit` bytes).
-    Result ReadAll(std::vector<uint8_t>& out, uint64_t limit);
+    Result ReadAll(KitVector<uint8_t, kMemoryStreamFile>& out, uint64_t limit);
     void Close();
 
 private:
@@ -135,7 +148,7 @@ private:
 };
 
 // Frames of float samples from an encoded source.
-class Decoder
+class Decoder : public KitObject
 {
 public:
     virtual ~Decoder() = default;
@@ -288,7 +301,7 @@ struct ReverbData
 };
 
 // A built-in unit's processing.
-class Effect
+class Effect : public KitObject
 {
 public:
     virtual ~Effect() = default;

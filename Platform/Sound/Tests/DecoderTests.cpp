@@ -217,6 +217,21 @@ sound::Result HookSeek(void* handle, unsigned int position, void*)
     return std::fseek(static_cast<FILE*>(handle), position, SEEK_SET) == 0 ? sound::kOK : sound::kErrFileCouldNotSeek;
 }
 
+TEST_F(Decoders, AMixWrittenAsWavReadsBackTheSame)
+{
+    TestTempDirectory folder;
+    Play(MakeSound(Sine(440.0f, 0.5f, kRate, 2000, 2), 2, kRate));
+    Mixed mixed = Mix(2000);
+    ASSERT_EQ(sound::WriteWavFile((folder / "mix.wav").c_str(), mixed.samples.data(), 2000, 2, kRate), sound::kOK);
+    system->update();
+    sound::Sound* back = nullptr;
+    ASSERT_EQ(system->createSound((folder / "mix.wav").c_str(), sound::kModeCreateSample, nullptr, &back), sound::kOK);
+    Play(back);
+    Mixed again = Mix(2000);
+    EXPECT_EQ(again.samples, mixed.samples);
+    EXPECT_EQ(sound::WriteWavFile((folder / "none/mix.wav").c_str(), mixed.samples.data(), 2000, 2, kRate), 24);
+}
+
 TEST_F(Decoders, FilesGoThroughTheFileHooks)
 {
     TestTempDirectory folder;
