@@ -404,6 +404,9 @@ struct SystemCore
     void ReleaseGroup(GroupData* group);
     void ReleaseSound(SoundData* sound);
     void ResizeUnitBuffers(UnitData* unit);
+    // The channels, the master group, the output and reverb units; and back.
+    void BuildGraph(int voices);
+    void FreeGraph();
     Result StartThreads();
     void StopThreads();
     void QueueLoad(OpenRequest request);

@@ -201,6 +201,66 @@ void SystemCore::WaitForLoad(SoundData* sound)
     loaderCondition.wait(lock, [&] { return !queued(); });
 }
 
+void SystemCore::BuildGraph(int voices)
+{
+    Mutex::AutoLock guard(lock);
+    maxChannels = voices;
+    channels.reserve(static_cast<size_t>(voices));
+    for (int i = 0; i < voices; ++i)
+    {
+        ChannelData* channel = KitNew<ChannelData>();
+        KitLink::Bind(channel->handle, channel);
+        channel->core = this;
+        channel->index = i;
+        UnitData* head = NewUnit(UnitData::kChannelHead, "Channel");
+        head->channel = channel;
+        channel->head = &head->handle;
+        channels.push_back(channel);
+    }
+    realVoices.reserve(static_cast<size_t>(voices));
+    outputUnit = &NewUnit(UnitData::kOutput, "Output")->handle;
+    master = NewGroup("ChannelGroup");
+    UnitData* reverb = NewUnit(UnitData::kBuiltIn, "SFX Reverb");
+    reverb->type = kDSPTypeSFXReverb;
+    reverb->effect = MakeEffect(kDSPTypeSFXReverb);
+    reverb->parameters.resize(static_cast<size_t>(reverb->effect->ParameterCount()));
+    for (int i = 0; i < reverb->effect->ParameterCount(); ++i)
+        reverb->parameters[static_cast<size_t>(i)] = reverb->effect->DefaultParameter(i);
+    SetReverbUnitProperties(*reverb->effect, nullptr, sampleRate);
+    reverbUnit = &reverb->handle;
+    Connect(master->head, outputUnit);
+    Connect(reverbUnit, outputUnit);
+    clock = 0;
+}
+
+void SystemCore::FreeGraph()
+{
+    Mutex::AutoLock guard(lock);
+    // The channels go first: releasing a unit looks through them.
+    KitVector<DSP*> heads;
+    for (ChannelData* channel : channels)
+    {
+        heads.push_back(channel->head);
+        KitDelete(channel);
+    }
+    channels.clear();
+    realVoices.clear();
+    for (DSP* head : heads)
+        ReleaseUnit(head->data());
+    // Groups and units the caller made stay until released; the built-in ones go.
+    for (GroupData* child : master->children)
+    {
+        child->parent = nullptr;
+        DisconnectUnit(child->head->data(), false, true);
+    }
+    master->children.clear();
+    ReleaseGroup(master);
+    master = nullptr;
+    ReleaseUnit(reverbUnit->data());
+    ReleaseUnit(outputUnit->data());
+    reverbUnit = outputUnit = nullptr;
+}
+
 Result System::release()
 {
     SOUND_CALL_SEAM("System::release");
@@ -429,38 +489,14 @@ Result System::init(int maxChannels, uint32_t flags, void*)
         if (!SDL_WasInit(SDL_INIT_AUDIO))
             return 57;
     }
-    Mutex::AutoLock lock(core->lock);
-    core->maxChannels = maxChannels;
-    core->channels.reserve(static_cast<size_t>(maxChannels));
-    for (int i = 0; i < maxChannels; ++i)
-    {
-        ChannelData* channel = KitNew<ChannelData>();
-        KitLink::Bind(channel->handle, channel);
-        channel->core = core;
-        channel->index = i;
-        UnitData* head = core->NewUnit(UnitData::kChannelHead, "Channel");
-        head->channel = channel;
-        channel->head = &head->handle;
-        core->channels.push_back(channel);
-    }
-    core->realVoices.reserve(static_cast<size_t>(maxChannels));
-    UnitData* output = core->NewUnit(UnitData::kOutput, "Output");
-    core->outputUnit = &output->handle;
-    core->master = core->NewGroup("ChannelGroup");
-    UnitData* reverb = core->NewUnit(UnitData::kBuiltIn, "SFX Reverb");
-    reverb->type = kDSPTypeSFXReverb;
-    reverb->effect = MakeEffect(kDSPTypeSFXReverb);
-    reverb->parameters.resize(static_cast<size_t>(reverb->effect->ParameterCount()));
-    for (int i = 0; i < reverb->effect->ParameterCount(); ++i)
-        reverb->parameters[static_cast<size_t>(i)] = reverb->effect->DefaultParameter(i);
-    SetReverbUnitProperties(*reverb->effect, nullptr, core->sampleRate);
-    core->reverbUnit = &reverb->handle;
-    core->Connect(core->master->head, core->outputUnit);
-    core->Connect(core->reverbUnit, core->outputUnit);
-    core->clock = 0;
+    core->BuildGraph(maxChannels);
+    // Outside the lock: SDL's callback takes it under SDL's own.
     Result result = core->StartThreads();
     if (result != kOK)
+    {
+        core->FreeGraph();
         return result;
+    }
     core->initialized = true;
     return kOK;
 }
@@ -478,27 +514,7 @@ Result System::close()
                 core->FreeChannel(channel, true);
     }
     core->StopThreads();
-    Mutex::AutoLock lock(core->lock);
-    for (ChannelData* channel : core->channels)
-    {
-        core->ReleaseUnit(channel->head->data());
-        KitDelete(channel);
-    }
-    core->channels.clear();
-    core->realVoices.clear();
-    // Groups and units the caller made stay until released; the built-in ones go.
-    GroupData* master = core->master;
-    core->master = nullptr;
-    for (GroupData* child : master->children)
-    {
-        child->parent = nullptr;
-        core->DisconnectUnit(child->head->data(), false, true);
-    }
-    master->children.clear();
-    core->ReleaseGroup(master);
-    core->ReleaseUnit(core->reverbUnit->data());
-    core->ReleaseUnit(core->outputUnit->data());
-    core->reverbUnit = core->outputUnit = nullptr;
+    core->FreeGraph();
     core->initialized = false;
     return kOK;
 }
@@ -510,16 +526,16 @@ Result System::update()
     Result check = CheckCore(core);
     if (check != kOK)
         return check;
-    Mutex::AutoLock lock(core->lock);
+    // SDL is asked outside the lock: its callback takes the lock under SDL's own.
+    int drivers = core->lastDriverCount;
     if (core->outputType == kOutputSDL && SDL_WasInit(SDL_INIT_AUDIO))
+        drivers = std::max(0, SDL_GetNumAudioDevices(0));
+    Mutex::AutoLock lock(core->lock);
+    if (drivers != core->lastDriverCount)
     {
-        int count = std::max(0, SDL_GetNumAudioDevices(0));
-        if (count != core->lastDriverCount)
-        {
-            core->lastDriverCount = count;
-            if (core->callback)
-                core->callback(&core->handle, kSystemCallbackDeviceListChanged, nullptr, nullptr);
-        }
+        core->lastDriverCount = drivers;
+        if (core->callback)
+            core->callback(&core->handle, kSystemCallbackDeviceListChanged, nullptr, nullptr);
     }
     for (ChannelData* channel : core->channels)
         if (channel->inUse && !channel->ended)
