@@ -121,6 +121,32 @@ TEST_F(BoardBuilderTest, WithBoardOptionsThePlacedTilesAreAdoptedAndShown)
     DefaultTile* tile = board->GetCell(3, 3)->Tile;
     EXPECT_EQ(tile->get_Cell(), board->GetCell(3, 3));
     EXPECT_EQ(tile->get_Board(), board);
+    EXPECT_EQ(static_cast<TestTile*>(tile)->prepared, 1);  // made silently, prepared when adopted
+}
+
+TEST_F(BoardBuilderTest, PlacementStoresShowsAndTellsAsAsked)
+{
+    NewLevel({{TileKind::Red}}, 1, 1);
+    builder->Build();
+    BoardCell* cell = board->GetCell(0, 0);
+    struct Case
+    {
+        bool keep, direct;
+        bool shown, linked;
+    };
+    for (const Case& c : {Case{false, false, true, true}, {true, false, false, true},
+                          {false, true, false, false}, {true, true, false, false}})
+    {
+        auto* tile = static_cast<TestTile*>(builder->InstantiateTile(0, TileKind::Red, c.direct));
+        EXPECT_EQ(tile->prepared, c.direct ? 0 : 1);  // silent when direct
+        float total = picker->get_Total();
+        EXPECT_EQ(builder->PlaceTile(cell, tile, c.keep, c.direct, true), cell);
+        EXPECT_EQ(cell->Tile, tile);
+        EXPECT_EQ(tile->get_Cell() == cell, c.linked) << c.keep << c.direct;
+        EXPECT_EQ(picker->get_Total() == total + 1.0f, c.shown) << c.keep << c.direct;
+        EXPECT_EQ(tile->placed, 1);
+        EXPECT_EQ(tile->get_LocalPosition(), cell->GetLocalPosition());
+    }
 }
 
 TEST_F(BoardBuilderTest, ASecondBuildReplacesTheCellsOfTheFirst)

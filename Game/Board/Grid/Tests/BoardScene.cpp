@@ -173,8 +173,12 @@ TAVIX_MANAGED_CLASS_METADATA(BoardTests::TestTile, "Game.Board.Tests", "Game.Puz
 {
     b.Field("leaving", &BoardTests::TestTile::leaving);
     b.Field("entering", &BoardTests::TestTile::entering);
+    b.Field("prepared", &BoardTests::TestTile::prepared);
+    b.Field("placed", &BoardTests::TestTile::placed);
     b.Method("OnLeavingCell", &BoardTests::TestTile::OnLeavingCell);
     b.Method("OnEnteredCell", &BoardTests::TestTile::OnEnteredCell);
+    b.Method("Prepare", &BoardTests::TestTile::Prepare);
+    b.Method("OnPlaced", &BoardTests::TestTile::OnPlaced);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(BoardTests::EventCounter, "Game.Board.Tests", "Game.Puzzle.Tests",

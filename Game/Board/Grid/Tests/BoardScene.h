@@ -25,16 +25,21 @@ namespace BoardTests
 {
 using namespace Game::Puzzle;
 
-// A tile that counts its cell notifications; settled and movable unless told.
+// A tile that counts its cell notifications and its set-ups and placements;
+// settled and movable unless told.
 class TestTile : public DefaultTile
 {
     TAVIX_MANAGED_CLASS(TestTile, DefaultTile)
 
     void OnLeavingCell() override { ++leaving; }
     void OnEnteredCell() override { ++entering; }
+    void Prepare() override { ++prepared; }
+    void OnPlaced() override { ++placed; }
 
     int32_t leaving;
     int32_t entering;
+    int32_t prepared;
+    int32_t placed;
 };
 
 // Counts the raises of a no-argument event.
