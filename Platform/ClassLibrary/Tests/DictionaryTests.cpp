@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,47 @@ TEST(Dictionary, StructureKeysUseTheirOwnEqualityAndHash)
     EXPECT_EQ(map->get_Count(), 18);
     EXPECT_FALSE(map->ContainsKey(LooseKey{19, 19}));
     EXPECT_TRUE(map->ContainsKey(LooseKey{18, 18}));
+}
+
+TEST(Dictionary, AgreesWithAModelThroughMixedAddsRemovesAndClears)
+{
+    auto* map = New<Dictionary<int32_t, int32_t>>();
+    std::map<int32_t, int32_t> model;
+    std::mt19937 random(7);
+    for (int step = 0; step < 5000; ++step)
+    {
+        int32_t key = static_cast<int32_t>(random() % 300) - 150;
+        switch (random() % 10)
+        {
+            case 0: case 1: case 2: case 3:
+                map->set_Item(key, step);
+                model[key] = step;
+                break;
+            case 4: case 5: case 6:
+                EXPECT_EQ(map->Remove(key), model.erase(key) == 1);
+                break;
+            case 7: case 8:
+            {
+                int32_t value = -1;
+                bool found = map->TryGetValue(key, value);
+                ASSERT_EQ(found, model.count(key) == 1) << step;
+                if (found)
+                    EXPECT_EQ(value, model[key]);
+                break;
+            }
+            default:
+                if (random() % 50 == 0)
+                {
+                    map->Clear();
+                    model.clear();
+                }
+        }
+        ASSERT_EQ(map->get_Count(), static_cast<int32_t>(model.size())) << step;
+    }
+    std::map<int32_t, int32_t> enumerated;
+    for (auto entry : *map)
+        EXPECT_TRUE(enumerated.emplace(entry.key, entry.value).second);
+    EXPECT_EQ(enumerated, model);
 }
 
 // Sorting: by the first digit of each value; the second digit tells equal ones apart.
