@@ -137,7 +137,9 @@ TEST(Dictionary, AgreesWithAModelThroughMixedAddsRemovesAndClears)
                 bool found = map->TryGetValue(key, value);
                 ASSERT_EQ(found, model.count(key) == 1) << step;
                 if (found)
+                {
                     EXPECT_EQ(value, model[key]);
+                }
                 break;
             }
             default:
