@@ -58,7 +58,10 @@ TEST_F(TileSpawnerTest, StartUpFillsTheLimitsGroupsIdentifiersAndSpawnableCandid
 TEST_F(TileSpawnerTest, TemplatesAreParkedInactiveUnderTheHolderFoundWithoutACamera)
 {
     ASSERT_EQ(TavixEngine::Camera::get_main(), nullptr);
+    TavixEngine::GameObject* stale = NewChild(holder->get_transform(), "Stale");
     NewLevel({{TileKind::Red}, {TileKind::Blue}});
+    EXPECT_FALSE(Live(stale));  // the holder's old children go
+    EXPECT_EQ(holder->get_transform()->get_childCount(), 2);
     EXPECT_TRUE(spawner->get_HasTemplateHolder());
     EXPECT_EQ(spawner->TemplateHolder, holder);
     for (auto entry : *spawner->Templates)
@@ -125,6 +128,35 @@ TEST_F(TileSpawnerTest, ExceptDrawsAnAllowedKindAndKeepsItsDrawWhenNoneIsAllowed
     EXPECT_EQ(spawner->PickRandomPrefabOfKind(TileKind::Cyan), nullptr);
     EXPECT_EQ(spawner->PickRandomPrefabOfState(3), nullptr);
     EXPECT_EQ(spawner->PickPrefabOfStateAndKind(0, TileKind::Blue), Prefab(1));
+}
+
+TEST_F(TileSpawnerTest, KindAndCandidateQueriesLookAtTheCandidatesInOrder)
+{
+    NewLevel({{TileKind::Red, 0.25f, 0, 0}, {TileKind::Blue, 0.5f}, {TileKind::Red, 0.75f},
+              {TileKind::Cyan, 1.0f, -1, -1, 2}});
+    EXPECT_TRUE(spawner->HasKind(TileKind::Cyan));
+    EXPECT_FALSE(spawner->HasKind(TileKind::White));
+    EXPECT_TRUE(spawner->HasKindInState(TileKind::Cyan, 2));
+    EXPECT_FALSE(spawner->HasKindInState(TileKind::Cyan, 0));
+    KindList* plain = spawner->GetKindsOfState(0);
+    ASSERT_EQ(plain->get_Count(), 2);
+    EXPECT_EQ(plain->get_Item(1), TileKind::Blue);
+    EXPECT_EQ(spawner->GetKindAt(2), TileKind::Cyan);
+    EXPECT_EQ(spawner->IndexOfKind(TileKind::Blue), 1);
+    EXPECT_EQ(spawner->IndexOfKind(TileKind::White), -1);
+    EXPECT_FLOAT_EQ(spawner->GetChance(2), 0.75f);
+    // The first candidate of the kind whose level limit is not 0.
+    EXPECT_FLOAT_EQ(spawner->FindCandidateOfKind(TileKind::Red).Chance, 0.75f);
+    EXPECT_EQ(spawner->FindCandidateOfKind(TileKind::White).Prefab, nullptr);
+    EXPECT_FLOAT_EQ(spawner->FindCandidate(Prefab(1)).Chance, 0.5f);
+    EXPECT_EQ(spawner->FindCandidate(NewTile()).Prefab, nullptr);
+    for (int i = 0; i < 10; ++i)
+    {
+        EXPECT_TRUE(spawner->HasKind(spawner->GetRandomKind()));
+        DefaultTile* tile = spawner->SpawnRandom();
+        ASSERT_NE(tile, nullptr);
+        EXPECT_TRUE(tile->get_gameObject()->get_activeSelf());
+    }
 }
 
 TEST_F(TileSpawnerTest, FixedIndicesGiveTheKindsOfTheirLearntPrefabs)
