@@ -20,7 +20,9 @@ bool File::Open(const char* path, FilePermission permission, uint32_t flags)
     int attempts = (flags & kRetryOnOpenFail) != 0 ? kOpenAttempts : 1;
     for (int attempt = 1; attempt <= attempts; ++attempt)
     {
-        if (m_Accessor->Open(*m_Entry, permission))
+        if (m_Accessor->Open(*m_Entry, permission,
+                             (flags & kExclusiveLock) != 0 ? kFileBehaviourExclusiveLock
+                                                           : kFileBehaviourNone))
             return true;
         if (attempt < attempts)
             Thread::Sleep(kOpenRetryDelay);

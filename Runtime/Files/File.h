@@ -11,8 +11,13 @@ class FileAccessor;
 class File
 {
 public:
-    // Open flag: a failed open is retried every 0.2 seconds, five attempts in all.
-    enum { kRetryOnOpenFail = 1 << 2 };
+    // Open flags: a failed open is retried every 0.2 seconds, five attempts in
+    // all; the file holds an exclusive lock while it is open (local files only).
+    enum
+    {
+        kRetryOnOpenFail = 1 << 2,
+        kExclusiveLock = 1 << 3,
+    };
 
     File() = default;
     ~File() { Close(); }

@@ -25,10 +25,13 @@ enum FilePermission : int
     kAppendPermission = 3,
 };
 
-// Open's behaviour flags; every handler ignores them.
+// Open's behaviour flags. The local handler holds an exclusive lock (flock)
+// on the open file until it is closed, and fails the open when another open
+// file holds one; other handlers ignore the flag.
 enum FileBehaviour
 {
     kFileBehaviourNone = 0,
+    kFileBehaviourExclusiveLock = 1,
 };
 
 enum FileOrigin : int

@@ -123,7 +123,7 @@ int CreateTemporaryBeside(const char* path, EngineString& temporary)
 // Streams
 
 bool LocalFileSystemPosix::Open(FileSystemEntry& entry, FilePermission permission,
-                                FileBehaviour)
+                                FileBehaviour behaviour)
 {
     entry.Bind(this, this);
     FILE* stream = nullptr;
@@ -145,6 +145,13 @@ bool LocalFileSystemPosix::Open(FileSystemEntry& entry, FilePermission permissio
         }
         if (stream != nullptr && permission == kAppendPermission)
             fseeko(stream, 0, SEEK_END);
+        // Released when the stream closes its descriptor.
+        if (stream != nullptr && (behaviour & kFileBehaviourExclusiveLock) != 0 &&
+            flock(fileno(stream), LOCK_EX | LOCK_NB) != 0)
+        {
+            std::fclose(stream);
+            stream = nullptr;
+        }
     }
     entry.SetFileHandle(stream);
     return stream != nullptr;

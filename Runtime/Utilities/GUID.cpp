@@ -14,6 +14,13 @@ EngineString GUIDToString(const GUID& guid)
     return EngineString(text, 32);
 }
 
+EngineString UUIDToHexString(const uint8_t bytes[16])
+{
+    GUID guid;
+    std::memcpy(guid.data, bytes, sizeof(guid.data));
+    return GUIDToString(guid);
+}
+
 GUID GenerateGUID()
 {
     uint8_t bytes[16];

@@ -20,5 +20,7 @@ struct GUID
 // 32 lowercase hex digits: 8 per word in word order, each word's least
 // significant nibble first (0x12345678 gives "87654321").
 EngineString GUIDToString(const GUID& guid);
+// The same text for 16 UUID bytes taken as four words in memory order.
+EngineString UUIDToHexString(const uint8_t bytes[16]);
 // 16 random bytes from the platform's UUID generator.
 GUID GenerateGUID();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Files/File.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/Tests/FileTestSupport.h"
 
@@ -73,6 +74,21 @@ TEST_F(FileOperations, InUse)
     EXPECT_TRUE(IsFileOrDirectoryInUse(P("file")));
     EXPECT_TRUE(IsFileOrDirectoryInUse(m_Dir.Path().c_str()));
     close(fd);
+}
+
+TEST_F(FileOperations, ExclusivelyLockedFileIsInUseWhileOpen)
+{
+    {
+        File lock;
+        ASSERT_TRUE(lock.Open(P("lock"), kWritePermission, File::kExclusiveLock));
+        EXPECT_TRUE(IsFileOrDirectoryInUse(P("lock")));
+        // A second lock on the same file is refused.
+        File second;
+        EXPECT_FALSE(second.Open(P("lock"), kWritePermission, File::kExclusiveLock));
+        File plain;
+        EXPECT_TRUE(plain.Open(P("lock"), kReadPermission));
+    }
+    EXPECT_FALSE(IsFileOrDirectoryInUse(P("lock")));
 }
 
 TEST_F(FileOperations, GetFolderContentsAtPath)

@@ -28,6 +28,13 @@ TEST(GUID, TextFormPutsEachWordsLowNibbleFirst)
     EXPECT_FALSE(GUID().IsValid());
 }
 
+TEST(GUID, UUIDBytesAreReadAsWordsInMemoryOrder)
+{
+    const uint8_t bytes[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
+                               0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0xff};
+    EXPECT_EQ(UUIDToHexString(bytes), "00102030405060708090a0b0c0d0e0ff");
+}
+
 TEST(GUID, GeneratedGuidsDiffer)
 {
     GUID a = GenerateGUID();
