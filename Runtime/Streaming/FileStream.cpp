@@ -113,15 +113,6 @@ enum DirectoryResult
     kDirectoryRefused,
 };
 
-// A normalised entry name stays inside the output folder: not empty, not
-// absolute, not climbing out through "..".
-bool IsSafeEntryName(const EngineString& name)
-{
-    if (name.empty() || name.front() == '/')
-        return false;
-    return !(name == ".." || name.starts_with("../"));
-}
-
 // Two entries cannot be two files under one name; the memory file system
 // and the device's disk fold ASCII case. Null when every name is single.
 const EngineString* FindRepeatedName(const ArchiveEntries& entries)
@@ -170,7 +161,7 @@ DirectoryResult ReadDirectoryEntries(FileStream& stream, const uint8_t* start, s
     uint64_t previousEnd = uint64_t(reader.Position() - start);
     for (const ArchiveEntry& entry : entries)
     {
-        if (!IsSafeEntryName(entry.name))
+        if (!FileStream::IsSafeEntryName(entry.name))
             return kDirectoryRefused;
         if (entry.startOffset < previousEnd || entry.endOffset > UINT32_MAX)
             return kDirectoryRefused;
@@ -181,6 +172,13 @@ DirectoryResult ReadDirectoryEntries(FileStream& stream, const uint8_t* start, s
 }  // namespace
 
 // ---- FileStream ----
+
+bool FileStream::IsSafeEntryName(const EngineString& name)
+{
+    if (name.empty() || name.front() == '/')
+        return false;
+    return !(name == ".." || name.starts_with("../"));
+}
 
 FileStream::FileStream(uint32_t expectedCRC)
     : m_ExpectedCRC(expectedCRC), m_RunningCRC(CRC32Begin())
@@ -313,13 +311,15 @@ void FileStream::WriteUnpacked(EntryFileWriter& writer, const uint8_t* bytes, si
         writer.outputFolder = CreateOutputFolder();
         if (writer.outputFolder.empty())
         {
-            m_Error = "Couldn't create cache directory!";
+            // A kind may have said why already.
+            if (!HasError())
+                m_Error = "Couldn't create cache directory!";
             return;
         }
         SetFileFlags(writer.outputFolder.c_str(), kFileFlagsExcludedFromBackup,
                      kFileFlagsExcludedFromBackup);
         writer.lockFile.Open(AppendPathName(writer.outputFolder, "__lock").c_str(),
-                             kWritePermission);
+                             kWritePermission, File::kExclusiveLock);
         BeginCRC();
     }
 

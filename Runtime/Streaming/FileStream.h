@@ -78,6 +78,9 @@ public:
     // (emptied first). False when it is not all there yet, or refused; the
     // error text then says which.
     static bool ReadDirectory(FileStream& stream, const uint8_t* start, size_t length);
+    // A normalised entry name stays inside the output folder: not empty, not
+    // absolute, not climbing out through "..".
+    static bool IsSafeEntryName(const EngineString& name);
     // Picks and creates the output folder under base; "" when none could be made.
     static EngineString MakeOutputFolder(FileStream& stream, const char* base);
 

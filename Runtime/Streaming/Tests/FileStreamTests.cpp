@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <memory>
 #include <random>
@@ -9,44 +8,13 @@
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/Tests/FileTestSupport.h"
 #include "Runtime/Streaming/FileStream.h"
+#include "Runtime/Streaming/Tests/ArchiveTestSupport.h"
 #include "Runtime/Streaming/Tests/WebArchiveWriter.h"
 #include "Runtime/Streaming/WebArchive.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
 {
-std::string Text(const EngineString& text)
-{
-    return std::string(text.data(), text.size());
-}
-
-std::string Contents(const EngineString& path)
-{
-    EngineString text;
-    if (!ReadStringFromFile(&text, path.c_str()))
-        return "<unreadable>";
-    return std::string(text.data(), text.size());
-}
-
-// Bytes that LZMA packs somewhat but not to nothing.
-std::string SampleBytes(size_t size, uint32_t seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = char("abcdefgh"[random() % 8] + (i % 64 == 0 ? 1 : 0));
-    return bytes;
-}
-
-uint32_t ReferenceCRC(const std::vector<WebArchiveFile>& files)
-{
-    uLong crc = crc32(0, nullptr, 0);
-    for (const WebArchiveFile& file : files)
-        crc =
-            crc32(crc, reinterpret_cast<const Bytef*>(file.bytes.data()), uInt(file.bytes.size()));
-    return uint32_t(crc);
-}
-
 std::unique_ptr<FileStream> MakeStream(bool compressed, const WebArchive& archive, uint32_t crc)
 {
     if (compressed)
