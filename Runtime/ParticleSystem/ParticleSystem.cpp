@@ -68,6 +68,21 @@ bool CurvesIntegrable(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCu
 }
 }  // namespace
 
+bool GetModuleSpaceMatrices(bool simulationInWorld, bool moduleInWorld,
+                            const ParticleSystemRuntimeState& state, Matrix4x4f& toSimulation,
+                            Matrix4x4f& fromSimulation)
+{
+    if (simulationInWorld == moduleInWorld)
+    {
+        toSimulation.SetIdentity();
+        fromSimulation.SetIdentity();
+        return false;
+    }
+    toSimulation = simulationInWorld ? state.localToWorld : state.worldToLocal;
+    fromSimulation = simulationInWorld ? state.worldToLocal : state.localToWorld;
+    return true;
+}
+
 // Values that are not finite numbers read as the lower end.
 void ParticleSystemSettings::CheckConsistency()
 {

@@ -75,3 +75,11 @@ struct ParticleSystemRuntimeState
         worldToLocal.SetIdentity();
     }
 };
+
+// The matrices that bring a module's vectors into the simulation space
+// (toSimulation) and back (fromSimulation): a local-space module in a world-space
+// system turns by the emitter's rotation, a world-space module in a local-space
+// system by its inverse. False, with both identity, when the spaces agree.
+bool GetModuleSpaceMatrices(bool simulationInWorld, bool moduleInWorld,
+                            const ParticleSystemRuntimeState& state, Matrix4x4f& toSimulation,
+                            Matrix4x4f& fromSimulation);

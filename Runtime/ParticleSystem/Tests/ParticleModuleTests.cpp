@@ -286,6 +286,25 @@ TEST(InitialModule, LocalSpaceGravityTurnsWithTheEmitter)
     EXPECT_EQ(initial.GetGravity(settings, state), Vector3f(0.0f, -9.81f, 0.0f));
 }
 
+TEST(ModuleSpace, ConversionOnlyWhenTheSpacesDiffer)
+{
+    ParticleSystemRuntimeState state;
+    state.localToWorld.SetTR(Vector3f(5.0f, 0.0f, 0.0f),
+                             Turn(Vector3f(0.0f, 0.0f, 1.0f), 1.5707964f));
+    state.worldToLocal.SetTR(kZero, Turn(Vector3f(0.0f, 0.0f, 1.0f), -1.5707964f));
+    Matrix4x4f to, from;
+    EXPECT_FALSE(GetModuleSpaceMatrices(true, true, state, to, from));
+    EXPECT_TRUE(to.IsIdentity() && from.IsIdentity());
+    // A local module's x axis in a world-space system points along world y.
+    ASSERT_TRUE(GetModuleSpaceMatrices(true, false, state, to, from));
+    Vector3f x = to.MultiplyVector3(Vector3f(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(x.y, 1.0f, 1e-6f);
+    Vector3f back = from.MultiplyVector3(x);
+    EXPECT_NEAR(back.x, 1.0f, 1e-6f);
+    ASSERT_TRUE(GetModuleSpaceMatrices(false, true, state, to, from));
+    EXPECT_NEAR(to.MultiplyVector3(Vector3f(0.0f, 1.0f, 0.0f)).x, 1.0f, 1e-6f);
+}
+
 // Shapes the first particle of a new store with the generator in a fixed state.
 ParticleSystemParticles ShapeOne(ShapeModule& shape, uint32_t seed)
 {
