@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "Runtime/Math/AABB.h"
@@ -219,6 +220,28 @@ TEST(InitialModule, SeedZeroTakesConsecutiveSeedsFromTheCounter)
     EXPECT_EQ(initial.GetRandom().x, first + 2);
     EXPECT_EQ(shape.GetRandom().x, first + 3);
     EXPECT_EQ(initial.GetRandom().w, (first + 2) * 1790253981u + 1900727103u);
+}
+
+// In a process of its own, where no seed was taken yet.
+TEST(InitialModuleDeathTest, AProcessHandsOutFreshSeedsFrom4920)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ParticleSystemSettings settings;
+            InitialModule initial;
+            ShapeModule shape;
+            std::vector<uint32_t> seeds;
+            for (int restart = 0; restart < 2; ++restart)
+            {
+                initial.ResetSeed(settings);
+                shape.ResetSeed(settings);
+                seeds.push_back(initial.GetRandom().x);
+                seeds.push_back(shape.GetRandom().x);
+            }
+            std::exit(seeds == std::vector<uint32_t>{4920, 4921, 4922, 4923} ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(InitialModule, StartValuesAndFloors)

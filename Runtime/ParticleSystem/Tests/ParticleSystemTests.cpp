@@ -209,6 +209,21 @@ TEST_F(ParticleSystemTest, InactiveSystemsLeaveTheListAtFrameStart)
     EXPECT_GE(b.GetListIndex(), 0);
 }
 
+TEST_F(ParticleSystemTest, MoreSystemsThanTheJobListsOnTheStackHold)
+{
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 130; ++i)
+    {
+        ParticleSystem& system = NewSystem();
+        SetRate(system, 50.0f);
+        system.GetCollisionModule().SetEnabled(i % 2 == 0);
+        systems.push_back(&system);
+    }
+    Frame(0.1f);
+    for (ParticleSystem* system : systems)
+        EXPECT_EQ(system->GetParticleCount(), 5u);
+}
+
 TEST_F(ParticleSystemTest, StepSizes)
 {
     struct Case
