@@ -1,5 +1,7 @@
-// The shader system's start-up and clean-up: the keyword and tag registries.
+// The shader system's start-up and clean-up: the keyword and tag registries
+// and the shader reader's state stack.
 
+#include "Runtime/Shaders/Reader/ShaderParser.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTagName.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -10,12 +12,14 @@ void InitializeShaderSystem(void*)
 {
     ShaderKeyword::InitializeBuiltinKeywords();
     ShaderTagName::InitializeBuiltinTags();
+    ShaderParser::InitializeStateStack();
 }
 
 void CleanupShaderSystem(void*)
 {
-    ShaderTagName::Cleanup();
+    ShaderParser::CleanupStateStack();
     ShaderKeyword::Cleanup();
+    ShaderTagName::Cleanup();
 }
 
 InitCleanupRegistration s_ShaderSystemRegistration(&InitializeShaderSystem, &CleanupShaderSystem);
