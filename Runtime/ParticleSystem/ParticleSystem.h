@@ -152,10 +152,6 @@ private:
     SubModule* m_SubModule;
 
     float m_JobFrameTime = 1.0f;
-    // Collision query pacing.
-    int m_CollisionQualitySeen = 0;
-    int m_RaycastPeriod = 0;
-    int m_RaycastFramesLeft = 0;
-    int m_RaycastBudget = 0;
+    int m_RaycastBudget = 0;  // this frame's collision raycasts
     int m_ListIndex = -1;
 };

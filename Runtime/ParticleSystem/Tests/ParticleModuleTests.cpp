@@ -375,14 +375,22 @@ TEST(ShapeModule, SphereAndConeStayInsideTheirShapes)
             ParticleSystemParticles p = ShapeOne(shape, seed);
             SCOPED_TRACE(type);
             if (type != kShapeConeVolume)
+            {
                 EXPECT_LE(Magnitude(p.position[0]), 2.0f + 1e-5f);
+            }
             EXPECT_NEAR(Magnitude(p.velocity[0]), 1.0f, 1e-5f);
             if (type == kShapeSphereShell || type == kShapeCircleEdge)
+            {
                 EXPECT_NEAR(Magnitude(p.position[0]), 2.0f, 1e-5f);
+            }
             if (type == kShapeHemiSphere)
+            {
                 EXPECT_GE(p.position[0].z, 0.0f);
+            }
             if (type == kShapeCone || type == kShapeConeShell)
+            {
                 EXPECT_EQ(p.position[0].z, 0.0f);
+            }
         }
     }
 }
