@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -20,6 +21,8 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/Tests/ParticleTestSupport.h"
 #include "Runtime/Serialize/ObjectStreams.h"
+#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Testing/TestClassSetup.h"
 #include "Runtime/Threads/JobQueue.h"
 
@@ -105,6 +108,55 @@ TEST_F(ParticleSystemTest, StoredValuesAreKeptInRange)
     EXPECT_EQ(read.GetInitialModule().GetLifeTimeCurve().scalar, 0.05f);
     EXPECT_EQ(read.GetCollisionModule().bounce, 2.0f);
     EXPECT_TRUE(read.GetState().runtimeModified);
+}
+
+TEST_F(ParticleSystemTest, StoredFormNamesSettingsThenModulesByClass)
+{
+    TypeTree tree;
+    GenerateObjectTypeTree(NewSystem(), tree, 0);
+    TypeTreeIterator root(&tree, 0);
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = root.FirstChild(); child; child = child.NextSibling())
+    {
+        names.push_back(child.GetName());
+        if (std::string(child.GetName()).ends_with("Module"))
+        {
+            EXPECT_STREQ(child.GetTypeName(), child.GetName());
+            EXPECT_STREQ(child.FirstChild().GetName(), "enabled");
+        }
+    }
+    const std::vector<std::string> expected = {
+        "m_GameObject", "lengthInSec", "startDelay", "speed", "randomSeed", "looping",
+        "prewarm", "playOnAwake", "moveWithTransform", "InitialModule", "ShapeModule",
+        "EmissionModule", "SizeModule", "RotationModule", "ColorModule", "UVModule",
+        "VelocityModule", "ForceModule", "ExternalForcesModule", "ClampVelocityModule",
+        "SizeBySpeedModule", "RotationBySpeedModule", "ColorBySpeedModule", "CollisionModule",
+        "SubModule"};
+    EXPECT_EQ(names, expected);
+
+    struct Field
+    {
+        const char* path;
+        const char* type;
+    };
+    for (Field f : {Field{"randomSeed", "unsigned int"},
+                    Field{"InitialModule.startLifetime.minMaxState", "SInt16"},
+                    Field{"InitialModule.startColor.maxGradient", "GradientNEW"},
+                    Field{"InitialModule.startColor.maxColor", "ColorRGBA"},
+                    Field{"InitialModule.startColor.maxColor.rgba", "unsigned int"},
+                    Field{"EmissionModule.m_BurstCount", "UInt8"},
+                    Field{"EmissionModule.cnt3", "UInt16"},
+                    Field{"CollisionModule.collidesWith.m_Bits", "unsigned int"},
+                    Field{"SubModule.subEmitterDeath1", "PPtr<ParticleSystem>"}})
+    {
+        TypeTreeIterator node = FindTypeTreeNodeByPath(root, f.path);
+        ASSERT_TRUE(node) << f.path;
+        EXPECT_STREQ(node.GetTypeName(), f.type) << f.path;
+    }
+    // The burst counts come before the burst times.
+    TypeTreeIterator emission = FindTypeTreeNodeByPath(root, "EmissionModule");
+    EXPECT_LT(FindTypeTreeNodeByPath(emission, "cnt3").GetIndex(),
+              FindTypeTreeNodeByPath(emission, "time0").GetIndex());
 }
 
 TEST_F(ParticleSystemTest, TheInitialModuleStaysEnabledWhateverIsStored)
