@@ -371,6 +371,30 @@ TEST_F(ParticleSystemTest, RateParticlesSpreadOverTheStepBurstsStartAtItsBeginni
     EXPECT_NEAR(p.lifetime[9], p.startLifetime[9] - 0.9f * 0.025f, 1e-5f);
 }
 
+TEST_F(ParticleSystemTest, AKilledParticlesSlotIsExaminedAgain)
+{
+    ParticleSystem& system = NewSystem();
+    ParticleSystemParticles& p = system.GetParticles();
+    p.SetUsedSize(10);
+    for (size_t i = 0; i < 10; ++i)
+    {
+        p.position[i] = p.velocity[i] = p.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+        p.rotation[i] = p.size[i] = 0.0f;
+        p.color[i] = ColorRGBA32(255, 255, 255, 255);
+        p.randomSeed[i] = uint32_t(i);
+        p.lifetime[i] = p.startLifetime[i] = (i == 3 || i == 9 || i == 8) ? 0.01f : 1.0f;
+    }
+    p.velocity[7] = Vector3f(1.0f, 0.0f, 0.0f);
+    system.SimulateParticles(0, 0.02f);
+    ASSERT_EQ(p.GetParticleCount(), 7u);
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(p.lifetime[i], 0.98f) << i;
+    float moved = 0.0f;  // the moving particle survived and moved once
+    for (size_t i = 0; i < 7; ++i)
+        moved += p.position[i].x;
+    EXPECT_NEAR(moved, 0.02f, 1e-7f);
+}
+
 TEST_F(ParticleSystemTest, AFullStoreEmitsNothingAndLosesNothing)
 {
     ParticleSystem& system = NewSystem();
