@@ -199,7 +199,18 @@ void* s_ObserverData = nullptr;
 std::string s_FailCall;
 Result s_FailResult = kOK;
 std::atomic<bool> s_SeamSet{false};
+std::atomic<int> s_DriverCount{-1};
 }  // namespace
+
+void OverrideDriverCount(int count)
+{
+    s_DriverCount = count;
+}
+
+int DriverCountOverride()
+{
+    return s_DriverCount.load();
+}
 
 void SetCallObserver(CallObserver observer, void* userData)
 {

@@ -429,12 +429,17 @@ public:
     {
         *got = 0;
         const size_t frameBytes = sizeof(float) * static_cast<size_t>(channels);
+        int idle = 0;
         while (*got < frames)
         {
             size_t done = 0;
             unsigned char* at = reinterpret_cast<unsigned char*>(out + size_t(*got) * channels);
             int status = mpg123_read(m_Handle, at, size_t(frames - *got) * frameBytes, &done);
             *got += static_cast<int>(done / frameBytes);
+            // A decoder that keeps answering without output has ended.
+            idle = done == 0 && status == MPG123_OK ? idle + 1 : 0;
+            if (idle > 64)
+                return kErrFileEnd;
             if (status == MPG123_NEED_MORE)
             {
                 Result fed = Feed();

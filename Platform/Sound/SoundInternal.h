@@ -346,6 +346,7 @@ struct SystemCore
     Vector listenerPosition{0, 0, 0}, listenerVelocity{0, 0, 0}, listenerForward{0, 0, 1}, listenerUp{0, 1, 0};
     void* userData = nullptr;
     int lastDriverCount = -1;
+    bool sdlAudioStarted = false;  // this system started SDL's audio
 
     std::atomic<uint64_t> clock{0};
     uint64_t blockId = 0;

@@ -275,7 +275,7 @@ Result System::release()
     for (ReverbData* reverb : core->reverbs)
         KitDelete(reverb);
     core->reverbs.clear();
-    if (core->lastDriverCount >= 0)
+    if (core->sdlAudioStarted)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     KitDelete(core);
     return kOK;
@@ -305,12 +305,18 @@ Result System::getNumDrivers(int* count)
         return kErrInvalidParam;
     SystemCore* core = m_Core;
     *count = 0;
-    if (core->outputType == kOutputMemory)
+    if (testing::DriverCountOverride() >= 0)
+        *count = testing::DriverCountOverride();
+    else if (core->outputType == kOutputMemory)
         *count = 1;
     else if (core->outputType == kOutputAutoDetect || core->outputType == kOutputSDL)
     {
         if (core->lastDriverCount < 0)
-            core->lastDriverCount = StartSDLAudio() ? std::max(0, SDL_GetNumAudioDevices(0)) : 0;
+        {
+            if (!core->sdlAudioStarted)
+                core->sdlAudioStarted = StartSDLAudio();
+            core->lastDriverCount = core->sdlAudioStarted ? std::max(0, SDL_GetNumAudioDevices(0)) : 0;
+        }
         else if (SDL_WasInit(SDL_INIT_AUDIO))
             core->lastDriverCount = std::max(0, SDL_GetNumAudioDevices(0));
         *count = core->lastDriverCount;
@@ -527,9 +533,11 @@ Result System::update()
     if (check != kOK)
         return check;
     // SDL is asked outside the lock: its callback takes the lock under SDL's own.
-    int drivers = core->lastDriverCount;
-    if (core->outputType == kOutputSDL && SDL_WasInit(SDL_INIT_AUDIO))
-        drivers = std::max(0, SDL_GetNumAudioDevices(0));
+    int drivers = testing::DriverCountOverride();
+    if (drivers < 0)
+        drivers = core->outputType == kOutputSDL && SDL_WasInit(SDL_INIT_AUDIO)
+                      ? std::max(0, SDL_GetNumAudioDevices(0))
+                      : core->lastDriverCount;
     Mutex::AutoLock lock(core->lock);
     if (drivers != core->lastDriverCount)
     {

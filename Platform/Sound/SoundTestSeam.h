@@ -14,6 +14,11 @@ void SetCallObserver(CallObserver observer, void* userData);
 void FailCall(const char* call, Result result);
 void ClearFailures();
 
+// The number of output devices the kit sees, as if the device list had changed
+// (-1: the real list again). update() reports a change to the system callback.
+void OverrideDriverCount(int count);
+int DriverCountOverride();
+
 // The entry of every call: the observer hears it; the chosen fault, else kOK.
 Result EnterCall(const char* call);
 }  // namespace sound::testing

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "Platform/Sound/SoundTestSeam.h"
 #include "Platform/Sound/Tests/SoundTestKit.h"
 
 using namespace soundtest;
@@ -166,6 +167,34 @@ TEST_F(Streams, PlayingAStreamAgainEndsItsOlderChannelInTheNextUpdate)
     EXPECT_EQ(Mix(100).Left(50), 0.25f);  // one channel plays it
     system->update();
     EXPECT_EQ(s_Ended, 1);
+}
+
+std::vector<std::pair<int, std::thread::id>> s_DeviceChanges;
+sound::Result NoteDeviceChange(sound::System* system, int type, void*, void*)
+{
+    int drivers = -1;
+    system->getNumDrivers(&drivers);
+    s_DeviceChanges.push_back({type * 100 + drivers, std::this_thread::get_id()});
+    return sound::kOK;
+}
+
+TEST_F(Streams, ADeviceListChangeReachesTheCallbackInUpdate)
+{
+    s_DeviceChanges.clear();
+    system->setCallback(NoteDeviceChange);
+    system->update();
+    EXPECT_TRUE(s_DeviceChanges.empty());
+    sound::testing::OverrideDriverCount(2);
+    EXPECT_TRUE(s_DeviceChanges.empty());
+    system->update();
+    system->update();
+    sound::testing::OverrideDriverCount(0);
+    system->update();
+    sound::testing::OverrideDriverCount(-1);
+    ASSERT_EQ(s_DeviceChanges.size(), 2u);
+    EXPECT_EQ(s_DeviceChanges[0].first, sound::kSystemCallbackDeviceListChanged * 100 + 2);
+    EXPECT_EQ(s_DeviceChanges[1].first, sound::kSystemCallbackDeviceListChanged * 100 + 0);
+    EXPECT_EQ(s_DeviceChanges[0].second, std::this_thread::get_id());
 }
 
 TEST(SoundOutputs, SDLMixesOnItsOwnThread)
