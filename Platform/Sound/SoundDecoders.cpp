@@ -325,6 +325,13 @@ public:
     }
     Result Open(std::unique_ptr<KitFile> file)
     {
+        // Only RIFF or RF64 WAVE data reaches libsndfile, which reads many formats.
+        uint8_t head[12] = {};
+        uint64_t got = 0;
+        file->Read(head, sizeof(head), &got);
+        if (got < sizeof(head) || (std::memcmp(head, "RIFF", 4) != 0 && std::memcmp(head, "RF64", 4) != 0) ||
+            std::memcmp(head + 8, "WAVE", 4) != 0 || file->Seek(0) != kOK)
+            return kErrFormat;
         m_Source = std::move(file);
         SF_VIRTUAL_IO io{VirtualLength, VirtualSeek, VirtualRead, VirtualWrite, VirtualTell};
         SF_INFO info{};
@@ -688,7 +695,8 @@ Result Adopt(SoundData* sound, std::unique_ptr<Decoder> decoder)
         sound->length = frames;
     }
     sound->loopStart = 0;
-    sound->loopEnd = sound->length > 0 ? static_cast<uint64_t>(sound->length) - 1 : 0;
+    // A stream of unknown length loops at its end once it finds it.
+    sound->loopEnd = sound->length > 0 ? static_cast<uint64_t>(sound->length) - 1 : UINT64_MAX;
     return kOK;
 }
 

@@ -236,22 +236,26 @@ void SystemCore::ProduceChannel(ChannelData* c, float* out, unsigned int frames,
                 while (i < limit)
                 {
                     uint64_t index = static_cast<uint64_t>(c->position);
-                    if (loop && s->loopEnd > 0 && index > s->loopEnd)
+                    // The loop's last frame, once the sound's length is known.
+                    const uint64_t last = s->length > 0 ? std::min(s->loopEnd, uint64_t(s->length) - 1) : UINT64_MAX;
+                    if (loop && index > last)
                     {
-                        c->position -= double(s->loopEnd + 1 - s->loopStart);
+                        if (s->loopStart > last)
+                        {
+                            c->ended = true;
+                            break;
+                        }
+                        const double span = double(last + 1 - s->loopStart);
+                        c->position = double(s->loopStart) + std::fmod(c->position - double(s->loopStart), span);
                         continue;
                     }
                     if (!FetchFrame(c, index, f0, &starving))
                     {
                         if (starving)
                             break;
-                        if (loop && s->length > 0 && index > 0)
-                        {
-                            if (s->loopEnd == 0 || s->loopEnd >= static_cast<uint64_t>(s->length))
-                                s->loopEnd = static_cast<uint64_t>(s->length) - 1;
-                            if (index > s->loopEnd)
-                                continue;
-                        }
+                        // A stream that just learned its length wraps on the next round.
+                        if (loop && s->length > 0 && index >= uint64_t(s->length))
+                            continue;
                         c->ended = true;
                         break;
                     }
@@ -259,7 +263,7 @@ void SystemCore::ProduceChannel(ChannelData* c, float* out, unsigned int frames,
                     if (frac != 0.0)
                     {
                         uint64_t next = index + 1;
-                        bool wrap = loop && s->loopEnd > 0 && next > s->loopEnd;
+                        bool wrap = loop && next > last;
                         if (wrap && !s->stream)
                             next = s->loopStart;
                         bool starvingNext = false;

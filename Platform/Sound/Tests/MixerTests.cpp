@@ -241,6 +241,21 @@ TEST_F(Mixer, LoopingSoundWrapsAtItsLoopPoints)
     EXPECT_EQ(mixed.Left(35), ramp[15]);
 }
 
+TEST_F(Mixer, AOneFrameLoopRepeatsItsFrameAtAnyRate)
+{
+    for (float frequency : {float(kRate), 30000.0f, 1.0f, 500000.0f})
+    {
+        sound::Channel* channel =
+            Play(MakeSound(std::vector<float>(1, 0.5f), 1, kRate, sound::kModeCreateSample | sound::kModeLoopNormal),
+                 true);
+        channel->setFrequency(frequency);
+        channel->setPaused(false);
+        Mixed mixed = Mix(2048);
+        EXPECT_EQ(mixed.Left(2047), 0.5f) << frequency;
+        channel->stop();
+    }
+}
+
 TEST(SoundErrors, EveryCodeHasATextAndBeyondTheTableUnknown)
 {
     for (int code = 0; code <= sound::kLastResult; ++code)
