@@ -126,7 +126,7 @@ void SetCurrentShaderName(const char* name)
 
 char* AllocateTempString(const char* text, size_t length)
 {
-    char* copy = static_cast<char*>(s_TempStrings->Allocate(length + 1, 1));
+    char* copy = static_cast<char*>(s_TempStrings->Allocate(length + 1, 16));
     memcpy(copy, text, length);
     copy[length] = 0;
     return copy;
