@@ -382,6 +382,13 @@ TEST(ShaderGrammar, ColourValuesStencilAndIntegers)
     EXPECT_EQ(state.colorMaterial, 1);
 }
 
+TEST(ShaderGrammar, AColourFromAPropertyTakesTheWholeVector)
+{
+    Parsed parsed(InPass("Color [_Color]"));
+    ASSERT_NE(parsed.shader, nullptr);
+    EXPECT_EQ(parsed.Pass().state.color.vectorProperty, ID("_Color"));
+}
+
 TEST(ShaderGrammar, IntegersBeyondTheIntRangeSaturate)
 {
     Parsed parsed(InPass("LOD 99999999999999999999 GpuProgramID -99999999999999999999"));
