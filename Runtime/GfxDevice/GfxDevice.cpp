@@ -313,7 +313,7 @@ void GfxDevice::WriteLightParams(int light, const GfxVertexLight& data)
 
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)
 {
-    delete program;
+    TAVIX_DELETE(program, kMemGfxDevice);
 }
 
 void GfxDevice::ReleaseSharedData(const ThreadSharedObject* object)

@@ -40,13 +40,11 @@ struct ComputeKernelDesc;
 struct ComputeProgramUniform;
 struct ComputeResourceBindings;
 struct ComputeResourceList;
-struct CreateGpuProgramOutput;
+struct GpuProgramCreateOutput;
 struct GPUSkinningInfo;
-struct GfxShaderPassState;
 struct ShaderGlobalState;
 struct TextureCombinerBinding;
 struct TextureCombinerDesc;
-struct TextureSamplingSettings;
 
 // One asynchronous vertex-filling job (GfxDevice::ExecuteAsync). The device
 // locks size bytes of the buffer at offset and hands the job the write pointer.
@@ -148,7 +146,7 @@ inline void GfxUnused(const T&...)
     X(PURE, void, SetTexture, (int stage, int unit, int samplerUnit, TextureID texture, int dimension, float mipBias), (stage, unit, samplerUnit, texture, dimension, mipBias)) \
     X(PURE, void, SetTextureParams, (TextureID texture, int dimension, const TextureSamplingSettings& settings), (texture, dimension, settings)) \
     X(PURE, void, SetShaders, (const GfxShaderPassState& pass), (pass)) \
-    X(NONE, GpuProgram*, CreateGpuProgram, (const char* source, CreateGpuProgramOutput& output), (source, output)) \
+    X(BASE, GpuProgram*, CreateGpuProgram, (const char* source, GpuProgramCreateOutput& output), (source, output)) \
     X(PURE, void, SetShadersMainThread, (ShaderSubProgram* const* programs, const GpuProgramParameters* const* params), (programs, params)) \
     X(PURE, bool, IsShaderActive, (int stage), (stage)) \
     X(PURE, void, DestroySubProgram, (ShaderSubProgram* subProgram), (subProgram)) \
@@ -307,7 +305,7 @@ inline void GfxUnused(const T&...)
     X(NONE, void, OnDeviceCreated, (bool onRenderThread), (onRenderThread)) \
     X(PURE, bool, IsCombineModeSupported, (uint32_t combiner), (combiner)) \
     X(PURE, void, SetTextureCombinersThreadable, (TextureCombiners* combiners, const TextureCombinerBinding* bindings, const Vector4f* texelSizes, const Vector4f* colors), (combiners, bindings, texelSizes, colors)) \
-    X(PURE, void, SetShadersThreadable, (GpuProgram* const* programs, ShaderSubProgram* const* subPrograms, const uint8_t* const* paramsBuffers), (programs, subPrograms, paramsBuffers)) \
+    X(PURE, void, SetShadersThreadable, (GpuProgram* const* programs, GpuProgramParameters* const* params, const uint8_t* const* paramsBuffers), (programs, params, paramsBuffers)) \
     X(PURE, bool, Init, (int contextType, int level), (contextType, level)) \
     X(PURE, uint32_t, GetCurrentFramebufferInfo, (), ()) \
     X(PURE, void, SetAntialiasedLines, (bool enable), (enable))

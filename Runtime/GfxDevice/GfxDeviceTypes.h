@@ -358,6 +358,41 @@ struct PerDrawMatrixSlot
     uint32_t constantBufferSize = 0;
 };
 
+// One value of GfxDevice::SetShaders: a property, its kind (1 vector, 4
+// matrix) or texture dimension (0: not a texture), and where its value
+// starts in the value buffer, in 4-byte units.
+struct GfxShaderPassValue
+{
+    int32_t nameID;
+    uint8_t kind;
+    uint8_t textureDimension;
+    uint16_t padding;
+    uint32_t valueIndex;
+};
+enum : uint8_t
+{
+    kShaderPassValueVector = 1,
+    kShaderPassValueMatrix = 4,
+};
+
+// The per-draw values of a pass.
+struct GfxShaderPassState
+{
+    const GfxShaderPassValue* values = nullptr;
+    int32_t count = 0;
+    const uint32_t* buffer = nullptr;
+};
+
+// How a texture is sampled: filter (0 point, 1 bilinear, 2 trilinear), wrap
+// mode, anisotropy, and whether it has mips.
+struct TextureSamplingSettings
+{
+    int32_t filter = 1;
+    int32_t wrap = 0;
+    int32_t anisotropy = 1;
+    bool hasMips = false;
+};
+
 // Size of a sparse texture tile.
 struct SparseTextureInfo
 {

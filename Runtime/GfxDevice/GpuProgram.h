@@ -1,9 +1,70 @@
 #pragma once
-// Base of the devices' compiled GPU programs. Devices make them with new;
-// GfxDevice::DestroyGpuProgram deletes them through this destructor.
+// GpuProgram: the base of the devices' compiled GPU programs, the record a
+// program's constructor fills for its creator, the choice of which program
+// texts a device uses, and the cutting of "#ifdef NAME" blocks out of a GLSL
+// text. Devices make programs with TAVIX_NEW (kMemGfxDevice);
+// GfxDevice::DestroyGpuProgram deletes them through the virtual destructor.
+
+#include <cstdint>
+
+#include "Runtime/Utilities/EngineString.h"
+
+class ChannelAssigns;
+class GpuProgramParameters;
+class UsedNameSet;
+
+enum GpuProgramImplementation : int32_t
+{
+    kGpuProgramNone = -1,
+    kGpuProgramGLSL = 6,
+};
 
 class GpuProgram
 {
 public:
+    GpuProgram() = default;
+    GpuProgram(const GpuProgram&) = delete;
+    GpuProgram& operator=(const GpuProgram&) = delete;
     virtual ~GpuProgram() = default;
+
+    // Writes the program's values from a packed value buffer and binds its
+    // textures; devices that apply programs themselves do nothing here.
+    virtual void ApplyGpuProgram(const GpuProgramParameters& params, const uint8_t* buffer) = 0;
+    virtual bool IsSupported() const { return !m_NotSupported; }
+
+    int32_t GetImplementation() const { return m_Implementation; }
+
+protected:
+    int32_t m_Implementation = kGpuProgramNone;
+    bool m_NotSupported = false;
+    bool m_SecondFlag = false;
+    int32_t m_Value = 0;
 };
+
+// What a program's constructor hands back: the parameter set and channel
+// assignment it made (owned here until the caller takes them), the shader's
+// set of property names it adds its parameters to, and the shader's name for
+// messages (null prints "<unknown>").
+struct GpuProgramCreateOutput
+{
+    GpuProgramParameters* parameters = nullptr;
+    ChannelAssigns* channels = nullptr;
+    UsedNameSet* usedNames = nullptr;
+    const char* shaderName = nullptr;
+
+    GpuProgramParameters& CreateParameters();
+    ChannelAssigns& CreateChannels();
+    // Forgets the parameters, channels and name; the name set stays.
+    void Clear();
+    // Frees the parameters and channels.
+    void Destroy();
+};
+
+// 1 when the device skips the program text, 0 when it uses it.
+int IsGpuProgramSkipped(const char* source);
+
+// The bodies of the blocks of source that open with "#ifdef " and the name
+// (followed by white space), up to their matching "#endif", concatenated;
+// remainder (when given) gets the source without those blocks.
+EngineString ExtractIfdefBlocks(const char* name, const EngineString& source,
+                                EngineString* remainder);

@@ -211,6 +211,16 @@ int GpuProgramParameters::AddConstantBuffer(int nameID, int size, int bindIndex)
     return int(m_ConstantBuffers.size()) - 1;
 }
 
+void GpuProgramParameters::ClearConstantBuffers()
+{
+    for (const ConstantBuffer& buffer : m_ConstantBuffers)
+        for (const ValueParameter& value : buffer.values)
+            m_ValueBytes -= value.isMatrix || value.arraySize > 1 ? kMatrixValueBytes
+                                                                  : kVectorValueBytes;
+    m_ConstantBuffers.clear();
+    m_State = kChanged;
+}
+
 void GpuProgramParameters::AddVectorParam(int offset, int type, int dimension, const char* name,
                                           int constantBuffer, UsedNameSet* usedNames, int arraySize)
 {

@@ -143,6 +143,8 @@ public:
 
     // The index of the new constant buffer.
     int AddConstantBuffer(int nameID, int size, int bindIndex);
+    // Removes the constant buffers with their values.
+    void ClearConstantBuffers();
     // A vector (or, with an array size above 1, an array taking a matrix's
     // bytes) in the set or the constant buffer of that index.
     void AddVectorParam(int offset, int type, int dimension, const char* name, int constantBuffer,

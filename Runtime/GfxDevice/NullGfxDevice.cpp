@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Math/VectorKernels.h"
+#include "Runtime/Utilities/Logging.h"
 
 namespace
 {
@@ -213,6 +214,12 @@ TextureCombiners* NullGfxDevice::CreateTextureCombiners(int, const TextureCombin
                                                         const Shadron::PropertySheet*, bool, bool)
 {
     return nullptr;
+}
+
+void NullGfxDevice::SetShadersMainThread(ShaderSubProgram* const*,
+                                         const GpuProgramParameters* const*)
+{
+    ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }
 
 void NullGfxDevice::SetLight(int light, const GfxVertexLight& data)

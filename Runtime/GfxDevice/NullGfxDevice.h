@@ -58,9 +58,8 @@ public:
     void SetTexture(int, int, int, TextureID, int, float) override {}
     void SetTextureParams(TextureID, int, const TextureSamplingSettings&) override {}
     void SetShaders(const GfxShaderPassState&) override {}
-    void SetShadersMainThread(ShaderSubProgram* const*, const GpuProgramParameters* const*) override
-    {
-    }
+    // Threadable devices take their programs through SetShadersThreadable.
+    void SetShadersMainThread(ShaderSubProgram* const*, const GpuProgramParameters* const*) override;
     bool IsShaderActive(int) override { return false; }
     void DestroySubProgram(ShaderSubProgram*) override {}
     void DisableLights(int) override {}
@@ -132,7 +131,7 @@ public:
                                        const Vector4f*, const Vector4f*) override
     {
     }
-    void SetShadersThreadable(GpuProgram* const*, ShaderSubProgram* const*,
+    void SetShadersThreadable(GpuProgram* const*, GpuProgramParameters* const*,
                               const uint8_t* const*) override
     {
     }

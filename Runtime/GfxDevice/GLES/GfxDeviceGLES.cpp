@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Math/VectorKernels.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -125,6 +126,9 @@ GfxDeviceGLES* CreateGfxDeviceGLES(int requestedLevel)
 GfxDeviceGLES::GfxDeviceGLES()
 {
     m_GL.SetListener(this);
+    m_World.SetIdentity();
+    m_WorldView.SetIdentity();
+    m_DeviceProjection.SetIdentity();
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()
@@ -204,6 +208,7 @@ void GfxDeviceGLES::ResetDeviceState()
     m_AlphaRef = -1.0f;
     m_StencilRef = -1;
     m_OddNegativeScale = false;
+    ResetProgramState();
     if (m_DefaultDepthState != nullptr)
         SetDefaultStates();
 }
@@ -633,6 +638,13 @@ void GfxDeviceGLES::ReleaseThreadContext()
 void GfxDeviceGLES::BeforeDrawCall()
 {
     Framebuffers().ApplyPending();
+    const uint32_t dirty = m_MatrixDirty;
+    if (dirty & 3)
+    {
+        MultiplyMatrices4x4(&GetBuiltinMatrix(kShaderMatMatrixV), &m_World, &m_WorldView);
+        m_MatrixDirty &= ~3u;
+    }
+    UploadBuiltinTransforms(dirty);
     m_ConstantBuffers.Upload();
 }
 

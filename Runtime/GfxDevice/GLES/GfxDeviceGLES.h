@@ -13,8 +13,11 @@
 #include "Runtime/GfxDevice/GLES/GLConstantBufferSet.h"
 #include "Runtime/GfxDevice/GLES/TextureUnitsGLES.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Utilities/DynamicArray.h"
 
 class FramebufferManagerGLES;
+class GlslGpuProgramGLES;
+struct UniformCache;
 class GLContextSet;
 struct RenderSurfaceGLES;
 
@@ -76,6 +79,26 @@ public:
     void SetOddNegativeScale(bool oddNegativeScale) override;
     void SetForceCullMode(int cullMode) override;
     void InsertBlendBarrier() override;
+
+    // Matrices: changes set the dirty bits (0 world, 1 view, 2 projection)
+    // that decide which built-in transforms the next draw uploads.
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() override;
+    const Matrix4x4f& GetWorldMatrix() override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() override { return GetBuiltinMatrix(kShaderMatMatrixV); }
+    const Matrix4x4f& GetProjectionMatrix() override { return m_DeviceProjection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() override { return m_DeviceProjection; }
+
+    // Programs.
+    void SetShadersThreadable(GpuProgram* const* programs, GpuProgramParameters* const* params,
+                              const uint8_t* const* paramsBuffers) override;
+    void SetShaders(const GfxShaderPassState& pass) override;
+    bool IsShaderActive(int stage) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    void SetTextureParams(TextureID texture, int dimension,
+                          const TextureSamplingSettings& settings) override;
 
     void SetViewport(const RectInt& rect) override;
     RectInt GetViewport() override { return m_Viewport; }
@@ -177,6 +200,12 @@ public:
     const DeviceStencilState* CurrentStencilState() const { return m_StencilState; }
     const DeviceRasterState* CurrentRasterState() const { return m_RasterState; }
     uint32_t MatrixDirtyBits() const { return m_MatrixDirty; }
+    void MarkMatricesDirty() { m_MatrixDirty = 7; }
+    // The program of SetShadersThreadable; null in fixed-function mode.
+    GlslGpuProgramGLES* CurrentProgram() const { return m_CurrentProgram; }
+    GpuProgramParameters* CurrentParameters() const { return m_CurrentParams; }
+    // Back to fixed-function mode when the program is the current one.
+    void ForgetProgram(const GpuProgram* program);
     GLConstantBufferSet& ConstantBuffers() { return m_ConstantBuffers; }
     // The last draw fed the colour input from the colour channel.
     bool VertexColorBound() const { return m_VertexColorBound; }
@@ -201,6 +230,11 @@ private:
 
     void ResetDeviceState();
     void ResetFixedFunctionValues();
+    void ResetProgramState();
+    // Uploads the current program's built-in transforms that the dirty bits
+    // (as they were before the draw) call for.
+    void UploadBuiltinTransforms(uint32_t dirty);
+    void UploadTransform(const PerDrawMatrixSlot& slot, const float* matrix, bool is3x3);
     void SetDefaultStates();
     void ApplyFrontFace();
     void ApplyBlendState(const DeviceBlendStateGLES* state, float alphaRef);
@@ -249,6 +283,13 @@ private:
     RectInt m_Viewport = {0, 0, 0, 0};
     RectInt m_Scissor = {0, 0, 0, 0};
     uint32_t m_MatrixDirty = 7;
+    Matrix4x4f m_World;
+    Matrix4x4f m_WorldView;
+    Matrix4x4f m_DeviceProjection;
+    GlslGpuProgramGLES* m_CurrentProgram = nullptr;
+    GpuProgramParameters* m_CurrentParams = nullptr;
+    UniformCache* m_CurrentUniformCache = nullptr;
+    dynamic_array<uint8_t> m_ParamData{kMemGfxDevice};
     bool m_VertexColorBound = false;
     uint32_t m_DisplayFramebuffer = 0;
     uint32_t m_DisplayColor = 0;

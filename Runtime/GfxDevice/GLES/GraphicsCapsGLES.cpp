@@ -8,6 +8,7 @@
 #include "Platform/Host/HostMemory.h"
 #include "Runtime/GfxDevice/GLES/GLCalls.h"
 #include "Runtime/GfxDevice/GLES/GLExtraEnums.h"
+#include "Runtime/GfxDevice/GLES/ProgramBinaryCacheGLES.h"
 #include "Runtime/GfxDevice/GLES/TextureFormatGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -406,8 +407,10 @@ void InitGLESCaps(GLCalls& gl, GraphicsCaps& caps, int level)
     else if (rules.ES3Plus())
         addTag("gles3 ");
 
-    // The program binary cache decides; until it exists, no program binaries.
-    gles.supportsProgramBinary = false;
+    // Desktop contexts keep no program binaries; ES 2.0 needs the extension.
+    gles.supportsProgramBinary =
+        rules.ES() && (!es2 || rules.Has("GL_OES_get_program_binary")) &&
+        DecideProgramBinaryCache(gl, caps);
 
     gles.supportsUniformBuffers = !es2;
     caps.supportsTransformFeedback = !es2;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Platform/Host/HostFolders.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
 bool PrepareHeadlessGL(const char** reason)
@@ -19,6 +20,9 @@ bool PrepareHeadlessGL(const char** reason)
         std::string cache = std::string(tmp != nullptr ? tmp : "/tmp") + "/MesaShaderCache";
         setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 0);
         setenv("MESA_GLSL_CACHE_DIR", cache.c_str(), 0);
+        // Program binaries go to the tests' scratch folder, not the user's caches.
+        HostSetFolder(kHostCachesFolder,
+                      (std::string(tmp != nullptr ? tmp : "/tmp") + "/GLESCaches").c_str());
         return true;
     }();
     (void)s_Prepared;

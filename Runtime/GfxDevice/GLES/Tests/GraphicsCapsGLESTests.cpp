@@ -99,7 +99,7 @@ TEST_F(GLESCaps, DetectedOnMesaES3Context)
     EXPECT_FALSE(g.supportsAppleMultisample || g.supportsMultisampledRenderToTextureExt);
     EXPECT_FALSE(c.supportsMultisampledRenderToTexture);
     EXPECT_FALSE(g.supportsPolygonMode);
-    EXPECT_FALSE(g.supportsProgramBinary);
+    EXPECT_TRUE(g.supportsProgramBinary) << "Mesa offers program binary formats";
     for (bool flag : {c.supportsInstancing,
                       g.supportsBaseVertex,
                       g.supportsSRGB,
