@@ -114,6 +114,8 @@ bool IsGLESRendererCode(int renderer)
 // creation column where it differs from the skip column.
 bool RuleHolds(GLSLRule rule, int renderer, bool forCreation)
 {
+    if (rule == kRuleGL2x && !forCreation)
+        return true;
     if (!IsGLESRendererCode(renderer))
         return false;
     const GraphicsCapsGLES& gles = gGraphicsCaps.gles;
@@ -131,7 +133,7 @@ bool RuleHolds(GLSLRule rule, int renderer, bool forCreation)
         case kRuleGL3x:
             return level >= 7;
         case kRuleGL2x:
-            return !forCreation || level >= 7;
+            return level >= 7;
         case kRuleGL4x:
             return level >= 12;
         case kRuleNone:

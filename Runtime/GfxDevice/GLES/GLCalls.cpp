@@ -426,8 +426,8 @@ void GLCalls::SetObjectLabel(int kind, uint32_t name, int length, const char* te
     GLenum type = m_Enums.LabelType(kind);
     if (gles.supportsKHRDebug)
         gl.glObjectLabel(type, name, length, text);
-    else
-        gl.glLabelObjectEXT(type, name, length, text);
+    else  // the extension takes 0, not -1, for a terminated text
+        gl.glLabelObjectEXT(type, name, length < 0 ? 0 : length, text);
 }
 
 void GLCalls::GetObjectLabel(int kind, uint32_t name, int bufferSize, int* length, char* buffer)
