@@ -139,6 +139,21 @@ int IndexedLocation(GLCalls& gl, uint32_t program, const EngineString& base, int
     return gl.gl.glGetUniformLocation(program, element.c_str());
 }
 
+GLint ActiveResources(GLEntryPoints& g, GLuint program, GLenum interface)
+{
+    GLint count = 0;
+    g.glGetProgramInterfaceiv(program, interface, GL_ACTIVE_RESOURCES, &count);
+    return count;
+}
+
+GLint ResourceInteger(GLEntryPoints& g, GLuint program, GLenum interface, GLuint index,
+                      GLenum property)
+{
+    GLint value = -1;
+    g.glGetProgramResourceiv(program, interface, index, 1, &property, 1, nullptr, &value);
+    return value;
+}
+
 // A 3x3 cut from a column-major 4x4.
 void Cut3x3(const float* matrix, float* out)
 {
@@ -344,17 +359,10 @@ void GlslGpuProgramGLES::FillParameters(GLCalls& gl, uint32_t program,
     std::vector<GLint> atomicBindings;
     if (compute)
     {
-        GLint counters = 0;
-        g.glGetProgramInterfaceiv(program, GL_ATOMIC_COUNTER_BUFFER, GL_ACTIVE_RESOURCES,
-                                  &counters);
-        const GLenum property = GL_BUFFER_BINDING;
+        const GLint counters = ActiveResources(g, program, GL_ATOMIC_COUNTER_BUFFER);
         for (GLint i = 0; i < counters; ++i)
-        {
-            GLint binding = -1;
-            g.glGetProgramResourceiv(program, GL_ATOMIC_COUNTER_BUFFER, GLuint(i), 1, &property,
-                                     1, nullptr, &binding);
-            atomicBindings.push_back(binding);
-        }
+            atomicBindings.push_back(
+                ResourceInteger(g, program, GL_ATOMIC_COUNTER_BUFFER, GLuint(i), GL_BUFFER_BINDING));
     }
 
     struct CounterPair
@@ -390,11 +398,8 @@ void GlslGpuProgramGLES::FillParameters(GLCalls& gl, uint32_t program,
             g.glGetActiveUniformsiv(program, 1, &uniformIndex, GL_UNIFORM_OFFSET, &location);
             g.glGetActiveUniformsiv(program, 1, &uniformIndex, GL_UNIFORM_BLOCK_INDEX, &block);
             if (block < 0 && compute)
-            {
-                const GLenum property = GL_ATOMIC_COUNTER_BUFFER_INDEX;
-                g.glGetProgramResourceiv(program, GL_UNIFORM, uniformIndex, 1, &property, 1,
-                                         nullptr, &block);
-            }
+                block = ResourceInteger(g, program, GL_UNIFORM, uniformIndex,
+                                        GL_ATOMIC_COUNTER_BUFFER_INDEX);
         }
 
         const bool array = IsArrayParamName(name, size_t(length), arraySize);
@@ -480,19 +485,15 @@ void GlslGpuProgramGLES::FillParameters(GLCalls& gl, uint32_t program,
 
     if (compute)
     {
-        GLint storageBlocks = 0;
-        g.glGetProgramInterfaceiv(program, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES,
-                                  &storageBlocks);
-        const GLenum property = GL_BUFFER_BINDING;
+        const GLint storageBlocks = ActiveResources(g, program, GL_SHADER_STORAGE_BLOCK);
         for (GLint i = 0; i < storageBlocks; ++i)
         {
             GLsizei length = 0;
             name[0] = '\0';
             g.glGetProgramResourceName(program, GL_SHADER_STORAGE_BLOCK, GLuint(i),
                                        kNameBufferSize, &length, name);
-            GLint binding = -1;
-            g.glGetProgramResourceiv(program, GL_SHADER_STORAGE_BLOCK, GLuint(i), 1, &property, 1,
-                                     nullptr, &binding);
+            const GLint binding =
+                ResourceInteger(g, program, GL_SHADER_STORAGE_BLOCK, GLuint(i), GL_BUFFER_BINDING);
             int counter = -1;
             for (const CounterPair& pair : counterPairs)
                 if (pair.name == name)

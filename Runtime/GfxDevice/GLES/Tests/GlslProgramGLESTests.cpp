@@ -14,9 +14,8 @@
 
 namespace
 {
-// A textured quad tinted by _Color, on OpenGL ES 3.
-const char kTexturedES3[] = "!!GLES3"
-                            "#ifdef VERTEX\n"
+// A vertex stage of translated programs that only places the quad.
+const char kPlainVertex[] = "#ifdef VERTEX\n"
                             "#version 300 es\n"
                             "uniform highp mat4 glstate_matrix_mvp;\n"
                             "in highp vec4 in_POSITION0;\n"
@@ -26,16 +25,30 @@ const char kTexturedES3[] = "!!GLES3"
                             "  vs_TEXCOORD0 = in_TEXCOORD0;\n"
                             "  gl_Position = glstate_matrix_mvp * in_POSITION0;\n"
                             "}\n"
-                            "#endif\n"
-                            "#ifdef FRAGMENT\n"
-                            "#version 300 es\n"
-                            "precision highp float;\n"
-                            "uniform vec4 _Color;\n"
-                            "uniform lowp sampler2D _MainTex;\n"
-                            "in highp vec2 vs_TEXCOORD0;\n"
-                            "layout(location = 0) out vec4 SV_Target0;\n"
-                            "void main() { SV_Target0 = texture(_MainTex, vs_TEXCOORD0) * _Color; }\n"
                             "#endif\n";
+
+std::string ES3Program(const std::string& fragmentDeclarations, const std::string& fragmentOutput)
+{
+    return std::string("!!GLES3") + kPlainVertex +
+           "#ifdef FRAGMENT\n"
+           "#version 300 es\n"
+           "precision highp float;\n" +
+           fragmentDeclarations +
+           "in highp vec2 vs_TEXCOORD0;\n"
+           "layout(location = 0) out vec4 SV_Target0;\n"
+           "void main() { SV_Target0 = " +
+           fragmentOutput + "; }\n#endif\n";
+}
+
+int ID(const char* name)
+{
+    return FastPropertyName::NameToIndex(name);
+}
+
+// A textured quad tinted by _Color, on OpenGL ES 3.
+const std::string kTexturedES3 =
+    ES3Program("uniform vec4 _Color;\nuniform lowp sampler2D _MainTex;\n",
+               "texture(_MainTex, vs_TEXCOORD0) * _Color");
 
 // The same on OpenGL ES 2.0; the fragment names a default precision after
 // its version and extension lines.
@@ -176,7 +189,7 @@ protected:
 
 TEST_F(GlslProgramTest, TexturedProgramDrawsExactColoursAndFollowsTheWorldMatrix)
 {
-    TestProgram program(*device, kTexturedES3);
+    TestProgram program(*device, kTexturedES3.c_str());
     ASSERT_NE(program.program, nullptr);
     ASSERT_TRUE(program.program->IsSupported());
     TestValueBuffer values(program.Params());
@@ -389,39 +402,6 @@ TEST(GlslSplitPreamble, HashLinesAndWhiteSpaceLead)
     }
 }
 
-namespace
-{
-// A vertex stage of translated programs that only places the quad.
-const char kPlainVertex[] = "#ifdef VERTEX\n"
-                            "#version 300 es\n"
-                            "uniform highp mat4 glstate_matrix_mvp;\n"
-                            "in highp vec4 in_POSITION0;\n"
-                            "in highp vec2 in_TEXCOORD0;\n"
-                            "out highp vec2 vs_TEXCOORD0;\n"
-                            "void main() {\n"
-                            "  vs_TEXCOORD0 = in_TEXCOORD0;\n"
-                            "  gl_Position = glstate_matrix_mvp * in_POSITION0;\n"
-                            "}\n"
-                            "#endif\n";
-
-std::string ES3Program(const std::string& fragmentDeclarations, const std::string& fragmentOutput)
-{
-    return std::string("!!GLES3") + kPlainVertex +
-           "#ifdef FRAGMENT\n"
-           "#version 300 es\n"
-           "precision highp float;\n" +
-           fragmentDeclarations +
-           "in highp vec2 vs_TEXCOORD0;\n"
-           "layout(location = 0) out vec4 SV_Target0;\n"
-           "void main() { SV_Target0 = " +
-           fragmentOutput + "; }\n#endif\n";
-}
-
-int ID(const char* name)
-{
-    return FastPropertyName::NameToIndex(name);
-}
-}  // namespace
 
 TEST_F(GlslProgramTest, ParametersReflectArraysSamplersAndBlocks)
 {
@@ -696,7 +676,7 @@ TEST_F(GlslProgramTest, ConstantBufferValuesReachTheDraw)
 
 TEST_F(GlslProgramTest, ProgramsAndTexturesTakeDebugLabelsByName)
 {
-    TestProgram program(*device, kTexturedES3);
+    TestProgram program(*device, kTexturedES3.c_str());
     ASSERT_NE(program.program, nullptr);
     ASSERT_TRUE(device->GL().Caps().gles.supportsDebugLabel);
     device->SetGpuProgramName(program.program, "Tinted");
