@@ -120,3 +120,11 @@ TEST(GpuProgramCreation, ErrorTextsReportAndMakeNothing)
     EXPECT_EQ(output.parameters, nullptr);
     SetGfxDevice(nullptr);
 }
+
+TEST(GpuProgramCreation, ThreadableDevicesRefuseMainThreadPrograms)
+{
+    RendererDevice device(kGfxRendererNone);
+    TestLog::ExpectError(
+        "Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
+    device.SetShadersMainThread(nullptr, nullptr);
+}

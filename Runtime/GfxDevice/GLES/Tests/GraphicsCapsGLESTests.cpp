@@ -99,7 +99,8 @@ TEST_F(GLESCaps, DetectedOnMesaES3Context)
     EXPECT_FALSE(g.supportsAppleMultisample || g.supportsMultisampledRenderToTextureExt);
     EXPECT_FALSE(c.supportsMultisampledRenderToTexture);
     EXPECT_FALSE(g.supportsPolygonMode);
-    EXPECT_TRUE(g.supportsProgramBinary) << "Mesa offers program binary formats";
+    EXPECT_EQ(g.supportsProgramBinary, GetGLInteger(GL_NUM_PROGRAM_BINARY_FORMATS) > 0)
+        << "Mesa offers binary formats only with its shader cache on";
     for (bool flag : {c.supportsInstancing,
                       g.supportsBaseVertex,
                       g.supportsSRGB,
