@@ -708,3 +708,27 @@ TEST_F(GlslProgramTest, SamplingSettingsOfATextureWithoutMipsDropTrilinear)
     EXPECT_EQ(minFilter, GL_LINEAR);
     device->DeleteTexture(fresh);
 }
+
+TEST_F(GlslProgramTest, PerDrawTexturesBindOnTheirParametersUnit)
+{
+    TestProgram program(*device, kTexturedES3.c_str());
+    ASSERT_TRUE(program.program != nullptr && program.program->IsSupported());
+    TestValueBuffer values(program.Params());
+    values.SetVector("_Color", 1, 1, 1, 1);
+    UseTestProgram(*device, program, values.Pack());
+
+    // A 1 x 1 magenta texture replaces the missing one for this draw.
+    const uint8_t magenta[] = {255, 0, 255, 255};
+    TextureID other = device->CreateTextureID();
+    device->UploadTexture2D(other, kTexDim2D, magenta, 4, 1, 1, kTexFormatRGBA32, 1, 0, 0);
+    std::vector<uint32_t> buffer(2);
+    memcpy(buffer.data(), &other, sizeof(other));
+    const std::vector<GfxShaderPassValue> entries = {
+        {ID("_MainTex"), 0, uint8_t(kTexDim3D), 0, 0},  // no 3D texture of that name
+        {ID("_MainTex"), 0, uint8_t(kTexDim2D), 0, 0}};
+    device->SetShaders(PassOf(entries, buffer));
+    ClearTo(0, 0, 0);
+    DrawQuad(program.output.channels);
+    EXPECT_EQ(ReadDisplay(), std::vector<uint32_t>(32, RGBA(255, 0, 255, 255)));
+    device->DeleteTexture(other);
+}
