@@ -732,3 +732,27 @@ TEST_F(GlslProgramTest, PerDrawTexturesBindOnTheirParametersUnit)
     EXPECT_EQ(ReadDisplay(), std::vector<uint32_t>(32, RGBA(255, 0, 255, 255)));
     device->DeleteTexture(other);
 }
+
+TEST_F(GlslProgramTest, VertexTexturesWithoutVertexTextureUnitsFail)
+{
+    GraphicsCapsGLES& gles = device->GL().Caps().gles;
+    const int units = gles.maxVertexTextureUnits;
+    gles.maxVertexTextureUnits = 0;
+    const std::string text = std::string("!!GLES3#ifdef VERTEX\n#version 300 es\n"
+                                         "uniform highp sampler2D _Height;\n"
+                                         "in highp vec4 in_POSITION0;\n"
+                                         "void main() { gl_Position = in_POSITION0 + "
+                                         "texture2D(_Height, vec2(0.0)); }\n#endif\n") +
+                             "#ifdef FRAGMENT\n#version 300 es\n"
+                             "layout(location = 0) out highp vec4 c;\n"
+                             "void main() { c = vec4(1.0); }\n#endif\n";
+    TestLog::ExpectError("GLES20: vprog textures are used, but not supported.\n");
+    ConsoleCapture capture;
+    TestProgram program(*device, text.c_str(), "Test/Displaced");
+    gles.maxVertexTextureUnits = units;
+    ASSERT_NE(program.program, nullptr);
+    EXPECT_FALSE(program.program->IsSupported());
+    EXPECT_NE(ConsoleCapture::Text().find(
+                  "Note: Creation of internal variant of shader 'Test/Displaced' failed.\n"),
+              std::string::npos);
+}
