@@ -51,6 +51,29 @@ TEST_F(Graph, GroupGainsMultiplyExactly)
     EXPECT_EQ(parent, outer);
 }
 
+TEST_F(Graph, GroupPitchesMultiplyTheirChannelsFrequencies)
+{
+    sound::ChannelGroup* outer = Group("outer");
+    sound::ChannelGroup* inner = Group("inner", outer);
+    outer->setPitch(1.5f);
+    inner->setPitch(2.0f);
+    sound::Channel* channel = Play(MakeSound(Sine(500.0f, 0.5f, kRate, kRate), 1, kRate), true);
+    channel->setChannelGroup(inner);
+    channel->setPaused(false);
+    EXPECT_NEAR(ZeroCrossingFrequency(LeftOf(Mix(9600)), kRate), 1500.0, 3.0);
+}
+
+TEST(SoundLevels, HundredthsOfADecibelGiveTheirGain)
+{
+    const struct
+    {
+        float level, gain;
+    } cases[] = {{0.0f, 1.0f}, {-2000.0f, 0.1f}, {-4000.0f, 0.01f}, {2000.0f, 10.0f}, {-600.0f, 0.501187f},
+                 {-10000.0f, 0.0f}, {-12000.0f, 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(sound::LevelToGain(c.level), c.gain, 1e-5f) << c.level;
+}
+
 TEST_F(Graph, MutedGroupOrInactiveHeadSilencesItsSubtree)
 {
     sound::ChannelGroup* outer = Group("outer");
