@@ -95,40 +95,44 @@ TEST_F(Effects, EveryBuiltInTypeMakesAUnitWithItsParameters)
     EXPECT_EQ(system->createDSPByType(99, &unit), sound::kErrUnsupported);
 }
 
-TEST_F(Effects, ReverbZoneIsHeardOnlyWhenTheListenerIsInside)
+TEST_F(Effects, AReverbZoneFadesFromItsMinimumToItsMaximumDistance)
 {
     sound::Reverb* zone = nullptr;
     ASSERT_EQ(system->createReverb(&zone), sound::kOK);
     sound::ReverbProperties hall{};
-    hall.room = 0;
     hall.decayTime = 2.0f;
     hall.decayHFRatio = 0.8f;
     hall.reflections = -10000;
-    hall.reverb = 0;
     hall.reverbDelay = 0.01f;
     hall.diffusion = 100;
     hall.density = 100;
     hall.hfReference = 5000;
     zone->setProperties(&hall);
-    sound::Vector far{100, 0, 0};
-    zone->set3DAttributes(&far, 10, 20);
-    system->update();
+    sound::Vector centre{100, 0, 0};
+    zone->set3DAttributes(&centre, 10, 20);
     sound::Sound* click = MakeSound(Impulse(16), 1, kRate);
-    Play(click);
-    Mixed outside = Mix(9600);
-    for (size_t i = 1; i < outside.Frames(); ++i)
-        ASSERT_EQ(outside.Left(i), 0.0f);
-    system->update();
-
-    sound::Vector inside{95, 0, 0};
-    system->set3DListenerAttributes(0, &inside, nullptr, nullptr, nullptr);
-    system->update();
-    Play(click);
-    Mixed heard = Mix(9600);
-    double tail = 0;
-    for (size_t i = 1000; i < heard.Frames(); ++i)
-        tail += std::fabs(heard.Left(i));
-    EXPECT_GT(tail, 0.01);
+    // The tail after the click, with the listener this far from the centre.
+    auto tail = [&](float distance) {
+        // Off and on again: the last tail is dropped.
+        zone->setActive(false);
+        zone->setActive(true);
+        sound::Vector at{100 - distance, 0, 0};
+        system->set3DListenerAttributes(0, &at, nullptr, nullptr, nullptr);
+        system->update();
+        Play(click);
+        Mixed heard = Mix(9600);
+        system->update();
+        double sum = 0;
+        for (size_t i = 1; i < heard.Frames(); ++i)
+            sum += std::fabs(heard.Left(i));
+        return sum;
+    };
+    const double inside = tail(5), edge = tail(10), halfway = tail(15), outside = tail(25);
+    EXPECT_GT(inside, 0.01);
+    EXPECT_NEAR(edge, inside, inside * 0.05);
+    EXPECT_LT(halfway, inside * 0.75);
+    EXPECT_GT(halfway, inside * 0.25);
+    EXPECT_EQ(outside, 0.0);
 }
 
 class Spatial : public SoundKitTest
