@@ -277,6 +277,63 @@ void TransferBlobArray(TransferFunction& transfer, BlobArrayProxy<T> proxy, cons
     }
 }
 
+// A fixed array ("staticvector"): stored as its capacity as the count and the
+// elements; readers keep at most the capacity and read past the surplus. In a
+// blob image it is the elements alone.
+template <class TransferFunction, class T, uint32_t N>
+void TransferStaticArray(TransferFunction& transfer, T (&array)[N], const char* name)
+{
+    using namespace BlobTransferDetail;
+    if constexpr (ImageWriter<TransferFunction>)
+    {
+        for (T& element : array)
+            transfer.Transfer(element, "data");
+    }
+    else if constexpr (std::is_same_v<TransferFunction, TypeTreeTransfer>)
+    {
+        transfer.BeginField(name, "staticvector", array, kNoFieldMetaFlags);
+        transfer.BeginArray("Array", "Array", array, kNoFieldMetaFlags);
+        T sample{};
+        transfer.Transfer(sample, "data");
+        transfer.EndArray();
+        transfer.EndField();
+    }
+    else if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+    {
+        if (transfer.BeginField(name, "staticvector", nullptr, true) ==
+            TypeTreeReadTransfer::kNotStored)
+            return;
+        int32_t count = 0;
+        if (transfer.BeginArray("Array", "Array", count))
+        {
+            for (uint32_t i = 0; i < uint32_t(count) && i < N; ++i)
+                transfer.Transfer(array[i], "data");
+            transfer.EndArray();
+        }
+        transfer.EndField();
+    }
+    else if constexpr (kIsStreamReader<TransferFunction>)
+    {
+        CachedBlockReader& reader = transfer.GetCachedReader();
+        uint32_t count;
+        transfer.TransferBasicData(count);
+        if (!reader.CanRead(uint64_t(count) * MinimumElementSize<T>()))
+            return;
+        for (uint32_t i = 0; i < count && !reader.IsOutOfBounds(); ++i)
+        {
+            T surplus{};
+            transfer.Transfer(i < N ? array[i] : surplus, "data");
+        }
+    }
+    else
+    {
+        uint32_t count = N;
+        transfer.TransferBasicData(count);
+        for (T& element : array)
+            transfer.Transfer(element, "data");
+    }
+}
+
 // The array's proxy over the transfer's blob allocator.
 template <class TransferFunction, class T>
 BlobArrayProxy<T> MakeBlobArrayProxy(TransferFunction& transfer, OffsetPtr<T>& data,

@@ -1,7 +1,6 @@
 #pragma once
 // A human pose in muscle space: root, look-at, four IK goals, both hands'
-// finger values and the body's muscle values. Stored, a fixed array is its
-// capacity as a count and the elements; in a blob image it has no count.
+// finger values and the body's muscle values.
 
 #include <cstdint>
 
@@ -11,62 +10,6 @@
 
 namespace movira
 {
-// A fixed array's stored form ("staticvector"): readers keep at most its
-// capacity and read past the surplus.
-template <class TransferFunction, class T, uint32_t N>
-void TransferStaticArray(TransferFunction& transfer, T (&array)[N], const char* name)
-{
-    using namespace BlobTransferDetail;
-    if constexpr (ImageWriter<TransferFunction>)
-    {
-        for (T& element : array)
-            transfer.Transfer(element, "data");
-    }
-    else if constexpr (std::is_same_v<TransferFunction, TypeTreeTransfer>)
-    {
-        transfer.BeginField(name, "staticvector", array, kNoFieldMetaFlags);
-        transfer.BeginArray("Array", "Array", array, kNoFieldMetaFlags);
-        T sample{};
-        transfer.Transfer(sample, "data");
-        transfer.EndArray();
-        transfer.EndField();
-    }
-    else if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
-    {
-        if (transfer.BeginField(name, "staticvector", nullptr, true) ==
-            TypeTreeReadTransfer::kNotStored)
-            return;
-        int32_t count = 0;
-        if (transfer.BeginArray("Array", "Array", count))
-        {
-            for (uint32_t i = 0; i < uint32_t(count) && i < N; ++i)
-                transfer.Transfer(array[i], "data");
-            transfer.EndArray();
-        }
-        transfer.EndField();
-    }
-    else if constexpr (kIsStreamReader<TransferFunction>)
-    {
-        CachedBlockReader& reader = transfer.GetCachedReader();
-        uint32_t count;
-        transfer.TransferBasicData(count);
-        if (!reader.CanRead(uint64_t(count) * MinimumElementSize<T>()))
-            return;
-        for (uint32_t i = 0; i < count && !reader.IsOutOfBounds(); ++i)
-        {
-            T surplus{};
-            transfer.Transfer(i < N ? array[i] : surplus, "data");
-        }
-    }
-    else
-    {
-        uint32_t count = N;
-        transfer.TransferBasicData(count);
-        for (T& element : array)
-            transfer.Transfer(element, "data");
-    }
-}
-
 struct HumanGoal
 {
     math::xform m_X;

@@ -88,6 +88,13 @@ TEST_F(ControllerConstantTest, ScreenControllerRoundTripsThroughEveryReader)
         ControllerBlob swapped;
         EXPECT_TRUE(ReadBlob<SwappedBinaryReadTransfer>(big, swapped, m_ReadAllocator));
         ExpectScreenController(*swapped.m_Controller, written, m_ReadAllocator);
+        // The type-tree reader reverses values of a file of the other byte order.
+        uint8_t* block;
+        MemoryCacherReadBlocks cache = OneBlock(big, block);
+        ControllerBlob matched;
+        EXPECT_TRUE(
+            ReadMatchedBlob(tree, cache, big.size(), matched, m_ReadAllocator, kSwapEndianess));
+        ExpectScreenController(*matched.m_Controller, written, m_ReadAllocator);
     }
     {
         SCOPED_TRACE("type tree");

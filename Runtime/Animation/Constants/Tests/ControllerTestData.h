@@ -41,10 +41,15 @@ Bytes WriteBlob(T& value, memory::Allocator& allocator);
 // Read with a stream backend; false when the reader was flagged.
 template <class Backend, class T>
 bool ReadBlob(const Bytes& bytes, T& value, memory::Allocator& allocator);
+template <class Backend, class T>
+bool ReadBlob(CacheReaderBase& cache, size_t size, T& value, memory::Allocator& allocator);
 // Read with the type-tree backend against the stored tree.
 template <class T>
 bool ReadMatchedBlob(const TypeTree& stored, const Bytes& bytes, T& value,
                      memory::Allocator& allocator);
+template <class T>
+bool ReadMatchedBlob(const TypeTree& stored, CacheReaderBase& cache, size_t size, T& value,
+                     memory::Allocator& allocator, uint32_t options = kNoTransferOptions);
 // The type tree of a T as the field "Base".
 template <class T>
 void GenerateTree(TypeTree& tree);

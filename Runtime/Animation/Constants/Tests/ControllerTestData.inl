@@ -23,32 +23,52 @@ Bytes WriteBlob(T& value, memory::Allocator& allocator)
 }
 
 template <class Backend, class T>
-bool ReadBlob(const Bytes& bytes, T& value, memory::Allocator& allocator)
+bool ReadBlob(CacheReaderBase& cache, size_t size, T& value, memory::Allocator& allocator)
 {
-    uint8_t* blocks[1] = {const_cast<uint8_t*>(bytes.data())};
-    MemoryCacherReadBlocks cache(blocks, int(bytes.size()), bytes.size() + 1);
     Backend transfer(kNoTransferOptions, kMemTempAlloc);
     transfer.SetUserData(&allocator);
     CachedBlockReader& reader = transfer.GetCachedReader();
-    reader.InitRead(cache, 0, bytes.size());
+    reader.InitRead(cache, 0, size);
     transfer.Transfer(value, "Base");
     reader.EndRead();
     return !reader.IsOutOfBounds();
 }
 
 template <class T>
-bool ReadMatchedBlob(const TypeTree& stored, const Bytes& bytes, T& value,
-                     memory::Allocator& allocator)
+bool ReadMatchedBlob(const TypeTree& stored, CacheReaderBase& cache, size_t size, T& value,
+                     memory::Allocator& allocator, uint32_t options)
 {
-    uint8_t* blocks[1] = {const_cast<uint8_t*>(bytes.data())};
-    MemoryCacherReadBlocks cache(blocks, int(bytes.size()), bytes.size() + 1);
-    TypeTreeReadTransfer transfer(stored, 0, bytes.size(), kNoTransferOptions, kMemTempAlloc);
+    TypeTreeReadTransfer transfer(stored, 0, size, options, kMemTempAlloc);
     transfer.SetUserData(&allocator);
     CachedBlockReader& reader = transfer.GetCachedReader();
-    reader.InitRead(cache, 0, bytes.size());
+    reader.InitRead(cache, 0, size);
     transfer.Transfer(value, "Base");
     reader.EndRead();
     return !reader.IsOutOfBounds();
+}
+
+// The bytes as one block.
+inline MemoryCacherReadBlocks OneBlock(const Bytes& bytes, uint8_t*& block)
+{
+    block = const_cast<uint8_t*>(bytes.data());
+    return MemoryCacherReadBlocks(&block, int(bytes.size()), bytes.size() + 1);
+}
+
+template <class Backend, class T>
+bool ReadBlob(const Bytes& bytes, T& value, memory::Allocator& allocator)
+{
+    uint8_t* block;
+    MemoryCacherReadBlocks cache = OneBlock(bytes, block);
+    return ReadBlob<Backend>(cache, bytes.size(), value, allocator);
+}
+
+template <class T>
+bool ReadMatchedBlob(const TypeTree& stored, const Bytes& bytes, T& value,
+                     memory::Allocator& allocator)
+{
+    uint8_t* block;
+    MemoryCacherReadBlocks cache = OneBlock(bytes, block);
+    return ReadMatchedBlob(stored, cache, bytes.size(), value, allocator);
 }
 
 template <class T>
