@@ -46,6 +46,7 @@ FileSystem::~FileSystem()
 
 FileSystemHandler* FileSystem::FindHandler(const char* path) const
 {
+    Mutex::AutoLock lock(m_MountMutex);
     for (size_t i = m_Mounted.size(); i-- > 0;)
     {
         if (m_Mounted[i]->IsOwner(path))
@@ -56,6 +57,7 @@ FileSystemHandler* FileSystem::FindHandler(const char* path) const
 
 bool FileSystem::IsAbsolute(const char* path) const
 {
+    Mutex::AutoLock lock(m_MountMutex);
     for (size_t i = m_Mounted.size(); i-- > 0;)
     {
         if (m_Mounted[i]->IsAbsolute(path))
@@ -66,6 +68,7 @@ bool FileSystem::IsAbsolute(const char* path) const
 
 EngineString FileSystem::ToAbsolute(const char* path) const
 {
+    Mutex::AutoLock lock(m_MountMutex);
     for (size_t i = m_Mounted.size(); i-- > 0;)
     {
         if (m_Mounted[i]->IsAbsolute(path))
@@ -76,22 +79,47 @@ EngineString FileSystem::ToAbsolute(const char* path) const
 
 void FileSystem::Mount(FileSystemHandler* handler)
 {
+    Mutex::AutoLock lock(m_MountMutex);
     m_Mounted.push_back(handler);
 }
 
 void FileSystem::MountMemoryFileSystem()
 {
+    Mutex::AutoLock lock(m_MountMutex);
     if (!IsMounted(m_Memory))
         Mount(m_Memory);
 }
 
 void FileSystem::Unmount(FileSystemHandler* handler)
 {
+    Mutex::AutoLock lock(m_MountMutex);
     m_Mounted.erase(std::remove(m_Mounted.begin(), m_Mounted.end(), handler), m_Mounted.end());
+}
+
+void FileSystem::PinMemoryFileSystem()
+{
+    Mutex::AutoLock lock(m_MountMutex);
+    MountMemoryFileSystem();
+    ++m_MemoryPins;
+}
+
+void FileSystem::UnpinMemoryFileSystem()
+{
+    Mutex::AutoLock lock(m_MountMutex);
+    --m_MemoryPins;
+    UnmountMemoryFileSystemIfUnused();
+}
+
+void FileSystem::UnmountMemoryFileSystemIfUnused()
+{
+    Mutex::AutoLock lock(m_MountMutex);
+    if (m_MemoryPins == 0 && m_Memory->IsEmpty())
+        Unmount(m_Memory);
 }
 
 bool FileSystem::IsMounted(const FileSystemHandler* handler) const
 {
+    Mutex::AutoLock lock(m_MountMutex);
     return std::find(m_Mounted.begin(), m_Mounted.end(), handler) != m_Mounted.end();
 }
 

@@ -2,11 +2,13 @@
 // The virtual file system: routes every path to the handler that owns it. The
 // local handler owns every path that no mounted handler claims; handlers
 // mounted later are asked first. Created by RuntimeInitialize, destroyed by
-// RuntimeCleanup. The mounted list and the current directory carry no lock.
+// RuntimeCleanup. The mounted list is locked, so threads may mount and unmount
+// while others look paths up; the current directory carries no lock.
 
 #include <cstdint>
 
 #include "Runtime/Files/FileSystemHandler.h"
+#include "Runtime/Threads/Mutex.h"
 
 class LocalFileSystemiPhone;
 class MemoryFileSystem;
@@ -29,6 +31,12 @@ public:
     void MountMemoryFileSystem();
     // Removes every occurrence, keeping the order of the others.
     void Unmount(FileSystemHandler* handler);
+    // An emptied memory handler leaves the routing until it is mounted again,
+    // unless pinned: a pin mounts it and keeps it mounted, for writers on other
+    // threads that create their files after mounting.
+    void PinMemoryFileSystem();
+    void UnpinMemoryFileSystem();
+    void UnmountMemoryFileSystemIfUnused();
     bool IsMounted(const FileSystemHandler* handler) const;
 
     LocalFileSystemiPhone* GetLocalFileSystem() const { return m_Local; }
@@ -48,6 +56,8 @@ private:
     LocalFileSystemiPhone* m_Local;
     MemoryFileSystem* m_Memory;
     dynamic_array<FileSystemHandler*> m_Mounted;
+    mutable Mutex m_MountMutex;
+    int m_MemoryPins = 0;
 };
 
 // The one instance; null before RuntimeInitialize and after RuntimeCleanup.

@@ -154,9 +154,8 @@ bool FileSystemEntry::Delete(bool recursive)
     bool deleted = m_FileSystem->Delete(*this, recursive);
     // An emptied memory file system leaves the routing until it is mounted again.
     FileSystem* fileSystem = GetFileSystem();
-    if (fileSystem != nullptr && m_FileSystem == fileSystem->GetMemoryFileSystem() &&
-        fileSystem->GetMemoryFileSystem()->IsEmpty())
-        fileSystem->Unmount(m_FileSystem);
+    if (fileSystem != nullptr && m_FileSystem == fileSystem->GetMemoryFileSystem())
+        fileSystem->UnmountMemoryFileSystemIfUnused();
     return deleted;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/Streaming/CacheFileStreams.h"
 #include "Runtime/Streaming/FileStream.h"
@@ -68,6 +69,9 @@ InitCleanupRegistration s_WebStreamStatics(&CreateWebStreamStatics, &DestroyWebS
 WebStream::WebStream(const EngineString& cacheUrl, const Hash128& hash, uint32_t expectedCRC)
     : m_CacheUrl(cacheUrl), m_Hash(hash), m_ExpectedCRC(expectedCRC)
 {
+    // Kept mounted while the stream lives: another stream's last file going
+    // must not unmount it between this stream's mount and its first file.
+    GetFileSystem()->PinMemoryFileSystem();
     m_Thread.SetName("WebStreamDecompression");
     m_Thread.Run(&DecompressionThread, this);
     ActiveList& list = GetActiveList();
@@ -89,6 +93,8 @@ WebStream::~WebStream()
     for (const Block& block : m_Queue)
         ReleaseDownloadBlock(block.data);
     m_Queue.clear();
+    if (FileSystem* fileSystem = GetFileSystem())
+        fileSystem->UnpinMemoryFileSystem();
 }
 
 void WebStream::AddRef()

@@ -106,6 +106,25 @@ TEST_F(FileSystemRouting, MountUnmountAndTheMemoryHandler)
     fs.Unmount(&b);
 }
 
+TEST_F(FileSystemRouting, PinnedMemoryHandlerStaysMountedWhenEmptied)
+{
+    FileSystem& fs = *GetFileSystem();
+    MemoryFileSystem* memory = fs.GetMemoryFileSystem();
+    fs.PinMemoryFileSystem();
+    ASSERT_TRUE(fs.IsMounted(memory));
+    ASSERT_TRUE(FileSystemEntry("mem:/f").CreateAsFile());
+    EXPECT_TRUE(FileSystemEntry("mem:/f").Delete(false));
+    EXPECT_TRUE(fs.IsMounted(memory));
+    fs.UnpinMemoryFileSystem();
+    EXPECT_FALSE(fs.IsMounted(memory));
+
+    // Unpinned, the last file's deletion unmounts it.
+    fs.MountMemoryFileSystem();
+    ASSERT_TRUE(FileSystemEntry("mem:/f").CreateAsFile());
+    EXPECT_TRUE(FileSystemEntry("mem:/f").Delete(false));
+    EXPECT_FALSE(fs.IsMounted(memory));
+}
+
 TEST_F(FileSystemRouting, AbsolutePaths)
 {
     FileSystem& fs = *GetFileSystem();
