@@ -39,6 +39,20 @@ bool FailStartup(const char* line)
     CleanupPlayerAndRuntime();
     return false;
 }
+
+// The failed step's line, or null once the engine runs. The paths are freed
+// here, before a failed start takes the memory manager down.
+const char* StartEngineNoGraphics(const char* bundlePath)
+{
+    const EngineString data = AppendPathName(bundlePath, "Data");
+    const EngineString managed = AppendPathName(data.c_str(), "Managed");
+    static const char* const arguments[] = {"", nullptr};
+    if (!InitializeScriptRuntime(managed.c_str(), managed.c_str(), 1, arguments))
+        return "VEXRUN intialization failed";
+    if (!PlayerInitEngineNoGraphics(data.c_str(), bundlePath))
+        return "engine intialization failed";
+    return nullptr;
+}
 }  // namespace
 
 void InitRuntimeAndParseCommandLine(int argc, char** argv)
@@ -49,13 +63,8 @@ void InitRuntimeAndParseCommandLine(int argc, char** argv)
 
 bool InitApplicationNoGraphics(const char* bundlePath)
 {
-    const EngineString data = AppendPathName(bundlePath, "Data");
-    const EngineString managed = AppendPathName(data.c_str(), "Managed");
-    static const char* const arguments[] = {"", nullptr};
-    if (!InitializeScriptRuntime(managed.c_str(), managed.c_str(), 1, arguments))
-        return FailStartup("VEXRUN intialization failed");
-    if (!PlayerInitEngineNoGraphics(data.c_str(), bundlePath))
-        return FailStartup("engine intialization failed");
+    if (const char* failedStep = StartEngineNoGraphics(bundlePath))
+        return FailStartup(failedStep);
     InstallPlatformEventDelivery();
     InstallScriptMessageDelivery();
     InstallGUIEventClearing();
