@@ -43,11 +43,13 @@ forbid() {
 }
 
 foundation="Runtime/Allocator Runtime/Threads Runtime/Utilities Runtime/Files Runtime/Math"
-inc='^[[:space:]]*#[[:space:]]*include[[:space:]]*"'
+inc='^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]'
 
-# Include directions.
+# Include directions. A path that climbs (../) would pass by the rules below.
 # shellcheck disable=SC2086
 {
+forbid "includes name their file from the top of the tree" "${inc}([^\">]*/)?\.\./" \
+    -- Runtime Platform Classes Game
 forbid "the engine never includes the front end" "${inc}Classes/" -- Runtime Platform Game
 forbid "the host stand-ins sit below the whole engine" "${inc}(Runtime|Classes|Game)/" \
     -- Platform/Host Platform/GLContext

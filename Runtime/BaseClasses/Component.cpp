@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ObjectMarker.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -43,11 +42,6 @@ void Component::SetName(const char* name)
 {
     if (m_GameObject != nullptr)
         m_GameObject->SetName(name);
-}
-
-void Component::MarkReferencedGameObject(GenericSlowGarbageCollector& collector) const
-{
-    MarkObjectReached(collector, m_GameObject != nullptr ? m_GameObject->GetInstanceID() : 0);
 }
 
 void Component::SendMessage(const MessageIdentifier& message, MessageData& data)

@@ -8,7 +8,6 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 
 class GameObject;
-class GenericSlowGarbageCollector;
 struct MessageIdentifier;
 struct MessageData;
 
@@ -54,8 +53,6 @@ public:
     // For code that builds a game object's list itself (cloning); nothing else.
     void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }
 
-    // The unused-asset scan: marks the game object as reached.
-    void MarkReferencedGameObject(GenericSlowGarbageCollector& collector) const;
 
     // GameObject::SendMessage on the game object; nothing while detached.
     void SendMessage(const MessageIdentifier& message, MessageData& data);

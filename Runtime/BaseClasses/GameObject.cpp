@@ -7,7 +7,6 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/ObjectMarker.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
@@ -104,12 +103,6 @@ void GameObject::SetHideFlags(int flags)
 }
 
 // Component list queries
-
-void GameObject::MarkReferencedComponents(GenericSlowGarbageCollector& collector) const
-{
-    for (const ComponentPair& each : m_Component)
-        MarkObjectReached(collector, each.component->GetInstanceID());
-}
 
 int GameObject::GetComponentIndex(const Component* component) const
 {

@@ -17,7 +17,6 @@
 
 class AwakeFromLoadQueue;
 class MonoScript;
-class GenericSlowGarbageCollector;
 class Transform;
 
 // One entry of a game object's component list. The class ID is kept in the
@@ -95,8 +94,6 @@ public:
     ComponentContainer& GetComponentContainerInternal() { return m_Component; }
 
     int GetComponentIndex(const Component* component) const;  // -1 when absent
-    // The unused-asset scan: marks every component as reached.
-    void MarkReferencedComponents(GenericSlowGarbageCollector& collector) const;
     Component* QueryComponentExactClass(int classID) const;
     Component* QueryComponentDerivedFrom(int classID) const;
     // QueryComponentDerivedFrom, except for script components (class 114): the

@@ -173,6 +173,12 @@ void MarkScriptObjectFrom(ScriptingObjectPtr root, void* context)
         ScriptingLivenessFromRoot(root, collector.GetReachability());
 }
 
+void MarkGameObjectOf(GenericSlowGarbageCollector& collector, const Component& component)
+{
+    const GameObject* gameObject = component.GetGameObjectPtr();
+    collector.MarkObject(gameObject != nullptr ? gameObject->GetInstanceID() : 0);
+}
+
 void ProcessEntry(GenericSlowGarbageCollector& collector, int index)
 {
     const UnloadEntry entry = collector.GetState().entries[index];
@@ -181,13 +187,17 @@ void ProcessEntry(GenericSlowGarbageCollector& collector, int index)
     {
         case ClassID(GameObject):
             if (entry.IsPersistent())
-                static_cast<GameObject&>(object).MarkReferencedComponents(collector);
+            {
+                const auto& gameObject = static_cast<GameObject&>(object);
+                for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+                    collector.MarkObject(gameObject.GetComponentAtIndex(i).GetInstanceID());
+            }
             break;
         case ClassID(Transform):
         {
             auto& transform = static_cast<Transform&>(object);
             if (entry.IsPersistent())
-                transform.MarkReferencedGameObject(collector);
+                MarkGameObjectOf(collector, transform);
             for (Transform* child : transform.GetChildren())
                 collector.MarkObject(child->GetInstanceID());
             Transform* parent = transform.GetParent();
@@ -198,7 +208,7 @@ void ProcessEntry(GenericSlowGarbageCollector& collector, int index)
         {
             auto& behaviour = static_cast<Component&>(object);
             if (entry.IsPersistent())
-                behaviour.MarkReferencedGameObject(collector);
+                MarkGameObjectOf(collector, behaviour);
             if (!collector.GetState().includeScripts || collector.GetReachability() == nullptr)
                 break;
             if (s_Hooks.scriptInstanceID != nullptr)
@@ -305,11 +315,6 @@ int GenericSlowGarbageCollector::GenerateInstanceID(int instanceID, uint32_t)
 void GenericSlowGarbageCollector::MarkObject(int instanceID)
 {
     MarkInto(m_State, instanceID, m_MarkStack);
-}
-
-void MarkObjectReached(GenericSlowGarbageCollector& collector, int instanceID)
-{
-    collector.MarkObject(instanceID);
 }
 
 void GenericSlowGarbageCollector::OnReachableScriptObjects(ScriptingObjectPtr* objects,

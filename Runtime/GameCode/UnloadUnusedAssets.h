@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/HideFlags.h"
-#include "Runtime/BaseClasses/ObjectMarker.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Utilities/DynamicArray.h"

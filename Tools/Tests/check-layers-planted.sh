@@ -14,6 +14,9 @@ Platform/Host/HostTime.cpp|#include "Runtime/Threads/Mutex.h"
 Runtime/Threads/Thread.cpp|#include "Platform/ScriptRuntime/ScriptRuntime.h"
 Platform/ScriptRuntime/ScriptRuntime.cpp|#include "Runtime/BaseClasses/Object.h"
 Runtime/BaseClasses/GameObject.cpp|#include "Runtime/GameCode/UnloadUnusedAssets.h"
+Runtime/BaseClasses/Component.cpp|#include <Runtime/GameCode/TimeManager.h>
+Runtime/BaseClasses/Transform.cpp|#include "../GameCode/TimeManager.h"
+Classes/PlayerMain.cpp|#include "Runtime/Misc/../GameCode/PlayerLoop.h"
 Runtime/Serialize/ScriptFields/SerializationCommands.cpp|  #include "Runtime/Mono/MonoManager.h"
 Runtime/ScriptingAPI/Application.cpp|constexpr const char* kVersion = "5.1.3f1";
 Runtime/Misc/Player.cpp|    Load("mainData");
