@@ -3,6 +3,7 @@
 #   Tools/tavix.sh run [player arguments]   build, make the hello sample's data, play it
 #   Tools/tavix.sh test [ctest arguments]   build and run every test
 #   Tools/tavix.sh build                    build only
+#   Tools/tavix.sh benchmarks               build, and build the benchmarks too
 # TAVIX_BUILD_DIR chooses the build folder (default: build/ in the checkout);
 # TAVIX_CMAKE_ARGS adds configure options (e.g. -DTAVIX_SANITIZE=ON); with
 # CXX=clang++ (and CC=clang) clang is installed too.
@@ -56,5 +57,6 @@ case "$command" in
         ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 600 "$@"
         ;;
     build) ;;
-    *) echo "usage: $0 run|test|build" >&2; exit 2 ;;
+    benchmarks) cmake --build "$build" --target TavixBenchmarks ;;
+    *) echo "usage: $0 run|test|build|benchmarks" >&2; exit 2 ;;
 esac

@@ -46,9 +46,9 @@ endfunction()
 # tavix_test_code(<target>): test, benchmark and fuzz replay code is built for
 # a quick build, since it is most of what a cold build compiles. In the default
 # configuration it has line tables only (-g1: sanitizer reports and stack
-# traces keep file and line), and test code is not optimised (the engine code
-# it calls is); the engine's libraries keep -O2 and full debugging information.
-# OPTIMISED keeps -O2 (benchmarks, fuzz replays).
+# traces keep file and line), and test and replay code is not optimised (the
+# engine code it calls is); the engine's libraries keep -O2 and full debugging
+# information. OPTIMISED keeps -O2 (benchmarks).
 function(tavix_test_code target)
   cmake_parse_arguments(A "OPTIMISED" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
@@ -92,12 +92,14 @@ endfunction()
 
 # tavix_benchmark(<name> DIR <folder under Benchmarks/> DEPS <libraries>)
 # One executable from every *.cpp of the folder plus the shared benchmark main.
+# Built on request only (target TavixBenchmarks), not by a plain build.
 function(tavix_benchmark name)
   cmake_parse_arguments(A "" "" "DIR;DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${TAVIX_ROOT}/Benchmarks/${A_DIR}/*.cpp)
-  add_executable(${name} ${srcs} ${TAVIX_ROOT}/Benchmarks/BenchmarkMain.cpp)
+  add_executable(${name} EXCLUDE_FROM_ALL ${srcs} ${TAVIX_ROOT}/Benchmarks/BenchmarkMain.cpp)
   tavix_test_code(${name} OPTIMISED)
   tavix_whole(${name} ${A_DEPS} benchmark::benchmark)
+  add_dependencies(TavixBenchmarks ${name})
 endfunction()
 
 # tavix_fuzz_target(<name> SOURCES <files> DEPS <libraries>)
@@ -111,7 +113,7 @@ endfunction()
 function(tavix_fuzz_target name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name}Replay ${A_SOURCES} ${TAVIX_ROOT}/Fuzz/ReplayMain.cpp)
-  tavix_test_code(${name}Replay OPTIMISED)
+  tavix_test_code(${name}Replay)
   tavix_whole(${name}Replay ${A_DEPS})
   add_test(NAME Fuzz.${name}.Corpus
     COMMAND ${name}Replay ${TAVIX_ROOT}/Fuzz/Corpus/${name} ${TAVIX_ROOT}/Fuzz/Crashers/${name})
