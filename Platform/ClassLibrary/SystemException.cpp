@@ -1,5 +1,6 @@
 #include "Platform/ClassLibrary/SystemException.h"
 
+#include "Platform/ClassLibrary/SystemNotImplementedException.h"
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
@@ -24,6 +25,11 @@ void ThrowArgumentNullException(const char* parameterName)
 void ThrowNotSupportedException()
 {
     Throw(New<NotSupportedException>(String::New("Specified method is not supported.")));
+}
+
+void ThrowNotImplementedException()
+{
+    Throw(New<NotImplementedException>(String::New("The method or operation is not implemented.")));
 }
 
 String* Exception::ToString()
@@ -85,6 +91,7 @@ TAVIX_EXCEPTION_METADATA(System::MemberAccessException, "System", "MemberAccessE
 TAVIX_EXCEPTION_METADATA(System::MissingMemberException, "System", "MissingMemberException")
 TAVIX_EXCEPTION_METADATA(System::MissingMethodException, "System", "MissingMethodException")
 TAVIX_EXCEPTION_METADATA(System::NotSupportedException, "System", "NotSupportedException")
+TAVIX_EXCEPTION_METADATA(System::NotImplementedException, "System", "NotImplementedException")
 TAVIX_EXCEPTION_METADATA(System::Collections::Generic::KeyNotFoundException,
                          "System.Collections.Generic", "KeyNotFoundException")
 TAVIX_EXCEPTION_METADATA(System::Reflection::TargetInvocationException, "System.Reflection",

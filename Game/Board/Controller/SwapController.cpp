@@ -4,6 +4,7 @@
 #include "Game/Board/Grid/BoardActivityCounter.h"
 #include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Spawning/TileRequest.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -99,6 +100,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapController, "Game.Board", "Game.P
     b.Field("Builder", &S::Builder, kScriptingFieldPrivate);
     b.Field("Busy", &S::Busy, kScriptingFieldPrivate);
     b.Field("SpawnPoints", &S::SpawnPoints, kScriptingFieldPrivate);
+    b.Field("Rules", &S::Rules);
     b.StaticField("Current", &S::Current, kScriptingFieldPrivate);
     b.StaticField("LogEnabled", &S::LogEnabled);
     b.StaticField("BoardSettled", &S::BoardSettled, kScriptingFieldPrivate);
@@ -113,6 +115,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapController, "Game.Board", "Game.P
     b.Method("get_SpawnPoints", &S::get_SpawnPoints);
     b.Method("get_Board", &S::get_Board);
     b.Method("get_Builder", &S::get_Builder);
+    b.Method("get_Rules", &S::get_Rules);
+    b.Method("set_Rules", &S::set_Rules);
     b.Method("TakeReadyRequestList", &S::TakeReadyRequestList);
     b.Method("add_BoardSettled", &S::add_BoardSettled);
     b.Method("remove_BoardSettled", &S::remove_BoardSettled);

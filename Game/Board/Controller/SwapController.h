@@ -16,6 +16,7 @@ namespace Game::Puzzle
 class Board;
 class BoardBuilder;
 class BoardCell;
+class MatchRules;
 class TileRequestList;
 
 class SwapController : public TavixEngine::MonoBehaviour
@@ -37,6 +38,8 @@ class SwapController : public TavixEngine::MonoBehaviour
     System::Collections::Generic::List<BoardCell*>* get_SpawnPoints() { return SpawnPoints; }
     Puzzle::Board* get_Board() { return Board; }
     BoardBuilder* get_Builder() { return Builder; }
+    MatchRules* get_Rules() { return Rules; }
+    void set_Rules(MatchRules* rules) { Rules = rules; }
     // A ready pending request list of the board, taken out; null when none is pending or ready.
     TileRequestList* TakeReadyRequestList();
 
@@ -51,6 +54,8 @@ class SwapController : public TavixEngine::MonoBehaviour
     bool Busy;
     // The cells fed by tile droppers, each once.
     System::Collections::Generic::List<BoardCell*>* SpawnPoints;
+    // The level's match rules.
+    MatchRules* Rules;
 
     static SwapController* Current;
     // The game log writes only while this is set; nothing sets it in the game.

@@ -18,15 +18,14 @@ namespace
 {
 constexpr float kDefaultSpacing = 1.008f;
 constexpr float kDepthPerRow = 10.0f;
+}  // namespace
 
-// "[row,column] name": the place in the form the position parser reads.
-System::String* PlaceName(int32_t row, int32_t column, System::String* name)
+System::String* BoardBuilder::PlaceName(int32_t row, int32_t column, System::String* name)
 {
     std::string text = GridPosition{row, column}.ToString()->ToUTF8() + " " +
                        (name != nullptr ? name->ToUTF8() : std::string());
     return System::String::New(text.c_str(), text.size());
 }
-}  // namespace
 
 BuilderHandler* BoardBuilder::CellsCreating = nullptr;
 BuilderHandler* BoardBuilder::BoardReady = nullptr;

@@ -76,6 +76,8 @@ class BoardBuilder : public TavixEngine::MonoBehaviour
                          bool snap);
     BoardCell* PlaceTile(BoardCell* cell, DefaultTile* tile, bool keep, bool direct, bool snap);
     void CountState(int32_t state);
+    // "[row,column] name": the place in the form the position parser reads.
+    static System::String* PlaceName(int32_t row, int32_t column, System::String* name);
     // The state must have been counted.
     void UncountState(int32_t state);
     Puzzle::Board* get_Board() { return Board; }

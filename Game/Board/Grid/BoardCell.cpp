@@ -5,6 +5,7 @@
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardBuilder.h"
+#include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Shared/ChildCopies.h"
 #include "Game/Board/Shared/NullCheck.h"
@@ -29,6 +30,7 @@ CellTileHandler* BoardCell::TileEvent1 = nullptr;
 CellTileHandler* BoardCell::TileEvent2 = nullptr;
 CellTileHandler* BoardCell::TileEvent3 = nullptr;
 CellTileHandler* BoardCell::TileEvent4 = nullptr;
+NeighbourGroupHandler* BoardCell::NeighbourGroupEvent = nullptr;
 
 namespace
 {
@@ -232,6 +234,56 @@ void BoardCell::Awake()
         visual->set_enabled(false);
     if (Neighbours == nullptr || Neighbours->get_Length() < kDirectionCount)
         Neighbours = System::ArrayOf<BoardCell*>::New(kDirectionCount);
+    TileGroupAction::add_GroupApplied(TileGroupHandler::Bind<&BoardCell::OnTileGroup>(this));
+}
+
+void BoardCell::UnsubscribeGroupEvent()
+{
+    TileGroupAction::remove_GroupApplied(TileGroupHandler::Bind<&BoardCell::OnTileGroup>(this));
+}
+
+void BoardCell::OnTileGroup(TileGroupAction* action,
+                            System::Collections::Generic::List<DefaultTile*>* tiles)
+{
+    if (Deref(tiles)->get_Count() == 0 || Neighbours == nullptr)
+        return;
+    for (int32_t i = 0; i < Neighbours->get_Length(); ++i)
+    {
+        BoardCell* neighbour = Neighbours->Data()[i];
+        if (!IsOrthogonalNeighbourOf(neighbour))
+            continue;
+        DefaultTile* tile = neighbour->Tile;
+        if (Live(tile) && tiles->Contains(tile))
+        {
+            OnNeighbourGroup(action, tiles);
+            return;
+        }
+    }
+}
+
+void BoardCell::OnNeighbourGroup(TileGroupAction* action,
+                                 System::Collections::Generic::List<DefaultTile*>* tiles)
+{
+    if (Live(Tile))
+        Tile->OnNeighbourMatch(action, tiles);
+    RaiseNeighbourGroupEvent(action, tiles);
+}
+
+void BoardCell::RaiseNeighbourGroupEvent(TileGroupAction* action,
+                                         System::Collections::Generic::List<DefaultTile*>* tiles)
+{
+    if (NeighbourGroupEvent != nullptr)
+        NeighbourGroupEvent->Invoke(this, action, tiles);
+}
+
+void BoardCell::add_NeighbourGroupEvent(NeighbourGroupHandler* handler)
+{
+    NeighbourGroupEvent = NeighbourGroupHandler::Combine(NeighbourGroupEvent, handler);
+}
+
+void BoardCell::remove_NeighbourGroupEvent(NeighbourGroupHandler* handler)
+{
+    NeighbourGroupEvent = NeighbourGroupHandler::Remove(NeighbourGroupEvent, handler);
 }
 
 void BoardCell::set_HoldCount(int32_t value)
@@ -482,6 +534,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle
     b.StaticField("TileEvent2", &C::TileEvent2, kScriptingFieldPrivate);
     b.StaticField("TileEvent3", &C::TileEvent3, kScriptingFieldPrivate);
     b.StaticField("TileEvent4", &C::TileEvent4, kScriptingFieldPrivate);
+    b.StaticField("NeighbourGroupEvent", &C::NeighbourGroupEvent, kScriptingFieldPrivate);
     b.ClassInitializer(&C::cctor);
     b.Method(".ctor", &C::ctor);
     b.Method("GetTile", &C::GetTile);
@@ -508,6 +561,13 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle
     b.Method("KindsInState", &C::KindsInState);
     b.Method("CopyFrom", &C::CopyFrom);
     b.Method("Awake", &C::Awake);
+    b.Method("OnDestroy", &C::OnDestroy, kScriptingMethodPrivate);
+    b.Method("UnsubscribeGroupEvent", &C::UnsubscribeGroupEvent);
+    b.Method("RaiseNeighbourGroupEvent", &C::RaiseNeighbourGroupEvent);
+    b.Method("OnTileGroup", &C::OnTileGroup);
+    b.Method("OnNeighbourGroup", &C::OnNeighbourGroup);
+    b.Method("add_NeighbourGroupEvent", &C::add_NeighbourGroupEvent);
+    b.Method("remove_NeighbourGroupEvent", &C::remove_NeighbourGroupEvent);
     b.Method("RefreshSpawnPoint", &C::RefreshSpawnPoint);
     b.Method("RefreshSupplyFlags", &C::RefreshSupplyFlags);
     b.Method("SetSpawnPoint", &C::SetSpawnPoint);

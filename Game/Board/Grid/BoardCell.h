@@ -19,6 +19,7 @@ namespace Game::Puzzle
 class Board;
 class BoardBuilder;
 class DefaultTile;
+class TileGroupAction;
 class TileRequest;
 class TileRequestList;
 
@@ -67,6 +68,15 @@ class BoardCell : public TavixEngine::MonoBehaviour
     virtual void RaiseTileEvent3(DefaultTile* tile) { Raise(TileEvent3, tile); }
     virtual void RaiseTileEvent4(DefaultTile* tile) { Raise(TileEvent4, tile); }
     virtual void RaiseTileEvent2(DefaultTile* tile) { Raise(TileEvent2, tile); }
+    virtual void RaiseNeighbourGroupEvent(TileGroupAction* action,
+                                          System::Collections::Generic::List<DefaultTile*>* tiles);
+    // The handler of the applied groups: once per group that holds the live
+    // tile of a live orthogonal neighbour, OnNeighbourGroup.
+    virtual void OnTileGroup(TileGroupAction* action,
+                             System::Collections::Generic::List<DefaultTile*>* tiles);
+    // The live tile's reaction, then NeighbourGroupEvent.
+    virtual void OnNeighbourGroup(TileGroupAction* action,
+                                  System::Collections::Generic::List<DefaultTile*>* tiles);
     virtual bool Accepts(int32_t, System::Object*) { return AcceptsActions; }
     virtual bool Accepts(System::Object*) { return AcceptsActions; }
     // Position (-1, -1), the builder, and the cell under the builder's transform.
@@ -74,8 +84,11 @@ class BoardCell : public TavixEngine::MonoBehaviour
     // Takes over another cell's place: its settings, its neighbour array (shared)
     // and copies of its children; the own children are destroyed first.
     virtual void CopyFrom(BoardCell* other);
+    // Also subscribes OnTileGroup to the applied groups.
     virtual void Awake();
     virtual void RefreshSpawnPoint() { SetSpawnPoint(IsSpawnPoint); }
+    // Ends the subscription of Awake; the engine runs it when the cell is destroyed.
+    void UnsubscribeGroupEvent();
 
     DefaultTile* get_Tile() { return Tile; }
     void set_Tile(DefaultTile* tile) { Tile = tile; }
@@ -173,6 +186,8 @@ class BoardCell : public TavixEngine::MonoBehaviour
 
     void add_TileSet(CellTileHandler* handler);
     void remove_TileSet(CellTileHandler* handler);
+    static void add_NeighbourGroupEvent(NeighbourGroupHandler* handler);
+    static void remove_NeighbourGroupEvent(NeighbourGroupHandler* handler);
     static void add_TileEvent1(CellTileHandler* handler);
     static void remove_TileEvent1(CellTileHandler* handler);
     static void add_TileEvent2(CellTileHandler* handler);
@@ -218,10 +233,12 @@ class BoardCell : public TavixEngine::MonoBehaviour
     static CellTileHandler* TileEvent2;
     static CellTileHandler* TileEvent3;
     static CellTileHandler* TileEvent4;
+    static NeighbourGroupHandler* NeighbourGroupEvent;
 
 private:
     void Raise(CellTileHandler* handlers, DefaultTile* tile);
     TileRequest* FirstRequest();
+    void OnDestroy() { UnsubscribeGroupEvent(); }
 };
 
 // The behaviour that draws a cell; hidden for holes and hidden cell types.

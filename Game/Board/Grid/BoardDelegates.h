@@ -1,6 +1,7 @@
 #pragma once
 // The callback types of the board's walks and cell events.
 
+#include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
 
 namespace Game::Puzzle
@@ -10,7 +11,9 @@ class BoardCell;
 class CellOverlay;
 class DefaultTile;
 class LayeredCell;
+class MatchRules;
 class SpecialTile;
+class TileGroupAction;
 
 // A walk's action on one place of the grid (null for an empty place).
 class CellAction final : public System::TypedDelegate<CellAction, void(BoardCell*)>
@@ -61,5 +64,42 @@ class SpecialTileHandler final
     : public System::TypedDelegate<SpecialTileHandler, void(SpecialTile*, int32_t, CellOverlay*)>
 {
     TAVIX_MANAGED_CLASS(SpecialTileHandler, System::MulticastDelegate)
+};
+
+// A group of tiles an action applied: the action, then the group.
+class TileGroupHandler final
+    : public System::TypedDelegate<TileGroupHandler,
+                                   void(TileGroupAction*,
+                                        System::Collections::Generic::List<DefaultTile*>*)>
+{
+    TAVIX_MANAGED_CLASS(TileGroupHandler, System::MulticastDelegate)
+};
+
+// A group applied next to a cell: the cell, the action and the group.
+class NeighbourGroupHandler final
+    : public System::TypedDelegate<NeighbourGroupHandler,
+                                   void(BoardCell*, TileGroupAction*,
+                                        System::Collections::Generic::List<DefaultTile*>*)>
+{
+    TAVIX_MANAGED_CLASS(NeighbourGroupHandler, System::MulticastDelegate)
+};
+
+// Match rules that found matches.
+class MatchRulesHandler final : public System::TypedDelegate<MatchRulesHandler, void(MatchRules*)>
+{
+    TAVIX_MANAGED_CLASS(MatchRulesHandler, System::MulticastDelegate)
+};
+
+// A report of one group action.
+class GroupActionHandler final
+    : public System::TypedDelegate<GroupActionHandler, void(TileGroupAction*)>
+{
+    TAVIX_MANAGED_CLASS(GroupActionHandler, System::MulticastDelegate)
+};
+
+// A changed value.
+class ValueHandler final : public System::TypedDelegate<ValueHandler, void(float)>
+{
+    TAVIX_MANAGED_CLASS(ValueHandler, System::MulticastDelegate)
 };
 }  // namespace Game::Puzzle

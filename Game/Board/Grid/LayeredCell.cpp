@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
@@ -36,6 +37,21 @@ void LayeredCell::RaiseTileEvent1(DefaultTile* tile)
     BoardCell::RaiseTileEvent1(tile);
     if (HitOnTileEvent1)
         HitLayer();
+}
+
+void LayeredCell::OnNeighbourGroup(TileGroupAction* action,
+                                   System::Collections::Generic::List<DefaultTile*>* tiles)
+{
+    CellOverlay* layer = CurrentLayerPrefab();
+    if (layer == nullptr || !HitByNeighbourGroups)
+    {
+        BoardCell::OnNeighbourGroup(action, tiles);
+        return;
+    }
+    if (layer->KindFilter &&
+        (Deref(tiles)->get_Count() == 0 || Deref(tiles->get_Item(0))->get_Kind() != layer->Kind))
+        return;
+    HitLayer();
 }
 
 void LayeredCell::RaiseTileEvent3(DefaultTile* tile)
@@ -261,6 +277,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LayeredCell, "Game.Board", "Game.Puzz
     b.Method("RaiseTileEvent1", &C::RaiseTileEvent1);
     b.Method("RaiseTileEvent3", &C::RaiseTileEvent3);
     b.Method("RaiseTileEvent4", &C::RaiseTileEvent4);
+    b.Method("OnNeighbourGroup", &C::OnNeighbourGroup);
     b.Method("CopyFrom", &C::CopyFrom);
     b.Method("Awake", &C::Awake);
     b.Method("RefreshSpawnPoint", &C::RefreshSpawnPoint);

@@ -28,6 +28,11 @@ class LayeredCell : public BoardCell
     void RaiseTileEvent1(DefaultTile* tile) override;
     void RaiseTileEvent3(DefaultTile* tile) override;
     void RaiseTileEvent4(DefaultTile* tile) override;
+    // A cell hit by neighbouring groups loses its current layer to one, when
+    // the layer's kind filter lets the group's first tile through; the base
+    // reaction runs only without a layer or without the hit.
+    void OnNeighbourGroup(TileGroupAction* action,
+                          System::Collections::Generic::List<DefaultTile*>* tiles) override;
     // The base copy, then the layer settings of a layered cell; the prefab
     // list is shared and HitOnTileEvent4 stays.
     void CopyFrom(BoardCell* other) override;

@@ -2,6 +2,7 @@
 
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Effects/TileEffect.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
@@ -71,6 +72,29 @@ void DefaultTile::remove_TileRemoved(TileHandler* handler)
 bool DefaultTile::get_Matchable()
 {
     return MatchableFlag && get_Kind() != TileKind::None && !Locked;
+}
+
+bool DefaultTile::CanMatchWith(DefaultTile* other)
+{
+    if (other == nullptr)
+        return false;
+    return get_Matchable() && other->get_Matchable() && get_Kind() == other->get_Kind();
+}
+
+void DefaultTile::ClearMatchCounts()
+{
+    int32_t* counts = MatchCounts->Data();
+    for (int32_t side = 0; side < kMatchSideCount; ++side)
+        counts[side] = 0;
+}
+
+bool DefaultTile::HasMatchCount()
+{
+    const int32_t* counts = MatchCounts->Data();
+    for (int32_t side = 0; side < kMatchSideCount; ++side)
+        if (counts[side] > 0)
+            return true;
+    return false;
 }
 
 void SpecialTile::add_Reported(SpecialTileHandler* handler)
@@ -163,6 +187,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Field("Movable", &T::Movable, kScriptingFieldPrivate);
     b.Field("Interactive", &T::Interactive, kScriptingFieldPrivate);
     b.Field("SecondFlag", &T::SecondFlag, kScriptingFieldPrivate);
+    b.Field("MatchCounts", &T::MatchCounts);
     b.StaticField("TileSpawned", &T::TileSpawned, kScriptingFieldPrivate);
     b.StaticField("TileCleared", &T::TileCleared, kScriptingFieldPrivate);
     b.StaticField("TileRemoved", &T::TileRemoved, kScriptingFieldPrivate);
@@ -181,6 +206,11 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Method("Prepare", &T::Prepare);
     b.Method("Show", &T::Show);
     b.Method("OnPlaced", &T::OnPlaced);
+    b.Method("CanMatchWith", &T::CanMatchWith);
+    b.Method("Clear", &T::Clear);
+    b.Method("OnNeighbourMatch", &T::OnNeighbourMatch);
+    b.Method("ClearMatchCounts", &T::ClearMatchCounts);
+    b.Method("HasMatchCount", &T::HasMatchCount);
     b.Method("get_Id", &T::get_Id);
     b.Method("set_Id", &T::set_Id);
     b.Method("get_Removed", &T::get_Removed);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Game/Board/Grid/BoardDelegates.h"
+#include "Platform/ClassLibrary/SystemArray.h"
 #include "Platform/ScriptRuntime/ManagedClass.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Transform.h"
@@ -16,6 +17,17 @@ namespace Game::Puzzle
 class Board;
 class BoardCell;
 class TileEffect;
+class TileGroupAction;
+
+// The sides of a piece's match counters.
+enum : int32_t
+{
+    kMatchLeft = 0,
+    kMatchUp = 1,
+    kMatchRight = 2,
+    kMatchDown = 3,
+    kMatchSideCount = 4,
+};
 
 // The colour of a piece; None is no kind.
 enum class TileKind : int32_t
@@ -45,6 +57,7 @@ class DefaultTile : public TavixEngine::MonoBehaviour
         MoveRoutineOn = true;
         Movable = true;
         Interactive = true;
+        MatchCounts = System::ArrayOf<int32_t>::New(kMatchSideCount);
     }
 
     virtual TileKind get_Kind() { return KindValue; }
@@ -71,6 +84,13 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     virtual void Show();
     // Told at the end of every placement by the board builder.
     virtual void OnPlaced() {}
+    // Whether the other piece may stand in one group with this one: both
+    // matchable and of one kind.
+    virtual bool CanMatchWith(DefaultTile* other);
+    // The piece's clearing out of play; its animation and removal grow with its play.
+    virtual void Clear(bool, float) {}
+    // A matched group next to the piece's cell.
+    virtual void OnNeighbourMatch(TileGroupAction*, System::Collections::Generic::List<DefaultTile*>*) {}
 
     int32_t get_Id() { return Id; }
     void set_Id(int32_t value) { Id = value; }
@@ -94,6 +114,14 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     System::Collections::IEnumerator* MoveRoutine();
     TavixEngine::Vector3 get_LocalPosition();
     void set_LocalPosition(TavixEngine::Vector3 value);
+
+    // The match searches' counters, by side: how the piece was reached, or
+    // how many tiles of its runs lie on each side.
+    int32_t GetMatchCount(int32_t side) { return MatchCounts->Data()[side]; }
+    void SetMatchCount(int32_t side, int32_t value) { MatchCounts->Data()[side] = value; }
+    void ClearMatchCounts();
+    // Any counter above 0.
+    bool HasMatchCount();
 
     // Whether the piece is moving: a motion state other than 0 while the behaviour is enabled.
     bool IsMoving();
@@ -139,6 +167,8 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     bool Movable;
     bool Interactive;
     bool SecondFlag;
+    // Left, up, right, down.
+    System::ArrayOf<int32_t>* MatchCounts;
 
     static TileHandler* TileSpawned;
     static TileHandler* TileCleared;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Game/Board/Controller/SceneControllerBase.h"
+#include "Game/Board/Matching/GroupActionKinds.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -46,6 +48,12 @@ void BoardScene::SetUp()
     BoardLayerInfo::s_Instance = nullptr;
     BoardCell::TileEvent1 = BoardCell::TileEvent2 = nullptr;
     BoardCell::TileEvent3 = BoardCell::TileEvent4 = nullptr;
+    BoardCell::NeighbourGroupEvent = nullptr;
+    TileGroupAction::GroupApplied = nullptr;
+    MatchRules::Changed = nullptr;
+    SpecialInGroupAction::Triggered = nullptr;
+    SceneControllerBase::Current = nullptr;
+    SceneControllerBase::ValueChanged = nullptr;
     LayeredCell::LayerRemoved = nullptr;
     CellOverlay::Broken = nullptr;
     SpecialTile::Reported = nullptr;
@@ -92,12 +100,12 @@ SwapController* BoardScene::NewController()
     return AddNew<SwapController>("Controller");
 }
 
-Board* BoardScene::NewBoard(std::initializer_list<const char*> rows)
+Board* BoardScene::NewBoard(const std::vector<const char*>& rows)
 {
     GameObject& gameObject = NewGameObject("Board");
     Board* board = Add<Board>(gameObject);
     board->set_Height(static_cast<int32_t>(rows.size()));
-    board->set_Width(static_cast<int32_t>(std::strlen(*rows.begin())));
+    board->set_Width(static_cast<int32_t>(std::strlen(rows.front())));
     board->BuildCells();
     int32_t row = 0;
     for (const char* line : rows)
@@ -175,10 +183,14 @@ TAVIX_MANAGED_CLASS_METADATA(BoardTests::TestTile, "Game.Board.Tests", "Game.Puz
     b.Field("entering", &BoardTests::TestTile::entering);
     b.Field("prepared", &BoardTests::TestTile::prepared);
     b.Field("placed", &BoardTests::TestTile::placed);
+    b.Field("cleared", &BoardTests::TestTile::cleared);
+    b.Field("neighbourMatches", &BoardTests::TestTile::neighbourMatches);
     b.Method("OnLeavingCell", &BoardTests::TestTile::OnLeavingCell);
     b.Method("OnEnteredCell", &BoardTests::TestTile::OnEnteredCell);
     b.Method("Prepare", &BoardTests::TestTile::Prepare);
     b.Method("OnPlaced", &BoardTests::TestTile::OnPlaced);
+    b.Method("Clear", &BoardTests::TestTile::Clear);
+    b.Method("OnNeighbourMatch", &BoardTests::TestTile::OnNeighbourMatch);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(BoardTests::EventCounter, "Game.Board.Tests", "Game.Puzzle.Tests",

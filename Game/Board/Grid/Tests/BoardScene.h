@@ -25,8 +25,8 @@ namespace BoardTests
 {
 using namespace Game::Puzzle;
 
-// A tile that counts its cell notifications and its set-ups and placements;
-// settled and movable unless told.
+// A tile that counts its cell notifications, its set-ups, placements and
+// clears, and the groups matched next to it; settled and movable unless told.
 class TestTile : public DefaultTile
 {
     TAVIX_MANAGED_CLASS(TestTile, DefaultTile)
@@ -35,11 +35,18 @@ class TestTile : public DefaultTile
     void OnEnteredCell() override { ++entering; }
     void Prepare() override { ++prepared; }
     void OnPlaced() override { ++placed; }
+    void Clear(bool, float) override { ++cleared; }
+    void OnNeighbourMatch(TileGroupAction*, System::Collections::Generic::List<DefaultTile*>*) override
+    {
+        ++neighbourMatches;
+    }
 
     int32_t leaving;
     int32_t entering;
     int32_t prepared;
     int32_t placed;
+    int32_t cleared;
+    int32_t neighbourMatches;
 };
 
 // Counts the raises of a no-argument event.
@@ -130,7 +137,11 @@ protected:
     SwapController* NewController();
     // A board of the rows' size: '#' a cell, 'o' an open hole, 'x' a closed
     // hole, '.' no cell. Every place with a cell is placed, none linked.
-    Board* NewBoard(std::initializer_list<const char*> rows);
+    Board* NewBoard(std::initializer_list<const char*> rows)
+    {
+        return NewBoard(std::vector<const char*>(rows));
+    }
+    Board* NewBoard(const std::vector<const char*>& rows);
     TestTile* NewTile(TileKind kind = TileKind::Red);
     // A new game object parented under the transform.
     TavixEngine::GameObject* NewChild(TavixEngine::Transform* parent, const char* name);

@@ -1,0 +1,319 @@
+#include "Game/Board/Matching/MatchRules.h"
+
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Grid/Board.h"
+#include "Game/Board/Grid/BoardBuilder.h"
+#include "Game/Board/Shared/ChildCopies.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Mathf.h"
+#include "Runtime/ScriptingAPI/Random.h"
+
+namespace Game::Puzzle
+{
+MatchRulesHandler* MatchRules::Changed = nullptr;
+TileGroupHandler* TileGroupAction::GroupApplied = nullptr;
+
+void MatchRules::ctor()
+{
+    Actions = New<System::Collections::Generic::List<TileGroupAction*>>();
+    Matches = New<MatchList>();
+}
+
+void MatchRules::ctor(Puzzle::Board* board)
+{
+    ctor();
+    Board = board;
+}
+
+void MatchRules::OnEnable()
+{
+    BoardBuilder::add_BoardReady(BuilderHandler::Bind<&MatchRules::OnBoardReady>(this));
+}
+
+void MatchRules::OnDisable()
+{
+    BoardBuilder::remove_BoardReady(BuilderHandler::Bind<&MatchRules::OnBoardReady>(this));
+}
+
+void MatchRules::OnBoardReady(BoardBuilder*)
+{
+    Board = Deref(SwapController::get_Instance())->get_Board();
+}
+
+TileMatch* MatchRules::AddMatch(TileList* tiles, TileGroupAction* action)
+{
+    OnMatchAdded(tiles);
+    auto* copy = New<TileList>();
+    for (int32_t i = 0; i < Deref(tiles)->get_Count(); ++i)
+        copy->Add(tiles->get_Item(i));
+    TileMatch* match = New<TileMatch>(copy, action);
+    Deref(Matches)->Add(match);
+    return match;
+}
+
+bool MatchRules::HasMatches()
+{
+    return Matches != nullptr && Matches->get_Count() > 0;
+}
+
+void MatchRules::ApplyMatches()
+{
+    for (int32_t i = 0; i < Deref(Matches)->get_Count(); ++i)
+    {
+        TileMatch* match = Deref(Matches->get_Item(i));
+        if (Live(match->Action) && match->Tiles != nullptr && match->Tiles->get_Count() > 0)
+            match->Action->Apply(match->Tiles);
+    }
+}
+
+void MatchRules::CopyFrom(MatchRules* source)
+{
+    if (source == nullptr)
+        return;
+    Board = source->Board;
+    Matches = source->Matches;
+    Actions = source->Actions;
+    Tag = source->Tag;
+    ReplaceChildrenWithCopies(get_transform(), source->get_transform());
+}
+
+void MatchRules::RaiseChanged()
+{
+    if (Changed != nullptr)
+        Changed->Invoke(this);
+}
+
+TileGroupAction* MatchRules::AcceptingAction(TileList* group)
+{
+    for (int32_t i = 0; i < Deref(Actions)->get_Count(); ++i)
+    {
+        TileGroupAction* action = Actions->get_Item(i);
+        if (Deref(action)->Accepts(group))
+            return action;
+    }
+    return nullptr;
+}
+
+int32_t MatchRules::RowsInPlay()
+{
+    return TavixEngine::Mathf::Min(Deref(Board)->get_Height(), Board->get_CurrentRow() + 1);
+}
+
+void MatchRules::add_Changed(MatchRulesHandler* handler)
+{
+    Changed = MatchRulesHandler::Combine(Changed, handler);
+}
+
+void MatchRules::remove_Changed(MatchRulesHandler* handler)
+{
+    Changed = MatchRulesHandler::Remove(Changed, handler);
+}
+
+bool TileGroupAction::CanLink(DefaultTile* a, DefaultTile* b)
+{
+    if (!IsEnabled() || a == nullptr || b == nullptr)
+        return false;
+    return b->CanMatchWith(a) && a->CanMatchWith(b);
+}
+
+bool TileGroupAction::Accepts(TileList* group)
+{
+    return IsEnabled() && Deref(group)->get_Count() >= MinimumSize;
+}
+
+void TileGroupAction::Apply(TileList* group)
+{
+    if (group == nullptr)
+        return;
+    PlaySound(group);
+    RaiseGroupApplied(group);
+    ClearTiles(group);
+}
+
+void TileGroupAction::ClearTiles(TileList* group)
+{
+    for (int32_t i = 0; i < group->get_Count(); ++i)
+        Deref(group->get_Item(i))->Clear(false, 0.0f);
+}
+
+void TileGroupAction::RaiseGroupApplied(TileList* group)
+{
+    if (GroupApplied != nullptr)
+        GroupApplied->Invoke(this, group);
+}
+
+void TileGroupAction::CopyFrom(TileGroupAction* other)
+{
+    if (other == nullptr)
+        return;
+    Tag = other->Tag;
+    Extra = other->Extra;
+    MinimumSize = other->MinimumSize;
+    ReplaceChildrenWithCopies(get_transform(), other->get_transform());
+}
+
+void TileGroupAction::PlaySound(TileList*)
+{
+    if (Clips != nullptr && Clips->get_Count() > 0)
+        Clip = Clips->get_Item(TavixEngine::Random::RandomRangeInt(0, Clips->get_Count()));
+    // Playing the clip for a present group waits for the game's sound player.
+}
+
+void TileGroupAction::add_GroupApplied(TileGroupHandler* handler)
+{
+    GroupApplied = TileGroupHandler::Combine(GroupApplied, handler);
+}
+
+void TileGroupAction::remove_GroupApplied(TileGroupHandler* handler)
+{
+    GroupApplied = TileGroupHandler::Remove(GroupApplied, handler);
+}
+
+TileMatch* FirstMatchPicker::Pick(MatchList* matches)
+{
+    MatchList* filtered = Deref(Filter(matches));
+    return filtered->get_Count() == 0 ? nullptr : filtered->get_Item(0);
+}
+
+TileMatch* RandomMatchPicker::Pick(MatchList* matches)
+{
+    MatchList* filtered = Deref(Filter(matches));
+    if (filtered->get_Count() == 0)
+        return nullptr;
+    return filtered->get_Item(TavixEngine::Random::RandomRangeInt(0, filtered->get_Count()));
+}
+
+MatchList* MatchSelector::GetCurrentMatches()
+{
+    SwapController* controller = SwapController::get_Instance();
+    MatchRules* rules = controller == nullptr ? nullptr : controller->Rules;
+    if (Live(rules) && rules->FindMatches())
+        return rules->Matches;
+    return New<MatchList>();
+}
+
+TileMatch* MatchSelector::SelectFirst()
+{
+    return Select(New<FirstMatchPicker>());
+}
+
+TileMatch* MatchSelector::SelectRandom()
+{
+    return Select(New<RandomMatchPicker>());
+}
+
+TileMatch* MatchSelector::SelectDefault()
+{
+    return Select(nullptr);
+}
+
+TileMatch* MatchSelector::Select(MatchPicker* picker)
+{
+    return Pick(picker, GetCandidates());
+}
+
+TileMatch* MatchSelector::Pick(MatchPicker* picker, MatchList* matches)
+{
+    if (picker == nullptr)
+        return SelectFirst();
+    return picker->Pick(matches);
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileMatch, "Game.Board", "Game.Puzzle", "TileMatch")
+{
+    using T = Game::Puzzle::TileMatch;
+    b.Field("Tiles", &T::Tiles);
+    b.Field("Action", &T::Action);
+    b.Method(".ctor", &T::ctor);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MatchRules, "Game.Board", "Game.Puzzle", "MatchRules")
+{
+    using R = Game::Puzzle::MatchRules;
+    b.Flags(kScriptingTypeAbstract);
+    b.Field("Tag", &R::Tag);
+    b.Field("Actions", &R::Actions);
+    b.Field("Matches", &R::Matches);
+    b.Field("Board", &R::Board);
+    b.StaticField("Changed", &R::Changed, kScriptingFieldPrivate);
+    b.Method(".ctor", static_cast<void (R::*)()>(&R::ctor));
+    b.Method(".ctor", static_cast<void (R::*)(Game::Puzzle::Board*)>(&R::ctor));
+    b.Method("OnEnable", &R::OnEnable);
+    b.Method("OnDisable", &R::OnDisable);
+    b.Method("FindMatches", &R::FindMatches);
+    b.Method("MatchesForTile", &R::MatchesForTile);
+    b.Method("CanLink", &R::CanLink);
+    b.Method("OnMatchAdded", &R::OnMatchAdded);
+    b.Method("AddMatch", &R::AddMatch);
+    b.Method("HasMatches", &R::HasMatches);
+    b.Method("ApplyMatches", &R::ApplyMatches);
+    b.Method("CopyFrom", &R::CopyFrom);
+    b.Method("RaiseChanged", &R::RaiseChanged);
+    b.Method("OnBoardReady", &R::OnBoardReady, kScriptingMethodPrivate);
+    b.Method("get_Board", &R::get_Board);
+    b.Method("set_Board", &R::set_Board);
+    b.Method("get_Tag", &R::get_Tag);
+    b.Method("set_Tag", &R::set_Tag);
+    b.Method("add_Changed", &R::add_Changed);
+    b.Method("remove_Changed", &R::remove_Changed);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileGroupAction, "Game.Board", "Game.Puzzle",
+                             "TileGroupAction")
+{
+    using A = Game::Puzzle::TileGroupAction;
+    b.Field("Tag", &A::Tag);
+    b.Field("Extra", &A::Extra);
+    b.Field("MinimumSize", &A::MinimumSize);
+    b.Field("Clip", &A::Clip);
+    b.Field("Clips", &A::Clips);
+    b.StaticField("GroupApplied", &A::GroupApplied, kScriptingFieldPrivate);
+    b.Method(".ctor", &A::ctor);
+    b.Method("IsEnabled", &A::IsEnabled);
+    b.Method("CanLink", &A::CanLink);
+    b.Method("Accepts", &A::Accepts);
+    b.Method("Apply", &A::Apply);
+    b.Method("RaiseGroupApplied", &A::RaiseGroupApplied);
+    b.Method("CopyFrom", &A::CopyFrom);
+    b.Method("PlaySound", &A::PlaySound);
+    b.Method("get_Tag", &A::get_Tag);
+    b.Method("set_Tag", &A::set_Tag);
+    b.Method("add_GroupApplied", &A::add_GroupApplied);
+    b.Method("remove_GroupApplied", &A::remove_GroupApplied);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MatchPicker, "Game.Board", "Game.Puzzle", "MatchPicker")
+{
+    using P = Game::Puzzle::MatchPicker;
+    b.Flags(kScriptingTypeAbstract);
+    b.Method("Filter", &P::Filter);
+    b.Method("Pick", &P::Pick);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FirstMatchPicker, "Game.Board", "Game.Puzzle",
+                             "FirstMatchPicker")
+{
+    b.Method("Pick", &Game::Puzzle::FirstMatchPicker::Pick);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::RandomMatchPicker, "Game.Board", "Game.Puzzle",
+                             "RandomMatchPicker")
+{
+    b.Method("Pick", &Game::Puzzle::RandomMatchPicker::Pick);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MatchSelector, "Game.Board", "Game.Puzzle",
+                             "MatchSelector")
+{
+    using S = Game::Puzzle::MatchSelector;
+    b.Flags(kScriptingTypeAbstract);
+    b.Method("GetCurrentMatches", &S::GetCurrentMatches);
+    b.Method("GetCandidates", &S::GetCandidates);
+    b.Method("SelectFirst", &S::SelectFirst);
+    b.Method("SelectRandom", &S::SelectRandom);
+    b.Method("SelectDefault", &S::SelectDefault);
+    b.Method("Select", &S::Select);
+    b.Method("Pick", &S::Pick);
+}

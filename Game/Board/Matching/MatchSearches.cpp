@@ -1,0 +1,302 @@
+#include "Game/Board/Matching/MatchSearches.h"
+
+#include "Game/Board/Grid/Board.h"
+#include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Platform/ClassLibrary/SystemNotImplementedException.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Mathf.h"
+
+namespace Game::Puzzle
+{
+namespace
+{
+// The counter a neighbour tile gets, by direction; -1 for the diagonals.
+constexpr int32_t kSideReachedFrom[kDirectionCount] = {kMatchUp, -1, kMatchRight, -1,
+                                                       kMatchDown, -1, kMatchLeft, -1};
+
+int32_t Distance(int32_t a, int32_t b)
+{
+    return a > b ? a - b : b - a;
+}
+
+DefaultTile* TileAt(Board* board, int32_t row, int32_t column)
+{
+    BoardCell* cell = board->GetCell(row, column);
+    return Live(cell) ? cell->Tile : nullptr;
+}
+}  // namespace
+
+void GroupMatchRules::ClearMarksInPlay(int32_t rows)
+{
+    for (int32_t row = 0; row < rows; ++row)
+        for (int32_t column = 0; column < Board->get_Width(); ++column)
+            if (DefaultTile* tile = TileAt(Board, row, column); Live(tile))
+                tile->ClearMatchCounts();
+}
+
+bool GroupMatchRules::FindMatches()
+{
+    Deref(Matches)->Clear();
+    int32_t rows = RowsInPlay();
+    ClearMarksInPlay(rows);
+    for (int32_t column = 0; column < Board->get_Width(); ++column)
+    {
+        for (int32_t row = 0; row < rows; ++row)
+        {
+            DefaultTile* tile = TileAt(Board, row, column);
+            if (!Live(tile))
+                continue;
+            MatchList* found = Deref(MatchesForTile(tile));
+            for (int32_t i = 0; i < found->get_Count(); ++i)
+                Matches->Add(found->get_Item(i));
+        }
+    }
+    ClearMarksInPlay(rows);
+    return HasMatches();
+}
+
+MatchList* GroupMatchRules::MatchesForTile(DefaultTile* tile)
+{
+    auto* matches = New<MatchList>();
+    if (!Live(tile) || !Live(tile->Cell) ||
+        tile->Cell->Position.Row > Deref(Board)->get_CurrentRow() || tile->HasMatchCount())
+        return matches;
+    TileList* group = CollectGroup(tile);
+    if (group->get_Count() == 0 || Actions == nullptr || Actions->get_Count() == 0)
+        return matches;
+    if (TileGroupAction* action = AcceptingAction(group))
+        matches->Add(New<TileMatch>(group, action));
+    return matches;
+}
+
+bool GroupMatchRules::CanLink(DefaultTile* tile, DefaultTile* other)
+{
+    if (tile == nullptr || other == nullptr || Actions == nullptr)
+        return false;
+    for (int32_t i = 0; i < Actions->get_Count(); ++i)
+        if (Deref(Actions->get_Item(i))->CanLink(tile, other) && !other->HasMatchCount())
+            return true;
+    return false;
+}
+
+TileList* GroupMatchRules::CollectGroup(DefaultTile* tile)
+{
+    auto* group = New<TileList>();
+    CollectInto(tile, group);
+    return group;
+}
+
+void GroupMatchRules::CollectInto(DefaultTile* tile, TileList* group)
+{
+    TileList* links = LinkedNeighbours(tile);
+    if (!Deref(tile)->HasMatchCount())
+        tile->SetMatchCount(kMatchLeft, tile->GetMatchCount(kMatchLeft) + 1);
+    group->Add(tile);
+    for (int32_t i = 0; i < links->get_Count(); ++i)
+        CollectInto(links->get_Item(i), group);
+}
+
+TileList* GroupMatchRules::LinkedNeighbours(DefaultTile* tile)
+{
+    auto* links = New<TileList>();
+    if (tile == nullptr)
+        return links;
+    BoardCell* cell = Deref(tile->Cell);
+    System::ArrayOf<BoardCell*>* neighbours = Deref(cell->Neighbours);
+    int32_t currentRow = Deref(Board)->get_CurrentRow();
+    int32_t directions = TavixEngine::Mathf::Min(kDirectionCount, neighbours->get_Length());
+    for (int32_t direction = 0; direction < directions; ++direction)
+    {
+        BoardCell* neighbour = neighbours->Data()[direction];
+        if (!Live(neighbour))
+            continue;
+        if (AdjacentOnly && (Distance(cell->Position.Row, neighbour->Position.Row) > 1 ||
+                             Distance(cell->Position.Column, neighbour->Position.Column) > 1))
+            continue;
+        if (neighbour->Position.Row > currentRow)
+            continue;
+        DefaultTile* other = neighbour->Tile;
+        if (!CanLink(tile, other))
+            continue;
+        int32_t side = kSideReachedFrom[direction];
+        if (side < 0)
+            continue;
+        other->SetMatchCount(side, other->GetMatchCount(side) + 1);
+        links->Add(other);
+    }
+    return links;
+}
+
+void GroupMatchRules::RaiseChanged()
+{
+    GameLog::Log(kGroupRulesChangedLine);
+}
+
+void GroupMatchRules::CopyFrom(MatchRules* source)
+{
+    MatchRules::CopyFrom(source);
+    if (auto* other = As<GroupMatchRules>(source))
+        AdjacentOnly = other->AdjacentOnly;
+}
+
+bool LineMatchRules::FindMatches()
+{
+    Deref(Matches)->Clear();
+    Deref(Run)->Clear();
+    int32_t rows = RowsInPlay();
+    int32_t width = Board->get_Width();
+    for (int32_t row = 0; row < rows; ++row)
+        for (int32_t column = 0; column < width; ++column)
+            if (DefaultTile* tile = TileAt(Board, row, column); Live(tile))
+                tile->ClearMatchCounts();
+    for (int32_t column = 0; column < width; ++column)
+    {
+        DefaultTile* previous = nullptr;
+        for (int32_t row = 0; row < rows; ++row)
+            ScanStep(TileAt(Board, row, column), previous, true);
+        FlushRun(true);
+        Run->Clear();
+    }
+    for (int32_t row = 0; row < rows; ++row)
+    {
+        DefaultTile* previous = nullptr;
+        for (int32_t column = 0; column < width; ++column)
+            ScanStep(TileAt(Board, row, column), previous, false);
+        FlushRun(false);
+        Run->Clear();
+    }
+    if (Matches->get_Count() > 0)
+        RaiseChanged();
+    return Matches->get_Count() > 0;
+}
+
+void LineMatchRules::ScanStep(DefaultTile* tile, DefaultTile*& previous, bool vertical)
+{
+    if (Live(previous) && previous->get_Matchable())
+    {
+        if (!Live(tile))
+            return;
+        for (int32_t i = 0; i < Deref(Actions)->get_Count(); ++i)
+        {
+            if (Deref(Actions->get_Item(i))->CanLink(tile, previous))
+            {
+                Run->Add(tile);
+                AssignRunMarks(Run, vertical);
+                return;
+            }
+        }
+        previous = tile;
+        FlushRun(vertical);
+        Run->Clear();
+        if (tile->get_Matchable())
+            Run->Add(tile);
+        return;
+    }
+    if (Live(tile) && tile->get_Matchable())
+    {
+        previous = tile;
+        if (Run->get_Count() > 0)
+            Run->Clear();
+        Run->Add(tile);
+    }
+}
+
+void LineMatchRules::FlushRun(bool vertical)
+{
+    if (TileGroupAction* action = AcceptingAction(Run))
+        MakeMatch(Run, vertical, action);
+}
+
+void LineMatchRules::MakeMatch(TileList* run, bool vertical, TileGroupAction* action)
+{
+    AssignRunMarks(run, vertical);
+    auto* tiles = New<TileList>(run->get_Count());
+    for (int32_t i = 0; i < run->get_Count(); ++i)
+        tiles->Add(run->get_Item(i));
+    Matches->Add(New<TileMatch>(tiles, action));
+}
+
+void LineMatchRules::AssignRunMarks(TileList* run, bool vertical)
+{
+    int32_t count = Deref(run)->get_Count();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        DefaultTile* tile = Deref(run->get_Item(i));
+        if (vertical)
+        {
+            tile->SetMatchCount(kMatchLeft, 0);
+            tile->SetMatchCount(kMatchRight, 0);
+            tile->SetMatchCount(kMatchUp, i);
+            tile->SetMatchCount(kMatchDown, count - 1 - i);
+        }
+        else
+        {
+            tile->SetMatchCount(kMatchLeft, i);
+            tile->SetMatchCount(kMatchRight, count - 1 - i);
+        }
+    }
+}
+
+MatchList* LineMatchRules::MatchesForTile(DefaultTile*)
+{
+    System::ThrowNotImplementedException();
+}
+
+bool LineMatchRules::CanLink(DefaultTile*, DefaultTile*)
+{
+    System::ThrowNotImplementedException();
+}
+
+void LineMatchRules::OnMatchAdded(TileList*)
+{
+    System::ThrowNotImplementedException();
+}
+
+TileMatch* LineMatchRules::AddMatch(TileList* tiles, TileGroupAction* action)
+{
+    return MatchRules::AddMatch(tiles, action);
+}
+
+void LineMatchRules::CopyFrom(MatchRules* source)
+{
+    MatchRules::CopyFrom(source);
+    if (auto* other = As<LineMatchRules>(source))
+        Run = other->Run;
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GroupMatchRules, "Game.Board", "Game.Puzzle",
+                             "GroupMatchRules")
+{
+    using R = Game::Puzzle::GroupMatchRules;
+    b.Field("AdjacentOnly", &R::AdjacentOnly);
+    b.Method(".ctor", &R::ctor);
+    b.Method("FindMatches", &R::FindMatches);
+    b.Method("MatchesForTile", &R::MatchesForTile);
+    b.Method("CanLink", &R::CanLink);
+    b.Method("OnMatchAdded", &R::OnMatchAdded);
+    b.Method("RaiseChanged", &R::RaiseChanged);
+    b.Method("CopyFrom", &R::CopyFrom);
+    b.Method("CollectGroup", &R::CollectGroup);
+    b.Method("LinkedNeighbours", &R::LinkedNeighbours);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LineMatchRules, "Game.Board", "Game.Puzzle",
+                             "LineMatchRules")
+{
+    using R = Game::Puzzle::LineMatchRules;
+    b.Field("Run", &R::Run);
+    b.Method(".ctor", &R::ctor);
+    b.Method("FindMatches", &R::FindMatches);
+    b.Method("MatchesForTile", &R::MatchesForTile);
+    b.Method("CanLink", &R::CanLink);
+    b.Method("OnMatchAdded", &R::OnMatchAdded);
+    b.Method("AddMatch", &R::AddMatch);
+    b.Method("CopyFrom", &R::CopyFrom);
+    b.Method("ScanStep", &R::ScanStep);
+    b.Method("FlushRun", &R::FlushRun);
+    b.Method("MakeMatch", &R::MakeMatch);
+    b.Method("AssignRunMarks", &R::AssignRunMarks);
+}

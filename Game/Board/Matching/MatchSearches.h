@@ -1,0 +1,81 @@
+#pragma once
+// The two search strategies of the match rules. GroupMatchRules floods
+// through orthogonal neighbours that an action links and offers each
+// connected group once; LineMatchRules grows straight runs, columns first,
+// then rows, and writes into every run tile how many run tiles lie on each
+// side of it (left, up, right, down), which the shape actions read.
+
+#include "Game/Board/Matching/MatchRules.h"
+
+namespace Game::Puzzle
+{
+inline constexpr const char* kGroupRulesChangedLine = "Group match rules changed";
+
+class GroupMatchRules : public MatchRules
+{
+    TAVIX_MANAGED_CLASS(GroupMatchRules, MatchRules)
+
+    void ctor()
+    {
+        AdjacentOnly = true;
+        MatchRules::ctor();
+    }
+
+    // Column by column, top to bottom over the rows in play; no tile is
+    // marked before or after.
+    bool FindMatches() override;
+    // At most one match, whose list is the connected group itself; empty for
+    // a missing, marked or out-of-play tile. A refused group stays marked.
+    MatchList* MatchesForTile(DefaultTile* tile) override;
+    // An action links the pair and the other tile is not marked yet.
+    bool CanLink(DefaultTile* tile, DefaultTile* other) override;
+    void OnMatchAdded(TileList*) override {}
+    // One log line; no event.
+    void RaiseChanged() override;
+    void CopyFrom(MatchRules* source) override;
+
+    // Depth first, marking as it links: the tile, then each linked
+    // neighbour's group.
+    TileList* CollectGroup(DefaultTile* tile);
+    // The orthogonal neighbours' tiles in play that link to the tile and are
+    // not marked yet, each marked with the side it was reached from.
+    TileList* LinkedNeighbours(DefaultTile* tile);
+
+    // Only neighbour cells within one row and column link (a down link may
+    // skip open holes).
+    bool AdjacentOnly;
+
+private:
+    void CollectInto(DefaultTile* tile, TileList* group);
+    void ClearMarksInPlay(int32_t rows);
+};
+
+class LineMatchRules : public MatchRules
+{
+    TAVIX_MANAGED_CLASS(LineMatchRules, MatchRules)
+
+    void ctor()
+    {
+        MatchRules::ctor();
+        Run = New<TileList>(10);
+    }
+
+    // The vertical pass, then the horizontal one; the marks stay on the tiles.
+    bool FindMatches() override;
+    MatchList* MatchesForTile(DefaultTile* tile) override;
+    bool CanLink(DefaultTile* tile, DefaultTile* other) override;
+    void OnMatchAdded(TileList* tiles) override;
+    TileMatch* AddMatch(TileList* tiles, TileGroupAction* action) override;
+    void CopyFrom(MatchRules* source) override;
+
+    // One place of a line: an empty place neither ends nor extends the run; a
+    // tile that no action links to previous ends it and becomes previous.
+    void ScanStep(DefaultTile* tile, DefaultTile*& previous, bool vertical);
+    // The first action that accepts the run records it.
+    void FlushRun(bool vertical);
+    void MakeMatch(TileList* run, bool vertical, TileGroupAction* action);
+    static void AssignRunMarks(TileList* run, bool vertical);
+
+    TileList* Run;
+};
+}  // namespace Game::Puzzle

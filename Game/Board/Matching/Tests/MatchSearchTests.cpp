@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include "Game/Board/Matching/Tests/MatchScene.h"
+#include "Platform/ClassLibrary/SystemNotImplementedException.h"
+#include "Runtime/Testing/LogCapture.h"
+
+namespace BoardTests
+{
+namespace
+{
+class GroupSearchTest : public MatchScene
+{
+protected:
+    GroupMatchRules* Rules() { return NewRules<GroupMatchRules>({NewAction()}); }
+
+    bool NoTileMarked()
+    {
+        for (int32_t row = 0; row < m_Board->get_Height(); ++row)
+            for (int32_t column = 0; column < m_Board->get_Width(); ++column)
+                if (DefaultTile* tile = m_Board->GetCell(row, column)->Tile; tile && tile->HasMatchCount())
+                    return false;
+        return true;
+    }
+};
+
+class LineSearchTest : public MatchScene
+{
+};
+
+TEST_F(GroupSearchTest, AnLOfThreeIsOneGroupInDepthFirstOrder)
+{
+    NewMatchBoard({"RRW", "RWB"});
+    GroupMatchRules* rules = Rules();
+    ASSERT_TRUE(rules->FindMatches());
+    ASSERT_EQ(rules->Matches->get_Count(), 1);
+    EXPECT_EQ(PlacesOf(rules->Matches->get_Item(0)), (Places{{0, 0}, {0, 1}, {1, 0}}));
+    EXPECT_TRUE(NoTileMarked());
+}
+
+TEST_F(GroupSearchTest, DiagonalTilesNeverLink)
+{
+    NewMatchBoard({"RWR", "WRW", "RWR"});
+    EXPECT_FALSE(Rules()->FindMatches());
+    EXPECT_TRUE(NoTileMarked());
+}
+
+TEST_F(GroupSearchTest, MatchesComeColumnByColumnTopToBottom)
+{
+    NewMatchBoard({"BRRR", "BWWB", "BWWY"});
+    GroupMatchRules* rules = Rules();
+    ASSERT_TRUE(rules->FindMatches());
+    ASSERT_EQ(rules->Matches->get_Count(), 3);
+    EXPECT_EQ(PlacesOf(rules->Matches->get_Item(0)), (Places{{0, 0}, {1, 0}, {2, 0}}));
+    EXPECT_EQ(PlacesOf(rules->Matches->get_Item(1)), (Places{{0, 1}, {0, 2}, {0, 3}}));
+    // Depth first: (1,2) goes on to (2,2) before (1,1)'s second link (2,1).
+    EXPECT_EQ(PlacesOf(rules->Matches->get_Item(2)), (Places{{1, 1}, {1, 2}, {2, 2}, {2, 1}}));
+    EXPECT_TRUE(NoTileMarked());
+}
+
+TEST_F(GroupSearchTest, ARefusedGroupStaysMarkedAndStartsNoOtherGroup)
+{
+    NewMatchBoard({"RR", "WR"});
+    TileGroupAction* action = NewAction();
+    action->MinimumSize = 4;
+    auto* rules = NewRules<GroupMatchRules>({action});
+    EXPECT_EQ(rules->MatchesForTile(TileAt(0, 0))->get_Count(), 0);
+    for (auto [row, column] : Places{{0, 0}, {0, 1}, {1, 1}})
+    {
+        EXPECT_TRUE(TileAt(row, column)->HasMatchCount()) << row << "," << column;
+        EXPECT_EQ(rules->MatchesForTile(TileAt(row, column))->get_Count(), 0);
+    }
+    action->MinimumSize = 3;
+    EXPECT_EQ(rules->MatchesForTile(TileAt(1, 1))->get_Count(), 0);  // still marked
+    EXPECT_FALSE(TileAt(1, 0)->HasMatchCount());
+}
+
+TEST_F(GroupSearchTest, TheCountersRecordTheSideEachTileWasReachedFrom)
+{
+    // From (1,1): up (0,1), right (1,2), down (2,1), left (1,0).
+    NewMatchBoard({"WRW", "RRR", "WRW"});
+    GroupMatchRules* rules = Rules();
+    TileList* group = rules->CollectGroup(TileAt(1, 1));
+    EXPECT_EQ(group->get_Count(), 5);
+    EXPECT_EQ(Counts(TileAt(0, 1)), (std::vector<int32_t>{0, 1, 0, 0}));
+    EXPECT_EQ(Counts(TileAt(1, 2)), (std::vector<int32_t>{0, 0, 1, 0}));
+    EXPECT_EQ(Counts(TileAt(2, 1)), (std::vector<int32_t>{0, 0, 0, 1}));
+    EXPECT_EQ(Counts(TileAt(1, 0)), (std::vector<int32_t>{1, 0, 0, 0}));
+    EXPECT_EQ(Counts(TileAt(1, 1)), (std::vector<int32_t>{1, 0, 0, 0}));  // the start
+}
+
+TEST_F(GroupSearchTest, RowsBelowTheCurrentRowAreNeitherSearchedNorLinked)
+{
+    NewMatchBoard({"RW", "RW", "RB", "WB", "WB"});
+    m_Board->CurrentRow = 1;
+    GroupMatchRules* rules = Rules();
+    EXPECT_FALSE(rules->FindMatches());  // R R above, R and B B B below
+    EXPECT_EQ(rules->MatchesForTile(TileAt(3, 1))->get_Count(), 0);
+    EXPECT_FALSE(TileAt(2, 0)->HasMatchCount());
+    m_Board->CurrentRow = 2;
+    ASSERT_TRUE(rules->FindMatches());
+    EXPECT_EQ(rules->Matches->get_Count(), 1);
+    EXPECT_EQ(PlacesOf(rules->Matches->get_Item(0)), (Places{{0, 0}, {1, 0}, {2, 0}}));
+}
+
+TEST_F(GroupSearchTest, WithAdjacentOnlyADownLinkAcrossAHoleIsIgnored)
+{
+    NewMatchBoard({"R", "R", "#", "R"});
+    ASSERT_EQ(m_Board->GetCell(1, 0)->get_Down(), m_Board->GetCell(3, 0));
+    struct Case
+    {
+        bool adjacentOnly;
+        int32_t matches;
+    } cases[] = {{true, 0}, {false, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.adjacentOnly);
+        GroupMatchRules* rules = Rules();
+        EXPECT_TRUE(rules->AdjacentOnly);
+        rules->AdjacentOnly = c.adjacentOnly;
+        rules->FindMatches();
+        ASSERT_EQ(rules->Matches->get_Count(), c.matches);
+        if (c.matches == 1)
+            EXPECT_EQ(PlacesOf(rules->Matches->get_Item(0)), (Places{{0, 0}, {1, 0}, {3, 0}}));
+    }
+}
+
+TEST_F(GroupSearchTest, ThePerTileSearchStoresNothingAndChangesAreOnlyLogged)
+{
+    NewMatchBoard({"RRR"});
+    GroupMatchRules* rules = Rules();
+    auto* recorder = New<GroupRecorder>();
+    MatchRules::add_Changed(MatchRulesHandler::Bind<&GroupRecorder::Changed>(recorder));
+    MatchList* found = rules->MatchesForTile(TileAt(0, 0));
+    ASSERT_EQ(found->get_Count(), 1);
+    EXPECT_EQ(rules->Matches->get_Count(), 0);  // not stored by the per-tile search
+    ASSERT_TRUE(rules->FindMatches());
+    rules->RaiseChanged();
+    EXPECT_EQ(recorder->count, 0);
+    EXPECT_EQ(LogLines().back(), kGroupRulesChangedLine);
+    EXPECT_FALSE(rules->CanLink(TileAt(0, 0), nullptr));
+    EXPECT_FALSE(NewRules<GroupMatchRules>({})->CanLink(TileAt(0, 0), TileAt(0, 1)));
+    EXPECT_EQ(rules->LinkedNeighbours(nullptr)->get_Count(), 0);
+}
+
+TEST_F(LineSearchTest, AColumnRunEndsAtTheFirstTileThatDoesNotLinkAndTheLastRunIsFlushed)
+{
+    NewMatchBoard({"R", "R", "R", "W", "W", "W"});
+    auto* rules = NewRules<LineMatchRules>({NewAction()});
+    ASSERT_TRUE(rules->FindMatches());
+    ASSERT_EQ(rules->Matches->get_Count(), 2);
+    EXPECT_EQ(PlacesOf(rules->Matches->get_Item(0)), (Places{{0, 0}, {1, 0}, {2, 0}}));
+    EXPECT_EQ(PlacesOf(rules->Matches->get_Item(1)), (Places{{3, 0}, {4, 0}, {5, 0}}));
+    EXPECT_EQ(rules->Run->get_Count(), 0);
+}
+
+TEST_F(LineSearchTest, AnEmptyCellNeitherEndsNorExtendsARun)
+{
+    NewMatchBoard({"RR.R"});
+    auto* rules = NewRules<LineMatchRules>({NewAction()});
+    ASSERT_TRUE(rules->FindMatches());
+    ASSERT_EQ(rules->Matches->get_Count(), 1);
+    EXPECT_EQ(PlacesOf(rules->Matches->get_Item(0)), (Places{{0, 0}, {0, 1}, {0, 3}}));
+    EXPECT_EQ(Counts(TileAt(0, 3)), (std::vector<int32_t>{2, 0, 0, 0}));
+}
+
+TEST_F(LineSearchTest, APlusGivesTwoRunsAndTheCentreCountsOnEverySide)
+{
+    NewMatchBoard({"WRW", "RRR", "WRW"});
+    auto* rules = NewRules<LineMatchRules>({NewAction()});
+    auto* recorder = New<GroupRecorder>();
+    MatchRules::add_Changed(MatchRulesHandler::Bind<&GroupRecorder::Changed>(recorder));
+    ASSERT_TRUE(rules->FindMatches());
+    ASSERT_EQ(rules->Matches->get_Count(), 2);
+    EXPECT_EQ(PlacesOf(rules->Matches->get_Item(0)), (Places{{0, 1}, {1, 1}, {2, 1}}));
+    EXPECT_EQ(PlacesOf(rules->Matches->get_Item(1)), (Places{{1, 0}, {1, 1}, {1, 2}}));
+    EXPECT_EQ(recorder->count, 1);
+    // The marks stay: left, up, right, down.
+    EXPECT_EQ(Counts(TileAt(1, 1)), (std::vector<int32_t>{1, 1, 1, 1}));
+    EXPECT_EQ(Counts(TileAt(0, 1)), (std::vector<int32_t>{0, 0, 0, 2}));
+    EXPECT_EQ(Counts(TileAt(1, 0)), (std::vector<int32_t>{0, 0, 2, 0}));
+
+    TileAt(1, 1)->set_Kind(TileKind::Blue);
+    EXPECT_FALSE(rules->FindMatches());
+    EXPECT_EQ(recorder->count, 1);  // raised only for a search that found matches
+    EXPECT_EQ(Counts(TileAt(1, 2)), (std::vector<int32_t>{0, 0, 0, 0}));
+}
+
+TEST_F(LineSearchTest, ATileThatBreaksARunStartsTheNextOnlyWhenMatchable)
+{
+    NewMatchBoard({"RRRRRR"});
+    TileAt(0, 2)->SetLocked(true);
+    auto* rules = NewRules<LineMatchRules>({NewAction()});
+    ASSERT_TRUE(rules->FindMatches());
+    ASSERT_EQ(rules->Matches->get_Count(), 1);
+    EXPECT_EQ(PlacesOf(rules->Matches->get_Item(0)), (Places{{0, 3}, {0, 4}, {0, 5}}));
+    EXPECT_EQ(Counts(TileAt(0, 2)), (std::vector<int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(Counts(TileAt(0, 1)), (std::vector<int32_t>{1, 0, 0, 0}));  // a pair is marked too
+}
+
+TEST_F(LineSearchTest, RulesWithoutActionsFindNothingAndMarkNoTile)
+{
+    NewMatchBoard({"RRR", "RRR"});
+    auto* rules = NewRules<LineMatchRules>({});
+    EXPECT_FALSE(rules->FindMatches());
+    for (int32_t column = 0; column < 3; ++column)
+        for (int32_t row = 0; row < 2; ++row)
+            EXPECT_FALSE(TileAt(row, column)->HasMatchCount());
+}
+
+TEST_F(LineSearchTest, RowsBelowTheCurrentRowAreNotScanned)
+{
+    NewMatchBoard({"R", "R", "R"});
+    m_Board->CurrentRow = 1;
+    auto* rules = NewRules<LineMatchRules>({NewAction()});
+    EXPECT_FALSE(rules->FindMatches());
+}
+
+TEST_F(LineSearchTest, ThePerTileOperationsAreNotImplemented)
+{
+    NewMatchBoard({"R"});
+    auto* rules = NewRules<LineMatchRules>({NewAction()});
+    ScriptingClass* notImplemented = System::NotImplementedException::GetScriptingClassStatic();
+    ExpectManagedException([&] { rules->MatchesForTile(TileAt(0, 0)); }, notImplemented);
+    ExpectManagedException([&] { rules->CanLink(TileAt(0, 0), TileAt(0, 0)); }, notImplemented);
+    ExpectManagedException([&] { rules->OnMatchAdded(New<TileList>()); }, notImplemented);
+}
+
+TEST_F(LineSearchTest, ACopyTakesTheSourcesRun)
+{
+    auto* source = NewRules<LineMatchRules>({});
+    auto* copy = NewRules<LineMatchRules>({});
+    copy->CopyFrom(source);
+    EXPECT_EQ(copy->Run, source->Run);
+}
+}  // namespace
+}  // namespace BoardTests

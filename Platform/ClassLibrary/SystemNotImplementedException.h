@@ -1,0 +1,16 @@
+#pragma once
+// System.NotImplementedException: an operation that a class declares but does
+// not carry out. Kept apart from SystemException.h, which nearly every file includes.
+
+#include "Platform/ClassLibrary/SystemException.h"
+
+namespace System
+{
+class NotImplementedException : public SystemException
+{
+    TAVIX_MANAGED_CLASS(NotImplementedException, SystemException)
+};
+
+// Throws System.NotImplementedException with the runtime's message.
+[[noreturn]] void ThrowNotImplementedException();
+}  // namespace System
