@@ -90,19 +90,30 @@ TileList* GroupMatchRules::CollectGroup(DefaultTile* tile)
 
 void GroupMatchRules::CollectInto(DefaultTile* tile, TileList* group)
 {
-    TileList* links = LinkedNeighbours(tile);
-    if (!Deref(tile)->HasMatchCount())
+    DefaultTile* links[kMatchSideCount];
+    int32_t count = LinkNeighbours(Deref(tile), links);
+    if (!tile->HasMatchCount())
         tile->SetMatchCount(kMatchLeft, tile->GetMatchCount(kMatchLeft) + 1);
     group->Add(tile);
-    for (int32_t i = 0; i < links->get_Count(); ++i)
-        CollectInto(links->get_Item(i), group);
+    for (int32_t i = 0; i < count; ++i)
+        CollectInto(links[i], group);
 }
 
 TileList* GroupMatchRules::LinkedNeighbours(DefaultTile* tile)
 {
-    auto* links = New<TileList>();
+    auto* list = New<TileList>();
     if (tile == nullptr)
-        return links;
+        return list;
+    DefaultTile* links[kMatchSideCount];
+    int32_t count = LinkNeighbours(tile, links);
+    for (int32_t i = 0; i < count; ++i)
+        list->Add(links[i]);
+    return list;
+}
+
+int32_t GroupMatchRules::LinkNeighbours(DefaultTile* tile, DefaultTile* (&links)[kMatchSideCount])
+{
+    int32_t count = 0;
     BoardCell* cell = Deref(tile->Cell);
     System::ArrayOf<BoardCell*>* neighbours = Deref(cell->Neighbours);
     int32_t currentRow = Deref(Board)->get_CurrentRow();
@@ -124,9 +135,9 @@ TileList* GroupMatchRules::LinkedNeighbours(DefaultTile* tile)
         if (side < 0)
             continue;
         other->SetMatchCount(side, other->GetMatchCount(side) + 1);
-        links->Add(other);
+        links[count++] = other;
     }
-    return links;
+    return count;
 }
 
 void GroupMatchRules::RaiseChanged()

@@ -47,6 +47,8 @@ class GroupMatchRules : public MatchRules
 
 private:
     void CollectInto(DefaultTile* tile, TileList* group);
+    // LinkedNeighbours into the array (only the four sides link); the count.
+    int32_t LinkNeighbours(DefaultTile* tile, DefaultTile* (&links)[kMatchSideCount]);
     void ClearMarksInPlay(int32_t rows);
 };
 
