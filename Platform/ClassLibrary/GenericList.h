@@ -28,6 +28,19 @@ public:
     }
 };
 
+// System.Predicate<T>: whether the argument satisfies a condition.
+template <typename T>
+class Predicate final : public TypedDelegate<Predicate<T>, bool(T)>
+{
+public:
+    TAVIX_MANAGED_GENERIC_CLASS(Predicate, MulticastDelegate, "mscorlib", "System", "Predicate`1")
+    {
+        b.GenericArgument(ScriptingClassOfType<T>);
+        b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+        b.Method("Invoke", &Predicate::Invoke);
+    }
+};
+
 namespace Collections::Generic
 {
 template <typename T>

@@ -22,6 +22,12 @@ void ThrowArgumentNullException(const char* parameterName)
     Throw(New<ArgumentNullException>(String::New(message.c_str())));
 }
 
+void ThrowTargetInvocationException(Exception* inner)
+{
+    Throw(New<Reflection::TargetInvocationException>(
+        String::New("Exception has been thrown by the target of an invocation."), inner));
+}
+
 void ThrowNotSupportedException()
 {
     Throw(New<NotSupportedException>(String::New("Specified method is not supported.")));
@@ -84,6 +90,8 @@ TAVIX_EXCEPTION_METADATA(System::ArgumentOutOfRangeException, "System",
                          "ArgumentOutOfRangeException")
 TAVIX_EXCEPTION_METADATA(System::IndexOutOfRangeException, "System", "IndexOutOfRangeException")
 TAVIX_EXCEPTION_METADATA(System::FormatException, "System", "FormatException")
+TAVIX_EXCEPTION_METADATA(System::InvalidOperationException, "System",
+                         "InvalidOperationException")
 TAVIX_EXCEPTION_METADATA(System::ArithmeticException, "System", "ArithmeticException")
 TAVIX_EXCEPTION_METADATA(System::OverflowException, "System", "OverflowException")
 TAVIX_EXCEPTION_METADATA(System::InvalidCastException, "System", "InvalidCastException")

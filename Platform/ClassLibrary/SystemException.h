@@ -64,6 +64,11 @@ class FormatException : public SystemException
     TAVIX_MANAGED_CLASS(FormatException, SystemException)
 };
 
+class InvalidOperationException : public SystemException
+{
+    TAVIX_MANAGED_CLASS(InvalidOperationException, SystemException)
+};
+
 class ArithmeticException : public SystemException
 {
     TAVIX_MANAGED_CLASS(ArithmeticException, SystemException)
@@ -99,11 +104,23 @@ class NotSupportedException : public SystemException
     TAVIX_MANAGED_CLASS(NotSupportedException, SystemException)
 };
 
+class NotImplementedException : public SystemException
+{
+    TAVIX_MANAGED_CLASS(NotImplementedException, SystemException)
+};
+
 // Throws System.ArgumentNullException naming the parameter.
 [[noreturn]] void ThrowArgumentNullException(const char* parameterName);
 
+// Throws System.Reflection.TargetInvocationException around an exception that
+// an invoked method raised.
+[[noreturn]] void ThrowTargetInvocationException(Exception* inner);
+
 // Throws System.NotSupportedException with the runtime's message.
 [[noreturn]] void ThrowNotSupportedException();
+
+// Throws System.NotImplementedException with the runtime's message.
+[[noreturn]] void ThrowNotImplementedException();
 
 namespace Collections::Generic
 {

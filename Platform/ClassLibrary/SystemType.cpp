@@ -317,8 +317,7 @@ Object* Type::InvokeMember(String* name, Reflection::BindingFlags invokeAttr, Ob
     Object* result = ScriptRuntimeInvokeConverting(chosen, isStatic ? nullptr : target,
                                                    converted.data(), count, &exception);
     if (exception != nullptr)
-        Throw(New<Reflection::TargetInvocationException>(
-            String::New("Exception has been thrown by the target of an invocation."), exception));
+        ThrowTargetInvocationException(exception);
     return result;
 }
 }  // namespace System

@@ -2,16 +2,47 @@
 // TavixEngine.RectTransform: the transform of user-interface objects. Its
 // layout values (anchors, anchored position, size delta, pivot) and the
 // rectangle derived from them live in the engine object; each property is one
-// internal call.
+// internal call. The geometry operations over them run on the script side.
 
+#include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Runtime/ScriptingAPI/Geometry.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 
 namespace TavixEngine
 {
+// RectTransform.Edge and RectTransform.Axis.
+enum class RectTransformEdge : int32_t
+{
+    Left = 0,
+    Right = 1,
+    Top = 2,
+    Bottom = 3,
+};
+TAVIX_MANAGED_ENUM(RectTransformEdge)
+enum class RectTransformAxis : int32_t
+{
+    Horizontal = 0,
+    Vertical = 1,
+};
+TAVIX_MANAGED_ENUM(RectTransformAxis)
+
 class RectTransform : public Transform
 {
     TAVIX_MANAGED_CLASS(RectTransform, Transform)
+
+    using Edge = RectTransformEdge;
+    using Axis = RectTransformAxis;
+
+    // Raised with a rect transform whose driven values must be applied again.
+    class ReapplyDrivenProperties final
+        : public System::TypedDelegate<ReapplyDrivenProperties, void(RectTransform* driven)>
+    {
+        TAVIX_MANAGED_CLASS(ReapplyDrivenProperties, System::MulticastDelegate)
+    };
+    static void add_reapplyDrivenProperties(ReapplyDrivenProperties* handler);
+    static void remove_reapplyDrivenProperties(ReapplyDrivenProperties* handler);
+    // Called by the engine after a rect transform's after-load step.
+    static void SendReapplyDrivenProperties(RectTransform* driven);
 
     Rect get_rect();
     Vector2 get_anchorMin();
@@ -24,7 +55,40 @@ class RectTransform : public Transform
     void set_sizeDelta(Vector2 value);
     Vector2 get_pivot();
     void set_pivot(Vector2 value);
+
+    // Move the lower-left or upper-right corner to the offset from its anchor.
+    void set_offsetMin(Vector2 value);
+    void set_offsetMax(Vector2 value);
+    // The first four elements become the rectangle's corners, clockwise from
+    // the bottom left, in local or world space. A null array or one of fewer
+    // than four elements logs an error and is left alone.
+    void GetLocalCorners(System::ArrayOf<Vector3>* corners);
+    void GetWorldCorners(System::ArrayOf<Vector3>* corners);
+    // Anchors the rectangle to an edge of its parent, inset from it, with the size across it.
+    void AttachToParentEdge(Edge edge, float inset, float size);
+    // Gives the rectangle that size along the axis, whatever its anchors stretch.
+    void SetSizeAlongAxis(Axis axis, float size);
+
+    static inline ReapplyDrivenProperties* s_ReapplyDrivenProperties;
+
+private:
+    Vector2 GetParentRectSize();
 };
+
+// Records which properties of which rect transforms a layout component drives;
+// it has no effect at run time.
+struct DrivenRectTracker
+{
+    TAVIX_MANAGED_STRUCT(DrivenRectTracker)
+
+    void Add(Object* driver, RectTransform* rectTransform, int32_t drivenProperties);
+    void Clear();
+
+    uint8_t m_Unused;
+};
+
+// Installs the engine's reapply handler while the script runtime runs.
+void InstallReapplyDrivenPropertiesHandler(bool installed);
 
 namespace RectTransformInternalCalls
 {

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/ScriptingAPI/AsyncOperation.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/Utilities/Logging.h"
 
 bool InitializeScriptRuntime(const char* dataFolder, const char* configFolder, int argumentCount,
@@ -14,12 +15,14 @@ bool InitializeScriptRuntime(const char* dataFolder, const char* configFolder, i
     (void)arguments;
     RegisterAllInternalCalls();
     ScriptRuntimeInitialize(kScriptRootDomainName);
+    TavixEngine::InstallReapplyDrivenPropertiesHandler(true);
     return true;
 }
 
 void CleanupScriptRuntime()
 {
     SetLogPreprocessCallback(nullptr);
+    TavixEngine::InstallReapplyDrivenPropertiesHandler(false);
     TavixEngine::ReleaseAsyncOperationHandles();
     ScriptRuntimeCleanup();
 }

@@ -1,0 +1,97 @@
+#pragma once
+// The UI library's pool: a stack of elements given back for reuse, with an
+// optional action on each element taken and on each given back.
+
+#include "Platform/ClassLibrary/GenericStack.h"
+#include "Runtime/ScriptingAPI/EventAction.h"
+
+namespace TavixEngine::UI
+{
+// Logs the pool's error about an element given back twice in a row.
+void LogElementReleasedTwice();
+
+template <typename T>
+class ObjectPool : public System::Object
+{
+    using Action = Events::EventAction<T>;
+
+public:
+    TAVIX_MANAGED_GENERIC_CLASS(ObjectPool, System::Object, "TavixEngine.UI", "TavixEngine.UI",
+                                "ObjectPool`1")
+    {
+        b.GenericArgument(ScriptingClassOfType<T>);
+        b.Field("m_Stack", &ObjectPool::m_Stack, kScriptingFieldPrivate | kScriptingFieldInitOnly);
+        b.Field("m_ActionOnGet", &ObjectPool::m_ActionOnGet,
+                kScriptingFieldPrivate | kScriptingFieldInitOnly);
+        b.Field("m_ActionOnRelease", &ObjectPool::m_ActionOnRelease,
+                kScriptingFieldPrivate | kScriptingFieldInitOnly);
+        b.Field("createdCount", &ObjectPool::createdCount, kScriptingFieldPrivate);
+        b.Method(".ctor", &ObjectPool::ctor);
+        b.Method("get_createdCount", &ObjectPool::get_createdCount);
+        b.Method("get_activeCount", &ObjectPool::get_activeCount);
+        b.Method("get_inactiveCount", &ObjectPool::get_inactiveCount);
+        b.Method("Get", &ObjectPool::Get);
+        b.Method("Release", &ObjectPool::Release);
+    }
+
+    void ctor(Action* actionOnGet, Action* actionOnRelease)
+    {
+        m_Stack = New<System::Collections::Generic::Stack<T>>();
+        m_ActionOnGet = actionOnGet;
+        m_ActionOnRelease = actionOnRelease;
+    }
+
+    int32_t get_createdCount() const { return createdCount; }
+    int32_t get_inactiveCount() const { return m_Stack->get_Count(); }
+    int32_t get_activeCount() const { return createdCount - get_inactiveCount(); }
+
+    T Get()
+    {
+        T element;
+        if (m_Stack->get_Count() == 0)
+        {
+            element = NewElement();
+            ++createdCount;
+        }
+        else
+        {
+            element = m_Stack->Pop();
+        }
+        if (m_ActionOnGet != nullptr)
+            m_ActionOnGet->Invoke(element);
+        return element;
+    }
+
+    // Only the top of the stack is compared; the element is pushed even then.
+    void Release(T element)
+    {
+        if (m_Stack->get_Count() > 0 && SameElement(m_Stack->Peek(), element))
+            LogElementReleasedTwice();
+        if (m_ActionOnRelease != nullptr)
+            m_ActionOnRelease->Invoke(element);
+        m_Stack->Push(element);
+    }
+
+    System::Collections::Generic::Stack<T>* m_Stack;
+    Action* m_ActionOnGet;
+    Action* m_ActionOnRelease;
+    int32_t createdCount;
+
+private:
+    static T NewElement()
+    {
+        if constexpr (std::is_pointer_v<T>)
+            return New<std::remove_pointer_t<T>>();
+        else
+            return T();
+    }
+    // Reference identity for objects; a value type is never the same object.
+    static bool SameElement(const T& a, const T& b)
+    {
+        if constexpr (std::is_pointer_v<T>)
+            return ObjectOf(a) == ObjectOf(b);
+        else
+            return false;
+    }
+};
+}  // namespace TavixEngine::UI

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/UI/ObjectPool.h"
+
+namespace ObjectPoolTests
+{
+using System::Collections::Generic::List;
+using TavixEngine::Events::EventAction;
+using TavixEngine::UI::ObjectPool;
+using Pool = ObjectPool<List<int32_t>*>;
+
+const char kReleasedTwice[] =
+    "An element was given back to the pool while it is the last one given back.";
+
+std::string g_Calls;
+void OnGet(List<int32_t>*)
+{
+    g_Calls += "get ";
+}
+// Empties the list, as the UI library's list pools do.
+void OnRelease(List<int32_t>* list)
+{
+    g_Calls += "release ";
+    list->Clear();
+}
+
+TEST(ObjectPool, CreatesOnlyWhenEmptyAndCountsWhatItHolds)
+{
+    auto* pool = New<Pool>(nullptr, nullptr);
+    List<int32_t>* first = pool->Get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(pool->get_createdCount(), 1);
+    EXPECT_EQ(pool->get_activeCount(), 1);
+    pool->Release(first);
+    EXPECT_EQ(pool->get_inactiveCount(), 1);
+    EXPECT_EQ(pool->get_activeCount(), 0);
+
+    EXPECT_EQ(pool->Get(), first);  // reused, not created
+    List<int32_t>* second = pool->Get();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(pool->get_createdCount(), 2);
+    EXPECT_EQ(pool->get_activeCount(), 2);
+    EXPECT_EQ(pool->get_inactiveCount(), 0);
+}
+
+TEST(ObjectPool, RunsItsActionsOnEveryGetAndRelease)
+{
+    g_Calls.clear();
+    auto* pool = New<Pool>(EventAction<List<int32_t>*>::Bind<&OnGet>(),
+                           EventAction<List<int32_t>*>::Bind<&OnRelease>());
+    List<int32_t>* list = pool->Get();
+    list->Add(7);
+    pool->Release(list);
+    EXPECT_EQ(list->get_Count(), 0);
+    pool->Get();
+    EXPECT_EQ(g_Calls, "get release get ");
+}
+
+TEST(ObjectPool, GivingBackTheTopElementAgainLogsAndPushesItAnyway)
+{
+    auto* pool = New<Pool>(nullptr, nullptr);
+    List<int32_t>* a = pool->Get();
+    List<int32_t>* b = pool->Get();
+    pool->Release(a);
+    pool->Release(b);
+    pool->Release(a);  // a is not on top: no error
+    EXPECT_TRUE(TestLog::Reports().empty());
+
+    TestLog::ExpectError(kReleasedTwice);
+    pool->Release(a);
+    EXPECT_EQ(TestLog::Reports().size(), 1u);
+    EXPECT_EQ(pool->get_inactiveCount(), 4);
+    EXPECT_EQ(pool->get_activeCount(), -2);
+}
+
+struct Point
+{
+    TAVIX_MANAGED_STRUCT(Point)
+    int32_t x;
+    int32_t y;
+};
+
+TEST(ObjectPool, MakesZeroedValuesAndNeverCallsThemTheSameObject)
+{
+    auto* pool = New<ObjectPool<Point>>(nullptr, nullptr);
+    Point p = pool->Get();
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 0);
+    pool->Release(p);
+    pool->Release(p);
+    EXPECT_TRUE(TestLog::Reports().empty());
+    EXPECT_EQ(pool->get_inactiveCount(), 2);
+}
+}  // namespace ObjectPoolTests
+
+TAVIX_MANAGED_CLASS_METADATA(ObjectPoolTests::Point, "RuntimeTests", "ObjectPoolTests", "Point")
+{
+    b.Field("x", &ObjectPoolTests::Point::x);
+    b.Field("y", &ObjectPoolTests::Point::y);
+}

@@ -1,0 +1,159 @@
+#pragma once
+// A list whose elements are unique and know their index: membership, lookup,
+// addition and removal cost one map operation. Removal moves the last element
+// into the freed place, so the order changes; callers iterate by index.
+
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ClassLibrary/GenericIList.h"
+#include "Platform/ClassLibrary/GenericList.h"
+
+namespace TavixEngine::UI
+{
+template <typename T>
+class UniqueIndexedList : public System::Object, public System::Collections::Generic::IList<T>
+{
+    using Items = System::Collections::Generic::List<T>;
+    using IndexMap = System::Collections::Generic::Dictionary<T, int32_t>;
+
+public:
+    TAVIX_MANAGED_GENERIC_CLASS(UniqueIndexedList, System::Object, "TavixEngine.UI",
+                                "TavixEngine.UI", "UniqueIndexedList`1")
+    {
+        b.GenericArgument(ScriptingClassOfType<T>);
+        b.template Interface<System::Collections::Generic::IList<T>>();
+        b.Field("m_Items", &UniqueIndexedList::m_Items, kScriptingFieldPrivate | kScriptingFieldInitOnly);
+        b.Field("m_Indices", &UniqueIndexedList::m_Indices,
+                kScriptingFieldPrivate | kScriptingFieldInitOnly);
+        b.Method(".ctor", &UniqueIndexedList::ctor);
+        b.Method("Add", &UniqueIndexedList::Add);
+        b.Method("Remove", &UniqueIndexedList::Remove);
+        b.Method("RemoveAt", &UniqueIndexedList::RemoveAt);
+        b.Method("Clear", &UniqueIndexedList::Clear);
+        b.Method("Contains", &UniqueIndexedList::Contains);
+        b.Method("IndexOf", &UniqueIndexedList::IndexOf);
+        b.Method("CopyTo", &UniqueIndexedList::CopyTo);
+        b.Method("get_Count", &UniqueIndexedList::get_Count);
+        b.Method("get_IsReadOnly", &UniqueIndexedList::get_IsReadOnly);
+        b.Method("get_Item", &UniqueIndexedList::get_Item);
+        b.Method("set_Item", &UniqueIndexedList::set_Item);
+        b.Method("Insert", &UniqueIndexedList::Insert);
+        b.Method("GetEnumerator", &UniqueIndexedList::GetEnumerator);
+        b.Method("RemoveAll", &UniqueIndexedList::RemoveAll);
+        b.Method("Sort", &UniqueIndexedList::Sort);
+    }
+
+    void ctor()
+    {
+        m_Items = New<Items>();
+        m_Indices = New<IndexMap>();
+    }
+
+    void Add(T item) override
+    {
+        if (m_Indices->ContainsKey(item))
+            return;
+        m_Items->Add(item);
+        m_Indices->Add(item, m_Items->get_Count() - 1);
+    }
+
+    bool Remove(T item) override
+    {
+        int32_t index = IndexOf(item);
+        if (index < 0)
+            return false;
+        RemoveAt(index);
+        return true;
+    }
+
+    void RemoveAt(int32_t index) override
+    {
+        T item = m_Items->get_Item(index);
+        m_Indices->Remove(item);
+        int32_t last = m_Items->get_Count() - 1;
+        if (index != last)
+        {
+            T moved = m_Items->get_Item(last);
+            m_Items->set_Item(index, moved);
+            m_Indices->set_Item(moved, index);
+        }
+        m_Items->RemoveAt(last);
+    }
+
+    void Clear() override
+    {
+        m_Items->Clear();
+        m_Indices->Clear();
+    }
+
+    bool Contains(T item) override { return m_Indices->ContainsKey(item); }
+
+    int32_t IndexOf(T item) override
+    {
+        int32_t index = -1;
+        return m_Indices->TryGetValue(item, index) ? index : -1;
+    }
+
+    void CopyTo(System::ArrayOf<T>* array, int32_t arrayIndex) override
+    {
+        if (array == nullptr)
+            System::ThrowArgumentNullException("array");
+        int32_t count = m_Items->get_Count();
+        if (arrayIndex < 0 || arrayIndex > array->get_Length() - count)
+            System::ThrowArgumentOutOfRangeException();
+        for (int32_t i = 0; i < count; ++i)
+            array->Data()[arrayIndex + i] = m_Items->get_Item(i);
+    }
+
+    int32_t get_Count() override { return m_Items->get_Count(); }
+    bool get_IsReadOnly() override { return false; }
+
+    T get_Item(int32_t index) override { return m_Items->get_Item(index); }
+
+    // Setting a value that sits at another index raises ArgumentException and
+    // changes nothing, so every element keeps exactly one index.
+    void set_Item(int32_t index, T item) override
+    {
+        T old = m_Items->get_Item(index);
+        int32_t present = IndexOf(item);
+        if (present == index)
+            return;
+        if (present >= 0)
+            System::ThrowDuplicateKeyException();
+        m_Indices->Remove(old);
+        m_Items->set_Item(index, item);
+        m_Indices->Add(item, index);
+    }
+
+    void Insert(int32_t, T) override { System::ThrowNotSupportedException(); }
+
+    System::Collections::IEnumerator* GetEnumerator() override
+    {
+        System::ThrowNotImplementedException();
+    }
+
+    // Removes each element the predicate holds for; the element moved into a
+    // freed place is tested at that same index.
+    void RemoveAll(System::Predicate<T>* match)
+    {
+        int32_t i = 0;
+        while (i < m_Items->get_Count())
+        {
+            T item = m_Items->get_Item(i);
+            if (match->Invoke(item))
+                Remove(item);
+            else
+                ++i;
+        }
+    }
+
+    void Sort(System::Comparison<T>* comparison)
+    {
+        m_Items->Sort(comparison);
+        for (int32_t i = 0; i < m_Items->get_Count(); ++i)
+            m_Indices->set_Item(m_Items->get_Item(i), i);
+    }
+
+    Items* m_Items;
+    IndexMap* m_Indices;
+};
+}  // namespace TavixEngine::UI
