@@ -230,21 +230,24 @@ TEST_F(RectTransformGeometry, ANullOrDestroyedRectIsLeftAlone)
     EXPECT_TRUE(TestLog::Reports().empty());
 }
 
+ManagedRect* s_Driven;
+void OnReapply(ManagedRect* driven)
+{
+    s_Driven = driven;
+}
+
 TEST_F(RectTransformGeometry, TheEngineAsksScriptsToReapplyDrivenValues)
 {
-    static ManagedRect* s_Driven;
-    struct Listener
-    {
-        static void OnReapply(ManagedRect* driven) { s_Driven = driven; }
-    };
     s_Driven = nullptr;
+    TavixEngine::InstallReapplyDrivenPropertiesHandler(true);  // as the runtime's start-up does
     ManagedRect* rect = NewPanel("Panel");
     auto& engineRect = static_cast<::RectTransform&>(*Object::IDToPointer(rect->GetInstanceID()));
     engineRect.SendReapplyDrivenProperties();  // no handler: nothing
-    auto* handler = ManagedRect::ReapplyDrivenProperties::Bind<&Listener::OnReapply>();
+    auto* handler = ManagedRect::ReapplyDrivenProperties::Bind<&OnReapply>();
     ManagedRect::add_reapplyDrivenProperties(handler);
     engineRect.SendReapplyDrivenProperties();
     ManagedRect::remove_reapplyDrivenProperties(handler);
+    TavixEngine::InstallReapplyDrivenPropertiesHandler(false);
     EXPECT_EQ(s_Driven, rect);
     EXPECT_EQ(ManagedRect::s_ReapplyDrivenProperties, nullptr);
 }

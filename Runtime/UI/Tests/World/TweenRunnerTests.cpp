@@ -43,8 +43,8 @@ protected:
         ScriptComponentTest::TearDown();
     }
 
-    // A runner owned by a new script; the frame loop is warmed up so that the
-    // next frame's delta time is the clock's.
+    // A runner owned by a new script; the frame loop is warmed up past its two
+    // start-up steps so that the next frame's delta time is the clock's.
     Runner* NewRunner(bool active = true)
     {
         GameObject& gameObject = NewGameObject("Owner", active);
@@ -52,6 +52,7 @@ protected:
         MonoBehaviour* owner = AddScript(gameObject, "Recorder");
         auto* runner = New<Runner>();
         runner->Init(static_cast<TavixEngine::MonoBehaviour*>(owner->GetInstance()));
+        Frame(0.02);
         Frame(0.02);
         return runner;
     }
