@@ -104,11 +104,6 @@ class NotSupportedException : public SystemException
     TAVIX_MANAGED_CLASS(NotSupportedException, SystemException)
 };
 
-class NotImplementedException : public SystemException
-{
-    TAVIX_MANAGED_CLASS(NotImplementedException, SystemException)
-};
-
 // Throws System.ArgumentNullException naming the parameter.
 [[noreturn]] void ThrowArgumentNullException(const char* parameterName);
 
@@ -118,9 +113,6 @@ class NotImplementedException : public SystemException
 
 // Throws System.NotSupportedException with the runtime's message.
 [[noreturn]] void ThrowNotSupportedException();
-
-// Throws System.NotImplementedException with the runtime's message.
-[[noreturn]] void ThrowNotImplementedException();
 
 namespace Collections::Generic
 {

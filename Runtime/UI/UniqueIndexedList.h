@@ -6,6 +6,7 @@
 #include "Platform/ClassLibrary/GenericDictionary.h"
 #include "Platform/ClassLibrary/GenericIList.h"
 #include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemNotImplementedException.h"
 
 namespace TavixEngine::UI
 {

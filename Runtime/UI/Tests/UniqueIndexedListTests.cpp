@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ClassLibrary/SystemNotImplementedException.h"
 #include "Platform/ClassLibrary/Tests/ThrownClass.h"
 #include "Runtime/UI/UniqueIndexedList.h"
 
