@@ -120,7 +120,9 @@ TEST_F(GroupSearchTest, WithAdjacentOnlyADownLinkAcrossAHoleIsIgnored)
         rules->FindMatches();
         ASSERT_EQ(rules->Matches->get_Count(), c.matches);
         if (c.matches == 1)
+        {
             EXPECT_EQ(PlacesOf(rules->Matches->get_Item(0)), (Places{{0, 0}, {1, 0}, {3, 0}}));
+        }
     }
 }
 
