@@ -61,11 +61,6 @@ void Board::SetCurrentRow(int32_t value)
         RowChanged->Invoke();
 }
 
-BoardCell* Board::GetCell(int32_t row, int32_t column)
-{
-    return (*Deref(Cells))(row, column);
-}
-
 GridPosition Board::GetCellPosition(int32_t row, int32_t column)
 {
     return Deref(GetCell(row, column))->Position;

@@ -6,6 +6,7 @@
 
 #include "Game/Board/Grid/BoardDelegates.h"
 #include "Game/Board/Grid/GridPosition.h"
+#include "Game/Board/Shared/NullCheck.h"
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemArray2D.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
@@ -40,7 +41,7 @@ class Board : public TavixEngine::MonoBehaviour
     void SetCurrentRow(int32_t value);
 
     // Unchecked: a place outside the built grid raises System.IndexOutOfRangeException.
-    BoardCell* GetCell(int32_t row, int32_t column);
+    BoardCell* GetCell(int32_t row, int32_t column) { return (*Deref(Cells))(row, column); }
     BoardCell* GetCell(GridPosition position) { return GetCell(position.Row, position.Column); }
     GridPosition GetCellPosition(int32_t row, int32_t column);
     // Stores the cell (null and destroyed ones too); a live cell learns its board and place.

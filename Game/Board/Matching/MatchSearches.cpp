@@ -73,10 +73,11 @@ MatchList* GroupMatchRules::MatchesForTile(DefaultTile* tile)
 
 bool GroupMatchRules::CanLink(DefaultTile* tile, DefaultTile* other)
 {
-    if (tile == nullptr || other == nullptr || Actions == nullptr)
+    // A marked other tile links with nothing, whatever the actions answer.
+    if (tile == nullptr || other == nullptr || Actions == nullptr || other->HasMatchCount())
         return false;
     for (int32_t i = 0; i < Actions->get_Count(); ++i)
-        if (Deref(Actions->get_Item(i))->CanLink(tile, other) && !other->HasMatchCount())
+        if (Deref(Actions->get_Item(i))->CanLink(tile, other))
             return true;
     return false;
 }
@@ -120,6 +121,10 @@ int32_t GroupMatchRules::LinkNeighbours(DefaultTile* tile, DefaultTile* (&links)
     int32_t directions = TavixEngine::Mathf::Min(kDirectionCount, neighbours->get_Length());
     for (int32_t direction = 0; direction < directions; ++direction)
     {
+        // A diagonal never joins, so it is not asked whether it links.
+        int32_t side = kSideReachedFrom[direction];
+        if (side < 0)
+            continue;
         BoardCell* neighbour = neighbours->Data()[direction];
         if (!Live(neighbour))
             continue;
@@ -130,9 +135,6 @@ int32_t GroupMatchRules::LinkNeighbours(DefaultTile* tile, DefaultTile* (&links)
             continue;
         DefaultTile* other = neighbour->Tile;
         if (!CanLink(tile, other))
-            continue;
-        int32_t side = kSideReachedFrom[direction];
-        if (side < 0)
             continue;
         other->SetMatchCount(side, other->GetMatchCount(side) + 1);
         links[count++] = other;
