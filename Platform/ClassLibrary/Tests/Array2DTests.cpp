@@ -34,9 +34,9 @@ TEST(Array2D, EachDimensionIsCheckedOnItsOwn)
     auto* grid = System::Array2DOf<System::String*>::New(2, 5);
     ScriptingClass* indexError = System::IndexOutOfRangeException::GetScriptingClassStatic();
     // (0, 7) is inside the whole array's length but outside its row.
-    for (auto [row, column] : {std::pair{2, 0}, {-1, 0}, {0, 5}, {0, 7}, {1, -1}})
-        EXPECT_EQ(ThrownClass([&] { (*grid)(row, column); }), indexError)
-            << row << "," << column;
+    for (std::pair<int, int> cell : {std::pair{2, 0}, {-1, 0}, {0, 5}, {0, 7}, {1, -1}})
+        EXPECT_EQ(ThrownClass([&] { (*grid)(cell.first, cell.second); }), indexError)
+            << cell.first << "," << cell.second;
     EXPECT_EQ(ThrownClass([&] { grid->GetLength(2); }), indexError);
     EXPECT_EQ(ThrownClass([&] { grid->GetLength(-1); }), indexError);
 }
