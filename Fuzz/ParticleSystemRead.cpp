@@ -65,14 +65,15 @@ void Read(int reader, const uint8_t* data, size_t size, ParticleSystem& system)
     };
     if (reader == 2)
     {
-        static TypeTree s_Tree = []
+        // Kept for the whole run: the runtime stops before static destructors would free it.
+        static const TypeTree& s_Tree = *new TypeTree([]
         {
             TypeTree tree;
             ParticleSystem* model = NewSystem();
             GenerateObjectTypeTree(*model, tree, 0);
             DestroySingleObject(model);
             return tree;
-        }();
+        }());
         read(TypeTreeReadTransfer(s_Tree, 0, size, 0, kMemTempAlloc));
     }
     else if (reader == 1)
