@@ -10,6 +10,7 @@
 #include "Classes/TavixAppController.h"
 #include "Classes/ViewTouches.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostURLLoading.h"
 #include "Platform/Host/HostWindow.h"
 
 namespace
@@ -175,6 +176,8 @@ RunLoopEnd RunApplicationLoop(TavixAppController& controller,
     for (;;)
     {
         HostRunMainThreadTasks();
+        // Download events reach the engine here, between frames.
+        HostPumpURLConnections();
         if (controller.HasEnded())
             return RunLoopEnd::kTerminated;
         windowEvents.clear();
