@@ -202,9 +202,9 @@ void BM_CommandStreamBuffer(benchmark::State& state)
     for (auto _ : state)
     {
         std::thread reader([&] {
-            buffer.ReadStreamingData(destination.data(), kStream, 16, kChunk);
+            buffer.ReadChunkedBlock(destination.data(), kStream, 16, kChunk);
         });
-        buffer.WriteStreamingData(Source().data(), kStream, 16, kChunk);
+        buffer.WriteChunkedBlock(Source().data(), kStream, 16, kChunk);
         reader.join();
         benchmark::ClobberMemory();
     }

@@ -199,7 +199,7 @@ void CommandStreamBuffer::WriteSubmitData()
         Wake(m_ReaderWaiting, m_ReaderSemaphore);
 }
 
-void CommandStreamBuffer::WriteStreamingData(const void* data, uint32_t size, uint32_t alignment,
+void CommandStreamBuffer::WriteChunkedBlock(const void* data, uint32_t size, uint32_t alignment,
                                              uint32_t chunkSize)
 {
     WriteValue(size);
@@ -259,7 +259,7 @@ void CommandStreamBuffer::ReadReleaseData()
         Wake(m_WriterWaiting, m_WriterSemaphore);
 }
 
-void CommandStreamBuffer::ReadStreamingData(void* destination, uint32_t size, uint32_t alignment,
+void CommandStreamBuffer::ReadChunkedBlock(void* destination, uint32_t size, uint32_t alignment,
                                             uint32_t chunkSize)
 {
     ReadValue();  // the size, which the caller knows

@@ -65,6 +65,7 @@ public:
     // Seconds each side spent blocked so far.
     double GetReaderBlockedSeconds() const { return m_ReaderBlockedSeconds; }
     double GetWriterBlockedSeconds() const { return m_WriterBlockedSeconds; }
+    void ResetWriterBlockedSeconds() { m_WriterBlockedSeconds = 0.0; }
 
     // Writer.
     // Makes room for [begin, end), wrapping, growing or waiting; the range may
@@ -78,7 +79,7 @@ public:
     // Publishes everything written so far and wakes the reader.
     void WriteSubmitData();
     // A block of any size, in chunks of at most chunkSize, each published.
-    void WriteStreamingData(const void* data, uint32_t size, uint32_t alignment,
+    void WriteChunkedBlock(const void* data, uint32_t size, uint32_t alignment,
                             uint32_t chunkSize);
 
     // Reader.
@@ -91,8 +92,8 @@ public:
     uint32_t ReadValue();
     // Publishes how far the reader has got and wakes the writer.
     void ReadReleaseData();
-    // Reads what WriteStreamingData wrote; a null destination skips the bytes.
-    void ReadStreamingData(void* destination, uint32_t size, uint32_t alignment,
+    // Reads what WriteChunkedBlock wrote; a null destination skips the bytes.
+    void ReadChunkedBlock(void* destination, uint32_t size, uint32_t alignment,
                            uint32_t chunkSize);
 
 private:

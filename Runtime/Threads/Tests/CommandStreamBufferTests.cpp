@@ -64,11 +64,11 @@ TEST(CommandStreamBuffer, StreamsThreeMegabytesThroughAOneMegabyteRing)
         // Lag behind until the writer has had to block on the full ring.
         while (g_WriterBlocks.load() == 0)
             std::this_thread::yield();
-        buffer.ReadStreamingData(received.data(), uint32_t(received.size()), 16, kMB / 2);
+        buffer.ReadChunkedBlock(received.data(), uint32_t(received.size()), 16, kMB / 2);
         trailer = buffer.ReadValue();
         buffer.ReadReleaseData();
     });
-    buffer.WriteStreamingData(sent.data(), uint32_t(sent.size()), 16, kMB / 2);
+    buffer.WriteChunkedBlock(sent.data(), uint32_t(sent.size()), 16, kMB / 2);
     buffer.WriteValue(0xC0FFEE);
     buffer.WriteSubmitData();
     reader.join();
@@ -199,17 +199,17 @@ TEST(CommandStreamBuffer, EmptyAndOddSizedStreamingBlocks)
     const std::vector<uint8_t> sent = Pattern(1001, 3);
     std::vector<uint8_t> received(sent.size());
     std::thread reader([&] {
-        buffer.ReadStreamingData(nullptr, 0, 4, 100);
+        buffer.ReadChunkedBlock(nullptr, 0, 4, 100);
         EXPECT_EQ(buffer.ReadValue(), 7u);
-        buffer.ReadStreamingData(nullptr, 300, 8, 128);  // skipped
-        buffer.ReadStreamingData(received.data(), uint32_t(received.size()), 1, 333);
+        buffer.ReadChunkedBlock(nullptr, 300, 8, 128);  // skipped
+        buffer.ReadChunkedBlock(received.data(), uint32_t(received.size()), 1, 333);
         EXPECT_EQ(buffer.ReadValue(), 9u);
         buffer.ReadReleaseData();
     });
-    buffer.WriteStreamingData(nullptr, 0, 4, 100);
+    buffer.WriteChunkedBlock(nullptr, 0, 4, 100);
     buffer.WriteValue(7);
-    buffer.WriteStreamingData(sent.data(), 300, 8, 128);
-    buffer.WriteStreamingData(sent.data(), uint32_t(sent.size()), 1, 333);
+    buffer.WriteChunkedBlock(sent.data(), 300, 8, 128);
+    buffer.WriteChunkedBlock(sent.data(), uint32_t(sent.size()), 1, 333);
     buffer.WriteValue(9);
     buffer.WriteSubmitData();
     reader.join();

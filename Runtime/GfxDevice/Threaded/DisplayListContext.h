@@ -1,0 +1,36 @@
+#pragma once
+// A display list being recorded: the growable stream the commands go into,
+// the patches that say where property values go when the list is played, and
+// the state the recorded calls leave behind. The threaded client holds two,
+// so recordings nest two deep.
+
+#include <cstdint>
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Threads/CommandStreamBuffer.h"
+
+struct DisplayListContext
+{
+    enum : int32_t
+    {
+        kNoFog = -1,        // no fog call was recorded
+        kFogDisabled = -2,  // the last fog call disabled fog
+    };
+
+    DisplayListContext();
+    ~DisplayListContext();
+    DisplayListContext(const DisplayListContext&) = delete;
+    DisplayListContext& operator=(const DisplayListContext&) = delete;
+
+    // Empties the recording (storage kept) and forgets its state.
+    void Reset();
+
+    CommandStreamBuffer* stream;
+    PatchSet patches;
+    bool recordingFailed = false;
+    bool shadersSet = false;
+    bool stageActive[kShaderStageCount] = {};
+    int32_t fogParamsOffset = kNoFog;
+    int32_t stencilRefBits = 0;
+};

@@ -1,0 +1,96 @@
+#pragma once
+// What the threaded client hands out when a resource is made through it: a
+// proxy that answers the client's own questions (sizes, staging memory,
+// flags) and holds the real device's object once there is one. A threaded
+// client's worker fills the real object from the creation command; a direct
+// client fills it at once and passes it on in every forwarded call.
+
+#include <cstdint>
+
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
+
+class ThreadedVertexBuffer : public VertexBuffer
+{
+public:
+    void SetParams(int usage, int mode, uint64_t size)
+    {
+        m_Usage = usage;
+        m_Mode = mode;
+        m_BufferSize = size;
+    }
+
+    void* staging = nullptr;  // handed out by a begin-write
+    uint64_t stagingOffset = 0;
+    uint64_t stagingSize = 0;
+    VertexBuffer* real = nullptr;
+};
+
+class ThreadedIndexBuffer : public IndexBuffer
+{
+public:
+    void SetParams(int usage, int mode, uint64_t size)
+    {
+        m_Usage = usage;
+        m_Mode = mode;
+        m_BufferSize = size;
+    }
+
+    void* staging = nullptr;
+    uint64_t stagingOffset = 0;
+    uint64_t stagingSize = 0;
+    IndexBuffer* real = nullptr;
+};
+
+class ThreadedGPUSkinPoseBuffer : public GPUSkinPoseBuffer
+{
+public:
+    int GetBoneCount() const { return boneCount; }
+
+    int32_t boneCount = 0;  // of the last update
+    GPUSkinPoseBuffer* real = nullptr;  // stays null without GPU skinning
+};
+
+class ThreadedVertexDeclaration : public VertexDeclaration
+{
+public:
+    using VertexDeclaration::VertexDeclaration;
+
+    VertexDeclaration* real = nullptr;
+    bool created = false;  // the real declaration has been asked for
+};
+
+class ThreadedVertexDeclarationCache : public VertexDeclarationCache
+{
+public:
+    ~ThreadedVertexDeclarationCache() override { Clear(); }
+
+protected:
+    VertexDeclaration* CreateVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void DestroyVertexDeclaration(VertexDeclaration* declaration) override;
+};
+
+// Render-surface tracking while the statistics timer runs.
+enum SurfaceTrackingState : int32_t
+{
+    kSurfaceNothingPending = 0,
+    kSurfaceCleared = 1,
+    kSurfaceRenderedTo = 2,
+    kSurfaceLeft = 3,
+};
+
+struct ClientDeviceRenderSurface : RenderSurfaceBase
+{
+    RenderSurfaceHandle real = nullptr;
+    int32_t creationValueB = 0;  // colour: dimension; depth: dimension
+    int32_t creationValueC = 0;  // depth: depth format
+    int32_t trackingState = kSurfaceNothingPending;
+};
+
+// The proxy of a surface handle that may be null.
+inline ClientDeviceRenderSurface* ClientSurface(RenderSurfaceHandle surface)
+{
+    return static_cast<ClientDeviceRenderSurface*>(surface);
+}
