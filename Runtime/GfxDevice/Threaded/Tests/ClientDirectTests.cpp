@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+
+namespace
+{
+Matrix4x4f TestMatrix(float base)
+{
+    Matrix4x4f matrix;
+    for (int i = 0; i < 16; ++i)
+        matrix[i] = base + float(i) * 0.5f;
+    return matrix;
+}
+
+// A frame as a renderer draws it; the back buffers are passed in so that the
+// script asks the device nothing it does not forward.
+void RunFrame(GfxDevice& device, RenderSurfaceHandle backColor, RenderSurfaceHandle backDepth)
+{
+    device.BeginFrame();
+    GfxBlendState blendDesc;
+    blendDesc.srcBlend = 5;
+    GfxDepthState depthDesc;
+    depthDesc.depthWrite = 0;
+    GfxRasterState rasterDesc;
+    rasterDesc.cullMode = kCullOff;
+    GfxStencilState stencilDesc;
+    stencilDesc.stencilEnable = 1;
+    const DeviceBlendState* blend = device.CreateBlendState(blendDesc);
+    const DeviceDepthState* depthState = device.CreateDepthState(depthDesc);
+    const DeviceRasterState* raster = device.CreateRasterState(rasterDesc);
+    const DeviceStencilState* stencil = device.CreateStencilState(stencilDesc);
+    device.SetBlendState(blend, 0.5f);
+    device.SetDepthState(depthState);
+    device.SetRasterState(raster);
+    device.SetStencilState(stencil, 1);
+
+    device.SetViewMatrix(TestMatrix(1));
+    device.SetProjectionMatrix(TestMatrix(2));
+    device.SetWorldMatrix(TestMatrix(3));
+    device.SetViewport({0, 0, 64, 48});
+    device.SetScissorRect({4, 4, 32, 16});
+
+    const uint8_t vertices[36] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const uint16_t indices[3] = {0, 1, 2};
+    VertexBuffer* vertexBuffer = device.CreateVertexBuffer();
+    device.UpdateVertexBuffer(vertexBuffer, kGfxBufferDynamic, kGfxBufferModeDynamic,
+                              sizeof(vertices), vertices, 0);
+    IndexBuffer* indexBuffer = device.CreateIndexBuffer();
+    device.UpdateIndexBuffer(indexBuffer, kGfxBufferStatic, kGfxBufferModeImmutable,
+                             sizeof(indices), indices, 0);
+    void* written = device.BeginVertexBufferWrite(vertexBuffer, 12, 12);
+    ASSERT_NE(written, nullptr);
+    std::memset(written, 0x7F, 12);
+    device.EndVertexBufferWrite(vertexBuffer, 12);
+    VertexChannelsLayout layout;
+    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(41, 64, 64, 1, 1, 2, 0, 0);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(41, 64, 64, 1, 2, 1, 0);
+    RenderTargetSetup target;
+    target.color[0] = color;
+    target.depth = depth;
+    target.colorCount = 1;
+    device.SetRenderTargets(target);
+    device.Clear(kGfxClearAll, ColorRGBA(0, 0, 0, 1), 1.0f, 0);
+
+    const uint8_t pixels[16] = {255, 0, 0, 255};
+    device.UploadTexture2D(1234, kTexDim2D, pixels, 16, 2, 2, kTexFormatRGBA32, 1, 0, 0);
+    device.SetTextureParams(1234, kTexDim2D, TextureSamplingSettings{});
+    device.SetTexture(kShaderFragment, 0, 0, 1234, kTexDim2D, 0.0f);
+
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexInputPosition);
+    const VertexStreamSource streams[1] = {{vertexBuffer, 12, 0}};
+    const DrawBuffersRange ranges[1] = {{kPrimitiveTriangles, 0, 3, 0, 0, 3, 0}};
+    device.DrawBuffers(indexBuffer, streams, 1, ranges, 1, declaration, &channels);
+
+    RenderTargetSetup back;
+    back.color[0] = backColor;
+    back.depth = backDepth;
+    back.colorCount = 1;
+    device.SetRenderTargets(back);
+    device.ImmediateBegin(kPrimitiveTriangles, nullptr);
+    device.ImmediateColor(1, 1, 1, 1);
+    device.ImmediateVertex(0, 0, 0);
+    device.ImmediateVertex(1, 0, 0);
+    device.ImmediateVertex(0, 1, 0);
+    device.ImmediateEnd();
+    device.DisableScissor();
+    device.EndFrame();
+    device.PresentFrame();
+
+    device.DestroyRenderSurface(color);
+    device.DestroyRenderSurface(depth);
+    device.DeleteVertexBuffer(vertexBuffer);
+    device.DeleteIndexBuffer(indexBuffer);
+}
+
+// The log without the questions the client asks the device on its own
+// account (the seed it caches, the back buffers it stands in for) and without
+// PresentFrame, which the client turns into the device's PresentToScreen.
+RecordingGfxDevice::CallList Forwarded(const RecordingGfxDevice::CallList& calls)
+{
+    RecordingGfxDevice::CallList kept;
+    for (const EngineString& call : calls)
+    {
+        if (call != "GetCacheKeySeed()" && call != "GetBackBufferColorSurface()" &&
+            call != "GetBackBufferDepthSurface()" && call != "PresentFrame()")
+            kept.push_back(call);
+    }
+    return kept;
+}
+
+std::string Joined(const RecordingGfxDevice::CallList& calls)
+{
+    std::string text;
+    for (const EngineString& call : calls)
+        text.append(call.c_str()).append("\n");
+    return text;
+}
+
+TEST(ClientDirect, ForwardsAFrameAsTheDeviceItselfReceivesIt)
+{
+    RecordingGfxDevice reference;
+    RunFrame(reference, reference.GetBackBufferColorSurface(),
+             reference.GetBackBufferDepthSurface());
+
+    RecordingGfxDevice real;
+    RecordingGfxDevice::CallList calls;
+    {
+        GfxDeviceClient client(false, false);
+        client.AttachRealDevice(&real);
+        RunFrame(client, client.GetBackBufferColorSurface(), client.GetBackBufferDepthSurface());
+        calls = real.GetCalls();
+        // A descriptor seen before is answered by the client.
+        GfxBlendState blendDesc;
+        blendDesc.srcBlend = 5;
+        const DeviceBlendState* blend = client.CreateBlendState(blendDesc);
+        EXPECT_EQ(client.CreateBlendState(blendDesc), blend);
+        EXPECT_EQ(real.GetCalls().size(), calls.size());
+    }
+
+    const RecordingGfxDevice::CallList expected = Forwarded(reference.GetCalls());
+    ASSERT_GT(expected.size(), 30u);
+    EXPECT_EQ(Joined(Forwarded(calls)), Joined(expected));
+    EXPECT_EQ(reference.GetCalls("PresentFrame").size(), 1u);
+    EXPECT_EQ(real.GetCalls("PresentToScreen").size(), 1u);
+}
+
+// A device whose clip space differs from OpenGL's, so that the device
+// projection is not the caller's matrix.
+class ZeroToOneDepthDevice : public RecordingGfxDevice
+{
+public:
+    ZeroToOneDepthDevice() { m_UsesOpenGLConventions = false; }
+};
+
+TEST(ClientDirect, GettersAnswerFromTheClient)
+{
+    ZeroToOneDepthDevice real;
+    GfxDeviceClient client(false, false);
+    client.AttachRealDevice(&real);
+    real.ClearCalls();
+
+    EXPECT_FALSE(client.IsScissorEnabled());
+    client.SetScissorRect({1, 2, 3, 4});
+    EXPECT_TRUE(client.IsScissorEnabled());
+    EXPECT_EQ(client.GetScissorRect(), (RectInt{1, 2, 3, 4}));
+    client.DisableScissor();
+    EXPECT_FALSE(client.IsScissorEnabled());
+
+    client.SetWorldMatrix(TestMatrix(10));
+    client.SetViewMatrix(TestMatrix(20));
+    EXPECT_EQ(std::memcmp(client.GetWorldViewMatrix().GetPtr(), TestMatrix(20).GetPtr(), 64), 0);
+    client.SetWorldMatrix(TestMatrix(30));
+    const Matrix4x4f worldView = client.GetWorldViewMatrix();
+    client.SetProjectionMatrix(TestMatrix(40));
+    EXPECT_EQ(std::memcmp(client.GetProjectionMatrix().GetPtr(), TestMatrix(40).GetPtr(), 64), 0);
+    const Matrix4x4f deviceProjection = client.GetDeviceProjectionMatrix();
+    EXPECT_NE(std::memcmp(deviceProjection.GetPtr(), TestMatrix(40).GetPtr(), 64), 0);
+
+    client.SetViewport({5, 6, 7, 8});
+    EXPECT_EQ(client.GetViewport(), (RectInt{5, 6, 7, 8}));
+    client.SetWireframe(true);
+    client.SetRenderFlag(true);
+    EXPECT_TRUE(client.GetWireframe());
+    EXPECT_TRUE(client.GetRenderFlag());
+
+    // None of the questions reached the device.
+    for (const EngineString& call : real.GetCalls())
+        EXPECT_EQ(call.find("Get"), EngineString::npos) << call;
+    for (const EngineString& call : real.GetCalls())
+        EXPECT_EQ(call.find("Is"), EngineString::npos) << call;
+
+    // The answers are the device's own.
+    EXPECT_EQ(std::memcmp(worldView.GetPtr(), real.GetWorldViewMatrix().GetPtr(), 64), 0);
+    EXPECT_EQ(std::memcmp(deviceProjection.GetPtr(), real.GetDeviceProjectionMatrix().GetPtr(), 64),
+              0);
+}
+
+TEST(ClientDirect, ProxiesWithoutARealObjectOnlyFreeThemselves)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(false, false);
+    client.AttachRealDevice(&real);
+    real.ClearCalls();
+    GPUSkinPoseBuffer* pose = client.CreateGPUSkinPoseBuffer();
+    ASSERT_NE(pose, nullptr);  // the device has no GPU skinning: no real buffer
+    client.DeleteGPUSkinPoseBuffer(pose);
+    EXPECT_EQ(real.GetCalls(), RecordingGfxDevice::CallList{"CreateGPUSkinPoseBuffer()"});
+}
+
+TEST(ClientDirect, NullHandlesDeleteNothing)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(false, false);
+    client.AttachRealDevice(&real);
+    real.ClearCalls();
+    client.DestroyRenderSurface(nullptr);
+    GfxComputeProgram* program = nullptr;
+    client.DestroyComputeProgram(program);
+    TextureCombiners* combiners = nullptr;
+    client.DeleteTextureCombiners(combiners);
+    client.DestroyComputeBuffer(0);
+    EXPECT_TRUE(real.GetCalls().empty());
+}
+
+TEST(ClientDirect, RenderTargetsStandForTheirRealSurfaces)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(false, false);
+    client.AttachRealDevice(&real);
+    RenderSurfaceHandle color = client.CreateRenderColorSurface(1, 16, 16, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    client.SetRenderTargets(setup);
+    EXPECT_EQ(client.GetActiveRenderColorSurface(0), color);
+    EXPECT_EQ(client.GetActiveRenderDepthSurface(), nullptr);
+    // The real device got its own surface and, for no depth, its back buffer.
+    EXPECT_EQ(real.GetActiveRenderColorSurface(0), ClientSurface(color)->real);
+    EXPECT_EQ(real.GetActiveRenderDepthSurface(), real.GetBackBufferDepthSurface());
+    client.DestroyRenderSurface(color);
+}
+}  // namespace

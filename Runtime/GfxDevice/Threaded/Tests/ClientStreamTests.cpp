@@ -1,0 +1,597 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <set>
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/Tests/ThreadedTestReader.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedPayloads.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Testing/LogCapture.h"
+
+namespace
+{
+// A threaded client without a worker: the test reads its queue in its place.
+class ClientStream : public ::testing::Test
+{
+protected:
+    ClientStream() : client(true, true), reader(client.GetMainQueue())
+    {
+        // Bytes a command leaves unwritten read as zero.
+        std::memset(client.GetMainQueue().GetBuffer(), 0, kThreadedMainQueueSize);
+    }
+
+    // Publishes what the client wrote and reads the next command's ID.
+    uint32_t Next()
+    {
+        client.GetMainQueue().WriteSubmitData();
+        return reader.Command();
+    }
+    // Nothing follows what was read so far.
+    void ExpectNothingMore()
+    {
+        client.InsertBlendBarrier();
+        EXPECT_EQ(Next(), kGfxCmdInsertBlendBarrier);
+        reader.Release();
+    }
+
+    GfxDeviceClient client;
+    ThreadedTestReader reader;
+};
+
+struct Expected
+{
+    uint32_t id;
+    std::vector<ByteString> fields;
+};
+using Script = std::function<std::vector<Expected>(GfxDeviceClient&)>;
+
+RenderSurfaceHandle FakeSurface(uintptr_t address)
+{
+    return reinterpret_cast<RenderSurfaceHandle>(address);
+}
+
+Matrix4x4f TestMatrix(float base)
+{
+    Matrix4x4f matrix;
+    for (int i = 0; i < 16; ++i)
+        matrix[i] = base + float(i);
+    return matrix;
+}
+
+void FreeSurface(RenderSurfaceHandle surface)
+{
+    TAVIX_DELETE(ClientSurface(surface), kMemGfxThread);
+}
+
+// Each call, and the commands it writes with their payload values.
+const std::pair<const char*, Script> kCommandCases[] = {
+    {"InvalidateState", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.InvalidateState();
+         return {{10001, {}}};
+     }},
+    {"SetDeviceOption", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.SetDeviceOption(7);
+         return {{10003, {Pack(int32_t(7))}}};
+     }},
+    {"Clear", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.Clear(kGfxClearColor | kGfxClearStencil, ColorRGBA(0.1f, 0.2f, 0.3f, 0.4f), 0.5f, 3);
+         return {{10004, {Pack(ClearPayload{5, {0.1f, 0.2f, 0.3f, 0.4f}, 0.5f, 3})}}};
+     }},
+    {"SetUserBackfaceMode", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.SetUserBackfaceMode(true);
+         return {{10005, {Pack(uint32_t(1))}}};
+     }},
+    {"SetForceCullMode", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.SetForceCullMode(kCullFront);
+         return {{10006, {Pack(int32_t(kCullFront))}}};
+     }},
+    {"SetInvertProjectionMatrix", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.SetInvertProjectionMatrix(true);
+         return {{10007, {Pack(uint32_t(1))}}};
+     }},
+    {"InsertBlendBarrier", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.InsertBlendBarrier();
+         return {{10009, {}}};
+     }},
+    {"States", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         GfxBlendState blend;
+         blend.srcBlend = 5;
+         GfxDepthState depth;
+         depth.depthFunc = 2;
+         GfxStencilState stencil;
+         stencil.readMask = 3;
+         GfxRasterState raster;
+         raster.depthBias = 9;
+         const DeviceBlendState* b = c.CreateBlendState(blend);
+         const DeviceDepthState* d = c.CreateDepthState(depth);
+         const DeviceStencilState* s = c.CreateStencilState(stencil);
+         const DeviceRasterState* r = c.CreateRasterState(raster);
+         c.SetBlendState(b, 0.25f);
+         c.SetDepthState(d);
+         c.SetStencilState(s, 7);
+         c.SetRasterState(r);
+         return {{10010, {Pack(b)}},          {10011, {Pack(d)}},
+                 {10012, {Pack(s)}},          {10013, {Pack(r)}},
+                 {10014, {Pack(b), Pack(0.25f)}}, {10015, {Pack(d)}},
+                 {10016, {Pack(s), Pack(7)}}, {10017, {Pack(r)}}};
+     }},
+    {"SetRenderFlag", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.SetRenderFlag(true);
+         return {{10018, {Pack(uint32_t(1))}}};
+     }},
+    {"Matrices", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.SetWorldMatrix(TestMatrix(1));
+         c.SetViewMatrix(TestMatrix(20));
+         c.SetProjectionMatrix(TestMatrix(40));
+         return {{10019, {Pack(TestMatrix(1))}},
+                 {10020, {Pack(TestMatrix(20))}},
+                 {10021, {Pack(TestMatrix(40))}}};
+     }},
+    {"SetLODFade", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.SetLODFade(0.5f);
+         return {{10022, {Pack(0.5f)}}};
+     }},
+    {"SetLightmapScaleOffset", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.SetLightmapScaleOffset(Vector4f(1, 2, 3, 4));
+         return {{10023, {Pack(Vector4f(1, 2, 3, 4))}}};
+     }},
+    {"SetOddNegativeScale", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.SetOddNegativeScale(true);
+         return {{10024, {ByteString{1}}}};
+     }},
+    {"SetLighting", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.SetLighting(true, false, 3);
+         return {{10025, {Pack(LightingPayload{1, 0, {0, 0}, 3})}}};
+     }},
+    {"SetMaterial", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.SetMaterial(ColorRGBA(1, 2, 3, 4), ColorRGBA(5, 6, 7, 8), ColorRGBA(9, 10, 11, 12),
+                       ColorRGBA(13, 14, 15, 16), 17);
+         return {{10026, {Pack(MaterialPayload{
+                             {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}, 17})}}};
+     }},
+    {"SetColor", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.SetColor(ColorRGBA(1, 0.5f, 0.25f, 0));
+         return {{10027, {Pack(ColorRGBA(1, 0.5f, 0.25f, 0))}}};
+     }},
+    {"ViewportAndScissor", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.SetViewport({1, 2, 3, 4});
+         c.SetScissorRect({5, 6, 7, 8});
+         c.DisableScissor();
+         return {{10028, {Pack(RectInt{1, 2, 3, 4})}},
+                 {10029, {Pack(RectInt{5, 6, 7, 8})}},
+                 {10030, {}}};
+     }},
+    {"SetTexture", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.SetTexture(1, 2, 3, 77, kTexDim2D, 0.5f);
+         return {{10034, {Pack(SetTexturePayload{1, 2, 3, 0, 77, kTexDim2D, 0.5f})}}};
+     }},
+    {"SetTextureParams", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.SetTextureParams(77, kTexDimCube, TextureSamplingSettings{2, 1, 4, true});
+         return {{10035, {Pack(TextureParamsPayload{77, kTexDimCube, 2, 1, 4, 1, {}, 0})}}};
+     }},
+    {"SetShaders", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         static const GfxShaderPassValue values[2] = {{11, kShaderPassValueVector, 0, 0, 0},
+                                                      {12, kShaderPassValueMatrix, 0, 0, 4}};
+         static const uint32_t buffer[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+                                             11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+         c.SetShaders(GfxShaderPassState{values, 2, buffer});
+         return {{10036,
+                  {Pack(ShaderPassHeader{2, 20}),
+                   ByteString(reinterpret_cast<const uint8_t*>(values),
+                              reinterpret_cast<const uint8_t*>(values + 2)),
+                   ByteString(reinterpret_cast<const uint8_t*>(buffer),
+                              reinterpret_cast<const uint8_t*>(buffer + 20))}}};
+     }},
+    {"SetShadersMainThread", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         static GpuProgramParameters params;
+         if (params.GetState() != GpuProgramParameters::kFinalized)
+         {
+             params.AddVectorParam(0, 0, 4, "_ClientStreamColor", -1, nullptr);
+             params.AddVectorParam(16, 0, 4, "_ClientStreamOffset", -1, nullptr);
+             params.Finalize();
+         }
+         auto* program = reinterpret_cast<ShaderSubProgram*>(uintptr_t(0x5000));
+         ShaderSubProgram* programs[kShaderStageCount] = {};
+         const GpuProgramParameters* sets[kShaderStageCount] = {};
+         programs[kShaderFragment] = program;
+         sets[kShaderFragment] = &params;
+         c.SetShadersMainThread(programs, sets);
+         EXPECT_TRUE(c.IsShaderActive(kShaderFragment));
+         EXPECT_FALSE(c.IsShaderActive(kShaderVertex));
+         ShadersMainThreadPayload payload = {};
+         payload.programs[kShaderFragment] = program;
+         payload.params[kShaderFragment] = &params;
+         payload.sizes[kShaderFragment] = int32_t(params.ValueBytes());
+         ByteString values(params.ValueBytes());
+         params.PrepareValues(nullptr, nullptr, values.data(), values.data(), nullptr, nullptr);
+         return {{10038, {Pack(payload), values}}};
+     }},
+    {"DestroySubProgram", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.DestroySubProgram(reinterpret_cast<ShaderSubProgram*>(uintptr_t(0x5008)));
+         return {{10039, {Pack(uint64_t(0x5008))}}};
+     }},
+    {"RegisterConstantBuffer", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.RegisterConstantBuffer(5, 64);
+         return {{10040, {Pack(5), Pack(64)}}};
+     }},
+    {"Lights", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         GfxVertexLight light;
+         light.color[0] = 0.5f;
+         light.type = kLightPoint;
+         c.DisableLights(2);
+         c.SetLight(3, light);
+         c.SetLight(8, light);  // past the last light: nothing
+         c.SetAmbient(ColorRGBA(0.1f, 0.2f, 0.3f, 1));
+         return {{10041, {Pack(2)}},
+                 {10042, {Pack(3), Pack(light)}},
+                 {10043, {Pack(ColorRGBA(0.1f, 0.2f, 0.3f, 1))}}};
+     }},
+    {"Fog", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         GfxFogParams fog;
+         fog.mode = 1;
+         fog.color[2] = 1;
+         fog.end = 10;
+         c.EnableFog(fog);
+         c.DisableFog();
+         EXPECT_EQ(c.GetFogParams().mode, 0);
+         return {{10044, {Pack(fog)}}, {10045, {}}};
+     }},
+    {"CPUFences", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         const uint32_t fence = c.InsertCPUFence();
+         c.WaitOnCPUFence(fence);
+         c.WaitOnCPUFence(fence);  // no longer live: nothing
+         return {{10046, {}}, {10047, {Pack(fence & 0xFFFFFFu)}}};
+     }},
+    {"ExecuteAsync", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         static GfxAsyncVertexJob jobs[2];
+         jobs[0].offset = 16;
+         jobs[1].size = 32;
+         GfxAsyncVertexJobFunc function = [](GfxAsyncVertexJob*) {};
+         c.ExecuteAsync(function, jobs, 2);
+         return {{10048,
+                  {Pack(reinterpret_cast<void*>(function)), Pack(2),
+                   ByteString(reinterpret_cast<const uint8_t*>(jobs),
+                              reinterpret_cast<const uint8_t*>(jobs + 2))}}};
+     }},
+    {"DynamicBatching", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         ChannelAssigns channels;
+         channels.Bind(kShaderChannelVertex, kVertexInputPosition);
+         EXPECT_TRUE(c.BeginDynamicBatching(&channels, 5, 24, nullptr, 100, 150, 0));
+         BatchVertexSource source;
+         source.streamStrides[0] = 12;
+         static const uint16_t indices[3] = {0, 1, 2};
+         c.DynamicBatchMesh(TestMatrix(3), source, 1, 2, indices, 3, 4);
+         static const uint8_t sprite[16] = {};
+         c.DynamicBatchSprite(nullptr, sprite, 4, indices, 3, 0xFF00FF00u);
+         c.EndDynamicBatching(1);
+         BeginDynamicBatchingPayload begin = {};
+         begin.channels = channels;
+         begin.channelMask = 5;
+         begin.stride = 24;
+         begin.vertexCount = 100;
+         begin.indexCount = 150;
+         DynamicBatchMeshPayload mesh = {};
+         std::memcpy(mesh.matrix, TestMatrix(3).GetPtr(), 64);
+         mesh.vertices = source;
+         mesh.firstVertex = 1;
+         mesh.vertexCount = 2;
+         mesh.indices = indices;
+         mesh.indexCount = 3;
+         mesh.flags = 4;
+         DynamicBatchSpritePayload spritePayload = {};
+         Matrix4x4f identity;
+         identity.SetIdentity();
+         std::memcpy(spritePayload.matrix, identity.GetPtr(), 64);
+         spritePayload.vertices = sprite;
+         spritePayload.vertexCount = 4;
+         spritePayload.indices = indices;
+         spritePayload.indexCount = 3;
+         spritePayload.color = 0xFF00FF00u;
+         return {{10049, {Pack(begin)}},
+                 {10051, {Pack(mesh)}},
+                 {10053, {Pack(spritePayload)}},
+                 {10054, {Pack(1)}}};
+     }},
+    {"DynamicBatchBillboards", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         struct None : BillboardInstances
+         {
+             void Write(void*, uint16_t*, uint32_t, uint32_t&, uint32_t&) const override {}
+         };
+         static const None instances;
+         c.DynamicBatchBillboards(instances);
+         return {{10052, {Pack(1), Pack(&instances), Pack(0), ByteString()}}};
+     }},
+    {"BatchStatistics", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.AddBatchStats(1, 2, 3);
+         c.AddBatchStats2(4, 5, 6);
+         c.AddSetPassCall();
+         return {{10050, {Pack(BatchStatsPayload{1, 2, 3})}},
+                 {10055, {Pack(BatchStatsPayload{4, 5, 6})}},
+                 {10056, {}}};
+     }},
+    {"SharedData", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         auto* object = reinterpret_cast<const ThreadSharedObject*>(uintptr_t(0x7000));
+         c.ReleaseSharedData(object);
+         c.ReleaseSharedTextureData(object);
+         return {{10057, {Pack(object)}}, {10058, {Pack(object)}}};
+     }},
+    {"SkinPoseBuffers", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         GPUSkinPoseBuffer* pose = c.CreateGPUSkinPoseBuffer();
+         const Matrix4x4f bones[2] = {TestMatrix(0), TestMatrix(100)};
+         c.UpdateSkinPoseBuffer(pose, bones, 2);
+         EXPECT_EQ(static_cast<ThreadedGPUSkinPoseBuffer*>(pose)->GetBoneCount(), 2);
+         c.DeleteGPUSkinPoseBuffer(pose);
+         TAVIX_DELETE(pose, kMemGfxThread);  // as the worker would
+         return {{10059, {Pack(pose)}},
+                 {10061, {Pack(pose), Pack(2), Pack(bones)}},
+                 {10060, {Pack(pose)}}};
+     }},
+    {"RenderSurfaces", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         RenderSurfaceHandle color = c.CreateRenderColorSurface(9, 64, 32, 1, 1, 2, 5, 0x2);
+         RenderSurfaceHandle depth = c.CreateRenderDepthSurface(10, 64, 32, 1, 2, 3, 0x4);
+         c.DiscardContents(color);
+         c.SetRenderSurfaceState(depth, 1, 2);
+         c.DestroyRenderSurface(color);
+         c.DestroyRenderSurface(depth);
+         FreeSurface(color);
+         FreeSurface(depth);
+         return {{10063, {Pack(color), Pack(ColorSurfacePayload{9, 64, 32, 1, 1, 2, 5, 2, 0})}},
+                 {10064, {Pack(depth), Pack(DepthSurfacePayload{10, 64, 32, 1, 2, 3, 4})}},
+                 {10066, {Pack(color)}},
+                 {10070, {Pack(SurfaceStatePayload{depth, 1, 2})}},
+                 {10065, {Pack(color)}},
+                 {10065, {Pack(depth)}}};
+     }},
+    {"SetRenderTargets", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         static RenderTargetSetup setup;
+         setup.color[0] = c.GetBackBufferColorSurface();
+         setup.depth = c.GetBackBufferDepthSurface();
+         setup.colorCount = 1;
+         setup.mipLevel = 2;
+         c.SetRenderTargets(setup);
+         return {{10067, {Pack(setup)}}};
+     }},
+    {"ResolveAndGrab", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.ResolveColorSurface(FakeSurface(0x100), FakeSurface(0x200));
+         c.ResolveDepthIntoTexture(FakeSurface(0x300), FakeSurface(0x400));
+         c.GrabIntoRenderTexture(FakeSurface(0x500), nullptr, 1, 2, 3, 4);
+         return {{10068, {Pack(uint64_t(0x100)), Pack(uint64_t(0x200))}},
+                 {10069, {Pack(SurfacePairPayload{FakeSurface(0x300), FakeSurface(0x400)})}},
+                 {10095, {Pack(GrabIntoRenderTexturePayload{FakeSurface(0x500), nullptr, 1, 2,
+                                                            3, 4})}}};
+     }},
+    {"NativeTextures", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.RegisterNativeTexture(5, 99);
+         c.UnregisterNativeTexture(5);
+         c.DeleteTexture(6);
+         return {{10071, {Pack(NativeTexturePayload{5, 99, 0, {}})}},
+                 {10077, {Pack(uint64_t(5))}},
+                 {10072, {Pack(uint64_t(6))}}};
+     }},
+    {"TextureUploads", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         static uint8_t data[48];
+         for (int i = 0; i < 48; ++i)
+             data[i] = uint8_t(i * 3);
+         c.UploadTexture2D(5, kTexDim2D, data, 16, 2, 2, kTexFormatRGBA32, 1, 0, 0);
+         c.UploadTextureSubData2D(5, data, 0, {0, 0, 2, 1}, kTexFormatRGBA32, 1);
+         c.UploadTextureCube(7, data, 8, 1, kTexFormatRGBA32, 1, 0, 0);
+         c.UploadTexture3D(8, data, 2, 1, 2, kTexFormatRGBA32, 1, 0);
+         c.UploadSparseTextureTile(9, 1, 2, 0, data, 12, 8);
+         c.UploadSparseTextureTile(9, 1, 2, 0, nullptr, 12, 8);
+         auto bytes = [](int size) { return ByteString(data, data + size); };
+         return {
+             {10073,
+              {Pack(UploadTexture2DPayload{5, kTexDim2D, 16, 2, 2, kTexFormatRGBA32, 1, 0, 0}),
+               bytes(16)}},
+             {10074,
+              {Pack(UploadTextureSubData2DPayload{5, 8, 0, {0, 0, 2, 1}, kTexFormatRGBA32, 1}),
+               bytes(8)}},
+             {10075,
+              {Pack(UploadTextureVolumePayload{7, 48, {8, 1, kTexFormatRGBA32, 1, 0, 0}, 0}),
+               bytes(48)}},
+             {10076,
+              {Pack(UploadTextureVolumePayload{8, 16, {2, 1, 2, kTexFormatRGBA32, 1, 0}, 0}),
+               bytes(16)}},
+             {10079, {Pack(SparseTilePayload{9, 1, 2, 0, 12, 8, 0}), bytes(12)}},
+             {10079, {Pack(SparseTilePayload{9, 1, 2, 0, 12, 8, 0})}}};
+     }},
+    {"Frame", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.BeginFrame();
+         c.EndFrame();
+         c.EndFrame();  // outside a frame: nothing
+         c.PresentFrame();
+         const uint64_t present = (uint64_t(c.GetPresentCount()) << 32) | 1;
+         c.BeginFrame();
+         c.EndFrame();
+         return {{10080, {}}, {10081, {}}, {10082, {Pack(present)}}, {10080, {}}, {10081, {}}};
+     }},
+    {"InsertCommandFence", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         const uint32_t fence = c.InsertCommandFence();
+         EXPECT_EQ(c.GetNextCommandFence(), fence + 1);
+         return {{10085, {}}};
+     }},
+    {"Immediate", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         ChannelAssigns channels;
+         channels.Bind(kShaderChannelColor, kVertexInputColor);
+         c.ImmediateBegin(kPrimitiveQuads, &channels);
+         c.ImmediateNormal(0, 1, 0);
+         c.ImmediateColor(1, 0, 0, 1);
+         c.ImmediateTexCoordAll(0.5f, 0.25f, 0);
+         c.ImmediateTexCoord(2, 1, 2, 3);
+         c.ImmediateVertex(4, 5, 6);
+         c.ImmediateEnd();
+         c.ImmediateBegin(kPrimitiveLines, nullptr);
+         return {{10091, {Pack(ImmediateBeginPayload{kPrimitiveQuads, 1}), Pack(channels)}},
+                 {10087, {Pack(0.0f, 1.0f, 0.0f)}},
+                 {10088, {Pack(1.0f, 0.0f, 0.0f, 1.0f)}},
+                 {10089, {Pack(0.5f, 0.25f, 0.0f)}},
+                 {10090, {Pack(ImmediateTexCoordPayload{2, 1, 2, 3})}},
+                 {10086, {Pack(4.0f, 5.0f, 6.0f)}},
+                 {10092, {}},
+                 {10091, {Pack(ImmediateBeginPayload{kPrimitiveLines, 0}), ByteString()}}};
+     }},
+    {"Statistics", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.ResetFrameStats();
+         c.BeginStatsTiming();
+         c.EndStatsTiming();
+         c.SaveDrawStats();
+         c.RestoreDrawStats();
+         c.SynchronizeStats();
+         c.SetGlobalDepthBias(1.5f, 2.5f);
+         return {{10097, {}}, {10098, {}}, {10099, {}}, {10100, {}}, {10101, {}},
+                 {10102, {}}, {10103, {Pack(1.5f), Pack(2.5f)}}};
+     }},
+    {"SetWireframe", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.SetWireframe(true);
+         EXPECT_TRUE(c.GetWireframe());
+         return {{10105, {Pack(uint32_t(1))}}};
+     }},
+    {"IndexBuffers", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         IndexBuffer* buffer = c.CreateIndexBuffer();
+         static const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+         c.UpdateIndexBuffer(buffer, kGfxBufferDynamic, kGfxBufferModeDynamic, 8, data, 0);
+         c.UpdateIndexBuffer(buffer, kGfxBufferDynamic, kGfxBufferModeDynamic, 8, nullptr, 0);
+         auto* staging = static_cast<uint8_t*>(c.BeginIndexBufferWrite(buffer, 2, 4));
+         std::memcpy(staging, data, 4);
+         c.EndIndexBufferWrite(buffer, 4);
+         c.DeleteIndexBuffer(buffer);
+         TAVIX_DELETE(buffer, kMemGfxThread);
+         return {{10107, {Pack(buffer)}},
+                 {10108, {Pack(UpdateBufferPayload{buffer, 1, 1, 8, 0, 1}), Pack(data)}},
+                 {10108, {Pack(UpdateBufferPayload{buffer, 1, 1, 8, 0, 0})}},
+                 {10109, {Pack(EndBufferWritePayload{buffer, 2, 4}), ByteString(data, data + 4)}},
+                 {10110, {Pack(buffer)}}};
+     }},
+    {"VertexBuffers", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         VertexBuffer* buffer = c.CreateVertexBuffer();
+         static const uint8_t data[12] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2};
+         c.UpdateVertexBuffer(buffer, kGfxBufferStatic, kGfxBufferModeImmutable, 12, data, 0);
+         auto* staging = static_cast<uint8_t*>(c.BeginVertexBufferWrite(buffer, 0, 0));
+         std::memcpy(staging, data, 12);
+         c.EndVertexBufferWrite(buffer, 12);
+         c.DeleteVertexBuffer(buffer);
+         TAVIX_DELETE(buffer, kMemGfxThread);
+         return {{10111, {Pack(buffer)}},
+                 {10112, {Pack(UpdateBufferPayload{buffer, 0, 0, 12, 0, 1}), Pack(data)}},
+                 {10113, {Pack(EndBufferWritePayload{buffer, 0, 12}), Pack(data)}},
+                 {10114, {Pack(buffer)}}};
+     }},
+    {"DrawBuffers", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         VertexChannelsLayout layout;
+         layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+         VertexDeclaration* declaration = c.GetVertexDeclaration(layout);
+         auto* indices = reinterpret_cast<IndexBuffer*>(uintptr_t(0x900));
+         const VertexStreamSource streams[1] = {
+             {reinterpret_cast<VertexBuffer*>(uintptr_t(0xA00)), 12, 0}};
+         const DrawBuffersRange ranges[2] = {{0, 0, 3, 0, 0, 3, 0}, {0, 6, 3, 0, 0, 3, 2}};
+         ChannelAssigns channels;
+         channels.Bind(kShaderChannelVertex, kVertexInputPosition);
+         c.DrawBuffers(indices, streams, 1, ranges, 2, declaration, &channels);
+         DrawBuffersPayload payload = {indices, 1, 2, declaration, channels, 1};
+         return {{10115, {Pack(declaration), Pack(layout)}},
+                 {10116, {Pack(payload), Pack(streams), Pack(ranges)}}};
+     }},
+    {"IssuePluginEvent", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.IssuePluginEvent(3);
+         return {{10138, {Pack(3)}}};
+     }},
+    {"Compute", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         auto* program = reinterpret_cast<GfxComputeProgram*>(uintptr_t(0xB00));
+         c.CopyComputeBufferCount(1, 2, 3);
+         c.SetRandomWriteTargetTexture(1, 9);
+         c.SetRandomWriteTargetBuffer(2, 10);
+         c.ClearRandomWriteTargets();
+         c.CreateComputeBuffer(4, 10, 16, 2);
+         c.DestroyComputeBuffer(4);
+         c.DestroyComputeBuffer(0);  // no buffer: nothing
+         c.ComputeProgramHook(program);
+         c.ComputeProgramHook(nullptr);
+         c.DispatchComputeProgram(program, 1, 2, 3);
+         c.DispatchComputeProgram(nullptr, 1, 2, 3);
+         c.DrawNullGeometry(0, 3, 1);
+         c.DrawNullGeometryIndirect(1, 5, 16);
+         return {{10141, {Pack(uint64_t(1)), Pack(uint64_t(2)), Pack(3)}},
+                 {10142, {Pack(1), Pack(uint64_t(9))}},
+                 {10143, {Pack(2), Pack(uint64_t(10))}},
+                 {10144, {}},
+                 {10149, {Pack(uint64_t(4)), Pack(uint64_t(10)), Pack(uint64_t(16)), Pack(2)}},
+                 {10150, {Pack(uint64_t(4))}},
+                 {10152, {Pack(program)}},
+                 {10154, {Pack(program), Pack(1), Pack(2), Pack(3)}},
+                 {10155, {Pack(0), Pack(3), Pack(1)}},
+                 {10156, {Pack(1), Pack(uint64_t(5)), Pack(16)}}};
+     }},
+    {"StereoAndDisplays", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         c.SetStereoTarget(1);
+         c.VRDeviceHookA(2);
+         c.VRDeviceHookB(3);
+         c.VRDeviceHookC(4);
+         EXPECT_TRUE(c.SetTargetDisplay(5));
+         return {{10159, {Pack(1)}}, {10160, {Pack(2)}}, {10161, {Pack(3)}},
+                 {10162, {Pack(4)}}, {10168, {Pack(5)}}};
+     }},
+    {"Names", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         auto* surface = FakeSurface(0xC00);
+         auto* vertices = reinterpret_cast<VertexBuffer*>(uintptr_t(0xD00));
+         auto* indices = reinterpret_cast<IndexBuffer*>(uintptr_t(0xE00));
+         auto* program = reinterpret_cast<GpuProgram*>(uintptr_t(0xF00));
+         c.SetTextureName(5, "abc");
+         c.SetRenderSurfaceName(surface, "target");
+         c.SetVertexBufferName(vertices, "v");
+         c.SetIndexBufferName(indices, "indices!");
+         c.SetGpuProgramName(program, "");
+         auto text = [](const char* s) {
+             return ByteString(reinterpret_cast<const uint8_t*>(s),
+                               reinterpret_cast<const uint8_t*>(s) + std::strlen(s) + 1);
+         };
+         return {{10163, {Pack(NameHeader{5, 4, 0}), text("abc")}},
+                 {10164, {Pack(NameHeader{0xC00, 7, 0}), text("target")}},
+                 {10165, {Pack(NameHeader{0xD00, 2, 0}), text("v")}},
+                 {10166, {Pack(NameHeader{0xE00, 9, 0}), text("indices!")}},
+                 {10167, {Pack(NameHeader{0xF00, 1, 0}), text("")}}};
+     }},
+};
+
+// Commands the client does not write yet or that are read in their own tests.
+const std::set<uint32_t> kNotInTable = {
+    10031, 10032, 10033, 10062, 10145, 10146, 10147, 10148, 10153,  // not written yet
+    10139, 10151,                                                   // chunked data
+};
+
+TEST_F(ClientStream, EveryCommandDecodesToItsArgumentsAtTheTableLayout)
+{
+    std::set<uint32_t> seen;
+    for (const auto& [name, script] : kCommandCases)
+    {
+        SCOPED_TRACE(name);
+        const std::vector<Expected> expected = script(client);
+        for (const Expected& command : expected)
+        {
+            ASSERT_EQ(Next(), command.id);
+            seen.insert(command.id);
+            for (size_t i = 0; i < command.fields.size(); ++i)
+                EXPECT_EQ(reader.Field(uint32_t(command.fields[i].size())), command.fields[i])
+                    << command.id << " field " << i;
+        }
+        ExpectNothingMore();
+    }
+    for (uint32_t id = kGfxCmdFirst; id <= kGfxCmdLast; ++id)
+    {
+        const ThreadedCommandInfo* info = GetThreadedCommandInfo(id);
+        const bool needsCheck =
+            (info->flags & (kCmdReserved | kCmdWait | kCmdClientOnly)) == 0 && !kNotInTable.count(id);
+        if (needsCheck)
+        {
+            EXPECT_TRUE(seen.count(id)) << id << " " << info->operation;
+        }
+        if ((info->flags & kCmdReserved) != 0)
+        {
+            EXPECT_FALSE(seen.count(id)) << id;
+        }
+    }
+}
+}  // namespace
