@@ -6,6 +6,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/Tests/ThreadedTestReader.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedPayloads.h"
@@ -593,5 +594,251 @@ TEST_F(ClientStream, EveryCommandDecodesToItsArgumentsAtTheTableLayout)
             EXPECT_FALSE(seen.count(id)) << id;
         }
     }
+}
+
+TEST_F(ClientStream, AValueThatDoesNotFitAtTheEndMovesWholeToTheStart)
+{
+    // Fill the ring up to 44 bytes before its end: the ID of the matrix
+    // command then takes 4 bytes, and its 64-byte matrix would start 40
+    // bytes before the end.
+    const uint32_t fillers = (kThreadedMainQueueSize - 44) / 8;
+    for (uint32_t i = 0; i < fillers; ++i)
+        client.SetLODFade(0.5f);
+    client.InsertBlendBarrier();
+    for (uint32_t i = 0; i < fillers; ++i)
+    {
+        ASSERT_EQ(Next(), kGfxCmdSetLODFade);
+        reader.Field();
+    }
+    EXPECT_EQ(Next(), kGfxCmdInsertBlendBarrier);
+    reader.Release();
+
+    client.SetWorldMatrix(TestMatrix(7));
+    ASSERT_EQ(Next(), kGfxCmdSetWorldMatrix);
+    const uint8_t* matrix = reader.Raw(64, 4);
+    EXPECT_EQ(reader.Offset(matrix), 0u);
+    EXPECT_EQ(ByteString(matrix, matrix + 64), Pack(TestMatrix(7)));
+    ExpectNothingMore();
+}
+
+// Buffer data as an update carries it: inline up to half the ring, chunked
+// above.
+TEST(ClientStreamBufferData, HalfTheRingIsInlineAndOneByteMoreIsChunked)
+{
+    for (const uint32_t size : {kThreadedMainQueueSize / 2, kThreadedMainQueueSize / 2 + 1})
+    {
+        SCOPED_TRACE(size);
+        GfxDeviceClient client(true, true);
+        ThreadedTestReader reader(client.GetMainQueue());
+        ByteString data(size);
+        for (uint32_t i = 0; i < size; ++i)
+            data[i] = uint8_t(i * 7 + 1);
+        VertexBuffer* buffer = client.CreateVertexBuffer();
+        client.UpdateVertexBuffer(buffer, kGfxBufferStatic, kGfxBufferModeImmutable, size,
+                                  data.data(), 0);
+        EXPECT_EQ(reader.Command(), kGfxCmdCreateVertexBuffer);
+        reader.Field();
+        EXPECT_EQ(reader.Command(), kGfxCmdUpdateVertexBuffer);
+        reader.Field();
+        ByteString received(size);
+        if (size <= kThreadedMainQueueSize / 2)
+            received = reader.Field(size);
+        else
+            client.GetMainQueue().ReadChunkedBlock(received.data(), size, 4, kThreadedChunkSize);
+        EXPECT_TRUE(received == data);
+        client.DeleteVertexBuffer(buffer);
+        TAVIX_DELETE(buffer, kMemGfxThread);
+    }
+}
+
+TEST_F(ClientStream, BufferDataByReferenceIsTheCallersAddress)
+{
+    static const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    IndexBuffer* buffer = client.CreateIndexBuffer();
+    client.UpdateIndexBuffer(buffer, kGfxBufferStatic, kGfxBufferModeImmutable, 8, data, 1);
+    EXPECT_EQ(Next(), kGfxCmdCreateIndexBuffer);
+    reader.Field();
+    EXPECT_EQ(reader.Command(), kGfxCmdUpdateIndexBuffer);
+    EXPECT_EQ(reader.Field(), Pack(UpdateBufferPayload{buffer, 0, 0, 8, 1, 1}));
+    const uint8_t* address = reader.Raw(8, 8);
+    EXPECT_EQ(reader.Offset(address) % 8, 0u);
+    EXPECT_EQ(ByteString(address, address + 8), Pack(data + 0));
+    ExpectNothingMore();
+    client.DeleteIndexBuffer(buffer);
+    TAVIX_DELETE(buffer, kMemGfxThread);
+}
+
+TEST_F(ClientStream, ChunkedBlocksHaveOneMarkerPerChunk)
+{
+    struct Case
+    {
+        uint32_t size;
+        std::vector<uint32_t> chunks;  // bytes in the stream, padded to 4
+    };
+    const Case cases[] = {{4096, {4096}}, {4097, {4096, 4}}, {0, {}}, {6, {8}}};
+    ByteString data(8192);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        client.SetComputeBufferData(3, data.data(), c.size);
+        ASSERT_EQ(Next(), kGfxCmdSetComputeBufferData);
+        EXPECT_EQ(reader.Field(), Pack(uint64_t(3)));
+        EXPECT_EQ(reader.Field(), Pack(uint64_t(c.size)));
+        EXPECT_EQ(Pack(*reinterpret_cast<const uint32_t*>(reader.Raw(4, 4))), Pack(c.size));
+        uint32_t offset = 0;
+        for (uint32_t chunk : c.chunks)
+        {
+            const uint8_t* bytes = reader.Raw(chunk, 4);
+            const uint32_t kept = std::min(chunk, c.size - offset);
+            EXPECT_TRUE(ByteString(bytes, bytes + kept) ==
+                        ByteString(data.begin() + offset, data.begin() + offset + kept));
+            EXPECT_EQ(Pack(*reinterpret_cast<const uint32_t*>(reader.Raw(4, 4))),
+                      Pack(uint32_t(1234)));
+            offset += kept;
+        }
+        ExpectNothingMore();
+    }
+}
+
+TEST_F(ClientStream, RepeatedRequestsWriteNothing)
+{
+    GfxRasterState raster;
+    raster.cullMode = kCullFront;
+    const DeviceRasterState* first = client.CreateRasterState(raster);
+    EXPECT_EQ(Next(), kGfxCmdCreateRasterState);
+    reader.Field();
+    EXPECT_EQ(client.CreateRasterState(raster), first);
+
+    VertexChannelsLayout layout;
+    layout.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
+    VertexDeclaration* declaration = client.GetVertexDeclaration(layout);
+    EXPECT_EQ(Next(), kGfxCmdGetVertexDeclaration);
+    reader.Field();
+    reader.Field();
+    EXPECT_EQ(client.GetVertexDeclaration(layout), declaration);
+
+    client.SetInvertProjectionMatrix(false);  // already false
+    ExpectNothingMore();
+}
+
+TEST_F(ClientStream, BufferWritesStageOnTheClient)
+{
+    VertexBuffer* buffer = client.CreateVertexBuffer();
+    client.UpdateVertexBuffer(buffer, kGfxBufferDynamic, kGfxBufferModeDynamic, 40, nullptr, 0);
+    // Offset and size 0: the whole buffer.
+    EXPECT_NE(client.BeginVertexBufferWrite(buffer, 0, 0), nullptr);
+    auto* proxy = static_cast<ThreadedVertexBuffer*>(buffer);
+    EXPECT_EQ(proxy->stagingSize, 40u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(proxy->staging) % 32, 0u);
+    // An empty write sends nothing and frees the staging memory.
+    client.EndVertexBufferWrite(buffer, 0);
+    EXPECT_EQ(proxy->staging, nullptr);
+    EXPECT_EQ(proxy->stagingSize, 0u);
+    // A write past the end gets no memory.
+    EXPECT_EQ(client.BeginVertexBufferWrite(buffer, 32, 9), nullptr);
+    EXPECT_EQ(Next(), kGfxCmdCreateVertexBuffer);
+    reader.Field();
+    EXPECT_EQ(reader.Command(), kGfxCmdUpdateVertexBuffer);
+    reader.Field();
+    ExpectNothingMore();
+    client.DeleteVertexBuffer(buffer);
+    TAVIX_DELETE(buffer, kMemGfxThread);
+}
+
+TEST_F(ClientStream, PresentsWithoutAFrameBetween)
+{
+    client.PresentFrame();
+    client.PresentFrame();
+    client.EndFrame();  // no frame is open
+    EXPECT_EQ(Next(), kGfxCmdPresentFrame);
+    EXPECT_EQ(reader.Field(), Pack(uint64_t(1) << 32 | 1));
+    EXPECT_EQ(reader.Command(), kGfxCmdPresentFrame);
+    EXPECT_EQ(reader.Field(), Pack(uint64_t(2) << 32));
+    ExpectNothingMore();
+}
+
+TEST_F(ClientStream, CommandFencesPastTheLastOneAreReported)
+{
+    const uint32_t fence = client.InsertCommandFence();
+    client.WaitOnCommandFence(fence);
+    TestLog::ExpectError("CPU fence is invalid or very old!");
+    client.WaitOnCommandFence(fence + 1);
+    EXPECT_EQ(Next(), kGfxCmdInsertCommandFence);
+    ExpectNothingMore();
+}
+
+TEST_F(ClientStream, ThreadOwnershipIsClaimedAndReleasedOnceWhenNested)
+{
+    client.ClaimThreadContext();
+    client.ClaimThreadContext();
+    EXPECT_FALSE(client.IsSerializing());
+    client.SetViewport({1, 1, 1, 1});  // the main thread holds the device: direct
+    client.ReleaseThreadContext();
+    client.ReleaseThreadContext();
+    EXPECT_TRUE(client.IsSerializing());
+    EXPECT_EQ(Next(), kGfxCmdClaimThreadContext);
+    EXPECT_EQ(reader.Command(), kGfxCmdReleaseThreadContext);
+    ExpectNothingMore();
+}
+
+TEST_F(ClientStream, MismatchedTargetSizesAreReportedAndSetAnyway)
+{
+    RenderSurfaceHandle color = client.CreateRenderColorSurface(1, 64, 64, 1, 1, 2, 0, 0);
+    RenderSurfaceHandle depth = client.CreateRenderDepthSurface(2, 32, 64, 1, 2, 1, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    TestLog::ExpectError("Dimensions of color surface does not match dimensions of depth surface");
+    client.SetRenderTargets(setup);
+    EXPECT_EQ(client.GetActiveRenderColorSurface(0), color);
+    EXPECT_EQ(client.GetActiveRenderDepthSurface(), depth);
+    EXPECT_EQ(Next(), kGfxCmdCreateRenderColorSurface);
+    reader.Field();
+    reader.Field();
+    EXPECT_EQ(reader.Command(), kGfxCmdCreateRenderDepthSurface);
+    reader.Field();
+    reader.Field();
+    EXPECT_EQ(reader.Command(), kGfxCmdSetRenderTargets);
+    EXPECT_EQ(reader.Field(), Pack(setup));
+    ExpectNothingMore();
+    client.DestroyRenderSurface(color);
+    client.DestroyRenderSurface(depth);
+    FreeSurface(color);
+    FreeSurface(depth);
+}
+
+TEST_F(ClientStream, SurfaceTrackingFollowsClearsDrawsAndSwitches)
+{
+    RenderSurfaceHandle color = client.CreateRenderColorSurface(1, 8, 8, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    client.BeginStatsTiming();
+    client.SetRenderTargets(setup);
+    client.Clear(kGfxClearColor, ColorRGBA(0, 0, 0, 0), 1, 0);
+    EXPECT_EQ(ClientSurface(color)->trackingState, kSurfaceCleared);
+    client.BeforeDrawCall();
+    EXPECT_EQ(ClientSurface(color)->trackingState, kSurfaceRenderedTo);
+    RenderTargetSetup back;
+    back.color[0] = client.GetBackBufferColorSurface();
+    back.colorCount = 1;
+    client.SetRenderTargets(back);
+    EXPECT_EQ(ClientSurface(color)->trackingState, kSurfaceLeft);
+    client.MarkSurfaceRestoreExpected(color);
+    EXPECT_EQ(ClientSurface(color)->trackingState, kSurfaceNothingPending);
+    client.EndStatsTiming();
+    client.DestroyRenderSurface(color);
+    FreeSurface(color);
+}
+
+TEST_F(ClientStream, TooManyTextureCombinersMakeNothing)
+{
+    EXPECT_EQ(client.CreateTextureCombiners(GetGraphicsCaps().maxTextureImageUnits + 1, nullptr,
+                                            nullptr, false, false),
+              nullptr);
+    ExpectNothingMore();
 }
 }  // namespace
