@@ -355,13 +355,20 @@ private:
     // client surface without one.
     RenderSurfaceHandle RealColorSurface(RenderSurfaceHandle surface) const;
     RenderSurfaceHandle RealDepthSurface(RenderSurfaceHandle surface) const;
-    template <typename Proxy, typename Buffer>
-    void* BeginBufferWrite(Proxy* proxy, uint64_t offset, uint64_t size);
-    template <typename Proxy>
-    void EndBufferWrite(Proxy* proxy, uint64_t size, uint32_t command);
-    template <typename Proxy>
-    void UpdateBuffer(Proxy* proxy, int usage, int mode, uint64_t size, const void* data,
-                      uint32_t flags, uint32_t command);
+    // Index and vertex buffers, told apart by their operations.
+    struct IndexBufferOps;
+    struct VertexBufferOps;
+    template <typename Ops>
+    typename Ops::Buffer* CreateBuffer();
+    template <typename Ops>
+    void UpdateBuffer(typename Ops::Buffer* buffer, int usage, int mode, uint64_t size,
+                      const void* data, uint32_t flags);
+    template <typename Ops>
+    void* BeginBufferWrite(typename Ops::Buffer* buffer, uint64_t offset, uint64_t size);
+    template <typename Ops>
+    void EndBufferWrite(typename Ops::Buffer* buffer, uint64_t size);
+    template <typename Ops>
+    void DeleteBuffer(typename Ops::Buffer* buffer);
     ClientDeviceRenderSurface* NewClientSurface(TextureID texture, int width, int height,
                                                 int samples, uint32_t createFlags, bool color,
                                                 int valueB, int valueC);

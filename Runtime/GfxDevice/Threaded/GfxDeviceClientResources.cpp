@@ -30,97 +30,101 @@ VertexDeclaration* RealDeclaration(VertexDeclaration* declaration)
                                   : nullptr;
 }
 
-VertexBuffer* RealBuffer(VertexBuffer* buffer)
+template <typename Buffer>
+Buffer* RealBuffer(Buffer* buffer)
 {
-    return buffer != nullptr ? static_cast<ThreadedVertexBuffer*>(buffer)->real : nullptr;
+    return buffer != nullptr ? static_cast<ThreadedBuffer<Buffer>*>(buffer)->real : nullptr;
 }
+}  // namespace
 
-IndexBuffer* RealBuffer(IndexBuffer* buffer)
+// What differs between index and vertex buffers: their commands and the
+// device operations.
+struct GfxDeviceClient::IndexBufferOps
 {
-    return buffer != nullptr ? static_cast<ThreadedIndexBuffer*>(buffer)->real : nullptr;
-}
-
-// The real device's operations of each buffer kind.
-struct IndexBufferOps
-{
-    using Proxy = ThreadedIndexBuffer;
-    static IndexBuffer* Create(GfxDevice& device) { return device.CreateIndexBuffer(); }
-    static void Update(GfxDevice& device, IndexBuffer* buffer, int usage, int mode, uint64_t size,
+    using Buffer = IndexBuffer;
+    enum : uint32_t
+    {
+        kCreate = kGfxCmdCreateIndexBuffer,
+        kUpdate = kGfxCmdUpdateIndexBuffer,
+        kEndWrite = kGfxCmdEndIndexBufferWrite,
+        kDelete = kGfxCmdDeleteIndexBuffer,
+    };
+    static void Link(GfxDevice& device, Buffer* buffer) { device.LinkIndexBuffer(buffer); }
+    static void Unlink(GfxDevice& device, Buffer* buffer) { device.UnlinkIndexBuffer(buffer); }
+    static Buffer* Create(GfxDevice& device) { return device.CreateIndexBuffer(); }
+    static void Update(GfxDevice& device, Buffer* buffer, int usage, int mode, uint64_t size,
                        const void* data, uint32_t flags)
     {
         device.UpdateIndexBuffer(buffer, usage, mode, size, data, flags);
     }
-    static void* Begin(GfxDevice& device, IndexBuffer* buffer, uint64_t offset, uint64_t size)
+    static void* Begin(GfxDevice& device, Buffer* buffer, uint64_t offset, uint64_t size)
     {
         return device.BeginIndexBufferWrite(buffer, offset, size);
     }
-    static void End(GfxDevice& device, IndexBuffer* buffer, uint64_t size)
+    static void End(GfxDevice& device, Buffer* buffer, uint64_t size)
     {
         device.EndIndexBufferWrite(buffer, size);
     }
-    static void Delete(GfxDevice& device, IndexBuffer* buffer) { device.DeleteIndexBuffer(buffer); }
+    static void Delete(GfxDevice& device, Buffer* buffer) { device.DeleteIndexBuffer(buffer); }
 };
 
-struct VertexBufferOps
+struct GfxDeviceClient::VertexBufferOps
 {
-    using Proxy = ThreadedVertexBuffer;
-    static VertexBuffer* Create(GfxDevice& device) { return device.CreateVertexBuffer(); }
-    static void Update(GfxDevice& device, VertexBuffer* buffer, int usage, int mode,
-                       uint64_t size, const void* data, uint32_t flags)
+    using Buffer = VertexBuffer;
+    enum : uint32_t
+    {
+        kCreate = kGfxCmdCreateVertexBuffer,
+        kUpdate = kGfxCmdUpdateVertexBuffer,
+        kEndWrite = kGfxCmdEndVertexBufferWrite,
+        kDelete = kGfxCmdDeleteVertexBuffer,
+    };
+    static void Link(GfxDevice& device, Buffer* buffer) { device.LinkVertexBuffer(buffer); }
+    static void Unlink(GfxDevice& device, Buffer* buffer) { device.UnlinkVertexBuffer(buffer); }
+    static Buffer* Create(GfxDevice& device) { return device.CreateVertexBuffer(); }
+    static void Update(GfxDevice& device, Buffer* buffer, int usage, int mode, uint64_t size,
+                       const void* data, uint32_t flags)
     {
         device.UpdateVertexBuffer(buffer, usage, mode, size, data, flags);
     }
-    static void* Begin(GfxDevice& device, VertexBuffer* buffer, uint64_t offset, uint64_t size)
+    static void* Begin(GfxDevice& device, Buffer* buffer, uint64_t offset, uint64_t size)
     {
         return device.BeginVertexBufferWrite(buffer, offset, size);
     }
-    static void End(GfxDevice& device, VertexBuffer* buffer, uint64_t size)
+    static void End(GfxDevice& device, Buffer* buffer, uint64_t size)
     {
         device.EndVertexBufferWrite(buffer, size);
     }
-    static void Delete(GfxDevice& device, VertexBuffer* buffer)
-    {
-        device.DeleteVertexBuffer(buffer);
-    }
+    static void Delete(GfxDevice& device, Buffer* buffer) { device.DeleteVertexBuffer(buffer); }
 };
-
-template <typename Ops>
-typename Ops::Proxy* ProxyOf(GfxBuffer* buffer)
-{
-    return static_cast<typename Ops::Proxy*>(buffer);
-}
-}  // namespace
 
 // Index and vertex buffers.
 
-IndexBuffer* GfxDeviceClient::CreateIndexBuffer()
+template <typename Ops>
+typename Ops::Buffer* GfxDeviceClient::CreateBuffer()
 {
-    auto* proxy = TAVIX_NEW(ThreadedIndexBuffer, kMemGfxThread)();
-    LinkIndexBuffer(proxy);
+    using Proxy = ThreadedBuffer<typename Ops::Buffer>;
+    Proxy* proxy = TAVIX_NEW(Proxy, kMemGfxThread)();
+    Ops::Link(*this, proxy);
     if (m_Serialize)
-        Send(kGfxCmdCreateIndexBuffer, proxy);
+        Send(Ops::kCreate, proxy);
     else if (m_RealDevice != nullptr)
-        proxy->real = IndexBufferOps::Create(*m_RealDevice);
+        proxy->real = Ops::Create(*m_RealDevice);
     return proxy;
 }
 
-VertexBuffer* GfxDeviceClient::CreateVertexBuffer()
+template <typename Ops>
+void GfxDeviceClient::UpdateBuffer(typename Ops::Buffer* buffer, int usage, int mode,
+                                   uint64_t size, const void* data, uint32_t flags)
 {
-    auto* proxy = TAVIX_NEW(ThreadedVertexBuffer, kMemGfxThread)();
-    LinkVertexBuffer(proxy);
-    if (m_Serialize)
-        Send(kGfxCmdCreateVertexBuffer, proxy);
-    else if (m_RealDevice != nullptr)
-        proxy->real = VertexBufferOps::Create(*m_RealDevice);
-    return proxy;
-}
-
-template <typename Proxy>
-void GfxDeviceClient::UpdateBuffer(Proxy* proxy, int usage, int mode, uint64_t size,
-                                   const void* data, uint32_t flags, uint32_t command)
-{
+    auto* proxy = static_cast<ThreadedBuffer<typename Ops::Buffer>*>(buffer);
     proxy->SetParams(usage, mode, size);
-    ThreadedCommandWriter writer = Command(command);
+    if (!m_Serialize)
+    {
+        if (m_RealDevice != nullptr)
+            Ops::Update(*m_RealDevice, proxy->real, usage, mode, size, data, flags);
+        return;
+    }
+    ThreadedCommandWriter writer = Command(Ops::kUpdate);
     writer.Value(UpdateBufferPayload{proxy, usage, mode, size, flags, data != nullptr ? 1u : 0u});
     if (data != nullptr)
         WriteBufferData(writer, data, size, (flags & 1) != 0);
@@ -129,29 +133,14 @@ void GfxDeviceClient::UpdateBuffer(Proxy* proxy, int usage, int mode, uint64_t s
     writer.End();
 }
 
-void GfxDeviceClient::UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, uint64_t size,
-                                        const void* data, uint32_t flags)
+template <typename Ops>
+void* GfxDeviceClient::BeginBufferWrite(typename Ops::Buffer* buffer, uint64_t offset,
+                                        uint64_t size)
 {
-    auto* proxy = static_cast<ThreadedIndexBuffer*>(buffer);
-    if (m_Serialize)
-        return UpdateBuffer(proxy, usage, mode, size, data, flags, kGfxCmdUpdateIndexBuffer);
-    proxy->SetParams(usage, mode, size);
-    CLIENT_FORWARD(UpdateIndexBuffer(proxy->real, usage, mode, size, data, flags));
-}
-
-void GfxDeviceClient::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode,
-                                         uint64_t size, const void* data, uint32_t flags)
-{
-    auto* proxy = static_cast<ThreadedVertexBuffer*>(buffer);
-    if (m_Serialize)
-        return UpdateBuffer(proxy, usage, mode, size, data, flags, kGfxCmdUpdateVertexBuffer);
-    proxy->SetParams(usage, mode, size);
-    CLIENT_FORWARD(UpdateVertexBuffer(proxy->real, usage, mode, size, data, flags));
-}
-
-template <typename Proxy, typename Buffer>
-void* GfxDeviceClient::BeginBufferWrite(Proxy* proxy, uint64_t offset, uint64_t size)
-{
+    auto* proxy = static_cast<ThreadedBuffer<typename Ops::Buffer>*>(buffer);
+    if (!m_Serialize)
+        return m_RealDevice != nullptr ? Ops::Begin(*m_RealDevice, proxy->real, offset, size)
+                                       : nullptr;
     if (offset == 0 && size == 0)
         size = proxy->GetBufferSize();
     // A write that does not fit the buffer gets no memory.
@@ -164,13 +153,20 @@ void* GfxDeviceClient::BeginBufferWrite(Proxy* proxy, uint64_t offset, uint64_t 
     return proxy->staging;
 }
 
-template <typename Proxy>
-void GfxDeviceClient::EndBufferWrite(Proxy* proxy, uint64_t size, uint32_t command)
+template <typename Ops>
+void GfxDeviceClient::EndBufferWrite(typename Ops::Buffer* buffer, uint64_t size)
 {
+    auto* proxy = static_cast<ThreadedBuffer<typename Ops::Buffer>*>(buffer);
+    if (!m_Serialize)
+    {
+        if (m_RealDevice != nullptr)
+            Ops::End(*m_RealDevice, proxy->real, size);
+        return;
+    }
     if (size != 0 && proxy->staging != nullptr)
     {
         const uint64_t written = std::min(size, proxy->stagingSize);
-        ThreadedCommandWriter writer = Command(command);
+        ThreadedCommandWriter writer = Command(Ops::kEndWrite);
         writer.Value(EndBufferWritePayload{proxy, proxy->stagingOffset, written});
         WriteBufferData(writer, proxy->staging, written, false);
         writer.End();
@@ -181,68 +177,72 @@ void GfxDeviceClient::EndBufferWrite(Proxy* proxy, uint64_t size, uint32_t comma
     proxy->stagingSize = 0;
 }
 
+template <typename Ops>
+void GfxDeviceClient::DeleteBuffer(typename Ops::Buffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    auto* proxy = static_cast<ThreadedBuffer<typename Ops::Buffer>*>(buffer);
+    Ops::Unlink(*this, proxy);
+    if (m_Serialize)
+        return Send(Ops::kDelete, proxy);  // the worker frees the proxy
+    if (m_RealDevice != nullptr && proxy->real != nullptr)
+        Ops::Delete(*m_RealDevice, proxy->real);
+    TAVIX_FREE(kMemGfxThread, proxy->staging);
+    TAVIX_DELETE(proxy, kMemGfxThread);
+}
+
+IndexBuffer* GfxDeviceClient::CreateIndexBuffer()
+{
+    return CreateBuffer<IndexBufferOps>();
+}
+
+VertexBuffer* GfxDeviceClient::CreateVertexBuffer()
+{
+    return CreateBuffer<VertexBufferOps>();
+}
+
+void GfxDeviceClient::UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, uint64_t size,
+                                        const void* data, uint32_t flags)
+{
+    UpdateBuffer<IndexBufferOps>(buffer, usage, mode, size, data, flags);
+}
+
+void GfxDeviceClient::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode,
+                                         uint64_t size, const void* data, uint32_t flags)
+{
+    UpdateBuffer<VertexBufferOps>(buffer, usage, mode, size, data, flags);
+}
+
 void* GfxDeviceClient::BeginIndexBufferWrite(IndexBuffer* buffer, uint64_t offset, uint64_t size)
 {
-    auto* proxy = static_cast<ThreadedIndexBuffer*>(buffer);
-    if (m_Serialize)
-        return BeginBufferWrite<ThreadedIndexBuffer, IndexBuffer>(proxy, offset, size);
-    return m_RealDevice != nullptr ? m_RealDevice->BeginIndexBufferWrite(proxy->real, offset, size)
-                                   : nullptr;
+    return BeginBufferWrite<IndexBufferOps>(buffer, offset, size);
 }
 
 void* GfxDeviceClient::BeginVertexBufferWrite(VertexBuffer* buffer, uint64_t offset,
                                               uint64_t size)
 {
-    auto* proxy = static_cast<ThreadedVertexBuffer*>(buffer);
-    if (m_Serialize)
-        return BeginBufferWrite<ThreadedVertexBuffer, VertexBuffer>(proxy, offset, size);
-    return m_RealDevice != nullptr
-               ? m_RealDevice->BeginVertexBufferWrite(proxy->real, offset, size)
-               : nullptr;
+    return BeginBufferWrite<VertexBufferOps>(buffer, offset, size);
 }
 
 void GfxDeviceClient::EndIndexBufferWrite(IndexBuffer* buffer, uint64_t bytesWritten)
 {
-    auto* proxy = static_cast<ThreadedIndexBuffer*>(buffer);
-    if (m_Serialize)
-        return EndBufferWrite(proxy, bytesWritten, kGfxCmdEndIndexBufferWrite);
-    CLIENT_FORWARD(EndIndexBufferWrite(proxy->real, bytesWritten));
+    EndBufferWrite<IndexBufferOps>(buffer, bytesWritten);
 }
 
 void GfxDeviceClient::EndVertexBufferWrite(VertexBuffer* buffer, uint64_t bytesWritten)
 {
-    auto* proxy = static_cast<ThreadedVertexBuffer*>(buffer);
-    if (m_Serialize)
-        return EndBufferWrite(proxy, bytesWritten, kGfxCmdEndVertexBufferWrite);
-    CLIENT_FORWARD(EndVertexBufferWrite(proxy->real, bytesWritten));
+    EndBufferWrite<VertexBufferOps>(buffer, bytesWritten);
 }
 
 void GfxDeviceClient::DeleteIndexBuffer(IndexBuffer* buffer)
 {
-    if (buffer == nullptr)
-        return;
-    auto* proxy = static_cast<ThreadedIndexBuffer*>(buffer);
-    UnlinkIndexBuffer(proxy);
-    if (m_Serialize)
-        return Send(kGfxCmdDeleteIndexBuffer, proxy);  // the worker frees the proxy
-    if (m_RealDevice != nullptr && proxy->real != nullptr)
-        m_RealDevice->DeleteIndexBuffer(proxy->real);
-    TAVIX_FREE(kMemGfxThread, proxy->staging);
-    TAVIX_DELETE(proxy, kMemGfxThread);
+    DeleteBuffer<IndexBufferOps>(buffer);
 }
 
 void GfxDeviceClient::DeleteVertexBuffer(VertexBuffer* buffer)
 {
-    if (buffer == nullptr)
-        return;
-    auto* proxy = static_cast<ThreadedVertexBuffer*>(buffer);
-    UnlinkVertexBuffer(proxy);
-    if (m_Serialize)
-        return Send(kGfxCmdDeleteVertexBuffer, proxy);
-    if (m_RealDevice != nullptr && proxy->real != nullptr)
-        m_RealDevice->DeleteVertexBuffer(proxy->real);
-    TAVIX_FREE(kMemGfxThread, proxy->staging);
-    TAVIX_DELETE(proxy, kMemGfxThread);
+    DeleteBuffer<VertexBufferOps>(buffer);
 }
 
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLayout& layout)

@@ -12,37 +12,25 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 
-class ThreadedVertexBuffer : public VertexBuffer
+// A vertex or index buffer proxy.
+template <typename Buffer>
+class ThreadedBuffer : public Buffer
 {
 public:
     void SetParams(int usage, int mode, uint64_t size)
     {
-        m_Usage = usage;
-        m_Mode = mode;
-        m_BufferSize = size;
+        this->m_Usage = usage;
+        this->m_Mode = mode;
+        this->m_BufferSize = size;
     }
 
     void* staging = nullptr;  // handed out by a begin-write
     uint64_t stagingOffset = 0;
     uint64_t stagingSize = 0;
-    VertexBuffer* real = nullptr;
+    Buffer* real = nullptr;
 };
-
-class ThreadedIndexBuffer : public IndexBuffer
-{
-public:
-    void SetParams(int usage, int mode, uint64_t size)
-    {
-        m_Usage = usage;
-        m_Mode = mode;
-        m_BufferSize = size;
-    }
-
-    void* staging = nullptr;
-    uint64_t stagingOffset = 0;
-    uint64_t stagingSize = 0;
-    IndexBuffer* real = nullptr;
-};
+using ThreadedVertexBuffer = ThreadedBuffer<VertexBuffer>;
+using ThreadedIndexBuffer = ThreadedBuffer<IndexBuffer>;
 
 class ThreadedGPUSkinPoseBuffer : public GPUSkinPoseBuffer
 {

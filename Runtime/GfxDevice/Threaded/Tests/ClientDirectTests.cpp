@@ -4,18 +4,11 @@
 
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/Tests/ThreadedTestReader.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 
 namespace
 {
-Matrix4x4f TestMatrix(float base)
-{
-    Matrix4x4f matrix;
-    for (int i = 0; i < 16; ++i)
-        matrix[i] = base + float(i) * 0.5f;
-    return matrix;
-}
-
 // A frame as a renderer draws it; the back buffers are passed in so that the
 // script asks the device nothing it does not forward.
 void RunFrame(GfxDevice& device, RenderSurfaceHandle backColor, RenderSurfaceHandle backDepth)

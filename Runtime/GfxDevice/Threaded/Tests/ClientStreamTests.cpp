@@ -55,14 +55,6 @@ RenderSurfaceHandle FakeSurface(uintptr_t address)
     return reinterpret_cast<RenderSurfaceHandle>(address);
 }
 
-Matrix4x4f TestMatrix(float base)
-{
-    Matrix4x4f matrix;
-    for (int i = 0; i < 16; ++i)
-        matrix[i] = base + float(i);
-    return matrix;
-}
-
 void FreeSurface(RenderSurfaceHandle surface)
 {
     TAVIX_DELETE(ClientSurface(surface), kMemGfxThread);

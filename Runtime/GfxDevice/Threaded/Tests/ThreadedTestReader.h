@@ -7,9 +7,19 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/Threaded/ThreadedCommands.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Threads/CommandStreamBuffer.h"
 
 using ByteString = std::vector<uint8_t>;
+
+// A matrix whose elements all differ.
+inline Matrix4x4f TestMatrix(float base)
+{
+    Matrix4x4f matrix;
+    for (int i = 0; i < 16; ++i)
+        matrix[i] = base + float(i) * 0.5f;
+    return matrix;
+}
 
 template <typename T>
 void AppendBytes(ByteString& out, const T& value)
