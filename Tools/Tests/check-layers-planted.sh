@@ -13,6 +13,8 @@ Runtime/Platform/iPhone/EngineUtilities.cpp|#include "Classes/DeviceIdentificati
 Platform/Host/HostTime.cpp|#include "Runtime/Threads/Mutex.h"
 Runtime/Threads/Thread.cpp|#include "Platform/ScriptRuntime/ScriptRuntime.h"
 Platform/ScriptRuntime/ScriptRuntime.cpp|#include "Runtime/BaseClasses/Object.h"
+Platform/Kits/Tweening/Tweening.cpp|#include "Game/Board/Pieces/DefaultTile.h"
+Runtime/ScriptingAPI/Transform.cpp|#include "Platform/Kits/Tweening/Tweening.h"
 Runtime/BaseClasses/GameObject.cpp|#include "Runtime/GameCode/UnloadUnusedAssets.h"
 Runtime/BaseClasses/Component.cpp|#include <Runtime/GameCode/TimeManager.h>
 Runtime/BaseClasses/Transform.cpp|#include "../GameCode/TimeManager.h"
