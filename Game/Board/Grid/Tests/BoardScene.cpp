@@ -4,6 +4,7 @@
 
 #include "Game/Board/Controller/SceneControllerBase.h"
 #include "Game/Board/Matching/GroupActionKinds.h"
+#include "Platform/Kits/Tweening/Tweening.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -70,6 +71,9 @@ void BoardScene::TearDown()
     if (TavixEngine::GameObject* root =
             TavixEngine::GameObject::Find(System::String::New(kSingletonRootName)))
         TavixEngine::Object::DestroyImmediate(root);
+    if (TavixEngine::Object::op_Implicit(Tavix::Tweening::TweenDriver::Instance))
+        TavixEngine::Object::DestroyImmediate(Tavix::Tweening::TweenDriver::Instance->get_gameObject());
+    Tavix::Tweening::TweenDriver::Instance = nullptr;
     SwapController::LogEnabled = false;
     ScriptComponentTest::TearDown();
     for (int id : m_Scripts)

@@ -1,0 +1,72 @@
+#pragma once
+// TileMover: animates the exchange of two tiles. A swap locks both tiles and
+// stops their movement routines, tweens each tile that can move (to the other
+// tile's cell when both can, else back to its own cell), and on the first
+// completion unlocks them, calls back once, raises SwapFinished and restarts
+// the routines. Which cell holds which tile is the caller's business.
+
+#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Tavix::Tweening
+{
+class Tween;
+}
+
+namespace Game::Puzzle
+{
+class BoardCell;
+class DefaultTile;
+class TileMover;
+
+// A swap's report: the mover, tile A, tile B and whether it is the player's swap.
+class SwapHandler final
+    : public System::TypedDelegate<SwapHandler, void(TileMover*, DefaultTile*, DefaultTile*, bool)>
+{
+    TAVIX_MANAGED_CLASS(SwapHandler, System::MulticastDelegate)
+};
+
+class TileMover : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(TileMover, TavixEngine::MonoBehaviour)
+
+    void ctor() { Duration = 0.2f; }
+
+    // A null tile raises System.NullReferenceException after SwapStarted.
+    void Swap(DefaultTile* tileA, DefaultTile* tileB, bool forward, SwapHandler* onDone);
+    void RaiseSwapStarted(TileMover* mover, DefaultTile* tileA, DefaultTile* tileB, bool forward);
+    void RaiseSwapFinished(TileMover* mover, DefaultTile* tileA, DefaultTile* tileB, bool forward);
+
+    void add_SwapStarted(SwapHandler* handler);
+    void remove_SwapStarted(SwapHandler* handler);
+    void add_SwapFinished(SwapHandler* handler);
+    void remove_SwapFinished(SwapHandler* handler);
+
+    // Seconds of each tween.
+    float Duration;
+    SwapHandler* SwapStarted;
+    SwapHandler* SwapFinished;
+
+private:
+    // A live tile that is not held, has a cell and is that cell's tile.
+    static bool CanMove(DefaultTile* tile);
+    // A tween of the tile's transform to the cell's local position.
+    Tavix::Tweening::Tween* MoveTo(DefaultTile* tile, BoardCell* cell);
+};
+
+// One swap in flight; its finish step runs once, on the first completion.
+class TileSwap : public System::Object
+{
+    TAVIX_MANAGED_CLASS(TileSwap, System::Object)
+
+    void FinishStep();
+
+    bool Done;
+    DefaultTile* TileA;
+    DefaultTile* TileB;
+    SwapHandler* OnDone;
+    bool Forward;
+    System::Action* Finish;
+    TileMover* Mover;
+};
+}  // namespace Game::Puzzle
