@@ -4,6 +4,7 @@
 #include "Game/Board/Grid/BoardActivityCounter.h"
 #include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Grid/BoardOptions.h"
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Spawning/TileRequest.h"
@@ -37,6 +38,12 @@ void SwapController::Awake()
 {
     Current = this;
     Init();
+}
+
+bool SwapController::get_ShuffleEnabled()
+{
+    BoardOptions* options = BoardOptions::get_Instance();
+    return !Live(options) || options->ShuffleEnabled;
 }
 
 void SwapController::StartResolve()
@@ -99,6 +106,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapController, "Game.Board", "Game.P
     b.Field("CachedTransform", &S::CachedTransform, kScriptingFieldPrivate);
     b.Field("Builder", &S::Builder, kScriptingFieldPrivate);
     b.Field("Busy", &S::Busy, kScriptingFieldPrivate);
+    b.Field("InputLocked", &S::InputLocked, kScriptingFieldPrivate);
     b.Field("SpawnPoints", &S::SpawnPoints, kScriptingFieldPrivate);
     b.Field("Rules", &S::Rules);
     b.StaticField("Current", &S::Current, kScriptingFieldPrivate);
@@ -110,6 +118,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapController, "Game.Board", "Game.P
     b.Method("get_Instance", &S::get_Instance);
     b.Method("Awake", &S::Awake);
     b.Method("get_Busy", &S::get_Busy);
+    b.Method("get_InputLocked", &S::get_InputLocked);
+    b.Method("get_ShuffleEnabled", &S::get_ShuffleEnabled);
     b.Method("StartResolve", &S::StartResolve);
     b.Method("SetBusy", &S::SetBusy, kScriptingMethodPrivate);
     b.Method("get_SpawnPoints", &S::get_SpawnPoints);

@@ -32,6 +32,10 @@ class SwapController : public TavixEngine::MonoBehaviour
     void Awake();
 
     bool get_Busy() { return Busy; }
+    bool get_InputLocked() { return InputLocked; }
+    // Whether the board shuffler checks the settled board: true without a
+    // live BoardOptions, else its ShuffleEnabled switch.
+    static bool get_ShuffleEnabled();
     // Starts a resolve pass unless one is being evaluated.
     void StartResolve();
     void SetBusy(bool value) { Busy = value; }
@@ -52,6 +56,8 @@ class SwapController : public TavixEngine::MonoBehaviour
     TavixEngine::Transform* CachedTransform;
     BoardBuilder* Builder;
     bool Busy;
+    // The player's input on the board is locked.
+    bool InputLocked;
     // The cells fed by tile droppers, each once.
     System::Collections::Generic::List<BoardCell*>* SpawnPoints;
     // The level's match rules.

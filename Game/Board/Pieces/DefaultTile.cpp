@@ -182,6 +182,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Field("MatchableFlag", &T::MatchableFlag, kScriptingFieldPrivate);
     b.Field("MoveRoutineOn", &T::MoveRoutineOn, kScriptingFieldPrivate);
     b.Field("KindValue", &T::KindValue);
+    b.Field("Shuffleable", &T::Shuffleable);
     b.Field("MotionState", &T::MotionState, kScriptingFieldPrivate);
     b.Field("Held", &T::Held, kScriptingFieldPrivate);
     b.Field("Movable", &T::Movable, kScriptingFieldPrivate);
@@ -233,6 +234,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Method("SetLocked", &T::SetLocked);
     b.Method("get_MoveRoutineOn", &T::get_MoveRoutineOn);
     b.Method("set_MoveRoutineOn", &T::set_MoveRoutineOn);
+    b.Method("get_Shuffleable", &T::get_Shuffleable);
+    b.Method("set_Shuffleable", &T::set_Shuffleable);
     b.Method("MoveRoutine", &T::MoveRoutine, kScriptingMethodPrivate);
     b.Method("get_LocalPosition", &T::get_LocalPosition);
     b.Method("set_LocalPosition", &T::set_LocalPosition);

@@ -55,6 +55,7 @@ class DefaultTile : public TavixEngine::MonoBehaviour
         UseClearEffect = true;
         MatchableFlag = true;
         MoveRoutineOn = true;
+        Shuffleable = true;
         Movable = true;
         Interactive = true;
         MatchCounts = System::ArrayOf<int32_t>::New(kMatchSideCount);
@@ -108,6 +109,9 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     bool get_Locked() { return Locked; }
     void SetLocked(bool value);
     bool get_MoveRoutineOn() { return MoveRoutineOn; }
+    // Whether the board shuffler may move the piece.
+    bool get_Shuffleable() { return Shuffleable; }
+    void set_Shuffleable(bool value) { Shuffleable = value; }
     // Stores the switch and stops the movement routine; starts it again when on.
     void set_MoveRoutineOn(bool value);
     // The movement routine, started by name.
@@ -160,6 +164,7 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     bool MatchableFlag;
     bool MoveRoutineOn;
     TileKind KindValue;
+    bool Shuffleable;
     // The motion, held, movable, interactive and second states the cells read
     // and save, until the piece's own play states take their place.
     int32_t MotionState;

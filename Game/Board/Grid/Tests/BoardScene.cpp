@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Game/Board/Controller/SceneControllerBase.h"
+#include "Game/Board/Matching/BoardShuffler.h"
 #include "Game/Board/Matching/GroupActionKinds.h"
 #include "Platform/Kits/Tweening/Tweening.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -63,6 +64,10 @@ void BoardScene::SetUp()
     SingletonBehaviour<BoardActivityCounter>::s_Quitting = false;
     SingletonBehaviour<TilePool>::s_Instance = nullptr;
     SingletonBehaviour<TilePool>::s_Quitting = false;
+    SingletonBehaviour<BoardShuffler>::s_Instance = nullptr;
+    SingletonBehaviour<BoardShuffler>::s_Quitting = false;
+    BoardShuffler::ShuffleStarted = BoardShuffler::ShuffleFinished = nullptr;
+    BoardShuffler::Generator = nullptr;
 }
 
 void BoardScene::TearDown()

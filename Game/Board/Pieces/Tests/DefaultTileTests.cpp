@@ -37,6 +37,7 @@ TEST_F(DefaultTileTest, ANewTileRunsItsMovementRoutineAndMayMove)
     TestTile* tile = AddNew<TestTile>("Tile");
     EXPECT_TRUE(tile->get_MoveRoutineOn());
     EXPECT_TRUE(tile->get_IsMovable());
+    EXPECT_TRUE(tile->get_Shuffleable());
     EXPECT_FALSE(tile->IsMoving());
     EXPECT_EQ(tile->get_Kind(), TileKind::None);
     tile->set_MoveRoutineOn(false);

@@ -1,0 +1,227 @@
+#include "Game/Board/Matching/BoardShuffler.h"
+
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Grid/Board.h"
+#include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Matching/MatchRules.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Platform/ClassLibrary/SystemRandom.h"
+#include "Runtime/ScriptingAPI/Random.h"
+
+namespace Game::Puzzle
+{
+namespace
+{
+constexpr const char* kCheckDoneLine = "BoardShuffler: check done";
+constexpr float kDelayedCheckSeconds = 3.0f;
+
+using CellList = System::Collections::Generic::List<BoardCell*>;
+}  // namespace
+
+System::Action* BoardShuffler::ShuffleFinished = nullptr;
+System::Action* BoardShuffler::ShuffleStarted = nullptr;
+System::Random* BoardShuffler::Generator = nullptr;
+
+void BoardShuffler::Start()
+{
+    Generator = nullptr;
+    Deref(SwapController::get_Instance());
+    if (SwapController::get_ShuffleEnabled())
+        SwapController::add_BoardSettled(SettledHandler());
+}
+
+void BoardShuffler::OnDestroy()
+{
+    if (Live(SwapController::get_Instance()) && SwapController::get_ShuffleEnabled())
+        SwapController::remove_BoardSettled(SettledHandler());
+    SingletonBehaviour<BoardShuffler>::OnDestroy();
+}
+
+System::Action* BoardShuffler::SettledHandler()
+{
+    return System::Action::Bind<&BoardShuffler::OnBoardSettled>(this);
+}
+
+void BoardShuffler::CheckAndShuffle()
+{
+    if (NeedsShuffle())
+    {
+        IsShuffling = true;
+        if (ShuffleStarted != nullptr)
+            ShuffleStarted->Invoke();
+        for (int32_t attempt = 0; attempt < AttemptLimit; ++attempt)
+        {
+            if (HasMatch())
+                break;
+            Shuffle();
+        }
+        // ShuffleClip is played here once the game's sound player exists.
+        if (ShuffleFinished != nullptr)
+            ShuffleFinished->Invoke();
+        IsShuffling = false;
+    }
+    GameLog::Log(kCheckDoneLine);
+}
+
+System::Collections::IEnumerator* BoardShuffler::DelayedCheck()
+{
+    return New<DelayedShuffleCheck>(this);
+}
+
+bool BoardShuffler::NeedsShuffle()
+{
+    SwapController* controller = Deref(SwapController::get_Instance());
+    if (controller->get_InputLocked() || controller->get_Busy() || IsShuffling)
+        return false;
+    return !HasMatch();
+}
+
+bool BoardShuffler::HasMatch()
+{
+    bool found = false;
+    MatchRules* rules = Deref(SwapController::get_Instance())->get_Rules();
+    if (Live(rules))
+        found = rules->FindMatches();
+    if (ForcedShuffleCount >= 1)
+    {
+        --ForcedShuffleCount;
+        return false;
+    }
+    return found;
+}
+
+void BoardShuffler::Shuffle()
+{
+    auto* collector = New<ShuffleCellCollector>();
+    Puzzle::Board* board = Deref(Deref(SwapController::get_Instance())->get_Board());
+    board->ForEachCell(CellAction::Bind<&ShuffleCellCollector::Collect>(collector), true);
+    ShuffleTiles(collector->Cells);
+}
+
+void BoardShuffler::ShuffleTiles(CellList* cells)
+{
+    int32_t n = Deref(cells)->get_Count();
+    if (n < 2)
+        return;
+    if (Generator == nullptr)
+        Generator = New<System::Random>(TavixEngine::Random::RandomRangeInt(0, INT32_MAX));
+    for (int32_t i = n - 1; i >= 1; --i)
+    {
+        int32_t k = Generator->Next(i + 1);
+        BoardCell* cellK = Deref(cells->get_Item(k));
+        BoardCell* cellI = Deref(cells->get_Item(i));
+        DefaultTile* tileK = cellK->GetTile();
+        cellK->SetTile(cellI->GetTile());
+        cellI->SetTile(tileK);
+    }
+}
+
+void ShuffleCellCollector::Collect(BoardCell* cell)
+{
+    if (!Live(cell))
+        return;
+    DefaultTile* tile = cell->GetTile();
+    if (!Live(tile) || !tile->get_Shuffleable())
+        return;
+    Cells->Add(cell);
+}
+
+void BoardShuffler::add_ShuffleFinished(System::Action* handler)
+{
+    ShuffleFinished = System::Action::Combine(ShuffleFinished, handler);
+}
+
+void BoardShuffler::remove_ShuffleFinished(System::Action* handler)
+{
+    ShuffleFinished = System::Action::Remove(ShuffleFinished, handler);
+}
+
+void BoardShuffler::add_ShuffleStarted(System::Action* handler)
+{
+    ShuffleStarted = System::Action::Combine(ShuffleStarted, handler);
+}
+
+void BoardShuffler::remove_ShuffleStarted(System::Action* handler)
+{
+    ShuffleStarted = System::Action::Remove(ShuffleStarted, handler);
+}
+
+bool DelayedShuffleCheck::MoveNext()
+{
+    switch (state)
+    {
+        case 0:
+            current = New<TavixEngine::WaitForSeconds>(kDelayedCheckSeconds);
+            state = 1;
+            return true;
+        case 1:
+            state = 2;
+            shuffler->CheckAndShuffle();
+            return false;
+        default:
+            return false;
+    }
+}
+
+void DelayedShuffleCheck::Reset()
+{
+    System::ThrowNotSupportedException();
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardShuffler, "Game.Board", "Game.Puzzle",
+                             "BoardShuffler")
+{
+    using S = Game::Puzzle::BoardShuffler;
+    b.Field("AttemptLimit", &S::AttemptLimit);
+    b.Field("ShuffleClip", &S::ShuffleClip);
+    b.Field("ForcedShuffleCount", &S::ForcedShuffleCount);
+    b.Field("IsShuffling", &S::IsShuffling, kScriptingFieldPrivate);
+    b.StaticField("ShuffleFinished", &S::ShuffleFinished, kScriptingFieldPrivate);
+    b.StaticField("ShuffleStarted", &S::ShuffleStarted, kScriptingFieldPrivate);
+    b.StaticField("Generator", &S::Generator, kScriptingFieldPrivate);
+    b.Method(".ctor", &S::ctor);
+    b.Method("CheckAndShuffle", &S::CheckAndShuffle);
+    b.Method("OnBoardSettled", &S::OnBoardSettled);
+    b.Method("DelayedCheck", &S::DelayedCheck);
+    b.Method("NeedsShuffle", &S::NeedsShuffle);
+    b.Method("HasMatch", &S::HasMatch);
+    b.Method("MarkShuffling", &S::MarkShuffling);
+    b.Method("ClearShuffling", &S::ClearShuffling);
+    b.Method("get_IsShuffling", &S::get_IsShuffling);
+    b.Method("set_IsShuffling", &S::set_IsShuffling);
+    b.Method("Shuffle", &S::Shuffle);
+    b.Method("ShuffleTiles", &S::ShuffleTiles);
+    b.Method("add_ShuffleFinished", &S::add_ShuffleFinished);
+    b.Method("remove_ShuffleFinished", &S::remove_ShuffleFinished);
+    b.Method("add_ShuffleStarted", &S::add_ShuffleStarted);
+    b.Method("remove_ShuffleStarted", &S::remove_ShuffleStarted);
+    b.Method("Start", &S::Start, kScriptingMethodPrivate);
+    b.Method("OnDestroy", &S::OnDestroy, kScriptingMethodPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ShuffleCellCollector, "Game.Board", "Game.Puzzle",
+                             "ShuffleCellCollector")
+{
+    using C = Game::Puzzle::ShuffleCellCollector;
+    b.Field("Cells", &C::Cells);
+    b.Method(".ctor", &C::ctor);
+    b.Method("Collect", &C::Collect);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DelayedShuffleCheck, "Game.Board", "Game.Puzzle",
+                             "DelayedShuffleCheck")
+{
+    using R = Game::Puzzle::DelayedShuffleCheck;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Interface<System::IDisposable>();
+    b.Field("state", &R::state, kScriptingFieldPrivate);
+    b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.Field("shuffler", &R::shuffler, kScriptingFieldPrivate);
+    b.Method(".ctor", &R::ctor);
+    b.Method("MoveNext", &R::MoveNext);
+    b.Method("get_Current", &R::get_Current);
+    b.Method("Reset", &R::Reset);
+    b.Method("Dispose", &R::Dispose);
+}
