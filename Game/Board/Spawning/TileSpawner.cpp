@@ -20,14 +20,6 @@ namespace
 {
 // Where the holder goes when the spawner makes it: this far from the main camera.
 constexpr TavixEngine::Vector3 kHolderOffset{1000.0f, 1000.0f, 1000.0f};
-
-template <class K>
-void AddToGroup(Dictionary<K, TileList*>* groups, K key, DefaultTile* prefab)
-{
-    if (!groups->ContainsKey(key))
-        groups->Add(key, New<TileList>());
-    groups->get_Item(key)->Add(prefab);
-}
 }  // namespace
 
 Dictionary<int32_t, TavixEngine::Color>* TileSpawner::SourceColours = nullptr;
@@ -350,11 +342,15 @@ DefaultTile* TileSpawner::CloneTemplate(DefaultTile* parked)
     return tile;
 }
 
-void TileSpawner::LogNoPrefab(int32_t state, TileKind kind)
+DefaultTile* FirstPrefabOfKind(const char* maker, TileList* prefabs, int32_t state, TileKind kind)
 {
-    std::string text = "TileSpawner: no prefab of state " + std::to_string(state) + " and kind " +
-                       std::to_string(static_cast<int32_t>(kind));
+    for (int32_t i = 0; i < Deref(prefabs)->get_Count(); ++i)
+        if (Deref(prefabs->get_Item(i))->get_Kind() == kind)
+            return prefabs->get_Item(i);
+    std::string text = std::string(maker) + ": no prefab of state " + std::to_string(state) +
+                       " and kind " + std::to_string(static_cast<int32_t>(kind));
     GameLog::LogError(text.c_str());
+    return nullptr;
 }
 }  // namespace Game::Puzzle
 

@@ -24,6 +24,19 @@ using Dictionary = System::Collections::Generic::Dictionary<K, V>;
 using KindList = List<TileKind>;
 using TileList = List<DefaultTile*>;
 
+// The first prefab of the kind in the state's list (a null entry raises
+// System.NullReferenceException); with none, an error line of the maker
+// naming the state and the kind, and null.
+DefaultTile* FirstPrefabOfKind(const char* maker, TileList* prefabs, int32_t state, TileKind kind);
+// Appends the tile to the group's list, made empty first when the key has none.
+template <class K>
+void AddToGroup(Dictionary<K, TileList*>* groups, K key, DefaultTile* tile)
+{
+    if (!groups->ContainsKey(key))
+        groups->Add(key, New<TileList>());
+    groups->get_Item(key)->Add(tile);
+}
+
 // What the limit queries answer for no limit.
 constexpr int32_t kUnlimited = INT32_MAX;
 
@@ -67,12 +80,9 @@ class TileSpawner : public TavixEngine::MonoBehaviour
     template <class T>
     T* Create(int32_t state, TileKind kind)
     {
-        TileList* prefabs = PrefabsByState->get_Item(state);
-        for (int32_t i = 0; i < prefabs->get_Count(); ++i)
-            if (Deref(prefabs->get_Item(i))->get_Kind() == kind)
-                return Spawn<T>(prefabs->get_Item(i));
-        LogNoPrefab(state, kind);
-        return nullptr;
+        DefaultTile* prefab =
+            FirstPrefabOfKind("TileSpawner", PrefabsByState->get_Item(state), state, kind);
+        return prefab == nullptr ? nullptr : Spawn<T>(prefab);
     }
     // A clone of the template under the prefab's identifier (made when
     // missing); the prefab itself is instantiated while there are no templates.
@@ -168,7 +178,6 @@ private:
     int32_t PickAnyIndex();
     DefaultTile* PickUniformly(TileList* prefabs);
     DefaultTile* WithIdentifier(DefaultTile* prefab);
-    static void LogNoPrefab(int32_t state, TileKind kind);
 };
 
 // The tile spawner of the current swap controller's board.

@@ -1,0 +1,20 @@
+#include "Game/Board/Shared/TransformSetAsset.h"
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace Game::Puzzle
+{
+void TransformSetAsset::ctor()
+{
+    ScriptableObject::ctor();
+    Items = System::ArrayOf<TavixEngine::Transform*>::New(0);
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TransformSetAsset, "Game.Board", "Game.Puzzle",
+                             "TransformSetAsset")
+{
+    using A = Game::Puzzle::TransformSetAsset;
+    b.Field("Items", &A::Items);
+    b.Method(".ctor", &A::ctor);
+}

@@ -1,0 +1,35 @@
+#include "Game/Board/Spawning/TileIndex.h"
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace Game::Puzzle
+{
+void TileIndex::ctor()
+{
+    Tiles = New<TileList>();
+    ByKind = New<Dictionary<TileKind, TileList*>>();
+    ByState = New<Dictionary<int32_t, TileList*>>();
+}
+
+void TileIndex::BuildIndex()
+{
+    for (int32_t i = 0; i < Tiles->get_Count(); ++i)
+    {
+        DefaultTile* tile = Tiles->get_Item(i);
+        AddToGroup(ByKind, Deref(tile)->get_Kind(), tile);
+        AddToGroup(ByState, tile->get_State(), tile);
+    }
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileIndex, "Game.Board", "Game.Puzzle", "TileIndex")
+{
+    using I = Game::Puzzle::TileIndex;
+    b.Field("Tiles", &I::Tiles);
+    b.Field("ByKind", &I::ByKind, kScriptingFieldPrivate);
+    b.Field("ByState", &I::ByState, kScriptingFieldPrivate);
+    b.Method(".ctor", &I::ctor);
+    b.Method("BuildIndex", &I::BuildIndex);
+    b.Method("MakeTile", static_cast<Game::Puzzle::DefaultTile* (I::*)(int32_t, Game::Puzzle::TileKind)>(
+                             &I::MakeTile));
+}
