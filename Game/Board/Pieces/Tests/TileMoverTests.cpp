@@ -70,13 +70,19 @@ protected:
         cell->SnapTileToCell();
         return tile;
     }
-    SwapRecorder* Record(DefaultTile* a, DefaultTile* b, bool forward)
+    SwapRecorder* Recorder(DefaultTile* a, DefaultTile* b, bool forward)
     {
         auto* recorder = New<SwapRecorder>();
         recorder->mover = mover;
         recorder->tileA = a;
         recorder->tileB = b;
         recorder->forward = forward;
+        return recorder;
+    }
+    // A recorder of the swap's callback and of the mover's events.
+    SwapRecorder* Record(DefaultTile* a, DefaultTile* b, bool forward)
+    {
+        SwapRecorder* recorder = Recorder(a, b, forward);
         mover->add_SwapStarted(SwapHandler::Bind<&SwapRecorder::Started>(recorder));
         mover->add_SwapFinished(SwapHandler::Bind<&SwapRecorder::Finished>(recorder));
         return recorder;
@@ -175,10 +181,8 @@ TEST_F(TileMoverTest, SwapsInFlightFinishIndependently)
     TestTile* b = TileIn(1);
     TestTile* c = NewTile();
     TestTile* d = NewTile();
-    auto* first = New<SwapRecorder>();
-    first->mover = mover, first->tileA = a, first->tileB = b, first->forward = true;
-    auto* second = New<SwapRecorder>();
-    second->mover = mover, second->tileA = c, second->tileB = d, second->forward = false;
+    SwapRecorder* first = Recorder(a, b, true);
+    SwapRecorder* second = Recorder(c, d, false);
     mover->Duration = 0.3f;
     mover->Swap(a, b, true, first->OnDone());
     mover->Swap(c, d, false, second->OnDone());  // no tween: next frame
