@@ -134,6 +134,7 @@ GfxDeviceGLES::GfxDeviceGLES()
 GfxDeviceGLES::~GfxDeviceGLES()
 {
     ReleaseBaseResources();
+    ReleaseCachedGLPrograms();
     // Buffers that their owners never deleted go before the pool they came from.
     ForEachVertexBuffer([](VertexBuffer* buffer) { DestroyBufferGLES(buffer); });
     ForEachIndexBuffer([](IndexBuffer* buffer) { DestroyBufferGLES(buffer); });
@@ -617,6 +618,7 @@ void GfxDeviceGLES::ReloadResources()
 {
     DataBufferPoolGLES::Get().DeleteAll();
     ReleaseDynamicVBO();
+    ReleaseCachedGLPrograms();
     InvalidateState();
 }
 
@@ -637,15 +639,30 @@ void GfxDeviceGLES::ReleaseThreadContext()
 
 void GfxDeviceGLES::BeforeDrawCall()
 {
+    PrepareDraw();
+}
+
+bool GfxDeviceGLES::PrepareDraw()
+{
     Framebuffers().ApplyPending();
-    const uint32_t dirty = m_MatrixDirty;
+    uint32_t dirty = m_MatrixDirty;
     if (dirty & 3)
     {
         MultiplyMatrices4x4(&GetBuiltinMatrix(kShaderMatMatrixV), &m_World, &m_WorldView);
         m_MatrixDirty &= ~3u;
     }
+    WriteFixedFunctionValues();
+    if (m_CurrentProgram == nullptr)
+    {
+        // Without its program the draw would show whatever GL has bound.
+        if (!ApplyFixedFunctionKeyProgram())
+            return false;
+        // A program made current needs every transform it reads.
+        dirty |= m_MatrixDirty;
+    }
     UploadBuiltinTransforms(dirty);
     m_ConstantBuffers.Upload();
+    return true;
 }
 
 void GfxDeviceGLES::RegisterConstantBuffer(int nameID, int size)
@@ -762,7 +779,8 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
     BindVertexAttributesGLES(m_GL, *this, *channels, declaration->GetLayout(), streams, streamCount,
                              maxVertices);
     m_VertexColorBound = channels->GetSourceForTarget(kVertexInputColor) == kShaderChannelColor;
-    BeforeDrawCall();
+    if (!PrepareDraw())
+        return;
 
     IndexBufferGLES* indices = indexBuffer != nullptr ? AsGLES(indexBuffer) : nullptr;
     if (indices != nullptr && rangeCount > 0)
@@ -792,7 +810,8 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
 
 void GfxDeviceGLES::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
 {
-    BeforeDrawCall();
+    if (!PrepareDraw())
+        return;
     m_GL.DrawArrays(topology, 0, vertexCount, instanceCount);
 }
 

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 
+#include "Runtime/GfxDevice/FixedFunctionKey.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/GLCalls.h"
 #include "Runtime/GfxDevice/GLES/GLConstantBufferSet.h"
 #include "Runtime/GfxDevice/GLES/TextureUnitsGLES.h"
@@ -99,6 +101,29 @@ public:
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void SetTextureParams(TextureID texture, int dimension,
                           const TextureSamplingSettings& settings) override;
+
+    // Fixed-function state: drawn through generated programs when no GLSL
+    // program is current.
+    void SetLighting(bool on, bool separateSpecular, int colorMaterial) override;
+    void SetMaterial(const ColorRGBA& ambient, const ColorRGBA& diffuse, const ColorRGBA& specular,
+                     const ColorRGBA& emissive, float shininess) override;
+    void SetColor(const ColorRGBA& color) override;
+    void EnableFog(const GfxFogParams& fog) override;
+    void DisableFog() override;
+    void DisableLights(int count) override;
+    void SetLight(int light, const GfxVertexLight& data) override;
+    void SetAmbient(const ColorRGBA& ambient) override;
+    TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* combiners,
+                                             const Shadron::PropertySheet* props,
+                                             bool hasVertexColorOrLighting,
+                                             bool usesAddSpecular) override;
+    void DeleteTextureCombiners(TextureCombiners*& combiners) override;
+    void SetTextureCombiners(TextureCombiners* combiners, const Shadron::PropertySheet* props,
+                             const ShaderGlobalState* context) override;
+    void SetTextureCombinersThreadable(TextureCombiners* combiners,
+                                       const TextureCombinerBinding* bindings,
+                                       const Vector4f* scaleOffsets,
+                                       const Vector4f* colors) override;
 
     void SetViewport(const RectInt& rect) override;
     RectInt GetViewport() override { return m_Viewport; }
@@ -209,6 +234,13 @@ public:
     GLConstantBufferSet& ConstantBuffers() { return m_ConstantBuffers; }
     // The last draw fed the colour input from the colour channel.
     bool VertexColorBound() const { return m_VertexColorBound; }
+    const FixedFunctionState& GetFixedFunctionState() const { return m_FixedFunction; }
+    const TextureUnitBindingsGLES& TextureUnits() const { return m_TextureUnits; }
+    FixedFunctionProgramCacheGLES& FixedFunctionPrograms() { return m_FixedFunctionPrograms; }
+    // The key of the fixed-function state as the next draw would see it.
+    void GetFixedFunctionKey(FixedFunctionKey& key) const;
+    // Deletes the generated programs and shaders and empties their caches.
+    void ReleaseCachedGLPrograms();
 
     // The clear of the device in use (ClearGLES).
     void ClearWithMasks(bool color, bool depth, bool stencil, const float rgba[4], float depthValue,
@@ -231,6 +263,13 @@ private:
     void ResetDeviceState();
     void ResetFixedFunctionValues();
     void ResetProgramState();
+    // The pre-draw step; false when the draw must not be issued (its
+    // fixed-function program failed to build).
+    bool PrepareDraw();
+    // The fixed-function built-in values of the pre-draw step.
+    void WriteFixedFunctionValues();
+    // Binds the program of the fixed-function key; false when it has none.
+    bool ApplyFixedFunctionKeyProgram();
     // Uploads the current program's built-in transforms that the dirty bits
     // (as they were before the draw) call for.
     void UploadBuiltinTransforms(uint32_t dirty);
@@ -291,6 +330,8 @@ private:
     UniformCache* m_CurrentUniformCache = nullptr;
     dynamic_array<uint8_t> m_ParamData{kMemGfxDevice};
     bool m_VertexColorBound = false;
+    FixedFunctionState m_FixedFunction;
+    FixedFunctionProgramCacheGLES m_FixedFunctionPrograms;
     uint32_t m_DisplayFramebuffer = 0;
     uint32_t m_DisplayColor = 0;
     uint32_t m_DisplayDepth = 0;

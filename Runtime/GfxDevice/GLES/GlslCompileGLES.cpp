@@ -94,6 +94,14 @@ void SplitPreamble(const EngineString& text, EngineString& preamble, EngineStrin
     body.assign(text, at, EngineString::npos);
 }
 
+void BindLegacyAttributes(GLCalls& gl, uint32_t program)
+{
+    const int maxAttributes = gl.Caps().gles.maxVertexAttribs;
+    for (const AttributeRow& attribute : kAttributes)
+        if (attribute.location >= 0 && attribute.location < maxAttributes)
+            gl.gl.glBindAttribLocation(program, GLuint(attribute.location), attribute.legacyName);
+}
+
 bool BindAttributes(GLCalls& gl, const char* vertexText, ChannelAssigns& channels,
                     uint32_t program)
 {

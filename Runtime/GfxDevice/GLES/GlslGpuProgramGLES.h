@@ -52,6 +52,10 @@ void SplitPreamble(const EngineString& text, EngineString& preamble, EngineStrin
 bool BindAttributes(GLCalls& gl, const char* vertexText, ChannelAssigns& channels,
                     uint32_t program);
 
+// Binds every legacy attribute name ("_glesVertex", ...) to its location,
+// without the unused row and locations beyond the device's attributes.
+void BindLegacyAttributes(GLCalls& gl, uint32_t program);
+
 // Compiles the stage sources (patched for the device), binds the attributes
 // and links, or loads the program from the binary cache; fills objects.
 // False leaves what was compiled in objects.

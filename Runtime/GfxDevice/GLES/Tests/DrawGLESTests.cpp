@@ -56,6 +56,12 @@ protected:
         GfxRasterState noCulling;
         noCulling.cullMode = kCullOff;
         device->SetRasterState(device->CreateRasterState(noCulling));
+        // The device draws these in fixed-function mode, through its
+        // generated program: positions stay as given.
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device->SetProjectionMatrix(identity);
+        device->SetViewMatrix(identity);
         device->BeginFrame();
         device->Clear(kGfxClearAll, ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
     }

@@ -1,0 +1,22 @@
+#pragma once
+// GLSL vertex and fragment shaders that emulate a fixed-function state key.
+// The text is a format: the device finds the uniforms and attributes it
+// declares by name.
+
+#include <cstdint>
+
+#include "Runtime/GfxDevice/FixedFunctionKey.h"
+#include "Runtime/Utilities/EngineString.h"
+
+// version is the GLSL version (100, 300, 310); above 299 the text is for
+// OpenGL ES 3. transformBlock puts the two transforms in the "_ffTransform"
+// uniform block (the device's usesUniformBuffersForSkinning).
+EngineString GenerateFixedFunctionVertexShaderGLSL(const FixedFunctionKey& key, int version,
+                                                   bool transformBlock);
+EngineString GenerateFixedFunctionFragmentShaderGLSL(const FixedFunctionKey& key, int version);
+
+// One combiner line of unit's word on channel 0 (rgba), 1 (rgb) or 2 (alpha).
+void EmitCombinerGLSL(EngineString& text, int unit, uint32_t word, int channel);
+// One argument: the source with its operand on the channel.
+void EmitCombinerArgumentGLSL(EngineString& text, int unit, int channel, int operand,
+                              int source);

@@ -1,0 +1,277 @@
+// The GLES device's fixed-function state and its emulation before draws:
+// built-in values from the state, and the generated program of its key.
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureCombiners.h"
+#include "Runtime/Shaders/PropertyLookup.h"
+#include "Runtime/Shaders/ShaderGlobalState.h"
+#include "Runtime/Shaders/TexEnv.h"
+
+namespace
+{
+// The shader type fixed-function stages bind their textures with.
+constexpr int kFixedFunctionTextureStage = 2;
+
+Vector4f ToVector(const ColorRGBA& color)
+{
+    return Vector4f(color.r, color.g, color.b, color.a);
+}
+
+// The stage's constant colour from its property or its four components.
+Vector4f StageColor(const TextureCombinerDesc& stage, const Shadron::PropertySheet* sheet,
+                    const Shadron::PropertySheet* globalSheet)
+{
+    int source = 0;
+    if (stage.colorProperty != -1)
+        return Shadron::FindVectorProperty(sheet, globalSheet, stage.colorProperty, source);
+    float components[4];
+    for (int i = 0; i < 4; ++i)
+        components[i] = stage.componentProperty[i] == -1
+                            ? stage.constantColor[i]
+                            : Shadron::FindFloatProperty(sheet, globalSheet,
+                                                         stage.componentProperty[i], source);
+    return Vector4f(components[0], components[1], components[2], components[3]);
+}
+}  // namespace
+
+void GfxDeviceGLES::SetLighting(bool on, bool separateSpecular, int colorMaterial)
+{
+    m_FixedFunction.lighting = on;
+    m_FixedFunction.separateSpecular = separateSpecular;
+    m_FixedFunction.colorMaterial = colorMaterial;
+}
+
+void GfxDeviceGLES::SetMaterial(const ColorRGBA& ambient, const ColorRGBA& diffuse,
+                                const ColorRGBA& specular, const ColorRGBA& emissive,
+                                float shininess)
+{
+    FixedFunctionState& state = m_FixedFunction;
+    state.ambient = ambient;
+    state.diffuse = diffuse;
+    state.specular = specular;
+    state.emission = emissive;
+    state.ambient.a = 1.0f;
+    state.specular.a = 1.0f;
+    state.emission.a = 1.0f;
+    state.shininess = 128.0f * std::clamp(shininess, 0.0f, 1.0f);
+}
+
+void GfxDeviceGLES::SetColor(const ColorRGBA& color)
+{
+    m_FixedFunction.color = color;
+    ImmediateColor(color.r, color.g, color.b, color.a);
+}
+
+void GfxDeviceGLES::EnableFog(const GfxFogParams& fog)
+{
+    m_FogParams = fog;
+}
+
+void GfxDeviceGLES::DisableFog()
+{
+    if (m_FogParams.mode == 0)
+        return;
+    m_FogParams.mode = 0;
+    m_FogParams.density = 0.0f;
+}
+
+void GfxDeviceGLES::DisableLights(int count)
+{
+    const int lights = std::clamp(count, 0, std::min(m_GL.Caps().maxVertexLights,
+                                                     int(kMaxSupportedVertexLights)));
+    m_FixedFunction.lightCount = lights;
+    for (int i = lights; i < kMaxSupportedVertexLights; ++i)
+    {
+        GetBuiltinVector(kShaderVecLightColor0 + i) = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+        GetBuiltinVector(kShaderVecLightPosition0 + i) = Vector4f(0.0f, 0.0f, 1.0f, 0.0f);
+    }
+}
+
+void GfxDeviceGLES::SetLight(int light, const GfxVertexLight& data)
+{
+    if (light < 0 || light >= kMaxSupportedVertexLights)
+        return;
+    m_FixedFunction.lightTypes[light] = data.type;
+    WriteLightParams(light, data);
+}
+
+void GfxDeviceGLES::SetAmbient(const ColorRGBA& ambient)
+{
+    GetBuiltinVector(kShaderVecLightModelAmbient) = ToVector(ambient);
+}
+
+TextureCombiners* GfxDeviceGLES::CreateTextureCombiners(int count,
+                                                        const TextureCombinerDesc* combiners,
+                                                        const Shadron::PropertySheet*, bool, bool)
+{
+    // Position, colour and normal take three attributes, each stage one more.
+    if (count < 0 || count + 3 >= m_GL.Caps().gles.maxVertexAttribs)
+        return nullptr;
+    TextureCombiners* result = TAVIX_NEW(TextureCombiners, kMemGfxDevice)();
+    result->count = count;
+    result->stages = combiners;
+    return result;
+}
+
+void GfxDeviceGLES::DeleteTextureCombiners(TextureCombiners*& combiners)
+{
+    if (combiners != nullptr)
+        TAVIX_DELETE(combiners, kMemGfxDevice);
+    combiners = nullptr;
+}
+
+void GfxDeviceGLES::SetTextureCombiners(TextureCombiners* combiners,
+                                        const Shadron::PropertySheet* props,
+                                        const ShaderGlobalState* context)
+{
+    if (combiners == nullptr)
+        return;
+    const Shadron::PropertySheet* globalSheet =
+        context != nullptr ? &context->globalProperties : nullptr;
+    const int count = std::min<int>(combiners->count, kFFMaxTextureUnits);
+    TextureCombinerBinding bindings[kFFMaxTextureUnits];
+    Vector4f scaleOffsets[kFFMaxTextureUnits];
+    Vector4f colors[kFFMaxTextureUnits];
+    for (int i = 0; i < count; ++i)
+    {
+        const TextureCombinerDesc& stage = combiners->stages[i];
+        Shadron::TexEnv& slot = Shadron::FindPropertyValueForBinding(stage.textureName, props,
+                                                                     context);
+        slot.GetTextureBinding(bindings[i]);
+        scaleOffsets[i] = Vector4f(slot.scale[0] * slot.uvScale[0],
+                                   slot.scale[1] * slot.uvScale[1], slot.offset[0],
+                                   slot.offset[1]);
+        colors[i] = StageColor(stage, props, globalSheet);
+    }
+    SetTextureCombinersThreadable(combiners, bindings, scaleOffsets, colors);
+}
+
+void GfxDeviceGLES::SetTextureCombinersThreadable(TextureCombiners* combiners,
+                                                  const TextureCombinerBinding* bindings,
+                                                  const Vector4f* scaleOffsets,
+                                                  const Vector4f* colors)
+{
+    if (combiners == nullptr)
+        return;
+    const int count = std::clamp(
+        std::min<int>(combiners->count, m_GL.Caps().maxTextureImageUnits), 0,
+        int(kFFMaxTextureUnits));
+    m_FixedFunction.lightmapStages = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const TextureCombinerDesc& stage = combiners->stages[i];
+        const TextureCombinerBinding& binding = bindings[i];
+        SetTexture(kFixedFunctionTextureStage, i, i, binding.texture, binding.flags & 0xF,
+                   binding.mipBias);
+        if (stage.usesLightmapMatrix)
+            m_FixedFunction.lightmapStages |= 1u << i;
+        TextureUnitGLES& unit = m_TextureUnits.units[i];
+        const Vector4f& color = colors[i];
+        const Vector4f& scaleOffset = scaleOffsets[i];
+        unit.texEnvColor[0] = color.x;
+        unit.texEnvColor[1] = color.y;
+        unit.texEnvColor[2] = color.z;
+        unit.texEnvColor[3] = color.w;
+        unit.texScaleOffset[0] = scaleOffset.x;
+        unit.texScaleOffset[1] = scaleOffset.y;
+        unit.texScaleOffset[2] = scaleOffset.z;
+        unit.texScaleOffset[3] = scaleOffset.w;
+        unit.colorCombiner = int32_t(stage.colorCombiner);
+        unit.alphaCombiner = int32_t(stage.alphaCombiner);
+    }
+    m_TextureUnits.unitsInUse = count;
+    ResetProgramState();
+    m_TextureUnits.SetActiveUnit(m_GL, 0);
+}
+
+void GfxDeviceGLES::GetFixedFunctionKey(FixedFunctionKey& key) const
+{
+    FixedFunctionDrawInputs inputs;
+    inputs.fogMode = m_FogParams.mode;
+    inputs.alphaTest = m_BlendState != nullptr ? m_BlendState->sourceState.alphaTest : 0;
+    inputs.vertexColor = m_VertexColorBound;
+    FillFixedFunctionKey(m_FixedFunction, m_TextureUnits, inputs, m_GL.Caps(), key);
+}
+
+void GfxDeviceGLES::ReleaseCachedGLPrograms()
+{
+    m_FixedFunctionPrograms.Release(m_GL);
+    // Nothing may keep reading the released programs' tables.
+    if (m_CurrentProgram == nullptr)
+        ResetProgramState();
+}
+
+void GfxDeviceGLES::WriteFixedFunctionValues()
+{
+    const FixedFunctionState& state = m_FixedFunction;
+    if (state.lighting)
+    {
+        GetBuiltinVector(kShaderVecGlesFrontMaterialEmission) = ToVector(state.emission);
+        GetBuiltinVector(kShaderVecGlesFrontMaterialAmbient) = ToVector(state.ambient);
+        GetBuiltinVector(kShaderVecGlesFrontMaterialDiffuse) = ToVector(state.diffuse);
+        GetBuiltinVector(kShaderVecGlesFrontMaterialSpecular) = ToVector(state.specular);
+        GetBuiltinVector(kShaderVecGlesFrontMaterialShininess) =
+            Vector4f(state.shininess, state.shininess, state.shininess, state.shininess);
+        const int lights = std::clamp(state.lightCount, 0, int(kMaxSupportedVertexLights));
+        for (int i = 0; i < lights; ++i)
+        {
+            const Vector4f& color = GetBuiltinVector(kShaderVecLightColor0 + i);
+            GetBuiltinVector(kShaderVecGlesLightColor0 + i) =
+                Vector4f(color.x * 0.5f, color.y * 0.5f, color.z * 0.5f, color.w * 0.5f);
+        }
+    }
+
+    const GfxFogParams& fog = m_FogParams;
+    if (fog.mode >= 1)
+    {
+        GetBuiltinVector(kShaderVecGlesFogColor) =
+            Vector4f(fog.color[0], fog.color[1], fog.color[2], fog.color[3]);
+        float z = 0.0f, w = 0.0f;
+        const float range = fog.end - fog.start;
+        if (fog.mode == 1 && std::fabs(range) > 0.0001f)
+        {
+            z = -1.0f / range;
+            w = fog.end / range;
+        }
+        GetBuiltinVector(kShaderVecGlesFogParams) =
+            Vector4f(fog.density * 1.2011224f, fog.density * 1.442695f, z, w);
+    }
+
+    GetBuiltinVector(kShaderVecGlesAlphaTestReference) =
+        Vector4f(m_AlphaRef, m_AlphaRef, m_AlphaRef, m_AlphaRef);
+
+    if (m_CurrentProgram != nullptr)
+        return;
+    GetBuiltinVector(kShaderVecGlesFFColor) = ToVector(state.color);
+    const int units = std::clamp(m_TextureUnits.unitsInUse, 0, int(kFFMaxTextureUnits));
+    for (int i = 0; i < units; ++i)
+    {
+        const TextureUnitGLES& unit = m_TextureUnits.units[i];
+        GetBuiltinVector(kShaderVecGlesTextureEnvColor0 + i) =
+            Vector4f(unit.texEnvColor[0], unit.texEnvColor[1], unit.texEnvColor[2],
+                     unit.texEnvColor[3]);
+        GetBuiltinVector(kShaderVecGlesTextureST0 + i) =
+            (state.lightmapStages >> i) & 1
+                ? GetBuiltinVector(kShaderVecLightmapST)
+                : Vector4f(unit.texScaleOffset[0], unit.texScaleOffset[1],
+                           unit.texScaleOffset[2], unit.texScaleOffset[3]);
+    }
+}
+
+bool GfxDeviceGLES::ApplyFixedFunctionKeyProgram()
+{
+    FixedFunctionKey key;
+    GetFixedFunctionKey(key);
+    FixedFunctionProgramGLES* program = m_FixedFunctionPrograms.Lookup(*this, key);
+    if (program == nullptr)
+        return false;
+    ApplyFixedFunctionProgram(*this, *program);
+    SetPerDrawMatrixSlots(kShaderVertex, program->params.GetPerDrawMatrixSlots());
+    m_CurrentUniformCache = &program->uniformCache;
+    return true;
+}
