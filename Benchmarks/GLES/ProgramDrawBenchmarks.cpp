@@ -4,27 +4,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Platform/GLContext/GLESContextGlue.h"
-#include "Platform/Host/HostFolders.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Benchmarks/GLES/BenchmarkDevice.h"
 #include "Runtime/GfxDevice/GLES/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {
 constexpr int kDraws = 10000;
-constexpr int kQuads = 8;
+constexpr int kQuads = BenchmarkDevice::kQuads;
 
 const char kProgram[] = "!!GLES3"
                         "#ifdef VERTEX\n#version 300 es\n"
@@ -39,36 +31,19 @@ const char kProgram[] = "!!GLES3"
                         "void main() { SV_Target0 = texture(_MainTex, vec2(0.5)) * _Color; }\n"
                         "#endif\n";
 
-// A device on a headless context with an 8 x 4 display, the program, two
-// textures, two blend states and 8 quads of 2 x 2 pixels side by side. Its
-// caches folder is a scratch folder removed at the end.
-struct DeviceScene
+// The benchmark device with the program, two textures and two blend states.
+struct DeviceScene : BenchmarkDevice
 {
-    GfxDeviceGLES* device = nullptr;
     GpuProgram* program = nullptr;
     GpuProgramCreateOutput output;
     UsedNameSet names;
     TextureID textures[2] = {};
     const DeviceBlendState* blends[2] = {};
-    VertexBuffer* quads = nullptr;
-    VertexDeclaration* declaration = nullptr;
-    std::string caches;
 
     bool Create(benchmark::State& state)
     {
-        char folder[] = "/tmp/TavixProgramBenchXXXXXX";
-        if (mkdtemp(folder) == nullptr)
-            return Fail(state, "no scratch folder");
-        caches = folder;
-        HostSetFolder(kHostCachesFolder, caches.c_str());
-        if (!CreateHeadlessMainGLESContext(kEAGLRenderingAPIOpenGLES3))
-            return Fail(state, "no OpenGL ES context");
-        SetConsolePrintCallback([](ConsoleKind, const char*, va_list) { return 0; });
-        device = CreateGfxDeviceGLES(kGLContextLevelESHighest);
-        SetConsolePrintCallback(nullptr);
-        if (device == nullptr || !device->CreateOffscreenDisplay(8, 4))
-            return Fail(state, "no device");
-        SetGfxDevice(device);
+        if (!Open(state))
+            return false;
         output.usedNames = &names;
         program = device->CreateGpuProgram(kProgram, output);
         if (program == nullptr || !program->IsSupported())
@@ -86,47 +61,17 @@ struct DeviceScene
         blend.srcBlend = 5;  // source alpha
         blend.dstBlend = 10;  // one minus source alpha
         blends[1] = device->CreateBlendState(blend);
-
-        float vertices[kQuads * 4 * 3];
-        for (int q = 0; q < kQuads; ++q)
-            for (int v = 0; v < 4; ++v)
-            {
-                float* p = vertices + (q * 4 + v) * 3;
-                p[0] = -1.0f + 0.5f * float((q % 4) + (v & 1));
-                p[1] = -1.0f + 1.0f * float((q / 4) + (v >> 1));
-                p[2] = 0.0f;
-            }
-        quads = device->CreateVertexBuffer();
-        device->UpdateVertexBuffer(quads, kGfxBufferStatic, kGfxBufferModeImmutable,
-                                   sizeof(vertices), vertices, 0);
-        VertexChannelsLayout layout;
-        layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-        declaration = device->GetVertexDeclaration(layout);
         return true;
-    }
-
-    bool Fail(benchmark::State& state, const char* reason)
-    {
-        state.SkipWithError(reason);
-        return false;
     }
 
     ~DeviceScene()
     {
-        if (device != nullptr)
-        {
-            device->DestroyGpuProgram(program);
-            output.Destroy();
-            device->DeleteVertexBuffer(quads);
-            for (TextureID texture : textures)
-                device->DeleteTexture(texture);
-            SetGfxDevice(nullptr);
-            TAVIX_DELETE(device, kMemGfxDevice);
-        }
-        DestroyMainGLESContext();
-        HostSetFolder(kHostCachesFolder, nullptr);
-        if (!caches.empty())
-            std::filesystem::remove_all(caches);
+        if (device == nullptr)
+            return;
+        device->DestroyGpuProgram(program);
+        output.Destroy();
+        for (TextureID texture : textures)
+            device->DeleteTexture(texture);
     }
 };
 
