@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/FixedFunctionKey.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -26,6 +27,14 @@ int CompareCombiners(const FixedFunctionKey& a, const FixedFunctionKey& b)
     return 0;
 }
 }  // namespace
+
+FixedFunctionKey FixedFunctionKey::AllOnes()
+{
+    FixedFunctionKey key;
+    memset(&key, 0xFF, sizeof(key));
+    key.cubeMapUnits = 0;
+    return key;
+}
 
 bool FixedFunctionProgramOrder::operator()(const FixedFunctionKey& a,
                                            const FixedFunctionKey& b) const

@@ -37,6 +37,10 @@ struct FixedFunctionKey
     int8_t alphaTest;      // 0 none, else the compare function 1-7
     uint8_t flags;
 
+    // Every field all ones but the cube map units: the start of a device's
+    // key, so that parts a key does not use compare equal.
+    static FixedFunctionKey AllOnes();
+
     int LightType(int light) const { return int((lightTypes >> (light * 4)) & 0xF); }
     bool IsCubeMapUnit(int unit) const { return (cubeMapUnits >> unit) & 1; }
 };

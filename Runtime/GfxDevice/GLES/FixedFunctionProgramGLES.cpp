@@ -38,8 +38,7 @@ void FillFixedFunctionKey(const FixedFunctionState& state, const TextureUnitBind
                           const FixedFunctionDrawInputs& inputs, const GraphicsCaps& caps,
                           FixedFunctionKey& key)
 {
-    memset(&key, 0xFF, sizeof(key));
-    key.cubeMapUnits = 0;
+    key = FixedFunctionKey::AllOnes();
     uint8_t flags = 0;
     key.lightCount = 0;
     if (state.lighting)
@@ -133,7 +132,9 @@ void DestroyFixedFunctionProgram(GLCalls& gl, FixedFunctionProgramGLES* program)
 
 void ApplyFixedFunctionProgram(GfxDeviceGLES& device, FixedFunctionProgramGLES& program)
 {
-    GlslGpuProgramGLES::Use(device, program.program, false, 0);
+    // Made current again, the program would have every transform sent anew.
+    if (device.GL().CurrentProgram() != program.program)
+        GlslGpuProgramGLES::Use(device, program.program, false, 0);
     if (device.GL().Caps().gles.supportsUniformBuffers)
         device.ConstantBuffers().ResetBindings();
     GlslGpuProgramGLES::ApplyValues(device, program.uniformCache, program.params, nullptr);

@@ -50,9 +50,7 @@ TEST(TextureCombinerDecode, UnpacksEveryField)
 
 FixedFunctionKey BaseKey()
 {
-    FixedFunctionKey key;
-    memset(&key, 0xFF, sizeof(key));
-    key.cubeMapUnits = 0;
+    FixedFunctionKey key = FixedFunctionKey::AllOnes();
     key.textureUnitCount = 1;
     key.lightCount = 0;
     key.fogMode = 0;

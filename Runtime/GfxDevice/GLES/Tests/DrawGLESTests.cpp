@@ -11,15 +11,6 @@
 
 namespace
 {
-// Position and colour at attributes 0 and 1, the inputs that the draws'
-// assignment feeds from the mesh's vertex and colour channels.
-const char kVertexShader[] = "attribute vec4 position;\n"
-                             "attribute vec4 color;\n"
-                             "varying lowp vec4 v_color;\n"
-                             "void main() { v_color = color; gl_Position = position; }\n";
-const char kFragmentShader[] = "varying lowp vec4 v_color;\n"
-                               "void main() { gl_FragColor = v_color; }\n";
-
 struct Vertex
 {
     float x, y, z;
@@ -34,42 +25,16 @@ protected:
         GfxDeviceGLESTest::SetUp();
         if (device == nullptr)
             return;
-        GLCalls& gl = device->GL();
-        uint32_t vertex = gl.CompileShader(kGLShaderVertex, kVertexShader);
-        uint32_t fragment = gl.CompileShader(kGLShaderFragment, kFragmentShader);
-        ASSERT_TRUE(gl.CheckShader(vertex) && gl.CheckShader(fragment));
-        program = gl.CreateProgramWithShaders(vertex, 0, 0, 0, fragment);
-        gl.gl.glBindAttribLocation(program, 0, "position");
-        gl.gl.glBindAttribLocation(program, 1, "color");
-        gl.LinkProgram(program);
-        gl.DeleteShader(vertex);
-        gl.DeleteShader(fragment);
-        ASSERT_TRUE(gl.CheckProgram(program));
-        gl.UseProgram(program, false);
-
         VertexChannelsLayout layout;
         layout.channels[kShaderChannelVertex] = {0, 0, 0, 3};
         layout.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
         declaration = device->GetVertexDeclaration(layout);
         channels.Bind(kShaderChannelVertex, kVertexInputPosition);
         channels.Bind(kShaderChannelColor, kVertexInputColor);
-        GfxRasterState noCulling;
-        noCulling.cullMode = kCullOff;
-        device->SetRasterState(device->CreateRasterState(noCulling));
-        // The device draws these in fixed-function mode, through its
-        // generated program: positions stay as given.
-        Matrix4x4f identity;
-        identity.SetIdentity();
-        device->SetProjectionMatrix(identity);
-        device->SetViewMatrix(identity);
-        device->BeginFrame();
-        device->Clear(kGfxClearAll, ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
-    }
-    void TearDown() override
-    {
-        if (device != nullptr)
-            device->GL().DeleteProgram(program);
-        GfxDeviceGLESTest::TearDown();
+        // No program is set: the device draws in fixed-function mode, the
+        // position and the colour read from the inputs fed by the mesh's
+        // vertex and colour channels.
+        BeginDrawing();
     }
 
     // A quad over [x0, x1] of the display's width in one colour.
@@ -93,7 +58,6 @@ protected:
         return buffer;
     }
 
-    uint32_t program = 0;
     VertexDeclaration* declaration = nullptr;
     ChannelAssigns channels;
 };

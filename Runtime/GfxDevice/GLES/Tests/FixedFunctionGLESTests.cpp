@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
@@ -29,17 +30,8 @@ protected:
     void SetUp() override
     {
         GfxDeviceGLESTest::SetUp();
-        if (device == nullptr)
-            return;
-        GfxRasterState noCulling;
-        noCulling.cullMode = kCullOff;
-        device->SetRasterState(device->CreateRasterState(noCulling));
-        Matrix4x4f identity;
-        identity.SetIdentity();
-        device->SetProjectionMatrix(identity);
-        device->SetViewMatrix(identity);
-        device->BeginFrame();
-        Clear();
+        if (device != nullptr)
+            BeginDrawing();
     }
     void TearDown() override
     {
@@ -53,6 +45,12 @@ protected:
     }
 
     void Clear() { device->Clear(kGfxClearAll, ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0); }
+    void DisableCulling()
+    {
+        GfxRasterState noCulling;
+        noCulling.cullMode = kCullOff;
+        device->SetRasterState(device->CreateRasterState(noCulling));
+    }
 
     // A quad over the whole display with texture coordinates 0 to 1, each
     // corner's colour from colors (bottom left, bottom right, top right, top
@@ -376,6 +374,45 @@ TEST_F(FixedFunctionGLESTest, CombinersApplyAtMostFourStages)
     EXPECT_EQ(tooMany, nullptr);
 }
 
+TEST_F(FixedFunctionGLESTest, CombinersTakeTheirTexturesAndColoursFromTheSheets)
+{
+    const int texture = FastPropertyName::NameToIndex("_FFTestTexture");
+    const int tint = FastPropertyName::NameToIndex("_FFTestTint");
+    const int alpha = FastPropertyName::NameToIndex("_FFTestAlpha");
+    Shadron::PropertySheet sheet;
+    sheet.SetTextureWithSize(texture, MakeTexture(kTexels), 2, 2, 0.5f, 0.5f, 2.0f, 1.0f);
+    sheet.SetTextureScale(texture, 3.0f, 4.0f);
+    sheet.SetTextureOffset(texture, 0.25f, 0.5f);
+    sheet.SetFloat(alpha, 0.75f);
+    ShaderGlobalState global;
+    global.globalProperties.SetVector(tint, Vector4f(0.1f, 0.2f, 0.3f, 0.4f));
+
+    stages[0].textureName = texture;
+    stages[0].colorProperty = tint;
+    stages[1].textureName = texture;
+    const float literal[4] = {0.5f, 0.6f, 0.7f, 0.0f};
+    memcpy(stages[1].constantColor, literal, sizeof(literal));
+    stages[1].componentProperty[3] = alpha;
+    combiners = device->CreateTextureCombiners(2, stages, &sheet, false, false);
+    ASSERT_NE(combiners, nullptr);
+    device->SetTextureCombiners(combiners, &sheet, &global);
+    device->BeforeDrawCall();
+
+    auto values = [this](int index)
+    {
+        const Vector4f& v = device->GetBuiltinVector(index);
+        return std::vector<float>({v.x, v.y, v.z, v.w});
+    };
+    // Material scale times the texture's own UV scale, then the offset.
+    EXPECT_EQ(values(kShaderVecGlesTextureST0), std::vector<float>({6.0f, 4.0f, 0.25f, 0.5f}));
+    EXPECT_EQ(values(kShaderVecGlesTextureEnvColor0),
+              std::vector<float>({0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(values(kShaderVecGlesTextureEnvColor1),
+              std::vector<float>({0.5f, 0.6f, 0.7f, 0.75f}));
+    EXPECT_EQ(device->TextureUnits().units[0].dimension, kTexDim2D);
+    EXPECT_EQ(device->TextureUnits().unitsInUse, 2);
+}
+
 TEST_F(FixedFunctionGLESTest, KeysThatDifferOnlyInLightingShareTheirFragmentShader)
 {
     int& compiles = CountCalls<&GLEntryPoints::glCompileShader>(device->GL().gl);
@@ -472,9 +509,7 @@ TEST_F(FixedFunctionGLESTest, ReloadingResourcesDeletesEveryCachedProgramAndShad
     EXPECT_FALSE(glIsShader(names[2]));
 
     // Drawing builds them anew (the reload put the default states back).
-    GfxRasterState noCulling;
-    noCulling.cullMode = kCullOff;
-    device->SetRasterState(device->CreateRasterState(noCulling));
+    DisableCulling();
     device->SetLighting(false, false, 0);
     Clear();
     DrawQuad();
@@ -689,9 +724,7 @@ struct GeneratorCase
 
 FixedFunctionKey UnlitKey()
 {
-    FixedFunctionKey key;
-    memset(&key, 0xFF, sizeof(key));
-    key.cubeMapUnits = 0;
+    FixedFunctionKey key = FixedFunctionKey::AllOnes();
     key.textureUnitCount = 0;
     key.lightCount = 0;
     key.fogMode = 0;

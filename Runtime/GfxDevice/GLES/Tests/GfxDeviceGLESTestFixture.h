@@ -53,6 +53,21 @@ protected:
         SetTavixSelectedRenderingAPI(kRenderingAPIOpenGLES3);
     }
 
+    // Both faces drawn, identity view and projection (positions stay as
+    // given), a frame begun and the display cleared to opaque black.
+    void BeginDrawing()
+    {
+        GfxRasterState noCulling;
+        noCulling.cullMode = kCullOff;
+        device->SetRasterState(device->CreateRasterState(noCulling));
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device->SetProjectionMatrix(identity);
+        device->SetViewMatrix(identity);
+        device->BeginFrame();
+        device->Clear(kGfxClearAll, ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    }
+
     // The display's pixels, row 0 at the bottom.
     std::vector<uint32_t> ReadDisplay()
     {
