@@ -655,8 +655,12 @@ bool GfxDeviceGLES::PrepareDraw()
     if (m_CurrentProgram == nullptr)
     {
         // Without its program the draw would show whatever GL has bound.
+        // The transforms it did not send stay due for the next draw.
         if (!ApplyFixedFunctionKeyProgram())
+        {
+            m_MatrixDirty |= dirty;
             return false;
+        }
         // A program made current needs every transform it reads.
         dirty |= m_MatrixDirty;
     }

@@ -10,6 +10,7 @@
 
 #include "Runtime/GfxDevice/GLES/FixedFunctionShaderGLSL.h"
 #include "Runtime/GfxDevice/GLES/Tests/GLCallCounter.h"
+#include "Runtime/GfxDevice/GLES/Tests/GlslProgramTestSupport.h"
 #include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
@@ -68,6 +69,20 @@ protected:
                                          corners[i][1] * 0.5f + 0.5f, 0.0f);
             device->ImmediateVertex(corners[i][0], corners[i][1], 0.0f);
         }
+        device->ImmediateEnd();
+    }
+
+    // The same quad as a strip, drawn without an index buffer (binding one
+    // marks every transform changed).
+    void DrawStrip()
+    {
+        device->ImmediateBegin(kPrimitiveTriangleStrip, nullptr);
+        for (float y : {-1.0f, 1.0f})
+            for (float x : {-1.0f, 1.0f})
+            {
+                device->ImmediateNormal(0.0f, 0.0f, 1.0f);
+                device->ImmediateVertex(x, y, 0.0f);
+            }
         device->ImmediateEnd();
     }
 
@@ -476,6 +491,89 @@ TEST_F(FixedFunctionGLESTest, AKeyWhoseShaderFailsDrawsNothingAndIsNotBuiltAgain
     DrawQuad();
     EXPECT_EQ(draws, 1);
     EXPECT_EQ(ReadDisplay(), std::vector<uint32_t>(32, RGBA(255, 255, 255, 255)));
+}
+
+// The directional light of the light tests: N.L of 0.8 for a quad facing +z.
+void LightFromAbove(GfxDeviceGLES& device)
+{
+    device.SetLighting(true, false, 0);
+    device.SetMaterial(ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f),
+                       ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f),
+                       0.0f);
+    device.SetAmbient(ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f));
+    GfxVertexLight light;
+    light.type = kLightDirectional;
+    light.position[1] = -0.6f;
+    light.position[2] = -0.8f;
+    light.color[0] = light.color[1] = light.color[2] = light.color[3] = 1.0f;
+    device.SetLight(0, light);
+    device.DisableLights(1);
+}
+
+TEST_F(FixedFunctionGLESTest, AGeneratedProgramAfterAGlslProgramGetsEveryTransform)
+{
+    // Programs are made through the current device.
+    struct CurrentDevice
+    {
+        explicit CurrentDevice(GfxDevice* device) { SetGfxDevice(device); }
+        ~CurrentDevice() { SetGfxDevice(nullptr); }
+    } current(device);
+    TestProgram program(*device, "!!GLES3#ifdef VERTEX\n#version 300 es\n"
+                                 "uniform highp mat4 glstate_matrix_mvp;\n"
+                                 "in highp vec4 in_POSITION0;\n"
+                                 "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
+                                 "#endif\n#ifdef FRAGMENT\n#version 300 es\n"
+                                 "layout(location = 0) out lowp vec4 SV_Target0;\n"
+                                 "void main() { SV_Target0 = vec4(0.0, 0.0, 1.0, 1.0); }\n#endif\n");
+    ASSERT_TRUE(program.program != nullptr && program.program->IsSupported());
+    TestValueBuffer values(program.Params());
+    UseTestProgram(*device, program, values.Pack());
+    DrawStrip();
+    EXPECT_EQ(ReadDisplay()[8], RGBA(0, 0, 255, 255));
+
+    // Back in fixed-function mode with no transform changed since.
+    GpuProgram* none[kShaderStageCount] = {};
+    device->SetShadersThreadable(none, nullptr, nullptr);
+    LightFromAbove(*device);
+    DrawStrip();
+    ExpectNear(ReadDisplay()[8], 0.4f, 0.4f, 0.4f, 1.0f);
+}
+
+TEST_F(FixedFunctionGLESTest, ASkippedDrawLeavesItsTransformsDueForTheNextDraw)
+{
+    LightFromAbove(*device);
+    DrawQuad();
+    ExpectNear(ReadDisplay()[8], 0.8f * 0.5f, 0.8f * 0.5f, 0.8f * 0.5f, 1.0f);
+
+    const float angle = 0.5235988f;  // 30 degrees
+    Matrix4x4f world;
+    world.SetIdentity();
+    world.Get(1, 1) = std::cos(angle);
+    world.Get(1, 2) = -std::sin(angle);
+    world.Get(2, 1) = std::sin(angle);
+    world.Get(2, 2) = std::cos(angle);
+    device->SetWorldMatrix(world);
+
+    // A key whose fragment shader does not compile draws nothing...
+    GLEntryPoints& table = device->GL().gl;
+    s_RealShaderSource = table.glShaderSource;
+    table.glShaderSource = &BreakFragmentSource;
+    GfxBlendState greater;
+    greater.alphaTest = 5;
+    device->SetBlendState(device->CreateBlendState(greater), 0.1f);
+    {
+        ConsoleCapture capture;
+        DrawQuad();
+    }
+    table.glShaderSource = s_RealShaderSource;
+
+    // ... and the next draw with the program still bound sends the
+    // rotated normal matrix.
+    device->SetBlendState(device->CreateBlendState(GfxBlendState{}), 0.1f);
+    Clear();
+    DrawQuad();
+    const float nDotL = -0.6f * std::sin(angle) + 0.8f * std::cos(angle);
+    ExpectNear(ReadDisplay()[8], nDotL * 0.5f, nDotL * 0.5f, nDotL * 0.5f, 1.0f);
 }
 
 TEST_F(FixedFunctionGLESTest, ReloadingResourcesDeletesEveryCachedProgramAndShader)
