@@ -20,7 +20,7 @@ constexpr int kCompareAlways = 8;
 
 // Interned at start-up, before any program reads its blocks.
 FastPropertyName s_TransformBlockName;
-const bool s_TransformBlockNameQueued =
+[[maybe_unused]] const bool s_TransformBlockNameQueued =
     (FastPropertyName::Init(&s_TransformBlockName, "_ffTransform"), true);
 
 bool IsShaderName(uint32_t name)

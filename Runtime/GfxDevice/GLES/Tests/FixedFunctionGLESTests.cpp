@@ -794,7 +794,9 @@ TEST(FixedFunctionKeyGLES, UnitsGiveTheirWordsAndCubeMaps)
     always.alphaTest = 8;
     FixedFunctionKey alwaysKey;
     FillFixedFunctionKey(state, units, always, GraphicsCaps{}, alwaysKey);
-    EXPECT_EQ(memcmp(&key, &alwaysKey, sizeof(key)), 0);
+    EXPECT_EQ(alwaysKey.alphaTest, 0);
+    EXPECT_FALSE(FixedFunctionProgramOrder()(key, alwaysKey));
+    EXPECT_FALSE(FixedFunctionProgramOrder()(alwaysKey, key));
 }
 
 TEST(FixedFunctionKeyGLES, AnUnknownColourMaterialModeIsAnErrorAndAddsNothing)
