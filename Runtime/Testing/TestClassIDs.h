@@ -34,6 +34,8 @@
     X(TestLoadAsset, 297)                                                                          \
     /* The shader tests (Runtime/Shaders/Tests/ShaderTestSupport.h). */                          \
     X(TestTexture, 276)                                                                            \
+    /* The mesh tests (Runtime/Graphics/Mesh/Tests/MeshTestSupport.h). */                         \
+    X(TestMeshUser, 275)                                                                           \
     /* The player's tests (Runtime/Misc/Tests/PlayerTestEngine.cpp). */                            \
     X(TestPlayerListener, 299)                                                                     \
     /* The benchmarks (Benchmarks/Core/BenchmarkClasses.h, Benchmarks/Serialize). */               \
