@@ -60,6 +60,8 @@ GfxDeviceClient::~GfxDeviceClient()
     FreeStates(m_DepthStates);
     FreeStates(m_StencilStates);
     FreeStates(m_RasterStates);
+    for (auto& entry : m_ConstantBuffers)
+        TAVIX_DELETE(entry.second, kMemGfxThread);
 }
 
 template <typename Map>

@@ -57,6 +57,9 @@ public:
     CommandStreamBuffer& GetMainQueue() { return *m_Contexts[0].stream; }
     DisplayListContext& GetCurrentContext() { return *m_CurrentContext; }
     uint32_t GetPresentCount() const { return m_PresentCount; }
+    // The record behind a compute constant buffer ID the client handed out;
+    // null for any other.
+    ClientConstantBuffer* FindConstantBuffer(ComputeBufferID id) const;
 
     // Buffer data in the form its size and the recording state call for; see
     // ThreadedCommandWriter::BufferData.
@@ -405,6 +408,10 @@ private:
     bool m_RenderFlag = false;
     ThreadedVertexDeclarationCache m_Declarations;
     HandlePool m_AsyncFences;
+    // The constant buffers made through the client, by the IDs it handed out.
+    std::map<ComputeBufferID, ClientConstantBuffer*, std::less<ComputeBufferID>,
+             stl_allocator<std::pair<const ComputeBufferID, ClientConstantBuffer*>, kMemGfxThread>>
+        m_ConstantBuffers;
 };
 
 namespace ThreadedClientDetail

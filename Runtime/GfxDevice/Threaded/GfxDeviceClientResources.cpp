@@ -907,39 +907,98 @@ void GfxDeviceClient::ClearRandomWriteTargets()
 
 GfxComputeProgram* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, uint64_t size)
 {
-    // Compute programs have no client-side handle yet: only the direct path
-    // makes one.
+    ClientComputeProgram* record = TAVIX_NEW(ClientComputeProgram, kMemGfxThread)();
     if (m_Serialize)
     {
         MarkRecordingFailed();
-        return nullptr;
+        ThreadedCommandWriter writer = Command(kGfxCmdCreateComputeProgram);
+        writer.Pointer(record);
+        writer.Value(size);
+        writer.Chunked(code, uint32_t(size));
+        writer.End();
     }
-    return m_RealDevice != nullptr ? m_RealDevice->CreateComputeProgram(code, size) : nullptr;
+    else if (m_RealDevice != nullptr)
+        record->real = m_RealDevice->CreateComputeProgram(code, size);
+    return reinterpret_cast<GfxComputeProgram*>(record);
 }
 
 void GfxDeviceClient::DestroyComputeProgram(GfxComputeProgram*& program)
 {
     if (program == nullptr)
         return;
-    CLIENT_FORWARD(DestroyComputeProgram(program));
+    ClientComputeProgram* record = ClientProgram(program);
     program = nullptr;
+    if (m_Serialize)
+        return Send(kGfxCmdDestroyComputeProgram, record);  // the worker frees the record
+    if (m_RealDevice != nullptr && record->real != nullptr)
+        m_RealDevice->DestroyComputeProgram(record->real);
+    TAVIX_DELETE(record, kMemGfxThread);
+}
+
+namespace
+{
+enum
+{
+    kMaxConstantBuffers = 16  // per call
+};
+}  // namespace
+
+ClientConstantBuffer* GfxDeviceClient::FindConstantBuffer(ComputeBufferID id) const
+{
+    auto found = m_ConstantBuffers.find(id);
+    return found != m_ConstantBuffers.end() ? found->second : nullptr;
 }
 
 void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes,
                                                    ComputeBufferID* outBuffers)
 {
-    if (!m_Serialize)
-        return CLIENT_FORWARD(CreateComputeConstantBuffers(count, sizes, outBuffers));
+    count = std::min(count, unsigned(kMaxConstantBuffers));
+    ClientConstantBuffer* records[kMaxConstantBuffers] = {};
     for (unsigned i = 0; i < count; ++i)
-        outBuffers[i] = 0;
+    {
+        records[i] = TAVIX_NEW(ClientConstantBuffer, kMemGfxThread)();
+        records[i]->size = int32_t(sizes[i]);
+        outBuffers[i] = CreateComputeBufferID();
+        m_ConstantBuffers[outBuffers[i]] = records[i];
+    }
+    if (m_Serialize)
+    {
+        ThreadedCommandWriter writer = Command(kGfxCmdCreateComputeConstantBuffers);
+        writer.Value(int32_t(count));
+        writer.Array(records, count);
+        return writer.End();
+    }
+    if (m_RealDevice == nullptr)
+        return;
+    ComputeBufferID real[kMaxConstantBuffers] = {};
+    m_RealDevice->CreateComputeConstantBuffers(count, sizes, real);
+    for (unsigned i = 0; i < count; ++i)
+        records[i]->real = real[i];
 }
 
 void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* buffers)
 {
-    if (!m_Serialize)
-        CLIENT_FORWARD(DestroyComputeConstantBuffers(count, buffers));
+    count = std::min(count, unsigned(kMaxConstantBuffers));
+    ClientConstantBuffer* records[kMaxConstantBuffers] = {};
+    ComputeBufferID real[kMaxConstantBuffers] = {};
     for (unsigned i = 0; i < count; ++i)
+    {
+        records[i] = FindConstantBuffer(buffers[i]);
+        m_ConstantBuffers.erase(buffers[i]);
+        real[i] = records[i] != nullptr ? records[i]->real : 0;
         buffers[i] = 0;
+    }
+    if (m_Serialize)
+    {
+        // The worker destroys the buffers and frees the records.
+        ThreadedCommandWriter writer = Command(kGfxCmdDestroyComputeConstantBuffers);
+        writer.Value(int32_t(count));
+        writer.Array(records, count);
+        return writer.End();
+    }
+    for (unsigned i = 0; i < count; ++i)
+        TAVIX_DELETE(records[i], kMemGfxThread);
+    CLIENT_FORWARD(DestroyComputeConstantBuffers(count, real));
 }
 
 void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID buffer, uint64_t count, uint64_t stride,
@@ -966,21 +1025,27 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, ComputeBuffer
                                                    const uint32_t* sizes, const uint32_t* offsets,
                                                    const int* bindPoints)
 {
-    enum
-    {
-        kMaxConstantBuffers = 16
-    };
     count = std::min(count, unsigned(kMaxConstantBuffers));
     if (!m_Serialize)
-        return CLIENT_FORWARD(UpdateComputeConstantBuffers(count, buffers, dirtyMask, data, sizes,
+    {
+        ComputeBufferID real[kMaxConstantBuffers] = {};
+        for (unsigned i = 0; i < count; ++i)
+        {
+            const ClientConstantBuffer* record = FindConstantBuffer(buffers[i]);
+            real[i] = record != nullptr ? record->real : 0;
+        }
+        return CLIENT_FORWARD(UpdateComputeConstantBuffers(count, real, dirtyMask, data, sizes,
                                                            offsets, bindPoints));
+    }
     if (count == 0)
         return;
     ComputeConstantBufferEntry entries[kMaxConstantBuffers] = {};
     uint64_t dataSize = 0;
     for (unsigned i = 0; i < count; ++i)
     {
-        entries[i] = ComputeConstantBufferEntry{buffers[i], sizes[i], offsets[i], bindPoints[i], 0};
+        entries[i] = ComputeConstantBufferEntry{
+            reinterpret_cast<uint64_t>(FindConstantBuffer(buffers[i])), sizes[i], offsets[i],
+            bindPoints[i], 0};
         dataSize = std::max(dataSize, uint64_t(offsets[i]) + sizes[i]);
     }
     ThreadedCommandWriter writer = Command(kGfxCmdUpdateComputeConstantBuffers);
@@ -1006,7 +1071,7 @@ void GfxDeviceClient::ComputeProgramHook(GfxComputeProgram* program)
     if (m_Serialize)
         Send(kGfxCmdComputeProgramHook, program);
     else
-        CLIENT_FORWARD(ComputeProgramHook(program));
+        CLIENT_FORWARD(ComputeProgramHook(ClientProgram(program)->real));
 }
 
 void GfxDeviceClient::DispatchComputeProgram(GfxComputeProgram* program, unsigned threadGroupsX,
@@ -1017,8 +1082,8 @@ void GfxDeviceClient::DispatchComputeProgram(GfxComputeProgram* program, unsigne
     if (m_Serialize)
         Send(kGfxCmdDispatchComputeProgram, program, threadGroupsX, threadGroupsY, threadGroupsZ);
     else
-        CLIENT_FORWARD(
-            DispatchComputeProgram(program, threadGroupsX, threadGroupsY, threadGroupsZ));
+        CLIENT_FORWARD(DispatchComputeProgram(ClientProgram(program)->real, threadGroupsX,
+                                              threadGroupsY, threadGroupsZ));
 }
 
 void GfxDeviceClient::DrawNullGeometry(int topology, int vertexCount, int instanceCount)

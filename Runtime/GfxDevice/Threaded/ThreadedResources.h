@@ -77,6 +77,25 @@ struct ClientDeviceRenderSurface : RenderSurfaceBase
     int32_t trackingState = kSurfaceNothingPending;
 };
 
+// A compute program as the client hands it out, with the device's program
+// once there is one.
+class GfxComputeProgram;
+struct ClientComputeProgram
+{
+    GfxComputeProgram* real = nullptr;
+};
+inline ClientComputeProgram* ClientProgram(GfxComputeProgram* program)
+{
+    return reinterpret_cast<ClientComputeProgram*>(program);
+}
+
+// A compute constant buffer behind the ID the client hands out.
+struct ClientConstantBuffer
+{
+    ComputeBufferID real = 0;
+    int32_t size = 0;
+};
+
 // The proxy of a surface handle that may be null.
 inline ClientDeviceRenderSurface* ClientSurface(RenderSurfaceHandle surface)
 {

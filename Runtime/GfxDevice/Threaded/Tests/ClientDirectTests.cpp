@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
@@ -239,5 +240,58 @@ TEST(ClientDirect, RenderTargetsStandForTheirRealSurfaces)
     EXPECT_EQ(real.GetActiveRenderColorSurface(0), ClientSurface(color)->real);
     EXPECT_EQ(real.GetActiveRenderDepthSurface(), real.GetBackBufferDepthSurface());
     client.DestroyRenderSurface(color);
+}
+// Hands out its own constant buffer IDs, 100 apart from the client's.
+class ComputeDevice : public RecordingGfxDevice
+{
+public:
+    void CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes,
+                                      ComputeBufferID* outBuffers) override
+    {
+        RecordingGfxDevice::CreateComputeConstantBuffers(count, sizes, outBuffers);
+        for (unsigned i = 0; i < count; ++i)
+            outBuffers[i] = 100 + sizes[i];
+    }
+    void UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers,
+                                      uint32_t dirtyMask, const uint8_t* data,
+                                      const uint32_t* sizes, const uint32_t* offsets,
+                                      const int* bindPoints) override
+    {
+        updated.assign(buffers, buffers + count);
+        RecordingGfxDevice::UpdateComputeConstantBuffers(count, buffers, dirtyMask, data, sizes,
+                                                         offsets, bindPoints);
+    }
+    void DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* buffers) override
+    {
+        destroyed.assign(buffers, buffers + count);
+        RecordingGfxDevice::DestroyComputeConstantBuffers(count, buffers);
+    }
+
+    std::vector<ComputeBufferID> updated;
+    std::vector<ComputeBufferID> destroyed;
+};
+
+TEST(ClientDirect, ConstantBufferIDsStandForTheDevicesBuffers)
+{
+    ComputeDevice real;
+    GfxDeviceClient client(false, false);
+    client.AttachRealDevice(&real);
+    const uint32_t sizes[2] = {16, 32};
+    ComputeBufferID ids[2] = {};
+    client.CreateComputeConstantBuffers(2, sizes, ids);
+    ASSERT_NE(client.FindConstantBuffer(ids[1]), nullptr);
+    EXPECT_EQ(client.FindConstantBuffer(ids[1])->real, 132u);
+    real.ClearCalls();
+
+    const uint8_t data[48] = {};
+    const uint32_t offsets[2] = {0, 16};
+    const int bindPoints[2] = {0, 1};
+    client.UpdateComputeConstantBuffers(2, ids, 3, data, sizes, offsets, bindPoints);
+    client.DestroyComputeConstantBuffers(2, ids);
+    EXPECT_EQ(ids[0], 0u);
+    EXPECT_EQ(ids[1], 0u);
+    EXPECT_EQ(real.updated, (std::vector<ComputeBufferID>{116, 132}));
+    EXPECT_EQ(real.destroyed, (std::vector<ComputeBufferID>{116, 132}));
+    EXPECT_EQ(client.FindConstantBuffer(116), nullptr);
 }
 }  // namespace

@@ -518,6 +518,23 @@ const std::pair<const char*, Script> kCommandCases[] = {
                  {10155, {Pack(0), Pack(3), Pack(1)}},
                  {10156, {Pack(1), Pack(uint64_t(5)), Pack(16)}}};
      }},
+    {"ComputeConstantBuffers", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         const uint32_t sizes[2] = {64, 128};
+         ComputeBufferID ids[2] = {};
+         c.CreateComputeConstantBuffers(2, sizes, ids);
+         EXPECT_NE(ids[0], 0u);
+         EXPECT_NE(ids[0], ids[1]);
+         ClientConstantBuffer* records[2] = {c.FindConstantBuffer(ids[0]),
+                                             c.FindConstantBuffer(ids[1])};
+         EXPECT_EQ(records[1]->size, 128);
+         c.DestroyComputeConstantBuffers(2, ids);
+         EXPECT_EQ(ids[0], 0u);
+         EXPECT_EQ(ids[1], 0u);
+         const ByteString pointers = Pack(records[0], records[1]);
+         TAVIX_DELETE(records[0], kMemGfxThread);  // as the worker would
+         TAVIX_DELETE(records[1], kMemGfxThread);
+         return {{10147, {Pack(2), pointers}}, {10148, {Pack(2), pointers}}};
+     }},
     {"StereoAndDisplays", [](GfxDeviceClient& c) -> std::vector<Expected> {
          c.SetStereoTarget(1);
          c.VRDeviceHookA(2);
@@ -551,8 +568,8 @@ const std::pair<const char*, Script> kCommandCases[] = {
 
 // Commands the client does not write yet or that are read in their own tests.
 const std::set<uint32_t> kNotInTable = {
-    10031, 10032, 10033, 10062, 10145, 10146, 10147, 10148, 10153,  // not written yet
-    10139, 10151,                                                   // chunked data
+    10031, 10032, 10033, 10062, 10153,  // not written yet
+    10139, 10145, 10146, 10151,         // with chunked data
 };
 
 TEST_F(ClientStream, EveryCommandDecodesToItsArgumentsAtTheTableLayout)
@@ -692,6 +709,54 @@ TEST_F(ClientStream, ChunkedBlocksHaveOneMarkerPerChunk)
         }
         ExpectNothingMore();
     }
+}
+
+TEST_F(ClientStream, ComputeCodeAndConstantsTravelChunked)
+{
+    ByteString code(5000);
+    for (size_t i = 0; i < code.size(); ++i)
+        code[i] = uint8_t(i * 5);
+    GfxComputeProgram* program = client.CreateComputeProgram(code.data(), code.size());
+    ASSERT_NE(program, nullptr);
+    ClientComputeProgram* programRecord = ClientProgram(program);
+    const uint32_t sizes[2] = {16, 32};
+    ComputeBufferID ids[2] = {};
+    client.CreateComputeConstantBuffers(2, sizes, ids);
+    ClientConstantBuffer* records[2] = {client.FindConstantBuffer(ids[0]),
+                                        client.FindConstantBuffer(ids[1])};
+    const uint32_t offsets[2] = {0, 16};
+    const int bindPoints[2] = {3, 4};
+    client.UpdateComputeConstantBuffers(2, ids, 3, code.data(), sizes, offsets, bindPoints);
+    client.DestroyComputeProgram(program);
+    EXPECT_EQ(program, nullptr);
+
+    ASSERT_EQ(Next(), kGfxCmdCreateComputeProgram);
+    const ByteString record = reader.Field();
+    EXPECT_EQ(reader.Field(), Pack(uint64_t(5000)));
+    ByteString received(5000);
+    client.GetMainQueue().ReadChunkedBlock(received.data(), 5000, 4, kThreadedChunkSize);
+    EXPECT_TRUE(received == code);
+    ASSERT_EQ(reader.Command(), kGfxCmdCreateComputeConstantBuffers);
+    reader.Field();
+    reader.Field(16);
+    ASSERT_EQ(reader.Command(), kGfxCmdUpdateComputeConstantBuffers);
+    EXPECT_EQ(reader.Field(), Pack(2));
+    EXPECT_EQ(reader.Field(), Pack(3));
+    EXPECT_EQ(reader.Field(48), Pack(ComputeConstantBufferEntry{uint64_t(records[0]), 16, 0, 3, 0},
+                                     ComputeConstantBufferEntry{uint64_t(records[1]), 32, 16, 4, 0}));
+    EXPECT_EQ(reader.Field(), Pack(uint64_t(48)));
+    received.assign(48, 0);
+    client.GetMainQueue().ReadChunkedBlock(received.data(), 48, 4, kThreadedChunkSize);
+    EXPECT_TRUE(received == ByteString(code.begin(), code.begin() + 48));
+    ASSERT_EQ(reader.Command(), kGfxCmdDestroyComputeProgram);
+    EXPECT_EQ(reader.Field(), record);
+    ExpectNothingMore();
+    EXPECT_EQ(record, Pack(programRecord));
+    // As the worker would.
+    TAVIX_DELETE(programRecord, kMemGfxThread);
+    client.DestroyComputeConstantBuffers(2, ids);
+    TAVIX_DELETE(records[0], kMemGfxThread);
+    TAVIX_DELETE(records[1], kMemGfxThread);
 }
 
 TEST_F(ClientStream, RepeatedRequestsWriteNothing)
