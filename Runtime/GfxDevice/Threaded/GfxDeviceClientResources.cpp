@@ -628,7 +628,6 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
         m_ActiveColor[i] = i < colorCount ? setup.color[i] : nullptr;
     m_ActiveDepth = setup.depth;
     m_ActiveColorCount = colorCount;
-    m_ActiveRenderTargetIndex = setup.mipLevel;
 
     RenderSurfaceHandle color = colorCount > 0 ? setup.color[0] : nullptr;
     if (color != nullptr && !color->backBuffer && setup.depth != nullptr &&

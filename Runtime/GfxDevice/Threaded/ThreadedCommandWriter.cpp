@@ -81,13 +81,12 @@ void ThreadedCommandWriter::Chunked(const void* data, uint32_t size)
 
 void ThreadedCommandWriter::Name(uint64_t object, const char* name)
 {
+    if (name == nullptr)
+        name = "";  // a missing name travels as an empty one
     const uint32_t length = uint32_t(std::strlen(name)) + 1;
-    NameHeader header;
-    header.object = object;
-    header.length = int32_t(length);
     auto* slot = static_cast<NameHeader*>(Reserve());
-    slot->object = header.object;
-    slot->length = header.length;
+    slot->object = object;
+    slot->length = int32_t(length);
     Inline(name, length);
 }
 

@@ -554,6 +554,7 @@ const std::pair<const char*, Script> kCommandCases[] = {
          c.SetVertexBufferName(vertices, "v");
          c.SetIndexBufferName(indices, "indices!");
          c.SetGpuProgramName(program, "");
+         c.SetTextureName(6, nullptr);
          auto text = [](const char* s) {
              return ByteString(reinterpret_cast<const uint8_t*>(s),
                                reinterpret_cast<const uint8_t*>(s) + std::strlen(s) + 1);
@@ -562,7 +563,8 @@ const std::pair<const char*, Script> kCommandCases[] = {
                  {10164, {Pack(NameHeader{0xC00, 7, 0}), text("target")}},
                  {10165, {Pack(NameHeader{0xD00, 2, 0}), text("v")}},
                  {10166, {Pack(NameHeader{0xE00, 9, 0}), text("indices!")}},
-                 {10167, {Pack(NameHeader{0xF00, 1, 0}), text("")}}};
+                 {10167, {Pack(NameHeader{0xF00, 1, 0}), text("")}},
+                 {10163, {Pack(NameHeader{6, 1, 0}), text("")}}};
      }},
 };
 
