@@ -901,3 +901,26 @@ TEST_F(ClientStream, TooManyTextureCombinersMakeNothing)
     ExpectNothingMore();
 }
 }  // namespace
+
+namespace
+{
+// A display list being recorded grows instead: its buffer data of any size
+// is inline.
+TEST(ThreadedCommandWriter, BufferDataOfARecordingIsInline)
+{
+    CommandStreamBuffer recording(CommandStreamBuffer::kModeGrowable, 0);
+    ByteString data(100000, 0x5A);
+    ThreadedCommandWriter writer(recording, kGfxCmdUpdateVertexBuffer);
+    writer.Value(UpdateBufferPayload{nullptr, 0, 0, data.size(), 0, 1});
+    writer.BufferData(data.data(), uint32_t(data.size()), false, true);
+    writer.End();
+
+    CommandStreamBuffer played;
+    played.CreateReadOnly(recording.GetBuffer(), recording.GetCurrentSize());
+    ThreadedTestReader reader(played);
+    EXPECT_EQ(reader.Command(), kGfxCmdUpdateVertexBuffer);
+    reader.Field();
+    EXPECT_TRUE(reader.Field(uint32_t(data.size())) == data);
+    EXPECT_EQ(recording.GetCurrentSize(), 4 + 4 + sizeof(UpdateBufferPayload) + data.size());
+}
+}  // namespace
