@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
-#include "Fuzz/FuzzBlocks.h"
-#include "Fuzz/FuzzSeeds.h"
+#include "Fuzz/ScriptFieldInput.h"
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -22,11 +21,7 @@
 #include "Runtime/ScriptingAPI/LayerMask.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 #include "Runtime/ScriptingAPI/Vector.h"
-#include "Runtime/Serialize/MemoryCacher.h"
-#include "Runtime/Serialize/ScriptFields/TransferScriptFields.h"
-#include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TypeConverter.h"
-#include "Runtime/Serialize/TypeTreeReadTransfer.h"
 
 namespace FuzzScripts
 {
@@ -149,32 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 3)
         return 0;
     MonoScriptCache* cache = SubjectCache();
-    bool swap = (data[0] & 0x80) != 0;
-    size_t treeLength = std::min<size_t>(data[1] | (size_t(data[2]) << 8), size - 3);
-    const uint8_t* read = data + 3;
-    TypeTree tree;
-    if (!tree.ReadStored(read, data + 3 + treeLength, 15, swap))
-        return 0;
-
-    // The object's data, in blocks of 64 bytes.
-    const uint8_t* objectData = data + 3 + treeLength;
-    size_t objectSize = size - 3 - treeLength;
-    FuzzBlocks blocks(objectData, objectSize);
-
     Subject* subject = NewSubject();
-    {
-        TypeTreeReadTransfer transfer(tree, 0, objectSize, swap ? uint32_t(kSwapEndianess) : 0u,
-                                      kMemTempAlloc);
-        transfer.GetCachedReader().InitRead(blocks.GetCache(), 0, objectSize);
-        if (transfer.BeginField("Base", "MonoBehaviour", nullptr, true) !=
-            TypeTreeReadTransfer::kNotStored)
-        {
-            TransferScriptFields(transfer, subject, Subject::GetScriptingClassStatic(), cache);
-            transfer.EndField();
-        }
-        transfer.GetCachedReader().EndRead();
-    }
-    const int32_t limit = int32_t(std::min<size_t>(objectSize, INT32_MAX));
+    const int64_t objectSize = ReadScriptFieldInput(data, size, subject, cache);
+    if (objectSize < 0)
+        return 0;
+    const int32_t limit = int32_t(std::min<int64_t>(objectSize, INT32_MAX));
     bool bounded = LengthOf(subject->name) <= limit && LengthOf(subject->bytes) <= limit &&
                    LengthOf(subject->names) <= limit && LengthOf(subject->pairs) <= limit &&
                    LengthOf(subject->entries) <= limit && LengthOf(subject->points) <= limit;
@@ -211,31 +185,10 @@ FuzzSeeds MakeFuzzSeeds()
     subject->points = System::ArrayOf<TavixEngine::Vector2>::New(1);
 
     TypeTree tree;
-    {
-        TypeTreeTransfer transfer(tree, kNoTransferOptions, nullptr, 0);
-        transfer.BeginField("Base", "MonoBehaviour", nullptr, kNoFieldMetaFlags);
-        TransferScriptFields(transfer, subject, Subject::GetScriptingClassStatic(), cache);
-        transfer.EndField();
-    }
-    BlockMemoryCacheWriter memory(kMemTempAlloc);
-    {
-        BinaryWriteTransfer transfer(kNoTransferOptions);
-        transfer.GetCachedWriter().InitWriting(memory);
-        TransferScriptFields(transfer, subject, Subject::GetScriptingClassStatic(), cache);
-        transfer.GetCachedWriter().CompleteWriting();
-    }
-    std::vector<uint8_t> bytes(memory.GetFileLength());
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = memory.GetCacheBlocks()[i / BlockMemoryCacheWriter::kBlockSize]
-                                          [i % BlockMemoryCacheWriter::kBlockSize];
+    std::vector<uint8_t> bytes = WriteScriptFieldData(subject, cache, tree);
 
-    auto seed = [&](const char* name, bool swap, const std::vector<uint8_t>& objectData)
-    {
-        dynamic_array<uint8_t> stored(kMemTempAlloc);
-        tree.WriteStored(stored, 15, swap);
-        return FuzzSeed{name, FuzzJoin({uint8_t(swap ? 0x80 : 0), uint8_t(stored.size()),
-                                        uint8_t(stored.size() >> 8)},
-                                       stored, objectData)};
+    auto seed = [&](const char* name, bool swap, const std::vector<uint8_t>& objectData) {
+        return FuzzSeed{name, ScriptFieldInput(uint8_t(swap ? 0x80 : 0), tree, objectData)};
     };
     FuzzSeeds seeds;
     seeds.push_back(seed("subject", false, bytes));

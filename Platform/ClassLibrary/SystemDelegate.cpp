@@ -2,6 +2,7 @@
 
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace System
@@ -42,6 +43,7 @@ Delegate* FromSingles(ScriptingClass* klass, ArrayOf<Delegate*>* singles, int32_
     d->m_Function = last->m_Function;
     d->m_Method[0] = last->m_Method[0];
     d->m_Method[1] = last->m_Method[1];
+    d->m_RuntimeMethod = last->m_RuntimeMethod;
     if (count == singles->get_Length())
         d->m_InvocationList = singles;
     else
@@ -53,6 +55,58 @@ Delegate* FromSingles(ScriptingClass* klass, ArrayOf<Delegate*>* singles, int32_
     return d;
 }
 }  // namespace
+
+DelegateMethod DelegateMethod::Of(const ScriptingMethod* method)
+{
+    DelegateMethod identity{};
+    static_assert(sizeof identity.words == sizeof method->function);
+    std::memcpy(identity.words, method->function, sizeof identity.words);
+    return identity;
+}
+
+bool Delegate::IsStatic() const
+{
+    return m_RuntimeMethod != nullptr ? (m_RuntimeMethod->flags & kScriptingMethodStatic) != 0
+                                      : m_Target == nullptr;
+}
+
+void CheckDelegateSignature(const ScriptingMethod* method, ScriptingClass* result,
+                            ScriptingClass* const* parameters, ScriptingClass* const* declared,
+                            int32_t count)
+{
+    auto binds = [](const ScriptingClass* given, const ScriptingClass* taken)
+    {
+        if (given == taken)
+            return true;
+        return (given->flags & kScriptingClassValueType) == 0 &&
+               (taken->flags & kScriptingClassValueType) == 0 &&
+               ScriptRuntimeClassIsSubclassOf(given, taken);
+    };
+    bool fits = method != nullptr && method->parameterCount == count && method->byRefMask == 0 &&
+                (method->runtimeFlags & kScriptingMethodGenericDefinition) == 0 &&
+                (result == g_ScriptingBuiltinClasses[kScriptingBuiltinVoid] ||
+                 binds(method->returnType->klass, result));
+    for (int32_t i = 0; fits && i < count; ++i)
+        fits = binds(parameters[i], declared[i]) &&
+               binds(parameters[i], method->parameterTypes[i]->klass);
+    if (!fits)
+        Throw(New<ArgumentException>(
+            String::New("Cannot bind to the target method because its signature is not "
+                        "compatible with that of the delegate type.")));
+}
+
+void InvokeDelegateMethod(const Delegate* delegate, void** args, void* result)
+{
+    const ScriptingMethod* method = delegate->m_RuntimeMethod;
+    void* self = nullptr;
+    if ((method->flags & kScriptingMethodStatic) == 0)
+    {
+        if (delegate->m_Target == nullptr)
+            Throw(New<NullReferenceException>());
+        self = reinterpret_cast<char*>(delegate->m_Target) + method->thisAdjust;
+    }
+    method->unboxedInvoker(method, self, args, result);
+}
 
 bool Delegate::BindsSameMethodAs(const Delegate* other) const
 {
@@ -152,6 +206,7 @@ TAVIX_MANAGED_CLASS_METADATA(System::Delegate, "mscorlib", "System", "Delegate")
     b.Field("m_Target", &Delegate::m_Target, kScriptingFieldPrivate);
     b.Field("m_Function", &Delegate::m_Function, kScriptingFieldPrivate);
     b.NativeMember("m_Method", &Delegate::m_Method);
+    b.NativeMember("m_RuntimeMethod", &Delegate::m_RuntimeMethod);
     b.Method("get_Target", &Delegate::get_Target);
     b.Method("Equals", &Delegate::Equals);
     b.Method("GetHashCode", &Delegate::GetHashCode);

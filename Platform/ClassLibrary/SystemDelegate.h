@@ -11,6 +11,8 @@
 //   ...
 //   if (s_Settled != nullptr)
 //       s_Settled->Invoke();
+// A delegate of a method found by name at run time binds its registered method:
+//   Action::BindMethod(target, method)
 
 #include <cstring>
 
@@ -18,11 +20,28 @@
 
 namespace System
 {
+// What identifies a bound method: the bytes of its C++ member or function
+// pointer. A delegate bound in code and one made from the registered method
+// have the same.
+struct DelegateMethod
+{
+    uintptr_t words[2];
+
+    static DelegateMethod Of(const ScriptingMethod* method);
+    bool operator==(const DelegateMethod& other) const
+    {
+        return words[0] == other.words[0] && words[1] == other.words[1];
+    }
+};
+
 class Delegate : public Object
 {
     TAVIX_MANAGED_CLASS(Delegate, Object)
 
     Object* get_Target() { return m_Target; }
+    DelegateMethod get_Method() const { return DelegateMethod{{m_Method[0], m_Method[1]}}; }
+    // True for a static method (a delegate made in code knows it by its null target).
+    bool IsStatic() const;
 
     bool Equals(Object* other) override;
     int32_t GetHashCode() override;
@@ -33,7 +52,21 @@ class Delegate : public Object
     Object* m_Target;       // the whole object (null for a static method)
     void* m_Function;       // calls the method on the target
     uintptr_t m_Method[2];  // the bound C++ member or function pointer: the method's identity
+    const ScriptingMethod* m_RuntimeMethod;  // made by BindMethod: the registered method
 };
+
+// BindMethod's part that needs no signature: throws System.ArgumentException
+// unless the method takes `parameters` (value types exactly, references as
+// the class or a base of it) and returns `result` (anything when the delegate
+// returns nothing: the result is dropped). The parameters stand for the
+// delegate's `declared` ones: the same classes, or derived reference classes.
+void CheckDelegateSignature(const ScriptingMethod* method, ScriptingClass* result,
+                            ScriptingClass* const* parameters, ScriptingClass* const* declared,
+                            int32_t count);
+// Calls the method of a delegate made by BindMethod with the arguments as its
+// invoker takes them; the result goes to *result when result is not null. An
+// instance method without a target throws System.NullReferenceException.
+void InvokeDelegateMethod(const Delegate* delegate, void** args, void* result);
 
 class MulticastDelegate : public Delegate
 {
@@ -63,7 +96,7 @@ template <typename Self, typename R, typename... A>
 class TypedDelegate<Self, R(A...)> : public MulticastDelegate
 {
 public:
-    using Function = R (*)(Object* target, A... args);
+    using Function = R (*)(Delegate* self, A... args);
 
     // A delegate of the member function Method on target (a class or an interface).
     template <auto Method, typename C>
@@ -83,6 +116,30 @@ public:
         return d;
     }
 
+    // A delegate of a registered method found at run time, on target (null for a
+    // static method).
+    static Self* BindMethod(Object* target, const ScriptingMethod* method)
+    {
+        ScriptingClass* declared[sizeof...(A) + 1] = {ScriptingClassOfType<A>()..., nullptr};
+        return BindMethod(target, method, declared);
+    }
+    // The same with the parameter classes that the delegate stands for at run
+    // time (an instance shared by reference types is made for a class found
+    // at run time).
+    static Self* BindMethod(Object* target, const ScriptingMethod* method,
+                            ScriptingClass* const* parameters)
+    {
+        ScriptingClass* declared[sizeof...(A) + 1] = {ScriptingClassOfType<A>()..., nullptr};
+        CheckDelegateSignature(method, ScriptingClassOfType<R>(), parameters, declared,
+                               static_cast<int32_t>(sizeof...(A)));
+        Self* d = NewDelegate(target, &CallMethod);
+        DelegateMethod identity = DelegateMethod::Of(method);
+        d->m_Method[0] = identity.words[0];
+        d->m_Method[1] = identity.words[1];
+        d->m_RuntimeMethod = method;
+        return d;
+    }
+
     static Self* Combine(Self* a, Self* b)
     {
         return static_cast<Self*>(MulticastDelegate::Combine(a, b));
@@ -97,7 +154,7 @@ public:
     {
         ArrayOf<Delegate*>* list = m_InvocationList;
         if (list == nullptr)
-            return reinterpret_cast<Function>(m_Function)(m_Target, args...);
+            return reinterpret_cast<Function>(m_Function)(this, args...);
         int32_t last = list->get_Length() - 1;
         for (int32_t i = 0; i < last; ++i)
             static_cast<TypedDelegate*>(list->Data()[i])->Invoke(args...);
@@ -124,8 +181,9 @@ private:
     }
 
     template <auto Method, typename C>
-    static R CallMember(Object* target, A... args)
+    static R CallMember(Delegate* delegate, A... args)
     {
+        Object* target = delegate->m_Target;
         C* self;
         if constexpr (std::is_base_of_v<Object, C>)
             self = static_cast<C*>(target);
@@ -135,9 +193,35 @@ private:
     }
 
     template <auto StaticFunction>
-    static R CallStatic(Object*, A... args)
+    static R CallStatic(Delegate*, A... args)
     {
         return StaticFunction(args...);
+    }
+
+    // The argument as the method's invoker takes it: the object for references,
+    // the address of the value otherwise.
+    template <typename P>
+    static void* InvokerArgument(P& value)
+    {
+        using V = std::remove_reference_t<P>;
+        if constexpr (!std::is_reference_v<P> && std::is_pointer_v<V> &&
+                      std::is_class_v<std::remove_pointer_t<V>>)
+            return ObjectOf(value);
+        else
+            return const_cast<std::remove_const_t<V>*>(&value);
+    }
+
+    static R CallMethod(Delegate* delegate, A... args)
+    {
+        void* pointers[sizeof...(A) + 1] = {InvokerArgument<A>(args)..., nullptr};
+        if constexpr (std::is_void_v<R>)
+            InvokeDelegateMethod(delegate, pointers, nullptr);
+        else
+        {
+            R result{};
+            InvokeDelegateMethod(delegate, pointers, &result);
+            return result;
+        }
     }
 };
 

@@ -53,9 +53,13 @@ Object* CheckedCast(Object* object, ScriptingClass* klass)
 {
     if (object == nullptr || ScriptRuntimeCastTo(object, klass) != nullptr)
         return object;
-    std::string message = "Cannot cast from source type " +
-                          TypeFullName(ScriptRuntimeObjectGetClass(object)) +
-                          " to destination type " + TypeFullName(klass) + ".";
+    ThrowInvalidCast(ScriptRuntimeObjectGetClass(object), klass);
+}
+
+void ThrowInvalidCast(const ScriptingClass* from, const ScriptingClass* to)
+{
+    std::string message = "Cannot cast from source type " + TypeFullName(from) +
+                          " to destination type " + TypeFullName(to) + ".";
     Throw(New<InvalidCastException>(String::New(message.c_str())));
 }
 }  // namespace System
@@ -90,8 +94,7 @@ TAVIX_EXCEPTION_METADATA(System::ArgumentOutOfRangeException, "System",
                          "ArgumentOutOfRangeException")
 TAVIX_EXCEPTION_METADATA(System::IndexOutOfRangeException, "System", "IndexOutOfRangeException")
 TAVIX_EXCEPTION_METADATA(System::FormatException, "System", "FormatException")
-TAVIX_EXCEPTION_METADATA(System::InvalidOperationException, "System",
-                         "InvalidOperationException")
+TAVIX_EXCEPTION_METADATA(System::InvalidOperationException, "System", "InvalidOperationException")
 TAVIX_EXCEPTION_METADATA(System::ArithmeticException, "System", "ArithmeticException")
 TAVIX_EXCEPTION_METADATA(System::OverflowException, "System", "OverflowException")
 TAVIX_EXCEPTION_METADATA(System::InvalidCastException, "System", "InvalidCastException")

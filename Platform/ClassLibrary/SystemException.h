@@ -178,4 +178,6 @@ namespace System
 // derived class passes, any other object raises InvalidCastException naming
 // both classes.
 Object* CheckedCast(Object* object, ScriptingClass* klass);
+// Raises InvalidCastException naming the object's class and the class asked for.
+[[noreturn]] void ThrowInvalidCast(const ScriptingClass* from, const ScriptingClass* to);
 }  // namespace System

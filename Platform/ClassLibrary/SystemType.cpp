@@ -320,16 +320,87 @@ Object* Type::InvokeMember(String* name, Reflection::BindingFlags invokeAttr, Ob
         ThrowTargetInvocationException(exception);
     return result;
 }
+
+namespace
+{
+std::string Trimmed(const std::string& text)
+{
+    size_t begin = text.find_first_not_of(' ');
+    if (begin == std::string::npos)
+        return std::string();
+    return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+}
+}  // namespace
+
+Type* Type::GetType(String* typeName)
+{
+    if (typeName == nullptr)
+        Throw(New<ArgumentNullException>(String::New("typeName")));
+    const std::string text = typeName->ToUTF8();
+    const size_t comma = text.find(',');
+    const std::string fullName = Trimmed(text.substr(0, comma));
+    ScriptingImage* image = ScriptRuntimeCorlibImage();
+    if (comma != std::string::npos)
+    {
+        const std::string rest = text.substr(comma + 1);
+        image = ScriptRuntimeFindImage(Trimmed(rest.substr(0, rest.find(','))).c_str());
+    }
+    if (image == nullptr || fullName.empty())
+        return nullptr;
+    const size_t dot = fullName.rfind('.');
+    const std::string nameSpace = dot != std::string::npos ? fullName.substr(0, dot) : "";
+    const std::string name = dot != std::string::npos ? fullName.substr(dot + 1) : fullName;
+    ScriptingClass* klass = ScriptRuntimeClassFromName(image, nameSpace.c_str(), name.c_str());
+    if (klass == nullptr || (klass->flags & kScriptingClassGenericDefinition) != 0)
+        return nullptr;
+    return ScriptRuntimeClassGetSystemType(klass);
+}
 }  // namespace System
 
 namespace System::Reflection
 {
-TAVIX_MANAGED_ENUM_METADATA(BindingFlags, "mscorlib", "System.Reflection", "BindingFlags");
+bool IsPrimitiveClass(const ScriptingClass* klass)
+{
+    return (klass->flags & kScriptingClassEnum) == 0 && PrimitiveKind(klass) != 0;
 }
+
+const ScriptingMethod* FindDeclaredInstanceMethod(const ScriptingClass* klass, const char* name,
+                                                  ScriptingClass* const* types, int32_t count)
+{
+    const ScriptingMethod* binding = nullptr;
+    for (int32_t i = 0; i < klass->methodCount; ++i)
+    {
+        const ScriptingMethod* method = klass->methods[i];
+        if (method->parameterCount != count || (method->flags & kScriptingMethodStatic) != 0 ||
+            (method->runtimeFlags &
+             (kScriptingMethodGenericDefinition | kScriptingMethodInterfaceThunk)) != 0 ||
+            std::strcmp(method->name, name) != 0)
+            continue;
+        bool exact = true;
+        bool binds = true;
+        for (int32_t a = 0; a < count && binds; ++a)
+        {
+            const ScriptingClass* parameter = method->parameterTypes[a]->klass;
+            exact = exact && types[a] == parameter;
+            binds = types[a] == parameter || ((types[a]->flags & kScriptingClassValueType) == 0 &&
+                                              (parameter->flags & kScriptingClassValueType) == 0 &&
+                                              ScriptRuntimeClassIsSubclassOf(types[a], parameter));
+        }
+        if (exact && binds)
+            return method;
+        if (binds && binding == nullptr)
+            binding = method;
+    }
+    return binding;
+}
+
+TAVIX_MANAGED_ENUM_METADATA(BindingFlags, "mscorlib", "System.Reflection", "BindingFlags");
+}  // namespace System::Reflection
 
 TAVIX_MANAGED_CLASS_METADATA(System::Type, "mscorlib", "System", "Type")
 {
     using System::Type;
     b.Field("m_Handle", &Type::m_Handle, kScriptingFieldPrivate);
     b.Method("InvokeMember", &Type::InvokeMember);
+    b.Method("GetType", static_cast<Type* (*)(System::String*)>(&Type::GetType));
 }

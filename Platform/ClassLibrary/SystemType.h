@@ -35,6 +35,8 @@ class Type final : public Object
 {
     TAVIX_MANAGED_CLASS(Type, Object)
 
+    using Object::GetType;
+
     ScriptingClass* GetScriptingClassOfType() const
     {
         return static_cast<ScriptingClass*>(m_Handle);
@@ -52,8 +54,25 @@ class Type final : public Object
     Object* InvokeMember(String* name, Reflection::BindingFlags invokeAttr, Object* target,
                          ArrayOf<Object*>* args);
 
+    // The type of the class that an assembly-qualified name names
+    // ("Namespace.Name, Image, Version=..., Culture=..., PublicKeyToken=...";
+    // what follows the image's name is not compared), or of the core library
+    // when the name names no image. Null when there is no such class.
+    static Type* GetType(String* typeName);
+
     void* m_Handle;  // the runtime class it describes
 };
+
+namespace Reflection
+{
+// The instance method, public or not, that the class itself declares with the
+// name and taking the given types: as many parameters, each of the given type
+// or, for references, of a base of it. An exact match wins. Null when none.
+const ScriptingMethod* FindDeclaredInstanceMethod(const ScriptingClass* klass, const char* name,
+                                                  ScriptingClass* const* types, int32_t count);
+// A built-in primitive value type: the integers, the floats, bool and char.
+bool IsPrimitiveClass(const ScriptingClass* klass);
+}  // namespace Reflection
 
 // typeof(T): the type object of a managed class, looked up once per class
 // (type objects are pinned for the life of the runtime).

@@ -1,22 +1,33 @@
 #pragma once
-// TavixEngine.Events.EventAction<T0>: the one-argument callable of the
-// serialized-callback events and the UI library's pools.
+// TavixEngine.Events.EventAction and EventAction<T0> to EventAction<T0, T1,
+// T2, T3>: the callables of the serialized-callback events and the UI
+// library's pools, returning nothing.
 
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace TavixEngine::Events
 {
-template <typename T0>
-class EventAction final : public System::TypedDelegate<EventAction<T0>, void(T0)>
+inline constexpr const char* kEventActionNames[] = {"EventAction", "EventAction`1", "EventAction`2",
+                                                    "EventAction`3", "EventAction`4"};
+
+template <typename... T>
+class EventAction final : public System::TypedDelegate<EventAction<T...>, void(T...)>
 {
 public:
+    static_assert(sizeof...(T) >= 1 && sizeof...(T) <= 4);
     TAVIX_MANAGED_GENERIC_CLASS(EventAction, System::MulticastDelegate, "TavixEngine",
-                                "TavixEngine.Events", "EventAction`1")
+                                "TavixEngine.Events", kEventActionNames[sizeof...(T)])
     {
-        b.GenericArgument(ScriptingClassOfType<T0>);
+        (b.GenericArgument(ScriptingClassOfType<T>), ...);
         b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
         b.Method("Invoke", &EventAction::Invoke);
     }
+};
+
+template <>
+class EventAction<> final : public System::TypedDelegate<EventAction<>, void()>
+{
+    TAVIX_MANAGED_CLASS(EventAction, System::MulticastDelegate)
 };
 }  // namespace TavixEngine::Events

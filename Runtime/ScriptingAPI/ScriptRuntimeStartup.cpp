@@ -4,6 +4,7 @@
 #include "Runtime/ScriptingAPI/AsyncOperation.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/ScriptingAPI/SerializedEvent.h"
 #include "Runtime/Utilities/Logging.h"
 
 bool InitializeScriptRuntime(const char* dataFolder, const char* configFolder, int argumentCount,
@@ -16,6 +17,7 @@ bool InitializeScriptRuntime(const char* dataFolder, const char* configFolder, i
     RegisterAllInternalCalls();
     ScriptRuntimeInitialize(kScriptRootDomainName);
     TavixEngine::InstallReapplyDrivenPropertiesHandler(true);
+    TavixEngine::Events::RegisterStoredCallFormerNames();
     return true;
 }
 

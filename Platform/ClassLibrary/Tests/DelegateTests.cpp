@@ -4,6 +4,7 @@
 
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ClassLibrary/Tests/ThrownClass.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Platform/ScriptRuntime/Tests/TestClasses.h"
 
@@ -26,8 +27,25 @@ class Listener : public System::Object
         s_Calls += 'b';
     }
     static void Static() { s_Calls += 's'; }
+    int32_t Counted()
+    {
+        s_Calls += 'c';
+        return 1;
+    }
+    void Takes(Listener* other)
+    {
+        s_Calls += 't';
+        s_Calls += other != nullptr ? static_cast<char>(other->name) : '0';
+    }
+    void TakesInt(int32_t) {}
 
     char16_t name;
+};
+
+// A delegate taking a listener.
+class Handler final : public System::TypedDelegate<Handler, void(System::Object*)>
+{
+    TAVIX_MANAGED_CLASS(Handler, System::MulticastDelegate)
 };
 
 class IPing
@@ -66,6 +84,15 @@ int32_t Twice(int32_t value, System::String*)
 TAVIX_MANAGED_CLASS_METADATA(Listener, "RuntimeTests", "DelegateTests", "Listener")
 {
     b.Field("name", &Listener::name);
+    b.Method("A", &Listener::A);
+    b.Method("B", &Listener::B, kScriptingMethodPrivate);
+    b.Method("Static", &Listener::Static);
+    b.Method("Counted", &Listener::Counted);
+    b.Method("Takes", &Listener::Takes);
+    b.Method("TakesInt", &Listener::TakesInt);
+}
+TAVIX_MANAGED_CLASS_METADATA(Handler, "RuntimeTests", "DelegateTests", "Handler")
+{
 }
 TAVIX_MANAGED_CLASS_METADATA(IPing, "RuntimeTests", "DelegateTests", "IPing")
 {
@@ -165,5 +192,80 @@ TEST(Delegates, DelegatesOfDifferentTypesDoNotCombine)
         EXPECT_NE(As<System::ArgumentException>(e.GetException()), nullptr);
     }
     EXPECT_FALSE(Action::Bind<&Listener::A>(x)->Equals(OtherAction::Bind<&Listener::A>(x)));
+}
+
+const ScriptingMethod* Registered(const char* name)
+{
+    const ScriptingClass* klass = Listener::GetScriptingClassStatic();
+    for (int32_t i = 0; i < klass->methodCount; ++i)
+        if (std::string(klass->methods[i]->name) == name)
+            return klass->methods[i];
+    return nullptr;
+}
+
+TEST(Delegates, ADelegateOfARegisteredMethodCallsItAndEqualsTheOneBoundInCode)
+{
+    Listener* x = MakeListener('x');
+    Listener* y = MakeListener('y');
+    Action* found = Action::BindMethod(x, Registered("B"));
+    EXPECT_EQ(found->get_Target(), x);
+    EXPECT_EQ(Calls(found), "xb");
+    EXPECT_TRUE(found->Equals(Action::Bind<&Listener::B>(x)));
+    EXPECT_TRUE(found->get_Method() == Action::Bind<&Listener::B>(y)->get_Method());
+    EXPECT_FALSE(found->Equals(Action::Bind<&Listener::B>(y)));
+    EXPECT_EQ(Action::Remove(Action::Combine(Action::Bind<&Listener::A>(x), found),
+                             Action::Bind<&Listener::B>(x))
+                  ->get_Method(),
+              Action::Bind<&Listener::A>(x)->get_Method());
+    EXPECT_EQ(Calls(Action::BindMethod(nullptr, Registered("Static"))), "s");
+    // A result is dropped by a delegate that returns nothing.
+    EXPECT_EQ(Calls(Action::BindMethod(x, Registered("Counted"))), "c");
+    // Arguments reach the method; a delegate of a base class's parameter can
+    // stand for the method's own class.
+    ScriptingClass* listener = Listener::GetScriptingClassStatic();
+    Handler* takes = Handler::BindMethod(x, Registered("Takes"), &listener);
+    s_Calls.clear();
+    takes->Invoke(y);
+    takes->Invoke(nullptr);
+    EXPECT_EQ(s_Calls, "tyt0");
+    // An instance method without a target.
+    EXPECT_EQ(ClassLibraryTests::ThrownClass(
+                  [] { Action::BindMethod(nullptr, Registered("A"))->Invoke(); }),
+              System::NullReferenceException::GetScriptingClassStatic());
+}
+
+TEST(Delegates, ADelegateRefusesAMethodThatDoesNotTakeItsArguments)
+{
+    Listener* x = MakeListener('x');
+    ScriptingClass* listener = Listener::GetScriptingClassStatic();
+    ScriptingClass* object = System::Object::GetScriptingClassStatic();
+    ScriptingClass* text = System::String::GetScriptingClassStatic();
+    ScriptingClass* integer = ScriptingClassOfType<int32_t>();
+    struct Row
+    {
+        const char* what;
+        const char* method;
+        ScriptingClass* parameter;  // what the handler stands for
+    };
+    const Row rows[] = {
+        {"a base class for the method's class", "Takes", object},
+        {"an unrelated class", "Takes", text},
+        {"a value type for a reference", "Takes", integer},
+        {"a parameterless method", "A", listener},
+        {"an int method", "TakesInt", listener},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ScriptingClass* parameter = row.parameter;
+        EXPECT_EQ(ClassLibraryTests::ThrownClass(
+                      [&] { Handler::BindMethod(x, Registered(row.method), &parameter); }),
+                  System::ArgumentException::GetScriptingClassStatic());
+    }
+    EXPECT_EQ(ClassLibraryTests::ThrownClass([&] { Action::BindMethod(x, Registered("Takes")); }),
+              System::ArgumentException::GetScriptingClassStatic());
+    EXPECT_EQ(
+        ClassLibraryTests::ThrownClass([&] { Measure::BindMethod(nullptr, Registered("Static")); }),
+        System::ArgumentException::GetScriptingClassStatic());
 }
 }  // namespace DelegateTests

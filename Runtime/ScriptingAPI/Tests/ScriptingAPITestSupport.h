@@ -1,11 +1,12 @@
 #pragma once
-// Helpers of the managed value type tests.
+// Helpers of the scripting interface's tests.
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemString.h"
@@ -30,6 +31,23 @@ std::string ThrownClass(F&& f)
         return text;
     }
     return "";
+}
+
+// The class name (without its namespace) and the message of the managed
+// exception that f throws; two empty texts when none.
+template <typename F>
+std::pair<std::string, std::string> ThrownWithMessage(F&& f)
+{
+    try
+    {
+        f();
+    }
+    catch (const ScriptingThrownException& e)
+    {
+        System::Exception* exception = e.GetException();
+        return {exception->GetScriptingClass()->name, TavixEngine::ToUTF8(exception->m_Message)};
+    }
+    return {"", ""};
 }
 
 // A value boxed as the runtime boxes it.

@@ -18,12 +18,14 @@
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
 {
+using ScriptingAPITests::ThrownWithMessage;
 using TavixEngine::CastTo;
 using TavixEngine::Quaternion;
 using TavixEngine::Space;
@@ -34,24 +36,6 @@ template <class T>
 T* Managed(::Object& object)
 {
     return static_cast<T*>(GetOrCreateScriptingObject(&object));
-}
-
-// The class name and message of the managed exception that f throws; empty
-// names when nothing was thrown.
-template <typename F>
-std::pair<std::string, std::string> Thrown(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const ScriptingThrownException& e)
-    {
-        System::Exception* exception = e.GetException();
-        return {ScriptingClassGetName(ScriptingObjectGetClass(exception)),
-                ToUTF8(exception->m_Message)};
-    }
-    return {"", ""};
 }
 
 void ExpectNear(Vector3 actual, Vector3 expected, const std::string& what)
@@ -123,10 +107,10 @@ TEST_F(EngineObjectTest, InstanceMembersOfDestroyedOrNullObjectsRaiseTheEmptyNul
 {
     TavixEngine::GameObject* gone = DestroyedGameObject("gone");
     const std::pair<std::string, std::string> emptyNull{"NullReferenceException", ""};
-    EXPECT_EQ(Thrown([&] { gone->get_name(); }), emptyNull);
-    EXPECT_EQ(Thrown([&] { gone->get_transform(); }), emptyNull);
-    EXPECT_EQ(Thrown([&] { gone->SetActive(true); }), emptyNull);
-    EXPECT_EQ(Thrown([&] { InternalCall(Object_get_name)(nullptr); }), emptyNull);
+    EXPECT_EQ(ThrownWithMessage([&] { gone->get_name(); }), emptyNull);
+    EXPECT_EQ(ThrownWithMessage([&] { gone->get_transform(); }), emptyNull);
+    EXPECT_EQ(ThrownWithMessage([&] { gone->SetActive(true); }), emptyNull);
+    EXPECT_EQ(ThrownWithMessage([&] { InternalCall(Object_get_name)(nullptr); }), emptyNull);
     // Printing and destroying accept both.
     EXPECT_EQ(ToUTF8(gone->ToString()), "null");
     EXPECT_EQ(ToUTF8(InternalCall(Object_ToString)(nullptr)), "null");
@@ -183,7 +167,7 @@ TEST_F(EngineObjectTest, FastPathOnADestroyedObjectWritesNullIntoTheCallersSlotA
 {
     TavixEngine::GameObject* gone = DestroyedGameObject("gone");
     System::Object* slots[2] = {System::String::New("stale"), nullptr};
-    auto thrown = Thrown(
+    auto thrown = ThrownWithMessage(
         [&]
         {
             InternalCall(GameObject_GetComponentFastPath)(
@@ -200,7 +184,7 @@ TEST_F(EngineObjectTest, TypedCastsPassNullAndDerivedClassesAndNameBothClassesOt
     auto* transform = Managed<TavixEngine::Object>(*gameObject.GetTransform());
     EXPECT_EQ(CastTo<TavixEngine::Transform>(nullptr), nullptr);
     EXPECT_EQ(CastTo<TavixEngine::Component>(transform), transform);
-    auto thrown = Thrown([&] { CastTo<TavixEngine::GameObject>(transform); });
+    auto thrown = ThrownWithMessage([&] { CastTo<TavixEngine::GameObject>(transform); });
     EXPECT_EQ(thrown.first, "InvalidCastException");
     EXPECT_NE(thrown.second.find("TavixEngine.Transform"), std::string::npos) << thrown.second;
     EXPECT_NE(thrown.second.find("TavixEngine.GameObject"), std::string::npos) << thrown.second;
@@ -235,7 +219,7 @@ TEST_F(EngineObjectTest, RefusedAddsAreReportedAndAnswerNull)
     EXPECT_EQ(hero->AddComponent<TavixEngine::Transform>(), nullptr);
     TestLog::ExpectError("AddComponent asking for invalid type");
     EXPECT_EQ(hero->AddComponent(System::TypeOf<ScriptTests::Steps>()), nullptr);
-    EXPECT_EQ(Thrown([&] { hero->AddComponent(nullptr); }),
+    EXPECT_EQ(ThrownWithMessage([&] { hero->AddComponent(nullptr); }),
               (std::pair<std::string, std::string>{"NullReferenceException", "(null)"}));
 }
 
@@ -270,12 +254,12 @@ TEST_F(EngineObjectTest, ScriptsDestroyComponentsGameObjectsAndAssets)
 
 TEST_F(EngineObjectTest, InstantiateOfNullRaisesTheArgumentExceptionAndClonesNothing)
 {
-    auto thrown = Thrown([] { TavixEngine::Object::Instantiate(nullptr); });
+    auto thrown = ThrownWithMessage([] { TavixEngine::Object::Instantiate(nullptr); });
     EXPECT_EQ(thrown.first, "ArgumentException");
     EXPECT_EQ(thrown.second, "The Object you want to instantiate is null.");
     // A destroyed source passes the script-side test and reaches the engine.
     TavixEngine::GameObject* gone = DestroyedGameObject("gone");
-    EXPECT_EQ(Thrown([&] { TavixEngine::Object::Instantiate(gone); }).first,
+    EXPECT_EQ(ThrownWithMessage([&] { TavixEngine::Object::Instantiate(gone); }).first,
               "NullReferenceException");
 }
 
@@ -312,7 +296,7 @@ TEST_F(EngineObjectTest, TransformChildrenAndParents)
     EXPECT_EQ(rootTransform->GetChild(0), childTransform);
     for (int32_t index : {-1, 1})
     {
-        EXPECT_EQ(Thrown([&] { rootTransform->GetChild(index); }),
+        EXPECT_EQ(ThrownWithMessage([&] { rootTransform->GetChild(index); }),
                   (std::pair<std::string, std::string>{"TavixException",
                                                        "Transform child out of bounds"}));
     }
@@ -343,15 +327,16 @@ TEST_F(EngineObjectTest, CoroutineCallsRefuseNullArgumentsAndDestroyedReceivers)
     TakeLog();
     auto* managed = static_cast<TavixEngine::MonoBehaviour*>(script.GetInstance());
     const std::pair<std::string, std::string> nullArgument{"NullReferenceException", "(null)"};
-    EXPECT_EQ(Thrown([&] { managed->StartCoroutine(static_cast<System::String*>(nullptr)); }),
-              nullArgument);
     EXPECT_EQ(
-        Thrown([&] { managed->StopCoroutine(static_cast<TavixEngine::Coroutine*>(nullptr)); }),
+        ThrownWithMessage([&] { managed->StartCoroutine(static_cast<System::String*>(nullptr)); }),
         nullArgument);
+    EXPECT_EQ(ThrownWithMessage(
+                  [&] { managed->StopCoroutine(static_cast<TavixEngine::Coroutine*>(nullptr)); }),
+              nullArgument);
     DestroyObjectImmediate(&script);
     TakeLog();
     // A destroyed receiver: the empty null reference, not the argument exception.
-    EXPECT_EQ(Thrown([&] { managed->StartCoroutine(System::String::New("Run")); }),
+    EXPECT_EQ(ThrownWithMessage([&] { managed->StartCoroutine(System::String::New("Run")); }),
               (std::pair<std::string, std::string>{"NullReferenceException", ""}));
 }
 
@@ -586,7 +571,7 @@ TEST_F(EngineObjectTest, FindByPathAndByTagAndKeepThroughSceneLoads)
                                                      Managed<TavixEngine::GameObject>(child)}));
     EXPECT_EQ(TavixEngine::GameObject::FindGameObjectWithTag(System::String::New("Respawn")),
               Managed<TavixEngine::GameObject>(root));
-    EXPECT_EQ(Thrown([&] { withTag("Nope"); }),
+    EXPECT_EQ(ThrownWithMessage([&] { withTag("Nope"); }),
               (std::pair<std::string, std::string>{"TavixException", "Tag: Nope is not defined."}));
 
     const int survivors = GetSurvivorCount();

@@ -16,32 +16,17 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
 {
+using ScriptingAPITests::ThrownWithMessage;
 using TavixEngine::Rect;
 using TavixEngine::Vector2;
 using ManagedRect = TavixEngine::RectTransform;
 using Thrown = std::pair<std::string, std::string>;
-
-// The class name and message of the managed exception that f throws.
-template <typename F>
-Thrown ThrownBy(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const ScriptingThrownException& e)
-    {
-        System::Exception* exception = e.GetException();
-        return {ScriptingClassGetName(ScriptingObjectGetClass(exception)),
-                TavixEngine::ToUTF8(exception->m_Message)};
-    }
-    return {"", ""};
-}
 
 bool SameBits(Vector2 a, Vector2 b)
 {
@@ -155,12 +140,12 @@ TEST_F(RectTransformBinding, GoneOrNullRectTransformsRaiseTheEmptyNullReference)
     ::Object* engine = ScriptingObjectGetEnginePtr(gone);
     DestroyObjectImmediate(&static_cast<::RectTransform*>(engine)->GetGameObject());
     const Thrown emptyNull{"NullReferenceException", ""};
-    EXPECT_EQ(ThrownBy([&] { gone->get_rect(); }), emptyNull);
-    EXPECT_EQ(ThrownBy([&] { gone->get_pivot(); }), emptyNull);
-    EXPECT_EQ(ThrownBy([&] { gone->set_sizeDelta(Vector2{1.0f, 1.0f}); }), emptyNull);
+    EXPECT_EQ(ThrownWithMessage([&] { gone->get_rect(); }), emptyNull);
+    EXPECT_EQ(ThrownWithMessage([&] { gone->get_pivot(); }), emptyNull);
+    EXPECT_EQ(ThrownWithMessage([&] { gone->set_sizeDelta(Vector2{1.0f, 1.0f}); }), emptyNull);
     Vector2 value{};
     EXPECT_EQ(
-        ThrownBy(
+        ThrownWithMessage(
             [&]
             { TavixEngine::RectTransformInternalCalls::INTERNAL_get_anchorMin(nullptr, value); }),
         emptyNull);

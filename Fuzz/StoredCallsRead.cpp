@@ -1,0 +1,225 @@
+// Stored calls of two events read from untrusted script data by an untrusted
+// stored type tree, then raised: every stored call aims at one live target,
+// whose methods take each kind of argument. The first byte gives the byte
+// order (bit 7) and whether the object arguments are the target (bit 0), a u16
+// the length of the stored tree (stored form of version 15); the rest is the
+// data. Whatever the bytes, a stored call is skipped or called: a raise never
+// raises an error.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
+#include "Fuzz/ScriptFieldInput.h"
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/SerializedEvent.h"
+
+namespace FuzzEvents
+{
+using namespace TavixEngine::Events;
+
+class Target : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Target, TavixEngine::MonoBehaviour)
+
+    void Ping() { ++calls; }
+    void TakesInt(int32_t) { ++calls; }
+    void TakesFloat(float) { ++calls; }
+    void TakesText(System::String*) { ++calls; }
+    void TakesBool(bool) { ++calls; }
+    void TakesObject(TavixEngine::Object*) { ++calls; }
+    void TakesTarget(Target*) { ++calls; }
+    int32_t Answers() { return ++calls; }
+
+    int32_t calls;
+};
+
+class Clicked : public SerializedEvent<>
+{
+    TAVIX_MANAGED_CLASS(Clicked, SerializedEvent<>)
+};
+
+class Moved : public SerializedEvent<float>
+{
+    TAVIX_MANAGED_CLASS(Moved, SerializedEvent<float>)
+};
+
+class Subject : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Subject, TavixEngine::MonoBehaviour)
+
+    Clicked* clicked;
+    Moved* moved;
+};
+
+TAVIX_MANAGED_CLASS_METADATA(Target, "Assembly-Fuzz", "FuzzEvents", "Target")
+{
+    b.Field("calls", &Target::calls, kScriptingFieldPrivate);
+    b.Method("Ping", &Target::Ping);
+    b.Method("TakesInt", &Target::TakesInt);
+    b.Method("TakesFloat", &Target::TakesFloat, kScriptingMethodPrivate);
+    b.Method("TakesText", &Target::TakesText);
+    b.Method("TakesBool", &Target::TakesBool);
+    b.Method("TakesObject", &Target::TakesObject);
+    b.Method("TakesTarget", &Target::TakesTarget);
+    b.Method("Answers", &Target::Answers);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Clicked, "Assembly-Fuzz", "FuzzEvents", "Clicked")
+{
+    b.Flags(kScriptingTypeSerializable);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Moved, "Assembly-Fuzz", "FuzzEvents", "Moved")
+{
+    b.Flags(kScriptingTypeSerializable);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Subject, "Assembly-Fuzz", "FuzzEvents", "Subject")
+{
+    b.Field("clicked", &Subject::clicked);
+    b.Field("moved", &Subject::moved);
+}
+
+namespace
+{
+MonoScriptCache* SubjectCache()
+{
+    static MonoScriptCache* cache = []
+    {
+        BuildScriptWorld("Assembly-Fuzz.dll");
+        RegisterStoredCallFormerNames();
+        MonoScriptCache* made = MonoScriptCache::Create(Subject::GetScriptingClassStatic(), 0);
+        MonoScriptCache::Retain(made);
+        return made;
+    }();
+    return cache;
+}
+
+template <class T>
+T* NewScript()
+{
+    return static_cast<T*>(ScriptingObjectNew(T::GetScriptingClassStatic()));
+}
+
+// A target that counts as a live engine object (its methods need no engine).
+Target* NewTarget()
+{
+    static char s_Engine;
+    Target* target = NewScript<Target>();
+    target->m_InstanceID = 1;
+    target->m_CachedPtr = &s_Engine;
+    return target;
+}
+
+// Aims every stored call of the event at the target.
+void Aim(SerializedEventBase* event, Target* target, bool objectArguments)
+{
+    if (event == nullptr || event->m_StoredCalls == nullptr ||
+        event->m_StoredCalls->m_Calls == nullptr)
+        return;
+    auto* calls = event->m_StoredCalls->m_Calls;
+    for (int32_t i = 0; i < calls->get_Count(); ++i)
+        if (StoredCall* call = calls->get_Item(i))
+        {
+            call->m_Target = target;
+            if (objectArguments && call->m_Arguments != nullptr)
+                call->m_Arguments->m_ObjectArgument = target;
+        }
+}
+
+StoredCall* MakeCall(Target* target, const char* method, StoredCallMode mode, const char* typeName)
+{
+    auto* call = New<StoredCall>();
+    call->m_Target = target;
+    call->m_MethodName = System::String::New(method);
+    call->m_Mode = mode;
+    call->m_Arguments->m_ObjectArgumentAssemblyTypeName = System::String::New(typeName);
+    call->m_Arguments->m_StringArgument = System::String::New("text");
+    return call;
+}
+}  // namespace
+}  // namespace FuzzEvents
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace FuzzEvents;
+    if (size < 3)
+        return 0;
+    MonoScriptCache* cache = SubjectCache();
+    Subject* subject = NewScript<Subject>();
+    if (ReadScriptFieldInput(data, size, subject, cache) < 0)
+        return 0;
+    const bool objectArguments = (data[0] & 1) != 0;
+    Target* target = NewTarget();
+    Aim(subject->clicked, target, objectArguments);
+    Aim(subject->moved, target, objectArguments);
+    try
+    {
+        for (int raise = 0; raise < 2; ++raise)
+        {
+            if (subject->clicked != nullptr)
+                subject->clicked->Raise();
+            if (subject->moved != nullptr)
+                subject->moved->Raise(0.5f);
+        }
+    }
+    catch (const ScriptingThrownException&)
+    {
+        __builtin_trap();
+    }
+    return 0;
+}
+
+// Both events with a call of every mode, as written; the same cut short; and
+// calls whose mode, state and names lead nowhere.
+FuzzSeeds MakeFuzzSeeds()
+{
+    using namespace FuzzEvents;
+    MonoScriptCache* cache = SubjectCache();
+    Target* target = NewTarget();
+    auto write = [&](Subject* subject)
+    {
+        TypeTree tree;
+        std::vector<uint8_t> bytes = WriteScriptFieldData(subject, cache, tree);
+        return ScriptFieldInput(1, tree, bytes);
+    };
+
+    Subject* every = NewScript<Subject>();
+    every->clicked = New<Clicked>();
+    every->moved = New<Moved>();
+    auto* clicked = every->clicked->m_StoredCalls->m_Calls;
+    clicked->Add(MakeCall(target, "Ping", StoredCallMode::ModeEventArguments, ""));
+    clicked->Add(MakeCall(target, "Ping", StoredCallMode::ModeNone, ""));
+    clicked->Add(MakeCall(target, "TakesObject", StoredCallMode::ModeObject, ""));
+    clicked->Add(MakeCall(target, "TakesTarget", StoredCallMode::ModeObject,
+                          "FuzzEvents.Target, Assembly-Fuzz, Version=1.0.0.0"));
+    clicked->Add(MakeCall(target, "TakesInt", StoredCallMode::ModeInt, ""));
+    clicked->Add(MakeCall(target, "TakesFloat", StoredCallMode::ModeFloat, ""));
+    clicked->Add(MakeCall(target, "TakesText", StoredCallMode::ModeString, ""));
+    clicked->Add(MakeCall(target, "TakesBool", StoredCallMode::ModeBool, ""));
+    clicked->Add(MakeCall(target, "Answers", StoredCallMode::ModeNone, ""));
+    every->moved->m_StoredCalls->m_Calls->Add(
+        MakeCall(target, "TakesFloat", StoredCallMode::ModeEventArguments, ""));
+
+    Subject* nowhere = NewScript<Subject>();
+    nowhere->clicked = New<Clicked>();
+    auto* lost = nowhere->clicked->m_StoredCalls->m_Calls;
+    lost->Add(MakeCall(target, "TakesInt", StoredCallMode::ModeString, ""));
+    lost->Add(MakeCall(target, "Ping", StoredCallMode(9), ""));
+    lost->Add(MakeCall(target, "TakesInt", StoredCallMode::ModeObject, "System.Int32"));
+    lost->Add(MakeCall(target, "", StoredCallMode::ModeNone, ""));
+    lost->get_Item(0)->m_CallState = 0;
+
+    FuzzSeeds seeds;
+    std::vector<uint8_t> all = write(every);
+    seeds.push_back(FuzzSeed{"every-mode", all});
+    seeds.push_back(FuzzSeed{"cut", std::vector<uint8_t>(all.begin(), all.end() - all.size() / 3)});
+    seeds.push_back(FuzzSeed{"nowhere", write(nowhere)});
+    return seeds;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// System.Text.RegularExpressions.Regex: replacement of every match of a
+// pattern (ECMAScript syntax).
+
+#include "Platform/ClassLibrary/SystemObject.h"
+
+namespace System
+{
+class String;
+
+namespace Text::RegularExpressions
+{
+class Regex final : public Object
+{
+    TAVIX_MANAGED_CLASS(Regex, Object)
+
+    // The input with every match of the pattern replaced by the replacement
+    // ($1 and the like name groups). A null argument raises
+    // ArgumentNullException, a malformed pattern ArgumentException.
+    static String* Replace(String* input, String* pattern, String* replacement);
+};
+}  // namespace Text::RegularExpressions
+}  // namespace System

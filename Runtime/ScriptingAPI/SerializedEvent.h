@@ -1,0 +1,426 @@
+#pragma once
+// Serialized-callback events: a script field that holds stored calls (read
+// from scene data: a target object, a method name and a mode) and handlers
+// added at run time. Raising the event calls every stored call, then every
+// handler. Stored calls find their method by name on their target when the
+// event is first raised after a load, and keep it until the next load.
+//
+//   class ClickedEvent : public Events::SerializedEvent<> { ... };
+//   clicked->AddHandler(Events::EventAction<>::Bind<&Screen::OnClose>(screen));
+//   clicked->Raise();
+
+#include <cstdint>
+#include <type_traits>
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/ScriptingAPI/EventAction.h"
+#include "Runtime/ScriptingAPI/ManagedChecks.h"
+#include "Runtime/ScriptingAPI/Object.h"
+#include "Runtime/ScriptingAPI/SerializationAttributes.h"
+
+namespace TavixEngine::Events
+{
+using ArgumentArray = System::ArrayOf<System::Object*>;
+
+class SerializedEventBase;
+
+// What a stored call passes, and which parameters its method takes.
+enum class StoredCallMode : int32_t
+{
+    ModeEventArguments = 0,  // the event's own parameters and arguments
+    ModeNone = 1,
+    ModeObject = 2,  // the object argument, as the class its type name names
+    ModeInt = 3,
+    ModeFloat = 4,
+    ModeString = 5,
+    ModeBool = 6,
+};
+TAVIX_MANAGED_ENUM(StoredCallMode)
+
+// --- Calls ---
+
+// Everything a call list holds.
+class CallBase : public System::Object
+{
+    TAVIX_MANAGED_CLASS(CallBase, System::Object)
+
+    virtual void Invoke(ArgumentArray* args) = 0;
+    // True when the call is bound to that target and that method.
+    virtual bool Find(System::Object* target, System::DelegateMethod method) = 0;
+
+    // A static method, or a target that is not a null reference (a destroyed
+    // engine object still counts).
+    static bool CanInvoke(System::Delegate* callable);
+    // Null, an object of the class or of a class derived from it passes;
+    // anything else raises ArgumentException naming both classes.
+    static void CheckArgumentType(System::Object* value, ScriptingClass* klass);
+    template <typename T>
+    static void CheckArgumentType(System::Object* value)
+    {
+        CheckArgumentType(value, ScriptingClassOfType<T>());
+    }
+};
+
+namespace EventDetail
+{
+// The callable of a method found at run time; the parameter classes override
+// the callable's own (a shared reference-type instance passes the class it
+// stands for). Raises ArgumentNullException for a null target or method.
+template <typename Action>
+Action* BindFound(System::Object* target, const ScriptingMethod* method,
+                  ScriptingClass* const* parameters);
+[[noreturn]] void ThrowArgumentCount();
+[[noreturn]] void ThrowNullBinding(bool targetIsNull);
+// An argument as the parameter type T takes it: a reference cast to T, a
+// value unboxed from a box of exactly T's class.
+void* UnboxExact(System::Object* value, ScriptingClass* klass);
+template <typename T>
+T ArgumentAs(System::Object* value)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return static_cast<T>(ScriptRuntimeCastTo(value, ScriptingClassOfType<T>()));
+    else
+        return *static_cast<T*>(UnboxExact(value, ScriptingClassOfType<T>()));
+}
+// The value as an object: boxed for value types.
+template <typename T>
+System::Object* Boxed(T value)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return ObjectOf(value);
+    else
+        return ScriptRuntimeBox(ScriptingClassOfType<T>(), &value);
+}
+}  // namespace EventDetail
+
+inline constexpr const char* kDelegateCallNames[] = {
+    "DelegateCall", "DelegateCall`1", "DelegateCall`2", "DelegateCall`3", "DelegateCall`4"};
+
+// A call of a callable taking one to four arguments from the raise.
+template <typename... T>
+class DelegateCall : public CallBase
+{
+public:
+    static_assert(sizeof...(T) >= 1 && sizeof...(T) <= 4);
+    using Action = EventAction<T...>;
+    TAVIX_MANAGED_GENERIC_CLASS(DelegateCall, CallBase, "TavixEngine", "TavixEngine.Events",
+                                kDelegateCallNames[sizeof...(T)])
+    {
+        (b.GenericArgument(ScriptingClassOfType<T>), ...);
+        b.Field("m_Delegate", &DelegateCall::m_Delegate, kScriptingFieldPrivate);
+        b.Method("Invoke", &DelegateCall::Invoke);
+    }
+
+    void ctor(System::Object* target, const ScriptingMethod* method,
+              ScriptingClass* const* parameters = nullptr)
+    {
+        m_Delegate = EventDetail::BindFound<Action>(target, method, parameters);
+    }
+    void ctor(Action* callable) { m_Delegate = callable; }
+
+    void Invoke(ArgumentArray* args) override
+    {
+        if (args == nullptr || args->get_Length() != int32_t(sizeof...(T)))
+            EventDetail::ThrowArgumentCount();
+        System::Object** values = args->Data();
+        int32_t i = 0;
+        (CheckArgumentType<T>(values[i++]), ...);
+        if (CanInvoke(m_Delegate))
+            InvokeWith(values, std::index_sequence_for<T...>{});
+    }
+    bool Find(System::Object* target, System::DelegateMethod method) override
+    {
+        return m_Delegate->get_Target() == target && m_Delegate->get_Method() == method;
+    }
+
+    Action* m_Delegate;
+
+private:
+    template <size_t... I>
+    void InvokeWith(System::Object** values, std::index_sequence<I...>)
+    {
+        m_Delegate->Invoke(EventDetail::ArgumentAs<T>(values[I])...);
+    }
+};
+
+// A call of a parameterless callable; the raise's arguments are ignored.
+template <>
+class DelegateCall<> : public CallBase
+{
+public:
+    using Action = EventAction<>;
+    TAVIX_MANAGED_CLASS(DelegateCall, CallBase)
+
+    void ctor(System::Object* target, const ScriptingMethod* method)
+    {
+        m_Delegate = EventDetail::BindFound<Action>(target, method, nullptr);
+    }
+    void ctor(Action* callable) { m_Delegate = callable; }
+
+    void Invoke(ArgumentArray* args) override;
+    bool Find(System::Object* target, System::DelegateMethod method) override;
+
+    Action* m_Delegate;
+};
+
+// A call with one constant argument, stored at construction. The instance for
+// System::Object* serves every reference type: it carries the class that the
+// argument must have.
+template <typename T>
+class FixedArgumentCall final : public DelegateCall<T>
+{
+public:
+    TAVIX_MANAGED_GENERIC_CLASS(FixedArgumentCall, DelegateCall<T>, "TavixEngine",
+                                "TavixEngine.Events", "FixedArgumentCall`1")
+    {
+        b.GenericArgument(ScriptingClassOfType<T>);
+        b.Field("m_Arguments", &FixedArgumentCall::m_Arguments, kScriptingFieldPrivate);
+        b.NativeMember("m_ArgumentClass", &FixedArgumentCall::m_ArgumentClass);
+        b.Method("Invoke", &FixedArgumentCall::Invoke);
+    }
+
+    // argumentClass: for the shared reference-type instance, the class the
+    // method's parameter takes (the value is null or of that class).
+    void ctor(System::Object* target, const ScriptingMethod* method, T value,
+              ScriptingClass* argumentClass = nullptr)
+    {
+        if (argumentClass == nullptr)
+            argumentClass = ScriptingClassOfType<T>();
+        DelegateCall<T>::ctor(target, method, &argumentClass);
+        m_Arguments = ArgumentArray::New(1);
+        m_Arguments->Data()[0] = EventDetail::Boxed<T>(value);
+        m_ArgumentClass = argumentClass;
+    }
+
+    void Invoke(ArgumentArray*) override
+    {
+        CallBase::CheckArgumentType(m_Arguments->Data()[0], m_ArgumentClass);
+        DelegateCall<T>::Invoke(m_Arguments);
+    }
+
+    ArgumentArray* m_Arguments;
+    ScriptingClass* m_ArgumentClass;
+};
+
+// The calls of one event: stored calls, runtime handlers, and the working list
+// of the raise under way.
+class CallList : public System::Object
+{
+    TAVIX_MANAGED_CLASS(CallList, System::Object)
+
+    using Calls = System::Collections::Generic::List<CallBase*>;
+
+    void ctor();
+    void AddStoredCall(CallBase* call) { m_StoredCalls->Add(call); }
+    void AddCall(CallBase* call) { m_RuntimeCalls->Add(call); }
+    // Removes every runtime call bound to the target and the method.
+    void RemoveHandler(System::Object* target, System::DelegateMethod method);
+    void ClearStoredCalls() { m_StoredCalls->Clear(); }
+    // The stored calls, then the runtime calls, as they were when the raise
+    // began; an error of a call ends the raise and reaches the caller.
+    void Invoke(ArgumentArray* args);
+
+    Calls* m_StoredCalls;
+    Calls* m_RuntimeCalls;
+    Calls* m_WorkingCalls;
+};
+
+// --- Stored data ---
+
+// The constant arguments of one stored call.
+class StoredCallArguments : public System::Object, public ISerializationCallbackReceiver
+{
+    TAVIX_MANAGED_CLASS(StoredCallArguments, System::Object)
+
+    void OnBeforeSerialize() override { TidyTypeName(); }
+    void OnAfterDeserialize() override { TidyTypeName(); }
+    // Drops the version, culture and key parts of the object argument's type name.
+    void TidyTypeName();
+
+    TavixEngine::Object* m_ObjectArgument;
+    System::String* m_ObjectArgumentAssemblyTypeName;
+    int32_t m_IntArgument;
+    float m_FloatArgument;
+    System::String* m_StringArgument;
+    bool m_BoolArgument;
+};
+
+// One handler stored in data. Call state 0 is off, anything else on.
+class StoredCall : public System::Object
+{
+    TAVIX_MANAGED_CLASS(StoredCall, System::Object)
+
+    void ctor();
+
+    TavixEngine::Object* get_target() { return m_Target; }
+    System::String* get_methodName() { return m_MethodName; }
+    StoredCallMode get_mode() { return m_Mode; }
+    StoredCallArguments* get_arguments() { return m_Arguments; }
+
+    // A live target and a method name.
+    bool IsValid();
+    // The class of the object argument: the class its type name names, else
+    // the engine Object class.
+    ScriptingClass* ObjectArgumentClass();
+    const ScriptingMethod* FindMethod(SerializedEventBase* event);
+    // The call this stored call makes, or null when it is off, its method is
+    // not found or its mode is unknown.
+    CallBase* CreateRuntimeCall(SerializedEventBase* event);
+
+    TavixEngine::Object* m_Target;
+    System::String* m_MethodName;
+    StoredCallMode m_Mode;
+    StoredCallArguments* m_Arguments;
+    int32_t m_CallState;
+
+private:
+    CallBase* CreateObjectCall(const ScriptingMethod* method);
+};
+
+class StoredCallGroup : public System::Object
+{
+    TAVIX_MANAGED_CLASS(StoredCallGroup, System::Object)
+
+    void ctor();
+    // Adds the call of every stored call that makes one, in stored order.
+    void Initialize(CallList* calls, SerializedEventBase* event);
+
+    System::Collections::Generic::List<StoredCall*>* m_Calls;
+};
+
+// --- Events ---
+
+class SerializedEventBase : public System::Object, public ISerializationCallbackReceiver
+{
+    TAVIX_MANAGED_CLASS(SerializedEventBase, System::Object)
+
+    void ctor();
+
+    void OnBeforeSerialize() override {}
+    void OnAfterDeserialize() override;
+    // The method the event's own parameters take (mode 0), and its call.
+    virtual const ScriptingMethod* FindTargetMethod(System::String* name,
+                                                    System::Object* target) = 0;
+    virtual CallBase* CreateCall(System::Object* target, const ScriptingMethod* method) = 0;
+
+    void AddCall(CallBase* call) { m_Calls->AddCall(call); }
+    void RemoveHandler(System::Object* target, System::DelegateMethod method)
+    {
+        m_Calls->RemoveHandler(target, method);
+    }
+    // Rebuilds the stored calls after a load, then calls everything.
+    void Invoke(ArgumentArray* args);
+    void MarkStoredCallsDirty();
+    System::String* ToString() override;
+
+    // The instance method, public or not, that the target's class or a base
+    // below System.Object declares with the name, taking the given types;
+    // each parameter primitive exactly when its type is. Null when none; a
+    // null target raises NullReferenceException.
+    static const ScriptingMethod* ResolveMethod(System::Object* target, System::String* name,
+                                                ScriptingClass* const* types, int32_t count);
+
+    CallList* m_Calls;
+    StoredCallGroup* m_StoredCalls;
+    System::String* m_TypeName;
+    bool m_CallsDirty;
+};
+
+inline constexpr const char* kSerializedEventNames[] = {"SerializedEvent", "SerializedEvent`1",
+                                                        "SerializedEvent`2", "SerializedEvent`3",
+                                                        "SerializedEvent`4"};
+
+// An event whose handlers take one to four arguments.
+template <typename... T>
+class SerializedEvent : public SerializedEventBase
+{
+public:
+    static_assert(sizeof...(T) >= 1 && sizeof...(T) <= 4);
+    using Action = EventAction<T...>;
+    TAVIX_MANAGED_GENERIC_CLASS(SerializedEvent, SerializedEventBase, "TavixEngine",
+                                "TavixEngine.Events", kSerializedEventNames[sizeof...(T)])
+    {
+        (b.GenericArgument(ScriptingClassOfType<T>), ...);
+        b.Flags(kScriptingTypeAbstract | kScriptingTypeSerializable);
+        b.Field("m_RaiseArguments", &SerializedEvent::m_RaiseArguments, kScriptingFieldPrivate);
+        b.Method(".ctor", &SerializedEvent::ctor);
+    }
+
+    void ctor()
+    {
+        SerializedEventBase::ctor();
+        m_RaiseArguments = ArgumentArray::New(int32_t(sizeof...(T)));
+    }
+
+    void AddHandler(Action* callable) { AddCall(New<DelegateCall<T...>>(callable)); }
+    void RemoveHandler(Action* callable)
+    {
+        SerializedEventBase::RemoveHandler(callable->get_Target(), callable->get_Method());
+    }
+    using SerializedEventBase::RemoveHandler;
+
+    const ScriptingMethod* FindTargetMethod(System::String* name, System::Object* target) override
+    {
+        ScriptingClass* types[] = {ScriptingClassOfType<T>()...};
+        return ResolveMethod(target, name, types, int32_t(sizeof...(T)));
+    }
+    CallBase* CreateCall(System::Object* target, const ScriptingMethod* method) override
+    {
+        return New<DelegateCall<T...>>(target, method);
+    }
+
+    void Raise(T... values)
+    {
+        System::Object** slots = m_RaiseArguments->Data();
+        int32_t i = 0;
+        ((slots[i++] = EventDetail::Boxed<T>(values)), ...);
+        Invoke(m_RaiseArguments);
+    }
+
+    ArgumentArray* m_RaiseArguments;
+};
+
+// An event whose handlers take no arguments.
+template <>
+class SerializedEvent<> : public SerializedEventBase
+{
+public:
+    using Action = EventAction<>;
+    TAVIX_MANAGED_CLASS(SerializedEvent, SerializedEventBase)
+
+    void ctor();
+    void AddHandler(Action* callable) { AddCall(New<DelegateCall<>>(callable)); }
+    void RemoveHandler(Action* callable)
+    {
+        SerializedEventBase::RemoveHandler(callable->get_Target(), callable->get_Method());
+    }
+    using SerializedEventBase::RemoveHandler;
+    const ScriptingMethod* FindTargetMethod(System::String* name, System::Object* target) override;
+    CallBase* CreateCall(System::Object* target, const ScriptingMethod* method) override;
+    void Raise() { Invoke(m_RaiseArguments); }
+
+    ArgumentArray* m_RaiseArguments;
+};
+
+// Makes the reader accept the former names of the stored-call fields, for the
+// event classes registered so far. The runtime's start-up calls it.
+void RegisterStoredCallFormerNames();
+
+namespace EventDetail
+{
+template <typename Action>
+Action* BindFound(System::Object* target, const ScriptingMethod* method,
+                  ScriptingClass* const* parameters)
+{
+    if (target == nullptr || method == nullptr)
+        ThrowNullBinding(target == nullptr);
+    Action* callable = parameters != nullptr ? Action::BindMethod(target, method, parameters)
+                                             : Action::BindMethod(target, method);
+    return static_cast<Action*>(CastClassChecked(callable, Action::GetScriptingClassStatic()));
+}
+}  // namespace EventDetail
+}  // namespace TavixEngine::Events
