@@ -58,6 +58,10 @@ class Screen : public ScreenBase
         s_Calls.push_back("TakesText " + (v != nullptr ? v->ToUTF8() : std::string("null")));
     }
     void TakesBool(bool v) { s_Calls.push_back(v ? "TakesBool true" : "TakesBool false"); }
+    void TakesPair(TavixEngine::Object* o, String* v)
+    {
+        s_Calls.push_back("TakesPair " + NameOf(o) + " " + v->ToUTF8());
+    }
     void TakesScreen(Screen* s) { s_Calls.push_back(s != nullptr ? "TakesScreen" : "null"); }
     void Fails() { Throw(New<System::InvalidOperationException>(String::New("fails"))); }
 };
@@ -70,6 +74,20 @@ class ClickEvent : public SerializedEvent<>
 class ValueEvent : public SerializedEvent<float>
 {
     TAVIX_MANAGED_CLASS(ValueEvent, SerializedEvent<float>)
+};
+
+using PairEventBase = SerializedEvent<TavixEngine::Object*, String*>;
+
+class PairEvent : public PairEventBase
+{
+    TAVIX_MANAGED_CLASS(PairEvent, PairEventBase)
+};
+
+using QuadEventBase = SerializedEvent<String*, String*, String*, String*>;
+
+class QuadEvent : public QuadEventBase
+{
+    TAVIX_MANAGED_CLASS(QuadEvent, QuadEventBase)
 };
 
 class Holder : public TavixEngine::MonoBehaviour
@@ -147,6 +165,7 @@ TAVIX_MANAGED_CLASS_METADATA(Screen, "Assembly-Game", "Game", "Screen")
     b.Method("TakesText", &Screen::TakesText);
     b.Method("TakesBool", &Screen::TakesBool);
     b.Method("TakesScreen", &Screen::TakesScreen);
+    b.Method("TakesPair", &Screen::TakesPair);
     b.Method("Fails", &Screen::Fails);
 }
 
@@ -156,6 +175,16 @@ TAVIX_MANAGED_CLASS_METADATA(ClickEvent, "Assembly-Game", "Game", "ClickEvent")
 }
 
 TAVIX_MANAGED_CLASS_METADATA(ValueEvent, "Assembly-Game", "Game", "ValueEvent")
+{
+    b.Flags(kScriptingTypeSerializable);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(PairEvent, "Assembly-Game", "Game", "PairEvent")
+{
+    b.Flags(kScriptingTypeSerializable);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(QuadEvent, "Assembly-Game", "Game", "QuadEvent")
 {
     b.Flags(kScriptingTypeSerializable);
 }
@@ -553,6 +582,43 @@ TEST_F(SerializedEventTest, TypedCallsCheckTheirArguments)
               "ArgumentException");
 }
 
+TEST_F(SerializedEventTest, ANewStoredCallIsOnWithEmptyArguments)
+{
+    auto* call = New<StoredCall>();
+    EXPECT_EQ(call->m_CallState, 2);
+    ASSERT_NE(call->m_Arguments, nullptr);
+    EXPECT_EQ(call->m_Arguments->m_ObjectArgumentAssemblyTypeName, nullptr);
+    EXPECT_FALSE(call->IsValid());
+}
+
+TEST_F(SerializedEventTest, TheObjectArgumentsClassIsLookedUpInTheEngineFirst)
+{
+    ScriptingClass* engineObject = TavixEngine::Object::GetScriptingClassStatic();
+    struct Case
+    {
+        const char* typeName;
+        ScriptingClass* klass;
+    };
+    const Case cases[] = {
+        {nullptr, engineObject},
+        {"", engineObject},
+        {"TavixEngine.GameObject", TavixEngine::GameObject::GetScriptingClassStatic()},
+        {"Game.Screen, Assembly-Game", Screen::GetScriptingClassStatic()},
+        {"Game.Screen", engineObject},  // neither an engine class nor a core one
+        {"System.String", String::GetScriptingClassStatic()},
+        {"Nothing", engineObject},
+        {"TavixEngine.GameObject, Nowhere", engineObject},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typeName != nullptr ? c.typeName : "null");
+        auto* call = New<StoredCall>();
+        call->m_Arguments->m_ObjectArgumentAssemblyTypeName =
+            c.typeName != nullptr ? String::New(c.typeName) : nullptr;
+        EXPECT_EQ(call->ObjectArgumentClass(), c.klass);
+    }
+}
+
 TEST_F(SerializedEventTest, TheObjectArgumentsTypeNameLosesVersionCultureAndKey)
 {
     struct Case
@@ -576,6 +642,46 @@ TEST_F(SerializedEventTest, TheObjectArgumentsTypeNameLosesVersionCultureAndKey)
         arguments->OnAfterDeserialize();
         EXPECT_EQ(arguments->m_ObjectArgumentAssemblyTypeName->ToUTF8(), c.tidy);
     }
+}
+
+namespace
+{
+void Joins(String* a, String* b, String* c, String* d)
+{
+    s_Calls.push_back(a->ToUTF8() + b->ToUTF8() + c->ToUTF8() + d->ToUTF8());
+}
+}  // namespace
+
+TEST_F(SerializedEventTest, EventsOfSeveralArgumentsPassThemInOrder)
+{
+    Screen* screen = NewScreen("screen");
+    auto* pair = New<PairEvent>();
+    pair->m_StoredCalls->m_Calls->Add(
+        MakeCall(screen, {"TakesPair", 0, 2, "", 0, 0, "", false, false}, nullptr));
+    // Mode 0 takes the event's own parameters: a method of other ones is not found.
+    pair->m_StoredCalls->m_Calls->Add(
+        MakeCall(screen, {"TakesObject", 0, 2, "", 0, 0, "", false, false}, nullptr));
+    pair->Raise(screen, String::New("x"));
+    pair->Raise(nullptr, String::New("y"));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"TakesPair object x", "TakesPair null y"}));
+    EXPECT_EQ(pair->m_RaiseArguments->get_Length(), 2);
+    EXPECT_EQ(ThrownWithMessage([&] { pair->Invoke(ArgumentArray::New(1)); }),
+              (std::pair<std::string, std::string>{
+                  "ArgumentException",
+                  "The argument array does not hold as many arguments as the call takes."}));
+
+    auto* quad = New<QuadEvent>();
+    auto* joins = EventAction<String*, String*, String*, String*>::Bind<&Joins>();
+    quad->AddHandler(joins);
+    quad->Raise(String::New("a"), String::New("b"), String::New("c"), String::New("d"));
+    quad->RemoveHandler(joins);
+    quad->Raise(String::New("a"), String::New("b"), String::New("c"), String::New("d"));
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"abcd"});
+
+    EXPECT_EQ(pair->m_TypeName->ToUTF8(),
+              "Game.PairEvent, Assembly-Game, Version=0.0.0.0, Culture=neutral, "
+              "PublicKeyToken=null");
+    EXPECT_EQ(pair->ToString()->ToUTF8(), "Game.PairEvent Game.PairEvent");
 }
 
 TEST_F(SerializedEventTest, TheCheckedCastPassesNullAndTheExactClassOnly)
