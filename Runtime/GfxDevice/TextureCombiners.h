@@ -4,6 +4,13 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Vector4.h"
+
+struct ShaderGlobalState;
+namespace Shadron
+{
+class PropertySheet;
+}
 
 // One texture stage: its texture property, constant colour and combiner words.
 struct TextureCombinerDesc
@@ -34,3 +41,11 @@ public:
     int count = 0;
     const TextureCombinerDesc* stages = nullptr;
 };
+
+// What the first count stages take from the properties: each stage's texture
+// binding, its texture scale and offset (x, y scale, then x, y offset), and
+// its constant colour.
+void ResolveTextureCombiners(const TextureCombinerDesc* stages, int count,
+                             const Shadron::PropertySheet* props,
+                             const ShaderGlobalState* context, TextureCombinerBinding* bindings,
+                             Vector4f* scaleOffsets, Vector4f* colors);

@@ -8,9 +8,6 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
-#include "Runtime/Shaders/PropertyLookup.h"
-#include "Runtime/Shaders/ShaderGlobalState.h"
-#include "Runtime/Shaders/TexEnv.h"
 
 namespace
 {
@@ -20,22 +17,6 @@ constexpr int kFixedFunctionTextureStage = 2;
 Vector4f ToVector(const ColorRGBA& color)
 {
     return Vector4f(color.r, color.g, color.b, color.a);
-}
-
-// The stage's constant colour from its property or its four components.
-Vector4f StageColor(const TextureCombinerDesc& stage, const Shadron::PropertySheet* sheet,
-                    const Shadron::PropertySheet* globalSheet)
-{
-    int source = 0;
-    if (stage.colorProperty != -1)
-        return Shadron::FindVectorProperty(sheet, globalSheet, stage.colorProperty, source);
-    float components[4];
-    for (int i = 0; i < 4; ++i)
-        components[i] = stage.componentProperty[i] == -1
-                            ? stage.constantColor[i]
-                            : Shadron::FindFloatProperty(sheet, globalSheet,
-                                                         stage.componentProperty[i], source);
-    return Vector4f(components[0], components[1], components[2], components[3]);
 }
 }  // namespace
 
@@ -131,23 +112,12 @@ void GfxDeviceGLES::SetTextureCombiners(TextureCombiners* combiners,
 {
     if (combiners == nullptr)
         return;
-    const Shadron::PropertySheet* globalSheet =
-        context != nullptr ? &context->globalProperties : nullptr;
     const int count = std::min<int>(combiners->count, kFFMaxTextureUnits);
     TextureCombinerBinding bindings[kFFMaxTextureUnits];
     Vector4f scaleOffsets[kFFMaxTextureUnits];
     Vector4f colors[kFFMaxTextureUnits];
-    for (int i = 0; i < count; ++i)
-    {
-        const TextureCombinerDesc& stage = combiners->stages[i];
-        Shadron::TexEnv& slot = Shadron::FindPropertyValueForBinding(stage.textureName, props,
-                                                                     context);
-        slot.GetTextureBinding(bindings[i]);
-        scaleOffsets[i] = Vector4f(slot.scale[0] * slot.uvScale[0],
-                                   slot.scale[1] * slot.uvScale[1], slot.offset[0],
-                                   slot.offset[1]);
-        colors[i] = StageColor(stage, props, globalSheet);
-    }
+    ResolveTextureCombiners(combiners->stages, count, props, context, bindings, scaleOffsets,
+                            colors);
     SetTextureCombinersThreadable(combiners, bindings, scaleOffsets, colors);
 }
 

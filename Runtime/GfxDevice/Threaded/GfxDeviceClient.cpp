@@ -1,12 +1,15 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 
 #include <algorithm>
+#include <new>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedPayloads.h"
 #include "Runtime/Math/VectorKernels.h"
+#include "Runtime/Shaders/PropertyLookup.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
@@ -491,33 +494,81 @@ TextureCombiners* GfxDeviceClient::CreateTextureCombiners(int count,
                                                           bool hasVertexColorOrLighting,
                                                           bool usesAddSpecular)
 {
-    if (count > GetGraphicsCaps().maxTextureImageUnits || m_RealDevice == nullptr)
+    if (count < 0 || count > GetGraphicsCaps().maxTextureImageUnits || m_RealDevice == nullptr)
         return nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        const TextureCombinerDesc& stage = combiners[i];
+        if (m_RealDevice->IsThreadable())
+        {
+            auto* threadable = static_cast<GfxThreadableDevice*>(m_RealDevice);
+            if (!threadable->IsCombineModeSupported(stage.colorCombiner) ||
+                !threadable->IsCombineModeSupported(stage.alphaCombiner))
+                return nullptr;
+        }
+        const Shadron::TexEnv& slot =
+            Shadron::FindPropertyValueForBinding(stage.textureName, props, nullptr);
+        if (!Shadron::IsTextureDimensionSupported(slot.dimension))
+            return nullptr;
+    }
+    auto* record = TAVIX_NEW(ClientTextureCombiners, kMemGfxThread)();
+    auto* stages = static_cast<TextureCombinerDesc*>(
+        TAVIX_MALLOC_ALIGNED(kMemGfxThread, sizeof(TextureCombinerDesc) * size_t(count), 16));
+    for (int i = 0; i < count; ++i)
+        new (&stages[i]) TextureCombinerDesc(combiners[i]);
+    record->count = count;
+    record->stages = stages;
     if (m_Serialize)
     {
-        // The combiner descriptions cannot be carried yet: nothing is made.
         MarkRecordingFailed();
-        return nullptr;
+        ThreadedCommandWriter writer = Command(kGfxCmdCreateTextureCombiners);
+        writer.Pointer(record);
+        writer.Value(CreateTextureCombinersPayload{uint32_t(count),
+                                                   uint8_t(hasVertexColorOrLighting ? 1 : 0),
+                                                   uint8_t(usesAddSpecular ? 1 : 0),
+                                                   {0, 0}});
+        writer.End();
     }
-    return m_RealDevice->CreateTextureCombiners(count, combiners, props, hasVertexColorOrLighting,
-                                                usesAddSpecular);
+    else
+        record->real = m_RealDevice->CreateTextureCombiners(count, combiners, props,
+                                                            hasVertexColorOrLighting,
+                                                            usesAddSpecular);
+    return record;
 }
 
 void GfxDeviceClient::DeleteTextureCombiners(TextureCombiners*& combiners)
 {
     if (combiners == nullptr)
         return;
-    CLIENT_FORWARD(DeleteTextureCombiners(combiners));
+    auto* record = static_cast<ClientTextureCombiners*>(combiners);
     combiners = nullptr;
+    if (m_Serialize)
+        return Send(kGfxCmdDeleteTextureCombiners, record);  // the worker frees the record
+    CLIENT_FORWARD(DeleteTextureCombiners(record->real));
+    TAVIX_FREE(kMemGfxThread, const_cast<TextureCombinerDesc*>(record->stages));
+    TAVIX_DELETE(record, kMemGfxThread);
 }
 
 void GfxDeviceClient::SetTextureCombiners(TextureCombiners* combiners,
                                           const Shadron::PropertySheet* props,
                                           const ShaderGlobalState* context)
 {
-    if (combiners == nullptr || m_Serialize)
+    if (combiners == nullptr)
         return;
-    CLIENT_FORWARD(SetTextureCombiners(combiners, props, context));
+    auto* record = static_cast<ClientTextureCombiners*>(combiners);
+    if (!m_Serialize)
+        return CLIENT_FORWARD(SetTextureCombiners(record->real, props, context));
+    // The three arrays are resolved straight into the stream.
+    const uint32_t count = uint32_t(record->count);
+    ThreadedCommandWriter writer = Command(kGfxCmdSetTextureCombiners);
+    writer.Pointer(record);
+    auto* bindings =
+        static_cast<TextureCombinerBinding*>(writer.Reserve(count * sizeof(TextureCombinerBinding)));
+    auto* scaleOffsets = static_cast<Vector4f*>(writer.Reserve(count * sizeof(Vector4f)));
+    auto* colors = static_cast<Vector4f*>(writer.Reserve(count * sizeof(Vector4f)));
+    ResolveTextureCombiners(record->stages, int(count), props, context, bindings, scaleOffsets,
+                            colors);
+    writer.End();
 }
 
 void GfxDeviceClient::SetTexture(int stage, int unit, int samplerUnit, TextureID texture,

@@ -81,7 +81,7 @@ const Row kRows[] = {
     {10028, "SetViewport", 0, {Bytes(16)}},
     {10029, "SetScissorRect", 0, {Bytes(16)}},
     {10030, "DisableScissor", 0, {}},
-    {10031, "CreateTextureCombiners", 0, {V8, Bytes(8)}},
+    {10031, "CreateTextureCombiners", 0, {V8, Rec<CreateTextureCombinersPayload>()}},
     {10032, "DeleteTextureCombiners", 0, {V8}},
     {10033, "SetTextureCombiners", S, {V8, Array(16, 16), Array(16, 4), Array(16, 4)}},
     {10034, "SetTexture", 0, {Rec<SetTexturePayload>(8)}},

@@ -37,6 +37,14 @@ struct MaterialPayload
     float shininess;
 };
 
+struct CreateTextureCombinersPayload
+{
+    uint32_t count;
+    uint8_t hasVertexColorOrLighting;
+    uint8_t usesAddSpecular;
+    uint8_t zero[2];
+};
+
 struct SetTexturePayload
 {
     int32_t stage;

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 
 // A vertex or index buffer proxy.
@@ -75,6 +76,13 @@ struct ClientDeviceRenderSurface : RenderSurfaceBase
     int32_t creationValueB = 0;  // colour: dimension; depth: dimension
     int32_t creationValueC = 0;  // depth: depth format
     int32_t trackingState = kSurfaceNothingPending;
+};
+
+// Texture combiners as the client hands them out: its own copy of the stages,
+// and the device's combiners once made.
+struct ClientTextureCombiners : TextureCombiners
+{
+    TextureCombiners* real = nullptr;
 };
 
 // A compute program as the client hands it out, with the device's program

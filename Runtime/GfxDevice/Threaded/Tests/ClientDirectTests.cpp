@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/Tests/ThreadedTestReader.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -67,6 +68,9 @@ void RunFrame(GfxDevice& device, RenderSurfaceHandle backColor, RenderSurfaceHan
     device.UploadTexture2D(1234, kTexDim2D, pixels, 16, 2, 2, kTexFormatRGBA32, 1, 0, 0);
     device.SetTextureParams(1234, kTexDim2D, TextureSamplingSettings{});
     device.SetTexture(kShaderFragment, 0, 0, 1234, kTexDim2D, 0.0f);
+    TextureCombinerDesc stage;
+    TextureCombiners* combiners = device.CreateTextureCombiners(1, &stage, nullptr, false, false);
+    device.SetTextureCombiners(combiners, nullptr, nullptr);
 
     ChannelAssigns channels;
     channels.Bind(kShaderChannelVertex, kVertexInputPosition);
@@ -93,10 +97,12 @@ void RunFrame(GfxDevice& device, RenderSurfaceHandle backColor, RenderSurfaceHan
     device.DestroyRenderSurface(depth);
     device.DeleteVertexBuffer(vertexBuffer);
     device.DeleteIndexBuffer(indexBuffer);
+    device.DeleteTextureCombiners(combiners);
 }
 
 // The log without the questions the client asks the device on its own
-// account (the seed it caches, the back buffers it stands in for) and without
+// account (the seed it caches, the back buffers it stands in for, the combine
+// modes it checks) and without
 // PresentFrame, which the client turns into the device's PresentToScreen.
 RecordingGfxDevice::CallList Forwarded(const RecordingGfxDevice::CallList& calls)
 {
@@ -104,7 +110,8 @@ RecordingGfxDevice::CallList Forwarded(const RecordingGfxDevice::CallList& calls
     for (const EngineString& call : calls)
     {
         if (call != "GetCacheKeySeed()" && call != "GetBackBufferColorSurface()" &&
-            call != "GetBackBufferDepthSurface()" && call != "PresentFrame()")
+            call != "GetBackBufferDepthSurface()" && call != "PresentFrame()" &&
+            call.rfind("IsCombineModeSupported(", 0) != 0)
             kept.push_back(call);
     }
     return kept;

@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/Tests/ThreadedTestReader.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedPayloads.h"
@@ -570,8 +571,9 @@ const std::pair<const char*, Script> kCommandCases[] = {
 
 // Commands the client does not write yet or that are read in their own tests.
 const std::set<uint32_t> kNotInTable = {
-    10031, 10032, 10033, 10062, 10153,  // not written yet
-    10139, 10145, 10146, 10151,         // with chunked data
+    10062, 10153,                // not written yet
+    10139, 10145, 10146, 10151,  // with chunked data
+    10031, 10032, 10033,         // with a device to ask
 };
 
 TEST_F(ClientStream, EveryCommandDecodesToItsArgumentsAtTheTableLayout)
@@ -759,6 +761,50 @@ TEST_F(ClientStream, ComputeCodeAndConstantsTravelChunked)
     client.DestroyComputeConstantBuffers(2, ids);
     TAVIX_DELETE(records[0], kMemGfxThread);
     TAVIX_DELETE(records[1], kMemGfxThread);
+}
+
+TEST(ClientStreamCombiners, StagesAreCopiedAndResolvedIntoTheStream)
+{
+    NullGfxDevice real;
+    GfxDeviceClient client(true, true);
+    client.AttachRealDevice(&real);
+    ThreadedTestReader reader(client.GetMainQueue());
+    TextureCombinerDesc stage;
+    stage.constantColor[0] = 0.25f;
+    stage.constantColor[3] = 1.0f;
+    TextureCombiners* combiners = client.CreateTextureCombiners(1, &stage, nullptr, true, false);
+    ASSERT_NE(combiners, nullptr);
+    EXPECT_NE(combiners->stages, &stage);  // the client's own copy
+    stage.constantColor[0] = 0.5f;  // the caller's copy may change
+    client.SetTextureCombiners(combiners, nullptr, nullptr);
+    TextureCombinerBinding binding;
+    Vector4f scaleOffset;
+    Vector4f color;
+    ResolveTextureCombiners(combiners->stages, 1, nullptr, nullptr, &binding, &scaleOffset, &color);
+    EXPECT_EQ(color.x, 0.25f);
+    TextureCombiners* deleted = combiners;
+    client.DeleteTextureCombiners(combiners);
+    EXPECT_EQ(combiners, nullptr);
+
+    EXPECT_EQ(reader.Command(), kGfxCmdCreateTextureCombiners);
+    EXPECT_EQ(reader.Field(), Pack(deleted));
+    EXPECT_EQ(reader.Field(), Pack(CreateTextureCombinersPayload{1, 1, 0, {0, 0}}));
+    EXPECT_EQ(reader.Command(), kGfxCmdSetTextureCombiners);
+    EXPECT_EQ(reader.Field(), Pack(deleted));
+    // The bindings start on 16 bytes; the worker copies their first 13.
+    const uint8_t* bindings = reader.Raw(16, 16);
+    EXPECT_EQ(reader.Offset(bindings) % 16, 0u);
+    const ByteString expected = Pack(binding);
+    EXPECT_EQ(ByteString(bindings, bindings + 13), ByteString(expected.begin(), expected.begin() + 13));
+    const uint8_t* values = reader.Raw(32, 4);
+    EXPECT_EQ(ByteString(values, values + 32), Pack(scaleOffset, color));
+    client.GetMainQueue().WriteSubmitData();
+    EXPECT_EQ(reader.Command(), kGfxCmdDeleteTextureCombiners);
+    EXPECT_EQ(reader.Field(), Pack(deleted));
+    // As the worker would.
+    auto* record = static_cast<ClientTextureCombiners*>(deleted);
+    TAVIX_FREE(kMemGfxThread, const_cast<TextureCombinerDesc*>(record->stages));
+    TAVIX_DELETE(record, kMemGfxThread);
 }
 
 TEST_F(ClientStream, RepeatedRequestsWriteNothing)
