@@ -9,6 +9,13 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+// A field name is a token: no blanks, controls or separators of its own.
+bool IsNameByte(char c)
+{
+    const unsigned char byte = static_cast<unsigned char>(c);
+    return byte > 0x20 && byte < 0x7F && c != ':';
+}
+
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -77,7 +84,10 @@ bool HostHttpResponseHead::AddLine(std::string_view line)
     }
     size_t colon = line.find(':');
     std::string_view name = line.substr(0, colon);
-    if (colon == std::string_view::npos || name.empty() || IsBlank(name.back()))
+    bool valid = colon != std::string_view::npos && !name.empty();
+    for (char c : name)
+        valid = valid && IsNameByte(c);
+    if (!valid)
     {
         m_Last = nullptr;
         return false;
