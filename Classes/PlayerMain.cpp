@@ -25,6 +25,7 @@
 #include "Runtime/GfxDevice/GLES/PlayerDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
+#include "Runtime/Platform/iPhone/HardwareStatsReport.h"
 #include "Runtime/Streaming/PreloadManager.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -97,6 +98,9 @@ int PlayerMain(int argc, char** argv)
     InitViewTouches(landscape ? options.height : options.width,
                     landscape ? options.width : options.height);
     SetContentOrientation(options.orientation);
+    ConfigureHardwareStatsReport(options.statsHost.c_str(),
+                                 unsigned(landscape ? options.height : options.width),
+                                 unsigned(landscape ? options.width : options.height));
     // Controllers come with a window; headless runs are played by input scripts.
     if (options.window)
         LoadGameControllerSupport();

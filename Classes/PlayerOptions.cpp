@@ -1,5 +1,6 @@
 #include "Classes/PlayerOptions.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +24,8 @@ const char kUsage[] =
     "  --input FILE        host events to deliver, one a line: FRAME EVENT [ARGUMENTS]\n"
     "  --prefs FILE        the player preferences file\n"
     "  --documents DIR, --library DIR, --caches DIR  the device folders\n"
+    "  --stats-host HOST[:PORT]  send the one-time hardware statistics report there\n"
+    "                      (over http, to /HWStats.cgi); without it none is sent\n"
     "  --help              this text\n"
     "Engine switches take one dash (-batchmode, -automated, ...) and pass through.\n";
 
@@ -32,6 +35,23 @@ bool ParseInteger(const char* text, long long low, long long high, long long& va
     errno = 0;
     value = std::strtoll(text, &end, 10);
     return end != text && *end == '\0' && errno == 0 && value >= low && value <= high;
+}
+
+// A host name or IPv4 address, optionally ":" and a port: nothing that could
+// change the URL's path or add to it.
+bool IsHostAndPort(const std::string& text)
+{
+    const size_t colon = text.find(':');
+    const std::string host = text.substr(0, colon);
+    if (host.empty() || host.size() > 253)
+        return false;
+    for (char c : host)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.')
+            return false;
+    if (colon == std::string::npos)
+        return true;
+    long long port = 0;
+    return ParseInteger(text.c_str() + colon + 1, 1, 65535, port);
 }
 
 bool ParsePositive(const char* text, float& value)
@@ -84,7 +104,7 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
         static const char* const kWithValue[] = {
             "--bundle",  "--size",   "--scale", "--orientation", "--dpi",
             "--frames",  "--clock",  "--input", "--prefs",       "--documents",
-            "--library", "--caches", "--gl"};
+            "--library", "--caches", "--gl",    "--stats-host"};
         bool known = false;
         for (const char* option : kWithValue)
             known = known || name == option;
@@ -138,6 +158,11 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
             options.documents = value;
         else if (name == "--library")
             options.library = value;
+        else if (name == "--stats-host")
+        {
+            valid = IsHostAndPort(value);
+            options.statsHost = value;
+        }
         else
             options.caches = value;
         if (!valid)

@@ -24,6 +24,7 @@ struct PlayerOptions
     std::string documents;
     std::string library;
     std::string caches;
+    std::string statsHost;  // HOST[:PORT] of the statistics report; empty: none
     // The program's path, then the engine's arguments in their order.
     std::vector<char*> engineArguments;
 };

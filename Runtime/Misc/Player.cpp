@@ -180,6 +180,8 @@ bool PlayerInitEngineGraphics()
             return false;
         }
     }
+    if (GetPlayerFrontEndSteps().graphicsSupported != nullptr)
+        GetPlayerFrontEndSteps().graphicsSupported();
     EngineString error = PlayerLoadGlobalManagers(kMainDataFileName);
     if (!error.empty())
     {
@@ -284,7 +286,15 @@ bool PlayerCleanup(bool forced)
     CleanupScriptRuntime();
     DestroyPersistentManager();
     DestroyAsyncReadManager();
+    if (GetPlayerFrontEndSteps().cleanedUp != nullptr)
+        GetPlayerFrontEndSteps().cleanedUp();
     return true;
+}
+
+PlayerFrontEndSteps& GetPlayerFrontEndSteps()
+{
+    static PlayerFrontEndSteps steps = {};
+    return steps;
 }
 
 void CleanupEngine()

@@ -36,4 +36,14 @@ bool PlayerHandleQuit(bool forced);
 bool PlayerCleanup(bool forced);
 void CleanupEngine();
 void CleanupEngineGraphics();
+
+// Front-end steps inside the player's own: once the graphics start-up found the
+// device good enough, before the global managers are loaded; and as the very
+// last step of PlayerCleanup. Null: none.
+struct PlayerFrontEndSteps
+{
+    void (*graphicsSupported)();
+    void (*cleanedUp)();
+};
+PlayerFrontEndSteps& GetPlayerFrontEndSteps();
 void DestroyAllObjects();

@@ -390,23 +390,8 @@ System::String* get_tavixVersion()
 
 System::String* get_version()
 {
-    // The bundle's version, from the player settings that made the bundle:
-    // read once from each settings object, when there is one.
-    static Mutex s_Lock;
-    static std::string s_Version;
-    static int s_ReadFrom = 0;  // the instance ID of the settings read
-    std::string version;
-    {
-        Mutex::AutoLock lock(s_Lock);
-        const PlayerSettings* settings = GetPlayerSettingsPtr();
-        if (settings != nullptr && settings->GetInstanceID() != s_ReadFrom)
-        {
-            s_Version = settings->bundleVersion.c_str();
-            s_ReadFrom = settings->GetInstanceID();
-        }
-        version = s_Version;
-    }
-    return FromUTF8(version);
+    auto query = GetApplicationFrontEndCalls().applicationVersion;
+    return FromUTF8(query != nullptr ? query() : std::string());
 }
 
 System::String* get_cloudProjectId()

@@ -4,6 +4,8 @@
 // script environment), and the forwarding of the engine's log messages to
 // script handlers. ApiString holds the one composite format of the API's texts.
 
+#include <string>
+
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Platform/ClassLibrary/SystemString.h"
 
@@ -79,6 +81,9 @@ class ApiString : public System::Object
 struct ApplicationFrontEndCalls
 {
     int (*systemLanguage)();
+    // The application's version from the host's application information;
+    // called from any thread.
+    std::string (*applicationVersion)();
 };
 ApplicationFrontEndCalls& GetApplicationFrontEndCalls();
 

@@ -2,6 +2,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace fs = std::filesystem;
@@ -688,5 +690,40 @@ bool DataBuild::Write(const std::string& outputFolder)
         return false;
     }
     fs::remove_all(previous, error);
+    return WriteApplicationInfo(output.parent_path());
+}
+
+bool DataBuild::WriteApplicationInfo(const std::filesystem::path& bundleFolder)
+{
+    const PlayerSettings* settings = nullptr;
+    for (const BuiltFile& file : m_Files)
+        for (const BuiltObject& object : file.objects)
+            if (object.object->GetClassID() == ClassID(PlayerSettings))
+                settings = static_cast<const PlayerSettings*>(object.object);
+    if (settings == nullptr)
+        return true;
+    std::string version;
+    for (char c : settings->bundleVersion)
+    {
+        if (c == '"' || c == '\\')
+            version += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20)
+        {
+            version += c;
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof(escaped), "\\u%04x", unsigned(c));
+        version += escaped;
+    }
+    const fs::path path = bundleFolder / "Info.json";
+    std::ofstream stream(path, std::ios::binary);
+    stream << "{\"CFBundleVersion\": \"" << version << "\", \"CFBundleShortVersionString\": \""
+           << version << "\"}\n";
+    if (!stream.flush())
+    {
+        m_Error = "cannot write " + path.string();
+        return false;
+    }
     return true;
 }

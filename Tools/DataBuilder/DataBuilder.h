@@ -22,6 +22,7 @@
 // hex digits.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ public:
     bool Build(const std::string& descriptionPath);
     // Writes the files into the folder: built in a fresh folder beside it,
     // which then takes its place; on failure nothing is left. Needs the
-    // persistent manager.
+    // persistent manager. Beside the folder, in the bundle folder, goes
+    // "Info.json" with the player settings' bundle version.
     bool Write(const std::string& outputFolder);
 
     const std::vector<BuiltFile>& Files() const { return m_Files; }
@@ -62,6 +64,7 @@ public:
 
 private:
     struct Impl;
+    bool WriteApplicationInfo(const std::filesystem::path& bundleFolder);
     std::vector<BuiltFile> m_Files;
     std::string m_Error;
 };

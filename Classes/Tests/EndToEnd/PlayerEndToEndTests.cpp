@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Testing/LoopbackHttpServer.h"
+
 extern char** environ;
 
 namespace
@@ -517,6 +519,70 @@ TEST_F(PlayerEndToEnd, LifeCycleEventsReachTheScriptsAndTerminateRewritesThePref
     EXPECT_EQ(ReadText(m_Folder / "prefs.old"), "i\tlevel\t7\ns\tname\tAda\n");
     EXPECT_FALSE(fs::exists(m_Folder / "prefs.new"));
 }
+// The hardware statistics report: one form posted to the host that the option
+// names, once per installation ("StatsDone" in the preferences), never in batch
+// mode, never when the player settings forbid it, never without the option.
+TEST_F(PlayerEndToEnd, TheStatisticsReportIsPostedOncePerInstallationToTheOptionsHost)
+{
+    LoopbackHttpServer server;
+    server.Route("/HWStats.cgi", LoopbackRoute());
+    const std::string option = " --stats-host 127.0.0.1:" + std::to_string(server.Port());
+    const fs::path bundle =
+        BuildHello("Stats", {{"productName: Hello",
+                              "productName: Hello\n          bundleIdentifier: com.tavix.stats"}});
+    const fs::path forbidden = BuildHello(
+        "Forbidden",
+        {{"productName: Hello", "productName: Hello\n          submitAnalytics: false"}});
+    struct Run
+    {
+        const fs::path* bundle;
+        std::string options;
+        size_t reports;  // posted so far
+        bool statsDone;
+    };
+    const Run runs[] = {
+        {&bundle, "--headless --gl none --frames 30", 0, false},
+        {&bundle, "--headless --gl none --frames 30 -batchmode" + option, 0, false},
+        {&forbidden, "--headless --gl none --frames 30" + option, 0, false},
+        {&bundle, "--headless --gl none --frames 30" + option, 1, true},
+        {&bundle, "--headless --gl none --frames 30" + option, 1, true},
+    };
+    for (const Run& r : runs)
+    {
+        SCOPED_TRACE(r.options);
+        PlayerRun run = Play(*r.bundle, r.options);
+        EXPECT_EQ(run.exitCode, 0) << run.Tail();
+        if (r.reports > 0)
+        {
+            EXPECT_TRUE(server.WaitForRequests(r.reports));
+        }
+        EXPECT_EQ(server.Requests().size(), r.reports);
+        const std::string prefs =
+            fs::exists(m_Folder / "prefs") ? ReadText(m_Folder / "prefs") : "";
+        EXPECT_EQ(prefs.find("s\tStatsDone\tyes\n") != std::string::npos, r.statsDone) << prefs;
+    }
+    ASSERT_EQ(server.Requests().size(), 1u);
+    const LoopbackRequest report = server.Requests()[0];
+    EXPECT_EQ(report.method, "POST");
+    EXPECT_EQ(report.target, "/HWStats.cgi");
+    EXPECT_EQ(*report.Find("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(*report.Find("X-Tavix-Version"), "5.1.3f1");
+    EXPECT_TRUE(report.body.starts_with("os=Linux+")) << report.body;
+    EXPECT_NE(report.body.find("&screen=640+x+960&platform=8&flags=-"), std::string::npos)
+        << report.body;
+    EXPECT_NE(report.body.find("&appId=com.tavix.stats&"), std::string::npos) << report.body;
+    EXPECT_TRUE(report.body.ends_with("&tavix=5.1.3f1&build=5.1.3f1")) << report.body;
+}
+
+TEST_F(PlayerEndToEnd, TheDataBuilderWritesTheApplicationInformation)
+{
+    const fs::path bundle = BuildHello(
+        "Info", {{"productName: Hello", "productName: Hello\n          bundleVersion: 2.1\"b"}});
+    EXPECT_EQ(
+        ReadText(bundle / "Info.json"),
+        "{\"CFBundleVersion\": \"2.1\\\"b\", \"CFBundleShortVersionString\": \"2.1\\\"b\"}\n");
+}
+
 // Headless without a frame count, the player keeps real time until the system
 // ends it: three quarters of a second of wall time are about 23 frames at the
 // sample's 30 a second (the greeter, which waits one second of game time, is

@@ -11,7 +11,9 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Platform/iPhone/ApplicationInfo.h"
 #include "Runtime/Platform/iPhone/EngineUtilities.h"
+#include "Runtime/Platform/iPhone/HardwareStatsReport.h"
 #include "Runtime/Platform/iPhone/PlatformEvents.h"
 #include "Runtime/Platform/iPhone/ScriptMessageQueue.h"
 #include "Runtime/ScriptingAPI/Application.h"
@@ -69,6 +71,9 @@ bool InitApplicationNoGraphics(const char* bundlePath)
     InstallScriptMessageDelivery();
     InstallGUIEventClearing();
     TavixEngine::GetApplicationFrontEndCalls().systemLanguage = &GetSystemLanguage;
+    TavixEngine::GetApplicationFrontEndCalls().applicationVersion = &GetApplicationVersion;
+    GetPlayerFrontEndSteps().graphicsSupported = [] { GetHardwareStatsReport().Send(); };
+    GetPlayerFrontEndSteps().cleanedUp = [] { GetHardwareStatsReport().Release(); };
     return true;
 }
 

@@ -238,31 +238,29 @@ TEST(ApplicationQueries, PlatformFactsPathsAndRequests)
     EXPECT_TRUE(input->ShouldQuit());
 }
 
-// The version is read from the player settings on first use, from whichever
-// thread asks first, once for each settings object: an earlier reader of other
-// settings (here the first round, elsewhere another test) leaves no answer behind.
-TEST(ApplicationQueries, TheBundleVersionIsReadOnceFromAnyThread)
+// The version is the front end's answer, asked from whichever thread asks;
+// without a front end it is empty.
+TEST(ApplicationQueries, TheVersionIsTheFrontEndsAnswerOnAnyThread)
 {
-    for (const char* bundleVersion : {"2.4.1", "3.0"})
-    {
-        ScopedManager<PlayerSettings> settings{kPlayerSettingsSlot};
-        settings->bundleVersion = bundleVersion;
-        std::vector<std::string> versions(4);
-        std::vector<std::thread> threads;
-        for (std::string& version : versions)
-            threads.emplace_back(
-                [&version]
-                {
-                    AttachCurrentThreadToScripts(ScriptingDomainGet());
-                    version = Text(Application::get_version());
-                    DetachCurrentThreadFromScripts();
-                });
-        for (std::thread& thread : threads)
-            thread.join();
-        EXPECT_EQ(versions, std::vector<std::string>(4, bundleVersion));
-        settings->bundleVersion = "9.9";
-        EXPECT_EQ(Text(Application::get_version()), bundleVersion);
-    }
+    auto& calls = TavixEngine::GetApplicationFrontEndCalls();
+    const auto saved = calls.applicationVersion;
+    calls.applicationVersion = nullptr;
+    EXPECT_EQ(Text(Application::get_version()), "");
+    calls.applicationVersion = [] { return std::string("2.4.1"); };
+    std::vector<std::string> versions(4);
+    std::vector<std::thread> threads;
+    for (std::string& version : versions)
+        threads.emplace_back(
+            [&version]
+            {
+                AttachCurrentThreadToScripts(ScriptingDomainGet());
+                version = Text(Application::get_version());
+                DetachCurrentThreadFromScripts();
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(versions, std::vector<std::string>(4, "2.4.1"));
+    calls.applicationVersion = saved;
 }
 
 TEST(ApplicationQueries, OnlyAbsoluteURLsReachTheOpener)
