@@ -1,5 +1,6 @@
 #include "Classes/Tavix/iPhoneWWW.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -151,7 +152,8 @@ void iPhoneWWW::OnHttpError(int status, const char* statusText)
 
 void iPhoneWWW::OnProgress(int received, int expected)
 {
-    m_TimeRemaining = EstimateDownloadTimeLeft(uint64_t(received), uint64_t(expected), m_StartTime);
+    m_TimeRemaining = EstimateDownloadTimeLeft(uint64_t(std::max(received, 0)),
+                                               uint64_t(std::max(expected, 0)), m_StartTime);
     FeedWebStream(false);
 }
 
