@@ -1,6 +1,7 @@
 // Stored calls of two events read from untrusted script data by an untrusted
-// stored type tree, then raised: every stored call aims at one live target,
-// whose methods take each kind of argument. The first byte gives the byte
+// stored type tree, then raised: every stored call aims at one script on a live
+// game object, whose methods take each kind of argument (and whose engine
+// bases' methods are found by name as well). The first byte gives the byte
 // order (bit 7) and whether the object arguments are the target (bit 0), a u16
 // the length of the stored tree (stored form of version 15); the rest is the
 // data. Whatever the bytes, a stored call is skipped or called: a raise never
@@ -14,8 +15,15 @@
 #include "Fuzz/ScriptFieldInput.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/SerializedEvent.h"
 
@@ -88,33 +96,48 @@ TAVIX_MANAGED_CLASS_METADATA(Subject, "Assembly-Fuzz", "FuzzEvents", "Subject")
 
 namespace
 {
-MonoScriptCache* SubjectCache()
-{
-    static MonoScriptCache* cache = []
-    {
-        BuildScriptWorld("Assembly-Fuzz.dll");
-        RegisterStoredCallFormerNames();
-        MonoScriptCache* made = MonoScriptCache::Create(Subject::GetScriptingClassStatic(), 0);
-        MonoScriptCache::Retain(made);
-        return made;
-    }();
-    return cache;
-}
-
 template <class T>
 T* NewScript()
 {
     return static_cast<T*>(ScriptingObjectNew(T::GetScriptingClassStatic()));
 }
 
-// A target that counts as a live engine object (its methods need no engine).
-Target* NewTarget()
+// The script world, the managers that behaviours use, one game object with the
+// target, and the subject's script cache, made on first use.
+struct World
 {
-    static char s_Engine;
-    Target* target = NewScript<Target>();
-    target->m_InstanceID = 1;
-    target->m_CachedPtr = &s_Engine;
-    return target;
+    MonoScriptCache* cache;
+    Target* target;
+};
+
+World& TheWorld()
+{
+    static World world = []
+    {
+        BuildScriptWorld("Assembly-Fuzz.dll");
+        RegisterStoredCallFormerNames();
+        for (int slot : {kTimeManagerSlot, kDelayedCallManagerSlot})
+        {
+            ::Object* manager = CreateObjectFromClassID(
+                slot == kTimeManagerSlot ? ClassID(TimeManager) : ClassID(DelayedCallManager), 0,
+                kMemBaseObject, kCreateObjectDefault);
+            manager->Reset();
+            manager->OnAfterLoad(kDefaultAwakeFromLoad);
+            SetManagerInContext(slot, manager);
+        }
+        const char* transform = "Transform";
+        GameObject& gameObject = CreateGameObjectWithComponents("Target", &transform, 1);
+        Component* component =
+            AddComponentWithoutChecks(gameObject, ClassID(MonoBehaviour),
+                                      Target::GetScriptingClassStatic(), nullptr, nullptr);
+        World made;
+        made.target = static_cast<Target*>(GetOrCreateScriptingObject(component));
+        ScriptRuntimeGCHandleNewPinned(made.target);
+        made.cache = MonoScriptCache::Create(Subject::GetScriptingClassStatic(), 0);
+        MonoScriptCache::Retain(made.cache);
+        return made;
+    }();
+    return world;
 }
 
 // Aims every stored call of the event at the target.
@@ -133,10 +156,10 @@ void Aim(SerializedEventBase* event, Target* target, bool objectArguments)
         }
 }
 
-StoredCall* MakeCall(Target* target, const char* method, StoredCallMode mode, const char* typeName)
+// A stored call without a target (the entry point aims it).
+StoredCall* MakeCall(const char* method, StoredCallMode mode, const char* typeName)
 {
     auto* call = New<StoredCall>();
-    call->m_Target = target;
     call->m_MethodName = System::String::New(method);
     call->m_Mode = mode;
     call->m_Arguments->m_ObjectArgumentAssemblyTypeName = System::String::New(typeName);
@@ -151,12 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using namespace FuzzEvents;
     if (size < 3)
         return 0;
-    MonoScriptCache* cache = SubjectCache();
+    World& world = TheWorld();
     Subject* subject = NewScript<Subject>();
-    if (ReadScriptFieldInput(data, size, subject, cache) < 0)
+    if (ReadScriptFieldInput(data, size, subject, world.cache) < 0)
         return 0;
     const bool objectArguments = (data[0] & 1) != 0;
-    Target* target = NewTarget();
+    Target* target = world.target;
     Aim(subject->clicked, target, objectArguments);
     Aim(subject->moved, target, objectArguments);
     try
@@ -181,8 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 FuzzSeeds MakeFuzzSeeds()
 {
     using namespace FuzzEvents;
-    MonoScriptCache* cache = SubjectCache();
-    Target* target = NewTarget();
+    MonoScriptCache* cache = TheWorld().cache;
     auto write = [&](Subject* subject)
     {
         TypeTree tree;
@@ -194,26 +216,26 @@ FuzzSeeds MakeFuzzSeeds()
     every->clicked = New<Clicked>();
     every->moved = New<Moved>();
     auto* clicked = every->clicked->m_StoredCalls->m_Calls;
-    clicked->Add(MakeCall(target, "Ping", StoredCallMode::ModeEventArguments, ""));
-    clicked->Add(MakeCall(target, "Ping", StoredCallMode::ModeNone, ""));
-    clicked->Add(MakeCall(target, "TakesObject", StoredCallMode::ModeObject, ""));
-    clicked->Add(MakeCall(target, "TakesTarget", StoredCallMode::ModeObject,
+    clicked->Add(MakeCall("Ping", StoredCallMode::ModeEventArguments, ""));
+    clicked->Add(MakeCall("Ping", StoredCallMode::ModeNone, ""));
+    clicked->Add(MakeCall("TakesObject", StoredCallMode::ModeObject, ""));
+    clicked->Add(MakeCall("TakesTarget", StoredCallMode::ModeObject,
                           "FuzzEvents.Target, Assembly-Fuzz, Version=1.0.0.0"));
-    clicked->Add(MakeCall(target, "TakesInt", StoredCallMode::ModeInt, ""));
-    clicked->Add(MakeCall(target, "TakesFloat", StoredCallMode::ModeFloat, ""));
-    clicked->Add(MakeCall(target, "TakesText", StoredCallMode::ModeString, ""));
-    clicked->Add(MakeCall(target, "TakesBool", StoredCallMode::ModeBool, ""));
-    clicked->Add(MakeCall(target, "Answers", StoredCallMode::ModeNone, ""));
+    clicked->Add(MakeCall("TakesInt", StoredCallMode::ModeInt, ""));
+    clicked->Add(MakeCall("TakesFloat", StoredCallMode::ModeFloat, ""));
+    clicked->Add(MakeCall("TakesText", StoredCallMode::ModeString, ""));
+    clicked->Add(MakeCall("TakesBool", StoredCallMode::ModeBool, ""));
+    clicked->Add(MakeCall("Answers", StoredCallMode::ModeNone, ""));
     every->moved->m_StoredCalls->m_Calls->Add(
-        MakeCall(target, "TakesFloat", StoredCallMode::ModeEventArguments, ""));
+        MakeCall("TakesFloat", StoredCallMode::ModeEventArguments, ""));
 
     Subject* nowhere = NewScript<Subject>();
     nowhere->clicked = New<Clicked>();
     auto* lost = nowhere->clicked->m_StoredCalls->m_Calls;
-    lost->Add(MakeCall(target, "TakesInt", StoredCallMode::ModeString, ""));
-    lost->Add(MakeCall(target, "Ping", StoredCallMode(9), ""));
-    lost->Add(MakeCall(target, "TakesInt", StoredCallMode::ModeObject, "System.Int32"));
-    lost->Add(MakeCall(target, "", StoredCallMode::ModeNone, ""));
+    lost->Add(MakeCall("TakesInt", StoredCallMode::ModeString, ""));
+    lost->Add(MakeCall("Ping", StoredCallMode(9), ""));
+    lost->Add(MakeCall("TakesInt", StoredCallMode::ModeObject, "System.Int32"));
+    lost->Add(MakeCall("", StoredCallMode::ModeNone, ""));
     lost->get_Item(0)->m_CallState = 0;
 
     FuzzSeeds seeds;

@@ -1,5 +1,6 @@
 #include "Runtime/ScriptingAPI/SerializedEvent.h"
 
+#include <cstring>
 #include <string>
 
 #include "Platform/ClassLibrary/SystemRegex.h"
@@ -175,6 +176,13 @@ void StoredCallArguments::TidyTypeName()
     m_ObjectArgumentAssemblyTypeName = name;
 }
 
+bool StoredCallArguments::StoredBool() const
+{
+    uint8_t stored;
+    std::memcpy(&stored, &m_BoolArgument, sizeof stored);
+    return stored != 0;
+}
+
 void StoredCall::ctor()
 {
     m_Arguments = New<StoredCallArguments>();
@@ -258,7 +266,7 @@ CallBase* StoredCall::CreateRuntimeCall(SerializedEventBase* event)
             return New<FixedArgumentCall<System::Object*>>(m_Target, method, a->m_StringArgument,
                                                            String::GetScriptingClassStatic());
         case StoredCallMode::ModeBool:
-            return New<FixedArgumentCall<bool>>(m_Target, method, a->m_BoolArgument);
+            return New<FixedArgumentCall<bool>>(m_Target, method, a->StoredBool());
         default:
             return nullptr;
     }

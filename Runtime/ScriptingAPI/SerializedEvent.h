@@ -240,6 +240,8 @@ class StoredCallArguments : public System::Object, public ISerializationCallback
     void OnAfterDeserialize() override { TidyTypeName(); }
     // Drops the version, culture and key parts of the object argument's type name.
     void TidyTypeName();
+    // The bool argument: data may store any byte in it, and every byte but 0 is true.
+    bool StoredBool() const;
 
     TavixEngine::Object* m_ObjectArgument;
     System::String* m_ObjectArgumentAssemblyTypeName;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -589,6 +590,22 @@ TEST_F(SerializedEventTest, ANewStoredCallIsOnWithEmptyArguments)
     ASSERT_NE(call->m_Arguments, nullptr);
     EXPECT_EQ(call->m_Arguments->m_ObjectArgumentAssemblyTypeName, nullptr);
     EXPECT_FALSE(call->IsValid());
+}
+
+TEST_F(SerializedEventTest, AStoredBoolOfAnyByteButZeroIsTrue)
+{
+    Screen* screen = NewScreen("screen");
+    auto* event = New<ClickEvent>();
+    for (uint8_t byte : {uint8_t(0), uint8_t(1), uint8_t(100)})
+    {
+        StoredCall* call =
+            MakeCall(screen, {"TakesBool", 6, 2, "", 0, 0, "", false, false}, nullptr);
+        std::memcpy(&call->m_Arguments->m_BoolArgument, &byte, 1);  // as data may hold it
+        event->m_StoredCalls->m_Calls->Add(call);
+    }
+    event->Raise();
+    EXPECT_EQ(TakeCalls(),
+              (std::vector<std::string>{"TakesBool false", "TakesBool true", "TakesBool true"}));
 }
 
 TEST_F(SerializedEventTest, TheObjectArgumentsClassIsLookedUpInTheEngineFirst)
