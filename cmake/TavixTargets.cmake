@@ -57,6 +57,49 @@ function(tavix_test_code target)
   endif()
 endfunction()
 
+# Test sources force-include one precompiled header of the test framework and
+# the standard headers they use most: parsing these is most of a test source's
+# compile time. TavixTestMain builds it; test executables with the same flags
+# reuse it. Left off with the compiler cache (CMakeLists.txt says why).
+set(TAVIX_TEST_PCH_HEADERS
+  <gtest/gtest.h> <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint>
+  <cstdio> <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <iterator>
+  <limits> <map> <memory> <mutex> <random> <set> <string> <string_view> <thread>
+  <type_traits> <unordered_map> <utility> <vector>)
+
+# tavix_test_pch(<target>): gives a test executable the shared precompiled
+# header, once its links are final (taken at the end of the top folder, when
+# TavixTestMain exists). Executables that link SDL get their own: its
+# -D_REENTRANT makes gcc refuse the shared one.
+function(tavix_test_pch target)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL tavix_test_pch_now ${target})")
+endfunction()
+
+function(tavix_test_pch_now target)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  if("PkgConfig::SDL2" IN_LIST libs)
+    target_precompile_headers(${target} PRIVATE ${TAVIX_TEST_PCH_HEADERS})
+  else()
+    target_precompile_headers(${target} REUSE_FROM TavixTestMain)
+  endif()
+  tavix_test_pch_skip(${target})
+endfunction()
+
+# tavix_test_pch_skip(<target>): the target's sources that do not include the
+# test framework (fixtures, test classes) compile without the header, which
+# would only cost them the time to load it.
+function(tavix_test_pch_skip target)
+  get_target_property(srcs ${target} SOURCES)
+  foreach(src ${srcs})
+    file(STRINGS ${src} uses REGEX "^#include <gtest/gtest.h>" LIMIT_COUNT 1)
+    if(NOT uses)
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
 # tavix_area(<name> DIRS <folders relative to the root> DEPS <libraries>
 #            [TEST_DEPS <libraries>] [LINK_TESTS_LAST])
 # Builds lib<name>.a from every *.cpp directly in the folders, and <name>Tests
@@ -77,6 +120,7 @@ function(tavix_area name)
   if(tests)
     add_executable(${name}Tests ${tests})
     tavix_test_code(${name}Tests)
+    tavix_test_pch(${name}Tests)
     if(A_LINK_TESTS_LAST)
       # Linked once every area exists, for areas under Platform/ that use
       # libraries of Runtime/ (their test dependencies must be global targets).
