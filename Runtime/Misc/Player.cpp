@@ -12,9 +12,11 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/HideFlags.h"
+#include "Runtime/BaseClasses/IAudio.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileOperations.h"
@@ -240,6 +242,8 @@ void PlayerSetPauseState(int state)
         return;
     GetTimeManager().SetFirstStepFlag();
     s_PauseState = state == kPlayerRunning ? kPlayerRunning : kPlayerPaused;
+    if (IAudio* audio = GetIAudio())
+        audio->SetPlayerPause(s_PauseState != kPlayerRunning);
 }
 
 int GetPlayerPause()

@@ -1,0 +1,166 @@
+#pragma once
+// AudioManager: the project's audio settings and the one sound kit system it
+// starts from them: its channel-group tree, the pass-through master unit that
+// counts mixed frames, the kit's reverb routed into the master chain, and the
+// sound manager of each start. Resets follow a changed output configuration or
+// a failed switch to a new default device; scripts hear of both through
+// AudioSettings. The frame update, the pause accounting and scheduled starts
+// are here too. Main thread only, except the kit's hooks.
+
+#include <cstdint>
+
+#include "Platform/Sound/Sound.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Utilities/EngineString.h"
+
+class EffectPluginHandle;
+class SoundManager;
+class GameObject;
+
+class AudioManager : public GlobalGameManager
+{
+    TAVIX_DECLARE_OBJECT_CLASS(AudioManager, GlobalGameManager)
+    TAVIX_DECLARE_TRANSFER()
+public:
+    explicit AudioManager(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    static void InitializeClass() {}
+    static void CleanupClass() {}
+
+    void CleanupBeforeDestroy() override;
+    // Starts or reconfigures the kit and applies the volume and 3D settings.
+    void OnAfterLoad(AwakeMode awakeMode) override;
+    void CheckConsistency() override;
+
+    // The output configuration the settings ask for.
+    struct OutputConfiguration
+    {
+        int speakerMode = sound::kSpeakerModeStereo;
+        int sampleRate = 0;
+        int dspBufferSize = 0;
+        int virtualVoiceCount = 512;
+        int realVoiceCount = 32;
+        bool operator==(const OutputConfiguration&) const = default;
+    };
+
+    bool InitSoundSystem();
+    bool ConfigureOutput();
+    void CloseSoundSystem();
+    void ResetSoundSystem();
+    void InvokeConfigurationChanged();
+    void RerouteReverbUnit();
+    // True for kOK; otherwise keeps the kit's text and code and reports
+    // `message` followed by the text.
+    bool CheckKitResult(sound::Result result, const char* message);
+
+    // Per frame and per fixed step (the audio module calls them).
+    void Update();
+    void FixedUpdate();
+
+    void SetListenerPause(bool pause);
+    void SetPlayerPause(bool pause);
+    bool GetListenerPause() const { return m_ListenerPause; }
+    bool GetPlayerPause() const { return m_PlayerPause; }
+    bool IsPausedFor(bool ignoresListenerPause) const
+    {
+        return m_PlayerPause || (m_ListenerPause && !ignoresListenerPause);
+    }
+    uint64_t GetPausedDSPTime() const { return m_PausedDSPTime; }
+    void UpdatePauseState();
+    // The kit's mixer clock; 0 without a system.
+    uint64_t GetDSPClock() const;
+    // The mixer tick at which a start time begins: positive, absolute seconds on
+    // the clock that stands still while paused; negative, a delay from `clock`.
+    uint64_t ScheduledStartTick(double startTime, int sampleRate, uint64_t clock) const;
+
+    void SetListenerAttributes(const sound::Vector& position, const sound::Vector& velocity,
+                               const sound::Vector& up, const sound::Vector& forward);
+    // 1 when the object or an ancestor is driven by a rigid body, else 2.
+    static int GetAutomaticUpdateMode(GameObject* gameObject);
+
+    sound::System* GetFMODSystem() const { return m_FMODSystem; }
+    sound::ChannelGroup* GetChannelGroup_FMODMaster() const { return m_ChannelGroup_FMODMaster; }
+    sound::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVolume; }
+    sound::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVolume; }
+    sound::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
+    sound::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
+    SoundManager* GetSoundManager() const { return m_SoundManager; }
+    sound::DSP* GetMasterDSP() const { return m_MasterDSP; }
+    float GetListenerVolume() const { return m_ListenerVolume; }
+    bool IsAudioDisabled() const { return m_DisableAudio; }
+    const OutputConfiguration& GetAppliedConfiguration() const { return m_Applied; }
+    OutputConfiguration GetRequestedConfiguration() const;
+    const EngineString& GetLastErrorText() const { return m_LastErrorText; }
+    sound::Result GetLastErrorCode() const { return m_LastErrorCode; }
+    void SetLastError(sound::Result result);
+
+    // Settings, as loaded (CheckConsistency clamps them).
+    float m_Volume = 1.0f;
+    float m_RolloffScale = 1.0f;
+    float m_DopplerFactor = 1.0f;
+    int m_DefaultSpeakerMode = sound::kSpeakerModeStereo;
+    int m_SampleRate = 0;
+    int m_DSPBufferSize = 0;
+    int m_VirtualVoiceCount = 512;
+    int m_RealVoiceCount = 32;
+    bool m_DisableAudio = false;
+
+    // The output a new kit system starts on before the driver is asked
+    // (0: the kit's choice). Tests ask for the memory output.
+    static void SetInitialOutput(int output);
+
+    // The kit's hooks.
+    static void* FMODMemoryAlloc(unsigned int size, uint32_t type, const char* source);
+    static void* FMODMemoryRealloc(void* ptr, unsigned int size, uint32_t type, const char* source);
+    static void FMODMemoryFree(void* ptr, uint32_t type, const char* source);
+    static sound::Result FMODFileOpen(const char* name, int unicode, unsigned int* fileSize, void** handle,
+                                      void** userData);
+    static sound::Result FMODFileClose(void* handle, void* userData);
+    static sound::Result FMODFileRead(void* handle, void* buffer, unsigned int sizeBytes, unsigned int* bytesRead,
+                                      void* userData);
+    static sound::Result FMODFileSeek(void* handle, unsigned int position, void* userData);
+    static sound::Result DeviceListChangedCallback(sound::System* system, int type, void* data1, void* data2);
+
+protected:
+    ~AudioManager() override;
+
+private:
+    // Releases what a failed start made, so audio runs as never started.
+    void ReleaseSoundSystem();
+    void ReleaseGroupsAndMaster();
+
+    sound::System* m_FMODSystem = nullptr;
+    sound::ChannelGroup* m_ChannelGroup_FMODMaster = nullptr;
+    sound::ChannelGroup* m_ChannelGroup_FX_IgnoreVolume = nullptr;
+    sound::ChannelGroup* m_ChannelGroup_FX_UseVolume = nullptr;
+    sound::ChannelGroup* m_ChannelGroup_NoFX_IgnoreVolume = nullptr;
+    sound::ChannelGroup* m_ChannelGroup_NoFX_UseVolume = nullptr;
+    EffectPluginHandle* m_MasterDSPHandle = nullptr;
+    sound::DSP* m_MasterDSP = nullptr;
+    SoundManager* m_SoundManager = nullptr;
+
+    unsigned int m_DriverCaps = 0;
+    int m_DriverSpeakerMode = sound::kSpeakerModeStereo;
+    OutputConfiguration m_Applied;
+    float m_ListenerVolume = 1.0f;
+    EngineString m_LastErrorText;
+    sound::Result m_LastErrorCode = sound::kOK;
+
+    bool m_ConfigurationChanged = false;
+    bool m_DeviceWasChanged = false;
+    bool m_ResetRequested = false;
+    int m_ConfigurationChangedDepth = 0;
+
+    bool m_ListenerPause = false;
+    bool m_PlayerPause = false;
+    uint64_t m_PausedDSPTime = 0;
+    uint64_t m_PauseStartTicks = 0;
+    bool m_PauseStarted = false;  // a pause may start at tick 0
+};
+
+// The manager in slot 3, or null.
+AudioManager* GetAudioManagerPtr();
+AudioManager& GetAudioManager();
+
+// Approximately 1 - (1 - a)^(1 / b); 1 when b <= 0.
+float AudioFastPowBlend(float a, float b);

@@ -1,0 +1,101 @@
+// The audio module's start and stop: the engine's audio interface and the
+// player loop's audio hooks.
+
+#include <strings.h>
+
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/BaseClasses/IAudio.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/ModuleRegistration.h"
+#include "Runtime/GameCode/PlayerLoop.h"
+
+namespace
+{
+class AudioModule : public IAudio
+{
+public:
+    void SetListenerPause(bool pause) override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->SetListenerPause(pause);
+    }
+    void SetPlayerPause(bool pause) override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->SetPlayerPause(pause);
+    }
+    void FixedUpdate() override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->FixedUpdate();
+    }
+    void Update() override
+    {
+        AudioManager* manager = GetAudioManagerPtr();
+        if (manager == nullptr)
+            return;
+        manager->Update();
+        if (SoundManager* sounds = manager->GetSoundManager())
+            sounds->Update();
+    }
+    // Video textures register with the module once they exist; until then
+    // there is nothing to tell.
+    void StopVideoTextures() override {}
+    void UpdateVideoTextures() override {}
+    void PauseVideoTextures() override {}
+    void NotifyVideoTexturesA() override {}
+    void NotifyVideoTexturesB() override {}
+    bool IsSupportedAudioType(const char* extension) override
+    {
+        for (const char* supported : {"mp2", "mp3", "wav", "it", "xm", "s3m", "mod"})
+            if (extension != nullptr && strcasecmp(extension, supported) == 0)
+                return true;
+        return false;
+    }
+    void ApplyAudioSettings(int loadMode) override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->OnAfterLoad(AwakeMode(loadMode));
+    }
+};
+
+AudioModule* s_Module = nullptr;
+
+void AudioFixedUpdateHook()
+{
+    if (IAudio* audio = GetIAudio())
+        audio->FixedUpdate();
+}
+
+void AudioUpdateHook()
+{
+    if (IAudio* audio = GetIAudio())
+        audio->Update();
+}
+
+void StartAudioModule()
+{
+    if (s_Module != nullptr)
+        return;
+    s_Module = TAVIX_NEW(AudioModule, kMemAudio)();
+    SetIAudio(s_Module);
+    ModuleFrameHooks& hooks = GetModuleFrameHooks();
+    hooks.AudioFixedUpdate = &AudioFixedUpdateHook;
+    hooks.AudioUpdate = &AudioUpdateHook;
+}
+
+void StopAudioModule()
+{
+    if (s_Module == nullptr)
+        return;
+    ModuleFrameHooks& hooks = GetModuleFrameHooks();
+    hooks.AudioFixedUpdate = nullptr;
+    hooks.AudioUpdate = nullptr;
+    SetIAudio(nullptr);
+    TAVIX_DELETE(s_Module, kMemAudio);
+    s_Module = nullptr;
+}
+
+ModuleRegistration s_AudioModule(kModuleAudio, &StartAudioModule, &StopAudioModule);
+}  // namespace

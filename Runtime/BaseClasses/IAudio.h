@@ -1,0 +1,26 @@
+#pragma once
+// The audio module as the engine reaches it (slot GetIAudio, null before the
+// module's start and after its shutdown).
+
+class IAudio
+{
+public:
+    virtual ~IAudio() = default;
+
+    virtual void SetListenerPause(bool pause) = 0;
+    // The player's pause handling: true when the player pauses, false on resume.
+    virtual void SetPlayerPause(bool pause) = 0;
+    // The player loop: once per fixed step, and once per frame after the late updates.
+    virtual void FixedUpdate() = 0;
+    virtual void Update() = 0;
+    // Broadcasts to the registered video textures.
+    virtual void StopVideoTextures() = 0;
+    virtual void UpdateVideoTextures() = 0;
+    virtual void PauseVideoTextures() = 0;
+    virtual void NotifyVideoTexturesA() = 0;
+    virtual void NotifyVideoTexturesB() = 0;
+    // Whether clips can be made from files with the extension (any letter case).
+    virtual bool IsSupportedAudioType(const char* extension) = 0;
+    // Applies the audio manager's settings again.
+    virtual void ApplyAudioSettings(int loadMode) = 0;
+};
