@@ -452,6 +452,8 @@ void ParticleSystem::PrepareForUpdate(float dt)
         for (ParticleSystemParticles* particles : {&m_Particles, &m_ParticlesStaging})
             if (!particles->usesRotationalSpeed)
                 particles->EnableRotationalSpeed();
+    if (m_ExternalForcesModule->GetEnabled())
+        m_ExternalForcesModule->PrepareWindZones(*m_Settings, state);
 }
 
 void ParticleSystem::Update(float dt)
@@ -546,7 +548,22 @@ void ParticleSystem::AdvanceTime(float step)
 
 void ParticleSystem::UpdateModulesPreSimulation(size_t first, size_t end, float dt)
 {
-    m_InitialModule.Update(*m_Settings, *m_State, m_Particles, first, end, dt);
+    const ParticleSystemSettings& settings = *m_Settings;
+    const ParticleSystemRuntimeState& state = *m_State;
+    ParticleSystemParticles& p = m_Particles;
+    m_InitialModule.Update(settings, state, p, first, end, dt);
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->Update(settings, state, p, first, end);
+    if (m_VelocityModule->GetEnabled())
+        m_VelocityModule->Update(settings, state, p, first, end);
+    if (m_ForceModule->GetEnabled())
+        m_ForceModule->Update(settings, state, p, first, end, dt);
+    if (m_ExternalForcesModule->GetEnabled())
+        m_ExternalForcesModule->Update(settings, state, p, first, end, dt);
+    if (m_ClampVelocityModule->GetEnabled())
+        m_ClampVelocityModule->Update(settings, state, p, first, end);
+    if (m_RotationBySpeedModule->GetEnabled())
+        m_RotationBySpeedModule->Update(settings, state, p, first, end);
 }
 
 void ParticleSystem::SimulateParticles(size_t first, float step)
@@ -671,6 +688,19 @@ void ParticleSystem::UpdateBounds()
             else
                 box.m_Min[axis] += fall;
         }
+        MinMaxAABB extent;
+        if (m_VelocityModule->GetEnabled())
+        {
+            m_VelocityModule->CalculateProceduralBounds(extent, state.localToWorld, lifetime);
+            box.m_Min += extent.m_Min;
+            box.m_Max += extent.m_Max;
+        }
+        if (m_ForceModule->GetEnabled())
+        {
+            m_ForceModule->CalculateProceduralBounds(extent, state.localToWorld, lifetime);
+            box.m_Min += extent.m_Min;
+            box.m_Max += extent.m_Max;
+        }
     }
     else
     {
@@ -703,5 +733,6 @@ void ParticleSystem::MergeStagingParticles()
 
 void ParticleSystem::FinishUpdate()
 {
+    m_ExternalForcesModule->FreeWindZones();
     MergeStagingParticles();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The texture sheet module: which tile of a sheet a particle shows over its
-// life. Fields, defaults and checks; drawing uses them.
+// life, as a position in the whole sheet counted row by row.
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
@@ -21,6 +23,10 @@ public:
     bool randomRow = true;
 
     void CheckConsistency();
+    // One value in [0, 1) per particle of [first, end) into frames.
+    void Update(const ParticleSystemParticles& particles, float* frames, size_t first,
+                size_t end) const;
+    std::pair<int, int> GetNumTiles() const { return {tilesX, tilesY}; }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

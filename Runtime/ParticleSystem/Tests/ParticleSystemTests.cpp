@@ -17,7 +17,10 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Math/Rotations.h"
+#include "Runtime/Camera/WindZone.h"
+#include "Runtime/ParticleSystem/Modules/AppearanceModules.h"
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
+#include "Runtime/ParticleSystem/Modules/MotionModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/Tests/ParticleTestSupport.h"
 #include "Runtime/Serialize/ObjectStreams.h"
@@ -434,6 +437,75 @@ TEST_F(ParticleSystemTest, GravityPullsLocalParticlesAlongTheTurnedAxis)
     const Vector3f v = system.GetParticles().velocity[0];
     EXPECT_NEAR(v.x, -9.81f * 0.02f, 1e-4f);
     EXPECT_NEAR(v.y, 0.0f, 1e-5f);
+}
+
+// One particle at rest at the emitter, born in the first frame.
+ParticleSystem& OneResting(ParticleSystem& system)
+{
+    system.GetShapeModule().SetEnabled(false);
+    system.GetInitialModule().GetSpeedCurve().scalar = 0.0f;
+    system.GetInitialModule().GetSpeedCurve().BuildPolynomials();
+    system.GetEmissionModule().GetRate().scalar = 0.0f;
+    system.GetEmissionModule().GetRate().BuildPolynomials();
+    system.GetEmissionModule().SetBurst(0, 0.0f, 1);
+    system.GetEmissionModule().SetBurstCount(1);
+    system.Play();
+    return system;
+}
+
+TEST_F(ParticleSystemTest, VelocityAndRotationOverLifetimeStopTheMomentTheyAreDisabled)
+{
+    ParticleSystem& system = OneResting(NewSystem());
+    VelocityModule& velocity = system.GetVelocityModule();
+    velocity.SetEnabled(true);
+    SetScalar(velocity.x, 2.0f);
+    SetScalar(velocity.y, 0.0f);
+    SetScalar(velocity.z, 0.0f);
+    RotationModule& rotation = system.GetRotationModule();
+    rotation.SetEnabled(true);
+    SetScalar(rotation.curve, 3.14f);
+    Frame(0.02f);
+    ASSERT_EQ(system.GetParticleCount(), 1u);
+    const float startRotation = system.GetParticles().rotation[0];
+    for (int i = 0; i < 50; ++i)
+        Frame(0.02f);
+    const ParticleSystemParticles& p = system.GetParticles();
+    EXPECT_NEAR(p.position[0].x, 2.0f, 1e-3f);
+    EXPECT_NEAR(p.rotation[0] - startRotation, 3.14f, 1e-3f);
+
+    velocity.SetEnabled(false);
+    rotation.SetEnabled(false);
+    const Vector3f position = p.position[0];
+    const float turned = p.rotation[0];
+    Frame(0.02f);
+    EXPECT_EQ(p.position[0].x, position.x);
+    EXPECT_EQ(p.rotation[0], turned);
+}
+
+TEST_F(ParticleSystemTest, WindZonesOfTheScenePushThroughTheExternalForces)
+{
+    ScopedManager<TimeManager> time(kTimeManagerSlot);
+    const char* windComponents[] = {"Transform", "WindZone"};
+    GameObject& windObject = CreateGameObjectWithHideFlags("Wind", true, 0, windComponents, 2);
+    m_GameObjects.push_back(&windObject);
+    WindZone& zone = *static_cast<WindZone*>(windObject.QueryComponentExactClass(ClassID(WindZone)));
+    zone.SetWindPulseMagnitude(0.0f);
+    windObject.GetTransform()->SetLocalScale(Vector3f(3.0f, 3.0f, 3.0f));
+
+    ParticleSystem& system = NewSystem();
+    system.GetSettings().moveWithTransform = false;
+    OneResting(system);
+    system.GetExternalForcesModule().SetEnabled(true);
+    system.GetExternalForcesModule().multiplier = 2.0f;
+    Frame(0.02f);
+    Frame(0.02f);
+    ASSERT_EQ(system.GetParticleCount(), 1u);
+    // Strength 1 × multiplier 2 × dt along the zone's z axis, scale 3 included.
+    EXPECT_NEAR(system.GetParticles().velocity[0].z, 2.0f * 3.0f * 0.02f, 1e-5f);
+
+    zone.SetEnabled(false);
+    Frame(0.02f);
+    EXPECT_NEAR(system.GetParticles().velocity[0].z, 2.0f * 3.0f * 0.02f, 1e-5f);
 }
 
 // The particle arrays of one system after 120 frames of 1/60 s.
