@@ -71,6 +71,11 @@ forbid "the object model does not include the game code over it" "${inc}Runtime/
     -- Runtime/BaseClasses
 forbid "animation stands on serialization and the object model" "${inc}Runtime/Animation/" \
     -- $foundation Runtime/BaseClasses Runtime/Serialize
+forbid "the animation kernels know no engine object" \
+    "${inc}Runtime/(BaseClasses|GameCode|Serialize/(PersistentManager|SerializedFile)|Scripting|Mono|ScriptingAPI|Graphics|GfxDevice)" \
+    -- Runtime/Animation/Evaluation
+forbid "the compiled animation data does not include the kernels over it" \
+    "${inc}Runtime/Animation/Evaluation/" -- Runtime/Animation/Constants
 forbid "script-field serialization asks script hosting through its own interface" \
     "${inc}Runtime/Mono/" -- Runtime/Serialize/ScriptFields
 }

@@ -1,0 +1,102 @@
+#pragma once
+// Skeletons (node hierarchy, name hashes, joint frames) and their poses, with
+// the kernels that copy poses, look nodes up by id and convert between local
+// and global transforms. The kernels trust every index: skeletons read from
+// data pass CheckSkeleton once first.
+
+#include <cstdint>
+
+#include "Runtime/Animation/Constants/BlobTransfer.h"
+#include "Runtime/Animation/Constants/MoviraAllocator.h"
+#include "Runtime/Animation/Constants/MoviraMath.h"
+
+namespace movira
+{
+struct Node
+{
+    int32_t m_ParentId = -1;
+    int32_t m_AxesId = -1;
+};
+
+struct Limit
+{
+    math::float4 m_Min{1, 1, 1, 1};
+    math::float4 m_Max{-1, -1, -1, -1};
+};
+
+// A joint frame.
+struct Axes
+{
+    math::float4 m_PreQ{0, 0, 0, 1};
+    math::float4 m_PostQ{0, 0, 0, 1};
+    math::float4 m_Sgn{1, 1, 1, 1};
+    Limit m_Limit;
+    float m_Length = 1;
+    uint32_t m_Type = 3;
+};
+
+struct Skeleton
+{
+    uint32_t m_Count = 0;  // nodes and ids
+    OffsetPtr<Node> m_Node;
+    OffsetPtr<uint32_t> m_ID;
+    uint32_t m_AxesCount = 0;
+    OffsetPtr<Axes> m_AxesArray;
+};
+
+struct SkeletonPose
+{
+    uint32_t m_Count = 0;
+    OffsetPtr<math::xform> m_X;
+};
+
+static_assert(sizeof(Node) == 8 && alignof(Node) == 4);
+static_assert(sizeof(Axes) == 96 && alignof(Axes) == 16);
+static_assert(sizeof(Skeleton) == 64 && alignof(Skeleton) == 8);
+static_assert(sizeof(SkeletonPose) == 24 && alignof(SkeletonPose) == 8);
+
+// count default Axes at the alignment, or null for 0 or a failed allocation.
+Axes* ConstructAxesArray(memory::Allocator& allocator, uint32_t count, size_t alignment);
+
+// n nodes without parent or axes, n ids left unset, m default axes. An array
+// that cannot be had stays null.
+Skeleton* AllocSkeleton(uint32_t nodeCount, uint32_t axesCount, memory::Allocator& allocator);
+void FreeSkeleton(Skeleton* skeleton, memory::Allocator& allocator);
+// Counts, nodes, ids and axes; the destination's arrays hold as many.
+void CloneSkeletonInto(const Skeleton& source, Skeleton& destination);
+// Null when the hierarchy can be walked by the kernels, else the reason: node
+// 0 is the root, every other parent comes before its node, axes indices are
+// -1 or within the axes array, and every array is present.
+const char* CheckSkeleton(const Skeleton& skeleton);
+
+// One identity transform per node.
+SkeletonPose* AllocPoseFor(const Skeleton& skeleton, memory::Allocator& allocator);
+void FreePose(SkeletonPose* pose, memory::Allocator& allocator);
+// The first min(source, destination) transforms; counts stay.
+void CopyPoseXforms(const SkeletonPose& source, SkeletonPose& destination);
+// destination[index[i]] = source[i] for i < count.
+void ScatterPoseXforms(const SkeletonPose& source, SkeletonPose& destination, uint32_t count,
+                       const int32_t* index);
+
+// The first node with the id, or -1.
+int32_t NodeIndexOfId(const Skeleton& skeleton, uint32_t id);
+// out[i] = node of b with the id of node i of a, or -1.
+void MapNodesById(int32_t* out, const Skeleton& a, const Skeleton& b);
+// out[j] = the last node i of a with map[i] == j, or -1.
+void InvertNodeMap(int32_t* out, const int32_t* map, const Skeleton& a, const Skeleton& b);
+
+// Local to global for every node; global may be local.
+void PoseToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global);
+// Node a from the global of its parent, first making its ancestors global up
+// to stop (or the root when stop is not one); a == stop computes a alone.
+void NodeToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global,
+                  int32_t node, int32_t stop);
+void NodeRotationToGlobal(const Skeleton& skeleton, const SkeletonPose& local,
+                          SkeletonPose& global, int32_t node, int32_t stop);
+// Global to local from node up to stop (or the root); reads only globals, so
+// local may be global.
+void ChainToLocal(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local,
+                  int32_t node, int32_t stop);
+void ChainRotationToLocal(const Skeleton& skeleton, const SkeletonPose& global,
+                          SkeletonPose& local, int32_t node, int32_t stop);
+}  // namespace movira
