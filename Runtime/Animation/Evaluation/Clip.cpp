@@ -86,8 +86,12 @@ DenseFrames FindDenseFrames(const DenseClip& clip, float time)
         frameCount = std::min<int64_t>(frameCount, clip.m_SampleArraySize / curves);
     if (curves == 0 || frameCount == 0 || clip.m_SampleArray.IsNull())
         return frames;
+    // Before the first frame is the first frame (not a step back past it).
+    float position = (time - clip.m_BeginTime) * clip.m_SampleRate;
+    if (position < 0)
+        position = 0;
     float whole;
-    frames.fraction = std::modf((time - clip.m_BeginTime) * clip.m_SampleRate, &whole);
+    frames.fraction = std::modf(position, &whole);
     // Clamped before the conversion, so any float is a valid index.
     const float last = float(frameCount - 1);
     const float index = std::isnan(whole) ? 0 : std::clamp(whole, -1.0f, last + 1);
