@@ -31,7 +31,9 @@ void AdvanceStreamedCache(const StreamedClip& clip, ClipMemory& memory, float ti
 {
     if (time == memory.m_LastTime)
         return;
-    uint64_t position = time < memory.m_LastTime ? 0 : uint32_t(memory.m_ReadOffset) / 4;
+    // Going back starts over; so does anything after a time that was not a
+    // number.
+    uint64_t position = time >= memory.m_LastTime ? uint32_t(memory.m_ReadOffset) / 4 : 0;
     const uint32_t* words = clip.data.Get();
     const uint64_t size = clip.dataSize;
     while (position + kFrameHeaderWords <= size)

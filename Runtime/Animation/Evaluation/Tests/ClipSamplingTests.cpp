@@ -318,7 +318,7 @@ TEST(ClipSampling, DamagedDataIsReadOnlyWithinItsArrays)
     for (Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        memory::ChainedAllocator allocator(64 * 1024);
+        SeparateBlockAllocator allocator;
         Clip* clip = c.builder.Build(allocator);
         if (std::string(c.name) == "dense samples short of the frames")
             clip->m_DenseClip.m_FrameCount = 40;

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "Runtime/Animation/Evaluation/XformMath.h"
@@ -26,6 +27,22 @@ T* CopyArray(memory::Allocator& allocator, const std::vector<T>& values)
     return storage;
 }
 }  // namespace
+
+SeparateBlockAllocator::~SeparateBlockAllocator()
+{
+    for (void* block : m_Blocks)
+        std::free(block);
+}
+
+void* SeparateBlockAllocator::Allocate(size_t size, size_t alignment)
+{
+    // The size exactly, so the end of the block is the end of the request.
+    void* block = nullptr;
+    if (posix_memalign(&block, std::max(alignment, sizeof(void*)), std::max<size_t>(size, 1)) != 0)
+        return nullptr;
+    m_Blocks.push_back(block);
+    return block;
+}
 
 std::vector<uint32_t> StreamedWords(const std::vector<StreamedFrame>& frames)
 {

@@ -35,6 +35,22 @@ private:
     uint64_t m_Calls = 0;
 };
 
+// Each request its own heap block (so the address sanitizer sees reads past
+// an array), all freed together at the end.
+class SeparateBlockAllocator : public memory::Allocator
+{
+public:
+    SeparateBlockAllocator() = default;
+    SeparateBlockAllocator(const SeparateBlockAllocator&) = delete;
+    SeparateBlockAllocator& operator=(const SeparateBlockAllocator&) = delete;
+    ~SeparateBlockAllocator() override;
+    void* Allocate(size_t size, size_t alignment) override;
+    void Deallocate(void*) override {}
+
+private:
+    std::vector<void*> m_Blocks;
+};
+
 struct CubicKey
 {
     uint32_t curve;
