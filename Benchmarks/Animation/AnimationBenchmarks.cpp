@@ -44,8 +44,8 @@ std::vector<std::vector<Key>> MakeKeys()
         const uint32_t component = curve % kCurvesPerBone;
         const float rest = component == 6 || component >= 7 ? 1.0f : 0.1f;
         for (uint32_t k = 0; k < kKeys; ++k)
-            keys[curve].push_back(
-                {float(k) * kKeyStep, small(random), small(random), small(random), rest + small(random)});
+            keys[curve].push_back({float(k) * kKeyStep, small(random), small(random), small(random),
+                                   rest + small(random)});
     }
     return keys;
 }

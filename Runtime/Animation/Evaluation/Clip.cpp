@@ -41,7 +41,8 @@ void AdvanceStreamedCache(const StreamedClip& clip, ClipMemory& memory, float ti
         const float frameTime = WordAsFloat(words[position]);
         if (!(frameTime <= time))
             break;
-        const uint64_t end = position + kFrameHeaderWords + uint64_t(kKeyWords) * words[position + 1];
+        const uint64_t end =
+            position + kFrameHeaderWords + uint64_t(kKeyWords) * words[position + 1];
         if (end > size)
             break;
         for (uint64_t key = position + kFrameHeaderWords; key < end; key += kKeyWords)
@@ -160,7 +161,8 @@ ClipMemory* CreateClipMemory(const Clip& clip, uint32_t totalCurveCount,
         return nullptr;
     const uint32_t streamed = clip.m_StreamedClip.curveCount;
     const uint64_t leading = uint64_t(streamed) + clip.m_DenseClip.m_CurveCount;
-    memory->m_ConstantCurveCount = totalCurveCount > leading ? uint32_t(totalCurveCount - leading) : 0;
+    memory->m_ConstantCurveCount =
+        totalCurveCount > leading ? uint32_t(totalCurveCount - leading) : 0;
     if (streamed != 0)
     {
         void* storage = allocator.Allocate(sizeof(CurveKey) * size_t(streamed), alignof(CurveKey));
@@ -357,8 +359,10 @@ void StoreClipStartStopValues(const ClipMuscleConstant& constant, const ClipBind
     {
         return [&, part, w](uint32_t k, uint32_t slot)
         {
-            (start.*part)[slot] = float4(deltas[k].m_Start, deltas[k + 1].m_Start, deltas[k + 2].m_Start, w);
-            (stop.*part)[slot] = float4(deltas[k].m_Stop, deltas[k + 1].m_Stop, deltas[k + 2].m_Stop, w);
+            (start.*part)[slot] =
+                float4(deltas[k].m_Start, deltas[k + 1].m_Start, deltas[k + 2].m_Start, w);
+            (stop.*part)[slot] =
+                float4(deltas[k].m_Stop, deltas[k + 1].m_Stop, deltas[k + 2].m_Stop, w);
         };
     };
     each(start.m_PositionCount, mask.m_PositionValues.Get(), bindings.m_PositionBindings, 3,

@@ -6,9 +6,9 @@ namespace movira
 {
 namespace
 {
-const float kDefaultBoneMass[kBoneCount] = {12,  10,  10,  4,   4,   0.8f, 0.8f, 2.5f,
-                                            24,  1,   4,   0.5f, 0.5f, 2,   2,    1.5f,
-                                            1.5f, 0.5f, 0.5f, 0.2f, 0.2f, 0,  0,    0};
+const float kDefaultBoneMass[kBoneCount] = {12,   10,   10,   4,    4,    0.8f, 0.8f, 2.5f,
+                                            24,   1,    4,    0.5f, 0.5f, 2,    2,    1.5f,
+                                            1.5f, 0.5f, 0.5f, 0.2f, 0.2f, 0,    0,    0};
 const float kDefaultMassSum = 82.5f;
 }  // namespace
 

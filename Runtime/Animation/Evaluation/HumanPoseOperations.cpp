@@ -98,7 +98,8 @@ bool IsFullHumanPoseMask(const HumanPoseMask& mask)
 void ResetHumanPose(HumanPose& pose)
 {
     ForEachTransform(pose, [](xform& x, uint32_t) { x = xform(); });
-    ForEachValues(pose, pose, [](float* values, const float*, uint32_t count)
+    ForEachValues(pose, pose,
+                  [](float* values, const float*, uint32_t count)
                   { std::fill_n(values, count, 0.0f); });
 }
 
@@ -173,7 +174,8 @@ void ScaleHumanPose(HumanPose& to, const HumanPose& from, float weight)
                          result.q = quatWeight(value.q, weight);
                          x = result;
                      });
-    ForEachValues(to, from, [weight](float* target, const float* values, uint32_t count)
+    ForEachValues(to, from,
+                  [weight](float* target, const float* values, uint32_t count)
                   {
                       for (uint32_t i = 0; i < count; ++i)
                           target[i] = values[i] * weight;
@@ -182,8 +184,8 @@ void ScaleHumanPose(HumanPose& to, const HumanPose& from, float weight)
 
 void MirrorHumanPose(HumanPose& pose)
 {
-    static const float kBodySigns[18] = {1, -1, -1, 1, -1, -1, 1, -1, -1,
-                                         1, -1, -1, 1, -1, 1, -1, 1, -1};
+    static const float kBodySigns[18] = {1, -1, -1, 1, -1, -1, 1,  -1, -1,
+                                         1, -1, -1, 1, -1, 1,  -1, 1,  -1};
     for (uint32_t i = 0; i < 18; ++i)
         pose.m_DoFArray[i] *= kBodySigns[i];
     std::swap_ranges(pose.m_DoFArray + 34, pose.m_DoFArray + 43, pose.m_DoFArray + 43);
@@ -212,8 +214,8 @@ void BlendHumanPoses(HumanPose& to, const HumanPose* poses, const float* weights
 {
     ForEachTransform(to, [](xform& x, uint32_t)
                      { x.t = x.q = float4(0, 0, 0, 0), x.s = float4(1, 1, 1, 1); });
-    ForEachValues(to, to, [](float* values, const float*, uint32_t n)
-                  { std::fill_n(values, n, 0.0f); });
+    ForEachValues(to, to,
+                  [](float* values, const float*, uint32_t n) { std::fill_n(values, n, 0.0f); });
     float total = 0;
     for (uint32_t k = 0; k < count; ++k)
     {
@@ -226,7 +228,8 @@ void BlendHumanPoses(HumanPose& to, const HumanPose* poses, const float* weights
                              x.t += value.t * weight;
                              x.q += quatAlign(x.q, value.q * weight);
                          });
-        ForEachValues(to, poses[k], [weight](float* target, const float* values, uint32_t n)
+        ForEachValues(to, poses[k],
+                      [weight](float* target, const float* values, uint32_t n)
                       {
                           for (uint32_t i = 0; i < n; ++i)
                               target[i] += values[i] * weight;
@@ -244,11 +247,12 @@ void BlendHumanPoseOverride(HumanPose& to, const HumanPose& from, const HumanPos
     if (weight >= 1)
     {
         ForEachMaskedValue(to, from, mask, [](float& target, float value) { target = value; });
-        ForEachMaskedTransform(to, from, mask, [](xform& target, const xform& value)
-                               { target = value; });
+        ForEachMaskedTransform(to, from, mask,
+                               [](xform& target, const xform& value) { target = value; });
         return;
     }
-    ForEachMaskedValue(to, from, mask, [weight](float& target, float value)
+    ForEachMaskedValue(to, from, mask,
+                       [weight](float& target, float value)
                        { target = (1 - weight) * target + weight * value; });
     ForEachMaskedTransform(to, from, mask,
                            [weight](xform& target, const xform& value)
@@ -264,8 +268,8 @@ void BlendHumanPoseAdditive(HumanPose& to, const HumanPose& add, const HumanPose
 {
     if (!(weight > 0))
         return;
-    ForEachMaskedValue(to, add, mask, [weight](float& target, float value)
-                       { target += weight * value; });
+    ForEachMaskedValue(to, add, mask,
+                       [weight](float& target, float value) { target += weight * value; });
     ForEachMaskedTransform(to, add, mask,
                            [weight](xform& target, const xform& value)
                            {

@@ -89,9 +89,8 @@ void CopyMotionOutput(MotionOutput& to, const MotionOutput& from, bool generic, 
         [&](WeightField field) { to.*field = from.*field; });
 }
 
-void BlendMotionOutputs(MotionOutput& to, const MotionOutput* const* sources,
-                        const float* weights, uint32_t count, bool generic, bool human,
-                        const HumanPoseMask& mask)
+void BlendMotionOutputs(MotionOutput& to, const MotionOutput* const* sources, const float* weights,
+                        uint32_t count, bool generic, bool human, const HumanPoseMask& mask)
 {
     float total = 0;
     for (uint32_t k = 0; k < count; ++k)

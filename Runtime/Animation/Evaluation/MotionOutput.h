@@ -32,9 +32,8 @@ void ResetMotionOutput(MotionOutput& output);
 // goal bits select the humanoid parts.
 void CopyMotionOutput(MotionOutput& to, const MotionOutput& from, bool generic, bool human,
                       const HumanPoseMask& mask);
-void BlendMotionOutputs(MotionOutput& to, const MotionOutput* const* sources,
-                        const float* weights, uint32_t count, bool generic, bool human,
-                        const HumanPoseMask& mask);
+void BlendMotionOutputs(MotionOutput& to, const MotionOutput* const* sources, const float* weights,
+                        uint32_t count, bool generic, bool human, const HumanPoseMask& mask);
 // By weight towards from; 1 or more copies.
 void LerpMotionOutput(MotionOutput& to, const MotionOutput& from, bool generic, bool human,
                       const HumanPoseMask& mask, float weight);

@@ -44,10 +44,9 @@ void ReadTransform(const ClipMuscleConstant& constant, uint32_t base, xform& x, 
 {
     x.t = float4(Component(constant, base, 0, get), Component(constant, base + 1, 0, get),
                  Component(constant, base + 2, 0, get), 0);
-    x.q = normalize(float4(Component(constant, base + 3, 0, get),
-                           Component(constant, base + 4, 0, get),
-                           Component(constant, base + 5, 0, get),
-                           Component(constant, base + 6, 1, get)));
+    x.q = normalize(
+        float4(Component(constant, base + 3, 0, get), Component(constant, base + 4, 0, get),
+               Component(constant, base + 5, 0, get), Component(constant, base + 6, 1, get)));
 }
 
 template <class Get>
@@ -111,12 +110,10 @@ bool AnyCurve(const ClipMuscleConstant& constant, uint32_t first, uint32_t count
 
 void BuildMuscleCurveTable()
 {
-    static const char* const kFixed[14] = {"MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x",
-                                           "MotionQ.y", "MotionQ.z", "MotionQ.w", "RootT.x",
-                                           "RootT.y",   "RootT.z",   "RootQ.x",   "RootQ.y",
-                                           "RootQ.z",   "RootQ.w"};
-    static const char* const kGoalComponents[7] = {"T.x", "T.y", "T.z", "Q.x",
-                                                   "Q.y", "Q.z", "Q.w"};
+    static const char* const kFixed[14] = {
+        "MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x", "MotionQ.y", "MotionQ.z", "MotionQ.w",
+        "RootT.x",   "RootT.y",   "RootT.z",   "RootQ.x",   "RootQ.y",   "RootQ.z",   "RootQ.w"};
+    static const char* const kGoalComponents[7] = {"T.x", "T.y", "T.z", "Q.x", "Q.y", "Q.z", "Q.w"};
     uint32_t position = 0;
     for (const char* name : kFixed)
         SetName(position, name);
@@ -185,8 +182,7 @@ xform SampleRootX(const ClipMuscleConstant& constant, ClipMemory& memory, float 
     return ReadTransform(constant, kRootCurves, SampledValues(constant, memory, time));
 }
 
-xform SampleGoalX(const ClipMuscleConstant& constant, ClipMemory& memory, float time,
-                  uint32_t goal)
+xform SampleGoalX(const ClipMuscleConstant& constant, ClipMemory& memory, float time, uint32_t goal)
 {
     return ReadTransform(constant, kGoalCurves + 7 * goal, SampledValues(constant, memory, time));
 }

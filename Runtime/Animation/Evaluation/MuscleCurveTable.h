@@ -14,9 +14,9 @@ enum
 {
     kMotionCurves = 0,
     kRootCurves = 7,
-    kGoalCurves = 14,        // seven per goal
-    kMuscleCurves = 42,      // one per muscle
-    kLeftHandCurves = 94,    // one per finger value
+    kGoalCurves = 14,      // seven per goal
+    kMuscleCurves = 42,    // one per muscle
+    kLeftHandCurves = 94,  // one per finger value
     kRightHandCurves = 114,
     kMuscleCurveNameSize = 128,
 };

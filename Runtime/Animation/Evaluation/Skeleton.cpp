@@ -40,7 +40,8 @@ Skeleton* AllocSkeleton(uint32_t nodeCount, uint32_t axesCount, memory::Allocato
     skeleton->m_Count = nodeCount;
     skeleton->m_Node.Set(NewArray<Node>(allocator, nodeCount, 4));
     if (nodeCount != 0)
-        skeleton->m_ID.Set(static_cast<uint32_t*>(allocator.Allocate(sizeof(uint32_t) * nodeCount, 4)));
+        skeleton->m_ID.Set(
+            static_cast<uint32_t*>(allocator.Allocate(sizeof(uint32_t) * nodeCount, 4)));
     skeleton->m_AxesCount = axesCount;
     skeleton->m_AxesArray.Set(ConstructAxesArray(allocator, axesCount, 16));
     return skeleton;
@@ -173,8 +174,8 @@ void NodeToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonP
     out[node] = xformMul(out[parent], local.m_X[node]);
 }
 
-void NodeRotationToGlobal(const Skeleton& skeleton, const SkeletonPose& local,
-                          SkeletonPose& global, int32_t node, int32_t stop)
+void NodeRotationToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global,
+                          int32_t node, int32_t stop)
 {
     const int32_t parent = skeleton.m_Node[node].m_ParentId;
     xform* out = global.m_X.Get();
@@ -208,8 +209,8 @@ void ChainToLocal(const Skeleton& skeleton, const SkeletonPose& global, Skeleton
     }
 }
 
-void ChainRotationToLocal(const Skeleton& skeleton, const SkeletonPose& global,
-                          SkeletonPose& local, int32_t node, int32_t stop)
+void ChainRotationToLocal(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local,
+                          int32_t node, int32_t stop)
 {
     const xform* in = global.m_X.Get();
     xform* out = local.m_X.Get();

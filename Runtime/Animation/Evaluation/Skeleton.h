@@ -91,12 +91,12 @@ void PoseToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonP
 // to stop (or the root when stop is not one); a == stop computes a alone.
 void NodeToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global,
                   int32_t node, int32_t stop);
-void NodeRotationToGlobal(const Skeleton& skeleton, const SkeletonPose& local,
-                          SkeletonPose& global, int32_t node, int32_t stop);
+void NodeRotationToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global,
+                          int32_t node, int32_t stop);
 // Global to local from node up to stop (or the root); reads only globals, so
 // local may be global.
 void ChainToLocal(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local,
                   int32_t node, int32_t stop);
-void ChainRotationToLocal(const Skeleton& skeleton, const SkeletonPose& global,
-                          SkeletonPose& local, int32_t node, int32_t stop);
+void ChainRotationToLocal(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local,
+                          int32_t node, int32_t stop);
 }  // namespace movira

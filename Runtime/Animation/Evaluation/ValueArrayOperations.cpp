@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "Runtime/Animation/Evaluation/XformMath.h"
 #include "Runtime/Utilities/HashFunctions.h"
@@ -16,10 +17,10 @@ namespace
 // counts 0.
 template <class T>
 void MakePart(memory::Allocator& allocator, uint32_t count, uint32_t& outCount, OffsetPtr<T>& data,
-              const T& value)
+              const std::type_identity_t<T>& value)
 {
-    T* elements = count != 0 ? static_cast<T*>(allocator.Allocate(sizeof(T) * count, alignof(T)))
-                             : nullptr;
+    T* elements =
+        count != 0 ? static_cast<T*>(allocator.Allocate(sizeof(T) * count, alignof(T))) : nullptr;
     outCount = elements != nullptr ? count : 0;
     data.Set(elements);
     std::fill_n(elements, outCount, value);
@@ -70,6 +71,20 @@ TypeCounts CountTypes(const ValueArrayConstant& constant)
     return counts;
 }
 
+// Every part but the bools, each value set to its part's initial value.
+template <class Record, class Int, class Float, class Vector>
+void MakeParts(memory::Allocator& allocator, const TypeCounts& counts, Record& record, Int ints,
+               Float floats, Vector positions, Vector quaternions, Vector scales)
+{
+    MakePart(allocator, counts.ints, record.m_IntCount, record.m_IntValues, ints);
+    MakePart(allocator, counts.floats, record.m_FloatCount, record.m_FloatValues, floats);
+    MakePart(allocator, counts.positions, record.m_PositionCount, record.m_PositionValues,
+             positions);
+    MakePart(allocator, counts.quaternions, record.m_QuaternionCount, record.m_QuaternionValues,
+             quaternions);
+    MakePart(allocator, counts.scales, record.m_ScaleCount, record.m_ScaleValues, scales);
+}
+
 // Calls op(count, to, from) on the destination's int, float, position,
 // quaternion and scale parts beside the source's (the bool part with bools).
 template <class Values, class Source, class Op>
@@ -99,8 +114,8 @@ void CopyByFlag(const ValueArray& from, ValueArray& to, const ValueArrayMask& ma
          to.m_FloatCount);
     copy(to.m_PositionValues.Get(), from.m_PositionValues.Get(), mask.m_PositionValues.Get(),
          to.m_PositionCount);
-    copy(to.m_QuaternionValues.Get(), from.m_QuaternionValues.Get(),
-         mask.m_QuaternionValues.Get(), to.m_QuaternionCount);
+    copy(to.m_QuaternionValues.Get(), from.m_QuaternionValues.Get(), mask.m_QuaternionValues.Get(),
+         to.m_QuaternionCount);
     copy(to.m_ScaleValues.Get(), from.m_ScaleValues.Get(), mask.m_ScaleValues.Get(),
          to.m_ScaleCount);
 }
@@ -160,22 +175,109 @@ void ForFlagged(uint32_t count, const bool* flags, Op&& op)
             op(i);
 }
 
-const char* const kNamedValues[kNamedValueCount] = {
-    "T", "Q", "S", "A", "B", "C", "D", "E", "X", "Y", "Z", "W", "Result", "Min", "Max", "Value",
-    "MinMin", "MinMax", "MaxMin", "MaxMax", "In", "Out", "RangeA", "RangeB", "RangeC", "RangeD",
-    "RangeE", "WeightA", "WeightB", "WeightC", "WeightD", "WeightE", "OutA", "OutB", "OutC",
-    "OutD", "OutE", "Num", "Den", "Rem", "DampTime", "DeltaTime", "PreviousValue",
-    "GravityWeight", "SrcRefX", "DstRefX", "SrcPivotX", "DstPivotX", "RefWeight", "PivotWeight",
-    "XI", "XO", "Condition", "StateTime", "StateSpeed", "StateExitTime", "DoTransition",
-    "NextStateStartTime", "TransitionDuration", "TransitionOffset", "TransitionStartTime",
-    "StateMachineWeight", "TransitionTime", "BlendWeight", "StateWeight", "StabilizeFeet",
-    "RootX", "LeftFoot.WeightT", "LeftFoot.WeightR", "RightFoot.WeightT", "RightFoot.WeightR",
-    "ComputeSource", "LookAt", "LeftFootX", "RightFootX", "LeftFootSpeedT", "LeftFootSpeedQ",
-    "RightFootSpeedT", "RightFootSpeedQ", "LeftFootStableT", "LeftFootStableQ",
-    "RightFootStableT", "RightFootStableQ", "RootSpeedT", "RootSpeedQ", "RootStableT",
-    "RootStableQ", "LeftFootProjX", "RightFootProjX", "PlantFeet", "LeftFootSafeX",
-    "RightFootSafeX", "PositionX", "PositionY", "PositionZ", "QuaternionX", "QuaternionY",
-    "QuaternionZ", "QuaternionW", "ScaleX", "ScaleY", "ScaleZ", "DynamicCurve"};
+const char* const kNamedValues[kNamedValueCount] = {"T",
+                                                    "Q",
+                                                    "S",
+                                                    "A",
+                                                    "B",
+                                                    "C",
+                                                    "D",
+                                                    "E",
+                                                    "X",
+                                                    "Y",
+                                                    "Z",
+                                                    "W",
+                                                    "Result",
+                                                    "Min",
+                                                    "Max",
+                                                    "Value",
+                                                    "MinMin",
+                                                    "MinMax",
+                                                    "MaxMin",
+                                                    "MaxMax",
+                                                    "In",
+                                                    "Out",
+                                                    "RangeA",
+                                                    "RangeB",
+                                                    "RangeC",
+                                                    "RangeD",
+                                                    "RangeE",
+                                                    "WeightA",
+                                                    "WeightB",
+                                                    "WeightC",
+                                                    "WeightD",
+                                                    "WeightE",
+                                                    "OutA",
+                                                    "OutB",
+                                                    "OutC",
+                                                    "OutD",
+                                                    "OutE",
+                                                    "Num",
+                                                    "Den",
+                                                    "Rem",
+                                                    "DampTime",
+                                                    "DeltaTime",
+                                                    "PreviousValue",
+                                                    "GravityWeight",
+                                                    "SrcRefX",
+                                                    "DstRefX",
+                                                    "SrcPivotX",
+                                                    "DstPivotX",
+                                                    "RefWeight",
+                                                    "PivotWeight",
+                                                    "XI",
+                                                    "XO",
+                                                    "Condition",
+                                                    "StateTime",
+                                                    "StateSpeed",
+                                                    "StateExitTime",
+                                                    "DoTransition",
+                                                    "NextStateStartTime",
+                                                    "TransitionDuration",
+                                                    "TransitionOffset",
+                                                    "TransitionStartTime",
+                                                    "StateMachineWeight",
+                                                    "TransitionTime",
+                                                    "BlendWeight",
+                                                    "StateWeight",
+                                                    "StabilizeFeet",
+                                                    "RootX",
+                                                    "LeftFoot.WeightT",
+                                                    "LeftFoot.WeightR",
+                                                    "RightFoot.WeightT",
+                                                    "RightFoot.WeightR",
+                                                    "ComputeSource",
+                                                    "LookAt",
+                                                    "LeftFootX",
+                                                    "RightFootX",
+                                                    "LeftFootSpeedT",
+                                                    "LeftFootSpeedQ",
+                                                    "RightFootSpeedT",
+                                                    "RightFootSpeedQ",
+                                                    "LeftFootStableT",
+                                                    "LeftFootStableQ",
+                                                    "RightFootStableT",
+                                                    "RightFootStableQ",
+                                                    "RootSpeedT",
+                                                    "RootSpeedQ",
+                                                    "RootStableT",
+                                                    "RootStableQ",
+                                                    "LeftFootProjX",
+                                                    "RightFootProjX",
+                                                    "PlantFeet",
+                                                    "LeftFootSafeX",
+                                                    "RightFootSafeX",
+                                                    "PositionX",
+                                                    "PositionY",
+                                                    "PositionZ",
+                                                    "QuaternionX",
+                                                    "QuaternionY",
+                                                    "QuaternionZ",
+                                                    "QuaternionW",
+                                                    "ScaleX",
+                                                    "ScaleY",
+                                                    "ScaleZ",
+                                                    "DynamicCurve"};
 
 struct NamedValueTable
 {
@@ -183,7 +285,8 @@ struct NamedValueTable
     NamedValueTable()
     {
         for (uint32_t i = 0; i < kNamedValueCount; ++i)
-            ids[i] = CRC32Done(CRC32Feed(CRC32Begin(), kNamedValues[i], std::strlen(kNamedValues[i])));
+            ids[i] =
+                CRC32Done(CRC32Feed(CRC32Begin(), kNamedValues[i], std::strlen(kNamedValues[i])));
     }
 };
 }  // namespace
@@ -194,9 +297,9 @@ ValueArrayConstant* CreateValueArrayConstant(uint32_t type, uint32_t count,
     ValueArrayConstant* constant = allocator.Construct<ValueArrayConstant>();
     if (constant == nullptr)
         return nullptr;
-    void* storage =
-        count != 0 ? allocator.Allocate(sizeof(ValueConstant) * count, alignof(ValueConstant))
-                   : nullptr;
+    void* storage = count != 0
+                        ? allocator.Allocate(sizeof(ValueConstant) * count, alignof(ValueConstant))
+                        : nullptr;
     constant->m_Count = storage != nullptr ? count : 0;
     constant->m_ValueArray.Set(static_cast<ValueConstant*>(storage));
     std::uninitialized_fill_n(constant->m_ValueArray.Get(), constant->m_Count, ValueConstant());
@@ -247,14 +350,8 @@ ValueArray* CreateValueArray(const ValueArrayConstant& constant, memory::Allocat
         return nullptr;
     const TypeCounts counts = CountTypes(constant);
     MakePart(allocator, counts.bools, values->m_BoolCount, values->m_BoolValues, false);
-    MakePart(allocator, counts.ints, values->m_IntCount, values->m_IntValues, 0);
-    MakePart(allocator, counts.floats, values->m_FloatCount, values->m_FloatValues, 0.0f);
-    MakePart(allocator, counts.positions, values->m_PositionCount, values->m_PositionValues,
-             float4(0, 0, 0, 0));
-    MakePart(allocator, counts.quaternions, values->m_QuaternionCount,
-             values->m_QuaternionValues, quatIdentity());
-    MakePart(allocator, counts.scales, values->m_ScaleCount, values->m_ScaleValues,
-             float4(1, 1, 1, 1));
+    MakeParts(allocator, counts, *values, 0, 0.0f, float4(0, 0, 0, 0), quatIdentity(),
+              float4(1, 1, 1, 1));
     return values;
 }
 
@@ -263,8 +360,8 @@ void DestroyValueArray(ValueArray* values, memory::Allocator& allocator)
     if (values == nullptr)
         return;
     ForEachPart(
-        *values, *values, [&allocator](uint32_t, uint32_t, auto* part, const auto*)
-        { allocator.Deallocate(part); },
+        *values, *values,
+        [&allocator](uint32_t, uint32_t, auto* part, const auto*) { allocator.Deallocate(part); },
         true);
     allocator.Deallocate(values);
 }
@@ -294,8 +391,8 @@ void CopyValuesByMap(const ValueArrayConstant& sourceConstant, const ValueArray&
 }
 
 void CopyValuesByMapReverse(const ValueArrayConstant& sourceConstant, const ValueArray& source,
-                            const ValueArrayConstant& destinationConstant,
-                            ValueArray& destination, const int32_t* map)
+                            const ValueArrayConstant& destinationConstant, ValueArray& destination,
+                            const int32_t* map)
 {
     for (uint32_t i = 0; i < sourceConstant.m_Count; ++i)
     {
@@ -324,13 +421,7 @@ ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant& constant,
     ValueArrayMask* mask = allocator.Construct<ValueArrayMask>();
     if (mask == nullptr)
         return nullptr;
-    const TypeCounts counts = CountTypes(constant);
-    MakePart(allocator, counts.ints, mask->m_IntCount, mask->m_IntValues, false);
-    MakePart(allocator, counts.floats, mask->m_FloatCount, mask->m_FloatValues, false);
-    MakePart(allocator, counts.positions, mask->m_PositionCount, mask->m_PositionValues, false);
-    MakePart(allocator, counts.quaternions, mask->m_QuaternionCount, mask->m_QuaternionValues,
-             false);
-    MakePart(allocator, counts.scales, mask->m_ScaleCount, mask->m_ScaleValues, false);
+    MakeParts(allocator, CountTypes(constant), *mask, false, false, false, false, false);
     return mask;
 }
 
@@ -339,8 +430,8 @@ void DestroyValueArrayMask(ValueArrayMask* mask, memory::Allocator& allocator)
     if (mask == nullptr)
         return;
     ForEachPart(
-        *mask, *mask, [&allocator](uint32_t, uint32_t, bool* part, const bool*)
-        { allocator.Deallocate(part); },
+        *mask, *mask,
+        [&allocator](uint32_t, uint32_t, bool* part, const bool*) { allocator.Deallocate(part); },
         false);
     allocator.Deallocate(mask);
 }
@@ -415,13 +506,13 @@ void BlendValueArrays(const ValueArray* defaults, ValueArray& destination,
                        value += quatAlign(value, defaults->m_QuaternionValues[i] * rest);
                    destination.m_QuaternionValues[i] = normalize(value);
                });
-    ForFlagged(destination.m_IntCount, mask.m_IntValues.Get(), [&](uint32_t i)
-               { destination.m_IntValues[i] = sources[heaviest]->m_IntValues[i]; });
+    ForFlagged(destination.m_IntCount, mask.m_IntValues.Get(),
+               [&](uint32_t i) { destination.m_IntValues[i] = sources[heaviest]->m_IntValues[i]; });
 }
 
 void BlendValueArrayLayer(const ValueArray& defaults, const ValueArray& layer,
-                          const ValueArrayMask& layerMask, bool additive,
-                          ValueArray& destination, ValueArrayMask& pending, float weight)
+                          const ValueArrayMask& layerMask, bool additive, ValueArray& destination,
+                          ValueArrayMask& pending, float weight)
 {
     // Calls blend(base, layer value) on every value the layer writes.
     auto each = [&](auto part, auto pendingPart, const bool* flags, uint32_t count, auto blend)
@@ -456,10 +547,10 @@ void BlendValueArrayLayer(const ValueArray& defaults, const ValueArray& layer,
     };
     each(&ValueArray::m_PositionValues, &ValueArrayMask::m_PositionValues,
          layerMask.m_PositionValues.Get(), destination.m_PositionCount, vector);
-    each(&ValueArray::m_ScaleValues, &ValueArrayMask::m_ScaleValues,
-         layerMask.m_ScaleValues.Get(), destination.m_ScaleCount, vector);
-    each(&ValueArray::m_FloatValues, &ValueArrayMask::m_FloatValues,
-         layerMask.m_FloatValues.Get(), destination.m_FloatCount, scalar);
+    each(&ValueArray::m_ScaleValues, &ValueArrayMask::m_ScaleValues, layerMask.m_ScaleValues.Get(),
+         destination.m_ScaleCount, vector);
+    each(&ValueArray::m_FloatValues, &ValueArrayMask::m_FloatValues, layerMask.m_FloatValues.Get(),
+         destination.m_FloatCount, scalar);
     each(&ValueArray::m_QuaternionValues, &ValueArrayMask::m_QuaternionValues,
          layerMask.m_QuaternionValues.Get(), destination.m_QuaternionCount, rotation);
     each(&ValueArray::m_IntValues, &ValueArrayMask::m_IntValues, layerMask.m_IntValues.Get(),
@@ -467,24 +558,21 @@ void BlendValueArrayLayer(const ValueArray& defaults, const ValueArray& layer,
          [&](int32_t base, int32_t value) { return weight > 0.5f ? value : base; });
 }
 
-void SubtractValueArray(const ValueArray& reference, ValueArray& values,
-                        const ValueArrayMask& mask)
+void SubtractValueArray(const ValueArray& reference, ValueArray& values, const ValueArrayMask& mask)
 {
     auto linear = [&](auto part, const bool* flags, uint32_t count)
     {
         auto* target = (values.*part).Get();
-        ForFlagged(count, flags,
-                   [&](uint32_t i) { target[i] = target[i] - (reference.*part)[i]; });
+        ForFlagged(count, flags, [&](uint32_t i) { target[i] = target[i] - (reference.*part)[i]; });
     };
     linear(&ValueArray::m_FloatValues, mask.m_FloatValues.Get(), values.m_FloatCount);
     linear(&ValueArray::m_PositionValues, mask.m_PositionValues.Get(), values.m_PositionCount);
     linear(&ValueArray::m_ScaleValues, mask.m_ScaleValues.Get(), values.m_ScaleCount);
     float4* rotations = values.m_QuaternionValues.Get();
     ForFlagged(values.m_QuaternionCount, mask.m_QuaternionValues.Get(),
-               [&](uint32_t i)
-               {
-                   rotations[i] = normalize(
-                       quatMul(quatConj(reference.m_QuaternionValues[i]), rotations[i]));
+               [&](uint32_t i) {
+                   rotations[i] =
+                       normalize(quatMul(quatConj(reference.m_QuaternionValues[i]), rotations[i]));
                });
 }
 
@@ -494,12 +582,12 @@ void AddValueArrayDifference(const ValueArray& a, const ValueArray& b, ValueArra
     auto linear = [&](auto part, const bool* flags, uint32_t count)
     {
         auto* target = (destination.*part).Get();
-        ForFlagged(count, flags, [&](uint32_t i)
+        ForFlagged(count, flags,
+                   [&](uint32_t i)
                    { target[i] = target[i] + ((a.*part)[i] - (b.*part)[i]) * weight; });
     };
     linear(&ValueArray::m_FloatValues, mask.m_FloatValues.Get(), destination.m_FloatCount);
-    linear(&ValueArray::m_PositionValues, mask.m_PositionValues.Get(),
-           destination.m_PositionCount);
+    linear(&ValueArray::m_PositionValues, mask.m_PositionValues.Get(), destination.m_PositionCount);
     linear(&ValueArray::m_ScaleValues, mask.m_ScaleValues.Get(), destination.m_ScaleCount);
     float4* rotations = destination.m_QuaternionValues.Get();
     ForFlagged(destination.m_QuaternionCount, mask.m_QuaternionValues.Get(),

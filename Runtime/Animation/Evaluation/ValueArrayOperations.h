@@ -52,8 +52,8 @@ void CopyValuesByMap(const ValueArrayConstant& sourceConstant, const ValueArray&
                      const int32_t* map);
 // map has one entry per source entry: the destination entry or -1.
 void CopyValuesByMapReverse(const ValueArrayConstant& sourceConstant, const ValueArray& source,
-                            const ValueArrayConstant& destinationConstant,
-                            ValueArray& destination, const int32_t* map);
+                            const ValueArrayConstant& destinationConstant, ValueArray& destination,
+                            const int32_t* map);
 // Values whose flag is set (clear); counts from the destination.
 void CopyValuesMasked(const ValueArray& from, ValueArray& to, const ValueArrayMask& mask);
 void CopyValuesUnmasked(const ValueArray& from, ValueArray& to, const ValueArrayMask& mask);
@@ -76,8 +76,8 @@ void BlendValueArrays(const ValueArray* defaults, ValueArray& destination,
 // One layer onto the destination at weight w, over the default where the
 // pending flag is set; written values clear their pending flag.
 void BlendValueArrayLayer(const ValueArray& defaults, const ValueArray& layer,
-                          const ValueArrayMask& layerMask, bool additive,
-                          ValueArray& destination, ValueArrayMask& pending, float weight);
+                          const ValueArrayMask& layerMask, bool additive, ValueArray& destination,
+                          ValueArrayMask& pending, float weight);
 // values becomes values - reference (rotations conj(reference) * value).
 void SubtractValueArray(const ValueArray& reference, ValueArray& values,
                         const ValueArrayMask& mask);

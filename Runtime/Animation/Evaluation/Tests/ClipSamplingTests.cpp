@@ -76,9 +76,9 @@ TEST(ClipSampling, StreamedFramesAreTakenUpToTheTimeIncludingTheirOwn)
         int32_t offset;
     };
     const Case cases[] = {
-        {0, {0, 5, 7}, kFrameOffsets[1]},        {0.5f, {0.5f, 5, 7}, kFrameOffsets[1]},
-        {1, {10, 5, 7}, kFrameOffsets[2]},       {2.5f, {10, 0.125f, 7}, kFrameOffsets[3]},
-        {3, {1, 1, -1}, kFrameOffsets[4]},       {5, {5, 27, -1}, kFrameOffsets[4]},
+        {0, {0, 5, 7}, kFrameOffsets[1]},  {0.5f, {0.5f, 5, 7}, kFrameOffsets[1]},
+        {1, {10, 5, 7}, kFrameOffsets[2]}, {2.5f, {10, 0.125f, 7}, kFrameOffsets[3]},
+        {3, {1, 1, -1}, kFrameOffsets[4]}, {5, {5, 27, -1}, kFrameOffsets[4]},
     };
     for (const Case& c : cases)
     {
@@ -122,9 +122,8 @@ TEST(ClipSampling, DenseSamplesAreClampedAndInterpolated)
         std::vector<float> values;
     };
     const Case cases[] = {
-        {"long before", -3, {0, 100}},   {"just before", 0.3f, {0, 100}},
-        {"first", 0.5f, {0, 100}},       {"at frame 1", 0.75f, {1, 200}},
-        {"between", 0.875f, {2, 300}},   {"last", 1.0f, {3, 400}},
+        {"long before", -3, {0, 100}},   {"just before", 0.3f, {0, 100}}, {"first", 0.5f, {0, 100}},
+        {"at frame 1", 0.75f, {1, 200}}, {"between", 0.875f, {2, 300}},   {"last", 1.0f, {3, 400}},
         {"after", 7, {3, 400}},          {"far after", 1e30f, {3, 400}},
     };
     ClipFixture f(builder);
@@ -279,7 +278,7 @@ TEST(ClipSampling, StartAndStopValuesFillMaskedBoundSlots)
     EXPECT_EQ(stop.m_PositionValues[0], float4(11, 12, 13, 0));
     EXPECT_EQ(start.m_FloatValues[0], 0.0f);
     EXPECT_EQ(stop.m_FloatValues[0], 10.0f);
-    EXPECT_EQ(start.m_FloatValues[1], 42.0f);  // masked out
+    EXPECT_EQ(start.m_FloatValues[1], 42.0f);                    // masked out
     EXPECT_EQ(start.m_QuaternionValues[0], float4(0, 0, 0, 1));  // not bound
 }
 

@@ -253,8 +253,8 @@ TEST(HumanPose, OverrideLayerBlendsMaskedPartsByWeight)
     BlendHumanPoseOverride(to, from, mask, 0.25f);
     EXPECT_FLOAT_EQ(to.m_DoFArray[0], 0.75f * original.m_DoFArray[0] + 0.25f * from.m_DoFArray[0]);
     EXPECT_TRUE(Float4Near(to.m_RootX.t, lerp(original.m_RootX.t, from.m_RootX.t, 0.25f), 1e-6f));
-    EXPECT_TRUE(Float4Near(to.m_RootX.q, quatNlerp(original.m_RootX.q, from.m_RootX.q, 0.25f),
-                           1e-6f));
+    EXPECT_TRUE(
+        Float4Near(to.m_RootX.q, quatNlerp(original.m_RootX.q, from.m_RootX.q, 0.25f), 1e-6f));
     EXPECT_EQ(to.m_DoFArray[1], original.m_DoFArray[1]);
 }
 
@@ -277,11 +277,11 @@ TEST(HumanPose, AdditiveLayerAddsInTheTargetsFrame)
     // Half of (1, 0, 0) scaled by 2, turned a quarter about y: (0, 0, -1).
     EXPECT_TRUE(Float4Near(to.m_RootX.t, float4(1, 0, -1, 0), 1e-6f, 3));
     EXPECT_TRUE(Float4Near(to.m_RootX.s, float4(2, 2, 2, 1), 0, 3));
-    EXPECT_TRUE(Float4Near(
-        to.m_RootX.q,
-        quatMul(AxisAngle(0, 1, 0, 1.5707964f),
-                normalize(float4(0, 0.5f * std::sin(0.25f), 0, std::cos(0.25f)))),
-        1e-6f));
+    EXPECT_TRUE(
+        Float4Near(to.m_RootX.q,
+                   quatMul(AxisAngle(0, 1, 0, 1.5707964f),
+                           normalize(float4(0, 0.5f * std::sin(0.25f), 0, std::cos(0.25f)))),
+                   1e-6f));
     EXPECT_FLOAT_EQ(to.m_DoFArray[0], 1.25f);
 }
 

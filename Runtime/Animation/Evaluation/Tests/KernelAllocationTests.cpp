@@ -24,8 +24,9 @@ TEST(AnimationKernels, AllocateNothingOnceTheirRecordsExist)
     RandomPose(*local, random);
 
     ClipBuilder builder;
-    builder.Streamed(3, {{0, {{0, 1, 2, 3, 4}, {1, 0, 0, 1, 0}, {2, 0, 0, 0, 1}}},
-                         {1, {{0, 0, 0, 0, 1}}}})
+    builder
+        .Streamed(
+            3, {{0, {{0, 1, 2, 3, 4}, {1, 0, 0, 1, 0}, {2, 0, 0, 0, 1}}}, {1, {{0, 0, 0, 0, 1}}}})
         .Dense(1, 10, 0, {1, 2, 3})
         .Constant({5});
     Clip* clip = builder.Build(data);

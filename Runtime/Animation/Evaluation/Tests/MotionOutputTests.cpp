@@ -57,10 +57,10 @@ std::string Copied(const MotionOutput& to, const MotionOutput& from)
 {
     std::string fields;
     fields += to.m_Velocity == from.m_Velocity ? 'v' : '.';
-    for (auto field : {&MotionOutput::m_MotionX, &MotionOutput::m_MotionStartX,
-                       &MotionOutput::m_MotionStopX, &MotionOutput::m_PrevRootX,
-                       &MotionOutput::m_PrevLeftFootX, &MotionOutput::m_PrevRightFootX,
-                       &MotionOutput::m_TargetX})
+    for (auto field :
+         {&MotionOutput::m_MotionX, &MotionOutput::m_MotionStartX, &MotionOutput::m_MotionStopX,
+          &MotionOutput::m_PrevRootX, &MotionOutput::m_PrevLeftFootX,
+          &MotionOutput::m_PrevRightFootX, &MotionOutput::m_TargetX})
         fields += to.*field == from.*field ? 'x' : '.';
     fields += to.m_GravityWeight == from.m_GravityWeight ? 'g' : '.';
     fields += to.m_PivotXZWeight == from.m_PivotXZWeight ? 'p' : '.';
@@ -134,8 +134,8 @@ TEST(MotionOutput, BlendAlignsRotationsAndAddsTheMissingWeightAsIdentity)
     b = Filled(1.0f);
     const float light[2] = {0.3f, 0.2f};
     BlendMotionOutputs(out, sources, light, 2, true, false, HumanPoseMask());
-    EXPECT_TRUE(Float4Near(out.m_MotionX.q,
-                           normalize(a.m_MotionX.q * 0.5f + float4(0, 0, 0, 0.5f)), 1e-6f));
+    EXPECT_TRUE(Float4Near(out.m_MotionX.q, normalize(a.m_MotionX.q * 0.5f + float4(0, 0, 0, 0.5f)),
+                           1e-6f));
     // Weights are averaged over the total.
     EXPECT_FLOAT_EQ(out.m_GravityWeight, 1);
     EXPECT_TRUE(Float4Near(out.m_Velocity, float4(0.5f, 0, 0, 0), 1e-6f, 3));

@@ -102,12 +102,14 @@ TEST_F(MuscleCurveTableTest, MissingComponentsReadZeroAndARotationsWOne)
     EXPECT_TRUE(HasMotionCurves(*only.constant));
     EXPECT_FALSE(HasRootCurves(*only.constant));
     const xform motion = SampleMotionX(*only.constant, *only.memory, 0);
-    EXPECT_TRUE(XformNear(motion, xform{float4(0, 0, 0, 0), normalize(float4(0, 0.5f, 0, 1)),
-                                        float4(1, 1, 1, 1)},
-                          1e-7f));
+    EXPECT_TRUE(XformNear(
+        motion, xform{float4(0, 0, 0, 0), normalize(float4(0, 0.5f, 0, 1)), float4(1, 1, 1, 1)},
+        1e-7f));
     EXPECT_TRUE(XformNear(SampleRootX(*only.constant, *only.memory, 0), xform(), 0));
-    EXPECT_TRUE(Float4Near(MotionStartX(*only.constant).q, normalize(float4(0, 0.5f, 0, 1)), 1e-7f));
-    EXPECT_TRUE(Float4Near(MotionStopX(*only.constant).q, normalize(float4(0, -0.5f, 0, 1)), 1e-7f));
+    EXPECT_TRUE(
+        Float4Near(MotionStartX(*only.constant).q, normalize(float4(0, 0.5f, 0, 1)), 1e-7f));
+    EXPECT_TRUE(
+        Float4Near(MotionStopX(*only.constant).q, normalize(float4(0, -0.5f, 0, 1)), 1e-7f));
 }
 
 TEST_F(MuscleCurveTableTest, PosesComeFromSampledOrStoredValues)
@@ -136,8 +138,8 @@ TEST_F(MuscleCurveTableTest, PosesComeFromSampledOrStoredValues)
             HumanPoseFromClipOutput(*clip.constant, *clip.output, read);
         else
             HumanPoseFromStartValues(*clip.constant, read);
-        EXPECT_TRUE(XformNear(read.m_RootX,
-                              xform{float4(2, 0, 0, 0), float4(0, 0, 0, 1), float4(1, 1, 1, 1)}, 0));
+        EXPECT_TRUE(XformNear(
+            read.m_RootX, xform{float4(2, 0, 0, 0), float4(0, 0, 0, 1), float4(1, 1, 1, 1)}, 0));
         EXPECT_TRUE(Float4Near(read.m_GoalArray[2].m_X.t, float4(0, 3, 0, 0), 0, 3));
         EXPECT_EQ(read.m_GoalArray[2].m_X.s, float4(3, 3, 3, 1));
         EXPECT_EQ(read.m_GoalArray[2].m_WeightT, 0.5f);

@@ -212,8 +212,8 @@ TEST(Skeleton, OneNodeToGlobalTakesItsParentsGlobalAsItStands)
     SkeletonPose* rotations = AllocPoseFor(*f.skeleton, f.allocator);
     NodeRotationToGlobal(*f.skeleton, *f.local, *rotations, 3, -1);
     EXPECT_TRUE(Float4Near(rotations->m_X[3].q, expected->m_X[3].q, 1e-6f));
-    EXPECT_TRUE(XformNear(rotations->m_X[3], xform{float4(0, 0, 0, 0), expected->m_X[3].q,
-                                                   float4(1, 1, 1, 1)},
+    EXPECT_TRUE(XformNear(rotations->m_X[3],
+                          xform{float4(0, 0, 0, 0), expected->m_X[3].q, float4(1, 1, 1, 1)},
                           1e-6f));
     ChainRotationToLocal(*f.skeleton, *rotations, *rotations, 3, 1);
     for (int n = 1; n <= 3; ++n)

@@ -41,8 +41,8 @@ struct Values
     }
 };
 
-const std::vector<uint32_t> kEveryType = {kFloatType, kIntType, kBoolType, kPositionType,
-                                          kQuaternionType, kScaleType};
+const std::vector<uint32_t> kEveryType = {kFloatType,    kIntType,        kBoolType,
+                                          kPositionType, kQuaternionType, kScaleType};
 
 uint32_t Crc(const char* text)
 {
@@ -378,7 +378,9 @@ TEST(NamedValueId, IsTheChecksumOfTheName)
     {
         uint32_t index;
         const char* name;
-    } cases[] = {{0, "T"}, {kGravityWeightName, "GravityWeight"}, {65, "StabilizeFeet"},
+    } cases[] = {{0, "T"},
+                 {kGravityWeightName, "GravityWeight"},
+                 {65, "StabilizeFeet"},
                  {102, "DynamicCurve"}};
     for (const auto& c : cases)
         EXPECT_EQ(GetNamedValueId(c.index), Crc(c.name)) << c.name;
