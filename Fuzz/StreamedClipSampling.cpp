@@ -25,6 +25,13 @@ void Require(bool condition)
         __builtin_trap();
 }
 
+// Empty vectors have no data pointer, which memcpy may not be given.
+void CopyBytes(void* to, const void* from, size_t size)
+{
+    if (size != 0)
+        std::memcpy(to, from, size);
+}
+
 struct Input
 {
     uint32_t curves = 0;
@@ -40,10 +47,10 @@ Input Parse(const uint8_t* data, size_t size)
     input.curves = data[0] & 63;
     const size_t timeCount = std::min<size_t>(data[1] & 15, (size - 2) / 4);
     input.times.resize(timeCount);
-    std::memcpy(input.times.data(), data + 2, timeCount * 4);
+    CopyBytes(input.times.data(), data + 2, timeCount * 4);
     const size_t rest = size - 2 - timeCount * 4;
     input.words.resize(rest / 4);
-    std::memcpy(input.words.data(), data + 2 + timeCount * 4, input.words.size() * 4);
+    CopyBytes(input.words.data(), data + 2 + timeCount * 4, input.words.size() * 4);
     return input;
 }
 
@@ -53,8 +60,8 @@ std::vector<uint8_t> Encode(uint32_t curves, const std::vector<float>& times,
     std::vector<uint8_t> bytes = {uint8_t(curves), uint8_t(times.size())};
     const size_t head = bytes.size();
     bytes.resize(head + times.size() * 4 + words.size() * 4);
-    std::memcpy(bytes.data() + head, times.data(), times.size() * 4);
-    std::memcpy(bytes.data() + head + times.size() * 4, words.data(), words.size() * 4);
+    CopyBytes(bytes.data() + head, times.data(), times.size() * 4);
+    CopyBytes(bytes.data() + head + times.size() * 4, words.data(), words.size() * 4);
     return bytes;
 }
 
@@ -68,7 +75,8 @@ std::vector<float> Sample(const Clip& clip, float time, ClipMemory& memory, Clip
 
 bool SameBits(const std::vector<float>& a, const std::vector<float>& b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * 4) == 0;
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * 4) == 0);
 }
 }  // namespace
 
