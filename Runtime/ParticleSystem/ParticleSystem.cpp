@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Rotations.h"
 #include "Runtime/ParticleSystem/Modules/AppearanceModules.h"
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/MotionModules.h"
@@ -39,6 +43,23 @@ struct ParticleSystemManager
 
 ParticleSystemManager* s_Manager = nullptr;
 
+constexpr size_t kMaxSubEmissionQueue = 1024;
+constexpr int kMaxDirectChain = 32;
+
+// The systems emitting directly from parent particles on this thread, outer
+// first: a system already on the chain takes no further direct emission, so
+// sub-emitters that feed each other cannot recurse without end.
+thread_local ParticleSystem* t_DirectChain[kMaxDirectChain];
+thread_local int t_DirectChainLength = 0;
+
+bool IsOnDirectChain(const ParticleSystem* system)
+{
+    for (int i = 0; i < t_DirectChainLength; ++i)
+        if (t_DirectChain[i] == system)
+            return true;
+    return false;
+}
+
 template <class Module>
 void CheckModule(Module& module)
 {
@@ -67,6 +88,14 @@ bool CurvesIntegrable(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCu
     return x.IsIntegrable() && y.IsIntegrable() && z.IsIntegrable();
 }
 }  // namespace
+
+// One frame's sub-emitter records per kind, and the requests queued during the update.
+struct ParticleSystem::SubEmitterFrame
+{
+    SubEmitterData data[kSubEmitterKindCount][2];
+    int count[kSubEmitterKindCount] = {0, 0, 0};
+    dynamic_array<SubEmitterEmission> queue{kParticleLabel};
+};
 
 bool GetModuleSpaceMatrices(bool simulationInWorld, bool moduleInWorld,
                             const ParticleSystemRuntimeState& state, Matrix4x4f& toSimulation,
@@ -118,6 +147,7 @@ ParticleSystem::~ParticleSystem()
         SyncJobs();
         RemoveFromManager();
     }
+    FreeSubEmitters();
     TAVIX_DELETE(m_SubModule, kParticleLabel);
     TAVIX_DELETE(m_CollisionModule, kParticleLabel);
     TAVIX_DELETE(m_ColorBySpeedModule, kParticleLabel);
@@ -377,6 +407,7 @@ void ParticleSystem::BeginUpdateAll(float dt)
         ++i;
     }
     s_Manager->updateInFlight = true;
+    DistributeRaycastBudget();
 
     const size_t count = systems.size();
     JobDescription onStack[kMaxJobsOnStack];
@@ -404,6 +435,65 @@ void ParticleSystem::BeginUpdateAll(float dt)
     ScheduleDifferentJobsConcurrent(s_Manager->fenceOthers, jobs + collisionCount,
                                     int(count - collisionCount));
     SyncJobFence(s_Manager->fenceCollision);
+}
+
+void ParticleSystem::DistributeRaycastBudget()
+{
+    if (s_Manager == nullptr)
+        return;
+    dynamic_array<ParticleSystem*>& systems = s_Manager->systems;
+    int sharers = 0;
+    for (ParticleSystem* system : systems)
+    {
+        const CollisionModule& collision = *system->m_CollisionModule;
+        const int quality = collision.quality;
+        if (quality != system->m_RaycastQualitySeen)
+        {
+            system->m_RaycastQueryPeriod = system->m_RaycastFramesLeft = quality == 2 ? 4 : 0;
+            system->m_RaycastQualitySeen = quality;
+        }
+        system->m_RaycastBudget = 0;
+        if (!system->IsActiveInScene() || !collision.GetEnabled() ||
+            collision.type != kCollisionTypeWorld || system->m_RaycastFramesLeft != 0)
+            continue;
+        if (quality == 0)
+            system->m_RaycastBudget = int(system->GetParticleCount());
+        else
+            ++sharers;
+    }
+    auto isSharing = [](const ParticleSystem& system) {
+        const CollisionModule& collision = *system.m_CollisionModule;
+        return collision.quality != 0 && collision.GetEnabled() &&
+               collision.type == kCollisionTypeWorld && system.m_RaycastFramesLeft == 0 &&
+               system.IsActiveInScene();
+    };
+    if (sharers > 0)
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        const int total = quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 0;
+        const int share = std::max(total / sharers, 0);
+        int remaining = total;
+        for (ParticleSystem* system : systems)
+            if (isSharing(*system))
+            {
+                system->m_RaycastBudget = std::min(share, int(system->GetParticleCount()));
+                remaining = std::max(remaining - system->m_RaycastBudget, 0);
+            }
+        for (ParticleSystem* system : systems)
+            if (isSharing(*system))
+            {
+                const int more =
+                    std::min(int(system->GetParticleCount()) - system->m_RaycastBudget, remaining);
+                system->m_RaycastBudget += more;
+                remaining -= more;
+            }
+    }
+    // The countdown runs every frame, so a lone quality-2 system also keeps
+    // querying one frame in five.
+    for (ParticleSystem* system : systems)
+        system->m_RaycastFramesLeft = system->m_RaycastFramesLeft != 0
+                                          ? system->m_RaycastFramesLeft - 1
+                                          : system->m_RaycastQueryPeriod;
 }
 
 void ParticleSystem::SyncJobs()
@@ -452,6 +542,19 @@ void ParticleSystem::PrepareForUpdate(float dt)
         for (ParticleSystemParticles* particles : {&m_Particles, &m_ParticlesStaging})
             if (!particles->usesRotationalSpeed)
                 particles->EnableRotationalSpeed();
+    if (m_SubModule->GetEnabled())
+    {
+        const int births = m_SubModule->CountSubEmitters(kSubEmitterBirth);
+        if (births > 0)
+            for (ParticleSystemParticles* particles : {&m_Particles, &m_ParticlesStaging})
+                particles->SetEmitAccumulatorCount(births);
+    }
+    const int subEmitters = SetupSubEmitters();
+    if (state.collectSubEmissions && m_SubEmitters != nullptr)
+        m_SubEmitters->queue.reserve(std::min(
+            kMaxSubEmissionQueue, size_t(subEmitters) * size_t(EstimateSubEmissionCapacity(dt))));
+    if (m_CollisionModule->GetEnabled())
+        m_CollisionModule->PreparePlanes(*m_Settings, state);
     if (m_ExternalForcesModule->GetEnabled())
         m_ExternalForcesModule->PrepareWindZones(*m_Settings, state);
 }
@@ -532,6 +635,9 @@ void ParticleSystem::AdvanceTime(float step)
     ParticleSystemRuntimeState& state = *m_State;
     const ParticleSystemSettings& settings = *m_Settings;
     state.timeInCycle += step;
+    if (m_SubEmitters != nullptr)
+        for (SubEmitterEmission& request : m_SubEmitters->queue)
+            request.age += step;
     if (settings.looping)
     {
         if (state.timeInCycle > settings.lengthInSec)
@@ -546,11 +652,11 @@ void ParticleSystem::AdvanceTime(float step)
     }
 }
 
-void ParticleSystem::UpdateModulesPreSimulation(size_t first, size_t end, float dt)
+void ParticleSystem::UpdateModulesPreSimulation(ParticleSystemParticles& p, size_t first,
+                                                size_t end, float dt)
 {
     const ParticleSystemSettings& settings = *m_Settings;
     const ParticleSystemRuntimeState& state = *m_State;
-    ParticleSystemParticles& p = m_Particles;
     m_InitialModule.Update(settings, state, p, first, end, dt);
     if (m_RotationModule->GetEnabled())
         m_RotationModule->Update(settings, state, p, first, end);
@@ -569,12 +675,12 @@ void ParticleSystem::UpdateModulesPreSimulation(size_t first, size_t end, float 
 void ParticleSystem::SimulateParticles(size_t first, float step)
 {
     ParticleSystemParticles& p = m_Particles;
-    UpdateModulesPreSimulation(first, p.GetParticleCount(), step);
+    UpdateModulesPreSimulation(p, first, p.GetParticleCount(), step);
     for (size_t i = first; i < p.GetParticleCount();)
     {
         p.lifetime[i] -= step;
         if (p.lifetime[i] < 0.0f)
-            KillParticle(i);  // the last particle moved here is examined next
+            KillParticle(p, i);  // the last particle moved here is examined next
         else
             ++i;
     }
@@ -587,6 +693,10 @@ void ParticleSystem::SimulateParticles(size_t first, float step)
     if (p.usesRotationalSpeed)
         for (size_t i = first; i < count; ++i)
             p.rotation[i] += p.rotationalSpeed[i] * step;
+    if (m_SubModule->GetEnabled())
+        m_SubModule->UpdateBirth(*this, p, first, count, step);
+    if (m_CollisionModule->GetEnabled())
+        m_CollisionModule->Update(*this, *m_Settings, *m_State, p, first, step);
 }
 
 void ParticleSystem::Emit(int rateCount, int total, float t1, float step, float backlog)
@@ -604,13 +714,15 @@ void ParticleSystem::Emit(int rateCount, int total, float t1, float step, float 
         emitter.SetIdentity();
     else
         emitter = m_State->localToWorld;
-    StartParticles(first, rateCount, step, t1, backlog, emitter);
+    StartParticles(m_Particles, first, rateCount, m_State->emitterVelocity, m_State->emission,
+                   step, t1, backlog, emitter);
 }
 
-void ParticleSystem::StartParticles(size_t first, int rateCount, float step, float t1,
-                                    float backlog, const Matrix4x4f& emitter)
+void ParticleSystem::StartParticles(ParticleSystemParticles& p, size_t first, int rateCount,
+                                    const Vector3f& v, const EmissionState& accumulator,
+                                    float step, float t1, float backlog,
+                                    const Matrix4x4f& emitter)
 {
-    ParticleSystemParticles& p = m_Particles;
     const ParticleSystemSettings& settings = *m_Settings;
     const ParticleSystemRuntimeState& state = *m_State;
     m_InitialModule.Start(settings, p, emitter, first, t1);
@@ -618,7 +730,6 @@ void ParticleSystem::StartParticles(size_t first, int rateCount, float step, flo
         m_ShapeModule.Start(state, p, emitter, first);
 
     const float t = t1 / settings.lengthInSec;
-    const Vector3f v = state.emitterVelocity;
     const Vector3f inherited = v * m_InitialModule.GetInheritVelocity();
     const MinMaxCurve& speed = m_InitialModule.GetSpeedCurve();
     for (size_t i = first; i < p.GetParticleCount(); ++i)
@@ -628,8 +739,9 @@ void ParticleSystem::StartParticles(size_t first, int rateCount, float step, flo
         p.velocity[i] += inherited;
     }
 
-    const float interval = state.emission.interval;
-    const float remainder = state.emission.remainder;
+    const float interval = accumulator.interval;
+    const float remainder = accumulator.remainder;
+    const bool births = m_SubModule->GetEnabled();
     for (size_t i = first; i < p.GetParticleCount();)
     {
         const size_t k = i - first;
@@ -637,17 +749,19 @@ void ParticleSystem::StartParticles(size_t first, int rateCount, float step, flo
                             ? std::clamp((float(k) + remainder) * interval, 0.0f, 1.0f)
                             : 0.0f;
         const float dt = f * step;
-        UpdateModulesPreSimulation(i, i + 1, dt);
+        UpdateModulesPreSimulation(p, i, i + 1, dt);
         p.position[i] -= v * ((f + backlog) * step);
         p.lifetime[i] -= dt;
         if (p.lifetime[i] < 0.0f)
         {
-            KillParticle(i);
+            KillParticle(p, i);
             continue;
         }
         p.position[i] += (p.velocity[i] + p.animatedVelocity[i]) * (f * step);
         if (p.usesRotationalSpeed)
             p.rotation[i] += f * p.rotationalSpeed[i] * step;
+        if (births)
+            m_SubModule->UpdateBirth(*this, p, i, i + 1, dt);
         ++i;
     }
 }
@@ -733,6 +847,209 @@ void ParticleSystem::MergeStagingParticles()
 
 void ParticleSystem::FinishUpdate()
 {
+    EmitQueuedSubEmissions();
+    FreeSubEmitters();
+    m_State->collectSubEmissions = false;
+    m_CollisionModule->FreePlanes();
     m_ExternalForcesModule->FreeWindZones();
     MergeStagingParticles();
+}
+
+int ParticleSystem::GetSubEmitterCount(int kind) const
+{
+    return m_SubEmitters != nullptr ? m_SubEmitters->count[kind] : 0;
+}
+
+const SubEmitterData& ParticleSystem::GetSubEmitterData(int kind, int index) const
+{
+    return m_SubEmitters->data[kind][index];
+}
+
+size_t ParticleSystem::GetQueuedSubEmissionCount() const
+{
+    return m_SubEmitters != nullptr ? m_SubEmitters->queue.size() : 0;
+}
+
+void ParticleSystem::FreeSubEmitters()
+{
+    TAVIX_DELETE(m_SubEmitters, kParticleLabel);
+    m_SubEmitters = nullptr;
+}
+
+int ParticleSystem::SetupSubEmitters()
+{
+    FreeSubEmitters();
+    if (!m_SubModule->GetEnabled())
+        return 0;
+    m_SubEmitters = TAVIX_NEW(SubEmitterFrame, kParticleLabel)();
+    int built = 0;
+    for (int kind = 0; kind < kSubEmitterKindCount; ++kind)
+    {
+        ParticleSystem* systems[2];
+        const int count = m_SubModule->GetSubEmitters(kind, systems);
+        m_SubEmitters->count[kind] = count;
+        for (int i = 0; i < count; ++i)
+        {
+            ParticleSystem& sub = *systems[i];
+            SubEmitterData& data = m_SubEmitters->data[kind][i];
+            data.emission = sub.m_EmissionModule;
+            data.startLifetime = sub.GetStartLifetimeScalar();
+            data.startDelay = sub.m_Settings->startDelay;
+            data.lengthInSec = sub.m_Settings->looping ? std::numeric_limits<float>::max()
+                                                       : sub.m_Settings->lengthInSec;
+            data.system = &sub;
+            ParticleSystemRuntimeState& subState = *sub.m_State;
+            subState.stopEmitting = true;
+            subState.runtimeModified = true;
+            subState.isSubEmitter = true;
+            ++built;
+        }
+    }
+    return built;
+}
+
+int ParticleSystem::EstimateSubEmissionCapacity(float dt) const
+{
+    const float s = ComputeStepSize(false, dt);
+    const int current = int(GetParticleCount());
+    if (s > dt || !(s > 0.0f))
+        return 5 + current;
+    const ParticleSystemSettings& settings = *m_Settings;
+    EmissionState accumulator = m_State->emission;
+    float t = m_State->timeInCycle;
+    float r = dt;
+    int64_t d = current, sum = 0;
+    do
+    {
+        r -= s;
+        float next = t + (dt - r);
+        next = settings.looping ? std::fmod(next, settings.lengthInSec)
+                                : std::min(next, settings.lengthInSec);
+        const float step = settings.looping ? s : next - t;
+        if (m_EmissionModule.GetEnabled())
+            d += m_EmissionModule
+                     .ComputeEmissionCount(accumulator, m_State->emitterVelocity, t, next, step,
+                                           settings.lengthInSec)
+                     .total;
+        sum += d;
+        t = next;
+    } while (r >= s && sum < int64_t(kMaxSubEmissionQueue));
+    return int(std::min<int64_t>(5 + sum + d, int64_t(kMaxSubEmissionQueue)));
+}
+
+void ParticleSystem::KillParticle(ParticleSystemParticles& p, size_t index)
+{
+    for (int i = 0; i < GetSubEmitterCount(kSubEmitterDeath); ++i)
+    {
+        EmissionState accumulator;
+        TriggerSubEmitter(accumulator, m_SubEmitters->data[kSubEmitterDeath][i], p,
+                          kSubEmitterDeath, i, index, 0.0f, 1e-4f, 1.0f);
+    }
+    p.RemoveParticle(index);
+}
+
+int ParticleSystem::TriggerSubEmitter(EmissionState& accumulator, const SubEmitterData& data,
+                                      ParticleSystemParticles& p, int kind, int index,
+                                      size_t particle, float from, float step, float length)
+{
+    Vector3f position = p.position[particle];
+    Vector3f velocity = p.velocity[particle] + p.animatedVelocity[particle];
+    if (m_Settings->moveWithTransform)
+    {
+        position = m_State->localToWorld.MultiplyPoint3(position);
+        velocity = m_State->localToWorld.MultiplyVector3(velocity);
+    }
+    if (!data.emission.GetEnabled())
+        return 0;
+    const float to = std::min(length, from + step);
+    const EmissionModule::Count count =
+        data.emission.ComputeEmissionCount(accumulator, velocity, from, to, step, length);
+    if (count.total <= 0)
+        return 0;
+    const SubEmitterEmission request{accumulator, position, velocity, kind,  index,
+                                     count.total, count.continuous, step,  to, 0.0f};
+    if (!m_State->collectSubEmissions)
+        data.system->EmitFromParticle(request, true);
+    else if (m_SubEmitters != nullptr &&
+             m_SubEmitters->queue.size() < m_SubEmitters->queue.capacity())
+        m_SubEmitters->queue.push_back(request);
+    return count.total;
+}
+
+void ParticleSystem::EmitQueuedSubEmissions()
+{
+    if (m_SubEmitters == nullptr || m_SubEmitters->queue.empty())
+        return;
+    for (const SubEmitterEmission& request : m_SubEmitters->queue)
+    {
+        // The references are resolved again: a system may have gone meanwhile.
+        ParticleSystem* systems[2];
+        if (request.index < m_SubModule->GetSubEmitters(request.kind, systems))
+            systems[request.index]->EmitFromParticle(request, false);
+    }
+    m_SubEmitters->queue.clear();
+}
+
+void ParticleSystem::EmitFromParticle(const SubEmitterEmission& request, bool toStaging)
+{
+    if (request.total <= 0)
+        return;
+    if (toStaging && (IsOnDirectChain(this) || t_DirectChainLength == kMaxDirectChain))
+        return;
+
+    Vector3f velocity = request.velocity;
+    const float speed = Magnitude(velocity);
+    const Vector3f d = speed > 1e-5f ? velocity / speed : Vector3f(0.0f, 0.0f, 0.0f);
+    const float t = std::fabs(d.z);
+    Matrix3x3f rotation;
+    Matrix4x4f emitter;
+    if (LookRotationToMatrix(d, Vector3f(0.0f, t, 1.0f - t), rotation))
+        emitter = Matrix4x4f(rotation);
+    else
+        emitter.SetIdentity();
+    emitter[12] = request.position.x;
+    emitter[13] = request.position.y;
+    emitter[14] = request.position.z;
+    if (m_Settings->moveWithTransform)
+    {
+        Matrix4x4f local = m_State->worldToLocal;
+        local *= emitter;
+        emitter = local;
+        velocity = m_State->worldToLocal.MultiplyVector3(velocity);
+    }
+    const ParticleSystemSettings& settings = *m_Settings;
+    const float time =
+        settings.looping ? std::fmod(request.time, settings.lengthInSec) : request.time;
+
+    ParticleSystemParticles& store = toStaging ? m_ParticlesStaging : m_Particles;
+    const size_t before = store.GetParticleCount();
+    const size_t limit = size_t(std::max(m_InitialModule.GetMaxNumParticles(), 0));
+    // Like Emit: a store past its limit takes nothing and is never shrunk.
+    if (before >= limit)
+        return;
+    store.SetUsedSize(std::min(limit, before + size_t(request.total)));
+    if (toStaging)
+        t_DirectChain[t_DirectChainLength++] = this;
+    StartParticles(store, before, request.rateCount, velocity, request.accumulator, request.step,
+                   time, 0.0f, emitter);
+    if (toStaging)
+        --t_DirectChainLength;
+    const size_t first = std::min(store.GetParticleCount(), before);
+    if (first == 0)
+        StartAsSubEmitter();
+    const float fixedStep = GetTimeManager().GetFixedDeltaTime();
+    if (toStaging || !(fixedStep > 1e-4f))
+        return;
+    for (float age = request.age; age >= fixedStep; age -= fixedStep)
+        SimulateParticles(first, fixedStep);
+}
+
+void ParticleSystem::StartAsSubEmitter()
+{
+    if (!IsActiveInScene())
+        return;
+    m_State->playing = true;
+    m_State->stopEmitting = true;
+    if (m_ListIndex < 0)
+        AddToManager();
 }

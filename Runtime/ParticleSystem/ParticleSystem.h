@@ -28,6 +28,8 @@ class RotationBySpeedModule;
 class ColorBySpeedModule;
 class CollisionModule;
 class SubModule;
+struct SubEmitterData;
+struct SubEmitterEmission;
 
 class ParticleSystem : public Component
 {
@@ -64,6 +66,11 @@ public:
     static void EndUpdateAll();
     static void SyncJobs();
 
+    // Shares the quality level's particle raycast budget among the listed
+    // systems with world collision, in list order.
+    static void DistributeRaycastBudget();
+    int GetRaycastBudget() const { return m_RaycastBudget; }
+
     // One system's frame: prepare (main thread), update (any thread), finish.
     void PrepareForUpdate(float dt);
     void Update(float dt);
@@ -72,6 +79,24 @@ public:
     // One sub-step for the particles [first, count): the modules before the
     // move, lifetimes (dead particles removed), positions and rotations.
     void SimulateParticles(size_t first, float step);
+
+    // Sub-emitters. The frame's records of one kind (built by PrepareForUpdate
+    // while the sub-emitter module is enabled, freed by FinishUpdate).
+    int GetSubEmitterCount(int kind) const;
+    const SubEmitterData& GetSubEmitterData(int kind, int index) const;
+    // Counts what one parent particle's event emits into data's system over
+    // from..min(length, from + step) and emits it at once outside the frame's
+    // update, else queues it while the queue has room. Returns the count.
+    int TriggerSubEmitter(EmissionState& accumulator, const SubEmitterData& data,
+                          ParticleSystemParticles& particles, int kind, int index,
+                          size_t particle, float from, float step, float length);
+    // Spawns a request's particles into this system: into the staging store
+    // (direct), or into the main store, advanced by whole fixed steps of the
+    // time the request waited.
+    void EmitFromParticle(const SubEmitterEmission& request, bool toStaging);
+    // Playing without emitting by itself, and listed.
+    void StartAsSubEmitter();
+    size_t GetQueuedSubEmissionCount() const;
 
     // Equal sub-steps of at most 0.03 seconds (the fixed step when asked).
     static float ComputeStepSize(bool useFixedStep, float dt);
@@ -115,18 +140,27 @@ protected:
 
 private:
     friend struct ParticleSystemTestAccess;
+    friend class CollisionModule;  // kills the particles it stops
 
     // After each read: whether the system can be estimated in closed form.
     void CheckSupportsProcedural();
     void UpdateSteps(float step);
     void AdvanceTime(float step);
-    void UpdateModulesPreSimulation(size_t first, size_t end, float dt);
+    void UpdateModulesPreSimulation(ParticleSystemParticles& particles, size_t first, size_t end,
+                                    float dt);
     void Emit(int rateCount, int total, float t1, float step, float backlog);
-    void StartParticles(size_t first, int rateCount, float step, float t1, float backlog,
-                        const Matrix4x4f& emitter);
+    void StartParticles(ParticleSystemParticles& particles, size_t first, int rateCount,
+                        const Vector3f& emitterVelocity, const EmissionState& accumulator,
+                        float step, float t1, float backlog, const Matrix4x4f& emitter);
     void UpdateBounds();
     void MergeStagingParticles();
-    void KillParticle(size_t index) { m_Particles.RemoveParticle(index); }
+    // Death sub-emitters, then the last particle moves into the slot.
+    void KillParticle(ParticleSystemParticles& particles, size_t index);
+    // The sub-emitter records of the frame; the number built.
+    int SetupSubEmitters();
+    int EstimateSubEmissionCapacity(float dt) const;
+    void EmitQueuedSubEmissions();
+    void FreeSubEmitters();
     bool IsActiveInScene() const;
     static void UpdateJob(void* system);
 
@@ -151,7 +185,13 @@ private:
     CollisionModule* m_CollisionModule;
     SubModule* m_SubModule;
 
+    struct SubEmitterFrame;
+    SubEmitterFrame* m_SubEmitters = nullptr;
+
     float m_JobFrameTime = 1.0f;
     int m_RaycastBudget = 0;  // this frame's collision raycasts
+    int m_RaycastQualitySeen = -1;
+    int m_RaycastQueryPeriod = 0;
+    int m_RaycastFramesLeft = 0;
     int m_ListIndex = -1;
 };

@@ -1,14 +1,22 @@
 #pragma once
-// Particle collision with up to six planes or the physics world: fields,
-// defaults, checks and the cache of world hits. Runs once its query and
-// response steps exist.
+// Particle collision with up to six planes or the physics world. In each step
+// the query finds at most one surface per particle that it reached, and the
+// response reflects it off that surface with damping and bounce, takes
+// lifetime, triggers the collision sub-emitters, records events for the
+// collision messages and kills particles that are out of life or too slow.
+// World collision can be budgeted: a rotating window of particles raycasts,
+// the others reuse planes cached per cell and direction.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/ParticleCollisionCache.h"
 
+class ParticleSystem;
 class Transform;
 
 enum ParticleCollisionType
@@ -54,6 +62,23 @@ public:
     void CheckConsistency();
     ParticleCollisionCache& GetVoxelCache() { return m_VoxelCache; }
 
+    // A plane n · x + d = 0 in simulation space, n unit length.
+    struct Plane
+    {
+        Vector3f normal;
+        float distance;
+    };
+
+    // The resolvable planes of the frame, in simulation space.
+    void PreparePlanes(const ParticleSystemSettings& settings,
+                       const ParticleSystemRuntimeState& state);
+    void FreePlanes() { m_Planes.clear_dealloc(); }
+    const dynamic_array<Plane>& GetPlanes() const { return m_Planes; }
+    // One step for the particles [first, count) of the system's main store.
+    void Update(ParticleSystem& system, const ParticleSystemSettings& settings,
+                ParticleSystemRuntimeState& state, ParticleSystemParticles& particles,
+                size_t first, float dt);
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -79,4 +104,5 @@ public:
 
 private:
     ParticleCollisionCache m_VoxelCache;
+    dynamic_array<Plane> m_Planes{kMemParticles};
 };

@@ -1,11 +1,51 @@
 #pragma once
-// The sub-emitter module's references: two systems each that are started when
-// a particle is born, collides or dies. Spawning comes with its own steps.
+// The sub-emitter module: two systems each that are started when a particle is
+// born (emitting while it lives), collides or dies, and the per-frame records
+// and queued requests through which the component spawns into them.
+
+#include <cstddef>
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/ParticleSystem/ParticleSystemState.h"
 
 class ParticleSystem;
+
+enum SubEmitterKind
+{
+    kSubEmitterBirth = 0,
+    kSubEmitterCollision = 1,
+    kSubEmitterDeath = 2,
+    kSubEmitterKindCount = 3,
+};
+
+// One present sub-emitter for a frame: a copy of its emission settings and,
+// for birth, how long after its parent's birth it emits.
+struct SubEmitterData
+{
+    EmissionModule emission;
+    float startLifetime = 0.0f;
+    float startDelay = 0.0f;
+    float lengthInSec = 0.0f;  // the largest float when the sub-system loops
+    ParticleSystem* system = nullptr;
+};
+
+// One spawn request, in world space; age is how long it waited.
+struct SubEmitterEmission
+{
+    EmissionState accumulator;
+    Vector3f position;
+    Vector3f velocity;
+    int kind;
+    int index;
+    int total;
+    int rateCount;
+    float step;
+    float time;
+    float age;
+};
 
 class SubModule : public ParticleSystemModule
 {
@@ -16,6 +56,16 @@ public:
     PPtr<ParticleSystem> subEmitterBirth, subEmitterBirth1;
     PPtr<ParticleSystem> subEmitterCollision, subEmitterCollision1;
     PPtr<ParticleSystem> subEmitterDeath, subEmitterDeath1;
+
+    // The systems of one kind that resolve, the unnumbered field first; 0 to 2.
+    int GetSubEmitters(int kind, ParticleSystem* out[2]) const;
+    // Birth, collision and death systems in that order.
+    int GetAllSubEmitters(ParticleSystem* out[6]) const;
+    int CountSubEmitters(int kind) const;
+
+    // The birth emission of one step for the parents [first, end) of system.
+    void UpdateBirth(ParticleSystem& system, ParticleSystemParticles& particles, size_t first,
+                     size_t end, float dt) const;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

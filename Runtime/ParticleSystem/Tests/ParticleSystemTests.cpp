@@ -21,6 +21,7 @@
 #include "Runtime/ParticleSystem/Modules/AppearanceModules.h"
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/MotionModules.h"
+#include "Runtime/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/Tests/ParticleTestSupport.h"
 #include "Runtime/Serialize/ObjectStreams.h"
@@ -506,6 +507,189 @@ TEST_F(ParticleSystemTest, WindZonesOfTheScenePushThroughTheExternalForces)
     zone.SetEnabled(false);
     Frame(0.02f);
     EXPECT_NEAR(system.GetParticles().velocity[0].z, 2.0f * 3.0f * 0.02f, 1e-5f);
+}
+
+// Sub-emitters: a parent and a sub-system that emits nothing unless asked.
+class SubEmitterTest : public ParticleSystemTest
+{
+protected:
+    // One particle at the origin in world space, living lifetime seconds.
+    ParticleSystem& Parent(float lifetime)
+    {
+        ParticleSystem& parent = NewSystem();
+        parent.GetSettings().moveWithTransform = false;
+        OneResting(parent);
+        SetScalar(parent.GetInitialModule().GetLifeTimeCurve(), lifetime);
+        parent.GetSubModule().SetEnabled(true);
+        return parent;
+    }
+    // World space, speed 1 along the emitter's z, long-lived particles.
+    ParticleSystem& Sub(float rate, int burst)
+    {
+        ParticleSystem& sub = NewSystem();
+        sub.GetSettings().moveWithTransform = false;
+        sub.GetShapeModule().SetEnabled(false);
+        SetScalar(sub.GetInitialModule().GetLifeTimeCurve(), 100.0f);
+        SetRate(sub, rate);
+        sub.GetEmissionModule().SetBurst(0, 0.0f, uint16_t(burst));
+        sub.GetEmissionModule().SetBurstCount(burst > 0 ? 1 : 0);
+        return sub;
+    }
+
+    ScopedManager<TimeManager> m_Time{kTimeManagerSlot};
+};
+
+TEST_F(SubEmitterTest, ADeathBurstStartsWhereAndAlongWhereItsParentDied)
+{
+    ParticleSystem& parent = Parent(0.1f);
+    SetScalar(parent.GetInitialModule().GetSpeedCurve(), 2.0f);
+    ParticleSystem& sub = Sub(0.0f, 5);
+    parent.GetSubModule().subEmitterDeath = &sub;
+    Vector3f last;
+    for (int frame = 0; frame < 10 && sub.GetParticleCount() == 0; ++frame)
+    {
+        if (parent.GetParticleCount() == 1)
+            last = parent.GetParticles().position[0];
+        Frame(0.02f);
+    }
+    EXPECT_EQ(parent.GetParticleCount(), 0u);
+    ASSERT_EQ(sub.GetParticleCount(), 5u);
+    EXPECT_GT(last.z, 0.1f);
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_NEAR(Magnitude(sub.GetParticles().position[i] - last), 0.0f, 1e-5f);
+        EXPECT_NEAR(sub.GetParticles().velocity[i].z, 1.0f, 1e-5f);
+    }
+    EXPECT_TRUE(sub.GetState().isSubEmitter && sub.GetState().stopEmitting && sub.IsPlaying());
+}
+
+TEST_F(SubEmitterTest, ASceneSystemUsedAsSubEmitterNeitherEmitsByItselfNorRestartsOnPlay)
+{
+    ParticleSystem& parent = Parent(10.0f);
+    ParticleSystem& sub = Sub(100.0f, 5);
+    parent.GetSubModule().subEmitterDeath = &sub;
+    for (int frame = 0; frame < 5; ++frame)
+        Frame(0.02f);
+    EXPECT_EQ(sub.GetParticleCount(), 0u);
+    const float time = sub.GetState().timeInCycle;
+    sub.Play();
+    EXPECT_TRUE(sub.GetState().stopEmitting);
+    EXPECT_EQ(sub.GetState().timeInCycle, time);
+}
+
+TEST_F(SubEmitterTest, BirthEmittersFeedInTheirWindowOrUntilTheParentDies)
+{
+    struct Case
+    {
+        bool looping;
+        size_t afterHalf, afterOne, afterTwo, afterThreeAndAHalf;
+    };
+    // Rate 10 from 0.5 s after the parent's birth: for 1 s, or while it lives (3 s).
+    const Case cases[] = {{false, 0, 5, 10, 10}, {true, 0, 5, 15, 25}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.looping);
+        ParticleSystem& parent = Parent(3.0f);
+        ParticleSystem& sub = Sub(10.0f, 0);
+        sub.GetSettings().looping = c.looping;
+        sub.GetSettings().lengthInSec = 1.0f;
+        sub.GetSettings().startDelay = 0.5f;
+        parent.GetSubModule().subEmitterBirth = &sub;
+        Frame(0.025f);  // the parent is born
+        std::vector<size_t> counts;
+        for (int frame = 1; frame <= 140; ++frame)
+        {
+            Frame(0.025f);
+            if (frame == 20 || frame == 40 || frame == 80 || frame == 140)
+                counts.push_back(sub.GetParticleCount());
+        }
+        ASSERT_EQ(counts.size(), 4u);
+        EXPECT_EQ(counts[0], c.afterHalf);
+        EXPECT_NEAR(double(counts[1]), double(c.afterOne), 1.0);
+        EXPECT_NEAR(double(counts[2]), double(c.afterTwo), 1.0);
+        EXPECT_NEAR(double(counts[3]), double(c.afterThreeAndAHalf), 1.0);
+        DestroyAll();
+    }
+}
+
+TEST_F(SubEmitterTest, QueuedRequestsAreEmittedAtTheFramesEndAndCaughtUpByFixedSteps)
+{
+    ParticleSystem& parent = Parent(0.01f);
+    ParticleSystem& sub = Sub(0.0f, 1);
+    parent.GetSubModule().subEmitterDeath = &sub;
+    Frame(0.02f);  // born
+    ASSERT_EQ(parent.GetParticleCount(), 1u);
+    // Four steps of 0.025 s: death in the first, three more make the request
+    // 0.075 s old, three whole fixed steps of 0.02 s.
+    Frame(0.1f);
+    ASSERT_EQ(sub.GetParticleCount(), 1u);
+    EXPECT_NEAR(sub.GetParticles().position[0].z, 3 * 0.02f, 1e-5f);
+    EXPECT_EQ(parent.GetQueuedSubEmissionCount(), 0u);
+}
+
+TEST_F(SubEmitterTest, OnlyResolvedReferencesCountTheUnnumberedFirst)
+{
+    ParticleSystem& parent = Parent(1.0f);
+    ParticleSystem& a = Sub(0.0f, 0);
+    ParticleSystem& b = Sub(0.0f, 0);
+    SubModule& module = parent.GetSubModule();
+    module.subEmitterBirth1 = &a;
+    ParticleSystem* systems[6];
+    EXPECT_EQ(module.GetSubEmitters(kSubEmitterBirth, systems), 1);
+    EXPECT_EQ(systems[0], &a);
+    module.subEmitterDeath = &b;
+    module.subEmitterDeath1 = &a;
+    EXPECT_EQ(module.GetAllSubEmitters(systems), 3);
+    EXPECT_EQ(systems[1], &b);
+    EXPECT_EQ(module.CountSubEmitters(7), 0);
+    DestroyObjectImmediate(&b.GetGameObject());
+    m_GameObjects.erase(m_GameObjects.begin() + 2);
+    EXPECT_EQ(module.CountSubEmitters(kSubEmitterDeath), 1);
+}
+
+TEST_F(SubEmitterTest, SystemsFeedingEachOtherDirectlyEndTheirChain)
+{
+    // Particles that die as they are born; a feeds b by its deaths, and b
+    // feeds a back only in the first pair.
+    auto run = [&](bool feedBack) {
+        ParticleSystem& a = Sub(1e6f, 0);
+        ParticleSystem& b = Sub(1e6f, 0);
+        for (ParticleSystem* system : {&a, &b})
+        {
+            SetScalar(system->GetInitialModule().GetLifeTimeCurve(), 0.0f);
+            system->GetSubModule().SetEnabled(system == &a || feedBack);
+        }
+        a.GetSubModule().subEmitterDeath = &b;
+        b.GetSubModule().subEmitterDeath = &a;
+        a.PrepareForUpdate(0.02f);  // not collecting: deaths emit at once
+        b.PrepareForUpdate(0.02f);
+        SubEmitterEmission request{};
+        request.total = request.rateCount = 10;
+        request.accumulator.interval = 0.1f;
+        request.step = 1e-4f;
+        a.EmitFromParticle(request, true);
+        return std::pair{a.GetStagingParticles().GetParticleCount(),
+                         b.GetStagingParticles().GetParticleCount()};
+    };
+    const auto fed = run(true);
+    const auto alone = run(false);
+    EXPECT_GT(alone.second, 0u);
+    // b's deaths back into a are dropped: a is already emitting up the chain.
+    EXPECT_EQ(fed, alone);
+}
+
+TEST_F(SubEmitterTest, AFullSubStoreTakesNothingAndIsNeverShrunk)
+{
+    ParticleSystem& sub = Sub(0.0f, 0);
+    sub.GetInitialModule().SetMaxNumParticles(3);
+    SubEmitterEmission request{};
+    request.total = 5;
+    request.step = 0.02f;
+    sub.EmitFromParticle(request, false);
+    EXPECT_EQ(sub.GetParticleCount(), 3u);
+    sub.GetInitialModule().SetMaxNumParticles(1);
+    sub.EmitFromParticle(request, false);
+    EXPECT_EQ(sub.GetParticleCount(), 3u);
 }
 
 // The particle arrays of one system after 120 frames of 1/60 s.

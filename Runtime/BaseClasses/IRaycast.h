@@ -1,0 +1,39 @@
+#pragma once
+// Batched raycasts against the 3D physics world as the core reaches them (slot
+// GetIRaycast, null while the physics module is absent).
+
+#include <cstdint>
+
+#include "Runtime/Math/Vector3.h"
+
+// One ray of a particle: from start to end, in world space.
+struct RaycastParticleRay
+{
+    int particleIndex;
+    Vector3f start;
+    Vector3f end;
+};
+
+// The closest hit of one ray.
+struct RaycastParticleHit
+{
+    int rayIndex;
+    Vector3f point;
+    Vector3f normal;  // unit length
+    int colliderInstanceID;
+    int rigidBodyOrColliderInstanceID;  // the collider's rigid body, else the collider
+};
+
+class IRaycast
+{
+public:
+    virtual ~IRaycast() = default;
+
+    // The closest hit of every ray longer than 1e-6 among the colliders of the
+    // layers in layerMask (static ones only when asked) that overlap the box
+    // around all rays; hits has room for rayCount. Returns the number of hits.
+    // Called from particle update jobs.
+    virtual int BatchRaycastParticles(const RaycastParticleRay* rays, int rayCount,
+                                      RaycastParticleHit* hits, uint32_t layerMask,
+                                      bool staticOnly) = 0;
+};
