@@ -378,7 +378,7 @@ TEST_F(SoundLayerDeathTest, AWorkerThreadCallStopsTheProcess)
         "Function .*SoundHandle::Get.* may only be called from main thread!");
 }
 
-TEST_F(SoundLayerDeathTest, TheWatchdogStopsALoopAfterFifteenSeconds)
+TEST(SoundLoopWatchdogDeathTest, StopsALoopAfterFifteenSeconds)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(

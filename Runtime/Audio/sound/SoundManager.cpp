@@ -1,6 +1,7 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -62,7 +63,9 @@ void SoundLoopWatchdog::Check() const
     EngineString text = FormatString("Stuck in loop at %s line %d", kSource, m_Line);
     PrintfConsole("%s\n", text.c_str());
     ErrorString(text.c_str());
-    std::exit(1);
+    // Without static destruction: the kit's threads may still be running.
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 
 void SoundManager::SetWatchdogClock(WatchdogClock clock)
