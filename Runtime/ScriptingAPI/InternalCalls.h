@@ -19,6 +19,7 @@
 #include "Runtime/ScriptingAPI/Input.h"
 #include "Runtime/ScriptingAPI/LayerMask.h"
 #include "Runtime/ScriptingAPI/MathInternalCalls.h"
+#include "Runtime/ScriptingAPI/Mesh.h"
 #include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/ScriptingAPI/ParticleSystem.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
@@ -245,6 +246,46 @@
     X(Matrix4x4_Perspective, ::TavixEngine::MathInternalCalls::Matrix4x4_Perspective,              \
       "TavixEngine.Matrix4x4::Perspective(System.Single,System.Single,System.Single,"              \
       "System.Single)")                                                                            \
+    X(Mesh_get_subMeshCount, ::TavixEngine::MeshInternalCalls::get_subMeshCount,                   \
+      "TavixEngine.Mesh::get_subMeshCount()")                                                      \
+    X(Mesh_Clear, ::TavixEngine::MeshInternalCalls::Clear,                                         \
+      "TavixEngine.Mesh::Clear(System.Boolean)")                                                   \
+    X(Mesh_INTERNAL_set_bounds, ::TavixEngine::MeshInternalCalls::INTERNAL_set_bounds,             \
+      "TavixEngine.Mesh::INTERNAL_set_bounds(TavixEngine.Bounds&)")                                \
+    X(Mesh_Internal_Create, ::TavixEngine::MeshInternalCalls::Internal_Create,                     \
+      "TavixEngine.Mesh::Internal_Create(TavixEngine.Mesh)")                                       \
+    X(Mesh_MarkDynamic, ::TavixEngine::MeshInternalCalls::MarkDynamic,                             \
+      "TavixEngine.Mesh::MarkDynamic()")                                                           \
+    X(Mesh_RecalculateBounds, ::TavixEngine::MeshInternalCalls::RecalculateBounds,                 \
+      "TavixEngine.Mesh::RecalculateBounds()")                                                     \
+    X(Mesh_RecalculateNormals, ::TavixEngine::MeshInternalCalls::RecalculateNormals,               \
+      "TavixEngine.Mesh::RecalculateNormals()")                                                    \
+    X(Mesh_SetTriangles, ::TavixEngine::MeshInternalCalls::SetTriangles,                           \
+      "TavixEngine.Mesh::SetTriangles(System.Int32[],System.Int32)")                               \
+    X(Mesh_set_colors, ::TavixEngine::MeshInternalCalls::set_colors,                               \
+      "TavixEngine.Mesh::set_colors(TavixEngine.Color[])")                                         \
+    X(Mesh_set_colors32, ::TavixEngine::MeshInternalCalls::set_colors32,                           \
+      "TavixEngine.Mesh::set_colors32(TavixEngine.Color32[])")                                     \
+    X(Mesh_set_normals, ::TavixEngine::MeshInternalCalls::set_normals,                             \
+      "TavixEngine.Mesh::set_normals(TavixEngine.Vector3[])")                                      \
+    X(Mesh_set_subMeshCount, ::TavixEngine::MeshInternalCalls::set_subMeshCount,                   \
+      "TavixEngine.Mesh::set_subMeshCount(System.Int32)")                                          \
+    X(Mesh_set_tangents, ::TavixEngine::MeshInternalCalls::set_tangents,                           \
+      "TavixEngine.Mesh::set_tangents(TavixEngine.Vector4[])")                                     \
+    X(Mesh_set_triangles, ::TavixEngine::MeshInternalCalls::set_triangles,                         \
+      "TavixEngine.Mesh::set_triangles(System.Int32[])")                                           \
+    X(Mesh_set_uv, ::TavixEngine::MeshInternalCalls::set_uv,                                       \
+      "TavixEngine.Mesh::set_uv(TavixEngine.Vector2[])")                                           \
+    X(Mesh_set_uv2, ::TavixEngine::MeshInternalCalls::set_uv2,                                     \
+      "TavixEngine.Mesh::set_uv2(TavixEngine.Vector2[])")                                          \
+    X(Mesh_set_vertices, ::TavixEngine::MeshInternalCalls::set_vertices,                           \
+      "TavixEngine.Mesh::set_vertices(TavixEngine.Vector3[])")                                     \
+    X(Mesh_get_colors32, ::TavixEngine::MeshInternalCalls::get_colors32,                           \
+      "TavixEngine.Mesh::get_colors32()")                                                          \
+    X(Mesh_get_normals, ::TavixEngine::MeshInternalCalls::get_normals,                             \
+      "TavixEngine.Mesh::get_normals()")                                                           \
+    X(Mesh_get_vertices, ::TavixEngine::MeshInternalCalls::get_vertices,                           \
+      "TavixEngine.Mesh::get_vertices()")                                                          \
     X(MonoBehaviour_CancelInvoke,                                                                  \
       ::TavixEngine::BehaviourInternalCalls::MonoBehaviour_CancelInvoke,                           \
       "TavixEngine.MonoBehaviour::CancelInvoke(System.String)")                                    \

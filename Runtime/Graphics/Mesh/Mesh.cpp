@@ -99,8 +99,7 @@ SharedMeshData::SharedMeshData(const SharedMeshData& source, MemLabelIdentifier)
 
 Mesh::Mesh(MemLabelIdentifier label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_SharedData(TAVIX_NEW(SharedMeshData, kMemVertexData)(label)),
-      m_SubMeshes(kMemGeometry), m_Shapes(label), m_BoneNameHashes(label),
-      m_CachedBonesAABB(label)
+      m_SubMeshes(kMemGeometry), m_Shapes(label), m_BoneNameHashes(label), m_CachedBonesAABB(label)
 {
     m_SubMeshes.push_back(SubMesh());
 }
@@ -410,8 +409,8 @@ void Mesh::SetColors32(const ColorRGBA32* colors, uint32_t count)
         }
         SetChannelFormat(kShaderChannelColor, kChannelFormatColor, 4);
         m_ColorsConverted = GetGraphicsCaps().needsSwappedVertexColors;
-        CopyIntoChannel(m_SharedData->vertexData, kShaderChannelColor, colors,
-                        sizeof(ColorRGBA32), count);
+        CopyIntoChannel(m_SharedData->vertexData, kShaderChannelColor, colors, sizeof(ColorRGBA32),
+                        count);
     }
     else
     {
@@ -648,9 +647,12 @@ void Mesh::GetTriangles(dynamic_array<uint32_t>& triangles, uint32_t subMesh) co
     switch (source.topology)
     {
         case kPrimitiveTriangles:
-            for (uint32_t i = 0; i < count; ++i)
-                triangles.push_back(indices[i]);
+        {
+            const size_t start = triangles.size();
+            triangles.resize_uninitialized(start + count);
+            std::copy(indices, indices + count, triangles.data() + start);
             break;
+        }
         case kPrimitiveTriangleStrip:
             AppendDestripified(indices, count, triangles);
             break;
@@ -715,13 +717,26 @@ uint32_t Mesh::GetPrimitiveCount() const
         const uint32_t n = subMesh.indexCount;
         switch (subMesh.topology)
         {
-            case kPrimitiveTriangles: primitives += n / 3; break;
-            case kPrimitiveTriangleStrip: primitives += n > 2 ? n - 2 : 0; break;
-            case kPrimitiveQuads: primitives += n / 4 * 2; break;
-            case kPrimitiveLines: primitives += n / 2; break;
-            case kPrimitiveLineStrip: primitives += n > 1 ? n - 1 : 0; break;
-            case kPrimitivePoints: primitives += n; break;
-            default: break;
+            case kPrimitiveTriangles:
+                primitives += n / 3;
+                break;
+            case kPrimitiveTriangleStrip:
+                primitives += n > 2 ? n - 2 : 0;
+                break;
+            case kPrimitiveQuads:
+                primitives += n / 4 * 2;
+                break;
+            case kPrimitiveLines:
+                primitives += n / 2;
+                break;
+            case kPrimitiveLineStrip:
+                primitives += n > 1 ? n - 1 : 0;
+                break;
+            case kPrimitivePoints:
+                primitives += n;
+                break;
+            default:
+                break;
         }
     }
     return primitives;
@@ -799,8 +814,7 @@ void Mesh::RecalculateNormals()
         dynamic_array<uint32_t> triangles(kMemTempAlloc);
         GetTriangles(triangles);
         CalculateNormalsFromTriangles(RawChannel<Vector3f>(data, kShaderChannelVertex),
-                                      triangles.data(), vertexCount,
-                                      uint32_t(triangles.size() / 3),
+                                      triangles.data(), vertexCount, uint32_t(triangles.size() / 3),
                                       RawChannel<Vector3f>(data, kShaderChannelNormal));
     }
     m_VerticesDirty = true;
@@ -949,9 +963,11 @@ void Mesh::UploadToGfxDevice()
         {
             if (m_IndexBuffer == nullptr)
                 m_IndexBuffer = device.CreateIndexBuffer();
-            bool triangulate = std::any_of(m_SubMeshes.begin(), m_SubMeshes.end(), [](const SubMesh& s) {
-                return s.topology == kPrimitiveTriangleStrip || s.topology == kPrimitiveQuads;
-            });
+            bool triangulate = std::any_of(m_SubMeshes.begin(), m_SubMeshes.end(),
+                                           [](const SubMesh& s) {
+                                               return s.topology == kPrimitiveTriangleStrip ||
+                                                      s.topology == kPrimitiveQuads;
+                                           });
             if (triangulate)
             {
                 dynamic_array<uint16_t> indices(kMemTempAlloc);
@@ -1054,8 +1070,8 @@ DrawBuffersRange Mesh::GetSubMeshDrawRange(int subMesh, bool tessellationActive)
     return range;
 }
 
-bool Mesh::GetMeshBuffers(MeshBuffers& buffers, uint32_t requestedChannels,
-                          Mesh* additionalStreams, uint32_t flags)
+bool Mesh::GetMeshBuffers(MeshBuffers& buffers, uint32_t requestedChannels, Mesh* additionalStreams,
+                          uint32_t flags)
 {
     if (m_IsReadable || m_KeepVertices)
         UploadToGfxDevice();
@@ -1069,7 +1085,8 @@ bool Mesh::GetMeshBuffers(MeshBuffers& buffers, uint32_t requestedChannels,
         buffers.indexBuffer = m_IndexBuffer;
         buffers.streamCount = 0;
     }
-    auto appendStreams = [&](const Mesh& mesh) {
+    auto appendStreams = [&](const Mesh& mesh)
+    {
         for (const VertexStreamSource& stream : mesh.m_VertexStreams)
         {
             if (stream.buffer == nullptr)

@@ -45,11 +45,13 @@ template <class Index>
 uint32_t DestripifyInto(const uint16_t* strip, uint32_t count, Index* triangles)
 {
     uint32_t written = 0;
-    ForEachStripTriangle(strip, count, [&](uint16_t a, uint16_t b, uint16_t c) {
-        triangles[written++] = a;
-        triangles[written++] = b;
-        triangles[written++] = c;
-    });
+    ForEachStripTriangle(strip, count,
+                         [&](uint16_t a, uint16_t b, uint16_t c)
+                         {
+                             triangles[written++] = a;
+                             triangles[written++] = b;
+                             triangles[written++] = c;
+                         });
     return written;
 }
 

@@ -18,7 +18,10 @@ public:
 
     T& operator*() const { return *reinterpret_cast<T*>(m_Pointer); }
     T* operator->() const { return reinterpret_cast<T*>(m_Pointer); }
-    T& operator[](size_t index) const { return *reinterpret_cast<T*>(m_Pointer + index * m_Stride); }
+    T& operator[](size_t index) const
+    {
+        return *reinterpret_cast<T*>(m_Pointer + index * m_Stride);
+    }
     StrideIterator& operator++()
     {
         m_Pointer += m_Stride;

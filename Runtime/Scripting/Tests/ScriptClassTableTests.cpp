@@ -95,7 +95,7 @@ TEST(ScriptClassTables, EachEngineClassHasItsOwnManagedClassOrItsNearestBases)
     // Unregistered IDs below the highest have no class.
     EXPECT_EQ(ClassIDToScriptingClass(7), nullptr);
     EXPECT_EQ(ScriptingClassToClassID(GameClass("Player")), -1);
-    EXPECT_EQ(ScriptingClassToClassID(EngineClass("Texture")), -1);  // no such engine class here
+    EXPECT_EQ(ScriptingClassToClassID(EngineClass("AudioClip")), -1);  // no such engine class here
 }
 
 TEST(ScriptClassTables, ThePairTableIsSortedWithOnePairPerClass)
@@ -120,7 +120,8 @@ TEST(ScriptClassTables, ClassIDForScriptingType)
         {EngineClass("TextAsset"), ClassID(TextAsset)},
         {EngineClass("MonoBehaviour"), ClassID(MonoBehaviour)},
         {EngineClass("ScriptableObject"), ClassID(MonoBehaviour)},
-        {EngineClass("RenderTexture"), ClassID(Object)},  // engine class not registered here
+        {EngineClass("RenderTexture"), ClassID(Texture)},  // not registered here; its base is
+        {EngineClass("AudioClip"), ClassID(Object)},       // neither it nor a base below Object
         {GameClass("Player"), ClassID(MonoBehaviour)},
         {GameClass("Settings"), ClassID(MonoBehaviour)},
         {GameClass("Transform"), ClassID(MonoBehaviour)},  // a script named like an engine class

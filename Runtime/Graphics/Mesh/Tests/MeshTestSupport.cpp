@@ -40,8 +40,8 @@ class MeshTestEnvironment : public ::testing::Environment
 {
     void SetUp() override
     {
-        RegisterClass(kTestMeshUserClassID, &RegisterTestMeshUser, &InitializeTestMeshUser,
-                      nullptr, nullptr);
+        RegisterClass(kTestMeshUserClassID, &RegisterTestMeshUser, &InitializeTestMeshUser, nullptr,
+                      nullptr);
         InitializeClassesForTests();
         s_Device = TAVIX_NEW(RecordingGfxDevice, kMemGfxDevice)();
         SetGfxDevice(s_Device);

@@ -147,7 +147,8 @@ TEST_F(MeshLife, DestroyingTellsEveryUserOnceAndFreesTheSortKey)
     const int id = mesh.GetInstanceID();
 
     Destroy(&mesh);
-    const std::vector<std::string> expected = {FormatString("OnDidModifyMeshDelete %d", id).c_str()};
+    const std::vector<std::string> expected = {
+        FormatString("OnDidModifyMeshDelete %d", id).c_str()};
     EXPECT_EQ(first.messages, expected);
     EXPECT_EQ(second.messages, expected);
     EXPECT_FALSE(first.node.IsLinked() || second.node.IsLinked() || renderUser.node.IsLinked());
@@ -219,8 +220,8 @@ TEST_F(MeshEditing, GrowingGivesNewVerticesWhiteColoursAndZeroedChannels)
 {
     Mesh& mesh = *NewMesh();
     mesh.SetVertices(kQuadVertices, 4);
-    const ColorRGBA32 red[4] = {{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255},
-                                {255, 0, 0, 255}};
+    const ColorRGBA32 red[4] = {
+        {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}};
     mesh.SetColors32(red, 4);
     const Vector3f up[4] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
     mesh.SetNormals(up, 4);
@@ -239,7 +240,8 @@ TEST_F(MeshEditing, GrowingGivesNewVerticesWhiteColoursAndZeroedChannels)
     for (int v = 0; v < 6; ++v)
     {
         const bool added = v >= 4;
-        EXPECT_EQ(colors[v].AsUInt32(), (added ? ColorRGBA32(255, 255, 255, 255) : red[v]).AsUInt32());
+        EXPECT_EQ(colors[v].AsUInt32(),
+                  (added ? ColorRGBA32(255, 255, 255, 255) : red[v]).AsUInt32());
         EXPECT_EQ(normal[v], added ? Vector3f(0, 0, 0) : up[v]);
         EXPECT_EQ(uvs[2 * v], added ? 0.0f : 1.0f);
     }
@@ -292,14 +294,13 @@ const ColorRGBA32 kColors32[3] = {};
 
 INSTANTIATE_TEST_SUITE_P(
     Channels, MeshChannelCounts,
-    ::testing::Values(
-        ChannelCountCase{"normals", [](Mesh& m) { m.SetNormals(kThree, 3); }},
-        ChannelCountCase{"tangents", [](Mesh& m) { m.SetTangents(kFour, 3); }},
-        ChannelCountCase{"uv", [](Mesh& m) { m.SetUVChannel(0, kTwo, 3); }},
-        ChannelCountCase{"uv2", [](Mesh& m) { m.SetUVChannel(1, kTwo, 3); }},
-        ChannelCountCase{"uv", [](Mesh& m) { m.SetUVChannel(3, kTwo, 3); }},
-        ChannelCountCase{"colors", [](Mesh& m) { m.SetColors(kColors, 3); }},
-        ChannelCountCase{"colors", [](Mesh& m) { m.SetColors32(kColors32, 3); }}));
+    ::testing::Values(ChannelCountCase{"normals", [](Mesh& m) { m.SetNormals(kThree, 3); }},
+                      ChannelCountCase{"tangents", [](Mesh& m) { m.SetTangents(kFour, 3); }},
+                      ChannelCountCase{"uv", [](Mesh& m) { m.SetUVChannel(0, kTwo, 3); }},
+                      ChannelCountCase{"uv2", [](Mesh& m) { m.SetUVChannel(1, kTwo, 3); }},
+                      ChannelCountCase{"uv", [](Mesh& m) { m.SetUVChannel(3, kTwo, 3); }},
+                      ChannelCountCase{"colors", [](Mesh& m) { m.SetColors(kColors, 3); }},
+                      ChannelCountCase{"colors", [](Mesh& m) { m.SetColors32(kColors32, 3); }}));
 
 TEST_F(MeshEditing, ColoursAsFloatsAreAlwaysFourFloatsAndReadBackAsBytes)
 {
@@ -377,8 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, MeshIndexErrors,
     ::testing::Values(
         IndexErrorCase{"failed setting triangles. triangles is NULL", nullptr, 3, 0},
-        IndexErrorCase{"Failed setting triangles. Submesh index is out of bounds.", kOutside, 0,
-                       1},
+        IndexErrorCase{"Failed setting triangles. Submesh index is out of bounds.", kOutside, 0, 1},
         IndexErrorCase{"Failed setting triangles. Some indices are referencing out of bounds "
                        "vertices. IndexCount: 3, VertexCount: 4",
                        kOutside, 3, 0}));
@@ -435,8 +435,8 @@ TEST_F(MeshEditing, TrianglesOfAllSubMeshesComeInOrderWithQuadsSplit)
     ASSERT_TRUE(mesh.SetIndices(triangles, 3, 0, kPrimitiveTriangles, 0));
     ASSERT_TRUE(mesh.SetIndices(quads, 9, 1, kPrimitiveQuads, 0));
     ASSERT_TRUE(mesh.SetIndices(strip, 4, 2, kPrimitiveTriangleStrip, 0));
-    EXPECT_EQ(Triangles(mesh), (std::vector<uint32_t>{0, 1, 2, 0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7,
-                                                      0, 1, 2, 2, 1, 3}));
+    EXPECT_EQ(Triangles(mesh), (std::vector<uint32_t>{0, 1, 2, 0, 1, 2, 0, 2, 3, 4, 5,
+                                                      6, 4, 6, 7, 0, 1, 2, 2, 1, 3}));
     EXPECT_EQ(mesh.GetPrimitiveCount(), 1u + 4u + 2u);
 
     const int32_t lines[] = {0, 1};

@@ -146,10 +146,10 @@ TEST_F(MeshUpload, QuadsDrawAsTheirTrianglesAndStripsOnlyUnderTessellation)
         uint32_t count;
     };
     // Index data: 8 quad indices, 4 strip indices, then 12 and 6 triangulated ones.
-    for (const Case& c : {Case{0, false, kPrimitiveTriangles, 24, 12},
-                          Case{0, true, kPrimitiveQuads, 0, 8},
-                          Case{1, false, kPrimitiveTriangleStrip, 16, 4},
-                          Case{1, true, kPrimitiveTriangles, 48, 6}})
+    for (const Case& c :
+         {Case{0, false, kPrimitiveTriangles, 24, 12}, Case{0, true, kPrimitiveQuads, 0, 8},
+          Case{1, false, kPrimitiveTriangleStrip, 16, 4},
+          Case{1, true, kPrimitiveTriangles, 48, 6}})
     {
         const DrawBuffersRange range = mesh.GetSubMeshDrawRange(c.subMesh, c.tessellation);
         EXPECT_EQ(range.topology, c.topology) << c.subMesh << c.tessellation;

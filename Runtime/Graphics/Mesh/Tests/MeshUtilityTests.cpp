@@ -48,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StripCase{"Quad", {0, 1, 2, 3}, {0, 1, 2, 2, 1, 3}},
                       StripCase{"JoinedPieces", {0, 1, 2, 2, 3, 4}, {0, 1, 2, 3, 2, 4}},
                       StripCase{"AllDegenerate", {0, 1, 1, 2}, {}},
-                      StripCase{"TwoIndices", {0, 1}, {}},
-                      StripCase{"Empty", {}, {}}),
+                      StripCase{"TwoIndices", {0, 1}, {}}, StripCase{"Empty", {}, {}}),
     [](const ::testing::TestParamInfo<StripCase>& info) { return info.param.name; });
 
 TEST(Stripify, TurnsTrianglesIntoOneStripThatReadsBackAsThem)
@@ -62,7 +61,8 @@ TEST(Stripify, TurnsTrianglesIntoOneStripThatReadsBackAsThem)
     std::vector<uint32_t> back(6);
     ASSERT_EQ(Destripify(strip16.data(), uint32_t(strip16.size()), back.data()), 6u);
     // Each triangle comes back, possibly rotated but with its winding.
-    auto sameTriangle = [](const uint32_t* a, const uint32_t* b) {
+    auto sameTriangle = [](const uint32_t* a, const uint32_t* b)
+    {
         for (int r = 0; r < 3; ++r)
             if (a[0] == b[r] && a[1] == b[(r + 1) % 3] && a[2] == b[(r + 2) % 3])
                 return true;
@@ -92,8 +92,8 @@ TEST(CalculateNormalsFromTriangles, WeighsFacesByAreaAndLeavesUnusedVerticesZero
         Vector3f position;
         float pad;
     };
-    Vertex positions[5] = {{{0, 0, 0}, 9}, {{1, 0, 0}, 9}, {{0, 1, 0}, 9}, {{0, 0, 2}, 9},
-                           {{5, 5, 5}, 9}};
+    Vertex positions[5] = {
+        {{0, 0, 0}, 9}, {{1, 0, 0}, 9}, {{0, 1, 0}, 9}, {{0, 0, 2}, 9}, {{5, 5, 5}, 9}};
     Vector3f normals[5];
     for (Vector3f& n : normals)
         n = Vector3f(7, 7, 7);
