@@ -210,7 +210,6 @@ void SampleClipCurves(const Clip& clip, float time, ClipMemory& memory, ClipOutp
 {
     float* values = output.m_Values;
     const uint32_t capacity = output.m_Count;
-    uint32_t written = 0;
 
     const uint32_t streamed = std::min(memory.m_StreamedCurveCount, capacity);
     if (streamed != 0)
@@ -229,17 +228,17 @@ void SampleClipCurves(const Clip& clip, float time, ClipMemory& memory, ClipOutp
             values[i] = EvaluateKey(keys[i], time);
     }
     // Curves the cache could not be made for read 0.
-    written = std::min(clip.m_StreamedClip.curveCount, capacity);
-    if (written > streamed)
-        std::fill(values + streamed, values + written, 0.0f);
-    written = clip.m_StreamedClip.curveCount;
+    const uint32_t streamedEnd = std::min(clip.m_StreamedClip.curveCount, capacity);
+    if (streamedEnd > streamed)
+        std::fill(values + streamed, values + streamedEnd, 0.0f);
 
+    const uint64_t denseStart = clip.m_StreamedClip.curveCount;
     const uint32_t dense = clip.m_DenseClip.m_CurveCount;
     const DenseFrames frames = FindDenseFrames(clip.m_DenseClip, time);
-    for (uint32_t c = 0; c < dense && uint64_t(written) + c < capacity; ++c)
-        values[written + c] = DenseValue(frames, c);
-    const uint64_t constantStart = uint64_t(written) + dense;
+    for (uint32_t c = 0; c < dense && denseStart + c < capacity; ++c)
+        values[denseStart + c] = DenseValue(frames, c);
 
+    const uint64_t constantStart = denseStart + dense;
     for (uint64_t c = 0; c < memory.m_ConstantCurveCount && constantStart + c < capacity; ++c)
         values[constantStart + c] = ConstantValue(clip.m_ConstantClip, uint32_t(c));
 }
