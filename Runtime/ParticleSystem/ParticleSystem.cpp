@@ -20,6 +20,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(ParticleSystem);
 
@@ -291,11 +292,17 @@ void ParticleSystem::Play(bool allowPrewarm)
         state.playing = true;
         if (state.needRestart)
         {
-            // A prewarmed looping system is fast-forwarded once simulation
-            // ahead exists; until then it starts like any other.
-            (void)allowPrewarm;
             if (!m_Settings->prewarm)
                 state.delayLeft = m_Settings->startDelay;
+            else if (allowPrewarm && m_Settings->looping)
+            {
+                // Fast-forwarded, the system continues from the simulated time.
+                Simulate(true, 0.0f);
+                state.playing = true;
+                if (m_ListIndex < 0)
+                    AddToManager();
+                return;
+            }
             state.timeInCycle = 0.0f;
             state.loopCount = 0;
             state.accumulatedDt = 0.0f;
@@ -311,6 +318,7 @@ void ParticleSystem::Clear(bool updateBounds)
 {
     m_Particles.Clear();
     m_ParticlesStaging.Clear();
+    m_EmissionRecords.clear();
     if (m_State->stopEmitting)
     {
         m_State->playing = false;
@@ -561,11 +569,16 @@ void ParticleSystem::PrepareForUpdate(float dt)
 
 void ParticleSystem::Update(float dt)
 {
+    UpdateFrame(false, false, dt);
+}
+
+void ParticleSystem::UpdateFrame(bool useFixedStep, bool procedural, float dt)
+{
     ParticleSystemRuntimeState& state = *m_State;
     const ParticleSystemSettings& settings = *m_Settings;
-    state.raycastBudget = m_RaycastBudget;
+    state.raycastBudget = useFixedStep ? 0 : m_RaycastBudget;
     const float scaled = std::max(settings.speed, 0.0f) * dt;
-    const float step = ComputeStepSize(false, scaled);
+    const float step = ComputeStepSize(useFixedStep, scaled);
     if (step < 1e-5f)
         return;
     if (state.playing)
@@ -584,12 +597,14 @@ void ParticleSystem::Update(float dt)
                 Emit(count.continuous, count.total, end, scaled, 0.0f);
             }
         }
-        UpdateSteps(step);
+        UpdateSteps(step, procedural);
+        if (procedural)
+            RegenerateFromRecords();
     }
     UpdateBounds();
 }
 
-void ParticleSystem::UpdateSteps(float step)
+void ParticleSystem::UpdateSteps(float step, bool procedural)
 {
     ParticleSystemRuntimeState& state = *m_State;
     const ParticleSystemSettings& settings = *m_Settings;
@@ -613,7 +628,11 @@ void ParticleSystem::UpdateSteps(float step)
             state.stopEmitting = true;
         }
         const float backlog = float(n - i);
-        SimulateParticles(0, step);
+        if (procedural)
+            for (EmissionRecord& record : m_EmissionRecords)
+                record.age += step;
+        else
+            SimulateParticles(0, step);
         if (m_EmissionModule.GetEmissionType() != kEmissionTypeDistance && !state.stopEmitting)
         {
             EmissionModule::Count count{0, 0};
@@ -621,13 +640,187 @@ void ParticleSystem::UpdateSteps(float step)
                 count = m_EmissionModule.ComputeEmissionCount(state.emission,
                                                               state.emitterVelocity, t0, t1,
                                                               step, settings.lengthInSec);
-            Emit(count.continuous, count.total, t1, step, backlog);
+            if (procedural)
+                AddEmissionRecord(count.continuous, count.total, t1, step);
+            else
+                Emit(count.continuous, count.total, t1, step, backlog);
         }
         state.accumulatedDt -= step;
         MergeStagingParticles();
-        if (state.accumulatedDt >= step && m_ExternalForcesModule->GetEnabled())
+        if (!procedural && state.accumulatedDt >= step && m_ExternalForcesModule->GetEnabled())
             UpdateBounds();
     }
+}
+
+void ParticleSystem::Simulate(bool restart, float time)
+{
+    ParticleSystemRuntimeState& state = *m_State;
+    bool procedural = false;
+    if (restart)
+    {
+        m_InitialModule.ResetSeed(*m_Settings);
+        m_ShapeModule.ResetSeed(*m_Settings);
+        state.needRestart = true;
+        state.stopEmitting = true;
+        Clear(true);
+        Play(false);
+        if (state.delayLeft > 0.0f)
+        {
+            const float delay = state.delayLeft;
+            state.delayLeft = std::max(delay - time, 0.0f);
+            time = std::max(time - delay, 0.0f);
+        }
+        float length;
+        if (!ComputePrewarmWindow(time, length))
+        {
+            state.needRestart = true;
+            state.stopEmitting = true;
+            Clear(true);
+            return;
+        }
+        time = length;
+        procedural = IsCullable();
+    }
+    else
+    {
+        state.playing = true;
+    }
+    state.collectSubEmissions = false;
+    PrepareForUpdate(time);
+    UpdateFrame(true, procedural, time);
+    FinishUpdate();
+    state.playing = false;
+    state.needRestart = false;
+    RemoveFromManager();
+}
+
+bool ParticleSystem::ComputePrewarmWindow(float T, float& length)
+{
+    const ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemRuntimeState& state = *m_State;
+    const float s = GetTimeManager().GetFixedDeltaTime();
+    float L = m_InitialModule.GetLifeTimeCurve().GetMinMax().second;
+    const float D = settings.lengthInSec;
+    if (!settings.looping && L + D < T)
+        return false;
+    if (m_SubModule->GetEnabled())
+        L = std::max(L, GetLongestSubEmitterLifetime(L, 0));
+    const float r = std::fmod(T, s);
+    const float S = T - L - r;
+    length = r + L;
+    float start = 0.0f, end = 0.0f;
+    float sign = 1.0f;
+    if (!settings.prewarm && S < 0.0f)
+        length = std::min(length, T);
+    else
+    {
+        if (!settings.prewarm)
+            length = std::min(length, T);
+        sign = S < 0.0f ? -1.0f : 1.0f;
+        start = S;
+        while (start < 0.0f)
+            start += D;
+        end = start + std::fabs(S);
+    }
+    state.timeInCycle = std::fmod(start, D);
+    if (!(start + s > start) || !(end + s > end))
+    {
+        ErrorStringObject("Precision issue while prewarming particle system - 'Duration' or "
+                          "'Start Lifetime' is likely a too large value.",
+                          GetInstanceID());
+        return false;
+    }
+    EmissionState primed;
+    for (float c = start; c + 1e-4f < end; c += s)
+        m_EmissionModule.ComputeEmissionCount(primed, Vector3f(0.0f, 0.0f, 0.0f), std::fmod(c, D),
+                                              std::fmod(c + s, D), s, D);
+    state.emission.remainder = (sign > 0.0f ? primed.remainder : 1.0f - primed.remainder) + 1e-4f;
+    return true;
+}
+
+float ParticleSystem::GetLongestSubEmitterLifetime(float lifetime, int depth) const
+{
+    // Chains through several systems are cut off at a fixed depth.
+    constexpr int kMaxDepth = 8;
+    float longest = 0.0f;
+    if (depth >= kMaxDepth)
+        return longest;
+    ParticleSystem* systems[6];
+    const int count = m_SubModule->GetAllSubEmitters(systems);
+    for (int i = 0; i < count; ++i)
+    {
+        const ParticleSystem& sub = *systems[i];
+        if (&sub == this)
+            continue;
+        const float b = lifetime + sub.m_InitialModule.GetLifeTimeCurve().GetMinMax().second;
+        longest = std::max({longest, b, sub.GetLongestSubEmitterLifetime(b, depth + 1)});
+    }
+    return longest;
+}
+
+void ParticleSystem::AddEmissionRecord(int rateCount, int total, float t1, float step)
+{
+    int64_t sum = 0;
+    for (const EmissionRecord& record : m_EmissionRecords)
+        sum += record.count;
+    const int64_t wanted =
+        std::min<int64_t>(std::max(m_InitialModule.GetMaxNumParticles(), 0), int64_t(total) + sum);
+    if (wanted <= sum)
+        return;
+    const EmissionState& accumulator = m_State->emission;
+    m_EmissionRecords.push_back(EmissionRecord{t1, 0.0f, accumulator.remainder,
+                                               accumulator.interval * step, int(wanted - sum),
+                                               int64_t(rateCount)});
+}
+
+void ParticleSystem::RegenerateFromRecords()
+{
+    const ParticleSystemSettings& settings = *m_Settings;
+    const ParticleSystemRuntimeState& state = *m_State;
+    ParticleSystemParticles& p = m_Particles;
+    p.Clear();
+    Matrix4x4f emitter;
+    if (settings.moveWithTransform)
+        emitter.SetIdentity();
+    else
+        emitter = state.localToWorld;
+    const Vector3f g = m_InitialModule.GetGravity(settings, state);
+    const MinMaxCurve& speed = m_InitialModule.GetSpeedCurve();
+    for (size_t r = 0; r < m_EmissionRecords.size();)
+    {
+        const EmissionRecord record = m_EmissionRecords[r];
+        const size_t first = p.GetParticleCount();
+        m_InitialModule.StartFromRecord(settings, p, emitter, record);
+        if (p.GetParticleCount() == first)
+        {
+            // All of the record's particles died: the last record is examined next.
+            m_EmissionRecords[r] = m_EmissionRecords.back();
+            m_EmissionRecords.pop_back();
+            continue;
+        }
+        if (m_ShapeModule.GetEnabled())
+            m_ShapeModule.Start(state, p, emitter, first);
+        const float t = record.time / settings.lengthInSec;
+        for (size_t i = first; i < p.GetParticleCount(); ++i)
+        {
+            const size_t h = i - first;
+            const float rand = ParticleRandomFloat(p.randomSeed[i], kParticleRandomStartSpeed);
+            p.velocity[i] *= speed.Evaluate(t, rand);
+            const float a =
+                int64_t(h) < record.rateCount
+                    ? record.age + (float(h) + record.remainder) * record.timePerParticle
+                    : record.age;
+            p.position[i] += p.velocity[i] * a + g * (0.5f * a * a);
+            p.velocity[i] += g * a;
+        }
+        ++r;
+    }
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->UpdateProcedural(p);
+    if (m_VelocityModule->GetEnabled())
+        m_VelocityModule->UpdateProcedural(settings, state, p);
+    if (m_ForceModule->GetEnabled())
+        m_ForceModule->UpdateProcedural(settings, state, p);
 }
 
 void ParticleSystem::AdvanceTime(float step)

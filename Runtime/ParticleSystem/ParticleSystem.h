@@ -14,6 +14,7 @@
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticle.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/Utilities/DynamicArray.h"
 
 class SizeModule;
 class RotationModule;
@@ -47,6 +48,11 @@ public:
 
     // Starts or resumes playing; restarts the cycle while restart-on-play is set.
     void Play(bool allowPrewarm = true);
+    // Jumps ahead by one long frame of fixed steps over only the time in which
+    // particles alive at the target can have been born (rebuilt in closed form
+    // when cullable); ends paused, to be resumed by Play. With restart the cycle
+    // starts over first.
+    void Simulate(bool restart, float time);
     // Empties both stores; with updateBounds also the bounds and the frame's end.
     void Clear(bool updateBounds = true);
     // Playing, paused after a simulation, or still holding particles.
@@ -144,7 +150,15 @@ private:
 
     // After each read: whether the system can be estimated in closed form.
     void CheckSupportsProcedural();
-    void UpdateSteps(float step);
+    void UpdateFrame(bool useFixedStep, bool procedural, float dt);
+    void UpdateSteps(float step, bool procedural);
+    // The window of a fast-forward to time T, the cycle time it starts at and
+    // the primed emission; false when nothing would be alive or the floats
+    // cannot step through it.
+    bool ComputePrewarmWindow(float T, float& length);
+    float GetLongestSubEmitterLifetime(float lifetime, int depth) const;
+    void AddEmissionRecord(int rateCount, int total, float t1, float step);
+    void RegenerateFromRecords();
     void AdvanceTime(float step);
     void UpdateModulesPreSimulation(ParticleSystemParticles& particles, size_t first, size_t end,
                                     float dt);
@@ -185,6 +199,7 @@ private:
     CollisionModule* m_CollisionModule;
     SubModule* m_SubModule;
 
+    dynamic_array<EmissionRecord> m_EmissionRecords{kMemParticles};
     struct SubEmitterFrame;
     SubEmitterFrame* m_SubEmitters = nullptr;
 

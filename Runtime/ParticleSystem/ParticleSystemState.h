@@ -36,6 +36,17 @@ struct EmissionState
     }
 };
 
+// One emission event of a fast-forward rebuilt in closed form.
+struct EmissionRecord
+{
+    float time;              // time in cycle at emission
+    float age;               // seconds since emission
+    float remainder;         // the emission accumulator's remainder then
+    float timePerParticle;   // its interval × the step
+    int count;               // particles of the event
+    int64_t rateCount;       // of them from the rate, the rest from bursts
+};
+
 struct ParticleSystemRuntimeState
 {
     float accumulatedDt = 0.0f;  // scaled frame time not yet simulated

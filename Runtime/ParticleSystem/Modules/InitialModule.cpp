@@ -30,7 +30,9 @@ void ResetParticleModuleSeed(ParticleRand& random, const ParticleSystemSettings&
     random.SetSeed(seed);
 }
 
-InitialModule::InitialModule() : ParticleSystemModule(true) {}
+InitialModule::InitialModule() : ParticleSystemModule(true)
+{
+}
 
 Vector3f InitialModule::GetGravity(const ParticleSystemSettings& settings,
                                    const ParticleSystemRuntimeState& state) const
@@ -60,8 +62,8 @@ void InitialModule::Update(const ParticleSystemSettings& settings,
     for (size_t i = first; i < end; ++i)
         particles.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
     if (particles.usesRotationalSpeed)
-        std::fill(particles.rotationalSpeed.begin() + first, particles.rotationalSpeed.begin() + end,
-                  0.0f);
+        std::fill(particles.rotationalSpeed.begin() + first,
+                  particles.rotationalSpeed.begin() + end, 0.0f);
 }
 
 void InitialModule::Start(const ParticleSystemSettings& settings,
@@ -77,23 +79,58 @@ void InitialModule::Start(const ParticleSystemSettings& settings,
     for (size_t i = first; i < count; ++i)
     {
         uint32_t draw = m_Random.Get();
-        float r = ParticleRand::ToFloat(draw);
-        float lifetime = std::max(m_Lifetime.Evaluate(t, r), 1e-5f);
-        particles.position[i] = origin;
-        particles.velocity[i] = forward;
-        particles.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
-        particles.lifetime[i] = lifetime;
-        particles.startLifetime[i] = lifetime;
-        particles.size[i] = std::max(m_Size.Evaluate(t, r), 0.0f);
-        particles.rotation[i] = m_Rotation.Evaluate(t, r);
-        if (particles.usesRotationalSpeed)
-            particles.rotationalSpeed[i] = 0.0f;
-        particles.color[i] = m_Color.Evaluate(colors, t, ParticleRand::ToByte(draw));
-        particles.randomSeed[i] = m_Random.Get();
-        if (particles.usesAxisOfRotation)
-            particles.axisOfRotation[i] = Vector3f(0.0f, 0.0f, 1.0f);
-        for (int a = 0; a < particles.numEmitAccumulators; ++a)
-            particles.emitAccumulator[a][i] = 0.0f;
+        float lifetime = std::max(m_Lifetime.Evaluate(t, ParticleRand::ToFloat(draw)), 1e-5f);
+        StartParticle(particles, i, origin, forward, lifetime, lifetime, t, draw, colors);
+    }
+}
+
+void InitialModule::StartParticle(ParticleSystemParticles& particles, size_t i,
+                                  const Vector3f& origin, const Vector3f& forward, float lifetime,
+                                  float startLifetime, float t, uint32_t draw,
+                                  const MinMaxGradientEvalCache& colors)
+{
+    const float r = ParticleRand::ToFloat(draw);
+    particles.position[i] = origin;
+    particles.velocity[i] = forward;
+    particles.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+    particles.lifetime[i] = lifetime;
+    particles.startLifetime[i] = startLifetime;
+    particles.size[i] = std::max(m_Size.Evaluate(t, r), 0.0f);
+    particles.rotation[i] = m_Rotation.Evaluate(t, r);
+    if (particles.usesRotationalSpeed)
+        particles.rotationalSpeed[i] = 0.0f;
+    particles.color[i] = m_Color.Evaluate(colors, t, ParticleRand::ToByte(draw));
+    particles.randomSeed[i] = m_Random.Get();
+    if (particles.usesAxisOfRotation)
+        particles.axisOfRotation[i] = Vector3f(0.0f, 0.0f, 1.0f);
+    for (int a = 0; a < particles.numEmitAccumulators; ++a)
+        particles.emitAccumulator[a][i] = 0.0f;
+}
+
+void InitialModule::StartFromRecord(const ParticleSystemSettings& settings,
+                                    ParticleSystemParticles& particles, const Matrix4x4f& emitter,
+                                    const EmissionRecord& record)
+{
+    MinMaxGradientEvalCache colors;
+    m_Color.PrepareEvaluation(colors);
+    const float t = record.time / settings.lengthInSec;
+    const Vector3f origin = emitter.GetPosition();
+    const Vector3f forward = emitter.MultiplyVector3(Vector3f(0.0f, 0.0f, 1.0f));
+    for (int i = 0; i < record.count; ++i)
+    {
+        const uint32_t draw = m_Random.Get();
+        const float r = ParticleRand::ToFloat(draw);
+        const float lifetime = std::max(m_Lifetime.Evaluate(t, r), 0.0f);
+        const float spread = int64_t(i) < record.rateCount ? 1.0f : 0.0f;
+        const float remaining =
+            lifetime - record.age - (float(i) + record.remainder) * record.timePerParticle * spread;
+        if (remaining < 0.0f)
+            continue;
+        const size_t k = particles.GetParticleCount();
+        particles.SetUsedSize(k + 1);
+        // The start lifetime is floored as in Start, so that the age stays defined.
+        StartParticle(particles, k, origin, forward, remaining, std::max(lifetime, 1e-5f), t, draw,
+                      colors);
     }
 }
 

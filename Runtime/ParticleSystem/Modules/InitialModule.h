@@ -8,6 +8,8 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 
+struct EmissionRecord;
+struct MinMaxGradientEvalCache;
 struct Matrix4x4f;
 struct Vector3f;
 
@@ -34,6 +36,10 @@ public:
     // through the emitter matrix.
     void Start(const ParticleSystemSettings& settings, ParticleSystemParticles& particles,
                const Matrix4x4f& emitter, size_t first, float systemTime);
+    // Appends the particles of one record that are still alive, with their
+    // remaining lifetimes.
+    void StartFromRecord(const ParticleSystemSettings& settings, ParticleSystemParticles& particles,
+                         const Matrix4x4f& emitter, const EmissionRecord& record);
     void CheckConsistency();
 
     MinMaxCurve& GetLifeTimeCurve() { return m_Lifetime; }
@@ -71,6 +77,11 @@ public:
     }
 
 private:
+    // The start values of particle i from one draw; the second draw is its seed.
+    void StartParticle(ParticleSystemParticles& particles, size_t i, const Vector3f& origin,
+                       const Vector3f& forward, float lifetime, float startLifetime, float t,
+                       uint32_t draw, const MinMaxGradientEvalCache& colors);
+
     MinMaxCurve m_Lifetime;
     MinMaxCurve m_Speed;
     MinMaxGradient m_Color;

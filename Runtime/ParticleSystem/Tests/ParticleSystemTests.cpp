@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,7 +30,22 @@
 #include "Runtime/Serialize/TypeTreeIterator.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Testing/TestClassSetup.h"
+#include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/JobQueue.h"
+
+// The fast-forward's inner steps.
+struct ParticleSystemTestAccess
+{
+    static bool Window(ParticleSystem& system, float T, float& length)
+    {
+        return system.ComputePrewarmWindow(T, length);
+    }
+    static dynamic_array<EmissionRecord>& Records(ParticleSystem& system)
+    {
+        return system.m_EmissionRecords;
+    }
+    static void Regenerate(ParticleSystem& system) { system.RegenerateFromRecords(); }
+};
 
 namespace
 {
@@ -690,6 +707,139 @@ TEST_F(SubEmitterTest, AFullSubStoreTakesNothingAndIsNeverShrunk)
     sub.GetInitialModule().SetMaxNumParticles(1);
     sub.EmitFromParticle(request, false);
     EXPECT_EQ(sub.GetParticleCount(), 3u);
+}
+
+// Fast-forward: a looping system of rate 10, 3-second lives and no shape.
+class FastForwardTest : public ParticleSystemTest
+{
+protected:
+    ParticleSystem& Looping(bool prewarm)
+    {
+        ParticleSystem& system = NewSystem();
+        system.GetSettings().prewarm = prewarm;
+        system.GetSettings().randomSeed = 3;
+        system.GetShapeModule().SetEnabled(false);
+        SetScalar(system.GetInitialModule().GetLifeTimeCurve(), 3.0f);
+        SetRate(system, 10.0f);
+        return system;
+    }
+    static float OldestAge(const ParticleSystem& system)
+    {
+        const ParticleSystemParticles& p = system.GetParticles();
+        float oldest = 0.0f;
+        for (size_t i = 0; i < p.GetParticleCount(); ++i)
+            oldest = std::max(oldest, p.startLifetime[i] - p.lifetime[i]);
+        return oldest;
+    }
+
+    ScopedManager<TimeManager> m_Time{kTimeManagerSlot};
+};
+
+TEST_F(FastForwardTest, PrewarmSimulatesOnlyTheLastLifetimeOfACycle)
+{
+    ASSERT_FLOAT_EQ(m_Time->GetFixedDeltaTime(), 0.02f);
+    ParticleSystem& system = Looping(true);
+    float length = 0.0f;
+    ASSERT_TRUE(ParticleSystemTestAccess::Window(system, 0.0f, length));
+    EXPECT_FLOAT_EQ(length, 3.0f);
+    EXPECT_FLOAT_EQ(system.GetState().timeInCycle, 2.0f);
+
+    system.Play();
+    EXPECT_TRUE(system.IsPlaying());
+    EXPECT_NEAR(double(system.GetParticleCount()), 30.0, 1.0);
+    EXPECT_LE(OldestAge(system), 3.0f + 1e-3f);
+    // Playing goes on from the simulated time, the cycle's end.
+    const float t = system.GetState().timeInCycle;
+    EXPECT_LT(std::min(t, 5.0f - t), 0.05f);
+}
+
+TEST_F(FastForwardTest, ADurationTooLargeForTheStepFailsAndStaysCleared)
+{
+    ParticleSystem& system = Looping(true);
+    system.GetSettings().lengthInSec = 1e9f;
+    TestLog::ExpectError("Precision issue while prewarming particle system - 'Duration' or "
+                         "'Start Lifetime' is likely a too large value.");
+    system.Play();
+    EXPECT_EQ(system.GetParticleCount(), 0u);
+    EXPECT_TRUE(system.GetState().needRestart && system.GetState().stopEmitting);
+}
+
+TEST_F(FastForwardTest, CatchingUpSimulatesAtMostTheLongestLifetimeAndAStep)
+{
+    ParticleSystem& system = Looping(false);
+    float length = 0.0f;
+    ASSERT_TRUE(ParticleSystemTestAccess::Window(system, 100.0f, length));
+    EXPECT_LE(length, 3.0f + 0.02f + 1e-4f);
+    system.Simulate(true, 100.0f);
+    EXPECT_FALSE(system.IsPlaying());
+    EXPECT_TRUE(system.IsAlive());  // paused
+    EXPECT_GT(system.GetParticleCount(), 20u);
+    EXPECT_LE(OldestAge(system), 3.0f + 1e-3f);
+
+    // A non-looping system whose particles would all be dead is cleared instead.
+    ParticleSystem& once = Looping(false);
+    once.GetSettings().looping = false;
+    once.Simulate(true, 100.0f);
+    EXPECT_EQ(once.GetParticleCount(), 0u);
+    EXPECT_TRUE(once.GetState().needRestart);
+}
+
+TEST_F(FastForwardTest, ARecordWhoseParticlesAllDiedIsDropped)
+{
+    ParticleSystem& system = Looping(false);
+    dynamic_array<EmissionRecord>& records = ParticleSystemTestAccess::Records(system);
+    records.push_back(EmissionRecord{1.0f, 5.0f, 0.0f, 0.0f, 4, 0});  // older than 3 s
+    records.push_back(EmissionRecord{1.0f, 1.0f, 0.0f, 0.0f, 2, 0});
+    ParticleSystemTestAccess::Regenerate(system);
+    EXPECT_EQ(system.GetParticleCount(), 2u);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].count, 2);
+    EXPECT_NEAR(system.GetParticles().lifetime[0], 2.0f, 1e-5f);
+
+    // A lifetime of 0 still gives a start lifetime the age can be divided by.
+    SetScalar(system.GetInitialModule().GetLifeTimeCurve(), 0.0f);
+    records.clear();
+    records.push_back(EmissionRecord{1.0f, 0.0f, 0.0f, 0.0f, 1, 0});
+    ParticleSystemTestAccess::Regenerate(system);
+    ASSERT_EQ(system.GetParticleCount(), 1u);
+    EXPECT_EQ(system.GetParticles().startLifetime[0], 1e-5f);
+    EXPECT_EQ(system.GetParticles().lifetime[0], 0.0f);
+}
+
+TEST_F(FastForwardTest, ClosedFormAgreesWithStepwiseSimulation)
+{
+    ScopedGravityPhysics physics(Vector3f(0.0f, -9.81f, 0.0f));
+    std::vector<std::vector<Vector3f>> results;
+    for (bool procedural : {true, false})
+    {
+        ParticleSystem& system = Looping(false);
+        SetScalar(system.GetInitialModule().GetSpeedCurve(), 2.0f);
+        system.GetInitialModule().SetGravityModifier(0.5f);
+        VelocityModule& velocity = system.GetVelocityModule();
+        velocity.SetEnabled(true);
+        SetScalar(velocity.x, 1.0f);
+        SetScalar(velocity.y, 0.0f);
+        SetScalar(velocity.z, 0.0f);
+        system.GetState().supportsProcedural = procedural;
+        system.Simulate(true, 2.0f);
+        std::vector<Vector3f> positions(system.GetParticles().position.begin(),
+                                        system.GetParticles().position.end());
+        std::sort(positions.begin(), positions.end(),
+                  [](const Vector3f& a, const Vector3f& b) { return a.z < b.z; });
+        results.push_back(positions);
+    }
+    ASSERT_EQ(results[0].size(), results[1].size());
+    ASSERT_GT(results[0].size(), 10u);
+    // Along z and x within a millimetre. The steps add gravity to the velocity
+    // before moving, which drops a particle of age a by ½·g·s·a more than the
+    // closed form does: with g = 4.905 and s = 0.02, 0.05 × a (a = z / 2).
+    for (size_t i = 0; i < results[0].size(); ++i)
+    {
+        const float age = results[0][i].z / 2.0f;
+        EXPECT_NEAR(results[0][i].x, results[1][i].x, 1e-3f) << i;
+        EXPECT_NEAR(results[0][i].y, results[1][i].y, 0.05f * age + 1e-3f) << i;
+        EXPECT_NEAR(results[0][i].z, results[1][i].z, 1e-3f) << i;
+    }
 }
 
 // The particle arrays of one system after 120 frames of 1/60 s.
