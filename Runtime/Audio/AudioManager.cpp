@@ -408,6 +408,10 @@ void AudioManager::ResetSoundSystem()
 
 void AudioManager::CleanupBeforeDestroy()
 {
+    m_Listeners.Clear();
+    m_ActiveSources.Clear();
+    m_ReverbZones.Clear();
+    m_Mixers.Clear();
     CloseSoundSystem();
     if (m_FMODSystem != nullptr)
         m_FMODSystem->release();

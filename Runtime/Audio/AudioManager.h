@@ -10,9 +10,14 @@
 #include <cstdint>
 
 #include "Platform/Sound/Sound.h"
+#include "Runtime/Audio/AudioList.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Utilities/EngineString.h"
 
+class AudioListener;
+class AudioMixer;
+class AudioReverbZone;
+class AudioSource;
 class EffectPluginHandle;
 class SoundManager;
 class GameObject;
@@ -72,6 +77,18 @@ public:
     // The mixer tick at which a start time begins: positive, absolute seconds on
     // the clock that stands still while paused; negative, a delay from `clock`.
     uint64_t ScheduledStartTick(double startTime, int sampleRate, uint64_t clock) const;
+
+    // The registries the components join while enabled (each node lives in its
+    // member; joining twice does nothing). The last listener joined is active.
+    void AddListener(AudioListNode<AudioListener>& node) { m_Listeners.push_back(node); }
+    void RemoveListener(AudioListNode<AudioListener>& node) { node.RemoveFromList(); }
+    AudioListener* GetActiveListener() const { return m_Listeners.back(); }
+    void AddActiveSource(AudioListNode<AudioSource>& node) { m_ActiveSources.push_back(node); }
+    void RemoveActiveSource(AudioListNode<AudioSource>& node) { node.RemoveFromList(); }
+    void AddReverbZone(AudioListNode<AudioReverbZone>& node) { m_ReverbZones.push_back(node); }
+    void RemoveReverbZone(AudioListNode<AudioReverbZone>& node) { node.RemoveFromList(); }
+    void AddMixer(AudioListNode<AudioMixer>& node) { m_Mixers.push_back(node); }
+    void RemoveMixer(AudioListNode<AudioMixer>& node) { node.RemoveFromList(); }
 
     void SetListenerAttributes(const sound::Vector& position, const sound::Vector& velocity,
                                const sound::Vector& up, const sound::Vector& forward);
@@ -150,6 +167,11 @@ private:
     bool m_DeviceWasChanged = false;
     bool m_ResetRequested = false;
     int m_ConfigurationChangedDepth = 0;
+
+    AudioList<AudioListener> m_Listeners;
+    AudioList<AudioSource> m_ActiveSources;
+    AudioList<AudioReverbZone> m_ReverbZones;
+    AudioList<AudioMixer> m_Mixers;
 
     bool m_ListenerPause = false;
     bool m_PlayerPause = false;

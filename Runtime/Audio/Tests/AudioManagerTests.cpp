@@ -511,6 +511,34 @@ TEST_F(AudioManagerFrames, TheListenerGetsForwardBeforeUpAndObjectsWithoutABodyU
     DestroyObjectImmediate(&object);
 }
 
+TEST_F(AudioManagerFrames, TheLastListenerJoinedIsActiveAndJoiningTwiceDoesNothing)
+{
+    ScopedAudioManager manager([](AudioManager& m) { m.m_DisableAudio = true; });
+    // Only the identity of the listeners matters here.
+    int first = 0, second = 0;
+    auto* firstListener = reinterpret_cast<AudioListener*>(&first);
+    auto* secondListener = reinterpret_cast<AudioListener*>(&second);
+    AudioListNode<AudioListener> a(firstListener), b(secondListener);
+    EXPECT_EQ(manager->GetActiveListener(), nullptr);
+    manager->AddListener(a);
+    manager->AddListener(b);
+    EXPECT_EQ(manager->GetActiveListener(), secondListener);
+    manager->AddListener(a);  // already joined: stays where it is
+    EXPECT_EQ(manager->GetActiveListener(), secondListener);
+    manager->RemoveListener(b);
+    EXPECT_EQ(manager->GetActiveListener(), firstListener);
+    manager->RemoveListener(b);  // not joined: nothing
+    manager->AddListener(b);
+    EXPECT_EQ(manager->GetActiveListener(), secondListener);
+    // A member that goes away leaves its registry.
+    {
+        int third = 0;
+        AudioListNode<AudioListener> c(reinterpret_cast<AudioListener*>(&third));
+        manager->AddListener(c);
+    }
+    EXPECT_EQ(manager->GetActiveListener(), secondListener);
+}
+
 TEST(AudioFastPowBlend, ApproximatesOneMinusAPowerOfOneMinusA)
 {
     EXPECT_EQ(AudioFastPowBlend(0.3f, 0.0f), 1.0f);
