@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/TimeManager.h"
@@ -520,6 +521,15 @@ void ParticleSystem::EndUpdateAll()
         return;
     SyncJobs();
     dynamic_array<ParticleSystem*>& systems = s_Manager->systems;
+    // Handlers may change the list: the walk goes over the IDs of the senders.
+    dynamic_array<int> senders(kMemTempAlloc);
+    for (ParticleSystem* system : systems)
+        if (system->IsActiveInScene() && system->m_CollisionModule->GetEnabled() &&
+            system->m_CollisionModule->collisionMessages)
+            senders.push_back(system->GetInstanceID());
+    for (int id : senders)
+        if (ParticleSystem* system = PPtr<ParticleSystem>(id))
+            system->SendCollisionMessages();
     for (size_t i = 0; i < systems.size();)
     {
         ParticleSystem& system = *systems[i];
@@ -531,6 +541,45 @@ void ParticleSystem::EndUpdateAll()
             continue;
         }
         ++i;
+    }
+}
+
+void ParticleSystem::SendCollisionMessages()
+{
+    m_Particles.SwapCollisionEventBuffers();
+    const int filled = 1 - m_Particles.currentCollisionEventBuffer;
+    const PPtr<ParticleSystem> self(this);
+    int lastReceiver = 0;
+    for (size_t e = 0;; ++e)
+    {
+        // The system and its buffer are looked up again after every message.
+        ParticleSystem* system = self;
+        if (system == nullptr)
+            return;
+        const dynamic_array<ParticleCollisionEvent>& events =
+            system->m_Particles.collisionEvents[filled];
+        if (e >= events.size())
+            return;
+        const int receiverID = events[e].rigidBodyOrColliderInstanceID;
+        if (receiverID == lastReceiver)
+            continue;
+        Component* receiver = PPtr<Component>(receiverID);
+        GameObject* receiverObject = receiver != nullptr ? receiver->GetGameObjectPtr() : nullptr;
+        GameObject* systemObject = system->GetGameObjectPtr();
+        if (receiverObject == nullptr || systemObject == nullptr)
+            continue;
+        lastReceiver = receiverID;
+        const PPtr<GameObject> other(receiverObject);
+        MessageData toSystem;
+        toSystem.SetData<Object*>(receiverObject, ClassID(GameObject));
+        systemObject->SendMessage(kOnParticleCollision, toSystem);
+        system = self;
+        receiverObject = other;
+        if (system == nullptr || receiverObject == nullptr || system->GetGameObjectPtr() == nullptr)
+            continue;
+        MessageData toReceiver;
+        toReceiver.SetData<Object*>(system->GetGameObjectPtr(), ClassID(GameObject));
+        receiverObject->SendMessage(kOnParticleCollision, toReceiver);
     }
 }
 

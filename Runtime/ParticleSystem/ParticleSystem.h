@@ -72,6 +72,12 @@ public:
     static void EndUpdateAll();
     static void SyncJobs();
 
+    // Swaps the collision event buffers and sends "OnParticleCollision" to
+    // both sides once per receiver of the buffer just filled. Handlers may
+    // destroy, clear or stop any system: everything is looked up again after
+    // each message.
+    void SendCollisionMessages();
+
     // Shares the quality level's particle raycast budget among the listed
     // systems with world collision, in list order.
     static void DistributeRaycastBudget();

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/IRaycast.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -330,6 +334,94 @@ TEST_F(ParticleCollisionTest, BudgetedQueriesRotateTheirWindowAndFillTheCache)
     Collide(system, 0.02f, 10);  // window 10..19
     EXPECT_EQ(world.batches.back().front(), 10);
     EXPECT_EQ(p.velocity[25].y, 1.0f);
+}
+
+// Transforms stand in for the scripts that handle the collision message: each
+// message is logged as "receiver <- argument", by game object name.
+std::vector<std::string> s_Messages;
+std::function<void()> s_OnMessage;
+
+void RecordCollisionMessage(Object* receiver, int, MessageData& data)
+{
+    const auto& transform = *static_cast<Transform*>(receiver);
+    const auto* argument = static_cast<GameObject*>(data.GetData<Object*>());
+    s_Messages.push_back(std::string(transform.GetGameObject().GetName()) + " <- " +
+                         argument->GetName());
+    if (s_OnMessage)
+        s_OnMessage();
+}
+
+TEST_F(ParticleCollisionTest, OneMessagePairPerReceiverAndHandlersMayDestroyTheSender)
+{
+    static const bool registered = []
+    {
+        RegisterMessageHandler(ClassID(Transform), kOnParticleCollision, &RecordCollisionMessage,
+                               ClassID(GameObject));
+        ResolveMessageHandlers();
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    GameObject& body = NewObject(nullptr);
+    body.SetName("Body");
+    GameObject& wall = NewObject(nullptr);
+    wall.SetName("Wall");
+    const int bodyID = body.GetTransform()->GetInstanceID();
+    const int wallID = wall.GetTransform()->GetInstanceID();
+    RaycasterDouble world;
+    // Two colliders of one body side by side, and a wall beyond them.
+    world.surfaces.push_back({true,
+                              {},
+                              0.0f,
+                              AABB(Vector3f(-1.0f, -1.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f)),
+                              11,
+                              bodyID});
+    world.surfaces.push_back({true,
+                              {},
+                              0.0f,
+                              AABB(Vector3f(1.0f, -1.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f)),
+                              12,
+                              bodyID});
+    world.surfaces.push_back({true,
+                              {},
+                              0.0f,
+                              AABB(Vector3f(5.0f, -1.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f)),
+                              13,
+                              wallID});
+    ParticleSystem& system = NewSystem(kCollisionTypeWorld);
+    system.GetGameObject().SetName("Particles");
+    system.GetCollisionModule().collisionMessages = true;
+    for (float x : {-1.5f, -1.0f, -0.5f, 0.5f, 1.0f, 1.5f, 5.0f, 5.5f})
+        AddParticle(system, Vector3f(x, -0.01f, 0.0f), Vector3f(0.0f, -1.0f, 0.0f));
+    Collide(system, 0.02f);
+    ASSERT_EQ(system.GetParticles().collisionEvents[0].size(), 8u);
+    s_Messages.clear();
+    system.SendCollisionMessages();
+    const std::string body0 = bodyID < wallID ? "Body" : "Wall";
+    const std::string body1 = bodyID < wallID ? "Wall" : "Body";
+    EXPECT_EQ(s_Messages,
+              (std::vector<std::string>{"Particles <- " + body0, body0 + " <- Particles",
+                                        "Particles <- " + body1, body1 + " <- Particles"}));
+
+    // A handler that destroys the sender ends the walk.
+    ParticleSystemParticles& p = system.GetParticles();
+    p.SetUsedSize(0);
+    for (float x : {-1.0f, 5.0f})
+        AddParticle(system, Vector3f(x, -0.01f, 0.0f), Vector3f(0.0f, -1.0f, 0.0f));
+    Collide(system, 0.02f);
+    GameObject* sender = &system.GetGameObject();
+    s_Messages.clear();
+    s_OnMessage = [&]
+    {
+        if (sender != nullptr)
+        {
+            m_GameObjects.erase(std::find(m_GameObjects.begin(), m_GameObjects.end(), sender));
+            DestroyObjectImmediate(sender);
+            sender = nullptr;
+        }
+    };
+    system.SendCollisionMessages();
+    s_OnMessage = nullptr;
+    EXPECT_EQ(s_Messages.size(), 1u);
 }
 
 TEST_F(ParticleCollisionTest, ALoneQualityTwoSystemQueriesEveryFifthFrame)
