@@ -506,7 +506,8 @@ TEST_F(ParticleSystemTest, WindZonesOfTheScenePushThroughTheExternalForces)
     const char* windComponents[] = {"Transform", "WindZone"};
     GameObject& windObject = CreateGameObjectWithHideFlags("Wind", true, 0, windComponents, 2);
     m_GameObjects.push_back(&windObject);
-    WindZone& zone = *static_cast<WindZone*>(windObject.QueryComponentExactClass(ClassID(WindZone)));
+    WindZone& zone =
+        *static_cast<WindZone*>(windObject.QueryComponentExactClass(ClassID(WindZone)));
     zone.SetWindPulseMagnitude(0.0f);
     windObject.GetTransform()->SetLocalScale(Vector3f(3.0f, 3.0f, 3.0f));
 
@@ -668,7 +669,8 @@ TEST_F(SubEmitterTest, SystemsFeedingEachOtherDirectlyEndTheirChain)
 {
     // Particles that die as they are born; a feeds b by its deaths, and b
     // feeds a back only in the first pair.
-    auto run = [&](bool feedBack) {
+    auto run = [&](bool feedBack)
+    {
         ParticleSystem& a = Sub(1e6f, 0);
         ParticleSystem& b = Sub(1e6f, 0);
         for (ParticleSystem* system : {&a, &b})
@@ -782,6 +784,29 @@ TEST_F(FastForwardTest, CatchingUpSimulatesAtMostTheLongestLifetimeAndAStep)
     once.Simulate(true, 100.0f);
     EXPECT_EQ(once.GetParticleCount(), 0u);
     EXPECT_TRUE(once.GetState().needRestart);
+}
+
+TEST_F(FastForwardTest, CullableBoundsReachAsFarAsVelocityAndForceCarry)
+{
+    ParticleSystem& system = Looping(false);
+    SetScalar(system.GetInitialModule().GetSizeCurve(), 0.0f);
+    VelocityModule& velocity = system.GetVelocityModule();
+    velocity.SetEnabled(true);
+    SetScalar(velocity.x, 2.0f);
+    SetScalar(velocity.y, 0.0f);
+    SetScalar(velocity.z, 0.0f);
+    ForceModule& force = system.GetForceModule();
+    force.SetEnabled(true);
+    SetScalar(force.x, 0.0f);
+    SetScalar(force.y, -1.0f);
+    SetScalar(force.z, 0.0f);
+    system.Play();
+    Frame(0.1f);
+    ASSERT_TRUE(system.IsCullable());
+    ASSERT_GT(system.GetParticleCount(), 0u);
+    // Over a 3-second life: 2 × 3 along x, −½ × 3² along y.
+    EXPECT_NEAR(system.GetState().boundsMax.x, 6.0f, 1e-3f);
+    EXPECT_NEAR(system.GetState().boundsMin.y, -4.5f, 1e-3f);
 }
 
 TEST_F(FastForwardTest, ARecordWhoseParticlesAllDiedIsDropped)
