@@ -5,9 +5,11 @@
 
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Grid/BoardDecorator.h"
 #include "Game/Board/Grid/BoardOptions.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
+#include "Game/Board/Spawning/TileDropper.h"
 #include "Game/Board/Spawning/TileRequest.h"
 #include "Game/Board/Spawning/TileSpawner.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -18,6 +20,8 @@ namespace
 {
 constexpr float kDefaultSpacing = 1.008f;
 constexpr float kDepthPerRow = 10.0f;
+constexpr const char* kNoPieceSetError =
+    "BoardBuilder: borders are to be decorated, but the board has no border piece set";
 }  // namespace
 
 System::String* BoardBuilder::PlaceName(int32_t row, int32_t column, System::String* name)
@@ -43,6 +47,7 @@ void BoardBuilder::Awake()
 {
     Transform = get_transform();
     Board = GetComponent<Puzzle::Board>();
+    Decorator = TavixEngine::Object::FindObjectOfType<BoardDecorator>();
 }
 
 TileSpawner* BoardBuilder::Spawner()
@@ -115,7 +120,31 @@ void BoardBuilder::GenerateAllCells()
     for (int32_t row = 0; row < Deref(Board)->Height; ++row)
         for (int32_t column = 0; column < Board->Width; ++column)
             CreateCell(row, column, BoardCellType::Normal, true);
+    if (DroppersWanted())
+        for (int32_t column = 0; column < Board->Width; ++column)
+            if (BoardCell* cell = Board->GetCell(0, column); Live(cell))
+                cell->get_gameObject()->AddComponent<TileDropper>();
     MarkBottomRow();
+}
+
+bool BoardBuilder::DroppersWanted()
+{
+    return Live(BoardOptions::get_Instance()) && Puzzle::Board::GetOptionsFlag();
+}
+
+void BoardBuilder::AttachDroppers()
+{
+    int32_t rows = RowsInPlay();
+    for (int32_t row = 0; row < rows; ++row)
+    {
+        for (int32_t column = 0; column < Board->Width; ++column)
+        {
+            BoardCell* cell = Board->GetCell(row, column);
+            if (Live(cell) && DroppersWanted() && !Live(cell->GetComponent<TileDropper>()) &&
+                cell->IsSpawnPoint)
+                cell->get_gameObject()->AddComponent<TileDropper>();
+        }
+    }
 }
 
 void BoardBuilder::MarkBottomRow()
@@ -154,7 +183,10 @@ void BoardBuilder::LayOutCells()
 {
     Deref(Board);
     if (GenerateCells)
+    {
+        AttachDroppers();
         MarkBottomRow();
+    }
     FinishCells();
     for (int32_t i = 0; i < Board->Height; ++i)
     {
@@ -188,6 +220,8 @@ void BoardBuilder::LayOutCells()
     }
     if (Live(BoardOptions::get_Instance()))
     {
+        if (BoardOptions::get_Instance()->Droppers)
+            AttachDroppers();
         MarkBottomRow();
         AdoptPlacedTiles();
     }
@@ -195,11 +229,26 @@ void BoardBuilder::LayOutCells()
 
 void BoardBuilder::FinishCells()
 {
+    // Without an options object there is nothing to decorate.
+    BoardOptions* options = BoardOptions::get_Instance();
+    bool decorate = Live(options) && options->DecorateBorders;
+    bool hasPieceSet = Live(Board->get_BorderPieceSet());
+    if (decorate && !hasPieceSet)
+        GameLog::LogError(kNoPieceSetError);
     int32_t rows = RowsInPlay();
     for (int32_t row = 0; row < rows; ++row)
+    {
         for (int32_t column = 0; column < Board->Width; ++column)
-            if (BoardCell* cell = Board->GetCell(row, column); Live(cell) && cell->RelinkOnBuild)
+        {
+            BoardCell* cell = Board->GetCell(row, column);
+            if (!Live(cell))
+                continue;
+            if (cell->RelinkOnBuild)
                 cell->LinkNeighbours();
+            if (cell->Decorate && hasPieceSet && decorate)
+                cell->DecorateCell();
+        }
+    }
     if (BoardBuilt != nullptr)
         BoardBuilt->Invoke();
 }

@@ -16,6 +16,7 @@ namespace Game::Puzzle
 {
 class Board;
 class BoardCell;
+class BoardDecorator;
 class TileSpawner;
 enum class BoardCellType : int32_t;
 
@@ -26,7 +27,7 @@ class BoardBuilder : public TavixEngine::MonoBehaviour
     void ctor();
 
     // Virtual operations, in their slot order.
-    // The own transform and the board of the game object.
+    // The own transform, the board of the game object and the scene's decorator.
     virtual void Awake();
     virtual void OnStart() {}
     virtual void RaiseBoardReady();
@@ -91,8 +92,8 @@ class BoardBuilder : public TavixEngine::MonoBehaviour
     static void add_BuildStarted(System::Action* handler);
     static void remove_BuildStarted(System::Action* handler);
 
-    // The border decorator; none until the board has one.
-    TavixEngine::MonoBehaviour* Decorator;
+    // The scene's border decorator, found on waking; may be none.
+    BoardDecorator* Decorator;
     // Every cell at depth 0 instead of row / 10.
     bool FlatDepth;
     System::Collections::Generic::Dictionary<int32_t, int32_t>* StateCounts;
@@ -114,10 +115,18 @@ class BoardBuilder : public TavixEngine::MonoBehaviour
 private:
     TileSpawner* Spawner();
     void CollectChildCells();
+    // Every cell, with a dropper on each cell of row 0 when the options ask for droppers.
     void GenerateAllCells();
+    // A dropper on each spawn-point cell in play that has none, when the
+    // options ask for droppers.
+    void AttachDroppers();
+    // The options' droppers switch; off without an options object.
+    static bool DroppersWanted();
     // The last row's cells, when that row is in play.
     void MarkBottomRow();
-    // Links the cells and raises BoardBuilt.
+    // Links the cells and, when the options ask for borders and the board
+    // has a piece set, decorates them (without a piece set, an error line);
+    // then raises BoardBuilt.
     void FinishCells();
     // Prepares, counts and puts back every tile in the cells, then shows them in walk order.
     void AdoptPlacedTiles();

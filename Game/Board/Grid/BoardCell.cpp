@@ -5,6 +5,7 @@
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardBuilder.h"
+#include "Game/Board/Grid/BoardDecorator.h"
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Shared/ChildCopies.h"
@@ -124,6 +125,13 @@ void BoardCell::Attach(BoardBuilder* builder)
     Position = {-1, -1};
     Builder = builder;
     get_transform()->set_parent(Deref(builder)->get_transform());
+}
+
+void BoardCell::DecorateCell()
+{
+    BoardBuilder* builder = Deref(Deref(SwapController::get_Instance())->get_Builder());
+    if (Live(builder->Decorator) && Decorate)
+        builder->Decorator->DecorateCell(this);
 }
 
 void BoardCell::SpawnInitialTile()
@@ -550,6 +558,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle
     b.Method("Accepts", static_cast<bool (C::*)(int32_t, System::Object*)>(&C::Accepts));
     b.Method("Accepts", static_cast<bool (C::*)(System::Object*)>(&C::Accepts));
     b.Method("Attach", &C::Attach);
+    b.Method("DecorateCell", &C::DecorateCell);
     b.Method("get_Builder", &C::get_Builder);
     b.Method("set_Builder", &C::set_Builder);
     b.Method("SpawnInitialTile", &C::SpawnInitialTile);

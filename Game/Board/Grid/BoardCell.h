@@ -81,6 +81,9 @@ class BoardCell : public TavixEngine::MonoBehaviour
     virtual bool Accepts(System::Object*) { return AcceptsActions; }
     // Position (-1, -1), the builder, and the cell under the builder's transform.
     virtual void Attach(BoardBuilder* builder);
+    // Asks the current builder's border decorator, when there is one, to
+    // decorate the cell, unless Decorate is clear.
+    virtual void DecorateCell();
     // Takes over another cell's place: its settings, its neighbour array (shared)
     // and copies of its children; the own children are destroyed first.
     virtual void CopyFrom(BoardCell* other);

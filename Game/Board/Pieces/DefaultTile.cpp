@@ -189,6 +189,9 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Field("Interactive", &T::Interactive, kScriptingFieldPrivate);
     b.Field("SecondFlag", &T::SecondFlag, kScriptingFieldPrivate);
     b.Field("MatchCounts", &T::MatchCounts);
+    b.Field("SpawnPending", &T::SpawnPending, kScriptingFieldPrivate);
+    b.Field("Dropping", &T::Dropping, kScriptingFieldPrivate);
+    b.Field("Falling", &T::Falling, kScriptingFieldPrivate);
     b.StaticField("TileSpawned", &T::TileSpawned, kScriptingFieldPrivate);
     b.StaticField("TileCleared", &T::TileCleared, kScriptingFieldPrivate);
     b.StaticField("TileRemoved", &T::TileRemoved, kScriptingFieldPrivate);
@@ -207,6 +210,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Method("Prepare", &T::Prepare);
     b.Method("Show", &T::Show);
     b.Method("OnPlaced", &T::OnPlaced);
+    b.Method("StartFall", &T::StartFall);
     b.Method("CanMatchWith", &T::CanMatchWith);
     b.Method("Clear", &T::Clear);
     b.Method("OnNeighbourMatch", &T::OnNeighbourMatch);

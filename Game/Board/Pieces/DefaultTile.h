@@ -92,6 +92,8 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     virtual void Clear(bool, float) {}
     // A matched group next to the piece's cell.
     virtual void OnNeighbourMatch(TileGroupAction*, System::Collections::Generic::List<DefaultTile*>*) {}
+    // Starts the piece's fall into its cell; the fall itself comes with the piece's play.
+    virtual void StartFall() {}
 
     int32_t get_Id() { return Id; }
     void set_Id(int32_t value) { Id = value; }
@@ -174,6 +176,10 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     bool SecondFlag;
     // Left, up, right, down.
     System::ArrayOf<int32_t>* MatchCounts;
+    // A dropper made the piece and it is on its way into the cell.
+    bool SpawnPending;
+    bool Dropping;
+    bool Falling;
 
     static TileHandler* TileSpawned;
     static TileHandler* TileCleared;

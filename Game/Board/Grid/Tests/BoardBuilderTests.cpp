@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
+#include "Game/Board/Spawning/TileDropper.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace BoardTests
@@ -113,7 +114,7 @@ TEST_F(BoardBuilderTest, FillingSkipsHolesAndOccupiedCells)
 
 TEST_F(BoardBuilderTest, WithBoardOptionsThePlacedTilesAreAdoptedAndShown)
 {
-    AddNew<BoardOptions>("Options");
+    AddNew<BoardOptions>("Options")->DecorateBorders = false;  // no piece set
     NewLevel({{TileKind::Red}, {TileKind::Blue}}, 4, 4);
     builder->Build();
     EXPECT_EQ(builder->StateCounts->get_Item(0), 16);
@@ -207,6 +208,44 @@ TEST_F(BoardBuilderTest, SceneCellsAreGatheredByNameAndFilledFromTheirRequestLis
     EXPECT_EQ(hole->Tile, nullptr);
     EXPECT_EQ(blueCell->Tile->get_transform()->get_localPosition(),
               blueCell->get_transform()->get_localPosition());
+}
+
+TEST_F(BoardBuilderTest, DroppersGoOnTheTopRowAndOnSpawnPointsOnlyWhenTheOptionsAskForThem)
+{
+    struct Case
+    {
+        bool options, droppers, generate;
+        const char* withDropper;  // per cell of the 2x2 board, row by row
+    };
+    const Case cases[] = {
+        {true, true, true, "1101"},   // row 0, and the spawn point below
+        {true, true, false, "0001"},  // the spawn point only
+        {true, false, true, "0000"},
+        {false, false, true, "0000"},
+    };
+    for (const Case& c : cases)
+    {
+        if (BoardOptions* old = BoardOptions::get_Instance(); Live(old))
+            TavixEngine::Object::DestroyImmediate(old->get_gameObject());
+        if (c.options)
+        {
+            BoardOptions* options = AddNew<BoardOptions>("Options");
+            options->Droppers = c.droppers;
+            options->DecorateBorders = false;
+        }
+        NewLevel({{TileKind::Red}, {TileKind::Blue}}, 2, 2, c.generate);
+        if (!c.generate)
+            for (const char* name : {"[0,0]", "[0,1]", "[1,0]", "[1,1]"})
+                SceneCell(name);
+        builder->CreateCells();
+        board->GetCell(1, 1)->SetSpawnPoint(true);
+        builder->LayOutCells();
+        std::string found;
+        for (int32_t row = 0; row < 2; ++row)
+            for (int32_t column = 0; column < 2; ++column)
+                found += Live(board->GetCell(row, column)->GetComponent<TileDropper>()) ? '1' : '0';
+        EXPECT_EQ(found, c.withDropper) << c.options << c.droppers << c.generate;
+    }
 }
 
 TEST_F(BoardBuilderTest, AMissingCellEndsTheLayout)

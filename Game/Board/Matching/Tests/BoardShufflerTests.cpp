@@ -317,7 +317,9 @@ TEST_F(BoardShufflerTest, TheDelayedCheckWaitsThreeSecondsThenChecksOnce)
 TEST_F(BoardShufflerTest, OnABuiltBoardTheRulesSeeTheTilesThatTheBuilderPlaced)
 {
     // Every level has its options; the builder adopts its tiles through them.
-    AddNew<BoardOptions>("Options")->ShuffleEnabled = true;
+    BoardOptions* options = AddNew<BoardOptions>("Options");
+    options->ShuffleEnabled = true;
+    options->DecorateBorders = false;  // no piece set
     NewLevel({{TileKind::Red}}, 3, 3);
     builder->Build();
     ASSERT_TRUE(Live(board->GetCell(2, 2)->GetTile()));

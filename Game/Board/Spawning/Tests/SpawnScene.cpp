@@ -1,5 +1,6 @@
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
 
+#include "Game/Board/Spawning/TileDropper.h"
 #include "Runtime/GameCode/Random.h"
 
 namespace BoardTests
@@ -12,6 +13,8 @@ void SpawnScene::SetUp()
     SpawnPicker::Instance = nullptr;
     SpawnWeightTable::Instance = nullptr;
     TileSpawner::SourceColours = nullptr;
+    TileDropper::LastTimedDrop = 0.0f;
+    TileDropper::TileEvent = nullptr;
     holder = Managed(NewGameObject(kTemplateHolderName));
     Seed(12345);
 }
