@@ -63,8 +63,13 @@ void TileDropper::Setup()
     StartPosition = {at.x, at.y + RowSpacing(), at.z};
     CreateMarker();
     TimedLists = Deref(SwapController::get_Instance()->get_Board())->TimedRequestLists;
-    Cell->add_TileSet(CellTileHandler::Bind<&TileDropper::OnCellTileChanged>(this));
-    BoardShuffler::add_ShuffleFinished(System::Action::Bind<&TileDropper::OnShuffleFinished>(this));
+    // Once only, should the board be built again.
+    auto* onTileSet = CellTileHandler::Bind<&TileDropper::OnCellTileChanged>(this);
+    Cell->remove_TileSet(onTileSet);
+    Cell->add_TileSet(onTileSet);
+    auto* onShuffled = System::Action::Bind<&TileDropper::OnShuffleFinished>(this);
+    BoardShuffler::remove_ShuffleFinished(onShuffled);
+    BoardShuffler::add_ShuffleFinished(onShuffled);
     PrepareLists();
     Cell->SetSpawnPoint(true);
 }

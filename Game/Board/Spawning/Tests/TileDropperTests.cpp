@@ -138,6 +138,13 @@ TEST_F(TileDropperTest, AnEmptiedCellGetsANewTileShownOneRowAboveIt)
     EXPECT_EQ(dropper->LastTile, tile);
     Frame();
     EXPECT_FALSE(dropper->IsDropping);
+
+    // Set up again, as when the board is built again: still one order per emptying.
+    dropper->Setup();
+    EmptyCell(cell);
+    Frame();
+    EXPECT_TRUE(Live(cell->get_Tile()));
+    EXPECT_EQ(dropper->Queue->get_Count(), 0);
 }
 
 TEST_F(TileDropperTest, OwnListsTakeTurnsAndAListThatDoesNotAdvanceKeepsItsTurn)
