@@ -223,6 +223,7 @@ TAVIX_MANAGED_CLASS_METADATA(Tavix::Tweening::Tween, "Tavix.Tweening", "Tavix.Tw
 {
     using T = Tavix::Tweening::Tween;
     b.Field("Target", &T::Target, kScriptingFieldPrivate);
+    b.NativeMember("Property", &T::Property);
     b.Field("StartValue", &T::StartValue, kScriptingFieldPrivate);
     b.Field("EndValue", &T::EndValue, kScriptingFieldPrivate);
     b.Field("Duration", &T::Duration, kScriptingFieldPrivate);
