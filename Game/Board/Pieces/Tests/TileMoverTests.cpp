@@ -214,11 +214,11 @@ TAVIX_MANAGED_CLASS_METADATA(BoardTests::SwapRecorder, "Game.Board.Tests", "Game
                              "SwapRecorder")
 {
     using R = BoardTests::SwapRecorder;
+    b.Field("notes", &R::notes);
     b.Field("mover", &R::mover);
     b.Field("tileA", &R::tileA);
     b.Field("tileB", &R::tileB);
     b.Field("forward", &R::forward);
-    b.Field("notes", &R::notes);
     b.Method("Started", &R::Started);
     b.Method("Done", &R::Done);
     b.Method("Finished", &R::Finished);
