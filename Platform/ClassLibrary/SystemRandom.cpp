@@ -11,6 +11,13 @@ namespace
 constexpr int32_t kBig = INT32_MAX;
 constexpr int32_t kSeed = 161803398;
 constexpr int32_t kSize = 56;  // slot 0 unused
+
+// a - b wrapping around as the managed runtime's unchecked arithmetic does
+// (large seeds leave negative numbers in the table).
+int32_t WrappingSubtract(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 }  // namespace
 
 void Random::ctor(int32_t seed)
@@ -25,7 +32,7 @@ void Random::ctor(int32_t seed)
     {
         int32_t ii = (21 * i) % 55;
         numbers[ii] = mk;
-        mk = mj - mk;
+        mk = WrappingSubtract(mj, mk);
         if (mk < 0)
             mk += kBig;
         mj = numbers[ii];
@@ -33,7 +40,7 @@ void Random::ctor(int32_t seed)
     for (int32_t k = 1; k < 5; ++k)
         for (int32_t i = 1; i < kSize; ++i)
         {
-            numbers[i] -= numbers[1 + (i + 30) % 55];
+            numbers[i] = WrappingSubtract(numbers[i], numbers[1 + (i + 30) % 55]);
             if (numbers[i] < 0)
                 numbers[i] += kBig;
         }
@@ -48,7 +55,7 @@ int32_t Random::InternalSample()
         inext = 1;
     if (++inextp >= kSize)
         inextp = 1;
-    int32_t value = numbers[inext] - numbers[inextp];
+    int32_t value = WrappingSubtract(numbers[inext], numbers[inextp]);
     if (value == kBig)
         --value;
     if (value < 0)
