@@ -40,7 +40,7 @@ int32_t ThreadedFunction(int32_t value)
 struct MeshSetVerticesEntry
 {
     using Function = int32_t (*)(int32_t);
-    static constexpr const char* kKey = "TavixEngine.Mesh::set_vertices(TavixEngine.Vector3[])";
+    static constexpr const char* kKey = "TavixEngine.TestShape::set_vertices(TavixEngine.Vector3[])";
 };
 struct ThreadedEntry
 {
@@ -79,11 +79,11 @@ std::string ClassPathLower(std::string_view key)
 
 TEST(InternalCalls, ResolveByKeyThenByBareName)
 {
-    RegisterInternalCall("TavixEngine.Mesh::set_vertices",
+    RegisterInternalCall("TavixEngine.TestShape::set_vertices",
                          reinterpret_cast<const void*>(&MeshSetVertices));
-    RegisterInternalCall("TavixEngine.Mesh::set_triangles(System.Int32[])",
+    RegisterInternalCall("TavixEngine.TestShape::set_triangles(System.Int32[])",
                          reinterpret_cast<const void*>(&ExactKeyFunction));
-    RegisterInternalCall("TavixEngine.Mesh::set_triangles",
+    RegisterInternalCall("TavixEngine.TestShape::set_triangles",
                          reinterpret_cast<const void*>(&MeshSetVerticesReplacement));
 
     struct Case
@@ -92,20 +92,20 @@ TEST(InternalCalls, ResolveByKeyThenByBareName)
         const void* expected;
     };
     const Case cases[] = {
-        {"TavixEngine.Mesh::set_vertices(TavixEngine.Vector3[])",
+        {"TavixEngine.TestShape::set_vertices(TavixEngine.Vector3[])",
          reinterpret_cast<const void*>(&MeshSetVertices)},
-        {"TavixEngine.Mesh::set_vertices", reinterpret_cast<const void*>(&MeshSetVertices)},
-        {"TavixEngine.Mesh::set_vertices()", reinterpret_cast<const void*>(&MeshSetVertices)},
+        {"TavixEngine.TestShape::set_vertices", reinterpret_cast<const void*>(&MeshSetVertices)},
+        {"TavixEngine.TestShape::set_vertices()", reinterpret_cast<const void*>(&MeshSetVertices)},
         // The whole key wins over the bare name.
-        {"TavixEngine.Mesh::set_triangles(System.Int32[])",
+        {"TavixEngine.TestShape::set_triangles(System.Int32[])",
          reinterpret_cast<const void*>(&ExactKeyFunction)},
-        {"TavixEngine.Mesh::set_triangles(System.Int16[])",
+        {"TavixEngine.TestShape::set_triangles(System.Int16[])",
          reinterpret_cast<const void*>(&MeshSetVerticesReplacement)},
         // Letter case counts; no prefix or partial match.
-        {"TavixEngine.Mesh::Set_vertices(TavixEngine.Vector3[])", nullptr},
-        {"tavixengine.mesh::set_vertices", nullptr},
-        {"TavixEngine.Mesh::set_vertice(TavixEngine.Vector3[])", nullptr},
-        {"TavixEngine.Mesh::set_vertices (TavixEngine.Vector3[])", nullptr},
+        {"TavixEngine.TestShape::Set_vertices(TavixEngine.Vector3[])", nullptr},
+        {"tavixengine.testshape::set_vertices", nullptr},
+        {"TavixEngine.TestShape::set_vertice(TavixEngine.Vector3[])", nullptr},
+        {"TavixEngine.TestShape::set_vertices (TavixEngine.Vector3[])", nullptr},
         {"(TavixEngine.Vector3[])", nullptr},
         {"", nullptr},
     };
@@ -115,17 +115,17 @@ TEST(InternalCalls, ResolveByKeyThenByBareName)
 
 TEST(InternalCalls, SlotBindsOnceAndIsSharedByEveryCallerOfTheName)
 {
-    RegisterInternalCall("TavixEngine.Mesh::set_vertices",
+    RegisterInternalCall("TavixEngine.TestShape::set_vertices",
                          reinterpret_cast<const void*>(&MeshSetVertices));
     EXPECT_EQ(FirstWrapper(4), 5);
     ASSERT_TRUE(InternalCallSlot<MeshSetVerticesEntry>::IsBound());
 
     // A new function under the name is not seen: neither caller resolves again.
-    RegisterInternalCall("TavixEngine.Mesh::set_vertices",
+    RegisterInternalCall("TavixEngine.TestShape::set_vertices",
                          reinterpret_cast<const void*>(&MeshSetVerticesReplacement));
     EXPECT_EQ(FirstWrapper(4), 5);
     EXPECT_EQ(SecondWrapper(4), 41);
-    RegisterInternalCall("TavixEngine.Mesh::set_vertices",
+    RegisterInternalCall("TavixEngine.TestShape::set_vertices",
                          reinterpret_cast<const void*>(&MeshSetVertices));
 }
 
