@@ -163,10 +163,10 @@ int32_t ByTens(int32_t a, int32_t b)
     return a / 10 - b / 10;
 }
 // Not an order at all: answers from a fixed sequence.
-int32_t s_Answer = 0;
+uint32_t s_Answer = 0;
 int32_t Erratic(int32_t, int32_t)
 {
-    s_Answer = (s_Answer * 1103515245 + 12345) & 0x7FFFFFFF;
+    s_Answer = (s_Answer * 1103515245u + 12345u) & 0x7FFFFFFFu;
     return static_cast<int32_t>(s_Answer % 3) - 1;
 }
 int32_t Throwing(int32_t, int32_t)
