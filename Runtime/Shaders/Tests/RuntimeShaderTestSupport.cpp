@@ -1,0 +1,97 @@
+#include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Shaders/Reader/ParserTree.h"
+#include "Runtime/Shaders/Reader/ShaderParser.h"
+#include "Runtime/Shaders/ShaderErrors.h"
+
+using namespace Shadron;
+
+namespace
+{
+void CopyTags(const ParserTagMap& from, ShaderTagMap& to)
+{
+    for (const auto& [name, value] : from)
+        to[name] = value;
+}
+}  // namespace
+
+RuntimeShader* BuildTestRuntimeShader(std::string_view text)
+{
+    ShaderErrors errors;
+    ParserShader* parsed = ParseShaderText(text.data(), text.size(), kGfxRendererOpenGLES3x, &errors);
+    EXPECT_NE(parsed, nullptr) << text;
+    RuntimeShader* shader = TAVIX_NEW(RuntimeShader, kMemShader)();
+    if (parsed == nullptr)
+        return shader;
+    for (const ParserSubShader* parsedSub : parsed->subShaders)
+    {
+        SubShader* sub = TAVIX_NEW(SubShader, kMemShader)();
+        CopyTags(parsedSub->tags, sub->tags);
+        sub->lod = parsedSub->lod;
+        for (const ParserBasePass* base : parsedSub->passes)
+        {
+            if (base->kind == kParserPassNormal)
+            {
+                const auto& parsedPass = *static_cast<const ParserPass*>(base);
+                Pass* pass = TAVIX_NEW(Pass, kMemShader)(kPassKindNormal);
+                pass->name = parsedPass.state.name;
+                CopyTags(parsedPass.state.tags, pass->tags);
+                pass->state.lighting = parsedPass.state.lighting;
+                for (const ParserTextureStage& stage : parsedPass.textureStages)
+                {
+                    TextureCombinerDesc desc;
+                    desc.textureName = stage.textureName;
+                    desc.colorCombiner = stage.colorCombiner;
+                    desc.alphaCombiner = stage.alphaCombiner;
+                    pass->textureCombiners.push_back(desc);
+                }
+                sub->AddPass(pass);
+            }
+            else if (base->kind == kParserPassGrab)
+            {
+                const auto& parsedPass = *static_cast<const ParserGrabPass*>(base);
+                Pass* pass = TAVIX_NEW(Pass, kMemShader)(kPassKindGrab);
+                pass->name = parsedPass.name;
+                CopyTags(parsedPass.tags, pass->tags);
+                sub->AddPass(pass);
+            }
+        }
+        shader->subShaders.push_back(sub);
+    }
+    DestroyParserShader(parsed);
+    return shader;
+}
+
+CombinerTestDevice::CombinerTestDevice() : m_Previous(&GetGfxDevice())
+{
+    SetGfxDevice(this);
+}
+
+CombinerTestDevice::~CombinerTestDevice()
+{
+    EXPECT_EQ(liveCombiners, 0);
+    SetGfxDevice(m_Previous);
+}
+
+TextureCombiners* CombinerTestDevice::CreateTextureCombiners(int count, const TextureCombinerDesc* combiners,
+                                                             const PropertySheet*, bool, bool)
+{
+    auto* made = TAVIX_NEW(TextureCombiners, kMemGfxDevice)();
+    made->count = count;
+    made->stages = combiners;
+    ++liveCombiners;
+    return made;
+}
+
+void CombinerTestDevice::DeleteTextureCombiners(TextureCombiners*& combiners)
+{
+    if (combiners == nullptr)
+        return;
+    TAVIX_DELETE(combiners, kMemGfxDevice);
+    combiners = nullptr;
+    --liveCombiners;
+}
