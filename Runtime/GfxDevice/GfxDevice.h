@@ -31,7 +31,6 @@ class GfxComputeProgram;
 class GpuProgram;
 class GpuProgramParameters;
 class ImageReference;
-class ShaderSubProgram;
 class TextureCombiners;
 class ThreadSharedObject;
 class VertexDeclaration;
@@ -45,6 +44,10 @@ struct GPUSkinningInfo;
 struct ShaderGlobalState;
 struct TextureCombinerBinding;
 struct TextureCombinerDesc;
+namespace Shadron
+{
+class SubProgram;
+}
 
 // One asynchronous vertex-filling job (GfxDevice::ExecuteAsync). The device
 // locks size bytes of the buffer at offset and hands the job the write pointer.
@@ -147,9 +150,9 @@ inline void GfxUnused(const T&...)
     X(PURE, void, SetTextureParams, (TextureID texture, int dimension, const TextureSamplingSettings& settings), (texture, dimension, settings)) \
     X(PURE, void, SetShaders, (const GfxShaderPassState& pass), (pass)) \
     X(BASE, GpuProgram*, CreateGpuProgram, (const char* source, GpuProgramCreateOutput& output), (source, output)) \
-    X(PURE, void, SetShadersMainThread, (ShaderSubProgram* const* programs, const GpuProgramParameters* const* params), (programs, params)) \
+    X(PURE, void, SetShadersMainThread, (Shadron::SubProgram* const* programs, const GpuProgramParameters* const* params), (programs, params)) \
     X(PURE, bool, IsShaderActive, (int stage), (stage)) \
-    X(PURE, void, DestroySubProgram, (ShaderSubProgram* subProgram), (subProgram)) \
+    X(PURE, void, DestroySubProgram, (Shadron::SubProgram* subProgram), (subProgram)) \
     X(BASE, void, DestroyGpuProgram, (GpuProgram* program), (program)) \
     X(NONE, void, RegisterConstantBuffer, (int nameID, int size), (nameID, size)) \
     X(PURE, void, DisableLights, (int startLight), (startLight)) \

@@ -4,6 +4,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/Shaders/Program.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Math/VectorKernels.h"
 #include "Runtime/Utilities/Logging.h"
@@ -216,7 +217,15 @@ TextureCombiners* NullGfxDevice::CreateTextureCombiners(int, const TextureCombin
     return nullptr;
 }
 
-void NullGfxDevice::SetShadersMainThread(ShaderSubProgram* const*,
+void NullGfxDevice::DestroySubProgram(Shadron::SubProgram* subProgram)
+{
+    if (subProgram == nullptr)
+        return;
+    subProgram->Release();
+    TAVIX_DELETE(subProgram, kMemShader);
+}
+
+void NullGfxDevice::SetShadersMainThread(Shadron::SubProgram* const*,
                                          const GpuProgramParameters* const*)
 {
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");

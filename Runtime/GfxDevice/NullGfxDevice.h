@@ -59,9 +59,10 @@ public:
     void SetTextureParams(TextureID, int, const TextureSamplingSettings&) override {}
     void SetShaders(const GfxShaderPassState&) override {}
     // Threadable devices take their programs through SetShadersThreadable.
-    void SetShadersMainThread(ShaderSubProgram* const*, const GpuProgramParameters* const*) override;
+    void SetShadersMainThread(Shadron::SubProgram* const*, const GpuProgramParameters* const*) override;
     bool IsShaderActive(int) override { return false; }
-    void DestroySubProgram(ShaderSubProgram*) override {}
+    // Releases the variant and frees it.
+    void DestroySubProgram(Shadron::SubProgram* subProgram) override;
     void DisableLights(int) override {}
     void SetLight(int light, const GfxVertexLight& data) override;
     void SetAmbient(const ColorRGBA& ambient) override;

@@ -640,7 +640,7 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(const char* source, GpuProgramCrea
     return program;
 }
 
-void GfxDeviceClient::SetShadersMainThread(ShaderSubProgram* const* programs,
+void GfxDeviceClient::SetShadersMainThread(Shadron::SubProgram* const* programs,
                                            const GpuProgramParameters* const* params)
 {
     DisplayListContext& context = *m_CurrentContext;
@@ -680,7 +680,7 @@ bool GfxDeviceClient::IsShaderActive(int stage)
     return stage >= 0 && stage < kShaderStageCount && m_CurrentContext->stageActive[stage];
 }
 
-void GfxDeviceClient::DestroySubProgram(ShaderSubProgram* subProgram)
+void GfxDeviceClient::DestroySubProgram(Shadron::SubProgram* subProgram)
 {
     if (!m_Serialize)
         return CLIENT_FORWARD(DestroySubProgram(subProgram));

@@ -140,10 +140,10 @@ public:
                           const TextureSamplingSettings& settings) override;
     void SetShaders(const GfxShaderPassState& pass) override;
     GpuProgram* CreateGpuProgram(const char* source, GpuProgramCreateOutput& output) override;
-    void SetShadersMainThread(ShaderSubProgram* const* programs,
+    void SetShadersMainThread(Shadron::SubProgram* const* programs,
                               const GpuProgramParameters* const* params) override;
     bool IsShaderActive(int stage) override;
-    void DestroySubProgram(ShaderSubProgram* subProgram) override;
+    void DestroySubProgram(Shadron::SubProgram* subProgram) override;
     void RegisterConstantBuffer(int nameID, int size) override;
     void DisableLights(int startLight) override;
     void SetLight(int light, const GfxVertexLight& data) override;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/Program.h"
 #include "Runtime/Shaders/Reader/ParserTree.h"
 #include "Runtime/Shaders/Reader/ShaderParser.h"
 #include "Runtime/Shaders/ShaderErrors.h"
@@ -94,4 +98,58 @@ void CombinerTestDevice::DeleteTextureCombiners(TextureCombiners*& combiners)
     TAVIX_DELETE(combiners, kMemGfxDevice);
     combiners = nullptr;
     --liveCombiners;
+}
+
+namespace
+{
+class TestGpuProgram : public GpuProgram
+{
+public:
+    explicit TestGpuProgram(bool supported) { m_NotSupported = !supported; }
+    void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+};
+}  // namespace
+
+VariantTestDevice::VariantTestDevice() : m_Previous(&GetGfxDevice())
+{
+    m_Renderer = kGfxRendererOpenGLES3x;
+    SetGfxDevice(this);
+}
+
+VariantTestDevice::~VariantTestDevice()
+{
+    EXPECT_EQ(liveGpuPrograms, 0);
+    SetGfxDevice(m_Previous);
+}
+
+GpuProgram* VariantTestDevice::CreateGpuProgram(const char* source, GpuProgramCreateOutput& output)
+{
+    ++createCalls;
+    if (strncmp(source, "fail", 4) == 0)
+        return nullptr;
+    output.CreateChannels().Bind(kShaderChannelVertex, 0);
+    ++liveGpuPrograms;
+    return TAVIX_NEW(TestGpuProgram, kMemGfxDevice)(strncmp(source, "refuse", 6) != 0);
+}
+
+void VariantTestDevice::DestroyGpuProgram(GpuProgram* program)
+{
+    --liveGpuPrograms;
+    NullGfxDevice::DestroyGpuProgram(program);
+}
+
+void VariantTestDevice::DestroySubProgram(Shadron::SubProgram* subProgram)
+{
+    ++destroyedSubPrograms;
+    NullGfxDevice::DestroySubProgram(subProgram);
+}
+
+void VariantTestDevice::SetGpuProgramName(GpuProgram*, const char* name)
+{
+    names.push_back(name);
+}
+
+void VariantTestDevice::RegisterConstantBuffer(int nameID, int size)
+{
+    constantBuffers.emplace_back(nameID, size);
 }

@@ -188,8 +188,8 @@ const std::pair<const char*, Script> kCommandCases[] = {
              params.AddVectorParam(16, 0, 4, "_ClientStreamOffset", -1, nullptr);
              params.Finalize();
          }
-         auto* program = reinterpret_cast<ShaderSubProgram*>(uintptr_t(0x5000));
-         ShaderSubProgram* programs[kShaderStageCount] = {};
+         auto* program = reinterpret_cast<Shadron::SubProgram*>(uintptr_t(0x5000));
+         Shadron::SubProgram* programs[kShaderStageCount] = {};
          const GpuProgramParameters* sets[kShaderStageCount] = {};
          programs[kShaderFragment] = program;
          sets[kShaderFragment] = &params;
@@ -205,7 +205,7 @@ const std::pair<const char*, Script> kCommandCases[] = {
          return {{10038, {Pack(payload), values}}};
      }},
     {"DestroySubProgram", [](GfxDeviceClient& c) -> std::vector<Expected> {
-         c.DestroySubProgram(reinterpret_cast<ShaderSubProgram*>(uintptr_t(0x5008)));
+         c.DestroySubProgram(reinterpret_cast<Shadron::SubProgram*>(uintptr_t(0x5008)));
          return {{10039, {Pack(uint64_t(0x5008))}}};
      }},
     {"RegisterConstantBuffer", [](GfxDeviceClient& c) -> std::vector<Expected> {

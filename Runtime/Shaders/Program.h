@@ -1,0 +1,100 @@
+#pragma once
+// The program of one pass slot: its compiled variants, each made for one
+// keyword set. A draw asks for the variant that best fits the keywords that
+// are on; answers are cached per requested set, GPU programs are created on
+// first use, and variants the device refuses are skipped from then on.
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/STLAllocator.h"
+#include "Runtime/Utilities/ThreadSharedObject.h"
+
+class GpuProgram;
+
+namespace Shadron
+{
+class SubProgram
+{
+public:
+    // shaderName is the name of the shader being read.
+    SubProgram(const char* source, UsedNameSet* passPropertyList);
+    SubProgram(const SubProgram&) = delete;
+    SubProgram& operator=(const SubProgram&) = delete;
+
+    // Creates the GPU program once; the text and name are freed when it exists.
+    void CreateGpuProgram();
+    // Deletes the GPU program and frees what the variant holds; the devices
+    // call it when they destroy the variant.
+    void Release();
+
+    GpuProgramParameters parameters;
+    ChannelAssigns channels;
+    GpuProgram* gpuProgram = nullptr;
+    ShaderKeywordSet keywords;
+    EngineString source;
+    EngineString shaderName;
+    UsedNameSet* passPropertyList;
+};
+
+using KeywordSetList = std::vector<ShaderKeywordSet, stl_allocator<ShaderKeywordSet, kMemShader>>;
+
+class Program : public ThreadSharedObject
+{
+public:
+    enum Status
+    {
+        kStatusNormal = 0,
+        kStatusVariantFailed = 2,  // the chosen variant cannot run here; ask again
+    };
+
+    Program(int expectedVariants, int programType);
+
+    // Takes the variant; a variant whose GPU program is unsupported is freed.
+    void AddSubProgram(SubProgram* variant);
+    // The variant that best fits requested (null when none); chosen gets its keywords.
+    SubProgram* GetSubProgram(const ShaderKeywordSet& requested, ShaderKeywordSet& chosen, int& status);
+    // The index of the best-scoring variant not failed, -1 when none.
+    int FindBestVariant(const ShaderKeywordSet& requested) const;
+    void AddFailedKeywords(const ShaderKeywordSet& keywords);
+    // Destroys the variants of these keyword sets and empties the cache.
+    void RemoveVariants(const KeywordSetList& sets);
+    bool HasVariants() const { return built && !subPrograms.empty(); }
+    void UpdateShadowFlag();
+
+    int GetVariantCount() const { return int(subPrograms.size()); }
+    SubProgram* GetVariant(int index) const { return subPrograms[index]; }
+    int GetCacheBucketCount() const { return int(m_Cache.size()); }
+
+    std::vector<SubProgram*, stl_allocator<SubProgram*, kMemShader>> subPrograms;  // owned
+    KeywordSetList variantKeys;
+    int passSetting = -1;
+    int programType;
+    KeywordSetList failedKeys;
+    bool built = false;
+    bool hasShadowVariants = false;
+
+protected:
+    ~Program() override;
+
+private:
+    struct CacheEntry
+    {
+        ShaderKeywordSet key;
+        SubProgram* variant;
+    };
+
+    static bool IsEmptyMarker(const ShaderKeywordSet& keys);
+    size_t FindBucket(const ShaderKeywordSet& keys) const;
+    void CacheInsert(const ShaderKeywordSet& keys, SubProgram* variant);
+    void ResetCache(size_t buckets);
+    void DestroyVariant(SubProgram* variant);
+
+    std::vector<CacheEntry, stl_allocator<CacheEntry, kMemShader>> m_Cache;
+    size_t m_CacheCount = 0;
+};
+}  // namespace Shadron
