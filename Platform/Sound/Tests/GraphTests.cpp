@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -181,6 +183,23 @@ TEST_F(Graph, RerouteWalkMovesTheReverbUnderTheMasterChain)
     EXPECT_EQ(Mix(64).Left(10), 0.25f);
 }
 
+std::atomic<int> s_BusyReads{0};
+sound::Result CountsAndDoubles(sound::DSPState* state, float* in, float* out, unsigned int length, int inChannels,
+                               int channels)
+{
+    s_BusyReads.fetch_add(1);
+    return Doubles(state, in, out, length, inChannels, channels);
+}
+
+// Polls until `done` holds, for at most ten seconds; answers whether it held.
+template <typename Condition>
+bool Await(Condition done)
+{
+    for (int i = 0; i < 20000 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    return done();
+}
+
 TEST_F(Graph, ReleasingAUnitWhileTheMixerRunsIsClean)
 {
     // The none output mixes in real time on its own thread.
@@ -191,16 +210,21 @@ TEST_F(Graph, ReleasingAUnitWhileTheMixerRunsIsClean)
     ASSERT_EQ(system->init(8, 0, nullptr), sound::kOK);
     system->getMasterChannelGroup(&master);
     Play(MakeSound(std::vector<float>(kRate, 0.1f), 1, kRate, sound::kModeCreateSample | sound::kModeLoopNormal));
+    s_BusyReads = 0;
     for (int i = 0; i < 20; ++i)
     {
-        sound::DSP* unit = MakeUnit(system, "busy", Doubles);
-        master->addDSP(unit, nullptr);
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        sound::DSP* unit = MakeUnit(system, "busy", CountsAndDoubles);
+        const int before = s_BusyReads.load();
+        ASSERT_EQ(master->addDSP(unit, nullptr), sound::kOK);
+        // Released while the mixer thread keeps reading it.
+        ASSERT_TRUE(Await([before] { return s_BusyReads.load() > before; }));
         ASSERT_EQ(unit->release(), sound::kOK);
     }
-    unsigned int low = 0;
-    system->getDSPClock(nullptr, &low);
-    EXPECT_GT(low, 0u);
+    // The mixer goes on, and never reads a released unit again.
+    const int reads = s_BusyReads.load();
+    const uint64_t clock = Clock();
+    ASSERT_TRUE(Await([&] { return Clock() >= clock + 2 * 64; }));
+    EXPECT_EQ(s_BusyReads.load(), reads);
 }
 
 TEST_F(Graph, PlayDSPPlaysAUnitsOutput)
