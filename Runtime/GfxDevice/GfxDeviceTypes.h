@@ -121,7 +121,7 @@ struct GfxBlendState
     uint8_t blendOp = 0;  // add
     uint8_t blendOpAlpha = 0;
     uint8_t alphaTest = 0;  // compare function; 0 disabled
-    uint8_t zero2 = 0;
+    uint8_t alphaToMask = 0;
 };
 static_assert(sizeof(GfxBlendState) == 12);
 

@@ -6,7 +6,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Utilities/STLAllocator.h"
+
+struct DeviceBlendState;
+struct DeviceDepthState;
+struct DeviceRasterState;
+struct DeviceStencilState;
+struct ShaderGlobalState;
+class UsedNameSet;
 
 namespace Shadron
 {
@@ -32,6 +41,18 @@ struct PackedStateVector
 };
 
 class Program;
+class PropertySheet;
+struct ParserShaderState;
+
+// The device state objects of one state key.
+struct DeviceStateBlock
+{
+    int key;
+    const DeviceBlendState* blend;
+    const DeviceDepthState* depth;
+    const DeviceRasterState* raster;
+    const DeviceStencilState* stencil;
+};
 
 enum ProgramType : int
 {
@@ -47,6 +68,30 @@ class PassRenderState
 {
 public:
     PassRenderState();
+    PassRenderState(const PassRenderState&) = delete;
+    PassRenderState& operator=(const PassRenderState&) = delete;
+    // Releases the programs.
+    ~PassRenderState();
+
+    // Takes the parsed state; the properties it reads outside the device
+    // state blocks go into readProperties. Makes the block of key 0.
+    void Convert(const ParserShaderState& parsed, UsedNameSet* readProperties);
+    // The block of key, made with the values of the sheets when missing.
+    const DeviceStateBlock& GetDeviceStates(int key, const PropertySheet* sheet, const PropertySheet* globalSheet);
+    // The ordinary properties the blocks depend on, added once to shaderList
+    // too; dynamicState when one is not a float of defaultSheet.
+    void CollectStateProperties(const PropertySheet* defaultSheet,
+                                std::vector<int, stl_allocator<int, kMemShader>>& shaderList);
+    // Whether the device can blend as the block of key 0 asks.
+    bool IsBlendSupported() const;
+    // Some program has shadow variants.
+    bool AnyProgramFlagged() const;
+    // Takes a reference of a usable program; an unusable one fails the pass.
+    void SetProgram(int programType, Program* program);
+    // Drops the variants of keywordSets from every program.
+    void FinishPrograms();
+
+    std::vector<DeviceStateBlock, stl_allocator<DeviceStateBlock, kMemShader>> deviceStates;
 
     PackedStateValue alphaTestRef, shininess;
     PackedStateVector color;
@@ -59,7 +104,9 @@ public:
     int fogMode = 0;  // -1: the scene's fog mode
     int colorMaterial = 0;
     Program* programs[kProgramTypeCount] = {};
+    std::vector<ShaderKeywordSet, stl_allocator<ShaderKeywordSet, kMemShader>> keywordSets;
     bool programFailed = false;
+    std::vector<int, stl_allocator<int, kMemShader>> stateProperties;
     bool dynamicState = false;
     PackedStateValue srcBlend, dstBlend, srcBlendAlpha, dstBlendAlpha, blendOp, blendOpAlpha;
     PackedStateValue colorMask, alphaTest, alphaToMask;
@@ -69,5 +116,10 @@ public:
     // comp, pass, fail, zFail
     PackedStateValue stencilOps[4], stencilOpsFront[4], stencilOpsBack[4];
     int passSetting = -1;
+
+private:
+    static const int kBlockInputCount = 28;
+    // The blend, depth, raster and stencil inputs.
+    void GetBlockInputs(const PackedStateValue* (&inputs)[kBlockInputCount]) const;
 };
 }  // namespace Shadron

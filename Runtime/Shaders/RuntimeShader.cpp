@@ -8,10 +8,13 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Program.h"
 #include "Runtime/Shaders/PropertyLookup.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Reader/ShaderParser.h"
+#include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/ShaderTagName.h"
+#include "Runtime/Utilities/HashFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -108,7 +111,7 @@ bool Pass::IsSupported(const PropertySheet* sheet)
                            name.c_str());
         return false;
     }
-    if (state.programFailed)
+    if (!state.IsBlendSupported())
         return false;
 
     const int kMaxCombiners = 4;
@@ -129,6 +132,41 @@ bool Pass::IsSupported(const PropertySheet* sheet)
         return true;
     PrintShaderWarning("Unsupported: '%s' - Invalid texture combiner\n");
     return false;
+}
+
+uint32_t Pass::ComputeShadowCasterHash(const ShaderKeywordSet& keywords, const PropertySheet* sheet,
+                                       const ShaderGlobalState* globalState)
+{
+    SubProgram* variants[kProgramTypeCount] = {};
+    size_t size = 8 + sizeof(ShaderKeywordSet);
+    for (int type = 0; type < kProgramTypeCount; ++type)
+    {
+        Program* program = state.programs[type];
+        if (program == nullptr)
+            continue;
+        ShaderKeywordSet chosen;
+        int status;
+        variants[type] = program->GetSubProgram(keywords, chosen, status);
+        if (variants[type] != nullptr)
+            size += variants[type]->parameters.ValueBytes();
+    }
+    alignas(16) uint8_t local[2000];
+    std::vector<uint8_t, stl_allocator<uint8_t, kMemTempAlloc>> heap;
+    uint8_t* buffer = local;
+    if (size + 15 > sizeof(local) - 1)
+    {
+        heap.resize(size);
+        buffer = heap.data();
+    }
+    memset(buffer, 0, size);
+    const Pass* self = this;
+    memcpy(buffer, &self, 8);
+    memcpy(buffer + 8, &keywords, sizeof(ShaderKeywordSet));
+    uint8_t* write = buffer + 8 + sizeof(ShaderKeywordSet);
+    for (SubProgram* variant : variants)
+        if (variant != nullptr)
+            write = variant->parameters.PrepareValues(sheet, globalState, write, buffer, nullptr, nullptr);
+    return MurmurHash2A(buffer, size, 0x9747B28C);
 }
 
 // ---------------------------------------------------------------- SubShader
@@ -272,7 +310,7 @@ void SubShader::AnalyzeLightModes()
         if (mode == kLightModeForwardAdd)
         {
             hasForwardAdd = true;
-            if (pass.GetTag(kTagShadowSupport) != -1)
+            if (pass.state.AnyProgramFlagged() || pass.GetTag(kTagShadowSupport) != -1)
                 forwardAddShadows = true;
         }
     }
@@ -452,6 +490,14 @@ PropertySheet* RuntimeShader::MakeProperties() const
     if (defaultProperties == nullptr)
         return TAVIX_NEW(PropertySheet, kMemShader)();
     return TAVIX_NEW(PropertySheet, kMemShader)(*defaultProperties);
+}
+
+void RuntimeShader::SetStateKey(uint32_t key, const PropertySheet* sheet, const ShaderGlobalState* globalState)
+{
+    const PropertySheet* globalSheet = globalState != nullptr ? &globalState->globalProperties : nullptr;
+    for (SubShader* subShader : subShaders)
+        for (int i = 0; i < subShader->passCount; ++i)
+            subShader->passes[i]->state.GetDeviceStates(int(key), sheet, globalSheet);
 }
 
 void RuntimeShader::RemoveUnsupportedSubShaders()

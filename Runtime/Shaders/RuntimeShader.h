@@ -6,14 +6,16 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/Shaders/PassRenderState.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/STLAllocator.h"
+
+struct ShaderGlobalState;
 
 namespace Shadron
 {
@@ -78,6 +80,10 @@ public:
     bool IsShadowPass() const;
     // The value ID of a tag, -1 when absent.
     int GetTag(int name) const;
+    // Tells shadow casters apart for batching: the pass, the keywords and
+    // the values its chosen variants read.
+    uint32_t ComputeShadowCasterHash(const ShaderKeywordSet& keywords, const PropertySheet* sheet,
+                                     const ShaderGlobalState* globalState);
 
     PassRenderState state;
     int lightMode = kLightModeAlways;
@@ -90,9 +96,8 @@ public:
     bool softVegetation = false;
     ShaderTagMap tags;
     int grabTextureName = -1;
-    // Ordinary property IDs that the state reads, and their total value size.
-    std::set<int, std::less<int>, stl_allocator<int, kMemShader>> readProperties;
-    int readPropertiesSize = 0;
+    // Ordinary property IDs that the state and programs read, with their total size.
+    UsedNameSet readProperties;
 
     // Use Release; public for the labelled delete.
     ~Pass();
@@ -160,6 +165,8 @@ public:
     // A new sheet of the defaults; the caller owns the reference.
     PropertySheet* MakeProperties() const;
     void RemoveUnsupportedSubShaders();
+    // Makes the device state blocks of key in every pass.
+    void SetStateKey(uint32_t key, const PropertySheet* sheet, const ShaderGlobalState* globalState);
 
     SubShader& GetActiveSubShader() { return *subShaders[activeSubShader]; }
 

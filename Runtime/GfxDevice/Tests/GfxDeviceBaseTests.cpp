@@ -521,7 +521,7 @@ TEST(GfxDeviceRecords, StateObjectsAreSharedByEqualDescriptors)
     EXPECT_EQ(device.CreateBlendState(blend), object);
     // The zero bytes are part of the key, so callers clear them.
     GfxBlendState dirty = blend;
-    dirty.zero2 = 1;
+    dirty.zero1[0] = 1;
     EXPECT_NE(device.CreateBlendState(dirty), object);
     GfxRasterState raster;
     GfxRasterState other = raster;

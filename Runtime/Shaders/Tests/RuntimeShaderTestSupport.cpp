@@ -44,7 +44,7 @@ RuntimeShader* BuildTestRuntimeShader(std::string_view text)
                 Pass* pass = TAVIX_NEW(Pass, kMemShader)(kPassKindNormal);
                 pass->name = parsedPass.state.name;
                 CopyTags(parsedPass.state.tags, pass->tags);
-                pass->state.lighting = parsedPass.state.lighting;
+                pass->state.Convert(parsedPass.state, &pass->readProperties);
                 for (const ParserTextureStage& stage : parsedPass.textureStages)
                 {
                     TextureCombinerDesc desc;
