@@ -538,7 +538,7 @@ uint8_t* DecompressImageRect(const uint8_t* data, int width, int height, int for
         return block;
     }
     // Whole bands of blocks: the block grid is ceil (width / e) blocks across.
-    const int e = TextureFormatDecompressBlockSize(format);
+    const int e = TextureFormatBlockSize(format);
     const int x0 = x - x % e, y0 = y - y % e;
     const int s = (x + rectWidth - x0 + e - 1) / e * e;
     const int t = (y + rectHeight - y0 + e - 1) / e * e;

@@ -71,10 +71,10 @@ int TextureFormatMinimumMipSize(int format)
         return 16;
     if (format == 32 || format == 33)
         return 8;
-    return TextureFormatDecompressBlockSize(format);
+    return TextureFormatBlockSize(format);
 }
 
-int TextureFormatDecompressBlockSize(int format)
+int TextureFormatBlockSize(int format)
 {
     return InRange(format, 10, 12) || InRange(format, 34, 36) || InRange(format, 41, 47) ? 4 : 1;
 }
@@ -89,6 +89,18 @@ bool IsCompressedTextureFormat(int format)
     return InRange(format, kTexFormatDXT1, kTexFormatDXT5) ||
            InRange(format, kTexFormatPVRTC_RGB_2BPP, kTexFormatATC_RGBA) ||
            InRange(format, kTexFormatEAC_R11, kTexFormatASTC_12x12_RGBA);
+}
+
+bool IsValidTextureFormat(int format)
+{
+    return InRange(format, kTexFormatAlpha8, 22) ||
+           InRange(format, kTexFormatPVRTC_RGB_2BPP, kTexFormatATC_RGBA) ||
+           InRange(format, kTexFormatEAC_R11, kTexFormatASTC_12x12_RGBA);
+}
+
+int TextureDataTailBytes(int format)
+{
+    return IsCompressedTextureFormat(format) ? 0 : TextureFormatBytesPerPixel(format);
 }
 
 int CalculateMipMapCount3D(int width, int height, int depth)

@@ -64,11 +64,20 @@ int ImageBytesPerPixel(int format);
 int TextureRowBytes(int width, int format);
 bool TextureFormatHasAlpha(int format);
 int TextureFormatMinimumMipSize(int format);
-int TextureFormatDecompressBlockSize(int format);
+// Sizes of textures in the format are aligned up to multiples of it: 4 for
+// DXT, ETC, ATC and EAC, 1 for every other format (PVRTC and ASTC included).
+int TextureFormatBlockSize(int format);
 bool IsFloatTextureFormat(int format);
 // Block-compressed formats (DXT, PVRTC, ETC, ATC, EAC, ETC2, ASTC): codes 10 to
 // 12, 30 to 36 and 41 to 59.
 bool IsCompressedTextureFormat(int format);
+// Formats a texture may hold: 1 to 22, 30 to 36 and 41 to 59 (23 has a pixel
+// size yet is not one).
+bool IsValidTextureFormat(int format);
+// Spare bytes after a texture's pixel data: one pixel, none for block formats.
+int TextureDataTailBytes(int format);
+// Spare bytes after the pixels of an owned image buffer.
+constexpr int ImageDataTailMargin = 16;
 
 // Number of levels of a chain that halves every dimension down to 1 (0 for an
 // empty image).

@@ -72,9 +72,7 @@ void TavixEngine::StackTraceUtility::SetProjectFolder(System::String*)
     {                                                                                              \
     }
 
-TEST_ENGINE_CLASS(Texture, "Texture")
 TEST_ENGINE_CLASS(RenderTexture, "RenderTexture")
-TEST_ENGINE_CLASS(Texture2D, "Texture2D")
 TEST_ENGINE_CLASS(Animator, "Animator")
 TEST_ENGINE_CLASS(StateMachineBehaviour, "StateMachineBehaviour")
 TEST_ENGINE_CLASS(SharedBetweenAnimatorsAttribute, "SharedBetweenAnimatorsAttribute")

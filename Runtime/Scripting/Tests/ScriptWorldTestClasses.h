@@ -15,23 +15,16 @@
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Collision.h"
 #include "Runtime/ScriptingAPI/TextAsset.h"
+#include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 
 class MonoManager;
 
 namespace TavixEngine
 {
-class Texture : public Object
-{
-    TAVIX_MANAGED_CLASS(Texture, Object)
-};
 class RenderTexture : public Texture
 {
     TAVIX_MANAGED_CLASS(RenderTexture, Texture)
-};
-class Texture2D : public Texture
-{
-    TAVIX_MANAGED_CLASS(Texture2D, Texture)
 };
 class Animator : public Behaviour
 {

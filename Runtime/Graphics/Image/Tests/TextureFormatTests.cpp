@@ -40,11 +40,37 @@ TEST(TextureFormat, FormatFacts)
     for (auto [code, minimum, block] : sizes)
     {
         EXPECT_EQ(TextureFormatMinimumMipSize(code), minimum) << code;
-        EXPECT_EQ(TextureFormatDecompressBlockSize(code), block) << code;
+        EXPECT_EQ(TextureFormatBlockSize(code), block) << code;
     }
     for (int code = 0; code <= 30; ++code)
         EXPECT_EQ(IsFloatTextureFormat(code), code == 6 || code == 18 || code == 19 || code == 20)
             << code;
+}
+
+TEST(TextureFormat, ValidityAndCompression)
+{
+    // code, valid, block-compressed, block size, tail bytes
+    const std::tuple<int, bool, bool, int, int> cases[] = {
+        {0, false, false, 1, 0},  {1, true, false, 1, 1},   {5, true, false, 1, 4},
+        {6, true, false, 1, 16},  {10, true, true, 4, 0},   {12, true, true, 4, 0},
+        {21, true, false, 1, 2},  {22, true, false, 1, 0},  {23, false, false, 1, 12},
+        {29, false, false, 1, 0}, {30, true, true, 1, 0},   {36, true, true, 4, 0},
+        {37, false, false, 1, 0}, {40, false, false, 1, 0}, {41, true, true, 4, 0},
+        {47, true, true, 4, 0},   {48, true, true, 1, 0},   {59, true, true, 1, 0},
+        {60, false, false, 1, 0}, {-1, false, false, 1, 0}};
+    for (auto [code, valid, compressed, block, tail] : cases)
+    {
+        EXPECT_EQ(IsValidTextureFormat(code), valid) << code;
+        EXPECT_EQ(IsCompressedTextureFormat(code), compressed) << code;
+        EXPECT_EQ(TextureFormatBlockSize(code), block) << code;
+        EXPECT_EQ(TextureDataTailBytes(code), tail) << code;
+    }
+    for (int code = 23; code <= 29; ++code)
+        EXPECT_FALSE(IsValidTextureFormat(code)) << code;
+    for (int code = 37; code <= 40; ++code)
+        EXPECT_FALSE(IsValidTextureFormat(code)) << code;
+    EXPECT_EQ(TextureFormatBytesPerPixel(22), 0);
+    EXPECT_EQ(TextureRowBytes(5, kTexFormatDXT1), 0);
 }
 
 TEST(TextureFormat, MipMapCount)

@@ -1,0 +1,119 @@
+#pragma once
+// What the texture tests share: a recording device that also keeps the bytes
+// of every 2D upload and the sampler settings it is given, and a fixture that
+// makes it current with the capabilities a test sets, restoring everything
+// (device, capabilities, process-wide texture state) afterwards.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Texture2D.h"
+
+class TextureTestDevice : public RecordingGfxDevice
+{
+public:
+    struct Upload
+    {
+        TextureID texture;
+        int width, height, format, mipCount;
+        uint32_t flags;
+        std::vector<uint8_t> bytes;
+    };
+    struct Params
+    {
+        TextureID texture;
+        TextureSamplingSettings settings;
+    };
+
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize,
+                         int width, int height, int format, int mipCount, uint32_t uploadFlags,
+                         int colorSpace) override
+    {
+        uploads.push_back(
+            {texture, width, height, format, mipCount, uploadFlags,
+             std::vector<uint8_t>(data, data + (dataSize > 0 ? dataSize : 0))});
+        RecordingGfxDevice::UploadTexture2D(texture, dimension, data, dataSize, width, height,
+                                            format, mipCount, uploadFlags, colorSpace);
+    }
+    void SetTextureParams(TextureID texture, int dimension,
+                          const TextureSamplingSettings& settings) override
+    {
+        params.push_back({texture, settings});
+        RecordingGfxDevice::SetTextureParams(texture, dimension, settings);
+    }
+    // Whether the device renders into textures the way it shows the screen.
+    void SetOpenGLConventions(bool on) { m_UsesOpenGLConventions = on; }
+    void Clear()
+    {
+        uploads.clear();
+        params.clear();
+        ClearCalls();
+    }
+
+    std::vector<Upload> uploads;
+    std::vector<Params> params;
+};
+
+class TextureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedCaps = {GetGraphicsCaps().npotTextureSupport, GetGraphicsCaps().maxTextureSize,
+                       GetGraphicsCaps().compressedTexturesNeedPOT};
+        m_Previous = &GetGfxDevice();
+        SetGfxDevice(&m_Device);
+        SetCaps(2, 4096, false);
+    }
+    void TearDown() override
+    {
+        for (Texture2D* texture : m_Textures)
+            DestroySingleObject(texture);
+        Texture::SetMasterTextureLimit(0, false);
+        Texture::SetAnisotropicMode(1);
+        Texture::SetAnisoLimits(1, 16);
+        SetGfxDevice(m_Previous);
+        SetCaps(m_SavedCaps.npot, m_SavedCaps.maxSize, m_SavedCaps.compressedPOT);
+    }
+
+    static void SetCaps(int npot, int maxSize, bool compressedPOT)
+    {
+        GetGraphicsCaps().npotTextureSupport = npot;
+        GetGraphicsCaps().maxTextureSize = maxSize;
+        GetGraphicsCaps().compressedTexturesNeedPOT = compressedPOT;
+    }
+
+    // A texture destroyed after the test.
+    Texture2D& NewTexture()
+    {
+        auto* texture = static_cast<Texture2D*>(CreateObjectFromClassID(
+            ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Textures.push_back(texture);
+        return *texture;
+    }
+    Texture2D& NewTexture(int width, int height, int format, bool mips)
+    {
+        Texture2D& texture = NewTexture();
+        EXPECT_TRUE(texture.InitTexture(width, height, format, mips ? 1 : 0, 1, 0));
+        return texture;
+    }
+    void Forget(Texture2D& texture)
+    {
+        std::erase(m_Textures, &texture);
+    }
+
+    TextureTestDevice m_Device;
+
+private:
+    struct
+    {
+        int npot, maxSize;
+        bool compressedPOT;
+    } m_SavedCaps;
+    GfxDevice* m_Previous = nullptr;
+    std::vector<Texture2D*> m_Textures;
+};
