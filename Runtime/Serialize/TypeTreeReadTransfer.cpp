@@ -225,8 +225,10 @@ bool TypeTreeReadTransfer::ReadBasicField(const char* name, const char* typeName
 uint32_t TypeTreeReadTransfer::ReadTypelessSize(const char* name)
 {
     int32_t count = 0;
+    m_TypelessAligned = false;
     if (!BeginArray(name, "TypelessData", count))
         return 0;
+    m_TypelessAligned = (Top().storedNode.GetNode().metaFlags & kFieldAlignAfter) != 0;
     EndArray();
     return uint32_t(count);
 }
@@ -239,6 +241,8 @@ void TypeTreeReadTransfer::ReadTypelessData(uint32_t count, void* destination)
         m_Reader.Read(destination, count);
     else
         m_Reader.Skip(count);
+    if (m_TypelessAligned)
+        m_Reader.Align4();
 }
 
 int TypeTreeReadTransfer::ReadObjectReference()

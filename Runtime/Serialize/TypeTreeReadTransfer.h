@@ -96,7 +96,7 @@ public:
     }
 
     // Raw byte blocks: the count (0 when the block is not stored), then the bytes
-    // that follow the stored count.
+    // that follow the stored count, and the alignment when the stored field has it.
     uint32_t ReadTypelessSize(const char* name);
     void ReadTypelessData(uint32_t count, void* destination);
     void TransferTypeless(uint32_t* byteSize, const char* name, uint32_t = kNoFieldMetaFlags)
@@ -294,4 +294,5 @@ private:
     bool m_DidReadLastField = false;
     const RenamedFieldRegistry* m_RenamedFields = nullptr;
     uint64_t m_ElementsMade = 0;  // array elements read so far, at most the byte size
+    bool m_TypelessAligned = false;  // the stored byte block is followed by alignment
 };
