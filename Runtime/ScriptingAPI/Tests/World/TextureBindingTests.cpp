@@ -1,0 +1,169 @@
+// Textures as scripts make them: creation through the engine, the fixed
+// size, texel sizes, apply, and image loading from PNG bytes or garbage.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Image/ImageDecoder.h"
+#include "Runtime/Graphics/Image/PngEncoder.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "Runtime/ScriptingAPI/Texture.h"
+#include "Runtime/Testing/LogCapture.h"
+
+namespace
+{
+using ScriptingAPITests::ThrownClass;
+
+class TextureBindingTest : public ScriptComponentTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptComponentTest::SetUp();
+        m_Previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+        SetGfxDevice(&m_Device);
+    }
+    void TearDown() override
+    {
+        for (TavixEngine::Texture2D* texture : m_Textures)
+            if (TavixEngine::Object::op_Implicit(texture))
+                DestroySingleObject(&Engine(texture));
+        SetGfxDevice(m_Previous);
+        ScriptComponentTest::TearDown();
+    }
+    template <class... Args>
+    TavixEngine::Texture2D* NewTexture(Args... args)
+    {
+        auto* texture = New<TavixEngine::Texture2D>(args...);
+        m_Textures.push_back(texture);
+        return texture;
+    }
+    static ::Texture2D& Engine(TavixEngine::Texture2D* texture)
+    {
+        return *static_cast<::Texture2D*>(ScriptingObjectGetEnginePtr(texture));
+    }
+
+    NullGfxDevice m_Device;
+    GfxDevice* m_Previous = nullptr;
+    std::vector<TavixEngine::Texture2D*> m_Textures;
+};
+
+TEST_F(TextureBindingTest, ScriptsMakeTexturesWithTheirTexelSize)
+{
+    TavixEngine::Texture2D* texture = NewTexture(4, 4);
+    ASSERT_TRUE(TavixEngine::Object::op_Implicit(texture));
+    EXPECT_EQ(texture->get_width(), 4);
+    EXPECT_EQ(texture->get_height(), 4);
+    const TavixEngine::Vector2 texel = texture->get_texelSize();
+    EXPECT_EQ(texel.x, 0.25f);
+    EXPECT_EQ(texel.y, 0.25f);
+    ::Texture2D& engine = Engine(texture);
+    EXPECT_EQ(engine.GetTextureFormat(), kTexFormatARGB32);
+    EXPECT_TRUE(engine.HasMipMap());
+    EXPECT_EQ(engine.GetStoredColorSpace(), 1);
+    EXPECT_TRUE(engine.IsUploaded());  // the after-load step of creation
+
+    TavixEngine::Texture2D* linear =
+        NewTexture(8, 2, TavixEngine::TextureFormat::RGB24, false, true);
+    EXPECT_EQ(Engine(linear).GetStoredColorSpace(), 0);
+    EXPECT_FALSE(Engine(linear).HasMipMap());
+    linear->set_filterMode(TavixEngine::FilterMode::Point);
+    linear->set_wrapMode(TavixEngine::TextureWrapMode::Clamp);
+    EXPECT_EQ(Engine(linear).GetFilterMode(), 0);
+    EXPECT_EQ(Engine(linear).GetWrapMode(), 1);
+}
+
+TEST_F(TextureBindingTest, InvalidParametersAndSizeChangesRaise)
+{
+    const int before = Object::GetLoadedObjectCount();
+    TestLog::ExpectError("Texture has out of range width / height");
+    EXPECT_EQ(ThrownClass([&] { New<TavixEngine::Texture2D>(16385, 1); }),
+              "TavixEngine.TavixException");
+    EXPECT_EQ(Object::GetLoadedObjectCount(), before);  // the half-made texture went
+
+    TavixEngine::Texture2D* texture = NewTexture(4, 4);
+    EXPECT_EQ(ThrownClass([&] { texture->set_width(8); }), "System.Exception");
+    EXPECT_EQ(ThrownClass([&] { texture->set_height(8); }), "System.Exception");
+    EXPECT_EQ(texture->get_width(), 4);
+}
+
+TEST_F(TextureBindingTest, ApplyIsRefusedOnceTheTextureIsNoLongerReadable)
+{
+    TavixEngine::Texture2D* texture = NewTexture(4, 4);
+    texture->Apply();
+    EXPECT_TRUE(Engine(texture).IsReadable());
+    texture->Apply(false, true);
+    EXPECT_FALSE(Engine(texture).IsReadable());
+    EXPECT_EQ(Engine(texture).GetPixelData(), nullptr);
+    EXPECT_EQ(ThrownClass([&] { texture->Apply(); }), "TavixEngine.TavixException");
+}
+
+void AppendBytes(void* out, const void* bytes, size_t size)
+{
+    auto* vector = static_cast<std::vector<uint8_t>*>(out);
+    vector->insert(vector->end(), static_cast<const uint8_t*>(bytes),
+                   static_cast<const uint8_t*>(bytes) + size);
+}
+
+System::ArrayOf<uint8_t>* ManagedBytes(const std::vector<uint8_t>& bytes)
+{
+    auto* array = System::ArrayOf<uint8_t>::New(int32_t(bytes.size()));
+    if (!bytes.empty())
+        std::memcpy(array->Data(), bytes.data(), bytes.size());
+    return array;
+}
+
+TEST_F(TextureBindingTest, LoadImageTakesPNGsAndShowsThePlaceholderForAnythingElse)
+{
+    // A 3 x 2 picture; its top row is red.
+    std::vector<uint8_t> rgba(3 * 2 * 4, 0);
+    for (int x = 0; x < 3; ++x)
+    {
+        rgba[x * 4 + 0] = 255;
+        rgba[x * 4 + 3] = 255;
+        rgba[12 + x * 4 + 2] = 255;
+        rgba[12 + x * 4 + 3] = 255;
+    }
+    std::vector<uint8_t> png;
+    // The encoder writes the last stored row first: store the picture bottom-up.
+    std::vector<uint8_t> bottomUp(rgba.begin() + 12, rgba.end());
+    bottomUp.insert(bottomUp.end(), rgba.begin(), rgba.begin() + 12);
+    ASSERT_TRUE(EncodePNG(bottomUp.data(), 3, 2, 12, kTexFormatRGBA32, &png, &AppendBytes));
+
+    TavixEngine::Texture2D* texture = NewTexture(4, 4);
+    EXPECT_TRUE(texture->LoadImage(ManagedBytes(png)));
+    EXPECT_EQ(texture->get_width(), 3);
+    EXPECT_EQ(texture->get_height(), 2);
+    ::Texture2D& engine = Engine(texture);
+    ASSERT_EQ(engine.GetTextureFormat(), kTexFormatARGB32);
+    // Rows bottom-up: the red top row is the last; ARGB bytes.
+    const uint8_t* top = engine.GetPixelData()->GetData() + 3 * 4;
+    EXPECT_EQ(top[0], 255);
+    EXPECT_EQ(top[1], 255);
+    EXPECT_EQ(top[3], 0);
+
+    const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 0, 0};
+    for (const std::vector<uint8_t>& garbage :
+         {gif, std::vector<uint8_t>{}, std::vector<uint8_t>{0x89, 'P', 'N', 'X'}})
+    {
+        EXPECT_TRUE(texture->LoadImage(ManagedBytes(garbage)));
+        EXPECT_EQ(texture->get_width(), kPlaceholderImageSize);
+        EXPECT_EQ(texture->get_height(), kPlaceholderImageSize);
+        EXPECT_EQ(engine.GetTextureFormat(), kTexFormatRGB24);
+        EXPECT_EQ(std::memcmp(engine.GetPixelData()->GetData(), kPlaceholderImage.data(),
+                              kPlaceholderImage.size()),
+                  0);
+    }
+    EXPECT_TRUE(texture->LoadImage(nullptr));
+    EXPECT_EQ(texture->get_width(), kPlaceholderImageSize);
+}
+}  // namespace
