@@ -54,33 +54,6 @@ ParticleSystem* NewSystem()
         CreateObjectFromClassID(ClassID(ParticleSystem), 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-void Read(int reader, const uint8_t* data, size_t size, ParticleSystem& system)
-{
-    FuzzBlocks blocks(data, size);
-    auto read = [&](auto&& transfer)
-    {
-        transfer.GetCachedReader().InitRead(blocks.GetCache(), 0, size);
-        system.VirtualTransfer(transfer);
-        transfer.GetCachedReader().EndRead();
-    };
-    if (reader == 2)
-    {
-        // Kept for the whole run: the runtime stops before static destructors would free it.
-        static const TypeTree& s_Tree = *new TypeTree([]
-        {
-            TypeTree tree;
-            ParticleSystem* model = NewSystem();
-            GenerateObjectTypeTree(*model, tree, 0);
-            DestroySingleObject(model);
-            return tree;
-        }());
-        read(TypeTreeReadTransfer(s_Tree, 0, size, 0, kMemTempAlloc));
-    }
-    else if (reader == 1)
-        read(SwappedBinaryReadTransfer(0, kMemTempAlloc));
-    else
-        read(BinaryReadTransfer(0, kMemTempAlloc));
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -89,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     ParticleSystem* system = NewSystem();
-    Read(data[0] % 3, data + 1, size - 1, *system);
+    FuzzReadObject(data[0] % 3, data + 1, size - 1, *system, &NewSystem);
 
     const ParticleSystemSettings& settings = system->GetSettings();
     if (!(settings.lengthInSec >= 0.1f && settings.lengthInSec <= 100000.0f) ||
@@ -127,25 +100,28 @@ FuzzSeeds MakeFuzzSeeds()
         return bytes;
     };
     std::vector<uint8_t> plain = stored([](ParticleSystem&) {});
-    std::vector<uint8_t> bursts = stored([](ParticleSystem& system) {
-        system.GetSettings().randomSeed = 5;
-        system.GetEmissionModule().SetBurst(0, 0.5f, 7);
-        system.GetEmissionModule().SetBurst(1, 1.0f, 9);
-        system.GetEmissionModule().SetBurstCount(2);
-        system.GetShapeModule().SetType(kShapeConeVolume);
-    });
-    std::vector<uint8_t> everything = stored([](ParticleSystem& system) {
-        system.GetSettings().looping = false;
-        for (ParticleSystemModule* module :
-             std::initializer_list<ParticleSystemModule*>{
-                 &system.GetSizeModule(), &system.GetRotationModule(), &system.GetColorModule(),
-                 &system.GetUVModule(), &system.GetVelocityModule(), &system.GetForceModule(),
-                 &system.GetExternalForcesModule(), &system.GetClampVelocityModule(),
-                 &system.GetSizeBySpeedModule(), &system.GetRotationBySpeedModule(),
-                 &system.GetColorBySpeedModule(), &system.GetCollisionModule(),
-                 &system.GetSubModule()})
-            module->SetEnabled(true);
-    });
+    std::vector<uint8_t> bursts = stored(
+        [](ParticleSystem& system)
+        {
+            system.GetSettings().randomSeed = 5;
+            system.GetEmissionModule().SetBurst(0, 0.5f, 7);
+            system.GetEmissionModule().SetBurst(1, 1.0f, 9);
+            system.GetEmissionModule().SetBurstCount(2);
+            system.GetShapeModule().SetType(kShapeConeVolume);
+        });
+    std::vector<uint8_t> everything = stored(
+        [](ParticleSystem& system)
+        {
+            system.GetSettings().looping = false;
+            for (ParticleSystemModule* module : std::initializer_list<ParticleSystemModule*>{
+                     &system.GetSizeModule(), &system.GetRotationModule(), &system.GetColorModule(),
+                     &system.GetUVModule(), &system.GetVelocityModule(), &system.GetForceModule(),
+                     &system.GetExternalForcesModule(), &system.GetClampVelocityModule(),
+                     &system.GetSizeBySpeedModule(), &system.GetRotationBySpeedModule(),
+                     &system.GetColorBySpeedModule(), &system.GetCollisionModule(),
+                     &system.GetSubModule()})
+                module->SetEnabled(true);
+        });
     return {
         {"plain-native", FuzzJoin({0}, plain)},
         {"plain-swapped", FuzzJoin({1}, plain)},

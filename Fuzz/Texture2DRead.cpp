@@ -51,32 +51,6 @@ Texture2D* NewTexture()
         CreateObjectFromClassID(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-void Read(int reader, const uint8_t* data, size_t size, Texture2D& texture)
-{
-    FuzzBlocks blocks(data, size);
-    auto read = [&](auto&& transfer)
-    {
-        transfer.GetCachedReader().InitRead(blocks.GetCache(), 0, size);
-        texture.VirtualTransfer(transfer);
-        transfer.GetCachedReader().EndRead();
-    };
-    if (reader == 2)
-    {
-        static const TypeTree& s_Tree = *new TypeTree([]
-        {
-            TypeTree tree;
-            Texture2D* model = NewTexture();
-            GenerateObjectTypeTree(*model, tree, 0);
-            DestroySingleObject(model);
-            return tree;
-        }());
-        read(TypeTreeReadTransfer(s_Tree, 0, size, 0, kMemTempAlloc));
-    }
-    else if (reader == 1)
-        read(SwappedBinaryReadTransfer(0, kMemTempAlloc));
-    else
-        read(BinaryReadTransfer(0, kMemTempAlloc));
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -85,12 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     Texture2D* texture = NewTexture();
-    Read(data[0] % 3, data + 1, size - 1, *texture);
+    FuzzReadObject(data[0] % 3, data + 1, size - 1, *texture, &NewTexture);
     if (const SharedTextureData* pixels = texture->GetPixelData())
     {
-        const int64_t levels = pixels->HasMips()
-                                   ? CalculateMipMapCount3D(pixels->GetWidth(), pixels->GetHeight(), 1)
-                                   : 1;
+        const int64_t levels =
+            pixels->HasMips() ? CalculateMipMapCount3D(pixels->GetWidth(), pixels->GetHeight(), 1)
+                              : 1;
         if (!IsValidTextureFormat(pixels->GetFormat()) || pixels->GetWidth() > 16384 ||
             pixels->GetHeight() > 16384 || pixels->GetImageCount() < 0 ||
             pixels->GetImageSize() != CalculateMipChainSize(pixels->GetWidth(), pixels->GetHeight(),
@@ -127,11 +101,8 @@ FuzzSeeds MakeFuzzSeeds()
     std::vector<uint8_t> etc = stored(6, 6, kTexFormatETC1_RGB, false);
     std::vector<uint8_t> empty = stored(-1, 0, 0, false);
     return {
-        {"rgb-native", FuzzJoin({0}, rgb)},
-        {"rgb-swapped", FuzzJoin({1}, rgb)},
-        {"chain-native", FuzzJoin({0}, chain)},
-        {"chain-type-tree", FuzzJoin({2}, chain)},
-        {"etc-native", FuzzJoin({0}, etc)},
-        {"empty-native", FuzzJoin({0}, empty)},
+        {"rgb-native", FuzzJoin({0}, rgb)},     {"rgb-swapped", FuzzJoin({1}, rgb)},
+        {"chain-native", FuzzJoin({0}, chain)}, {"chain-type-tree", FuzzJoin({2}, chain)},
+        {"etc-native", FuzzJoin({0}, etc)},     {"empty-native", FuzzJoin({0}, empty)},
     };
 }

@@ -20,9 +20,8 @@ TAVIX_IMPLEMENT_CLASS(Texture);
 
 namespace
 {
-using TextureObjectMap =
-    std::map<TextureID, Texture*, std::less<TextureID>,
-             stl_allocator<std::pair<const TextureID, Texture*>, kMemTexture>>;
+using TextureObjectMap = std::map<TextureID, Texture*, std::less<TextureID>,
+                                  stl_allocator<std::pair<const TextureID, Texture*>, kMemTexture>>;
 TextureObjectMap* s_TextureObjects = nullptr;
 
 int s_MasterTextureLimit = 0;
@@ -49,7 +48,7 @@ void GLTextureSettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_MipBias, "m_MipBias");
     transfer.Transfer(m_WrapMode, "m_WrapMode");
 }
-#define TAVIX_SETTINGS_TRANSFER(backend, unused) \
+#define TAVIX_SETTINGS_TRANSFER(backend, unused)                                                   \
     template void GLTextureSettings::Transfer<backend>(backend & transfer);
 TAVIX_TRANSFER_BACKENDS(TAVIX_SETTINGS_TRANSFER, )
 #undef TAVIX_SETTINGS_TRANSFER
@@ -85,8 +84,7 @@ void GLTextureSettings::Apply(TextureID texture, int dimension, bool hasMips, in
 }
 
 Texture::Texture(MemLabelIdentifier label, ObjectCreationMode mode)
-    : NamedObject(label, mode),
-      m_TexID(GetRealGfxDevice().CreateTextureID()),
+    : NamedObject(label, mode), m_TexID(GetRealGfxDevice().CreateTextureID()),
       m_MaterialBindings(kMemTexture)
 {
 }
@@ -115,12 +113,17 @@ void Texture::Transfer(TransferFunction& transfer)
 }
 TAVIX_IMPLEMENT_TRANSFER(Texture);
 
+void Texture::ReleaseTextureID(TextureID& texture)
+{
+    TextureIdMap::Unregister(texture);
+    if (texture != 0 && IsGfxDevice())
+        GetRealGfxDevice().FreeTextureID(texture);
+    texture = 0;
+}
+
 void Texture::CleanupBeforeDestroy()
 {
-    TextureIdMap::Unregister(m_TexID);
-    if (m_TexID != 0 && IsGfxDevice())
-        GetRealGfxDevice().FreeTextureID(m_TexID);
-    m_TexID = 0;
+    ReleaseTextureID(m_TexID);
     ClearMaterialBindings();
     Super::CleanupBeforeDestroy();
 }
@@ -396,8 +399,8 @@ void UploadTextureMipLevels(TextureID texture, const uint8_t* data, int dataSize
     if (width > maxSize || height > maxSize)
     {
         static const uint8_t kPlaceholderPixel[4] = {0xFF, 0x80, 0x80, 0xFF};
-        device.UploadTexture2D(texture, kTexDim2D, kPlaceholderPixel, 4, 1, 1, kTexFormatARGB32,
-                               1, uploadFlags, sRGB);
+        device.UploadTexture2D(texture, kTexDim2D, kPlaceholderPixel, 4, 1, 1, kTexFormatARGB32, 1,
+                               uploadFlags, sRGB);
         return;
     }
     device.UploadTexture2D(texture, kTexDim2D, level, dataSize - int(level - data), width, height,

@@ -158,6 +158,8 @@ public:
 
 protected:
     ~Texture() override;
+    // Drops the ID's entry of the ID map and frees it on the real device.
+    static void ReleaseTextureID(TextureID& texture);
 
     GLTextureSettings m_TextureSettings;
     TextureID m_TexID;

@@ -48,7 +48,8 @@ int LevelSize(int size, int level)
 int64_t ImageSizeFor(int width, int height, int format, bool hasMips)
 {
     if (hasMips)
-        return CalculateMipChainSize(width, height, format, CalculateMipMapCount3D(width, height, 1));
+        return CalculateMipChainSize(width, height, format,
+                                     CalculateMipMapCount3D(width, height, 1));
     return CalculateImageSize(width, height, format);
 }
 
@@ -90,9 +91,9 @@ void FillLevels(const SharedTextureData& source, SharedTextureData& block, bool 
         {
             const int width = LevelSize(block.GetWidth(), level);
             const int height = LevelSize(block.GetHeight(), level);
-            const int sourceLevel =
-                std::min(MipLevelForTargetSize(source.GetWidth(), source.GetHeight(), width, height),
-                         sourceLevels - 1);
+            const int sourceLevel = std::min(
+                MipLevelForTargetSize(source.GetWidth(), source.GetHeight(), width, height),
+                sourceLevels - 1);
             const int sourceWidth = LevelSize(source.GetWidth(), sourceLevel);
             const int sourceHeight = LevelSize(source.GetHeight(), sourceLevel);
             const uint8_t* from = source.GetImageData(image) + source.MipLevelOffset(sourceLevel);
@@ -140,13 +141,8 @@ void FillLevels(const SharedTextureData& source, SharedTextureData& block, bool 
 
 SharedTextureData::SharedTextureData(MemLabelIdentifier label, int width, int height, int format,
                                      int imageSize, int imageCount, bool hasMips, bool fill)
-    : m_Data(label),
-      m_Width(width),
-      m_Height(height),
-      m_Format(format),
-      m_ImageSize(imageSize),
-      m_ImageCount(imageCount),
-      m_HasMips(hasMips)
+    : m_Data(label), m_Width(width), m_Height(height), m_Format(format), m_ImageSize(imageSize),
+      m_ImageCount(imageCount), m_HasMips(hasMips)
 {
     const size_t bytes = size_t(uint32_t(imageSize)) * size_t(uint32_t(imageCount)) +
                          size_t(TextureDataTailBytes(format));
@@ -157,13 +153,8 @@ SharedTextureData::SharedTextureData(MemLabelIdentifier label, int width, int he
 }
 
 SharedTextureData::SharedTextureData(const SharedTextureData& other)
-    : ThreadSharedObject(),
-      m_Data(other.m_Data),
-      m_Width(other.m_Width),
-      m_Height(other.m_Height),
-      m_Format(other.m_Format),
-      m_ImageSize(other.m_ImageSize),
-      m_ImageCount(other.m_ImageCount),
+    : ThreadSharedObject(), m_Data(other.m_Data), m_Width(other.m_Width), m_Height(other.m_Height),
+      m_Format(other.m_Format), m_ImageSize(other.m_ImageSize), m_ImageCount(other.m_ImageCount),
       m_HasMips(other.m_HasMips)
 {
 }
@@ -366,8 +357,9 @@ bool Texture2D::GetWriteImageReference(ImageReference& image, int imageIndex, in
         return false;
     const int width = LevelSize(m_TexData->GetWidth(), mipLevel);
     const int height = LevelSize(m_TexData->GetHeight(), mipLevel);
-    image = ImageReference(width, height, TextureRowBytes(width, format), format,
-                           m_TexData->GetImageData(imageIndex) + m_TexData->MipLevelOffset(mipLevel));
+    image =
+        ImageReference(width, height, TextureRowBytes(width, format), format,
+                       m_TexData->GetImageData(imageIndex) + m_TexData->MipLevelOffset(mipLevel));
     return true;
 }
 
@@ -392,10 +384,10 @@ void Texture2D::PrepareUploadData(SharedTextureData*& primary, SharedTextureData
     const int height = RoundTextureSizeForDevice(m_DataHeight, hasMips, format);
     auto makeBlock = [&](int blockFormat, bool padded)
     {
-        auto* made = TAVIX_NEW(SharedTextureData, kMemTexture)(
-            PixelDataLabel(*this), width, height, blockFormat,
-            int(ImageSizeFor(width, height, blockFormat, hasMips)), data.GetImageCount(), hasMips,
-            true);
+        auto* made = TAVIX_NEW(SharedTextureData,
+                               kMemTexture)(PixelDataLabel(*this), width, height, blockFormat,
+                                            int(ImageSizeFor(width, height, blockFormat, hasMips)),
+                                            data.GetImageCount(), hasMips, true);
         FillLevels(data, *made, padded);
         return made;
     };
@@ -447,7 +439,8 @@ void Texture2D::UploadTexture(bool force)
     UploadBlock(*primary, m_TexID, flags);
     m_Uploaded = true;
 
-    const bool sameSize = m_TexData->GetWidth() == m_GPUWidth && m_TexData->GetHeight() == m_GPUHeight;
+    const bool sameSize =
+        m_TexData->GetWidth() == m_GPUWidth && m_TexData->GetHeight() == m_GPUHeight;
     if (sameSize || m_UsageMode == kUsageModePadded)
         GetGfxDevice().ReleaseSharedTextureData(secondary);
     else
@@ -480,8 +473,8 @@ void Texture2D::RebuildMipMap()
     }
     UnshareTextureData();
     for (int image = 0; image < m_TexData->GetImageCount(); ++image)
-        CreateMipMap(m_TexData->GetImageData(image), m_TexData->GetWidth(),
-                     m_TexData->GetHeight(), 1, format);
+        CreateMipMap(m_TexData->GetImageData(image), m_TexData->GetWidth(), m_TexData->GetHeight(),
+                     1, format);
 }
 
 void Texture2D::ApplyFromScript(bool updateMipmaps, bool makeNoLongerReadable)
@@ -520,10 +513,10 @@ bool Texture2D::ExtractImage(ImageReference& destination, int imageIndex) const
         return false;
     }
     const int format = m_TexData->GetFormat();
-    const int level = std::min(MipLevelForTargetSize(m_DataWidth, m_DataHeight,
-                                                     destination.GetWidth(),
-                                                     destination.GetHeight()),
-                               m_TexData->CountMipmaps() - 1);
+    const int level =
+        std::min(MipLevelForTargetSize(m_DataWidth, m_DataHeight, destination.GetWidth(),
+                                       destination.GetHeight()),
+                 m_TexData->CountMipmaps() - 1);
     const int width = LevelSize(m_DataWidth, level), height = LevelSize(m_DataHeight, level);
     const uint8_t* from = m_TexData->GetImageData(imageIndex) + m_TexData->MipLevelOffset(level);
     if (!IsCompressedTextureFormat(format))
@@ -628,10 +621,7 @@ void Texture2D::OnAfterLoad(AwakeMode mode)
 void Texture2D::CleanupBeforeDestroy()
 {
     DeleteGPUTextures();
-    TextureIdMap::Unregister(m_SecondaryTexID);
-    if (m_SecondaryTexID != 0 && IsGfxDevice())
-        GetRealGfxDevice().FreeTextureID(m_SecondaryTexID);
-    m_SecondaryTexID = 0;
+    ReleaseTextureID(m_SecondaryTexID);
     RemoveFromPendingUploads();
     Super::CleanupBeforeDestroy();
 }
@@ -644,8 +634,7 @@ namespace
 // other byte order.
 void SwapPixelBytes(uint8_t* data, uint32_t size, int format)
 {
-    if (format == kTexFormatARGB4444 || format == kTexFormatRGB565 ||
-        format == kTexFormatRGBA4444)
+    if (format == kTexFormatARGB4444 || format == kTexFormatRGB565 || format == kTexFormatRGBA4444)
         for (uint32_t i = 0; i + 1 < size; i += 2)
             std::swap(data[i], data[i + 1]);
     else if (format == kTexFormatARGBFloat)
@@ -662,62 +651,45 @@ void Texture2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     UnshareTextureData();
-    if constexpr (TransferFunction::IsReading())
-        ReadStoredForm(transfer);
-    else
-    {
-        const bool hasData = m_TexData != nullptr;
-        int32_t width = hasData ? m_TexData->GetWidth() : 0;
-        int32_t height = hasData ? m_TexData->GetHeight() : 0;
-        int32_t imageSize = hasData ? m_TexData->GetImageSize() : 0;
-        int32_t format = hasData ? m_TexData->GetFormat() : 0;
-        bool mipMap = hasData && m_TexData->HasMips();
-        int32_t imageCount = hasData ? m_TexData->GetImageCount() : 0;
-        transfer.Transfer(width, "m_Width", kFieldReadOnly);
-        transfer.Transfer(height, "m_Height", kFieldReadOnly);
-        transfer.Transfer(imageSize, "m_CompleteImageSize", kFieldReadOnly);
-        transfer.Transfer(format, "m_TextureFormat", kFieldHidden);
-        transfer.Transfer(mipMap, "m_MipMap", kFieldReadOnly);
-        transfer.Transfer(m_IsReadable, "m_IsReadable");
-        transfer.Transfer(m_ReadAllowed, "m_ReadAllowed", kFieldReadOnly);
-        transfer.Align();
-        transfer.Transfer(imageCount, "m_ImageCount", kFieldReadOnly);
-        transfer.Transfer(m_TextureDimension, "m_TextureDimension", kFieldHidden);
-        transfer.Transfer(m_TextureSettings, "m_TextureSettings");
-        transfer.Transfer(m_UsageMode, "m_LightmapFormat");
-        transfer.Transfer(m_ColorSpace, "m_ColorSpace");
-        uint32_t size = hasData ? m_TexData->GetDataSize() : 0;
-        transfer.TransferTypeless(&size, "image data", kFieldHidden);
-        transfer.TransferTypelessData(size, hasData ? m_TexData->GetData() : nullptr);
-    }
-}
-
-template <class TransferFunction>
-void Texture2D::ReadStoredForm(TransferFunction& transfer)
-{
-    int32_t width = 0, height = 0, imageSize = 0, format = 0, imageCount = 0;
-    bool mipMap = false;
-    transfer.Transfer(width, "m_Width", kFieldReadOnly);
-    transfer.Transfer(height, "m_Height", kFieldReadOnly);
-    transfer.Transfer(imageSize, "m_CompleteImageSize", kFieldReadOnly);
-    transfer.Transfer(format, "m_TextureFormat", kFieldHidden);
-    transfer.Transfer(mipMap, "m_MipMap", kFieldReadOnly);
+    StoredPixelValues stored;
+    if constexpr (!TransferFunction::IsReading())
+        if (m_TexData != nullptr)
+            stored = {m_TexData->GetWidth(),  m_TexData->GetHeight(), m_TexData->GetImageSize(),
+                      m_TexData->GetFormat(), m_TexData->HasMips(),   m_TexData->GetImageCount()};
+    transfer.Transfer(stored.width, "m_Width", kFieldReadOnly);
+    transfer.Transfer(stored.height, "m_Height", kFieldReadOnly);
+    transfer.Transfer(stored.imageSize, "m_CompleteImageSize", kFieldReadOnly);
+    transfer.Transfer(stored.format, "m_TextureFormat", kFieldHidden);
+    transfer.Transfer(stored.mipMap, "m_MipMap", kFieldReadOnly);
     transfer.Transfer(m_IsReadable, "m_IsReadable");
     transfer.Transfer(m_ReadAllowed, "m_ReadAllowed", kFieldReadOnly);
     transfer.Align();
-    transfer.Transfer(imageCount, "m_ImageCount", kFieldReadOnly);
+    transfer.Transfer(stored.imageCount, "m_ImageCount", kFieldReadOnly);
     transfer.Transfer(m_TextureDimension, "m_TextureDimension", kFieldHidden);
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
     transfer.Transfer(m_UsageMode, "m_LightmapFormat");
     transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+    if constexpr (TransferFunction::IsReading())
+        ReadPixelBytes(transfer, stored);
+    else
+    {
+        uint32_t size = m_TexData != nullptr ? m_TexData->GetDataSize() : 0;
+        transfer.TransferTypeless(&size, "image data", kFieldHidden);
+        transfer.TransferTypelessData(size, m_TexData != nullptr ? m_TexData->GetData() : nullptr);
+    }
+}
 
+template <class TransferFunction>
+void Texture2D::ReadPixelBytes(TransferFunction& transfer, const StoredPixelValues& stored)
+{
+    const auto [width, height, imageSize, format, mipMap, imageCount] = stored;
     // The stored values size the new block: they must describe it exactly.
     ReleaseData();
     const int64_t total = int64_t(imageSize) * int64_t(imageCount);
     const bool empty = imageSize == 0 || imageCount == 0;
     const bool valid =
-        uint32_t(width) <= uint32_t(kMaxTextureSize) && height >= 0 &&
-        height <= kMaxTextureSize && IsValidTextureFormat(format) && imageCount >= 0 &&
+        uint32_t(width) <= uint32_t(kMaxTextureSize) && height >= 0 && height <= kMaxTextureSize &&
+        IsValidTextureFormat(format) && imageCount >= 0 &&
         imageSize == ImageSizeFor(width, height, format, mipMap) &&
         total + TextureDataTailBytes(format) <= int64_t(std::numeric_limits<uint32_t>::max());
     uint32_t size = 0;

@@ -21,8 +21,8 @@ class SharedTextureData : public ThreadSharedObject
 {
 public:
     // With fill, every byte is 0xCD; otherwise the bytes are left unset.
-    SharedTextureData(MemLabelIdentifier label, int width, int height, int format,
-                      int imageSize, int imageCount, bool hasMips, bool fill);
+    SharedTextureData(MemLabelIdentifier label, int width, int height, int format, int imageSize,
+                      int imageCount, bool hasMips, bool fill);
     // A private copy with the same values and bytes (same memory label).
     SharedTextureData(const SharedTextureData& other);
 
@@ -155,8 +155,7 @@ protected:
 private:
     // Both blocks hold a reference; see UploadTexture.
     void PrepareUploadData(SharedTextureData*& primary, SharedTextureData*& secondary);
-    void SetupData(int width, int height, int format, int flags, int imageCount,
-                   int64_t imageSize);
+    void SetupData(int width, int height, int format, int flags, int imageCount, int64_t imageSize);
     // New pixel data of the given values, sizes derived, as the stored form
     // and InitTexture make it.
     void CreatePixelData(int width, int height, int format, int imageSize, int imageCount,
@@ -164,8 +163,16 @@ private:
     void DeleteGPUTextures();
     void UploadBlock(SharedTextureData& block, TextureID texture, uint32_t uploadFlags);
     void RemoveFromPendingUploads();
+    // The stored values that describe the pixel bytes (all 0 without pixels).
+    struct StoredPixelValues
+    {
+        int32_t width = 0, height = 0, imageSize = 0, format = 0;
+        bool mipMap = false;
+        int32_t imageCount = 0;
+    };
+    // The read-in step: checks the values against the bytes, then reads them.
     template <class TransferFunction>
-    void ReadStoredForm(TransferFunction& transfer);
+    void ReadPixelBytes(TransferFunction& transfer, const StoredPixelValues& stored);
 
     SharedTextureData* m_TexData = nullptr;
     int32_t m_TextureDimension = 0;

@@ -67,8 +67,8 @@ bool Texture2D::LoadImage(const uint8_t* data, size_t size, int compressRequest,
             if (!DecodeBufferSize(width, height, HasMipMap(), bytes))
                 return false;
             decodeBuffer.resize_uninitialized(bytes);
-            destination = ImageReference(width, height, width * 4, kTexFormatRGBA32,
-                                         decodeBuffer.data());
+            destination =
+                ImageReference(width, height, width * 4, kTexFormatRGBA32, decodeBuffer.data());
         }
         decoder.Decode(destination.GetImageData(), destination.GetRowBytes(), true,
                        destination.GetFormat());

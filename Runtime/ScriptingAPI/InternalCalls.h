@@ -224,7 +224,7 @@
       "TavixEngine.Input::set_imeCompositionMode(TavixEngine.IMECompositionMode)")                 \
     X(Input_GetTouch, ::TavixEngine::InputInternalCalls::GetTouch,                                 \
       "TavixEngine.Input::GetTouch(System.Int32)")                                                 \
-    X(LayerMask_NameToLayer, ::TavixEngine::LayerMaskInternalCalls::NameToLayer,                  \
+    X(LayerMask_NameToLayer, ::TavixEngine::LayerMaskInternalCalls::NameToLayer,                   \
       "TavixEngine.LayerMask::NameToLayer(System.String)")                                         \
     X(Matrix4x4_INTERNAL_CALL_Invert,                                                              \
       ::TavixEngine::MathInternalCalls::Matrix4x4_INTERNAL_CALL_Invert,                            \
@@ -471,32 +471,23 @@
       "TavixEngine.TextAsset::get_bytes()")                                                        \
     X(TextAsset_get_text, ::TavixEngine::TextAssetInternalCalls::get_text,                         \
       "TavixEngine.TextAsset::get_text()")                                                         \
-    X(Texture_Internal_GetHeight,                                                                  \
-      ::TavixEngine::TextureInternalCalls::Internal_GetHeight,                                     \
+    X(Texture_Internal_GetHeight, ::TavixEngine::TextureInternalCalls::Internal_GetHeight,         \
       "TavixEngine.Texture::Internal_GetHeight(TavixEngine.Texture)")                              \
-    X(Texture_Internal_GetWidth,                                                                   \
-      ::TavixEngine::TextureInternalCalls::Internal_GetWidth,                                      \
+    X(Texture_Internal_GetWidth, ::TavixEngine::TextureInternalCalls::Internal_GetWidth,           \
       "TavixEngine.Texture::Internal_GetWidth(TavixEngine.Texture)")                               \
-    X(Texture_INTERNAL_get_texelSize,                                                              \
-      ::TavixEngine::TextureInternalCalls::INTERNAL_get_texelSize,                                 \
+    X(Texture_INTERNAL_get_texelSize, ::TavixEngine::TextureInternalCalls::INTERNAL_get_texelSize, \
       "TavixEngine.Texture::INTERNAL_get_texelSize(TavixEngine.Vector2&)")                         \
-    X(Texture_set_anisoLevel,                                                                      \
-      ::TavixEngine::TextureInternalCalls::set_anisoLevel,                                         \
+    X(Texture_set_anisoLevel, ::TavixEngine::TextureInternalCalls::set_anisoLevel,                 \
       "TavixEngine.Texture::set_anisoLevel(System.Int32)")                                         \
-    X(Texture_set_filterMode,                                                                      \
-      ::TavixEngine::TextureInternalCalls::set_filterMode,                                         \
+    X(Texture_set_filterMode, ::TavixEngine::TextureInternalCalls::set_filterMode,                 \
       "TavixEngine.Texture::set_filterMode(TavixEngine.FilterMode)")                               \
-    X(Texture_set_wrapMode,                                                                        \
-      ::TavixEngine::TextureInternalCalls::set_wrapMode,                                           \
+    X(Texture_set_wrapMode, ::TavixEngine::TextureInternalCalls::set_wrapMode,                     \
       "TavixEngine.Texture::set_wrapMode(TavixEngine.TextureWrapMode)")                            \
-    X(Texture2D_LoadImage,                                                                         \
-      ::TavixEngine::TextureInternalCalls::Texture2D_LoadImage,                                    \
+    X(Texture2D_LoadImage, ::TavixEngine::TextureInternalCalls::Texture2D_LoadImage,               \
       "TavixEngine.Texture2D::LoadImage(System.Byte[])")                                           \
-    X(Texture2D_Apply,                                                                             \
-      ::TavixEngine::TextureInternalCalls::Texture2D_Apply,                                        \
+    X(Texture2D_Apply, ::TavixEngine::TextureInternalCalls::Texture2D_Apply,                       \
       "TavixEngine.Texture2D::Apply(System.Boolean,System.Boolean)")                               \
-    X(Texture2D_Internal_Create,                                                                   \
-      ::TavixEngine::TextureInternalCalls::Texture2D_Internal_Create,                              \
+    X(Texture2D_Internal_Create, ::TavixEngine::TextureInternalCalls::Texture2D_Internal_Create,   \
       "TavixEngine.Texture2D::Internal_Create(TavixEngine.Texture2D,System.Int32,"                 \
       "System.Int32,TavixEngine.TextureFormat,System.Boolean,System.Boolean,System.IntPtr)")       \
     X(Time_get_frameCount, ::TavixEngine::TimeInternalCalls::get_frameCount,                       \

@@ -121,15 +121,14 @@ void set_wrapMode(Texture* self, TextureWrapMode mode)
     EngineSelf<::Texture>(self).SetWrapMode(int(mode));
 }
 
-void Texture2D_Internal_Create(Texture2D* self, int32_t width, int32_t height,
-                               TextureFormat format, bool mipmap, bool linear,
-                               intptr_t nativeTexture)
+void Texture2D_Internal_Create(Texture2D* self, int32_t width, int32_t height, TextureFormat format,
+                               bool mipmap, bool linear, intptr_t nativeTexture)
 {
     auto* texture = static_cast<::Texture2D*>(
         CreateObjectFromClassID(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
     texture->Reset();
-    if (!texture->InitTexture(width, height, int(format), mipmap ? ::Texture2D::kMipmapMask : 0,
-                              1, nativeTexture))
+    if (!texture->InitTexture(width, height, int(format), mipmap ? ::Texture2D::kMipmapMask : 0, 1,
+                              nativeTexture))
     {
         DestroySingleObject(texture);
         RaiseTavixException("Failed to create texture because of invalid parameters.");
@@ -187,8 +186,9 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Texture2D, "TavixEngine", "TavixEngine
 {
     using T = TavixEngine::Texture2D;
     b.Method(".ctor", static_cast<void (T::*)(int32_t, int32_t)>(&T::ctor));
-    b.Method(".ctor", static_cast<void (T::*)(int32_t, int32_t, TavixEngine::TextureFormat, bool,
-                                              bool)>(&T::ctor));
+    b.Method(".ctor",
+             static_cast<void (T::*)(int32_t, int32_t, TavixEngine::TextureFormat, bool, bool)>(
+                 &T::ctor));
     b.Method("Apply", static_cast<void (T::*)()>(&T::Apply));
     b.Method("Apply", static_cast<void (T::*)(bool, bool)>(&T::Apply));
     b.Method("LoadImage", &T::LoadImage);

@@ -83,9 +83,8 @@ void set_filterMode(Texture* self, FilterMode mode);
 void set_anisoLevel(Texture* self, int32_t level);
 void set_wrapMode(Texture* self, TextureWrapMode mode);
 
-void Texture2D_Internal_Create(Texture2D* self, int32_t width, int32_t height,
-                               TextureFormat format, bool mipmap, bool linear,
-                               intptr_t nativeTexture);
+void Texture2D_Internal_Create(Texture2D* self, int32_t width, int32_t height, TextureFormat format,
+                               bool mipmap, bool linear, intptr_t nativeTexture);
 void Texture2D_Apply(Texture2D* self, bool updateMipmaps, bool makeNoLongerReadable);
 bool Texture2D_LoadImage(Texture2D* self, System::ArrayOf<uint8_t>* data);
 }  // namespace TextureInternalCalls

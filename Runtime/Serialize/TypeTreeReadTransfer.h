@@ -293,6 +293,6 @@ private:
     dynamic_array<ArrayRecord> m_Arrays;
     bool m_DidReadLastField = false;
     const RenamedFieldRegistry* m_RenamedFields = nullptr;
-    uint64_t m_ElementsMade = 0;  // array elements read so far, at most the byte size
+    uint64_t m_ElementsMade = 0;     // array elements read so far, at most the byte size
     bool m_TypelessAligned = false;  // the stored byte block is followed by alignment
 };

@@ -79,8 +79,8 @@ uint8_t* ImageBuffer::AllocateBlock(int32_t width, int32_t height, int32_t forma
 {
     if (width < 1 || height < 1 || !IsValidImageFormat(format))
         return nullptr;
-    const size_t bytes = size_t(height) * size_t(width) * size_t(ImageBytesPerPixel(format)) +
-                         ImageDataTailMargin;
+    const size_t bytes =
+        size_t(height) * size_t(width) * size_t(ImageBytesPerPixel(format)) + ImageDataTailMargin;
     return static_cast<uint8_t*>(TAVIX_MALLOC_ALIGNED(kMemNewDelete, bytes, 16));
 }
 

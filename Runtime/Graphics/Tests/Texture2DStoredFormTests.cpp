@@ -141,9 +141,8 @@ TEST_F(TextureTest, StoredValuesThatDoNotDescribeTheirBytesKeepNoPixels)
         // A byte count the data cannot back reads as 0.
         const uint32_t counted = s.byteCount > s.pixels.size() ? 0 : s.byteCount;
         if (counted != s.byteCount)
-            TestLog::ExpectError(
-                "The file 'none' is corrupted! Remove it and launch tavix again!\n"
-                "[Position out of bounds!]");
+            TestLog::ExpectError("The file 'none' is corrupted! Remove it and launch tavix again!\n"
+                                 "[Position out of bounds!]");
         TestLog::ExpectError(
             FormatString("Texture 'tex' has invalid stored pixel data (%d x %d, format %d, %d "
                          "images of %d bytes, %u bytes stored); it keeps no pixels",

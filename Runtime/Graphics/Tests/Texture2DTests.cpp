@@ -133,8 +133,8 @@ TEST_F(TextureTest, DeviceSizesFollowTheNonPowerOfTwoSupport)
         }
         EXPECT_EQ(texture.GetTextureID(), c.uploads == 2 ? texture.GetSecondaryTextureID()
                                                          : texture.GetUnpaddedTextureID());
-        EXPECT_FLOAT_EQ(texture.GetTexelSizeX(), 1.0f / float(c.uploads == 2 ? c.gpuWidth
-                                                                            : c.width));
+        EXPECT_FLOAT_EQ(texture.GetTexelSizeX(),
+                        1.0f / float(c.uploads == 2 ? c.gpuWidth : c.width));
     }
 }
 
@@ -296,9 +296,9 @@ TEST_F(TextureTest, QueuedTexturesUploadOnTheMainThreadAndDestroyedOnesAreSkippe
 
 TEST_F(TextureTest, AfterLoadUploadsByMode)
 {
-    const std::tuple<int, bool, int> cases[] = {
-        // mode, uploaded before, uploads
-        {0, false, 1}, {3, false, 1}, {3, true, 0}, {4, true, 1}, {32, false, 0}, {34, true, 0}};
+    const std::tuple<int, bool, int> cases[] = {// mode, uploaded before, uploads
+                                                {0, false, 1}, {3, false, 1},  {3, true, 0},
+                                                {4, true, 1},  {32, false, 0}, {34, true, 0}};
     for (auto [mode, before, uploads] : cases)
     {
         Texture2D& texture = NewTexture(4, 4, kTexFormatRGBA32, false);

@@ -33,9 +33,8 @@ public:
                          int width, int height, int format, int mipCount, uint32_t uploadFlags,
                          int colorSpace) override
     {
-        uploads.push_back(
-            {texture, width, height, format, mipCount, uploadFlags,
-             std::vector<uint8_t>(data, data + (dataSize > 0 ? dataSize : 0))});
+        uploads.push_back({texture, width, height, format, mipCount, uploadFlags,
+                           std::vector<uint8_t>(data, data + (dataSize > 0 ? dataSize : 0))});
         RecordingGfxDevice::UploadTexture2D(texture, dimension, data, dataSize, width, height,
                                             format, mipCount, uploadFlags, colorSpace);
     }
@@ -90,8 +89,8 @@ protected:
     // A texture destroyed after the test.
     Texture2D& NewTexture()
     {
-        auto* texture = static_cast<Texture2D*>(CreateObjectFromClassID(
-            ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
+        auto* texture = static_cast<Texture2D*>(
+            CreateObjectFromClassID(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
         m_Textures.push_back(texture);
         return *texture;
     }
@@ -101,10 +100,7 @@ protected:
         EXPECT_TRUE(texture.InitTexture(width, height, format, mips ? 1 : 0, 1, 0));
         return texture;
     }
-    void Forget(Texture2D& texture)
-    {
-        std::erase(m_Textures, &texture);
-    }
+    void Forget(Texture2D& texture) { std::erase(m_Textures, &texture); }
 
     TextureTestDevice m_Device;
 

@@ -33,14 +33,14 @@ TEST_F(TextureTest, EffectiveAnisotropyFollowsModeAndFilter)
         int mode, aniso, filter, applied;
     };
     const Case cases[] = {
-        {0, 9, 1, 1},  {2, 2, 1, 9},  {1, 4, 1, 4},   {1, 40, 2, 16}, {1, 0, 1, 1},
-        {0, 16, 0, 1}, {1, 16, 0, 1}, {2, 16, 0, 1},  {2, 12, 2, 12},
+        {0, 9, 1, 1},  {2, 2, 1, 9},  {1, 4, 1, 4},  {1, 40, 2, 16}, {1, 0, 1, 1},
+        {0, 16, 0, 1}, {1, 16, 0, 1}, {2, 16, 0, 1}, {2, 12, 2, 12},
     };
     Texture2D& texture = NewTexture(4, 4, kTexFormatRGBA32, false);
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " aniso " << c.aniso
-                                        << " filter " << c.filter);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mode << " aniso " << c.aniso << " filter " << c.filter);
         Texture::SetAnisotropicMode(c.mode);
         texture.GetSettings().m_Aniso = c.aniso;
         texture.GetSettings().m_FilterMode = c.filter;
@@ -160,8 +160,8 @@ TEST_F(TextureTest, AChainTooLargeForTheDeviceUploadsOnePixel)
 {
     SetCaps(2, 16, false);
     const std::vector<uint8_t> chain = LevelNumberedChain(64, 32, kTexFormatRGB24, 2);
-    UploadTextureMipLevels(42, chain.data(), int(chain.size()), 64, 32, 2, kTexFormatRGB24, 3, 0,
-                           0, 0);
+    UploadTextureMipLevels(42, chain.data(), int(chain.size()), 64, 32, 2, kTexFormatRGB24, 3, 0, 0,
+                           0);
     ASSERT_EQ(m_Device.uploads.size(), 1u);
     const TextureTestDevice::Upload& upload = m_Device.uploads[0];
     EXPECT_EQ(upload.width, 1);
@@ -175,9 +175,8 @@ TEST_F(TextureTest, AChainTooLargeForTheDeviceUploadsOnePixel)
 TEST_F(TextureTest, MipLevelForTargetSizeComparesPowersOfTwo)
 {
     const std::tuple<int, int, int, int, int> cases[] = {
-        {100, 60, 128, 64, 0}, {256, 256, 32, 32, 3}, {256, 64, 64, 64, 2},
-        {64, 256, 64, 64, 2},  {8, 8, 16, 16, 0},     {1, 1, 1, 1, 0},
-        {100, 60, 25, 15, 2},
+        {100, 60, 128, 64, 0}, {256, 256, 32, 32, 3}, {256, 64, 64, 64, 2}, {64, 256, 64, 64, 2},
+        {8, 8, 16, 16, 0},     {1, 1, 1, 1, 0},       {100, 60, 25, 15, 2},
     };
     for (auto [sw, sh, tw, th, level] : cases)
         EXPECT_EQ(MipLevelForTargetSize(sw, sh, tw, th), level)

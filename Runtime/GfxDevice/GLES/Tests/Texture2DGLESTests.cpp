@@ -53,8 +53,8 @@ protected:
 
     Texture2D& NewTexture(int width, int height, bool mips)
     {
-        auto* texture = static_cast<Texture2D*>(CreateObjectFromClassID(
-            ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
+        auto* texture = static_cast<Texture2D*>(
+            CreateObjectFromClassID(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
         m_Textures.push_back(texture);
         EXPECT_TRUE(texture->InitTexture(width, height, kTexFormatRGBA32, mips ? 1 : 0, 1, 0));
         ImageReference image;
@@ -119,7 +119,8 @@ TEST_F(Texture2DGLESTest, ThePaddedCopyHoldsTheImageInItsCorner)
     const std::vector<Pixel> pixels = ReadBack(texture.GetTextureID(), 128, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 128; ++x)
-            ASSERT_EQ(pixels[size_t(y) * 128 + size_t(x)], Expected(std::min(x, 99), std::min(y, 59)))
+            ASSERT_EQ(pixels[size_t(y) * 128 + size_t(x)],
+                      Expected(std::min(x, 99), std::min(y, 59)))
                 << x << "," << y;
     // The scaled copy is there too, on the texture's own ID.
     EXPECT_NE(device->GetNativeTextureID(texture.GetUnpaddedTextureID()), 0u);
