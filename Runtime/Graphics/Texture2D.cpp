@@ -34,9 +34,9 @@ PendingUploads* s_PendingUploads = nullptr;
 
 PendingUploads& GetPendingUploads()
 {
-    // Made before first use (the loading thread may come first), freed at exit.
-    static PendingUploads* pending = s_PendingUploads = TAVIX_NEW(PendingUploads, kMemTexture)();
-    (void)pending;
+    // The class initialiser makes it, before any loading thread runs.
+    if (s_PendingUploads == nullptr)
+        s_PendingUploads = TAVIX_NEW(PendingUploads, kMemTexture)();
     return *s_PendingUploads;
 }
 

@@ -79,6 +79,7 @@ TEST(ScriptClassTables, EachEngineClassHasItsOwnManagedClassOrItsNearestBases)
         {ClassID(Behaviour), "Behaviour", true},   {ClassID(MonoBehaviour), "MonoBehaviour", true},
         {ClassID(NamedObject), nullptr, false},    {ClassID(TextAsset), "TextAsset", true},
         {ClassID(MonoScript), "TextAsset", false}, {ClassID(MonoManager), nullptr, false},
+        {ClassID(Texture), "Texture", true},       {ClassID(Texture2D), "Texture2D", true},
     };
     for (const Case& c : cases)
     {
