@@ -375,14 +375,20 @@ void GameObject::MarkBeingDestroyed()
 void GameObject::SendMessage(const MessageIdentifier& message, MessageData& data)
 {
     const MessageHandler& handler = GetMessageHandler();
+    const int self = GetInstanceID();
     // The size is read again after every call: a handler may add or remove components.
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         ComponentPair entry = m_Component[i];
         if (entry.component != nullptr &&
             handler.HasMessageSupport(entry.classID, message.messageID))
+        {
             MessageHandler::Dispatch(handler.GetClassHandlers(entry.classID), entry.component,
                                      message.messageID, data);
+            // A handler may destroy this game object: then nothing is left to walk.
+            if (Object::IDToPointer(self) != this)
+                return;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -276,6 +277,26 @@ TEST(GameObject, SendMessageReadsTheListAgainAfterEveryHandler)
     EXPECT_EQ(log.front(), "first OnLayersChanged");
     EXPECT_EQ(log.back(), "added OnLayersChanged");
     DestroyTestHierarchy(g);
+}
+
+TEST(GameObject, SendMessageStopsWhenAHandlerDestroysTheGameObject)
+{
+    GameObject& g = NewGameObject("G");
+    TestComponent& first = AddTestComponent<TestComponent>(g);
+    TestComponent& second = AddTestComponent<TestComponent>(g);
+    first.label = "first";
+    second.label = "second";
+    first.onMessage = [&](TestComponent&, const char* message)
+    {
+        if (std::string(message) == "OnLayersChanged")
+            DestroyObjectImmediate(&g);
+    };
+    TakeSceneLog();
+    MessageData data;
+    g.SendMessage(kOnLayersChanged, data);
+    Log log = TakeSceneLog();
+    EXPECT_EQ(log.front(), "first OnLayersChanged");
+    EXPECT_EQ(std::find(log.begin(), log.end(), "second OnLayersChanged"), log.end());
 }
 
 TEST(GameObject, SupportedMessagesAreTheUnionAndChangesAreAnnounced)
