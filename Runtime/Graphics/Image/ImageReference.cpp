@@ -222,16 +222,18 @@ void CopyBlockImageWithPadding(int format, const uint8_t* source, int sourceWidt
     const int64_t blockBytes = BlockBytes(format);
     const int64_t sourceRow = blockBytes * ((int64_t(sourceWidth) + 3) / 4);
     const int64_t destRow = blockBytes * ((int64_t(destWidth) + 3) / 4);
-    const int64_t sourceRows = (int64_t(sourceHeight) + 3) / 4;
-    for (int64_t r = 0; r < sourceRows; ++r)
-    {
-        std::memcpy(dest + destRow * r, source + sourceRow * r, size_t(sourceRow));
-        if (zeroFill && destRow > sourceRow)
-            std::memset(dest + destRow * r + sourceRow, 0, size_t(destRow - sourceRow));
-    }
     const int64_t destRows = (int64_t(destHeight) + 3) / 4;
-    if (zeroFill && destRows > sourceRows)
-        std::memset(dest + destRow * sourceRows, 0, size_t(destRow * (destRows - sourceRows)));
+    // A source larger than the destination is cropped to it.
+    const int64_t copiedRow = std::min(sourceRow, destRow);
+    const int64_t copiedRows = std::min((int64_t(sourceHeight) + 3) / 4, destRows);
+    for (int64_t r = 0; r < copiedRows; ++r)
+    {
+        std::memcpy(dest + destRow * r, source + sourceRow * r, size_t(copiedRow));
+        if (zeroFill && destRow > copiedRow)
+            std::memset(dest + destRow * r + copiedRow, 0, size_t(destRow - copiedRow));
+    }
+    if (zeroFill && destRows > copiedRows)
+        std::memset(dest + destRow * copiedRows, 0, size_t(destRow * (destRows - copiedRows)));
 }
 
 void PadImageEdges(const ImageReference& image, int usedWidth, int usedHeight)

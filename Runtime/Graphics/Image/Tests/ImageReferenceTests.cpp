@@ -177,6 +177,14 @@ TEST(BlockImages, CopyWithPadding)
 
     CopyBlockImageWithPadding(kTexFormatDXT5, source.data(), 4, 0, kept.data(), 8, 8, true);
     EXPECT_EQ(kept[20], 0xAA);
+
+    // A source larger than the destination is cropped: DXT1 8 x 8 (two by two blocks) into 4 x 4.
+    std::vector<uint8_t> large(32);
+    std::iota(large.begin(), large.end(), 1);
+    std::vector<uint8_t> small(16, 0xAA);
+    CopyBlockImageWithPadding(kTexFormatDXT1, large.data(), 8, 8, small.data(), 4, 4, true);
+    EXPECT_TRUE(std::equal(large.begin(), large.begin() + 8, small.begin()));
+    EXPECT_TRUE(std::all_of(small.begin() + 8, small.end(), [](uint8_t b) { return b == 0xAA; }));
 }
 
 TEST(BlockImages, ExpandDXT1ToOpaqueAlpha)
