@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -564,6 +565,8 @@ void GfxDeviceClient::SetTextureCombiners(TextureCombiners* combiners,
     writer.Pointer(record);
     auto* bindings =
         static_cast<TextureCombinerBinding*>(writer.Reserve(count * sizeof(TextureCombinerBinding)));
+    // Resolving keeps the flags' upper bits, so the reserved bytes start as empty bindings.
+    std::uninitialized_value_construct_n(bindings, count);
     auto* scaleOffsets = static_cast<Vector4f*>(writer.Reserve(count * sizeof(Vector4f)));
     auto* colors = static_cast<Vector4f*>(writer.Reserve(count * sizeof(Vector4f)));
     ResolveTextureCombiners(record->stages, int(count), props, context, bindings, scaleOffsets,
