@@ -206,6 +206,13 @@ int IsGpuProgramSkipped(const char* source)
     return 0;
 }
 
+GpuProgramFormat CheckGpuProgramFormat(const char* source)
+{
+    if (FindProgramTag(source) == nullptr)
+        return kGpuProgramFormatUnknown;
+    return IsGpuProgramSkipped(source) ? kGpuProgramFormatSkipped : kGpuProgramFormatUsable;
+}
+
 GpuProgram* GfxDevice::CreateGpuProgram(const char* source, GpuProgramCreateOutput& output)
 {
     const int renderer = GetRealGfxDevice().GetRenderer();

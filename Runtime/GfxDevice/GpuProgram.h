@@ -31,6 +31,8 @@ public:
     // textures; devices that apply programs themselves do nothing here.
     virtual void ApplyGpuProgram(const GpuProgramParameters& params, const uint8_t* buffer) = 0;
     virtual bool IsSupported() const { return !m_NotSupported; }
+    // The program cannot run on this device after all.
+    void MarkNotSupported() { m_NotSupported = true; }
 
     int32_t GetImplementation() const { return m_Implementation; }
 
@@ -62,6 +64,14 @@ struct GpuProgramCreateOutput
 
 // 1 when the device skips the program text, 0 when it uses it.
 int IsGpuProgramSkipped(const char* source);
+
+enum GpuProgramFormat
+{
+    kGpuProgramFormatUsable = 0,
+    kGpuProgramFormatSkipped = 1,  // a known format this device does not run
+    kGpuProgramFormatUnknown = 2,  // no known tag starts the text
+};
+GpuProgramFormat CheckGpuProgramFormat(const char* source);
 
 // The bodies of the blocks of source that open with "#ifdef " and the name
 // (followed by white space), up to their matching "#endif", concatenated;

@@ -1,13 +1,20 @@
 #include "Runtime/Shaders/Program.h"
 
+#include <algorithm>
 #include <bit>
+#include <climits>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Reader/ParserTree.h"
 #include "Runtime/Shaders/Reader/ShaderParser.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
+#include "Runtime/Utilities/Logging.h"
 
 namespace Shadron
 {
@@ -15,6 +22,8 @@ namespace
 {
 const size_t kMinCacheBuckets = 32;
 const uint64_t kShadowKeywordMask = 0x1C0;  // SHADOWS_DEPTH, SHADOWS_SCREEN, SHADOWS_CUBE
+// A device of this renderer code reads a variant's parameters from its program.
+const int kRendererWithoutParsedParameters = 15;
 
 // The device keeps every variant when it has no graphics.
 bool KeepsEveryVariant()
@@ -79,6 +88,14 @@ void SubProgram::CreateGpuProgram()
         EngineString().swap(source);
         EngineString().swap(shaderName);
     }
+    CheckTextureUnits();
+}
+
+void SubProgram::CheckTextureUnits()
+{
+    if (gpuProgram != nullptr &&
+        parameters.GetTextureParams().size() > size_t(std::max(GetGraphicsCaps().maxTextureUnits, 0)))
+        gpuProgram->MarkNotSupported();
 }
 
 void SubProgram::Release()
@@ -270,5 +287,119 @@ void Program::ResetCache(size_t buckets)
         marker.Enable(i);
     m_Cache.assign(buckets, CacheEntry{marker, nullptr});
     m_CacheCount = 0;
+}
+
+// ---------------------------------------------------------------- Building
+
+namespace
+{
+void AddValueParams(GpuProgramParameters& parameters, const ParserList<ParserParam>& vectors,
+                    const ParserList<ParserParam>& matrices, int constantBuffer, UsedNameSet* used)
+{
+    for (const ParserParam& param : vectors)
+        parameters.AddVectorParam(param.index, param.type, param.count, param.name.c_str(), constantBuffer, used);
+    for (const ParserParam& param : matrices)
+        parameters.AddMatrixParam(param.index, param.type, param.name.c_str(), param.count, 4, constantBuffer, used);
+}
+
+// Whole 16-byte rows; sizes out of the int range stay inside it.
+int RoundConstantBufferSize(int size)
+{
+    const int64_t rounded = (int64_t(size) + 15) & ~int64_t(15);
+    return int(std::clamp<int64_t>(rounded, 0, INT_MAX & ~15));
+}
+
+// The bind point of the last bind naming the buffer, -1 when none does.
+int FindBindPoint(const ParserSubProgram& parsed, const EngineString& name)
+{
+    int bindPoint = -1;
+    for (const ParserConstantBufferBind& bind : parsed.constantBufferBinds)
+        if (bind.name == name)
+            bindPoint = bind.bindPoint;
+    return bindPoint;
+}
+
+void CopyChannels(const ParserChannels& parsed, ChannelAssigns& channels)
+{
+    for (int target = 0; target < kParserChannelTargets && target < kVertexInputCount; ++target)
+    {
+        const int source = parsed.sources[target];
+        if ((parsed.targetMask >> target & 1) && source >= 0 && source < kShaderChannelCount)
+            channels.Bind(source, target);
+    }
+    for (int source = 0; source < kShaderChannelCount; ++source)
+        if (parsed.sourceMask >> source & 1)
+            channels.Bind(source, -1);
+}
+}  // namespace
+
+SubProgram* CreateSubProgram(const ParserSubProgram& parsed, UsedNameSet* passProperties)
+{
+    SubProgram* variant = TAVIX_NEW(SubProgram, kMemShader)(parsed.source.c_str(), passProperties);
+    variant->keywords = parsed.keywords;
+    if (GetGfxDevice().GetRenderer() == kRendererWithoutParsedParameters)
+        return variant;
+
+    if (variant->channels.IsEmpty())
+    {
+        CopyChannels(parsed.channels, variant->channels);
+        if (variant->channels.IsEmpty())
+            variant->channels.Bind(kShaderChannelVertex, 0);
+    }
+
+    GpuProgramParameters& parameters = variant->parameters;
+    AddValueParams(parameters, parsed.vectorParams, parsed.matrixParams, -1, passProperties);
+    for (const ParserConstantBuffer& buffer : parsed.constantBuffers)
+    {
+        const int nameID = FastPropertyName::NameToIndex(buffer.name.c_str());
+        const int size = RoundConstantBufferSize(buffer.size);
+        const int index = parameters.AddConstantBuffer(nameID, size, FindBindPoint(parsed, buffer.name));
+        GetGfxDevice().RegisterConstantBuffer(nameID, size);
+        AddValueParams(parameters, buffer.vectorParams, buffer.matrixParams, index, passProperties);
+    }
+    for (const ParserTextureParam& texture : parsed.textureParams)
+        parameters.AddTextureParam(texture.index, texture.samplerIndex, texture.name.c_str(), texture.dimension,
+                                   passProperties);
+    for (const ParserBufferParam& buffer : parsed.bufferParams)
+        parameters.AddBufferParam(buffer.index, buffer.name.c_str(), passProperties, -1);
+    parameters.Finalize();
+    variant->CheckTextureUnits();
+    return variant;
+}
+
+Program* CreateProgram(const ParserProgram& parsed, int programType, int passSetting,
+                       UsedNameSet* passProperties, const Object* shader)
+{
+    Program* program = TAVIX_NEW(Program, kMemShader)(int(parsed.subPrograms.size()), programType);
+    program->passSetting = passSetting;
+    const bool skipNativeShadows =
+        GetGfxDevice().GetRenderer() != kGfxRendererNone && !GetGraphicsCaps().supportsNativeShadowMaps;
+    for (size_t i = 0; i < parsed.subPrograms.size(); ++i)
+    {
+        const ParserSubProgram& parsedVariant = *parsed.subPrograms[i];
+        if (skipNativeShadows && parsedVariant.keywords.IsEnabled(kKeywordShadowsNative))
+            continue;
+        switch (CheckGpuProgramFormat(parsedVariant.source.c_str()))
+        {
+            case kGpuProgramFormatUsable:
+            {
+                SubProgram* variant = CreateSubProgram(parsedVariant, passProperties);
+                if (i == 0)
+                    variant->CreateGpuProgram();
+                program->AddSubProgram(variant);
+                break;
+            }
+            case kGpuProgramFormatSkipped:
+                break;
+            case kGpuProgramFormatUnknown:
+                ErrorStringObject(FormatString("Failed to create a shader variant in '%s'. You probably have "
+                                               "precompiled shader asset from an old Tavix version.",
+                                               shader != nullptr ? shader->GetName() : "<unknown shader>")
+                                      .c_str(),
+                                  shader != nullptr ? shader->GetInstanceID() : 0);
+                break;
+        }
+    }
+    return program;
 }
 }  // namespace Shadron

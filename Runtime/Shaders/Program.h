@@ -15,9 +15,13 @@
 #include "Runtime/Utilities/ThreadSharedObject.h"
 
 class GpuProgram;
+class Object;
 
 namespace Shadron
 {
+struct ParserProgram;
+struct ParserSubProgram;
+
 class SubProgram
 {
 public:
@@ -28,6 +32,9 @@ public:
 
     // Creates the GPU program once; the text and name are freed when it exists.
     void CreateGpuProgram();
+    // Marks the GPU program unsupported when the variant reads more textures
+    // than the device has units.
+    void CheckTextureUnits();
     // Deletes the GPU program and frees what the variant holds; the devices
     // call it when they destroy the variant.
     void Release();
@@ -97,4 +104,13 @@ private:
     std::vector<CacheEntry, stl_allocator<CacheEntry, kMemShader>> m_Cache;
     size_t m_CacheCount = 0;
 };
+
+// The program of one pass slot from its parsed variants: the ones this device
+// runs, the first made on the device at once. Unknown formats are reported
+// for shader (may be null). The caller owns the reference.
+Program* CreateProgram(const ParserProgram& parsed, int programType, int passSetting,
+                       UsedNameSet* passProperties, const Object* shader);
+// One variant with its keywords, vertex inputs and parameters; the parameters
+// naming properties go into passProperties.
+SubProgram* CreateSubProgram(const ParserSubProgram& parsed, UsedNameSet* passProperties);
 }  // namespace Shadron

@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Program.h"
 #include "Runtime/Shaders/Reader/ParserTree.h"
 #include "Runtime/Shaders/Reader/ShaderParser.h"
@@ -23,7 +24,7 @@ void CopyTags(const ParserTagMap& from, ShaderTagMap& to)
 }
 }  // namespace
 
-RuntimeShader* BuildTestRuntimeShader(std::string_view text)
+RuntimeShader* BuildTestRuntimeShader(std::string_view text, const Object* shaderObject)
 {
     ShaderErrors errors;
     ParserShader* parsed = ParseShaderText(text.data(), text.size(), kGfxRendererOpenGLES3x, &errors);
@@ -53,6 +54,16 @@ RuntimeShader* BuildTestRuntimeShader(std::string_view text)
                     desc.alphaCombiner = stage.alphaCombiner;
                     pass->textureCombiners.push_back(desc);
                 }
+                for (int type = kProgramVertex; type < kProgramTypeCount; ++type)
+                {
+                    if (parsedPass.programs[type] == nullptr)
+                        continue;
+                    Program* program = CreateProgram(*parsedPass.programs[type], type, pass->state.passSetting,
+                                                      &pass->readProperties, shaderObject);
+                    pass->state.SetProgram(type, program);
+                    program->Release(kMemShader);
+                }
+                pass->state.FinishPrograms();
                 sub->AddPass(pass);
             }
             else if (base->kind == kParserPassGrab)
@@ -110,9 +121,11 @@ public:
 };
 }  // namespace
 
-VariantTestDevice::VariantTestDevice() : m_Previous(&GetGfxDevice())
+VariantTestDevice::VariantTestDevice()
+    : m_Previous(&GetGfxDevice()), m_PreviousContextLevel(GetGraphicsCaps().gles.contextLevel)
 {
     m_Renderer = kGfxRendererOpenGLES3x;
+    GetGraphicsCaps().gles.contextLevel = 2;
     SetGfxDevice(this);
 }
 
@@ -120,16 +133,17 @@ VariantTestDevice::~VariantTestDevice()
 {
     EXPECT_EQ(liveGpuPrograms, 0);
     SetGfxDevice(m_Previous);
+    GetGraphicsCaps().gles.contextLevel = m_PreviousContextLevel;
 }
 
 GpuProgram* VariantTestDevice::CreateGpuProgram(const char* source, GpuProgramCreateOutput& output)
 {
     ++createCalls;
-    if (strncmp(source, "fail", 4) == 0)
+    if (strstr(source, "fail") != nullptr)
         return nullptr;
     output.CreateChannels().Bind(kShaderChannelVertex, 0);
     ++liveGpuPrograms;
-    return TAVIX_NEW(TestGpuProgram, kMemGfxDevice)(strncmp(source, "refuse", 6) != 0);
+    return TAVIX_NEW(TestGpuProgram, kMemGfxDevice)(strstr(source, "refuse") == nullptr);
 }
 
 void VariantTestDevice::DestroyGpuProgram(GpuProgram* program)

@@ -3,17 +3,40 @@
 // and a null device that makes texture combiners.
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 #include <string_view>
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 
-// Subshaders with their tags and LODs, passes with name, kind, tags, lighting
-// and texture stages; no programs. Fails the test when the text is no shader.
-Shadron::RuntimeShader* BuildTestRuntimeShader(std::string_view text);
+class Object;
+
+struct ShaderDeleter
+{
+    void operator()(Shadron::RuntimeShader* shader) const { TAVIX_DELETE(shader, kMemShader); }
+};
+using ShaderPtr = std::unique_ptr<Shadron::RuntimeShader, ShaderDeleter>;
+
+// The capabilities as a test sets them, restored afterwards.
+class CapsScope
+{
+public:
+    CapsScope() : m_Saved(GetGraphicsCaps()) {}
+    ~CapsScope() { GetGraphicsCaps() = m_Saved; }
+
+private:
+    GraphicsCaps m_Saved;
+};
+
+// Subshaders with their tags and LODs, passes with name, kind, tags, lighting,
+// texture stages and programs (made for shaderObject, which may be null).
+// Fails the test when the text is no shader.
+Shadron::RuntimeShader* BuildTestRuntimeShader(std::string_view text, const Object* shaderObject = nullptr);
 
 // Current for its lifetime; its combiners are real objects.
 class CombinerTestDevice : public NullGfxDevice
@@ -34,8 +57,9 @@ private:
 };
 
 // A device with graphics whose GPU programs are made from any text: a text
-// starting with "refuse" makes an unsupported program, "fail" none. Counts
-// what it is asked. Current for its lifetime.
+// holding "refuse" makes an unsupported program, "fail" none. Counts what it
+// is asked. Current for its lifetime, on an OpenGL ES 3 context level, so
+// "!!GLES3" texts are for this device and "!!GLES " texts are not.
 class VariantTestDevice : public NullGfxDevice
 {
 public:
@@ -47,6 +71,7 @@ public:
     void DestroySubProgram(Shadron::SubProgram* subProgram) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void RegisterConstantBuffer(int nameID, int size) override;
+    void SetRenderer(int renderer) { m_Renderer = renderer; }
 
     int createCalls = 0;
     int liveGpuPrograms = 0;
@@ -56,4 +81,5 @@ public:
 
 private:
     GfxDevice* m_Previous;
+    int m_PreviousContextLevel;
 };

@@ -17,12 +17,6 @@ namespace
 {
 using namespace Shadron;
 
-struct ShaderDeleter
-{
-    void operator()(RuntimeShader* shader) const { TAVIX_DELETE(shader, kMemShader); }
-};
-using ShaderPtr = std::unique_ptr<RuntimeShader, ShaderDeleter>;
-
 ShaderPtr Build(const std::string& text)
 {
     return ShaderPtr(BuildTestRuntimeShader(text));
@@ -32,17 +26,6 @@ std::string Shader(const std::string& subShaders)
 {
     return "Shader \"Test/S\" { " + subShaders + " }";
 }
-
-// The capabilities as a test sets them, restored afterwards.
-class CapsScope
-{
-public:
-    CapsScope() : m_Saved(GetGraphicsCaps()) {}
-    ~CapsScope() { GetGraphicsCaps() = m_Saved; }
-
-private:
-    GraphicsCaps m_Saved;
-};
 
 const char* kForward = "SubShader { Pass { Tags { \"LightMode\"=\"ForwardBase\" } } }";
 const char* kDeferredAndForward =
