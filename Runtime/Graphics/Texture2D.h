@@ -152,7 +152,6 @@ public:
 protected:
     ~Texture2D() override;
 
-private:
     // Both blocks hold a reference; see UploadTexture.
     void PrepareUploadData(SharedTextureData*& primary, SharedTextureData*& secondary);
     void SetupData(int width, int height, int format, int flags, int imageCount, int64_t imageSize);
