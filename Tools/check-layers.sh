@@ -73,9 +73,11 @@ forbid "animation stands on serialization and the object model" "${inc}Runtime/A
     -- $foundation Runtime/BaseClasses Runtime/Serialize
 forbid "the animation kernels know no engine object" \
     "${inc}Runtime/(BaseClasses|GameCode|Serialize/(PersistentManager|SerializedFile)|Scripting|Mono|ScriptingAPI|Graphics|GfxDevice)" \
-    -- Runtime/Animation/Evaluation
+    -- Runtime/Animation/Evaluation Runtime/Animation/Controller
 forbid "the compiled animation data does not include the kernels over it" \
-    "${inc}Runtime/Animation/Evaluation/" -- Runtime/Animation/Constants
+    "${inc}Runtime/Animation/(Evaluation|Controller)/" -- Runtime/Animation/Constants
+forbid "the kernels do not include the controller step over them" \
+    "${inc}Runtime/Animation/Controller/" -- Runtime/Animation/Evaluation
 forbid "script-field serialization asks script hosting through its own interface" \
     "${inc}Runtime/Mono/" -- Runtime/Serialize/ScriptFields
 }

@@ -28,6 +28,19 @@ public:
         void* memory = Allocate(sizeof(T), alignof(T));
         return memory != nullptr ? new (memory) T() : nullptr;
     }
+
+    // count Ts constructed with their defaults, or null for 0 or no storage.
+    template <class T>
+    T* ConstructArray(size_t count, size_t alignment = alignof(T))
+    {
+        void* memory = count != 0 ? Allocate(sizeof(T) * count, alignment) : nullptr;
+        if (memory == nullptr)
+            return nullptr;
+        T* elements = static_cast<T*>(memory);
+        for (size_t i = 0; i < count; ++i)
+            new (elements + i) T();
+        return elements;
+    }
 };
 
 // The engine's labelled heap.

@@ -9,26 +9,9 @@ namespace movira
 {
 using namespace math;
 
-namespace
-{
-template <class T>
-T* NewArray(memory::Allocator& allocator, uint32_t count, size_t alignment)
-{
-    if (count == 0)
-        return nullptr;
-    void* storage = allocator.Allocate(sizeof(T) * count, alignment);
-    if (storage == nullptr)
-        return nullptr;
-    T* elements = static_cast<T*>(storage);
-    for (uint32_t i = 0; i < count; ++i)
-        new (elements + i) T();
-    return elements;
-}
-}  // namespace
-
 Axes* ConstructAxesArray(memory::Allocator& allocator, uint32_t count, size_t alignment)
 {
-    return NewArray<Axes>(allocator, count, alignment);
+    return allocator.ConstructArray<Axes>(count, alignment);
 }
 
 Skeleton* AllocSkeleton(uint32_t nodeCount, uint32_t axesCount, memory::Allocator& allocator)
@@ -38,7 +21,7 @@ Skeleton* AllocSkeleton(uint32_t nodeCount, uint32_t axesCount, memory::Allocato
         return nullptr;
     Skeleton* skeleton = new (storage) Skeleton();
     skeleton->m_Count = nodeCount;
-    skeleton->m_Node.Set(NewArray<Node>(allocator, nodeCount, 4));
+    skeleton->m_Node.Set(allocator.ConstructArray<Node>(nodeCount, 4));
     if (nodeCount != 0)
         skeleton->m_ID.Set(
             static_cast<uint32_t*>(allocator.Allocate(sizeof(uint32_t) * nodeCount, 4)));
@@ -95,7 +78,7 @@ SkeletonPose* AllocPoseFor(const Skeleton& skeleton, memory::Allocator& allocato
         return nullptr;
     SkeletonPose* pose = new (storage) SkeletonPose();
     pose->m_Count = skeleton.m_Count;
-    pose->m_X.Set(NewArray<xform>(allocator, skeleton.m_Count, 16));
+    pose->m_X.Set(allocator.ConstructArray<xform>(skeleton.m_Count, 16));
     return pose;
 }
 

@@ -21,18 +21,24 @@ public:
     void* Allocate(size_t size, size_t alignment) override
     {
         ++m_Calls;
-        return m_Inner.Allocate(size, alignment);
+        void* block = m_Inner.Allocate(size, alignment);
+        m_LiveBlocks += block != nullptr;
+        return block;
     }
     void Deallocate(void* pointer) override
     {
         ++m_Calls;
+        m_LiveBlocks -= pointer != nullptr;
         m_Inner.Deallocate(pointer);
     }
     uint64_t GetCalls() const { return m_Calls; }
+    // Blocks handed out and not given back.
+    int64_t GetLiveBlocks() const { return m_LiveBlocks; }
 
 private:
     memory::Allocator& m_Inner;
     uint64_t m_Calls = 0;
+    int64_t m_LiveBlocks = 0;
 };
 
 // Each request its own heap block (so the address sanitizer sees reads past

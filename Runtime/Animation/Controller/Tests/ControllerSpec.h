@@ -1,0 +1,172 @@
+#pragma once
+// Fixtures of the controller step tests: controllers described by small
+// specs and built in an allocator, and an animator's records made and torn
+// down in the set-up order, stepped directly.
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Animation/Constants/ControllerConstant.h"
+#include "Runtime/Animation/Constants/MoviraAllocator.h"
+#include "Runtime/Animation/Controller/StateMachine.h"
+
+namespace movira
+{
+struct ConditionSpec
+{
+    uint32_t mode = kConditionIf;
+    uint32_t parameter = 0;
+    float threshold = 0;
+};
+
+struct TransitionSpec
+{
+    uint32_t destination = 0;
+    std::vector<ConditionSpec> conditions;
+    float duration = 0;
+    bool fixed = false;
+    bool hasExitTime = false;
+    float exitTime = 0;
+    float offset = 0;
+    int32_t interruptionSource = 0;
+    bool ordered = false;
+    bool toSelf = false;
+};
+
+struct NodeSpec
+{
+    uint32_t type = kBlend1d;
+    uint32_t parameter = kNoParameter;
+    uint32_t parameterY = kNoParameter;
+    std::vector<uint32_t> children;
+    std::vector<float> thresholds;
+    std::vector<Vector2f> positions;
+    std::vector<uint32_t> directParameters;
+    bool normalized = false;
+    uint32_t clip = kNoClip;
+    float duration = 1;
+    float cycleOffset = 0;
+    bool mirror = false;
+};
+
+// A leaf node playing clip for duration.
+NodeSpec Leaf(uint32_t clip, float duration = 1);
+// True when the bool or trigger parameter is set.
+ConditionSpec If(uint32_t parameter);
+// A fixed-duration transition on a trigger.
+TransitionSpec OnTrigger(uint32_t destination, uint32_t trigger, float duration);
+
+struct StateSpec
+{
+    uint32_t id = 0;  // name, path and full path id
+    // Per motion set its tree's nodes; empty: no tree.
+    std::vector<std::vector<NodeSpec>> trees;
+    std::vector<TransitionSpec> transitions;
+    float speed = 1;
+    uint32_t speedParameter = 0;
+    uint32_t mirrorParameter = 0;
+    uint32_t cycleParameter = 0;
+    float cycleOffset = 0;
+    bool mirror = false;
+    bool ikOnFeet = false;
+};
+
+struct SelectorSpec
+{
+    bool entry = true;
+    uint32_t id = 0;
+    struct Route
+    {
+        uint32_t destination;
+        std::vector<ConditionSpec> conditions;
+    };
+    std::vector<Route> routes;
+};
+
+struct MachineSpec
+{
+    std::vector<StateSpec> states;
+    std::vector<TransitionSpec> anyState;
+    std::vector<SelectorSpec> selectors;
+    uint32_t defaultState = 0;
+    uint32_t motionSets = 1;
+};
+
+struct LayerSpec
+{
+    uint32_t machine = 0;
+    uint32_t motionSet = 0;
+    float weight = 1;
+    bool syncedTiming = false;
+};
+
+struct ParameterSpec
+{
+    uint32_t id = 0;
+    uint32_t type = kFloatType;
+    float value = 0;  // default; bools and triggers true when not 0
+};
+
+struct ControllerSpec
+{
+    std::vector<ParameterSpec> parameters;
+    std::vector<MachineSpec> machines;
+    std::vector<LayerSpec> layers;
+};
+
+// Leaf bases run over every state and motion set in order; the ClipSet of a
+// built controller needs as many entries as it has leaves.
+ControllerConstant* BuildController(const ControllerSpec& spec, memory::Allocator& allocator,
+                                    uint32_t* leafCount = nullptr);
+BlendTreeConstant* BuildBlendTree(const std::vector<NodeSpec>& nodes,
+                                  memory::Allocator& allocator);
+
+// A state playing one clip.
+StateSpec OneClipState(uint32_t id, uint32_t clip, std::vector<TransitionSpec> transitions = {});
+
+// One controller with one motion set: a state per spec, played by one layer.
+ControllerSpec SingleMachine(std::vector<ParameterSpec> parameters, MachineSpec machine);
+
+// An animator without avatar playing a controller: its records made in the
+// set-up order, clip lengths settable, stepped with the first-evaluation
+// flag of an animator.
+class AnimatorRecords
+{
+public:
+    AnimatorRecords(const ControllerConstant& controller, uint32_t clipCount,
+                    memory::Allocator& allocator);
+    ~AnimatorRecords();
+    AnimatorRecords(const AnimatorRecords&) = delete;
+    AnimatorRecords& operator=(const AnimatorRecords&) = delete;
+
+    // True when the host was lost.
+    bool Step(float deltaTime, IBehaviourPlayer* player = nullptr);
+    // Sets the trigger, then steps.
+    bool Fire(uint32_t trigger, float deltaTime, IBehaviourPlayer* player = nullptr);
+    void SetClipLength(uint32_t entry, float seconds);
+
+    StateMachineOutput& Output(uint32_t machine = 0);
+    StateMachineMemory& Memory(uint32_t machine = 0);
+    ControllerMemory& Controller() { return *m_Memory->m_ControllerMemory.Get(); }
+    ControllerWorkspace& Workspace() { return *m_Workspace->m_ControllerWorkspace; }
+    GotoStateRequest& Request(uint32_t layer = 0) { return m_Input->m_GotoStateRequests[layer]; }
+    AvatarWorkspace& Avatar() { return *m_Workspace; }
+    ClipSet& Clips() { return *m_ClipSet; }
+    bool Bool(uint32_t parameter) const;
+    void SetBool(uint32_t parameter, bool value);
+    void SetFloat(uint32_t parameter, float value);
+
+private:
+    const ControllerConstant& m_Controller;
+    memory::Allocator& m_Allocator;
+    AvatarConstant* m_Avatar = nullptr;
+    ValueArrayConstant* m_BoundValues = nullptr;
+    AvatarMemory* m_Memory = nullptr;
+    AvatarInput* m_Input = nullptr;
+    AvatarWorkspace* m_Workspace = nullptr;
+    AvatarOutput* m_Output = nullptr;
+    ClipSet* m_ClipSet = nullptr;
+    std::vector<ClipMuscleConstant*> m_Clips;
+    uint32_t m_Steps = 0;
+};
+}  // namespace movira
