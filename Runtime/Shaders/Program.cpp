@@ -36,15 +36,6 @@ bool IsUsable(const SubProgram& variant)
     return variant.gpuProgram != nullptr && variant.gpuProgram->IsSupported();
 }
 
-uint64_t HashKeywords(const ShaderKeywordSet& keys)
-{
-    uint64_t h = keys.GetWord(0);
-    h = h + (h << 12) + 0x7ED55D16;
-    h = h ^ (h >> 19) ^ 0xC761C23C;
-    h = h + (h << 5) + 0x165667B1;
-    return h;
-}
-
 bool Contains(const KeywordSetList& list, const ShaderKeywordSet& keys)
 {
     for (const ShaderKeywordSet& entry : list)
@@ -175,7 +166,7 @@ int Program::FindBestVariant(const ShaderKeywordSet& requested) const
     return best;
 }
 
-SubProgram* Program::GetSubProgram(const ShaderKeywordSet& requested, ShaderKeywordSet& chosen, int& status)
+SubProgram* Program::ChooseVariant(const ShaderKeywordSet& requested, ShaderKeywordSet& chosen, int& status)
 {
     status = kStatusNormal;
     chosen = requested;
@@ -184,17 +175,6 @@ SubProgram* Program::GetSubProgram(const ShaderKeywordSet& requested, ShaderKeyw
 
     // The empty marker is a keyword set too; it is scored every time.
     const bool cacheable = !IsEmptyMarker(requested);
-    if (cacheable)
-    {
-        const CacheEntry& entry = m_Cache[FindBucket(requested)];
-        if (!IsEmptyMarker(entry.key))
-        {
-            if (entry.variant != nullptr)
-                chosen = entry.variant->keywords;
-            return entry.variant;
-        }
-    }
-
     int index = FindBestVariant(requested);
     SubProgram* variant = index == -1 ? nullptr : subPrograms[index];
     if (variant != nullptr)
@@ -242,20 +222,6 @@ void Program::UpdateShadowFlag()
     for (const ShaderKeywordSet& keys : variantKeys)
         if (keys.GetWord(0) & kShadowKeywordMask)
             hasShadowVariants = true;
-}
-
-bool Program::IsEmptyMarker(const ShaderKeywordSet& keys)
-{
-    return keys.GetWord(0) == ~uint64_t(0) && keys.GetWord(1) == 0;
-}
-
-size_t Program::FindBucket(const ShaderKeywordSet& keys) const
-{
-    const size_t mask = m_Cache.size() - 1;
-    size_t index = size_t(HashKeywords(keys)) & mask;
-    for (size_t step = 1; !IsEmptyMarker(m_Cache[index].key) && !(m_Cache[index].key == keys); ++step)
-        index = (index + step) & mask;
-    return index;
 }
 
 void Program::CacheInsert(const ShaderKeywordSet& keys, SubProgram* variant)

@@ -95,8 +95,13 @@ private:
         SubProgram* variant;
     };
 
-    static bool IsEmptyMarker(const ShaderKeywordSet& keys);
+    static bool IsEmptyMarker(const ShaderKeywordSet& keys)
+    {
+        return keys.GetWord(0) == ~uint64_t(0) && keys.GetWord(1) == 0;
+    }
     size_t FindBucket(const ShaderKeywordSet& keys) const;
+    // Scores the request, makes the chosen variant's GPU program and caches the answer.
+    SubProgram* ChooseVariant(const ShaderKeywordSet& requested, ShaderKeywordSet& chosen, int& status);
     void CacheInsert(const ShaderKeywordSet& keys, SubProgram* variant);
     void ResetCache(size_t buckets);
     void DestroyVariant(SubProgram* variant);
@@ -104,6 +109,33 @@ private:
     std::vector<CacheEntry, stl_allocator<CacheEntry, kMemShader>> m_Cache;
     size_t m_CacheCount = 0;
 };
+
+// A cached answer costs one probe of the table, here, without a call. The
+// cache holds answers only while variants exist or passSetting is set, and
+// the empty marker is never stored, so both are answered by ChooseVariant.
+inline SubProgram* Program::GetSubProgram(const ShaderKeywordSet& requested, ShaderKeywordSet& chosen, int& status)
+{
+    const CacheEntry& entry = m_Cache[FindBucket(requested)];
+    if (IsEmptyMarker(entry.key))
+        return ChooseVariant(requested, chosen, status);
+    status = kStatusNormal;
+    chosen = entry.variant != nullptr ? entry.variant->keywords : requested;
+    return entry.variant;
+}
+
+inline size_t Program::FindBucket(const ShaderKeywordSet& keys) const
+{
+    // The table's mixing of the first word.
+    uint64_t h = keys.GetWord(0);
+    h = h + (h << 12) + 0x7ED55D16;
+    h = h ^ (h >> 19) ^ 0xC761C23C;
+    h = h + (h << 5) + 0x165667B1;
+    const size_t mask = m_Cache.size() - 1;
+    size_t index = size_t(h) & mask;
+    for (size_t step = 1; !(m_Cache[index].key == keys) && !IsEmptyMarker(m_Cache[index].key); ++step)
+        index = (index + step) & mask;
+    return index;
+}
 
 // The program of one pass slot from its parsed variants: the ones this device
 // runs, the first made on the device at once. Unknown formats are reported
