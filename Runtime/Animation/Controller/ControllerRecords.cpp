@@ -80,9 +80,16 @@ MotionSetOutput* MakeMotionSetOutputs(uint32_t count, uint32_t capacity,
 }
 }  // namespace
 
+bool IsHumanAvatar(const AvatarConstant& avatar)
+{
+    const Human* human = avatar.m_Human.Get();
+    return human != nullptr && human->m_Skeleton.Get() != nullptr &&
+           human->m_Skeleton.Get()->m_Count > 0;
+}
+
 bool IsRootMotionPossible(const AvatarConstant& avatar, const ClipSet* clipSet)
 {
-    return avatar.IsHuman() || avatar.m_RootMotionBoneIndex != -1 ||
+    return IsHumanAvatar(avatar) || avatar.m_RootMotionBoneIndex != -1 ||
            (clipSet != nullptr && clipSet->m_HasRootMotion);
 }
 
@@ -164,7 +171,7 @@ AvatarWorkspace* CreateAvatarWorkspace(const AvatarConstant& avatar, memory::All
 {
     AvatarWorkspace* workspace = allocator.Construct<AvatarWorkspace>();
     const Skeleton* rootMotionSkeleton = avatar.m_RootMotionSkeleton.Get();
-    if (avatar.IsHuman() && avatar.m_AvatarSkeleton.Get() != nullptr)
+    if (IsHumanAvatar(avatar) && avatar.m_AvatarSkeleton.Get() != nullptr)
     {
         const Skeleton& human = *avatar.m_Human.Get()->m_Skeleton.Get();
         workspace->m_HumanLocalPose = AllocPoseFor(human, allocator);
@@ -198,7 +205,7 @@ AvatarOutput* CreateAvatarOutput(const AvatarConstant& avatar, bool hasTransform
 {
     AvatarOutput* output = allocator.Construct<AvatarOutput>();
     const Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
-    const bool human = avatar.IsHuman();
+    const bool human = IsHumanAvatar(avatar);
     if (skeleton != nullptr && skeleton->m_Count > 0 && (!hasTransformHierarchy || human))
         output->m_SkeletonPose = AllocPoseFor(*skeleton, allocator);
     if (human)
@@ -242,7 +249,7 @@ ControllerMemory* CreateControllerMemory(const ControllerConstant& controller,
         CopyValueArray(*defaults, *values);
     memory->m_Values.Set(values);
 
-    const bool human = avatar.IsHuman();
+    const bool human = IsHumanAvatar(avatar);
     for (uint32_t i = 0; i < layers; ++i)
     {
         memory->m_LayerWeights[i] = controller.m_LayerArray[i].Get()->m_DefaultWeight;
@@ -320,7 +327,7 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& control
     workspace->m_MotionSetCount = motionSets;
     workspace->m_MotionSetWeights = allocator.ConstructArray<float>(motionSets);
 
-    const bool human = avatar.IsHuman();
+    const bool human = IsHumanAvatar(avatar);
     workspace->m_ClipBlendBuffers =
         CreateClipBlendBuffers(capacity, boundValues, human, rootMotion, allocator);
     workspace->m_LayerOutput.m_Values = CreateValueArray(boundValues, allocator);

@@ -32,14 +32,6 @@ struct AvatarConstant
     // Per root-motion skeleton node: its avatar node.
     uint32_t m_RootMotionSkeletonIndexCount = 0;
     OffsetPtr<int32_t> m_RootMotionSkeletonIndexArray;
-
-    // A human whose skeleton has nodes.
-    bool IsHuman() const
-    {
-        const Human* human = m_Human.Get();
-        return human != nullptr && human->m_Skeleton.Get() != nullptr &&
-               human->m_Skeleton.Get()->m_Count > 0;
-    }
 };
 
 static_assert(sizeof(AvatarConstant) == 256 && alignof(AvatarConstant) == 16);

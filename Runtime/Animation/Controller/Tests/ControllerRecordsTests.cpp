@@ -71,7 +71,7 @@ TEST(ControllerRecords, AnimatorWithoutAvatarGetsTheEmptyConstant)
         CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, math::xform(), heap);
     EXPECT_EQ(avatar->m_AvatarSkeleton.Get(), nullptr);
     EXPECT_EQ(avatar->m_RootMotionBoneIndex, -1);
-    EXPECT_FALSE(avatar->IsHuman());
+    EXPECT_FALSE(IsHumanAvatar(*avatar));
     AvatarOutput* output = CreateAvatarOutput(*avatar, false, heap);
     EXPECT_EQ(output->m_SkeletonPose, nullptr);
     EXPECT_EQ(output->m_HumanPose, nullptr);
@@ -163,7 +163,7 @@ TEST(ControllerRecords, HumanAvatarMapsItsSkeletonAndTeardownReturnsEveryBlock)
 
     AvatarConstant* avatar = CreateAvatarConstant(parts.skeleton, parts.pose, nullptr, parts.human,
                                                   nullptr, -1, math::xform(), counting);
-    ASSERT_TRUE(avatar->IsHuman());
+    ASSERT_TRUE(IsHumanAvatar(*avatar));
     ASSERT_EQ(avatar->m_HumanSkeletonIndexCount, 2u);
     EXPECT_EQ(avatar->m_HumanSkeletonIndexArray[0], 2);
     EXPECT_EQ(avatar->m_HumanSkeletonIndexArray[1], 0);
