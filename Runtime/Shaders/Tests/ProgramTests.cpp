@@ -441,6 +441,27 @@ TEST(ShaderProgramBuilding, VariantsTakeTheirChannelsParametersAndConstantBuffer
         EXPECT_TRUE(properties.Contains(PropertyID(name))) << name;
 }
 
+TEST(ShaderProgramBuilding, ConstantBufferSizesRoundUpInsideTheIntRange)
+{
+    struct Case
+    {
+        const char* size;
+        int rounded;
+    };
+    const Case cases[] = {{"1", 16}, {"20", 32}, {"32", 32}, {"0", 0}, {"-5", 0}, {"99999999999", 2147483632}};
+    VariantTestDevice device;
+    for (const Case& c : cases)
+    {
+        ParsedPass parsed(std::string("Program \"vp\" { SubProgram { ConstBuffer \"B\" ") + c.size +
+                          " \"!!GLES3 x\" } }");
+        SubProgram* variant = CreateSubProgram(*parsed.Program(kProgramVertex).subPrograms[0], nullptr);
+        ASSERT_EQ(variant->parameters.GetConstantBuffers().size(), 1u) << c.size;
+        EXPECT_EQ(variant->parameters.GetConstantBuffers()[0].size, c.rounded) << c.size;
+        EXPECT_EQ(device.constantBuffers.back().second, c.rounded) << c.size;
+        device.DestroySubProgram(variant);
+    }
+}
+
 TEST(ShaderProgramBuilding, VariantsCopyTheirBindingsOrReadThePosition)
 {
     struct Case
