@@ -499,4 +499,38 @@ TEST_F(StateMachineTest, SyncedLayersWeighTimingOnlyWhenAsked)
         EXPECT_EQ(animator.Memory().m_MotionSetAutoWeightArray[1], 1.0f);
     }
 }
+
+TEST_F(StateMachineTest, ExitOvershootPlacesTheNextStateAndAdvancesTheTransition)
+{
+    for (bool fixed : {true, false})
+    {
+        TransitionSpec exit;
+        exit.destination = 1;
+        exit.hasExitTime = true;
+        exit.exitTime = 0.5f;
+        exit.offset = 0.25f;
+        exit.duration = 0.5f;
+        exit.fixed = fixed;
+        MachineSpec machine;
+        machine.states = {OneClipState(kA, 0, {exit}), OneClipState(kB, 1)};
+        memory::ChainedAllocator data(16 * 1024);
+        uint32_t clips = 0;
+        ControllerConstant* controller = BuildController(SingleMachine({}, machine), data, &clips);
+        AnimatorRecords animator(*controller, clips, m_Heap);
+        animator.SetClipLength(0, 2);
+        animator.SetClipLength(1, 4);
+        for (int step = 0; step < 3; ++step)
+            animator.Step(0.3f);
+        ASSERT_FALSE(animator.Memory().m_InTransition);
+        animator.Step(0.3f);  // 0.45 -> 0.6 passes 0.5 by 0.1, that is 0.2 s of A
+        ASSERT_TRUE(animator.Memory().m_InTransition);
+        EXPECT_EQ(animator.Memory().m_TransitionStartTime, 0.5f);
+        const StateOutput& next = animator.Output().m_NextState;
+        EXPECT_NEAR(next.m_NormalizedTime, 0.25f + 0.2f / 4, 1e-5f) << fixed;
+        EXPECT_NEAR(next.m_PreviousNormalizedTime, 0.3f - 0.3f / 4, 1e-5f) << fixed;
+        // Fixed: 0.2 s of 0.5 s; otherwise 0.1 of a normalised 0.5.
+        EXPECT_NEAR(animator.Output().m_BlendFactor, fixed ? 0.4f : 0.2f, 1e-5f);
+        EXPECT_EQ(animator.Request().m_TimeOffset, 0.0f);
+    }
+}
 }  // namespace
