@@ -31,9 +31,11 @@
 #include "Runtime/Serialize/DataFolderFiles.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/PropertyLookup.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTimeParameters.h"
 #include "Runtime/Streaming/BuildSettings.h"
 #include "Runtime/Streaming/PlayerSettings.h"
+#include "Runtime/Streaming/ResourceManager.h"
 #include "Runtime/Streaming/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Streaming/SceneLoadOperation.h"
 #include "Runtime/Threads/JobQueue.h"
@@ -203,6 +205,8 @@ bool InitializeEngineGraphics()
     Shadron::InitializeOnce();
     CallClassPostInitializers();
     ResolveMessageHandlers();
+    GetBuiltinResourceManager().InitializeResources();
+    Shader::LoadErrorShaderAtStartup();
     s_EngineGraphicsInitialized = true;
     GetGlobalCallbacks().initializedEngineGraphics.Invoke();
     return true;

@@ -14,6 +14,8 @@ struct DeviceBlendState;
 struct DeviceDepthState;
 struct DeviceRasterState;
 struct DeviceStencilState;
+class ChannelAssigns;
+class Shader;
 struct ShaderGlobalState;
 class UsedNameSet;
 
@@ -42,6 +44,7 @@ struct PackedStateVector
 
 class Program;
 class PropertySheet;
+class SubProgram;
 struct ParserShaderState;
 
 // The device state objects of one state key.
@@ -90,6 +93,15 @@ public:
     void SetProgram(int programType, Program* program);
     // Drops the variants of keywordSets from every program.
     void FinishPrograms();
+    // One variant per program slot for the keywords; on failure the error
+    // shader's programs, and the shader is queued for a recheck or the
+    // error shader. False on failure.
+    bool SelectVariants(const Shader* shader, const ShaderKeywordSet& keywords,
+                        SubProgram* (&chosen)[kProgramTypeCount]);
+    // Hands the programs and the state of key to the device; the vertex
+    // inputs of the vertex program, null without one.
+    const ChannelAssigns* Apply(int key, const PropertySheet* sheet, const ShaderGlobalState* globalState,
+                                const Shader* shader);
 
     std::vector<DeviceStateBlock, stl_allocator<DeviceStateBlock, kMemShader>> deviceStates;
 
@@ -123,3 +135,11 @@ private:
     void GetBlockInputs(const PackedStateValue* (&inputs)[kBlockInputCount]) const;
 };
 }  // namespace Shadron
+
+// The render-state key of the listed properties' current values; 0 for none.
+uint32_t ComputeStatePropertyHash(const int* properties, size_t count, const Shadron::PropertySheet* sheet,
+                                  const ShaderGlobalState* globalState);
+// Whether passes set their stencil state; render loops that do their own
+// stencil work switch it off while they draw.
+void SetStencilStateEnabled(bool enabled);
+bool IsStencilStateEnabled();

@@ -285,6 +285,8 @@ int FindBindPoint(const ParserSubProgram& parsed, const EngineString& name)
     return bindPoint;
 }
 
+}  // namespace
+
 void CopyChannels(const ParserChannels& parsed, ChannelAssigns& channels)
 {
     for (int target = 0; target < kParserChannelTargets && target < kVertexInputCount; ++target)
@@ -297,7 +299,6 @@ void CopyChannels(const ParserChannels& parsed, ChannelAssigns& channels)
         if (parsed.sourceMask >> source & 1)
             channels.Bind(source, -1);
 }
-}  // namespace
 
 SubProgram* CreateSubProgram(const ParserSubProgram& parsed, UsedNameSet* passProperties)
 {

@@ -20,6 +20,7 @@ class Object;
 namespace Shadron
 {
 struct ParserProgram;
+struct ParserChannels;
 struct ParserSubProgram;
 
 class SubProgram
@@ -145,4 +146,6 @@ Program* CreateProgram(const ParserProgram& parsed, int programType, int passSet
 // One variant with its keywords, vertex inputs and parameters; the parameters
 // naming properties go into passProperties.
 SubProgram* CreateSubProgram(const ParserSubProgram& parsed, UsedNameSet* passProperties);
+// The parsed vertex input bindings that fit the device's channels and inputs.
+void CopyChannels(const ParserChannels& parsed, ChannelAssigns& channels);
 }  // namespace Shadron

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
@@ -15,7 +16,11 @@
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/STLAllocator.h"
 
+class Shader;
 struct ShaderGlobalState;
+
+// The shaders a shader refers to by name (fallback, UsePass, dependencies).
+using ShaderDependencyList = std::vector<PPtr<Shader>, stl_allocator<PPtr<Shader>, kMemShader>>;
 
 namespace Shadron
 {
@@ -85,6 +90,16 @@ public:
     uint32_t ComputeShadowCasterHash(const ShaderKeywordSet& keywords, const PropertySheet* sheet,
                                      const ShaderGlobalState* globalState);
 
+    // Makes the pass current on the device: the vertex inputs of the chosen
+    // programs, else the pass's own; null for a grab pass.
+    const ChannelAssigns* ApplyPass(uint32_t stateKey, const PropertySheet* sheet,
+                                    const ShaderGlobalState* globalState, const Shader* shader);
+    // The fixed-function vertex inputs: position, normal with lighting,
+    // colour with colour material, a texture coordinate per stage.
+    void ComputeChannels();
+    // Completes the inputs once the shader is built.
+    void UpdateChannels(const PropertySheet* sheet);
+
     PassRenderState state;
     int lightMode = kLightModeAlways;
     ChannelAssigns channels;
@@ -114,6 +129,10 @@ public:
 
     // Takes over the caller's reference.
     void AddPass(Pass* pass);
+    // Shares the pass, in front of the others.
+    void InsertPassAtFront(Pass* pass);
+    // Shares every pass of source named exactly name.
+    void AppendPassesNamed(const char* name, const SubShader& source);
     // Drops unsupported passes; false when the whole subshader is unsupported.
     // shadowPassSeen is shared by the subshaders of one walk.
     bool RemoveUnsupportedPasses(const PropertySheet* sheet, bool& shadowPassSeen);
@@ -165,6 +184,11 @@ public:
     // A new sheet of the defaults; the caller owns the reference.
     PropertySheet* MakeProperties() const;
     void RemoveUnsupportedSubShaders();
+    // Appends copies of the fallback shader's subshaders; reports a missing one.
+    void ResolveFallback(ShaderDependencyList& dependencies, bool baked);
+    // Records the dependency shaders, drops unsupported subshaders, refreshes
+    // the pass channels and collects stateProperties.
+    void ResolveDependencies(ShaderDependencyList& dependencies, bool baked);
     // Makes the device state blocks of key in every pass.
     void SetStateKey(uint32_t key, const PropertySheet* sheet, const ShaderGlobalState* globalState);
 

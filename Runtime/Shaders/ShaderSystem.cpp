@@ -1,7 +1,10 @@
-// The shader system's start-up and clean-up: the keyword and tag registries
-// and the shader reader's state stack.
+// The shader system's start-up and clean-up: the keyword and tag registries,
+// the shader reader's state stack, and the frame hook that resolves queued
+// shader changes.
 
+#include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/Shaders/Reader/ShaderParser.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTagName.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -13,10 +16,12 @@ void InitializeShaderSystem(void*)
     ShaderKeyword::InitializeBuiltinKeywords();
     ShaderTagName::InitializeBuiltinTags();
     ShaderParser::InitializeStateStack();
+    GetModuleFrameHooks().ShaderChangesResolve = &Shader::ResolvePendingShaderChanges;
 }
 
 void CleanupShaderSystem(void*)
 {
+    GetModuleFrameHooks().ShaderChangesResolve = nullptr;
     ShaderParser::CleanupStateStack();
     ShaderKeyword::Cleanup();
     ShaderTagName::Cleanup();

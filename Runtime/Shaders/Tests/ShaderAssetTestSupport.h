@@ -1,0 +1,50 @@
+#pragma once
+// Shader assets for the tests: made from texts, named in a name map that the
+// scope puts in its manager slot, with an error shader of their own.
+
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Shader.h"
+
+class ScriptMapper;
+
+// The capabilities as a test sets them, restored afterwards.
+class GraphicsCapsScope
+{
+public:
+    GraphicsCapsScope() : m_Saved(GetGraphicsCaps()) {}
+    ~GraphicsCapsScope() { GetGraphicsCaps() = m_Saved; }
+
+private:
+    GraphicsCaps m_Saved;
+};
+
+// A name map in slot 4 and an error shader (a one-pass text unless given) for
+// its lifetime; the shaders it made are destroyed with it, last made first.
+class ShaderAssetScope
+{
+public:
+    explicit ShaderAssetScope(const char* errorShaderText = nullptr);
+    ~ShaderAssetScope();
+    ShaderAssetScope(const ShaderAssetScope&) = delete;
+    ShaderAssetScope& operator=(const ShaderAssetScope&) = delete;
+
+    // A shader of the text, entered in the map under its parsed name.
+    Shader* Add(const std::string& text);
+    // Without parsing: as read from a file, parsed when first needed.
+    Shader* AddUnparsed(const std::string& text, const char* name);
+    void Destroy(Shader* shader);
+
+    ScriptMapper& GetMapper() { return *m_Mapper; }
+    Shader* GetErrorShader() { return m_ErrorShader; }
+
+private:
+    Shader* Make();
+
+    ScriptMapper* m_Mapper;
+    Object* m_PreviousMapper;
+    Shader* m_ErrorShader;
+    std::vector<Shader*> m_Shaders;
+};
