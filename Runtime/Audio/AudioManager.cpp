@@ -6,8 +6,12 @@
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioHostState.h"
 #include "Runtime/Audio/AudioKitResult.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/EffectPluginAdapter.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -15,6 +19,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileOperations.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Streaming/PlayerSettings.h"
@@ -73,6 +78,18 @@ MemLabelIdentifier LabelForKitMemory(uint32_t type)
     default:
         return kMemFMOD;
     }
+}
+
+// Every loaded object of the class or a class derived from it.
+template <class T>
+dynamic_array<T*, alignof(T*)> AllObjectsOf(int classID)
+{
+    dynamic_array<Object*, alignof(Object*)> objects;
+    Object::FindAllDerivedObjects(classID, &objects, false);
+    dynamic_array<T*, alignof(T*)> typed;
+    for (Object* object : objects)
+        typed.push_back(static_cast<T*>(object));
+    return typed;
 }
 
 uint64_t ClockOf(sound::System* system)
@@ -388,9 +405,27 @@ void AudioManager::CloseSoundSystem()
 {
     if (m_FMODSystem == nullptr)
         return;
-    // Script filters, sources, listeners, reverb zones and mixers let go of
-    // their kit objects here once they exist.
+    for (MonoBehaviour* behaviour : AllObjectsOf<MonoBehaviour>(ClassID(MonoBehaviour)))
+    {
+        sound::DSP* dsp = behaviour->GetFilterDSP();
+        if (dsp == nullptr)
+            continue;
+        AudioCustomFilter* customFilter = nullptr;
+        if (AUDIO_KIT_CHECK(kSource, dsp->getUserData(reinterpret_cast<void**>(&customFilter)),
+                            "result = dsp->getUserData((void**)&customFilter)") == sound::kOK &&
+            customFilter != nullptr)
+            AUDIO_KIT_CHECK(kSource, dsp->getBypass(&customFilter->m_SavedBypassState),
+                            "result = dsp->getBypass(&customFilter->m_SavedBypassState)");
+    }
+    // Sources and listeners release their chains once they exist; until then
+    // the built-in filters let go of their units here.
+    for (AudioFilter* filter : AllObjectsOf<AudioFilter>(ClassID(AudioFilter)))
+        filter->ReleaseDSP();
+    for (AudioReverbZone* zone : AllObjectsOf<AudioReverbZone>(ClassID(AudioReverbZone)))
+        zone->ReleaseReverb();
     ReleaseGroupsAndMaster();
+    for (AudioClip* clip : AllObjectsOf<AudioClip>(ClassID(AudioClip)))
+        clip->ReleaseSound();
     TAVIX_DELETE(m_SoundManager, kMemAudio);
     m_SoundManager = nullptr;
     m_FMODSystem->close();
@@ -402,8 +437,67 @@ void AudioManager::ResetSoundSystem()
         return;
     CloseSoundSystem();
     InitSoundSystem();
+    for (AudioClip* clip : AllObjectsOf<AudioClip>(ClassID(AudioClip)))
+        clip->ReloadFromDisk();
+    for (MonoBehaviour* behaviour : AllObjectsOf<MonoBehaviour>(ClassID(MonoBehaviour)))
+    {
+        sound::DSP* dsp = behaviour->GetOrCreateFilterDSP();
+        if (dsp == nullptr)
+            continue;
+        AudioCustomFilter* customFilter = nullptr;
+        if (AUDIO_KIT_CHECK(kSource, dsp->getUserData(reinterpret_cast<void**>(&customFilter)),
+                            "result = dsp->getUserData((void**)&customFilter)") == sound::kOK &&
+            customFilter != nullptr)
+            AUDIO_KIT_CHECK(kSource, dsp->setBypass(customFilter->m_SavedBypassState),
+                            "dsp->setBypass(customFilter->m_SavedBypassState)");
+        else
+            AUDIO_KIT_CHECK(kSource, dsp->setBypass(!behaviour->GetEnabled()),
+                            "dsp->setBypass(!behaviour->GetEnabled())");
+    }
+    m_ReverbZones.ForEach([](AudioReverbZone* zone) { zone->Init(); });
     m_ConfigurationChanged = true;
     InvokeConfigurationChanged();
+}
+
+ScriptFilterBuffers& AudioManager::GetScriptFilterBuffers()
+{
+    ScriptFilterBuffers* buffers = m_ScriptFilterBuffers.load(std::memory_order_acquire);
+    if (buffers != nullptr)
+        return *buffers;
+    std::lock_guard<std::mutex> lock(m_ScriptFilterBuffersLock);
+    buffers = m_ScriptFilterBuffers.load(std::memory_order_relaxed);
+    if (buffers == nullptr)
+    {
+        buffers = TAVIX_NEW(ScriptFilterBuffers, kMemAudio)();
+        m_ScriptFilterBuffers.store(buffers, std::memory_order_release);
+    }
+    return *buffers;
+}
+
+sound::Sound* AudioManager::CreateQueuedPCMSound(AudioClip& clip)
+{
+    if (m_FMODSystem == nullptr)
+        return nullptr;
+    sound::CreateSoundInfo info{};
+    info.size = sizeof(info);
+    info.length = 0xffffffffu;
+    info.decodeBufferSize = 4096;
+    info.format = sound::kFormatPCM16;
+    info.defaultFrequency = 22050;
+    info.numChannels = 1;
+    info.pcmReadCallback = &AudioClip::pcmread;
+    info.userData = &clip;
+    const uint32_t mode = sound::kModeIgnoreTags | sound::kModeOpenUser | sound::kModeCreateStream |
+                          sound::kModeSoftware | sound::kMode3D | sound::kModeLoopNormal;
+    sound::Sound* created = nullptr;
+    sound::Result result = m_FMODSystem->createSound(nullptr, mode, &info, &created);
+    if (result != sound::kOK)
+    {
+        SetLastError(result);
+        return nullptr;
+    }
+    created->setMode(sound::kModeLoopOff);
+    return created;
 }
 
 void AudioManager::CleanupBeforeDestroy()
@@ -416,6 +510,7 @@ void AudioManager::CleanupBeforeDestroy()
     if (m_FMODSystem != nullptr)
         m_FMODSystem->release();
     m_FMODSystem = nullptr;
+    TAVIX_DELETE(m_ScriptFilterBuffers.exchange(nullptr), kMemAudio);
     Super::CleanupBeforeDestroy();
 }
 
@@ -497,8 +592,8 @@ void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
-    // Mixers, scheduled sources, listeners, sources and reverb zones update here
-    // once they exist.
+    // Mixers, scheduled sources, listeners and sources update here once they exist.
+    m_ReverbZones.ForEach([](AudioReverbZone* zone) { zone->Update(); });
     AudioHostState& host = GetAudioHostState();
     int rate = 0, format = 0, outputs = 0, inputs = 0, resampler = 0, bits = 0;
     m_FMODSystem->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler, &bits);

@@ -7,18 +7,22 @@
 // AudioSettings. The frame update, the pause accounting and scheduled starts
 // are here too. Main thread only, except the kit's hooks.
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "Platform/Sound/Sound.h"
 #include "Runtime/Audio/AudioList.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Utilities/EngineString.h"
 
+class AudioClip;
 class AudioListener;
 class AudioMixer;
 class AudioReverbZone;
 class AudioSource;
 class EffectPluginHandle;
+class ScriptFilterBuffers;
 class SoundManager;
 class GameObject;
 
@@ -102,6 +106,12 @@ public:
     sound::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
     sound::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
     SoundManager* GetSoundManager() const { return m_SoundManager; }
+    // The arrays of script filters and script-fed clips, made on first request
+    // (from any thread).
+    ScriptFilterBuffers& GetScriptFilterBuffers();
+    // A user stream read from the clip's queued data; null on failure (the kit's
+    // error is kept as the last error).
+    sound::Sound* CreateQueuedPCMSound(AudioClip& clip);
     sound::DSP* GetMasterDSP() const { return m_MasterDSP; }
     float GetListenerVolume() const { return m_ListenerVolume; }
     bool IsAudioDisabled() const { return m_DisableAudio; }
@@ -155,6 +165,8 @@ private:
     EffectPluginHandle* m_MasterDSPHandle = nullptr;
     sound::DSP* m_MasterDSP = nullptr;
     SoundManager* m_SoundManager = nullptr;
+    std::atomic<ScriptFilterBuffers*> m_ScriptFilterBuffers{nullptr};
+    std::mutex m_ScriptFilterBuffersLock;
 
     unsigned int m_DriverCaps = 0;
     int m_DriverSpeakerMode = sound::kSpeakerModeStereo;

@@ -1,8 +1,9 @@
 // The audio module's start and stop: the engine's audio interface and the
 // player loop's audio hooks.
 
-#include <strings.h>
-
+#include "Platform/Sound/Sound.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/IAudio.h"
@@ -48,11 +49,26 @@ public:
     void NotifyVideoTexturesB() override {}
     bool IsSupportedAudioType(const char* extension) override
     {
-        for (const char* supported : {"mp2", "mp3", "wav", "it", "xm", "s3m", "mod"})
-            if (extension != nullptr && strcasecmp(extension, supported) == 0)
-                return true;
-        return false;
+        return AudioClip::IsExtensionTypeSupported(extension);
     }
+    sound::DSP* GetOrCreateFilterDSP(AudioCustomFilter* filter) override
+    {
+        return filter != nullptr ? filter->GetOrCreateDSP() : nullptr;
+    }
+    AudioCustomFilter* CreateCustomFilter(MonoBehaviour* behaviour) override
+    {
+        return TAVIX_NEW(AudioCustomFilter, kMemAudio)(behaviour);
+    }
+    void DestroyCustomFilter(AudioCustomFilter* filter) override
+    {
+        if (filter != nullptr)
+            TAVIX_DELETE(filter, kMemAudio);
+    }
+    sound::DSP* GetFilterDSP(AudioCustomFilter* filter) override
+    {
+        return filter != nullptr ? filter->GetDSP() : nullptr;
+    }
+    int SetDSPBypass(sound::DSP* dsp, bool bypass) override { return dsp->setBypass(bypass); }
     void ApplyAudioSettings(int loadMode) override
     {
         if (AudioManager* manager = GetAudioManagerPtr())

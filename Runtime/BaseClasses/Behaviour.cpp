@@ -46,7 +46,7 @@ void Behaviour::SetEnabled(bool enabled)
 {
     if (GetEnabled() == enabled)
         return;
-    m_Enabled = enabled ? 1 : 0;
+    __atomic_store_n(&m_Enabled, uint8_t(enabled ? 1 : 0), __ATOMIC_RELAXED);
     UpdateManagerRegistration(IsGameObjectActive());
 }
 

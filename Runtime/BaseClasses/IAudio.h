@@ -2,6 +2,13 @@
 // The audio module as the engine reaches it (slot GetIAudio, null before the
 // module's start and after its shutdown).
 
+class AudioCustomFilter;
+class MonoBehaviour;
+namespace sound
+{
+class DSP;
+}
+
 class IAudio
 {
 public:
@@ -21,6 +28,14 @@ public:
     virtual void NotifyVideoTexturesB() = 0;
     // Whether clips can be made from files with the extension (any letter case).
     virtual bool IsSupportedAudioType(const char* extension) = 0;
+    // Script filters of script components that handle OnAudioFilterRead.
+    virtual sound::DSP* GetOrCreateFilterDSP(AudioCustomFilter* filter) = 0;
+    virtual AudioCustomFilter* CreateCustomFilter(MonoBehaviour* behaviour) = 0;
+    virtual void DestroyCustomFilter(AudioCustomFilter* filter) = 0;
+    // The filter's unit without making one.
+    virtual sound::DSP* GetFilterDSP(AudioCustomFilter* filter) = 0;
+    // The kit's result.
+    virtual int SetDSPBypass(sound::DSP* dsp, bool bypass) = 0;
     // Applies the audio manager's settings again.
     virtual void ApplyAudioSettings(int loadMode) = 0;
 };

@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/IAudio.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -680,8 +682,44 @@ void MonoBehaviour::RemoveFromBehaviourLists()
     m_LateUpdateNode.Unlink();
 }
 
+sound::DSP* MonoBehaviour::GetOrCreateFilterDSP()
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr)
+        return nullptr;
+    if (m_AudioCustomFilter == nullptr)
+    {
+        if (!HasMethod(kScriptMessageOnAudioFilterRead) || !IsGameObjectActive())
+            return nullptr;
+        m_AudioCustomFilter = audio->CreateCustomFilter(this);
+    }
+    return audio->GetOrCreateFilterDSP(m_AudioCustomFilter);
+}
+
+sound::DSP* MonoBehaviour::GetFilterDSP() const
+{
+    IAudio* audio = GetIAudio();
+    return audio != nullptr && m_AudioCustomFilter != nullptr ? audio->GetFilterDSP(m_AudioCustomFilter) : nullptr;
+}
+
+ScriptingMethodPtr MonoBehaviour::GetAudioFilterReadMethod() const
+{
+    return GetMethod(kScriptMessageOnAudioFilterRead);
+}
+
+namespace
+{
+// Script filters follow the component's enable state.
+void SetFilterBypass(const MonoBehaviour& behaviour, bool bypass)
+{
+    if (sound::DSP* dsp = behaviour.GetFilterDSP())
+        GetIAudio()->SetDSPBypass(dsp, bypass);
+}
+}  // namespace
+
 void MonoBehaviour::AddToManager()
 {
+    SetFilterBypass(*this, false);
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr || !CanScriptRun())
         return;
@@ -702,6 +740,7 @@ void MonoBehaviour::AddToManager()
 void MonoBehaviour::RemoveFromManager()
 {
     RemoveFromBehaviourLists();
+    SetFilterBypass(*this, true);
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr || !CanScriptRun())
         return;
@@ -752,6 +791,12 @@ bool MonoBehaviour::WillUnloadScriptableObject()
 void MonoBehaviour::CleanupBeforeDestroy()
 {
     RemoveFromBehaviourLists();
+    if (m_AudioCustomFilter != nullptr)
+    {
+        if (IAudio* audio = GetIAudio())
+            audio->DestroyCustomFilter(m_AudioCustomFilter);
+        m_AudioCustomFilter = nullptr;
+    }
     StopAllCoroutines();
     if (m_ScriptCache != nullptr)
     {

@@ -17,8 +17,13 @@
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/EngineString.h"
 
+class AudioCustomFilter;
 class MonoScript;
 class MonoScriptCache;
+namespace sound
+{
+class DSP;
+}
 struct MessageData;
 
 class MonoBehaviour : public Behaviour
@@ -119,6 +124,14 @@ public:
     void StopAllCoroutines();
     CoroutineList& GetCoroutines() { return m_Coroutines; }
 
+    // The script filter's unit, made when the class handles OnAudioFilterRead
+    // and the game object is active; null without an audio module.
+    sound::DSP* GetOrCreateFilterDSP();
+    // The unit of an existing script filter, else null.
+    sound::DSP* GetFilterDSP() const;
+    // The cached OnAudioFilterRead, or null.
+    ScriptingMethodPtr GetAudioFilterReadMethod() const;
+
     // The object when it is a script component (a class of another kind may
     // stand in for class 114 in tests), else null.
     static MonoBehaviour* FromObject(Object* object);
@@ -159,6 +172,7 @@ private:
     uint8_t m_AwakeCalled;
     uint8_t m_StartCalled;
     uint8_t m_Destroying;
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };
 
 // The queued first call of Main and Start (a delayed call of the behaviour).

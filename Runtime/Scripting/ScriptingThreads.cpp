@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Threads/MainThread.h"
 
 namespace
 {
@@ -73,4 +74,17 @@ bool DetachCurrentThreadFromScripts()
         s_Slots.slotFreed.notify_one();
     }
     return true;
+}
+
+ScriptThreadAttachScope::ScriptThreadAttachScope(ScriptingDomainPtr domain)
+    : m_Attached(!CurrentThreadIsMainThread())
+{
+    if (m_Attached)
+        AttachCurrentThreadToScripts(domain);
+}
+
+ScriptThreadAttachScope::~ScriptThreadAttachScope()
+{
+    if (m_Attached)
+        DetachCurrentThreadFromScripts();
 }

@@ -19,3 +19,17 @@ ScriptingThreadPtr AttachCurrentThreadToScripts(ScriptingDomainPtr domain);
 // Counts one attach down; at zero the thread is detached and its slot freed.
 // False when the thread holds no slot.
 bool DetachCurrentThreadFromScripts();
+
+// Attaches a thread other than the main thread to the domain for the scope's
+// length; nothing on the main thread.
+class ScriptThreadAttachScope
+{
+public:
+    explicit ScriptThreadAttachScope(ScriptingDomainPtr domain);
+    ~ScriptThreadAttachScope();
+    ScriptThreadAttachScope(const ScriptThreadAttachScope&) = delete;
+    ScriptThreadAttachScope& operator=(const ScriptThreadAttachScope&) = delete;
+
+private:
+    bool m_Attached;
+};

@@ -125,20 +125,15 @@ void ForwardLogToScripts(const char* message, const char* trace, LogType type)
         return;
     bool mainThread = CurrentThreadIsMainThread();
     // Other threads run managed code attached, for the collector to see them.
-    if (!mainThread)
-        AttachCurrentThreadToScripts(ScriptingDomainGet());
-    {
-        ScriptingInvocation invocation(method);
-        invocation.AddString(message);
-        invocation.AddString(trace);
-        invocation.AddInt(type);
-        invocation.AddBoolean(mainThread);
-        // A handler's exception stays here: logging it would come back to the handler.
-        invocation.logException = false;
-        invocation.Invoke();
-    }
-    if (!mainThread)
-        DetachCurrentThreadFromScripts();
+    ScriptThreadAttachScope attach(ScriptingDomainGet());
+    ScriptingInvocation invocation(method);
+    invocation.AddString(message);
+    invocation.AddString(trace);
+    invocation.AddInt(type);
+    invocation.AddBoolean(mainThread);
+    // A handler's exception stays here: logging it would come back to the handler.
+    invocation.logException = false;
+    invocation.Invoke();
 }
 
 // The older registration's slot, read and written with full barriers.

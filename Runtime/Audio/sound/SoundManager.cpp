@@ -1,11 +1,14 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 
+#include "Runtime/Audio/AudioClip.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "Platform/Host/HostTime.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioKitResult.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
@@ -555,8 +558,34 @@ void SoundManager::DynamicUnload(SoundHandle::Instance& instance)
     current->Dispose();
 }
 
+void SoundManager::RegisterModifiedClip(SampleClip& clip)
+{
+    SOUND_MAIN_THREAD_CHECK();
+    m_ModifiedClips.push_back(clip.m_ModifiedNode);
+}
+
+void SoundManager::UnloadDynamicClip(SampleClip& clip)
+{
+    SOUND_MAIN_THREAD_CHECK();
+    if (SoundHandle::Instance* instance = clip.m_Sound.Get())
+        DynamicUnload(*instance);
+    clip.m_ModifiedNode.RemoveFromList();
+}
+
+bool SoundManager::IsModified(const SampleClip& clip) const
+{
+    return m_ModifiedClips.Contains(clip.m_ModifiedNode);
+}
+
 void SoundManager::OnExitPlayMode()
 {
     SOUND_MAIN_THREAD_CHECK();
-    // Clips changed at run time are reloaded or unloaded here once clips exist.
+    m_ModifiedClips.ForEach(
+        [](SampleClip* clip)
+        {
+            if (clip->m_PreloadAudioData || !clip->m_LoadedOnRequest)
+                static_cast<AudioClip*>(clip)->ReloadFromDisk();
+            else
+                clip->UnloadAudioData();
+        });
 }

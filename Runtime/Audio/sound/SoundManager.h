@@ -14,6 +14,7 @@
 #include "Runtime/Audio/sound/SoundUserData.h"
 #include "Runtime/Files/StreamedResource.h"
 
+class SampleClip;
 class SoundChannel;
 class SoundChannelInstance;
 class SoundManager;
@@ -25,6 +26,7 @@ struct SoundClipInfo
     int compressionFormat = 0;  // 7: loops from sample 2112
     float length = 0;           // seconds
     int frequency = 0;
+    SampleClip* clip = nullptr;  // the clip itself, when a clip made the sound
 };
 
 enum SoundHandleFlags : uint32_t
@@ -131,9 +133,14 @@ public:
     void FlushDisposedSounds();
     void DisposeSound(SoundHandle::Instance& instance);
     void DynamicUnload(SoundHandle::Instance& instance);
+    // Clips whose data was loaded on request at run time.
+    void RegisterModifiedClip(SampleClip& clip);
+    // Unloads the clip's sound (and its siblings) and forgets the clip.
+    void UnloadDynamicClip(SampleClip& clip);
     // Clips reloaded or unloaded at the end of play mode; hooked into a callback
     // list that the player never runs.
     void OnExitPlayMode();
+    bool IsModified(const SampleClip& clip) const;
 
     size_t GetLoadingCount() const { return m_Loading.size(); }
     size_t GetLoadedCount() const { return m_Loaded.size(); }
@@ -159,6 +166,7 @@ private:
     AudioList<SoundHandle::Instance> m_Loading;
     AudioList<SoundHandle::Instance> m_Loaded;
     AudioList<SoundHandle::Instance> m_Disposed;
+    AudioList<SampleClip> m_ModifiedClips;
 };
 
 // The sound manager of the running kit, or null.
