@@ -10,7 +10,6 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -257,7 +256,7 @@ void AudioClip::ReloadFromDisk()
 {
     m_ModifiedNode.RemoveFromList();
     // A clip made at run time has no file: its sound is made again from what it holds.
-    if (GetPersistentManager().GetRemapper().IsMapped(GetInstanceID()))
+    if (IsPersistent())
         GetPersistentManager().ReloadFromDisk(*this);
     else
         ReloadSound();
@@ -391,13 +390,7 @@ sound::Result AudioClip::ScriptPCMReadCallback(sound::Sound* kitSound, void* buf
     ScriptingInvocation invocation(legacy->pcmReader);
     invocation.object = legacy->pcmReaderTarget;
     invocation.AddArray(array);
-    invocation.logException = false;
-    ScriptingExceptionPtr exception = nullptr;
-    if (invocation.method != nullptr)
-        invocation.InvokeWithException(&exception);
-    if (exception != nullptr)
-        LogScriptingException(exception, clip->GetInstanceID(), "");
-    else if (array != nullptr)
+    if (InvokeScriptFromKit(invocation, clip->GetInstanceID()) && array != nullptr)
         std::memcpy(buffer, ScriptingArrayElementAddress(array, sizeof(float), 0), length);
     return sound::kOK;
 }
@@ -419,11 +412,6 @@ sound::Result AudioClip::ScriptPCMSetPositionCallback(sound::Sound* kitSound, in
     ScriptingInvocation invocation(legacy->pcmPositionSetter);
     invocation.object = legacy->pcmPositionTarget;
     invocation.AddInt(int32_t(position));
-    invocation.logException = false;
-    ScriptingExceptionPtr exception = nullptr;
-    if (invocation.method != nullptr)
-        invocation.InvokeWithException(&exception);
-    if (exception != nullptr)
-        LogScriptingException(exception, clip->GetInstanceID(), "");
+    InvokeScriptFromKit(invocation, clip->GetInstanceID());
     return sound::kOK;
 }

@@ -26,6 +26,18 @@ AudioManager* RunningAudio()
 }
 }  // namespace
 
+bool InvokeScriptFromKit(ScriptingInvocation& invocation, int instanceID)
+{
+    invocation.logException = false;
+    ScriptingExceptionPtr exception = nullptr;
+    if (invocation.method != nullptr)
+        invocation.InvokeWithException(&exception);
+    if (exception == nullptr)
+        return true;
+    LogScriptingException(exception, instanceID, "");
+    return false;
+}
+
 // --- AudioCustomFilter ---
 
 AudioCustomFilter::AudioCustomFilter(MonoBehaviour* owner) : m_Behaviour(owner)
@@ -101,13 +113,7 @@ sound::Result AudioCustomFilter::ReadCallback(sound::DSPState* state, float* in,
     invocation.object = instance;
     invocation.AddArray(array);
     invocation.AddInt(inChannels);
-    invocation.logException = false;
-    ScriptingExceptionPtr exception = nullptr;
-    if (invocation.method != nullptr)
-        invocation.InvokeWithException(&exception);
-    if (exception != nullptr)
-        LogScriptingException(exception, owner->GetInstanceID(), "");
-    else
+    if (InvokeScriptFromKit(invocation, owner->GetInstanceID()))
         std::memcpy(out, data, n * sizeof(float));
     return sound::kOK;
 }

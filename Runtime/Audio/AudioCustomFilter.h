@@ -17,6 +17,11 @@
 class AudioListener;
 class AudioSource;
 class MonoBehaviour;
+class ScriptingInvocation;
+
+// Calls a script from a kit callback: an exception is logged with the
+// object's instance ID; whether none was thrown.
+bool InvokeScriptFromKit(ScriptingInvocation& invocation, int instanceID);
 
 class AudioCustomFilter
 {

@@ -18,6 +18,13 @@ TAVIX_IMPLEMENT_CLASS(AudioReverbFilter);
 
 namespace
 {
+// The cutoff and resonance of the high- and low-pass filters.
+void ClampCutoffAndResonance(float& cutoff, float& resonance)
+{
+    cutoff = std::clamp(cutoff, 10.0f, 22000.0f);
+    resonance = std::clamp(resonance, 1.0f, 10.0f);
+}
+
 bool AudioDisabled()
 {
     AudioManager* manager = GetAudioManagerPtr();
@@ -240,8 +247,7 @@ void AudioHighPassFilter::Reset()
 void AudioHighPassFilter::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_CutoffFrequency = std::clamp(m_CutoffFrequency, 10.0f, 22000.0f);
-    m_HighpassResonanceQ = std::clamp(m_HighpassResonanceQ, 1.0f, 10.0f);
+    ClampCutoffAndResonance(m_CutoffFrequency, m_HighpassResonanceQ);
 }
 
 void AudioHighPassFilter::Update()
@@ -279,8 +285,7 @@ void AudioLowPassFilter::Reset()
 void AudioLowPassFilter::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_CutoffFrequency = std::clamp(m_CutoffFrequency, 10.0f, 22000.0f);
-    m_LowpassResonanceQ = std::clamp(m_LowpassResonanceQ, 1.0f, 10.0f);
+    ClampCutoffAndResonance(m_CutoffFrequency, m_LowpassResonanceQ);
     if (m_LowpassLevelCustomCurve.GetKeyCount() == 0)
         m_LowpassLevelCustomCurve.AddKey(Keyframe(0.0f, 1.0f - m_CutoffFrequency / 22000.0f));
 }

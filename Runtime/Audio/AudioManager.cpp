@@ -92,6 +92,16 @@ dynamic_array<T*, alignof(T*)> AllObjectsOf(int classID)
     return typed;
 }
 
+// The script filter behind a unit; null (reported) when the kit cannot say.
+AudioCustomFilter* CustomFilterOf(sound::DSP* dsp)
+{
+    AudioCustomFilter* customFilter = nullptr;
+    if (AUDIO_KIT_CHECK(kSource, dsp->getUserData(reinterpret_cast<void**>(&customFilter)),
+                        "result = dsp->getUserData((void**)&customFilter)") != sound::kOK)
+        return nullptr;
+    return customFilter;
+}
+
 uint64_t ClockOf(sound::System* system)
 {
     unsigned int high = 0, low = 0;
@@ -410,10 +420,7 @@ void AudioManager::CloseSoundSystem()
         sound::DSP* dsp = behaviour->GetFilterDSP();
         if (dsp == nullptr)
             continue;
-        AudioCustomFilter* customFilter = nullptr;
-        if (AUDIO_KIT_CHECK(kSource, dsp->getUserData(reinterpret_cast<void**>(&customFilter)),
-                            "result = dsp->getUserData((void**)&customFilter)") == sound::kOK &&
-            customFilter != nullptr)
+        if (AudioCustomFilter* customFilter = CustomFilterOf(dsp))
             AUDIO_KIT_CHECK(kSource, dsp->getBypass(&customFilter->m_SavedBypassState),
                             "result = dsp->getBypass(&customFilter->m_SavedBypassState)");
     }
@@ -444,10 +451,7 @@ void AudioManager::ResetSoundSystem()
         sound::DSP* dsp = behaviour->GetOrCreateFilterDSP();
         if (dsp == nullptr)
             continue;
-        AudioCustomFilter* customFilter = nullptr;
-        if (AUDIO_KIT_CHECK(kSource, dsp->getUserData(reinterpret_cast<void**>(&customFilter)),
-                            "result = dsp->getUserData((void**)&customFilter)") == sound::kOK &&
-            customFilter != nullptr)
+        if (AudioCustomFilter* customFilter = CustomFilterOf(dsp))
             AUDIO_KIT_CHECK(kSource, dsp->setBypass(customFilter->m_SavedBypassState),
                             "dsp->setBypass(customFilter->m_SavedBypassState)");
         else

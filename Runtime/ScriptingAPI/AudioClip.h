@@ -26,6 +26,10 @@ class AudioClip : public Object
         TAVIX_MANAGED_CLASS(PcmPositionCallback, System::MulticastDelegate)
     };
 
+    // Called by the engine for a script-fed clip; nothing without a callback.
+    void InvokePcmReaderCallback(System::ArrayOf<float>* data);
+    void InvokePcmPositionCallback(int32_t position);
+
     PcmReaderCallback* m_ReaderCallback;
     PcmPositionCallback* m_PositionCallback;
 };

@@ -81,21 +81,14 @@ struct FilterAccess : AudioChorusFilter
     static constexpr int AudioFilter::*kType = &FilterAccess::m_Type;
 };
 
-class AudioComponents : public AudioTest
+class AudioComponents : public StartedAudioTest
 {
 protected:
-    void SetUp() override
-    {
-        AudioTest::SetUp();
-        manager.emplace();
-        ASSERT_NE((*manager)->GetFMODSystem(), nullptr);
-    }
     void TearDown() override
     {
         for (int id : m_GameObjects)
             DestroyObjectImmediate(Object::IDToPointer(id));
-        manager.reset();
-        AudioTest::TearDown();
+        StartedAudioTest::TearDown();
     }
 
     GameObject& NewGameObject(const Vector3f& position = Vector3f(0, 0, 0))
@@ -164,7 +157,6 @@ protected:
     // Mixes on the kit's mixer thread.
     std::vector<float> Mix(unsigned int frames) { return manager->Mix(frames); }
 
-    std::optional<ScopedAudioManager> manager;
     std::vector<int> m_GameObjects;
     sound::Sound* m_Sound = nullptr;
 };

@@ -1,5 +1,10 @@
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
 
+#include <chrono>
+#include <thread>
+
+#include "Platform/Sound/Tests/SoundFixtures.h"
+#include "Platform/Sound/Tests/SoundTestKit.h"
 #include "Runtime/Audio/AudioHostState.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
@@ -89,6 +94,20 @@ std::vector<float> ScopedAudioManager::Mix(unsigned int frames)
     return samples;
 }
 
+StreamedResource WriteResourceFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    soundtest::WriteFile(path, bytes);
+    StreamedResource resource;
+    resource.m_Source = path.c_str();
+    resource.m_Size = bytes.size();
+    return resource;
+}
+
+StreamedResource WriteWavResource(const std::string& path, size_t frames, float level)
+{
+    return WriteResourceFile(path, soundtest::MakeWav(std::vector<float>(frames, level), soundtest::kRate));
+}
+
 void AudioTest::SetUp()
 {
     AudioManager::SetInitialOutput(sound::kOutputMemory);
@@ -102,5 +121,39 @@ void AudioTest::TearDown()
     sound::testing::SetCallObserver(nullptr, nullptr);
     AudioManager::SetInitialOutput(0);
     SetTestCommandLine({});
+}
+
+void StartedAudioTest::SetUp()
+{
+    AudioTest::SetUp();
+    manager.emplace();
+    sounds = (*manager)->GetSoundManager();
+    ASSERT_NE(sounds, nullptr);
+}
+
+void StartedAudioTest::TearDown()
+{
+    manager.reset();
+    SoundManager::SetWatchdogClock(nullptr);
+    AudioTest::TearDown();
+}
+
+std::vector<float> StartedAudioTest::Left(unsigned int frames)
+{
+    std::vector<float> mixed = manager->Mix(frames);
+    std::vector<float> left;
+    for (size_t i = 0; i < mixed.size(); i += 2)
+        left.push_back(mixed[i]);
+    return left;
+}
+
+void StartedAudioTest::UpdateUntilSettled(const SoundHandle& handle)
+{
+    for (int i = 0; i < 2000 && SoundHandleAPI::GetLoadState(handle) < SoundHandle::kLoadStateLoaded; ++i)
+    {
+        sounds->Update();
+        if (SoundHandleAPI::GetLoadState(handle) < SoundHandle::kLoadStateLoaded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 }  // namespace audiotest

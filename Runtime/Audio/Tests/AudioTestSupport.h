@@ -6,11 +6,15 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Platform/Sound/SoundTestSeam.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Files/StreamedResource.h"
+#include "Runtime/Testing/TestTempDirectory.h"
 
 namespace audiotest
 {
@@ -52,11 +56,33 @@ private:
     AudioManager* m_Manager;
 };
 
+// Writes the bytes to the path and answers the whole file as a resource.
+StreamedResource WriteResourceFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// A mono WAV file of `frames` frames at `level` (48 kHz), as a resource.
+StreamedResource WriteWavResource(const std::string& path, size_t frames, float level = 0.5f);
+
 // Clears the kit's faults, driver override, observer and the start output.
 class AudioTest : public ::testing::Test
 {
 protected:
     void SetUp() override;
     void TearDown() override;
+};
+
+// A started audio manager for each test, its sound layer and a folder for files.
+class StartedAudioTest : public AudioTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The left channel of frames mixed now.
+    std::vector<float> Left(unsigned int frames);
+    // Updates the sound layer until the handle's sound settled (the loader
+    // thread opens it).
+    void UpdateUntilSettled(const SoundHandle& handle);
+
+    TestTempDirectory folder;
+    std::optional<ScopedAudioManager> manager;
+    SoundManager* sounds = nullptr;
 };
 }  // namespace audiotest

@@ -15,7 +15,6 @@
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Testing/TestTempDirectory.h"
 #include "Runtime/Utilities/HashFunctions.h"
 
 using namespace audiotest;
@@ -25,58 +24,14 @@ namespace
 constexpr uint32_t kSample = sound::kModeCreateSample | sound::kModeLoopOff | sound::kMode2D;
 constexpr uint32_t kNonBlocking = kSample | sound::kModeNonBlocking;
 
-class SoundLayer : public AudioTest
+class SoundLayer : public StartedAudioTest
 {
 protected:
-    void SetUp() override
-    {
-        AudioTest::SetUp();
-        manager.emplace();
-        sounds = (*manager)->GetSoundManager();
-        ASSERT_NE(sounds, nullptr);
-    }
-    void TearDown() override
-    {
-        manager.reset();
-        SoundManager::SetWatchdogClock(nullptr);
-        AudioTest::TearDown();
-    }
-
     // A WAV file of `frames` frames at `level` on one channel.
     StreamedResource WavFile(const char* name, size_t frames, float level = 0.5f)
     {
-        std::vector<float> samples(frames, level);
-        soundtest::WriteFile(folder / name, soundtest::MakeWav(samples, soundtest::kRate));
-        StreamedResource resource;
-        resource.m_Source = (folder / name).c_str();
-        std::FILE* file = std::fopen((folder / name).c_str(), "rb");
-        std::fseek(file, 0, SEEK_END);
-        resource.m_Size = uint64_t(std::ftell(file));
-        std::fclose(file);
-        return resource;
+        return WriteWavResource(folder / name, frames, level);
     }
-    // Updates until the handle's sound settled (the loader thread opens it).
-    void UpdateUntilSettled(const SoundHandle& handle)
-    {
-        for (int i = 0; i < 2000 && SoundHandleAPI::GetLoadState(handle) < SoundHandle::kLoadStateLoaded; ++i)
-        {
-            sounds->Update();
-            if (SoundHandleAPI::GetLoadState(handle) < SoundHandle::kLoadStateLoaded)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    std::vector<float> Left(unsigned int frames)
-    {
-        std::vector<float> mixed = manager->Mix(frames);
-        std::vector<float> left;
-        for (size_t i = 0; i < mixed.size(); i += 2)
-            left.push_back(mixed[i]);
-        return left;
-    }
-
-    TestTempDirectory folder;
-    std::optional<ScopedAudioManager> manager;
-    SoundManager* sounds = nullptr;
 };
 
 TEST_F(SoundLayer, UserDataTagsAreTheChecksumsOfTheTypeTexts)

@@ -1,0 +1,404 @@
+// Audio clips: how their data is opened, loading and unloading on request,
+// channels with start delays, restarts of the kit, the legacy queue and the
+// script-fed sounds.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/Sound/Tests/SoundFixtures.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/Tests/AudioTestSupport.h"
+#include "Runtime/Audio/sound/SoundChannel.h"
+#include "Runtime/BaseClasses/IAudio.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/ModuleRegistration.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/ScriptingAPI/AudioClip.h"
+#include "Runtime/Testing/LogCapture.h"
+
+using namespace audiotest;
+
+namespace
+{
+class AudioClips : public StartedAudioTest
+{
+protected:
+    void TearDown() override
+    {
+        for (AudioClip* clip : m_Clips)
+            DestroySingleObject(clip);
+        StartedAudioTest::TearDown();
+    }
+
+    // A clip of a mono WAV resource at `level`, not yet loaded.
+    AudioClip& NewClip(size_t frames = 48000, float level = 0.5f)
+    {
+        auto* clip = static_cast<AudioClip*>(
+            CreateObjectFromClassID(ClassID(AudioClip), 0, kMemBaseObject, kCreateObjectDefault));
+        clip->m_Resource = WriteWavResource(folder / ("clip" + std::to_string(m_Clips.size()) + ".wav"), frames, level);
+        clip->m_Channels = 1;
+        clip->m_Frequency = soundtest::kRate;
+        clip->m_Length = float(frames) / float(soundtest::kRate);
+        m_Clips.push_back(clip);
+        return *clip;
+    }
+    // Plays a clip channel from now.
+    SoundChannel Play(AudioClip& clip, uint64_t startTime = 0)
+    {
+        SoundChannel channel = clip.CreateChannel(true, startTime);
+        EXPECT_TRUE(channel.IsValid());
+        if (channel.IsValid())
+        {
+            channel->m_Paused = false;
+            channel->UpdatePauseState();
+        }
+        return channel;
+    }
+    std::vector<AudioClip*> m_Clips;
+};
+
+TEST_F(AudioClips, AClipThatIsNotPreloadedLoadsOnItsFirstRequestOnly)
+{
+    AudioClip& clip = NewClip();
+    clip.m_PreloadAudioData = false;
+    clip.OnAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_FALSE(clip.GetSound().IsValid());
+    EXPECT_EQ(clip.GetLoadState(), SoundHandle::kLoadStateNone);
+
+    EXPECT_TRUE(clip.RequestAudioData());
+    EXPECT_TRUE(clip.IsLoadedOnRequest());
+    EXPECT_TRUE(sounds->IsModified(clip));
+    EXPECT_EQ(clip.GetLoadState(), SoundHandle::kLoadStateLoaded);
+    SoundHandle::Instance* loaded = clip.GetSound().Get();
+    EXPECT_FALSE(clip.RequestAudioData());
+    EXPECT_EQ(clip.GetSound().Get(), loaded);
+
+    EXPECT_TRUE(clip.UnloadAudioData());
+    EXPECT_FALSE(clip.IsLoadedOnRequest());
+    EXPECT_FALSE(sounds->IsModified(clip));
+    EXPECT_EQ(clip.GetLoadState(), SoundHandle::kLoadStateNone);
+    EXPECT_FALSE(clip.UnloadAudioData());  // nothing requested any more
+}
+
+TEST_F(AudioClips, TheEndOfPlayUnloadsRequestedClipsAndReloadsTheOthers)
+{
+    AudioClip& requested = NewClip();
+    requested.m_PreloadAudioData = false;
+    ASSERT_TRUE(requested.RequestAudioData());
+    AudioClip& preloaded = NewClip();
+    preloaded.OnAfterLoad(kDefaultAwakeFromLoad);
+    sounds->RegisterModifiedClip(preloaded);
+    CallRecorder calls;
+    sounds->OnExitPlayMode();
+    EXPECT_GT(calls.Count("System::createSound"), 0);  // the preloaded clip opened again
+    EXPECT_EQ(requested.GetLoadState(), SoundHandle::kLoadStateNone);
+    EXPECT_FALSE(requested.IsLoadedOnRequest());
+    EXPECT_EQ(preloaded.GetLoadState(), SoundHandle::kLoadStateLoaded);
+    EXPECT_FALSE(sounds->IsModified(requested));
+    EXPECT_FALSE(sounds->IsModified(preloaded));
+}
+
+TEST_F(AudioClips, UnloadingRefusesPreloadedClipsAndWarnsForOnesStillLoading)
+{
+    AudioClip& preloaded = NewClip();
+    preloaded.OnAfterLoad(kDefaultAwakeFromLoad);
+    TestLog::ExpectError("Currently only clips that are not pre-loaded can be unloaded via UnloadAudioData().");
+    EXPECT_FALSE(preloaded.UnloadAudioData());
+    EXPECT_EQ(preloaded.GetLoadState(), SoundHandle::kLoadStateLoaded);
+
+    AudioClip& background = NewClip(480000);
+    background.m_PreloadAudioData = false;
+    background.m_LoadInBackground = true;
+    ASSERT_TRUE(background.RequestAudioData());
+    ASSERT_EQ(background.GetLoadState(), SoundHandle::kLoadStateLoading);
+    TestLog::ExpectWarning("Dynamically unloading a sound that hasn't finished loading yet. If you see this message "
+                           "a lot, some scripts may be doing too many dynamic load/unload operations which will "
+                           "negatively affect performance.");
+    EXPECT_TRUE(background.UnloadAudioData());
+    EXPECT_EQ(background.GetLoadState(), SoundHandle::kLoadStateNone);
+    for (int i = 0; i < 2000 && sounds->GetLoadingCount() + sounds->GetDisposedCount() > 0; ++i)
+    {
+        sounds->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+TEST_F(AudioClips, LoadTypeChannelsAndCompressionChooseHowTheDataOpens)
+{
+    constexpr uint32_t kBase = sound::kMode3D | sound::kModeLoopNormal;
+    struct Case
+    {
+        int channels, loadType, compression;
+        uint32_t mode;  // 0: nothing is made
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {6, 1, 1, kBase | sound::kModeSoftware | sound::kModeCreateStream, kSoundHandleOneChannel},
+        {6, 1, 0, kBase | sound::kModeSoftware | sound::kModeCreateCompressedSample, 0},
+        {2, 1, 1, kBase | sound::kModeSoftware | sound::kModeCreateCompressedSample, 0},
+        {1, 0, 0, kBase | sound::kModeSoftware | sound::kModeCreateSample, 0},
+        {1, 2, 0, kBase | sound::kModeSoftware | sound::kModeCreateStream, kSoundHandleOneChannel},
+        {1, 0, 4, kBase | sound::kModeHardware | sound::kModeCreateSample, 0},
+        {1, 2, 5, kBase | sound::kModeHardware | sound::kModeCreateStream, kSoundHandleOneChannel},
+        {1, 3, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        AudioClip& clip = NewClip(4800);
+        clip.m_Channels = c.channels;
+        clip.m_LoadType = c.loadType;
+        clip.m_CompressionFormat = c.compression;
+        clip.LoadSound();
+        SoundHandle::Instance* instance = clip.GetSound().Get();
+        if (c.mode == 0)
+        {
+            EXPECT_EQ(instance, nullptr);
+            continue;
+        }
+        ASSERT_NE(instance, nullptr) << c.channels << " " << c.loadType << " " << c.compression;
+        EXPECT_EQ(instance->m_Mode, c.mode) << c.channels << " " << c.loadType << " " << c.compression;
+        EXPECT_EQ(instance->m_Flags, c.flags) << c.channels << " " << c.loadType << " " << c.compression;
+    }
+}
+
+TEST_F(AudioClips, TrackerModulesOpenAccuratelyAndNeverInTheBackground)
+{
+    constexpr uint32_t kTracker = sound::kModeAccurateTime | sound::kMode3D | sound::kModeLoopNormal |
+                                  sound::kModeSoftware;
+    AudioClip& clip = NewClip();
+    clip.m_Resource = WriteResourceFile(folder / "song.mod", soundtest::MakeMod());
+    clip.m_IsTrackerFormat = true;
+    clip.m_LoadType = 1;
+    clip.LoadSound();
+    ASSERT_NE(clip.GetSound().Get(), nullptr);
+    EXPECT_EQ(clip.GetSound().Get()->m_Mode, kTracker | sound::kModeCreateCompressedSample);
+    EXPECT_EQ(clip.GetSound().Get()->m_Flags, uint32_t(kSoundHandleOneChannel));
+
+    clip.m_LoadType = 0;
+    clip.m_LoadInBackground = true;
+    TestLog::ExpectError("At present background loading of tracked music files is not supported and will therefore "
+                         "block the system. Consider changing the load type of the AudioClip such that it is loaded "
+                         "when the scene is initialized.");
+    clip.ReloadSound();
+    ASSERT_NE(clip.GetSound().Get(), nullptr);
+    EXPECT_EQ(clip.GetSound().Get()->m_Mode, kTracker | sound::kModeCreateSample);
+    EXPECT_EQ(clip.GetLoadState(), SoundHandle::kLoadStateLoaded);
+}
+
+TEST_F(AudioClips, ExtensionsGiveSoundTypesInAnyLetterCase)
+{
+    struct Case
+    {
+        const char* extension;
+        int type;
+        bool supported;
+    };
+    const Case cases[] = {
+        {"MP3", 13, true}, {"mp2", 13, true}, {"wav", 20, true},  {"It", 10, true},  {"xm", 21, true},
+        {"S3M", 17, true}, {"mod", 12, true}, {"ogg", 14, false}, {"", 0, false},    {"mp3?x=1", 0, false},
+        {"aiff", 0, false}, {"mp", 0, false},
+    };
+    InitializeEngineModules();
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(AudioClip::GetSoundTypeFromExtension(c.extension), c.type) << c.extension;
+        EXPECT_EQ(GetIAudio()->IsSupportedAudioType(c.extension), c.supported) << c.extension;
+    }
+    CleanupEngineModules();
+}
+
+TEST_F(AudioClips, AResourceClipPlaysAndPlaysAgainAfterAKitReset)
+{
+    AudioClip& clip = NewClip(48000, 0.5f);
+    clip.OnAfterLoad(kDefaultAwakeFromLoad);
+    SoundChannel channel = Play(clip);
+    EXPECT_NEAR(Left(256).back(), 0.5f, 1e-3f);
+
+    CallRecorder calls;
+    (*manager)->ResetSoundSystem();
+    EXPECT_EQ(calls.Count("Sound::release"), 1);
+    EXPECT_FALSE(channel.IsValid());
+    ASSERT_EQ(clip.GetLoadState(), SoundHandle::kLoadStateLoaded);
+    Play(clip);
+    EXPECT_NEAR(Left(256).back(), 0.5f, 1e-3f);
+
+    // A skip bit in the load mode leaves the sound unmade.
+    clip.ReleaseSound();
+    clip.OnAfterLoad(AwakeMode(AudioClip::kSkipSound));
+    EXPECT_FALSE(clip.GetSound().IsValid());
+}
+
+TEST_F(AudioClips, AStartTimeDelaysTheChannelToThatMixerTick)
+{
+    AudioClip& clip = NewClip(48000, 0.5f);
+    clip.OnAfterLoad(kDefaultAwakeFromLoad);
+    const uint64_t start = (*manager)->GetDSPClock() + 1000;
+    Play(clip, start);
+    std::vector<float> left = Left(1100);
+    for (size_t i = 0; i < 1000; ++i)
+        ASSERT_EQ(left[i], 0.0f) << i;
+    EXPECT_NEAR(left[1050], 0.5f, 1e-3f);
+}
+
+TEST_F(AudioClips, TheQueueGivesWholeRequestsOnlyAndNeedsALegacyRecord)
+{
+    AudioClip& clip = NewClip();
+    uint8_t out[8] = {};
+    void* buffer = out;
+    TestLog::ExpectError("Trying to call bool AudioClip::GetQueuedAudioData(void **, unsigned int) on non-legacy "
+                         "AudioClip!");
+    EXPECT_FALSE(clip.GetQueuedAudioData(&buffer, 4));
+
+    LegacyClipData& legacy = clip.CreateLegacyData();
+    EXPECT_EQ(&clip.CreateLegacyData(), &legacy);
+    for (uint8_t byte : {1, 2, 3, 4, 5})
+        legacy.queuedData.push_back(byte);
+    EXPECT_FALSE(clip.GetQueuedAudioData(&buffer, 8));
+    EXPECT_EQ(legacy.queuedData.size(), 5u);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_TRUE(clip.GetQueuedAudioData(&buffer, 3));
+    EXPECT_EQ(out[0], 1);
+    EXPECT_EQ(out[2], 3);
+    ASSERT_EQ(legacy.queuedData.size(), 2u);
+    EXPECT_EQ(legacy.queuedData[0], 4);
+}
+
+TEST_F(AudioClips, AQueueProducerMakesAStreamThatPlaysTheQueuedSamples)
+{
+    AudioClip& clip = NewClip();
+    LegacyClipData& legacy = clip.CreateLegacyData();
+    int producer = 0;
+    legacy.queueProducer = &producer;
+    legacy.hasSource = true;
+    {
+        std::lock_guard<std::mutex> lock(GetAudioDataMutex());
+        for (int i = 0; i < 22050; ++i)
+            for (uint8_t byte : {uint8_t(0x00), uint8_t(0x40)})  // 16384: a half
+                legacy.queuedData.push_back(byte);
+    }
+    ASSERT_TRUE(clip.ReloadSound());
+    ASSERT_NE(clip.GetSound().Get()->m_Sound, nullptr);
+    void* userData = nullptr;
+    clip.GetSound().Get()->m_Sound->getUserData(&userData);
+    EXPECT_EQ(userData, &clip);
+    Play(clip);
+    std::vector<float> left = Left(2048);
+    EXPECT_NEAR(left.back(), 0.5f, 1e-3f);
+}
+
+// --- Script-fed clips ---
+
+float g_Fill = 0.25f;
+std::vector<int32_t> g_Positions;
+
+void FillSamples(System::ArrayOf<float>* data)
+{
+    for (float& sample : *data)
+        sample = g_Fill;
+}
+
+void FailToFill(System::ArrayOf<float>* data)
+{
+    for (float& sample : *data)
+        sample = 1.0f;
+    Throw(New<System::ArgumentException>(System::String::New("no samples")));
+}
+
+void RecordPosition(int32_t position)
+{
+    g_Positions.push_back(position);
+}
+
+class ScriptFedClips : public AudioClips
+{
+protected:
+    // A one-channel clip whose samples come from the managed clip's reader.
+    AudioClip& NewScriptClip(TavixEngine::AudioClip::PcmReaderCallback* reader, bool stream)
+    {
+        AudioClip& clip = NewClip();
+        auto* managed = static_cast<TavixEngine::AudioClip*>(GetOrCreateScriptingObject(&clip));
+        EXPECT_NE(managed, nullptr);
+        managed->m_ReaderCallback = reader;
+        managed->m_PositionCallback = TavixEngine::AudioClip::PcmPositionCallback::Bind<&RecordPosition>();
+        LegacyClipData& legacy = clip.CreateLegacyData();
+        legacy.userPCM = true;
+        legacy.userStream = stream;
+        legacy.userSampleCount = 48000;
+        legacy.sampleFormat = sound::kFormatPCMFloat;
+        legacy.scriptDomain = ScriptingDomainGet();
+        legacy.pcmReader = FindOptionalMethod("TavixEngine", "TavixEngine", "AudioClip", "InvokePcmReaderCallback");
+        legacy.pcmReaderTarget = managed;
+        legacy.pcmPositionSetter =
+            FindOptionalMethod("TavixEngine", "TavixEngine", "AudioClip", "InvokePcmPositionCallback");
+        legacy.pcmPositionTarget = managed;
+        EXPECT_NE(legacy.pcmReader, nullptr);
+        return clip;
+    }
+};
+
+TEST_F(ScriptFedClips, AStreamPlaysTheScriptsSamplesAndTellsItSeeks)
+{
+    g_Fill = 0.25f;
+    g_Positions.clear();
+    AudioClip& clip = NewScriptClip(TavixEngine::AudioClip::PcmReaderCallback::Bind<&FillSamples>(), true);
+    ASSERT_TRUE(clip.ReloadSound());
+    EXPECT_EQ(clip.GetSound().Get()->m_Mode, 0x4D2u);
+    SoundChannel channel = Play(clip);
+    EXPECT_NEAR(Left(2048).back(), 0.25f, 1e-4f);
+    g_Fill = 0.5f;
+    EXPECT_NEAR(Left(48000).back(), 0.5f, 1e-4f);
+    g_Positions.clear();
+    channel->SetPositionPCM(480);
+    EXPECT_EQ(g_Positions, std::vector<int32_t>{480});
+}
+
+TEST_F(ScriptFedClips, AThrowingReaderIsLoggedAndLeavesTheBlock)
+{
+    AudioClip& clip = NewScriptClip(TavixEngine::AudioClip::PcmReaderCallback::Bind<&FailToFill>(), false);
+    // A sample reads its whole length in blocks of the reader array.
+    const int blocks = (48000 * 4 + 16383) / 16384;
+    for (int i = 0; i < blocks; ++i)
+        TestLog::ExpectError("");  // the test runtime has no exception formatter
+    ASSERT_TRUE(clip.ReloadSound());
+    EXPECT_EQ(clip.GetSound().Get()->m_Mode, 0x552u);
+    Play(clip);
+    for (float sample : Left(256))
+        ASSERT_EQ(sample, 0.0f);
+}
+
+TEST_F(ScriptFedClips, WithoutAReaderDelegateTheInvocationDoesNothing)
+{
+    auto* managed = New<TavixEngine::AudioClip>();
+    System::ArrayOf<float>* data = System::ArrayOf<float>::New(4);
+    (*data)[0] = 3.0f;
+    managed->InvokePcmReaderCallback(data);
+    managed->InvokePcmPositionCallback(7);
+    EXPECT_EQ((*data)[0], 3.0f);
+}
+
+TEST_F(ScriptFedClips, CallbacksRefuseSoundsWithoutAClipOrARecord)
+{
+    EXPECT_EQ(AudioClip::ScriptPCMReadCallback(nullptr, nullptr, 4), sound::kErrFileEnd);
+    EXPECT_EQ(AudioClip::ScriptPCMSetPositionCallback(nullptr, 0, 0, sound::kTimeUnitPCM),
+              sound::kErrFileCouldNotSeek);
+    EXPECT_EQ(AudioClip::pcmread(nullptr, nullptr, 4), sound::kErrFileNotFound);
+
+    // A sound of the layer whose clip has no record.
+    AudioClip& clip = NewClip();
+    clip.OnAfterLoad(kDefaultAwakeFromLoad);
+    sound::Sound* kitSound = clip.GetSound().Get()->m_Sound;
+    TestLog::ExpectError("Trying to call static FMOD_RESULT AudioClip::ScriptPCMReadCallback(FMOD_SOUND *, void *, "
+                         "unsigned int) on non-legacy AudioClip!");
+    EXPECT_EQ(AudioClip::ScriptPCMReadCallback(kitSound, nullptr, 4), sound::kErrFileEnd);
+    TestLog::ExpectError("Trying to call static FMOD_RESULT AudioClip::ScriptPCMSetPositionCallback(FMOD_SOUND *, "
+                         "int, unsigned int, FMOD_TIMEUNIT) on non-legacy AudioClip!");
+    EXPECT_EQ(AudioClip::ScriptPCMSetPositionCallback(kitSound, 0, 0, sound::kTimeUnitPCM),
+              sound::kErrFileCouldNotSeek);
+}
+}  // namespace
