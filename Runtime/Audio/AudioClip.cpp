@@ -95,7 +95,7 @@ void SampleClip::LoadSound()
     if (m_IsTrackerFormat)
     {
         mode = sound::kModeAccurateTime | sound::kMode3D | sound::kModeLoopNormal | voicePath;
-        flags = m_LoadType == kCompressedInMemory ? kSoundHandleOneChannel : 0;
+        flags = m_LoadType == kCompressedInMemory ? uint32_t(kSoundHandleOneChannel) : 0u;
         if (m_LoadInBackground)
             ErrorStringObject("At present background loading of tracked music files is not supported and will "
                               "therefore block the system. Consider changing the load type of the AudioClip such "

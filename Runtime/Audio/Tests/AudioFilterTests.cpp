@@ -426,7 +426,9 @@ protected:
         sound::DSP* unit = script.GetOrCreateFilterDSP();
         EXPECT_NE(unit, nullptr);
         if (unit != nullptr)
+        {
             EXPECT_EQ((*manager)->GetChannelGroup_FX_IgnoreVolume()->addDSP(unit, nullptr), sound::kOK);
+        }
         return unit;
     }
 };
