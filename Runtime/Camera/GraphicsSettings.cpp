@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Serialize/TransferClassReference.h"
 
 TAVIX_IMPLEMENT_CLASS(GraphicsSettings);
@@ -9,6 +10,16 @@ TAVIX_IMPLEMENT_CLASS(GraphicsSettings);
 GraphicsSettings::GraphicsSettings(MemLabelIdentifier label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode)
 {
+}
+
+void GraphicsSettings::InitializeClass()
+{
+    RenderRegistry::Create();
+}
+
+void GraphicsSettings::CleanupClass()
+{
+    RenderRegistry::Destroy();
 }
 
 void GraphicsSettings::ResetFromContext()

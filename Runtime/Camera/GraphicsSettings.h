@@ -31,6 +31,10 @@ public:
 
     explicit GraphicsSettings(MemLabelIdentifier label, ObjectCreationMode mode);
 
+    // The render registry lives from here to CleanupClass.
+    static void InitializeClass();
+    static void CleanupClass();
+
     // Both modes back to 1; the shaders stay.
     void ResetFromContext() override;
 

@@ -84,6 +84,8 @@ public:
     BaseRenderer* RemoveRenderer(SceneHandle handle);
     void ApplyPendingRemovals();
     void SetPreventAddRemove(bool prevent);
+    // Culling flag bits of the node (CameraCulling.h).
+    void SetCullingFlags(SceneHandle handle, uint8_t flags) { m_Nodes[handle].cullingFlags = flags; }
     // Marks the node's bounds for UpdateDirtyBounds.
     void SetDirtyBounds(SceneHandle handle);
     void UpdateDirtyBounds();
@@ -102,6 +104,8 @@ public:
     void AddIntermediateRenderer(BaseRenderer* renderer, const AABB& bounds);
     void ClearIntermediateRenderers();
     int GetIntermediateRendererCount() const { return static_cast<int>(m_IntermediateRenderers.size()); }
+    BaseRenderer* const* GetIntermediateRenderers() const { return m_IntermediateRenderers.data(); }
+    const AABB* GetIntermediateBounds() const { return m_IntermediateBounds.data(); }
 
     int GetNodeCount() const { return static_cast<int>(m_Nodes.size()); }
     int GetStaticNodeCount() const;

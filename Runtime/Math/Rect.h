@@ -11,6 +11,17 @@ struct Rectf
     {
     }
 
+    // The intersection with other; an empty overlap leaves zero width or height.
+    void Clip(const Rectf& other)
+    {
+        const float right = x + width < other.x + other.width ? x + width : other.x + other.width;
+        const float top = y + height < other.y + other.height ? y + height : other.y + other.height;
+        x = x > other.x ? x : other.x;
+        y = y > other.y ? y : other.y;
+        width = right - x > 0.0f ? right - x : 0.0f;
+        height = top - y > 0.0f ? top - y : 0.0f;
+    }
+
     static const char* GetTypeString() { return "Rectf"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -6,21 +6,9 @@ namespace
 {
 std::vector<std::string> s_Log;
 
-class TestCameraStandIn : public TestBehaviour
-{
-public:
-    using TestBehaviour::TestBehaviour;
-    int GetClassIDVirtual() const override { return ClassID(Camera); }
-};
-
 Object* ProduceTestBehaviour(MemLabelIdentifier label, ObjectCreationMode mode)
 {
     return ClassRegistrationDetail::ProduceObject<TestBehaviour>(label, mode);
-}
-
-Object* ProduceCameraStandIn(MemLabelIdentifier label, ObjectCreationMode mode)
-{
-    return ClassRegistrationDetail::ProduceObject<TestCameraStandIn>(label, mode);
 }
 
 void RegisterTestBehaviour()
@@ -31,15 +19,6 @@ void RegisterTestBehaviour()
                       sizeof(TestBehaviour), &ProduceTestBehaviour, false);
 }
 }  // namespace
-
-void RegisterCameraStandIn()
-{
-    if (Object::FindClassInfo(ClassID(Camera)) != nullptr)
-        return;
-    RegisterClassInfo(ClassID(Camera), ClassID(Behaviour), "Camera", sizeof(TestCameraStandIn),
-                      &ProduceCameraStandIn, false);
-    InitializeAllClasses();
-}
 
 void TestBehaviour::AddToManager()
 {

@@ -5,9 +5,6 @@
 //     TestBehaviour (class ID in Runtime/Testing/TestClassIDs.h): joins the Update, FixedUpdate and
 //     LateUpdate lists
 //       with its execution order and logs every call
-//     Camera (20): a TestBehaviour standing in for the camera class while its
-//       code does not exist; other tests take class 20 as one not registered,
-//       so only a child process registers it (RegisterCameraStandIn)
 
 #include <functional>
 #include <string>
@@ -54,6 +51,3 @@ std::vector<std::string> TakeBehaviourLog();
 
 // Registers TestBehaviour; called by the test environment.
 void RegisterBehaviourTestClasses();
-// Registers the camera stand-in unless the camera class exists; a process
-// that calls it keeps it.
-void RegisterCameraStandIn();

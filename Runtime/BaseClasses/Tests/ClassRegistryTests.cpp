@@ -74,9 +74,9 @@ TEST(ClassRegistry, DerivationAnswersFromTheBitTable)
         {kTestBaseClassID, kTestDerivedClassID, false},
         {kTestSiblingClassID, kTestDerivedClassID, false},
         {kTestNamedClassID, kTestBaseClassID, false},
-        // Camera is not registered (yet): its row and column are empty.
-        {20, 0, false},
-        {20, 20, false},
+        // Skybox is not registered (yet): its row and column are empty.
+        {45, 0, false},
+        {45, 45, false},
         {302, 302, false},
     };
     for (const Case& c : cases)

@@ -57,7 +57,7 @@ TEST(Object, CreationFromClassIDAndTheMapByMode)
     EXPECT_EQ(
         CreateObjectFromClassID(ClassID(NamedObject), 0, kMemBaseObject, kCreateObjectDefault),
         nullptr);
-    EXPECT_EQ(CreateObjectFromClassID(ClassID(Camera), 0, kMemBaseObject, kCreateObjectDefault),
+    EXPECT_EQ(CreateObjectFromClassID(ClassID(Skybox), 0, kMemBaseObject, kCreateObjectDefault),
               nullptr);
     EXPECT_EQ(
         CreateObjectFromClassID(kTestAbstractClassID, 0, kMemBaseObject, kCreateObjectDefault),

@@ -127,6 +127,7 @@ void InitializeTestComponent()
         &kOnDidAddComponent,        &kOnDidRemoveComponent,
         &kOnLayersChanged,          &kOnRectTransformDimensionsChange,
         &kOnRectTransformRemoved,   &kOnLevelWasLoaded,
+        &kOnWillRenderObject,       &kOnPreCull,
     };
     for (const MessageIdentifier* message : messages)
         RegisterMessageHandler(kTestComponentClassID, *message, &RecordMessage,

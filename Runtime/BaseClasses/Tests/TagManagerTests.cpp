@@ -288,28 +288,24 @@ TEST(TagManager, TagSearchesFindTheOldestActiveMatch)
 
 TEST(TagManager, TheMainCameraIsTheOldestEnabledCameraTaggedSo)
 {
-    // The camera class is registered by a stand-in: in a child process.
-    EXPECT_EXIT(
-        {
-            RegisterCameraStandIn();
-            GameObject& disabledCamera = NewGameObject("disabled camera");
-            GameObject& notACamera = NewGameObject("behaviour");
-            GameObject& camera = NewGameObject("camera");
-            GameObject& laterCamera = NewGameObject("later camera");
-            for (GameObject* each : {&disabledCamera, &notACamera, &camera, &laterCamera})
-                each->SetTag(kMainCameraTag);
-            AddTestComponent<TestBehaviour>(disabledCamera, ClassID(Camera)).SetEnabled(false);
-            // Derives from Behaviour like a camera, but is not one.
-            AddTestComponent<TestBehaviour>(notACamera, kTestBehaviourClassID);
-            Component& main = AddTestComponent<TestBehaviour>(camera, ClassID(Camera));
-            Component& later = AddTestComponent<TestBehaviour>(laterCamera, ClassID(Camera));
-            bool ok = FindMainCamera() == &main;
-            camera.SetActive(false);
-            ok = ok && FindMainCamera() == &later;
-            laterCamera.SetTag(kUntagged);
-            ok = ok && FindMainCamera() == nullptr;
-            std::exit(ok ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    GameObject& disabledCamera = NewGameObject("disabled camera");
+    GameObject& notACamera = NewGameObject("behaviour");
+    GameObject& camera = NewGameObject("camera");
+    GameObject& laterCamera = NewGameObject("later camera");
+    for (GameObject* each : {&disabledCamera, &notACamera, &camera, &laterCamera})
+        each->SetTag(kMainCameraTag);
+    AddTestComponentOfClass(disabledCamera, ClassID(Camera));
+    static_cast<Behaviour*>(disabledCamera.QueryComponentExactClass(ClassID(Camera)))->SetEnabled(false);
+    // Derives from Behaviour like a camera, but is not one.
+    AddTestComponent<TestBehaviour>(notACamera, kTestBehaviourClassID);
+    Component& main = AddTestComponentOfClass(camera, ClassID(Camera));
+    Component& later = AddTestComponentOfClass(laterCamera, ClassID(Camera));
+    EXPECT_EQ(FindMainCamera(), &main);
+    camera.SetActive(false);
+    EXPECT_EQ(FindMainCamera(), &later);
+    laterCamera.SetTag(kUntagged);
+    EXPECT_EQ(FindMainCamera(), nullptr);
+    for (GameObject* each : {&disabledCamera, &notACamera, &camera, &laterCamera})
+        DestroyTestHierarchy(*each);
 }
 }  // namespace

@@ -1,0 +1,314 @@
+#pragma once
+// Camera: the component that looks at the scene from its game object's
+// transform. It keeps its stored settings, the target it renders into and the
+// rectangle that follows from it, lazily cached view, projection and clip
+// matrices, conversions between world, screen (pixels, origin bottom left) and
+// viewport (fractions of the target) points, and its registration with the
+// render registry while enabled. Culling is in CameraCulling.h.
+
+#include <cstdint>
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+class BaseRenderer;
+class Transform;
+struct CullResults;
+struct Plane;
+struct RenderSurfaceBase;
+
+enum CameraClearFlags
+{
+    kCameraClearSkybox = 1,
+    kCameraClearSolidColor = 2,
+    kCameraClearDepthOnly = 3,
+    kCameraClearNothing = 4,
+};
+
+enum RenderingPath
+{
+    kRenderPathUsePlayerSettings = -1,
+    kRenderPathVertex = 0,
+    kRenderPathForward = 1,
+    kRenderPathPrePass = 2,
+    kRenderPathDeferred = 3,
+};
+
+enum CameraTargetEye
+{
+    kTargetEyeLeft = 1,
+    kTargetEyeRight = 2,
+    kTargetEyeBoth = 3,
+};
+
+// A camera's own one-frame renderers: drawn by this camera only this frame.
+struct CameraIntermediateRenderers
+{
+    dynamic_array<BaseRenderer*> renderers{kMemDynamicArray};
+    dynamic_array<AABB> bounds{kMemDynamicArray};
+};
+
+// Temporary render textures a camera keeps per frame; empty until the shadow
+// and effect code fill it.
+struct CameraTempTextureMap
+{
+    dynamic_array<Object*> textures{kMemRenderer};
+};
+
+// The size of a render texture, installed by the render texture code: the
+// camera reaches its target texture's size only through it.
+using RenderTextureSizeFunc = bool (*)(Object& texture, int& width, int& height);
+void SetRenderTextureSizeFunction(RenderTextureSizeFunc function);
+
+// A ray: origin and unit direction.
+struct CameraRay
+{
+    Vector3f origin;
+    Vector3f direction;
+};
+
+class Camera : public Behaviour
+{
+    TAVIX_DECLARE_OBJECT_CLASS(Camera, Behaviour)
+    TAVIX_DECLARE_TRANSFER()
+public:
+    enum
+    {
+        kNumLayers = 32,
+        kMaxColorTargets = 8,
+    };
+
+    explicit Camera(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    // The "OnTransformChanged" handler, the earlier name of "orthographic" and
+    // the camera's shader keywords.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void CleanupBeforeDestroy() override;
+    void OnAfterLoad(AwakeMode awakeMode) override;
+    void CheckConsistency() override;
+    // The stored defaults; leaves the culling and event masks, occlusion
+    // culling and the stereo fields.
+    void Reset() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Targets and rectangles.
+    Rectf GetTargetRect(bool zeroOrigin) const;
+    Rectf GetScreenPixelRect() const;
+    Rectf GetRenderRectangle() const;
+    // Null renders into the back buffer.
+    void SetTargetTexture(Object* renderTexture);
+    void SetTargetBuffers(Object* renderTexture, int colorCount, RenderSurfaceBase* const* colors,
+                          RenderSurfaceBase* depth, Object* owner);
+    int GetTargetTextureID() const { return m_TargetTexture.GetInstanceID(); }
+    Object* GetTargetTexture() const { return m_TargetTexture; }
+    // The render texture the camera renders into right now (null: the back buffer).
+    void SetCurrentTargetTexture(Object* texture) { m_CurrentTargetTexture = texture; }
+    void WindowSizeChanged();
+    void UpdateImplicitAspect();
+    void SetAspect(float aspect);
+    float GetAspect() const { return m_Aspect; }
+
+    // Settings.
+    void SetNormalizedViewportRect(const Rectf& rect);
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    void SetFieldOfView(float degrees);
+    float GetFieldOfView() const { return m_FieldOfView; }
+    void SetNearClipPlane(float distance);
+    float GetNear() const { return m_NearClip; }
+    void SetFarClipPlane(float distance);
+    float GetFar() const { return m_FarClip; }
+    void SetOrthographicSize(float size);
+    float GetOrthographicSize() const { return m_OrthographicSize; }
+    void SetOrthographic(bool orthographic);
+    bool GetOrthographic() const { return m_Orthographic; }
+    void SetBackgroundColor(const ColorRGBA& color) { m_BackGroundColor = color; }
+    const ColorRGBA& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetClearFlags(int flags) { m_ClearFlags = flags; }
+    int GetClearFlags() const { return static_cast<int>(m_ClearFlags); }
+    void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
+    uint32_t GetCullingMask() const { return m_CullingMask; }
+    uint32_t GetEventMask() const { return m_EventMask; }
+    void SetDepth(float depth) { m_Depth = depth; }
+    float GetDepth() const { return m_Depth; }
+    void SetRenderingPath(int path) { m_RenderingPath = path; }
+    int GetRenderingPath() const { return m_RenderingPath; }
+    unsigned GetTargetDisplay() const { return m_TargetDisplay; }
+    void SetTargetDisplay(unsigned display) { m_TargetDisplay = display; }
+    int GetTargetEye() const { return m_TargetEye; }
+    bool GetHDR() const { return m_HDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
+    bool GetUseOcclusionCulling() const { return m_OcclusionCulling; }
+    void SetUseOcclusionCulling(bool use) { m_OcclusionCulling = use; }
+    int GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    void SetLayerCullDistances(const float distances[kNumLayers]);
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+    bool IsCurrentlyRendering() const { return m_IsRendering; }
+    bool IsCurrentlyCulling() const { return m_IsCulling; }
+    // Stereo rendering does not exist on this platform.
+    bool GetStereoEnabled() const { return false; }
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    CameraIntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
+
+    // Replacement shader (a Shader) and interned tag name (-1: none) used when
+    // the camera renders.
+    void SetReplacementShader(Object* shader, int tag);
+    int GetReplacementShaderID() const { return m_ReplacementShader.GetInstanceID(); }
+    int GetReplacementTag() const { return m_ReplacementTag; }
+
+    void AddImageFilter(const ImageFilter& filter) { m_ImageFilters.AddImageFilter(filter); }
+    void RemoveImageFilter(Behaviour* behaviour, ImageFilterCallback callback)
+    {
+        m_ImageFilters.RemoveImageFilter(behaviour, callback);
+    }
+    const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
+
+    // Matrices.
+    const Matrix4x4f& GetWorldToCameraMatrix() const;
+    void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
+    void ResetWorldToCameraMatrix();
+    Matrix4x4f GetCameraToWorldMatrix() const;
+    const Matrix4x4f& GetProjectionMatrix() const;
+    void SetProjectionMatrix(const Matrix4x4f& matrix);
+    void ResetProjectionMatrix();
+    const Matrix4x4f& GetWorldToClipMatrix() const;
+    bool IsImplicitWorldToCameraMatrix() const { return m_ImplicitWorldToCamera; }
+    // The implicit projection of the current settings with another near and far.
+    Matrix4x4f CalculateProjectionMatrix(float nearPlane, float farPlane) const;
+    // The projection with another near plane and the camera's far, keeping the
+    // shape of an explicit projection (skybox drawing).
+    Matrix4x4f CalculateProjectionMatrixWithNear(float nearPlane) const;
+    float GetProjectionNear() const;
+    float GetProjectionFar() const;
+    // Left, right, bottom, top, near, far, normals inward. base receives the
+    // distance that per-layer far planes are measured from.
+    void CalculateFrustumPlanes(Plane planes[6], float& base, bool force, float farDistance) const;
+
+    struct SavedMatrices
+    {
+        Matrix4x4f worldToCamera, projection, nonObliqueProjection;
+        bool implicitWorldToCamera, implicitProjection, implicitNonObliqueProjection;
+    };
+    SavedMatrices SaveMatrices() const;
+    void RestoreMatrices(const SavedMatrices& saved);
+
+    // Points. Screen points are pixels of GetScreenPixelRect; z is the distance
+    // along the view direction.
+    Vector3f WorldToScreenPoint(const Vector3f& point, bool* inFront = nullptr) const;
+    Vector3f ScreenToWorldPoint(const Vector3f& point) const;
+    Vector3f WorldToViewportPoint(const Vector3f& point) const;
+    Vector3f ScreenToViewportPoint(const Vector3f& point) const;
+    Vector3f ViewportToWorldPoint(const Vector3f& point) const;
+    CameraRay ScreenPointToRay(const Vector2f& point) const;
+    Vector3f ViewportToCameraPoint(const Vector3f& point) const;
+    float GetFarPlaneWorldWidth() const;
+    Vector3f GetPosition() const;
+
+    // Transform pose, layer and every setting but HDR and the non-oblique
+    // projection, from another camera.
+    void CopyFrom(const Camera& other);
+
+    // Culling (CameraCulling.cpp). Flags: 4, or 6 with occlusion culling.
+    void Cull(CullResults& results);
+    // Culls even when disabled: flags 5, or 7 with occlusion culling. The tag
+    // is an interned tag name, -1 for none.
+    void StandaloneCull(Object* replacementShader, int replacementTag, CullResults& results);
+    bool IsValidToRender() const;
+    // The matrices' dirty flags after the transform moved.
+    void TransformChanged();
+
+protected:
+    ~Camera() override;
+
+private:
+    friend struct CameraCullingAccess;
+
+    void MarkProjectionDirty();
+    void ReRegister();
+    Matrix4x4f ImplicitProjection(float nearPlane, float farPlane) const;
+    void ClearTargetBuffers();
+
+    // Stored.
+    uint32_t m_ClearFlags;
+    ColorRGBA m_BackGroundColor;
+    Rectf m_NormalizedViewPortRect;
+    float m_NearClip;
+    float m_FarClip;
+    float m_FieldOfView;
+    bool m_Orthographic;
+    float m_OrthographicSize;
+    float m_Depth;
+    uint32_t m_CullingMask;
+    int32_t m_RenderingPath;
+    PPtr<Object> m_TargetTexture;  // a RenderTexture
+    uint32_t m_TargetDisplay;
+    int32_t m_TargetEye;
+    bool m_HDR;
+    bool m_OcclusionCulling;
+    float m_StereoConvergence;
+    float m_StereoSeparation;
+    bool m_StereoMirrorMode;
+
+    // Run time.
+    mutable Matrix4x4f m_WorldToCameraMatrix;
+    mutable Matrix4x4f m_ProjectionMatrix;
+    mutable Matrix4x4f m_WorldToClipMatrix;
+    mutable Matrix4x4f m_NonObliqueProjection;
+    CameraTempTextureMap* m_TempTextures;
+    ImageFilters m_ImageFilters;
+    RenderSurfaceBase* m_ColorTargets[kMaxColorTargets];  // null: the back buffer
+    int m_ColorTargetCount;
+    RenderSurfaceBase* m_DepthTarget;
+    Object* m_TargetBuffersOwner;
+    Object* m_CurrentTargetTexture;
+    PPtr<Object> m_ReplacementShader;
+    int m_ReplacementTag;
+    CameraIntermediateRenderers* m_IntermediateRenderers;
+    uint32_t m_EventMask;
+    Vector3f m_Velocity;
+    Vector3f m_LastPosition;
+    float m_LayerCullDistances[kNumLayers];
+    float m_Aspect;
+    int32_t m_OpaqueSortMode;
+    int32_t m_TransparencySortMode;
+    int32_t m_DepthTextureMode;
+    mutable bool m_DirtyWorldToCamera;
+    mutable bool m_DirtyProjection;
+    mutable bool m_DirtyWorldToClip;
+    mutable bool m_DirtyNonObliqueProjection;
+    bool m_ImplicitWorldToCamera;
+    bool m_ImplicitProjection;
+    bool m_ImplicitNonObliqueProjection;
+    bool m_ImplicitAspect;
+    bool m_LayerCullSpherical;
+    bool m_IsRendering;
+    bool m_IsCulling;
+    bool m_ClearStencilAfterLighting;
+    int32_t m_Reserved;
+};
+
+// The screen-space helpers every 2D drawing path uses.
+struct RectInt;
+// Whole pixels: near edges rounded, far edges rounded as unsigned (a negative
+// far edge becomes 0).
+RectInt RoundRectToPixels(const Rectf& rect);
+// Ortho (x, x + width, y, y + height, -1, 100).
+Matrix4x4f OrthoMatrixForRect(const Rectf& rect);
+// Moves the projection by the offset in pixels; y negated when asked.
+void ApplyHalfTexelOffset(const Vector2f& offset, bool negateY, Matrix4x4f& matrix);
+// The six planes of a clip matrix: left, right, bottom, top, near, far,
+// normals inward and of unit length.
+void ExtractProjectionPlanes(const Matrix4x4f& matrix, Plane planes[6]);

@@ -1,0 +1,284 @@
+#include "Runtime/Camera/CameraCulling.h"
+
+#include <cmath>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullSceneNodes.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Utilities/Logging.h"
+
+// The camera's private state that culling sets.
+struct CameraCullingAccess
+{
+    static void SetCulling(Camera& camera, bool culling) { camera.m_IsCulling = culling; }
+    static Object* GetReplacementShader(const Camera& camera) { return camera.m_ReplacementShader; }
+    static int GetReplacementTag(const Camera& camera) { return camera.m_ReplacementTag; }
+};
+
+// The one-frame renderer sources as node lists.
+struct CullingScratch
+{
+    static void SetIntermediateSource(CullResults& results, int source, int slot,
+                                      BaseRenderer* const* renderers, const AABB* bounds, int count)
+    {
+        dynamic_array<SceneNode>& nodes = results.m_IntermediateNodes[slot];
+        nodes.clear();
+        for (int i = 0; i < count; ++i)
+            nodes.push_back({renderers[i], renderers[i]->GetLayer(), -1, 0, 0, false, false});
+        results.sources[source] = {nodes.data(), bounds, count};
+    }
+
+    static int* AllocateOutputs(CullResults& results)
+    {
+        int total = 0;
+        for (const CullingNodeList& list : results.sources)
+            total += list.count;
+        results.m_VisibleIndices.resize_uninitialized(size_t(total));
+        return results.m_VisibleIndices.data();
+    }
+};
+
+namespace
+{
+constexpr float kFullLayerDistance = 0.0f;
+
+// Appends a visible node per survivor of each source, in source order, and
+// collects the renderers that want "OnWillRenderObject".
+void CombineVisibleNodes(void* userData)
+{
+    CullResults& results = *static_cast<CullResults*>(userData);
+    for (int k = 0; k < kCullingSourceCount; ++k)
+    {
+        const CullingNodeList& list = results.sources[k];
+        const CullingOutput& output = results.outputs[k];
+        results.visibleNodes.reserve(results.visibleNodes.size() + size_t(output.visibleCount));
+        for (int i = 0; i < output.visibleCount; ++i)
+        {
+            const SceneNode& node = list.nodes[output.visible[i]];
+            if ((node.cullingFlags & kSceneNodeNeedsWillRenderObject) != 0)
+                results.renderersToNotify.push_back(node.renderer);
+            VisibleNode visible{};
+            visible.renderer = node.renderer;
+            // No LOD group manager exists: every fade is 0.
+            visible.lodFade = 0.0f;
+            results.visibleNodes.push_back(visible);
+        }
+    }
+}
+
+void CullLights(CullResults& results)
+{
+    // No lights register yet: nothing reaches the view.
+    results.activeLights.numLights = 0;
+    results.activeLights.hasMainLight = false;
+}
+
+void SendWillRenderObject(CullResults& results)
+{
+    if (results.renderersToNotify.empty())
+        return;
+    RendererScene& scene = GetRendererScene();
+    scene.SetPreventAddRemove(true);
+    for (BaseRenderer* renderer : results.renderersToNotify)
+        if (GameObject* gameObject = renderer->GetOwnerGameObject())
+        {
+            MessageData data;
+            gameObject->SendMessage(kOnWillRenderObject, data);
+        }
+    scene.SetPreventAddRemove(false);
+    scene.ApplyPendingRemovals();
+}
+}  // namespace
+
+bool IntersectAABBPlaneBounds(const AABB& box, const Plane* planes, int planeCount)
+{
+    for (int i = 0; i < planeCount; ++i)
+    {
+        const Vector3f& n = planes[i].normal;
+        const float distance = Dot(n, box.m_Center) + planes[i].distance;
+        const float reach = std::fabs(n.x) * box.m_Extent.x + std::fabs(n.y) * box.m_Extent.y +
+                            std::fabs(n.z) * box.m_Extent.z;
+        if (distance + reach < 0.0f)
+            return false;
+    }
+    return true;
+}
+
+CullResults::CullResults()
+{
+    for (int k = 0; k < kCullingSourceCount; ++k)
+    {
+        sources[k] = {nullptr, nullptr, 0};
+        outputs[k] = {nullptr, 0};
+    }
+}
+
+CullResults::~CullResults()
+{
+    SyncFences();
+    SyncJobFence(combineFence);
+    TAVIX_DELETE(shadowCullData, kMemCulling);
+}
+
+void CullResults::SyncFences()
+{
+    SyncJobFence(nodeCullingFence);
+    SyncJobFence(renderNodeFence);
+    SyncJobFence(shadowCullingFence);
+}
+
+void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& request, int renderingPath,
+                              CullResults& results)
+{
+    RendererScene& scene = GetRendererScene();
+    // Occlusion data needs the occlusion module, which does not exist here.
+    results.useOcclusion = false;
+
+    const int staticCount = scene.GetStaticNodeCount();
+    results.sources[kCullStaticRenderers] = {scene.GetDynamicNodes() - staticCount,
+                                             scene.GetDynamicBounds() - staticCount, staticCount};
+    results.sources[kCullDynamicRenderers] = {scene.GetDynamicNodes(), scene.GetDynamicBounds(),
+                                              scene.GetDynamicNodeCount()};
+    CullingScratch::SetIntermediateSource(results, kCullSceneIntermediateRenderers, 0,
+                                          scene.GetIntermediateRenderers(),
+                                          scene.GetIntermediateBounds(),
+                                          scene.GetIntermediateRendererCount());
+    CameraIntermediateRenderers& own = camera.GetIntermediateRenderers();
+    CullingScratch::SetIntermediateSource(results, kCullCameraIntermediateRenderers, 1,
+                                          own.renderers.data(), own.bounds.data(),
+                                          int(own.renderers.size()));
+    // No terrain manager exists.
+    results.sources[kCullTerrainPatches] = {nullptr, nullptr, 0};
+
+    int* indices = CullingScratch::AllocateOutputs(results);
+    for (int k = 0; k < kCullingSourceCount; ++k)
+    {
+        results.outputs[k] = {indices, 0};
+        indices += results.sources[k].count;
+    }
+    results.activeLights = ActiveLights();
+
+    CameraCullingParameters& p = results.parameters;
+    p.orthographic = camera.GetOrthographic();
+    p.position = camera.GetPosition();
+    p.fieldOfView = camera.GetFieldOfView();
+    p.orthographicSize = camera.GetOrthographicSize();
+    p.targetPixelHeight = static_cast<int>(camera.GetTargetRect(true).height);
+    float base = 0.0f;
+    camera.CalculateFrustumPlanes(p.cullingPlanes, base, false, camera.GetFar());
+    p.cullingPlaneCount = 6;
+    p.cullingMask = camera.GetCullingMask();
+    const float* distances = camera.GetLayerCullDistances();
+    if (camera.GetLayerCullSpherical())
+    {
+        for (int layer = 0; layer < Camera::kNumLayers; ++layer)
+            p.layerFarDistances[layer] = distances[layer];
+        p.layerCullMode = kLayerCullingSpherical;
+    }
+    else
+    {
+        for (int layer = 0; layer < Camera::kNumLayers; ++layer)
+            p.layerFarDistances[layer] =
+                base + (distances[layer] != kFullLayerDistance ? distances[layer] : camera.GetFar());
+        p.layerCullMode = kLayerCullingPlanar;
+    }
+    p.worldToClip = camera.GetWorldToClipMatrix();
+    p.lodPosition = p.position;
+    p.lightsAndShadows = (request.flags & kCullLightsAndShadows) != 0;
+    p.forward = renderingPath == kRenderPathForward;
+    p.renderingPath = renderingPath;
+    // No LOD group manager exists: the LOD records stay empty.
+}
+
+void ScheduleCulling(CullResults& results)
+{
+    CullSceneNodes::ScheduleJobs(results.nodeCullingFence, results.parameters, results.sources,
+                                 results.outputs);
+    ScheduleJobDepends(results.combineFence, &CombineVisibleNodes, &results,
+                       results.nodeCullingFence);
+    if (results.parameters.lightsAndShadows)
+        CullLights(results);
+    SyncJobFence(results.nodeCullingFence);
+    GetGlobalCallbacks().didCull.Invoke(results, results.parameters);
+    SyncJobFence(results.combineFence);
+    SendWillRenderObject(results);
+    for (VisibleNode& node : results.visibleNodes)
+    {
+        node.renderer->RefreshTransformInfo();
+        node.transformInfo = node.renderer->GetTransformInfo();
+    }
+    // The render-node jobs join with the per-object light lists.
+}
+
+void CustomCull(Camera& camera, const CameraCullingRequest& request, CullResults& results)
+{
+    if (camera.IsCurrentlyCulling())
+    {
+        ErrorStringObject("Recursive culling with the same camera is not possible.",
+                          camera.GetInstanceID());
+        return;
+    }
+    if (!camera.IsValidToRender())
+        return;
+
+    MessageData data;
+    camera.SendMessage(kOnPreCull, data);
+    ScriptingInvocation fire("TavixEngine.dll", "TavixEngine", "Camera", "FireOnPreCull");
+    if (fire.method != nullptr)
+    {
+        fire.AddObject(GetOrCreateScriptingObject(&camera));
+        fire.objectInstanceIDContextForException = camera.GetInstanceID();
+        fire.Invoke();
+    }
+
+    const bool active = camera.GetGameObjectPtr() != nullptr && camera.GetGameObject().IsActive();
+    if (!(active && camera.GetEnabled()) && (request.flags & kCullEvenWhenDisabled) == 0)
+        return;
+
+    CameraCullingAccess::SetCulling(camera, true);
+    GetRendererScene().UpdateDirtyBounds();
+    int renderingPath = camera.GetRenderingPath();
+    if (renderingPath == kRenderPathUsePlayerSettings)
+        renderingPath = kRenderPathForward;
+    PrepareCullingParameters(camera, request, renderingPath, results);
+
+    if (request.replacementShader != nullptr)
+    {
+        results.replacementShader = request.replacementShader;
+        results.replacementTag = request.replacementTag;
+    }
+    else
+    {
+        results.replacementShader = CameraCullingAccess::GetReplacementShader(camera);
+        results.replacementTag = CameraCullingAccess::GetReplacementTag(camera);
+    }
+    if ((request.flags & kCullLightsAndShadows) != 0)
+    {
+        results.shadowCullData = TAVIX_NEW(ShadowCullData, kMemCulling)();
+        results.shadowCullData->camera = &camera;
+    }
+    ScheduleCulling(results);
+    results.culled = true;
+    CameraCullingAccess::SetCulling(camera, false);
+}
+
+void Camera::Cull(CullResults& results)
+{
+    CameraCullingRequest request{this, nullptr, -1, kCullLightsAndShadows, {nullptr, nullptr}};
+    if (m_OcclusionCulling)
+        request.flags |= kCullWithOcclusion;
+    CustomCull(*this, request, results);
+}
+
+void Camera::StandaloneCull(Object* replacementShader, int replacementTag, CullResults& results)
+{
+    CameraCullingRequest request{this, replacementShader, replacementTag,
+                                 kCullLightsAndShadows | kCullEvenWhenDisabled, {nullptr, nullptr}};
+    if (m_OcclusionCulling)
+        request.flags |= kCullWithOcclusion;
+    CustomCull(*this, request, results);
+}
