@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullSceneNodes.h"
+#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/Logging.h"
@@ -227,12 +228,15 @@ void CustomCull(Camera& camera, const CameraCullingRequest& request, CullResults
 
     MessageData data;
     camera.SendMessage(kOnPreCull, data);
-    ScriptingInvocation fire("TavixEngine.dll", "TavixEngine", "Camera", "FireOnPreCull");
-    if (fire.method != nullptr)
+    if (ScriptingCorlibImage() != nullptr)
     {
-        fire.AddObject(GetOrCreateScriptingObject(&camera));
-        fire.objectInstanceIDContextForException = camera.GetInstanceID();
-        fire.Invoke();
+        ScriptingInvocation fire("TavixEngine.dll", "TavixEngine", "Camera", "FireOnPreCull");
+        if (fire.method != nullptr)
+        {
+            fire.AddObject(GetOrCreateScriptingObject(&camera));
+            fire.objectInstanceIDContextForException = camera.GetInstanceID();
+            fire.Invoke();
+        }
     }
 
     const bool active = camera.GetGameObjectPtr() != nullptr && camera.GetGameObject().IsActive();

@@ -1,29 +1,413 @@
 #include "Runtime/ScriptingAPI/Camera.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/IRaycast.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/Utilities/Logging.h"
 
 namespace TavixEngine
 {
+#define TAVIX_CAMERA_GETTER(Type, name)                                                            \
+    Type Camera::name() { return InternalCall(Camera_##name)(this); }
+#define TAVIX_CAMERA_SETTER(Type, name)                                                            \
+    void Camera::name(Type value) { InternalCall(Camera_##name)(this, value); }
+
+TAVIX_CAMERA_GETTER(float, get_fieldOfView)
+TAVIX_CAMERA_SETTER(float, set_fieldOfView)
+TAVIX_CAMERA_GETTER(float, get_nearClipPlane)
+TAVIX_CAMERA_GETTER(float, get_farClipPlane)
+TAVIX_CAMERA_GETTER(float, get_orthographicSize)
+TAVIX_CAMERA_SETTER(float, set_orthographicSize)
+TAVIX_CAMERA_GETTER(bool, get_orthographic)
+TAVIX_CAMERA_GETTER(float, get_depth)
+TAVIX_CAMERA_GETTER(float, get_aspect)
+TAVIX_CAMERA_GETTER(int32_t, get_cullingMask)
+TAVIX_CAMERA_SETTER(int32_t, set_cullingMask)
+TAVIX_CAMERA_GETTER(int32_t, get_eventMask)
+TAVIX_CAMERA_GETTER(int32_t, get_pixelWidth)
+TAVIX_CAMERA_GETTER(int32_t, get_pixelHeight)
+TAVIX_CAMERA_GETTER(CameraClearFlags, get_clearFlags)
+TAVIX_CAMERA_SETTER(CameraClearFlags, set_clearFlags)
+TAVIX_CAMERA_GETTER(DepthTextureMode, get_depthTextureMode)
+TAVIX_CAMERA_SETTER(DepthTextureMode, set_depthTextureMode)
+#undef TAVIX_CAMERA_GETTER
+#undef TAVIX_CAMERA_SETTER
+
+Rect Camera::get_pixelRect()
+{
+    Rect value{};
+    InternalCall(Camera_INTERNAL_get_pixelRect)(this, value);
+    return value;
+}
+
+Matrix4x4 Camera::get_worldToCameraMatrix()
+{
+    Matrix4x4 value{};
+    InternalCall(Camera_INTERNAL_get_worldToCameraMatrix)(this, value);
+    return value;
+}
+
+Matrix4x4 Camera::get_projectionMatrix()
+{
+    Matrix4x4 value{};
+    InternalCall(Camera_INTERNAL_get_projectionMatrix)(this, value);
+    return value;
+}
+
+#define TAVIX_CAMERA_POINT(name)                                                                   \
+    Vector3 Camera::name(Vector3 position)                                                         \
+    {                                                                                              \
+        return InternalCall(Camera_INTERNAL_CALL_##name)(this, position);                          \
+    }
+TAVIX_CAMERA_POINT(WorldToScreenPoint)
+TAVIX_CAMERA_POINT(WorldToViewportPoint)
+TAVIX_CAMERA_POINT(ViewportToWorldPoint)
+TAVIX_CAMERA_POINT(ScreenToWorldPoint)
+TAVIX_CAMERA_POINT(ScreenToViewportPoint)
+#undef TAVIX_CAMERA_POINT
+
+Ray Camera::ScreenPointToRay(Vector3 position)
+{
+    return InternalCall(Camera_INTERNAL_CALL_ScreenPointToRay)(this, position);
+}
+
 Camera* Camera::get_main()
 {
     return InternalCall(Camera_get_main)();
 }
 
+int32_t Camera::get_allCamerasCount()
+{
+    return InternalCall(Camera_get_allCamerasCount)();
+}
+
+int32_t Camera::GetAllCameras(System::ArrayOf<Camera*>* cameras)
+{
+    return InternalCall(Camera_GetAllCameras)(cameras);
+}
+
+void Camera::CopyFrom(Camera* other)
+{
+    InternalCall(Camera_CopyFrom)(this, other);
+}
+
+void Camera::FireOnPreCull(Camera* camera)
+{
+    if (onPreCull != nullptr)
+        onPreCull->Invoke(camera);
+}
+
+void Camera::FireOnPreRender(Camera* camera)
+{
+    if (onPreRender != nullptr)
+        onPreRender->Invoke(camera);
+}
+
+void Camera::FireOnPostRender(Camera* camera)
+{
+    if (onPostRender != nullptr)
+        onPostRender->Invoke(camera);
+}
+
 namespace CameraInternalCalls
 {
+namespace
+{
+::Camera& Self(Camera* camera)
+{
+    return EngineSelf<::Camera>(camera);
+}
+
+Vector3f ToEngine(const Vector3& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+
+Vector3 ToManaged(const Vector3f& v)
+{
+    return Vector3{v.x, v.y, v.z};
+}
+
+void CopyMatrix(const Matrix4x4f& from, Matrix4x4& to)
+{
+    static_assert(sizeof(Matrix4x4) == sizeof(float) * 16);
+    std::memcpy(&to, from.GetPtr(), sizeof(to));
+}
+
+// The object hit first along the ray within the distance on the layers of the
+// camera's culling and event masks (never layer 2); null without a hit.
+GameObject* Raycast(::Camera& camera, const Ray& ray, float distance)
+{
+    IRaycast* raycast = GetIRaycast();
+    if (raycast == nullptr || distance < 1.1920929e-07f)
+        return nullptr;
+    const Vector3f direction = ToEngine(ray.m_Direction);
+    const float length = Magnitude(direction);
+    if (length <= 0.00001f)
+        return nullptr;
+    const uint32_t mask = camera.GetCullingMask() & camera.GetEventMask() & ~4u;
+    const Vector3f origin = ToEngine(ray.m_Origin);
+    const RaycastParticleRay cast{0, origin, origin + direction / length * distance};
+    RaycastParticleHit hit{};
+    if (raycast->BatchRaycastParticles(&cast, 1, &hit, mask, false) == 0)
+        return nullptr;
+    ::Object* collider = ::Object::IDToPointer(hit.colliderInstanceID);
+    if (collider == nullptr || !IsDerivedFromClassID(collider->GetClassID(), ClassID(Component)))
+        return nullptr;
+    return ManagedOf<GameObject>(static_cast<::Component*>(collider)->GetGameObjectPtr());
+}
+}  // namespace
+
+bool get_orthographic(Camera* self)
+{
+    return Self(self).GetOrthographic();
+}
+
+int32_t GetAllCameras(System::ArrayOf<Camera*>* cameras)
+{
+    if (cameras == nullptr)
+        Throw(New<System::NullReferenceException>(System::String::New("(null)")));
+    const RenderRegistry& registry = GetRenderRegistry();
+    const RenderRegistry::CameraList* lists[] = {&registry.GetOnscreenCameras(),
+                                                 &registry.GetOffscreenCameras()};
+    if (cameras->get_Length() < get_allCamerasCount())
+        Throw(New<System::ArgumentException>(System::String::New(
+            "Passed in array to fill with cameras is to small to hold the number of cameras. Use "
+            "Camera.allCamerasCount to get the needed size.")));
+    int32_t written = 0;
+    for (const RenderRegistry::CameraList* list : lists)
+        for (int id : *list)
+            cameras->Data()[written++] = ManagedOf<Camera>(::Object::IDToPointer(id));
+    for (int32_t i = written; i < cameras->get_Length(); ++i)
+        cameras->Data()[i] = nullptr;
+    return written;
+}
+
+int32_t get_allCamerasCount()
+{
+    const RenderRegistry& registry = GetRenderRegistry();
+    return static_cast<int32_t>(registry.GetOnscreenCameras().size() +
+                                registry.GetOffscreenCameras().size());
+}
+
+int32_t get_cullingMask(Camera* self)
+{
+    return static_cast<int32_t>(Self(self).GetCullingMask());
+}
+
+int32_t get_eventMask(Camera* self)
+{
+    return static_cast<int32_t>(Self(self).GetEventMask());
+}
+
+int32_t get_pixelHeight(Camera* self)
+{
+    return static_cast<int32_t>(Self(self).GetScreenPixelRect().height);
+}
+
+int32_t get_pixelWidth(Camera* self)
+{
+    return static_cast<int32_t>(Self(self).GetScreenPixelRect().width);
+}
+
+float get_aspect(Camera* self)
+{
+    return Self(self).GetAspect();
+}
+
+float get_depth(Camera* self)
+{
+    return Self(self).GetDepth();
+}
+
+float get_farClipPlane(Camera* self)
+{
+    return Self(self).GetFar();
+}
+
+float get_fieldOfView(Camera* self)
+{
+    return Self(self).GetFieldOfView();
+}
+
+float get_nearClipPlane(Camera* self)
+{
+    return Self(self).GetNear();
+}
+
+float get_orthographicSize(Camera* self)
+{
+    return Self(self).GetOrthographicSize();
+}
+
+void CopyFrom(Camera* self, Camera* other)
+{
+    ::Camera& camera = Self(self);
+    ::Object* source = ScriptingObjectGetEnginePtr(other);
+    if (source == nullptr)
+    {
+        ErrorString("Camera to copy from must not be null");
+        return;
+    }
+    camera.CopyFrom(static_cast<::Camera&>(*source));
+}
+
+void INTERNAL_get_pixelRect(Camera* self, Rect& value)
+{
+    const Rectf rect = Self(self).GetTargetRect(true);
+    value = Rect{rect.x, rect.y, rect.width, rect.height};
+}
+
+void INTERNAL_get_projectionMatrix(Camera* self, Matrix4x4& value)
+{
+    CopyMatrix(Self(self).GetProjectionMatrix(), value);
+}
+
+void INTERNAL_get_worldToCameraMatrix(Camera* self, Matrix4x4& value)
+{
+    CopyMatrix(Self(self).GetWorldToCameraMatrix(), value);
+}
+
+void set_clearFlags(Camera* self, CameraClearFlags value)
+{
+    Self(self).SetClearFlags(static_cast<int>(value));
+}
+
+void set_cullingMask(Camera* self, int32_t value)
+{
+    Self(self).SetCullingMask(static_cast<uint32_t>(value));
+}
+
+void set_depthTextureMode(Camera* self, DepthTextureMode value)
+{
+    Self(self).SetDepthTextureMode(static_cast<int>(value));
+}
+
+void set_fieldOfView(Camera* self, float value)
+{
+    Self(self).SetFieldOfView(value);
+}
+
+void set_orthographicSize(Camera* self, float value)
+{
+    Self(self).SetOrthographicSize(value);
+}
+
 Camera* get_main()
 {
     return ManagedOf<Camera>(FindMainCamera());
 }
+
+CameraClearFlags get_clearFlags(Camera* self)
+{
+    return static_cast<CameraClearFlags>(Self(self).GetClearFlags());
+}
+
+DepthTextureMode get_depthTextureMode(Camera* self)
+{
+    return static_cast<DepthTextureMode>(Self(self).GetDepthTextureMode());
+}
+
+GameObject* INTERNAL_CALL_RaycastTry(Camera* self, Ray& ray, float distance, int32_t)
+{
+    return Raycast(Self(self), ray, distance);
+}
+
+GameObject* INTERNAL_CALL_RaycastTry2D(Camera* self, Ray&, float, int32_t)
+{
+    // No 2D physics module exists to ask.
+    Self(self);
+    return nullptr;
+}
+
+Ray INTERNAL_CALL_ScreenPointToRay(Camera* self, Vector3& position)
+{
+    const CameraRay ray = Self(self).ScreenPointToRay(Vector2f(position.x, position.y));
+    Ray result{};
+    result.m_Origin = ToManaged(ray.origin);
+    result.m_Direction = ToManaged(ray.direction);
+    return result;
+}
+
+#define TAVIX_CAMERA_POINT_CALL(name)                                                              \
+    Vector3 INTERNAL_CALL_##name(Camera* self, Vector3& position)                                  \
+    {                                                                                              \
+        return ToManaged(Self(self).name(ToEngine(position)));                                     \
+    }
+TAVIX_CAMERA_POINT_CALL(ScreenToViewportPoint)
+TAVIX_CAMERA_POINT_CALL(ScreenToWorldPoint)
+TAVIX_CAMERA_POINT_CALL(ViewportToWorldPoint)
+TAVIX_CAMERA_POINT_CALL(WorldToScreenPoint)
+TAVIX_CAMERA_POINT_CALL(WorldToViewportPoint)
+#undef TAVIX_CAMERA_POINT_CALL
 }  // namespace CameraInternalCalls
+}  // namespace TavixEngine
+
+namespace TavixEngine
+{
+TAVIX_MANAGED_ENUM_METADATA(CameraClearFlags, "TavixEngine", "TavixEngine", "CameraClearFlags");
+TAVIX_MANAGED_ENUM_METADATA(DepthTextureMode, "TavixEngine", "TavixEngine", "DepthTextureMode");
 }  // namespace TavixEngine
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Camera, "TavixEngine", "TavixEngine", "Camera")
 {
+    using C = TavixEngine::Camera;
     b.Flags(kScriptingTypeSealed);
-    b.Method("get_main", &TavixEngine::Camera::get_main);
+    b.StaticField("onPreCull", &C::onPreCull);
+    b.StaticField("onPreRender", &C::onPreRender);
+    b.StaticField("onPostRender", &C::onPostRender);
+    b.Method("get_fieldOfView", &C::get_fieldOfView);
+    b.Method("set_fieldOfView", &C::set_fieldOfView);
+    b.Method("get_nearClipPlane", &C::get_nearClipPlane);
+    b.Method("get_farClipPlane", &C::get_farClipPlane);
+    b.Method("get_orthographicSize", &C::get_orthographicSize);
+    b.Method("set_orthographicSize", &C::set_orthographicSize);
+    b.Method("get_orthographic", &C::get_orthographic);
+    b.Method("get_depth", &C::get_depth);
+    b.Method("get_aspect", &C::get_aspect);
+    b.Method("get_cullingMask", &C::get_cullingMask);
+    b.Method("set_cullingMask", &C::set_cullingMask);
+    b.Method("get_eventMask", &C::get_eventMask);
+    b.Method("get_pixelWidth", &C::get_pixelWidth);
+    b.Method("get_pixelHeight", &C::get_pixelHeight);
+    b.Method("get_pixelRect", &C::get_pixelRect);
+    b.Method("get_clearFlags", &C::get_clearFlags);
+    b.Method("set_clearFlags", &C::set_clearFlags);
+    b.Method("get_depthTextureMode", &C::get_depthTextureMode);
+    b.Method("set_depthTextureMode", &C::set_depthTextureMode);
+    b.Method("get_worldToCameraMatrix", &C::get_worldToCameraMatrix);
+    b.Method("get_projectionMatrix", &C::get_projectionMatrix);
+    b.Method("WorldToScreenPoint", &C::WorldToScreenPoint);
+    b.Method("WorldToViewportPoint", &C::WorldToViewportPoint);
+    b.Method("ViewportToWorldPoint", &C::ViewportToWorldPoint);
+    b.Method("ScreenToWorldPoint", &C::ScreenToWorldPoint);
+    b.Method("ScreenToViewportPoint", &C::ScreenToViewportPoint);
+    b.Method("ScreenPointToRay", &C::ScreenPointToRay);
+    b.Method("get_main", &C::get_main);
+    b.Method("get_allCamerasCount", &C::get_allCamerasCount);
+    b.Method("GetAllCameras", &C::GetAllCameras);
+    b.Method("CopyFrom", &C::CopyFrom);
+    b.Method("FireOnPreCull", &C::FireOnPreCull, kScriptingMethodPrivate);
+    b.Method("FireOnPreRender", &C::FireOnPreRender, kScriptingMethodPrivate);
+    b.Method("FireOnPostRender", &C::FireOnPostRender, kScriptingMethodPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Camera::CameraCallback, "TavixEngine", "TavixEngine",
+                             "Camera/CameraCallback")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &TavixEngine::Camera::CameraCallback::Invoke);
 }

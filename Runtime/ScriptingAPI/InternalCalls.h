@@ -112,8 +112,90 @@
       ::TavixEngine::MathInternalCalls::Bounds_INTERNAL_CALL_Internal_GetClosestPoint,             \
       "TavixEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint(TavixEngine.Bounds&,"            \
       "TavixEngine.Vector3&)")                                                                     \
+    X(Camera_get_orthographic, ::TavixEngine::CameraInternalCalls::get_orthographic,               \
+      "TavixEngine.Camera::get_orthographic()")                                                    \
+    X(Camera_GetAllCameras, ::TavixEngine::CameraInternalCalls::GetAllCameras,                     \
+      "TavixEngine.Camera::GetAllCameras(TavixEngine.Camera[])")                                   \
+    X(Camera_get_allCamerasCount, ::TavixEngine::CameraInternalCalls::get_allCamerasCount,         \
+      "TavixEngine.Camera::get_allCamerasCount()")                                                 \
+    X(Camera_get_cullingMask, ::TavixEngine::CameraInternalCalls::get_cullingMask,                 \
+      "TavixEngine.Camera::get_cullingMask()")                                                     \
+    X(Camera_get_eventMask, ::TavixEngine::CameraInternalCalls::get_eventMask,                     \
+      "TavixEngine.Camera::get_eventMask()")                                                       \
+    X(Camera_get_pixelHeight, ::TavixEngine::CameraInternalCalls::get_pixelHeight,                 \
+      "TavixEngine.Camera::get_pixelHeight()")                                                     \
+    X(Camera_get_pixelWidth, ::TavixEngine::CameraInternalCalls::get_pixelWidth,                   \
+      "TavixEngine.Camera::get_pixelWidth()")                                                      \
+    X(Camera_get_aspect, ::TavixEngine::CameraInternalCalls::get_aspect,                           \
+      "TavixEngine.Camera::get_aspect()")                                                          \
+    X(Camera_get_depth, ::TavixEngine::CameraInternalCalls::get_depth,                             \
+      "TavixEngine.Camera::get_depth()")                                                           \
+    X(Camera_get_farClipPlane, ::TavixEngine::CameraInternalCalls::get_farClipPlane,               \
+      "TavixEngine.Camera::get_farClipPlane()")                                                    \
+    X(Camera_get_fieldOfView, ::TavixEngine::CameraInternalCalls::get_fieldOfView,                 \
+      "TavixEngine.Camera::get_fieldOfView()")                                                     \
+    X(Camera_get_nearClipPlane, ::TavixEngine::CameraInternalCalls::get_nearClipPlane,             \
+      "TavixEngine.Camera::get_nearClipPlane()")                                                   \
+    X(Camera_get_orthographicSize, ::TavixEngine::CameraInternalCalls::get_orthographicSize,       \
+      "TavixEngine.Camera::get_orthographicSize()")                                                \
+    X(Camera_CopyFrom, ::TavixEngine::CameraInternalCalls::CopyFrom,                               \
+      "TavixEngine.Camera::CopyFrom(TavixEngine.Camera)")                                          \
+    X(Camera_INTERNAL_get_pixelRect, ::TavixEngine::CameraInternalCalls::INTERNAL_get_pixelRect,   \
+      "TavixEngine.Camera::INTERNAL_get_pixelRect(TavixEngine.Rect&)")                             \
+    X(Camera_INTERNAL_get_projectionMatrix,                                                        \
+      ::TavixEngine::CameraInternalCalls::INTERNAL_get_projectionMatrix,                           \
+      "TavixEngine.Camera::INTERNAL_get_projectionMatrix(TavixEngine.Matrix4x4&)")                 \
+    X(Camera_INTERNAL_get_worldToCameraMatrix,                                                     \
+      ::TavixEngine::CameraInternalCalls::INTERNAL_get_worldToCameraMatrix,                        \
+      "TavixEngine.Camera::INTERNAL_get_worldToCameraMatrix(TavixEngine.Matrix4x4&)")              \
+    X(Camera_set_clearFlags, ::TavixEngine::CameraInternalCalls::set_clearFlags,                   \
+      "TavixEngine.Camera::set_clearFlags(TavixEngine.CameraClearFlags)")                          \
+    X(Camera_set_cullingMask, ::TavixEngine::CameraInternalCalls::set_cullingMask,                 \
+      "TavixEngine.Camera::set_cullingMask(System.Int32)")                                         \
+    X(Camera_set_depthTextureMode, ::TavixEngine::CameraInternalCalls::set_depthTextureMode,       \
+      "TavixEngine.Camera::set_depthTextureMode(TavixEngine.DepthTextureMode)")                    \
+    X(Camera_set_fieldOfView, ::TavixEngine::CameraInternalCalls::set_fieldOfView,                 \
+      "TavixEngine.Camera::set_fieldOfView(System.Single)")                                        \
+    X(Camera_set_orthographicSize, ::TavixEngine::CameraInternalCalls::set_orthographicSize,       \
+      "TavixEngine.Camera::set_orthographicSize(System.Single)")                                   \
     X(Camera_get_main, ::TavixEngine::CameraInternalCalls::get_main,                               \
       "TavixEngine.Camera::get_main()")                                                            \
+    X(Camera_get_clearFlags, ::TavixEngine::CameraInternalCalls::get_clearFlags,                   \
+      "TavixEngine.Camera::get_clearFlags()")                                                      \
+    X(Camera_get_depthTextureMode, ::TavixEngine::CameraInternalCalls::get_depthTextureMode,       \
+      "TavixEngine.Camera::get_depthTextureMode()")                                                \
+    X(Camera_INTERNAL_CALL_RaycastTry,                                                             \
+      ::TavixEngine::CameraInternalCalls::INTERNAL_CALL_RaycastTry,                                \
+      "TavixEngine.Camera::INTERNAL_CALL_RaycastTry(TavixEngine.Camera,TavixEngine.Ray&,"          \
+      "System.Single,System.Int32)")                                                               \
+    X(Camera_INTERNAL_CALL_RaycastTry2D,                                                           \
+      ::TavixEngine::CameraInternalCalls::INTERNAL_CALL_RaycastTry2D,                              \
+      "TavixEngine.Camera::INTERNAL_CALL_RaycastTry2D(TavixEngine.Camera,TavixEngine.Ray&,"        \
+      "System.Single,System.Int32)")                                                               \
+    X(Camera_INTERNAL_CALL_ScreenPointToRay,                                                       \
+      ::TavixEngine::CameraInternalCalls::INTERNAL_CALL_ScreenPointToRay,                          \
+      "TavixEngine.Camera::INTERNAL_CALL_ScreenPointToRay(TavixEngine.Camera,"                     \
+      "TavixEngine.Vector3&)")                                                                     \
+    X(Camera_INTERNAL_CALL_ScreenToViewportPoint,                                                  \
+      ::TavixEngine::CameraInternalCalls::INTERNAL_CALL_ScreenToViewportPoint,                     \
+      "TavixEngine.Camera::INTERNAL_CALL_ScreenToViewportPoint(TavixEngine.Camera,"                \
+      "TavixEngine.Vector3&)")                                                                     \
+    X(Camera_INTERNAL_CALL_ScreenToWorldPoint,                                                     \
+      ::TavixEngine::CameraInternalCalls::INTERNAL_CALL_ScreenToWorldPoint,                        \
+      "TavixEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint(TavixEngine.Camera,"                   \
+      "TavixEngine.Vector3&)")                                                                     \
+    X(Camera_INTERNAL_CALL_ViewportToWorldPoint,                                                   \
+      ::TavixEngine::CameraInternalCalls::INTERNAL_CALL_ViewportToWorldPoint,                      \
+      "TavixEngine.Camera::INTERNAL_CALL_ViewportToWorldPoint(TavixEngine.Camera,"                 \
+      "TavixEngine.Vector3&)")                                                                     \
+    X(Camera_INTERNAL_CALL_WorldToScreenPoint,                                                     \
+      ::TavixEngine::CameraInternalCalls::INTERNAL_CALL_WorldToScreenPoint,                        \
+      "TavixEngine.Camera::INTERNAL_CALL_WorldToScreenPoint(TavixEngine.Camera,"                   \
+      "TavixEngine.Vector3&)")                                                                     \
+    X(Camera_INTERNAL_CALL_WorldToViewportPoint,                                                   \
+      ::TavixEngine::CameraInternalCalls::INTERNAL_CALL_WorldToViewportPoint,                      \
+      "TavixEngine.Camera::INTERNAL_CALL_WorldToViewportPoint(TavixEngine.Camera,"                 \
+      "TavixEngine.Vector3&)")                                                                     \
     X(Component_GetComponentFastPath,                                                              \
       ::TavixEngine::ObjectInternalCalls::Component_GetComponentFastPath,                          \
       "TavixEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)")                    \

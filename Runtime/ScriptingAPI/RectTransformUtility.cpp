@@ -32,9 +32,8 @@ void ForEachRectChild(RectTransform* rect, Change&& change)
 
 Ray RectTransformUtility::ScreenPointToRay(Camera* camera, Vector2 screenPoint)
 {
-    // A live camera's ray needs the camera's projection, which scripts cannot
-    // reach yet: every camera is taken as none.
-    (void)camera;
+    if (TavixEngine::Object::op_Implicit(camera))
+        return camera->ScreenPointToRay(Vector3{screenPoint.x, screenPoint.y, 0.0f});
     Ray ray{};
     ray.ctor(Vector3{screenPoint.x, screenPoint.y, -100.0f}, Vector3{0.0f, 0.0f, 1.0f});
     return ray;
