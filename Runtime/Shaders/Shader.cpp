@@ -101,12 +101,13 @@ void Shader::Transfer(TransferFunction& transfer)
     if constexpr (TransferFunction::IsWriting())
     {
         bool baked = true;
-        transfer.Transfer(baked, "m_ShaderIsBaked", kFieldAlignAfter);
+        transfer.Transfer(baked, "m_ShaderIsBaked");
     }
     else
     {
-        transfer.Transfer(m_ShaderIsBaked, "m_ShaderIsBaked", kFieldAlignAfter);
+        transfer.Transfer(m_ShaderIsBaked, "m_ShaderIsBaked");
     }
+    transfer.Align();
 }
 TAVIX_IMPLEMENT_TRANSFER(Shader);
 
@@ -180,6 +181,12 @@ void Shader::ClearShadowCaster()
 
 void Shader::Parse(const EngineString& text)
 {
+    // Without a device there is nothing to build for; parsed once one exists.
+    if (!IsGfxDevice())
+    {
+        m_NeedsParse = true;
+        return;
+    }
     m_NeedsParse = false;
     DestroyRuntimeShader();
     if (m_RuntimeShader == GetDefaultForm())

@@ -49,6 +49,7 @@ public:
 
     Shadron::RuntimeShader* GetRuntimeShader() const { return m_RuntimeShader; }
     const DependencyList& GetDependencies() const { return m_Dependencies; }
+    void SetDependencies(const DependencyList& dependencies) { m_Dependencies = dependencies; }
     bool IsBaked() const { return m_ShaderIsBaked; }
     void SetBaked(bool baked) { m_ShaderIsBaked = baked; }
     bool NeedsParse() const { return m_NeedsParse; }

@@ -2,6 +2,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,11 +18,16 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Shaders/Reader/ParserTree.h"
+#include "Runtime/Shaders/Reader/ShaderParser.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -149,7 +155,91 @@ struct DataBuild::Impl
     explicit Impl(std::string fileName) : file(std::move(fileName)) {}
 
     std::string file;  // the description's name, for messages
+    fs::path folder;   // where the description is; shader text files are found from it
     std::map<std::string, Object*> ids;
+
+    struct ShaderText
+    {
+        Shader* shader;
+        std::string name;
+        std::vector<std::string> references;  // fallback, UsePass and dependency shader names
+    };
+    std::vector<ShaderText> shaderTexts;
+    std::map<std::string, Shader*> shadersByName;
+
+    // A shader's text from its file: read by the engine's reader for both
+    // OpenGL ES renderers; a text with an error is refused.
+    void ReadShaderText(Object& object, const YAML::Node& textNode)
+    {
+        if (!IsDerivedFromClassID(object.GetClassID(), Shader::kClassID))
+            throw Refusal{"only a shader takes a text file, at " + Place(file, textNode)};
+        const std::string name = textNode.Scalar();
+        std::ifstream in(folder / name, std::ios::binary);
+        if (!in)
+            throw Refusal{"cannot read the shader text " + name + " at " + Place(file, textNode)};
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ShaderText entry{static_cast<Shader*>(&object), {}, {}};
+        for (int renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x})
+        {
+            Shadron::ShaderErrors errors;
+            Shadron::ParserShader* tree = Shadron::ParseShaderText(text.data(), text.size(), renderer, &errors);
+            for (const Shadron::ShaderError& error : errors.GetErrors())
+                if (!error.warning)
+                {
+                    Shadron::DestroyParserShader(tree);
+                    throw Refusal{"the shader text " + name + ":" + std::to_string(error.line) + ": " +
+                                  error.message.c_str() + " at " + Place(file, textNode)};
+                }
+            if (tree == nullptr)
+                throw Refusal{"the shader text " + name + " is no shader at " + Place(file, textNode)};
+            if (renderer == kGfxRendererOpenGLES3x)
+                CollectReferences(*tree, entry);
+            Shadron::DestroyParserShader(tree);
+        }
+        entry.shader->AssignScript(EngineString(text.data(), text.size()));
+        shaderTexts.push_back(entry);
+    }
+
+    static void CollectReferences(const Shadron::ParserShader& tree, ShaderText& entry)
+    {
+        entry.name = tree.name.c_str();
+        entry.shader->SetName(tree.name.c_str());
+        if (!tree.fallbackName.empty())
+            entry.references.push_back(tree.fallbackName.c_str());
+        for (const Shadron::ParserSubShader* sub : tree.subShaders)
+            for (const Shadron::ParserBasePass* pass : sub->passes)
+                if (pass->kind == Shadron::kParserPassUse)
+                {
+                    const EngineString& path = static_cast<const Shadron::ParserUsePass*>(pass)->passPath;
+                    const size_t slash = path.rfind('/');
+                    if (slash != EngineString::npos && slash != 0)
+                        entry.references.push_back(path.substr(0, slash).c_str());
+                }
+        for (const Shadron::ParserDependency& dependency : tree.dependencies)
+            entry.references.push_back(dependency.shaderName.c_str());
+    }
+
+    // Each shader lists the described shaders it names, once each: the
+    // player finds them through that list alone.
+    void LinkShaderReferences()
+    {
+        for (const ShaderText& entry : shaderTexts)
+            shadersByName.emplace(entry.name, entry.shader);
+        for (const ShaderText& entry : shaderTexts)
+        {
+            Shader::DependencyList dependencies;
+            for (const std::string& reference : entry.references)
+            {
+                auto found = shadersByName.find(reference);
+                if (found == shadersByName.end())
+                    continue;
+                PPtr<Shader> pointer(found->second);
+                if (std::find(dependencies.begin(), dependencies.end(), pointer) == dependencies.end())
+                    dependencies.push_back(pointer);
+            }
+            entry.shader->SetDependencies(dependencies);
+        }
+    }
 
     // Fills one object from its fields mapping.
     void Fill(Object& object, const std::string& className, const YAML::Node& objectNode)
@@ -548,6 +638,7 @@ void CheckKeys(const YAML::Node& node, std::initializer_list<const char*> keys,
 bool DataBuild::Build(const std::string& descriptionPath)
 {
     Impl impl(fs::path(descriptionPath).filename().string());
+    impl.folder = fs::path(descriptionPath).parent_path();
     try
     {
         YAML::Node root;
@@ -583,7 +674,7 @@ bool DataBuild::Build(const std::string& descriptionPath)
             m_Files.push_back(built);
             for (const YAML::Node& objectNode : fileNode["objects"])
             {
-                CheckKeys(objectNode, {"class", "id", "pathID", "fields"}, "an object", impl.file);
+                CheckKeys(objectNode, {"class", "id", "pathID", "fields", "text"}, "an object", impl.file);
                 YAML::Node classNode = objectNode["class"];
                 if (!classNode || !classNode.IsScalar())
                     throw Refusal{"an object needs a class at " + Place(impl.file, objectNode)};
@@ -625,11 +716,14 @@ bool DataBuild::Build(const std::string& descriptionPath)
                 if (MonoBehaviour* behaviour = MonoBehaviour::FromObject(object))
                     impl.BindScript(*behaviour, node);
                 impl.Fill(*object, node["class"].Scalar(), node);
+                if (YAML::Node text = node["text"])
+                    impl.ReadShaderText(*object, text);
                 if (rank == 0)
                     scripts.Use(static_cast<MonoManager&>(*object));
                 else if (rank == 1)
                     static_cast<MonoScript*>(object)->Rebuild();
             }
+        impl.LinkShaderReferences();
         return true;
     }
     catch (const Refusal& refusal)

@@ -193,6 +193,18 @@ std::string ReadText(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The hello sample's description with its shader text files named by
+// absolute paths, so that a copy written elsewhere still finds them.
+std::string HelloDescription()
+{
+    std::string text = ReadText(TAVIX_HELLO_SAMPLE);
+    const std::string relative = "text: ../";
+    const std::string absolute = "text: " + fs::path(TAVIX_HELLO_SAMPLE).parent_path().parent_path().string() + "/";
+    for (size_t at = text.find(relative); at != std::string::npos; at = text.find(relative, at + absolute.size()))
+        text.replace(at, relative.size(), absolute);
+    return text;
+}
+
 void WriteText(const fs::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
@@ -223,7 +235,7 @@ protected:
     fs::path BuildHello(const std::string& name,
                         std::vector<std::pair<std::string, std::string>> replacements = {})
     {
-        std::string description = ReadText(TAVIX_HELLO_SAMPLE);
+        std::string description = HelloDescription();
         for (const auto& [from, to] : replacements)
         {
             size_t at = description.find(from);
@@ -475,7 +487,7 @@ TEST_F(PlayerEndToEnd, TheDataBuilderRefusesAScriptClassThatNoListedAssemblyHas)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::string description = ReadText(TAVIX_HELLO_SAMPLE);
+        std::string description = HelloDescription();
         size_t at = description.find(c.from);
         ASSERT_NE(at, std::string::npos);
         description.replace(at, c.from.size(), c.to);

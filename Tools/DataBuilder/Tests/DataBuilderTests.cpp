@@ -17,6 +17,8 @@
 #include "Runtime/Testing/TestTempDirectory.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
+#include "Runtime/Shaders/Shader.h"
+
 namespace fs = std::filesystem;
 
 namespace
@@ -80,7 +82,7 @@ TEST_F(DataBuilderTest, TheMinimalSampleLoadsBackAsBuilt)
                 << loaded->GetName();
             ++objects;
         }
-    EXPECT_EQ(objects, 7u);
+    EXPECT_EQ(objects, 9u);
 
     // The player's preload finds the seven managers; the description's values hold.
     ASSERT_EQ(PlayerPreloadGlobalManagers("mainData"), "");
@@ -233,6 +235,46 @@ TEST_F(DataBuilderTest, RefusedDescriptionsWriteNothing)
     DataBuild broken;
     EXPECT_FALSE(broken.Build(Describe("files: [\n")));
     EXPECT_NE(broken.Error().find("game.yaml"), std::string::npos) << broken.Error();
+}
+
+TEST_F(DataBuilderTest, ShaderTextsAreReadCheckedAndLinked)
+{
+    std::ofstream(m_Folder / "base.shader") << "Shader \"Test/Base\" { SubShader { Pass { Name \"P\" } } }\n";
+    std::ofstream(m_Folder / "user.shader")
+        << "Shader \"Test/User\" {\n SubShader { UsePass \"Test/Base/P\" }\n Fallback \"Test/Base\"\n"
+           " Dependency \"Other\" = \"Test/Elsewhere\"\n}\n";
+    std::ofstream(m_Folder / "broken.shader") << "Shader \"Test/Broken\" {\n SubShader { Pass { Blend Sideways } }\n}\n";
+    DataBuild build;
+    ASSERT_TRUE(build.Build(Describe("files:\n  - path: shaders\n    objects:\n"
+                                     "      - class: Shader\n        text: user.shader\n"
+                                     "      - class: Shader\n        text: base.shader\n")))
+        << build.Error();
+    const auto& objects = build.Files()[0].objects;
+    auto* user = static_cast<Shader*>(objects[0].object);
+    auto* base = static_cast<Shader*>(objects[1].object);
+    EXPECT_NE(user->GetScript().find("UsePass"), EngineString::npos);
+    // The fallback and the UsePass name one described shader: listed once.
+    ASSERT_EQ(user->GetDependencies().size(), 1u);
+    EXPECT_EQ(user->GetDependencies()[0].GetInstanceID(), base->GetInstanceID());
+    EXPECT_TRUE(base->GetDependencies().empty());
+
+    const struct
+    {
+        const char* objects;
+        const char* error;
+    } refusals[] = {
+        {"      - class: Shader\n        text: broken.shader\n",
+         "the shader text broken.shader:2: Parse error: syntax error at game.yaml:5"},
+        {"      - class: Shader\n        text: missing.shader\n", "cannot read the shader text missing.shader at game.yaml:5"},
+        {"      - class: InputManager\n        text: base.shader\n",
+         "only a shader takes a text file, at game.yaml:5"},
+    };
+    for (const auto& c : refusals)
+    {
+        DataBuild refused;
+        EXPECT_FALSE(refused.Build(Describe(std::string("files:\n  - path: shaders\n    objects:\n") + c.objects)));
+        EXPECT_EQ(refused.Error(), c.error);
+    }
 }
 
 // A file name must name a file inside the output folder: absolute names and
