@@ -28,15 +28,11 @@ public:
     TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* combiners,
                                              const Shadron::PropertySheet*, bool, bool) override
     {
-        auto* made = TAVIX_NEW(TextureCombiners, kMemGfxDevice)();
-        made->count = count;
-        made->stages = combiners;
-        return made;
+        return NewTestCombiners(count, combiners);
     }
     void DeleteTextureCombiners(TextureCombiners*& combiners) override
     {
-        TAVIX_DELETE(combiners, kMemGfxDevice);
-        combiners = nullptr;
+        DeleteTestCombiners(combiners);
     }
     int GetCurrentTargetWidth() override { return 64; }
     int GetCurrentTargetHeight() override { return 32; }

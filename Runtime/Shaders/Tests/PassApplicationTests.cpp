@@ -31,15 +31,11 @@ public:
     TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages, const PropertySheet*, bool,
                                              bool) override
     {
-        auto* made = TAVIX_NEW(TextureCombiners, kMemGfxDevice)();
-        made->count = count;
-        made->stages = stages;
-        return made;
+        return NewTestCombiners(count, stages);
     }
     void DeleteTextureCombiners(TextureCombiners*& combiners) override
     {
-        TAVIX_DELETE(combiners, kMemGfxDevice);
-        combiners = nullptr;
+        DeleteTestCombiners(combiners);
     }
     void SetShadersThreadable(GpuProgram* const* programs, GpuProgramParameters* const*,
                               const uint8_t* const*) override

@@ -3,12 +3,27 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 
 namespace
 {
 const char* const kErrorShaderText = "Shader \"Hidden/Test Error\" { SubShader { Pass { Color (1,0,1,1) } } }";
 }  // namespace
+
+TextureCombiners* NewTestCombiners(int count, const TextureCombinerDesc* stages)
+{
+    auto* made = TAVIX_NEW(TextureCombiners, kMemGfxDevice)();
+    made->count = count;
+    made->stages = stages;
+    return made;
+}
+
+void DeleteTestCombiners(TextureCombiners*& combiners)
+{
+    TAVIX_DELETE(combiners, kMemGfxDevice);
+    combiners = nullptr;
+}
 
 ShaderAssetScope::ShaderAssetScope(const char* errorShaderText)
     : m_Mapper(static_cast<ScriptMapper*>(

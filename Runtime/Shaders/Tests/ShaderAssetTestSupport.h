@@ -9,6 +9,12 @@
 #include "Runtime/Shaders/Shader.h"
 
 class ScriptMapper;
+class TextureCombiners;
+struct TextureCombinerDesc;
+
+// Texture combiner objects for test devices that make them.
+TextureCombiners* NewTestCombiners(int count, const TextureCombinerDesc* stages);
+void DeleteTestCombiners(TextureCombiners*& combiners);
 
 // The capabilities as a test sets them, restored afterwards.
 class GraphicsCapsScope
