@@ -1,32 +1,18 @@
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 
-#include <cmath>
-
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-
-void ExtractProjectionPlanes(const Matrix4x4f& m, Vector4f (&planes)[6])
-{
-    // Rows 0, 1 and 2, added to and taken from row 3.
-    for (int i = 0; i < 6; ++i)
-    {
-        const int r = i / 2;
-        const float sign = i % 2 == 0 ? 1.0f : -1.0f;
-        float p[4];
-        for (int c = 0; c < 4; ++c)
-            p[c] = m.Get(3, c) + sign * m.Get(r, c);
-        const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-        planes[i] = Vector4f(p[0] / length, p[1] / length, p[2] / length, p[3] / length);
-    }
-}
+#include "Runtime/Math/Plane.h"
 
 void UpdateDeviceCameraClipPlanes(GfxDevice& device)
 {
     Matrix4x4f clip = device.GetDeviceProjectionMatrix();
     clip *= device.GetViewMatrix();
-    Vector4f planes[6];
+    Plane planes[6];
     ExtractProjectionPlanes(clip, planes);
     for (int i = 0; i < 6; ++i)
-        device.GetBuiltinVector(kShaderVecCameraWorldClipPlanes0 + i) = planes[i];
+        device.GetBuiltinVector(kShaderVecCameraWorldClipPlanes0 + i) =
+            Vector4f(planes[i].normal.x, planes[i].normal.y, planes[i].normal.z, planes[i].distance);
 }
 
 void LoadFullScreenOrthoMatrix(bool noOffset, GfxDevice& device, float nearPlane, float farPlane)

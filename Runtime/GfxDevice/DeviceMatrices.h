@@ -4,13 +4,9 @@
 // shaders read.
 
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector4.h"
 
 class GfxDevice;
 
-// Planes left, right, bottom, top, near, far of a clip matrix, each (normal,
-// distance) with a unit normal pointing inwards.
-void ExtractProjectionPlanes(const Matrix4x4f& matrix, Vector4f (&planes)[6]);
 // The planes of device projection · device view into the built-in vectors
 // "tavix_CameraWorldClipPlanes0" to "5".
 void UpdateDeviceCameraClipPlanes(GfxDevice& device);
