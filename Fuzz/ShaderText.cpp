@@ -1,6 +1,8 @@
 // The shader text reader: every input is read as a shader for an OpenGL ES 2
 // and an OpenGL ES 3 device and without graphics. A text that gives no tree
-// must say why in the error list, and no parse may leave states behind.
+// must say why in the error list, and no parse may leave states behind. A
+// tree without errors is also built into a runtime shader, on a recording
+// device.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,9 +10,12 @@
 #include "Fuzz/FuzzSeeds.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Shaders/Reader/ParserTree.h"
+#include "Runtime/Shaders/Reader/ShaderBuilder.h"
 #include "Runtime/Shaders/Reader/ShaderParser.h"
 #include "Runtime/Shaders/Reader/Tests/ShaderTestTexts.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -20,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         gles.shaderTags[0] = "gles ";
         gles.shaderTags[1] = "gles3 ";
         gles.shaderTagCount = 2;
+        // Kept for the whole run.
+        SetGfxDevice(new RecordingGfxDevice());
         return true;
     }();
     (void)started;
@@ -35,6 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         if (shader != nullptr)
             Shadron::DumpParserShader(*shader);
+        if (shader != nullptr && !errors.HasErrors() && renderer == kGfxRendererOpenGLES3x)
+        {
+            ShaderDependencyList dependencies;
+            Shadron::RuntimeShader* built = Shadron::BuildShader(*shader, dependencies, false, errors, nullptr);
+            built->SelectActiveSubShader();
+            TAVIX_DELETE(built, kMemShader);
+            static_cast<RecordingGfxDevice&>(GetGfxDevice()).ClearCalls();
+        }
         Shadron::DestroyParserShader(shader);
     }
     return 0;
