@@ -62,13 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzReadObject(data[0] % 3, data + 1, size - 1, *texture, &NewTexture);
     if (const SharedTextureData* pixels = texture->GetPixelData())
     {
-        const int64_t levels =
-            pixels->HasMips() ? CalculateMipMapCount3D(pixels->GetWidth(), pixels->GetHeight(), 1)
-                              : 1;
-        if (!IsValidTextureFormat(pixels->GetFormat()) || pixels->GetWidth() > 16384 ||
-            pixels->GetHeight() > 16384 || pixels->GetImageCount() < 0 ||
-            pixels->GetImageSize() != CalculateMipChainSize(pixels->GetWidth(), pixels->GetHeight(),
-                                                            pixels->GetFormat(), int(levels)) ||
+        const int width = pixels->GetWidth(), height = pixels->GetHeight();
+        const int format = pixels->GetFormat();
+        // One image of a size without pixels still takes the format's least.
+        const int64_t imageSize = pixels->HasMips() ? CalculateFullMipChainSize(width, height, format)
+                                                    : CalculateImageSize(width, height, format);
+        if (!IsValidTextureFormat(format) || width > 16384 || height > 16384 ||
+            pixels->GetImageCount() < 0 || pixels->GetImageSize() != imageSize ||
             int64_t(pixels->GetDataSize()) >= int64_t(size))
             __builtin_trap();
         texture->UploadTexture(false);

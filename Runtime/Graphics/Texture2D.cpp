@@ -78,6 +78,24 @@ bool IsPowerOfTwo(int size)
     return size > 0 && std::has_single_bit(uint32_t(size));
 }
 
+// Formats sized per pixel (ETC, EAC) store a level below a whole 4 x 4 block
+// in fewer bytes than its blocks take; such a level is read through a copy
+// padded with zeros to whole blocks, so that block readers stay inside it.
+const uint8_t* WholeBlockLevel(const uint8_t* level, int width, int height, int format,
+                               dynamic_array<uint8_t>& scratch)
+{
+    if (TextureFormatBlockSize(format) != 4)
+        return level;
+    const int64_t stored = CalculateImageSize(width, height, format);
+    const int64_t whole = CalculateImageSize((width + 3) & ~3, (height + 3) & ~3, format);
+    if (whole <= stored)
+        return level;
+    scratch.resize_uninitialized(size_t(whole));
+    std::memset(scratch.data() + stored, 0, size_t(whole - stored));
+    std::memcpy(scratch.data(), level, size_t(stored));
+    return scratch.data();
+}
+
 // Fills level `level` of every image of `block` from the closest level of
 // `source`: scaled with bilinear filtering (decompressing block formats) or,
 // when padded, copied unscaled into the corner with its edges repeated.
@@ -86,6 +104,7 @@ void FillLevels(const SharedTextureData& source, SharedTextureData& block, bool 
     const int sourceFormat = source.GetFormat();
     const int format = block.GetFormat();
     const int sourceLevels = source.CountMipmaps();
+    dynamic_array<uint8_t> wholeBlocks(kMemTempAlloc);
     for (int image = 0; image < block.GetImageCount(); ++image)
         for (int level = 0; level < block.CountMipmaps(); ++level)
         {
@@ -96,7 +115,9 @@ void FillLevels(const SharedTextureData& source, SharedTextureData& block, bool 
                 sourceLevels - 1);
             const int sourceWidth = LevelSize(source.GetWidth(), sourceLevel);
             const int sourceHeight = LevelSize(source.GetHeight(), sourceLevel);
-            const uint8_t* from = source.GetImageData(image) + source.MipLevelOffset(sourceLevel);
+            const uint8_t* from = WholeBlockLevel(
+                source.GetImageData(image) + source.MipLevelOffset(sourceLevel), sourceWidth,
+                sourceHeight, sourceFormat, wholeBlocks);
             uint8_t* to = block.GetImageData(image) + block.MipLevelOffset(level);
 
             if (padded && IsCompressedTextureFormat(format))
@@ -518,7 +539,10 @@ bool Texture2D::ExtractImage(ImageReference& destination, int imageIndex) const
                                        destination.GetHeight()),
                  m_TexData->CountMipmaps() - 1);
     const int width = LevelSize(m_DataWidth, level), height = LevelSize(m_DataHeight, level);
-    const uint8_t* from = m_TexData->GetImageData(imageIndex) + m_TexData->MipLevelOffset(level);
+    dynamic_array<uint8_t> wholeBlocks(kMemTempAlloc);
+    const uint8_t* from =
+        WholeBlockLevel(m_TexData->GetImageData(imageIndex) + m_TexData->MipLevelOffset(level),
+                        width, height, format, wholeBlocks);
     if (!IsCompressedTextureFormat(format))
     {
         destination.BlitImage(ImageReference(width, height, TextureRowBytes(width, format), format,

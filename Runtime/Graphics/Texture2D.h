@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"
 
@@ -124,6 +125,19 @@ public:
     // The main thread's upload of the textures the loading thread queued.
     static void ProcessPendingUploads();
 
+    // Packs the textures into one atlas of power-of-two sides up to
+    // maxAtlasSize and answers each entry's rectangle in 0..1 coordinates
+    // (a null entry (0, 0, 0, 0), a repeated texture its first rectangle).
+    static bool PackTextures(Texture2D& atlas, int maxAtlasSize, int count,
+                             Texture2D* const* textures, Rectf* rects, int padding, bool upload,
+                             bool makeNoLongerReadable);
+    // The packer over distinct non-null textures.
+    static bool PackTexturesInternal(Texture2D& atlas, int maxSize, int count,
+                                     Texture2D* const* textures, Rectf* rects, int padding,
+                                     bool forceMipmaps);
+    // Builds the atlas's mips (unless block-compressed) and uploads it.
+    static void UpdateMipsAndUpload(Texture2D& atlas, bool makeNoLongerReadable);
+
     // Makes the pixel data private to this texture when it is shared.
     void UnshareTextureData();
     // Drops the pixel data and the device copies.
@@ -152,7 +166,6 @@ public:
 protected:
     ~Texture2D() override;
 
-private:
     // Both blocks hold a reference; see UploadTexture.
     void PrepareUploadData(SharedTextureData*& primary, SharedTextureData*& secondary);
     void SetupData(int width, int height, int format, int flags, int imageCount, int64_t imageSize);

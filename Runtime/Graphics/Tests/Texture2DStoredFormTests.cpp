@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
@@ -154,6 +155,34 @@ TEST_F(TextureTest, StoredValuesThatDoNotDescribeTheirBytesKeepNoPixels)
         EXPECT_EQ(texture.GetDataWidth(), 0);
         EXPECT_EQ(texture.GetFilterMode(), 2);  // the fields before the pixels are read
     }
+}
+
+// A cube map stores its 2D texture part, then its six source references.
+TEST_F(TextureTest, CubemapsStoreTheirSourceTexturesAfterTheTexture)
+{
+    Cubemap& cube = NewTexture<Cubemap>();
+    ASSERT_TRUE(cube.InitTexture(1, 1, kTexFormatRGBA32, 0, 6, 0));
+    cube.SetName("tex");
+    std::vector<uint8_t> pixels(24);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i + 1);
+    std::memcpy(cube.GetPixelData()->GetData(), pixels.data(), pixels.size());
+    cube.GetSettings() = {2, 3, 0.5f, 1};
+    cube.SetStoredColorSpaceNoApply(1);
+    const StoredTexture stored{1, 1, 4, kTexFormatRGBA32, 0, 6, 24, pixels};
+    CheckObjectStoredForm(cube,
+                          [&](ByteBuilder& b)
+                          {
+                              BuildForm(b, stored);
+                              b.U32(6);
+                              for (int i = 0; i < 6; ++i)
+                                  b.Reference(0, 0);
+                          });
+
+    TypeTree tree;
+    GenerateObjectTypeTree(cube, tree, kNoTransferOptions);
+    EXPECT_EQ(NodeAt(tree, "m_SourceTextures"), "vector");
+    EXPECT_EQ(NodeAt(tree, "m_SourceTextures.Array.data"), "PPtr<Texture2D>");
 }
 
 TEST_F(TextureTest, ReadTexturesGetDeviceSizesForTheirData)

@@ -170,6 +170,38 @@ TEST_F(TextureTest, UnusableSizesUploadAScaledCopyAndAPaddedOne)
     EXPECT_NEAR(PixelAt(scaled.bytes, 128, 64, 0)[0], 50, 1);
 }
 
+// A 6 x 6 level of a format sized per pixel holds fewer bytes than its four
+// blocks: the padded copy takes the level's bytes and zeros for the rest.
+TEST_F(TextureTest, PaddedCopiesOfPartialBlockLevelsReadOnlyTheLevel)
+{
+    struct Case
+    {
+        int format;
+        size_t levelBytes, paddedBytes;
+    };
+    const Case cases[] = {
+        {kTexFormatETC1_RGB, 18, 32},
+        {kTexFormatEAC_RG11, 36, 64},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << c.format);
+        SetCaps(2, 4096, false);
+        Texture2D& texture = NewTexture(6, 6, c.format, false);
+        const SharedTextureData& data = *texture.GetPixelData();
+        ASSERT_EQ(size_t(data.GetImageSize()), c.levelBytes);
+        for (size_t i = 0; i < c.levelBytes; ++i)
+            texture.GetPixelData()->GetData()[i] = uint8_t(i + 1);
+        m_Device.Clear();
+        texture.UploadTexture(false);
+        ASSERT_EQ(m_Device.uploads.size(), 2u);
+        const std::vector<uint8_t>& padded = m_Device.uploads[1].bytes;
+        ASSERT_EQ(padded.size(), c.paddedBytes);
+        for (size_t i = 0; i < c.paddedBytes; ++i)
+            ASSERT_EQ(padded[i], i < c.levelBytes ? uint8_t(i + 1) : 0) << i;
+    }
+}
+
 TEST_F(TextureTest, UploadFlagsTellFirstUploadsReadableAndThreadedTextures)
 {
     Texture2D& texture = NewTexture(4, 4, kTexFormatRGBA32, false);

@@ -38,6 +38,24 @@ public:
         RecordingGfxDevice::UploadTexture2D(texture, dimension, data, dataSize, width, height,
                                             format, mipCount, uploadFlags, colorSpace);
     }
+    // Cube uploads keep the six faces' bytes; 3D uploads their arguments.
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
+                           int format, int mipCount, uint32_t uploadFlags, int colorSpace) override
+    {
+        const size_t bytes = data != nullptr && faceDataSize > 0 ? size_t(faceDataSize) * 6 : 0;
+        cubeUploads.push_back({texture, size, size, format, mipCount, uploadFlags,
+                               std::vector<uint8_t>(data, data + bytes)});
+        cubeColorSpaces.push_back(colorSpace);
+        RecordingGfxDevice::UploadTextureCube(texture, data, faceDataSize, size, format, mipCount,
+                                              uploadFlags, colorSpace);
+    }
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth,
+                         int format, int mipCount, uint32_t uploadFlags) override
+    {
+        volumeUploads.push_back({texture, data, width, height, depth, format, mipCount, uploadFlags});
+        RecordingGfxDevice::UploadTexture3D(texture, data, width, height, depth, format, mipCount,
+                                            uploadFlags);
+    }
     void SetTextureParams(TextureID texture, int dimension,
                           const TextureSamplingSettings& settings) override
     {
@@ -49,11 +67,25 @@ public:
     void Clear()
     {
         uploads.clear();
+        cubeUploads.clear();
+        cubeColorSpaces.clear();
+        volumeUploads.clear();
         params.clear();
         ClearCalls();
     }
 
+    struct VolumeUpload
+    {
+        TextureID texture;
+        const uint8_t* data;
+        int width, height, depth, format, mipCount;
+        uint32_t flags;
+    };
+
     std::vector<Upload> uploads;
+    std::vector<Upload> cubeUploads;
+    std::vector<int> cubeColorSpaces;
+    std::vector<VolumeUpload> volumeUploads;
     std::vector<Params> params;
 };
 
@@ -70,7 +102,7 @@ protected:
     }
     void TearDown() override
     {
-        for (Texture2D* texture : m_Textures)
+        for (Texture* texture : m_Textures)
             DestroySingleObject(texture);
         Texture::SetMasterTextureLimit(0, false);
         Texture::SetAnisotropicMode(1);
@@ -86,11 +118,12 @@ protected:
         GetGraphicsCaps().compressedTexturesNeedPOT = compressedPOT;
     }
 
-    // A texture destroyed after the test.
-    Texture2D& NewTexture()
+    // A texture of class T destroyed after the test.
+    template <class T = Texture2D>
+    T& NewTexture()
     {
-        auto* texture = static_cast<Texture2D*>(
-            CreateObjectFromClassID(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
+        auto* texture = static_cast<T*>(
+            CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         m_Textures.push_back(texture);
         return *texture;
     }
@@ -100,7 +133,7 @@ protected:
         EXPECT_TRUE(texture.InitTexture(width, height, format, mips ? 1 : 0, 1, 0));
         return texture;
     }
-    void Forget(Texture2D& texture) { std::erase(m_Textures, &texture); }
+    void Forget(Texture& texture) { std::erase(m_Textures, &texture); }
 
     TextureTestDevice m_Device;
 
@@ -111,5 +144,5 @@ private:
         bool compressedPOT;
     } m_SavedCaps;
     GfxDevice* m_Previous = nullptr;
-    std::vector<Texture2D*> m_Textures;
+    std::vector<Texture*> m_Textures;
 };
