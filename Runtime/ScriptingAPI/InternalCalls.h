@@ -28,6 +28,7 @@
 #include "Runtime/ScriptingAPI/Resources.h"
 #include "Runtime/ScriptingAPI/TextAsset.h"
 #include "Runtime/ScriptingAPI/Texture.h"
+#include "Runtime/ScriptingAPI/Texture3D.h"
 #include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
@@ -572,6 +573,13 @@
     X(Texture2D_Internal_Create, ::TavixEngine::TextureInternalCalls::Texture2D_Internal_Create,   \
       "TavixEngine.Texture2D::Internal_Create(TavixEngine.Texture2D,System.Int32,"                 \
       "System.Int32,TavixEngine.TextureFormat,System.Boolean,System.Boolean,System.IntPtr)")       \
+    X(Texture3D_Apply, ::TavixEngine::TextureInternalCalls::Texture3D_Apply,                       \
+      "TavixEngine.Texture3D::Apply(System.Boolean)")                                              \
+    X(Texture3D_Internal_Create, ::TavixEngine::TextureInternalCalls::Texture3D_Internal_Create,   \
+      "TavixEngine.Texture3D::Internal_Create(TavixEngine.Texture3D,System.Int32,System.Int32,"    \
+      "System.Int32,TavixEngine.TextureFormat,System.Boolean)")                                    \
+    X(Texture3D_SetPixels, ::TavixEngine::TextureInternalCalls::Texture3D_SetPixels,               \
+      "TavixEngine.Texture3D::SetPixels(TavixEngine.Color[],System.Int32)")                        \
     X(Time_get_frameCount, ::TavixEngine::TimeInternalCalls::get_frameCount,                       \
       "TavixEngine.Time::get_frameCount()")                                                        \
     X(Time_get_deltaTime, ::TavixEngine::TimeInternalCalls::get_deltaTime,                         \
