@@ -1,9 +1,12 @@
-// A stored 2D texture over untrusted bytes. The first byte picks the reader
-// (0 native, 1 byte-swapped, 2 matched against the class's own type tree);
-// the rest is the stored form. Whatever the bytes, the texture keeps either
-// no pixels or pixel data exactly as large as its size and format need, and
-// uploading it to a device without non-power-of-two support (scaled and
-// padded copies) stays inside that data.
+// Stored textures over untrusted bytes. The first byte picks the reader
+// (value % 3: 0 native, 1 byte-swapped, 2 matched against the class's own type
+// tree) and the class (value / 3 % 4: 2D texture, cube map, volume texture,
+// sparse texture); the rest is the stored form. Whatever the bytes, a 2D
+// texture or cube map keeps either no pixels or pixel data exactly as large
+// as its size and format need, and uploading it to a device without
+// non-power-of-two support (scaled and padded copies) stays inside that data;
+// a volume texture keeps no pixels or exactly the bytes its sizes need, and
+// rebuilding its mips and extracting its first slice stay inside them.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +18,12 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/SparseTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
@@ -40,17 +47,75 @@ void Setup()
         SetGfxDevice(new NullGfxDevice());
         GetGraphicsCaps().npotTextureSupport = 1;
         GetGraphicsCaps().maxTextureSize = 4096;
+        GetGraphicsCaps().supports3DTextures = true;
         return true;
     }();
     (void)done;
 }
 
-Texture2D* NewTexture()
+template <class T>
+T* New()
 {
-    return static_cast<Texture2D*>(
-        CreateObjectFromClassID(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
+    return static_cast<T*>(
+        CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
 }
 
+template <class T>
+T* Read(int reader, const uint8_t* data, size_t size)
+{
+    T* texture = New<T>();
+    FuzzReadObject(reader, data, size, *texture, &New<T>);
+    return texture;
+}
+
+void Check2D(Texture2D& texture, size_t inputSize)
+{
+    const SharedTextureData* pixels = texture.GetPixelData();
+    if (pixels == nullptr)
+        return;
+    const int width = pixels->GetWidth(), height = pixels->GetHeight();
+    const int format = pixels->GetFormat();
+    // One image of a size without pixels still takes the format's least.
+    const int64_t imageSize = pixels->HasMips() ? CalculateFullMipChainSize(width, height, format)
+                                                : CalculateImageSize(width, height, format);
+    if (!IsValidTextureFormat(format) || width > 16384 || height > 16384 ||
+        pixels->GetImageCount() < 0 || pixels->GetImageSize() != imageSize ||
+        int64_t(pixels->GetDataSize()) >= int64_t(inputSize))
+        __builtin_trap();
+    texture.UploadTexture(false);
+}
+
+void CheckVolume(Texture3D& texture)
+{
+    if (texture.GetData() == nullptr)
+        return;
+    if (int64_t(texture.GetDataSize()) !=
+        Texture3D::CalculateDataSize(texture.GetDataWidth(), texture.GetDataHeight(),
+                                     texture.GetDepth(), texture.GetTextureFormat(),
+                                     texture.HasMipMap()))
+        __builtin_trap();
+    texture.RebuildMipMap();
+    ImageBuffer slice(4, 4, kTexFormatRGBA32);
+    texture.ExtractImage(slice);
+    texture.UploadTexture(false);
+}
+
+// A stored form's bytes, made by the writer from a texture that `fill` sets up.
+template <class T, class Fill>
+std::vector<uint8_t> Stored(Fill fill)
+{
+    T* texture = New<T>();
+    fill(*texture);
+    std::vector<uint8_t> bytes = WriteObjectToBytes(*texture);
+    DestroySingleObject(texture);
+    return bytes;
+}
+
+void Pattern(uint8_t* data, uint32_t size)
+{
+    for (uint32_t i = 0; i < size; ++i)
+        data[i] = uint8_t(i * 7);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -58,51 +123,98 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Setup();
     if (size == 0)
         return 0;
-    Texture2D* texture = NewTexture();
-    FuzzReadObject(data[0] % 3, data + 1, size - 1, *texture, &NewTexture);
-    if (const SharedTextureData* pixels = texture->GetPixelData())
+    const int reader = data[0] % 3;
+    const uint8_t* form = data + 1;
+    Object* texture = nullptr;
+    switch (data[0] / 3 % 4)
     {
-        const int width = pixels->GetWidth(), height = pixels->GetHeight();
-        const int format = pixels->GetFormat();
-        // One image of a size without pixels still takes the format's least.
-        const int64_t imageSize = pixels->HasMips() ? CalculateFullMipChainSize(width, height, format)
-                                                    : CalculateImageSize(width, height, format);
-        if (!IsValidTextureFormat(format) || width > 16384 || height > 16384 ||
-            pixels->GetImageCount() < 0 || pixels->GetImageSize() != imageSize ||
-            int64_t(pixels->GetDataSize()) >= int64_t(size))
-            __builtin_trap();
-        texture->UploadTexture(false);
+        case 0:
+        {
+            Texture2D* read = Read<Texture2D>(reader, form, size - 1);
+            texture = read;
+            Check2D(*read, size);
+            break;
+        }
+        case 1:
+        {
+            Cubemap* read = Read<Cubemap>(reader, form, size - 1);
+            texture = read;
+            Check2D(*read, size);
+            break;
+        }
+        case 2:
+        {
+            Texture3D* read = Read<Texture3D>(reader, form, size - 1);
+            texture = read;
+            CheckVolume(*read);
+            break;
+        }
+        default:
+            texture = Read<SparseTexture>(reader, form, size - 1);
+            break;
     }
     DestroySingleObject(texture);
     return 0;
 }
 
-// Stored forms of small textures: uncompressed with and without mips,
-// block-compressed with a size to pad, and one without pixels.
+// Stored forms of small textures: 2D ones uncompressed with and without mips,
+// block-compressed with a size to pad, and one without pixels; a cube map of
+// six faces with mips and one of a single image; volume textures with and
+// without mips; a sparse texture.
 FuzzSeeds MakeFuzzSeeds()
 {
     Setup();
-    auto stored = [](int width, int height, int format, bool mips)
+    auto texture2D = [](int width, int height, int format, bool mips)
     {
-        Texture2D* texture = NewTexture();
-        if (width >= 0)
-        {
-            texture->InitTexture(width, height, format, mips ? 1 : 0, 1, 0);
-            SharedTextureData& pixels = *texture->GetPixelData();
-            for (uint32_t i = 0; i < pixels.GetDataSize(); ++i)
-                pixels.GetData()[i] = uint8_t(i * 7);
-        }
-        std::vector<uint8_t> bytes = WriteObjectToBytes(*texture);
-        DestroySingleObject(texture);
-        return bytes;
+        return Stored<Texture2D>(
+            [&](Texture2D& texture)
+            {
+                if (width < 0)
+                    return;
+                texture.InitTexture(width, height, format, mips ? 1 : 0, 1, 0);
+                Pattern(texture.GetPixelData()->GetData(), texture.GetPixelData()->GetDataSize());
+            });
     };
-    std::vector<uint8_t> rgb = stored(5, 3, kTexFormatRGB24, false);
-    std::vector<uint8_t> chain = stored(6, 5, kTexFormatRGBA32, true);
-    std::vector<uint8_t> etc = stored(6, 6, kTexFormatETC1_RGB, false);
-    std::vector<uint8_t> empty = stored(-1, 0, 0, false);
+    auto cube = [](int imageCount)
+    {
+        return Stored<Cubemap>(
+            [&](Cubemap& texture)
+            {
+                texture.Texture2D::InitTexture(4, 4, kTexFormatRGBA32, 1, imageCount, 0);
+                Pattern(texture.GetPixelData()->GetData(), texture.GetPixelData()->GetDataSize());
+            });
+    };
+    auto volume = [](int width, int height, int depth, int format, bool mips)
+    {
+        return Stored<Texture3D>(
+            [&](Texture3D& texture)
+            {
+                texture.InitTexture(width, height, depth, format, mips);
+                Pattern(const_cast<uint8_t*>(texture.GetData()), texture.GetDataSize());
+            });
+    };
+    std::vector<uint8_t> rgb = texture2D(5, 3, kTexFormatRGB24, false);
+    std::vector<uint8_t> chain = texture2D(6, 5, kTexFormatRGBA32, true);
+    std::vector<uint8_t> etc = texture2D(6, 6, kTexFormatETC1_RGB, false);
+    std::vector<uint8_t> empty = texture2D(-1, 0, 0, false);
+    std::vector<uint8_t> faces = cube(6);
+    std::vector<uint8_t> oneFace = cube(1);
+    std::vector<uint8_t> volumeChain = volume(4, 2, 4, kTexFormatRGBA32, true);
+    std::vector<uint8_t> volumePlain = volume(2, 2, 2, kTexFormatAlpha8, false);
+    std::vector<uint8_t> sparse = Stored<SparseTexture>([](SparseTexture&) {});
     return {
-        {"rgb-native", FuzzJoin({0}, rgb)},     {"rgb-swapped", FuzzJoin({1}, rgb)},
-        {"chain-native", FuzzJoin({0}, chain)}, {"chain-type-tree", FuzzJoin({2}, chain)},
-        {"etc-native", FuzzJoin({0}, etc)},     {"empty-native", FuzzJoin({0}, empty)},
+        {"rgb-native", FuzzJoin({0}, rgb)},
+        {"rgb-swapped", FuzzJoin({1}, rgb)},
+        {"chain-native", FuzzJoin({0}, chain)},
+        {"chain-type-tree", FuzzJoin({2}, chain)},
+        {"etc-native", FuzzJoin({0}, etc)},
+        {"empty-native", FuzzJoin({0}, empty)},
+        {"cube-native", FuzzJoin({3}, faces)},
+        {"cube-type-tree", FuzzJoin({5}, faces)},
+        {"cube-one-face-native", FuzzJoin({3}, oneFace)},
+        {"volume-chain-native", FuzzJoin({6}, volumeChain)},
+        {"volume-chain-swapped", FuzzJoin({7}, volumeChain)},
+        {"volume-type-tree", FuzzJoin({8}, volumePlain)},
+        {"sparse-native", FuzzJoin({9}, sparse)},
     };
 }

@@ -36,7 +36,8 @@ int64_t ChainBytes(int width, int height, int depth, int format, int levels)
 
 bool IsPowerOfTwoOrZero(int size)
 {
-    return (size & (size - 1)) == 0;
+    const uint32_t bits = uint32_t(size);
+    return (bits & (bits - 1)) == 0;
 }
 
 // The first failed check's message, or null when the values describe a volume.

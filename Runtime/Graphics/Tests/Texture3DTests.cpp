@@ -54,6 +54,7 @@ TEST_F(Texture3DTest, InitTextureChecksSizesAndFormat)
         {32, 32, 3, kTexFormatRGBA32, "Texture3D has non-power of two size"},
         {32, 32, 4096, kTexFormatRGBA32, "Texture3D has out of range width / height / depth"},
         {4096, 32, 32, kTexFormatRGBA32, "Texture3D has out of range width / height / depth"},
+        {INT32_MIN, 1, 1, kTexFormatRGBA32, "Texture3D has out of range width / height / depth"},
         {32, 32, 32, kTexFormatDXT1, "Invalid texture format for Texture3D"},
         {32, 32, 32, 0, "Invalid texture format for Texture3D"},
         {2048, 1, 1, kTexFormatAlpha8, nullptr},
