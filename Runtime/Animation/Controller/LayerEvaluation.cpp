@@ -1,0 +1,461 @@
+#include "Runtime/Animation/Controller/LayerEvaluation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Animation/Evaluation/ClipRootMotion.h"
+#include "Runtime/Animation/Evaluation/HumanPoseOperations.h"
+#include "Runtime/Animation/Evaluation/XformMath.h"
+
+namespace movira
+{
+using namespace math;
+
+namespace
+{
+constexpr float kFullWeightTolerance = 1e-6f;
+
+// One animator's evaluation of one frame.
+struct Evaluation
+{
+    const EvaluationConstant& constant;
+    const AvatarInput& input;
+    AvatarOutput& output;
+    AvatarWorkspace& avatar;
+    ControllerWorkspace& workspace;
+    ControllerMemory& memory;
+    ClipMemorySet& clips;
+    const ClipSet& clipSet;
+    const ValueArray& defaults;
+    bool human = false;
+    bool rootMotion = false;  // of either kind
+    bool rootMotionBone = false;
+};
+
+// The layer being evaluated and its slots.
+struct Layer
+{
+    uint32_t index = 0;
+    const LayerConstant& constant;
+    const StateMachineOutput& machineOutput;
+    const StateMachineMemory& machineMemory;
+    BlendingState& blending;
+    ValueArray* direct = nullptr;  // the output values, for layer 0
+    bool additive = false;
+    uint32_t slots = 0;
+    bool slot0Direct = false;
+};
+
+bool IsFullWeight(float weight)
+{
+    return std::fabs(weight - 1) <= kFullWeightTolerance;
+}
+
+bool HasLeaves(const StateOutput& state, uint32_t motionSet)
+{
+    return state.m_MotionSetOutputs[motionSet].m_LeafCount > 0;
+}
+
+// A BlendingState (the interrupted snapshot, or the layer's last values) as
+// the next slot.
+void AddBlendingStateSlot(Evaluation& e, Layer& layer, const BlendingState& state, float weight)
+{
+    ClipBlendBuffers& buffers = *e.workspace.m_ClipBlendBuffers;
+    if (layer.slots >= buffers.m_SlotCount)
+        return;
+    const uint32_t slot = layer.slots++;
+    CopyValueArray(*state.m_DynamicValuesBlending.Get(), *buffers.m_Values[slot]);
+    OrValueArrayMask(*e.workspace.m_LayerMask, *state.m_DynamicValuesBlendingMask.Get());
+    if (e.rootMotion)
+        *buffers.m_Motions[slot] = *state.m_MotionBlending.Get();
+    buffers.m_Weights[slot] = weight;
+}
+
+void SnapshotInterruptedLayer(Evaluation& e, const Layer& layer)
+{
+    BlendingState& snapshot = e.memory.m_InteruptedTransitionsBlendingStateArray[layer.index];
+    CopyValueArray(*layer.blending.m_DynamicValuesBlending.Get(),
+                   *snapshot.m_DynamicValuesBlending.Get());
+    CopyValueArrayMask(*snapshot.m_DynamicValuesBlendingMask.Get(),
+                       *layer.blending.m_DynamicValuesBlendingMask.Get());
+    if (e.rootMotion)
+        CopyMotionOutput(*snapshot.m_MotionBlending.Get(), *layer.blending.m_MotionBlending.Get(),
+                         !e.human, e.human, layer.constant.m_BodyMask);
+}
+
+// The clip times of a record: an entered state at 0 (or 1) reaches just
+// before it; a looping clip of an exited state stops where its transition
+// ended.
+void SetRecordTimes(const Evaluation& e, const Layer& layer, const StateOutput& state,
+                    const ClipMuscleConstant& clip, float cycleOffset, float timeScale,
+                    ClipEvaluationRecord& record)
+{
+    const auto clipTime = [&](float normalizedTime)
+    {
+        return ComputeClipTime(clip.m_LoopTime, normalizedTime, clip.m_StartTime,
+                               clip.m_StopTime, cycleOffset, timeScale)
+            .m_Time;
+    };
+    record.m_PreviousTime = clipTime(state.m_PreviousNormalizedTime);
+    record.m_Time = clipTime(state.m_NormalizedTime);
+    if (state.m_Messages & kStateEnter)
+    {
+        if (record.m_Time == 0)
+            record.m_PreviousTime = -1e-6f;
+        else if (record.m_Time == 1.0f)
+            record.m_PreviousTime = 1.000001f;
+    }
+    else if ((state.m_Messages & kStateExit) && clip.m_LoopTime)
+    {
+        const StateMachineMemory& machine = layer.machineMemory;
+        const float end = clipTime(machine.m_TransitionStartTime) +
+                          machine.m_TransitionDuration *
+                              (machine.m_FixedTransition ? 1 : machine.m_CurrentStateDuration);
+        if (end <= clip.m_StopTime)
+        {
+            record.m_Time = end;
+            record.m_PreviousTime = std::min(record.m_PreviousTime, end);
+        }
+    }
+    (void)e;
+}
+
+// hold: an empty state that writes no defaults holds the layer's last values.
+void EvaluateStateClips(Evaluation& e, Layer& layer, const StateOutput& state, float weight,
+                        bool hold)
+{
+    ClipBlendBuffers& buffers = *e.workspace.m_ClipBlendBuffers;
+    const MotionSetOutput& leaves =
+        state.m_MotionSetOutputs[layer.constant.m_StateMachineMotionSetIndex];
+    const ValueArray& fallback =
+        state.m_WriteDefaultValues ? e.defaults : *layer.blending.m_DynamicValuesBlending.Get();
+    const uint32_t leafCount = std::min(leaves.m_LeafCount, leaves.m_Capacity);
+    for (uint32_t leaf = 0; leaf < leafCount; ++leaf)
+    {
+        const uint32_t clipIndex = leaves.m_ClipIndex[leaf];
+        if (clipIndex >= e.clipSet.m_ClipCount || clipIndex >= e.clips.m_ClipCount)
+            continue;
+        const ClipSetEntry& entry = e.clipSet.m_Clips[clipIndex];
+        ClipMemory* clipMemory = e.clips.m_ClipMemories[clipIndex];
+        if (entry.m_Clip == nullptr || entry.m_Clip->m_Clip.Get() == nullptr ||
+            clipMemory == nullptr)
+            continue;
+        if (layer.slots >= buffers.m_SlotCount)
+            break;
+        const ClipMuscleConstant& clip = *entry.m_Clip;
+        const uint32_t slot = layer.slots;
+        const float timeScale = leaves.m_TimeScale[leaf];
+        const float cycleOffset = clip.m_CycleOffset + leaves.m_CycleOffset[leaf];
+
+        ClipMuscleInput clipInput;
+        clipInput.m_Time = state.m_NormalizedTime;
+        clipInput.m_PreviousTime = state.m_PreviousNormalizedTime;
+        clipInput.m_TimeScale = timeScale;
+        clipInput.m_Mirror = leaves.m_Mirror[leaf] != 0;
+        clipInput.m_CycleOffset = leaves.m_CycleOffset[leaf];
+        MotionOutput* motion = e.rootMotion ? buffers.m_Motions[slot] : nullptr;
+        if (motion != nullptr)
+        {
+            if (e.human)
+                ComputeHumanPreviousTransforms(clip, clipInput, *motion, *clipMemory);
+            else
+                ComputeGenericRootMotion(clip, clipInput, *motion, *clipMemory);
+        }
+
+        const bool toOutput = slot == 0 && layer.direct != nullptr;
+        ValueArray& values = toOutput ? *layer.direct : *buffers.m_Values[slot];
+        const ClipTime time = ComputeClipTime(clip.m_LoopTime, state.m_NormalizedTime,
+                                              clip.m_StartTime, clip.m_StopTime, cycleOffset,
+                                              timeScale);
+        SampleClipCurves(*clip.m_Clip.Get(), time.m_Time, *clipMemory, *e.clips.m_ClipOutput);
+        ValueArrayMask& clipMask = *e.workspace.m_ClipMask;
+        ApplyClipValues(fallback, *e.clips.m_ClipOutput, entry.m_Bindings,
+                        uint32_t(e.clipSet.m_IntegerStride), values, clipMask,
+                        !state.m_WriteDefaultValues);
+        OrValueArrayMask(*e.workspace.m_LayerMask, clipMask);
+        const bool loopBlend = clip.m_LoopTime && clip.m_LoopBlend;
+        if (layer.additive || loopBlend)
+            StoreClipStartStopValues(clip, entry.m_Bindings, clipMask, *e.workspace.m_StartValues,
+                                     *e.workspace.m_StopValues);
+
+        if (motion != nullptr)
+        {
+            if (e.rootMotionBone)
+            {
+                if (layer.additive)
+                    ResetMotionOutput(*motion);
+                else
+                    ApplyRootMotionToBoneSets(e.constant, *motion, values, e.avatar);
+            }
+            const int32_t gravity = e.clipSet.m_GravityWeightIndex;
+            if (gravity >= 0 && uint32_t(gravity) < values.m_FloatCount &&
+                clipMask.m_FloatValues[gravity])
+                motion->m_GravityWeight = values.m_FloatValues[gravity];
+            else if (e.human || e.rootMotionBone)
+                motion->m_GravityWeight = clip.m_LoopBlendPositionY ? 1.0f : 0.0f;
+            else
+                motion->m_GravityWeight = 1;
+            if (!e.input.m_LinearVelocityBlending)
+            {
+                motion->m_Velocity = motion->m_Velocity * motion->m_DeltaTime;
+                motion->m_AngularVelocity = motion->m_AngularVelocity * motion->m_DeltaTime;
+            }
+        }
+
+        if (layer.additive)
+            SubtractValueArray(*e.workspace.m_StartValues, values, clipMask);
+        else if (loopBlend)
+            AddValueArrayDifference(*e.workspace.m_StartValues, *e.workspace.m_StopValues, values,
+                                    clipMask, time.m_NormalizedTime);
+
+        buffers.m_Weights[slot] = leaves.m_Weight[leaf] * weight;
+        layer.slot0Direct = layer.slot0Direct || toOutput;
+        ++layer.slots;
+        if (e.workspace.m_ClipRecordCount < e.workspace.m_ClipRecordCapacity)
+        {
+            ClipEvaluationRecord& record = e.workspace.m_ClipRecords[e.workspace.m_ClipRecordCount++];
+            record.m_ClipID = entry.m_ClipIndex;
+            record.m_LayerIndex = int32_t(layer.index);
+            record.m_Weight = buffers.m_Weights[slot];
+            record.m_TimeScale = timeScale * state.m_Speed;
+            record.m_StateID = state.m_StateID;
+            record.m_FirstEval = e.memory.m_FirstEval == 1;
+            SetRecordTimes(e, layer, state, clip, cycleOffset, timeScale, record);
+        }
+    }
+    if (hold && !state.m_WriteDefaultValues && leaves.m_LeafCount == 0 && weight > 0)
+        AddBlendingStateSlot(e, layer, layer.blending, weight);
+}
+
+// Answers whether the layer's one clip wrote the output values directly.
+bool BlendLayerValues(Evaluation& e, const Layer& layer)
+{
+    if (layer.slots == 0)
+        return false;
+    ClipBlendBuffers& buffers = *e.workspace.m_ClipBlendBuffers;
+    ValueArray& result = *e.workspace.m_LayerOutput.m_Values;
+    const ValueArrayMask& mask = *e.workspace.m_LayerMask;
+    bool wroteOutput = false;
+    if (layer.slots == 1 && IsFullWeight(buffers.m_Weights[0]))
+    {
+        if (layer.slot0Direct)
+            wroteOutput = true;
+        else
+            CopyValuesMasked(*buffers.m_Values[0], result, mask);
+    }
+    else
+    {
+        ValueArray* own = buffers.m_Values[0];
+        if (layer.slot0Direct)
+            buffers.m_Values[0] = layer.direct;
+        BlendValueArrays(layer.additive ? nullptr : &e.defaults, result, buffers.m_Values,
+                         buffers.m_Weights, layer.slots, mask);
+        buffers.m_Values[0] = own;
+    }
+    ValueArray& held = *layer.blending.m_DynamicValuesBlending.Get();
+    CopyValuesUnmasked(e.defaults, held, mask);
+    CopyValuesMasked(wroteOutput ? *layer.direct : result, held, mask);
+    FillValueArrayMask(*layer.blending.m_DynamicValuesBlendingMask.Get(), true);
+    return wroteOutput;
+}
+
+void BlendLayerMotion(Evaluation& e, const Layer& layer)
+{
+    if (layer.slots == 0)
+        return;
+    ClipBlendBuffers& buffers = *e.workspace.m_ClipBlendBuffers;
+    MotionOutput& result = *e.workspace.m_LayerOutput.m_Motion;
+    const HumanPoseMask full = FullHumanPoseMask();
+    if (layer.slots == 1 && IsFullWeight(buffers.m_Weights[0]))
+        CopyMotionOutput(result, *buffers.m_Motions[0], !e.human, e.human, full);
+    else
+        BlendMotionOutputs(result, buffers.m_Motions, buffers.m_Weights, layer.slots, !e.human,
+                           e.human, full);
+    if (MotionOutput* held = layer.blending.m_MotionBlending.Get())
+        CopyMotionOutput(*held, result, !e.human, e.human, full);
+}
+
+LayerResult EvaluateLayer(Evaluation& e, Layer& layer)
+{
+    FillValueArrayMask(*e.workspace.m_LayerMask, false);
+    const StateMachineOutput& output = layer.machineOutput;
+    const uint32_t motionSet = layer.constant.m_StateMachineMotionSetIndex;
+    if (output.m_Interrupted)
+        SnapshotInterruptedLayer(e, layer);
+
+    // A state that holds the layer's values gives the other one full weight;
+    // its own held values then join only when nothing else fills the layer,
+    // so that the weights never add up past 1.
+    const StateOutput& current = output.m_CurrentState;
+    const StateOutput& next = output.m_NextState;
+    const bool interrupted = layer.machineMemory.m_InInterruptedTransition;
+    const bool nextHolds = !next.m_WriteDefaultValues && !HasLeaves(next, motionSet);
+    const bool currentHolds =
+        !current.m_WriteDefaultValues && !HasLeaves(current, motionSet) && !interrupted;
+    if (interrupted)
+    {
+        AddBlendingStateSlot(e, layer,
+                             e.memory.m_InteruptedTransitionsBlendingStateArray[layer.index],
+                             1 - output.m_BlendFactor);
+    }
+    else
+    {
+        EvaluateStateClips(e, layer, current, nextHolds ? 1 : 1 - output.m_BlendFactor,
+                           !currentHolds || !HasLeaves(next, motionSet));
+    }
+    EvaluateStateClips(e, layer, next, currentHolds ? 1 : output.m_BlendFactor,
+                       interrupted || !nextHolds || layer.slots == 0);
+
+    LayerResult result;
+    result.m_SlotCount = layer.slots;
+    result.m_WroteOutput = BlendLayerValues(e, layer);
+    if (e.rootMotion)
+        BlendLayerMotion(e, layer);
+    return result;
+}
+
+void MergeLayerMotion(Evaluation& e, const Layer& layer, float weight)
+{
+    MotionOutput& to = *e.output.m_MotionOutput;
+    const MotionOutput& from = *e.workspace.m_LayerOutput.m_Motion;
+    if (layer.index == 0)
+    {
+        CopyMotionOutput(to, from, !e.human, e.human, FullHumanPoseMask());
+        return;
+    }
+    if (weight <= 0 || layer.additive)
+        return;
+    const bool generic = !e.human && (e.constant.m_LayerRootMotion == nullptr ||
+                                      e.constant.m_LayerRootMotion[layer.index] != 0);
+    LerpMotionOutput(to, from, generic, e.human, layer.constant.m_BodyMask, weight);
+}
+}  // namespace
+
+void ApplyRootMotionToBoneSets(const EvaluationConstant& constant, const MotionOutput& motion,
+                               ValueArray& values, AvatarWorkspace& workspace)
+{
+    const AvatarConstant& avatar = *constant.m_Avatar;
+    const NodeValueSlots* slots = constant.m_SkeletonSlots;
+    if (slots == nullptr || workspace.m_RootMotionLocalPose == nullptr)
+        return;
+    SkeletonPose& local = *workspace.m_RootMotionLocalPose;
+    SkeletonPose& global = *workspace.m_RootMotionGlobalPose;
+    ControllerWorkspace& controller = *workspace.m_ControllerWorkspace;
+    ApplyRootMotionToBones(avatar, slots, motion.m_MotionStartX, *controller.m_StartValues, local,
+                           global);
+    ApplyRootMotionToBones(avatar, slots, motion.m_MotionStopX, *controller.m_StopValues, local,
+                           global);
+    ApplyRootMotionToBones(avatar, slots, motion.m_MotionX, values, local, global);
+}
+
+void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput& input,
+                          AvatarOutput& output, AvatarMemory& memory, AvatarWorkspace& workspace,
+                          ClipMemorySet& clips)
+{
+    ControllerMemory& controllerMemory = *memory.m_ControllerMemory.Get();
+    ControllerWorkspace& controllerWorkspace = *workspace.m_ControllerWorkspace;
+    const AvatarConstant& avatar = *constant.m_Avatar;
+    const ClipSet& clipSet = *constant.m_ClipSet;
+    Evaluation e{constant, input, output, workspace, controllerWorkspace, controllerMemory, clips,
+                 clipSet, *constant.m_DefaultValues};
+    e.human = IsHumanAvatar(avatar);
+    e.rootMotionBone = !e.human && avatar.m_RootMotionBoneIndex != -1;
+    e.rootMotion = (e.human || e.rootMotionBone || clipSet.m_HasRootMotion) &&
+                   output.m_MotionOutput != nullptr &&
+                   controllerWorkspace.m_LayerOutput.m_Motion != nullptr;
+
+    ValueArray& values = *output.m_DynamicValues;
+    ValueArrayMask& pending = *controllerWorkspace.m_OutputMask;
+    FillValueArrayMask(pending, true);
+    controllerWorkspace.m_ClipRecordCount = 0;
+    if (e.rootMotion)
+        ResetMotionOutput(*output.m_MotionOutput);
+    if (e.human)
+    {
+        workspace.m_LeftFootSpeedT = workspace.m_LeftFootSpeedQ = 0;
+        workspace.m_RightFootSpeedT = workspace.m_RightFootSpeedQ = 0;
+    }
+
+    const ControllerConstant& controller = *constant.m_Controller;
+    for (uint32_t i = 0; i < controller.m_LayerCount; ++i)
+    {
+        const LayerConstant& layerConstant = *controller.m_LayerArray[i].Get();
+        const uint32_t machine = layerConstant.m_StateMachineIndex;
+        if (machine == kNoStateMachine || machine >= controllerWorkspace.m_StateMachineCount)
+            continue;
+        const StateMachineMemory& machineMemory = *controllerMemory.m_StateMachineMemory[machine].Get();
+        const uint32_t motionSet = layerConstant.m_StateMachineMotionSetIndex;
+        if (motionSet >= machineMemory.m_MotionSetCount ||
+            motionSet >= controllerWorkspace.m_StateMachineOutputs[machine]->m_MotionSetCount)
+            continue;
+        const float weight = i == 0 ? 1.0f
+                                    : controllerMemory.m_LayerWeights[i] *
+                                          machineMemory.m_MotionSetAutoWeightArray[motionSet];
+        Layer layer{i,
+                    layerConstant,
+                    *controllerWorkspace.m_StateMachineOutputs[machine],
+                    machineMemory,
+                    controllerMemory.m_BlendingStateArray[i],
+                    i == 0 ? &values : nullptr,
+                    layerConstant.m_LayerBlendingMode == kLayerBlendingAdditive};
+        const LayerResult result = EvaluateLayer(e, layer);
+
+        ValueArrayMask& layerMask = *controllerWorkspace.m_LayerMask;
+        if (clipSet.m_LayerMasks != nullptr && clipSet.m_LayerMasks[i] != nullptr)
+            AndValueArrayMask(layerMask, *clipSet.m_LayerMasks[i]);
+        if (result.m_WroteOutput)
+        {
+            CopyValueArrayMask(pending, layerMask);
+            InvertValueArrayMask(pending);
+        }
+        else
+        {
+            BlendValueArrayLayer(e.defaults, *controllerWorkspace.m_LayerOutput.m_Values,
+                                 layerMask, layer.additive, values, pending, weight);
+        }
+
+        if (e.rootMotion)
+        {
+            if (result.m_SlotCount > 0)
+                MergeLayerMotion(e, layer, weight);
+            else if (i == 0)
+                ResetMotionOutput(*output.m_MotionOutput);
+        }
+    }
+
+    CopyValuesMasked(e.defaults, values, pending);
+    const ValueArray* parameters = controllerMemory.m_Values.Get();
+    const ValueArrayConstant* parameterConstant = controller.m_Values.Get();
+    if (clipSet.m_ValueMap != nullptr && parameters != nullptr && parameterConstant != nullptr &&
+        clipSet.m_ValueCount == parameterConstant->m_Count)
+        CopyValuesByMap(*constant.m_ValuesConstant, values, *parameterConstant,
+                        *controllerMemory.m_Values.Get(), clipSet.m_ValueMap);
+
+    if (e.rootMotion)
+    {
+        MotionOutput& motion = *output.m_MotionOutput;
+        motion.m_DeltaTime = input.m_DeltaTime;
+        if (!input.m_LinearVelocityBlending)
+        {
+            const float scale = input.m_DeltaTime != 0 ? 1 / input.m_DeltaTime : 0;
+            motion.m_Velocity = motion.m_Velocity * scale;
+            motion.m_AngularVelocity = motion.m_AngularVelocity * scale;
+        }
+    }
+}
+
+void ApplyAvatarRootMotion(const AvatarConstant& avatar, const AvatarInput& input,
+                           const AvatarOutput& output, AvatarMemory& memory)
+{
+    (void)input;
+    if (output.m_MotionOutput == nullptr)
+        return;
+    xform delta = MotionDeltaX(*output.m_MotionOutput);
+    if (IsHumanAvatar(avatar))
+        delta.t = delta.t * avatar.m_Human.Get()->m_Scale;
+    xform& x = memory.m_AvatarX;
+    x.t = x.t + quatMulVec(x.q, delta.t * x.s);
+    x.q = normalize(quatMul(x.q, delta.q));
+    x.s = x.s * delta.s;
+}
+}  // namespace movira

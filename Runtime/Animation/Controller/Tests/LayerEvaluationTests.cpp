@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Animation/Controller/LayerEvaluation.h"
+#include "Runtime/Animation/Controller/Tests/ControllerSpec.h"
+#include "Runtime/Animation/Evaluation/ClipRootMotion.h"
+#include "Runtime/Animation/Evaluation/MuscleCurveTable.h"
+#include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
+#include "Runtime/Animation/Evaluation/XformMath.h"
+
+using namespace movira;
+using namespace movira::math;
+
+namespace
+{
+constexpr uint32_t kHidden = 1001, kShown = 1002, kShow = 11;
+constexpr float kStep = 1.0f / 64;
+
+// An animator without avatar whose clips each hold one constant that binds
+// the single float value.
+class ValueAnimator
+{
+public:
+    ValueAnimator(const ControllerConstant& controller, const std::vector<float>& constants,
+                  memory::Allocator& allocator)
+        : m_Controller(controller), m_Allocator(allocator)
+    {
+        m_Avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform(),
+                                        allocator);
+        m_Memory = CreateAvatarMemory(*m_Avatar, allocator);
+        m_Input = CreateAvatarInput(*m_Avatar, allocator);
+        m_Workspace = CreateAvatarWorkspace(*m_Avatar, allocator);
+        m_Output = CreateAvatarOutput(*m_Avatar, true, allocator);
+        m_Values = CreateValueArrayConstant(kFloatType, 1, allocator);
+        m_Defaults = CreateValueArray(*m_Values, allocator);
+        m_Defaults->m_FloatValues[0] = -5;
+
+        const uint32_t clipCount = uint32_t(constants.size());
+        m_ClipSet = CreateClipSet(controller, clipCount, allocator);
+        for (uint32_t i = 0; i < clipCount; ++i)
+        {
+            ClipMuscleConstant* clip = allocator.Construct<ClipMuscleConstant>();
+            clip->m_Clip.Set(ClipBuilder().Constant({constants[i]}).Build(m_ClipData));
+            ValueDelta* delta = m_ClipData.ConstructArray<ValueDelta>(1);
+            delta->m_Start = delta->m_Stop = m_StartValue;
+            clip->m_ValueArrayDeltaCount = 1;
+            clip->m_ValueArrayDelta.Set(delta);
+            m_Clips.push_back(clip);
+            m_ClipSet->m_Clips[i].m_Clip = clip;
+            m_ClipSet->m_Clips[i].m_ClipIndex = int32_t(i);
+            int16_t* binding = allocator.ConstructArray<int16_t>(1);
+            *binding = 0;
+            m_ClipSet->m_Clips[i].m_Bindings.m_FloatBindings = binding;
+        }
+        m_Memory->m_ControllerMemory.Set(
+            CreateControllerMemory(controller, *m_Avatar, *m_Values, false, allocator));
+        m_Workspace->m_ControllerWorkspace =
+            CreateControllerWorkspace(controller, *m_Avatar, *m_ClipSet, *m_Values, false,
+                                      allocator);
+        m_Output->m_DynamicValues = CreateValueArray(*m_Values, allocator);
+        m_Input->m_GotoStateRequests =
+            allocator.ConstructArray<GotoStateRequest>(controller.m_LayerCount);
+        m_ClipMemories = CreateClipMemorySet(*m_ClipSet, false, allocator);
+
+        m_Constant.m_ValuesConstant = m_Values;
+        m_Constant.m_DefaultValues = m_Defaults;
+        m_Constant.m_Avatar = m_Avatar;
+        m_Constant.m_Controller = &controller;
+        m_Constant.m_ClipSet = m_ClipSet;
+    }
+
+    ~ValueAnimator()
+    {
+        DestroyClipMemorySet(m_ClipMemories, m_Allocator);
+        DestroyControllerWorkspace(m_Workspace->m_ControllerWorkspace, m_Allocator);
+        DestroyAvatarOutput(m_Output, m_Allocator);
+        DestroyAvatarInput(m_Input, m_Allocator);
+        DestroyControllerMemory(m_Memory->m_ControllerMemory.Get(), m_Allocator);
+        FreeIfNotNull(m_Memory, m_Allocator);
+        DestroyAvatarWorkspace(m_Workspace, m_Allocator);
+        DestroyAvatarConstant(m_Avatar, m_Allocator);
+        for (ClipMuscleConstant* clip : m_Clips)
+            m_Allocator.Deallocate(clip);
+        DestroyClipSet(m_ClipSet, m_Allocator);
+        DestroyValueArray(m_Defaults, m_Allocator);
+        DestroyValueArrayConstant(m_Values, m_Allocator);
+    }
+
+    void Step(float deltaTime = kStep)
+    {
+        ControllerMemory& controller = *m_Memory->m_ControllerMemory.Get();
+        controller.m_FirstEval = m_Steps++ == 0 ? 1 : 2;
+        m_Input->m_DeltaTime = deltaTime;
+        EvaluateController(*m_Input, *m_Memory, *m_Workspace, &m_Controller, *m_ClipSet);
+        EvaluateAvatarLayers(m_Constant, *m_Input, *m_Output, *m_Memory, *m_Workspace,
+                             *m_ClipMemories);
+    }
+    void Fire(uint32_t trigger)
+    {
+        SetTrigger(trigger);
+        Step();
+    }
+    void SetTrigger(uint32_t trigger)
+    {
+        ControllerMemory& controller = *m_Memory->m_ControllerMemory.Get();
+        const int32_t index = FindValueIndex(m_Controller.m_Values.Get(), trigger);
+        controller.m_Values.Get()->m_BoolValues[m_Controller.m_Values.Get()->m_ValueArray[index].m_Index] =
+            true;
+    }
+
+    float Value() const { return m_Output->m_DynamicValues->m_FloatValues[0]; }
+    ControllerMemory& Controller() { return *m_Memory->m_ControllerMemory.Get(); }
+    ControllerWorkspace& Workspace() { return *m_Workspace->m_ControllerWorkspace; }
+    StateMachineOutput& Output(uint32_t machine = 0)
+    {
+        return *Workspace().m_StateMachineOutputs[machine];
+    }
+    ClipMuscleConstant& Clip(uint32_t i) { return *m_Clips[i]; }
+
+    static void SetStartValue(float value) { m_StartValue = value; }
+
+private:
+    static inline float m_StartValue = 0;
+    const ControllerConstant& m_Controller;
+    memory::Allocator& m_Allocator;
+    memory::ChainedAllocator m_ClipData{4096};
+    AvatarConstant* m_Avatar = nullptr;
+    ValueArrayConstant* m_Values = nullptr;
+    ValueArray* m_Defaults = nullptr;
+    AvatarMemory* m_Memory = nullptr;
+    AvatarInput* m_Input = nullptr;
+    AvatarWorkspace* m_Workspace = nullptr;
+    AvatarOutput* m_Output = nullptr;
+    ClipSet* m_ClipSet = nullptr;
+    ClipMemorySet* m_ClipMemories = nullptr;
+    std::vector<ClipMuscleConstant*> m_Clips;
+    EvaluationConstant m_Constant;
+    uint32_t m_Steps = 0;
+};
+
+ControllerSpec ScreenRoad()
+{
+    MachineSpec machine;
+    machine.states = {OneClipState(kHidden, 0, {OnTrigger(1, kShow, 0.25f)}),
+                      OneClipState(kShown, 1)};
+    return SingleMachine({{kShow, kTriggerType}}, machine);
+}
+
+StateConstant& StateOf(ControllerConstant& controller, uint32_t machine, uint32_t state)
+{
+    return *controller.m_StateMachineArray[machine].Get()->m_StateConstantArray[state].Get();
+}
+
+class LayerEvaluationTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { ValueAnimator::SetStartValue(0); }
+
+    memory::ChainedAllocator m_Data{64 * 1024};
+    memory::MoviraAllocator m_Heap{kMemAnimation};
+};
+
+TEST_F(LayerEvaluationTest, ScreenFadesInSixteenStepsAndRecordsBothClips)
+{
+    ControllerConstant* controller = BuildController(ScreenRoad(), m_Data);
+    ValueAnimator animator(*controller, {0, 1}, m_Heap);
+    animator.Step();
+    EXPECT_EQ(animator.Value(), 0.0f);
+    ASSERT_EQ(animator.Workspace().m_ClipRecordCount, 1u);
+    EXPECT_TRUE(animator.Workspace().m_ClipRecords[0].m_FirstEval);
+
+    // Shown enters at clip time 0 and reaches back just before it.
+    animator.Fire(kShow);
+    ASSERT_EQ(animator.Workspace().m_ClipRecordCount, 2u);
+    EXPECT_EQ(animator.Workspace().m_ClipRecords[1].m_Time, 0.0f);
+    EXPECT_EQ(animator.Workspace().m_ClipRecords[1].m_PreviousTime, -1e-6f);
+    EXPECT_EQ(animator.Workspace().m_ClipRecords[1].m_Weight, 0.0f);
+    for (int k = 1; k <= 20; ++k)
+    {
+        animator.Step();
+        const float blend = std::min(k, 16) / 16.0f;
+        ASSERT_EQ(animator.Value(), blend) << "step " << k;
+        if (k >= 16)
+            continue;
+        const ControllerWorkspace& workspace = animator.Workspace();
+        ASSERT_EQ(workspace.m_ClipRecordCount, 2u) << "step " << k;
+        EXPECT_EQ(workspace.m_ClipRecords[0].m_ClipID, 0);
+        EXPECT_EQ(workspace.m_ClipRecords[0].m_Weight, 1 - blend);
+        EXPECT_EQ(workspace.m_ClipRecords[0].m_StateID, kHidden);
+        EXPECT_EQ(workspace.m_ClipRecords[1].m_ClipID, 1);
+        EXPECT_EQ(workspace.m_ClipRecords[1].m_Weight, blend);
+        EXPECT_EQ(workspace.m_ClipRecords[1].m_StateID, kShown);
+        EXPECT_FALSE(workspace.m_ClipRecords[1].m_FirstEval);
+    }
+}
+
+// Three machines of one state each: base, override and additive layers.
+ControllerSpec ThreeLayers()
+{
+    ControllerSpec spec;
+    for (uint32_t m = 0; m < 3; ++m)
+    {
+        MachineSpec machine;
+        machine.states = {OneClipState(100 + m, m)};
+        spec.machines.push_back(machine);
+        LayerSpec layer;
+        layer.machine = m;
+        spec.layers.push_back(layer);
+    }
+    LayerSpec none;
+    none.machine = kNoStateMachine;
+    spec.layers.push_back(none);
+    return spec;
+}
+
+TEST_F(LayerEvaluationTest, OverrideAndAdditiveLayersGiveTheHandComputedValue)
+{
+    ControllerConstant* controller = BuildController(ThreeLayers(), m_Data);
+    controller->m_LayerArray[2].Get()->m_LayerBlendingMode = kLayerBlendingAdditive;
+    ValueAnimator::SetStartValue(1);
+    ValueAnimator animator(*controller, {2, 6, 4}, m_Heap);
+    struct Case
+    {
+        float overrideWeight, additiveWeight, expected;
+    };
+    // 2 lerped towards 6, then (4 - 1) added by the additive weight.
+    const Case cases[] = {
+        {0.0f, 0.5f, 3.5f},
+        {0.25f, 0.5f, 4.5f},
+        {1.0f, 0.5f, 7.5f},
+        {0.5f, 0.0f, 4.0f},
+    };
+    for (const Case& c : cases)
+    {
+        animator.Controller().m_LayerWeights[1] = c.overrideWeight;
+        animator.Controller().m_LayerWeights[2] = c.additiveWeight;
+        animator.Step();
+        EXPECT_FLOAT_EQ(animator.Value(), c.expected) << c.overrideWeight;
+        EXPECT_EQ(animator.Workspace().m_ClipRecordCount, 3u);
+    }
+}
+
+TEST_F(LayerEvaluationTest, LayerWithoutSlotLeavesTheOutputAsLayerZeroMadeIt)
+{
+    ControllerSpec spec = ThreeLayers();
+    spec.machines[1].states[0].trees = {{}};
+    ControllerConstant* controller = BuildController(spec, m_Data);
+    controller->m_LayerArray[2].Get()->m_LayerBlendingMode = kLayerBlendingAdditive;
+    ValueAnimator animator(*controller, {2, 4}, m_Heap);
+    animator.Controller().m_LayerWeights[1] = 1;
+    animator.Controller().m_LayerWeights[2] = 0;
+    animator.Step();
+    EXPECT_EQ(animator.Value(), 2.0f);
+    EXPECT_EQ(animator.Workspace().m_ClipRecordCount, 2u);
+}
+
+TEST_F(LayerEvaluationTest, EmptyNextStateWithoutDefaultsKeepsTheCurrentAtFullWeight)
+{
+    MachineSpec machine;
+    StateSpec empty;
+    empty.id = kShown;
+    machine.states = {OneClipState(kHidden, 0, {OnTrigger(1, kShow, 0.25f)}), empty};
+    ControllerConstant* controller =
+        BuildController(SingleMachine({{kShow, kTriggerType}}, machine), m_Data);
+    StateOf(*controller, 0, 1).m_WriteDefaultValues = false;
+    ValueAnimator animator(*controller, {3}, m_Heap);
+    animator.Step();
+    animator.Fire(kShow);
+    for (int k = 1; k < 16; ++k)
+    {
+        animator.Step();
+        ASSERT_EQ(animator.Value(), 3.0f) << "step " << k;
+        ASSERT_EQ(animator.Workspace().m_ClipRecords[0].m_Weight, 1.0f);
+    }
+    // The empty state holds the layer's last values.
+    for (int k = 0; k < 4; ++k)
+        animator.Step();
+    EXPECT_EQ(animator.Workspace().m_ClipRecordCount, 0u);
+    EXPECT_EQ(animator.Value(), 3.0f);
+}
+
+TEST_F(LayerEvaluationTest, EmptyStateThatWritesDefaultsGivesTheDefaults)
+{
+    MachineSpec machine;
+    StateSpec empty;
+    empty.id = kShown;
+    machine.states = {OneClipState(kHidden, 0, {OnTrigger(1, kShow, 0)}), empty};
+    ControllerConstant* controller =
+        BuildController(SingleMachine({{kShow, kTriggerType}}, machine), m_Data);
+    ValueAnimator animator(*controller, {3}, m_Heap);
+    animator.Step();
+    EXPECT_EQ(animator.Value(), 3.0f);
+    animator.Fire(kShow);
+    animator.Step();
+    EXPECT_EQ(animator.Value(), -5.0f);
+}
+
+TEST_F(LayerEvaluationTest, InterruptedTransitionBlendsFromItsSnapshot)
+{
+    // A -> B on Show, interrupted by B -> C on Go.
+    constexpr uint32_t kA = 2001, kB = 2002, kC = 2003, kGo = 12;
+    MachineSpec machine;
+    TransitionSpec toB = OnTrigger(1, kShow, 0.25f);
+    toB.interruptionSource = 2;  // the next state's transitions
+    machine.states = {OneClipState(kA, 0, {toB}), OneClipState(kB, 1, {OnTrigger(2, kGo, 0.25f)}),
+                      OneClipState(kC, 2)};
+    ControllerConstant* controller =
+        BuildController(SingleMachine({{kShow, kTriggerType}, {kGo, kTriggerType}}, machine), m_Data);
+    ValueAnimator animator(*controller, {0, 16, 32}, m_Heap);
+    animator.Step();
+    animator.Fire(kShow);
+    for (int k = 0; k < 4; ++k)
+        animator.Step();
+    const float before = animator.Value();
+    EXPECT_EQ(before, 4.0f);  // 16 x 4/16
+    animator.Fire(kGo);
+    ASSERT_TRUE(animator.Output().m_Interrupted);
+    EXPECT_EQ(animator.Value(), before);
+    for (int k = 1; k < 16; ++k)
+    {
+        animator.Step();
+        const float blend = animator.Output().m_BlendFactor;
+        ASSERT_FLOAT_EQ(animator.Value(), before * (1 - blend) + 32 * blend) << "step " << k;
+    }
+}
+}  // namespace
