@@ -127,7 +127,8 @@ float4 ProjectOnVertical(const float4& q)
 float4 OrientationOffset(float degrees)
 {
     const float angle = degrees * kDegrees;
-    const float wrapped = std::copysign(std::fmod(std::fabs(angle) + kPi, 2 * kPi) - kPi, angle);
+    const float wrapped =
+        (angle < 0 ? -1.0f : 1.0f) * (std::fmod(std::fabs(angle) + kPi, 2 * kPi) - kPi);
     const float half = std::clamp(wrapped / 2, -kHalfAngleLimit, kHalfAngleLimit);
     return normalize(float4(0, std::sin(half), 0, std::cos(half)));
 }

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Runtime/Animation/Evaluation/ClipRootMotion.h"
+#include "Runtime/Animation/Evaluation/Tests/EvaluationExpect.h"
+#include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
+#include "Runtime/Animation/Evaluation/XformMath.h"
+
+using namespace movira;
+using namespace movira::math;
+
+namespace
+{
+// Lines over the clip's second [0, 1] on the seven curves of the motion
+// (base kMotion) or root (base kRoot) transform: t = (vx, vy, 0) x time,
+// rotation (0, yaw x time, 0, 1) normalised.
+constexpr uint32_t kMotion = 0, kRoot = 7;
+
+struct LineClip
+{
+    memory::ChainedAllocator allocator{64 * 1024};
+    ClipMuscleConstant constant;
+    ClipMemory* memory = nullptr;
+
+    LineClip(uint32_t base, float vx, float vy = 0, float yaw = 0, bool loop = true)
+    {
+        const float slopes[7] = {vx, vy, 0, 0, yaw, 0, 0};
+        const float starts[7] = {0, 0, 0, 0, 0, 0, 1};
+        StreamedFrame frame{0, {}};
+        ValueDelta* deltas = allocator.ConstructArray<ValueDelta>(7);
+        for (uint32_t i = 0; i < 7; ++i)
+        {
+            frame.keys.push_back({i, 0, 0, slopes[i], starts[i]});
+            deltas[i] = {starts[i], starts[i] + slopes[i]};
+            constant.m_IndexArray[base + i] = int32_t(i);
+        }
+        Clip* clip = ClipBuilder().Streamed(7, {frame}).Build(allocator);
+        constant.m_Clip.Set(clip);
+        constant.m_ValueArrayDeltaCount = 7;
+        constant.m_ValueArrayDelta.Set(deltas);
+        constant.m_LoopTime = loop;
+        memory = CreateClipMemory(*clip, 7, allocator);
+    }
+
+    MotionOutput Evaluate(float previous, float time, float timeScale = 1)
+    {
+        ClipMuscleInput input;
+        input.m_PreviousTime = previous;
+        input.m_Time = time;
+        input.m_TimeScale = timeScale;
+        MotionOutput output;
+        ComputeGenericRootMotion(constant, input, output, *memory);
+        return output;
+    }
+};
+
+float Yaw(const float4& q)
+{
+    return 2 * std::atan2(q.y, q.w);
+}
+
+TEST(ClipRootMotion, ClipWithoutMotionOrRootCurvesGivesIdentityMotion)
+{
+    LineClip clip(kMotion, 2);
+    std::fill_n(clip.constant.m_IndexArray, kMuscleCurveCount, -1);
+    const MotionOutput output = clip.Evaluate(0.2f, 0.6f);
+    EXPECT_TRUE(output.m_MotionX == xform());
+    EXPECT_EQ(output.m_Velocity, float4(0, 0, 0, 0));
+    EXPECT_EQ(output.m_AngularVelocity, float4(0, 0, 0, 0));
+}
+
+TEST(ClipRootMotion, VelocityFollowsTheMotionAcrossLoopEnds)
+{
+    // x moves 2 per clip second; a whole loop moves it by 2.
+    struct Case
+    {
+        float previous, time, timeScale;
+        float deltaTime, velocity;
+    } cases[] = {
+        {0.25f, 0.5f, 1, 0.25f, 2},     // inside the clip
+        {0.75f, 1.25f, 1, 0.5f, 2},     // one end: prev -> stop, start -> cur
+        {0.75f, 2.25f, 1, 1.5f, 2},     // two ends insert one whole loop
+        {0.75f, 3.25f, 1, 2.5f, 2},     // three ends insert two
+        {0.75f, 1.25f, -1, 0.5f, -2},   // reversed: start and stop swapped
+        {0.75f, 1.25f, 2, 0.25f, 4},    // twice as fast
+        {0.5f, 0.5f, 1, 0, 0},          // no time passed
+        {0.25f, 0.5f, 0, 0, 0},         // stopped clip
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.previous << " -> " << c.time << " x" << c.timeScale);
+        LineClip clip(kMotion, 2);
+        const MotionOutput output = clip.Evaluate(c.previous, c.time, c.timeScale);
+        EXPECT_FLOAT_EQ(output.m_DeltaTime, c.deltaTime);
+        EXPECT_NEAR(output.m_Velocity.x, c.velocity, 1e-4f);
+        EXPECT_NEAR(output.m_AngularVelocity.y, 0, 1e-6f);
+    }
+}
+
+TEST(ClipRootMotion, EqualTimesWithoutLoopingGiveNoMotion)
+{
+    LineClip clip(kMotion, 2, 0, 0, false);
+    const MotionOutput output = clip.Evaluate(0.4f, 0.4f);
+    EXPECT_EQ(output.m_Velocity, float4(0, 0, 0, 0));
+    EXPECT_EQ(output.m_AngularVelocity, float4(0, 0, 0, 0));
+    EXPECT_FLOAT_EQ(output.m_MotionX.t.x, 0.8f);
+}
+
+TEST(ClipRootMotion, LoopBlendFlagsRemoveTheirPartOfRootCurveMotion)
+{
+    LineClip turning(kRoot, 1, 3, 0.2f);
+    const MotionOutput free = turning.Evaluate(0.25f, 0.5f);
+    EXPECT_GT(std::fabs(free.m_AngularVelocity.y), 0.1f);
+    // Root curves only move on the ground: no vertical motion from them.
+    EXPECT_NEAR(free.m_Velocity.y, 3, 1e-4f);
+
+    turning.constant.m_LoopBlendOrientation = true;
+    turning.constant.m_LoopBlendPositionY = true;
+    const MotionOutput blended = turning.Evaluate(0.25f, 0.5f);
+    EXPECT_EQ(blended.m_AngularVelocity, float4(0, 0, 0, 0));
+    EXPECT_EQ(blended.m_Velocity.y, 0.0f);
+    EXPECT_NEAR(blended.m_Velocity.x, 1, 1e-4f);
+}
+
+TEST(ClipRootMotion, OrientationOffsetTurnsRootMotionAboutTheVertical)
+{
+    const float quarter = 1.5707964f;
+    struct Case
+    {
+        float degrees, yaw;
+    } cases[] = {{90, quarter}, {-90, -quarter}, {450, quarter}, {270, -quarter}, {180, -3.1415927f},
+                 {0, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.degrees);
+        EXPECT_NEAR(std::fabs(Yaw(OrientationOffset(c.degrees))), std::fabs(c.yaw), 1e-5f);
+        EXPECT_GE(OrientationOffset(c.degrees).y * c.yaw, 0.0f);
+    }
+
+    LineClip plain(kRoot, 1, 0, 0.3f);
+    LineClip turned(kRoot, 1, 0, 0.3f);
+    turned.constant.m_OrientationOffsetY = 90;
+    const MotionOutput a = plain.Evaluate(0.2f, 0.7f);
+    const MotionOutput b = turned.Evaluate(0.2f, 0.7f);
+    EXPECT_NEAR(Yaw(b.m_MotionX.q) - Yaw(a.m_MotionX.q), quarter, 1e-4f);
+    EXPECT_NEAR(Yaw(b.m_MotionStartX.q) - Yaw(a.m_MotionStartX.q), quarter, 1e-4f);
+    EXPECT_NEAR(Yaw(b.m_MotionStopX.q) - Yaw(a.m_MotionStopX.q), quarter, 1e-4f);
+}
+
+TEST(ClipRootMotion, LoopDeltaComposesWholeLoopsOnce)
+{
+    xform start, stop, prev, cur;
+    stop.t = float4(3, 0, 0, 0);
+    stop.q = normalize(float4(0, 0.3f, 0, 1));
+    prev.t = float4(2, 0, 0, 0);
+    cur.t = float4(1, 0, 0, 0);
+    const xform loop = xformInvMul(start, stop);
+    for (uint32_t loops = 0; loops < 5; ++loops)
+    {
+        SCOPED_TRACE(loops);
+        xform expected = loops == 0 ? xformInvMul(prev, cur) : xformInvMul(prev, stop);
+        for (uint32_t i = 1; i < loops; ++i)
+            expected = xformMul(expected, loop);
+        if (loops > 0)
+            expected = xformMul(expected, xformInvMul(start, cur));
+        EXPECT_TRUE(XformNear(ComputeLoopDelta(cur, prev, start, stop, loops), expected, 1e-4f));
+    }
+    EXPECT_TRUE(ComposeRepeated(loop, 0) == xform());
+}
+}  // namespace
