@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "Runtime/Animation/Controller/LayerEvaluation.h"
@@ -11,6 +10,7 @@
 #include "Runtime/Animation/Evaluation/MuscleCurveTable.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
 #include "Runtime/Animation/Evaluation/XformMath.h"
+#include "Runtime/Threads/JobQueue.h"
 
 using namespace movira;
 using namespace movira::math;
@@ -21,14 +21,16 @@ constexpr uint32_t kHidden = 1001, kShown = 1002, kShow = 11;
 constexpr float kStep = 1.0f / 64;
 
 // An animator without avatar whose clips each hold one constant that binds
-// the single float value.
+// the single float value; with speeds, clip i also has motion curves moving
+// x by speeds[i] per second and the animator takes root motion.
 class ValueAnimator
 {
 public:
     ValueAnimator(const ControllerConstant& controller, const std::vector<float>& constants,
-                  memory::Allocator& allocator)
+                  memory::Allocator& allocator, const std::vector<float>& speeds = {})
         : m_Controller(controller), m_Allocator(allocator)
     {
+        const bool rootMotion = !speeds.empty();
         m_Avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform(),
                                         allocator);
         m_Memory = CreateAvatarMemory(*m_Avatar, allocator);
@@ -44,10 +46,28 @@ public:
         for (uint32_t i = 0; i < clipCount; ++i)
         {
             ClipMuscleConstant* clip = allocator.Construct<ClipMuscleConstant>();
-            clip->m_Clip.Set(ClipBuilder().Constant({constants[i]}).Build(m_ClipData));
-            ValueDelta* delta = m_ClipData.ConstructArray<ValueDelta>(1);
+            ClipBuilder builder;
+            ValueDelta* delta = m_ClipData.ConstructArray<ValueDelta>(8);
+            if (rootMotion)
+            {
+                // Curve 0 the constant, 1-7 the motion transform.
+                StreamedFrame frame{0, {{0, 0, 0, 0, constants[i]}, {1, 0, 0, speeds[i], 0}}};
+                for (uint32_t c = 2; c < 8; ++c)
+                    frame.keys.push_back({c, 0, 0, 0, c == 7 ? 1.0f : 0.0f});
+                builder.Streamed(8, {frame});
+                for (uint32_t c = 0; c < 7; ++c)
+                    clip->m_IndexArray[kMotionCurves + c] = int32_t(c + 1);
+                delta[1].m_Stop = speeds[i];
+                delta[7].m_Start = delta[7].m_Stop = 1;
+                clip->m_LoopTime = true;
+            }
+            else
+            {
+                builder.Constant({constants[i]});
+            }
+            clip->m_Clip.Set(builder.Build(m_ClipData));
             delta->m_Start = delta->m_Stop = m_StartValue;
-            clip->m_ValueArrayDeltaCount = 1;
+            clip->m_ValueArrayDeltaCount = 8;
             clip->m_ValueArrayDelta.Set(delta);
             m_Clips.push_back(clip);
             m_ClipSet->m_Clips[i].m_Clip = clip;
@@ -56,11 +76,14 @@ public:
             *binding = 0;
             m_ClipSet->m_Clips[i].m_Bindings.m_FloatBindings = binding;
         }
+        m_ClipSet->m_HasRootMotion = rootMotion;
         m_Memory->m_ControllerMemory.Set(
-            CreateControllerMemory(controller, *m_Avatar, *m_Values, false, allocator));
+            CreateControllerMemory(controller, *m_Avatar, *m_Values, rootMotion, allocator));
         m_Workspace->m_ControllerWorkspace =
-            CreateControllerWorkspace(controller, *m_Avatar, *m_ClipSet, *m_Values, false,
+            CreateControllerWorkspace(controller, *m_Avatar, *m_ClipSet, *m_Values, rootMotion,
                                       allocator);
+        if (rootMotion)
+            m_Output->m_MotionOutput = allocator.Construct<MotionOutput>();
         m_Output->m_DynamicValues = CreateValueArray(*m_Values, allocator);
         m_Input->m_GotoStateRequests =
             allocator.ConstructArray<GotoStateRequest>(controller.m_LayerCount);
@@ -113,6 +136,8 @@ public:
     }
 
     float Value() const { return m_Output->m_DynamicValues->m_FloatValues[0]; }
+    const MotionOutput& Motion() const { return *m_Output->m_MotionOutput; }
+    AvatarInput& Input() { return *m_Input; }
     ControllerMemory& Controller() { return *m_Memory->m_ControllerMemory.Get(); }
     ControllerWorkspace& Workspace() { return *m_Workspace->m_ControllerWorkspace; }
     StateMachineOutput& Output(uint32_t machine = 0)
@@ -326,5 +351,104 @@ TEST_F(LayerEvaluationTest, InterruptedTransitionBlendsFromItsSnapshot)
         const float blend = animator.Output().m_BlendFactor;
         ASSERT_FLOAT_EQ(animator.Value(), before * (1 - blend) + 32 * blend) << "step " << k;
     }
+}
+
+TEST_F(LayerEvaluationTest, RootMotionIsMergedByLayersAndTurnedIntoVelocities)
+{
+    ControllerConstant* controller = BuildController(ThreeLayers(), m_Data);
+    controller->m_LayerArray[2].Get()->m_LayerBlendingMode = kLayerBlendingAdditive;
+    // Clips of one second moving x at 2, 6 and 100 per second.
+    ValueAnimator animator(*controller, {2, 6, 4}, m_Heap, {2, 6, 100});
+    struct Case
+    {
+        float overrideWeight, additiveWeight, deltaTime;
+        float velocity;
+    };
+    const Case cases[] = {
+        {0.0f, 1.0f, kStep, 2},     // the additive layer never moves the root
+        {0.5f, 1.0f, kStep, 4},     // half way to the override layer's motion
+        {1.0f, 0.0f, kStep, 6},
+        {0.5f, 0.5f, 0, 0},         // no time: no velocity
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.overrideWeight);
+        animator.Controller().m_LayerWeights[1] = c.overrideWeight;
+        animator.Controller().m_LayerWeights[2] = c.additiveWeight;
+        animator.Step(c.deltaTime);
+        EXPECT_EQ(animator.Motion().m_DeltaTime, c.deltaTime);
+        EXPECT_NEAR(animator.Motion().m_Velocity.x, c.velocity, 1e-3f);
+        EXPECT_EQ(animator.Motion().m_Velocity.y, 0.0f);
+    }
+    animator.Input().m_LinearVelocityBlending = true;
+    animator.Controller().m_LayerWeights[1] = 0.5f;
+    animator.Step();
+    EXPECT_NEAR(animator.Motion().m_Velocity.x, 4, 1e-3f);
+}
+
+TEST_F(LayerEvaluationTest, EvaluationAllocatesNothing)
+{
+    memory::MoviraAllocator heap(kMemAnimation);
+    CountingAllocator counting(heap);
+    ControllerConstant* controller = BuildController(ScreenRoad(), m_Data);
+    {
+        ValueAnimator animator(*controller, {0, 1}, counting, {1, 2});
+        animator.Step();
+        const uint64_t calls = counting.GetCalls();
+        animator.Fire(kShow);
+        for (int k = 0; k < 40; ++k)
+            animator.Step();
+        EXPECT_EQ(counting.GetCalls(), calls);
+    }
+    EXPECT_EQ(counting.GetLiveBlocks(), 0);
+}
+
+struct JobAnimators
+{
+    std::vector<std::unique_ptr<ValueAnimator>>* animators;
+};
+
+void StepOne(void* userData, unsigned index)
+{
+    ValueAnimator& animator = *(*static_cast<JobAnimators*>(userData)->animators)[index];
+    animator.Step(kStep * float(1 + index % 3));
+}
+
+TEST_F(LayerEvaluationTest, AnimatorsEvaluatedInJobsMatchOneThread)
+{
+    ControllerConstant* controller = BuildController(ThreeLayers(), m_Data);
+    controller->m_LayerArray[2].Get()->m_LayerBlendingMode = kLayerBlendingAdditive;
+    constexpr int kAnimators = 12, kSteps = 30;
+    const auto run = [&](int workers)
+    {
+        CreateJobQueue(workers);
+        std::vector<std::unique_ptr<ValueAnimator>> animators;
+        for (int i = 0; i < kAnimators; ++i)
+        {
+            animators.push_back(std::make_unique<ValueAnimator>(
+                *controller, std::vector<float>{2, 6, 4}, m_Heap, std::vector<float>{2, 6, 1}));
+            animators.back()->Controller().m_LayerWeights[1] = float(i) / kAnimators;
+        }
+        JobAnimators jobs{&animators};
+        for (int step = 0; step < kSteps; ++step)
+        {
+            JobFence fence;
+            ScheduleJobForEach(fence, StepOne, &jobs, kAnimators, nullptr);
+            SyncJobFence(fence);
+        }
+        DestroyJobQueue();
+        std::vector<float> results;
+        for (const auto& animator : animators)
+        {
+            results.push_back(animator->Value());
+            results.push_back(animator->Motion().m_Velocity.x);
+        }
+        return results;
+    };
+    const std::vector<float> reference = run(0);
+    EXPECT_EQ(run(1), reference);
+    EXPECT_EQ(run(3), reference);
+    // The layer weights made the animators differ.
+    EXPECT_NE(reference[0], reference[2 * (kAnimators - 1)]);
 }
 }  // namespace
