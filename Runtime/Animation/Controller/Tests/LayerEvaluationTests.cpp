@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/Controller/LayerEvaluation.h"
 #include "Runtime/Animation/Controller/Tests/ControllerSpec.h"
+#include "Runtime/Animation/Controller/Tests/LayerAnimator.h"
 #include "Runtime/Animation/Evaluation/ClipRootMotion.h"
 #include "Runtime/Animation/Evaluation/MuscleCurveTable.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
@@ -20,32 +21,26 @@ namespace
 constexpr uint32_t kHidden = 1001, kShown = 1002, kShow = 11;
 constexpr float kStep = 1.0f / 64;
 
-// An animator without avatar whose clips each hold one constant that binds
-// the single float value; with speeds, clip i also has motion curves moving
-// x by speeds[i] per second and the animator takes root motion.
+// Clips that each hold one constant bound to the single float value; with
+// speeds, clip i also has motion curves moving x by speeds[i] per second and
+// the animator takes root motion.
 class ValueAnimator
 {
 public:
     ValueAnimator(const ControllerConstant& controller, const std::vector<float>& constants,
                   memory::Allocator& allocator, const std::vector<float>& speeds = {})
-        : m_Controller(controller), m_Allocator(allocator)
+        : m_Allocator(allocator),
+          m_Values(CreateValueArrayConstant(kFloatType, 1, allocator)),
+          m_Defaults(CreateValueArray(*m_Values, allocator)),
+          m_Animator(controller, *m_Values, *m_Defaults, uint32_t(constants.size()), allocator),
+          m_Trigger(controller.m_Values.Get())
     {
-        const bool rootMotion = !speeds.empty();
-        m_Avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform(),
-                                        allocator);
-        m_Memory = CreateAvatarMemory(*m_Avatar, allocator);
-        m_Input = CreateAvatarInput(*m_Avatar, allocator);
-        m_Workspace = CreateAvatarWorkspace(*m_Avatar, allocator);
-        m_Output = CreateAvatarOutput(*m_Avatar, true, allocator);
-        m_Values = CreateValueArrayConstant(kFloatType, 1, allocator);
-        m_Defaults = CreateValueArray(*m_Values, allocator);
         m_Defaults->m_FloatValues[0] = -5;
-
-        const uint32_t clipCount = uint32_t(constants.size());
-        m_ClipSet = CreateClipSet(controller, clipCount, allocator);
-        for (uint32_t i = 0; i < clipCount; ++i)
+        const bool rootMotion = !speeds.empty();
+        ClipSet& clipSet = m_Animator.Clips();
+        for (uint32_t i = 0; i < clipSet.m_ClipCount; ++i)
         {
-            ClipMuscleConstant* clip = allocator.Construct<ClipMuscleConstant>();
+            ClipMuscleConstant* clip = m_ClipData.Construct<ClipMuscleConstant>();
             ClipBuilder builder;
             ValueDelta* delta = m_ClipData.ConstructArray<ValueDelta>(8);
             if (rootMotion)
@@ -69,102 +64,49 @@ public:
             delta->m_Start = delta->m_Stop = m_StartValue;
             clip->m_ValueArrayDeltaCount = 8;
             clip->m_ValueArrayDelta.Set(delta);
-            m_Clips.push_back(clip);
-            m_ClipSet->m_Clips[i].m_Clip = clip;
-            m_ClipSet->m_Clips[i].m_ClipIndex = int32_t(i);
             int16_t* binding = allocator.ConstructArray<int16_t>(1);
             *binding = 0;
-            m_ClipSet->m_Clips[i].m_Bindings.m_FloatBindings = binding;
+            clipSet.m_Clips[i].m_Clip = clip;
+            clipSet.m_Clips[i].m_ClipIndex = int32_t(i);
+            clipSet.m_Clips[i].m_Bindings.m_FloatBindings = binding;
         }
-        m_ClipSet->m_HasRootMotion = rootMotion;
-        m_Memory->m_ControllerMemory.Set(
-            CreateControllerMemory(controller, *m_Avatar, *m_Values, rootMotion, allocator));
-        m_Workspace->m_ControllerWorkspace =
-            CreateControllerWorkspace(controller, *m_Avatar, *m_ClipSet, *m_Values, rootMotion,
-                                      allocator);
-        if (rootMotion)
-            m_Output->m_MotionOutput = allocator.Construct<MotionOutput>();
-        m_Output->m_DynamicValues = CreateValueArray(*m_Values, allocator);
-        m_Input->m_GotoStateRequests =
-            allocator.ConstructArray<GotoStateRequest>(controller.m_LayerCount);
-        m_ClipMemories = CreateClipMemorySet(*m_ClipSet, false, allocator);
-
-        m_Constant.m_ValuesConstant = m_Values;
-        m_Constant.m_DefaultValues = m_Defaults;
-        m_Constant.m_Avatar = m_Avatar;
-        m_Constant.m_Controller = &controller;
-        m_Constant.m_ClipSet = m_ClipSet;
+        m_Animator.Start(rootMotion);
     }
 
     ~ValueAnimator()
     {
-        DestroyClipMemorySet(m_ClipMemories, m_Allocator);
-        DestroyControllerWorkspace(m_Workspace->m_ControllerWorkspace, m_Allocator);
-        DestroyAvatarOutput(m_Output, m_Allocator);
-        DestroyAvatarInput(m_Input, m_Allocator);
-        DestroyControllerMemory(m_Memory->m_ControllerMemory.Get(), m_Allocator);
-        FreeIfNotNull(m_Memory, m_Allocator);
-        DestroyAvatarWorkspace(m_Workspace, m_Allocator);
-        DestroyAvatarConstant(m_Avatar, m_Allocator);
-        for (ClipMuscleConstant* clip : m_Clips)
-            m_Allocator.Deallocate(clip);
-        DestroyClipSet(m_ClipSet, m_Allocator);
         DestroyValueArray(m_Defaults, m_Allocator);
         DestroyValueArrayConstant(m_Values, m_Allocator);
     }
 
-    void Step(float deltaTime = kStep)
-    {
-        ControllerMemory& controller = *m_Memory->m_ControllerMemory.Get();
-        controller.m_FirstEval = m_Steps++ == 0 ? 1 : 2;
-        m_Input->m_DeltaTime = deltaTime;
-        EvaluateController(*m_Input, *m_Memory, *m_Workspace, &m_Controller, *m_ClipSet);
-        EvaluateAvatarLayers(m_Constant, *m_Input, *m_Output, *m_Memory, *m_Workspace,
-                             *m_ClipMemories);
-    }
+    void Step(float deltaTime = kStep) { m_Animator.Step(deltaTime); }
     void Fire(uint32_t trigger)
     {
-        SetTrigger(trigger);
+        const int32_t index = FindValueIndex(m_Trigger, trigger);
+        Controller().m_Values.Get()->m_BoolValues[m_Trigger->m_ValueArray[index].m_Index] = true;
         Step();
     }
-    void SetTrigger(uint32_t trigger)
-    {
-        ControllerMemory& controller = *m_Memory->m_ControllerMemory.Get();
-        const int32_t index = FindValueIndex(m_Controller.m_Values.Get(), trigger);
-        controller.m_Values.Get()->m_BoolValues[m_Controller.m_Values.Get()->m_ValueArray[index].m_Index] =
-            true;
-    }
 
-    float Value() const { return m_Output->m_DynamicValues->m_FloatValues[0]; }
-    const MotionOutput& Motion() const { return *m_Output->m_MotionOutput; }
-    AvatarInput& Input() { return *m_Input; }
-    ControllerMemory& Controller() { return *m_Memory->m_ControllerMemory.Get(); }
-    ControllerWorkspace& Workspace() { return *m_Workspace->m_ControllerWorkspace; }
+    float Value() { return m_Animator.Values().m_FloatValues[0]; }
+    const MotionOutput& Motion() const { return m_Animator.Motion(); }
+    AvatarInput& Input() { return m_Animator.Input(); }
+    ControllerMemory& Controller() { return m_Animator.Controller(); }
+    ControllerWorkspace& Workspace() { return m_Animator.Workspace(); }
     StateMachineOutput& Output(uint32_t machine = 0)
     {
         return *Workspace().m_StateMachineOutputs[machine];
     }
-    ClipMuscleConstant& Clip(uint32_t i) { return *m_Clips[i]; }
 
     static void SetStartValue(float value) { m_StartValue = value; }
 
 private:
     static inline float m_StartValue = 0;
-    const ControllerConstant& m_Controller;
     memory::Allocator& m_Allocator;
     memory::ChainedAllocator m_ClipData{4096};
-    AvatarConstant* m_Avatar = nullptr;
-    ValueArrayConstant* m_Values = nullptr;
-    ValueArray* m_Defaults = nullptr;
-    AvatarMemory* m_Memory = nullptr;
-    AvatarInput* m_Input = nullptr;
-    AvatarWorkspace* m_Workspace = nullptr;
-    AvatarOutput* m_Output = nullptr;
-    ClipSet* m_ClipSet = nullptr;
-    ClipMemorySet* m_ClipMemories = nullptr;
-    std::vector<ClipMuscleConstant*> m_Clips;
-    EvaluationConstant m_Constant;
-    uint32_t m_Steps = 0;
+    ValueArrayConstant* m_Values;
+    ValueArray* m_Defaults;
+    LayerAnimator m_Animator;
+    const ValueArrayConstant* m_Trigger;
 };
 
 ControllerSpec ScreenRoad()
