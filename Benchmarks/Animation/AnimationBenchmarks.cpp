@@ -3,7 +3,8 @@
 // 50 local transforms global, beside a hand-written loop over the same cubics
 // and compositions: per curve its own key array and a cursor moved forward,
 // then the parent compositions in plain floats. Both wrap at the clip's end,
-// rescanning from the start. Items are frames.
+// rescanning from the start. Items are frames. The same clip is also played
+// through a controller into the animator's values and on to a global pose.
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,10 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
+#include "Runtime/Animation/Controller/Tests/ControllerSpec.h"
+#include "Runtime/Animation/Controller/Tests/LayerAnimator.h"
 #include "Runtime/Animation/Evaluation/Clip.h"
+#include "Runtime/Animation/Evaluation/PoseValues.h"
 #include "Runtime/Animation/Evaluation/Skeleton.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
 
@@ -65,7 +69,7 @@ float NextTime(float time)
     return time > kClipEnd ? 0 : time;
 }
 
-void BM_Animation_SampleAndPoseToGlobal(benchmark::State& state)
+std::vector<StreamedFrame> MakeFrames()
 {
     const std::vector<std::vector<Key>> keys = MakeKeys();
     std::vector<StreamedFrame> frames(kKeys);
@@ -78,8 +82,13 @@ void BM_Animation_SampleAndPoseToGlobal(benchmark::State& state)
             frames[k].keys.push_back({curve, key.a, key.b, key.c, key.d});
         }
     }
+    return frames;
+}
+
+void BM_Animation_SampleAndPoseToGlobal(benchmark::State& state)
+{
     memory::ChainedAllocator allocator(1 << 20);
-    Clip* clip = ClipBuilder().Streamed(kCurves, frames).Build(allocator);
+    Clip* clip = ClipBuilder().Streamed(kCurves, MakeFrames()).Build(allocator);
     ClipMemory* memory = CreateClipMemory(*clip, kCurves, allocator);
     ClipOutput* output = CreateClipOutput(kCurves, allocator);
     Skeleton* skeleton = AllocSkeleton(kBones, 0, allocator);
@@ -180,5 +189,85 @@ void BM_Animation_HandWrittenSampleAndCompose(benchmark::State& state)
 BENCHMARK(BM_Animation_HandWrittenSampleAndCompose);
 
 TAVIX_BENCHMARK_COMPARE("BM_Animation_SampleAndPoseToGlobal",
+                        "BM_Animation_HandWrittenSampleAndCompose");
+
+// The same clip played by a controller of one looping state into the
+// animator's values (50 positions, rotations and scales), then the pose built
+// from the values and made global.
+void BM_Animation_ControllerGenericPose(benchmark::State& state)
+{
+    memory::ChainedAllocator data(1 << 20);
+    memory::MoviraAllocator heap(kMemAnimation);
+
+    MachineSpec machine;
+    machine.states = {OneClipState(1, 0)};
+    machine.states[0].trees[0][0].duration = kClipEnd;
+    const ControllerConstant* controller = BuildController(SingleMachine({}, machine), data);
+
+    // Per bone a position, a rotation and a scale value; slot = bone.
+    ValueArrayConstant* values = data.Construct<ValueArrayConstant>();
+    ValueConstant* entries = data.ConstructArray<ValueConstant>(3 * kBones);
+    const uint32_t types[3] = {kPositionType, kQuaternionType, kScaleType};
+    for (uint32_t i = 0; i < 3 * kBones; ++i)
+    {
+        entries[i].m_ID = i;
+        entries[i].m_Type = types[i / kBones];
+        entries[i].m_Index = i % kBones;
+    }
+    values->m_Count = 3 * kBones;
+    values->m_ValueArray.Set(entries);
+    ValueArray* defaults = CreateValueArray(*values, heap);
+
+    Clip* clip = ClipBuilder().Streamed(kCurves, MakeFrames()).Build(data);
+    ClipMuscleConstant* muscle = data.Construct<ClipMuscleConstant>();
+    muscle->m_Clip.Set(clip);
+    muscle->m_StopTime = kClipEnd;
+    muscle->m_LoopTime = true;
+
+    Skeleton* skeleton = AllocSkeleton(kBones, 0, data);
+    const std::vector<int32_t> parents = MakeParents();
+    std::vector<NodeValueSlots> slots(kBones);
+    for (uint32_t i = 0; i < kBones; ++i)
+    {
+        skeleton->m_Node[i].m_ParentId = parents[i];
+        slots[i] = {int32_t(i), int32_t(i), int32_t(i)};
+    }
+    SkeletonPose* defaultPose = AllocPoseFor(*skeleton, data);
+    SkeletonPose* local = AllocPoseFor(*skeleton, data);
+    SkeletonPose* global = AllocPoseFor(*skeleton, data);
+    {
+        LayerAnimator animator(*controller, *values, *defaults, 1, heap);
+        ClipSetEntry& entry = animator.Clips().m_Clips[0];
+        entry.m_Clip = muscle;
+        entry.m_ClipIndex = 0;
+        int16_t* bindings[3];
+        for (uint32_t part = 0; part < 3; ++part)
+        {
+            bindings[part] = heap.ConstructArray<int16_t>(kBones);
+            for (uint32_t bone = 0; bone < kBones; ++bone)
+                bindings[part][bone] =
+                    int16_t(bone * kCurvesPerBone + (part == 0 ? 0 : part == 1 ? 3 : 7));
+        }
+        entry.m_Bindings.m_PositionBindings = bindings[0];
+        entry.m_Bindings.m_QuaternionBindings = bindings[1];
+        entry.m_Bindings.m_ScaleBindings = bindings[2];
+        animator.Start(false);
+
+        for (auto _ : state)
+        {
+            animator.Step(kFrameStep);
+            SkeletonPoseFromValues(kBones, *defaultPose, animator.Values(), slots.data(), *local,
+                                   nullptr, 0);
+            PoseToGlobal(*skeleton, *local, *global);
+            benchmark::DoNotOptimize(global->m_X.Get());
+            benchmark::ClobberMemory();
+        }
+    }
+    DestroyValueArray(defaults, heap);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Animation_ControllerGenericPose);
+
+TAVIX_BENCHMARK_COMPARE("BM_Animation_ControllerGenericPose",
                         "BM_Animation_HandWrittenSampleAndCompose");
 }  // namespace
