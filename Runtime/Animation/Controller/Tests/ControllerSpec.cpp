@@ -285,54 +285,32 @@ AnimatorRecords::AnimatorRecords(const ControllerConstant& controller, uint32_t 
                                  memory::Allocator& allocator)
     : m_Controller(controller), m_Allocator(allocator)
 {
-    // Avatar part.
-    m_Avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1,
-                                    math::xform(), allocator);
-    m_Memory = CreateAvatarMemory(*m_Avatar, allocator);
-    m_Input = CreateAvatarInput(*m_Avatar, allocator);
-    m_Workspace = CreateAvatarWorkspace(*m_Avatar, allocator);
-    m_Output = CreateAvatarOutput(*m_Avatar, true, allocator);
     m_BoundValues = allocator.Construct<ValueArrayConstant>();
-
-    // Controller part.
-    m_ClipSet = CreateClipSet(controller, clipCount, allocator);
+    m_Defaults = CreateValueArray(*m_BoundValues, allocator);
+    m_Animator = std::make_unique<LayerAnimator>(controller, *m_BoundValues, *m_Defaults,
+                                                 clipCount, allocator);
+    ClipSet& clipSet = m_Animator->Clips();
     for (uint32_t i = 0; i < clipCount; ++i)
     {
         m_Clips.push_back(allocator.Construct<ClipMuscleConstant>());
-        m_ClipSet->m_Clips[i].m_Clip = m_Clips.back();
-        m_ClipSet->m_Clips[i].m_ClipIndex = int32_t(i);
+        clipSet.m_Clips[i].m_Clip = m_Clips.back();
+        clipSet.m_Clips[i].m_ClipIndex = int32_t(i);
     }
-    const bool rootMotion = IsRootMotionPossible(*m_Avatar, m_ClipSet);
-    m_Memory->m_ControllerMemory.Set(
-        CreateControllerMemory(controller, *m_Avatar, *m_BoundValues, rootMotion, allocator));
-    m_Workspace->m_ControllerWorkspace = CreateControllerWorkspace(
-        controller, *m_Avatar, *m_ClipSet, *m_BoundValues, rootMotion, allocator);
-    m_Output->m_DynamicValues = CreateValueArray(*m_BoundValues, allocator);
-    m_Input->m_GotoStateRequests =
-        allocator.ConstructArray<GotoStateRequest>(controller.m_LayerCount);
+    m_Animator->Start(false);
 }
 
 AnimatorRecords::~AnimatorRecords()
 {
-    DestroyControllerWorkspace(m_Workspace->m_ControllerWorkspace, m_Allocator);
-    DestroyAvatarOutput(m_Output, m_Allocator);
-    DestroyAvatarInput(m_Input, m_Allocator);
-    DestroyControllerMemory(m_Memory->m_ControllerMemory.Get(), m_Allocator);
-    FreeIfNotNull(m_Memory, m_Allocator);
-    DestroyAvatarWorkspace(m_Workspace, m_Allocator);
-    DestroyAvatarConstant(m_Avatar, m_Allocator);
+    m_Animator.reset();
     for (ClipMuscleConstant* clip : m_Clips)
         m_Allocator.Deallocate(clip);
-    DestroyClipSet(m_ClipSet, m_Allocator);
+    DestroyValueArray(m_Defaults, m_Allocator);
     m_Allocator.Deallocate(m_BoundValues);
 }
 
 bool AnimatorRecords::Step(float deltaTime, IBehaviourPlayer* player)
 {
-    Controller().m_FirstEval = m_Steps++ == 0 ? 1 : 2;
-    m_Input->m_DeltaTime = deltaTime;
-    m_Input->m_BehaviourPlayer = player;
-    return EvaluateController(*m_Input, *m_Memory, *m_Workspace, &m_Controller, *m_ClipSet);
+    return m_Animator->StepController(deltaTime, player);
 }
 
 bool AnimatorRecords::Fire(uint32_t trigger, float deltaTime, IBehaviourPlayer* player)
@@ -360,8 +338,8 @@ StateMachineMemory& AnimatorRecords::Memory(uint32_t machine)
 bool AnimatorRecords::Bool(uint32_t parameter) const
 {
     bool value = false;
-    ReadBoolParameter(m_Controller.m_Values.Get(),
-                      *m_Memory->m_ControllerMemory.Get()->m_Values.Get(), parameter, value);
+    ReadBoolParameter(m_Controller.m_Values.Get(), *m_Animator->Controller().m_Values.Get(),
+                      parameter, value);
     return value;
 }
 

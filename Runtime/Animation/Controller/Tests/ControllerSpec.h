@@ -4,11 +4,13 @@
 // down in the set-up order, stepped directly.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Animation/Constants/ControllerConstant.h"
 #include "Runtime/Animation/Constants/MoviraAllocator.h"
 #include "Runtime/Animation/Controller/StateMachine.h"
+#include "Runtime/Animation/Controller/Tests/LayerAnimator.h"
 
 namespace movira
 {
@@ -147,11 +149,14 @@ public:
 
     StateMachineOutput& Output(uint32_t machine = 0);
     StateMachineMemory& Memory(uint32_t machine = 0);
-    ControllerMemory& Controller() { return *m_Memory->m_ControllerMemory.Get(); }
-    ControllerWorkspace& Workspace() { return *m_Workspace->m_ControllerWorkspace; }
-    GotoStateRequest& Request(uint32_t layer = 0) { return m_Input->m_GotoStateRequests[layer]; }
-    AvatarWorkspace& Avatar() { return *m_Workspace; }
-    ClipSet& Clips() { return *m_ClipSet; }
+    ControllerMemory& Controller() { return m_Animator->Controller(); }
+    ControllerWorkspace& Workspace() { return m_Animator->Workspace(); }
+    GotoStateRequest& Request(uint32_t layer = 0)
+    {
+        return m_Animator->Input().m_GotoStateRequests[layer];
+    }
+    AvatarWorkspace& Avatar() { return m_Animator->Avatar(); }
+    ClipSet& Clips() { return m_Animator->Clips(); }
     bool Bool(uint32_t parameter) const;
     void SetBool(uint32_t parameter, bool value);
     void SetFloat(uint32_t parameter, float value);
@@ -159,14 +164,9 @@ public:
 private:
     const ControllerConstant& m_Controller;
     memory::Allocator& m_Allocator;
-    AvatarConstant* m_Avatar = nullptr;
     ValueArrayConstant* m_BoundValues = nullptr;
-    AvatarMemory* m_Memory = nullptr;
-    AvatarInput* m_Input = nullptr;
-    AvatarWorkspace* m_Workspace = nullptr;
-    AvatarOutput* m_Output = nullptr;
-    ClipSet* m_ClipSet = nullptr;
+    ValueArray* m_Defaults = nullptr;
+    std::unique_ptr<LayerAnimator> m_Animator;
     std::vector<ClipMuscleConstant*> m_Clips;
-    uint32_t m_Steps = 0;
 };
 }  // namespace movira

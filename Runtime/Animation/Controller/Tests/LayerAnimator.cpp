@@ -49,11 +49,17 @@ LayerAnimator::~LayerAnimator()
     DestroyClipSet(m_ClipSet, m_Allocator);
 }
 
-void LayerAnimator::Step(float deltaTime)
+bool LayerAnimator::StepController(float deltaTime, IBehaviourPlayer* player)
 {
     Controller().m_FirstEval = m_Steps++ == 0 ? 1 : 2;
     m_Input->m_DeltaTime = deltaTime;
-    EvaluateController(*m_Input, *m_Memory, *m_Workspace, &m_Controller, *m_ClipSet);
+    m_Input->m_BehaviourPlayer = player;
+    return EvaluateController(*m_Input, *m_Memory, *m_Workspace, &m_Controller, *m_ClipSet);
+}
+
+void LayerAnimator::Step(float deltaTime)
+{
+    StepController(deltaTime);
     EvaluateAvatarLayers(m_Constant, *m_Input, *m_Output, *m_Memory, *m_Workspace,
                          *m_ClipMemories);
 }

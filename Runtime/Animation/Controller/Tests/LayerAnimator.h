@@ -22,11 +22,15 @@ public:
 
     ClipSet& Clips() { return *m_ClipSet; }
     void Start(bool rootMotion);
+    // The controller step alone; true when the host was lost.
+    bool StepController(float deltaTime, IBehaviourPlayer* player = nullptr);
+    // The controller step and the layers.
     void Step(float deltaTime);
 
     ValueArray& Values() { return *m_Output->m_DynamicValues; }
     const MotionOutput& Motion() const { return *m_Output->m_MotionOutput; }
     AvatarInput& Input() { return *m_Input; }
+    AvatarWorkspace& Avatar() { return *m_Workspace; }
     ControllerMemory& Controller() { return *m_Memory->m_ControllerMemory.Get(); }
     ControllerWorkspace& Workspace() { return *m_Workspace->m_ControllerWorkspace; }
 

@@ -225,45 +225,37 @@ TEST_F(LayerEvaluationTest, LayerWithoutSlotLeavesTheOutputAsLayerZeroMadeIt)
     EXPECT_EQ(animator.Workspace().m_ClipRecordCount, 2u);
 }
 
-TEST_F(LayerEvaluationTest, EmptyNextStateWithoutDefaultsKeepsTheCurrentAtFullWeight)
+TEST_F(LayerEvaluationTest, EmptyNextStateHoldsTheLayerOrFadesToDefaults)
 {
-    MachineSpec machine;
-    StateSpec empty;
-    empty.id = kShown;
-    machine.states = {OneClipState(kHidden, 0, {OnTrigger(1, kShow, 0.25f)}), empty};
-    ControllerConstant* controller =
-        BuildController(SingleMachine({{kShow, kTriggerType}}, machine), m_Data);
-    StateOf(*controller, 0, 1).m_WriteDefaultValues = false;
-    ValueAnimator animator(*controller, {3}, m_Heap);
-    animator.Step();
-    animator.Fire(kShow);
-    for (int k = 1; k < 16; ++k)
+    for (bool writeDefaults : {false, true})
     {
+        SCOPED_TRACE(writeDefaults);
+        MachineSpec machine;
+        StateSpec empty;
+        empty.id = kShown;
+        machine.states = {OneClipState(kHidden, 0, {OnTrigger(1, kShow, 0.25f)}), empty};
+        ControllerConstant* controller =
+            BuildController(SingleMachine({{kShow, kTriggerType}}, machine), m_Data);
+        StateOf(*controller, 0, 1).m_WriteDefaultValues = writeDefaults;
+        ValueAnimator animator(*controller, {3}, m_Heap);
         animator.Step();
-        ASSERT_EQ(animator.Value(), 3.0f) << "step " << k;
-        ASSERT_EQ(animator.Workspace().m_ClipRecords[0].m_Weight, 1.0f);
+        animator.Fire(kShow);
+        for (int k = 1; k < 16; ++k)
+        {
+            animator.Step();
+            // Without default writing the current state keeps full weight.
+            const float blend = k / 16.0f;
+            const float expected = writeDefaults ? 3 * (1 - blend) - 5 * blend : 3;
+            ASSERT_FLOAT_EQ(animator.Value(), expected) << "step " << k;
+            ASSERT_EQ(animator.Workspace().m_ClipRecords[0].m_Weight,
+                      writeDefaults ? 1 - blend : 1.0f);
+        }
+        // Then the empty state holds the layer's last values, or the defaults.
+        for (int k = 0; k < 4; ++k)
+            animator.Step();
+        EXPECT_EQ(animator.Workspace().m_ClipRecordCount, 0u);
+        EXPECT_EQ(animator.Value(), writeDefaults ? -5.0f : 3.0f);
     }
-    // The empty state holds the layer's last values.
-    for (int k = 0; k < 4; ++k)
-        animator.Step();
-    EXPECT_EQ(animator.Workspace().m_ClipRecordCount, 0u);
-    EXPECT_EQ(animator.Value(), 3.0f);
-}
-
-TEST_F(LayerEvaluationTest, EmptyStateThatWritesDefaultsGivesTheDefaults)
-{
-    MachineSpec machine;
-    StateSpec empty;
-    empty.id = kShown;
-    machine.states = {OneClipState(kHidden, 0, {OnTrigger(1, kShow, 0)}), empty};
-    ControllerConstant* controller =
-        BuildController(SingleMachine({{kShow, kTriggerType}}, machine), m_Data);
-    ValueAnimator animator(*controller, {3}, m_Heap);
-    animator.Step();
-    EXPECT_EQ(animator.Value(), 3.0f);
-    animator.Fire(kShow);
-    animator.Step();
-    EXPECT_EQ(animator.Value(), -5.0f);
 }
 
 TEST_F(LayerEvaluationTest, InterruptedTransitionBlendsFromItsSnapshot)
