@@ -1,5 +1,8 @@
 #include "Runtime/Audio/AudioClip.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "Platform/Sound/Sound.h"
@@ -13,6 +16,7 @@
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Streaming/WWW.h"
 #include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(SampleClip);
@@ -45,6 +49,34 @@ AudioClip* ClipOfTaggedSound(sound::Sound* kitSound)
         return nullptr;
     return static_cast<AudioClip*>(instance->m_Clip.clip);
 }
+EngineString AsciiLower(EngineString text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+// What the kit's file handle of a download points at.
+struct DownloadFile
+{
+    WWW* download;
+    unsigned int position;
+    unsigned int estimatedSize;
+};
+
+// The received bytes of a download, locked for the scope.
+class ReceivedData
+{
+public:
+    explicit ReceivedData(WWW& download) : m_Download(download) { m_Download.LockReceivedData(); }
+    ~ReceivedData() { m_Download.UnlockReceivedData(); }
+    ReceivedData(const ReceivedData&) = delete;
+    ReceivedData& operator=(const ReceivedData&) = delete;
+
+private:
+    WWW& m_Download;
+};
 }  // namespace
 
 std::mutex& GetAudioDataMutex()
@@ -235,6 +267,12 @@ void AudioClip::OnAfterLoad(AwakeMode awakeMode)
 void AudioClip::CleanupBeforeDestroy()
 {
     m_Sound.Release();
+    if (m_LegacyData != nullptr && m_LegacyData->download != nullptr)
+    {
+        m_LegacyData->download->SetAudioClip(nullptr);
+        m_LegacyData->download->Release();
+        m_LegacyData->download = nullptr;
+    }
     Super::CleanupBeforeDestroy();
 }
 
@@ -276,9 +314,19 @@ SoundHandle AudioClip::CreateSound()
     SoundManager* sounds = manager.GetSoundManager();
     if (legacy->hasSource)
     {
-        if (legacy->queueProducer == nullptr || sounds == nullptr)
+        if (sounds == nullptr || (legacy->download == nullptr && legacy->queueProducer == nullptr))
             return m_Sound;
-        sound::Sound* kitSound = manager.CreateQueuedPCMSound(*this);
+        sound::Sound* kitSound = nullptr;
+        if (legacy->download != nullptr)
+        {
+            // A download that is not streamed opens once it is complete.
+            if (!legacy->streamed && legacy->download->GetDownloadProgress() != 1.0f)
+                return SoundHandle();
+            kitSound = manager.CreateStreamSound(legacy->download, legacy->soundType, legacy->sampleFormat,
+                                                 m_Frequency, m_Channels, legacy->streamed, legacy->compressed);
+        }
+        else
+            kitSound = manager.CreateQueuedPCMSound(*this);
         return sounds->GetHandleFromFMODSound(kitSound, 0, GetClipInfo());
     }
     if (sounds == nullptr)
@@ -306,6 +354,73 @@ LegacyClipData& AudioClip::CreateLegacyData()
     return *m_LegacyData;
 }
 
+EngineString AudioClip::GetURLExtension(const EngineString& url)
+{
+    for (size_t i = url.size(); i > 0; --i)
+    {
+        const char c = url[i - 1];
+        if (c == '/')
+            break;
+        if (c == '.')
+            return EngineString(url.c_str() + i);
+    }
+    return EngineString();
+}
+
+bool AudioClip::InitStream(WWW* download, void* producer, bool streamed, bool compressed, int soundType)
+{
+    LegacyClipData& legacy = CreateLegacyData();
+    if (download != nullptr)
+    {
+        const EngineString extension = AsciiLower(GetURLExtension(download->GetUrlText()));
+        if (soundType == sound::kSoundTypeUnknown)
+            soundType = GetSoundTypeFromExtension(extension.c_str());
+        legacy.soundType = soundType;
+        if (soundType == sound::kSoundTypeUnknown)
+        {
+            ErrorStringObject(FormatString("Unable to determine the audio type from the URL (%s) . Please specify the "
+                                           "type.",
+                                           download->GetUrlText().c_str())
+                                  .c_str(),
+                              GetInstanceID());
+            return false;
+        }
+        if (streamed && (soundType == sound::kSoundTypeIT || soundType == sound::kSoundTypeMOD ||
+                         soundType == sound::kSoundTypeS3M || soundType == sound::kSoundTypeXM))
+        {
+            ErrorStringObject("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully "
+                              "downloaded before they can play.",
+                              GetInstanceID());
+            return false;
+        }
+        if (soundType == sound::kSoundTypeOggVorbis)
+        {
+            ErrorStringObject(
+                FormatString("Streaming of '%s' on this platform is not supported", extension.c_str()).c_str(),
+                GetInstanceID());
+            return false;
+        }
+        download->AddRef();
+        legacy.download = download;
+        download->SetAudioClip(this);
+        legacy.hasSource = true;
+        legacy.streamed = streamed;
+        legacy.compressed = compressed;
+        {
+            std::lock_guard<std::mutex> lock(GetAudioDataMutex());
+            legacy.queuedData.reserve(65536);
+        }
+        ReloadSound();
+    }
+    legacy.queueProducer = producer;
+    if (producer != nullptr)
+    {
+        legacy.hasSource = true;
+        ReloadSound();
+    }
+    return true;
+}
+
 bool AudioClip::GetQueuedAudioData(void** buffer, unsigned int length)
 {
     if (AudioDisabled())
@@ -328,12 +443,7 @@ int AudioClip::GetSoundTypeFromExtension(const char* extension)
 {
     if (extension == nullptr)
         return sound::kSoundTypeUnknown;
-    char lower[8] = {};
-    size_t length = std::strlen(extension);
-    if (length >= sizeof(lower))
-        return sound::kSoundTypeUnknown;
-    for (size_t i = 0; i < length; ++i)
-        lower[i] = extension[i] >= 'A' && extension[i] <= 'Z' ? char(extension[i] - 'A' + 'a') : extension[i];
+    const EngineString lower = AsciiLower(extension);
     struct Known
     {
         const char* extension;
@@ -343,7 +453,7 @@ int AudioClip::GetSoundTypeFromExtension(const char* extension)
                         Known{"mp3", sound::kSoundTypeMPEG}, Known{"wav", sound::kSoundTypeWAV},
                         Known{"it", sound::kSoundTypeIT}, Known{"xm", sound::kSoundTypeXM},
                         Known{"s3m", sound::kSoundTypeS3M}, Known{"mod", sound::kSoundTypeMOD}})
-        if (std::strcmp(lower, known.extension) == 0)
+        if (lower == known.extension)
             return known.type;
     return sound::kSoundTypeUnknown;
 }
@@ -413,5 +523,65 @@ sound::Result AudioClip::ScriptPCMSetPositionCallback(sound::Sound* kitSound, in
     invocation.object = legacy->pcmPositionTarget;
     invocation.AddInt(int32_t(position));
     InvokeScriptFromKit(invocation, clip->GetInstanceID());
+    return sound::kOK;
+}
+
+// --- Reading a download ---
+
+sound::Result AudioClip::DownloadFileOpen(const char* name, int, unsigned int* fileSize, void** handle,
+                                          void** userData)
+{
+    void* address = nullptr;
+    if (name == nullptr || std::sscanf(name, "%p", &address) != 1 || address == nullptr)
+        return sound::kErrInvalidParam;
+    auto* download = static_cast<WWW*>(address);
+    ReceivedData lock(*download);
+    const int received = download->GetReceivedSize();
+    if (received <= 0)
+        return sound::kErrNotReady;
+    // The final size, estimated from the progress so far.
+    const double estimate = (1.0 / double(download->GetDownloadProgress())) * double(received);
+    const unsigned int size = estimate >= 4294967295.0 || std::isnan(estimate) ? 4294967295u : unsigned(estimate);
+    *fileSize = size;
+    *handle = download;
+    *userData = TAVIX_NEW(DownloadFile, kMemAudio)(DownloadFile{download, 0, size});
+    return sound::kOK;
+}
+
+sound::Result AudioClip::DownloadFileClose(void* handle, void* userData)
+{
+    if (handle == nullptr)
+        return sound::kErrInvalidParam;
+    TAVIX_DELETE(static_cast<DownloadFile*>(userData), kMemAudio);
+    return sound::kOK;
+}
+
+sound::Result AudioClip::DownloadFileRead(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead,
+                                          void* userData)
+{
+    if (handle == nullptr)
+        return sound::kErrInvalidParam;
+    auto* file = static_cast<DownloadFile*>(userData);
+    ReceivedData lock(*file->download);
+    const unsigned int received = unsigned(std::max(0, file->download->GetReceivedSize()));
+    if (received < file->position)
+        return sound::kErrNotReady;
+    const unsigned int count = std::min(received - file->position, size);
+    std::memcpy(buffer, file->download->GetReceivedData() + file->position, count);
+    file->position += count;
+    *bytesRead = count;
+    return count < size ? sound::kErrFileEnd : sound::kOK;
+}
+
+sound::Result AudioClip::DownloadFileSeek(void* handle, unsigned int position, void* userData)
+{
+    if (handle == nullptr)
+        return sound::kErrInvalidParam;
+    auto* file = static_cast<DownloadFile*>(userData);
+    ReceivedData lock(*file->download);
+    const unsigned int received = unsigned(std::max(0, file->download->GetReceivedSize()));
+    if (position > received || position > file->estimatedSize)
+        return sound::kErrFileCouldNotSeek;
+    file->position = position;
     return sound::kOK;
 }

@@ -19,6 +19,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 
 class SoundChannel;
+class WWW;
 
 class SampleClip : public NamedObject
 {
@@ -88,6 +89,7 @@ struct LegacyClipData
     bool userPCM = false;
     int userSampleCount = 0;
     bool userStream = false;
+    WWW* download = nullptr;  // one reference held
     bool hasSource = false;
     void* queueProducer = nullptr;
     ScriptingDomainPtr scriptDomain = nullptr;
@@ -126,6 +128,13 @@ public:
     // The legacy record, made zeroed when missing.
     LegacyClipData& CreateLegacyData();
     LegacyClipData* GetLegacyData() const { return m_LegacyData; }
+    // Feeds the clip from a download (streamed while it arrives, or kept
+    // compressed) or a queue producer; the sound type comes from the URL when 0.
+    bool InitStream(WWW* download, void* producer, bool streamed, bool compressed, int soundType);
+    // The text after the last "." of the URL's last path component (a query
+    // stays in it); empty without one.
+    static EngineString GetURLExtension(const EngineString& url);
+
     // Takes `length` bytes from the front of the queue when it holds them.
     bool GetQueuedAudioData(void** buffer, unsigned int length);
 
@@ -138,6 +147,14 @@ public:
     static sound::Result ScriptPCMReadCallback(sound::Sound* sound, void* buffer, unsigned int length);
     static sound::Result ScriptPCMSetPositionCallback(sound::Sound* sound, int subSound, unsigned int position,
                                                       uint32_t timeUnit);
+    // The kit reads a download through these; the name is the download's
+    // address as AudioManager::CreateStreamSound writes it.
+    static sound::Result DownloadFileOpen(const char* name, int unicode, unsigned int* fileSize, void** handle,
+                                          void** userData);
+    static sound::Result DownloadFileClose(void* handle, void* userData);
+    static sound::Result DownloadFileRead(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead,
+                                          void* userData);
+    static sound::Result DownloadFileSeek(void* handle, unsigned int position, void* userData);
 
 protected:
     ~AudioClip() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -478,6 +479,48 @@ ScriptFilterBuffers& AudioManager::GetScriptFilterBuffers()
     return *buffers;
 }
 
+// The sound, with loop off; null with the kit's error kept.
+sound::Sound* AudioManager::CreateKitSound(const char* name, uint32_t mode, sound::CreateSoundInfo& info)
+{
+    sound::Sound* created = nullptr;
+    sound::Result result = m_FMODSystem->createSound(name, mode, &info, &created);
+    if (result != sound::kOK)
+    {
+        SetLastError(result);
+        return nullptr;
+    }
+    created->setMode(sound::kModeLoopOff);
+    return created;
+}
+
+sound::Sound* AudioManager::CreateStreamSound(WWW* download, int soundType, int sampleFormat, int frequency,
+                                              int channels, bool stream, bool compressed)
+{
+    if (m_FMODSystem == nullptr)
+        return nullptr;
+    sound::CreateSoundInfo info{};
+    info.size = sizeof(info);
+    info.decodeBufferSize = 16384;
+    info.suggestedSoundType = soundType;
+    info.format = sampleFormat;
+    info.defaultFrequency = frequency;
+    info.numChannels = channels;
+    info.userOpen = &AudioClip::DownloadFileOpen;
+    info.userClose = &AudioClip::DownloadFileClose;
+    info.userRead = &AudioClip::DownloadFileRead;
+    info.userSeek = &AudioClip::DownloadFileSeek;
+    info.userData = download;
+    uint32_t mode = sound::kModeSoftware | sound::kMode3D | sound::kModeLoopNormal;
+    mode |= stream ? sound::kModeCreateStream : compressed ? sound::kModeCreateCompressedSample : sound::kModeCreateSample;
+    mode |= soundType == sound::kSoundTypeMPEG ? sound::kModeMPEGSearch : sound::kModeIgnoreTags;
+    if (soundType == sound::kSoundTypeRaw)
+        mode |= sound::kModeOpenRaw;
+    // The kit copies names: the download goes by its address.
+    char name[32];
+    std::snprintf(name, sizeof(name), "%p", static_cast<void*>(download));
+    return CreateKitSound(name, mode, info);
+}
+
 sound::Sound* AudioManager::CreateQueuedPCMSound(AudioClip& clip)
 {
     if (m_FMODSystem == nullptr)
@@ -493,15 +536,7 @@ sound::Sound* AudioManager::CreateQueuedPCMSound(AudioClip& clip)
     info.userData = &clip;
     const uint32_t mode = sound::kModeIgnoreTags | sound::kModeOpenUser | sound::kModeCreateStream |
                           sound::kModeSoftware | sound::kMode3D | sound::kModeLoopNormal;
-    sound::Sound* created = nullptr;
-    sound::Result result = m_FMODSystem->createSound(nullptr, mode, &info, &created);
-    if (result != sound::kOK)
-    {
-        SetLastError(result);
-        return nullptr;
-    }
-    created->setMode(sound::kModeLoopOff);
-    return created;
+    return CreateKitSound(nullptr, mode, info);
 }
 
 void AudioManager::CleanupBeforeDestroy()

@@ -25,6 +25,7 @@ class EffectPluginHandle;
 class ScriptFilterBuffers;
 class SoundManager;
 class GameObject;
+class WWW;
 
 class AudioManager : public GlobalGameManager
 {
@@ -112,6 +113,10 @@ public:
     // A user stream read from the clip's queued data; null on failure (the kit's
     // error is kept as the last error).
     sound::Sound* CreateQueuedPCMSound(AudioClip& clip);
+    // A sound read from a download through the clip's download file hooks;
+    // null on failure, as above.
+    sound::Sound* CreateStreamSound(WWW* download, int soundType, int sampleFormat, int frequency, int channels,
+                                    bool stream, bool compressed);
     sound::DSP* GetMasterDSP() const { return m_MasterDSP; }
     float GetListenerVolume() const { return m_ListenerVolume; }
     bool IsAudioDisabled() const { return m_DisableAudio; }
@@ -155,6 +160,7 @@ private:
     // Releases what a failed start made, so audio runs as never started.
     void ReleaseSoundSystem();
     void ReleaseGroupsAndMaster();
+    sound::Sound* CreateKitSound(const char* name, uint32_t mode, sound::CreateSoundInfo& info);
 
     sound::System* m_FMODSystem = nullptr;
     sound::ChannelGroup* m_ChannelGroup_FMODMaster = nullptr;

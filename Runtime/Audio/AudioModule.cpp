@@ -47,6 +47,17 @@ public:
     void PauseVideoTextures() override {}
     void NotifyVideoTexturesA() override {}
     void NotifyVideoTexturesB() override {}
+    AudioClip* CreateAudioClipFromStream(WWW* stream, bool streamed, bool compressed, int soundType) override
+    {
+        auto* clip = static_cast<AudioClip*>(
+            CreateObjectFromClassID(ClassID(AudioClip), 0, kMemBaseObject, kCreateObjectDefault));
+        clip->CreateLegacyData();
+        clip->Reset();
+        if (clip->InitStream(stream, nullptr, streamed, compressed, soundType))
+            return clip;
+        DestroySingleObject(clip);
+        return nullptr;
+    }
     bool IsSupportedAudioType(const char* extension) override
     {
         return AudioClip::IsExtensionTypeSupported(extension);

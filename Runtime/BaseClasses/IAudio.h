@@ -2,8 +2,10 @@
 // The audio module as the engine reaches it (slot GetIAudio, null before the
 // module's start and after its shutdown).
 
+class AudioClip;
 class AudioCustomFilter;
 class MonoBehaviour;
+class WWW;
 namespace sound
 {
 class DSP;
@@ -26,6 +28,9 @@ public:
     virtual void PauseVideoTextures() = 0;
     virtual void NotifyVideoTexturesA() = 0;
     virtual void NotifyVideoTexturesB() = 0;
+    // A new clip fed by the download (sound type 0: from the URL's extension);
+    // null when it cannot be set up.
+    virtual AudioClip* CreateAudioClipFromStream(WWW* stream, bool streamed, bool compressed, int soundType) = 0;
     // Whether clips can be made from files with the extension (any letter case).
     virtual bool IsSupportedAudioType(const char* extension) = 0;
     // Script filters of script components that handle OnAudioFilterRead.

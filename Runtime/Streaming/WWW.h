@@ -84,6 +84,10 @@ public:
     void ResumeCoroutineWhenDone(ResumeFunction resume, Object* behaviour, void* argument,
                                  CleanupFunction cleanup);
 
+    // The audio clip made from this download, or null.
+    Object* GetAudioClip() const { return m_AudioClip; }
+    void SetAudioClip(Object* clip) { m_AudioClip = clip; }
+
     bool IsArchiveDecided() const { return m_ArchiveDecided; }
     int GetStreamThreadPriority() const { return m_StreamThreadPriority; }
 
@@ -99,6 +103,7 @@ protected:
     uint32_t m_ExpectedCRC;
     int32_t m_StreamThreadPriority = 2;
     EngineString m_ResponseHeaderText;
+    Object* m_AudioClip = nullptr;
     std::atomic<int32_t> m_RefCount{1};
 };
 

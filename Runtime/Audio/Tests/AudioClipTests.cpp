@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "Platform/ClassLibrary/SystemException.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/ScriptingAPI/AudioClip.h"
+#include "Runtime/Streaming/WWW.h"
 #include "Runtime/Testing/LogCapture.h"
 
 using namespace audiotest;
@@ -400,5 +402,215 @@ TEST_F(ScriptFedClips, CallbacksRefuseSoundsWithoutAClipOrARecord)
                          "int, unsigned int, FMOD_TIMEUNIT) on non-legacy AudioClip!");
     EXPECT_EQ(AudioClip::ScriptPCMSetPositionCallback(kitSound, 0, 0, sound::kTimeUnitPCM),
               sound::kErrFileCouldNotSeek);
+}
+// --- Clips fed by downloads ---
+
+// A download whose received bytes and progress the test sets.
+class FakeDownload : public WWW
+{
+public:
+    FakeDownload(const char* url, std::vector<uint8_t> bytes)
+        : WWW(false, Hash128(), 0), m_Url(url), m_Bytes(std::move(bytes))
+    {
+    }
+    const uint8_t* GetData() override { return m_Bytes.data(); }
+    const uint8_t* GetReceivedData() override { return m_Bytes.data(); }
+    int GetDataSize() override { return received; }
+    int GetReceivedSize() override { return received; }
+    double GetTimeRemaining() override { return 0; }
+    void LockReceivedData() override {}
+    void UnlockReceivedData() override {}
+    void Cancel() override {}
+    float GetDownloadProgress() override { return progress; }
+    float GetUploadProgress() override { return 1.0f; }
+    EngineString GetUrlText() override { return m_Url.c_str(); }
+    bool IsFinished() override { return progress == 1.0f; }
+    void FinishWebStreamNow() override {}
+    int GetKind() override { return kPlainDownload; }
+    bool IsTransferComplete() override { return progress == 1.0f; }
+    // Everything arrived.
+    void Complete()
+    {
+        received = int(m_Bytes.size());
+        progress = 1.0f;
+    }
+
+    // The kit's stream thread reads them while the test moves them on.
+    std::atomic<int> received{0};
+    std::atomic<float> progress{0.0f};
+
+private:
+    std::string m_Url;
+    std::vector<uint8_t> m_Bytes;
+};
+
+class DownloadedClips : public AudioClips
+{
+protected:
+    void SetUp() override
+    {
+        AudioClips::SetUp();
+        InitializeEngineModules();
+    }
+    void TearDown() override
+    {
+        for (AudioClip* clip : m_Made)
+            DestroySingleObject(clip);
+        for (FakeDownload* download : m_Downloads)
+            download->Release();
+        CleanupEngineModules();
+        AudioClips::TearDown();
+    }
+    FakeDownload& NewDownload(const char* url, std::vector<uint8_t> bytes = {})
+    {
+        m_Downloads.push_back(TAVIX_NEW(FakeDownload, kMemFile)(url, std::move(bytes)));
+        return *m_Downloads.back();
+    }
+    AudioClip* FromStream(FakeDownload& download, bool streamed, bool compressed = false, int soundType = 0)
+    {
+        AudioClip* clip = GetIAudio()->CreateAudioClipFromStream(&download, streamed, compressed, soundType);
+        if (clip != nullptr)
+            m_Made.push_back(clip);
+        return clip;
+    }
+    static std::vector<uint8_t> Wav(size_t frames, float level)
+    {
+        return soundtest::MakeWav(std::vector<float>(frames, level), soundtest::kRate);
+    }
+
+    std::vector<FakeDownload*> m_Downloads;
+    std::vector<AudioClip*> m_Made;
+};
+
+TEST_F(DownloadedClips, TheURLsLastComponentGivesTheExtension)
+{
+    struct Case
+    {
+        const char* url;
+        const char* extension;
+    };
+    for (Case c : {Case{"http://host/a.MP3", "MP3"}, Case{"http://host/a.mp3?x=1", "mp3?x=1"},
+                   Case{"http://host/a", ""}, Case{"http://host.com/dir.v2/file", ""},
+                   Case{"a.b/c.d?e.f", "f"}, Case{"", ""}})
+        EXPECT_EQ(AudioClip::GetURLExtension(c.url), c.extension) << c.url;
+}
+
+TEST_F(DownloadedClips, URLsWithoutAPlayableTypeMakeNoClip)
+{
+    struct Case
+    {
+        const char* url;
+        bool streamed;
+        int soundType;
+        const char* error;
+    };
+    const char* kTracker = "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully "
+                           "downloaded before they can play.";
+    const Case cases[] = {
+        {"http://host/a", false, 0,
+         "Unable to determine the audio type from the URL (http://host/a) . Please specify the type."},
+        {"http://host/a.mp3?x=1", true, 0,
+         "Unable to determine the audio type from the URL (http://host/a.mp3?x=1) . Please specify the type."},
+        {"http://host/song.XM", true, 0, kTracker},
+        {"http://host/song.wav", true, sound::kSoundTypeIT, kTracker},
+        {"http://host/a.ogg", true, 0, "Streaming of 'ogg' on this platform is not supported"},
+        {"http://host/a.OGG", false, 0, "Streaming of 'ogg' on this platform is not supported"},
+        {"http://host/a.wav", false, sound::kSoundTypeOggVorbis, "Streaming of 'wav' on this platform is not supported"},
+    };
+    for (const Case& c : cases)
+    {
+        FakeDownload& download = NewDownload(c.url);
+        TestLog::ExpectError(c.error);
+        EXPECT_EQ(FromStream(download, c.streamed, false, c.soundType), nullptr) << c.url;
+        EXPECT_EQ(download.GetRefCount(), 1) << c.url;
+        EXPECT_EQ(download.GetAudioClip(), nullptr) << c.url;
+    }
+    // A tracker module that is downloaded whole is fine.
+    FakeDownload& song = NewDownload("http://host/song.xm");
+    AudioClip* clip = FromStream(song, false);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetLegacyData()->soundType, sound::kSoundTypeXM);
+}
+
+TEST_F(DownloadedClips, ACompleteDownloadPlaysAndTheClipLetsGoOfItWhenDestroyed)
+{
+    FakeDownload& download = NewDownload("http://host/tone.wav", Wav(48000, 0.5f));
+    download.received = 1000;
+    download.progress = 0.01f;
+    AudioClip* clip = FromStream(download, false);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(download.GetRefCount(), 2);
+    EXPECT_EQ(download.GetAudioClip(), clip);
+    // Not streamed: nothing opens before the download is complete.
+    EXPECT_FALSE(clip->GetSound().IsValid());
+    download.Complete();
+    ASSERT_TRUE(clip->ReloadSound());
+    EXPECT_EQ(clip->GetLoadState(), SoundHandle::kLoadStateLoaded);
+    Play(*clip);
+    EXPECT_NEAR(Left(256).back(), 0.5f, 1e-3f);
+
+    m_Made.clear();
+    DestroySingleObject(clip);
+    EXPECT_EQ(download.GetRefCount(), 1);
+    EXPECT_EQ(download.GetAudioClip(), nullptr);
+}
+
+TEST_F(DownloadedClips, AStreamedDownloadPlaysWhileItArrives)
+{
+    FakeDownload& download = NewDownload("http://host/tone.wav", Wav(96000, 0.25f));
+    download.received = 60000;
+    download.progress = 0.3f;
+    AudioClip* clip = FromStream(download, true);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(clip->GetSound().IsValid());
+    Play(*clip);
+    EXPECT_NEAR(Left(4096).back(), 0.25f, 1e-3f);
+    download.Complete();
+    EXPECT_NEAR(Left(40000).back(), 0.25f, 1e-3f);
+}
+
+TEST_F(DownloadedClips, TheFileHooksReadOnlyWhatHasArrived)
+{
+    std::vector<uint8_t> bytes(400);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i);
+    FakeDownload& download = NewDownload("http://host/data.wav", bytes);
+    char name[32];
+    std::snprintf(name, sizeof(name), "%p", static_cast<void*>(&download));
+    unsigned int size = 0;
+    void* handle = nullptr;
+    void* file = nullptr;
+    EXPECT_EQ(AudioClip::DownloadFileOpen(nullptr, 0, &size, &handle, &file), sound::kErrInvalidParam);
+    EXPECT_EQ(AudioClip::DownloadFileOpen(name, 0, &size, &handle, &file), sound::kErrNotReady);
+
+    // Nothing known of the whole yet: the largest size.
+    download.received = 100;
+    ASSERT_EQ(AudioClip::DownloadFileOpen(name, 0, &size, &handle, &file), sound::kOK);
+    EXPECT_EQ(size, 4294967295u);
+    EXPECT_EQ(AudioClip::DownloadFileClose(handle, file), sound::kOK);
+    download.progress = 0.25f;
+    ASSERT_EQ(AudioClip::DownloadFileOpen(name, 0, &size, &handle, &file), sound::kOK);
+    EXPECT_EQ(size, 400u);
+    EXPECT_EQ(handle, &download);
+
+    uint8_t buffer[64] = {};
+    unsigned int got = 0;
+    EXPECT_EQ(AudioClip::DownloadFileRead(handle, buffer, 64, &got, file), sound::kOK);
+    EXPECT_EQ(got, 64u);
+    EXPECT_EQ(buffer[63], 63);
+    EXPECT_EQ(AudioClip::DownloadFileRead(handle, buffer, 64, &got, file), sound::kErrFileEnd);
+    EXPECT_EQ(got, 36u);
+    EXPECT_EQ(buffer[35], 99);
+    EXPECT_EQ(AudioClip::DownloadFileSeek(handle, 150, file), sound::kErrFileCouldNotSeek);
+    download.received = 50;  // the position is past what the download now holds
+    EXPECT_EQ(AudioClip::DownloadFileRead(handle, buffer, 8, &got, file), sound::kErrNotReady);
+    EXPECT_EQ(AudioClip::DownloadFileSeek(handle, 40, file), sound::kOK);
+    EXPECT_EQ(AudioClip::DownloadFileRead(handle, buffer, 8, &got, file), sound::kOK);
+    EXPECT_EQ(buffer[0], 40);
+
+    EXPECT_EQ(AudioClip::DownloadFileRead(nullptr, buffer, 8, &got, file), sound::kErrInvalidParam);
+    EXPECT_EQ(AudioClip::DownloadFileSeek(nullptr, 0, file), sound::kErrInvalidParam);
+    EXPECT_EQ(AudioClip::DownloadFileClose(nullptr, file), sound::kErrInvalidParam);
+    EXPECT_EQ(AudioClip::DownloadFileClose(handle, file), sound::kOK);
 }
 }  // namespace
