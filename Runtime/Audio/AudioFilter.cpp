@@ -278,7 +278,8 @@ void AudioLowPassFilter::Reset()
     m_CutoffFrequency = 5000.0f;
     m_LowpassResonanceQ = 1.0f;
     m_NeedsConversion = false;
-    m_LowpassLevelCustomCurve.EraseKeys(0, m_LowpassLevelCustomCurve.GetKeyCount());
+    if (m_LowpassLevelCustomCurve.GetKeyCount() > 0)
+        m_LowpassLevelCustomCurve.EraseKeys(0, m_LowpassLevelCustomCurve.GetKeyCount());
     AudioLowPassFilter::CheckConsistency();
 }
 
