@@ -9,6 +9,7 @@
 
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/Sound/SoundBank.h"
 #include "Platform/Sound/Tests/SoundFixtures.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
@@ -215,9 +216,26 @@ TEST_F(AudioClips, ExtensionsGiveSoundTypesInAnyLetterCase)
     CleanupEngineModules();
 }
 
+// A bank of one-channel 16-bit sub-sounds, each a constant level.
+std::vector<uint8_t> Bank(std::initializer_list<int16_t> levels)
+{
+    std::vector<sound::SoundBankEntry> entries;
+    for (int16_t level : levels)
+    {
+        sound::SoundBankEntry entry;
+        for (int i = 0; i < 48000; ++i)
+            for (uint8_t byte : {uint8_t(level & 0xff), uint8_t(uint16_t(level) >> 8)})
+                entry.data.push_back(byte);
+        entries.push_back(std::move(entry));
+    }
+    return sound::WriteSoundBank(entries);
+}
+
 TEST_F(AudioClips, AResourceClipPlaysAndPlaysAgainAfterAKitReset)
 {
-    AudioClip& clip = NewClip(48000, 0.5f);
+    AudioClip& clip = NewClip();
+    clip.m_Resource = WriteResourceFile(folder / "sounds.bank", Bank({8192, 16384}));
+    clip.m_SubsoundIndex = 1;
     clip.OnAfterLoad(kDefaultAwakeFromLoad);
     SoundChannel channel = Play(clip);
     EXPECT_NEAR(Left(256).back(), 0.5f, 1e-3f);
