@@ -21,6 +21,10 @@ namespace
 {
 bool s_StencilStateEnabled = true;
 
+// The device's stage of each program type (slot 0 stays empty).
+const int kProgramStages[Shadron::kProgramTypeCount] = {-1, kShaderVertex, kShaderFragment, kShaderGeometry,
+                                                        kShaderHull, kShaderDomain};
+
 // Restarts of one selection before the error shader takes over.
 constexpr int kMaxVariantRestarts = 10;
 
@@ -74,7 +78,7 @@ const ChannelAssigns* Pass::ApplyPass(uint32_t stateKey, const PropertySheet* sh
         return nullptr;
     const ChannelAssigns* answer = state.Apply(int(stateKey), sheet, globalState, shader);
     GfxDevice& device = GetGfxDevice();
-    if (!device.IsShaderActive(kProgramFragment))
+    if (!device.IsShaderActive(kShaderFragment))
         device.SetTextureCombiners(deviceCombiners, sheet, globalState);
     return answer != nullptr ? answer : &channels;
 }
@@ -200,35 +204,40 @@ const ChannelAssigns* PassRenderState::Apply(int key, const PropertySheet* sheet
     SelectVariants(shader, keywordSource.globalKeywords, chosen);
     if (device.IsThreadable())
     {
-        GpuProgram* gpuPrograms[kProgramTypeCount] = {};
-        GpuProgramParameters* params[kProgramTypeCount] = {};
-        const uint8_t* buffers[kProgramTypeCount] = {};
-        std::vector<uint8_t, stl_allocator<uint8_t, kMemTempAlloc, 16>> storage[kProgramTypeCount];
-        for (int type = 0; type < kProgramTypeCount; ++type)
+        GpuProgram* gpuPrograms[kShaderStageCount] = {};
+        GpuProgramParameters* params[kShaderStageCount] = {};
+        const uint8_t* buffers[kShaderStageCount] = {};
+        std::vector<uint8_t, stl_allocator<uint8_t, kMemTempAlloc, 16>> storage[kShaderStageCount];
+        for (int type = 1; type < kProgramTypeCount; ++type)
         {
             SubProgram* variant = chosen[type];
             if (variant == nullptr)
                 continue;
+            const int stage = kProgramStages[type];
             variant->parameters.Finalize();
-            gpuPrograms[type] = variant->gpuProgram;
-            params[type] = &variant->parameters;
+            gpuPrograms[stage] = variant->gpuProgram;
+            params[stage] = &variant->parameters;
             const uint64_t size = variant->parameters.ValueBytes();
             if (size == 0)
                 continue;
-            storage[type].resize(size);
-            variant->parameters.PrepareValues(sheet, globalState, storage[type].data(), storage[type].data(),
+            storage[stage].resize(size);
+            variant->parameters.PrepareValues(sheet, globalState, storage[stage].data(), storage[stage].data(),
                                               nullptr, nullptr);
-            buffers[type] = storage[type].data();
+            buffers[stage] = storage[stage].data();
         }
         static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(gpuPrograms, params, buffers);
     }
     else
     {
-        const GpuProgramParameters* params[kProgramTypeCount] = {};
-        for (int type = 0; type < kProgramTypeCount; ++type)
+        SubProgram* programsByStage[kShaderStageCount] = {};
+        const GpuProgramParameters* params[kShaderStageCount] = {};
+        for (int type = 1; type < kProgramTypeCount; ++type)
             if (chosen[type] != nullptr)
-                params[type] = &chosen[type]->parameters;
-        device.SetShadersMainThread(chosen, params);
+            {
+                programsByStage[kProgramStages[type]] = chosen[type];
+                params[kProgramStages[type]] = &chosen[type]->parameters;
+            }
+        device.SetShadersMainThread(programsByStage, params);
     }
 
     const bool fixedFunction = chosen[kProgramVertex] == nullptr;

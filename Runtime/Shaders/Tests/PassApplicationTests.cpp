@@ -40,11 +40,12 @@ public:
     void SetShadersThreadable(GpuProgram* const* programs, GpuProgramParameters* const*,
                               const uint8_t* const*) override
     {
-        for (int i = 0; i < kProgramTypeCount; ++i)
+        for (int i = 0; i < kShaderStageCount; ++i)
             lastPrograms[i] = programs[i];
     }
 
-    GpuProgram* lastPrograms[kProgramTypeCount] = {};
+    // By device stage.
+    GpuProgram* lastPrograms[kShaderStageCount] = {};
 
 private:
     GraphicsCapsScope m_Caps;
@@ -121,8 +122,8 @@ TEST(PassApplication, ProgramsGoToTheDevice)
     Pass& pass = *shader->GetRuntimeShader()->subShaders[0]->passes[0];
     const ChannelAssigns* channels = shader->SetPass(0, 0, 0, nullptr, nullptr);
     ASSERT_NE(channels, nullptr);
-    EXPECT_EQ(device.lastPrograms[kProgramVertex], pass.state.programs[kProgramVertex]->GetVariant(0)->gpuProgram);
-    EXPECT_EQ(device.lastPrograms[kProgramFragment], pass.state.programs[kProgramFragment]->GetVariant(0)->gpuProgram);
+    EXPECT_EQ(device.lastPrograms[kShaderVertex], pass.state.programs[kProgramVertex]->GetVariant(0)->gpuProgram);
+    EXPECT_EQ(device.lastPrograms[kShaderFragment], pass.state.programs[kProgramFragment]->GetVariant(0)->gpuProgram);
     EXPECT_EQ(channels, &pass.state.programs[kProgramVertex]->GetVariant(0)->channels);
 }
 
