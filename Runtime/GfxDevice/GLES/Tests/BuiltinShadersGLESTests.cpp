@@ -9,7 +9,9 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTargetClear.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Program.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
@@ -94,6 +96,55 @@ TEST_P(BuiltinShadersGLES, ErrorShaderQuadReadsBackMagenta)
     device->ImmediateEnd();
     for (uint32_t pixel : ReadDisplay())
         EXPECT_EQ(pixel, RGBA(255, 0, 255, 255));
+}
+
+// The error shader's text with render state from the sheet, drawn over a
+// grey display.
+TEST_P(BuiltinShadersGLES, StateFromPropertiesFollowsTheSheet)
+{
+    struct Case
+    {
+        const char* state;
+        float src, dst;  // _Src, _Dst
+        float mask;      // _Mask
+        uint8_t r, g, b;
+    };
+    const Case cases[] = {
+        {"ColorMask [_Mask]", 0, 0, 8, 255, 128, 128},       // red only
+        {"Blend [_Src] [_Dst]", 1, 1, 15, 255, 128, 255},    // one + one, saturated
+        {"Blend [_Src] [_Dst]", 0, 1, 15, 128, 128, 128},    // zero + one: unchanged
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        std::string text = BuiltinShaderText("Internal-ErrorShader.shader");
+        text.replace(text.find("Hidden/InternalErrorShader"), 26, "Test/FromSheet");
+        text.replace(text.find("Pass {"), 6, std::string("Pass { Cull Off ") + c.state);
+        Shader* shader = m_Scope->Add(text);
+        ASSERT_TRUE(shader->IsSupported());
+        Shadron::PropertySheet sheet;
+        sheet.SetFloat(FastPropertyName::NameToIndex("_Src"), c.src);
+        sheet.SetFloat(FastPropertyName::NameToIndex("_Dst"), c.dst);
+        sheet.SetFloat(FastPropertyName::NameToIndex("_Mask"), c.mask);
+
+        BeginDrawing();
+        device->Clear(kGfxClearAll, ColorRGBA(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1.0f), 1.0f, 0);
+        const ChannelAssigns* channels = shader->SetPass(0, 0, 0, &sheet, &GetShaderGlobalState());
+        LoadFullScreenOrthoMatrix(false, *device, -1.0f, 100.0f);
+        device->ImmediateBegin(kPrimitiveQuads, channels);
+        device->ImmediateVertex(0.0f, 0.0f, 0.0f);
+        device->ImmediateVertex(0.0f, 1.0f, 0.0f);
+        device->ImmediateVertex(1.0f, 1.0f, 0.0f);
+        device->ImmediateVertex(1.0f, 0.0f, 0.0f);
+        device->ImmediateEnd();
+        const uint32_t pixel = ReadDisplay()[0];
+        uint8_t bytes[4];
+        memcpy(bytes, &pixel, 4);
+        EXPECT_NEAR(bytes[0], c.r, 1);
+        EXPECT_NEAR(bytes[1], c.g, 1);
+        EXPECT_NEAR(bytes[2], c.b, 1);
+        m_Scope->Destroy(shader);
+    }
 }
 
 TEST_P(BuiltinShadersGLES, HalfViewportClearChangesThatHalf)
