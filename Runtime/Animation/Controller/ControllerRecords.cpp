@@ -478,8 +478,13 @@ ClipBlendBuffers* CreateClipBlendBuffers(uint32_t slotCount, const ValueArrayCon
     buffers->m_Values = allocator.ConstructArray<ValueArray*>(slotCount);
     if (rootMotion)
         buffers->m_Motions = allocator.ConstructArray<MotionOutput*>(slotCount);
+    // One block of poses, so that they blend as an array.
+    HumanPose* poses = nullptr;
     if (human)
+    {
         buffers->m_HumanPoses = allocator.ConstructArray<HumanPose*>(slotCount);
+        poses = allocator.ConstructArray<HumanPose>(slotCount);
+    }
     buffers->m_Weights = allocator.ConstructArray<float>(slotCount);
     for (uint32_t i = 0; i < slotCount; ++i)
     {
@@ -487,7 +492,7 @@ ClipBlendBuffers* CreateClipBlendBuffers(uint32_t slotCount, const ValueArrayCon
         if (rootMotion)
             buffers->m_Motions[i] = allocator.Construct<MotionOutput>();
         if (human)
-            buffers->m_HumanPoses[i] = allocator.Construct<HumanPose>();
+            buffers->m_HumanPoses[i] = poses + i;
     }
     return buffers;
 }
@@ -501,9 +506,9 @@ void DestroyClipBlendBuffers(ClipBlendBuffers* buffers, memory::Allocator& alloc
         DestroyValueArray(buffers->m_Values[i], allocator);
         if (buffers->m_Motions != nullptr)
             allocator.Deallocate(buffers->m_Motions[i]);
-        if (buffers->m_HumanPoses != nullptr)
-            allocator.Deallocate(buffers->m_HumanPoses[i]);
     }
+    if (buffers->m_HumanPoses != nullptr && buffers->m_SlotCount > 0)
+        allocator.Deallocate(buffers->m_HumanPoses[0]);
     allocator.Deallocate(buffers->m_Values);
     allocator.Deallocate(buffers->m_Motions);
     allocator.Deallocate(buffers->m_HumanPoses);

@@ -5,6 +5,7 @@
 
 #include "Runtime/Animation/Evaluation/ClipRootMotion.h"
 #include "Runtime/Animation/Evaluation/HumanPoseOperations.h"
+#include "Runtime/Animation/Evaluation/MuscleCurveTable.h"
 #include "Runtime/Animation/Evaluation/XformMath.h"
 
 namespace movira
@@ -68,6 +69,8 @@ void AddBlendingStateSlot(Evaluation& e, Layer& layer, const BlendingState& stat
     OrValueArrayMask(*e.workspace.m_LayerMask, *state.m_DynamicValuesBlendingMask.Get());
     if (e.rootMotion)
         *buffers.m_Motions[slot] = *state.m_MotionBlending.Get();
+    if (e.human)
+        *buffers.m_HumanPoses[slot] = *state.m_HumanPoseBlending.Get();
     buffers.m_Weights[slot] = weight;
 }
 
@@ -81,6 +84,30 @@ void SnapshotInterruptedLayer(Evaluation& e, const Layer& layer)
     if (e.rootMotion)
         CopyMotionOutput(*snapshot.m_MotionBlending.Get(), *layer.blending.m_MotionBlending.Get(),
                          !e.human, e.human, layer.constant.m_BodyMask);
+    if (e.human)
+        *snapshot.m_HumanPoseBlending.Get() = *layer.blending.m_HumanPoseBlending.Get();
+}
+
+// A humanoid clip's pose and motion; an additive layer's pose relative to the
+// clip's start, without goals or motion.
+void ComputeHumanSlot(Evaluation& e, const Layer& layer, const ClipMuscleConstant& clip,
+                      ClipMuscleInput& clipInput, ClipMemory& clipMemory, MotionOutput& motion,
+                      HumanPose& pose)
+{
+    clipInput.m_TargetIndex = std::clamp(e.input.m_TargetIndex, 0, 5);
+    clipInput.m_TargetTime = e.input.m_TargetTime;
+    ComputeHumanClip(clip, clipInput, *e.clips.m_ClipOutput, motion, pose, clipMemory);
+    HumanPose* reference = e.avatar.m_AdditiveReferencePose;
+    if (!layer.additive || reference == nullptr)
+        return;
+    HumanPoseFromStartValues(clip, *reference);
+    if (clip.m_Mirror)
+        MirrorHumanPose(*reference);
+    pose.m_RootX = xformMul(motion.m_MotionX, pose.m_RootX);
+    SubtractHumanPose(pose, pose, *reference);
+    for (HumanGoal& goal : pose.m_GoalArray)
+        goal.m_X = xform();
+    ResetMotionOutput(motion);
 }
 
 // The clip times of a record: an entered state at 0 (or 1) reaches just
@@ -178,6 +205,9 @@ void EvaluateStateClips(Evaluation& e, Layer& layer, const StateOutput& state, f
             StoreClipStartStopValues(clip, entry.m_Bindings, clipMask, *e.workspace.m_StartValues,
                                      *e.workspace.m_StopValues);
 
+        if (motion != nullptr && e.human)
+            ComputeHumanSlot(e, layer, clip, clipInput, *clipMemory, *motion,
+                             *buffers.m_HumanPoses[slot]);
         if (motion != nullptr)
         {
             if (e.rootMotionBone)
@@ -275,6 +305,19 @@ void BlendLayerMotion(Evaluation& e, const Layer& layer)
         CopyMotionOutput(*held, result, !e.human, e.human, full);
 }
 
+void BlendLayerHumanPose(Evaluation& e, const Layer& layer)
+{
+    if (layer.slots == 0)
+        return;
+    ClipBlendBuffers& buffers = *e.workspace.m_ClipBlendBuffers;
+    HumanPose& result = *e.workspace.m_LayerOutput.m_HumanPose;
+    if (layer.slots == 1 && IsFullWeight(buffers.m_Weights[0]))
+        result = *buffers.m_HumanPoses[0];
+    else
+        BlendHumanPoses(result, buffers.m_HumanPoses[0], buffers.m_Weights, layer.slots);
+    *layer.blending.m_HumanPoseBlending.Get() = result;
+}
+
 LayerResult EvaluateLayer(Evaluation& e, Layer& layer)
 {
     FillValueArrayMask(*e.workspace.m_LayerMask, false);
@@ -311,6 +354,8 @@ LayerResult EvaluateLayer(Evaluation& e, Layer& layer)
     result.m_WroteOutput = BlendLayerValues(e, layer);
     if (e.rootMotion)
         BlendLayerMotion(e, layer);
+    if (e.human)
+        BlendLayerHumanPose(e, layer);
     return result;
 }
 
@@ -328,6 +373,74 @@ void MergeLayerMotion(Evaluation& e, const Layer& layer, float weight)
     const bool generic = !e.human && (e.constant.m_LayerRootMotion == nullptr ||
                                       e.constant.m_LayerRootMotion[layer.index] != 0);
     LerpMotionOutput(to, from, generic, e.human, layer.constant.m_BodyMask, weight);
+}
+// Pose A takes the layers whose body mask has the root, pose B every layer.
+void MergeLayerHumanPose(Evaluation& e, const Layer& layer, float weight)
+{
+    const HumanPose& from = *e.workspace.m_LayerOutput.m_HumanPose;
+    HumanPoseMask mask = layer.constant.m_BodyMask;
+    if (layer.index == 0)
+    {
+        CopyHumanPoseMasked(*e.output.m_HumanPoseBase, from, mask);
+        CopyHumanPoseMasked(*e.output.m_HumanPose, from, mask);
+        return;
+    }
+    if (weight <= 0)
+        return;
+    const Human& human = *e.constant.m_Avatar->m_Human.Get();
+    SetMaskBit(mask, kMaskLeftHandBit, MaskBit(mask, kMaskLeftHandBit) && human.m_HasLeftHand);
+    SetMaskBit(mask, kMaskRightHandBit, MaskBit(mask, kMaskRightHandBit) && human.m_HasRightHand);
+    const auto merge = [&](HumanPose& to)
+    {
+        if (layer.additive)
+            BlendHumanPoseAdditive(to, from, mask, weight);
+        else
+            BlendHumanPoseOverride(to, from, mask, weight);
+    };
+    merge(*e.output.m_HumanPose);
+    if (MaskBit(mask, kMaskRootBit))
+        merge(*e.output.m_HumanPoseBase);
+}
+
+// A foot's speed from its previous transform to its goal moved by delta.
+float FootSpeed(const xform& delta, const float4& goal, const xform& previous, float deltaTime)
+{
+    if (deltaTime == 0)
+        return 0;
+    const float4 moved = delta.t + quatMulVec(delta.q, delta.s * goal) - previous.t;
+    return length3(quatMulVec(quatConj(previous.q), moved) / previous.s) / deltaTime;
+}
+
+// The slower foot carries the pivot; the motion is corrected by the pivot's
+// drift since the previous frame, then the frame's avatar transform follows.
+void UpdateFeetPivot(Evaluation& e, AvatarMemory& memory)
+{
+    MotionOutput& motion = *e.output.m_MotionOutput;
+    const HumanPose& pose = *e.output.m_HumanPose;
+    xform delta = MotionDeltaX(motion);
+    const float4 left = pose.m_GoalArray[0].m_X.t, right = pose.m_GoalArray[1].m_X.t;
+    const float leftSpeed = FootSpeed(delta, left, motion.m_PrevLeftFootX, motion.m_DeltaTime);
+    const float rightSpeed = FootSpeed(delta, right, motion.m_PrevRightFootX, motion.m_DeltaTime);
+    if (!memory.m_FirstEval)
+    {
+        const float4 drift = memory.m_Pivot - lerp(motion.m_PrevLeftFootX.t,
+                                                   motion.m_PrevRightFootX.t, memory.m_PivotWeight);
+        const float k = e.input.m_FeetPivotWeight * motion.m_PivotXZWeight;
+        delta.t = delta.t + quatMulVec(delta.q, delta.s * float4(k * drift.x, 0, k * drift.z, 0));
+        SetVelocityFromDelta(motion, delta.t);
+    }
+    const float speeds = leftSpeed + rightSpeed;
+    const float a = speeds > 0 ? std::clamp(leftSpeed / speeds, 0.0f, 1.0f) - 0.5f : 0.0f;
+    memory.m_PivotWeight = a * motion.m_PivotXZWeight + 0.5f;
+    memory.m_Pivot = left + (right - left) * memory.m_PivotWeight;
+
+    const Human* human = e.constant.m_Avatar->m_Human.Get();
+    const float scale = human->m_Skeleton.Get() != nullptr ? human->m_Scale : 1.0f;
+    const xform& avatarX = memory.m_AvatarX;
+    xform& frame = e.avatar.m_AvatarX;
+    frame.t = avatarX.t + quatMulVec(avatarX.q, delta.t * scale * avatarX.s);
+    frame.q = normalize(quatMul(avatarX.q, delta.q));
+    frame.s = avatarX.s * delta.s;
 }
 }  // namespace
 
@@ -358,7 +471,9 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
     const ClipSet& clipSet = *constant.m_ClipSet;
     Evaluation e{constant, input, output, workspace, controllerWorkspace, controllerMemory, clips,
                  clipSet, *constant.m_DefaultValues};
-    e.human = IsHumanAvatar(avatar);
+    e.human = IsHumanAvatar(avatar) && output.m_HumanPose != nullptr &&
+              output.m_HumanPoseBase != nullptr &&
+              controllerWorkspace.m_LayerOutput.m_HumanPose != nullptr;
     e.rootMotionBone = !e.human && avatar.m_RootMotionBoneIndex != -1;
     e.rootMotion = (e.human || e.rootMotionBone || clipSet.m_HasRootMotion) &&
                    output.m_MotionOutput != nullptr &&
@@ -421,6 +536,18 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
             else if (i == 0)
                 ResetMotionOutput(*output.m_MotionOutput);
         }
+        if (e.human)
+        {
+            if (result.m_SlotCount > 0)
+            {
+                MergeLayerHumanPose(e, layer, weight);
+            }
+            else if (i == 0)
+            {
+                ResetHumanPose(*output.m_HumanPoseBase);
+                ResetHumanPose(*output.m_HumanPose);
+            }
+        }
     }
 
     CopyValuesMasked(e.defaults, values, pending);
@@ -442,6 +569,8 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
             motion.m_AngularVelocity = motion.m_AngularVelocity * scale;
         }
     }
+    if (e.human && e.rootMotion)
+        UpdateFeetPivot(e, memory);
 }
 
 void ApplyAvatarRootMotion(const AvatarConstant& avatar, const AvatarInput& input,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "Runtime/Animation/Evaluation/HumanPoseOperations.h"
 #include "Runtime/Animation/Evaluation/MuscleCurveTable.h"
 #include "Runtime/Animation/Evaluation/XformMath.h"
 
@@ -35,15 +36,14 @@ xform InverseCompose(const xform& a, const xform& b)
 
 struct MotionFrames
 {
-    xform start, stop, prev, cur;
+    xform start, stop, prev, cur, target;
 };
 
-// Root curves as ground motion: flattened rotations, then the offsets.
+// Root transforms as ground motion: flattened rotations (done by the caller),
+// then the offsets.
 void ApplyRootOffsets(const ClipMuscleConstant& constant, MotionFrames& frames)
 {
-    xform* all[] = {&frames.start, &frames.stop, &frames.prev, &frames.cur};
-    for (xform* x : all)
-        x->q = ProjectOnVertical(x->q);
+    xform* all[] = {&frames.start, &frames.stop, &frames.prev, &frames.cur, &frames.target};
     float4 offset = OrientationOffset(constant.m_OrientationOffsetY);
     float4 shift(0, constant.m_Level, 0, 0);
     if (constant.m_KeepOriginalPositionY)
@@ -60,7 +60,7 @@ void ApplyRootOffsets(const ClipMuscleConstant& constant, MotionFrames& frames)
         x->t = x->t + shift;
         x->q = normalize(quatMul(offset, x->q));
     }
-    for (xform* x : {&frames.stop, &frames.prev, &frames.cur})
+    for (xform* x : {&frames.stop, &frames.prev, &frames.cur, &frames.target})
     {
         if (constant.m_LoopBlendOrientation)
             x->q = frames.start.q;
@@ -72,6 +72,71 @@ void ApplyRootOffsets(const ClipMuscleConstant& constant, MotionFrames& frames)
             x->t.z = frames.start.t.z;
         }
     }
+}
+void MirrorX(xform& x)
+{
+    x.t.x = -x.t.x;
+    x.q.y = -x.q.y;
+    x.q.z = -x.q.z;
+}
+
+// The motion from prev to cur, looping with start and stop swapped when the
+// loop count and time scale disagree in sign, its rotation as a vector
+// (masked to ground motion for root transforms) turned back into a rotation.
+xform MotionDelta(const ClipMuscleConstant& constant, const ClipMuscleInput& input,
+                  MotionFrames frames, const ClipMotionTime& previous,
+                  const ClipMotionTime& current, bool groundMotion, bool mirror)
+{
+    xform delta;
+    if (constant.m_LoopTime)
+    {
+        const float loops = current.m_Cycle - previous.m_Cycle;
+        if ((loops < 0) != (input.m_TimeScale < 0))
+            std::swap(frames.start, frames.stop);
+        delta = ComputeLoopDelta(frames.cur, frames.prev, frames.start, frames.stop,
+                                 uint32_t(std::fabs(loops)));
+    }
+    else if (input.m_PreviousTime != input.m_Time)
+    {
+        delta = InverseCompose(frames.prev, frames.cur);
+    }
+
+    const float w = delta.q.w != 0 ? delta.q.w : 1e-6f;
+    float4 v(delta.q.x / w, delta.q.y / w, delta.q.z / w, 0);
+    if (groundMotion)
+    {
+        v = float4(0, v.y, 0, 0);
+        if (constant.m_LoopBlendPositionY)
+            delta.t.y = 0;
+        if (constant.m_LoopBlendPositionXZ)
+            delta.t.x = delta.t.z = 0;
+        if (constant.m_LoopBlendOrientation)
+            v = float4(0, 0, 0, 0);
+    }
+    if (mirror)
+    {
+        delta.t.x = -delta.t.x;
+        v.y = -v.y;
+        v.z = -v.z;
+    }
+    delta.q = normalize(float4(v.x, v.y, v.z, 1));
+    return delta;
+}
+
+void SetDeltaTime(const ClipMuscleConstant& constant, const ClipMuscleInput& input,
+                  MotionOutput& output)
+{
+    output.m_DeltaTime = input.m_TimeScale == 0
+                             ? 0
+                             : (input.m_Time - input.m_PreviousTime) *
+                                   (constant.m_StopTime - constant.m_StartTime) /
+                                   std::fabs(input.m_TimeScale);
+}
+
+// The lower of x's height and its two feet's (each placed by x).
+void LowerToFeet(xform& x, const xform& left, const xform& right)
+{
+    x.t.y = std::min({x.t.y, xformMul(x, left).t.y, xformMul(x, right).t.y});
 }
 }  // namespace
 
@@ -88,6 +153,7 @@ ClipMotionTime ComputeClipMotionTime(const ClipMuscleConstant& constant,
         u = std::clamp(normalizedTime, 0.0f, 1.0f);
     if (std::signbit(input.m_TimeScale))
         u = 1 - u;
+    result.m_NormalizedTime = u;
     result.m_Time = constant.m_StartTime + (constant.m_StopTime - constant.m_StartTime) * u;
     return result;
 }
@@ -159,45 +225,16 @@ void ComputeGenericRootMotion(const ClipMuscleConstant& constant, const ClipMusc
         frames.stop = RootStopX(constant);
         frames.prev = SampleRootX(constant, memory, previous.m_Time);
         frames.cur = SampleRootX(constant, memory, current.m_Time);
+        for (xform* x : {&frames.start, &frames.stop, &frames.prev, &frames.cur})
+            x->q = ProjectOnVertical(x->q);
         ApplyRootOffsets(constant, frames);
     }
     output.m_MotionX = frames.cur;
     output.m_MotionStartX = frames.start;
     output.m_MotionStopX = frames.stop;
 
-    xform delta;
-    if (constant.m_LoopTime)
-    {
-        const float loops = current.m_Cycle - previous.m_Cycle;
-        if ((loops < 0) != (input.m_TimeScale < 0))
-            std::swap(frames.start, frames.stop);
-        delta = ComputeLoopDelta(frames.cur, frames.prev, frames.start, frames.stop,
-                                 uint32_t(std::fabs(loops)));
-    }
-    else if (input.m_PreviousTime != input.m_Time)
-    {
-        delta = InverseCompose(frames.prev, frames.cur);
-    }
-
-    const float w = delta.q.w != 0 ? delta.q.w : 1e-6f;
-    float4 v(delta.q.x / w, delta.q.y / w, delta.q.z / w, 0);
-    if (hasRoot)
-    {
-        v = float4(0, v.y, 0, 0);
-        if (constant.m_LoopBlendPositionY)
-            delta.t.y = 0;
-        if (constant.m_LoopBlendPositionXZ)
-            delta.t.x = delta.t.z = 0;
-        if (constant.m_LoopBlendOrientation)
-            v = float4(0, 0, 0, 0);
-    }
-    delta.q = normalize(float4(v.x, v.y, v.z, 1));
-
-    const float scale = std::fabs(input.m_TimeScale);
-    output.m_DeltaTime = input.m_TimeScale == 0
-                             ? 0
-                             : (input.m_Time - input.m_PreviousTime) *
-                                   (constant.m_StopTime - constant.m_StartTime) / scale;
+    const xform delta = MotionDelta(constant, input, frames, previous, current, hasRoot, false);
+    SetDeltaTime(constant, input, output);
     SetVelocitiesFromDelta(output, delta);
 }
 
@@ -210,5 +247,127 @@ void ComputeHumanPreviousTransforms(const ClipMuscleConstant& constant,
     output.m_PrevRootX = SampleRootX(constant, memory, time);
     output.m_PrevLeftFootX = SampleGoalX(constant, memory, time, 0);
     output.m_PrevRightFootX = SampleGoalX(constant, memory, time, 1);
+}
+}  // namespace movira
+
+namespace movira
+{
+void ComputeHumanClip(const ClipMuscleConstant& constant, const ClipMuscleInput& input,
+                      const ClipOutput& values, MotionOutput& output, HumanPose& pose,
+                      ClipMemory& memory)
+{
+    const ClipMotionTime previous = ComputeClipMotionTime(constant, input, input.m_PreviousTime);
+    const ClipMotionTime current = ComputeClipMotionTime(constant, input, input.m_Time);
+    const bool mirror = input.m_Mirror != constant.m_Mirror;
+    HumanPoseFromClipOutput(constant, values, pose);
+
+    const bool targetIsStop = input.m_TargetTime == 1;
+    const ClipMotionTime target = ComputeClipMotionTime(constant, input, input.m_TargetTime);
+    const bool hasMotion = HasMotionCurves(constant);
+    MotionFrames frames;
+    if (hasMotion)
+    {
+        frames.start = MotionStartX(constant);
+        frames.stop = MotionStopX(constant);
+        frames.prev = output.m_PrevMotionX;
+        frames.cur = SampleMotionX(constant, memory, current.m_Time);
+        frames.target =
+            targetIsStop ? frames.stop : SampleMotionX(constant, memory, target.m_Time);
+        output.m_PivotXZWeight = 1;
+    }
+    else
+    {
+        xform inverseDelta;
+        inverseDelta.q = quatConj(constant.m_DeltaPose.m_RootX.q);
+        inverseDelta.t = quatMulVec(inverseDelta.q, -constant.m_DeltaPose.m_RootX.t);
+        frames.start = constant.m_StartX;
+        frames.stop = Compose(constant.m_StartX, inverseDelta);
+        frames.prev = output.m_PrevRootX;
+        frames.cur = pose.m_RootX;
+        frames.target =
+            targetIsStop ? frames.stop : SampleRootX(constant, memory, target.m_Time);
+        if (constant.m_HeightFromFeet)
+        {
+            const HumanGoal* goals = pose.m_GoalArray;
+            const xform& leftDelta = constant.m_DeltaPose.m_GoalArray[0].m_X;
+            const xform& rightDelta = constant.m_DeltaPose.m_GoalArray[1].m_X;
+            const auto inverse = [](const xform& x)
+            {
+                xform result;
+                result.q = quatConj(x.q);
+                result.t = quatMulVec(result.q, -x.t);
+                return result;
+            };
+            LowerToFeet(frames.start, constant.m_LeftFootStartX, constant.m_RightFootStartX);
+            LowerToFeet(frames.stop, Compose(constant.m_LeftFootStartX, inverse(leftDelta)),
+                        Compose(constant.m_RightFootStartX, inverse(rightDelta)));
+            LowerToFeet(frames.prev, output.m_PrevLeftFootX, output.m_PrevRightFootX);
+            LowerToFeet(frames.cur, goals[0].m_X, goals[1].m_X);
+            if (!targetIsStop)
+                LowerToFeet(frames.target, SampleGoalX(constant, memory, target.m_Time, 0),
+                            SampleGoalX(constant, memory, target.m_Time, 1));
+        }
+        for (xform* x : {&frames.start, &frames.stop, &frames.prev, &frames.cur, &frames.target})
+            x->q = ProjectOnVertical(x->q);
+        ApplyRootOffsets(constant, frames);
+        output.m_PivotXZWeight = constant.m_LoopBlendPositionXZ ? 0.0f : 1.0f;
+    }
+
+    if (constant.m_LoopTime && constant.m_LoopBlend)
+    {
+        HumanPose delta;
+        ScaleHumanPose(delta, constant.m_DeltaPose, current.m_NormalizedTime);
+        AddHumanPose(pose, pose, delta);
+    }
+
+    // Root and goals relative to the motion.
+    xform root = InverseCompose(frames.cur, pose.m_RootX);
+    pose.m_RootX = root;
+    for (HumanGoal& goal : pose.m_GoalArray)
+        goal.m_X = xformMul(root, goal.m_X);
+    output.m_PrevLeftFootX =
+        xformMul(InverseCompose(frames.prev, output.m_PrevRootX), output.m_PrevLeftFootX);
+    output.m_PrevRightFootX =
+        xformMul(InverseCompose(frames.prev, output.m_PrevRootX), output.m_PrevRightFootX);
+
+    const xform delta =
+        MotionDelta(constant, input, frames, previous, current, !hasMotion, mirror);
+
+    // Target: across whole loops when it lies in a later cycle of a blended loop.
+    const float targetLoops = target.m_Cycle - current.m_Cycle;
+    xform targetX = constant.m_LoopTime && constant.m_LoopBlend && targetLoops > 0 && !targetIsStop
+                        ? ComputeLoopDelta(frames.target, frames.cur, frames.start, frames.stop,
+                                           uint32_t(targetLoops))
+                        : InverseCompose(frames.cur, frames.target);
+    if (mirror)
+    {
+        MirrorHumanPose(pose);
+        std::swap(output.m_PrevLeftFootX, output.m_PrevRightFootX);
+        MirrorX(output.m_PrevLeftFootX);
+        MirrorX(output.m_PrevRightFootX);
+        MirrorX(targetX);
+    }
+    const float targetTime = targetIsStop ? constant.m_StopTime : target.m_Time;
+    if (input.m_TargetIndex >= 1)
+    {
+        xform body = InverseCompose(frames.target, SampleRootX(constant, memory, targetTime));
+        if (mirror)
+            MirrorX(body);
+        targetX = xformMul(targetX, body);
+    }
+    if (input.m_TargetIndex >= 2)
+    {
+        uint32_t goalIndex = uint32_t(input.m_TargetIndex - 2);
+        if (mirror)
+            goalIndex ^= 1;
+        xform goal = SampleGoalX(constant, memory, targetTime, goalIndex);
+        if (mirror)
+            MirrorX(goal);
+        targetX = xformMul(targetX, goal);
+    }
+    output.m_TargetX = targetX;
+    output.m_MotionX = frames.cur;
+    SetDeltaTime(constant, input, output);
+    SetVelocitiesFromDelta(output, delta);
 }
 }  // namespace movira

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/Constants/HumanPose.h"
 #include "Runtime/Animation/Constants/MoviraMath.h"
 #include "Runtime/Animation/Evaluation/Clip.h"
 #include "Runtime/Animation/Evaluation/MotionOutput.h"
@@ -29,6 +30,7 @@ struct ClipMotionTime
 {
     float m_Time = 0;
     float m_Cycle = 0;
+    float m_NormalizedTime = 0;  // of the cycle
 };
 ClipMotionTime ComputeClipMotionTime(const ClipMuscleConstant& constant,
                                      const ClipMuscleInput& input, float normalizedTime);
@@ -41,6 +43,14 @@ void ComputeGenericRootMotion(const ClipMuscleConstant& constant, const ClipMusc
 void ComputeHumanPreviousTransforms(const ClipMuscleConstant& constant,
                                     const ClipMuscleInput& input, MotionOutput& output,
                                     ClipMemory& memory);
+
+// After ComputeHumanPreviousTransforms: the pose from the sampled values with
+// its root and goals relative to the motion, the motion since the previous
+// time, the previous feet and the target-matching transform; mirrored when
+// the leaf's mirror differs from the clip's.
+void ComputeHumanClip(const ClipMuscleConstant& constant, const ClipMuscleInput& input,
+                      const ClipOutput& values, MotionOutput& output, HumanPose& pose,
+                      ClipMemory& memory);
 
 // From prev to cur across loops whole loop ends (start to stop per loop).
 math::xform ComputeLoopDelta(const math::xform& cur, const math::xform& prev,

@@ -4,11 +4,13 @@ namespace movira
 {
 LayerAnimator::LayerAnimator(const ControllerConstant& controller, const ValueArrayConstant& values,
                              const ValueArray& defaults, uint32_t clipCount,
-                             memory::Allocator& allocator)
+                             memory::Allocator& allocator, const AvatarConstant* avatar)
     : m_Controller(controller), m_Values(values), m_Allocator(allocator)
 {
-    m_Avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1,
-                                    math::xform(), allocator);
+    if (avatar == nullptr)
+        m_OwnAvatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1,
+                                           math::xform(), allocator);
+    m_Avatar = avatar != nullptr ? avatar : m_OwnAvatar;
     m_Memory = CreateAvatarMemory(*m_Avatar, allocator);
     m_Input = CreateAvatarInput(*m_Avatar, allocator);
     m_Workspace = CreateAvatarWorkspace(*m_Avatar, allocator);
@@ -45,7 +47,7 @@ LayerAnimator::~LayerAnimator()
     DestroyControllerMemory(m_Memory->m_ControllerMemory.Get(), m_Allocator);
     FreeIfNotNull(m_Memory, m_Allocator);
     DestroyAvatarWorkspace(m_Workspace, m_Allocator);
-    DestroyAvatarConstant(m_Avatar, m_Allocator);
+    DestroyAvatarConstant(m_OwnAvatar, m_Allocator);
     DestroyClipSet(m_ClipSet, m_Allocator);
 }
 

@@ -14,8 +14,10 @@ namespace movira
 class LayerAnimator
 {
 public:
+    // Without an avatar the animator makes an empty one.
     LayerAnimator(const ControllerConstant& controller, const ValueArrayConstant& values,
-                  const ValueArray& defaults, uint32_t clipCount, memory::Allocator& allocator);
+                  const ValueArray& defaults, uint32_t clipCount, memory::Allocator& allocator,
+                  const AvatarConstant* avatar = nullptr);
     ~LayerAnimator();
     LayerAnimator(const LayerAnimator&) = delete;
     LayerAnimator& operator=(const LayerAnimator&) = delete;
@@ -31,6 +33,8 @@ public:
     const MotionOutput& Motion() const { return *m_Output->m_MotionOutput; }
     AvatarInput& Input() { return *m_Input; }
     AvatarWorkspace& Avatar() { return *m_Workspace; }
+    AvatarMemory& Memory() { return *m_Memory; }
+    AvatarOutput& Output() { return *m_Output; }
     ControllerMemory& Controller() { return *m_Memory->m_ControllerMemory.Get(); }
     ControllerWorkspace& Workspace() { return *m_Workspace->m_ControllerWorkspace; }
 
@@ -38,7 +42,8 @@ private:
     const ControllerConstant& m_Controller;
     const ValueArrayConstant& m_Values;
     memory::Allocator& m_Allocator;
-    AvatarConstant* m_Avatar = nullptr;
+    AvatarConstant* m_OwnAvatar = nullptr;
+    const AvatarConstant* m_Avatar = nullptr;
     AvatarMemory* m_Memory = nullptr;
     AvatarInput* m_Input = nullptr;
     AvatarWorkspace* m_Workspace = nullptr;

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Controller/Tests/ControllerSpec.h"
 #include "Runtime/Animation/Controller/Tests/LayerAnimator.h"
 #include "Runtime/Animation/Evaluation/ClipRootMotion.h"
+#include "Runtime/Animation/Evaluation/HumanPoseOperations.h"
 #include "Runtime/Animation/Evaluation/MuscleCurveTable.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
 #include "Runtime/Animation/Evaluation/XformMath.h"
@@ -384,5 +385,50 @@ TEST_F(LayerEvaluationTest, AnimatorsEvaluatedInJobsMatchOneThread)
     EXPECT_EQ(run(3), reference);
     // The layer weights made the animators differ.
     EXPECT_NE(reference[0], reference[2 * (kAnimators - 1)]);
+}
+
+TEST_F(LayerEvaluationTest, FeetPivotCorrectsTheMotionAfterTheFirstEvaluation)
+{
+    // A one-node human standing on its two feet.
+    memory::ChainedAllocator data(64 * 1024);
+    Skeleton* skeleton = AllocSkeleton(1, 0, data);
+    skeleton->m_ID[0] = 1;
+    SkeletonPose* pose = AllocPoseFor(*skeleton, data);
+    Human* human = data.Construct<Human>();
+    human->m_Skeleton.Set(skeleton);
+    AvatarConstant* avatar =
+        CreateAvatarConstant(skeleton, pose, pose, human, nullptr, -1, xform(), data);
+    MachineSpec machine;
+    machine.states = {OneClipState(1, 0)};
+    ControllerConstant* controller = BuildController(SingleMachine({}, machine), m_Data);
+    controller->m_LayerArray[0].Get()->m_BodyMask = FullHumanPoseMask();
+    ValueArrayConstant* values = data.Construct<ValueArrayConstant>();
+    ValueArray* defaults = CreateValueArray(*values, data);
+    ClipMuscleConstant* clip = data.Construct<ClipMuscleConstant>();
+    BuildStandingHumanClip(*clip, data);
+    clip->m_LoopTime = true;
+
+    struct Case
+    {
+        bool firstEval;
+        float velocity;  // of a pivot 0.5 ahead of the feet
+    } cases[] = {{true, 0}, {false, 0.5f / kStep}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.firstEval);
+        LayerAnimator animator(*controller, *values, *defaults, 1, m_Heap, avatar);
+        animator.Clips().m_Clips[0].m_Clip = clip;
+        animator.Clips().m_Clips[0].m_ClipIndex = 0;
+        animator.Start(true);
+        AvatarMemory& memory = animator.Memory();
+        memory.m_FirstEval = c.firstEval;
+        // The feet stand at x 1 and 2: half way is 1.5.
+        memory.m_Pivot = float4(2, 0, 0, 0);
+        animator.Step(kStep);
+        EXPECT_NEAR(animator.Motion().m_Velocity.x, c.velocity, 1e-2f);
+        EXPECT_EQ(memory.m_PivotWeight, 0.5f);
+        EXPECT_NEAR(memory.m_Pivot.x, 1.5f, 1e-6f);
+        EXPECT_NEAR(animator.Output().m_HumanPose->m_GoalArray[1].m_X.t.x, 2, 1e-6f);
+    }
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Evaluation/ClipRootMotion.h"
+#include "Runtime/Animation/Evaluation/MuscleCurveTable.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationExpect.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
 #include "Runtime/Animation/Evaluation/XformMath.h"
@@ -168,5 +169,57 @@ TEST(ClipRootMotion, LoopDeltaComposesWholeLoopsOnce)
         EXPECT_TRUE(XformNear(ComputeLoopDelta(cur, prev, start, stop, loops), expected, 1e-4f));
     }
     EXPECT_TRUE(ComposeRepeated(loop, 0) == xform());
+}
+
+// The standing humanoid clip.
+struct StandingClip
+{
+    memory::ChainedAllocator allocator{64 * 1024};
+    ClipMuscleConstant constant;
+    ClipMemory* memory;
+    ClipOutput* output;
+
+    StandingClip()
+    {
+        BuildStandingHumanClip(constant, allocator);
+        memory = CreateClipMemory(*constant.m_Clip.Get(), 21, allocator);
+        output = CreateClipOutput(21, allocator);
+    }
+
+    MotionOutput Evaluate(bool mirror, int32_t targetIndex)
+    {
+        ClipMuscleInput input;
+        input.m_PreviousTime = 0.25f;
+        input.m_Time = 0.5f;
+        input.m_Mirror = mirror;
+        input.m_TargetIndex = targetIndex;
+        input.m_TargetTime = 0.75f;
+        MotionOutput motion;
+        HumanPose pose;
+        ComputeHumanPreviousTransforms(constant, input, motion, *memory);
+        SampleClipCurves(*constant.m_Clip.Get(), 0.5f, *memory, *output);
+        ComputeHumanClip(constant, input, *output, motion, pose, *memory);
+        return motion;
+    }
+};
+
+TEST(HumanClipRootMotion, MirroringSwapsThePreviousFeetAndTheTargetGoal)
+{
+    StandingClip clip;
+    struct Case
+    {
+        bool mirror;
+        float left, right, target;
+    } cases[] = {{false, 1, 2, 1}, {true, -2, -1, -2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mirror);
+        const MotionOutput motion = clip.Evaluate(c.mirror, 2);
+        EXPECT_NEAR(motion.m_PrevLeftFootX.t.x, c.left, 1e-6f);
+        EXPECT_NEAR(motion.m_PrevRightFootX.t.x, c.right, 1e-6f);
+        EXPECT_NEAR(motion.m_TargetX.t.x, c.target, 1e-6f);
+        EXPECT_EQ(motion.m_Velocity, float4(0, 0, 0, 0));
+        EXPECT_EQ(motion.m_PivotXZWeight, 1.0f);
+    }
 }
 }  // namespace

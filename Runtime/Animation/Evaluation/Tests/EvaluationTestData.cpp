@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Runtime/Animation/Evaluation/MuscleCurveTable.h"
 #include "Runtime/Animation/Evaluation/XformMath.h"
 
 namespace movira
@@ -134,5 +135,16 @@ void RandomPose(SkeletonPose& pose, std::mt19937& random, bool uniformScale)
         x.s = uniformScale ? math::float4(s, s, s, 1)
                            : math::float4(scale(random), scale(random), scale(random), 1);
     }
+}
+
+void BuildStandingHumanClip(ClipMuscleConstant& constant, memory::Allocator& allocator)
+{
+    std::vector<float> values(21, 0.0f);
+    values[6] = values[13] = values[20] = 1;  // rotation w
+    values[7] = 1;
+    values[14] = 2;
+    for (uint32_t i = 0; i < 21; ++i)
+        constant.m_IndexArray[kRootCurves + i] = int32_t(i);
+    constant.m_Clip.Set(ClipBuilder().Constant(values).Build(allocator));
 }
 }  // namespace movira

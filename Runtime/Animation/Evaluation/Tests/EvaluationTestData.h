@@ -94,6 +94,10 @@ private:
 
 uint32_t TotalCurveCount(const Clip& clip);
 
+// A humanoid clip standing still on 21 constant curves: root at the origin,
+// left foot goal at x 1, right foot goal at x 2.
+void BuildStandingHumanClip(ClipMuscleConstant& constant, memory::Allocator& allocator);
+
 // nodes nodes, each parented to a random earlier node, with random ids.
 Skeleton* RandomSkeleton(uint32_t nodes, std::mt19937& random, memory::Allocator& allocator);
 // Random translations, unit rotations and positive scales.
