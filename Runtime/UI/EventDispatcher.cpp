@@ -1,0 +1,218 @@
+#include "Runtime/UI/EventDispatcher.h"
+
+#include <string>
+
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/ManagedChecks.h"
+
+namespace TavixEngine::UI
+{
+namespace DispatchDetail
+{
+using System::TypeFullName;
+
+void ThrowWrongRecord(System::Object* record, ScriptingClass* needed)
+{
+    const std::string message = "The event record is a " +
+                                TypeFullName(record->GetScriptingClass()) + ", the handler needs a " +
+                                TypeFullName(needed) + ".";
+    ThrowManagedException(New<System::ArgumentException>(System::String::New(message.c_str())));
+}
+
+void LogConversionFailure(ScriptingClass* expected, System::Object* received,
+                          System::Exception* failure)
+{
+    const std::string message = "A handler of type " + TypeFullName(received->GetScriptingClass()) +
+                                " could not be used as a " + TypeFullName(expected) + ".";
+    Debug::LogException(New<System::Exception>(System::String::New(message.c_str()), failure));
+}
+
+void LogCurrentException()
+{
+    System::Exception* exception = nullptr;
+    ScriptRuntimeCatchException(&exception);
+    if (exception != nullptr)
+        Debug::LogException(exception);
+}
+
+void ThrowNullResultList()
+{
+    ThrowManagedException(New<System::ArgumentException>(
+        System::String::New("The list to fill with event handlers is null.")));
+}
+
+void ThrowNullRecord()
+{
+    ThrowManagedException(New<System::NullReferenceException>());
+}
+}  // namespace DispatchDetail
+
+
+// The class-wide data, in the order it is made; static fields of the managed
+// class, so that the collector sees them.
+static HandlerFunction<PointerEnterHandler*>* s_PointerEnterHandler;
+static HandlerFunction<PointerExitHandler*>* s_PointerExitHandler;
+static HandlerFunction<PointerDownHandler*>* s_PointerDownHandler;
+static HandlerFunction<PointerUpHandler*>* s_PointerUpHandler;
+static HandlerFunction<PointerClickHandler*>* s_PointerClickHandler;
+static HandlerFunction<PotentialDragHandler*>* s_InitializePotentialDragHandler;
+static HandlerFunction<BeginDragHandler*>* s_BeginDragHandler;
+static HandlerFunction<DragHandler*>* s_DragHandler;
+static HandlerFunction<EndDragHandler*>* s_EndDragHandler;
+static HandlerFunction<DropHandler*>* s_DropHandler;
+static HandlerFunction<ScrollHandler*>* s_ScrollHandler;
+static HandlerFunction<UpdateSelectedHandler*>* s_UpdateSelectedHandler;
+static HandlerFunction<SelectHandler*>* s_SelectHandler;
+static HandlerFunction<DeselectHandler*>* s_DeselectHandler;
+static HandlerFunction<MoveHandler*>* s_MoveHandler;
+static HandlerFunction<SubmitHandler*>* s_SubmitHandler;
+static HandlerFunction<CancelHandler*>* s_CancelHandler;
+static ObjectPool<EventDispatcher::HandlerList*>* s_HandlerListPool;
+static Events::EventAction<EventDispatcher::HandlerList*>* s_ClearHandlerList;
+static EventDispatcher::TransformList* s_InternalTransformList;
+
+namespace
+{
+template <typename T>
+HandlerFunction<T*>* MakeEntry()
+{
+    return HandlerFunction<T*>::template Bind<&EventDispatcher::CallEntry<T>>();
+}
+
+void ClearHandlerList(EventDispatcher::HandlerList* list)
+{
+    list->Clear();
+}
+
+void MakeClassData()
+{
+    if (s_InternalTransformList != nullptr)
+        return;
+    s_PointerEnterHandler = MakeEntry<PointerEnterHandler>();
+    s_PointerExitHandler = MakeEntry<PointerExitHandler>();
+    s_PointerDownHandler = MakeEntry<PointerDownHandler>();
+    s_PointerUpHandler = MakeEntry<PointerUpHandler>();
+    s_PointerClickHandler = MakeEntry<PointerClickHandler>();
+    s_InitializePotentialDragHandler = MakeEntry<PotentialDragHandler>();
+    s_BeginDragHandler = MakeEntry<BeginDragHandler>();
+    s_DragHandler = MakeEntry<DragHandler>();
+    s_EndDragHandler = MakeEntry<EndDragHandler>();
+    s_DropHandler = MakeEntry<DropHandler>();
+    s_ScrollHandler = MakeEntry<ScrollHandler>();
+    s_UpdateSelectedHandler = MakeEntry<UpdateSelectedHandler>();
+    s_SelectHandler = MakeEntry<SelectHandler>();
+    s_DeselectHandler = MakeEntry<DeselectHandler>();
+    s_MoveHandler = MakeEntry<MoveHandler>();
+    s_SubmitHandler = MakeEntry<SubmitHandler>();
+    s_CancelHandler = MakeEntry<CancelHandler>();
+    s_ClearHandlerList = Events::EventAction<EventDispatcher::HandlerList*>::Bind<&ClearHandlerList>();
+    s_HandlerListPool = New<ObjectPool<EventDispatcher::HandlerList*>>(nullptr, s_ClearHandlerList);
+    s_InternalTransformList = New<EventDispatcher::TransformList>(30);
+}
+
+template <typename F>
+F* Entry(F*& entry)
+{
+    MakeClassData();
+    return entry;
+}
+}  // namespace
+
+// clang-format off
+HandlerFunction<PointerEnterHandler*>* EventDispatcher::get_pointerEnterHandler() { return Entry(s_PointerEnterHandler); }
+HandlerFunction<PointerExitHandler*>* EventDispatcher::get_pointerExitHandler() { return Entry(s_PointerExitHandler); }
+HandlerFunction<PointerDownHandler*>* EventDispatcher::get_pointerDownHandler() { return Entry(s_PointerDownHandler); }
+HandlerFunction<PointerUpHandler*>* EventDispatcher::get_pointerUpHandler() { return Entry(s_PointerUpHandler); }
+HandlerFunction<PointerClickHandler*>* EventDispatcher::get_pointerClickHandler() { return Entry(s_PointerClickHandler); }
+HandlerFunction<PotentialDragHandler*>* EventDispatcher::get_initializePotentialDrag() { return Entry(s_InitializePotentialDragHandler); }
+HandlerFunction<BeginDragHandler*>* EventDispatcher::get_beginDragHandler() { return Entry(s_BeginDragHandler); }
+HandlerFunction<DragHandler*>* EventDispatcher::get_dragHandler() { return Entry(s_DragHandler); }
+HandlerFunction<EndDragHandler*>* EventDispatcher::get_endDragHandler() { return Entry(s_EndDragHandler); }
+HandlerFunction<DropHandler*>* EventDispatcher::get_dropHandler() { return Entry(s_DropHandler); }
+HandlerFunction<ScrollHandler*>* EventDispatcher::get_scrollHandler() { return Entry(s_ScrollHandler); }
+HandlerFunction<UpdateSelectedHandler*>* EventDispatcher::get_updateSelectedHandler() { return Entry(s_UpdateSelectedHandler); }
+HandlerFunction<SelectHandler*>* EventDispatcher::get_selectHandler() { return Entry(s_SelectHandler); }
+HandlerFunction<DeselectHandler*>* EventDispatcher::get_deselectHandler() { return Entry(s_DeselectHandler); }
+HandlerFunction<MoveHandler*>* EventDispatcher::get_moveHandler() { return Entry(s_MoveHandler); }
+HandlerFunction<SubmitHandler*>* EventDispatcher::get_submitHandler() { return Entry(s_SubmitHandler); }
+HandlerFunction<CancelHandler*>* EventDispatcher::get_cancelHandler() { return Entry(s_CancelHandler); }
+// clang-format on
+
+ObjectPool<EventDispatcher::HandlerList*>* EventDispatcher::HandlerPool()
+{
+    return Entry(s_HandlerListPool);
+}
+
+EventDispatcher::TransformList* EventDispatcher::SharedChain()
+{
+    return Entry(s_InternalTransformList);
+}
+
+void EventDispatcher::GetEventChain(GameObject* root, TransformList* eventChain)
+{
+    eventChain->Clear();
+    if (root == nullptr)
+        return;
+    for (Transform* t = root->get_transform(); t != nullptr; t = t->get_parent())
+        eventChain->Add(t);
+}
+}  // namespace TavixEngine::UI
+
+using namespace TavixEngine::UI;
+
+#define TAVIX_UI_HANDLER_METADATA(Interface, Fn)                                              \
+    TAVIX_MANAGED_CLASS_METADATA(Interface, "TavixEngine.UI", "TavixEngine.EventSystems",          \
+                                 #Interface)                                                       \
+    {                                                                                              \
+        b.Method(#Fn, &Interface::Fn);                                                     \
+    }
+
+TAVIX_UI_HANDLER_METADATA(PointerEnterHandler, OnPointerEnter)
+TAVIX_UI_HANDLER_METADATA(PointerExitHandler, OnPointerExit)
+TAVIX_UI_HANDLER_METADATA(PointerDownHandler, OnPointerDown)
+TAVIX_UI_HANDLER_METADATA(PointerUpHandler, OnPointerUp)
+TAVIX_UI_HANDLER_METADATA(PointerClickHandler, OnPointerClick)
+TAVIX_UI_HANDLER_METADATA(PotentialDragHandler, OnPotentialDrag)
+TAVIX_UI_HANDLER_METADATA(BeginDragHandler, OnBeginDrag)
+TAVIX_UI_HANDLER_METADATA(DragHandler, OnDrag)
+TAVIX_UI_HANDLER_METADATA(EndDragHandler, OnEndDrag)
+TAVIX_UI_HANDLER_METADATA(DropHandler, OnDrop)
+TAVIX_UI_HANDLER_METADATA(ScrollHandler, OnScroll)
+TAVIX_UI_HANDLER_METADATA(UpdateSelectedHandler, OnUpdateSelected)
+TAVIX_UI_HANDLER_METADATA(SelectHandler, OnSelect)
+TAVIX_UI_HANDLER_METADATA(DeselectHandler, OnDeselect)
+TAVIX_UI_HANDLER_METADATA(MoveHandler, OnMove)
+TAVIX_UI_HANDLER_METADATA(SubmitHandler, OnSubmit)
+TAVIX_UI_HANDLER_METADATA(CancelHandler, OnCancel)
+#undef TAVIX_UI_HANDLER_METADATA
+
+TAVIX_MANAGED_CLASS_METADATA(EventDispatcher, "TavixEngine.UI", "TavixEngine.EventSystems",
+                             "EventDispatcher")
+{
+    using C = EventDispatcher;
+    b.Flags(kScriptingTypeAbstract | kScriptingTypeSealed);
+    b.StaticField("s_PointerEnterHandler", &s_PointerEnterHandler, kScriptingFieldPrivate);
+    b.StaticField("s_PointerExitHandler", &s_PointerExitHandler, kScriptingFieldPrivate);
+    b.StaticField("s_PointerDownHandler", &s_PointerDownHandler, kScriptingFieldPrivate);
+    b.StaticField("s_PointerUpHandler", &s_PointerUpHandler, kScriptingFieldPrivate);
+    b.StaticField("s_PointerClickHandler", &s_PointerClickHandler, kScriptingFieldPrivate);
+    b.StaticField("s_InitializePotentialDragHandler", &s_InitializePotentialDragHandler,
+                  kScriptingFieldPrivate);
+    b.StaticField("s_BeginDragHandler", &s_BeginDragHandler, kScriptingFieldPrivate);
+    b.StaticField("s_DragHandler", &s_DragHandler, kScriptingFieldPrivate);
+    b.StaticField("s_EndDragHandler", &s_EndDragHandler, kScriptingFieldPrivate);
+    b.StaticField("s_DropHandler", &s_DropHandler, kScriptingFieldPrivate);
+    b.StaticField("s_ScrollHandler", &s_ScrollHandler, kScriptingFieldPrivate);
+    b.StaticField("s_UpdateSelectedHandler", &s_UpdateSelectedHandler, kScriptingFieldPrivate);
+    b.StaticField("s_SelectHandler", &s_SelectHandler, kScriptingFieldPrivate);
+    b.StaticField("s_DeselectHandler", &s_DeselectHandler, kScriptingFieldPrivate);
+    b.StaticField("s_MoveHandler", &s_MoveHandler, kScriptingFieldPrivate);
+    b.StaticField("s_SubmitHandler", &s_SubmitHandler, kScriptingFieldPrivate);
+    b.StaticField("s_CancelHandler", &s_CancelHandler, kScriptingFieldPrivate);
+    b.StaticField("s_HandlerListPool", &s_HandlerListPool, kScriptingFieldPrivate);
+    b.StaticField("s_ClearHandlerList", &s_ClearHandlerList, kScriptingFieldPrivate);
+    b.StaticField("s_InternalTransformList", &s_InternalTransformList, kScriptingFieldPrivate);
+    b.Method("get_pointerClickHandler", &C::get_pointerClickHandler);
+    b.Method("GetEventChain", &C::GetEventChain);
+}

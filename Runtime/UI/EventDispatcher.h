@@ -1,0 +1,223 @@
+#pragma once
+// UI events delivered by interface: the handlers of a kind on a game object
+// (or the nearest ancestor that has one) are called with the event's record;
+// a failing handler is logged and the next one runs.
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+#include "Runtime/UI/EventData.h"
+#include "Runtime/UI/HandlerFunction.h"
+#include "Runtime/UI/ListPool.h"
+
+namespace TavixEngine::UI
+{
+// One handler interface per event kind, with the record its method receives.
+#define TAVIX_UI_HANDLER(Interface, Method, Record)                                                \
+    class Interface                                                                                \
+    {                                                                                              \
+        TAVIX_MANAGED_INTERFACE(Interface)                                                         \
+        using RecordType = Record;                                                                 \
+        virtual void Method(Record* eventData) = 0;                                                \
+        static void Call(Interface* handler, Record* eventData) { handler->Method(eventData); }    \
+    };
+
+TAVIX_UI_HANDLER(PointerEnterHandler, OnPointerEnter, PointerEventData)
+TAVIX_UI_HANDLER(PointerExitHandler, OnPointerExit, PointerEventData)
+TAVIX_UI_HANDLER(PointerDownHandler, OnPointerDown, PointerEventData)
+TAVIX_UI_HANDLER(PointerUpHandler, OnPointerUp, PointerEventData)
+TAVIX_UI_HANDLER(PointerClickHandler, OnPointerClick, PointerEventData)
+TAVIX_UI_HANDLER(PotentialDragHandler, OnPotentialDrag, PointerEventData)
+TAVIX_UI_HANDLER(BeginDragHandler, OnBeginDrag, PointerEventData)
+TAVIX_UI_HANDLER(DragHandler, OnDrag, PointerEventData)
+TAVIX_UI_HANDLER(EndDragHandler, OnEndDrag, PointerEventData)
+TAVIX_UI_HANDLER(DropHandler, OnDrop, PointerEventData)
+TAVIX_UI_HANDLER(ScrollHandler, OnScroll, PointerEventData)
+TAVIX_UI_HANDLER(UpdateSelectedHandler, OnUpdateSelected, EventData)
+TAVIX_UI_HANDLER(SelectHandler, OnSelect, EventData)
+TAVIX_UI_HANDLER(DeselectHandler, OnDeselect, EventData)
+TAVIX_UI_HANDLER(MoveHandler, OnMove, MoveEventData)
+TAVIX_UI_HANDLER(SubmitHandler, OnSubmit, EventData)
+TAVIX_UI_HANDLER(CancelHandler, OnCancel, EventData)
+#undef TAVIX_UI_HANDLER
+
+namespace DispatchDetail
+{
+// The argument error of a record that is not of the class the kind needs.
+[[noreturn]] void ThrowWrongRecord(System::Object* record, ScriptingClass* needed);
+// Logs an exception naming both classes, with the failure as its inner exception.
+void LogConversionFailure(ScriptingClass* expected, System::Object* received,
+                          System::Exception* failure);
+// Logs the exception being handled.
+void LogCurrentException();
+[[noreturn]] void ThrowNullResultList();
+[[noreturn]] void ThrowNullRecord();
+}  // namespace DispatchDetail
+
+class EventDispatcher : public System::Object
+{
+    TAVIX_MANAGED_CLASS(EventDispatcher, System::Object)
+
+    using HandlerList = System::Collections::Generic::List<System::Object*>;
+    using TransformList = System::Collections::Generic::List<Transform*>;
+
+    static HandlerFunction<PointerEnterHandler*>* get_pointerEnterHandler();
+    static HandlerFunction<PointerExitHandler*>* get_pointerExitHandler();
+    static HandlerFunction<PointerDownHandler*>* get_pointerDownHandler();
+    static HandlerFunction<PointerUpHandler*>* get_pointerUpHandler();
+    static HandlerFunction<PointerClickHandler*>* get_pointerClickHandler();
+    static HandlerFunction<PotentialDragHandler*>* get_initializePotentialDrag();
+    static HandlerFunction<BeginDragHandler*>* get_beginDragHandler();
+    static HandlerFunction<DragHandler*>* get_dragHandler();
+    static HandlerFunction<EndDragHandler*>* get_endDragHandler();
+    static HandlerFunction<DropHandler*>* get_dropHandler();
+    static HandlerFunction<ScrollHandler*>* get_scrollHandler();
+    static HandlerFunction<UpdateSelectedHandler*>* get_updateSelectedHandler();
+    static HandlerFunction<SelectHandler*>* get_selectHandler();
+    static HandlerFunction<DeselectHandler*>* get_deselectHandler();
+    static HandlerFunction<MoveHandler*>* get_moveHandler();
+    static HandlerFunction<SubmitHandler*>* get_submitHandler();
+    static HandlerFunction<CancelHandler*>* get_cancelHandler();
+
+    // The entry of a kind: checks the record's class, then calls the handler.
+    template <typename T>
+    static void CallEntry(T* handler, System::Object* eventData)
+    {
+        using Record = typename T::RecordType;
+        if (eventData == nullptr)
+            DispatchDetail::ThrowNullRecord();
+        if (!ScriptRuntimeClassIsSubclassOf(eventData->GetScriptingClass(),
+                                            Record::GetScriptingClassStatic()))
+            DispatchDetail::ThrowWrongRecord(eventData, Record::GetScriptingClassStatic());
+        T::Call(handler, static_cast<Record*>(eventData));
+    }
+
+    // The root's transform, then each ancestor up to the top.
+    static void GetEventChain(GameObject* root, TransformList* eventChain);
+
+    // Not a T: no; not a behaviour, or a destroyed one: yes; else only when enabled.
+    template <typename T>
+    static bool ShouldSendToComponent(Component* component)
+    {
+        if (InterfaceOf<T>(component) == nullptr)
+            return false;
+        if (!ScriptRuntimeClassIsSubclassOf(component->GetScriptingClass(),
+                                            Behaviour::GetScriptingClassStatic()))
+            return true;
+        auto* behaviour = static_cast<Behaviour*>(component);
+        if (!TavixEngine::Object::op_Implicit(behaviour))
+            return true;
+        return behaviour->get_enabled() && behaviour->get_isActiveAndEnabled();
+    }
+
+    // Fills results with the object's handlers of T, in component order.
+    template <typename T>
+    static void GetEventList(GameObject* gameObject, HandlerList* results)
+    {
+        if (results == nullptr)
+            DispatchDetail::ThrowNullResultList();
+        if (gameObject == nullptr || !gameObject->get_activeInHierarchy())
+            return;
+        using Components = ListPool<Component*>;
+        System::Collections::Generic::List<Component*>* components = Components::Get();
+        gameObject->GetComponents<Component>(components);
+        for (int32_t i = 0; i < components->get_Count(); ++i)
+        {
+            Component* component = components->get_Item(i);
+            if (ShouldSendToComponent<T>(component))
+                results->Add(component);
+        }
+        Components::Release(components);
+    }
+
+    // Whether the target had a handler of T; a failing handler still counts.
+    template <typename T>
+    static bool Execute(GameObject* target, System::Object* eventData,
+                        HandlerFunction<T*>* functor)
+    {
+        HandlerList* handlers = HandlerPool()->Get();
+        GetEventList<T>(target, handlers);
+        for (int32_t i = 0; i < handlers->get_Count(); ++i)
+        {
+            System::Object* candidate = handlers->get_Item(i);
+            T* handler = InterfaceOf<T>(candidate);
+            if (handler == nullptr)
+            {
+                DispatchDetail::LogConversionFailure(T::GetScriptingClassStatic(), candidate,
+                                                     nullptr);
+                continue;
+            }
+            try
+            {
+                functor->Invoke(handler, eventData);
+            }
+            catch (...)
+            {
+                DispatchDetail::LogCurrentException();
+            }
+        }
+        const int32_t count = handlers->get_Count();
+        HandlerPool()->Release(handlers);
+        return count > 0;
+    }
+
+    // The first object of the root's chain that handles the event, or null.
+    template <typename T>
+    static GameObject* ExecuteHierarchy(GameObject* root, System::Object* eventData,
+                                        HandlerFunction<T*>* callbackFunction)
+    {
+        TransformList* chain = SharedChain();
+        GetEventChain(root, chain);
+        for (int32_t i = 0; i < chain->get_Count(); ++i)
+        {
+            // Held here: a handler that dispatches again refills the shared chain,
+            // and only a call that ran handlers can do that, which ends the walk.
+            GameObject* current = chain->get_Item(i)->get_gameObject();
+            if (Execute<T>(current, eventData, callbackFunction))
+                return current;
+        }
+        return nullptr;
+    }
+
+    template <typename T>
+    static bool CanHandleEvent(GameObject* gameObject)
+    {
+        HandlerList* handlers = HandlerPool()->Get();
+        GetEventList<T>(gameObject, handlers);
+        const int32_t count = handlers->get_Count();
+        HandlerPool()->Release(handlers);
+        return count != 0;
+    }
+
+    // The nearest object from the root upward with a handler of T, or null.
+    template <typename T>
+    static GameObject* GetEventHandler(GameObject* root)
+    {
+        if (root == nullptr)
+            return nullptr;
+        for (Transform* t = root->get_transform(); t != nullptr; t = t->get_parent())
+        {
+            GameObject* gameObject = t->get_gameObject();
+            if (CanHandleEvent<T>(gameObject))
+                return gameObject;
+        }
+        return nullptr;
+    }
+
+    // The object's part implementing T, or null.
+    template <typename T>
+    static T* InterfaceOf(System::Object* object)
+    {
+        if (object == nullptr)
+            return nullptr;
+        const int32_t offset =
+            ScriptRuntimeInterfaceOffset(object->GetScriptingClass(), T::GetScriptingClassStatic());
+        if (offset < 0)
+            return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(object) + offset);
+    }
+
+    static ObjectPool<HandlerList*>* HandlerPool();
+    static TransformList* SharedChain();
+};
+}  // namespace TavixEngine::UI

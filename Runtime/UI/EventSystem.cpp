@@ -1,0 +1,268 @@
+#include "Runtime/UI/EventSystem.h"
+
+#include <string>
+
+#include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/SerializationAttributes.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
+#include "Runtime/UI/EventDispatcher.h"
+
+namespace TavixEngine::UI
+{
+EventSystem* EventSystem::s_Current = nullptr;
+
+namespace
+{
+bool Alive(TavixEngine::Object* object)
+{
+    return TavixEngine::Object::op_Implicit(object);
+}
+
+bool Same(TavixEngine::Object* a, TavixEngine::Object* b)
+{
+    return TavixEngine::Object::op_Equality(a, b);
+}
+
+// Higher first for the priorities, sorting keys and depth.
+int32_t HigherFirst(int32_t lhs, int32_t rhs)
+{
+    return lhs == rhs ? 0 : (lhs < rhs ? 1 : -1);
+}
+
+int32_t LowerFirst(float lhs, float rhs)
+{
+    return lhs == rhs ? 0 : (lhs < rhs ? -1 : 1);
+}
+
+System::Comparison<RaycastResult>* s_RaycastComparer;
+}  // namespace
+
+void EventSystem::ctor()
+{
+    m_SystemInputModules = New<Modules>();
+    m_sendNavigation = true;
+    m_DragThreshold = 5;
+}
+
+void EventSystem::UpdateModules()
+{
+    GetComponents(System::TypeOf<InputModule>(), m_SystemInputModules);
+    for (int32_t i = m_SystemInputModules->get_Count() - 1; i >= 0; --i)
+    {
+        InputModule* module = m_SystemInputModules->get_Item(i);
+        if (!Alive(module) || !module->IsActive())
+            m_SystemInputModules->RemoveAt(i);
+    }
+}
+
+EventData* EventSystem::BaseEventDataCache()
+{
+    if (m_DummyData == nullptr)
+        m_DummyData = New<EventData>(this);
+    return m_DummyData;
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* selected)
+{
+    SetSelectedGameObject(selected, BaseEventDataCache());
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* selected, EventData* pointer)
+{
+    if (m_SelectionGuard)
+    {
+        const std::string name = selected != nullptr ? ToUTF8(selected->get_name()) : "null";
+        Debug::LogError(System::String::New(
+            ("Cannot select " + name + " while another selection change is running.").c_str()));
+        return;
+    }
+    m_SelectionGuard = true;
+    if (!Same(selected, m_CurrentSelected))
+    {
+        EventDispatcher::Execute<DeselectHandler>(m_CurrentSelected, pointer,
+                                                  EventDispatcher::get_deselectHandler());
+        m_CurrentSelected = selected;
+        EventDispatcher::Execute<SelectHandler>(m_CurrentSelected, pointer,
+                                                EventDispatcher::get_selectHandler());
+    }
+    m_SelectionGuard = false;
+}
+
+int32_t EventSystem::RaycastComparer(RaycastResult lhs, RaycastResult rhs)
+{
+    if (!Same(lhs.module, rhs.module))
+    {
+        Camera* lhsCamera = lhs.module->get_eventCamera();
+        Camera* rhsCamera = rhs.module->get_eventCamera();
+        if (lhsCamera != nullptr && rhsCamera != nullptr &&
+            lhsCamera->get_depth() != rhsCamera->get_depth())
+            return LowerFirst(rhsCamera->get_depth(), lhsCamera->get_depth());
+        if (int32_t order = HigherFirst(lhs.module->get_sortOrderPriority(),
+                                        rhs.module->get_sortOrderPriority()))
+            return order;
+        if (int32_t order = HigherFirst(lhs.module->get_renderOrderPriority(),
+                                        rhs.module->get_renderOrderPriority()))
+            return order;
+    }
+    if (int32_t order = HigherFirst(lhs.sortingLayer, rhs.sortingLayer))
+        return order;
+    if (int32_t order = HigherFirst(lhs.sortingOrder, rhs.sortingOrder))
+        return order;
+    if (int32_t order = HigherFirst(lhs.depth, rhs.depth))
+        return order;
+    if (int32_t order = LowerFirst(lhs.distance, rhs.distance))
+        return order;
+    return LowerFirst(lhs.index, rhs.index);
+}
+
+void EventSystem::RaycastAll(PointerEventData* eventData, Results* raycastResults)
+{
+    raycastResults->Clear();
+    RaycasterRegistry::List* raycasters = RaycasterRegistry::Get();
+    for (int32_t i = 0; i < raycasters->get_Count(); ++i)
+    {
+        Raycaster* raycaster = raycasters->get_Item(i);
+        if (!Alive(raycaster) || !raycaster->IsActive())
+            continue;
+        raycaster->Raycast(eventData, raycastResults);
+    }
+    if (s_RaycastComparer == nullptr)
+        s_RaycastComparer = System::Comparison<RaycastResult>::Bind<&EventSystem::RaycastComparer>();
+    raycastResults->Sort(s_RaycastComparer);
+}
+
+bool EventSystem::IsPointerOverGameObject(int32_t pointerId)
+{
+    if (m_CurrentInputModule == nullptr)
+        return false;
+    return m_CurrentInputModule->IsPointerOverGameObject(pointerId);
+}
+
+void EventSystem::OnEnable()
+{
+    UIComponent::OnEnable();
+    if (Same(s_Current, nullptr))
+        s_Current = this;
+}
+
+void EventSystem::OnDisable()
+{
+    if (m_CurrentInputModule != nullptr)
+    {
+        m_CurrentInputModule->DeactivateModule();
+        m_CurrentInputModule = nullptr;
+    }
+    if (s_Current == this)
+        s_Current = nullptr;
+    UIComponent::OnDisable();
+}
+
+void EventSystem::TickModules()
+{
+    for (int32_t i = 0; i < m_SystemInputModules->get_Count(); ++i)
+    {
+        InputModule* module = m_SystemInputModules->get_Item(i);
+        if (Alive(module))
+            module->UpdateModule();
+    }
+}
+
+void EventSystem::ChangeEventModule(InputModule* module)
+{
+    if (m_CurrentInputModule == module)
+        return;
+    if (m_CurrentInputModule != nullptr)
+        m_CurrentInputModule->DeactivateModule();
+    if (module != nullptr)
+        module->ActivateModule();
+    m_CurrentInputModule = module;
+}
+
+void EventSystem::Update()
+{
+    if (s_Current != this)
+        return;
+    TickModules();
+
+    bool changedModule = false;
+    for (int32_t i = 0; i < m_SystemInputModules->get_Count(); ++i)
+    {
+        InputModule* module = m_SystemInputModules->get_Item(i);
+        if (module->IsModuleSupported() && module->ShouldActivateModule())
+        {
+            if (m_CurrentInputModule != module)
+            {
+                ChangeEventModule(module);
+                changedModule = true;
+            }
+            break;
+        }
+    }
+
+    if (m_CurrentInputModule == nullptr)
+    {
+        for (int32_t i = 0; i < m_SystemInputModules->get_Count(); ++i)
+        {
+            InputModule* module = m_SystemInputModules->get_Item(i);
+            if (module->IsModuleSupported())
+            {
+                ChangeEventModule(module);
+                changedModule = true;
+                break;
+            }
+        }
+        return;
+    }
+
+    if (!changedModule && m_CurrentInputModule != nullptr)
+        m_CurrentInputModule->Process();
+}
+}  // namespace TavixEngine::UI
+
+using namespace TavixEngine::UI;
+
+TAVIX_MANAGED_CLASS_METADATA(InputModule, "TavixEngine.UI", "TavixEngine.EventSystems",
+                             "InputModule")
+{
+    using C = InputModule;
+    b.Flags(kScriptingTypeAbstract);
+    b.Method("Process", &C::Process);
+    b.Method("IsPointerOverGameObject", &C::IsPointerOverGameObject);
+    b.Method("ShouldActivateModule", &C::ShouldActivateModule);
+    b.Method("DeactivateModule", &C::DeactivateModule);
+    b.Method("ActivateModule", &C::ActivateModule);
+    b.Method("UpdateModule", &C::UpdateModule);
+    b.Method("IsModuleSupported", &C::IsModuleSupported);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(EventSystem, "TavixEngine.UI", "TavixEngine.EventSystems",
+                             "EventSystem")
+{
+    using C = EventSystem;
+    b.Field("m_SystemInputModules", &C::m_SystemInputModules, kScriptingFieldPrivate);
+    b.Field("m_CurrentInputModule", &C::m_CurrentInputModule, kScriptingFieldPrivate);
+    b.Field("m_FirstSelected", &C::m_FirstSelected, kScriptingFieldPrivate)
+        .Attribute<TavixEngine::SerializeField>();
+    b.Field("m_sendNavigation", &C::m_sendNavigation, kScriptingFieldPrivate)
+        .Attribute<TavixEngine::SerializeField>();
+    b.Field("m_DragThreshold", &C::m_DragThreshold, kScriptingFieldPrivate)
+        .Attribute<TavixEngine::SerializeField>();
+    b.Field("m_CurrentSelected", &C::m_CurrentSelected, kScriptingFieldPrivate);
+    b.Field("m_SelectionGuard", &C::m_SelectionGuard, kScriptingFieldPrivate);
+    b.Field("m_DummyData", &C::m_DummyData, kScriptingFieldPrivate);
+    b.StaticField("<current>k__BackingField", &C::s_Current, kScriptingFieldPrivate);
+    b.Method(".ctor", &C::ctor);
+    b.Method("get_current", &C::get_current);
+    b.Method("set_current", &C::set_current);
+    b.Method("UpdateModules", &C::UpdateModules);
+    b.Method("SetSelectedGameObject",
+             static_cast<void (C::*)(GameObject*, EventData*)>(&C::SetSelectedGameObject));
+    b.Method("SetSelectedGameObject",
+             static_cast<void (C::*)(GameObject*)>(&C::SetSelectedGameObject));
+    b.Method("RaycastAll", &C::RaycastAll);
+    b.Method("IsPointerOverGameObject",
+             static_cast<bool (C::*)(int32_t)>(&C::IsPointerOverGameObject));
+    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
+    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
+    b.Method("Update", &C::Update, kScriptingMethodFamily);
+}

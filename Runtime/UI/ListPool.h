@@ -1,0 +1,46 @@
+#pragma once
+// TavixEngine.UI.ListPool<T>: one pool of growable lists per element type.
+// A list given back is emptied and keeps its capacity.
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Runtime/UI/ObjectPool.h"
+
+namespace TavixEngine::UI
+{
+template <typename T>
+class ListPool : public System::Object
+{
+public:
+    using List = System::Collections::Generic::List<T>;
+    using Pool = ObjectPool<List*>;
+
+    TAVIX_MANAGED_GENERIC_CLASS(ListPool, System::Object, "TavixEngine.UI", "TavixEngine.UI",
+                                "ListPool`1")
+    {
+        b.GenericArgument(ScriptingClassOfType<T>);
+        b.Flags(kScriptingTypeAbstract | kScriptingTypeSealed);
+        b.StaticField("s_ListPool", &ListPool::s_ListPool, kScriptingFieldPrivate);
+        b.StaticField("s_ClearOnRelease", &ListPool::s_ClearOnRelease, kScriptingFieldPrivate);
+        b.Method("Get", &ListPool::Get);
+        b.Method("Release", &ListPool::Release);
+    }
+
+    static List* Get() { return Instance()->Get(); }
+    static void Release(List* list) { Instance()->Release(list); }
+
+    static inline Pool* s_ListPool = nullptr;
+    static inline Events::EventAction<List*>* s_ClearOnRelease = nullptr;
+
+private:
+    static void ClearList(List* list) { list->Clear(); }
+    static Pool* Instance()
+    {
+        if (s_ListPool == nullptr)
+        {
+            s_ClearOnRelease = Events::EventAction<List*>::template Bind<&ListPool::ClearList>();
+            s_ListPool = New<Pool>(nullptr, s_ClearOnRelease);
+        }
+        return s_ListPool;
+    }
+};
+}  // namespace TavixEngine::UI
