@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/UI/EventData.h"
@@ -96,6 +99,28 @@ TEST(EventRecords, ClearingAHitKeepsTheUpNormal)
     result.worldNormal = Vector3{1.0f, 0.0f, 0.0f};
     result.Clear();
     ExpectCleared(result);
+}
+
+// Hit orders mixing raycasters with and without cameras need not be
+// consistent: the list's sort must still end and keep every element.
+std::mt19937 g_Coin(117);
+int32_t AnyOrder(int32_t, int32_t)
+{
+    return static_cast<int32_t>(g_Coin() % 3) - 1;
+}
+
+TEST(EventRecords, SortingWithAnInconsistentOrderKeepsEveryElement)
+{
+    auto* list = New<List<int32_t>>();
+    for (int32_t i = 0; i < 1000; ++i)
+        list->Add(i);
+    list->Sort(System::Comparison<int32_t>::Bind<&AnyOrder>());
+    std::vector<int32_t> values;
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+        values.push_back(list->get_Item(i));
+    std::sort(values.begin(), values.end());
+    for (int32_t i = 0; i < 1000; ++i)
+        ASSERT_EQ(values[i], i);
 }
 
 TEST(ListPool, GivesBackTheSameListEmptyWithItsCapacity)

@@ -1,0 +1,307 @@
+// UI events reach the components that implement the kind's handler interface.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/ManagedChecks.h"
+#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/UI/EventDispatcher.h"
+#include "Runtime/UI/EventSystem.h"
+
+namespace DispatchScripts
+{
+using namespace TavixEngine::UI;
+
+std::string g_Calls;
+std::function<void()> g_OnClick;
+
+// Writes "<tag><kind> " for every event it receives; may throw instead.
+class HandlerRecorder : public TavixEngine::MonoBehaviour,
+                 public PointerClickHandler,
+                 public SelectHandler,
+                 public DeselectHandler,
+                 public MoveHandler
+{
+    TAVIX_MANAGED_CLASS(HandlerRecorder, TavixEngine::MonoBehaviour)
+
+    void Note(const char* kind)
+    {
+        g_Calls += std::string(1, static_cast<char>(tag)) + kind + " ";
+        if (throws)
+            TavixEngine::ThrowManagedException(New<System::InvalidOperationException>(System::String::New("boom")));
+    }
+    void OnPointerClick(PointerEventData*) override
+    {
+        Note("click");
+        if (g_OnClick && tag == 'P')
+        {
+            auto again = std::move(g_OnClick);
+            again();
+        }
+    }
+    void OnSelect(EventData*) override { Note("select"); }
+    void OnDeselect(EventData*) override { Note("deselect"); }
+    void OnMove(MoveEventData*) override { Note("move"); }
+
+    char16_t tag;
+    bool throws;
+};
+
+// Selects its target again while a selection runs.
+class Reselector : public TavixEngine::MonoBehaviour, public SelectHandler
+{
+    TAVIX_MANAGED_CLASS(Reselector, TavixEngine::MonoBehaviour)
+
+    void OnSelect(EventData* eventData) override
+    {
+        g_Calls += "reselect ";
+        eventData->set_selectedObject(target);
+    }
+    TavixEngine::GameObject* target;
+};
+
+class TestEventSystem : public EventSystem
+{
+    TAVIX_MANAGED_CLASS(TestEventSystem, EventSystem)
+};
+}  // namespace DispatchScripts
+
+namespace EventDispatchTests
+{
+using namespace TavixEngine::UI;
+using DispatchScripts::g_Calls;
+using DispatchScripts::HandlerRecorder;
+using ScriptingAPITests::ThrownWithMessage;
+using ManagedObject = TavixEngine::GameObject;
+
+const char kBoom[] = "InvalidOperationException: boom";
+
+class EventDispatchTest : public ScriptComponentTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptComponentTest::SetUp();
+        g_Calls.clear();
+        DispatchScripts::g_OnClick = nullptr;
+        m_Click = New<PointerEventData>(static_cast<EventSystem*>(nullptr));
+    }
+    void TearDown() override
+    {
+        ScriptComponentTest::TearDown();
+        EventSystem::set_current(nullptr);
+    }
+    HandlerRecorder* AddRecorder(GameObject& gameObject, char tag, bool throws = false)
+    {
+        auto* recorder = static_cast<HandlerRecorder*>(AddScript(gameObject, "HandlerRecorder")->GetInstance());
+        recorder->tag = tag;
+        recorder->throws = throws;
+        return recorder;
+    }
+    static ManagedObject* Managed(GameObject& gameObject)
+    {
+        return TavixEngine::ManagedOf<ManagedObject>(&gameObject);
+    }
+    // child under parent under grandparent; the managed objects, child first.
+    void Chain(GameObject& child, GameObject& parent, GameObject& grandparent)
+    {
+        Managed(child)->get_transform()->SetParent(Managed(parent)->get_transform());
+        Managed(parent)->get_transform()->SetParent(Managed(grandparent)->get_transform());
+    }
+    bool Click(GameObject& target)
+    {
+        return EventDispatcher::Execute<PointerClickHandler>(
+            Managed(target), m_Click, EventDispatcher::get_pointerClickHandler());
+    }
+
+    PointerEventData* m_Click = nullptr;
+};
+
+TEST_F(EventDispatchTest, EveryEnabledHandlerOfTheObjectRunsInComponentOrder)
+{
+    GameObject& target = NewGameObject("Target");
+    AddRecorder(target, 'A');
+    HandlerRecorder* b = AddRecorder(target, 'B');
+    AddRecorder(target, 'C');
+    EXPECT_TRUE(Click(target));
+    EXPECT_EQ(g_Calls, "Aclick Bclick Cclick ");
+
+    g_Calls.clear();
+    b->set_enabled(false);
+    EXPECT_TRUE(Click(target));
+    EXPECT_EQ(g_Calls, "Aclick Cclick ");
+}
+
+TEST_F(EventDispatchTest, AnInactiveOrMissingTargetHasNoHandlers)
+{
+    GameObject& target = NewGameObject("Target");
+    AddRecorder(target, 'A');
+    target.SetActive(false);
+    EXPECT_FALSE(Click(target));
+    EXPECT_FALSE(EventDispatcher::Execute<PointerClickHandler>(
+        nullptr, m_Click, EventDispatcher::get_pointerClickHandler()));
+    EXPECT_EQ(g_Calls, "");
+}
+
+TEST_F(EventDispatchTest, AThrowingHandlerIsLoggedAndTheNextStillRuns)
+{
+    GameObject& target = NewGameObject("Target");
+    AddRecorder(target, 'A', true);
+    AddRecorder(target, 'B');
+    TestLog::ExpectError(kBoom);
+    EXPECT_TRUE(Click(target));
+    EXPECT_EQ(g_Calls, "Aclick Bclick ");
+}
+
+TEST_F(EventDispatchTest, TheHierarchyStopsAtTheFirstObjectWithAHandler)
+{
+    GameObject& child = NewGameObject("Child");
+    GameObject& parent = NewGameObject("Parent");
+    GameObject& grandparent = NewGameObject("Grandparent");
+    Chain(child, parent, grandparent);
+    AddRecorder(parent, 'P', true);
+    AddRecorder(grandparent, 'G');
+    TestLog::ExpectError(kBoom);
+    EXPECT_EQ(EventDispatcher::ExecuteHierarchy<PointerClickHandler>(
+                  Managed(child), m_Click, EventDispatcher::get_pointerClickHandler()),
+              Managed(parent));
+    EXPECT_EQ(g_Calls, "Pclick ");
+}
+
+TEST_F(EventDispatchTest, AHandlerThatDispatchesAgainKeepsTheOuterAnswer)
+{
+    GameObject& child = NewGameObject("Child");
+    GameObject& parent = NewGameObject("Parent");
+    GameObject& grandparent = NewGameObject("Grandparent");
+    Chain(child, parent, grandparent);
+    AddRecorder(parent, 'P');
+    AddRecorder(grandparent, 'G');
+    GameObject& otherLeaf = NewGameObject("OtherLeaf");
+    GameObject& otherMid = NewGameObject("OtherMid");
+    GameObject& otherTop = NewGameObject("OtherTop");
+    Chain(otherLeaf, otherMid, otherTop);
+    AddRecorder(otherTop, 'O');
+    DispatchScripts::g_OnClick = [&] {
+        EXPECT_EQ(EventDispatcher::ExecuteHierarchy<PointerClickHandler>(
+                      Managed(otherLeaf), m_Click, EventDispatcher::get_pointerClickHandler()),
+                  Managed(otherTop));
+    };
+    EXPECT_EQ(EventDispatcher::ExecuteHierarchy<PointerClickHandler>(
+                  Managed(child), m_Click, EventDispatcher::get_pointerClickHandler()),
+              Managed(parent));
+    EXPECT_EQ(g_Calls, "Pclick Oclick ");
+}
+
+TEST_F(EventDispatchTest, TheEventHandlerIsTheNearestObjectUpward)
+{
+    EXPECT_EQ(EventDispatcher::GetEventHandler<PointerClickHandler>(nullptr), nullptr);
+    GameObject& child = NewGameObject("Child");
+    GameObject& parent = NewGameObject("Parent");
+    GameObject& grandparent = NewGameObject("Grandparent");
+    Chain(child, parent, grandparent);
+    AddRecorder(grandparent, 'G');
+    EXPECT_EQ(EventDispatcher::GetEventHandler<PointerClickHandler>(Managed(child)),
+              Managed(grandparent));
+    EXPECT_EQ(EventDispatcher::GetEventHandler<SubmitHandler>(Managed(child)), nullptr);
+    EXPECT_EQ(g_Calls, "");
+}
+
+TEST_F(EventDispatchTest, ARecordOfTheWrongClassIsLoggedAndCallsNothing)
+{
+    GameObject& target = NewGameObject("Target");
+    AddRecorder(target, 'A');
+    TestLog::ExpectError(
+        "ArgumentException: The event record is a TavixEngine.EventSystems.EventData, the handler "
+        "needs a TavixEngine.EventSystems.MoveEventData.");
+    EXPECT_TRUE(EventDispatcher::Execute<MoveHandler>(
+        Managed(target), New<EventData>(static_cast<EventSystem*>(nullptr)),
+        EventDispatcher::get_moveHandler()));
+    EXPECT_EQ(g_Calls, "");
+}
+
+TEST_F(EventDispatchTest, ANullResultListRaises)
+{
+    GameObject& target = NewGameObject("Target");
+    EXPECT_EQ(ThrownWithMessage([&] {
+                  EventDispatcher::GetEventList<PointerClickHandler>(Managed(target), nullptr);
+              }).first,
+              "ArgumentException");
+}
+
+// --- Selection ---
+
+class SelectionTest : public EventDispatchTest
+{
+protected:
+    EventSystem* NewEventSystem()
+    {
+        return static_cast<EventSystem*>(
+            AddScript(NewGameObject("EventSystem"), "TestEventSystem")->GetInstance());
+    }
+};
+
+TEST_F(SelectionTest, OnlyAChangeSendsDeselectAndSelect)
+{
+    EventSystem* system = NewEventSystem();
+    GameObject& a = NewGameObject("A");
+    GameObject& b = NewGameObject("B");
+    AddRecorder(a, 'A');
+    AddRecorder(b, 'B');
+    system->SetSelectedGameObject(Managed(a));
+    system->SetSelectedGameObject(Managed(a));
+    EXPECT_EQ(g_Calls, "Aselect ");
+    system->SetSelectedGameObject(Managed(b));
+    EXPECT_EQ(g_Calls, "Aselect Adeselect Bselect ");
+    system->SetSelectedGameObject(nullptr);
+    EXPECT_EQ(g_Calls, "Aselect Adeselect Bselect Bdeselect ");
+    EXPECT_EQ(system->get_currentSelectedGameObject(), nullptr);
+}
+
+TEST_F(SelectionTest, SelectingFromASelectHandlerIsRefused)
+{
+    EventSystem* system = NewEventSystem();
+    GameObject& a = NewGameObject("A");
+    GameObject& other = NewGameObject("Other");
+    auto* reselector = static_cast<DispatchScripts::Reselector*>(
+        AddScript(a, "Reselector")->GetInstance());
+    reselector->target = Managed(other);
+    TestLog::ExpectError("Cannot select Other while another selection change is running.");
+    system->SetSelectedGameObject(Managed(a));
+    EXPECT_EQ(g_Calls, "reselect ");
+    EXPECT_EQ(system->get_currentSelectedGameObject(), Managed(a));
+    EXPECT_FALSE(system->get_alreadySelecting());
+}
+}  // namespace EventDispatchTests
+
+using namespace DispatchScripts;
+
+TAVIX_MANAGED_CLASS_METADATA(HandlerRecorder, "Assembly-Game", "Game", "HandlerRecorder")
+{
+    b.Interface<PointerClickHandler>();
+    b.Interface<SelectHandler>();
+    b.Interface<DeselectHandler>();
+    b.Interface<MoveHandler>();
+    b.Field("tag", &HandlerRecorder::tag);
+    b.Field("throws", &HandlerRecorder::throws);
+    b.Method("OnPointerClick", &HandlerRecorder::OnPointerClick);
+    b.Method("OnSelect", &HandlerRecorder::OnSelect);
+    b.Method("OnDeselect", &HandlerRecorder::OnDeselect);
+    b.Method("OnMove", &HandlerRecorder::OnMove);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Reselector, "Assembly-Game", "Game", "Reselector")
+{
+    b.Interface<SelectHandler>();
+    b.Field("target", &Reselector::target);
+    b.Method("OnSelect", &Reselector::OnSelect);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TestEventSystem, "Assembly-Game", "Game", "TestEventSystem")
+{
+}
