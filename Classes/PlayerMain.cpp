@@ -21,6 +21,7 @@
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostUserDefaults.h"
 #include "Platform/Host/HostWindow.h"
+#include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GLES/PlayerDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -97,6 +98,9 @@ int PlayerMain(int argc, char** argv)
     const bool landscape = options.orientation == 3 || options.orientation == 4;
     InitViewTouches(landscape ? options.height : options.width,
                     landscape ? options.width : options.height);
+    GetRenderRegistry().SetWindowRect(
+        Rectf(0.0f, 0.0f, float(landscape ? options.height : options.width),
+              float(landscape ? options.width : options.height)));
     SetContentOrientation(options.orientation);
     ConfigureHardwareStatsReport(options.statsHost.c_str(),
                                  unsigned(landscape ? options.height : options.width),

@@ -351,6 +351,9 @@ public:
     void SetActiveRenderTexture(void* renderTexture) { m_ActiveRenderTexture = renderTexture; }
     int GetActiveRenderTargetIndex() const { return m_ActiveRenderTargetIndex; }
     void SetActiveRenderTargetIndex(int index) { m_ActiveRenderTargetIndex = index; }
+    // Copies of the current render target into render textures.
+    void AddGrab() { ++m_GrabCount; }
+    uint32_t GetGrabCount() const { return m_GrabCount; }
 
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
     const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
@@ -447,6 +450,7 @@ protected:
     bool m_IsThreadable = false;
     void* m_ActiveRenderTexture = nullptr;
     int m_ActiveRenderTargetIndex = -1;
+    uint32_t m_GrabCount = 0;
     IndexBuffer* m_CustomIndexBuffer = nullptr;
     VertexBuffer* m_DefaultVertexStreams[2] = {};
     const PerDrawMatrixSlot* m_StagePerDrawMatrices[kShaderStageCount];

@@ -219,8 +219,10 @@ enum RenderSurfaceFlags : uint32_t
     kSurfaceMipmapped = 1 << 1,
     kSurfaceSRGB = 1 << 2,
     kSurfaceShadowMap = 1 << 3,
+    kSurfacePooledDepth = 1 << 5,
     kSurfacePlaceholder = 1 << 6,
     kSurfaceGenerateMips = 1 << 7,
+    kSurfaceResolveTarget = 1 << 9,
     kSurfaceVRStorage = 1 << 10,
 };
 

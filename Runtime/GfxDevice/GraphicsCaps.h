@@ -177,7 +177,7 @@ struct GraphicsCaps
     bool hasBlendLogicOps = false;
     bool supportsMultisampleAutoResolve = false;
     bool supportsRenderTextureMipmaps = false;
-    uint32_t renderTextureSampleCounts[kRTFormatCount] = {};  // bit n: 2^n samples
+    uint32_t renderTextureSampleCounts[kRTFormatCount] = {};  // bit n: n samples
     uint32_t renderTextureSampleCountsSRGB[kRTFormatCount] = {};
     uint32_t depthFormatSampleCounts[3] = {};
     bool compressedTexturesNeedPOT = false;

@@ -56,6 +56,9 @@ private:
     bool m_HasMips;
 };
 
+struct ColorRGBA;
+struct ColorRGBA32;
+
 class Texture2D : public Texture
 {
     TAVIX_DECLARE_OBJECT_CLASS(Texture2D, Texture)
@@ -162,6 +165,26 @@ public:
 
     // Whether the device keeps the texture's pixels of this size as they are.
     void UpdatePOTFlags();
+
+    // Pixel access (Texture2DPixels.cpp). Failures are reported; getters then
+    // return false, or white for the bilinear sample.
+    // True when there are pixels of non-zero size.
+    bool CheckPixelAccess() const;
+    void SetPixel(int image, int x, int y, const ColorRGBA& color);
+    void SetPixels(int x, int y, int blockWidth, int blockHeight, int colorCount,
+                   const ColorRGBA* colors, int mipLevel, int image);
+    ColorRGBA GetPixelBilinear(int image, float u, float v) const;
+    bool GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBA* colors,
+                   int image) const;
+    bool GetPixels32(int x, int y, int width, int height, int mipLevel, ColorRGBA32* colors,
+                     int image) const;
+    // A whole level of image 0; block-compressed levels are decompressed.
+    bool GetPixels32(int mipLevel, ColorRGBA32* buffer, int bufferCount) const;
+    // Silent unless the count is exactly the level's size.
+    void SetPixels32(int mipLevel, const ColorRGBA32* colors, int colorCount);
+    // A rectangle of the current render target into level 0 of the image.
+    void ReadPixels(int image, int sourceX, int sourceY, int width, int height, int destX,
+                    int destY, bool flip, bool rebuildMips);
 
 protected:
     ~Texture2D() override;

@@ -567,6 +567,19 @@ void InitGLESTextureFormats(GLCalls& gl, GraphicsCaps& caps)
     rt[16] = rg;
     rt[10] = false;
 
+    // Sample counts (bit n: n samples) of every renderable format and depth
+    // format: 1, then powers of two up to the context's maximum.
+    uint32_t samples = 1u << 1;
+    if (caps.supportsMultisampling)
+        for (int count = 2; count <= std::min(gles.maxSamples, 8); count *= 2)
+            samples |= 1u << count;
+    for (int f = 0; f < kRTFormatCount; ++f)
+    {
+        caps.renderTextureSampleCounts[f] = rt[f] ? samples : 0;
+        caps.renderTextureSampleCountsSRGB[f] = rt[f] && gles.supportsSRGB ? samples : 0;
+    }
+    std::fill(caps.depthFormatSampleCounts, caps.depthFormatSampleCounts + 3, samples);
+
     std::fill(caps.supportsRandomWriteFormat, caps.supportsRandomWriteFormat + kRTFormatCount,
               false);
     if (rules.Desktop())
