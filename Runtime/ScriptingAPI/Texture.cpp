@@ -1,8 +1,13 @@
 #include "Runtime/ScriptingAPI/Texture.h"
 
+#include <algorithm>
+
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 
@@ -15,6 +20,15 @@ namespace
     RaiseManagedException("System", "Exception",
                           "Setting the size is not implemented for textures of this kind");
 }
+
+// A side of a whole level: the size shifted by the level (count modulo 32),
+// at least 1.
+int32_t LevelSide(int32_t size, int32_t mipLevel)
+{
+    return std::max(size >> (mipLevel & 31), 1);
+}
+
+static_assert(sizeof(Color) == sizeof(ColorRGBA));
 }  // namespace
 
 int32_t Texture::get_width()
@@ -87,8 +101,167 @@ bool Texture2D::LoadImage(System::ArrayOf<uint8_t>* data)
     return InternalCall(Texture2D_LoadImage)(this, data);
 }
 
+void Texture2D::SetPixel(int32_t x, int32_t y, Color color)
+{
+    InternalCall(Texture2D_INTERNAL_CALL_SetPixel)(this, x, y, color);
+}
+
+void Texture2D::SetPixels(System::ArrayOf<Color>* colors, int32_t mipLevel)
+{
+    SetPixels(0, 0, LevelSide(get_width(), mipLevel), LevelSide(get_height(), mipLevel), colors,
+              mipLevel);
+}
+
+void Texture2D::SetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight,
+                          System::ArrayOf<Color>* colors, int32_t mipLevel)
+{
+    InternalCall(Texture2D_SetPixels)(this, x, y, blockWidth, blockHeight, colors, mipLevel);
+}
+
+System::ArrayOf<Color>* Texture2D::GetPixels(int32_t mipLevel)
+{
+    return GetPixels(0, 0, LevelSide(get_width(), mipLevel), LevelSide(get_height(), mipLevel),
+                     mipLevel);
+}
+
+System::ArrayOf<Color>* Texture2D::GetPixels(int32_t x, int32_t y, int32_t blockWidth,
+                                             int32_t blockHeight)
+{
+    return GetPixels(x, y, blockWidth, blockHeight, 0);
+}
+
+System::ArrayOf<Color>* Texture2D::GetPixels(int32_t x, int32_t y, int32_t blockWidth,
+                                             int32_t blockHeight, int32_t mipLevel)
+{
+    return InternalCall(Texture2D_GetPixels)(this, x, y, blockWidth, blockHeight, mipLevel);
+}
+
+Color Texture2D::GetPixelBilinear(float u, float v)
+{
+    return InternalCall(Texture2D_GetPixelBilinear)(this, u, v);
+}
+
+void RenderTexture::ctor(int32_t width, int32_t height, int32_t depth, RenderTextureFormat format)
+{
+    InternalCall(RenderTexture_Internal_CreateRenderTexture)(this);
+    InternalCall(RenderTexture_Internal_SetWidth)(this, width);
+    InternalCall(RenderTexture_Internal_SetHeight)(this, height);
+    set_depth(depth);
+    set_format(format);
+    // The engine's colour space is what the quality settings report.
+    InternalCall(RenderTexture_Internal_SetSRGBReadWrite)(
+        this, GetActiveColorSpace() == kLinearColorSpace);
+}
+
+void RenderTexture::ctor(int32_t width, int32_t height, int32_t depth)
+{
+    ctor(width, height, depth, RenderTextureFormat::Default);
+}
+
+int32_t RenderTexture::get_width()
+{
+    return InternalCall(RenderTexture_Internal_GetWidth)(this);
+}
+
+void RenderTexture::set_width(int32_t value)
+{
+    InternalCall(RenderTexture_Internal_SetWidth)(this, value);
+}
+
+int32_t RenderTexture::get_height()
+{
+    return InternalCall(RenderTexture_Internal_GetHeight)(this);
+}
+
+void RenderTexture::set_height(int32_t value)
+{
+    InternalCall(RenderTexture_Internal_SetHeight)(this, value);
+}
+
+void RenderTexture::set_depth(int32_t bits)
+{
+    InternalCall(RenderTexture_set_depth)(this, bits);
+}
+
+RenderTextureFormat RenderTexture::get_format()
+{
+    return InternalCall(RenderTexture_get_format)(this);
+}
+
+void RenderTexture::set_format(RenderTextureFormat format)
+{
+    InternalCall(RenderTexture_set_format)(this, format);
+}
+
+void RenderTexture::DiscardContents()
+{
+    InternalCall(RenderTexture_INTERNAL_CALL_DiscardContents)(this);
+}
+
+void RenderTexture::DiscardContents(bool color, bool depth)
+{
+    InternalCall(RenderTexture_DiscardContents)(this, color, depth);
+}
+
+void RenderTexture::MarkRestoreExpected()
+{
+    InternalCall(RenderTexture_INTERNAL_CALL_MarkRestoreExpected)(this);
+}
+
+RenderBuffer RenderTexture::get_colorBuffer()
+{
+    RenderBuffer buffer{};
+    InternalCall(RenderTexture_GetColorBuffer)(this, buffer);
+    return buffer;
+}
+
+RenderBuffer RenderTexture::get_depthBuffer()
+{
+    RenderBuffer buffer{};
+    InternalCall(RenderTexture_GetDepthBuffer)(this, buffer);
+    return buffer;
+}
+
+void RenderTexture::set_active(RenderTexture* texture)
+{
+    InternalCall(RenderTexture_set_active)(texture);
+}
+
 namespace TextureInternalCalls
 {
+namespace
+{
+// Pixel calls of scripts need a readable texture.
+::Texture2D& ReadableSelf(Texture2D* self)
+{
+    ::Texture2D& texture = EngineSelf<::Texture2D>(self);
+    if (!texture.IsReadable())
+        RaiseTavixException(
+            "Texture '%s' is not readable, the texture memory can not be accessed from scripts. "
+            "You can make the texture readable in the Texture Import Settings.",
+            texture.GetName());
+    return texture;
+}
+
+// The render texture of a managed one, or null for null or a destroyed one.
+::RenderTexture* EngineRenderTextureOrNull(RenderTexture* texture)
+{
+    return static_cast<::RenderTexture*>(ScriptingObjectGetEnginePtr(texture));
+}
+
+void FillRenderBuffer(RenderTexture* self, RenderBuffer& buffer, bool color)
+{
+    buffer = RenderBuffer{};
+    ::RenderTexture* texture = EngineRenderTextureOrNull(self);
+    if (texture == nullptr)
+        return;
+    texture->Create();
+    buffer.m_RenderTextureInstanceID = texture->GetInstanceID();
+    buffer.m_BufferPtr = reinterpret_cast<intptr_t>(color ? texture->GetColorSurfaceHandle()
+                                                          : texture->GetDepthSurfaceHandle());
+}
+}  // namespace
+
 int32_t Internal_GetWidth(Texture* texture)
 {
     return EngineSelf<::Texture>(texture).GetDataWidth();
@@ -141,13 +314,124 @@ void Texture2D_Internal_Create(Texture2D* self, int32_t width, int32_t height, T
 
 void Texture2D_Apply(Texture2D* self, bool updateMipmaps, bool makeNoLongerReadable)
 {
-    ::Texture2D& texture = EngineSelf<::Texture2D>(self);
-    if (!texture.IsReadable())
-        RaiseTavixException(
-            "Texture '%s' is not readable, the texture memory can not be accessed from scripts. "
-            "You can make the texture readable in the Texture Import Settings.",
-            texture.GetName());
-    texture.ApplyFromScript(updateMipmaps, makeNoLongerReadable);
+    ReadableSelf(self).ApplyFromScript(updateMipmaps, makeNoLongerReadable);
+}
+
+void Texture2D_INTERNAL_CALL_SetPixel(Texture2D* self, int32_t x, int32_t y, Color& color)
+{
+    ReadableSelf(self).SetPixel(0, x, y, ColorRGBA(color.r, color.g, color.b, color.a));
+}
+
+Color Texture2D_GetPixelBilinear(Texture2D* self, float u, float v)
+{
+    const ColorRGBA color = ReadableSelf(self).GetPixelBilinear(0, u, v);
+    return Color{color.r, color.g, color.b, color.a};
+}
+
+void Texture2D_SetPixels(Texture2D* self, int32_t x, int32_t y, int32_t blockWidth,
+                         int32_t blockHeight, System::ArrayOf<Color>* colors, int32_t mipLevel)
+{
+    ::Texture2D& texture = ReadableSelf(self);
+    const int count = colors != nullptr ? int(colors->get_Length()) : 0;
+    texture.SetPixels(x, y, blockWidth, blockHeight, count,
+                      colors != nullptr ? reinterpret_cast<const ColorRGBA*>(colors->Data())
+                                        : nullptr,
+                      mipLevel, 0);
+}
+
+System::ArrayOf<Color>* Texture2D_GetPixels(Texture2D* self, int32_t x, int32_t y,
+                                            int32_t blockWidth, int32_t blockHeight,
+                                            int32_t mipLevel)
+{
+    ::Texture2D& texture = ReadableSelf(self);
+    const int64_t count = int64_t(std::max(blockWidth, 0)) * int64_t(std::max(blockHeight, 0));
+    if (count > INT32_MAX)
+        RaiseManagedException("System", "OverflowException",
+                              "Arithmetic operation resulted in an overflow.");
+    auto* colors = System::ArrayOf<Color>::New(int32_t(count));
+    texture.GetPixels(x, y, blockWidth, blockHeight, mipLevel,
+                      reinterpret_cast<ColorRGBA*>(colors->Data()), 0);
+    return colors;
+}
+
+void RenderTexture_Internal_CreateRenderTexture(RenderTexture* self)
+{
+    auto* texture = static_cast<::RenderTexture*>(
+        CreateObjectFromClassID(ClassID(RenderTexture), 0, kMemBaseObject, kCreateObjectDefault));
+    texture->SetSurfaceHint(true);
+    texture->Reset();
+    ConnectScriptingObject(self, texture);
+    texture->OnAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+
+int32_t RenderTexture_Internal_GetWidth(RenderTexture* self)
+{
+    return EngineSelf<::RenderTexture>(self).GetWidth();
+}
+
+void RenderTexture_Internal_SetWidth(RenderTexture* self, int32_t width)
+{
+    EngineSelf<::RenderTexture>(self).SetWidth(width);
+}
+
+int32_t RenderTexture_Internal_GetHeight(RenderTexture* self)
+{
+    return EngineSelf<::RenderTexture>(self).GetHeight();
+}
+
+void RenderTexture_Internal_SetHeight(RenderTexture* self, int32_t height)
+{
+    EngineSelf<::RenderTexture>(self).SetHeight(height);
+}
+
+void RenderTexture_Internal_SetSRGBReadWrite(RenderTexture* self, bool sRGB)
+{
+    EngineSelf<::RenderTexture>(self).SetSRGBReadWrite(sRGB);
+}
+
+void RenderTexture_set_depth(RenderTexture* self, int32_t bits)
+{
+    EngineSelf<::RenderTexture>(self).SetDepthFormat(DepthFormatFromBits(bits));
+}
+
+RenderTextureFormat RenderTexture_get_format(RenderTexture* self)
+{
+    return RenderTextureFormat(EngineSelf<::RenderTexture>(self).GetColorFormat());
+}
+
+void RenderTexture_set_format(RenderTexture* self, RenderTextureFormat format)
+{
+    EngineSelf<::RenderTexture>(self).SetColorFormat(int(format));
+}
+
+void RenderTexture_INTERNAL_CALL_DiscardContents(RenderTexture* self)
+{
+    EngineSelf<::RenderTexture>(self).DiscardContents();
+}
+
+void RenderTexture_DiscardContents(RenderTexture* self, bool color, bool depth)
+{
+    EngineSelf<::RenderTexture>(self).DiscardContentsParts(color, depth);
+}
+
+void RenderTexture_INTERNAL_CALL_MarkRestoreExpected(RenderTexture* self)
+{
+    EngineSelf<::RenderTexture>(self).MarkRestoreExpected();
+}
+
+void RenderTexture_GetColorBuffer(RenderTexture* self, RenderBuffer& buffer)
+{
+    FillRenderBuffer(self, buffer, true);
+}
+
+void RenderTexture_GetDepthBuffer(RenderTexture* self, RenderBuffer& buffer)
+{
+    FillRenderBuffer(self, buffer, false);
+}
+
+void RenderTexture_set_active(RenderTexture* texture)
+{
+    ::RenderTexture::SetActive(EngineRenderTextureOrNull(texture), 0, -1, 0);
 }
 
 bool Texture2D_LoadImage(Texture2D* self, System::ArrayOf<uint8_t>* data)
@@ -167,7 +451,17 @@ namespace TavixEngine
 TAVIX_MANAGED_ENUM_METADATA(FilterMode, "TavixEngine", "TavixEngine", "FilterMode");
 TAVIX_MANAGED_ENUM_METADATA(TextureWrapMode, "TavixEngine", "TavixEngine", "TextureWrapMode");
 TAVIX_MANAGED_ENUM_METADATA(TextureFormat, "TavixEngine", "TavixEngine", "TextureFormat");
+TAVIX_MANAGED_ENUM_METADATA(RenderTextureFormat, "TavixEngine", "TavixEngine",
+                            "RenderTextureFormat");
 }  // namespace TavixEngine
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RenderBuffer, "TavixEngine", "TavixEngine",
+                             "RenderBuffer")
+{
+    using T = TavixEngine::RenderBuffer;
+    b.Field("m_RenderTextureInstanceID", &T::m_RenderTextureInstanceID);
+    b.Field("m_BufferPtr", &T::m_BufferPtr);
+}
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Texture, "TavixEngine", "TavixEngine", "Texture")
 {
@@ -192,4 +486,43 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Texture2D, "TavixEngine", "TavixEngine
     b.Method("Apply", static_cast<void (T::*)()>(&T::Apply));
     b.Method("Apply", static_cast<void (T::*)(bool, bool)>(&T::Apply));
     b.Method("LoadImage", &T::LoadImage);
+    b.Method("SetPixel", &T::SetPixel);
+    b.Method("SetPixels", static_cast<void (T::*)(System::ArrayOf<TavixEngine::Color>*)>(
+                              &T::SetPixels));
+    b.Method("SetPixels", static_cast<void (T::*)(System::ArrayOf<TavixEngine::Color>*, int32_t)>(
+                              &T::SetPixels));
+    b.Method("SetPixels",
+             static_cast<void (T::*)(int32_t, int32_t, int32_t, int32_t,
+                                     System::ArrayOf<TavixEngine::Color>*, int32_t)>(
+                 &T::SetPixels));
+    using Colors = System::ArrayOf<TavixEngine::Color>*;
+    b.Method("GetPixels", static_cast<Colors (T::*)()>(&T::GetPixels));
+    b.Method("GetPixels", static_cast<Colors (T::*)(int32_t)>(&T::GetPixels));
+    b.Method("GetPixels",
+             static_cast<Colors (T::*)(int32_t, int32_t, int32_t, int32_t)>(&T::GetPixels));
+    b.Method("GetPixels", static_cast<Colors (T::*)(int32_t, int32_t, int32_t, int32_t, int32_t)>(
+                              &T::GetPixels));
+    b.Method("GetPixelBilinear", &T::GetPixelBilinear);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RenderTexture, "TavixEngine", "TavixEngine",
+                             "RenderTexture")
+{
+    using T = TavixEngine::RenderTexture;
+    b.Method(".ctor", static_cast<void (T::*)(int32_t, int32_t, int32_t,
+                                              TavixEngine::RenderTextureFormat)>(&T::ctor));
+    b.Method(".ctor", static_cast<void (T::*)(int32_t, int32_t, int32_t)>(&T::ctor));
+    b.Method("get_width", &T::get_width);
+    b.Method("set_width", &T::set_width);
+    b.Method("get_height", &T::get_height);
+    b.Method("set_height", &T::set_height);
+    b.Method("set_depth", &T::set_depth);
+    b.Method("get_format", &T::get_format);
+    b.Method("set_format", &T::set_format);
+    b.Method("DiscardContents", static_cast<void (T::*)()>(&T::DiscardContents));
+    b.Method("DiscardContents", static_cast<void (T::*)(bool, bool)>(&T::DiscardContents));
+    b.Method("MarkRestoreExpected", &T::MarkRestoreExpected);
+    b.Method("get_colorBuffer", &T::get_colorBuffer);
+    b.Method("get_depthBuffer", &T::get_depthBuffer);
+    b.Method("set_active", &T::set_active);
 }

@@ -3,6 +3,8 @@
 // configure them. Sizes are read through the virtual properties; textures of
 // these classes cannot be resized through them.
 
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Runtime/ScriptingAPI/Color.h"
 #include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/ScriptingAPI/Vector.h"
 
@@ -39,6 +41,28 @@ enum class TextureFormat : int32_t
 };
 TAVIX_MANAGED_ENUM(TextureFormat)
 
+// The codes of render texture formats (the common ones named).
+enum class RenderTextureFormat : int32_t
+{
+    ARGB32 = 0,
+    Depth = 1,
+    ARGBHalf = 2,
+    Shadowmap = 3,
+    RGB565 = 4,
+    Default = 7,
+    DefaultHDR = 9,
+};
+TAVIX_MANAGED_ENUM(RenderTextureFormat)
+
+// One surface of a render texture, as scripts hand it back to the engine.
+struct RenderBuffer
+{
+    TAVIX_MANAGED_STRUCT(RenderBuffer)
+
+    int32_t m_RenderTextureInstanceID;
+    intptr_t m_BufferPtr;
+};
+
 class Texture : public Object
 {
     TAVIX_MANAGED_CLASS(Texture, Object)
@@ -69,9 +93,49 @@ class Texture2D : public Texture
     // PNG or JPEG bytes; anything else gives the 8 x 8 placeholder.
     bool LoadImage(System::ArrayOf<uint8_t>* data);
 
+    // Pixel access; an unreadable texture raises TavixException. Whole
+    // levels are the texture's size shifted by the level (modulo 32), at
+    // least 1.
+    void SetPixel(int32_t x, int32_t y, Color color);
+    void SetPixels(System::ArrayOf<Color>* colors) { SetPixels(colors, 0); }
+    void SetPixels(System::ArrayOf<Color>* colors, int32_t mipLevel);
+    void SetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight,
+                   System::ArrayOf<Color>* colors, int32_t mipLevel);
+    System::ArrayOf<Color>* GetPixels() { return GetPixels(0); }
+    System::ArrayOf<Color>* GetPixels(int32_t mipLevel);
+    System::ArrayOf<Color>* GetPixels(int32_t x, int32_t y, int32_t blockWidth,
+                                      int32_t blockHeight);
+    System::ArrayOf<Color>* GetPixels(int32_t x, int32_t y, int32_t blockWidth,
+                                      int32_t blockHeight, int32_t mipLevel);
+    Color GetPixelBilinear(float u, float v);
+
     static void Internal_Create(Texture2D* self, int32_t width, int32_t height,
                                 TextureFormat format, bool mipmap, bool linear,
                                 intptr_t nativeTexture);
+};
+
+class RenderTexture : public Texture
+{
+    TAVIX_MANAGED_CLASS(RenderTexture, Texture)
+
+    // Size, depth bits and format, then sRGB when rendering is linear.
+    void ctor(int32_t width, int32_t height, int32_t depth, RenderTextureFormat format);
+    void ctor(int32_t width, int32_t height, int32_t depth);
+
+    int32_t get_width() override;
+    void set_width(int32_t value) override;
+    int32_t get_height() override;
+    void set_height(int32_t value) override;
+    void set_depth(int32_t bits);
+    RenderTextureFormat get_format();
+    void set_format(RenderTextureFormat format);
+    void DiscardContents();
+    void DiscardContents(bool color, bool depth);
+    void MarkRestoreExpected();
+    RenderBuffer get_colorBuffer();
+    RenderBuffer get_depthBuffer();
+    // Null: the back buffer.
+    static void set_active(RenderTexture* texture);
 };
 
 namespace TextureInternalCalls
@@ -87,5 +151,28 @@ void Texture2D_Internal_Create(Texture2D* self, int32_t width, int32_t height, T
                                bool mipmap, bool linear, intptr_t nativeTexture);
 void Texture2D_Apply(Texture2D* self, bool updateMipmaps, bool makeNoLongerReadable);
 bool Texture2D_LoadImage(Texture2D* self, System::ArrayOf<uint8_t>* data);
+void Texture2D_INTERNAL_CALL_SetPixel(Texture2D* self, int32_t x, int32_t y, Color& color);
+Color Texture2D_GetPixelBilinear(Texture2D* self, float u, float v);
+void Texture2D_SetPixels(Texture2D* self, int32_t x, int32_t y, int32_t blockWidth,
+                         int32_t blockHeight, System::ArrayOf<Color>* colors, int32_t mipLevel);
+System::ArrayOf<Color>* Texture2D_GetPixels(Texture2D* self, int32_t x, int32_t y,
+                                            int32_t blockWidth, int32_t blockHeight,
+                                            int32_t mipLevel);
+
+void RenderTexture_Internal_CreateRenderTexture(RenderTexture* self);
+int32_t RenderTexture_Internal_GetWidth(RenderTexture* self);
+void RenderTexture_Internal_SetWidth(RenderTexture* self, int32_t width);
+int32_t RenderTexture_Internal_GetHeight(RenderTexture* self);
+void RenderTexture_Internal_SetHeight(RenderTexture* self, int32_t height);
+void RenderTexture_Internal_SetSRGBReadWrite(RenderTexture* self, bool sRGB);
+void RenderTexture_set_depth(RenderTexture* self, int32_t bits);
+RenderTextureFormat RenderTexture_get_format(RenderTexture* self);
+void RenderTexture_set_format(RenderTexture* self, RenderTextureFormat format);
+void RenderTexture_INTERNAL_CALL_DiscardContents(RenderTexture* self);
+void RenderTexture_DiscardContents(RenderTexture* self, bool color, bool depth);
+void RenderTexture_INTERNAL_CALL_MarkRestoreExpected(RenderTexture* self);
+void RenderTexture_GetColorBuffer(RenderTexture* self, RenderBuffer& buffer);
+void RenderTexture_GetDepthBuffer(RenderTexture* self, RenderBuffer& buffer);
+void RenderTexture_set_active(RenderTexture* texture);
 }  // namespace TextureInternalCalls
 }  // namespace TavixEngine

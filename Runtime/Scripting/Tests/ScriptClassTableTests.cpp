@@ -121,7 +121,7 @@ TEST(ScriptClassTables, ClassIDForScriptingType)
         {EngineClass("TextAsset"), ClassID(TextAsset)},
         {EngineClass("MonoBehaviour"), ClassID(MonoBehaviour)},
         {EngineClass("ScriptableObject"), ClassID(MonoBehaviour)},
-        {EngineClass("RenderTexture"), ClassID(Texture)},  // not registered here; its base is
+        {EngineClass("RenderTexture"), ClassID(RenderTexture)},
         {EngineClass("AudioClip"), ClassID(Object)},       // neither it nor a base below Object
         {GameClass("Player"), ClassID(MonoBehaviour)},
         {GameClass("Settings"), ClassID(MonoBehaviour)},

@@ -22,10 +22,6 @@ class MonoManager;
 
 namespace TavixEngine
 {
-class RenderTexture : public Texture
-{
-    TAVIX_MANAGED_CLASS(RenderTexture, Texture)
-};
 class Animator : public Behaviour
 {
     TAVIX_MANAGED_CLASS(Animator, Behaviour)

@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "Platform/ClassLibrary/SystemArray.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Image/ImageDecoder.h"
 #include "Runtime/Graphics/Image/PngEncoder.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -165,5 +169,151 @@ TEST_F(TextureBindingTest, LoadImageTakesPNGsAndShowsThePlaceholderForAnythingEl
     }
     EXPECT_TRUE(texture->LoadImage(nullptr));
     EXPECT_EQ(texture->get_width(), kPlaceholderImageSize);
+}
+}  // namespace
+
+namespace
+{
+System::ArrayOf<TavixEngine::Color>* ManagedColors(int count, TavixEngine::Color color)
+{
+    auto* colors = System::ArrayOf<TavixEngine::Color>::New(count);
+    for (int i = 0; i < count; ++i)
+        colors->Data()[i] = color;
+    return colors;
+}
+
+TEST_F(TextureBindingTest, WholeLevelPixelCallsShiftTheSizeModulo32)
+{
+    TavixEngine::Texture2D* texture =
+        NewTexture(256, 64, TavixEngine::TextureFormat::RGBA32, true, false);
+    const TavixEngine::Color green{0.0f, 1.0f, 0.0f, 1.0f};
+    texture->SetPixels(ManagedColors(32 * 8, green), 3);
+    System::ArrayOf<TavixEngine::Color>* level3 = texture->GetPixels(3);
+    ASSERT_EQ(level3->get_Length(), 32 * 8);
+    EXPECT_EQ(level3->Data()[255].g, 1.0f);
+    EXPECT_EQ(texture->GetPixels(7)->get_Length(), 2);  // 64 >> 7 is 0, raised to 1
+    // Level 32 is level 32 of a 256 x 64 block: the engine refuses it.
+    TestLog::ExpectError("Invalid mip level");
+    EXPECT_EQ(texture->GetPixels(32)->get_Length(), 256 * 64);
+    EXPECT_EQ(texture->GetPixels(0, 0, 4, 2)->get_Length(), 8);
+
+    texture->SetPixel(1, 1, green);
+    EXPECT_EQ(texture->GetPixels(1, 1, 1, 1)->Data()[0].g, 1.0f);
+    Engine(texture).GetSettings().m_WrapMode = 1;
+    EXPECT_EQ(texture->GetPixelBilinear(1.0f / 256, 1.0f / 64).g, 1.0f);
+}
+
+TEST_F(TextureBindingTest, PixelCallsOfAnUnreadableTextureRaise)
+{
+    TavixEngine::Texture2D* texture = NewTexture(4, 4);
+    texture->Apply(false, true);
+    const TavixEngine::Color red{1.0f, 0.0f, 0.0f, 1.0f};
+    const std::function<void()> calls[] = {
+        [&] { texture->SetPixel(0, 0, red); },
+        [&] { texture->GetPixelBilinear(0.5f, 0.5f); },
+        [&] { texture->SetPixels(ManagedColors(16, red)); },
+        [&] { texture->GetPixels(0, 0, 0, 0); },
+    };
+    for (const auto& call : calls)
+        EXPECT_EQ(ThrownClass(call), "TavixEngine.TavixException");
+}
+
+class RenderTextureBindingTest : public TextureBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        TextureBindingTest::SetUp();
+        m_SavedCaps = GetGraphicsCaps();
+        GetGraphicsCaps().supportsRenderToTexture = true;
+        GetGraphicsCaps().maxRenderTargetSize = 4096;
+        GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
+    }
+    void TearDown() override
+    {
+        m_Device.SetActiveRenderTexture(nullptr);
+        for (TavixEngine::RenderTexture* texture : m_RenderTextures)
+            if (TavixEngine::Object::op_Implicit(texture))
+                DestroySingleObject(&Engine(texture));
+        GetGraphicsCaps() = m_SavedCaps;
+        SetActiveColorSpaceQuery(nullptr);
+        TextureBindingTest::TearDown();
+    }
+    template <class... Args>
+    TavixEngine::RenderTexture* NewRenderTexture(Args... args)
+    {
+        auto* texture = New<TavixEngine::RenderTexture>(args...);
+        m_RenderTextures.push_back(texture);
+        return texture;
+    }
+    static ::RenderTexture& Engine(TavixEngine::RenderTexture* texture)
+    {
+        return *static_cast<::RenderTexture*>(ScriptingObjectGetEnginePtr(texture));
+    }
+
+    GraphicsCaps m_SavedCaps;
+    std::vector<TavixEngine::RenderTexture*> m_RenderTextures;
+};
+
+TEST_F(RenderTextureBindingTest, ConstructorsConfigureTheEngineTexture)
+{
+    SetActiveColorSpaceQuery([] { return int32_t(kLinearColorSpace); });
+    TavixEngine::RenderTexture* linear =
+        NewRenderTexture(64, 32, 16, TavixEngine::RenderTextureFormat::RGB565);
+    ::RenderTexture& engine = Engine(linear);
+    EXPECT_EQ(engine.GetWidth(), 64);
+    EXPECT_EQ(engine.GetHeight(), 32);
+    EXPECT_EQ(engine.GetDepthFormat(), kDepthBuffer16);
+    EXPECT_EQ(linear->get_format(), TavixEngine::RenderTextureFormat::RGB565);
+    EXPECT_TRUE(engine.GetSRGBReadWrite());
+    EXPECT_FALSE(engine.IsCreated());
+
+    SetActiveColorSpaceQuery([] { return int32_t(kGammaColorSpace); });
+    TavixEngine::RenderTexture* gamma = NewRenderTexture(16, 16, 0);
+    EXPECT_FALSE(Engine(gamma).GetSRGBReadWrite());
+    EXPECT_EQ(Engine(gamma).GetColorFormat(), m_Device.GetDefaultRTFormat());
+
+    // The width setter of a render texture reaches the engine, through the base too.
+    TavixEngine::Texture* base = gamma;
+    base->set_width(8);
+    EXPECT_EQ(Engine(gamma).GetWidth(), 8);
+    EXPECT_EQ(base->get_width(), 8);
+
+    struct Case
+    {
+        int bits, format;
+    };
+    for (const Case& c : {Case{16, kDepthBuffer16}, Case{17, kDepthBuffer24},
+                          Case{0, kDepthBufferNone}, Case{-3, kDepthBufferNone}})
+    {
+        gamma->set_depth(c.bits);
+        EXPECT_EQ(Engine(gamma).GetDepthFormat(), c.format) << c.bits;
+    }
+}
+
+TEST_F(RenderTextureBindingTest, BuffersAndTheActiveTarget)
+{
+    TavixEngine::RenderTexture* texture = NewRenderTexture(16, 16, 24);
+    const TavixEngine::RenderBuffer color = texture->get_colorBuffer();
+    EXPECT_TRUE(Engine(texture).IsCreated());
+    EXPECT_EQ(color.m_RenderTextureInstanceID, Engine(texture).GetInstanceID());
+    EXPECT_EQ(color.m_BufferPtr, intptr_t(Engine(texture).GetColorSurfaceHandle()));
+    EXPECT_EQ(texture->get_depthBuffer().m_BufferPtr,
+              intptr_t(Engine(texture).GetDepthSurfaceHandle()));
+
+    TavixEngine::RenderTexture::set_active(texture);
+    EXPECT_EQ(::RenderTexture::GetActive(), &Engine(texture));
+    TavixEngine::RenderTexture::set_active(nullptr);
+    EXPECT_EQ(::RenderTexture::GetActive(), nullptr);
+
+    texture->DiscardContents();
+    texture->DiscardContents(true, false);
+    texture->MarkRestoreExpected();
+
+    DestroySingleObject(&Engine(texture));
+    const TavixEngine::RenderBuffer gone = texture->get_colorBuffer();
+    EXPECT_EQ(gone.m_RenderTextureInstanceID, 0);
+    EXPECT_EQ(gone.m_BufferPtr, 0);
+    EXPECT_EQ(texture->get_depthBuffer().m_BufferPtr, 0);
 }
 }  // namespace
