@@ -95,15 +95,19 @@ int64_t EstimateRenderTextureMemorySize(int width, int height, int volumeDepth, 
     if ((colorFormat == kRTFormatDepth && caps.supportsDepthRenderTextures) ||
         (colorFormat == kRTFormatShadowMap && caps.supportsShadowMapRenderTextures))
         bytes = 0;
-    const int64_t pixels = int64_t(width) * int64_t(height);
-    int64_t color = bytes * pixels;
+    // Stored sizes may be anything: the products saturate instead of wrapping.
+    using Wide = __int128;
+    const Wide pixels = Wide(width) * Wide(height);
+    Wide color = Wide(bytes) * pixels;
     if (dimension == kTexDim3D)
         color *= volumeDepth;
     else if (dimension == kTexDimCube)
         color *= 6;
     if (caps.supportsRenderTextureMipmaps && mipmapped)
         color += color / 3;
-    return color + pixels * DepthBufferFormatBytes(depthFormat);
+    const Wide total = color + pixels * DepthBufferFormatBytes(depthFormat);
+    constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+    return total > Wide(kMost) ? kMost : total < 0 ? 0 : int64_t(total);
 }
 
 RenderTargetSetup BuildRenderTargetSetup(int colorCount, const RenderSurfaceHandle* colors,
@@ -197,9 +201,12 @@ int RenderTexture::CountMipmaps() const
 
 int64_t RenderTexture::GetRuntimeMemorySize64() const
 {
-    return EstimateRenderTextureMemorySize(m_Width, m_Height, m_VolumeDepth, m_ColorFormat,
-                                           m_DepthFormat, m_Dimension, m_MipMap) *
-           m_AntiAliasing;
+    const int64_t bytes = EstimateRenderTextureMemorySize(
+        m_Width, m_Height, m_VolumeDepth, m_ColorFormat, m_DepthFormat, m_Dimension, m_MipMap);
+    const int64_t samples = std::max(m_AntiAliasing, 1);
+    return bytes > std::numeric_limits<int64_t>::max() / samples
+               ? std::numeric_limits<int64_t>::max()
+               : bytes * samples;
 }
 
 int RenderTexture::GetRuntimeMemorySize() const

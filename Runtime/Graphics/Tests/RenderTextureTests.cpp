@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -299,6 +300,8 @@ TEST_F(RenderTextureTest, MemoryEstimateIsSixtyFourBit)
         {64, 64, 1, 11, 0, kTexDimCube, false, 64 * 64 * 16 * 6},
         {16384, 16384, 16, 11, 2, kTexDim3D, false,
          int64_t(16384) * 16384 * 16 * 16 + int64_t(16384) * 16384 * 4},
+        // Stored sizes beyond any device saturate.
+        {INT32_MAX, INT32_MAX, INT32_MAX, 11, 2, kTexDim3D, true, INT64_MAX},
     };
     for (const Case& c : cases)
         EXPECT_EQ(EstimateRenderTextureMemorySize(c.width, c.height, c.depth, c.format,
