@@ -530,6 +530,38 @@
       ::TavixEngine::MathInternalCalls::SphericalHarmonicsL2_INTERNAL_CALL_ClearInternal,          \
       "TavixEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_ClearInternal("                   \
       "TavixEngine.Rendering.SphericalHarmonicsL2&)")                                              \
+    X(RenderTexture_Internal_CreateRenderTexture, ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_CreateRenderTexture, \
+      "TavixEngine.RenderTexture::Internal_CreateRenderTexture(TavixEngine.RenderTexture)") \
+    X(RenderTexture_Internal_GetWidth, ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_GetWidth, \
+      "TavixEngine.RenderTexture::Internal_GetWidth(TavixEngine.RenderTexture)") \
+    X(RenderTexture_Internal_SetWidth, ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_SetWidth, \
+      "TavixEngine.RenderTexture::Internal_SetWidth(TavixEngine.RenderTexture,System.Int32)") \
+    X(RenderTexture_Internal_GetHeight, ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_GetHeight, \
+      "TavixEngine.RenderTexture::Internal_GetHeight(TavixEngine.RenderTexture)") \
+    X(RenderTexture_Internal_SetHeight, ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_SetHeight, \
+      "TavixEngine.RenderTexture::Internal_SetHeight(TavixEngine.RenderTexture,System.Int32)") \
+    X(RenderTexture_Internal_SetSRGBReadWrite, ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_SetSRGBReadWrite, \
+      "TavixEngine.RenderTexture::Internal_SetSRGBReadWrite(TavixEngine.RenderTexture," \
+      "System.Boolean)") \
+    X(RenderTexture_set_depth, ::TavixEngine::TextureInternalCalls::RenderTexture_set_depth, \
+      "TavixEngine.RenderTexture::set_depth(System.Int32)") \
+    X(RenderTexture_get_format, ::TavixEngine::TextureInternalCalls::RenderTexture_get_format, \
+      "TavixEngine.RenderTexture::get_format()") \
+    X(RenderTexture_set_format, ::TavixEngine::TextureInternalCalls::RenderTexture_set_format, \
+      "TavixEngine.RenderTexture::set_format(TavixEngine.RenderTextureFormat)") \
+    X(RenderTexture_INTERNAL_CALL_DiscardContents, ::TavixEngine::TextureInternalCalls::RenderTexture_INTERNAL_CALL_DiscardContents, \
+      "TavixEngine.RenderTexture::INTERNAL_CALL_DiscardContents(TavixEngine.RenderTexture)") \
+    X(RenderTexture_DiscardContents, ::TavixEngine::TextureInternalCalls::RenderTexture_DiscardContents, \
+      "TavixEngine.RenderTexture::DiscardContents(System.Boolean,System.Boolean)") \
+    X(RenderTexture_INTERNAL_CALL_MarkRestoreExpected, ::TavixEngine::TextureInternalCalls::RenderTexture_INTERNAL_CALL_MarkRestoreExpected, \
+      "TavixEngine.RenderTexture::INTERNAL_CALL_MarkRestoreExpected(TavixEngine." \
+      "RenderTexture)") \
+    X(RenderTexture_GetColorBuffer, ::TavixEngine::TextureInternalCalls::RenderTexture_GetColorBuffer, \
+      "TavixEngine.RenderTexture::GetColorBuffer(TavixEngine.RenderBuffer&)") \
+    X(RenderTexture_GetDepthBuffer, ::TavixEngine::TextureInternalCalls::RenderTexture_GetDepthBuffer, \
+      "TavixEngine.RenderTexture::GetDepthBuffer(TavixEngine.RenderBuffer&)") \
+    X(RenderTexture_set_active, ::TavixEngine::TextureInternalCalls::RenderTexture_set_active, \
+      "TavixEngine.RenderTexture::set_active(TavixEngine.RenderTexture)") \
     X(Resources_Load, ::TavixEngine::ResourcesInternalCalls::Load,                                 \
       "TavixEngine.Resources::Load(System.String,System.Type)")                                    \
     X(Resources_LoadAll, ::TavixEngine::ResourcesInternalCalls::LoadAll,                           \
@@ -584,38 +616,6 @@
     X(Texture2D_GetPixels, ::TavixEngine::TextureInternalCalls::Texture2D_GetPixels, \
       "TavixEngine.Texture2D::GetPixels(System.Int32,System.Int32,System.Int32,System.Int32," \
       "System.Int32)") \
-    X(RenderTexture_Internal_CreateRenderTexture, ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_CreateRenderTexture, \
-      "TavixEngine.RenderTexture::Internal_CreateRenderTexture(TavixEngine.RenderTexture)") \
-    X(RenderTexture_Internal_GetWidth, ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_GetWidth, \
-      "TavixEngine.RenderTexture::Internal_GetWidth(TavixEngine.RenderTexture)") \
-    X(RenderTexture_Internal_SetWidth, ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_SetWidth, \
-      "TavixEngine.RenderTexture::Internal_SetWidth(TavixEngine.RenderTexture,System.Int32)") \
-    X(RenderTexture_Internal_GetHeight, ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_GetHeight, \
-      "TavixEngine.RenderTexture::Internal_GetHeight(TavixEngine.RenderTexture)") \
-    X(RenderTexture_Internal_SetHeight, ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_SetHeight, \
-      "TavixEngine.RenderTexture::Internal_SetHeight(TavixEngine.RenderTexture,System.Int32)") \
-    X(RenderTexture_Internal_SetSRGBReadWrite, ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_SetSRGBReadWrite, \
-      "TavixEngine.RenderTexture::Internal_SetSRGBReadWrite(TavixEngine.RenderTexture," \
-      "System.Boolean)") \
-    X(RenderTexture_set_depth, ::TavixEngine::TextureInternalCalls::RenderTexture_set_depth, \
-      "TavixEngine.RenderTexture::set_depth(System.Int32)") \
-    X(RenderTexture_get_format, ::TavixEngine::TextureInternalCalls::RenderTexture_get_format, \
-      "TavixEngine.RenderTexture::get_format()") \
-    X(RenderTexture_set_format, ::TavixEngine::TextureInternalCalls::RenderTexture_set_format, \
-      "TavixEngine.RenderTexture::set_format(TavixEngine.RenderTextureFormat)") \
-    X(RenderTexture_INTERNAL_CALL_DiscardContents, ::TavixEngine::TextureInternalCalls::RenderTexture_INTERNAL_CALL_DiscardContents, \
-      "TavixEngine.RenderTexture::INTERNAL_CALL_DiscardContents(TavixEngine.RenderTexture)") \
-    X(RenderTexture_DiscardContents, ::TavixEngine::TextureInternalCalls::RenderTexture_DiscardContents, \
-      "TavixEngine.RenderTexture::DiscardContents(System.Boolean,System.Boolean)") \
-    X(RenderTexture_INTERNAL_CALL_MarkRestoreExpected, ::TavixEngine::TextureInternalCalls::RenderTexture_INTERNAL_CALL_MarkRestoreExpected, \
-      "TavixEngine.RenderTexture::INTERNAL_CALL_MarkRestoreExpected(TavixEngine." \
-      "RenderTexture)") \
-    X(RenderTexture_GetColorBuffer, ::TavixEngine::TextureInternalCalls::RenderTexture_GetColorBuffer, \
-      "TavixEngine.RenderTexture::GetColorBuffer(TavixEngine.RenderBuffer&)") \
-    X(RenderTexture_GetDepthBuffer, ::TavixEngine::TextureInternalCalls::RenderTexture_GetDepthBuffer, \
-      "TavixEngine.RenderTexture::GetDepthBuffer(TavixEngine.RenderBuffer&)") \
-    X(RenderTexture_set_active, ::TavixEngine::TextureInternalCalls::RenderTexture_set_active, \
-      "TavixEngine.RenderTexture::set_active(TavixEngine.RenderTexture)") \
     X(Texture3D_Apply, ::TavixEngine::TextureInternalCalls::Texture3D_Apply,                       \
       "TavixEngine.Texture3D::Apply(System.Boolean)")                                              \
     X(Texture3D_Internal_Create, ::TavixEngine::TextureInternalCalls::Texture3D_Internal_Create,   \
