@@ -1,12 +1,14 @@
 // Stored textures over untrusted bytes. The first byte picks the reader
 // (value % 3: 0 native, 1 byte-swapped, 2 matched against the class's own type
-// tree) and the class (value / 3 % 4: 2D texture, cube map, volume texture,
-// sparse texture); the rest is the stored form. Whatever the bytes, a 2D
+// tree) and the class (value / 3 % 5: 2D texture, cube map, volume texture,
+// sparse texture, render texture); the rest is the stored form. Whatever the bytes, a 2D
 // texture or cube map keeps either no pixels or pixel data exactly as large
 // as its size and format need, and uploading it to a device without
 // non-power-of-two support (scaled and padded copies) stays inside that data;
 // a volume texture keeps no pixels or exactly the bytes its sizes need, and
-// rebuilding its mips and extracting its first slice stay inside them.
+// rebuilding its mips and extracting its first slice stay inside them; a
+// render texture leaves loading with valid formats, sizes and samples, and
+// creates its surfaces within the device's largest size.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SparseTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
@@ -48,6 +51,12 @@ void Setup()
         GetGraphicsCaps().npotTextureSupport = 1;
         GetGraphicsCaps().maxTextureSize = 4096;
         GetGraphicsCaps().supports3DTextures = true;
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportsRenderToTexture = caps.supportsRenderToCubemap = true;
+        caps.maxRenderTargetSize = 4096;
+        caps.npotRenderTextureSupport = 2;
+        for (bool& supported : caps.supportsRenderTextureFormat)
+            supported = true;
         return true;
     }();
     (void)done;
@@ -100,6 +109,18 @@ void CheckVolume(Texture3D& texture)
     texture.UploadTexture(false);
 }
 
+void CheckRenderTexture(RenderTexture& texture)
+{
+    texture.OnAfterLoad(kDidLoadFromDisk);
+    if (texture.GetColorFormat() < 0 || texture.GetColorFormat() > kRTFormatLast ||
+        texture.GetDepthFormat() < 0 || texture.GetDepthFormat() > kDepthBuffer24 ||
+        texture.GetWidth() < 1 || texture.GetHeight() < 1 || texture.GetAntiAliasing() < 1 ||
+        texture.GetAntiAliasing() > 8 || texture.GetRuntimeMemorySize64() < 0)
+        __builtin_trap();
+    if (texture.Create() && (texture.GetWidth() > 4096 || texture.GetHeight() > 4096))
+        __builtin_trap();
+}
+
 // A stored form's bytes, made by the writer from a texture that `fill` sets up.
 template <class T, class Fill>
 std::vector<uint8_t> Stored(Fill fill)
@@ -126,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int reader = data[0] % 3;
     const uint8_t* form = data + 1;
     Object* texture = nullptr;
-    switch (data[0] / 3 % 4)
+    switch (data[0] / 3 % 5)
     {
         case 0:
         {
@@ -149,9 +170,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CheckVolume(*read);
             break;
         }
-        default:
+        case 3:
             texture = Read<SparseTexture>(reader, form, size - 1);
             break;
+        default:
+        {
+            RenderTexture* read = Read<RenderTexture>(reader, form, size - 1);
+            texture = read;
+            CheckRenderTexture(*read);
+            break;
+        }
     }
     DestroySingleObject(texture);
     return 0;
@@ -160,7 +188,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // Stored forms of small textures: 2D ones uncompressed with and without mips,
 // block-compressed with a size to pad, and one without pixels; a cube map of
 // six faces with mips and one of a single image; volume textures with and
-// without mips; a sparse texture.
+// without mips; a sparse texture; render textures of a usable size and of
+// sizes no device takes.
 FuzzSeeds MakeFuzzSeeds()
 {
     Setup();
@@ -202,6 +231,19 @@ FuzzSeeds MakeFuzzSeeds()
     std::vector<uint8_t> volumeChain = volume(4, 2, 4, kTexFormatRGBA32, true);
     std::vector<uint8_t> volumePlain = volume(2, 2, 2, kTexFormatAlpha8, false);
     std::vector<uint8_t> sparse = Stored<SparseTexture>([](SparseTexture&) {});
+    auto render = [](int width, int height, int samples)
+    {
+        return Stored<RenderTexture>(
+            [&](RenderTexture& texture)
+            {
+                texture.SetWidth(width);
+                texture.SetHeight(height);
+                texture.SetAntiAliasing(samples);
+            });
+    };
+    std::vector<uint8_t> target = render(64, 32, 4);
+    // Sizes no device takes: the memory estimate must not wrap.
+    std::vector<uint8_t> huge = render(0x7FFFFFFF, 0x7FFFFFFF, 8);
     return {
         {"rgb-native", FuzzJoin({0}, rgb)},
         {"rgb-swapped", FuzzJoin({1}, rgb)},
@@ -216,5 +258,9 @@ FuzzSeeds MakeFuzzSeeds()
         {"volume-chain-swapped", FuzzJoin({7}, volumeChain)},
         {"volume-type-tree", FuzzJoin({8}, volumePlain)},
         {"sparse-native", FuzzJoin({9}, sparse)},
+        {"render-native", FuzzJoin({12}, target)},
+        {"render-swapped", FuzzJoin({13}, target)},
+        {"render-type-tree", FuzzJoin({14}, target)},
+        {"render-huge-native", FuzzJoin({12}, huge)},
     };
 }
