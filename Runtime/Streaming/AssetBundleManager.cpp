@@ -6,6 +6,11 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Streaming/AssetBundle.h"
+#include "Runtime/Streaming/DownloadCache.h"
+#include "Runtime/Streaming/FileStream.h"
+#include "Runtime/Streaming/WebStream.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace
@@ -24,13 +29,13 @@ void AssetBundleManager::BuildPreloadList(const NameList& bundleNames, dynamic_a
 {
     if (objects.empty())
         return;
-    // No bundle is registered, so each object brings only itself.
     dynamic_array<int> candidates(kMemTempAlloc);
     if (bundleNames.empty())
         candidates.assign(objects.begin(), objects.end());
     else
     {
-        std::set<int> unique(objects.begin(), objects.end());
+        IDSet unique;
+        CollectDependencies(objects, bundleNames, unique);
         for (int instanceID : unique)
             candidates.push_back(instanceID);
     }
@@ -62,6 +67,100 @@ void AssetBundleManager::BuildPreloadList(const NameList& bundleNames, dynamic_a
     objects.clear();
     for (const PreloadRecord& record : records)
         objects.push_back(record.instanceID);
+}
+
+void AssetBundleManager::AddBundle(AssetBundle& bundle)
+{
+    const char* name = bundle.m_AssetBundleName.c_str();
+    auto at = std::upper_bound(m_Bundles.begin(), m_Bundles.end(), name,
+                               [](const char* key, const std::pair<SharedName, AssetBundle*>& entry)
+                               { return std::strcmp(key, entry.first.c_str()) < 0; });
+    m_Bundles.insert(at, {bundle.m_AssetBundleName, &bundle});
+}
+
+void AssetBundleManager::AddStreamedScene(const EngineString& sceneName, AssetBundle& bundle)
+{
+    m_StreamedScenes[sceneName] = &bundle;
+}
+
+void AssetBundleManager::RemoveBundle(AssetBundle& bundle)
+{
+    std::erase_if(m_Bundles, [&](const auto& entry) { return entry.second == &bundle; });
+    std::erase_if(m_StreamedScenes, [&](const auto& entry) { return entry.second == &bundle; });
+}
+
+AssetBundle* AssetBundleManager::FindBundleByName(const char* name) const
+{
+    auto at = std::lower_bound(m_Bundles.begin(), m_Bundles.end(), name,
+                               [](const std::pair<SharedName, AssetBundle*>& entry, const char* key)
+                               { return std::strcmp(entry.first.c_str(), key) < 0; });
+    if (at == m_Bundles.end() || std::strcmp(at->first.c_str(), name) != 0)
+        return nullptr;
+    return at->second;
+}
+
+void AssetBundleManager::CollectDependencies(const dynamic_array<int>& ids,
+                                             const NameList& bundleNames, IDSet& out) const
+{
+    // Depth first, in list order, like the natural recursion, but on a work
+    // list: bundle data can chain preloads deeper than the stack allows.
+    struct Frame
+    {
+        dynamic_array<int> ids;
+        const NameList* names;
+        size_t next;
+    };
+    std::vector<Frame> work;
+    work.push_back({ids, &bundleNames, 0});
+    while (!work.empty())
+    {
+        Frame& frame = work.back();
+        if (frame.next == frame.ids.size())
+        {
+            work.pop_back();
+            continue;
+        }
+        const int id = frame.ids[frame.next++];
+        if (!out.insert(id).second)
+            continue;
+        for (const SharedName& name : *frame.names)
+        {
+            const AssetBundle* bundle = FindBundleByName(name.c_str());
+            if (bundle == nullptr)
+                continue;
+            dynamic_array<int> preloads(kMemTempAlloc);
+            if (!bundle->AppendPreloadEntriesOf(id, preloads))
+                continue;
+            // frame may move when work grows.
+            work.push_back({std::move(preloads), &bundle->m_Dependencies, 0});
+            break;
+        }
+    }
+}
+
+EngineString AssetBundleManager::GetStreamedScenePath(const EngineString& sceneName) const
+{
+    auto found = m_StreamedScenes.find(sceneName);
+    if (found == m_StreamedScenes.end())
+        return EngineString();
+    const AssetBundle& bundle = *found->second;
+    EngineString source;
+    const FileStream* stream =
+        bundle.m_WebStream != nullptr ? bundle.m_WebStream->GetFileStream() : nullptr;
+    if (stream != nullptr && (stream->GetKind() == FileStream::kCompressedMemory ||
+                              stream->GetKind() == FileStream::kUncompressedMemory))
+    {
+        if (!stream->GetEntries().empty())
+            source = stream->GetEntries().front().name;
+    }
+    else if (bundle.m_CacheEntry != nullptr)
+    {
+        if (!bundle.m_CacheEntry->GetFileNames().empty())
+            source = bundle.m_CacheEntry->GetFileNames().front();
+    }
+    else if (bundle.m_SourceFile != nullptr)
+        source = bundle.m_SourceFile->fileName;
+    return AppendPathName(GetArchiveFolderPath(source), EngineString("BuildPlayer-") + sceneName);
 }
 
 AssetBundleManager& GetAssetBundleManager()
