@@ -2,6 +2,8 @@
 // An intrusive doubly linked list: the node lives in the member, so joining and
 // leaving never allocate. A node is in at most one list at a time.
 
+#include <cstddef>
+
 template <class T>
 class AudioList;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Audio/AudioKitResult.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Utilities/Logging.h"
 
 #define SOUND_MAIN_THREAD_CHECK() CheckSoundMainThread(__PRETTY_FUNCTION__)
@@ -48,7 +49,8 @@ SoundChannelInstance::SoundChannelInstance(const SoundHandle& handle, bool pause
 
 SoundChannelInstance::~SoundChannelInstance()
 {
-    // The owning source hears of the end here once sources exist.
+    if (m_OwningSource != nullptr)
+        m_OwningSource->OnChannelEnded(this);
     if (m_FMODChannel != nullptr)
     {
         // A channel deleted before its end must not lead the kit's callback here.
