@@ -147,6 +147,48 @@ void SetRecordTimes(const Evaluation& e, const Layer& layer, const StateOutput& 
     (void)e;
 }
 
+// A foot's goal moved by the frame's delta, relative to its previous transform.
+xform FootStep(const xform& delta, const xform& goal, const xform& previous)
+{
+    return xformInvMul(previous, xformMul(delta, goal));
+}
+
+// A foot's linear speed from its previous transform to its goal moved by delta.
+float FootSpeed(const xform& delta, const xform& goal, const xform& previous, float deltaTime)
+{
+    if (deltaTime == 0)
+        return 0;
+    return length3(FootStep(delta, goal, previous).t) / deltaTime;
+}
+
+// The angle of a rotation, taken per axis as 2 atan(v / w), over deltaTime.
+float AngularSpeed(const float4& q, float deltaTime)
+{
+    const float w = q.w != 0 ? q.w : 1e-6f;
+    const float4 angles(2 * std::atan(q.x / w), 2 * std::atan(q.y / w), 2 * std::atan(q.z / w), 0);
+    return length3(angles) / deltaTime;
+}
+
+// Each foot speed of the workspace keeps the largest of the frame's clips.
+void KeepFootSpeeds(AvatarWorkspace& avatar, const MotionOutput& motion, const HumanPose& pose)
+{
+    const float dt = motion.m_DeltaTime;
+    if (dt == 0)
+        return;
+    const xform delta = MotionDeltaX(motion);
+    const auto keep = [&](const HumanGoal& goal, const xform& previous, float& linear,
+                          float& angular)
+    {
+        const xform step = FootStep(delta, goal.m_X, previous);
+        linear = std::max(linear, length3(step.t) / dt);
+        angular = std::max(angular, AngularSpeed(step.q, dt));
+    };
+    keep(pose.m_GoalArray[0], motion.m_PrevLeftFootX, avatar.m_LeftFootSpeedT,
+         avatar.m_LeftFootSpeedQ);
+    keep(pose.m_GoalArray[1], motion.m_PrevRightFootX, avatar.m_RightFootSpeedT,
+         avatar.m_RightFootSpeedQ);
+}
+
 // hold: an empty state that writes no defaults holds the layer's last values.
 void EvaluateStateClips(Evaluation& e, Layer& layer, const StateOutput& state, float weight,
                         bool hold)
@@ -206,8 +248,12 @@ void EvaluateStateClips(Evaluation& e, Layer& layer, const StateOutput& state, f
                                      *e.workspace.m_StopValues);
 
         if (motion != nullptr && e.human)
+        {
             ComputeHumanSlot(e, layer, clip, clipInput, *clipMemory, *motion,
                              *buffers.m_HumanPoses[slot]);
+            if (e.input.m_StabilizeFeet)
+                KeepFootSpeeds(e.avatar, *motion, *buffers.m_HumanPoses[slot]);
+        }
         if (motion != nullptr)
         {
             if (e.rootMotionBone)
@@ -402,15 +448,6 @@ void MergeLayerHumanPose(Evaluation& e, const Layer& layer, float weight)
         merge(*e.output.m_HumanPoseBase);
 }
 
-// A foot's speed from its previous transform to its goal moved by delta.
-float FootSpeed(const xform& delta, const float4& goal, const xform& previous, float deltaTime)
-{
-    if (deltaTime == 0)
-        return 0;
-    const float4 moved = delta.t + quatMulVec(delta.q, delta.s * goal) - previous.t;
-    return length3(quatMulVec(quatConj(previous.q), moved) / previous.s) / deltaTime;
-}
-
 // The slower foot carries the pivot; the motion is corrected by the pivot's
 // drift since the previous frame, then the frame's avatar transform follows.
 void UpdateFeetPivot(Evaluation& e, AvatarMemory& memory)
@@ -419,8 +456,10 @@ void UpdateFeetPivot(Evaluation& e, AvatarMemory& memory)
     const HumanPose& pose = *e.output.m_HumanPose;
     xform delta = MotionDeltaX(motion);
     const float4 left = pose.m_GoalArray[0].m_X.t, right = pose.m_GoalArray[1].m_X.t;
-    const float leftSpeed = FootSpeed(delta, left, motion.m_PrevLeftFootX, motion.m_DeltaTime);
-    const float rightSpeed = FootSpeed(delta, right, motion.m_PrevRightFootX, motion.m_DeltaTime);
+    const float leftSpeed =
+        FootSpeed(delta, pose.m_GoalArray[0].m_X, motion.m_PrevLeftFootX, motion.m_DeltaTime);
+    const float rightSpeed =
+        FootSpeed(delta, pose.m_GoalArray[1].m_X, motion.m_PrevRightFootX, motion.m_DeltaTime);
     if (!memory.m_FirstEval)
     {
         const float4 drift = memory.m_Pivot - lerp(motion.m_PrevLeftFootX.t,

@@ -387,25 +387,45 @@ TEST_F(LayerEvaluationTest, AnimatorsEvaluatedInJobsMatchOneThread)
     EXPECT_NE(reference[0], reference[2 * (kAnimators - 1)]);
 }
 
+// A one-node human with one layer playing one state of one clip.
+struct HumanRig
+{
+    memory::ChainedAllocator data{64 * 1024};
+    AvatarConstant* avatar;
+    ControllerConstant* controller;
+    ValueArrayConstant* values;
+    ValueArray* defaults;
+
+    explicit HumanRig(memory::Allocator& controllerData)
+    {
+        Skeleton* skeleton = AllocSkeleton(1, 0, data);
+        skeleton->m_ID[0] = 1;
+        SkeletonPose* pose = AllocPoseFor(*skeleton, data);
+        Human* human = data.Construct<Human>();
+        human->m_Skeleton.Set(skeleton);
+        avatar = CreateAvatarConstant(skeleton, pose, pose, human, nullptr, -1, xform(), data);
+        MachineSpec machine;
+        machine.states = {OneClipState(1, 0)};
+        controller = BuildController(SingleMachine({}, machine), controllerData);
+        controller->m_LayerArray[0].Get()->m_BodyMask = FullHumanPoseMask();
+        values = data.Construct<ValueArrayConstant>();
+        defaults = CreateValueArray(*values, data);
+    }
+
+    void Play(LayerAnimator& animator, ClipMuscleConstant& clip)
+    {
+        animator.Clips().m_Clips[0].m_Clip = &clip;
+        animator.Clips().m_Clips[0].m_ClipIndex = 0;
+        animator.Start(true);
+    }
+};
+
 TEST_F(LayerEvaluationTest, FeetPivotCorrectsTheMotionAfterTheFirstEvaluation)
 {
-    // A one-node human standing on its two feet.
-    memory::ChainedAllocator data(64 * 1024);
-    Skeleton* skeleton = AllocSkeleton(1, 0, data);
-    skeleton->m_ID[0] = 1;
-    SkeletonPose* pose = AllocPoseFor(*skeleton, data);
-    Human* human = data.Construct<Human>();
-    human->m_Skeleton.Set(skeleton);
-    AvatarConstant* avatar =
-        CreateAvatarConstant(skeleton, pose, pose, human, nullptr, -1, xform(), data);
-    MachineSpec machine;
-    machine.states = {OneClipState(1, 0)};
-    ControllerConstant* controller = BuildController(SingleMachine({}, machine), m_Data);
-    controller->m_LayerArray[0].Get()->m_BodyMask = FullHumanPoseMask();
-    ValueArrayConstant* values = data.Construct<ValueArrayConstant>();
-    ValueArray* defaults = CreateValueArray(*values, data);
-    ClipMuscleConstant* clip = data.Construct<ClipMuscleConstant>();
-    BuildStandingHumanClip(*clip, data);
+    // Standing on its two feet.
+    HumanRig rig(m_Data);
+    ClipMuscleConstant* clip = rig.data.Construct<ClipMuscleConstant>();
+    BuildStandingHumanClip(*clip, rig.data);
     clip->m_LoopTime = true;
 
     struct Case
@@ -416,10 +436,8 @@ TEST_F(LayerEvaluationTest, FeetPivotCorrectsTheMotionAfterTheFirstEvaluation)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.firstEval);
-        LayerAnimator animator(*controller, *values, *defaults, 1, m_Heap, avatar);
-        animator.Clips().m_Clips[0].m_Clip = clip;
-        animator.Clips().m_Clips[0].m_ClipIndex = 0;
-        animator.Start(true);
+        LayerAnimator animator(*rig.controller, *rig.values, *rig.defaults, 1, m_Heap, rig.avatar);
+        rig.Play(animator, *clip);
         AvatarMemory& memory = animator.Memory();
         memory.m_FirstEval = c.firstEval;
         // The feet stand at x 1 and 2: half way is 1.5.
@@ -429,6 +447,52 @@ TEST_F(LayerEvaluationTest, FeetPivotCorrectsTheMotionAfterTheFirstEvaluation)
         EXPECT_EQ(memory.m_PivotWeight, 0.5f);
         EXPECT_NEAR(memory.m_Pivot.x, 1.5f, 1e-6f);
         EXPECT_NEAR(animator.Output().m_HumanPose->m_GoalArray[1].m_X.t.x, 2, 1e-6f);
+    }
+}
+
+TEST_F(LayerEvaluationTest, FootSpeedsAreMeasuredWhenFeetAreStabilised)
+{
+    // The left foot slides along x at 3 per second, the right one turns about
+    // the vertical; the body stands still.
+    HumanRig rig(m_Data);
+    ClipMuscleConstant* clip = rig.data.Construct<ClipMuscleConstant>();
+    constexpr float kSlide = 3, kTurn = 0.5f;
+    StreamedFrame frame{0, {}};
+    for (uint32_t i = 0; i < 21; ++i)
+    {
+        const bool w = i == 6 || i == 13 || i == 20;
+        const float value = w ? 1 : i == 7 ? 1 : i == 14 ? 2 : 0;
+        const float slope = i == 7 ? kSlide : i == 18 ? kTurn : 0;
+        frame.keys.push_back({i, 0, 0, slope, value});
+        clip->m_IndexArray[kRootCurves + i] = int32_t(i);
+    }
+    clip->m_Clip.Set(ClipBuilder().Streamed(21, {frame}).Build(rig.data));
+    clip->m_LoopTime = true;
+    const float turned = 2 * std::atan(kTurn * kStep) / kStep;
+
+    struct Case
+    {
+        bool stabilize;
+        float deltaTime;
+        float leftT, leftQ, rightT, rightQ;
+    } cases[] = {
+        {true, kStep, kSlide, 0, 0, turned},
+        {false, kStep, 0, 0, 0, 0},
+        {true, 0, 0, 0, 0, 0},  // no time passed: no division
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.stabilize << " dt " << c.deltaTime);
+        LayerAnimator animator(*rig.controller, *rig.values, *rig.defaults, 1, m_Heap, rig.avatar);
+        rig.Play(animator, *clip);
+        animator.Input().m_StabilizeFeet = c.stabilize;
+        animator.Step(kStep);
+        animator.Step(c.deltaTime);
+        const AvatarWorkspace& speeds = animator.Avatar();
+        EXPECT_NEAR(speeds.m_LeftFootSpeedT, c.leftT, 1e-3f);
+        EXPECT_NEAR(speeds.m_LeftFootSpeedQ, c.leftQ, 1e-3f);
+        EXPECT_NEAR(speeds.m_RightFootSpeedT, c.rightT, 1e-3f);
+        EXPECT_NEAR(speeds.m_RightFootSpeedQ, c.rightQ, 1e-3f);
     }
 }
 }  // namespace
