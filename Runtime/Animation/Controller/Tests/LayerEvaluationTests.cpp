@@ -457,16 +457,11 @@ TEST_F(LayerEvaluationTest, FootSpeedsAreMeasuredWhenFeetAreStabilised)
     HumanRig rig(m_Data);
     ClipMuscleConstant* clip = rig.data.Construct<ClipMuscleConstant>();
     constexpr float kSlide = 3, kTurn = 0.5f;
-    StreamedFrame frame{0, {}};
-    for (uint32_t i = 0; i < 21; ++i)
-    {
-        const bool w = i == 6 || i == 13 || i == 20;
-        const float value = w ? 1 : i == 7 ? 1 : i == 14 ? 2 : 0;
-        const float slope = i == 7 ? kSlide : i == 18 ? kTurn : 0;
-        frame.keys.push_back({i, 0, 0, slope, value});
-        clip->m_IndexArray[kRootCurves + i] = int32_t(i);
-    }
-    clip->m_Clip.Set(ClipBuilder().Streamed(21, {frame}).Build(rig.data));
+    const float values[21] = {0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 0, 1};
+    float slopes[21] = {};
+    slopes[7] = kSlide;
+    slopes[18] = kTurn;
+    BuildLineHumanClip(*clip, values, slopes, rig.data);
     clip->m_LoopTime = true;
     const float turned = 2 * std::atan(kTurn * kStep) / kStep;
 
@@ -494,5 +489,31 @@ TEST_F(LayerEvaluationTest, FootSpeedsAreMeasuredWhenFeetAreStabilised)
         EXPECT_NEAR(speeds.m_RightFootSpeedT, c.rightT, 1e-3f);
         EXPECT_NEAR(speeds.m_RightFootSpeedQ, c.rightQ, 1e-3f);
     }
+}
+
+TEST_F(LayerEvaluationTest, AdditiveHumanLayerGivesThePoseRelativeToTheClipStart)
+{
+    // The body walks x at 2 per second, 1 above the ground.
+    HumanRig rig(m_Data);
+    rig.controller->m_LayerArray[0].Get()->m_LayerBlendingMode = kLayerBlendingAdditive;
+    ClipMuscleConstant* clip = rig.data.Construct<ClipMuscleConstant>();
+    const float values[21] = {0, 1, 0, 0, 0, 0, 1, 1, -1, 0, 0, 0, 0, 1, 2, -1, 0, 0, 0, 0, 1};
+    float slopes[21] = {};
+    slopes[0] = 2;
+    BuildLineHumanClip(*clip, values, slopes, rig.data);
+    clip->m_LoopTime = true;
+
+    LayerAnimator animator(*rig.controller, *rig.values, *rig.defaults, 1, m_Heap, rig.avatar);
+    rig.Play(animator, *clip);
+    animator.Step(kStep);
+    animator.Step(kStep);
+    const HumanPose& pose = *animator.Output().m_HumanPose;
+    // Walked 2 x 2 steps from the start; the height is the start's.
+    EXPECT_NEAR(pose.m_RootX.t.x, 4 * kStep, 1e-5f);
+    EXPECT_NEAR(pose.m_RootX.t.y, 0, 1e-5f);
+    for (const HumanGoal& goal : pose.m_GoalArray)
+        EXPECT_TRUE(goal.m_X == xform());
+    EXPECT_EQ(animator.Motion().m_Velocity, float4(0, 0, 0, 0));
+    EXPECT_TRUE(animator.Motion().m_MotionX == xform());
 }
 }  // namespace

@@ -222,4 +222,102 @@ TEST(HumanClipRootMotion, MirroringSwapsThePreviousFeetAndTheTargetGoal)
         EXPECT_EQ(motion.m_PivotXZWeight, 1.0f);
     }
 }
+
+// A humanoid clip of lines, the feet in body space.
+struct HumanLineClip
+{
+    memory::ChainedAllocator allocator{64 * 1024};
+    ClipMuscleConstant constant;
+    ClipMemory* memory;
+    ClipOutput* output;
+
+    HumanLineClip(const float (&values)[21], const float (&slopes)[21], bool loop)
+    {
+        BuildLineHumanClip(constant, values, slopes, allocator);
+        constant.m_LoopTime = loop;
+        memory = CreateClipMemory(*constant.m_Clip.Get(), 21, allocator);
+        output = CreateClipOutput(21, allocator);
+    }
+
+    MotionOutput Evaluate(float previous, float time, int32_t targetIndex = 0,
+                          float targetTime = 1)
+    {
+        ClipMuscleInput input;
+        input.m_PreviousTime = previous;
+        input.m_Time = time;
+        input.m_TargetIndex = targetIndex;
+        input.m_TargetTime = targetTime;
+        MotionOutput motion;
+        HumanPose pose;
+        ComputeHumanPreviousTransforms(constant, input, motion, *memory);
+        const float clipTime = ComputeClipMotionTime(constant, input, time).m_Time;
+        SampleClipCurves(*constant.m_Clip.Get(), clipTime, *memory, *output);
+        ComputeHumanClip(constant, input, *output, motion, pose, *memory);
+        return motion;
+    }
+};
+
+TEST(HumanClipRootMotion, TargetIsTheMotionToTheTargetTimeThenTheBody)
+{
+    // The body walks x at 2 per second, 1 above the ground, leaning forward.
+    const float lean = 0.3f;
+    const float values[21] = {0, 1, 0, std::sin(lean), 0, 0, std::cos(lean),
+                              0, -1, 0, 0, 0, 0, 1,
+                              0, -1, 0, 0, 0, 0, 1};
+    float slopes[21] = {};
+    slopes[0] = 2;
+    HumanLineClip clip(values, slopes, true);
+    // The loop: from the start at the origin to the stop 2 further.
+    clip.constant.m_LoopBlend = true;
+    clip.constant.m_StartX.t = float4(0, 1, 0, 0);
+    clip.constant.m_DeltaPose.m_RootX.t = float4(-2, 0, 0, 0);
+
+    const float4 leaning(std::sin(lean), 0, 0, std::cos(lean));
+    struct Case
+    {
+        int32_t index;
+        float targetTime;
+        float x;       // of the target relative to the current motion at 0.5
+        float4 q;
+    } cases[] = {
+        {0, 0.75f, 0.5f, quatIdentity()},
+        {1, 0.75f, 0.5f, leaning},
+        {-1, 0.75f, 0.5f, quatIdentity()},  // neither body nor goal
+        {0, 1.75f, 2.5f, quatIdentity()},   // a cycle later: one whole loop on top
+        {0, 1, 1, quatIdentity()},          // the stop
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.index << " at " << c.targetTime);
+        const MotionOutput motion = clip.Evaluate(0.25f, 0.5f, c.index, c.targetTime);
+        EXPECT_NEAR(motion.m_TargetX.t.x, c.x, 1e-4f);
+        EXPECT_NEAR(motion.m_TargetX.t.y, 0, 1e-4f);
+        EXPECT_NEAR(std::fabs(dot(motion.m_TargetX.q, c.q)), 1, 1e-5f);
+    }
+}
+
+TEST(HumanClipRootMotion, HeightFromFeetKeepsTheMotionOnTheLowerFoot)
+{
+    // The body rises 1 per second over feet that stay on the ground.
+    const float values[21] = {0, 1, 0, 0, 0, 0, 1,
+                              0, -1, 0, 0, 0, 0, 1,
+                              0, -1, 0, 0, 0, 0, 1};
+    float slopes[21] = {};
+    slopes[1] = 1;
+    slopes[8] = slopes[15] = -1;
+    struct Case
+    {
+        bool heightFromFeet;
+        float y, velocity;
+    } cases[] = {{false, 1.5f, 1}, {true, 0, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.heightFromFeet);
+        HumanLineClip clip(values, slopes, false);
+        clip.constant.m_HeightFromFeet = c.heightFromFeet;
+        const MotionOutput motion = clip.Evaluate(0.25f, 0.5f);
+        EXPECT_NEAR(motion.m_MotionX.t.y, c.y, 1e-5f);
+        EXPECT_NEAR(motion.m_Velocity.y, c.velocity, 1e-4f);
+    }
+}
 }  // namespace

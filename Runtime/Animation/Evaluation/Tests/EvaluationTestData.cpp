@@ -147,4 +147,20 @@ void BuildStandingHumanClip(ClipMuscleConstant& constant, memory::Allocator& all
         constant.m_IndexArray[kRootCurves + i] = int32_t(i);
     constant.m_Clip.Set(ClipBuilder().Constant(values).Build(allocator));
 }
+
+void BuildLineHumanClip(ClipMuscleConstant& constant, const float (&values)[21],
+                        const float (&slopes)[21], memory::Allocator& allocator)
+{
+    StreamedFrame frame{0, {}};
+    ValueDelta* deltas = allocator.ConstructArray<ValueDelta>(21);
+    for (uint32_t i = 0; i < 21; ++i)
+    {
+        frame.keys.push_back({i, 0, 0, slopes[i], values[i]});
+        deltas[i] = {values[i], values[i] + slopes[i]};
+        constant.m_IndexArray[kRootCurves + i] = int32_t(i);
+    }
+    constant.m_Clip.Set(ClipBuilder().Streamed(21, {frame}).Build(allocator));
+    constant.m_ValueArrayDeltaCount = 21;
+    constant.m_ValueArrayDelta.Set(deltas);
+}
 }  // namespace movira

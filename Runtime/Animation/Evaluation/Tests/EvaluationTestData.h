@@ -97,6 +97,11 @@ uint32_t TotalCurveCount(const Clip& clip);
 // A humanoid clip standing still on 21 constant curves: root at the origin,
 // left foot goal at x 1, right foot goal at x 2.
 void BuildStandingHumanClip(ClipMuscleConstant& constant, memory::Allocator& allocator);
+// A humanoid clip of lines over its second on the same 21 curves (root, left
+// and right foot goal): curve i is values[i] + slopes[i] x time; the stored
+// start values are the values.
+void BuildLineHumanClip(ClipMuscleConstant& constant, const float (&values)[21],
+                        const float (&slopes)[21], memory::Allocator& allocator);
 
 // nodes nodes, each parented to a random earlier node, with random ids.
 Skeleton* RandomSkeleton(uint32_t nodes, std::mt19937& random, memory::Allocator& allocator);
