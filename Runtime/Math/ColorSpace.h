@@ -16,3 +16,8 @@ int32_t GetActiveColorSpace();
 // Where the answer comes from once the player settings exist (null: none).
 using ActiveColorSpaceQuery = int32_t (*)();
 void SetActiveColorSpaceQuery(ActiveColorSpaceQuery query);
+
+// sRGB-style conversions of one channel, with the engine's float constants.
+// Colours convert r, g and b only; alpha is never converted.
+float GammaToLinearSpace(float value);
+float LinearToGammaSpace(float value);

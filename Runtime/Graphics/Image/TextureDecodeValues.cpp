@@ -2,19 +2,12 @@
 
 #include <cmath>
 
+#include "Runtime/Math/ColorSpace.h"
+
 namespace
 {
 // 5 ^ 2.2: the RGBM range in linear space.
 constexpr float kLinearRGBMRange = 34.493244f;
-
-float GammaToLinear(float value)
-{
-    if (value <= 0.04045f)
-        return value / 12.92f;
-    if (value < 1.0f)
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    return std::pow(value, 2.2f);
-}
 }  // namespace
 
 Vector4f GetTextureDecodeValues(int encoding, bool linear, float intensity)
@@ -23,7 +16,7 @@ Vector4f GetTextureDecodeValues(int encoding, bool linear, float intensity)
     switch (encoding)
     {
     case 0:
-        values.x = linear ? GammaToLinear(intensity) : intensity;
+        values.x = linear ? GammaToLinearSpace(intensity) : intensity;
         break;
     case 1:
     case 7:
@@ -31,7 +24,7 @@ Vector4f GetTextureDecodeValues(int encoding, bool linear, float intensity)
         break;
     case 2:
     case 5:
-        values.x = linear ? GammaToLinear(intensity) * kLinearRGBMRange : 5.0f * intensity;
+        values.x = linear ? GammaToLinearSpace(intensity) * kLinearRGBMRange : 5.0f * intensity;
         values.y = linear ? 2.2f : 1.0f;
         break;
     case 4:
