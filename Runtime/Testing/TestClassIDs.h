@@ -36,6 +36,8 @@
     X(TestTexture, 276)                                                                            \
     /* The mesh tests (Runtime/Graphics/Mesh/Tests/MeshTestSupport.h). */                         \
     X(TestMeshUser, 275)                                                                           \
+    /* The animation asset tests (Runtime/Animation/Assets/Tests). */                              \
+    X(TestAnimationUser, 267)                                                                      \
     /* The player's tests (Runtime/Misc/Tests/PlayerTestEngine.cpp). */                            \
     X(TestPlayerListener, 299)                                                                     \
     /* The benchmarks (Benchmarks/Core/BenchmarkClasses.h, Benchmarks/Serialize). */               \

@@ -161,7 +161,13 @@ void TransferOffsetPtr(TransferFunction& transfer, OffsetPtr<T>& pointer, const 
     else
     {
         if (MakeBlobTarget(pointer, BlobAllocator(transfer)))
-            transfer.Transfer(*pointer.Get(), name);
+        {
+            // The target lies outside the pointer object; hide its address
+            // from the compiler's object-size checks, which think otherwise.
+            T* target = pointer.Get();
+            asm("" : "+r"(target));
+            transfer.Transfer(*target, name);
+        }
     }
 }
 

@@ -80,13 +80,6 @@ MotionSetOutput* MakeMotionSetOutputs(uint32_t count, uint32_t capacity,
 }
 }  // namespace
 
-bool IsHumanAvatar(const AvatarConstant& avatar)
-{
-    const Human* human = avatar.m_Human.Get();
-    return human != nullptr && human->m_Skeleton.Get() != nullptr &&
-           human->m_Skeleton.Get()->m_Count > 0;
-}
-
 bool IsRootMotionPossible(const AvatarConstant& avatar, const ClipSet* clipSet)
 {
     return IsHumanAvatar(avatar) || avatar.m_RootMotionBoneIndex != -1 ||

@@ -307,8 +307,6 @@ struct AvatarOutput
     HumanPose* m_HumanPose = nullptr;
 };
 
-// A human whose skeleton has nodes.
-bool IsHumanAvatar(const AvatarConstant& avatar);
 // Root motion needs a human, a root-motion bone or the clips' motion curves.
 bool IsRootMotionPossible(const AvatarConstant& avatar, const ClipSet* clipSet);
 

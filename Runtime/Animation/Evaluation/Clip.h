@@ -21,6 +21,14 @@ struct StreamedClip
     uint32_t dataSize = 0;  // words
     OffsetPtr<uint32_t> data;
     uint32_t curveCount = 0;
+
+    static const char* GetTypeString() { return "StreamedClip"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TAVIX_TRANSFER_BLOB_ARRAY(transfer, dataSize, data, "data");
+        transfer.Transfer(curveCount, "curveCount");
+    }
 };
 
 struct DenseClip
@@ -31,12 +39,30 @@ struct DenseClip
     float m_BeginTime = 0;
     uint32_t m_SampleArraySize = 0;
     OffsetPtr<float> m_SampleArray;
+
+    static const char* GetTypeString() { return "DenseClip"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_FrameCount, "m_FrameCount");
+        transfer.Transfer(m_CurveCount, "m_CurveCount");
+        transfer.Transfer(m_SampleRate, "m_SampleRate");
+        transfer.Transfer(m_BeginTime, "m_BeginTime");
+        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_SampleArraySize, m_SampleArray, "m_SampleArray");
+    }
 };
 
 struct ConstantClip
 {
     uint32_t dataSize = 0;
     OffsetPtr<float> data;
+
+    static const char* GetTypeString() { return "ConstantClip"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TAVIX_TRANSFER_BLOB_ARRAY(transfer, dataSize, data, "data");
+    }
 };
 
 struct Clip
@@ -45,6 +71,16 @@ struct Clip
     DenseClip m_DenseClip;
     ConstantClip m_ConstantClip;
     OffsetPtr<ValueArrayConstant> m_Binding;
+
+    static const char* GetTypeString() { return "Clip"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_StreamedClip, "m_StreamedClip");
+        transfer.Transfer(m_DenseClip, "m_DenseClip");
+        transfer.Transfer(m_ConstantClip, "m_ConstantClip");
+        TransferOffsetPtr(transfer, m_Binding, "m_Binding");
+    }
 };
 
 // A curve's values at the clip's start and stop.
@@ -52,6 +88,14 @@ struct ValueDelta
 {
     float m_Start = 0;
     float m_Stop = 0;
+
+    static const char* GetTypeString() { return "ValueDelta"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Start, "m_Start");
+        transfer.Transfer(m_Stop, "m_Stop");
+    }
 };
 
 enum
@@ -83,16 +127,56 @@ struct ClipMuscleConstant
     bool m_LoopBlendPositionY = false;
     bool m_LoopBlendPositionXZ = false;
     bool m_KeepOriginalOrientation = false;
-    bool m_KeepOriginalPositionY = false;
+    bool m_KeepOriginalPositionY = true;
     bool m_KeepOriginalPositionXZ = false;
     bool m_HeightFromFeet = false;
 
     ClipMuscleConstant();
+
+    // Version 2; version 1 loops the time where it loops the blend.
+    static const char* GetTypeString() { return "ClipMuscleConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 static_assert(sizeof(StreamedClip) == 32 && sizeof(DenseClip) == 40 && sizeof(ConstantClip) == 24);
 static_assert(sizeof(Clip) == 112 && alignof(Clip) == 8);
 static_assert(sizeof(ValueDelta) == 8);
+
+template <class TransferFunction>
+void ClipMuscleConstant::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(m_DeltaPose, "m_DeltaPose");
+    transfer.Transfer(m_StartX, "m_StartX");
+    transfer.Transfer(m_LeftFootStartX, "m_LeftFootStartX");
+    transfer.Transfer(m_RightFootStartX, "m_RightFootStartX");
+    transfer.Transfer(m_AverageSpeed, "m_AverageSpeed");
+    TransferOffsetPtr(transfer, m_Clip, "m_Clip");
+    transfer.Transfer(m_StartTime, "m_StartTime");
+    transfer.Transfer(m_StopTime, "m_StopTime");
+    transfer.Transfer(m_OrientationOffsetY, "m_OrientationOffsetY");
+    transfer.Transfer(m_Level, "m_Level");
+    transfer.Transfer(m_CycleOffset, "m_CycleOffset");
+    transfer.Transfer(m_AverageAngularSpeed, "m_AverageAngularSpeed");
+    TransferStaticArray(transfer, m_IndexArray, "m_IndexArray");
+    TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_ValueArrayDeltaCount, m_ValueArrayDelta,
+                              "m_ValueArrayDelta");
+    transfer.Transfer(m_Mirror, "m_Mirror");
+    transfer.Transfer(m_LoopTime, "m_LoopTime");
+    transfer.Transfer(m_LoopBlend, "m_LoopBlend");
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+        if (transfer.IsStoredVersionAtMost(1))
+            m_LoopTime = m_LoopBlend;
+    transfer.Transfer(m_LoopBlendOrientation, "m_LoopBlendOrientation");
+    transfer.Transfer(m_LoopBlendPositionY, "m_LoopBlendPositionY");
+    transfer.Transfer(m_LoopBlendPositionXZ, "m_LoopBlendPositionXZ");
+    transfer.Transfer(m_KeepOriginalOrientation, "m_KeepOriginalOrientation");
+    transfer.Transfer(m_KeepOriginalPositionY, "m_KeepOriginalPositionY");
+    transfer.Transfer(m_KeepOriginalPositionXZ, "m_KeepOriginalPositionXZ");
+    transfer.Transfer(m_HeightFromFeet, "m_HeightFromFeet");
+    transfer.Align();
+}
 
 // A streamed curve's current cubic, from the key's time.
 struct CurveKey

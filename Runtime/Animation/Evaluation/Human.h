@@ -23,6 +23,13 @@ struct Hand
     int32_t m_HandBoneIndex[kHandBoneCount];
 
     Hand() { InitHand(*this); }
+
+    static const char* GetTypeString() { return "Hand"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferStaticArray(transfer, m_HandBoneIndex, "m_HandBoneIndex");
+    }
 };
 
 struct Handle
@@ -30,6 +37,15 @@ struct Handle
     math::xform m_X;
     uint32_t m_ParentHumanIndex = ~0u;
     uint32_t m_ID = ~0u;
+
+    static const char* GetTypeString() { return "Handle"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_X, "m_X");
+        transfer.Transfer(m_ParentHumanIndex, "m_ParentHumanIndex");
+        transfer.Transfer(m_ID, "m_ID");
+    }
 };
 
 struct Collider
@@ -43,6 +59,21 @@ struct Collider
     float m_MaxLimitX = 0;
     float m_MaxLimitY = 0;
     float m_MaxLimitZ = 0;
+
+    static const char* GetTypeString() { return "Collider"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_X, "m_X");
+        transfer.Transfer(m_Type, "m_Type");
+        transfer.Transfer(m_XMotionType, "m_XMotionType");
+        transfer.Transfer(m_YMotionType, "m_YMotionType");
+        transfer.Transfer(m_ZMotionType, "m_ZMotionType");
+        transfer.Transfer(m_MinLimitX, "m_MinLimitX");
+        transfer.Transfer(m_MaxLimitX, "m_MaxLimitX");
+        transfer.Transfer(m_MaxLimitY, "m_MaxLimitY");
+        transfer.Transfer(m_MaxLimitZ, "m_MaxLimitZ");
+    }
 };
 
 struct Human
@@ -71,6 +102,33 @@ struct Human
     bool m_HasRightHand;
 
     Human() { InitHuman(*this); }
+
+    static const char* GetTypeString() { return "Human"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_RootX, "m_RootX");
+        TransferOffsetPtr(transfer, m_Skeleton, "m_Skeleton");
+        TransferOffsetPtr(transfer, m_SkeletonPose, "m_SkeletonPose");
+        TransferOffsetPtr(transfer, m_LeftHand, "m_LeftHand");
+        TransferOffsetPtr(transfer, m_RightHand, "m_RightHand");
+        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_HandlesCount, m_Handles, "m_Handles");
+        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_ColliderCount, m_ColliderArray, "m_ColliderArray");
+        TransferStaticArray(transfer, m_HumanBoneIndex, "m_HumanBoneIndex");
+        TransferStaticArray(transfer, m_HumanBoneMass, "m_HumanBoneMass");
+        TransferStaticArray(transfer, m_ColliderIndex, "m_ColliderIndex");
+        transfer.Transfer(m_Scale, "m_Scale");
+        transfer.Transfer(m_ArmTwist, "m_ArmTwist");
+        transfer.Transfer(m_ForeArmTwist, "m_ForeArmTwist");
+        transfer.Transfer(m_UpperLegTwist, "m_UpperLegTwist");
+        transfer.Transfer(m_LegTwist, "m_LegTwist");
+        transfer.Transfer(m_ArmStretch, "m_ArmStretch");
+        transfer.Transfer(m_LegStretch, "m_LegStretch");
+        transfer.Transfer(m_FeetSpacing, "m_FeetSpacing");
+        transfer.Transfer(m_HasLeftHand, "m_HasLeftHand");
+        transfer.Transfer(m_HasRightHand, "m_HasRightHand");
+        transfer.Align();
+    }
 };
 
 static_assert(sizeof(Hand) == 60 && alignof(Hand) == 4);

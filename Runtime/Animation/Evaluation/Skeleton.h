@@ -16,12 +16,28 @@ struct Node
 {
     int32_t m_ParentId = -1;
     int32_t m_AxesId = -1;
+
+    static const char* GetTypeString() { return "Node"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ParentId, "m_ParentId");
+        transfer.Transfer(m_AxesId, "m_AxesId");
+    }
 };
 
 struct Limit
 {
     math::float4 m_Min{1, 1, 1, 1};
     math::float4 m_Max{-1, -1, -1, -1};
+
+    static const char* GetTypeString() { return "Limit"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Min, "m_Min");
+        transfer.Transfer(m_Max, "m_Max");
+    }
 };
 
 // A joint frame.
@@ -33,6 +49,18 @@ struct Axes
     Limit m_Limit;
     float m_Length = 1;
     uint32_t m_Type = 3;
+
+    static const char* GetTypeString() { return "Axes"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_PreQ, "m_PreQ");
+        transfer.Transfer(m_PostQ, "m_PostQ");
+        transfer.Transfer(m_Sgn, "m_Sgn");
+        transfer.Transfer(m_Limit, "m_Limit");
+        transfer.Transfer(m_Length, "m_Length");
+        transfer.Transfer(m_Type, "m_Type");
+    }
 };
 
 struct Skeleton
@@ -42,12 +70,38 @@ struct Skeleton
     OffsetPtr<uint32_t> m_ID;
     uint32_t m_AxesCount = 0;
     OffsetPtr<Axes> m_AxesArray;
+
+    // Nodes and ids are stored as two arrays over the one count. Read with
+    // counts that differ, the skeleton keeps the larger count and neither
+    // array, which CheckSkeleton refuses.
+    static const char* GetTypeString() { return "Skeleton"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_Count, m_Node, "m_Node");
+        const uint32_t nodeCount = m_Count;
+        TransferBlobArray(transfer, MakeBlobArrayProxy(transfer, m_ID, m_Count), "m_ID", true);
+        if (m_Count != nodeCount)
+        {
+            m_Count = m_Count > nodeCount ? m_Count : nodeCount;
+            m_Node.Set(nullptr);
+            m_ID.Set(nullptr);
+        }
+        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_AxesCount, m_AxesArray, "m_AxesArray");
+    }
 };
 
 struct SkeletonPose
 {
     uint32_t m_Count = 0;
     OffsetPtr<math::xform> m_X;
+
+    static const char* GetTypeString() { return "SkeletonPose"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_Count, m_X, "m_X");
+    }
 };
 
 static_assert(sizeof(Node) == 8 && alignof(Node) == 4);

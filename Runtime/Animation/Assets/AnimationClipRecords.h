@@ -1,0 +1,185 @@
+#pragma once
+// The stored records of an animation clip: its curves by kind, what the muscle
+// clip's curves animate, and its events.
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/STLAllocator.h"
+
+class AnimationState;
+struct AnimatorStateInfo;
+struct AnimatorClipInfo;
+
+// A transform's rotation over time.
+struct QuaternionCurve
+{
+    AnimationCurveQuat curve;
+    EngineString path;
+
+    static const char* GetTypeString() { return "QuaternionCurve"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(path, "path");
+    }
+};
+
+// A transform's position or scale over time.
+struct Vector3Curve
+{
+    AnimationCurveVec3 curve;
+    EngineString path;
+
+    static const char* GetTypeString() { return "Vector3Curve"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(path, "path");
+    }
+};
+
+// One float property of a component (class classID, or the script's) below
+// the animated root.
+struct FloatCurve
+{
+    AnimationCurve curve;
+    EngineString attribute;
+    EngineString path;
+    int32_t classID = 0;
+    PPtr<MonoScript> script;
+
+    static const char* GetTypeString() { return "FloatCurve"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(attribute, "attribute");
+        transfer.Transfer(path, "path");
+        transfer.Transfer(classID, "classID");
+        transfer.Transfer(script, "script");
+    }
+};
+
+struct PPtrKeyframe
+{
+    float time = 0;
+    PPtr<Object> value;
+
+    static const char* GetTypeString() { return "PPtrKeyframe"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(value, "value");
+    }
+};
+
+// An object-reference property stepping through objects.
+struct PPtrCurve
+{
+    dynamic_array<PPtrKeyframe> curve{kMemAnimation};
+    EngineString attribute;
+    EngineString path;
+    int32_t classID = 0;
+    PPtr<MonoScript> script;
+
+    static const char* GetTypeString() { return "PPtrCurve"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(attribute, "attribute");
+        transfer.Transfer(path, "path");
+        transfer.Transfer(classID, "classID");
+        transfer.Transfer(script, "script");
+    }
+};
+
+// What one curve (or curve group) of the muscle clip animates.
+struct GenericBinding
+{
+    uint32_t path = 0;       // hash of the path below the animated root
+    uint32_t attribute = 0;  // transforms: 1 position, 2 rotation, 3 scale
+    PPtr<Object> script;
+    uint16_t classID = 0;
+    uint8_t customType = 0;
+    uint8_t isPPtrCurve = 0;
+
+    static const char* GetTypeString() { return "GenericBinding"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(path, "path");
+        transfer.Transfer(attribute, "attribute");
+        transfer.Transfer(script, "script");
+        transfer.Transfer(classID, "classID");
+        transfer.Transfer(customType, "customType");
+        transfer.Transfer(isPPtrCurve, "isPPtrCurve");
+    }
+};
+static_assert(sizeof(GenericBinding) == 16);
+
+struct AnimationClipBindingConstant
+{
+    dynamic_array<GenericBinding> genericBindings{kMemDynamicArray};
+    dynamic_array<PPtr<Object>> pptrCurveMapping{kMemDynamicArray};
+
+    static const char* GetTypeString() { return "AnimationClipBindingConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+// A script method to call when playback passes the time, with one argument.
+struct AnimationEvent
+{
+    float time = 0;
+    EngineString functionName;
+    EngineString data;
+    PPtr<Object> objectReferenceParameter;
+    float floatParameter = 0;
+    int32_t intParameter = 0;
+    int32_t messageOptions = 0;
+    // Set only while the event is delivered.
+    AnimationState* stateSender = nullptr;
+    AnimatorStateInfo* stateInfo = nullptr;
+    AnimatorClipInfo* clipInfo = nullptr;
+
+    static const char* GetTypeString() { return "AnimationEvent"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(functionName, "functionName");
+        transfer.Transfer(data, "data");
+        transfer.Transfer(objectReferenceParameter, "objectReferenceParameter");
+        transfer.Transfer(floatParameter, "floatParameter");
+        transfer.Transfer(intParameter, "intParameter");
+        transfer.Transfer(messageOptions, "messageOptions");
+    }
+};
+
+template <class T>
+using AnimationClipVector = std::vector<T, stl_allocator<T, kMemAnimation, 16>>;
+using QuaternionCurves = AnimationClipVector<QuaternionCurve>;
+using Vector3Curves = AnimationClipVector<Vector3Curve>;
+using FloatCurves = AnimationClipVector<FloatCurve>;
+using PPtrCurves = AnimationClipVector<PPtrCurve>;
+using AnimationEvents = AnimationClipVector<AnimationEvent>;
+
+template <class TransferFunction>
+void AnimationClipBindingConstant::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(genericBindings, "genericBindings");
+    // Bindings taken from a resource image end its use for this clip.
+    if constexpr (TransferFunction::IsReading() && requires { transfer.GetCachedReader(); })
+        transfer.GetCachedReader().DisarmResourceImage();
+    transfer.Transfer(pptrCurveMapping, "pptrCurveMapping");
+}
