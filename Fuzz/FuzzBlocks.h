@@ -10,6 +10,7 @@
 
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 class FuzzBlocks
 {
@@ -34,19 +35,22 @@ private:
     MemoryCacherReadBlocks m_Cache;
 };
 
+// Reads the object's stored form from the bytes through one backend.
+template <class T, class Transfer>
+void FuzzReadObjectWith(Transfer&& transfer, const uint8_t* data, size_t size, T& object)
+{
+    FuzzBlocks blocks(data, size);
+    transfer.GetCachedReader().InitRead(blocks.GetCache(), 0, size);
+    object.VirtualTransfer(transfer);
+    transfer.GetCachedReader().EndRead();
+}
+
 // Reads the object's stored form from the bytes: reader 0 native, 1
 // byte-swapped, 2 matched against the class's own type tree, which is made
 // once from an object that make creates.
 template <class T>
 void FuzzReadObject(int reader, const uint8_t* data, size_t size, T& object, T* (*make)())
 {
-    FuzzBlocks blocks(data, size);
-    auto read = [&](auto&& transfer)
-    {
-        transfer.GetCachedReader().InitRead(blocks.GetCache(), 0, size);
-        object.VirtualTransfer(transfer);
-        transfer.GetCachedReader().EndRead();
-    };
     if (reader == 2)
     {
         // Kept for the whole run: the runtime stops before static destructors would free it.
@@ -59,10 +63,42 @@ void FuzzReadObject(int reader, const uint8_t* data, size_t size, T& object, T* 
                 DestroySingleObject(model);
                 return tree;
             }());
-        read(TypeTreeReadTransfer(s_Tree, 0, size, 0, kMemTempAlloc));
+        FuzzReadObjectWith(TypeTreeReadTransfer(s_Tree, 0, size, 0, kMemTempAlloc), data, size,
+                           object);
     }
     else if (reader == 1)
-        read(SwappedBinaryReadTransfer(0, kMemTempAlloc));
+        FuzzReadObjectWith(SwappedBinaryReadTransfer(0, kMemTempAlloc), data, size, object);
     else
-        read(BinaryReadTransfer(0, kMemTempAlloc));
+        FuzzReadObjectWith(BinaryReadTransfer(0, kMemTempAlloc), data, size, object);
+}
+
+// The file version of the stored trees that inputs carry.
+constexpr int kFuzzStoredTreeVersion = 15;
+
+// Reads the object against a stored tree the input carries: a u16 length,
+// the tree in its stored form, then the object's bytes. Inputs without a
+// readable tree read nothing.
+template <class T>
+void FuzzReadObjectWithStoredTree(const uint8_t* data, size_t size, T& object)
+{
+    if (size < 2)
+        return;
+    const size_t treeLength = std::min<size_t>(data[0] | (size_t(data[1]) << 8), size - 2);
+    const uint8_t* read = data + 2;
+    TypeTree tree;
+    if (!tree.ReadStored(read, data + 2 + treeLength, kFuzzStoredTreeVersion, false))
+        return;
+    const size_t objectSize = size - 2 - treeLength;
+    FuzzReadObjectWith(TypeTreeReadTransfer(tree, 0, objectSize, 0, kMemTempAlloc),
+                       data + 2 + treeLength, objectSize, object);
+}
+
+// The head FuzzReadObjectWithStoredTree reads: the tree's length and stored form.
+inline std::vector<uint8_t> FuzzStoredTree(const TypeTree& tree)
+{
+    dynamic_array<uint8_t> stored(kMemTempAlloc);
+    tree.WriteStored(stored, kFuzzStoredTreeVersion, false);
+    std::vector<uint8_t> head = {uint8_t(stored.size()), uint8_t(stored.size() >> 8)};
+    head.insert(head.end(), stored.begin(), stored.end());
+    return head;
 }
