@@ -11,6 +11,7 @@
 // area has its engine side; the table holds no stubs.
 
 #include "Runtime/Scripting/InternalCall.h"
+#include "Runtime/ScriptingAPI/AnimationClip.h"
 #include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/AsyncOperation.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
@@ -35,6 +36,8 @@
 
 // X(Entry, implementation, "binding key")
 #define TAVIX_INTERNAL_CALLS(X)                                                                    \
+    X(AnimationClip_get_length, ::TavixEngine::AnimationClipInternalCalls::get_length,             \
+      "TavixEngine.AnimationClip::get_length()")                                                   \
     X(AnimationCurve_Cleanup, ::TavixEngine::ValueWrapperInternalCalls::AnimationCurve_Cleanup,    \
       "TavixEngine.AnimationCurve::Cleanup()")                                                     \
     X(AnimationCurve_Init, ::TavixEngine::ValueWrapperInternalCalls::AnimationCurve_Init,          \

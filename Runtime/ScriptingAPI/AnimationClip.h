@@ -1,0 +1,96 @@
+#pragma once
+// TavixEngine.AnimationClip: a clip as scripts hold it, which tells its length;
+// and the two records of an avatar description, SkeletonBone and HumanBone,
+// with the native forms they cross into (texts as UTF-8 copies).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/ScriptingAPI/Object.h"
+#include "Runtime/ScriptingAPI/Rotation.h"
+#include "Runtime/ScriptingAPI/Vector.h"
+
+namespace TavixEngine
+{
+class AnimationClip : public Object
+{
+    TAVIX_MANAGED_CLASS(AnimationClip, Object)
+
+    // Seconds.
+    float get_length();
+};
+
+struct SkeletonBone
+{
+    TAVIX_MANAGED_STRUCT(SkeletonBone)
+
+    System::String* name;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    int32_t transformModified;
+};
+
+// A bone's limits, copied as they are.
+struct HumanLimit
+{
+    uint8_t bytes[44];
+};
+
+struct HumanBone
+{
+    TAVIX_MANAGED_STRUCT(HumanBone)
+
+    System::String* get_boneName() { return m_BoneName; }
+    void set_boneName(System::String* value) { m_BoneName = value; }
+    System::String* get_humanBoneName() { return m_HumanBoneName; }
+    void set_humanBoneName(System::String* value) { m_HumanBoneName = value; }
+
+    System::String* m_BoneName;
+    System::String* m_HumanBoneName;
+    HumanLimit limit;
+};
+
+// The native forms. Their texts belong to the BoneTexts that made them.
+struct NativeSkeletonBone
+{
+    const char* name;
+    Vector3f position;
+    Quaternionf rotation;
+    Vector3f scale;
+    int32_t transformModified;
+};
+
+struct NativeHumanBone
+{
+    const char* boneName;
+    const char* humanBoneName;
+    HumanLimit limit;
+};
+
+// The UTF-8 copies of the texts of the bones crossing into one call, freed
+// when the call is over.
+class BoneTexts
+{
+public:
+    NativeSkeletonBone ToNative(const SkeletonBone& bone);
+    NativeHumanBone ToNative(const HumanBone& bone);
+
+private:
+    const char* Copy(System::String* text);
+
+    std::vector<std::unique_ptr<char[]>> m_Texts;
+};
+
+SkeletonBone FromNative(const NativeSkeletonBone& bone);
+HumanBone FromNative(const NativeHumanBone& bone);
+
+namespace AnimationClipInternalCalls
+{
+float get_length(AnimationClip* self);
+}  // namespace AnimationClipInternalCalls
+}  // namespace TavixEngine
