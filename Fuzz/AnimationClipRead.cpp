@@ -15,49 +15,18 @@
 #include "Runtime/Animation/Assets/AnimationClip.h"
 #include "Runtime/Animation/Constants/Tests/ControllerTestData.h"
 #include "Runtime/Animation/Evaluation/ValueArrayOperations.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Serialize/ObjectStreams.h"
-#include "Runtime/Utilities/Logging.h"
-
-namespace
-{
-int Quiet(ConsoleKind, const char*, va_list)
-{
-    return 0;
-}
-
-void Setup()
-{
-    static bool done = []
-    {
-        SetConsolePrintCallback(&Quiet);
-        RegisterAllClasses();
-        InitializeAllClasses();
-        CallClassInitializers();
-        return true;
-    }();
-    (void)done;
-}
-
-AnimationClip* NewClip()
-{
-    return static_cast<AnimationClip*>(CreateObjectFromClassID(ClassID(AnimationClip), 0,
-                                                               kMemBaseObject,
-                                                               kCreateObjectDefault));
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Setup();
+    FuzzStartClasses();
     if (size == 0)
         return 0;
-    AnimationClip* clip = NewClip();
+    AnimationClip* clip = FuzzNewObject<AnimationClip>();
     if (data[0] % 4 == 3)
         FuzzReadObjectWithStoredTree(data + 1, size - 1, *clip);
     else
-        FuzzReadObject(data[0] % 4, data + 1, size - 1, *clip, &NewClip);
+        FuzzReadObject(data[0] % 4, data + 1, size - 1, *clip, &FuzzNewObject<AnimationClip>);
     for (const QuaternionCurve& curve : clip->GetRotationCurves())
         if (clip->GetCompressed() && uint64_t(curve.curve.GetKeyCount()) * 4 > size)
             __builtin_trap();
@@ -77,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // animation type, a muscle clip of version 1).
 FuzzSeeds MakeFuzzSeeds()
 {
-    Setup();
-    AnimationClip* clip = NewClip();
+    FuzzStartClasses();
+    AnimationClip* clip = FuzzNewObject<AnimationClip>();
     QuaternionCurve rotation;
     rotation.path = "hip";
     AnimationCurveQuat::Keyframe keys[2] = {{-0.25f, Quaternionf(0, 0, 0, 1)},

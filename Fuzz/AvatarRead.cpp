@@ -13,40 +13,19 @@
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzSeeds.h"
 #include "Runtime/Animation/Assets/Avatar.h"
+#include "Runtime/Animation/Assets/Tests/AvatarTestData.h"
 #include "Runtime/Animation/Constants/ControllerConstant.h"
 #include "Runtime/Animation/Constants/Tests/ControllerTestData.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Serialize/ObjectStreams.h"
-#include "Runtime/Utilities/Logging.h"
 
 using namespace movira;
 
 namespace
 {
-int Quiet(ConsoleKind, const char*, va_list)
+void Start()
 {
-    return 0;
-}
-
-void Setup()
-{
-    static bool done = []
-    {
-        SetConsolePrintCallback(&Quiet);
-        RegisterAllClasses();
-        InitializeAllClasses();
-        CallClassInitializers();
-        RegisterAvatarConstantRenames();
-        return true;
-    }();
-    (void)done;
-}
-
-Avatar* NewAvatar()
-{
-    return static_cast<Avatar*>(
-        CreateObjectFromClassID(ClassID(Avatar), 0, kMemBaseObject, kCreateObjectDefault));
+    static const bool s_Started = (FuzzStartClasses(), RegisterAvatarConstantRenames(), true);
+    (void)s_Started;
 }
 
 // The kernels' walk of a kept skeleton and pose.
@@ -64,14 +43,14 @@ void Walk(const Skeleton* skeleton, const SkeletonPose* pose, memory::Allocator&
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Setup();
+    Start();
     if (size == 0)
         return 0;
-    Avatar* avatar = NewAvatar();
+    Avatar* avatar = FuzzNewObject<Avatar>();
     if (data[0] % 4 == 3)
         FuzzReadObjectWithStoredTree(data + 1, size - 1, *avatar);
     else
-        FuzzReadObject(data[0] % 4, data + 1, size - 1, *avatar, &NewAvatar);
+        FuzzReadObject(data[0] % 4, data + 1, size - 1, *avatar, &FuzzNewObject<Avatar>);
     avatar->CheckConsistency();
     (void)avatar->IsHuman();
     if (const AvatarConstant* constant = avatar->GetAvatarConstant())
@@ -86,47 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-namespace
-{
-// An avatar's stored form around a constant built here.
-struct StoredAvatar
-{
-    EngineString m_Name;
-    uint32_t m_AvatarSize = 0;
-    AvatarConstant* m_Avatar = nullptr;
-    TableOfStrings m_TOS;
-
-    static const char* GetTypeString() { return "Avatar"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_Name, "m_Name");
-        TransferBlobRoot(transfer, m_Avatar, "m_Avatar", m_AvatarSize, "m_AvatarSize");
-        transfer.Transfer(m_TOS, "m_TOS");
-    }
-};
-
-Skeleton* Chain(memory::Allocator& allocator, uint32_t n)
-{
-    Skeleton* skeleton = AllocSkeleton(n, 1, allocator);
-    for (uint32_t i = 0; i < n; ++i)
-    {
-        skeleton->m_Node[i].m_ParentId = int32_t(i) - 1;
-        skeleton->m_Node[i].m_AxesId = i == 1 ? 0 : -1;
-        skeleton->m_ID[i] = 100 + i;
-    }
-    return skeleton;
-}
-}  // namespace
-
 // A humanoid rig of six nodes with a three-node human skeleton and a
 // root-motion bone, as written, swapped, against the class's tree, cut, and
 // with its constant stored as versions 1 and 2.
 FuzzSeeds MakeFuzzSeeds()
 {
-    Setup();
+    Start();
     memory::ChainedAllocator allocator(4096);
-    StoredAvatar stored;
+    StoredAvatar<AvatarConstant> stored;
     stored.m_Name = "rig";
     stored.m_TOS[100] = "Hips";
     AvatarConstant* constant = AllocateAvatarConstant(allocator, 16);
@@ -145,7 +91,7 @@ FuzzSeeds MakeFuzzSeeds()
     stored.m_Avatar = constant;
     const std::vector<uint8_t> written = WriteBlob(stored, allocator);
     TypeTree tree;
-    GenerateTree<StoredAvatar>(tree);
+    GenerateTree<StoredAvatar<AvatarConstant>>(tree);
 
     auto version = [&](int constantVersion)
     {

@@ -8,9 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/Logging.h"
 
 class FuzzBlocks
 {
@@ -34,6 +37,34 @@ private:
     std::vector<uint8_t*> m_Blocks;
     MemoryCacherReadBlocks m_Cache;
 };
+
+inline int FuzzQuiet(ConsoleKind, const char*, va_list)
+{
+    return 0;
+}
+
+// Every class registered and initialised, the console quiet (corrupt data
+// reports on it): once per process.
+inline void FuzzStartClasses()
+{
+    static const bool s_Started = []
+    {
+        SetConsolePrintCallback(&FuzzQuiet);
+        RegisterAllClasses();
+        InitializeAllClasses();
+        CallClassInitializers();
+        return true;
+    }();
+    (void)s_Started;
+}
+
+// A new object of the class, as the loader makes one.
+template <class T>
+T* FuzzNewObject()
+{
+    return static_cast<T*>(
+        CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+}
 
 // Reads the object's stored form from the bytes through one backend.
 template <class T, class Transfer>

@@ -11,8 +11,6 @@
 
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/ParticleSystem/Modules/AppearanceModules.h"
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/MotionModules.h"
@@ -21,7 +19,6 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {
@@ -29,40 +26,15 @@ namespace
 // millions of sub-steps of a frame, does not make the run about memory or time.
 constexpr int kMaxFuzzParticles = 5000;
 constexpr float kMaxFuzzSpeed = 10.0f;
-
-int Quiet(ConsoleKind, const char*, va_list)
-{
-    return 0;
-}
-
-void Setup()
-{
-    static bool done = []
-    {
-        SetConsolePrintCallback(&Quiet);
-        RegisterAllClasses();
-        InitializeAllClasses();
-        CallClassInitializers();
-        return true;
-    }();
-    (void)done;
-}
-
-ParticleSystem* NewSystem()
-{
-    return static_cast<ParticleSystem*>(
-        CreateObjectFromClassID(ClassID(ParticleSystem), 0, kMemBaseObject, kCreateObjectDefault));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Setup();
+    FuzzStartClasses();
     if (size == 0)
         return 0;
-    ParticleSystem* system = NewSystem();
-    FuzzReadObject(data[0] % 3, data + 1, size - 1, *system, &NewSystem);
+    ParticleSystem* system = FuzzNewObject<ParticleSystem>();
+    FuzzReadObject(data[0] % 3, data + 1, size - 1, *system, &FuzzNewObject<ParticleSystem>);
 
     const ParticleSystemSettings& settings = system->GetSettings();
     if (!(settings.lengthInSec >= 0.1f && settings.lengthInSec <= 100000.0f) ||
@@ -90,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // module enabled, through each reader.
 FuzzSeeds MakeFuzzSeeds()
 {
-    Setup();
+    FuzzStartClasses();
     auto stored = [](auto configure)
     {
-        ParticleSystem* system = NewSystem();
+        ParticleSystem* system = FuzzNewObject<ParticleSystem>();
         configure(*system);
         std::vector<uint8_t> bytes = WriteObjectToBytes(*system);
         DestroySingleObject(system);

@@ -16,13 +16,14 @@ class AnimationState;
 struct AnimatorStateInfo;
 struct AnimatorClipInfo;
 
-// A transform's rotation over time.
-struct QuaternionCurve
+// A transform's rotation, position or scale over time.
+template <class Curve, const char* kTypeName>
+struct PathCurve
 {
-    AnimationCurveQuat curve;
+    Curve curve{};
     EngineString path;
 
-    static const char* GetTypeString() { return "QuaternionCurve"; }
+    static const char* GetTypeString() { return kTypeName; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -31,32 +32,18 @@ struct QuaternionCurve
     }
 };
 
-// A transform's position or scale over time.
-struct Vector3Curve
+// One property of a component (class classID, or the script's) below the
+// animated root.
+template <class Curve, const char* kTypeName>
+struct PropertyCurve
 {
-    AnimationCurveVec3 curve;
-    EngineString path;
-
-    static const char* GetTypeString() { return "Vector3Curve"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(path, "path");
-    }
-};
-
-// One float property of a component (class classID, or the script's) below
-// the animated root.
-struct FloatCurve
-{
-    AnimationCurve curve;
+    Curve curve{};
     EngineString attribute;
     EngineString path;
     int32_t classID = 0;
     PPtr<MonoScript> script;
 
-    static const char* GetTypeString() { return "FloatCurve"; }
+    static const char* GetTypeString() { return kTypeName; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -82,26 +69,19 @@ struct PPtrKeyframe
     }
 };
 
-// An object-reference property stepping through objects.
-struct PPtrCurve
+namespace AnimationClipRecordNames
 {
-    dynamic_array<PPtrKeyframe> curve{kMemAnimation};
-    EngineString attribute;
-    EngineString path;
-    int32_t classID = 0;
-    PPtr<MonoScript> script;
+inline constexpr char kQuaternionCurve[] = "QuaternionCurve";
+inline constexpr char kVector3Curve[] = "Vector3Curve";
+inline constexpr char kFloatCurve[] = "FloatCurve";
+inline constexpr char kPPtrCurve[] = "PPtrCurve";
+}  // namespace AnimationClipRecordNames
 
-    static const char* GetTypeString() { return "PPtrCurve"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(attribute, "attribute");
-        transfer.Transfer(path, "path");
-        transfer.Transfer(classID, "classID");
-        transfer.Transfer(script, "script");
-    }
-};
+using QuaternionCurve = PathCurve<AnimationCurveQuat, AnimationClipRecordNames::kQuaternionCurve>;
+using Vector3Curve = PathCurve<AnimationCurveVec3, AnimationClipRecordNames::kVector3Curve>;
+using FloatCurve = PropertyCurve<AnimationCurve, AnimationClipRecordNames::kFloatCurve>;
+// An object-reference property steps through objects.
+using PPtrCurve = PropertyCurve<dynamic_array<PPtrKeyframe>, AnimationClipRecordNames::kPPtrCurve>;
 
 // What one curve (or curve group) of the muscle clip animates.
 struct GenericBinding

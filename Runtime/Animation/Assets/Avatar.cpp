@@ -75,6 +75,7 @@ void Avatar::Transfer(TransferFunction& transfer)
                         FormatString("Avatar %s is refused: %s", GetName(), reason).c_str(),
                         GetInstanceID());
                     m_Avatar = nullptr;
+                    m_AvatarSize = 0;  // nothing to reserve when saved again
                     m_Allocator.Reset();
                 }
         }

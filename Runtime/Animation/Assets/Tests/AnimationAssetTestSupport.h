@@ -64,3 +64,24 @@ bool ReadObject(Backend backend, const Bytes& bytes, Object& object,
 // or surplus entries of value filler added.
 Bytes WithStoredCount(const Bytes& written, const Bytes& marker, uint32_t capacity, uint32_t stored,
                       int32_t filler);
+
+// Objects made by New are destroyed after the test; the user log starts empty.
+class AnimationAssetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { TestAnimationUser::Log().clear(); }
+    void TearDown() override
+    {
+        for (Object* object : m_Objects)
+            DestroySingleObject(object);
+    }
+    template <class T>
+    T* New(const char* name)
+    {
+        T* object = NewAnimationObject<T>(name);
+        m_Objects.push_back(object);
+        return object;
+    }
+
+    std::vector<Object*> m_Objects;
+};

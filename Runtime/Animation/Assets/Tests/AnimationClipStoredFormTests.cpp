@@ -46,21 +46,10 @@ bool Has(const std::vector<std::string>& names, const char* name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-class AnimationClipStoredFormTest : public ::testing::Test
+class AnimationClipStoredFormTest : public AnimationAssetTest
 {
 protected:
-    void TearDown() override
-    {
-        for (Object* object : m_Objects)
-            DestroySingleObject(object);
-    }
-    AnimationClip* NewClip(const char* name = "walk")
-    {
-        AnimationClip* clip = NewAnimationObject<AnimationClip>(name);
-        m_Objects.push_back(clip);
-        return clip;
-    }
-    std::vector<Object*> m_Objects;
+    AnimationClip* NewClip(const char* name = "walk") { return New<AnimationClip>(name); }
 };
 }  // namespace
 

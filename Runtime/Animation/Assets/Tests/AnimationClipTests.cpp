@@ -23,22 +23,18 @@ FloatCurve AnimatorCurve(const char* attribute, std::initializer_list<float> tim
     return curve;
 }
 
-class AnimationClipTest : public ::testing::Test
+class AnimationClipTest : public AnimationAssetTest
 {
 protected:
-    void SetUp() override { TestAnimationUser::Log().clear(); }
     void TearDown() override
     {
         AnimationClip::SetDidModifyClipCallback(nullptr);
-        for (Object* object : m_Objects)
-            DestroySingleObject(object);
+        AnimationAssetTest::TearDown();
     }
     template <class T = AnimationClip>
     T* New(const char* name = "walk")
     {
-        T* object = NewAnimationObject<T>(name);
-        m_Objects.push_back(object);
-        return object;
+        return AnimationAssetTest::New<T>(name);
     }
     // A clip as loaded: its range is computed on the next query.
     AnimationClip* Loaded(AnimationClip* clip)
@@ -53,7 +49,6 @@ protected:
         WriteObject(clip);
         return *clip.GetStoredMuscleClip();
     }
-    std::vector<Object*> m_Objects;
 };
 }  // namespace
 
@@ -239,7 +234,8 @@ struct OldClip
 class AnimationClipConversionTest : public AnimationClipTest
 {
 protected:
-    AnimationClip* ReadOld(OldClip& old)
+    template <class Old>
+    AnimationClip* ReadOld(Old& old)
     {
         TypeTree tree;
         TypeTreeTransfer generate(tree, kNoTransferOptions, nullptr, 0);
@@ -370,11 +366,5 @@ struct OldCompressedFlag
 TEST_F(AnimationClipConversionTest, TheOlderNameOfTheCompressedFlagIsRead)
 {
     OldCompressedFlag old;
-    TypeTree tree;
-    TypeTreeTransfer generate(tree, kNoTransferOptions, nullptr, 0);
-    generate.Transfer(old, "Base");
-    AnimationClip* clip = New();
-    ASSERT_TRUE(ReadObject(Backend::kTypeTree, WriteBlob(old, m_Allocator), *clip,
-                           kNoTransferOptions, &tree));
-    EXPECT_TRUE(clip->GetCompressed());
+    EXPECT_TRUE(ReadOld(old)->GetCompressed());
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Assets/Tests/AnimationAssetTestSupport.h"
+#include "Runtime/Animation/Assets/Tests/AvatarTestData.h"
 #include "Runtime/Animation/Constants/ControllerConstant.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -12,45 +13,6 @@ using namespace movira;
 
 namespace
 {
-// An avatar's stored form around a constant of any shape.
-template <class Constant>
-struct StoredAvatar
-{
-    EngineString m_Name;
-    uint32_t m_AvatarSize = 0;
-    Constant* m_Avatar = nullptr;
-    TableOfStrings m_TOS;
-
-    static const char* GetTypeString() { return "Avatar"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_Name, "m_Name");
-        TransferBlobRoot(transfer, m_Avatar, "m_Avatar", m_AvatarSize, "m_AvatarSize");
-        transfer.Transfer(m_TOS, "m_TOS");
-    }
-};
-
-// A chain of n nodes: parent i - 1, id 100 + i, translation x = i.
-Skeleton* Chain(memory::Allocator& allocator, uint32_t n)
-{
-    Skeleton* skeleton = AllocSkeleton(n, 0, allocator);
-    for (uint32_t i = 0; i < n; ++i)
-    {
-        skeleton->m_Node[i].m_ParentId = int32_t(i) - 1;
-        skeleton->m_ID[i] = 100 + i;
-    }
-    return skeleton;
-}
-
-SkeletonPose* PoseOf(memory::Allocator& allocator, const Skeleton& skeleton)
-{
-    SkeletonPose* pose = AllocPoseFor(skeleton, allocator);
-    for (uint32_t i = 0; i < pose->m_Count; ++i)
-        pose->m_X[i].t.x = float(i);
-    return pose;
-}
-
 int32_t* Indices(memory::Allocator& allocator, std::initializer_list<int32_t> values)
 {
     auto* indices = static_cast<int32_t*>(allocator.Allocate(4 * values.size(), 4));
@@ -58,25 +20,18 @@ int32_t* Indices(memory::Allocator& allocator, std::initializer_list<int32_t> va
     return indices;
 }
 
-class AvatarTest : public ::testing::Test
+class AvatarTest : public AnimationAssetTest
 {
 protected:
     void SetUp() override
     {
+        AnimationAssetTest::SetUp();
         RegisterAvatarConstantRenames();
-        TestAnimationUser::Log().clear();
-    }
-    void TearDown() override
-    {
-        for (Object* object : m_Objects)
-            DestroySingleObject(object);
     }
     template <class T = Avatar>
     T* New(const char* name = "rig")
     {
-        T* object = NewAnimationObject<T>(name);
-        m_Objects.push_back(object);
-        return object;
+        return AnimationAssetTest::New<T>(name);
     }
     // The stored avatar read by the type-tree reader, its constant at the version.
     template <class Constant>
@@ -98,11 +53,10 @@ protected:
     {
         AvatarConstant* constant = AllocateAvatarConstant(m_Allocator, 16);
         constant->m_AvatarSkeleton.Set(Chain(m_Allocator, n));
-        constant->m_AvatarSkeletonPose.Set(PoseOf(m_Allocator, *constant->m_AvatarSkeleton.Get()));
+        constant->m_AvatarSkeletonPose.Set(ChainPose(m_Allocator, *constant->m_AvatarSkeleton.Get()));
         return constant;
     }
     memory::ChainedAllocator m_Allocator{4096};
-    std::vector<Object*> m_Objects;
 };
 }  // namespace
 
@@ -186,7 +140,7 @@ TEST_F(AvatarTest, FormerNamesFillTheAvatarSkeletonAndAMissingHumanIsWrittenAsTh
     StoredAvatar<OldAvatarConstant> stored;
     stored.m_Avatar = m_Allocator.Construct<OldAvatarConstant>();
     stored.m_Avatar->m_Skeleton.Set(Chain(m_Allocator, 4));
-    stored.m_Avatar->m_SkeletonPose.Set(PoseOf(m_Allocator, *stored.m_Avatar->m_Skeleton.Get()));
+    stored.m_Avatar->m_SkeletonPose.Set(ChainPose(m_Allocator, *stored.m_Avatar->m_Skeleton.Get()));
     Avatar* avatar = ReadStored(stored);
     const AvatarConstant* constant = avatar->GetAvatarConstant();
     ASSERT_NE(constant, nullptr);
@@ -290,6 +244,7 @@ TEST_F(AvatarTest, SkeletonsTheKernelsCannotWalkAreRefused)
         StoredAvatar<AvatarConstant> stored;
         stored.m_Name = "rig";
         stored.m_Avatar = ChainAvatar(4);
+        stored.m_AvatarSize = 0x7FFFFFFF;  // kept, saving the refused avatar would reserve it
         c.damage(*stored.m_Avatar);
         const Bytes bytes = WriteBlob(stored, m_Allocator);
         TestLog::ExpectError(std::string("Avatar rig is refused: ") +
@@ -297,6 +252,7 @@ TEST_F(AvatarTest, SkeletonsTheKernelsCannotWalkAreRefused)
         Avatar* avatar = New();
         ASSERT_TRUE(ReadObject(Backend::kNative, bytes, *avatar)) << c.name;
         EXPECT_EQ(avatar->GetAvatarConstant(), nullptr) << c.name;
+        EXPECT_EQ(avatar->GetAvatarSize(), 0u) << c.name;
         EXPECT_FALSE(avatar->IsHuman());
     }
 
