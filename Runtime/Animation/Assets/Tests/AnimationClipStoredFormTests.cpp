@@ -5,6 +5,7 @@
 
 #include "Runtime/Animation/Assets/Tests/AnimationAssetTestSupport.h"
 #include "Runtime/Graphics/Mesh/MeshCompression.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Testing/LogCapture.h"
 
 using namespace movira;
@@ -202,6 +203,9 @@ TEST_F(AnimationClipStoredFormTest, MuscleClipIndexArraysKeepTheirFirst134Entrie
     constant.m_HeightFromFeet = true;
     constant.m_StopTime = 3;
     const Bytes written = WriteBlob(constant, allocator);
+    // The ten flags take ten bytes and two of padding.
+    EXPECT_EQ(Bytes(written.end() - 12, written.end()),
+              (Bytes{0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0}));
     // The count 134 followed by 0, 1, 2.
     ByteBuilder marker;
     marker.U32(kMuscleCurveCount).I32(0).I32(1).I32(2);
@@ -311,4 +315,64 @@ TEST_F(AnimationClipStoredFormTest, CurvesEventsAndBindingsRoundTripInEveryBacke
         EXPECT_EQ(back->GetMuscleClipSize(), 2048u);
         EXPECT_NE(back->GetMuscleClip(), nullptr);
     }
+}
+
+namespace
+{
+struct RecordIDs : GenerateIDFunctor
+{
+    int RemapID(int instanceID, uint32_t) override
+    {
+        ids.push_back(instanceID);
+        return instanceID;
+    }
+    std::vector<int> ids;
+};
+}  // namespace
+
+TEST_F(AnimationClipStoredFormTest, ReferencesAreVisitedInStoredOrder)
+{
+    AnimationClip* clip = NewClip();
+    FloatCurve value;
+    value.script.SetInstanceID(1);
+    clip->GetFloatCurves().push_back(value);
+    PPtrCurve sprites;
+    sprites.curve.push_back(PPtrKeyframe{0, PPtr<Object>(2)});
+    sprites.curve.push_back(PPtrKeyframe{1, PPtr<Object>(3)});
+    sprites.script.SetInstanceID(4);
+    clip->GetPPtrCurves().push_back(sprites);
+    GenericBinding binding;
+    binding.script.SetInstanceID(5);
+    clip->GetBindingConstant().genericBindings.push_back(binding);
+    clip->GetBindingConstant().pptrCurveMapping.push_back(PPtr<Object>(6));
+    AnimationEvent event;
+    event.objectReferenceParameter.SetInstanceID(7);
+    clip->GetEvents().push_back(event);
+
+    RecordIDs record;
+    PPtrRemapTransfer transfer(kNoTransferOptions, false);
+    transfer.SetGenerateIDFunctor(&record);
+    clip->VirtualTransfer(transfer);
+    EXPECT_EQ(record.ids, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    // The remapper makes no muscle clip.
+    EXPECT_EQ(clip->GetStoredMuscleClip(), nullptr);
+}
+
+TEST_F(AnimationClipStoredFormTest, APackedCurveWithoutItsKeysExpandsToNoneWithAnError)
+{
+    AnimationClip* clip = NewClip("walk");
+    std::vector<CompressedAnimationCurve> packed(2);
+    AnimationCurveQuat curve;
+    AnimationCurveQuat::Keyframe key(0.5f, Quaternionf(0, 0, 0, 1));
+    curve.Assign(&key, &key + 1);
+    packed[0].CompressQuaternionCurve("good", curve);
+    packed[1].CompressQuaternionCurve("bad", curve);
+    packed[1].GetValues().SetStored(1, 32, dynamic_array<uint8_t>(kMemTempAlloc));
+    TestLog::ExpectError(
+        "Animation Clip walk has a compressed rotation curve whose data does not hold its keys");
+    clip->DecompressRotationCurves(packed);
+    ASSERT_EQ(clip->GetRotationCurves().size(), 2u);
+    EXPECT_EQ(clip->GetRotationCurves()[0].curve.GetKeyCount(), 1);
+    EXPECT_EQ(clip->GetRotationCurves()[1].curve.GetKeyCount(), 0);
+    EXPECT_EQ(clip->GetRotationCurves()[1].path, "bad");
 }
