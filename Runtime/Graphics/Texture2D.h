@@ -124,6 +124,10 @@ public:
     // by the 8 x 8 placeholder when the bytes are not a usable image, and
     // uploads it. compressRequest 0 keeps the decoded format.
     bool LoadImage(const uint8_t* data, size_t size, int compressRequest, bool markNonReadable);
+    // Whether scripts may read the pixels, apart from readability (a web
+    // texture without an access policy may not).
+    bool GetReadAllowed() const { return m_ReadAllowed; }
+    void SetReadAllowed(bool allowed) { m_ReadAllowed = allowed; }
 
     // The main thread's upload of the textures the loading thread queued.
     static void ProcessPendingUploads();

@@ -21,6 +21,7 @@ namespace
 const int kNextFrameMode = kDelayedCallUpdate | kDelayedCallNotBeforeNextFrame;
 
 int32_t s_LiveCount = 0;
+CoroutineWebRequestWait s_WebRequestWait = nullptr;
 
 void LogPlain(const char* text, int instanceID)
 {
@@ -89,6 +90,20 @@ void WaitForOperation(Coroutine& coroutine, AsyncOperation* operation)
     }
 }
 
+// A web request resumes the coroutine once it is done; a handle without one
+// waits for the next frame.
+void WaitForRequest(Coroutine& coroutine, void* request)
+{
+    if (request == nullptr || s_WebRequestWait == nullptr)
+    {
+        ScheduleContinuation(coroutine, kNextFrameMode, 0.0f);
+        return;
+    }
+    ++coroutine.refCount;
+    s_WebRequestWait(request, coroutine.behaviour, &coroutine, &Coroutine::ContinueCallback,
+                     &Coroutine::Release);
+}
+
 // Schedules the coroutine by what it yielded.
 void HandleCurrent(Coroutine& coroutine)
 {
@@ -124,6 +139,8 @@ void HandleCurrent(Coroutine& coroutine)
             coroutine.awaitedCoroutine = other;
         }
     }
+    else if (IsA(klass, common.www))
+        WaitForRequest(coroutine, ReadFirstField<void*>(current));
     else if (IsA(klass, common.asyncOperation))
         WaitForOperation(coroutine, ReadFirstField<AsyncOperation*>(current));
     else
@@ -142,6 +159,11 @@ bool MatchesEnumerator(void* callUserData, void* enumerator)
     return static_cast<Coroutine*>(callUserData)->enumerator == enumerator;
 }
 }  // namespace
+
+void SetCoroutineWebRequestWait(CoroutineWebRequestWait wait)
+{
+    s_WebRequestWait = wait;
+}
 
 // --- The list ---
 

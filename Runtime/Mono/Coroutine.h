@@ -85,6 +85,14 @@ struct Coroutine
     static int32_t GetLiveCount();
 };
 
+// Starts the wait of a coroutine for a web request (the engine object of a
+// yielded WWW): the request calls the continuation with the cleanup when it is
+// done. Set by the web request bindings; without it such a coroutine resumes
+// in the next frame.
+using CoroutineWebRequestWait = void (*)(void* request, Object* behaviour, Coroutine* coroutine,
+                                         void (*resume)(Object*, void*), void (*cleanup)(void*));
+void SetCoroutineWebRequestWait(CoroutineWebRequestWait wait);
+
 // The managed Coroutine object for the record (null for null); marks the record
 // as managed-owned.
 ScriptingObjectPtr CreateManagedCoroutine(Coroutine* coroutine);

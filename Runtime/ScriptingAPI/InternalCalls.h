@@ -33,6 +33,7 @@
 #include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
+#include "Runtime/ScriptingAPI/WWW.h"
 
 // X(Entry, implementation, "binding key")
 #define TAVIX_INTERNAL_CALLS(X)                                                                    \
@@ -729,7 +730,24 @@
       "NativeUnhandledExceptionHandler()")                                                         \
     X(Vector3_INTERNAL_CALL_Slerp, ::TavixEngine::MathInternalCalls::Vector3_INTERNAL_CALL_Slerp,  \
       "TavixEngine.Vector3::INTERNAL_CALL_Slerp(TavixEngine.Vector3&,TavixEngine.Vector3&,"        \
-      "System.Single)")
+      "System.Single)")                                                                            \
+    X(WWW_get_isDone, ::TavixEngine::WWWInternalCalls::get_isDone,                                 \
+      "TavixEngine.WWW::get_isDone()")                                                             \
+    X(WWW_get_bytes, ::TavixEngine::WWWInternalCalls::get_bytes,                                   \
+      "TavixEngine.WWW::get_bytes()")                                                              \
+    X(WWW_get_bytesDownloaded, ::TavixEngine::WWWInternalCalls::get_bytesDownloaded,               \
+      "TavixEngine.WWW::get_bytesDownloaded()")                                                    \
+    X(WWW_get_error, ::TavixEngine::WWWInternalCalls::get_error,                                   \
+      "TavixEngine.WWW::get_error()")                                                              \
+    X(WWW_get_responseHeadersString, ::TavixEngine::WWWInternalCalls::get_responseHeadersString,   \
+      "TavixEngine.WWW::get_responseHeadersString()")                                              \
+    X(WWW_DestroyWWW, ::TavixEngine::WWWInternalCalls::DestroyWWW,                                 \
+      "TavixEngine.WWW::DestroyWWW(System.Boolean)")                                               \
+    X(WWW_InitWWW, ::TavixEngine::WWWInternalCalls::InitWWW,                                       \
+      "TavixEngine.WWW::InitWWW(System.String,System.Byte[],"                                      \
+      "System.String[])")                                                                          \
+    X(WWW_GetTexture, ::TavixEngine::WWWInternalCalls::GetTexture,                                 \
+      "TavixEngine.WWW::GetTexture(System.Boolean)")
 
 // One entry type per internal call: the name a managed caller uses.
 namespace InternalCalls

@@ -1,0 +1,74 @@
+#pragma once
+// TavixEngine.WWW: the script handle of one engine download request. Scripts
+// make it from a URL and a form or body bytes, yield on it, then read status,
+// headers, bytes, text, error or a texture. The handle holds one reference to
+// the request until Dispose or its finaliser.
+
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/WWWForm.h"
+
+class WWW;
+
+namespace TavixEngine
+{
+class Texture2D;
+
+class WWW : public System::Object
+{
+    TAVIX_MANAGED_CLASS(WWW, System::Object)
+
+    void ctor(System::String* url);
+    void ctor(System::String* url, WWWForm* form);
+    void ctor(System::String* url, System::ArrayOf<uint8_t>* postData, StringDictionary* headers);
+
+    void Dispose();
+    void Finalize() override;
+
+    bool get_isDone();
+    System::String* get_responseHeadersString();
+    // Raises TavixEngine.TavixException before the request is done.
+    StringDictionary* get_responseHeaders();
+    System::ArrayOf<uint8_t>* get_bytes();
+    System::String* get_error();
+    int32_t get_bytesDownloaded();
+    // The bytes in the response's charset (UTF-8 unless it names another);
+    // raises TavixEngine.TavixException before the request is done.
+    System::String* get_text();
+    System::String* get_data() { return get_text(); }
+    Texture2D* GetTexture(bool markNonReadable);
+    Texture2D* get_texture() { return GetTexture(false); }
+
+    static System::String* UnEscapeURL(System::String* s);
+    // The same object when it holds neither '%' nor '+'.
+    static System::String* UnEscapeURL(System::String* s, System::Text::Encoding* encoding);
+    // key, value, key, value ... in the dictionary's order; null for null.
+    static System::ArrayOf<System::String*>* FlattenedHeadersFrom(StringDictionary* headers);
+    // Upper-cased names to the text after ": "; an HTTP status first line is
+    // kept under "STATUS"; a later line replaces an earlier one of its name.
+    static StringDictionary* ParseHTTPHeaderString(System::String* input);
+
+    void* m_Ptr;  // the engine's WWW
+
+private:
+    void InitWWW(System::String* url, System::ArrayOf<uint8_t>* postData,
+                 System::ArrayOf<System::String*>* headers);
+    void DestroyWWW(bool cancel);
+    System::Text::Encoding* GetTextEncoder();
+};
+
+// The charset parameter of a Content-Type value, or "" when it names none.
+std::string CharsetOfContentType(System::String* contentType);
+
+namespace WWWInternalCalls
+{
+bool get_isDone(WWW* self);
+System::ArrayOf<uint8_t>* get_bytes(WWW* self);
+int32_t get_bytesDownloaded(WWW* self);
+System::String* get_error(WWW* self);
+System::String* get_responseHeadersString(WWW* self);
+void DestroyWWW(WWW* self, bool cancel);
+void InitWWW(WWW* self, System::String* url, System::ArrayOf<uint8_t>* postData,
+             System::ArrayOf<System::String*>* headers);
+Texture2D* GetTexture(WWW* self, bool markNonReadable);
+}  // namespace WWWInternalCalls
+}  // namespace TavixEngine
