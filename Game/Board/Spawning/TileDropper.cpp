@@ -24,7 +24,6 @@ constexpr const char* kMarkerPrefix = "Marker ";
 constexpr float kMarkerScale = 1.2f;
 }  // namespace
 
-using System::Collections::Generic::List;
 
 float TileDropper::LastTimedDrop = 0.0f;
 TileHandler* TileDropper::TileEvent = nullptr;

@@ -288,7 +288,7 @@ private:
                        AABB& bounds) const;
 
     SharedMeshData* m_SharedData;
-    uint8_t m_MeshCompression = 0;
+    [[maybe_unused]] uint8_t m_MeshCompression = 0;
     bool m_IsReadable = true;
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
@@ -297,7 +297,7 @@ private:
     dynamic_array<SubMesh> m_SubMeshes;
     BlendShapeData m_Shapes;
     dynamic_array<uint32_t> m_BoneNameHashes;
-    uint32_t m_RootBoneNameHash = 0;
+    [[maybe_unused]] uint32_t m_RootBoneNameHash = 0;
     // Skinning caches.
     dynamic_array<MinMaxAABB> m_CachedBonesAABB;
     VertexBuffer* m_BoneBuffers[3] = {};

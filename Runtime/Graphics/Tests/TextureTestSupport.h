@@ -64,6 +64,7 @@ public:
     }
     // Whether the device renders into textures the way it shows the screen.
     void SetOpenGLConventions(bool on) { m_UsesOpenGLConventions = on; }
+    using RecordingGfxDevice::Clear;
     void Clear()
     {
         uploads.clear();

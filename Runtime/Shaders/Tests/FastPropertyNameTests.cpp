@@ -104,8 +104,8 @@ TEST(FastPropertyName, HashesAreTheLow28BitsOfTheCrc)
     const int32_t color = FastPropertyName::NameToIndex("_Color");
     EXPECT_EQ(FastPropertyName::FindByNameHash(FastPropertyName::HashName("_Color")), color);
     EXPECT_EQ(FastPropertyName::FindByNameHash(FastPropertyName::HashName("_NeverInterned")), -1);
-    EXPECT_EQ(FastPropertyName::FindByNameHash(FastPropertyName::HashName("bump")),
-              FastPropertyName::NameToIndex("bump"));
+    const int32_t bump = FastPropertyName::NameToIndex("bump");
+    EXPECT_EQ(FastPropertyName::FindByNameHash(FastPropertyName::HashName("bump")), bump);
 }
 
 // Names queued before the registry starts; static, as their callers' are.
