@@ -35,7 +35,6 @@ constexpr const char* kSource = "Runtime/Audio/AudioManager";
 constexpr const char* kInitFailed = "FMOD failed to initialize ... ";
 constexpr const char* kGroupsFailed = "FMOD failed to setup channel groups ... ";
 constexpr const char* kCapsFailed = "FMOD failed to get driver capabilities ... ";
-constexpr uint32_t kRolloffKitFlag = 0;
 
 int s_InitialOutput = 0;
 

@@ -20,7 +20,6 @@ namespace
 {
 // Only the main display exists on this platform.
 constexpr unsigned kDisplayCount = 1;
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 RenderTextureSizeFunc s_RenderTextureSize = nullptr;
 
