@@ -269,6 +269,8 @@ TEST(HumanClipRootMotion, TargetIsTheMotionToTheTargetTimeThenTheBody)
     HumanLineClip clip(values, slopes, true);
     // The loop: from the start at the origin to the stop 2 further.
     clip.constant.m_LoopBlend = true;
+    // The motion keeps the body's height, so a target differs from it only along x.
+    clip.constant.m_KeepOriginalPositionY = false;
     clip.constant.m_StartX.t = float4(0, 1, 0, 0);
     clip.constant.m_DeltaPose.m_RootX.t = float4(-2, 0, 0, 0);
 
