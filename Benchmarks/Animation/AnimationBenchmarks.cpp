@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Runtime/Animation/Controller/Tests/ControllerSpec.h"
+#include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
 #include "Runtime/Animation/Controller/Tests/LayerAnimator.h"
 #include "Runtime/Animation/Evaluation/Clip.h"
 #include "Runtime/Animation/Evaluation/PoseValues.h"
@@ -199,7 +199,7 @@ void BM_Animation_ControllerGenericPose(benchmark::State& state)
     memory::ChainedAllocator data(1 << 20);
     memory::MoviraAllocator heap(kMemAnimation);
 
-    MachineSpec machine;
+    MachineDesc machine;
     machine.states = {OneClipState(1, 0)};
     machine.states[0].trees[0][0].duration = kClipEnd;
     const ControllerConstant* controller = BuildController(SingleMachine({}, machine), data);

@@ -5,7 +5,7 @@
 
 #include "Runtime/Animation/Controller/BlendTree.h"
 #include "Runtime/Animation/Controller/ControllerRecords.h"
-#include "Runtime/Animation/Controller/Tests/ControllerSpec.h"
+#include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
 
 using namespace movira;
 
@@ -19,7 +19,7 @@ constexpr float kPi = 3.14159265358979323846f;
 class TreeRun
 {
 public:
-    TreeRun(const std::vector<NodeSpec>& nodes, std::vector<ParameterSpec> parameters,
+    TreeRun(const std::vector<NodeDesc>& nodes, std::vector<ParameterDesc> parameters,
             std::vector<float> clipLengths)
         : m_Lengths(std::move(clipLengths))
     {
@@ -82,9 +82,9 @@ private:
     BlendTreeWorkspace* m_Workspace = nullptr;
 };
 
-NodeSpec OneD(uint32_t parameter, std::vector<float> thresholds)
+NodeDesc OneD(uint32_t parameter, std::vector<float> thresholds)
 {
-    NodeSpec node;
+    NodeDesc node;
     node.parameter = parameter;
     node.thresholds = thresholds;
     for (uint32_t i = 0; i < thresholds.size(); ++i)
@@ -137,7 +137,7 @@ TEST(BlendTree, DirectNodeNormalisesOnlyASumAboveOne)
     };
     for (const Case& c : cases)
     {
-        NodeSpec direct;
+        NodeDesc direct;
         direct.type = kBlendDirect;
         direct.children = {1, 2};
         direct.directParameters = {kP, kQ};
@@ -252,16 +252,16 @@ TEST(BlendTree, OneLeafTreeAndMissingParameters)
 
 TEST(BlendTree, LeafCapacityCountsTwoNeighboursOfAOneDimensionalNode)
 {
-    NodeSpec direct;
+    NodeDesc direct;
     direct.type = kBlendDirect;
     direct.children = {1, 2, 3};
-    NodeSpec nested = OneD(kX, {0, 1});  // children 1, 2: a 1D node of two leaves
+    NodeDesc nested = OneD(kX, {0, 1});  // children 1, 2: a 1D node of two leaves
     nested.children = {2, 3};
-    NodeSpec outer = OneD(kX, {0, 1, 2});
+    NodeDesc outer = OneD(kX, {0, 1, 2});
     outer.children = {1, 4, 5};
     struct Case
     {
-        std::vector<NodeSpec> nodes;
+        std::vector<NodeDesc> nodes;
         uint32_t leaves;
     } cases[] = {
         {{}, 0},

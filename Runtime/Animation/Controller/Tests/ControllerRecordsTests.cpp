@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Controller/ControllerRecords.h"
-#include "Runtime/Animation/Controller/Tests/ControllerSpec.h"
+#include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
 #include "Runtime/Threads/JobQueue.h"
 
@@ -15,17 +15,17 @@ namespace
 constexpr uint32_t kShow = 11, kHide = 12, kBlend = 13;
 
 // Hidden -> Shown -> Hidden on triggers, and a 1D state of four clips.
-ControllerSpec ScreenWithBlend()
+ControllerDesc ScreenWithBlend()
 {
-    StateSpec blend;
+    StateDesc blend;
     blend.id = 3;
-    NodeSpec root;
+    NodeDesc root;
     root.parameter = kBlend;
     root.thresholds = {0, 1, 2, 3};
     root.children = {1, 2, 3, 4};
     blend.trees = {{root, Leaf(10), Leaf(11), Leaf(12), Leaf(13)}};
     blend.transitions = {OnTrigger(0, kHide, 0.1f)};
-    MachineSpec machine;
+    MachineDesc machine;
     machine.states = {OneClipState(1, 0, {OnTrigger(1, kShow, 0.25f)}),
                       OneClipState(2, 1, {OnTrigger(2, kShow, 0.2f)}), blend};
     return SingleMachine({{kShow, kTriggerType}, {kHide, kTriggerType}, {kBlend, kFloatType, 1.5f}},
@@ -34,18 +34,18 @@ ControllerSpec ScreenWithBlend()
 
 TEST(ControllerRecords, BlendBufferCapacityIsTwiceTheMostLeavesOfAnyState)
 {
-    MachineSpec single;
+    MachineDesc single;
     single.states = {OneClipState(1, 0), OneClipState(2, 1)};
-    ControllerSpec unplayed = ScreenWithBlend();
+    ControllerDesc unplayed = ScreenWithBlend();
     unplayed.machines.push_back(single);
     unplayed.layers = {{1}, {kNoStateMachine}};  // the 1D state's machine is not played
     struct Case
     {
-        ControllerSpec spec;
+        ControllerDesc desc;
         uint32_t capacity;
     } cases[] = {
         {SingleMachine({}, single), 2},
-        {SingleMachine({}, MachineSpec()), 2},
+        {SingleMachine({}, MachineDesc()), 2},
         {ScreenWithBlend(), 4},
         {unplayed, 2},
     };
@@ -53,7 +53,7 @@ TEST(ControllerRecords, BlendBufferCapacityIsTwiceTheMostLeavesOfAnyState)
     memory::MoviraAllocator heap(kMemAnimation);
     for (const Case& c : cases)
     {
-        ControllerConstant* controller = BuildController(c.spec, data);
+        ControllerConstant* controller = BuildController(c.desc, data);
         ClipSet* clipSet = CreateClipSet(*controller, 3, heap);
         EXPECT_EQ(clipSet->m_MaxBlendBuffers, c.capacity);
         EXPECT_EQ(clipSet->m_ClipCount, 3u);
@@ -100,13 +100,13 @@ TEST(ControllerRecords, AnimatorWithoutAvatarGetsTheEmptyConstant)
 
 TEST(ControllerRecords, RecordsStartFromTheConstantsDefaults)
 {
-    ControllerSpec spec = ScreenWithBlend();
-    spec.machines[0].defaultState = 2;
-    spec.layers[0].weight = 0.3f;
+    ControllerDesc desc = ScreenWithBlend();
+    desc.machines[0].defaultState = 2;
+    desc.layers[0].weight = 0.3f;
     memory::ChainedAllocator data(64 * 1024);
     memory::MoviraAllocator heap(kMemAnimation);
     uint32_t clips = 0;
-    ControllerConstant* controller = BuildController(spec, data, &clips);
+    ControllerConstant* controller = BuildController(desc, data, &clips);
     AnimatorRecords animator(*controller, clips, heap);
     EXPECT_EQ(animator.Controller().m_LayerWeights[0], 0.3f);
     EXPECT_EQ(animator.Controller().m_FirstEval, 0u);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Controller/LayerEvaluation.h"
-#include "Runtime/Animation/Controller/Tests/ControllerSpec.h"
+#include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
 #include "Runtime/Animation/Controller/Tests/LayerAnimator.h"
 #include "Runtime/Animation/Evaluation/ClipRootMotion.h"
 #include "Runtime/Animation/Evaluation/HumanPoseOperations.h"
@@ -110,9 +110,9 @@ private:
     const ValueArrayConstant* m_Trigger;
 };
 
-ControllerSpec ScreenRoad()
+ControllerDesc ScreenRoad()
 {
-    MachineSpec machine;
+    MachineDesc machine;
     machine.states = {OneClipState(kHidden, 0, {OnTrigger(1, kShow, 0.25f)}),
                       OneClipState(kShown, 1)};
     return SingleMachine({{kShow, kTriggerType}}, machine);
@@ -167,22 +167,22 @@ TEST_F(LayerEvaluationTest, ScreenFadesInSixteenStepsAndRecordsBothClips)
 }
 
 // Three machines of one state each: base, override and additive layers.
-ControllerSpec ThreeLayers()
+ControllerDesc ThreeLayers()
 {
-    ControllerSpec spec;
+    ControllerDesc desc;
     for (uint32_t m = 0; m < 3; ++m)
     {
-        MachineSpec machine;
+        MachineDesc machine;
         machine.states = {OneClipState(100 + m, m)};
-        spec.machines.push_back(machine);
-        LayerSpec layer;
+        desc.machines.push_back(machine);
+        LayerDesc layer;
         layer.machine = m;
-        spec.layers.push_back(layer);
+        desc.layers.push_back(layer);
     }
-    LayerSpec none;
+    LayerDesc none;
     none.machine = kNoStateMachine;
-    spec.layers.push_back(none);
-    return spec;
+    desc.layers.push_back(none);
+    return desc;
 }
 
 TEST_F(LayerEvaluationTest, OverrideAndAdditiveLayersGiveTheHandComputedValue)
@@ -214,9 +214,9 @@ TEST_F(LayerEvaluationTest, OverrideAndAdditiveLayersGiveTheHandComputedValue)
 
 TEST_F(LayerEvaluationTest, LayerWithoutSlotLeavesTheOutputAsLayerZeroMadeIt)
 {
-    ControllerSpec spec = ThreeLayers();
-    spec.machines[1].states[0].trees = {{}};
-    ControllerConstant* controller = BuildController(spec, m_Data);
+    ControllerDesc desc = ThreeLayers();
+    desc.machines[1].states[0].trees = {{}};
+    ControllerConstant* controller = BuildController(desc, m_Data);
     controller->m_LayerArray[2].Get()->m_LayerBlendingMode = kLayerBlendingAdditive;
     ValueAnimator animator(*controller, {2, 4}, m_Heap);
     animator.Controller().m_LayerWeights[1] = 1;
@@ -231,8 +231,8 @@ TEST_F(LayerEvaluationTest, EmptyNextStateHoldsTheLayerOrFadesToDefaults)
     for (bool writeDefaults : {false, true})
     {
         SCOPED_TRACE(writeDefaults);
-        MachineSpec machine;
-        StateSpec empty;
+        MachineDesc machine;
+        StateDesc empty;
         empty.id = kShown;
         machine.states = {OneClipState(kHidden, 0, {OnTrigger(1, kShow, 0.25f)}), empty};
         ControllerConstant* controller =
@@ -263,8 +263,8 @@ TEST_F(LayerEvaluationTest, InterruptedTransitionBlendsFromItsSnapshot)
 {
     // A -> B on Show, interrupted by B -> C on Go.
     constexpr uint32_t kA = 2001, kB = 2002, kC = 2003, kGo = 12;
-    MachineSpec machine;
-    TransitionSpec toB = OnTrigger(1, kShow, 0.25f);
+    MachineDesc machine;
+    TransitionDesc toB = OnTrigger(1, kShow, 0.25f);
     toB.interruptionSource = 2;  // the next state's transitions
     machine.states = {OneClipState(kA, 0, {toB}), OneClipState(kB, 1, {OnTrigger(2, kGo, 0.25f)}),
                       OneClipState(kC, 2)};
@@ -404,7 +404,7 @@ struct HumanRig
         Human* human = data.Construct<Human>();
         human->m_Skeleton.Set(skeleton);
         avatar = CreateAvatarConstant(skeleton, pose, pose, human, nullptr, -1, xform(), data);
-        MachineSpec machine;
+        MachineDesc machine;
         machine.states = {OneClipState(1, 0)};
         controller = BuildController(SingleMachine({}, machine), controllerData);
         controller->m_LayerArray[0].Get()->m_BodyMask = FullHumanPoseMask();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Controller/StateMachine.h"
-#include "Runtime/Animation/Controller/Tests/ControllerSpec.h"
+#include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
 
 using namespace movira;
 
@@ -18,11 +18,11 @@ constexpr uint32_t kShow = 11, kGate = 12, kHide = 13, kEarly = 14, kGo = 15, kL
 constexpr float kStep = 1.0f / 64;
 
 // Hidden -> Shown on the trigger "Show", no exit time, 0.25 s fixed.
-ControllerSpec ScreenRoad(std::vector<ConditionSpec> conditions = {If(kShow)})
+ControllerDesc ScreenRoad(std::vector<ConditionDesc> conditions = {If(kShow)})
 {
-    TransitionSpec show = OnTrigger(1, kShow, 0.25f);
+    TransitionDesc show = OnTrigger(1, kShow, 0.25f);
     show.conditions = std::move(conditions);
-    MachineSpec machine;
+    MachineDesc machine;
     machine.states = {OneClipState(kHidden, 0, {show}), OneClipState(kShown, 1)};
     return SingleMachine({{kShow, kTriggerType}, {kGate, kBoolType}, {kHide, kTriggerType}},
                          machine);
@@ -31,13 +31,13 @@ ControllerSpec ScreenRoad(std::vector<ConditionSpec> conditions = {If(kShow)})
 class StateMachineTest : public ::testing::Test
 {
 protected:
-    // The spec's animator after its first step.
-    std::unique_ptr<AnimatorRecords> Start(const ControllerSpec& spec,
+    // The desc's animator after its first step.
+    std::unique_ptr<AnimatorRecords> Start(const ControllerDesc& desc,
                                            IBehaviourPlayer* player = nullptr)
     {
         m_Controllers.push_back(std::make_unique<memory::ChainedAllocator>(64 * 1024));
         uint32_t clips = 0;
-        ControllerConstant* controller = BuildController(spec, *m_Controllers.back(), &clips);
+        ControllerConstant* controller = BuildController(desc, *m_Controllers.back(), &clips);
         auto animator = std::make_unique<AnimatorRecords>(*controller, clips, m_Heap);
         animator->Step(kStep, player);
         return animator;
@@ -103,13 +103,13 @@ TEST_F(StateMachineTest, TriggerStaysSetWhenItsTransitionFails)
 
 TEST_F(StateMachineTest, OnlyModeOneConditionsOnTriggersAreConsumed)
 {
-    const ControllerSpec spec = ScreenRoad();
-    ControllerConstant* controller = BuildController(spec, m_Data);
+    const ControllerDesc desc = ScreenRoad();
+    ControllerConstant* controller = BuildController(desc, m_Data);
     const ValueArrayConstant& values = *controller->m_Values.Get();
     // Bool slots: Show 0, Gate 1, Hide 2.
     struct Case
     {
-        ConditionSpec condition;
+        ConditionDesc condition;
         int flagged;
     } cases[] = {
         {{kConditionIf, kShow}, 0},    {{kConditionIfNot, kHide}, -1},
@@ -133,9 +133,9 @@ TEST_F(StateMachineTest, OnlyModeOneConditionsOnTriggersAreConsumed)
 
 TEST_F(StateMachineTest, ConditionsCompareByModeAndKind)
 {
-    ControllerSpec spec = SingleMachine(
+    ControllerDesc desc = SingleMachine(
         {{1, kBoolType, 1}, {2, kTriggerType, 0}, {3, kFloatType, 0.5f}, {4, kIntType, 3}}, {});
-    ControllerConstant* controller = BuildController(spec, m_Data);
+    ControllerConstant* controller = BuildController(desc, m_Data);
     const ValueArrayConstant& values = *controller->m_Values.Get();
     const ValueArray& defaults = *controller->m_DefaultValues.Get();
     struct Case
@@ -194,9 +194,9 @@ TEST_F(StateMachineTest, ExitTimeWindowsFollowTheLoop)
 
 TEST_F(StateMachineTest, ZeroDurationReportsExitAndEnterInOneOutput)
 {
-    ControllerSpec spec = ScreenRoad();
-    spec.machines[0].states[0].transitions[0].duration = 0;
-    std::unique_ptr<AnimatorRecords> owned = Start(spec);
+    ControllerDesc desc = ScreenRoad();
+    desc.machines[0].states[0].transitions[0].duration = 0;
+    std::unique_ptr<AnimatorRecords> owned = Start(desc);
     AnimatorRecords& animator = *owned;
     animator.Fire(kShow, kStep);
     EXPECT_EQ(animator.Output().m_CurrentState.m_Messages, uint32_t(kStateExited));
@@ -245,13 +245,13 @@ TEST_F(StateMachineTest, GotoRequestsRetimeJumpOrStayPending)
 }
 
 // A: Early -> C, Go -> B, Late -> D; any state: Any -> D.
-ControllerSpec Interruptions(int32_t source, bool ordered)
+ControllerDesc Interruptions(int32_t source, bool ordered)
 {
     auto to = [](uint32_t destination, uint32_t trigger) { return OnTrigger(destination, trigger, 1); };
-    TransitionSpec go = to(1, kGo);
+    TransitionDesc go = to(1, kGo);
     go.interruptionSource = source;
     go.ordered = ordered;
-    MachineSpec machine;
+    MachineDesc machine;
     machine.states = {OneClipState(kA, 0, {to(2, kEarly), go, to(3, kLate)}), OneClipState(kB, 1, {to(2, kEarly)}),
                       OneClipState(kC, 2), OneClipState(kD, 3)};
     machine.anyState = {to(3, kAny)};
@@ -297,15 +297,15 @@ TEST_F(StateMachineTest, RunningAnyStateTransitionYieldsOnlyToEarlierAnyStateTra
 {
     auto to = [](uint32_t destination, uint32_t trigger)
     {
-        TransitionSpec transition = OnTrigger(destination, trigger, 1);
+        TransitionDesc transition = OnTrigger(destination, trigger, 1);
         transition.interruptionSource = 1;
         transition.ordered = true;
         return transition;
     };
-    MachineSpec machine;
+    MachineDesc machine;
     machine.states = {OneClipState(kA, 0, {to(3, kEarly)}), OneClipState(kB, 1), OneClipState(kC, 2), OneClipState(kD, 3)};
     machine.anyState = {to(1, kAny0), to(2, kAny1), to(3, kAny2)};
-    const ControllerSpec spec = SingleMachine(
+    const ControllerDesc desc = SingleMachine(
         {{kEarly, kTriggerType}, {kAny0, kTriggerType}, {kAny1, kTriggerType}, {kAny2, kTriggerType}},
         machine);
     const struct
@@ -316,7 +316,7 @@ TEST_F(StateMachineTest, RunningAnyStateTransitionYieldsOnlyToEarlierAnyStateTra
     for (const auto& c : cases)
     {
         memory::ChainedAllocator data(64 * 1024);
-        std::unique_ptr<AnimatorRecords> owned = Start(spec);
+        std::unique_ptr<AnimatorRecords> owned = Start(desc);
         AnimatorRecords& animator = *owned;
         animator.Fire(kAny1, kStep);
         ASSERT_EQ(animator.Memory().m_NextStateIndex, 2);
@@ -331,11 +331,11 @@ TEST_F(StateMachineTest, SelfTransitionNeedsPermission)
 {
     for (bool toSelf : {false, true})
     {
-        TransitionSpec self;
+        TransitionDesc self;
         self.destination = 0;
         self.conditions = {If(kShow)};
         self.toSelf = toSelf;
-        MachineSpec machine;
+        MachineDesc machine;
         machine.states = {OneClipState(kHidden, 0, {self})};
         memory::ChainedAllocator data(16 * 1024);
         std::unique_ptr<AnimatorRecords> owned = Start(SingleMachine({{kShow, kTriggerType}}, machine));
@@ -349,12 +349,12 @@ TEST_F(StateMachineTest, SelfTransitionNeedsPermission)
 
 TEST_F(StateMachineTest, StandingStateHasInfiniteDurationAndStallsNonFixedTransitions)
 {
-    ControllerSpec spec = ScreenRoad();
-    spec.machines[0].states[0].speed = 0;
-    TransitionSpec& show = spec.machines[0].states[0].transitions[0];
+    ControllerDesc desc = ScreenRoad();
+    desc.machines[0].states[0].speed = 0;
+    TransitionDesc& show = desc.machines[0].states[0].transitions[0];
     show.fixed = false;
     show.duration = 0.5f;
-    std::unique_ptr<AnimatorRecords> owned = Start(spec);
+    std::unique_ptr<AnimatorRecords> owned = Start(desc);
     AnimatorRecords& animator = *owned;
     EXPECT_TRUE(std::isinf(animator.Memory().m_CurrentStateDuration));
     animator.SetBool(kShow, true);
@@ -367,7 +367,7 @@ TEST_F(StateMachineTest, StandingStateHasInfiniteDurationAndStallsNonFixedTransi
 
     // Fixed, it advances by seconds; an overshoot of 0 adds nothing (not NaN).
     show.fixed = true;
-    std::unique_ptr<AnimatorRecords> fixed = Start(spec);
+    std::unique_ptr<AnimatorRecords> fixed = Start(desc);
     fixed->Fire(kShow, kStep);
     fixed->Step(kStep);
     EXPECT_EQ(fixed->Output().m_BlendFactor, kStep / 0.5f);
@@ -375,12 +375,12 @@ TEST_F(StateMachineTest, StandingStateHasInfiniteDurationAndStallsNonFixedTransi
 
 TEST_F(StateMachineTest, SpeedParameterScalesTimeAndDuration)
 {
-    ControllerSpec spec = ScreenRoad();
-    spec.parameters.push_back({50, kFloatType, 2});
-    spec.machines[0].states[0].speed = -0.5f;  // only its magnitude counts
-    spec.machines[0].states[0].speedParameter = 50;
+    ControllerDesc desc = ScreenRoad();
+    desc.parameters.push_back({50, kFloatType, 2});
+    desc.machines[0].states[0].speed = -0.5f;  // only its magnitude counts
+    desc.machines[0].states[0].speedParameter = 50;
     uint32_t clips = 0;
-    ControllerConstant* controller = BuildController(spec, m_Data, &clips);
+    ControllerConstant* controller = BuildController(desc, m_Data, &clips);
     AnimatorRecords animator(*controller, clips, m_Heap);
     animator.SetClipLength(0, 4);
     animator.Step(0.5f);
@@ -393,8 +393,8 @@ TEST_F(StateMachineTest, SpeedParameterScalesTimeAndDuration)
 
 TEST_F(StateMachineTest, MachineWithoutStatesHasNoWeightsOrLeaves)
 {
-    ControllerSpec spec = SingleMachine({}, MachineSpec());
-    ControllerConstant* controller = BuildController(spec, m_Data);
+    ControllerDesc desc = SingleMachine({}, MachineDesc());
+    ControllerConstant* controller = BuildController(desc, m_Data);
     AnimatorRecords animator(*controller, 1, m_Heap);
     animator.Memory().m_MotionSetAutoWeightArray[0] = 1;
     EXPECT_FALSE(animator.Step(kStep));
@@ -421,10 +421,10 @@ public:
 };
 
 // A -> selector 0; entries and exits as given.
-ControllerSpec Selectors(std::vector<SelectorSpec> selectors)
+ControllerDesc Selectors(std::vector<SelectorDesc> selectors)
 {
-    const TransitionSpec enter = OnTrigger(kSelectorDestination, kShow, 0);
-    MachineSpec machine;
+    const TransitionDesc enter = OnTrigger(kSelectorDestination, kShow, 0);
+    MachineDesc machine;
     machine.states = {OneClipState(kA, 0, {enter}), OneClipState(kB, 1), OneClipState(kC, 2)};
     machine.selectors = std::move(selectors);
     return SingleMachine({{kShow, kTriggerType}, {kHide, kTriggerType}}, machine);
@@ -432,8 +432,8 @@ ControllerSpec Selectors(std::vector<SelectorSpec> selectors)
 
 TEST_F(StateMachineTest, SelectorsRouteByConditionsAndSendTheirMessages)
 {
-    SelectorSpec entry{true, 700, {{2, {If(kHide)}}, {kSelectorDestination + 1, {}}}};
-    SelectorSpec exit{false, 701, {{1, {}}}};
+    SelectorDesc entry{true, 700, {{2, {If(kHide)}}, {kSelectorDestination + 1, {}}}};
+    SelectorDesc exit{false, 701, {{1, {}}}};
     CountingPlayer player;
     std::unique_ptr<AnimatorRecords> owned = Start(Selectors({entry, exit}), &player);
     AnimatorRecords& animator = *owned;
@@ -455,8 +455,8 @@ TEST_F(StateMachineTest, SelectorsRouteByConditionsAndSendTheirMessages)
 
 TEST_F(StateMachineTest, EntryExitCycleEndsInTheFirstState)
 {
-    SelectorSpec entry{true, 700, {{kSelectorDestination + 1, {}}}};
-    SelectorSpec exit{false, 701, {{kSelectorDestination, {}}}};
+    SelectorDesc entry{true, 700, {{kSelectorDestination + 1, {}}}};
+    SelectorDesc exit{false, 701, {{kSelectorDestination, {}}}};
     CountingPlayer player;
     std::unique_ptr<AnimatorRecords> owned = Start(Selectors({entry, exit}), &player);
     owned->Fire(kShow, kStep, &player);
@@ -466,13 +466,13 @@ TEST_F(StateMachineTest, EntryExitCycleEndsInTheFirstState)
 
 TEST_F(StateMachineTest, LostHostStopsTheStepBeforeTriggersReset)
 {
-    SelectorSpec entry{true, 700, {{1, {}}}};
-    ControllerSpec spec = Selectors({entry});
-    spec.machines.push_back(spec.machines[0]);
-    spec.layers.push_back({1});
+    SelectorDesc entry{true, 700, {{1, {}}}};
+    ControllerDesc desc = Selectors({entry});
+    desc.machines.push_back(desc.machines[0]);
+    desc.layers.push_back({1});
     CountingPlayer player;
     player.m_DropOn = kStateMachineEnter;
-    std::unique_ptr<AnimatorRecords> animator = Start(spec, &player);
+    std::unique_ptr<AnimatorRecords> animator = Start(desc, &player);
     EXPECT_TRUE(animator->Fire(kShow, kStep, &player));
     EXPECT_EQ(player.m_Messages.size(), 1u);  // the second machine was not stepped
     EXPECT_TRUE(animator->Bool(kShow));
@@ -480,16 +480,16 @@ TEST_F(StateMachineTest, LostHostStopsTheStepBeforeTriggersReset)
 
 TEST_F(StateMachineTest, SyncedLayersWeighTimingOnlyWhenAsked)
 {
-    ControllerSpec spec = ScreenRoad();
-    MachineSpec& machine = spec.machines[0];
+    ControllerDesc desc = ScreenRoad();
+    MachineDesc& machine = desc.machines[0];
     machine.motionSets = 2;
     machine.states[0].trees = {{Leaf(0)}, {Leaf(1)}};
     for (bool affectsTiming : {false, true})
     {
-        spec.layers = {{0, 0, 1}, {0, 1, 0.5f, affectsTiming}};
+        desc.layers = {{0, 0, 1}, {0, 1, 0.5f, affectsTiming}};
         memory::ChainedAllocator data(64 * 1024);
         uint32_t clips = 0;
-        ControllerConstant* controller = BuildController(spec, data, &clips);
+        ControllerConstant* controller = BuildController(desc, data, &clips);
         AnimatorRecords animator(*controller, clips, m_Heap);
         animator.SetClipLength(0, 2);
         animator.SetClipLength(1, 4);
@@ -504,14 +504,14 @@ TEST_F(StateMachineTest, ExitOvershootPlacesTheNextStateAndAdvancesTheTransition
 {
     for (bool fixed : {true, false})
     {
-        TransitionSpec exit;
+        TransitionDesc exit;
         exit.destination = 1;
         exit.hasExitTime = true;
         exit.exitTime = 0.5f;
         exit.offset = 0.25f;
         exit.duration = 0.5f;
         exit.fixed = fixed;
-        MachineSpec machine;
+        MachineDesc machine;
         machine.states = {OneClipState(kA, 0, {exit}), OneClipState(kB, 1)};
         memory::ChainedAllocator data(16 * 1024);
         uint32_t clips = 0;

@@ -10,7 +10,7 @@
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Animation/Behaviours/StateMachineBehaviourMessages.h"
-#include "Runtime/Animation/Controller/Tests/ControllerSpec.h"
+#include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -230,17 +230,17 @@ TEST_F(BehaviourMessagesTest, ThrowingBehaviourIsLoggedAndTheNextStillHears)
 }
 
 // A -> (entry of machine 900) -> B; the machine's behaviours sit on layer 0.
-ControllerSpec NestedMachine()
+ControllerDesc NestedMachine()
 {
-    MachineSpec machine;
+    MachineDesc machine;
     machine.states = {OneClipState(1, 0, {OnTrigger(kSelectorDestination, 11, 0)}),
                       OneClipState(2, 1)};
     machine.selectors = {{true, kMachine, {{1, {}}}}};
-    ControllerSpec spec;
-    spec.parameters = {{11, kTriggerType}};
-    spec.machines = {machine};
-    spec.layers = {{kNoStateMachine}, {0}};  // played by layer 1
-    return spec;
+    ControllerDesc desc;
+    desc.parameters = {{11, kTriggerType}};
+    desc.machines = {machine};
+    desc.layers = {{kNoStateMachine}, {0}};  // played by layer 1
+    return desc;
 }
 
 TEST_F(BehaviourMessagesTest, NestedMachineEnterIsSentDuringTheStepOnLayerZeroWithAPlayer)
@@ -273,9 +273,9 @@ TEST_F(BehaviourMessagesTest, BehaviourTakingTheAnimatorAwayStopsTheStep)
     memory::ChainedAllocator data(64 * 1024);
     memory::MoviraAllocator heap(kMemAnimation);
     uint32_t clips = 0;
-    ControllerSpec spec = NestedMachine();
-    spec.layers = {{0}};
-    ControllerConstant* controller = BuildController(spec, data, &clips);
+    ControllerDesc desc = NestedMachine();
+    desc.layers = {{0}};
+    ControllerConstant* controller = BuildController(desc, data, &clips);
     TestSender host;
     host.Attach(kMachine, 0, {"SmbDisabler", "SmbListener"});
     AnimatorRecords animator(*controller, clips, heap);

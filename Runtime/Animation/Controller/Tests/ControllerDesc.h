@@ -1,6 +1,6 @@
 #pragma once
 // Fixtures of the controller step tests: controllers described by small
-// specs and built in an allocator, and an animator's records made and torn
+// descriptions and built in an allocator, and an animator's records made and torn
 // down in the set-up order, stepped directly.
 
 #include <cstdint>
@@ -14,17 +14,17 @@
 
 namespace movira
 {
-struct ConditionSpec
+struct ConditionDesc
 {
     uint32_t mode = kConditionIf;
     uint32_t parameter = 0;
     float threshold = 0;
 };
 
-struct TransitionSpec
+struct TransitionDesc
 {
     uint32_t destination = 0;
-    std::vector<ConditionSpec> conditions;
+    std::vector<ConditionDesc> conditions;
     float duration = 0;
     bool fixed = false;
     bool hasExitTime = false;
@@ -35,7 +35,7 @@ struct TransitionSpec
     bool toSelf = false;
 };
 
-struct NodeSpec
+struct NodeDesc
 {
     uint32_t type = kBlend1d;
     uint32_t parameter = kNoParameter;
@@ -52,18 +52,18 @@ struct NodeSpec
 };
 
 // A leaf node playing clip for duration.
-NodeSpec Leaf(uint32_t clip, float duration = 1);
+NodeDesc Leaf(uint32_t clip, float duration = 1);
 // True when the bool or trigger parameter is set.
-ConditionSpec If(uint32_t parameter);
+ConditionDesc If(uint32_t parameter);
 // A fixed-duration transition on a trigger.
-TransitionSpec OnTrigger(uint32_t destination, uint32_t trigger, float duration);
+TransitionDesc OnTrigger(uint32_t destination, uint32_t trigger, float duration);
 
-struct StateSpec
+struct StateDesc
 {
     uint32_t id = 0;  // name, path and full path id
     // Per motion set its tree's nodes; empty: no tree.
-    std::vector<std::vector<NodeSpec>> trees;
-    std::vector<TransitionSpec> transitions;
+    std::vector<std::vector<NodeDesc>> trees;
+    std::vector<TransitionDesc> transitions;
     float speed = 1;
     uint32_t speedParameter = 0;
     uint32_t mirrorParameter = 0;
@@ -73,28 +73,28 @@ struct StateSpec
     bool ikOnFeet = false;
 };
 
-struct SelectorSpec
+struct SelectorDesc
 {
     bool entry = true;
     uint32_t id = 0;
     struct Route
     {
         uint32_t destination;
-        std::vector<ConditionSpec> conditions;
+        std::vector<ConditionDesc> conditions;
     };
     std::vector<Route> routes;
 };
 
-struct MachineSpec
+struct MachineDesc
 {
-    std::vector<StateSpec> states;
-    std::vector<TransitionSpec> anyState;
-    std::vector<SelectorSpec> selectors;
+    std::vector<StateDesc> states;
+    std::vector<TransitionDesc> anyState;
+    std::vector<SelectorDesc> selectors;
     uint32_t defaultState = 0;
     uint32_t motionSets = 1;
 };
 
-struct LayerSpec
+struct LayerDesc
 {
     uint32_t machine = 0;
     uint32_t motionSet = 0;
@@ -102,32 +102,32 @@ struct LayerSpec
     bool syncedTiming = false;
 };
 
-struct ParameterSpec
+struct ParameterDesc
 {
     uint32_t id = 0;
     uint32_t type = kFloatType;
     float value = 0;  // default; bools and triggers true when not 0
 };
 
-struct ControllerSpec
+struct ControllerDesc
 {
-    std::vector<ParameterSpec> parameters;
-    std::vector<MachineSpec> machines;
-    std::vector<LayerSpec> layers;
+    std::vector<ParameterDesc> parameters;
+    std::vector<MachineDesc> machines;
+    std::vector<LayerDesc> layers;
 };
 
 // Leaf bases run over every state and motion set in order; the ClipSet of a
 // built controller needs as many entries as it has leaves.
-ControllerConstant* BuildController(const ControllerSpec& spec, memory::Allocator& allocator,
+ControllerConstant* BuildController(const ControllerDesc& desc, memory::Allocator& allocator,
                                     uint32_t* leafCount = nullptr);
-BlendTreeConstant* BuildBlendTree(const std::vector<NodeSpec>& nodes,
+BlendTreeConstant* BuildBlendTree(const std::vector<NodeDesc>& nodes,
                                   memory::Allocator& allocator);
 
 // A state playing one clip.
-StateSpec OneClipState(uint32_t id, uint32_t clip, std::vector<TransitionSpec> transitions = {});
+StateDesc OneClipState(uint32_t id, uint32_t clip, std::vector<TransitionDesc> transitions = {});
 
-// One controller with one motion set: a state per spec, played by one layer.
-ControllerSpec SingleMachine(std::vector<ParameterSpec> parameters, MachineSpec machine);
+// One controller with one motion set: a state per desc, played by one layer.
+ControllerDesc SingleMachine(std::vector<ParameterDesc> parameters, MachineDesc machine);
 
 // An animator without avatar playing a controller: its records made in the
 // set-up order, clip lengths settable, stepped with the first-evaluation

@@ -1,4 +1,4 @@
-#include "Runtime/Animation/Controller/Tests/ControllerSpec.h"
+#include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
 
 #include <algorithm>
 
@@ -31,7 +31,7 @@ OffsetPtr<T>* SetRecords(memory::Allocator& allocator, uint32_t& count,
 
 void SetConditions(memory::Allocator& allocator, uint32_t& count,
                    OffsetPtr<OffsetPtr<ConditionConstant>>& data,
-                   const std::vector<ConditionSpec>& conditions)
+                   const std::vector<ConditionDesc>& conditions)
 {
     SetRecords(allocator, count, data, conditions.size());
     for (size_t i = 0; i < conditions.size(); ++i)
@@ -45,37 +45,37 @@ void SetConditions(memory::Allocator& allocator, uint32_t& count,
 
 void SetTransitions(memory::Allocator& allocator, uint32_t& count,
                     OffsetPtr<OffsetPtr<TransitionConstant>>& data,
-                    const std::vector<TransitionSpec>& transitions)
+                    const std::vector<TransitionDesc>& transitions)
 {
     SetRecords(allocator, count, data, transitions.size());
     for (size_t i = 0; i < transitions.size(); ++i)
     {
-        const TransitionSpec& spec = transitions[i];
+        const TransitionDesc& desc = transitions[i];
         TransitionConstant& transition = *data[i].Get();
         SetConditions(allocator, transition.m_ConditionConstantCount,
-                      transition.m_ConditionConstantArray, spec.conditions);
-        transition.m_DestinationState = spec.destination;
-        transition.m_TransitionDuration = spec.duration;
-        transition.m_TransitionOffset = spec.offset;
-        transition.m_ExitTime = spec.exitTime;
-        transition.m_HasExitTime = spec.hasExitTime;
-        transition.m_HasFixedDuration = spec.fixed;
-        transition.m_InterruptionSource = spec.interruptionSource;
-        transition.m_OrderedInterruption = spec.ordered;
-        transition.m_CanTransitionToSelf = spec.toSelf;
+                      transition.m_ConditionConstantArray, desc.conditions);
+        transition.m_DestinationState = desc.destination;
+        transition.m_TransitionDuration = desc.duration;
+        transition.m_TransitionOffset = desc.offset;
+        transition.m_ExitTime = desc.exitTime;
+        transition.m_HasExitTime = desc.hasExitTime;
+        transition.m_HasFixedDuration = desc.fixed;
+        transition.m_InterruptionSource = desc.interruptionSource;
+        transition.m_OrderedInterruption = desc.ordered;
+        transition.m_CanTransitionToSelf = desc.toSelf;
     }
 }
 
-std::vector<uint32_t> LeafClips(const std::vector<NodeSpec>& nodes)
+std::vector<uint32_t> LeafClips(const std::vector<NodeDesc>& nodes)
 {
     std::vector<uint32_t> clips;
-    for (const NodeSpec& node : nodes)
+    for (const NodeDesc& node : nodes)
         if (node.clip != kNoClip)
             clips.push_back(node.clip);
     return clips;
 }
 
-ValueArrayConstant* BuildParameters(const std::vector<ParameterSpec>& parameters,
+ValueArrayConstant* BuildParameters(const std::vector<ParameterDesc>& parameters,
                                     memory::Allocator& allocator, ValueArray*& defaults)
 {
     ValueArrayConstant* constant = allocator.Construct<ValueArrayConstant>();
@@ -105,22 +105,22 @@ ValueArrayConstant* BuildParameters(const std::vector<ParameterSpec>& parameters
 }
 }  // namespace
 
-NodeSpec Leaf(uint32_t clip, float duration)
+NodeDesc Leaf(uint32_t clip, float duration)
 {
-    NodeSpec node;
+    NodeDesc node;
     node.clip = clip;
     node.duration = duration;
     return node;
 }
 
-ConditionSpec If(uint32_t parameter)
+ConditionDesc If(uint32_t parameter)
 {
     return {kConditionIf, parameter, 0};
 }
 
-TransitionSpec OnTrigger(uint32_t destination, uint32_t trigger, float duration)
+TransitionDesc OnTrigger(uint32_t destination, uint32_t trigger, float duration)
 {
-    TransitionSpec transition;
+    TransitionDesc transition;
     transition.destination = destination;
     transition.conditions = {If(trigger)};
     transition.duration = duration;
@@ -128,87 +128,87 @@ TransitionSpec OnTrigger(uint32_t destination, uint32_t trigger, float duration)
     return transition;
 }
 
-StateSpec OneClipState(uint32_t id, uint32_t clip, std::vector<TransitionSpec> transitions)
+StateDesc OneClipState(uint32_t id, uint32_t clip, std::vector<TransitionDesc> transitions)
 {
-    StateSpec state;
+    StateDesc state;
     state.id = id;
     state.trees = {{Leaf(clip)}};
     state.transitions = std::move(transitions);
     return state;
 }
 
-BlendTreeConstant* BuildBlendTree(const std::vector<NodeSpec>& nodes,
+BlendTreeConstant* BuildBlendTree(const std::vector<NodeDesc>& nodes,
                                   memory::Allocator& allocator)
 {
     BlendTreeConstant* tree = allocator.Construct<BlendTreeConstant>();
     SetRecords(allocator, tree->m_NodeCount, tree->m_NodeArray, nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i)
     {
-        const NodeSpec& spec = nodes[i];
+        const NodeDesc& desc = nodes[i];
         BlendTreeNodeConstant& node = *tree->m_NodeArray[i].Get();
-        node.m_BlendType = spec.type;
-        node.m_BlendEventID = spec.parameter;
-        node.m_BlendEventYID = spec.parameterY;
-        SetArray(allocator, node.m_ChildCount, node.m_ChildIndices, spec.children);
-        node.m_ClipID = spec.clip;
-        node.m_Duration = spec.duration;
-        node.m_CycleOffset = spec.cycleOffset;
-        node.m_Mirror = spec.mirror;
+        node.m_BlendType = desc.type;
+        node.m_BlendEventID = desc.parameter;
+        node.m_BlendEventYID = desc.parameterY;
+        SetArray(allocator, node.m_ChildCount, node.m_ChildIndices, desc.children);
+        node.m_ClipID = desc.clip;
+        node.m_Duration = desc.duration;
+        node.m_CycleOffset = desc.cycleOffset;
+        node.m_Mirror = desc.mirror;
         Blend1dDataConstant* oneD = allocator.Construct<Blend1dDataConstant>();
-        SetArray(allocator, oneD->m_ChildCount, oneD->m_ChildThresholdArray, spec.thresholds);
+        SetArray(allocator, oneD->m_ChildCount, oneD->m_ChildThresholdArray, desc.thresholds);
         node.m_Blend1dData.Set(oneD);
         Blend2dDataConstant* twoD = allocator.Construct<Blend2dDataConstant>();
-        SetArray(allocator, twoD->m_ChildPositionCount, twoD->m_ChildPositionArray, spec.positions);
+        SetArray(allocator, twoD->m_ChildPositionCount, twoD->m_ChildPositionArray, desc.positions);
         node.m_Blend2dData.Set(twoD);
         BlendDirectDataConstant* direct = allocator.Construct<BlendDirectDataConstant>();
         SetArray(allocator, direct->m_ChildBlendEventIDCount, direct->m_ChildBlendEventIDArray,
-                 spec.directParameters);
-        direct->m_NormalizedBlendValues = spec.normalized;
+                 desc.directParameters);
+        direct->m_NormalizedBlendValues = desc.normalized;
         node.m_BlendDirectData.Set(direct);
     }
     return tree;
 }
 
-ControllerConstant* BuildController(const ControllerSpec& spec, memory::Allocator& allocator,
+ControllerConstant* BuildController(const ControllerDesc& desc, memory::Allocator& allocator,
                                     uint32_t* leafCount)
 {
     ControllerConstant* controller = allocator.Construct<ControllerConstant>();
     ValueArray* defaults = nullptr;
-    controller->m_Values.Set(BuildParameters(spec.parameters, allocator, defaults));
+    controller->m_Values.Set(BuildParameters(desc.parameters, allocator, defaults));
     controller->m_DefaultValues.Set(defaults);
 
     OffsetPtr<LayerConstant>* layers =
-        SetRecords(allocator, controller->m_LayerCount, controller->m_LayerArray, spec.layers.size());
-    for (size_t i = 0; i < spec.layers.size(); ++i)
+        SetRecords(allocator, controller->m_LayerCount, controller->m_LayerArray, desc.layers.size());
+    for (size_t i = 0; i < desc.layers.size(); ++i)
     {
         LayerConstant& layer = *layers[i].Get();
-        layer.m_StateMachineIndex = spec.layers[i].machine;
-        layer.m_StateMachineMotionSetIndex = spec.layers[i].motionSet;
-        layer.m_DefaultWeight = spec.layers[i].weight;
-        layer.m_SyncedLayerAffectsTiming = spec.layers[i].syncedTiming;
+        layer.m_StateMachineIndex = desc.layers[i].machine;
+        layer.m_StateMachineMotionSetIndex = desc.layers[i].motionSet;
+        layer.m_DefaultWeight = desc.layers[i].weight;
+        layer.m_SyncedLayerAffectsTiming = desc.layers[i].syncedTiming;
     }
 
     uint32_t leafBase = 0;
     OffsetPtr<StateMachineConstant>* machines =
         SetRecords(allocator, controller->m_StateMachineCount, controller->m_StateMachineArray,
-                   spec.machines.size());
-    for (size_t m = 0; m < spec.machines.size(); ++m)
+                   desc.machines.size());
+    for (size_t m = 0; m < desc.machines.size(); ++m)
     {
-        const MachineSpec& machineSpec = spec.machines[m];
+        const MachineDesc& machineDesc = desc.machines[m];
         StateMachineConstant& machine = *machines[m].Get();
-        machine.m_DefaultState = machineSpec.defaultState;
-        machine.m_MotionSetCount = machineSpec.motionSets;
+        machine.m_DefaultState = machineDesc.defaultState;
+        machine.m_MotionSetCount = machineDesc.motionSets;
         SetTransitions(allocator, machine.m_AnyStateTransitionConstantCount,
-                       machine.m_AnyStateTransitionConstantArray, machineSpec.anyState);
+                       machine.m_AnyStateTransitionConstantArray, machineDesc.anyState);
         OffsetPtr<SelectorStateConstant>* selectors =
             SetRecords(allocator, machine.m_SelectorStateConstantCount,
-                       machine.m_SelectorStateConstantArray, machineSpec.selectors.size());
-        for (size_t s = 0; s < machineSpec.selectors.size(); ++s)
+                       machine.m_SelectorStateConstantArray, machineDesc.selectors.size());
+        for (size_t s = 0; s < machineDesc.selectors.size(); ++s)
         {
             SelectorStateConstant& selector = *selectors[s].Get();
-            selector.m_IsEntry = machineSpec.selectors[s].entry;
-            selector.m_FullPathID = machineSpec.selectors[s].id;
-            const auto& routes = machineSpec.selectors[s].routes;
+            selector.m_IsEntry = machineDesc.selectors[s].entry;
+            selector.m_FullPathID = machineDesc.selectors[s].id;
+            const auto& routes = machineDesc.selectors[s].routes;
             OffsetPtr<SelectorTransitionConstant>* transitions =
                 SetRecords(allocator, selector.m_TransitionConstantCount,
                            selector.m_TransitionConstantArray, routes.size());
@@ -222,30 +222,30 @@ ControllerConstant* BuildController(const ControllerSpec& spec, memory::Allocato
 
         OffsetPtr<StateConstant>* states =
             SetRecords(allocator, machine.m_StateConstantCount, machine.m_StateConstantArray,
-                       machineSpec.states.size());
-        for (size_t s = 0; s < machineSpec.states.size(); ++s)
+                       machineDesc.states.size());
+        for (size_t s = 0; s < machineDesc.states.size(); ++s)
         {
-            const StateSpec& stateSpec = machineSpec.states[s];
+            const StateDesc& stateDesc = machineDesc.states[s];
             StateConstant& state = *states[s].Get();
-            state.m_NameID = state.m_PathID = state.m_FullPathID = stateSpec.id;
-            state.m_Speed = stateSpec.speed;
-            state.m_SpeedParamID = stateSpec.speedParameter;
-            state.m_MirrorParamID = stateSpec.mirrorParameter;
-            state.m_CycleOffsetParamID = stateSpec.cycleParameter;
-            state.m_CycleOffset = stateSpec.cycleOffset;
-            state.m_Mirror = stateSpec.mirror;
-            state.m_IKOnFeet = stateSpec.ikOnFeet;
+            state.m_NameID = state.m_PathID = state.m_FullPathID = stateDesc.id;
+            state.m_Speed = stateDesc.speed;
+            state.m_SpeedParamID = stateDesc.speedParameter;
+            state.m_MirrorParamID = stateDesc.mirrorParameter;
+            state.m_CycleOffsetParamID = stateDesc.cycleParameter;
+            state.m_CycleOffset = stateDesc.cycleOffset;
+            state.m_Mirror = stateDesc.mirror;
+            state.m_IKOnFeet = stateDesc.ikOnFeet;
             SetTransitions(allocator, state.m_TransitionConstantCount,
-                           state.m_TransitionConstantArray, stateSpec.transitions);
+                           state.m_TransitionConstantArray, stateDesc.transitions);
 
-            const uint32_t motionSets = machineSpec.motionSets;
+            const uint32_t motionSets = machineDesc.motionSets;
             std::vector<int32_t> treeIndices(motionSets, -1);
-            std::vector<const std::vector<NodeSpec>*> trees;
-            for (uint32_t i = 0; i < motionSets && i < stateSpec.trees.size(); ++i)
-                if (!stateSpec.trees[i].empty())
+            std::vector<const std::vector<NodeDesc>*> trees;
+            for (uint32_t i = 0; i < motionSets && i < stateDesc.trees.size(); ++i)
+                if (!stateDesc.trees[i].empty())
                 {
                     treeIndices[i] = int32_t(trees.size());
-                    trees.push_back(&stateSpec.trees[i]);
+                    trees.push_back(&stateDesc.trees[i]);
                 }
             SetArray(allocator, state.m_MotionSetCount, state.m_BlendTreeConstantIndexArray,
                      treeIndices);
@@ -272,13 +272,13 @@ ControllerConstant* BuildController(const ControllerSpec& spec, memory::Allocato
     return controller;
 }
 
-ControllerSpec SingleMachine(std::vector<ParameterSpec> parameters, MachineSpec machine)
+ControllerDesc SingleMachine(std::vector<ParameterDesc> parameters, MachineDesc machine)
 {
-    ControllerSpec spec;
-    spec.parameters = std::move(parameters);
-    spec.machines.push_back(std::move(machine));
-    spec.layers.push_back(LayerSpec());
-    return spec;
+    ControllerDesc desc;
+    desc.parameters = std::move(parameters);
+    desc.machines.push_back(std::move(machine));
+    desc.layers.push_back(LayerDesc());
+    return desc;
 }
 
 AnimatorRecords::AnimatorRecords(const ControllerConstant& controller, uint32_t clipCount,
