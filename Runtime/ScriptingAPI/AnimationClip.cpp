@@ -81,10 +81,21 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::SkeletonBone, "TavixEngine", "TavixEng
     b.Field("transformModified", &TavixEngine::SkeletonBone::transformModified);
 }
 
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::HumanLimit, "TavixEngine", "TavixEngine", "HumanLimit")
+{
+    b.Field("m_Min", &TavixEngine::HumanLimit::m_Min, kScriptingFieldPrivate);
+    b.Field("m_Max", &TavixEngine::HumanLimit::m_Max, kScriptingFieldPrivate);
+    b.Field("m_Center", &TavixEngine::HumanLimit::m_Center, kScriptingFieldPrivate);
+    b.Field("m_AxisLength", &TavixEngine::HumanLimit::m_AxisLength, kScriptingFieldPrivate);
+    b.Field("m_UseDefaultValues", &TavixEngine::HumanLimit::m_UseDefaultValues,
+            kScriptingFieldPrivate);
+}
+
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::HumanBone, "TavixEngine", "TavixEngine", "HumanBone")
 {
     b.Field("m_BoneName", &TavixEngine::HumanBone::m_BoneName, kScriptingFieldPrivate);
     b.Field("m_HumanBoneName", &TavixEngine::HumanBone::m_HumanBoneName, kScriptingFieldPrivate);
+    b.Field("limit", &TavixEngine::HumanBone::limit);
     b.Method("get_boneName", &TavixEngine::HumanBone::get_boneName);
     b.Method("set_boneName", &TavixEngine::HumanBone::set_boneName);
     b.Method("get_humanBoneName", &TavixEngine::HumanBone::get_humanBoneName);

@@ -38,8 +38,15 @@ struct SkeletonBone
 // A bone's limits, copied as they are.
 struct HumanLimit
 {
-    uint8_t bytes[44];
+    TAVIX_MANAGED_STRUCT(HumanLimit)
+
+    Vector3 m_Min;
+    Vector3 m_Max;
+    Vector3 m_Center;
+    float m_AxisLength;
+    int32_t m_UseDefaultValues;
 };
+static_assert(sizeof(HumanLimit) == 44);
 
 struct HumanBone
 {

@@ -45,8 +45,9 @@ TEST_F(ScriptComponentTest, BoneRecordsCrossWithTheirTextsAsUtf8Copies)
     TavixEngine::HumanBone human{};
     human.set_boneName(System::String::New("Hips"));
     human.set_humanBoneName(System::String::New("Hips human"));
+    auto* limitBytes = reinterpret_cast<uint8_t*>(&human.limit);
     for (int i = 0; i < 44; ++i)
-        human.limit.bytes[i] = uint8_t(i);
+        limitBytes[i] = uint8_t(i);
 
     TavixEngine::NativeSkeletonBone nativeBone;
     TavixEngine::NativeHumanBone nativeHuman;
@@ -57,7 +58,7 @@ TEST_F(ScriptComponentTest, BoneRecordsCrossWithTheirTextsAsUtf8Copies)
         EXPECT_STREQ(nativeBone.name, "Hüfte");
         EXPECT_EQ(nativeBone.scale.z, 2.0f);
         EXPECT_STREQ(nativeHuman.humanBoneName, "Hips human");
-        EXPECT_EQ(std::memcmp(nativeHuman.limit.bytes, human.limit.bytes, 44), 0);
+        EXPECT_EQ(std::memcmp(&nativeHuman.limit, &human.limit, 44), 0);
 
         const TavixEngine::SkeletonBone back = TavixEngine::FromNative(nativeBone);
         EXPECT_EQ(Text(back.name), "Hüfte");
@@ -65,7 +66,7 @@ TEST_F(ScriptComponentTest, BoneRecordsCrossWithTheirTextsAsUtf8Copies)
         EXPECT_EQ(back.transformModified, 1);
         TavixEngine::HumanBone humanBack = TavixEngine::FromNative(nativeHuman);
         EXPECT_EQ(Text(humanBack.get_boneName()), "Hips");
-        EXPECT_EQ(humanBack.limit.bytes[43], 43);
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(&humanBack.limit)[43], 43);
     }
 }
 }  // namespace
