@@ -29,7 +29,9 @@ struct Values
         for (uint32_t i = 0; i < types.size(); ++i)
         {
             const uint32_t part = types[i] == kTriggerType ? uint32_t(kBoolType) : types[i];
-            constant->m_ValueArray[i] = {1000 + i, 0, types[i], next[part]++};
+            // A type the arrays do not know takes no slot.
+            const uint32_t slot = part <= kLastType ? next[part]++ : 0;
+            constant->m_ValueArray[i] = {1000 + i, 0, types[i], slot};
         }
     }
     ValueArray& Array() { return *CreateValueArray(*constant, allocator); }
