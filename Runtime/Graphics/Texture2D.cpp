@@ -19,6 +19,24 @@
 
 TAVIX_IMPLEMENT_CLASS(Texture2D);
 
+// Formats sized per pixel (ETC, EAC) store a level below a whole 4 x 4 block
+// in fewer bytes than its blocks take; such a level is read through a copy
+// padded with zeros to whole blocks, so that block readers stay inside it.
+const uint8_t* WholeBlockLevel(const uint8_t* level, int width, int height, int format,
+                               dynamic_array<uint8_t>& scratch)
+{
+    if (TextureFormatBlockSize(format) != 4)
+        return level;
+    const int64_t stored = CalculateImageSize(width, height, format);
+    const int64_t whole = CalculateImageSize((width + 3) & ~3, (height + 3) & ~3, format);
+    if (whole <= stored)
+        return level;
+    scratch.resize_uninitialized(size_t(whole));
+    std::memset(scratch.data() + stored, 0, size_t(whole - stored));
+    std::memcpy(scratch.data(), level, size_t(stored));
+    return scratch.data();
+}
+
 namespace
 {
 constexpr uint8_t kFillByte = 0xCD;
@@ -76,24 +94,6 @@ int NextPowerOfTwo(int size)
 bool IsPowerOfTwo(int size)
 {
     return size > 0 && std::has_single_bit(uint32_t(size));
-}
-
-// Formats sized per pixel (ETC, EAC) store a level below a whole 4 x 4 block
-// in fewer bytes than its blocks take; such a level is read through a copy
-// padded with zeros to whole blocks, so that block readers stay inside it.
-const uint8_t* WholeBlockLevel(const uint8_t* level, int width, int height, int format,
-                               dynamic_array<uint8_t>& scratch)
-{
-    if (TextureFormatBlockSize(format) != 4)
-        return level;
-    const int64_t stored = CalculateImageSize(width, height, format);
-    const int64_t whole = CalculateImageSize((width + 3) & ~3, (height + 3) & ~3, format);
-    if (whole <= stored)
-        return level;
-    scratch.resize_uninitialized(size_t(whole));
-    std::memset(scratch.data() + stored, 0, size_t(whole - stored));
-    std::memcpy(scratch.data(), level, size_t(stored));
-    return scratch.data();
 }
 
 // Fills level `level` of every image of `block` from the closest level of

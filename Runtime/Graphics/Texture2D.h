@@ -59,6 +59,12 @@ private:
 struct ColorRGBA;
 struct ColorRGBA32;
 
+// A level of a format sized per pixel (ETC, EAC) stored in fewer bytes than
+// its whole 4 x 4 blocks, copied into `scratch` padded with zeros; any other
+// level as it is.
+const uint8_t* WholeBlockLevel(const uint8_t* level, int width, int height, int format,
+                               dynamic_array<uint8_t>& scratch);
+
 class Texture2D : public Texture
 {
     TAVIX_DECLARE_OBJECT_CLASS(Texture2D, Texture)

@@ -223,6 +223,9 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* buffer, int bufferCount) 
         ReportBufferSize(bufferCount, wholeWidth, wholeHeight);
         return false;
     }
+    dynamic_array<uint8_t> scratch;
+    level = WholeBlockLevel(level, LevelSize(data.GetWidth(), mipLevel),
+                            LevelSize(data.GetHeight(), mipLevel), format, scratch);
     ImageBuffer decompressed(wholeWidth, wholeHeight, kTexFormatRGBA32);
     if (!DecompressTextureImage(format, width, height, level, wholeWidth, wholeHeight,
                                 decompressed.GetImageData()))
