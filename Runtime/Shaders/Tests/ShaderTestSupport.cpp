@@ -10,6 +10,8 @@
 
 namespace
 {
+int32_t s_TestColorSpace = kGammaColorSpace;
+
 void RegisterTestTexture()
 {
     if (Object::FindClassInfo(ClassID(Texture)) == nullptr)
@@ -52,4 +54,15 @@ TestTexture* NewTestTexture(int dimension, int width, int height)
     texture->SetDimension(dimension);
     texture->SetSize(width, height);
     return texture;
+}
+
+void ColorSpaceTest::TearDown()
+{
+    SetActiveColorSpaceQuery(nullptr);
+}
+
+void ColorSpaceTest::UseColorSpace(int32_t colorSpace)
+{
+    s_TestColorSpace = colorSpace;
+    SetActiveColorSpaceQuery([] { return s_TestColorSpace; });
 }

@@ -1,9 +1,12 @@
 #pragma once
 // What the shader tests share: a texture class whose sizes, encoding and UV
-// scale a test sets, made while a null device is current, and the ID of a
-// property name.
+// scale a test sets, made while a null device is current, the ID of a
+// property name, and a fixture that chooses the colour space.
+
+#include <gtest/gtest.h>
 
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Testing/TestClassIDs.h"
 
@@ -55,3 +58,13 @@ inline int PropertyID(const char* name)
 {
     return FastPropertyName::NameToIndex(name);
 }
+
+// GetActiveColorSpace answers what the test chose (gamma until it chooses);
+// the query is removed afterwards.
+class ColorSpaceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { UseColorSpace(kGammaColorSpace); }
+    void TearDown() override;
+    static void UseColorSpace(int32_t colorSpace);
+};

@@ -12,20 +12,7 @@ namespace
 {
 using Shadron::PropertySheet;
 
-int32_t s_ColorSpace = kGammaColorSpace;
-
-class SavedProperties : public ::testing::Test
-{
-protected:
-    void SetUp() override { UseColorSpace(kGammaColorSpace); }
-    void TearDown() override { SetActiveColorSpaceQuery(nullptr); }
-
-    static void UseColorSpace(int32_t colorSpace)
-    {
-        s_ColorSpace = colorSpace;
-        SetActiveColorSpaceQuery([] { return s_ColorSpace; });
-    }
-};
+using SavedProperties = ColorSpaceTest;
 
 bool SameColor(const ColorRGBA& a, const ColorRGBA& b)
 {
