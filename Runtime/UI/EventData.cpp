@@ -1,6 +1,9 @@
 #include "Runtime/UI/EventData.h"
 
+#include <string>
+
 #include "Runtime/ScriptingAPI/Object.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/UI/EventSystem.h"
 
 namespace TavixEngine::UI
@@ -29,6 +32,27 @@ void RaycastResult::Clear()
     worldPosition = Vector3{0.0f, 0.0f, 0.0f};
     worldNormal = Vector3{0.0f, 1.0f, 0.0f};
     screenPosition = Vector2{0.0f, 0.0f};
+}
+
+std::string ObjectOrNullText(System::Object* object)
+{
+    return object != nullptr ? ObjectText(object) : "null";
+}
+
+System::String* RaycastResult::ToString() const
+{
+    if (!get_isValid())
+        return FromUTF8("");
+    std::string text;
+    text += "Name: " + ObjectOrNullText(gameObject) + "\n";
+    text += "module: " + ObjectOrNullText(module) + "\n";
+    text += FormatValueText("distance: {0}\nindex: {1}\ndepth: {2}\nsortingLayer: {3}\n"
+                            "sortingOrder: {4}\n",
+                            {distance, index, depth, sortingLayer, sortingOrder});
+    text += "worldPosition: " + ToUTF8(worldPosition.ToString()) + "\n";
+    text += "worldNormal: " + ToUTF8(worldNormal.ToString()) + "\n";
+    text += "screenPosition: " + ToUTF8(screenPosition.ToString());
+    return FromUTF8(text);
 }
 
 InputModule* EventData::get_currentInputModule()
@@ -62,6 +86,21 @@ void PointerEventData::set_pointerPress(GameObject* value)
         return;
     lastPress = pointerPress;
     pointerPress = value;
+}
+
+System::String* PointerEventData::ToString()
+{
+    std::string text;
+    text += "Position: " + ToUTF8(position.ToString()) + "\n";
+    text += "delta: " + ToUTF8(delta.ToString()) + "\n";
+    text += std::string("eligibleForClick: ") + (eligibleForClick ? "True" : "False") + "\n";
+    text += "pointerEnter: " + ObjectOrNullText(pointerEnter) + "\n";
+    text += "pointerPress: " + ObjectOrNullText(pointerPress) + "\n";
+    text += "lastPointerPress: " + ObjectOrNullText(lastPress) + "\n";
+    text += "pointerDrag: " + ObjectOrNullText(pointerDrag) + "\n";
+    text += std::string("Use Drag Threshold: ") + (useDragThreshold ? "True" : "False") + "\n";
+    text += "Current Raycast:\n" + ToUTF8(pointerCurrentRaycast.ToString());
+    return FromUTF8(text);
 }
 
 namespace
@@ -163,6 +202,7 @@ TAVIX_MANAGED_CLASS_METADATA(RaycastResult, "TavixEngine.UI", "TavixEngine.Event
     b.Method("set_gameObject", &C::set_gameObject);
     b.Method("get_isValid", &C::get_isValid);
     b.Method("Clear", &C::Clear);
+    b.Method("ToString", &C::ToString);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(EventData, "TavixEngine.UI", "TavixEngine.EventSystems", "EventData")
@@ -229,6 +269,7 @@ TAVIX_MANAGED_CLASS_METADATA(PointerEventData, "TavixEngine.UI", "TavixEngine.Ev
     b.Method("set_worldPosition", &C::set_worldPosition);
     b.Method("get_worldNormal", &C::get_worldNormal);
     b.Method("set_worldNormal", &C::set_worldNormal);
+    b.Method("ToString", &C::ToString);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Raycaster, "TavixEngine.UI", "TavixEngine.EventSystems",

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
@@ -15,6 +16,9 @@ namespace TavixEngine::UI
 class EventSystem;
 class InputModule;
 class Raycaster;
+
+// An object's text for the diagnostic texts; "null" for none.
+std::string ObjectOrNullText(System::Object* object);
 
 // Base of every UI component; all but IsActive are engine messages.
 class UIComponent : public MonoBehaviour
@@ -49,6 +53,8 @@ struct RaycastResult
     // Module and object both alive.
     bool get_isValid() const;
     void Clear();
+    // Every field a line; empty when not valid.
+    System::String* ToString() const;
 
     GameObject* gameObject;
     Raycaster* module;
@@ -143,6 +149,7 @@ class PointerEventData : public EventData
     void set_worldPosition(Vector3 value) { worldPosition = value; }
     Vector3 get_worldNormal() const { return worldNormal; }
     void set_worldNormal(Vector3 value) { worldNormal = value; }
+    System::String* ToString() override;
 
     GameObject* pointerPress;
     System::Collections::Generic::List<GameObject*>* hovered;

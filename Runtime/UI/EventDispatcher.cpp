@@ -152,7 +152,7 @@ EventDispatcher::TransformList* EventDispatcher::SharedChain()
 void EventDispatcher::GetEventChain(GameObject* root, TransformList* eventChain)
 {
     eventChain->Clear();
-    if (root == nullptr)
+    if (!TavixEngine::Object::op_Implicit(root))
         return;
     for (Transform* t = root->get_transform(); t != nullptr; t = t->get_parent())
         eventChain->Add(t);

@@ -116,7 +116,7 @@ class EventDispatcher : public System::Object
     {
         if (results == nullptr)
             DispatchDetail::ThrowNullResultList();
-        if (gameObject == nullptr || !gameObject->get_activeInHierarchy())
+        if (!TavixEngine::Object::op_Implicit(gameObject) || !gameObject->get_activeInHierarchy())
             return;
         using Components = ListPool<Component*>;
         System::Collections::Generic::List<Component*>* components = Components::Get();
@@ -193,7 +193,7 @@ class EventDispatcher : public System::Object
     template <typename T>
     static GameObject* GetEventHandler(GameObject* root)
     {
-        if (root == nullptr)
+        if (!TavixEngine::Object::op_Implicit(root))
             return nullptr;
         for (Transform* t = root->get_transform(); t != nullptr; t = t->get_parent())
         {

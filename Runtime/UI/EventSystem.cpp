@@ -217,23 +217,17 @@ void EventSystem::Update()
     if (!changedModule && m_CurrentInputModule != nullptr)
         m_CurrentInputModule->Process();
 }
+
+System::String* EventSystem::ToString()
+{
+    std::string text = "Selected: " + ObjectOrNullText(m_CurrentSelected) + "\n\n";
+    text += m_CurrentInputModule != nullptr ? ToUTF8(m_CurrentInputModule->ToString())
+                                            : "No input module";
+    return FromUTF8(text);
+}
 }  // namespace TavixEngine::UI
 
 using namespace TavixEngine::UI;
-
-TAVIX_MANAGED_CLASS_METADATA(InputModule, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "InputModule")
-{
-    using C = InputModule;
-    b.Flags(kScriptingTypeAbstract);
-    b.Method("Process", &C::Process);
-    b.Method("IsPointerOverGameObject", &C::IsPointerOverGameObject);
-    b.Method("ShouldActivateModule", &C::ShouldActivateModule);
-    b.Method("DeactivateModule", &C::DeactivateModule);
-    b.Method("ActivateModule", &C::ActivateModule);
-    b.Method("UpdateModule", &C::UpdateModule);
-    b.Method("IsModuleSupported", &C::IsModuleSupported);
-}
 
 TAVIX_MANAGED_CLASS_METADATA(EventSystem, "TavixEngine.UI", "TavixEngine.EventSystems",
                              "EventSystem")
@@ -265,4 +259,5 @@ TAVIX_MANAGED_CLASS_METADATA(EventSystem, "TavixEngine.UI", "TavixEngine.EventSy
     b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
     b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
     b.Method("Update", &C::Update, kScriptingMethodFamily);
+    b.Method("ToString", &C::ToString);
 }

@@ -4,23 +4,10 @@
 
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Runtime/UI/EventData.h"
+#include "Runtime/UI/InputModule.h"
 
 namespace TavixEngine::UI
 {
-// What the event system asks of an input module.
-class InputModule : public UIComponent
-{
-    TAVIX_MANAGED_CLASS(InputModule, UIComponent)
-
-    virtual void Process() = 0;
-    virtual bool IsPointerOverGameObject(int32_t) { return false; }
-    virtual bool ShouldActivateModule() { return get_enabled() && get_gameObject()->get_activeInHierarchy(); }
-    virtual void DeactivateModule() {}
-    virtual void ActivateModule() {}
-    virtual void UpdateModule() {}
-    virtual bool IsModuleSupported() { return true; }
-};
-
 class EventSystem : public UIComponent
 {
     TAVIX_MANAGED_CLASS(EventSystem, UIComponent)
@@ -54,6 +41,8 @@ class EventSystem : public UIComponent
     void OnEnable() override;
     void OnDisable() override;
     virtual void Update();
+    // The selection, a blank line, then the current module's text.
+    System::String* ToString() override;
 
     // Negative when the left hit comes first.
     static int32_t RaycastComparer(RaycastResult lhs, RaycastResult rhs);

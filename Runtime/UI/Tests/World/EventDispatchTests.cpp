@@ -138,7 +138,7 @@ TEST_F(EventDispatchTest, EveryEnabledHandlerOfTheObjectRunsInComponentOrder)
     EXPECT_EQ(g_Calls, "Aclick Cclick ");
 }
 
-TEST_F(EventDispatchTest, AnInactiveOrMissingTargetHasNoHandlers)
+TEST_F(EventDispatchTest, AnInactiveMissingOrDestroyedTargetHasNoHandlers)
 {
     GameObject& target = NewGameObject("Target");
     AddRecorder(target, 'A');
@@ -146,6 +146,18 @@ TEST_F(EventDispatchTest, AnInactiveOrMissingTargetHasNoHandlers)
     EXPECT_FALSE(Click(target));
     EXPECT_FALSE(EventDispatcher::Execute<PointerClickHandler>(
         nullptr, m_Click, EventDispatcher::get_pointerClickHandler()));
+
+    GameObject& doomed = NewGameObject("Doomed");
+    AddRecorder(doomed, 'D');
+    ManagedObject* destroyed = Managed(doomed);
+    m_GameObjects.pop_back();
+    DestroyObjectImmediate(&doomed);
+    EXPECT_FALSE(EventDispatcher::Execute<PointerClickHandler>(
+        destroyed, m_Click, EventDispatcher::get_pointerClickHandler()));
+    EXPECT_EQ(EventDispatcher::ExecuteHierarchy<PointerClickHandler>(
+                  destroyed, m_Click, EventDispatcher::get_pointerClickHandler()),
+              nullptr);
+    EXPECT_EQ(EventDispatcher::GetEventHandler<PointerClickHandler>(destroyed), nullptr);
     EXPECT_EQ(g_Calls, "");
 }
 
