@@ -1,0 +1,108 @@
+#pragma once
+// EventTrigger: a component that handles every UI event kind and answers each
+// event with the stored callbacks of its entries for that kind, so that scene
+// data can wire events without a script.
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Runtime/ScriptingAPI/SerializedEvent.h"
+#include "Runtime/UI/EventDispatcher.h"
+
+namespace TavixEngine::UI
+{
+// The event kind of an entry; one number per handler kind.
+enum class TriggerKind : int32_t
+{
+    PointerEnter = 0,
+    PointerExit = 1,
+    PointerDown = 2,
+    PointerUp = 3,
+    PointerClick = 4,
+    Drag = 5,
+    Drop = 6,
+    Scroll = 7,
+    UpdateSelected = 8,
+    Select = 9,
+    Deselect = 10,
+    Move = 11,
+    PotentialDrag = 12,
+    BeginDrag = 13,
+    EndDrag = 14,
+    Submit = 15,
+    Cancel = 16,
+};
+TAVIX_MANAGED_ENUM(TriggerKind)
+
+// Callbacks that take the event's record.
+class TriggerEvent : public Events::SerializedEvent<EventData*>
+{
+    TAVIX_MANAGED_CLASS(TriggerEvent, Events::SerializedEvent<EventData*>)
+};
+
+class TriggerEntry : public System::Object
+{
+    TAVIX_MANAGED_CLASS(TriggerEntry, System::Object)
+
+    void ctor()
+    {
+        eventID = TriggerKind::PointerClick;
+        callback = New<TriggerEvent>();
+    }
+
+    TriggerKind eventID;
+    TriggerEvent* callback;
+};
+
+class EventTrigger : public MonoBehaviour,
+                     public PointerEnterHandler,
+                     public PointerExitHandler,
+                     public PointerDownHandler,
+                     public PointerUpHandler,
+                     public PointerClickHandler,
+                     public PotentialDragHandler,
+                     public BeginDragHandler,
+                     public DragHandler,
+                     public EndDragHandler,
+                     public DropHandler,
+                     public ScrollHandler,
+                     public UpdateSelectedHandler,
+                     public SelectHandler,
+                     public DeselectHandler,
+                     public MoveHandler,
+                     public SubmitHandler,
+                     public CancelHandler
+{
+    TAVIX_MANAGED_CLASS(EventTrigger, MonoBehaviour)
+
+    using Entries = System::Collections::Generic::List<TriggerEntry*>;
+
+    // Made empty on first use.
+    Entries* get_triggers();
+    void set_triggers(Entries* value) { m_Delegates = value; }
+    // Kept for old scripts: the same list as triggers.
+    Entries* get_delegates() { return get_triggers(); }
+    void set_delegates(Entries* value) { set_triggers(value); }
+
+    // Every entry of the kind, in list order.
+    void Execute(TriggerKind id, EventData* eventData);
+
+    void OnPointerEnter(PointerEventData* eventData) override;
+    void OnPointerExit(PointerEventData* eventData) override;
+    void OnDrag(PointerEventData* eventData) override;
+    void OnDrop(PointerEventData* eventData) override;
+    void OnPointerDown(PointerEventData* eventData) override;
+    void OnPointerUp(PointerEventData* eventData) override;
+    void OnPointerClick(PointerEventData* eventData) override;
+    void OnSelect(EventData* eventData) override;
+    void OnDeselect(EventData* eventData) override;
+    void OnScroll(PointerEventData* eventData) override;
+    void OnMove(MoveEventData* eventData) override;
+    void OnUpdateSelected(EventData* eventData) override;
+    void OnPotentialDrag(PointerEventData* eventData) override;
+    void OnBeginDrag(PointerEventData* eventData) override;
+    void OnEndDrag(PointerEventData* eventData) override;
+    void OnSubmit(EventData* eventData) override;
+    void OnCancel(EventData* eventData) override;
+
+    Entries* m_Delegates;
+};
+}  // namespace TavixEngine::UI
