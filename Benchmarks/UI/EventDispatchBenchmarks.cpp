@@ -1,0 +1,180 @@
+// A click sent up a chain of ten game objects whose top one handles it, beside
+// the same walk over plain C++ nodes with a direct virtual call to the
+// handler. The dispatch benchmark reports the managed bytes one dispatch
+// allocates.
+
+#include <benchmark/benchmark.h>
+
+#include <gc.h>
+
+#include <vector>
+
+#include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+#include "Runtime/UI/EventDispatcher.h"
+#include "Runtime/UI/EventSystem.h"
+
+namespace UIBenchmarks
+{
+using namespace TavixEngine::UI;
+
+class ClickCounter : public TavixEngine::MonoBehaviour, public PointerClickHandler
+{
+    TAVIX_MANAGED_CLASS(ClickCounter, TavixEngine::MonoBehaviour)
+
+    void OnPointerClick(PointerEventData*) override { ++clicks; }
+
+    int32_t clicks;
+};
+}  // namespace UIBenchmarks
+
+namespace
+{
+using namespace TavixEngine::UI;
+using UIBenchmarks::ClickCounter;
+
+constexpr int kDepth = 10;
+
+// Ten objects, each the parent of the next; the top one counts clicks.
+class Chain
+{
+public:
+    Chain()
+    {
+        BuildScriptWorld();
+        const char* transform = "Transform";
+        TavixEngine::Transform* parent = nullptr;
+        for (int i = 0; i < kDepth; ++i)
+        {
+            GameObject& gameObject = CreateGameObjectWithComponents("Link", &transform, 1);
+            m_Objects.push_back(&gameObject);
+            auto* managed = TavixEngine::ManagedOf<TavixEngine::GameObject>(&gameObject);
+            if (parent != nullptr)
+                managed->get_transform()->SetParent(parent);
+            else
+                m_Counter = AddCounter(gameObject);
+            parent = managed->get_transform();
+            m_Leaf = managed;
+        }
+        m_Record = New<PointerEventData>(static_cast<EventSystem*>(nullptr));
+    }
+    ~Chain()
+    {
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            DestroyObjectImmediate(*it);
+    }
+    Chain(const Chain&) = delete;
+    Chain& operator=(const Chain&) = delete;
+
+    TavixEngine::GameObject* Dispatch()
+    {
+        return EventDispatcher::ExecuteHierarchy<PointerClickHandler>(
+            m_Leaf, m_Record, EventDispatcher::get_pointerClickHandler());
+    }
+    int32_t Clicks() const { return m_Counter->clicks; }
+
+private:
+    static ClickCounter* AddCounter(GameObject& gameObject)
+    {
+        auto* behaviour = static_cast<MonoBehaviour*>(
+            AddComponentWithoutChecks(gameObject, ClassID(MonoBehaviour),
+                                      ClickCounter::GetScriptingClassStatic(), nullptr, nullptr));
+        return static_cast<ClickCounter*>(static_cast<System::Object*>(behaviour->GetInstance()));
+    }
+
+    std::vector<GameObject*> m_Objects;
+    TavixEngine::GameObject* m_Leaf = nullptr;
+    ClickCounter* m_Counter = nullptr;
+    PointerEventData* m_Record = nullptr;
+};
+
+void BM_ExecuteHierarchyTenLevels(benchmark::State& state)
+{
+    Chain chain;
+    chain.Dispatch();  // warm: the kind entries, the pools, the shared chain
+    for (auto _ : state)
+        benchmark::DoNotOptimize(chain.Dispatch());
+    constexpr int kMeasured = 1000;
+    const size_t before = GC_get_total_bytes();
+    for (int i = 0; i < kMeasured; ++i)
+        chain.Dispatch();
+    const size_t after = GC_get_total_bytes();
+    state.counters["managed_bytes_per_dispatch"] = double(after - before) / kMeasured;
+    // The collector's count must see a record made here, or the figure says nothing.
+    benchmark::DoNotOptimize(New<PointerEventData>(static_cast<EventSystem*>(nullptr)));
+    if (GC_get_total_bytes() == after)
+        state.SkipWithError("the collector does not count managed allocations");
+    if (chain.Clicks() == 0)
+        state.SkipWithError("the top of the chain was never clicked");
+}
+
+// The baseline: plain nodes with handler lists, walked upward, the first
+// node with handlers calls them through the interface.
+struct PlainHandler
+{
+    virtual ~PlainHandler() = default;
+    virtual void OnPointerClick(void* record) = 0;
+};
+
+struct PlainCounter final : PlainHandler
+{
+    void OnPointerClick(void*) override { ++clicks; }
+    int clicks = 0;
+};
+
+struct PlainNode
+{
+    PlainNode* parent = nullptr;
+    std::vector<PlainHandler*> handlers;
+};
+
+PlainNode* PlainDispatch(PlainNode* leaf, void* record)
+{
+    for (PlainNode* node = leaf; node != nullptr; node = node->parent)
+    {
+        if (node->handlers.empty())
+            continue;
+        for (PlainHandler* handler : node->handlers)
+            handler->OnPointerClick(record);
+        return node;
+    }
+    return nullptr;
+}
+
+void BM_VirtualCallTenLevels(benchmark::State& state)
+{
+    std::vector<PlainNode> nodes(kDepth);
+    PlainCounter counter;
+    nodes[0].handlers.push_back(&counter);
+    for (int i = 1; i < kDepth; ++i)
+        nodes[i].parent = &nodes[i - 1];
+    PlainNode* leaf = &nodes[kDepth - 1];
+    int record = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(leaf);
+        benchmark::DoNotOptimize(PlainDispatch(leaf, &record));
+    }
+    state.counters["managed_bytes_per_dispatch"] = 0;
+    if (counter.clicks == 0)
+        state.SkipWithError("the top of the chain was never clicked");
+}
+}  // namespace
+
+BENCHMARK(BM_ExecuteHierarchyTenLevels);
+BENCHMARK(BM_VirtualCallTenLevels);
+TAVIX_BENCHMARK_COMPARE("BM_ExecuteHierarchyTenLevels", "BM_VirtualCallTenLevels");
+
+TAVIX_MANAGED_CLASS_METADATA(UIBenchmarks::ClickCounter, "Assembly-Benchmarks", "Benchmarks",
+                             "ClickCounter")
+{
+    using C = UIBenchmarks::ClickCounter;
+    b.Interface<PointerClickHandler>();
+    b.Field("clicks", &C::clicks);
+    b.Method("OnPointerClick", &C::OnPointerClick);
+}
