@@ -1,6 +1,8 @@
 // The standalone module with scripted mouse, keys and joystick: clicks and
 // double clicks, scrolling, and moves, submit and cancel for the selection.
 
+#include <functional>
+
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/UI/Tests/World/PointerInputFixture.h"
 
@@ -211,5 +213,67 @@ TEST_F(StandaloneInputTest, DefaultsNameTheInputSettingsAxesAndButtons)
     EXPECT_FALSE(module->IsModuleSupported());
     module->set_allowActivationOnMobileDevice(true);
     EXPECT_TRUE(module->IsModuleSupported());
+}
+}  // namespace StandaloneInputModuleTests
+
+namespace StandaloneInputModuleTests
+{
+TEST_F(StandaloneInputTest, AnyOfSixInputsActivatesTheModule)
+{
+    StandaloneInputModule* module = Start();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> input;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"submit", [&] { Key("return", true); }},
+        {"cancel", [&] { Key("escape", true); }},
+        {"horizontal", [&] { JoystickX(1); }},
+        {"vertical", [&] { Key("up", true); }},
+        {"mouse moved", [&] { MouseAt(10, 0); }},
+        {"left button", [&] { MouseButton(0, true); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.input();
+        m_Input->ProcessInput();
+        module->UpdateModule();
+        EXPECT_EQ(module->ShouldActivateModule(), std::string(c.name) != "nothing");
+        // Everything back at rest, the mouse where it now is.
+        m_Input->ResetInputState();
+        m_Input->NextFrame();
+        module->UpdateModule();
+    }
+    module->set_enabled(false);
+    MouseButton(0, true);
+    EXPECT_FALSE(module->ShouldActivateModule());
+}
+
+TEST_F(StandaloneInputTest, TheMoveAndBaseRecordsAreReusedAndReset)
+{
+    StandaloneInputModule* module = Start();
+    MoveEventData* move = module->GetAxisEventData(0.7f, 0.1f, 0.6f);
+    move->Use();
+    EXPECT_EQ(module->GetAxisEventData(-0.1f, -0.8f, 0.6f), move);
+    EXPECT_FALSE(move->get_used());
+    EXPECT_EQ(move->get_moveDir(), MoveDirection::Down);
+    EXPECT_EQ(move->get_moveVector().y, -0.8f);
+    EventData* base = module->GetBaseEventData();
+    base->Use();
+    EXPECT_EQ(module->GetBaseEventData(), base);
+    EXPECT_FALSE(base->get_used());
+}
+
+TEST_F(StandaloneInputTest, ModulesJoinAndLeaveTheirEventSystemAsTheyAreEnabled)
+{
+    StandaloneInputModule* module = Start();
+    ASSERT_EQ(m_System->m_SystemInputModules->get_Count(), 1);
+    module->set_enabled(false);
+    EXPECT_EQ(m_System->m_SystemInputModules->get_Count(), 0);
+    module->set_enabled(true);
+    EXPECT_EQ(m_System->m_SystemInputModules->get_Count(), 1);
 }
 }  // namespace StandaloneInputModuleTests
