@@ -321,3 +321,16 @@ TEST_F(TouchInputTest, DiagnosticTexts)
     EXPECT_EQ(TavixEngine::ToUTF8(invalid.ToString()), "");
 }
 }  // namespace TouchInputModuleTests
+
+namespace TouchInputModuleTests
+{
+TEST_F(TouchInputTest, AModuleWithoutAnEventSystemBesideItIsLeftAlone)
+{
+    ManagedObject* lonely = Managed(NewGameObject("Lonely"));
+    auto* module = Add<TouchInputModule>(lonely, "TestTouchInputModule");
+    EXPECT_EQ(module->get_eventSystem(), nullptr);
+    module->set_enabled(false);
+    module->set_enabled(true);
+    EXPECT_EQ(module->get_eventSystem(), nullptr);
+}
+}  // namespace TouchInputModuleTests
