@@ -11,6 +11,17 @@ bool s_Active = true;
 bool s_Minimized = false;
 std::vector<HostPointerEvent> s_PointerEvents;
 bool s_MouseDown = false;
+bool s_IdleTimerDisabled = false;
+
+void ApplyIdleTimer()
+{
+    if (s_Window == nullptr)
+        return;
+    if (s_IdleTimerDisabled)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
 
 void AddPointerEvent(HostPointerEvent::Kind kind, int64_t id, float x, float y)
 {
@@ -142,6 +153,7 @@ bool HostCreateMainWindow(std::string& error)
     s_Minimized = false;
     s_MouseDown = false;
     s_PointerEvents.clear();
+    ApplyIdleTimer();
     return true;
 }
 
@@ -259,4 +271,15 @@ void HostTakePointerEvents(std::vector<HostPointerEvent>& events)
 {
     events.swap(s_PointerEvents);
     s_PointerEvents.clear();
+}
+
+void HostSetIdleTimerDisabled(bool disabled)
+{
+    s_IdleTimerDisabled = disabled;
+    ApplyIdleTimer();
+}
+
+bool HostIsIdleTimerDisabled()
+{
+    return s_IdleTimerDisabled;
 }

@@ -28,6 +28,11 @@ void HostGetScreenSize(int& width, int& height);
 // Destroy the window's GL contexts first.
 void HostCloseWindow();
 
+// The system's idle timer (the screen saver): enabled at start; while disabled
+// the screen never sleeps. Followed by the window when there is one.
+void HostSetIdleTimerDisabled(bool disabled);
+bool HostIsIdleTimerDisabled();
+
 // Names of the life-cycle events that arrived since the last call, in order:
 // "resign" (focus lost or minimised while active), "activate" (focus regained),
 // "background" (minimised), "foreground" (restored), "quit" (closed).

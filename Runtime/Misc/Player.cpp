@@ -24,6 +24,7 @@
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
@@ -164,6 +165,7 @@ bool InitializeEngine()
     InitManagerContext();
     InitializeEngineModules();
     CallClassInitializers();
+    CreateScreenManager();
     SetActiveColorSpaceQuery(&PlayerSettingsColorSpace);
     return true;
 }
@@ -310,6 +312,7 @@ void CleanupEngine()
     if (GetPlayerDeviceCalls().finishRendering != nullptr)
         GetPlayerDeviceCalls().finishRendering();
     DestroyAllObjects();
+    ReleaseScreenManager();
     CallClassCleanupsAndFreeRegistry();
     CleanupEngineModules();
     CleanupEngineGraphics();

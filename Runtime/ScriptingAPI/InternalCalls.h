@@ -27,6 +27,7 @@
 #include "Runtime/ScriptingAPI/Random.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/ScriptingAPI/Resources.h"
+#include "Runtime/ScriptingAPI/Screen.h"
 #include "Runtime/ScriptingAPI/TextAsset.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/ScriptingAPI/Texture3D.h"
@@ -576,6 +577,16 @@
       "TavixEngine.Resources::UnloadAsset(TavixEngine.Object)")                                    \
     X(Resources_UnloadUnusedAssets, ::TavixEngine::ResourcesInternalCalls::UnloadUnusedAssets,     \
       "TavixEngine.Resources::UnloadUnusedAssets()")                                               \
+    X(Screen_get_fullScreen, ::TavixEngine::ScreenInternalCalls::get_fullScreen,                   \
+      "TavixEngine.Screen::get_fullScreen()")                                                      \
+    X(Screen_get_height, ::TavixEngine::ScreenInternalCalls::get_height,                           \
+      "TavixEngine.Screen::get_height()")                                                          \
+    X(Screen_get_width, ::TavixEngine::ScreenInternalCalls::get_width,                             \
+      "TavixEngine.Screen::get_width()")                                                           \
+    X(Screen_get_dpi, ::TavixEngine::ScreenInternalCalls::get_dpi,                                 \
+      "TavixEngine.Screen::get_dpi()")                                                             \
+    X(Screen_set_fullScreen, ::TavixEngine::ScreenInternalCalls::set_fullScreen,                   \
+      "TavixEngine.Screen::set_fullScreen(System.Boolean)")                                        \
     X(ScriptableObject_Internal_CreateScriptableObject,                                            \
       ::TavixEngine::BehaviourInternalCalls::ScriptableObject_Internal_CreateScriptableObject,     \
       "TavixEngine.ScriptableObject::Internal_CreateScriptableObject(TavixEngine."                 \

@@ -15,11 +15,13 @@
 #include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Platform/iPhone/HardwareStatsReport.h"
 #include "Runtime/Platform/iPhone/PlatformEvents.h"
+#include "Runtime/Platform/iPhone/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iPhone/ScriptMessageQueue.h"
 #include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Runtime/Streaming/BuildSettings.h"
+#include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -65,8 +67,16 @@ void InitRuntimeAndParseCommandLine(int argc, char** argv)
 
 bool InitApplicationNoGraphics(const char* bundlePath)
 {
+    InstallScreenManagerIPhone();
     if (const char* failedStep = StartEngineNoGraphics(bundlePath))
         return FailStartup(failedStep);
+    ScreenManagerIPhone& screen = GetScreenManagerIPhone();
+    screen.InitOrientationsFromPlayerSettings();
+    const int defaultOrientation = GetPlayerSettings().defaultScreenOrientation;
+    if (defaultOrientation == 4)
+        screen.RequestOrientation(kAutoRotation);
+    else
+        screen.RequestDefaultOrientation(defaultOrientation);
     InstallPlatformEventDelivery();
     InstallScriptMessageDelivery();
     InstallGUIEventClearing();
@@ -164,4 +174,64 @@ int GetEnabledRenderingAPIs(int capacity, int* out)
 bool IsDisplayActive(int displayIndex)
 {
     return displayIndex == 0;
+}
+
+bool PlatformInitHook()
+{
+    return true;
+}
+
+void* GetDisplayTargetBuffer(int)
+{
+    return nullptr;
+}
+
+int PlatformActivateDisplay(void*, int, int, int)
+{
+    return 0;
+}
+
+int PlatformSetDisplayParams(void*, int, int, int)
+{
+    return 0;
+}
+
+int PlatformRelativeMouseAt(int, int, int* relativeX, int* relativeY)
+{
+    *relativeX = 0;
+    *relativeY = 0;
+    return 0;
+}
+
+void RequestRenderingResolution(unsigned width, unsigned height)
+{
+    PrintfConsole("Requesting Resolution: %ux%u\n", width, height);
+    GetScreenManager().RequestResolution(int(width), int(height), 1, -1);
+}
+
+void GetRequestedRenderingSize(int* width, int* height)
+{
+    const ScreenManagerIPhone& screen = GetScreenManagerIPhone();
+    *width = screen.GetRequestedWidth() > 0 ? screen.GetRequestedWidth() : screen.GetWidth();
+    *height = screen.GetRequestedHeight() > 0 ? screen.GetRequestedHeight() : screen.GetHeight();
+}
+
+bool IsOrientationEnabledForAutorotation(int orientation)
+{
+    return GetScreenManager().IsOrientationEnabled(orientation);
+}
+
+int GetRequestedOrientation()
+{
+    return GetScreenManagerIPhone().GetEffectiveRequestedOrientation();
+}
+
+bool IsAutorotationRequested()
+{
+    return GetScreenManagerIPhone().IsAutorotationRequested();
+}
+
+int UpdateSurfaceSizeAndOrientation(int width, int height, int orientation)
+{
+    return GetScreenManagerIPhone().UpdateSurfaceSizeAndOrientation(width, height, orientation);
 }

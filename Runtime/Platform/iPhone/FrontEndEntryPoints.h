@@ -49,6 +49,28 @@ int GetEnabledRenderingAPIs(int capacity, int* out);
 // Only display 0 is shown.
 bool IsDisplayActive(int displayIndex);
 
+// The platform's answers to the engine about screens and displays.
+// Runs once after the screen manager is made; nothing to do here.
+bool PlatformInitHook();
+// Other displays' cameras size themselves from the main window: always null.
+void* GetDisplayTargetBuffer(int displayIndex);
+// Nothing to do; both answer 0.
+int PlatformActivateDisplay(void* display, int width, int height, int refreshRate);
+int PlatformSetDisplayParams(void* display, int width, int height, int refreshRate);
+// Writes 0 to both and answers display 0.
+int PlatformRelativeMouseAt(int x, int y, int* relativeX, int* relativeY);
+
+// Screen, orientation and rendering size.
+// Prints "Requesting Resolution: WxH" and requests the size, full screen.
+void RequestRenderingResolution(unsigned width, unsigned height);
+// The requested size where one is, else the current size.
+void GetRequestedRenderingSize(int* width, int* height);
+// Orientation 1-4.
+bool IsOrientationEnabledForAutorotation(int orientation);
+int GetRequestedOrientation();
+bool IsAutorotationRequested();
+int UpdateSurfaceSizeAndOrientation(int width, int height, int orientation);
+
 // The front end's answers, defined beside its application controller.
 void NotifyGfxInited();
 void NotifyFramerateChange(int framesPerSecond);

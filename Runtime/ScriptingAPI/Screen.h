@@ -1,0 +1,31 @@
+#pragma once
+// TavixEngine.Screen: the screen's size, density and full-screen state as
+// scripts read them, each one internal call on the screen manager.
+
+#include "Platform/ClassLibrary/SystemObject.h"
+
+namespace TavixEngine
+{
+class Screen : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Screen, System::Object)
+
+    // Pixels of the current screen.
+    static int32_t get_width();
+    static int32_t get_height();
+    static float get_dpi();
+    static bool get_fullScreen();
+    // A value equal to the pending request (or, with none, the current state)
+    // leaves no request.
+    static void set_fullScreen(bool value);
+};
+
+namespace ScreenInternalCalls
+{
+bool get_fullScreen();
+int32_t get_height();
+int32_t get_width();
+float get_dpi();
+void set_fullScreen(bool value);
+}  // namespace ScreenInternalCalls
+}  // namespace TavixEngine
