@@ -1,7 +1,9 @@
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Plane.h"
 
 void UpdateDeviceCameraClipPlanes(GfxDevice& device)
@@ -32,6 +34,39 @@ void LoadFullScreenOrthoMatrix(bool noOffset, GfxDevice& device, float nearPlane
     Matrix4x4f identity;
     identity.SetIdentity();
     device.SetViewMatrix(identity);
+}
+
+Vector2f GetHalfTexelOffset(const GfxDevice& device)
+{
+    if (!device.UsesHalfTexelOffset())
+        return Vector2f(0.0f, 0.0f);
+    return Vector2f(0.5f, device.GetActiveRenderTexture() != nullptr ? 0.5f : -0.5f);
+}
+
+void SetGLViewport(const Rectf& rect)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewport(FlipScreenRectIfNeeded(device, RoundRectToPixels(rect)));
+}
+
+void LoadPixelOrthoMatrix(const Rectf& rect, GfxDevice& device, bool setViewIdentity, bool negateY)
+{
+    Matrix4x4f projection = OrthoMatrixForRect(rect);
+    ApplyHalfTexelOffset(GetHalfTexelOffset(device), negateY, projection);
+    device.SetProjectionMatrix(projection);
+    if (setViewIdentity)
+    {
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device.SetViewMatrix(identity);
+    }
+}
+
+void SetupScreenPixelOrtho()
+{
+    const Rectf window = GetRenderRegistry().GetWindowRect();
+    SetGLViewport(window);
+    LoadPixelOrthoMatrix(window, GetGfxDevice(), true, false);
 }
 
 SavedDeviceMatrices::SavedDeviceMatrices(GfxDevice& device)

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -649,11 +650,7 @@ bool RenderTexture::ApplyRenderTargets(RenderTexture* texture, const RenderTarge
                                 std::max(setup.color[0]->height >> mip, 1)});
         }
         else if (texture == nullptr)
-        {
-            const Rectf& window = GetRenderRegistry().GetWindowRect();
-            device.SetViewport(FlipScreenRectIfNeeded(
-                device, RoundRectToPixels(window)));
-        }
+            SetGLViewport(GetRenderRegistry().GetWindowRect());
     }
     device.SetInvertProjectionMatrix(texture != nullptr && !device.UsesOpenGLConventions());
     return true;
