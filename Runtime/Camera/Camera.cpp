@@ -22,6 +22,7 @@ namespace
 constexpr unsigned kDisplayCount = 1;
 
 RenderTextureSizeFunc s_RenderTextureSize = nullptr;
+ShaderKeywordCreateFunc s_CreateShaderKeyword = nullptr;
 
 // A layer mask as stored. Masks of version 1 knew 16 layers: one with the
 // built-in layer 5 set had every user layer set too.
@@ -108,14 +109,27 @@ void SetRenderTextureSizeFunction(RenderTextureSizeFunc function)
     s_RenderTextureSize = function;
 }
 
+void SetShaderKeywordCreateFunction(ShaderKeywordCreateFunc function)
+{
+    s_CreateShaderKeyword = function;
+}
+
 void Camera::InitializeClass()
 {
     RegisterMessageHandler(ClassID(Camera), kOnTransformChanged, &OnTransformChangedMessage, 0);
     RegisterRenamedField("Camera", "is ortho graphic", "orthographic");
+    if (s_CreateShaderKeyword != nullptr)
+    {
+        s_CreateShaderKeyword("SOFTPARTICLES_ON");
+        s_HDRKeyword = s_CreateShaderKeyword("TAVIX_HDR_ON");
+        s_ColorSpaceGammaKeyword = s_CreateShaderKeyword("TAVIX_COLORSPACE_GAMMA");
+    }
 }
 
 void Camera::CleanupClass()
 {
+    s_HDRKeyword = -1;
+    s_ColorSpaceGammaKeyword = -1;
 }
 
 Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)

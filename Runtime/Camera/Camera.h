@@ -68,6 +68,11 @@ struct CameraTempTextureMap
 using RenderTextureSizeFunc = bool (*)(Object& texture, int& width, int& height);
 void SetRenderTextureSizeFunction(RenderTextureSizeFunc function);
 
+// The shader keyword registry, installed by the shader system: the index of a
+// keyword name, registered when new.
+using ShaderKeywordCreateFunc = int32_t (*)(const char* name);
+void SetShaderKeywordCreateFunction(ShaderKeywordCreateFunc function);
+
 // A ray: origin and unit direction.
 struct CameraRay
 {
@@ -92,6 +97,10 @@ public:
     // the camera's shader keywords.
     static void InitializeClass();
     static void CleanupClass();
+    // The keywords "TAVIX_HDR_ON" and "TAVIX_COLORSPACE_GAMMA"; -1 when no
+    // registry was installed at class initialisation.
+    static int GetHDRKeyword() { return s_HDRKeyword; }
+    static int GetColorSpaceGammaKeyword() { return s_ColorSpaceGammaKeyword; }
 
     void CleanupBeforeDestroy() override;
     void OnAfterLoad(AwakeMode awakeMode) override;
@@ -240,6 +249,9 @@ private:
     void ReRegister();
     Matrix4x4f ImplicitProjection(float nearPlane, float farPlane) const;
     void ClearTargetBuffers();
+
+    static inline int s_HDRKeyword = -1;
+    static inline int s_ColorSpaceGammaKeyword = -1;
 
     // Stored.
     uint32_t m_ClearFlags;

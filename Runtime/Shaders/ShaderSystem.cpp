@@ -1,7 +1,8 @@
-// The shader system's start-up and clean-up: the keyword and tag registries,
-// the shader reader's state stack, and the frame hook that resolves queued
-// shader changes.
+// The shader system's start-up and clean-up: the keyword and tag registries
+// (the keyword registry also handed to the camera class), the shader reader's
+// state stack, and the frame hook that resolves queued shader changes.
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/Shaders/Reader/ShaderParser.h"
 #include "Runtime/Shaders/Shader.h"
@@ -14,6 +15,7 @@ namespace
 void InitializeShaderSystem(void*)
 {
     ShaderKeyword::InitializeBuiltinKeywords();
+    SetShaderKeywordCreateFunction(&ShaderKeyword::Create);
     ShaderTagName::InitializeBuiltinTags();
     ShaderParser::InitializeStateStack();
     GetModuleFrameHooks().ShaderChangesResolve = &Shader::ResolvePendingShaderChanges;
@@ -23,6 +25,7 @@ void CleanupShaderSystem(void*)
 {
     GetModuleFrameHooks().ShaderChangesResolve = nullptr;
     ShaderParser::CleanupStateStack();
+    SetShaderKeywordCreateFunction(nullptr);
     ShaderKeyword::Cleanup();
     ShaderTagName::Cleanup();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -119,5 +120,42 @@ TEST_F(ShaderKeywordLimit, NewKeywordsCountOnTillTheLimitWhichIsReportedOnce)
     // Names of the second word take part in the text form.
     ShaderKeywordSet set = ParseShaderKeywordSet("KEYWORD_100 SPOT");
     EXPECT_EQ(set.ToString(), "KEYWORD_100 SPOT");
+}
+}  // namespace
+
+namespace
+{
+// A fresh registry; the usual one, handed to the camera class again, after.
+class CameraKeywords : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ShaderKeyword::Cleanup();
+        ShaderKeyword::InitializeBuiltinKeywords();
+    }
+    void TearDown() override
+    {
+        SetShaderKeywordCreateFunction(&ShaderKeyword::Create);
+        ShaderKeyword::Cleanup();
+        ShaderKeyword::InitializeBuiltinKeywords();
+        Camera::InitializeClass();
+    }
+};
+
+TEST_F(CameraKeywords, CameraClassKeepsItsKeywordsFromTheInstalledRegistry)
+{
+    EXPECT_EQ(ShaderKeyword::Create("EARLIER"), kBuiltinKeywordCount);
+    Camera::InitializeClass();
+    EXPECT_EQ(Camera::GetHDRKeyword(), 28);
+    EXPECT_EQ(Camera::GetColorSpaceGammaKeyword(), kBuiltinKeywordCount + 1);
+    EXPECT_STREQ(ShaderKeyword::GetName(Camera::GetColorSpaceGammaKeyword()), "TAVIX_COLORSPACE_GAMMA");
+    EXPECT_EQ(ShaderKeyword::Create("LATER"), kBuiltinKeywordCount + 2) << "one keyword was new";
+
+    SetShaderKeywordCreateFunction(nullptr);
+    Camera::CleanupClass();
+    Camera::InitializeClass();
+    EXPECT_EQ(Camera::GetHDRKeyword(), -1);
+    EXPECT_EQ(Camera::GetColorSpaceGammaKeyword(), -1);
 }
 }  // namespace
