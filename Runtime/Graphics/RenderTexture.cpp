@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 TAVIX_IMPLEMENT_CLASS(RenderTexture);
 
@@ -33,6 +34,22 @@ struct RenderTextureList
     RenderTexture* last = nullptr;
 };
 RenderTextureList s_RenderTextures;
+
+// The camera knows its target texture only as an object; this gives it the
+// texture's size.
+bool CameraTargetTextureSize(Object& texture, int& width, int& height)
+{
+    if (!IsDerivedFromClassID(texture.GetClassID(), ClassID(RenderTexture)))
+        return false;
+    const RenderTexture& renderTexture = static_cast<const RenderTexture&>(texture);
+    width = renderTexture.GetWidth();
+    height = renderTexture.GetHeight();
+    return true;
+}
+
+InitCleanupRegistration s_CameraTargetTextureSize(
+    [](void*) { SetRenderTextureSizeFunction(&CameraTargetTextureSize); },
+    [](void*) { SetRenderTextureSizeFunction(nullptr); });
 
 bool IsPowerOfTwo(int size)
 {

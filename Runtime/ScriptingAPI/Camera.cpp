@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace TavixEngine
@@ -37,6 +38,8 @@ TAVIX_CAMERA_GETTER(float, get_aspect)
 TAVIX_CAMERA_GETTER(int32_t, get_cullingMask)
 TAVIX_CAMERA_SETTER(int32_t, set_cullingMask)
 TAVIX_CAMERA_GETTER(int32_t, get_eventMask)
+TAVIX_CAMERA_GETTER(RenderTexture*, get_targetTexture)
+TAVIX_CAMERA_SETTER(RenderTexture*, set_targetTexture)
 TAVIX_CAMERA_GETTER(int32_t, get_pixelWidth)
 TAVIX_CAMERA_GETTER(int32_t, get_pixelHeight)
 TAVIX_CAMERA_GETTER(CameraClearFlags, get_clearFlags)
@@ -253,6 +256,16 @@ float get_orthographicSize(Camera* self)
     return Self(self).GetOrthographicSize();
 }
 
+RenderTexture* get_targetTexture(Camera* self)
+{
+    return ManagedOf<RenderTexture>(Self(self).GetTargetTexture());
+}
+
+void set_targetTexture(Camera* self, RenderTexture* value)
+{
+    Self(self).SetTargetTexture(ScriptingObjectGetEnginePtr(value));
+}
+
 void CopyFrom(Camera* self, Camera* other)
 {
     ::Camera& camera = Self(self);
@@ -381,6 +394,8 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Camera, "TavixEngine", "TavixEngine", 
     b.Method("get_cullingMask", &C::get_cullingMask);
     b.Method("set_cullingMask", &C::set_cullingMask);
     b.Method("get_eventMask", &C::get_eventMask);
+    b.Method("get_targetTexture", &C::get_targetTexture);
+    b.Method("set_targetTexture", &C::set_targetTexture);
     b.Method("get_pixelWidth", &C::get_pixelWidth);
     b.Method("get_pixelHeight", &C::get_pixelHeight);
     b.Method("get_pixelRect", &C::get_pixelRect);

@@ -12,6 +12,7 @@
 namespace TavixEngine
 {
 class GameObject;
+class RenderTexture;
 
 enum class CameraClearFlags : int32_t
 {
@@ -51,6 +52,9 @@ class Camera : public Behaviour
     int32_t get_cullingMask();
     void set_cullingMask(int32_t value);
     int32_t get_eventMask();
+    // Null: the camera renders into the back buffer.
+    RenderTexture* get_targetTexture();
+    void set_targetTexture(RenderTexture* value);
     int32_t get_pixelWidth();
     int32_t get_pixelHeight();
     Rect get_pixelRect();
@@ -102,6 +106,8 @@ float get_farClipPlane(Camera* self);
 float get_fieldOfView(Camera* self);
 float get_nearClipPlane(Camera* self);
 float get_orthographicSize(Camera* self);
+RenderTexture* get_targetTexture(Camera* self);
+void set_targetTexture(Camera* self, RenderTexture* value);
 void CopyFrom(Camera* self, Camera* other);
 void INTERNAL_get_pixelRect(Camera* self, Rect& value);
 void INTERNAL_get_projectionMatrix(Camera* self, Matrix4x4& value);

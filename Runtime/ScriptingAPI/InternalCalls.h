@@ -144,6 +144,10 @@
       "TavixEngine.Camera::get_nearClipPlane()")                                                   \
     X(Camera_get_orthographicSize, ::TavixEngine::CameraInternalCalls::get_orthographicSize,       \
       "TavixEngine.Camera::get_orthographicSize()")                                                \
+    X(Camera_get_targetTexture, ::TavixEngine::CameraInternalCalls::get_targetTexture,             \
+      "TavixEngine.Camera::get_targetTexture()")                                                   \
+    X(Camera_set_targetTexture, ::TavixEngine::CameraInternalCalls::set_targetTexture,             \
+      "TavixEngine.Camera::set_targetTexture(TavixEngine.RenderTexture)")                          \
     X(Camera_CopyFrom, ::TavixEngine::CameraInternalCalls::CopyFrom,                               \
       "TavixEngine.Camera::CopyFrom(TavixEngine.Camera)")                                          \
     X(Camera_INTERNAL_get_pixelRect, ::TavixEngine::CameraInternalCalls::INTERNAL_get_pixelRect,   \

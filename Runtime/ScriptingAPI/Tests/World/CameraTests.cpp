@@ -1,6 +1,6 @@
 // TavixEngine.Camera as scripts reach it: the camera events, the camera
-// lists, conversions through the managed class, the main camera, copying, and
-// the live-camera ray of RectTransformUtility.
+// lists, conversions through the managed class, the main camera, copying, the
+// target texture, and the live-camera ray of RectTransformUtility.
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,14 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/ScriptingAPI/RectTransformUtility.h"
 #include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/JobQueue.h"
 
@@ -163,6 +166,46 @@ TEST_F(CameraScriptTest, CopyFromANullCameraOnlyLogs)
     ::Camera& other = NewCamera(Vector3f(0.0f, 0.0f, 0.0f));
     Managed(camera)->CopyFrom(Managed(other));
     EXPECT_EQ(camera.GetFieldOfView(), 60.0f);
+}
+
+bool Lists(const RenderRegistry::CameraList& list, const ::Camera& camera)
+{
+    for (int id : list)
+        if (id == camera.GetInstanceID())
+            return true;
+    return false;
+}
+
+TEST_F(CameraScriptTest, TargetTextureTakesTheCameraOffScreenAtItsSize)
+{
+    NullGfxDevice device;
+    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    SetGfxDevice(&device);
+    ::Camera& camera = NewCamera(Vector3f(0.0f, 0.0f, 0.0f));
+    ManagedCamera* managed = Managed(camera);
+    const RenderRegistry& registry = GetRenderRegistry();
+    EXPECT_EQ(managed->get_targetTexture(), nullptr);
+
+    auto* texture = New<TavixEngine::RenderTexture>(64, 32, 0);
+    managed->set_targetTexture(texture);
+    EXPECT_EQ(managed->get_targetTexture(), texture);
+    EXPECT_EQ(camera.GetTargetTexture(), ScriptingObjectGetEnginePtr(texture));
+    EXPECT_EQ(managed->get_pixelWidth(), 64);
+    EXPECT_EQ(managed->get_pixelHeight(), 32);
+    EXPECT_TRUE(Lists(registry.GetOffscreenCameras(), camera));
+    EXPECT_FALSE(Lists(registry.GetOnscreenCameras(), camera));
+
+    managed->set_targetTexture(nullptr);
+    EXPECT_EQ(managed->get_targetTexture(), nullptr);
+    EXPECT_EQ(managed->get_pixelWidth(), 128);
+    EXPECT_TRUE(Lists(registry.GetOnscreenCameras(), camera));
+    EXPECT_FALSE(Lists(registry.GetOffscreenCameras(), camera));
+
+    // A destroyed texture is none.
+    managed->set_targetTexture(texture);
+    DestroySingleObject(ScriptingObjectGetEnginePtr(texture));
+    EXPECT_EQ(managed->get_targetTexture(), nullptr);
+    SetGfxDevice(previous);
 }
 
 TEST_F(CameraScriptTest, RectTransformRaysGoThroughALiveCamera)
