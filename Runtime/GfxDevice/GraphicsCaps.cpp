@@ -93,3 +93,13 @@ EngineString CheckGraphicsRequirements()
             return EngineString();
     }
 }
+
+float GraphicsMemoryForPhysicalMemory(int physicalMemoryMB)
+{
+    if (physicalMemoryMB <= 2)
+        return 0.0f;
+    int power = 1;
+    while (power < physicalMemoryMB)
+        power <<= 1;
+    return float(power / 4);
+}

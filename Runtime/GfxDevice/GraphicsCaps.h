@@ -210,5 +210,9 @@ inline GraphicsCaps& GetGraphicsCaps()
     return gGraphicsCaps;
 }
 
+// The graphics memory both devices report for the physical memory in MB: the
+// smallest power of two not below it, divided by 4 (1 MB gives 0).
+float GraphicsMemoryForPhysicalMemory(int physicalMemoryMB);
+
 // Empty when the current device is good enough, else why it is not.
 EngineString CheckGraphicsRequirements();

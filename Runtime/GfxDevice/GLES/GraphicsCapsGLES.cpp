@@ -125,16 +125,6 @@ bool HasPackedDepthStencil(const GLCalls& gl, const GraphicsCaps& caps, int leve
     return packed;
 }
 
-float GraphicsMemoryForPhysicalMemory(int physicalMemoryMB)
-{
-    if (physicalMemoryMB <= 2)
-        return 0.0f;
-    int power = 1;
-    while (power < physicalMemoryMB)
-        power <<= 1;
-    return float(power / 4);
-}
-
 void InitGLESCaps(GLCalls& gl, GraphicsCaps& caps, int level)
 {
     GraphicsCapsGLES& gles = caps.gles;

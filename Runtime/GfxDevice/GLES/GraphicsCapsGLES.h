@@ -15,5 +15,3 @@ bool IsRenderTextureFormatRenderable(GLCalls& gl, int renderTextureFormat);
 int ShaderLevelForContextLevel(int level);  // 30, 40 or 50
 bool HasTextureStorage(const GLCalls& gl, int level);
 bool HasPackedDepthStencil(const GLCalls& gl, const GraphicsCaps& caps, int level);
-// The estimated graphics memory for the physical memory in MB.
-float GraphicsMemoryForPhysicalMemory(int physicalMemoryMB);
