@@ -8,6 +8,7 @@
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
 #include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
 #include "Runtime/Platform/iPhone/PlatformEvents.h"
@@ -18,9 +19,12 @@ namespace
 {
 TavixAppController* s_Controller = nullptr;
 
-// The rendering APIs this host can run, as the build lists them.
+// The rendering APIs this host can run, as the build lists them: Metal only
+// with a default Metal device, which this host never has.
 bool HostSupportsRenderingAPI(int api)
 {
+    if (api == kApiMetal)
+        return GetDefaultMetalDevice() != nullptr;
     return api == kApiOpenGLES2 || api == kApiOpenGLES3;
 }
 

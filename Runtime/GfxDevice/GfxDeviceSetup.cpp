@@ -1,6 +1,5 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
-
 #include "Platform/Host/HostProcessor.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
@@ -8,6 +7,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Utilities/Assert.h"
@@ -19,8 +19,8 @@ namespace
 int g_SelectedRenderingAPI = kRenderingAPIOpenGLES3;
 GfxDeviceFactory g_DeviceFactory = nullptr;
 
-// The devices this build has: OpenGL ES (8, 11) and desktop GL (17). The
-// Metal device (16) is not part of it.
+// The devices this build has: OpenGL ES (8, 11), desktop GL (17) and Metal
+// (16), which answers null without the front end's Metal device.
 GfxDevice* CreateBuiltinDevice(GfxDeviceRenderer renderer)
 {
     switch (renderer)
@@ -29,6 +29,8 @@ GfxDevice* CreateBuiltinDevice(GfxDeviceRenderer renderer)
         case kGfxRendererOpenGLES3x:
         case kGfxRendererOpenGLCore:
             return CreateGfxDeviceGLES(kGLContextLevelESHighest);
+        case kGfxRendererMetal:
+            return CreateGfxDeviceMetal();
         default:
             return nullptr;
     }

@@ -1,0 +1,188 @@
+#pragma once
+// GfxDeviceMetal: the graphics device over Metal. The front end starts each
+// frame (MetalStartFrame) and presents it (its present callback blits the
+// engine's back buffer into the drawable with FinalBlitMetal and commits);
+// render passes begin lazily, with a pending clear folded into their load
+// actions. Programs, pipelines, draws and fixed-function emulation are not
+// here yet: those operations keep the CPU bodies of the null device.
+//
+// On this host no Metal device exists: CreateGfxDeviceMetal answers null
+// unless a test installed a stand-in device (Platform/Metal).
+
+#include <cstdint>
+
+#include "Platform/Metal/MetalDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Metal/BuffersMetal.h"
+#include "Runtime/GfxDevice/Metal/ConstantBufferRingMetal.h"
+#include "Runtime/GfxDevice/Metal/MetalState.h"
+#include "Runtime/GfxDevice/Metal/TexturesMetal.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+
+class ImageReference;
+
+// Prints the screen size, sets the window rectangle, and makes the device on
+// the front end's default Metal device; null without one.
+GfxDevice* CreateGfxDeviceMetal();
+// Fills the capabilities of a Metal device.
+void InitMetalCaps(GraphicsCaps& caps, const Metal::Device& device);
+
+class GfxDeviceMetal : public NullGfxDevice
+{
+public:
+    explicit GfxDeviceMetal(Metal::Device& device);
+    ~GfxDeviceMetal() override;
+
+    // Frames.
+    void BeginFrame() override;
+    void EndFrame() override { m_InsideFrame = false; }
+    void PresentToScreen() override;
+    bool IsValidState() override { return true; }
+    void FinishRendering() override {}
+    bool IsReadyToRender() override { return true; }
+    void SetRenderFlag(bool) override {}
+    bool GetRenderFlag() override { return false; }
+    void ReloadResources() override {}
+    bool SetTargetDisplay(int) override { return false; }
+    void* GetNativeDevicePointer() override { return m_Device.Get(); }
+    bool IsCombineModeSupported(uint32_t) override { return true; }
+    bool Init(int, int) override { return false; }
+    uint32_t GetCurrentFramebufferInfo() override { return 0; }
+    void SetAntialiasedLines(bool) override {}
+    // The one operation this device adds.
+    virtual int QueryAlwaysFalse() { return 0; }
+
+    // Textures and samplers.
+    void SetTexture(int stage, int unit, int samplerUnit, TextureID texture, int dimension,
+                    float mipBias) override;
+    void SetTextureParams(TextureID texture, int dimension,
+                          const TextureSamplingSettings& settings) override;
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void DeleteTexture(TextureID texture) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize,
+                         int width, int height, int format, int mipCount, uint32_t uploadFlags,
+                         int colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel,
+                                const RectInt& region, int format, int colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
+                           int format, int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth,
+                         int format, int mipCount, uint32_t uploadFlags) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+
+    // Buffers and vertex declarations.
+    IndexBuffer* CreateIndexBuffer() override;
+    void UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, uint64_t size,
+                           const void* data, uint32_t flags) override;
+    void* BeginIndexBufferWrite(IndexBuffer* buffer, uint64_t offset, uint64_t size) override;
+    void EndIndexBufferWrite(IndexBuffer*, uint64_t) override {}
+    void DeleteIndexBuffer(IndexBuffer* buffer) override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, uint64_t size,
+                            const void* data, uint32_t flags) override;
+    void* BeginVertexBufferWrite(VertexBuffer* buffer, uint64_t offset, uint64_t size) override;
+    void EndVertexBufferWrite(VertexBuffer*, uint64_t) override {}
+    void DeleteVertexBuffer(VertexBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    DynamicVBO* CreateDynamicVBO() override;
+    void SetIndexBufferName(IndexBuffer* buffer, const char* name) override;
+    void SetVertexBufferName(VertexBuffer* buffer, const char* name) override;
+
+    // Render surfaces, targets, passes and read-back.
+    void Clear(uint32_t clearFlags, const ColorRGBA& color, float depth, int stencil) override;
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height,
+                                                 int samples, int depth, int dimension, int format,
+                                                 uint32_t createFlags) override;
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height,
+                                                 int samples, int dimension, int depthFormat,
+                                                 uint32_t createFlags) override;
+    void DestroyRenderSurface(RenderSurfaceHandle surface) override;
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle surface) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle) override {}
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() override;
+    int GetActiveRenderTargetCount() override;
+    void SetRenderSurfaceState(RenderSurfaceHandle, int, int) override {}
+    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
+    int GetCurrentTargetWidth() override;
+    int GetCurrentTargetHeight() override;
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba) override;
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
+                       int destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
+                               int width, int height) override;
+    // Opens the render encoder; the draw path is not here yet.
+    void BeforeDrawCall() override;
+
+    ConstantBufferRingMetal& GetConstantRing() { return m_ConstantRing; }
+    SamplerCacheMetal& GetSamplerCache() { return m_Samplers; }
+    Metal::Buffer* GetDefaultStreamBuffer() const { return m_DefaultStream.Get(); }
+    const ChannelInfo& GetDefaultChannel() const { return m_DefaultChannel; }
+    TextureID GetBoundTexture(int stage, int unit) const { return m_BoundTextures[stage][unit]; }
+    int GetLastBegunFrame() const { return m_LastBegunFrame; }
+
+private:
+    void LoadMetalDescriptorClasses();
+
+    Metal::Ref<Metal::Device> m_Device;
+    ConstantBufferRingMetal m_ConstantRing;
+    TextureID m_BoundTextures[6][32] = {};
+    bool m_TexturesDirty = false;
+    VertexDeclarationCacheMetal m_Declarations;
+    SamplerCacheMetal m_Samplers;
+    Metal::Ref<Metal::Buffer> m_DefaultStream;
+    ChannelInfo m_DefaultChannel;
+    int m_LastBegunFrame = -1;
+};
+
+// The render passes of the frame's command buffer (module operations).
+void ApplyRenderTargets(const RenderTargetSetup& setup);
+void BeginRenderPass(uint32_t clearFlags, const ColorRGBA& color, float depth, int stencil);
+void EnsureRenderEncoder();
+void EndRenderEncoder();
+void MetalClear(uint32_t clearFlags, const ColorRGBA& color, float depth, int stencil);
+// Reads a rectangle of the surface (engine coordinates, origin at the bottom)
+// after committing the frame's work and waiting for it; the rows come top
+// first. The rectangle is clipped to the surface: the clipped rectangle is
+// returned in x, y, width, height, and an empty image when nothing is left.
+struct MetalReadback
+{
+    int format = 0;
+    int width = 0;
+    int height = 0;
+    int rowBytes = 0;
+    dynamic_array<uint8_t> pixels{kMemGfxDevice};
+};
+bool MetalReadPixels(const RenderSurfaceMetal* surface, int& x, int& y, int& width, int& height,
+                     MetalReadback& out);
+
+// The front end's final blit of the engine's back buffer into the drawable.
+class FinalBlitMetal
+{
+public:
+    // The source of the blit program, compiled at run time.
+    static const char* const kShaderSource;
+
+    // Readies the blit for a target: the program and quad on first use, a
+    // pipeline for the target's pixel format when it differs from the last.
+    void Prepare(GfxDevice& device, const RenderSurfaceMetal* target);
+    // Draws the texture of the ID into the prepared target.
+    void Blit(GfxDevice& device, TextureID source);
+
+    Metal::RenderPipelineState* GetPipeline() const { return m_Pipeline.Get(); }
+
+private:
+    Metal::Ref<Metal::Function> m_VertexFunction;
+    Metal::Ref<Metal::Function> m_FragmentFunction;
+    Metal::Ref<Metal::Buffer> m_QuadVertices;
+    Metal::Ref<Metal::Buffer> m_QuadIndices;
+    Metal::Ref<Metal::RenderPipelineState> m_Pipeline;
+    Metal::Ref<Metal::VertexDescriptor> m_VertexDescriptor;
+    Metal::Ref<Metal::Texture> m_Target;
+    bool m_Prepared = false;
+};
+FinalBlitMetal& GetFinalBlitMetal();

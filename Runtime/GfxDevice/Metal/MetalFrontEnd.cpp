@@ -1,0 +1,132 @@
+#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
+
+#include "Runtime/GfxDevice/Metal/MetalState.h"
+#include "Runtime/Utilities/Logging.h"
+
+namespace
+{
+struct MainDisplay
+{
+    Metal::Ref<Metal::Device> defaultDevice;
+    Metal::Ref<Metal::Bundle> bundle;
+    Metal::Ref<Metal::CommandQueue> queue;
+    int width = 640;
+    int height = 960;
+    RenderSurfaceMetal color;
+    RenderSurfaceMetal depth;
+    std::function<void()> startFrameHook;
+    std::function<void(const MetalFrameStats&)> presentHook;
+};
+
+MainDisplay& Display()
+{
+    static MainDisplay display;
+    return display;
+}
+
+Metal::Ref<Metal::Texture> MakeDisplayTexture(Metal::Device& device, uint64_t format, int width,
+                                              int height)
+{
+    Metal::TextureDescriptor descriptor;
+    descriptor.pixelFormat = format;
+    descriptor.width = uint64_t(width);
+    descriptor.height = uint64_t(height);
+    return device.NewTextureWithDescriptor(descriptor);
+}
+}  // namespace
+
+Metal::Device* GetDefaultMetalDevice()
+{
+    return Display().defaultDevice.Get();
+}
+
+void SetDefaultMetalDevice(Metal::Device* device)
+{
+    Display().defaultDevice = device;
+    Display().queue.Reset();
+}
+
+Metal::Bundle* GetMetalBundle()
+{
+    MainDisplay& display = Display();
+    if (!display.bundle)
+        display.bundle = Metal::MakeRef<Metal::Bundle>();
+    return display.bundle.Get();
+}
+
+Metal::CommandQueue* GetMainDisplayCommandQueue()
+{
+    MainDisplay& display = Display();
+    if (!display.queue && display.defaultDevice)
+        display.queue = display.defaultDevice->NewCommandQueue();
+    return display.queue.Get();
+}
+
+void SetMainDisplaySize(int width, int height)
+{
+    Display().width = width;
+    Display().height = height;
+}
+
+void GetScreenSizeAndInitRendering(int& width, int& height)
+{
+    MainDisplay& display = Display();
+    width = display.width;
+    height = display.height;
+    PrintfConsole("Requesting Resolution: %ux%u\n", unsigned(width), unsigned(height));
+    // initRendering: the display's back buffers, on the default device.
+    display.color = RenderSurfaceMetal();
+    display.depth = RenderSurfaceMetal();
+    for (RenderSurfaceMetal* surface : {&display.color, &display.depth})
+    {
+        surface->width = width;
+        surface->height = height;
+        surface->samples = 1;
+        surface->backBuffer = 1;
+    }
+    display.color.colorSurface = 1;
+    if (display.defaultDevice)
+    {
+        display.color.texture = MakeDisplayTexture(*display.defaultDevice,
+                                                   Metal::kPixelFormatBGRA8Unorm, width, height);
+        display.depth.texture = MakeDisplayTexture(*display.defaultDevice,
+                                                   Metal::kPixelFormatDepth32Float, width, height);
+    }
+}
+
+RenderSurfaceMetal* GetMainDisplayColorSurface()
+{
+    return &Display().color;
+}
+
+RenderSurfaceMetal* GetMainDisplayDepthSurface()
+{
+    return &Display().depth;
+}
+
+void StartFrameRendering()
+{
+    if (Display().startFrameHook)
+        Display().startFrameHook();
+}
+
+void SetStartFrameRenderingHook(std::function<void()> hook)
+{
+    Display().startFrameHook = std::move(hook);
+}
+
+void PresentWithStats(const MetalFrameStats& stats)
+{
+    if (Display().presentHook)
+        Display().presentHook(stats);
+}
+
+void SetPresentHook(std::function<void(const MetalFrameStats&)> hook)
+{
+    Display().presentHook = std::move(hook);
+}
+
+void ResetMetalFrontEnd()
+{
+    Display() = MainDisplay();
+}
