@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Reader/ParserTree.h"
 #include "Runtime/Shaders/Reader/ShaderBuilder.h"
 #include "Runtime/Shaders/Reader/ShaderParser.h"
@@ -447,6 +448,12 @@ void Shader::ReloadAllShaders()
         shader->Parse(shader->m_Script);
         shader->PostParse();
     }
+    // Render states were made again: every material's keys must be too.
+    dynamic_array<int> materials;
+    Object::FindAllDerivedObjectIDs(Material::kClassID, &materials, false);
+    for (int id : materials)
+        if (auto* material = static_cast<Material*>(Object::IDToPointer(id)))
+            material->MarkStateKeysDirty();
 }
 
 void Shader::DeleteDefaultParsedShader()

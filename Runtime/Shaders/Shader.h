@@ -43,6 +43,8 @@ public:
     // A new sheet of the declared defaults; the caller owns the reference.
     Shadron::PropertySheet* MakeProperties() const;
     Shadron::Pass* GetShadowCasterPass(int subShader, int& passIndex) const;
+    // The first shadow caster pass of any subshader, or null.
+    Shadron::Pass* GetShadowCasterPass() const { return m_ShadowCasterPass; }
     int FindSubShaderWithTagValue(int tagName, int tagValue) const;
     Shader* GetDependency(const char* name) const;
     bool IsBatchingDisabled(float lodFade) const;

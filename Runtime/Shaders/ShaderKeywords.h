@@ -56,6 +56,7 @@ public:
     bool IsEmpty() const { return (m_Bits[0] | m_Bits[1]) == 0; }
     void Reset() { m_Bits[0] = m_Bits[1] = 0; }
     uint64_t GetWord(int word) const { return m_Bits[word]; }
+    void SetWord(int word, uint64_t bits) { m_Bits[word] = bits; }
 
     // The names of the set keywords, sorted byte-wise.
     EngineStringVector GetNames() const;

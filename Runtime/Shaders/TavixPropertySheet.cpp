@@ -88,11 +88,12 @@ void TransferSavedMap(TransferFunction& transfer, Map& map, const char* name)
         transfer.Transfer(entries, name);
 }
 
-bool Converts(const Shadron::PropertySheet& sheet, int name)
+}  // namespace
+
+bool IsConvertedToLinear(const Shadron::PropertySheet& sheet, int name)
 {
     return sheet.IsGammaProperty(name) && GetActiveColorSpace() == kLinearColorSpace;
 }
-}  // namespace
 
 template <class TransferFunction>
 void TavixTexEnv::Transfer(TransferFunction& transfer)
@@ -166,7 +167,7 @@ void TavixPropertySheet::ApplyToRuntimeSheet(Shadron::PropertySheet& sheet) cons
         auto saved = m_Floats.find(name);
         if (saved == m_Floats.end())
             continue;
-        float converted = Converts(sheet, name) ? GammaToLinearSpace(saved->second) : saved->second;
+        float converted = IsConvertedToLinear(sheet, name) ? GammaToLinearSpace(saved->second) : saved->second;
         sheet.SetFloat(name, converted);
     }
 
@@ -176,7 +177,7 @@ void TavixPropertySheet::ApplyToRuntimeSheet(Shadron::PropertySheet& sheet) cons
         if (saved == m_Colors.end())
             continue;
         ColorRGBA color = saved->second;
-        if (Converts(sheet, name))
+        if (IsConvertedToLinear(sheet, name))
         {
             color.r = GammaToLinearSpace(color.r);
             color.g = GammaToLinearSpace(color.g);

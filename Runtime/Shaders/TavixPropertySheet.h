@@ -63,3 +63,7 @@ public:
     FloatMap m_Floats;
     ColorMap m_Colors;
 };
+
+// A gamma property of the sheet while the project renders in linear space:
+// its values are converted on their way into the sheet.
+bool IsConvertedToLinear(const Shadron::PropertySheet& sheet, int name);

@@ -18,39 +18,6 @@ namespace
 {
 using namespace Shadron;
 
-// Programs from any text, the "gles3 " variants of shader texts, texture
-// combiners, and the programs it was handed.
-class PassTestDevice : public VariantTestDevice
-{
-public:
-    PassTestDevice()
-    {
-        GetGraphicsCaps().gles.shaderTagCount = 1;
-        GetGraphicsCaps().gles.shaderTags[0] = "gles3 ";
-    }
-    TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages, const PropertySheet*, bool,
-                                             bool) override
-    {
-        return NewTestCombiners(count, stages);
-    }
-    void DeleteTextureCombiners(TextureCombiners*& combiners) override
-    {
-        DeleteTestCombiners(combiners);
-    }
-    void SetShadersThreadable(GpuProgram* const* programs, GpuProgramParameters* const*,
-                              const uint8_t* const*) override
-    {
-        for (int i = 0; i < kShaderStageCount; ++i)
-            lastPrograms[i] = programs[i];
-    }
-
-    // By device stage.
-    GpuProgram* lastPrograms[kShaderStageCount] = {};
-
-private:
-    GraphicsCapsScope m_Caps;
-};
-
 const char* kErrorShader =
     "Shader \"Hidden/Test Error\" { SubShader { Pass {"
     " Program \"vp\" { SubProgram \"gles3 \" { \"!!GLES3 error vertex\" } }"

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 
 class Object;
 
@@ -82,4 +83,37 @@ public:
 private:
     GfxDevice* m_Previous;
     int m_PreviousContextLevel;
+};
+
+// Programs from any text, the "gles3 " variants of shader texts, texture
+// combiners, and the programs it was handed.
+class PassTestDevice : public VariantTestDevice
+{
+public:
+    PassTestDevice()
+    {
+        GetGraphicsCaps().gles.shaderTagCount = 1;
+        GetGraphicsCaps().gles.shaderTags[0] = "gles3 ";
+    }
+    TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages, const Shadron::PropertySheet*, bool,
+                                             bool) override
+    {
+        return NewTestCombiners(count, stages);
+    }
+    void DeleteTextureCombiners(TextureCombiners*& combiners) override
+    {
+        DeleteTestCombiners(combiners);
+    }
+    void SetShadersThreadable(GpuProgram* const* programs, GpuProgramParameters* const*,
+                              const uint8_t* const*) override
+    {
+        for (int i = 0; i < kShaderStageCount; ++i)
+            lastPrograms[i] = programs[i];
+    }
+
+    // By device stage.
+    GpuProgram* lastPrograms[kShaderStageCount] = {};
+
+private:
+    GraphicsCapsScope m_Caps;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/TavixPropertySheet.h"
@@ -264,5 +265,26 @@ TEST_F(SavedProperties, TheTypeTreeNamesMapsOfNamedPairsWithFlaggedVectors)
         }
     }
     EXPECT_EQ(vectorNodes, 3) << "scale, offset, colour";
+}
+}  // namespace
+
+namespace
+{
+TEST_F(SavedProperties, ATypeTreeReadLeavesAMapWhoseFieldIsAbsentAsItWas)
+{
+    TypeTree tree;
+    TavixPropertySheet layout;
+    Generate(layout, 0, tree);
+    const TypeTree withoutFloats = EditedTree(tree, [](const std::string& name) { return name != "m_Floats"; });
+    ByteBuilder b;
+    b.U32(0);
+    b.U32(1).String("_Color").F32(1).F32(0).F32(0).F32(1);
+
+    TavixPropertySheet sheet = GoldenSheet();
+    EXPECT_TRUE(ReadMatched(withoutFloats, b.Get(), sheet));
+    EXPECT_EQ(sheet.m_Floats, GoldenSheet().m_Floats);
+    EXPECT_TRUE(sheet.m_TexEnvs.empty());
+    ASSERT_EQ(sheet.m_Colors.size(), 1u);
+    EXPECT_TRUE(SameColor(sheet.m_Colors.at(PropertyID("_Color")), ColorRGBA(1, 0, 0, 1)));
 }
 }  // namespace
