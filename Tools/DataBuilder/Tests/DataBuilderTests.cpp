@@ -17,6 +17,7 @@
 #include "Runtime/Testing/TestTempDirectory.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 
 namespace fs = std::filesystem;
@@ -78,11 +79,24 @@ TEST_F(DataBuilderTest, TheMinimalSampleLoadsBackAsBuilt)
             Object* loaded = Loaded(file.path, built.pathID);
             ASSERT_NE(loaded, nullptr) << file.path << " " << built.pathID;
             EXPECT_EQ(loaded->GetClassID(), built.object->GetClassID());
-            EXPECT_EQ(WriteObjectToBytes(*loaded), WriteObjectToBytes(*built.object))
-                << loaded->GetName();
+            // A written reference is the instance ID, which loading changes.
+            if (loaded->GetClassID() != ClassID(Material))
+            {
+                EXPECT_EQ(WriteObjectToBytes(*loaded), WriteObjectToBytes(*built.object))
+                    << loaded->GetName();
+            }
             ++objects;
         }
-    EXPECT_EQ(objects, 9u);
+    EXPECT_EQ(objects, 11u);
+    // The built-in sprite material on the built-in sprite shader.
+    auto* sprites = dynamic_cast<Material*>(Loaded("library/tavix default resources", 10754));
+    ASSERT_NE(sprites, nullptr);
+    EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
+    auto* spriteShader = dynamic_cast<Shader*>(Loaded("library/tavix default resources", 10753));
+    ASSERT_NE(spriteShader, nullptr);
+    EXPECT_EQ(sprites->GetShaderPPtr(), spriteShader->GetInstanceID());
+    EXPECT_NE(spriteShader->GetScript().find("Shader \"Sprites/Default\""), EngineString::npos);
+    EXPECT_EQ(sprites->GetCustomRenderQueue(), -1);
 
     // The player's preload finds the seven managers; the description's values hold.
     ASSERT_EQ(PlayerPreloadGlobalManagers("mainData"), "");
