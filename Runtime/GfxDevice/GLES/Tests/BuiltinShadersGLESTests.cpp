@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <array>
 #include <string>
 
 #include "Runtime/GfxDevice/DeviceMatrices.h"
-#include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
+#include "Runtime/GfxDevice/GLES/Tests/ShaderAssetsGLESTestFixture.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTargetClear.h"
@@ -15,39 +14,25 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
-#include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 
 namespace
 {
-std::string BuiltinShaderText(const char* name)
-{
-    std::ifstream in(std::string(TAVIX_BUILTIN_SHADERS_DIR) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The built-in shaders as shader assets on the device of the API, over the
-// 8 x 4 display; the error shader is the scope's.
-class BuiltinShadersGLES : public GfxDeviceGLESTest, public ::testing::WithParamInterface<int>
+// The built-in shaders as shader assets; the error shader is the scope's.
+class BuiltinShadersGLES : public ShaderAssetsGLESTest
 {
 protected:
     void SetUp() override
     {
-        MakeDevice(GetParam());
+        ShaderAssetsGLESTest::SetUp();
         if (device == nullptr)
             return;
-        m_Previous = &GetGfxDevice();
-        SetGfxDevice(device);
-        m_Scope = new ShaderAssetScope(BuiltinShaderText("Internal-ErrorShader.shader").c_str());
         m_Clear = m_Scope->Add(BuiltinShaderText("Internal-Clear.shader"));
         Shader::SetClearShader(m_Clear);
     }
     void TearDown() override
     {
         Shader::SetClearShader(nullptr);
-        delete m_Scope;
-        if (m_Previous != nullptr)
-            SetGfxDevice(m_Previous);
-        DestroyDevice();
+        ShaderAssetsGLESTest::TearDown();
     }
 
     // Each of its counted passes has its programs, every variant made and usable here.
@@ -68,10 +53,7 @@ protected:
                 }
     }
 
-    GfxDevice* m_Previous = nullptr;
-    ShaderAssetScope* m_Scope = nullptr;
     Shader* m_Clear = nullptr;
-    GraphicsCapsScope m_Caps;
 };
 
 TEST_P(BuiltinShadersGLES, LoadWithEveryVariant)
@@ -86,14 +68,8 @@ TEST_P(BuiltinShadersGLES, ErrorShaderQuadReadsBackMagenta)
     BeginDrawing();
     const ChannelAssigns* channels = m_Scope->GetErrorShader()->SetPass(0, 0, 0, nullptr, &GetShaderGlobalState());
     ASSERT_NE(channels, nullptr);
-    // A full-screen quad facing the camera: the pass culls back faces.
-    LoadFullScreenOrthoMatrix(false, *device, -1.0f, 100.0f);
-    device->ImmediateBegin(kPrimitiveQuads, channels);
-    device->ImmediateVertex(0.0f, 0.0f, 0.0f);
-    device->ImmediateVertex(0.0f, 1.0f, 0.0f);
-    device->ImmediateVertex(1.0f, 1.0f, 0.0f);
-    device->ImmediateVertex(1.0f, 0.0f, 0.0f);
-    device->ImmediateEnd();
+    // Facing the camera: the pass culls back faces.
+    DrawFullScreenQuad(channels);
     for (uint32_t pixel : ReadDisplay())
         EXPECT_EQ(pixel, RGBA(255, 0, 255, 255));
 }
@@ -129,20 +105,11 @@ TEST_P(BuiltinShadersGLES, StateFromPropertiesFollowsTheSheet)
 
         BeginDrawing();
         device->Clear(kGfxClearAll, ColorRGBA(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1.0f), 1.0f, 0);
-        const ChannelAssigns* channels = shader->SetPass(0, 0, 0, &sheet, &GetShaderGlobalState());
-        LoadFullScreenOrthoMatrix(false, *device, -1.0f, 100.0f);
-        device->ImmediateBegin(kPrimitiveQuads, channels);
-        device->ImmediateVertex(0.0f, 0.0f, 0.0f);
-        device->ImmediateVertex(0.0f, 1.0f, 0.0f);
-        device->ImmediateVertex(1.0f, 1.0f, 0.0f);
-        device->ImmediateVertex(1.0f, 0.0f, 0.0f);
-        device->ImmediateEnd();
-        const uint32_t pixel = ReadDisplay()[0];
-        uint8_t bytes[4];
-        memcpy(bytes, &pixel, 4);
-        EXPECT_NEAR(bytes[0], c.r, 1);
-        EXPECT_NEAR(bytes[1], c.g, 1);
-        EXPECT_NEAR(bytes[2], c.b, 1);
+        DrawFullScreenQuad(shader->SetPass(0, 0, 0, &sheet, &GetShaderGlobalState()));
+        const std::array<int, 4> pixel = BottomLeftPixel();
+        EXPECT_NEAR(pixel[0], c.r, 1);
+        EXPECT_NEAR(pixel[1], c.g, 1);
+        EXPECT_NEAR(pixel[2], c.b, 1);
         m_Scope->Destroy(shader);
     }
 }
@@ -160,8 +127,5 @@ TEST_P(BuiltinShadersGLES, HalfViewportClearChangesThatHalf)
                 << x << ", " << y;
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, BuiltinShadersGLES,
-                         ::testing::Values(kRenderingAPIOpenGLES3, kRenderingAPIOpenGLES2),
-                         [](const ::testing::TestParamInfo<int>& info)
-                         { return info.param == kRenderingAPIOpenGLES2 ? "ES2" : "ES3"; });
+TAVIX_INSTANTIATE_GLES_VERSIONS(BuiltinShadersGLES);
 }  // namespace
