@@ -244,6 +244,27 @@ TEST_F(MaterialTest, OnlyPropertiesARenderStateReadsMarkTheKeysDirty)
     EXPECT_TRUE(material->AreStateKeysDirty());
 }
 
+TEST_F(MaterialTest, WhatTheShadowCasterReadsMarksTheKeysDirty)
+{
+    Shader* shader = m_Scope.Add(
+        "Shader \"Test/Caster\" { Properties { _Cutoff (\"Cut\", Float) = 0.5 _Other (\"Other\", Float) = 1 }"
+        " SubShader { Pass { Tags { \"LightMode\"=\"ShadowCaster\" }"
+        " Program \"vp\" { SubProgram \"gles3 \" { Vector 0 [_Cutoff] \"!!GLES3 caster\" } }"
+        " Program \"fp\" { SubProgram \"gles3 \" { \"!!GLES3 caster fragment\" } } } } }");
+    Material* material = NewWith(shader);
+    material->SetFloat(PropertyID("_Other"), 2.0f);
+    EXPECT_FALSE(material->AreStateKeysDirty());
+    material->SetFloat(PropertyID("_Cutoff"), 0.25f);
+    EXPECT_TRUE(material->AreStateKeysDirty());
+
+    ShaderGlobalState global;
+    const uint32_t passes = m_Device.GetFrameStats().setPassCalls;
+    EXPECT_NE(material->SetShadowCasterPass(global), nullptr);
+    EXPECT_EQ(m_Device.GetFrameStats().setPassCalls, passes + 1);
+    EXPECT_EQ(m_Device.lastPrograms[kShaderVertex], VertexVariant(shader, 0));
+    EXPECT_FALSE(material->AreStateKeysDirty());
+}
+
 TEST_F(MaterialTest, TagOverridesComeBeforeTheShadersTags)
 {
     Material* material = NewWith(m_Lit);
