@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
@@ -203,6 +207,36 @@ TEST_F(MaterialTest, TextureSettersReachBothSheetsAndTheTextureIsReadFromTheSave
     EXPECT_EQ(st.w, 0.75f);
     EXPECT_EQ(material->GetTexture(name), nullptr);
     EXPECT_EQ(material->GetTexture(PropertyID("_Undeclared")), nullptr);
+}
+
+struct RecordIDs : GenerateIDFunctor
+{
+    int RemapID(int instanceID, uint32_t) override
+    {
+        ids.push_back(instanceID);
+        return instanceID;
+    }
+    std::vector<int> ids;
+};
+
+TEST_F(MaterialTest, ATextureIsSavedAndBoundAndReferencesAreWalkedShaderFirst)
+{
+    auto* texture = static_cast<Texture2D*>(
+        CreateObjectFromClassID(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, 0));
+    Material* material = NewWith(m_Lit);
+    material->SetTexture(PropertyID("_MainTex"), texture);
+    EXPECT_EQ(material->GetTexture(PropertyID("_MainTex")), texture);
+    EXPECT_EQ(material->GetRuntimeProperties()->FindTexEnv(PropertyID("_MainTex"))->texture, texture);
+
+    RecordIDs record;
+    PPtrRemapTransfer transfer(kNoTransferOptions, false);
+    transfer.SetGenerateIDFunctor(&record);
+    material->VirtualTransfer(transfer);
+    EXPECT_EQ(record.ids, (std::vector<int>{m_Lit->GetInstanceID(), texture->GetInstanceID()}));
+
+    DestroySingleObject(texture);
+    EXPECT_EQ(material->GetTexture(PropertyID("_MainTex")), nullptr);
 }
 
 TEST_F(MaterialTest, KeywordsMarkTheKeysDirtyOnlyWhenTheSetChanges)
