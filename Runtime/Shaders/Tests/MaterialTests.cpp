@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -456,6 +457,28 @@ TEST_F(MaterialTest, ThePassSeesGlobalAndMaterialKeywordsAndTheGlobalOnesAreRest
     material->DisableKeyword("TEST_MAT_B");
     material->SetPass(0, global);
     EXPECT_EQ(m_Device.lastPrograms[kShaderVertex], VertexVariant(shader, 1));
+}
+
+TEST_F(MaterialTest, TheGlobalKeywordsAreRestoredWhenTheApplicationThrows)
+{
+    struct ThrowingDevice : PassTestDevice
+    {
+        void SetShadersThreadable(GpuProgram* const*, GpuProgramParameters* const*, const uint8_t* const*) override
+        {
+            throw std::runtime_error("device lost");
+        }
+    };
+    Shader* shader = m_Scope.Add(kKeywordShader);
+    Material* material = NewWith(shader);
+    material->EnableKeyword("TEST_MAT_B");
+    ShaderGlobalState global;
+    global.keywordWordCount = GetShaderGlobalState().keywordWordCount;
+    const ShaderKeywordSet before = global.globalKeywords;
+    // The programs are made on the fixture's device first.
+    material->SetPass(0, global);
+    ThrowingDevice device;
+    EXPECT_THROW(material->SetPass(0, global), std::runtime_error);
+    EXPECT_TRUE(global.globalKeywords == before);
 }
 
 TEST_F(MaterialTest, OnlyTheMaterialsOwnShaderCountsAPassAndClearsTheChangeFlag)
