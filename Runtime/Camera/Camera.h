@@ -121,6 +121,9 @@ public:
                           RenderSurfaceBase* depth, Object* owner);
     int GetTargetTextureID() const { return m_TargetTexture.GetInstanceID(); }
     Object* GetTargetTexture() const { return m_TargetTexture; }
+    // The surfaces the camera renders into (null: the back buffer's).
+    RenderSurfaceBase* GetTargetColorBuffer() const { return m_ColorTargets[0]; }
+    RenderSurfaceBase* GetTargetDepthBuffer() const { return m_DepthTarget; }
     // The render texture the camera renders into right now (null: the back buffer).
     void SetCurrentTargetTexture(Object* texture) { m_CurrentTargetTexture = texture; }
     void WindowSizeChanged();

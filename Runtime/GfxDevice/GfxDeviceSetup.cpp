@@ -18,6 +18,7 @@ namespace
 {
 int g_SelectedRenderingAPI = kRenderingAPIOpenGLES3;
 GfxDeviceFactory g_DeviceFactory = nullptr;
+FramePresentCallback s_FramePresent = nullptr;
 
 // The devices this build has: OpenGL ES (8, 11), desktop GL (17) and Metal
 // (16), which answers null without the front end's Metal device.
@@ -62,6 +63,17 @@ void ConnectPlayerToGfxDevice(bool hasDevice)
     };
 }
 }  // namespace
+
+void SetFramePresentCallback(FramePresentCallback callback)
+{
+    s_FramePresent = callback;
+}
+
+void NotifyFramePresentToFrontEnd()
+{
+    if (s_FramePresent != nullptr)
+        s_FramePresent();
+}
 
 int TavixSelectedRenderingAPI()
 {

@@ -25,6 +25,12 @@ void SetTavixSelectedRenderingAPI(int api);
 // 2 -> 8 (OpenGL ES 2), 3 -> 11 (OpenGL ES 3), 4 -> 16 (Metal), else 4 (none).
 GfxDeviceRenderer RendererForRenderingAPI(int api);
 
+// The front end's present of a frame drawn into its display surfaces: the
+// device's present step calls it instead of showing a display of its own.
+using FramePresentCallback = void (*)();
+void SetFramePresentCallback(FramePresentCallback callback);
+void NotifyFramePresentToFrontEnd();
+
 // Makes the device for a renderer code, or null when the code has none.
 using GfxDeviceFactory = GfxDevice* (*)(GfxDeviceRenderer renderer);
 // The factory CreateRealGfxDevice uses; null restores the default, which makes

@@ -142,6 +142,20 @@ RenderSurfaceGLES* FramebufferManagerGLES::PendingColor(int index) const
 
 // Framebuffers.
 
+void FramebufferManagerGLES::RegisterFramebuffer(const FramebufferSetupGLES& setup,
+                                                 uint32_t framebuffer)
+{
+    auto found = m_Framebuffers.find(setup);
+    if (found != m_Framebuffers.end())
+    {
+        if (found->second.owned && found->second.name != framebuffer)
+            m_GL.DeleteFramebuffer(found->second.name);
+        found->second = Entry{framebuffer, false};
+        return;
+    }
+    m_Framebuffers.emplace(setup, Entry{framebuffer, false});
+}
+
 uint32_t FramebufferManagerGLES::GetFramebuffer(const FramebufferSetupGLES& setup)
 {
     auto found = m_Framebuffers.find(setup);
@@ -399,7 +413,7 @@ void FramebufferManagerGLES::DeleteAll()
     m_Framebuffers.clear();
 }
 
-void FramebufferManagerGLES::DestroySurface(RenderSurfaceGLES* surface)
+void FramebufferManagerGLES::DestroySurface(RenderSurfaceGLES* surface, bool reportActive)
 {
     if (surface == nullptr)
         return;
@@ -407,9 +421,14 @@ void FramebufferManagerGLES::DestroySurface(RenderSurfaceGLES* surface)
         m_GL.Caps().gles.separateReadDrawFramebuffers ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
     for (auto it = m_Framebuffers.begin(); it != m_Framebuffers.end();)
     {
-        if (!it->first.Holds(surface) || !it->second.owned)
+        if (!it->first.Holds(surface))
         {
             ++it;
+            continue;
+        }
+        if (!it->second.owned)
+        {
+            it = m_Framebuffers.erase(it);  // another owner's framebuffer
             continue;
         }
         uint32_t previous = m_GL.GetFramebufferBinding(0);
@@ -433,8 +452,10 @@ void FramebufferManagerGLES::DestroySurface(RenderSurfaceGLES* surface)
     bool inCurrent = m_Current.Holds(surface);
     if (inPending)
     {
-        ErrorString("RenderTexture warning: Destroying active render texture. Switching to main "
-                    "context.");
+        if (reportActive)
+            ErrorString(
+                "RenderTexture warning: Destroying active render texture. Switching to main "
+                "context.");
         SetTargets(m_Default);
         if (inCurrent)
             Bind(kPending);

@@ -71,6 +71,9 @@ public:
 
     // The framebuffer of a setup, made on first use.
     uint32_t GetFramebuffer(const FramebufferSetupGLES& setup);
+    // The framebuffer that another owner made for a setup; it is used for the
+    // setup from now on and never deleted here.
+    void RegisterFramebuffer(const FramebufferSetupGLES& setup, uint32_t framebuffer);
     uint32_t GetFramebufferForColor(RenderSurfaceGLES* surface);
     uint32_t GetFramebufferForDepth(RenderSurfaceGLES* surface);
     size_t FramebufferCount() const { return m_Framebuffers.size(); }
@@ -89,7 +92,9 @@ public:
     void DeleteAll();
     // Deletes the framebuffers that use the surface; when it is a target, the
     // display takes its place (with an error when it was the pending one).
-    void DestroySurface(RenderSurfaceGLES* surface);
+    // Framebuffers registered by other owners are only forgotten. A front-end
+    // surface goes without the error (reportActive false).
+    void DestroySurface(RenderSurfaceGLES* surface, bool reportActive = true);
 
     void SetViewport(const RectInt& rect);
     void SetScissor(const RectInt& rect);

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GLES/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/GLES/GLContextSet.h"
+#include "Runtime/GfxDevice/GLES/ScreenBlitProgram.h"
 #include "Runtime/GfxDevice/GLES/TextureUploadGLES.h"
 #include "Runtime/GfxDevice/GLES/VertexAttributesGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -140,6 +141,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     ForEachIndexBuffer([](IndexBuffer* buffer) { DestroyBufferGLES(buffer); });
     m_ConstantBuffers.Clear();
     DataBufferPoolGLES::Get().DeleteAll();
+    if (m_ScreenBlit)
+        m_ScreenBlit->Destroy(*this);
     DestroyOffscreenDisplay();
     m_Contexts.reset();
     if (ActiveDeviceStateGLES == this)
@@ -924,8 +927,43 @@ bool GfxDeviceGLES::UseWindowDisplay()
     return true;
 }
 
+void GfxDeviceGLES::UseFrontEndDisplay(const RenderSurfaceBase& color,
+                                       const RenderSurfaceBase& depth, uint32_t framebuffer)
+{
+    const bool changed = !m_FrontEndDisplay || framebuffer != m_DisplayFramebuffer ||
+                         color.width != m_DisplayWidth || color.height != m_DisplayHeight;
+    if (!m_FrontEndDisplay)
+    {
+        DestroyOffscreenDisplay();
+        m_WindowDisplay = false;
+        m_FrontEndDisplay = true;
+    }
+    m_DisplayFramebuffer = framebuffer;
+    m_DisplayWidth = color.width;
+    m_DisplayHeight = color.height;
+    FramebufferManagerGLES& framebuffers = Framebuffers();
+    framebuffers.SetBackbufferSurfaces(color, depth, framebuffer);
+    SetBackBufferColorSurface(framebuffers.DefaultColor());
+    SetBackBufferDepthSurface(framebuffers.DefaultDepth());
+    if (changed)
+        SetViewport({0, 0, color.width, color.height});
+}
+
+void GfxDeviceGLES::DrawScreenBlit(TextureID texture)
+{
+    if (!m_ScreenBlit)
+        m_ScreenBlit = std::make_unique<ScreenBlitProgram>();
+    if (m_ScreenBlit->Create(*this))
+        m_ScreenBlit->Draw(*this, texture);
+}
+
 void GfxDeviceGLES::PresentToScreen()
 {
+    if (m_FrontEndDisplay)
+    {
+        NotifyFramePresentToFrontEnd();
+        return;
+    }
     if (!m_WindowDisplay)
         return;
     EAGLContextPresentRenderbuffer(GetMainGLESContext());
@@ -957,6 +995,8 @@ void GfxDeviceGLES::SetDisplaySurfaces()
 
 void GfxDeviceGLES::DestroyOffscreenDisplay()
 {
+    if (m_FrontEndDisplay)
+        return;  // the front end's
     if (m_DisplayFramebuffer != 0)
     {
         m_GL.BindFramebuffer(0, 0);

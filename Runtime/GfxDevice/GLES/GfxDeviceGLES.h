@@ -18,6 +18,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 
 class FramebufferManagerGLES;
+class ScreenBlitProgram;
 class GlslGpuProgramGLES;
 struct UniformCache;
 class GLContextSet;
@@ -216,6 +217,16 @@ public:
     // The display is the window of the main context (framebuffer 0), at the
     // window's size; false when the main context has no window.
     bool UseWindowDisplay();
+    // The display is a surface of the front end: its colour and depth
+    // surfaces and the framebuffer that draws into them, all the front end's.
+    // They become the back buffer and the current target; presenting the
+    // frame is then the front end's (SetFramePresentCallback).
+    void UseFrontEndDisplay(const RenderSurfaceBase& color, const RenderSurfaceBase& depth,
+                            uint32_t framebuffer);
+    bool HasFrontEndDisplay() const { return m_FrontEndDisplay; }
+    // Copies the texture onto the current target with a full-screen quad (the
+    // blit program is made on first use).
+    void DrawScreenBlit(TextureID texture);
 
     GLCalls& GL() { return m_GL; }
     GLContextSet* Contexts() const { return m_Contexts.get(); }
@@ -338,6 +349,8 @@ private:
     int m_DisplayWidth = 0;
     int m_DisplayHeight = 0;
     bool m_WindowDisplay = false;
+    bool m_FrontEndDisplay = false;
+    std::unique_ptr<ScreenBlitProgram> m_ScreenBlit;
 };
 
 // The device of the given level (5: the level of the selected rendering

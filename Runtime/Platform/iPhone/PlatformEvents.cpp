@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace
@@ -55,6 +56,21 @@ void Invoke(ScriptingMethodPtr CommonScriptingClasses::*method)
 void NotifyDisplaysChanged()
 {
     s_ScriptFlags[kDisplaysChanged].raised = true;
+}
+
+void UpdateScriptDisplayList(const void* const* screens, int count)
+{
+    NotifyDisplaysChanged();
+    const CommonScriptingClasses* common = GetCommonScriptingClasses();
+    if (common == nullptr || common->displayRecreateDisplayList == nullptr)
+        return;
+    ScriptingArrayPtr list = ScriptingArrayNew(common->intPtr, sizeof(void*), size_t(count));
+    for (int i = 0; i < count; ++i)
+        *static_cast<const void**>(ScriptingArrayElementAddress(list, sizeof(void*), i)) =
+            screens[i];
+    ScriptingInvocation invocation(common->displayRecreateDisplayList);
+    invocation.AddArray(list);
+    invocation.Invoke();
 }
 
 void NotifyBannerClicked()

@@ -14,6 +14,11 @@ void NotifyInterstitialLoaded();
 void NotifyApplicationPause();
 void NotifyApplicationResume();
 
+// The displays changed: the flag above is raised, and the scripts'
+// TavixEngine.Display.RecreateDisplayList gets the screens (native handles)
+// of the displays, in order.
+void UpdateScriptDisplayList(const void* const* screens, int count);
+
 // Once per frame: the four script methods, then pause and resume, each when
 // raised, lowered after.
 void DeliverPendingPlatformEvents();

@@ -1,0 +1,107 @@
+// External screens through the display manager: connections exist at once,
+// windows and surfaces when the engine first asks, rendering sizes after the
+// next present.
+
+#include "Classes/Tavix/DisplayManager.h"
+#include "Classes/Tests/DisplaySurfaceTestFixture.h"
+#include "Platform/GLContext/EAGLLayer.h"
+#include "Platform/Host/HostAssertion.h"
+#include "Platform/Host/HostScreens.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+namespace
+{
+class DisplayManagerTest : public DisplaySurfaceTest
+{
+protected:
+    void SetUp() override
+    {
+        DisplaySurfaceTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        HostResetScreens();
+        DisplayManager::Initialize();
+        DisplayManager::Instance().MainDisplay()->CreateWithLayer(&layer);
+        DisplayManager::Instance().MainDisplay()->RecreateSurface({0, 0, 0, 0, 0, 0});
+    }
+    void TearDown() override
+    {
+        DisplayManager::Shutdown();
+        HostResetScreens();
+        DisplaySurfaceTest::TearDown();
+    }
+};
+
+TEST_F(DisplayManagerTest, AConnectedScreenIsADisplayAtOnceAndGetsItsWindowWhenAsked)
+{
+    EXPECT_EQ(GetDisplayCount(), 1);
+    ASSERT_TRUE(HostConnectScreen(2, 1920, 1080));
+    EXPECT_EQ(GetDisplayCount(), 2);
+    HostScreen* screen = HostGetScreens()[1];
+    EXPECT_TRUE(IsDisplayAvailable(screen));
+    EXPECT_FALSE(screen->windowShown);
+    EXPECT_EQ(DisplayManager::Instance().Display(screen)->Surface(), nullptr);
+
+    int width = 0;
+    int height = 0;
+    GetDisplaySize(screen, &width, &height);
+    EXPECT_TRUE(screen->windowShown);
+    EXPECT_EQ(width, 1920);
+    EXPECT_EQ(height, 1080);
+    RenderSurfaceBase* color = nullptr;
+    GetDisplayRenderBuffers(screen, &color, nullptr);
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->width, 1920);
+    ForgetGLState();
+}
+
+TEST_F(DisplayManagerTest, AnExternalRenderingSizeAppliesAfterItsNextPresent)
+{
+    ASSERT_TRUE(HostConnectScreen(2, 1920, 1080));
+    HostScreen* screen = HostGetScreens()[1];
+    SetDisplayRenderingResolution(screen, 960, 540);
+    DisplayConnection* display = DisplayManager::Instance().Display(screen);
+    EXPECT_TRUE(display->NeedsRecreateSurface());
+    EXPECT_EQ(display->Surface()->renderWidth, 1920u);
+    DisplayManager::Instance().Present();
+    EXPECT_FALSE(display->NeedsRecreateSurface());
+    EXPECT_EQ(display->Surface()->renderWidth, 960u);
+    EXPECT_EQ(display->Surface()->renderHeight, 540u);
+    EXPECT_EQ(display->RequestedRenderingWidth(), 960.0);
+    EXPECT_NE(display->SurfaceGLES()->targetColorRT, 0u);
+    EXPECT_EQ(display->Layer()->presents, 1);
+    ForgetGLState();
+}
+
+TEST_F(DisplayManagerTest, ADisconnectedScreenLeavesTheList)
+{
+    ASSERT_TRUE(HostConnectScreen(2, 1920, 1080));
+    ASSERT_TRUE(HostConnectScreen(3, 800, 600));
+    int width = 0;
+    int height = 0;
+    GetDisplaySize(HostGetScreens()[1], &width, &height);
+    ASSERT_TRUE(HostDisconnectScreen(2));
+    EXPECT_EQ(GetDisplayCount(), 2);
+    EXPECT_FALSE(HostDisconnectScreen(2));
+    EXPECT_EQ(HostGetScreens()[1]->id, 3);
+    ForgetGLState();
+}
+
+TEST_F(DisplayManagerTest, ProgrammingErrorsGoToTheAssertionHandler)
+{
+    static std::vector<std::string> s_Reports;
+    s_Reports.clear();
+    HostSetAssertionHandler([](const char* message, const char*, int)
+                            { s_Reports.push_back(message); });
+    DisplayManager* before = &DisplayManager::Instance();
+    DisplayManager::Initialize();
+    EXPECT_EQ(&DisplayManager::Instance(), before);
+    DisplayManager::Instance().MainDisplay()->CreateView(true);
+    HostSetAssertionHandler(nullptr);
+    EXPECT_EQ(
+        s_Reports,
+        (std::vector<std::string>{
+            "[DisplayManager Initialize] called after creating handler",
+            "DisplayConnection for mainScreen should be created with createWithWindow:andView:"}));
+}
+}  // namespace

@@ -1,0 +1,133 @@
+#include "Classes/Tests/DisplaySurfaceTestFixture.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Platform/GLContext/GLESContextGlue.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Platform/iPhone/ScreenManagerIPhone.h"
+#include "Runtime/Testing/ConsoleCapture.h"
+
+void DisplaySurfaceTest::SetUp()
+{
+    const char* reason = nullptr;
+    if (!PrepareHeadlessGL(&reason))
+        GTEST_SKIP() << "no EGL display for OpenGL ES: " << reason;
+    const char* version = std::getenv("MESA_GLES_VERSION_OVERRIDE");
+    m_API = version != nullptr && version[0] == '2' ? 2 : 3;
+    ASSERT_TRUE(CreateHeadlessMainGLESContext(m_API == 2 ? kEAGLRenderingAPIOpenGLES2
+                                                         : kEAGLRenderingAPIOpenGLES3));
+    SetTavixSelectedRenderingAPI(m_API);
+    {
+        ConsoleCapture quiet;
+        device = CreateGfxDeviceGLES(kGLContextLevelESHighest);
+    }
+    ASSERT_NE(device, nullptr);
+    m_Previous = &GetGfxDevice();
+    SetGfxDevice(device);
+    TextureIdMap::Create();
+    InstallScreenManagerIPhone();
+    CreateScreenManager();
+    ResetRenderingFlags();
+    InitRenderingGLES();
+    layer = EAGLLayer();
+    layer.boundsWidth = 640.0f;
+    layer.boundsHeight = 960.0f;
+}
+
+void DisplaySurfaceTest::TearDown()
+{
+    for (TavixDisplaySurfaceGLES* surface : m_Surfaces)
+        Destroy(surface);
+    m_Surfaces.clear();
+    if (device == nullptr)
+        return;
+    ReleaseScreenManager();
+    SetScreenManagerFactory(nullptr);
+    ResetScreenManagerIPhoneState();
+    ResetRenderingFlags();
+    SetGfxDevice(m_Previous);
+    TAVIX_DELETE(device, kMemGfxDevice);
+    device = nullptr;
+    TextureIdMap::Destroy();
+    DestroyMainGLESContext();
+    SetTavixSelectedRenderingAPI(3);
+}
+
+TavixDisplaySurfaceGLES* DisplaySurfaceTest::Build(int renderWidth, int renderHeight,
+                                                   int sampleCount, bool noDepthAndStencil)
+{
+    auto* surface = new TavixDisplaySurfaceGLES();
+    *surface = TavixDisplaySurfaceGLES();
+    surface->layer = &layer;
+    surface->context = GetMainGLESContext();
+    surface->api = m_API;
+    int width = 0;
+    int height = 0;
+    EAGLLayerGetPixelSize(layer, width, height);
+    surface->screenWidth = uint32_t(width);
+    surface->screenHeight = uint32_t(height);
+    surface->renderWidth = uint32_t(renderWidth);
+    surface->renderHeight = uint32_t(renderHeight);
+    surface->sampleCount = IsMultisampleAvailable() ? sampleCount : 0;
+    surface->noDepthAndStencil = noDepthAndStencil ? 1 : 0;
+    CreateSystemBuffersGLES(surface);
+    CreateTargetBuffersGLES(surface);
+    CreateDepthBufferGLES(surface);
+    BindEngineBuffersGLES(surface);
+    m_Surfaces.push_back(surface);
+    return surface;
+}
+
+void DisplaySurfaceTest::Destroy(TavixDisplaySurfaceGLES* surface)
+{
+    DestroySystemBuffersGLES(surface);
+    DestroyTargetBuffersGLES(surface);
+    DestroyDepthBufferGLES(surface);
+    ReleaseEngineBuffersGLES(surface);
+    delete surface;
+}
+
+std::vector<uint32_t> DisplaySurfaceTest::Read(uint32_t framebuffer, int x, int y, int width,
+                                               int height)
+{
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    device->InvalidateState();
+    return pixels;
+}
+
+void DisplaySurfaceTest::Fill(uint32_t framebuffer, int x, int y, int width, int height,
+                              const float rgba[4])
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    device->InvalidateState();
+}
+
+void DisplaySurfaceTest::ForgetGLState()
+{
+    device->InvalidateState();
+}
+
+uint32_t DisplaySurfaceTest::RGBA(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    const uint8_t bytes[4] = {r, g, b, a};
+    uint32_t value = 0;
+    std::memcpy(&value, bytes, 4);
+    return value;
+}
