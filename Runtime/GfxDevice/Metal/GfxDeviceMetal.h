@@ -131,7 +131,6 @@ private:
     Metal::Ref<Metal::Device> m_Device;
     ConstantBufferRingMetal m_ConstantRing;
     TextureID m_BoundTextures[6][32] = {};
-    bool m_TexturesDirty = false;
     VertexDeclarationCacheMetal m_Declarations;
     SamplerCacheMetal m_Samplers;
     Metal::Ref<Metal::Buffer> m_DefaultStream;
