@@ -19,6 +19,7 @@
 #include "Platform/Host/HostFolders.h"
 #include "Platform/Host/HostInputScript.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostUserDefaults.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/Camera/RenderRegistry.h"
@@ -127,14 +128,15 @@ int PlayerMain(int argc, char** argv)
     s_EngineArguments.push_back(nullptr);
     InitRuntimeAndParseCommandLine(engineArgumentCount, s_EngineArguments.data());
 
-    // The OpenGL ES device draws into the window or, headless, into an
-    // offscreen display; --gl none draws with nothing.
+    // The OpenGL ES device draws into the display surfaces of the screens,
+    // the main one shown in the window or, headless, kept for read-back;
+    // --gl none draws with nothing.
+    HostConfigureMainScreen(float(landscape ? options.height : options.width),
+                            float(landscape ? options.width : options.height), 1.0f);
     if (!options.gl)
         SetGfxDeviceFactory(&CreateNullGfxDeviceFor);
-    else if (options.window)
-        SelectWindowGfxDeviceGLES();
     else
-        SelectHeadlessGfxDeviceGLES(options.width, options.height);
+        SelectDisplayGfxDeviceGLES(options.window);
     const char* bundle = GetPlatformBundlePath();
     TavixAppController controller(FrontEndEngine::Player());
     controller.DidFinishLaunching(bundle != nullptr ? bundle : ".");

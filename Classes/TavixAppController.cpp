@@ -3,11 +3,17 @@
 #include <string>
 
 #include "Classes/SensorInput.h"
+#include "Classes/Tavix/DisplayManager.h"
+#include "Platform/GLContext/EAGLLayer.h"
+#include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Platform/iPhone/RenderSurfaces.h"
 #include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
 #include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
@@ -64,7 +70,8 @@ const FrontEndEngine& FrontEndEngine::Player()
                                           &NotifyApplicationResume,
                                           &UpdateSensorsAndTouches,
                                           &PlayerLoopStep,
-                                          &GetAppInBackgroundBehavior};
+                                          &GetAppInBackgroundBehavior,
+                                          true};
     return engine;
 }
 
@@ -85,7 +92,8 @@ void NotifyFramerateChange(int framesPerSecond)
         s_Controller->CallbackFramerateChange(framesPerSecond);
 }
 
-TavixAppController::TavixAppController(const FrontEndEngine& engine) : m_Engine(engine)
+TavixAppController::TavixAppController(const FrontEndEngine& engine)
+    : m_Engine(engine), m_ViewLayer(std::make_unique<EAGLLayer>())
 {
     TAVIX_ASSERT(s_Controller == nullptr);
     s_Controller = this;
@@ -108,6 +116,19 @@ void TavixAppController::DidFinishLaunching(const char* bundlePath)
     }
     SelectRenderingAPI();
     SetTavixSelectedRenderingAPI(RenderingAPI());
+    if (m_Engine.drawsToDisplays)
+    {
+        // The rendering view fills the main screen; the main display draws
+        // through its layer.
+        const HostScreen* screen = HostGetMainScreen();
+        m_ViewLayer->contentScale = screen->scale;
+        m_ViewLayer->onWindow = HostWindowConfigured();
+        const int requested = GetRequestedOrientation();
+        m_CurOrientation = requested >= 1 && requested <= 4 ? requested : 1;
+        OnUpdateSurfaceSize(screen->boundsWidth, screen->boundsHeight);
+        DisplayManager::Initialize();
+        DisplayManager::Instance().MainDisplay()->CreateWithLayer(m_ViewLayer.get());
+    }
     std::string error;
     if (!HostCreateMainWindow(error))
     {
@@ -201,6 +222,11 @@ void TavixAppController::Shutdown()
         return;
     m_EngineDown = true;
     m_DisplayLink.reset();
+    if (m_Engine.drawsToDisplays)
+    {
+        SetFramePresentCallback(nullptr);
+        DisplayManager::Shutdown();
+    }
     m_Engine.shutdownPlayer();
     StopMotionSensors();
 }
@@ -254,13 +280,29 @@ void TavixAppController::RepaintDisplayLink()
 
 void TavixAppController::Repaint()
 {
-    if (!HasEnded() && !m_Engine.isPlayerPaused())
+    if (HasEnded())
+        return;
+    if (m_Engine.drawsToDisplays)
+    {
+        LayoutSubviews();
+        RecreateGLESSurfaceIfNeeded();
+    }
+    if (!m_Engine.isPlayerPaused())
         RenderOneFrame();
 }
 
 void TavixAppController::RenderOneFrame()
 {
     m_Engine.updateFrontEndInput();
+    const TavixDisplaySurfaceBase* main =
+        m_Engine.drawsToDisplays && m_RenderingInited
+            ? DisplayManager::Instance().MainDisplay()->Surface()
+            : nullptr;
+    if (main != nullptr)
+    {
+        MakeBackBufferCurrent(main->engineColorBuffer, main->engineDepthBuffer);
+        DisplayManager::Instance().StartFrameRendering();
+    }
     if (!m_Engine.playerLoopStep())
     {
         // A script asked to quit.
@@ -268,12 +310,141 @@ void TavixAppController::RenderOneFrame()
         End(0);
         return;
     }
+    if (main != nullptr)
+        DisplayManager::Instance().EndFrameRendering();
     ++m_RenderedFrames;
 }
 
 void TavixAppController::CallbackGfxInited()
 {
+    if (!m_Engine.drawsToDisplays || !HasDisplayDevice())
+    {
+        m_RenderingInited = !m_Engine.drawsToDisplays;
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    InitMainScreenRendering(&width, &height);
+    InitRenderingGLES();
     m_RenderingInited = true;
+    SetFramePresentCallback([] { s_Controller->CallbackPresent(); });
+    RecreateGLESSurface();
+    DisplayManager::Instance().MainDisplay()->Surface()->screenshotAllowed = 1;
+}
+
+void TavixAppController::CallbackPresent()
+{
+    if (!m_SkipPresent && !m_DidResignActive)
+        DisplayManager::Instance().Present();
+}
+
+void TavixAppController::InitMainScreenRendering(int* width, int* height)
+{
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    const double screenWidth = main->ScreenWidth();
+    const double screenHeight = main->ScreenHeight();
+    const bool oldest = GetDeviceGeneration() == 8;
+    auto scaled = [&](float factor)
+    {
+        *width = int(double(factor) * screenWidth);
+        *height = int(double(factor) * screenHeight);
+    };
+    switch (GetTargetResolution())
+    {
+        case 3:
+            scaled(oldest ? 0.6f : 0.75f);
+            break;
+        case 4:
+            scaled(oldest ? 0.8f : 1.0f);
+            break;
+        case 5:
+            *width = 320;
+            *height = 480;
+            break;
+        case 6:
+            *width = 640;
+            *height = 960;
+            break;
+        case 7:
+            *width = 768;
+            *height = 1024;
+            break;
+        default:
+            scaled(1.0f);
+            break;
+    }
+    RequestRenderingResolution(unsigned(*width), unsigned(*height));
+    main->InitRendering();
+}
+
+void TavixAppController::OnUpdateSurfaceSize(float width, float height)
+{
+    m_SurfaceWidth = width;
+    m_SurfaceHeight = height;
+    m_ViewLayer->boundsWidth = width;
+    m_ViewLayer->boundsHeight = height;
+    const float scale = m_ViewLayer->contentScale;
+    const int answered = UpdateSurfaceSizeAndOrientation(
+        int(unsigned(width * scale)), int(unsigned(height * scale)), m_CurOrientation);
+    m_CurOrientation = answered;
+}
+
+void TavixAppController::LayoutSubviews()
+{
+    const HostScreen* screen = HostGetMainScreen();
+    if (m_SurfaceWidth != screen->boundsWidth || m_SurfaceHeight != screen->boundsHeight)
+        m_RecreateView = true;
+    OnUpdateSurfaceSize(screen->boundsWidth, screen->boundsHeight);
+}
+
+namespace
+{
+RenderingSurfaceParams WantedSurfaceParams()
+{
+    RenderingSurfaceParams params = {};
+    params.sampleCount = GetQualityAntiAliasing(0);
+    GetRequestedRenderingSize(&params.renderWidth, &params.renderHeight);
+    params.srgbTarget = GetActiveColorSpace() == 1 ? 1 : 0;
+    params.noDepthAndStencil = GetDisableDepthAndStencilBuffers() ? 1 : 0;
+    params.useTextureCache = 0;
+    return params;
+}
+}  // namespace
+
+void TavixAppController::RecreateGLESSurfaceIfNeeded()
+{
+    const TavixDisplaySurfaceBase* surface =
+        m_RenderingInited ? DisplayManager::Instance().MainDisplay()->Surface() : nullptr;
+    if (surface != nullptr && !m_RecreateView)
+    {
+        const RenderingSurfaceParams wanted = WantedSurfaceParams();
+        if (surface->renderWidth == uint32_t(wanted.renderWidth) &&
+            surface->renderHeight == uint32_t(wanted.renderHeight) &&
+            surface->noDepthAndStencil == wanted.noDepthAndStencil &&
+            (!IsMultisampleAvailable() || surface->sampleCount == wanted.sampleCount) &&
+            surface->srgbTarget == wanted.srgbTarget)
+            return;
+    }
+    RecreateGLESSurface();
+}
+
+void TavixAppController::RecreateGLESSurface()
+{
+    if (m_RenderingInited && m_Engine.drawsToDisplays)
+    {
+        DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+        main->RecreateSurface(WantedSurfaceParams());
+        OnMainSurfaceRecreated(main->Surface()->engineColorBuffer,
+                               main->Surface()->engineDepthBuffer);
+        if (m_AppReady)
+        {
+            m_SkipPresent = true;
+            if (!m_Engine.isPlayerPaused())
+                RenderOneFrame();
+            m_SkipPresent = false;
+        }
+    }
+    m_RecreateView = false;
 }
 
 void TavixAppController::CallbackFramerateChange(int framesPerSecond)
@@ -294,6 +465,7 @@ void TavixAppController::SetPaused(bool paused)
 
 void TavixAppController::ShowGameUI()
 {
+    RecreateGLESSurface();
     m_AppReady = true;
     // The first frame is rendered but not presented.
     m_SkipPresent = true;

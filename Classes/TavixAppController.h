@@ -5,6 +5,8 @@
 
 #include "Classes/DisplayLink.h"
 
+struct EAGLLayer;
+
 // The engine entry points the controller calls. FrontEndEngine::Player() is the
 // real engine; tests give their own.
 // The two start-up halves answer false when they failed (and took the engine
@@ -23,6 +25,9 @@ struct FrontEndEngine
     void (*updateFrontEndInput)();
     bool (*playerLoopStep)();
     int (*appInBackgroundBehavior)();
+    // The engine draws into the display manager's surfaces (the player);
+    // engines of tests draw nothing.
+    bool drawsToDisplays;
 
     static const FrontEndEngine& Player();
 };
@@ -63,6 +68,20 @@ public:
     void RenderOneFrame();
     void CallbackGfxInited();
     void CallbackFramerateChange(int framesPerSecond);
+    // The device presents a frame: the displays present unless the frame is
+    // one that must not be shown.
+    void CallbackPresent();
+    // The main screen's rendering size from the player settings, requested
+    // from the screen manager; the main display's surface is made.
+    void InitMainScreenRendering(int* width, int* height);
+
+    // The rendering view: its layer fills the main screen.
+    EAGLLayer& ViewLayer() { return *m_ViewLayer; }
+    // The view's bounds follow the main screen's; a change rebuilds the
+    // surface at the next frame.
+    void LayoutSubviews();
+    void RecreateGLESSurfaceIfNeeded();
+    void RecreateGLESSurface();
 
     bool IsPaused() const;
     void SetPaused(bool paused);
@@ -75,6 +94,7 @@ public:
 
 private:
     void ShowGameUI();
+    void OnUpdateSurfaceSize(float width, float height);
     void End(int status);
 
     const FrontEndEngine& m_Engine;
@@ -88,6 +108,11 @@ private:
     bool m_EngineDown = false;
     int m_ExitStatus = -1;
     long long m_RenderedFrames = 0;
+    std::unique_ptr<EAGLLayer> m_ViewLayer;
+    float m_SurfaceWidth = 0.0f;  // points
+    float m_SurfaceHeight = 0.0f;
+    int m_CurOrientation = 0;
+    bool m_RecreateView = false;
 };
 
 // The application's controller while one exists, else null.

@@ -63,6 +63,7 @@ const FrontEndEngine kRecordingEngine = {
         return std::count(s_Calls.begin(), s_Calls.end(), "frame") != s_QuittingFrame;
     },
     [] { return s_BackgroundBehavior; },
+    false,
 };
 
 class AppController : public ::testing::Test

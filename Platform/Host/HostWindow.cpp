@@ -283,3 +283,8 @@ bool HostIsIdleTimerDisabled()
 {
     return s_IdleTimerDisabled;
 }
+
+bool HostWindowConfigured()
+{
+    return s_Configured;
+}

@@ -23,6 +23,8 @@ void HostConfigureWindow(const HostWindowSettings& settings);
 // set when it cannot be opened.
 bool HostCreateMainWindow(std::string& error);
 bool HostHasWindow();
+// Whether a window was asked for (HostConfigureWindow).
+bool HostWindowConfigured();
 // The screen's size in pixels after orientation (0 x 0 without a window).
 void HostGetScreenSize(int& width, int& height);
 // Destroy the window's GL contexts first.

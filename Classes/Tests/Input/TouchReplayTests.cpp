@@ -78,6 +78,7 @@ const FrontEndEngine kTouchEngine = {
         return true;
     },
     [] { return 2; },  // going inactive changes the focus only
+    false,
 };
 
 class TouchReplay : public ::testing::Test

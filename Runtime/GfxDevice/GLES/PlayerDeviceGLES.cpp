@@ -13,6 +13,7 @@ namespace
 {
 int s_DisplayWidth = 640;
 int s_DisplayHeight = 960;
+bool s_OnWindow = false;
 
 GfxDevice* NullDeviceBecause(GfxDeviceRenderer renderer, const char* reason)
 {
@@ -84,4 +85,31 @@ GfxDevice* CreateWindowGfxDeviceGLES(GfxDeviceRenderer renderer)
         return NullDeviceBecause(renderer, error.c_str());
     return DeviceOnMainContext(renderer,
                                [](GfxDeviceGLES& device) { return device.UseWindowDisplay(); });
+}
+
+void SelectDisplayGfxDeviceGLES(bool window)
+{
+    s_OnWindow = window;
+    SetGfxDeviceFactory(&CreateDisplayGfxDeviceGLES);
+}
+
+GfxDevice* CreateDisplayGfxDeviceGLES(GfxDeviceRenderer renderer)
+{
+    if (!IsOpenGLES(renderer))
+        return NullDeviceBecause(renderer, "no OpenGL ES renderer selected");
+    if (s_OnWindow)
+    {
+        std::string error;
+        if (!CreateWindowMainGLESContext(ContextAPI(renderer), &error))
+            return NullDeviceBecause(renderer, error.c_str());
+    }
+    else
+    {
+        const char* reason = nullptr;
+        if (!EAGLHeadlessDisplayAvailable(&reason))
+            return NullDeviceBecause(renderer, reason != nullptr ? reason : "no EGL display");
+        if (!CreateHeadlessMainGLESContext(ContextAPI(renderer)))
+            return NullDeviceBecause(renderer, "no headless OpenGL ES context");
+    }
+    return DeviceOnMainContext(renderer, [](GfxDeviceGLES&) { return true; });
 }

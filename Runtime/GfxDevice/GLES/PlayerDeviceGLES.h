@@ -14,6 +14,11 @@ void SelectHeadlessGfxDeviceGLES(int width, int height);
 
 void SelectWindowGfxDeviceGLES();
 
+// The device on the main context (the window's, or headless) with no display
+// of its own: it draws into the front end's display surfaces.
+void SelectDisplayGfxDeviceGLES(bool window);
+GfxDevice* CreateDisplayGfxDeviceGLES(GfxDeviceRenderer renderer);
+
 // The factories themselves, for the renderer of the selected API.
 GfxDevice* CreateHeadlessGfxDeviceGLES(GfxDeviceRenderer renderer);
 GfxDevice* CreateWindowGfxDeviceGLES(GfxDeviceRenderer renderer);

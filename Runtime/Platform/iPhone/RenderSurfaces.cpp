@@ -59,6 +59,11 @@ void DropTextureID(GfxDevice& device, RenderSurfaceBase& surface)
 }
 }  // namespace
 
+bool HasDisplayDevice()
+{
+    return DeviceGLES() != nullptr;
+}
+
 RenderSurfaceBase* CreateRenderSurfaceGLES(RenderSurfaceBase* surface, bool color, uint32_t texture,
                                            uint32_t renderbuffer, uint32_t format,
                                            const RenderSurfaceSize& size)

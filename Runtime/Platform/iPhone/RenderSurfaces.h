@@ -24,6 +24,9 @@ enum
     kRenderSurfaceDummy = 64
 };
 
+// Whether an OpenGL ES device draws (the display surfaces' GL calls need it).
+bool HasDisplayDevice();
+
 // Creates (surface null) or refreshes in place a surface over a GL texture or
 // renderbuffer; a texture gets an engine texture ID mapped to it once.
 RenderSurfaceBase* CreateRenderSurfaceGLES(RenderSurfaceBase* surface, bool color, uint32_t texture,
