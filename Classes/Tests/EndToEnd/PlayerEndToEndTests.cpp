@@ -464,6 +464,25 @@ TEST_F(PlayerEndToEnd, AScriptAssemblyMissingFromTheDataLeavesItsScriptsUnbound)
     EXPECT_TRUE(run.Starting({"Greeter ", "Spinner "}).empty());
 }
 
+// The player draws into the main screen's display surface: the rendering size
+// is requested from the player settings (the full screen here) and no GL call
+// of the surfaces fails.
+TEST_F(PlayerEndToEnd, TheMainScreenIsDrawnThroughItsDisplaySurface)
+{
+    fs::path bundle = BuildHello("DisplaySurface");
+    for (const char* options : {"--headless --frames 10", "--headless --size 480x720 --frames 10"})
+    {
+        SCOPED_TRACE(options);
+        PlayerRun run = Play(bundle, options);
+        EXPECT_EQ(run.exitCode, 0) << run.Tail();
+        const bool small = std::string(options).find("480x720") != std::string::npos;
+        EXPECT_TRUE(run.Has(small ? "Requesting Resolution: 480x720"
+                                  : "Requesting Resolution: 640x960"))
+            << run.Tail();
+        EXPECT_TRUE(run.Starting({"OpenGLES error"}).empty()) << run.Tail();
+    }
+}
+
 // The builder binds scripts through the assemblies the player links: a script
 // whose class no listed assembly has is refused before anything is written.
 TEST_F(PlayerEndToEnd, TheDataBuilderRefusesAScriptClassThatNoListedAssemblyHas)
