@@ -22,6 +22,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/ComputeShaderData.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -34,11 +35,8 @@ class ImageReference;
 class TextureCombiners;
 class ThreadSharedObject;
 class VertexDeclaration;
-struct ComputeConstantBufferList;
-struct ComputeKernelDesc;
 struct ComputeProgramUniform;
 struct ComputeResourceBindings;
-struct ComputeResourceList;
 struct GpuProgramCreateOutput;
 struct GPUSkinningInfo;
 struct ShaderGlobalState;
@@ -282,7 +280,7 @@ inline void GfxUnused(const T&...)
     X(NONE, void, ClearRandomWriteTargets, (), ()) \
     X(NONE, GfxComputeProgram*, CreateComputeProgram, (const uint8_t* code, uint64_t size), (code, size)) \
     X(NONE, void, DestroyComputeProgram, (GfxComputeProgram*& program), (program)) \
-    X(NONE, void, ResolveComputeProgramResources, (GfxComputeProgram* program, ComputeKernelDesc& kernel, ComputeConstantBufferList& constantBuffers, ComputeResourceList& resources, uint32_t flags), (program, kernel, constantBuffers, resources, flags)) \
+    X(NONE, void, ResolveComputeProgramResources, (GfxComputeProgram* program, ComputeShaderKernel& kernel, ComputeShaderCBList& constantBuffers, ComputeShaderParamList& looseParams, bool resourcesResolved), (program, kernel, constantBuffers, looseParams, resourcesResolved)) \
     X(NONE, void, CreateComputeConstantBuffers, (unsigned count, const uint32_t* sizes, ComputeBufferID* outBuffers), (count, sizes, outBuffers)) \
     X(NONE, void, DestroyComputeConstantBuffers, (unsigned count, ComputeBufferID* buffers), (count, buffers)) \
     X(NONE, void, CreateComputeBuffer, (ComputeBufferID buffer, uint64_t count, uint64_t stride, uint32_t flags), (buffer, count, stride, flags)) \
