@@ -37,6 +37,10 @@ public:
 
     // Both modes back to 1; the shaders stay.
     void ResetFromContext() override;
+    // Warms up each preloaded collection once, in list order; references to
+    // nothing are passed over. Defined beside the collections
+    // (Runtime/Shaders/ShaderVariantCollection.cpp).
+    void WarmUpPreloadedShaders();
 
     BuiltinShaderSettings m_Deferred;        // render path 3
     BuiltinShaderSettings m_LegacyDeferred;  // render path 2

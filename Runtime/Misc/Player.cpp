@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
@@ -209,6 +210,8 @@ bool InitializeEngineGraphics()
     ResolveMessageHandlers();
     GetBuiltinResourceManager().InitializeResources();
     Shader::LoadErrorShaderAtStartup();
+    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        settings->WarmUpPreloadedShaders();
     s_EngineGraphicsInitialized = true;
     GetGlobalCallbacks().initializedEngineGraphics.Invoke();
     return true;

@@ -70,6 +70,20 @@ private:
 // The manager, created on first call and destroyed at engine shutdown.
 MeshVertexFormatManager& GetMeshVertexFormatManager();
 
+// The format of a fixed channel mask (default channel formats), found on first use.
+struct CachedMeshVertexFormat
+{
+    uint32_t channelMask;
+    MeshVertexFormat* format = nullptr;
+
+    MeshVertexFormat* Get()
+    {
+        if (format == nullptr)
+            format = GetMeshVertexFormatManager().GetFormatForChannels(channelMask);
+        return format;
+    }
+};
+
 // The buffers of one draw: the index buffer, up to four vertex streams and the
 // declaration that reads them.
 struct MeshBuffers
