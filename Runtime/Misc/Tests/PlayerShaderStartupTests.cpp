@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/Tests/PlayerTestEngine.h"
@@ -23,6 +26,27 @@ TEST(PlayerShaderStartup, TheGraphicsStartWritesTheCurrentShaderTime)
     EXPECT_EQ(written.w, 3.0f * now);
     EXPECT_EQ(Shadron::GetDefaultTexEnv(kTexDimCube).declaredDimension, kTexDimCube);
     EXPECT_EQ(Shadron::GetGlobalMaximumLOD(), INT_MAX);
+}
+
+TEST(PlayerShaderStartup, APreloadedCollectionDrawsItsVariantWithItsProgramBeforeTheFirstFrame)
+{
+    const PlayerTestEngine::WarmUpAtStart& start = PlayerTestEngine::WarmUpAtGraphicsStart();
+    EXPECT_TRUE(start.warmedUp);
+    // The variant's programs exist and the warm-up's one draw applied them.
+    EXPECT_GE(start.programsMade, 1);
+    EXPECT_EQ(start.appliedMadePrograms, 1);
+    // The frame, pass and draw calls, in order: one frame of its own.
+    std::vector<std::string> names;
+    for (const std::string& call : start.calls)
+    {
+        const std::string name = call.substr(0, call.find('('));
+        if (name == "BeginFrame" || name == "EndFrame" || name == "SetShadersThreadable" ||
+            name == "DrawBuffers")
+            names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"BeginFrame", "SetShadersThreadable", "DrawBuffers",
+                                               "EndFrame"}))
+        << testing::PrintToString(start.calls);
 }
 
 TEST(PlayerShaderStartup, ScriptNamesInternAsShaderProperties)

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <limits>
 #include <thread>
 #include <utility>
@@ -17,13 +20,20 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/Sanitizers.h"
 #include "Runtime/Testing/TestClassIDs.h"
@@ -38,6 +48,7 @@ std::vector<std::string> s_StartLines;
 bool s_StartResult = false;
 double s_VirtualNow = 0.0;
 PlayerTestEngine::ShaderTimeAtStart s_ShaderTimeAtStart;
+PlayerTestEngine::WarmUpAtStart s_WarmUpAtStart;
 
 size_t BytesInUse()
 {
@@ -146,6 +157,100 @@ void InitializeTestPlayerListener()
         kMessageParameterNone);
 }
 
+class StartGpuProgram : public GpuProgram
+{
+public:
+    void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+};
+
+// A recording OpenGL ES 3 device that makes a program of any "gles3 " text.
+class WarmUpStartDevice : public RecordingGfxDevice
+{
+public:
+    WarmUpStartDevice()
+    {
+        m_Renderer = kGfxRendererOpenGLES3x;
+        GetGraphicsCaps().gles.contextLevel = 2;
+        GetGraphicsCaps().gles.shaderTagCount = 1;
+        GetGraphicsCaps().gles.shaderTags[0] = "gles3 ";
+    }
+    ~WarmUpStartDevice() override { GetGraphicsCaps() = m_SavedCaps; }
+
+    TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages,
+                                             const Shadron::PropertySheet*, bool, bool) override
+    {
+        auto* made = TAVIX_NEW(TextureCombiners, kMemGfxDevice)();
+        made->count = count;
+        made->stages = stages;
+        return made;
+    }
+    void DeleteTextureCombiners(TextureCombiners*& combiners) override
+    {
+        TAVIX_DELETE(combiners, kMemGfxDevice);
+        combiners = nullptr;
+    }
+    GpuProgram* CreateGpuProgram(const char* source, GpuProgramCreateOutput& output) override
+    {
+        RecordingGfxDevice::CreateGpuProgram(source, output);
+        output.CreateChannels().Bind(kShaderChannelVertex, 0);
+        created.push_back(TAVIX_NEW(StartGpuProgram, kMemGfxDevice)());
+        return created.back();
+    }
+    void SetShadersThreadable(GpuProgram* const* programs, GpuProgramParameters* const* params,
+                              const uint8_t* const* buffers) override
+    {
+        RecordingGfxDevice::SetShadersThreadable(programs, params, buffers);
+        appliedVertexPrograms.push_back(programs[kShaderVertex]);
+    }
+
+    std::vector<GpuProgram*> created;
+    std::vector<GpuProgram*> appliedVertexPrograms;
+
+private:
+    GraphicsCaps m_SavedCaps = GetGraphicsCaps();
+};
+
+// The graphics start, with settings that preload a collection listing the
+// built-in error shader's one pass; the three are taken down afterwards,
+// while their device is still current.
+void StartGraphicsWithAWarmUp()
+{
+    WarmUpStartDevice device;
+    SetGfxDevice(&device);
+    std::ifstream file(TAVIX_BUILTIN_SHADERS_DIR "/Internal-ErrorShader.shader");
+    std::stringstream text;
+    text << file.rdbuf();
+    auto make = [](int classID)
+    { return CreateObjectFromClassID(classID, 0, kMemBaseObject, kCreateObjectDefault); };
+    auto* errorShader = static_cast<Shader*>(make(ClassID(Shader)));
+    errorShader->SetScript(EngineString(text.str().c_str()));
+    Shader::SetErrorShader(errorShader);
+    auto* collection =
+        static_cast<ShaderVariantCollection*>(make(ClassID(ShaderVariantCollection)));
+    collection->m_Shaders[PPtr<Shader>(errorShader)].variants.push_back({});
+    auto* settings = static_cast<GraphicsSettings*>(make(ClassID(GraphicsSettings)));
+    settings->m_PreloadedShaders = {PPtr<Object>(collection->GetInstanceID())};
+    SetManagerInContext(kGraphicsSettingsSlot, settings);
+    device.ClearCalls();
+
+    EXPECT_TRUE(InitializeEngineGraphics());
+    for (const EngineString& call : device.GetCalls())
+        s_WarmUpAtStart.calls.emplace_back(call.c_str());
+    s_WarmUpAtStart.warmedUp = collection->IsWarmedUp();
+    s_WarmUpAtStart.programsMade = int(device.created.size());
+    for (GpuProgram* applied : device.appliedVertexPrograms)
+        s_WarmUpAtStart.appliedMadePrograms +=
+            std::count(device.created.begin(), device.created.end(), applied) != 0;
+
+    SetManagerInContext(kGraphicsSettingsSlot, nullptr);
+    DestroySingleObject(settings);
+    DestroySingleObject(collection);
+    Shader::DeleteDefaultParsedShader();
+    Shader::SetErrorShader(nullptr);
+    DestroySingleObject(errorShader);
+    SetGfxDevice(nullptr);
+}
+
 class PlayerEngineEnvironment : public ::testing::Environment
 {
     void SetUp() override
@@ -172,7 +277,8 @@ class PlayerEngineEnvironment : public ::testing::Environment
             s_StartLines = ConsoleCapture::Texts();
         }
         ConsoleCapture quiet;
-        // A device only for the graphics start, which writes the shader time.
+        StartGraphicsWithAWarmUp();
+        // A device only for the rest of the graphics start, which writes the shader time.
         NullGfxDevice device;
         SetGfxDevice(&device);
         device.GetBuiltinVector(kShaderVecTime) = Vector4f(-1.0f, -1.0f, -1.0f, -1.0f);
@@ -250,6 +356,11 @@ bool NoGraphicsStartResult()
 const ShaderTimeAtStart& ShaderTimeAtGraphicsStart()
 {
     return s_ShaderTimeAtStart;
+}
+
+const WarmUpAtStart& WarmUpAtGraphicsStart()
+{
+    return s_WarmUpAtStart;
 }
 
 void UseVirtualClock()

@@ -23,6 +23,19 @@ struct ShaderTimeAtStart
     float now = 0.0f;
 };
 const ShaderTimeAtStart& ShaderTimeAtGraphicsStart();
+// What the graphics start did on its recording device (OpenGL ES 3) when the
+// graphics settings preloaded a collection listing the built-in error
+// shader's pass: the device calls in order, whether the collection was marked
+// warmed up, the GPU programs made (the shader's are made when it is parsed),
+// and how many program applications used one of them.
+struct WarmUpAtStart
+{
+    std::vector<std::string> calls;
+    bool warmedUp = false;
+    int programsMade = 0;
+    int appliedMadePrograms = 0;
+};
+const WarmUpAtStart& WarmUpAtGraphicsStart();
 
 // The application messages that components of class kTestPlayerListenerClassID
 // received, in order ("OnApplicationFocus true", "OnApplicationQuit"); taken

@@ -13,6 +13,8 @@
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
+#include "Runtime/Shaders/Program.h"
+#include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 
 namespace
@@ -277,6 +279,45 @@ TEST_F(ShaderVariantWarmUp, PreloadedCollectionsWarmUpOnceInListOrder)
     EXPECT_EQ(m_Device.draws.size(), 3u);
     EXPECT_EQ(m_Device.GetCalls("BeginFrame").size(), 2u);
     DestroySingleObject(settings);
+}
+
+// A keyword variant's program is made on first use: the warm-up makes it.
+TEST(ShaderVariantWarmUpPrograms, AListedKeywordVariantGetsItsProgram)
+{
+    GraphicsCapsScope caps;
+    struct ProgramDevice : VariantTestDevice
+    {
+        TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages,
+                                                 const Shadron::PropertySheet*, bool, bool) override
+        {
+            return NewTestCombiners(count, stages);
+        }
+        void DeleteTextureCombiners(TextureCombiners*& combiners) override
+        {
+            DeleteTestCombiners(combiners);
+        }
+    } device;
+    GetGraphicsCaps().gles.shaderTagCount = 1;
+    GetGraphicsCaps().gles.shaderTags[0] = "gles3 ";
+    ShaderAssetScope scope(
+        "Shader \"Hidden/Test Error\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles3 \" {"
+        " \"!!GLES3 error\" } } } } }");
+    Shader* shader = scope.Add(
+        "Shader \"Test/Keywords\" { SubShader { Pass { Program \"vp\" {"
+        " SubProgram \"gles3 \" { \"!!GLES3 plain\" }"
+        " SubProgram \"gles3 \" { Keywords { \"WARM_KEY\" } \"!!GLES3 keyed\" } } } } }");
+    CollectionHolder collection;
+    collection->m_Shaders[PPtr<Shader>(shader)].variants = {Variant("WARM_KEY", 0)};
+    const int before = device.createCalls;
+    collection->WarmUp();
+    EXPECT_EQ(device.createCalls, before + 1);
+    const auto& variants = shader->GetRuntimeShader()->subShaders[0]->passes[0]->state.programs;
+    int made = 0;
+    for (const Shadron::Program* program : variants)
+        if (program != nullptr)
+            for (const Shadron::SubProgram* variant : program->subPrograms)
+                made += variant->gpuProgram != nullptr;
+    EXPECT_EQ(made, 2);
 }
 
 TEST(ShaderVariantCollectionStoredForm, KeywordsAsTextAndTheFirstEntryOfAShaderKept)

@@ -19,6 +19,7 @@
 
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 
 namespace fs = std::filesystem;
 
@@ -289,6 +290,38 @@ TEST_F(DataBuilderTest, ShaderTextsAreReadCheckedAndLinked)
         EXPECT_FALSE(refused.Build(Describe(std::string("files:\n  - path: shaders\n    objects:\n") + c.objects)));
         EXPECT_EQ(refused.Error(), c.error);
     }
+}
+
+TEST_F(DataBuilderTest, AVariantCollectionIsDescribedByItsStoredForm)
+{
+    std::ofstream(m_Folder / "plain.shader") << "Shader \"Test/Plain\" { SubShader { Pass { } } }\n";
+    DataBuild build;
+    ASSERT_TRUE(build.Build(Describe(
+        "files:\n  - path: shaders\n    objects:\n"
+        "      - class: Shader\n        id: plain\n        text: plain.shader\n"
+        "      - class: ShaderVariantCollection\n        id: warm\n        fields:\n"
+        "          m_Name: Warm\n"
+        "          m_Shaders:\n"
+        "            - first: plain\n"
+        "              second:\n"
+        "                variants:\n"
+        "                  - {keywords: FOG_LINEAR SHADOWS_OFF, passType: 4}\n"
+        "                  - {keywords: '', passType: 0}\n"
+        "      - class: GraphicsSettings\n        fields:\n"
+        "          m_PreloadedShaders: [warm]\n")))
+        << build.Error();
+    const auto& objects = build.Files()[0].objects;
+    auto* collection = static_cast<ShaderVariantCollection*>(objects[1].object);
+    ASSERT_EQ(collection->m_Shaders.size(), 1u);
+    const auto& [shader, info] = *collection->m_Shaders.begin();
+    EXPECT_EQ(shader.GetInstanceID(), objects[0].object->GetInstanceID());
+    ASSERT_EQ(info.variants.size(), 2u);
+    EXPECT_EQ(info.variants[0].keywords.ToString(), "FOG_LINEAR SHADOWS_OFF");
+    EXPECT_EQ(info.variants[0].passType, 4);
+    EXPECT_TRUE(info.variants[1].keywords.IsEmpty());
+    auto* settings = static_cast<GraphicsSettings*>(objects[2].object);
+    ASSERT_EQ(settings->m_PreloadedShaders.size(), 1u);
+    EXPECT_EQ(settings->m_PreloadedShaders[0].GetInstanceID(), collection->GetInstanceID());
 }
 
 // A file name must name a file inside the output folder: absolute names and
