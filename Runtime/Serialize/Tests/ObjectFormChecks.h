@@ -21,9 +21,11 @@ T* NewObjectOfClass()
 
 // build makes the fixture in either byte order. The native reader reads the
 // little-endian form, the byte-swapped reader the big-endian one, and the
-// type-tree reader the little-endian form through the class's own tree.
+// type-tree reader the little-endian form through the class's own tree. That
+// reader finds each field by the tree, so it may stop before padding that ends
+// the form (after the last field of an array's last element): paddedEnd allows it.
 template <class T>
-void CheckObjectStoredForm(T& object, const Build& build)
+void CheckObjectStoredForm(T& object, const Build& build, bool paddedEnd = false)
 {
     ByteBuilder little(false), big(true);
     build(little);
@@ -44,7 +46,14 @@ void CheckObjectStoredForm(T& object, const Build& build)
              [&](T& copy) { return ReadObjectStream<SwappedBinaryReadTransfer>(big.Get(), copy); });
     TypeTree tree;
     GenerateObjectTypeTree(object, tree, kNoTransferOptions);
-    readBack("type tree", [&](T& copy) { return ReadObjectByTypeTree(tree, expected, copy); });
+    readBack("type tree",
+             [&](T& copy)
+             {
+                 const size_t end = ReadObjectByTypeTree(tree, expected, copy);
+                 return paddedEnd && end + 4 > expected.size() && end <= expected.size()
+                            ? expected.size()
+                            : end;
+             });
 }
 
 // The type and meta flags of the node at a dotted path below the root

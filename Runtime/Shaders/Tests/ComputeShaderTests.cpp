@@ -120,33 +120,6 @@ ComputeShaderCB Buffer(const char* name, int byteSize)
     return buffer;
 }
 
-// As CheckObjectStoredForm, except that the type-tree reader may stop before
-// the padding that ends the stream (a variant's last field): it finds every
-// field by the stored tree, not by where the previous one ended.
-void CheckComputeShaderForm(ComputeShader& shader, const Build& build)
-{
-    ByteBuilder little(false), big(true);
-    build(little);
-    build(big);
-    const StreamBytes& expected = little.Get();
-    EXPECT_EQ(WriteObjectStream(shader), expected) << "written form";
-    TypeTree tree;
-    GenerateObjectTypeTree(shader, tree, kNoTransferOptions);
-    for (int backend = 0; backend < 3; ++backend)
-    {
-        SCOPED_TRACE(backend);
-        ComputeShader* copy = NewObjectOfClass<ComputeShader>();
-        if (backend == 0)
-            EXPECT_EQ(ReadObjectStream<BinaryReadTransfer>(expected, *copy), expected.size());
-        else if (backend == 1)
-            EXPECT_EQ(ReadObjectStream<SwappedBinaryReadTransfer>(big.Get(), *copy), expected.size());
-        else
-            EXPECT_LE(ReadObjectByTypeTree(tree, expected, *copy), expected.size());
-        EXPECT_EQ(WriteObjectStream(*copy), expected);
-        DestroySingleObject(copy);
-    }
-}
-
 struct ComputeShaderHolder
 {
     ComputeShaderHolder() : shader(NewObjectOfClass<ComputeShader>()) {}
@@ -159,7 +132,7 @@ TEST(ComputeShaderStoredForm, EmptyAndFullVariantsWriteTheirLayoutAndReadBack)
 {
     ComputeShaderHolder shader;
     shader->SetName("Blur");
-    CheckComputeShaderForm(*shader.shader, [](ByteBuilder& b) { b.String("Blur").U32(0); });
+    CheckObjectStoredForm(*shader.shader, [](ByteBuilder& b) { b.String("Blur").U32(0); });
 
     ComputeShaderVariant variant = Variant(kGfxRendererOpenGLES3x, 3);
     ComputeShaderKernel kernel = Kernel("CSMain", {7, 8, 9});
@@ -182,7 +155,7 @@ TEST(ComputeShaderStoredForm, EmptyAndFullVariantsWriteTheirLayoutAndReadBack)
     variant.resourcesResolved = true;
     shader->m_Variants.push_back(variant);
 
-    CheckComputeShaderForm(*shader.shader,
+    CheckObjectStoredForm(*shader.shader,
                           [](ByteBuilder& b)
                           {
                               b.String("Blur").U32(1).I32(11).I32(3);
@@ -196,7 +169,8 @@ TEST(ComputeShaderStoredForm, EmptyAndFullVariantsWriteTheirLayoutAndReadBack)
                               b.U32(1).String("Params").I32(32);
                               b.U32(1).String("<noninit>").I32(1).I32(16).I32(2).I32(3).I32(4);
                               b.U8(1).U8(0).U8(0).U8(0);  // resolved, padded
-                          });
+                          },
+                          true);
 
     TypeTree tree;
     GenerateObjectTypeTree(*shader.shader, tree, kNoTransferOptions);
