@@ -2,6 +2,7 @@
 // The two conversions of every internal call on engine objects: the engine
 // object behind a managed object, and the managed object of an engine object.
 
+#include "Platform/ClassLibrary/SystemType.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -24,6 +25,15 @@ template <class ManagedType>
 ManagedType* ManagedOf(::Object* object)
 {
     return static_cast<ManagedType*>(GetOrCreateScriptingObject(object));
+}
+
+// Whether the managed object of an engine object is of the type's class,
+// derives from it or implements it.
+inline bool ManagedObjectIsOfType(::Object& object, System::Type* type)
+{
+    ScriptingObjectPtr managed = GetOrCreateScriptingObject(&object);
+    return managed != nullptr && ScriptingClassIsSubclassOf(ScriptingObjectGetClass(managed),
+                                                            type->GetScriptingClassOfType());
 }
 }  // namespace TavixEngine
 

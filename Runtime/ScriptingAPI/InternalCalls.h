@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/InternalCall.h"
 #include "Runtime/ScriptingAPI/AnimationClip.h"
 #include "Runtime/ScriptingAPI/Application.h"
+#include "Runtime/ScriptingAPI/AssetBundle.h"
 #include "Runtime/ScriptingAPI/AsyncOperation.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Camera.h"
@@ -83,6 +84,17 @@
     X(Application_LoadLevelAsync, ::TavixEngine::ApplicationInternalCalls::LoadLevelAsync,         \
       "TavixEngine.Application::LoadLevelAsync(System.String,System.Int32,"                        \
       "System.Boolean,System.Boolean)")                                                            \
+    X(AssetBundle_LoadAsset_Internal, ::TavixEngine::AssetBundleInternalCalls::LoadAsset_Internal,  \
+      "TavixEngine.AssetBundle::LoadAsset_Internal(System.String,System.Type)")                    \
+    X(AssetBundle_LoadAssetWithSubAssets_Internal,                                                 \
+      ::TavixEngine::AssetBundleInternalCalls::LoadAssetWithSubAssets_Internal,                    \
+      "TavixEngine.AssetBundle::LoadAssetWithSubAssets_Internal(System.String,System.Type)")       \
+    X(AssetBundleCreateRequest_DisableCompatibilityChecks,                                         \
+      ::TavixEngine::AssetBundleInternalCalls::DisableCompatibilityChecks,                         \
+      "TavixEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()")                        \
+    X(AssetBundleCreateRequest_get_assetBundle,                                                    \
+      ::TavixEngine::AssetBundleInternalCalls::get_assetBundle,                                    \
+      "TavixEngine.AssetBundleCreateRequest::get_assetBundle()")                                   \
     X(AsyncOperation_get_isDone, ::TavixEngine::AsyncOperationInternalCalls::get_isDone,           \
       "TavixEngine.AsyncOperation::get_isDone()")                                                  \
     X(AsyncOperation_get_progress, ::TavixEngine::AsyncOperationInternalCalls::get_progress,       \

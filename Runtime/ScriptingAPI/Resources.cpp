@@ -70,9 +70,7 @@ namespace
 ::Object* FilterByManagedType(::Object* asset, const void* type)
 {
     auto* systemType = static_cast<System::Type*>(const_cast<void*>(type));
-    ScriptingObjectPtr managed = GetOrCreateScriptingObject(asset);
-    if (managed != nullptr && ScriptingClassIsSubclassOf(ScriptingObjectGetClass(managed),
-                                                         systemType->GetScriptingClassOfType()))
+    if (ManagedObjectIsOfType(*asset, systemType))
         return asset;
     if (asset->GetClassID() != ClassID(GameObject))
         return nullptr;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Streaming/AssetBundle.h"
+#include "Runtime/Streaming/AssetBundleManager.h"
 #include "Runtime/Streaming/CacheFileStreams.h"
 #include "Runtime/Streaming/Tests/ArchiveTestSupport.h"
 #include "Runtime/Streaming/Tests/DownloadCacheTestSupport.h"
@@ -651,5 +653,108 @@ TEST_F(WebStreams, WithoutALibraryFolderCachedDownloadsUnpackIntoMemory)
     ASSERT_TRUE(RunUntilDone(*stream.stream));
     EXPECT_EQ(Text(stream->GetError()), "");
     ExpectFiles(*stream.stream, files, "mem:/");
+}
+// ---- Bundles made from a download ----
+
+// A stream that unpacked the files, with one reference for its new owner.
+WebStream* Unpacked(const std::vector<WebArchiveFile>& files, bool compressed,
+                    const EngineString& cacheUrl = "", const Hash128& hash = Hash128())
+{
+    WebArchiveOptions options;
+    options.compressed = compressed;
+    WebStream* stream = TAVIX_NEW(WebStream, kMemFile)(cacheUrl, hash, ReferenceCRC(files));
+    stream->AddRef();
+    FeedInPortions(*stream, MakeWebArchive(files, options).File(), 5, 64 * 1024);
+    EXPECT_TRUE(RunUntilDone(*stream));
+    EXPECT_EQ(Text(stream->GetError()), "");
+    return stream;
+}
+
+AssetBundle* NewBundle()
+{
+    return static_cast<AssetBundle*>(
+        CreateObjectFromClassID(ClassID(AssetBundle), 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+TEST_F(WebStreams, DestroyedBundlesGiveBackTheirStreamAndCacheEntry)
+{
+    const std::vector<WebArchiveFile> files = SampleFiles();
+    const char* url = "http://127.0.0.1:8001/bundle.unity3d";
+    const Hash128 hash(7, 9);
+    const std::string entry = Shared(Text(DownloadCache::MakeEntryName(url, hash)));
+    ConsoleCapture console;  // "cached to"
+    // Cached on disk; the bundle holds the stream's last reference and the
+    // entry's handle.
+    AssetBundle* cached = NewBundle();
+    cached->m_WebStream = Unpacked(files, true, url, hash);
+    ASSERT_TRUE(IsDirectoryCreated(entry.c_str()));
+    Cache().AddInUse(entry.c_str());
+    cached->m_CacheEntry =
+        new DownloadCacheEntryHandle(entry.c_str(), {"CAB-0badc0de"});
+    ASSERT_TRUE(cached->m_CacheEntry->IsLocked());
+    // In memory: the unpacked files live as long as the stream.
+    AssetBundle* inMemory = NewBundle();
+    inMemory->m_WebStream = Unpacked({{"CAB-1", "one"}}, false);
+    MemoryFileSystem* memory = GetFileSystem()->GetMemoryFileSystem();
+    ASSERT_TRUE(memory != nullptr && !memory->IsEmpty());
+
+    // No room at all: freeing deletes every entry it may.
+    Cache().SetMaximumBytes(0);
+    Cache().FreeSpace(1);
+    EXPECT_TRUE(IsDirectoryCreated(entry.c_str()));  // in use and locked
+
+    DestroySingleObject(inMemory);
+    EXPECT_TRUE(memory->IsEmpty());
+    DestroySingleObject(cached);
+    EXPECT_FALSE(IsFileCreated((entry + "/__lock").c_str()));
+    EXPECT_FALSE(IsFileOrDirectoryInUse(entry.c_str()));
+    Cache().FreeSpace(1);
+    EXPECT_FALSE(IsDirectoryCreated(entry.c_str()));
+}
+
+TEST_F(WebStreams, StreamedScenePathsFollowTheBundlesStreamThenCacheEntryThenSourceFile)
+{
+    const char* url = "http://127.0.0.1:8001/scenes.unity3d";
+    const std::string handleFolder = MakeEntry("handle", 0, {{"CAB-cafe", "x"}});
+    AssetBundleSourceFile source{"CAB-1a2b"};
+    struct Case
+    {
+        const char* name;
+        std::vector<WebArchiveFile> files;  // empty: no stream
+        bool compressed;
+        bool cached;
+        bool handle;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"compressed in memory", {{"CAB-9f", "a"}, {"CAB-8e", "b"}}, true, false, true,
+         "archive:/CAB-9f/BuildPlayer-Level1"},
+        {"stored in memory", {{"BuildPlayer-Level1.data", "a"}}, false, false, true,
+         "archive:/BuildPlayer-Level1/BuildPlayer-Level1"},
+        {"cached on disk, with a handle", {{"CAB-9f", "a"}}, true, true, true,
+         "archive:/CAB-cafe/BuildPlayer-Level1"},
+        {"no stream, a handle", {}, false, false, true, "archive:/CAB-cafe/BuildPlayer-Level1"},
+        {"cached on disk, no handle", {{"CAB-9f", "a"}}, false, true, false,
+         "archive:/CAB-1a2b/BuildPlayer-Level1"},
+    };
+    ConsoleCapture console;  // "cached to"
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AssetBundle* bundle = NewBundle();
+        bundle->m_SourceFile = &source;
+        if (!c.files.empty())
+            bundle->m_WebStream =
+                Unpacked(c.files, c.compressed, c.cached ? url : "", Hash128(1, uint64_t(&c - cases)));
+        if (c.handle)
+            bundle->m_CacheEntry =
+                new DownloadCacheEntryHandle(handleFolder.c_str(), {"CAB-cafe"});
+        AssetBundleManager& manager = GetAssetBundleManager();
+        manager.AddBundle(*bundle);
+        manager.AddStreamedScene("Level1", *bundle);
+        EXPECT_EQ(manager.GetStreamedScenePath("Level1"), c.path);
+        manager.RemoveBundle(*bundle);
+        DestroySingleObject(bundle);
+    }
 }
 }  // namespace
