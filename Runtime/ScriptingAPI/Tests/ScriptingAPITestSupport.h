@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/BaseClasses/HideFlags.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 
 namespace ScriptingAPITests
@@ -61,6 +65,34 @@ inline std::string Text(System::String* text)
 {
     return TavixEngine::ToUTF8(text);
 }
+
+// For its scope every object alive at its making is never unloaded as unused:
+// what other tests left alive is not a test's unused-asset scan to unload.
+class KeepLiveObjectsLoaded
+{
+public:
+    KeepLiveObjectsLoaded()
+    {
+        dynamic_array<::Object*> objects(kMemTempAlloc);
+        ::Object::FindAllDerivedObjects(ClassID(Object), &objects, false);
+        for (::Object* object : objects)
+        {
+            m_HideFlags.push_back({object->GetInstanceID(), object->GetHideFlags()});
+            object->SetHideFlags(object->GetHideFlags() | kHideFlagDontUnloadUnusedAsset);
+        }
+    }
+    ~KeepLiveObjectsLoaded()
+    {
+        for (const auto& [instanceID, hideFlags] : m_HideFlags)
+            if (::Object* object = ::Object::IDToPointer(instanceID))
+                object->SetHideFlags(hideFlags);
+    }
+    KeepLiveObjectsLoaded(const KeepLiveObjectsLoaded&) = delete;
+    KeepLiveObjectsLoaded& operator=(const KeepLiveObjectsLoaded&) = delete;
+
+private:
+    std::vector<std::pair<int, int>> m_HideFlags;
+};
 
 inline uint32_t Bits(float value)
 {

@@ -302,15 +302,7 @@ protected:
 
 TEST_F(StoredAssetBundleTest, TheUnusedAssetScanFreesWhatOnlyTheBundleHolds)
 {
-    // What other tests left alive is not this test's to unload.
-    std::vector<std::pair<int, int>> protectedObjects;
-    dynamic_array<::Object*> objects(kMemTempAlloc);
-    ::Object::FindAllDerivedObjects(ClassID(Object), &objects, false);
-    for (::Object* object : objects)
-    {
-        protectedObjects.push_back({object->GetInstanceID(), object->GetHideFlags()});
-        object->SetHideFlags(object->GetHideFlags() | kHideFlagDontUnloadUnusedAsset);
-    }
+    ScriptingAPITests::KeepLiveObjectsLoaded keep;
 
     ::Object* bundle = PPtr<::Object>(ID(1)).Deref();
     ASSERT_NE(bundle, nullptr);
@@ -331,9 +323,5 @@ TEST_F(StoredAssetBundleTest, TheUnusedAssetScanFreesWhatOnlyTheBundleHolds)
     auto* again = static_cast<TavixEngine::TextAsset*>(managed->LoadAsset(S("letter"), text));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(ScriptingAPITests::Text(again->get_text()), "dear reader");
-
-    for (const auto& [instanceID, hideFlags] : protectedObjects)
-        if (::Object* object = ::Object::IDToPointer(instanceID))
-            object->SetHideFlags(hideFlags);
 }
 }  // namespace

@@ -290,15 +290,7 @@ TEST_F(ResourceRequestTest, AnUnloadedAssetLoadsAgainFromItsFile)
 
 TEST_F(ResourceRequestTest, UnloadingUnusedAssetsFreesWhatNoScriptHolds)
 {
-    // What other tests left alive is not this test's to unload.
-    std::vector<std::pair<int, int>> protectedObjects;
-    dynamic_array<::Object*> objects(kMemTempAlloc);
-    ::Object::FindAllDerivedObjects(ClassID(Object), &objects, false);
-    for (::Object* object : objects)
-    {
-        protectedObjects.push_back({object->GetInstanceID(), object->GetHideFlags()});
-        object->SetHideFlags(object->GetHideFlags() | kHideFlagDontUnloadUnusedAsset);
-    }
+    ScriptingAPITests::KeepLiveObjectsLoaded keep;
 
     System::Type* text = System::TypeOf<TavixEngine::TextAsset>();
     TavixEngine::Object* kept = Resources::Load(System::String::New("items/kept"), text);
@@ -314,9 +306,5 @@ TEST_F(ResourceRequestTest, UnloadingUnusedAssetsFreesWhatNoScriptHolds)
     EXPECT_TRUE(unload->get_isDone());
     EXPECT_TRUE(Loaded("kept"));
     EXPECT_FALSE(Loaded("loose"));
-
-    for (const auto& [instanceID, hideFlags] : protectedObjects)
-        if (::Object* object = ::Object::IDToPointer(instanceID))
-            object->SetHideFlags(hideFlags);
 }
 }  // namespace
