@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Controller/StateMachine.h"
+#include "Runtime/Animation/Controller/StateMachineBehaviourDescription.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
@@ -19,33 +20,6 @@ struct ScriptingArguments;
 
 namespace movira
 {
-// A state on a layer.
-struct StateKey
-{
-    uint32_t m_StateID = 0;
-    int32_t m_LayerIndex = 0;
-};
-
-struct StateRange
-{
-    uint32_t m_StartIndex = 0;
-    uint32_t m_Count = 0;
-};
-
-struct StateKeyRange
-{
-    StateKey m_Key;
-    StateRange m_Range;
-};
-
-// Which behaviours hear a state: ranges sorted by state id (unsigned), then
-// layer, into the list of behaviour indices.
-struct StateMachineBehaviourVectorDescription
-{
-    dynamic_array<StateKeyRange> m_StateMachineBehaviourRanges;
-    dynamic_array<uint32_t> m_StateMachineBehaviourIndices;
-};
-
 // What a state looks like to its scripts.
 struct AnimatorStateInfo
 {

@@ -36,7 +36,8 @@ void RegisterTestAnimationUser()
 
 void InitializeTestAnimationUser()
 {
-    for (const MessageIdentifier* message : {&kOnDidModifyMotion, &kOnDidModifyAvatar})
+    for (const MessageIdentifier* message :
+         {&kOnDidModifyMotion, &kOnDidModifyAvatar, &kOnDidModifyAnimatorController})
         RegisterMessageHandler(kTestAnimationUserClassID, *message, &RecordMessage,
                                message->parameterKind);
 }

@@ -27,7 +27,7 @@ public:
     // "<message> <name>" per message received, in every user's order.
     static std::vector<std::string>& Log();
 
-    UserListNode node;  // for avatars
+    UserListNode node;  // for avatars and controllers
     UserList list;      // linked to clips, as controllers are
 
 protected:
