@@ -105,6 +105,13 @@ void AnimatorController::OnAfterLoad(AwakeMode mode)
     Super::OnAfterLoad(mode);
     if (m_ClipBindingSet != nullptr || m_Controller == nullptr)
         return;
+    // A controller saved without a constant stores an empty one of size 0.
+    if (m_ControllerSize == 0)
+    {
+        m_Controller = nullptr;
+        m_Allocator.Reset();
+        return;
+    }
     if (const char* reason =
             movira::CheckControllerConstant(*m_Controller, uint32_t(m_AnimationClips.size())))
     {

@@ -20,6 +20,8 @@ void OnDidModifyMotionMessage(Object* receiver, int, MessageData&)
     static_cast<AnimatorOverrideController*>(receiver)->OnDidModifyMotion();
 }
 
+constexpr int kMaxOverrideDepth = 64;
+
 const AnimationClipList& EmptyClipList()
 {
     static const AnimationClipList s_Empty;
@@ -45,6 +47,20 @@ void AnimatorOverrideController::InitializeClass()
                            kOnDidModifyAnimatorController.parameterKind);
     RegisterMessageHandler(ClassID(AnimatorOverrideController), kOnDidModifyMotion,
                            &OnDidModifyMotionMessage, kOnDidModifyMotion.parameterKind);
+}
+
+RuntimeAnimatorController* AnimatorOverrideController::GetBase() const
+{
+    RuntimeAnimatorController* base = m_Controller.Deref();
+    const RuntimeAnimatorController* link = base;
+    for (int depth = 0;
+         link != nullptr && link->GetClassID() == ClassID(AnimatorOverrideController); ++depth)
+    {
+        if (link == this || depth == kMaxOverrideDepth)
+            return nullptr;
+        link = static_cast<const AnimatorOverrideController*>(link)->m_Controller.Deref();
+    }
+    return base;
 }
 
 const movira::ControllerConstant* AnimatorOverrideController::GetControllerConstant()

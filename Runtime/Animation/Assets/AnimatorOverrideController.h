@@ -68,7 +68,9 @@ protected:
     ~AnimatorOverrideController() override;
 
 private:
-    RuntimeAnimatorController* GetBase() const { return m_Controller.Deref(); }
+    // Null also when the chain of bases loops or runs deeper than any file
+    // would: it never reaches a constant.
+    RuntimeAnimatorController* GetBase() const;
     // The base's clip list with the overrides applied; keepMissing keeps an
     // override whose clip does not resolve.
     void ApplyOverrides(AnimationClipList& list, bool keepMissing);
