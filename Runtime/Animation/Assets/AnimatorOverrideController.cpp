@@ -183,8 +183,7 @@ void AnimatorOverrideController::OnDidModifyAnimatorController()
 
 void AnimatorOverrideController::OnDidModifyMotion()
 {
-    ReleaseClipBindingSet();
-    m_Users.SendMessage(kOnDidModifyAnimatorController);
+    OnDidModifyAnimatorController();
 }
 
 void AnimatorOverrideController::CleanupBeforeDestroy()

@@ -20,15 +20,6 @@ using movira::memory::MoviraAllocator;
 
 namespace
 {
-GenericBinding TransformCurve(uint32_t path, uint32_t attribute)
-{
-    GenericBinding binding;
-    binding.path = path;
-    binding.attribute = attribute;
-    binding.classID = ClassID(Transform);
-    return binding;
-}
-
 GenericBinding FloatCurve(uint16_t classID, uint32_t attribute, uint8_t customType = 0,
                           uint32_t path = 0)
 {
@@ -38,6 +29,11 @@ GenericBinding FloatCurve(uint16_t classID, uint32_t attribute, uint8_t customTy
     binding.classID = classID;
     binding.customType = customType;
     return binding;
+}
+
+GenericBinding TransformCurve(uint32_t path, uint32_t attribute)
+{
+    return FloatCurve(ClassID(Transform), attribute, 0, path);
 }
 
 GenericBinding ReferenceCurve(uint16_t classID, uint32_t attribute)
