@@ -42,6 +42,9 @@ public:
     // changed child before its parent) and "OnRectTransformDimensionsChange".
     void UpdateRectTransform();
     void OnTransformChanged(int mask);
+    // An animated value was written into a field: the next pending-change
+    // flush notifies the layout.
+    void SetPendingPositionChange() { AddPendingChanges(kPositionChanged); }
 
     // Keep-world re-parenting keeps the size and the world position.
     struct ParentChangeRecord

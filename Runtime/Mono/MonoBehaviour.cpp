@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -138,6 +139,7 @@ void MonoBehaviour::InitializeClass()
     SetScriptExecutionOrderProvider(&ExecutionOrderOf);
     SetUnloadScriptingHooks(&kUnloadHooks);
     SetScriptComponentHooks(&kComponentHooks);
+    RegisterMonoBehaviourPropertyBinding();
 }
 
 void MonoBehaviour::CleanupClass()
@@ -638,7 +640,7 @@ void MonoBehaviour::OnAfterLoad(AwakeMode awakeMode)
     }
     const bool active = gameObject != nullptr && gameObject->IsActive();
     const bool canRun = CanScriptRun();
-    if ((awakeMode & 0x10) != 0 && active && canRun &&
+    if ((awakeMode & kAnimationAwakeFromLoad) != 0 && active && canRun &&
         HasMethod(kScriptMessageOnDidApplyAnimationProperties))
         InvokeEntry(kScriptMessageOnDidApplyAnimationProperties);
     if (canRun && GetEnabled() && active)
@@ -961,7 +963,13 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
     }
     // The script's own fields, once the instance of the script just read exists.
     if (ScriptingObjectPtr instance = GetInstance())
+    {
+        // Their byte offsets address the managed object (bit 31 set).
+        if constexpr (std::is_same_v<TransferFunction, TypeTreeTransfer>)
+            transfer.SetSecondaryRange(
+                instance, size_t(ScriptingClassGetInstanceSize(ScriptingObjectGetClass(instance))));
         TransferScriptFields(transfer, instance, ScriptingObjectGetClass(instance), m_ScriptCache);
+    }
 }
 
 TAVIX_IMPLEMENT_TRANSFER(MonoBehaviour);

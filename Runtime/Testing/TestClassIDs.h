@@ -38,6 +38,9 @@
     X(TestMeshUser, 275)                                                                           \
     /* The animation asset tests (Runtime/Animation/Assets/Tests). */                              \
     X(TestAnimationUser, 267)                                                                      \
+    /* The property binding tests (Runtime/Animation/Binding/Tests/World). */                     \
+    X(TestBindingSubject, 262)                                                                     \
+    X(TestBindingSubjectDerived, 263)                                                              \
     /* The player's tests (Runtime/Misc/Tests/PlayerTestEngine.cpp). */                            \
     X(TestPlayerListener, 299)                                                                     \
     /* The benchmarks (Benchmarks/Core/BenchmarkClasses.h, Benchmarks/Serialize). */               \
