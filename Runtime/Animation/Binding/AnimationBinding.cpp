@@ -215,6 +215,15 @@ bool BindComponentProperty(AnimationBindingCache& cache, const GenericBinding& b
     return BindFromPropertyTable(*table, binding, *component, component, record);
 }
 
+// The transform's game object; null also when the binding's class ID, read
+// from a clip, names no engine class.
+GameObject* BindingGameObject(const GenericBinding& binding, Transform& transform)
+{
+    if (binding.classID >= AnimationBindingCache::kClassSlots)
+        return nullptr;
+    return transform.GetGameObjectPtr();
+}
+
 ScriptingObjectPtr HeldObject(const BoundProperty& record)
 {
     ScriptingObjectPtr held;
@@ -289,9 +298,8 @@ void RegisterAnimationBinding(AnimationBindingCache& cache, int, int customType,
 bool BindFloatProperty(AnimationBindingCache& cache, const GenericBinding& binding,
                        Transform& transform, BoundProperty& record)
 {
-    // A class ID from a clip that names no engine class binds nothing.
-    GameObject* gameObject = transform.GetGameObjectPtr();
-    if (gameObject == nullptr || binding.classID >= AnimationBindingCache::kClassSlots)
+    GameObject* gameObject = BindingGameObject(binding, transform);
+    if (gameObject == nullptr)
         return false;
     if (binding.customType != 0)
         return BindCustomProperty(cache, binding, *gameObject, record);
@@ -315,14 +323,13 @@ bool BindFloatProperty(AnimationBindingCache& cache, const GenericBinding& bindi
 bool BindObjectReference(AnimationBindingCache& cache, const GenericBinding& binding,
                          Transform& transform, BoundProperty& record)
 {
-    GameObject* gameObject = transform.GetGameObjectPtr();
-    if (gameObject == nullptr || binding.classID >= AnimationBindingCache::kClassSlots)
+    GameObject* gameObject = BindingGameObject(binding, transform);
+    if (gameObject == nullptr)
         return false;
-    if (binding.customType != 0)
-        return BindCustomProperty(cache, binding, *gameObject, record);
-    if (binding.classID == ClassID(MonoBehaviour))
-        return BindScriptProperty(cache, binding, *gameObject, record);
-    return false;
+    return binding.customType != 0 ? BindCustomProperty(cache, binding, *gameObject, record)
+           : binding.classID == ClassID(MonoBehaviour)
+               ? BindScriptProperty(cache, binding, *gameObject, record)
+               : false;
 }
 
 float GetBoundFloat(const BoundProperty& record)
