@@ -23,10 +23,10 @@ enum BoundPropertyKind : int32_t
 {
     kUnboundProperty = 0,
     kFloatFieldProperty = 5,
-    kBoolFieldProperty = 6,   // one byte
+    kBoolFieldProperty = 6,  // one byte
     kGameObjectActiveProperty = 7,
     kObjectReferenceFieldProperty = 9,  // a managed object held in a script field
-    kFirstCustomProperty = 20,  // 20-24: the custom type of a registered binding
+    kFirstCustomProperty = 20,          // 20-24: the custom type of a registered binding
 };
 
 // One bound animated value; all zero when unbound.
@@ -37,7 +37,7 @@ struct BoundProperty
     void* m_Value = nullptr;
     int32_t m_Kind = kUnboundProperty;
     IAnimationBinding* m_Binding = nullptr;  // custom kinds only
-    Object* m_Target = nullptr;  // component, script component or game object
+    Object* m_Target = nullptr;              // component, script component or game object
 };
 static_assert(sizeof(BoundProperty) == 32);
 
@@ -48,7 +48,8 @@ public:
     virtual void SetFloat(const BoundProperty& property, float value) = 0;
     virtual void SetObjectReference(const BoundProperty& property, int32_t instanceID) = 0;
     virtual int32_t GetObjectReference(const BoundProperty& property) = 0;
-    // Turns a property name into the binding's attribute; false when the name is not this binding's.
+    // Turns a property name into the binding's attribute; false when the name is not this
+    // binding's.
     virtual bool MakeGenericBinding(const char* propertyName, bool isObjectReference,
                                     GenericBinding& binding) = 0;
     // Stores in value what addresses the value on the target; -1 when it cannot be bound.

@@ -54,6 +54,6 @@ void RegisterMonoBehaviourPropertyBinding()
 {
     static MonoBehaviourPropertyBinding s_Binding;
     if (IAnimation* animation = GetIAnimation())
-        animation->RegisterBinding(ClassID(MonoBehaviour), MonoBehaviourPropertyBinding::kCustomType,
-                                   &s_Binding);
+        animation->RegisterBinding(ClassID(MonoBehaviour),
+                                   MonoBehaviourPropertyBinding::kCustomType, &s_Binding);
 }

@@ -65,8 +65,7 @@ void AnimatorController::InitializeClass()
                            &OnDidModifyMotionMessage, kOnDidModifyMotion.parameterKind);
 }
 
-void AnimatorController::SetControllerConstant(movira::ControllerConstant* constant,
-                                               uint32_t size)
+void AnimatorController::SetControllerConstant(movira::ControllerConstant* constant, uint32_t size)
 {
     ReleaseClipBindingSet();
     m_Controller = constant;
@@ -175,8 +174,7 @@ void AnimatorController::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_StateMachineBehaviourVectorDescription,
                           "m_StateMachineBehaviourVectorDescription");
         transfer.Transfer(m_StateMachineBehaviours, "m_StateMachineBehaviours");
-        transfer.Transfer(m_MultiThreadedStateMachine, "m_MultiThreadedStateMachine",
-                          kFieldHidden);
+        transfer.Transfer(m_MultiThreadedStateMachine, "m_MultiThreadedStateMachine", kFieldHidden);
         transfer.Align();
     }
 }

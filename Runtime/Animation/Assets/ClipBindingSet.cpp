@@ -73,8 +73,8 @@ bool CurveIndicesFit(const dynamic_array<GenericBinding>& bindings)
 
 // Step 4: the clip's bindings enter the map; transform values read from the
 // constant curves stay constant while every clip holds them at one value.
-void CollectBindings(const ClipMuscleConstant& muscle, const dynamic_array<GenericBinding>& bindings,
-                     BindingMap& map)
+void CollectBindings(const ClipMuscleConstant& muscle,
+                     const dynamic_array<GenericBinding>& bindings, BindingMap& map)
 {
     const Clip* clip = muscle.m_Clip.Get();
     const uint32_t firstConstant =
@@ -157,8 +157,7 @@ int16_t* NewCurveTable(int32_t count, memory::Allocator& allocator)
 
 // Step 8: the slot's curve tables and the count of curves it evaluates.
 void FillClipSlot(ClipSetEntry& slot, const dynamic_array<GenericBinding>& bindings,
-                  const BindingMap& map, const int32_t (&counts)[11],
-                  memory::Allocator& allocator)
+                  const BindingMap& map, const int32_t (&counts)[11], memory::Allocator& allocator)
 {
     int16_t* position = NewCurveTable(counts[kKindPosition], allocator);
     int16_t* rotation = NewCurveTable(counts[kKindRotation], allocator);
@@ -204,7 +203,8 @@ void FillLayerMask(const SkeletonMask* skeletonMask, const ValueArrayConstant& v
         for (uint32_t e = 0; e < elements && !included; ++e)
         {
             const SkeletonMaskElement& element = skeletonMask->m_Data[e];
-            included = element.m_Weight > 0 && (value.m_ID == 0 || element.m_PathHash == value.m_ID);
+            included =
+                element.m_Weight > 0 && (value.m_ID == 0 || element.m_PathHash == value.m_ID);
         }
         bool* part = nullptr;
         uint32_t count = 0;

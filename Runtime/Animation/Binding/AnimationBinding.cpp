@@ -86,7 +86,8 @@ void CollectBindableProperties(const TypeTree& tree, int node, ScriptingClassPtr
         else if (scriptClass != nullptr && tree.GetNode(node).level == 1)
         {
             // A top-level field holding an engine object.
-            ScriptingFieldPtr field = ScriptingClassGetFieldByName(scriptClass, tree.GetFieldName(node));
+            ScriptingFieldPtr field =
+                ScriptingClassGetFieldByName(scriptClass, tree.GetFieldName(node));
             ScriptingTypePtr type = field != nullptr ? ScriptingFieldGetType(field) : nullptr;
             if (type != nullptr && ScriptingTypeGetType(type) == kManagedClassType)
             {
@@ -116,7 +117,8 @@ BindablePropertyTable* BuildBindablePropertyTable(int classID, ScriptingClassPtr
     std::sort(entries.begin(), entries.end(),
               [](const BindableProperty& a, const BindableProperty& b) { return a.hash < b.hash; });
     void* block = TAVIX_MALLOC_ALIGNED(
-        kMemAnimation, sizeof(BindablePropertyTable) + sizeof(BindableProperty) * entries.size(), 16);
+        kMemAnimation, sizeof(BindablePropertyTable) + sizeof(BindableProperty) * entries.size(),
+        16);
     auto* table = new (block) BindablePropertyTable();
     table->owner = scriptClass;
     table->classID = classID;
@@ -130,14 +132,13 @@ bool BindFromPropertyTable(const BindablePropertyTable& table, const GenericBind
 {
     const BindableProperty* begin = table.Entries();
     const BindableProperty* end = begin + table.count;
-    const BindableProperty* found =
-        std::lower_bound(begin, end, binding.attribute,
-                         [](const BindableProperty& entry, uint32_t hash) { return entry.hash < hash; });
-    const bool matches =
-        found != end && found->hash == binding.attribute &&
-        (binding.isPPtrCurve != 0 ? found->kind == kObjectReferenceFieldProperty
-                                  : found->kind == kFloatFieldProperty ||
-                                        found->kind == kBoolFieldProperty);
+    const BindableProperty* found = std::lower_bound(
+        begin, end, binding.attribute,
+        [](const BindableProperty& entry, uint32_t hash) { return entry.hash < hash; });
+    const bool matches = found != end && found->hash == binding.attribute &&
+                         (binding.isPPtrCurve != 0 ? found->kind == kObjectReferenceFieldProperty
+                                                   : found->kind == kFloatFieldProperty ||
+                                                         found->kind == kBoolFieldProperty);
     if (!matches)
     {
         record = BoundProperty();
@@ -407,21 +408,23 @@ bool SetBoundObjectReference(const BoundProperty& record, int32_t instanceID)
 void WriteBoundFloats(const BoundProperty* records, size_t count, const movira::ValueArray& values)
 {
     const size_t available = std::min<size_t>(count, values.m_FloatCount);
-    WriteRecords(records, available,
-                 [&values](const BoundProperty& record, size_t j)
-                 {
-                     if (!SetBoundFloat(record, values.m_FloatValues[j]))
-                         return false;
-                     if (IsDerivedFromClassID(record.m_Target->GetClassID(), ClassID(RectTransform)))
-                         static_cast<RectTransform*>(record.m_Target)->SetPendingPositionChange();
-                     return true;
-                 });
+    WriteRecords(
+        records, available,
+        [&values](const BoundProperty& record, size_t j)
+        {
+            if (!SetBoundFloat(record, values.m_FloatValues[j]))
+                return false;
+            if (IsDerivedFromClassID(record.m_Target->GetClassID(), ClassID(RectTransform)))
+                static_cast<RectTransform*>(record.m_Target)->SetPendingPositionChange();
+            return true;
+        });
 }
 
 void WriteBoundObjectReferences(const BoundProperty* records, size_t count,
                                 const movira::ValueArray& values)
 {
     const size_t available = std::min<size_t>(count, values.m_IntCount);
-    WriteRecords(records, available, [&values](const BoundProperty& record, size_t j)
+    WriteRecords(records, available,
+                 [&values](const BoundProperty& record, size_t j)
                  { return SetBoundObjectReference(record, values.m_IntValues[j]); });
 }

@@ -23,10 +23,10 @@ struct ValueArray;
 // One animatable field (16 bytes).
 struct BindableProperty
 {
-    uint32_t hash = 0;    // CRC-32 of the field's dotted path
-    uint32_t offset = 0;  // in the component, or in the script's managed object
+    uint32_t hash = 0;                // CRC-32 of the field's dotted path
+    uint32_t offset = 0;              // in the component, or in the script's managed object
     int32_t kind = kUnboundProperty;  // 5, 6 or 9
-    int32_t classID = -1;  // kind 9: the engine class of the referenced type
+    int32_t classID = -1;             // kind 9: the engine class of the referenced type
 };
 static_assert(sizeof(BindableProperty) == 16);
 

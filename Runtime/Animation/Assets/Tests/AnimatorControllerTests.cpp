@@ -105,12 +105,11 @@ TEST_F(AnimatorControllerTest, TypeTreeHasVersionFiveWithTheSizeBeforeTheConstan
     const TypeTree tree = ObjectTree(*controller);
     EXPECT_EQ(tree.GetNode(0).version, 5);
     EXPECT_EQ(std::string(tree.GetTypeName(0)), "AnimatorController");
-    EXPECT_EQ(TopLevelFields(tree),
-              (std::vector<std::string>{"m_Name", "m_ControllerSize", "m_Controller", "m_TOS",
-                                        "m_AnimationClips",
-                                        "m_StateMachineBehaviourVectorDescription",
-                                        "m_StateMachineBehaviours",
-                                        "m_MultiThreadedStateMachine"}));
+    EXPECT_EQ(
+        TopLevelFields(tree),
+        (std::vector<std::string>{"m_Name", "m_ControllerSize", "m_Controller", "m_TOS",
+                                  "m_AnimationClips", "m_StateMachineBehaviourVectorDescription",
+                                  "m_StateMachineBehaviours", "m_MultiThreadedStateMachine"}));
     // The ranges are a map of (StateKey, StateRange) pairs.
     for (int node = 0; node < tree.GetNodeCount(); ++node)
         if (std::string(tree.GetFieldName(node)) == "m_StateMachineBehaviourRanges")
@@ -166,9 +165,9 @@ TEST_F(AnimatorControllerTest, LoadingBuildsTheSetOnceAndLinksTheClips)
     controller->OnAfterLoad(kDidLoadFromDisk);
     const ClipBindingSet* set = controller->GetClipBindingSet();
     ASSERT_NE(set, nullptr);
-    EXPECT_EQ(Slots(*set), (std::vector<const ClipMuscleConstant*>{
-                               walk->GetMuscleClip(), run->GetMuscleClip(),
-                               walk->GetMuscleClip(), nullptr}));
+    EXPECT_EQ(Slots(*set),
+              (std::vector<const ClipMuscleConstant*>{walk->GetMuscleClip(), run->GetMuscleClip(),
+                                                      walk->GetMuscleClip(), nullptr}));
     EXPECT_EQ(controller->GetDependencyList().GetSize(), 3);
     EXPECT_EQ(walk->GetUserList().GetSize(), 2);
 
@@ -379,7 +378,8 @@ TEST_F(AnimatorControllerTest, OverrideStoredFormHasNoVersionAndRoundTrips)
     AnimatorOverrideController* controller = Override(base, {Replace(a, c), Replace(c, a)});
     const TypeTree tree = ObjectTree(*controller);
     EXPECT_EQ(tree.GetNode(0).version, 1);
-    EXPECT_EQ(TopLevelFields(tree), (std::vector<std::string>{"m_Name", "m_Controller", "m_Clips"}));
+    EXPECT_EQ(TopLevelFields(tree),
+              (std::vector<std::string>{"m_Name", "m_Controller", "m_Clips"}));
 
     const Bytes bytes = WriteObject(*controller);
     for (Backend backend : {Backend::kNative, Backend::kSwapped, Backend::kTypeTree})

@@ -142,8 +142,8 @@ TEST_F(ClipBindingSetTest, SharedConstantTransformComesLastWithItsValuesStoredOn
     // Binding values: transforms numbered per type, in list order.
     const ValueArrayConstant& values = *set.m_AnimationSet->m_DynamicValuesConstant;
     ASSERT_EQ(values.m_Count, 3u);
-    const uint32_t expected[3][3] = {{1, kPositionType, 0}, {3, kQuaternionType, 0},
-                                     {2, kPositionType, 1}};
+    const uint32_t expected[3][3] = {
+        {1, kPositionType, 0}, {3, kQuaternionType, 0}, {2, kPositionType, 1}};
     for (uint32_t i = 0; i < 3; ++i)
     {
         EXPECT_EQ(values.m_ValueArray[i].m_ID, expected[i][0]);
@@ -160,11 +160,11 @@ TEST_F(ClipBindingSetTest, ATransformIsConstantOnlyWhereEveryClipHoldsTheSameVal
         bool constant;
     } cases[] = {
         {{0, 0, {1, 2, 3}}, {0, 0, {1, 2, 3}}, true},
-        {{0, 0, {1, 2, 3}}, {3, 0, {}}, false},           // streamed in the second
-        {{0, 0, {1, 2, 3}}, {0, 3, {}}, false},           // dense in the second
-        {{0, 0, {1, 2, 3}}, {0, 0, {1, 2, 4}}, false},    // another value
+        {{0, 0, {1, 2, 3}}, {3, 0, {}}, false},                // streamed in the second
+        {{0, 0, {1, 2, 3}}, {0, 3, {}}, false},                // dense in the second
+        {{0, 0, {1, 2, 3}}, {0, 0, {1, 2, 4}}, false},         // another value
         {{0, 0, {0.0f, 0, 0}}, {0, 0, {-0.0f, 0, 0}}, false},  // compared by bytes
-        {{0, 0, {1, 2}}, {0, 0, {1, 2}}, false},          // values the clip does not hold
+        {{0, 0, {1, 2}}, {0, 0, {1, 2}}, false},               // values the clip does not hold
     };
     for (const auto& c : cases)
     {
@@ -181,10 +181,10 @@ TEST_F(ClipBindingSetTest, AnimatorCurvesDriveParametersUnlessTheyAreMuscles)
 {
     const uint32_t hide = NameHash("Hide");
     const uint32_t gravity = GetNamedValueId(kGravityWeightName);
-    AnimationClip* clip =
-        Clip({FloatCurve(ClassID(Animator), hide), FloatCurve(ClassID(Animator), NameHash("Show"), 8),
-              FloatCurve(ClassID(Animator), gravity), FloatCurve(ClassID(MonoBehaviour), hide)},
-             {4, 0, {}});
+    AnimationClip* clip = Clip(
+        {FloatCurve(ClassID(Animator), hide), FloatCurve(ClassID(Animator), NameHash("Show"), 8),
+         FloatCurve(ClassID(Animator), gravity), FloatCurve(ClassID(MonoBehaviour), hide)},
+        {4, 0, {}});
     const ClipBindingSet& set = Build({clip});
 
     ASSERT_EQ(set.m_FloatBindingCount, 3u);  // the muscle curve is no binding
@@ -204,9 +204,9 @@ TEST_F(ClipBindingSetTest, AnimatorCurvesDriveParametersUnlessTheyAreMuscles)
 
 TEST_F(ClipBindingSetTest, ObjectReferenceCurvesAreIntValuesReadingTheClipsMapping)
 {
-    AnimationClip* clip = Clip({FloatCurve(ClassID(MonoBehaviour), 5),
-                                ReferenceCurve(ClassID(SpriteRenderer), 0)},
-                               {2, 0, {}});
+    AnimationClip* clip =
+        Clip({FloatCurve(ClassID(MonoBehaviour), 5), ReferenceCurve(ClassID(SpriteRenderer), 0)},
+             {2, 0, {}});
     clip->GetBindingConstant().pptrCurveMapping.push_back(PPtr<Object>(clip));
     clip->GetBindingConstant().pptrCurveMapping.push_back(PPtr<Object>());
     const ClipBindingSet& set = Build({clip});
@@ -348,7 +348,9 @@ TEST(BindingKeyLess, TransformsComeFirstThenClassesByTheirFields)
     {
         EXPECT_EQ(BindingKeyLess()(c.a, c.b), c.less) << c.a.classID << " " << c.a.attribute;
         if (c.less)
+        {
             EXPECT_FALSE(BindingKeyLess()(c.b, c.a));
+        }
     }
 }
 

@@ -37,7 +37,10 @@ public:
     static constexpr int kClassID = kTestBindingSubjectClassID;
     int GetClassIDVirtual() const override { return kClassID; }
     TAVIX_DECLARE_TRANSFER()
-    explicit BindingSubject(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    explicit BindingSubject(MemLabelIdentifier label, ObjectCreationMode mode)
+        : Behaviour(label, mode)
+    {
+    }
 
     void OnAfterLoad(AwakeMode mode) override
     {
@@ -239,9 +242,9 @@ protected:
     MonoBehaviour& AddScript(GameObject& gameObject)
     {
         EngineString error;
-        Component* added = AddComponentWithoutChecks(
-            gameObject, ClassID(MonoBehaviour), TestWorld::GameClass("BindingAnimated"), nullptr,
-            &error);
+        Component* added =
+            AddComponentWithoutChecks(gameObject, ClassID(MonoBehaviour),
+                                      TestWorld::GameClass("BindingAnimated"), nullptr, &error);
         EXPECT_NE(added, nullptr) << error;
         return *static_cast<MonoBehaviour*>(added);
     }
@@ -277,8 +280,7 @@ protected:
         record = BoundProperty();
         return BindFloatProperty(*m_Cache, binding, *gameObject.GetTransform(), record);
     }
-    bool BindReference(const GenericBinding& binding, GameObject& gameObject,
-                       BoundProperty& record)
+    bool BindReference(const GenericBinding& binding, GameObject& gameObject, BoundProperty& record)
     {
         record = BoundProperty();
         return BindObjectReference(*m_Cache, binding, *gameObject.GetTransform(), record);
@@ -319,12 +321,17 @@ TEST_F(AnimationBindingTest, ComponentFieldsBindByTheirLeafPathAndKind)
     for (const auto& c : cases)
     {
         BoundProperty record;
-        const bool bound = c.reference ? BindReference(Binding(kTestBindingSubjectClassID, c.attribute, true), gameObject, record)
-                                       : BindFloat(Binding(kTestBindingSubjectClassID, c.attribute), gameObject, record);
+        const bool bound =
+            c.reference
+                ? BindReference(Binding(kTestBindingSubjectClassID, c.attribute, true), gameObject,
+                                record)
+                : BindFloat(Binding(kTestBindingSubjectClassID, c.attribute), gameObject, record);
         EXPECT_EQ(bound, c.kind != 0) << c.attribute;
         EXPECT_EQ(record.m_Kind, c.kind) << c.attribute;
         if (c.field != nullptr)
+        {
             EXPECT_EQ(record.m_Value, c.field) << c.attribute;
+        }
         EXPECT_EQ(record.m_Target, bound ? &subject : nullptr) << c.attribute;
     }
 }
@@ -340,8 +347,11 @@ TEST_F(AnimationBindingTest, BoolsSwitchBeyondAThousandthAndFloatsCompareExactly
     {
         float value;
         bool stored, changed;
-    } bools[] = {{0.0005f, false, false}, {-0.0005f, false, false}, {-0.002f, true, true},
-                 {5, true, false}, {0.001f, false, true}};
+    } bools[] = {{0.0005f, false, false},
+                 {-0.0005f, false, false},
+                 {-0.002f, true, true},
+                 {5, true, false},
+                 {0.001f, false, true}};
     for (const auto& c : bools)
     {
         EXPECT_EQ(SetBoundFloat(flag, c.value), c.changed) << c.value;
@@ -399,22 +409,29 @@ TEST_F(AnimationBindingTest, ScriptFieldsBindFloatsBoolsAndEngineObjectReference
         bool reference;
         int32_t kind;
     } cases[] = {
-        {"speed", false, kFloatFieldProperty},  {"visible", false, kBoolFieldProperty},
-        {"tint.g", false, kFloatFieldProperty}, {"tint", false, 0},
+        {"speed", false, kFloatFieldProperty},
+        {"visible", false, kBoolFieldProperty},
+        {"tint.g", false, kFloatFieldProperty},
+        {"tint", false, 0},
         {"target", true, kObjectReferenceFieldProperty},
-        {"target", false, 0},                   {"speed", true, 0},
-        {"player", true, 0},                    {"plain", true, 0},
+        {"target", false, 0},
+        {"speed", true, 0},
+        {"player", true, 0},
+        {"plain", true, 0},
         {"m_Enabled", false, 0},  // the component's own field is not the script's
     };
     for (const auto& c : cases)
     {
         BoundProperty record;
-        const bool bound = c.reference ? BindReference(ScriptBinding(c.attribute, true), gameObject, record)
-                                       : BindFloat(ScriptBinding(c.attribute), gameObject, record);
+        const bool bound = c.reference
+                               ? BindReference(ScriptBinding(c.attribute, true), gameObject, record)
+                               : BindFloat(ScriptBinding(c.attribute), gameObject, record);
         EXPECT_EQ(bound, c.kind != 0) << c.attribute;
         EXPECT_EQ(record.m_Kind, c.kind) << c.attribute;
         if (bound)
+        {
             EXPECT_EQ(record.m_Target, &behaviour);
+        }
     }
 
     BoundProperty speed, tint, visible;
@@ -558,8 +575,8 @@ TEST_F(AnimationBindingTest, CustomTypesBindThroughTheirRegisteredBinding)
 TEST_F(AnimationBindingTest, TheScriptComponentBindingSwitchesItsEnabledFlag)
 {
     MonoBehaviourPropertyBinding binding;
-    RegisterAnimationBinding(*m_Cache, ClassID(MonoBehaviour), MonoBehaviourPropertyBinding::kCustomType,
-                             &binding);
+    RegisterAnimationBinding(*m_Cache, ClassID(MonoBehaviour),
+                             MonoBehaviourPropertyBinding::kCustomType, &binding);
     GameObject& gameObject = NewGameObject("scripted");
     MonoBehaviour& behaviour = AddScript(gameObject);
     GenericBinding enabled = ScriptBinding("m_Enabled");
