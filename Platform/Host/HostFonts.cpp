@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-EngineString PlatformFontFilePath(const char* family, bool bold, bool italic)
+std::string PlatformFontFilePath(const char* family, bool bold, bool italic)
 {
     if (family == nullptr || family[0] == '\0' || !FcInit())
-        return EngineString();
+        return std::string();
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -18,7 +18,7 @@ EngineString PlatformFontFilePath(const char* family, bool bold, bool italic)
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
-    EngineString path;
+    std::string path;
     if (match == nullptr)
         return path;
     bool familyMatches = false;
@@ -36,7 +36,7 @@ EngineString PlatformFontFilePath(const char* family, bool bold, bool italic)
     return path;
 }
 
-std::vector<EngineString> GetPlatformFallbackFontNames()
+std::vector<std::string> GetPlatformFallbackFontNames()
 {
     return {"Hiragino Kaku Gothic ProN", ".Hiragino Kaku Gothic Interface", "Heiti TC",
             ".Sukhumvit Set UI", "AppleGothic", ".LastResort"};

@@ -78,8 +78,12 @@ ScannedFontFiles& GetScannedFontFiles()
     return *s_ScannedFontFiles;
 }
 
-void RecordFontFileFace(const FontFaceKey& key, const FontFile& file, const char* styleName)
+}  // namespace
+
+void RecordFontFileFace(const FontFaceKey& key, const EngineString& path, int faceIndex,
+                        const char* styleName)
 {
+    const FontFile file{path, faceIndex};
     static const char* const kCanonicalStyleNames[] = {"Regular", "Bold", "Italic", "Bold Italic"};
     OSFontFileCache& cache = GetOSFontFileCache();
     auto found = cache.find(key);
@@ -94,6 +98,21 @@ void RecordFontFileFace(const FontFaceKey& key, const FontFile& file, const char
         found->second = file;
 }
 
+bool FindInstalledFontFile(const FontFaceKey& key, EngineString& path, int& faceIndex)
+{
+    if (s_OSFontFileCache == nullptr)
+        return false;
+    auto found = s_OSFontFileCache->find(key);
+    if (found == s_OSFontFileCache->end())
+        return false;
+    path = found->second.path;
+    faceIndex = found->second.faceIndex;
+    return true;
+}
+
+namespace
+{
+
 void ScanFontFile(const EngineString& path)
 {
     for (FT_Long index = 0, count = 1; index < count; ++index)
@@ -103,7 +122,7 @@ void ScanFontFile(const EngineString& path)
             return;
         count = face->num_faces;
         if ((face->face_flags & FT_FACE_FLAG_SCALABLE) != 0 && face->family_name != nullptr)
-            RecordFontFileFace({face->family_name, StyleBits(face)}, {path, int32_t(index)},
+            RecordFontFileFace({face->family_name, StyleBits(face)}, path, int(index),
                                face->style_name);
         FT_Done_Face(face);
     }
@@ -208,8 +227,8 @@ const Font::FontNames& GetDefaultFallbackFontNames()
         s_DefaultFallbackFontNames =
             new Font::FontNames{"Arial",    "Arial Unicode MS", "Microsoft Sans Serif",
                                 "Microsoft YaHei", "Gulim", "MS Gothic"};
-        for (const EngineString& name : GetPlatformFallbackFontNames())
-            s_DefaultFallbackFontNames->push_back(name);
+        for (const std::string& name : GetPlatformFallbackFontNames())
+            s_DefaultFallbackFontNames->emplace_back(name.c_str());
         s_DefaultFallbackFontNames->emplace_back("LastResort");
     }
     return *s_DefaultFallbackFontNames;
@@ -293,8 +312,10 @@ FT_Face Font::LoadSystemFontFace(const FontFaceKey& key)
     auto entry = cache.find(key);
     if (entry == cache.end())
     {
-        const EngineString path = PlatformFontFilePath(
-            key.name.c_str(), (key.style & kStyleBold) != 0, (key.style & kStyleItalic) != 0);
+        const EngineString path =
+            PlatformFontFilePath(key.name.c_str(), (key.style & kStyleBold) != 0,
+                                 (key.style & kStyleItalic) != 0)
+                .c_str();
         if (!path.empty() && GetScannedFontFiles().insert(path).second)
         {
             ScanFontFile(path);

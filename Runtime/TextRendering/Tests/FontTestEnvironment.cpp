@@ -1,19 +1,48 @@
 // The font tests' process: every class registered and initialised (the font
-// engine starts with the Font class), over a recording device.
+// engine starts with the Font class), over a recording device, with
+// fontconfig reading the configuration of the test's own font folder.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Testing/TestClassSetup.h"
+#include "Runtime/TextRendering/Tests/FontTestSupport.h"
 
 namespace
 {
+const char kDejaVuFolder[] = "/usr/share/fonts/truetype/dejavu/";
+std::string s_FontDirectory;
+
+void MakeFontFolder()
+{
+    const char* tmp = std::getenv("TAVIX_TEST_TMP");
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(tmp != nullptr ? tmp : fs::temp_directory_path().string()) /
+                            ("fonts-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "cache");
+    for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+        fs::copy_file(std::string(kDejaVuFolder) + name, folder / name);
+    std::ofstream(folder / "fonts.conf")
+        << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+        << "  <dir>" << folder.string() << "</dir>\n"
+        << "  <cachedir>" << (folder / "cache").string() << "</cachedir>\n</fontconfig>\n";
+    setenv("FONTCONFIG_FILE", (folder / "fonts.conf").c_str(), 1);
+    s_FontDirectory = folder.string();
+}
+
 class FontTestEnvironment : public ::testing::Environment
 {
     void SetUp() override
     {
+        MakeFontFolder();
         InitializeClassesForTests();
         m_Device = TAVIX_NEW(RecordingGfxDevice, kMemGfxDevice)();
         SetGfxDevice(m_Device);
@@ -24,6 +53,7 @@ class FontTestEnvironment : public ::testing::Environment
         SetGfxDevice(nullptr);
         TAVIX_DELETE(m_Device, kMemGfxDevice);
         CallClassCleanupsAndFreeRegistry();
+        std::filesystem::remove_all(s_FontDirectory);
     }
 
     RecordingGfxDevice* m_Device = nullptr;
@@ -32,3 +62,18 @@ class FontTestEnvironment : public ::testing::Environment
 [[maybe_unused]] ::testing::Environment* const s_Environment =
     ::testing::AddGlobalTestEnvironment(new FontTestEnvironment);
 }  // namespace
+
+const std::string& TestFontDirectory()
+{
+    return s_FontDirectory;
+}
+
+std::vector<char> DejaVuFontBytes(const char* fileName)
+{
+    std::ifstream file(std::string(kDejaVuFolder) + fileName, std::ios::binary);
+    file.seekg(0, std::ios::end);
+    std::vector<char> bytes(size_t(file.tellg()));
+    file.seekg(0);
+    file.read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
+}
