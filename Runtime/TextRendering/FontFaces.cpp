@@ -236,9 +236,11 @@ const Font::FontNames& GetDefaultFallbackFontNames()
 
 void Font::CloseFaces()
 {
-    for (auto& [key, face] : m_FaceCache)
-        if (face != nullptr)
-            FT_Done_Face(face);
+    // Ending the library closed every face it had.
+    if (s_Library != nullptr)
+        for (auto& [key, face] : m_FaceCache)
+            if (face != nullptr)
+                FT_Done_Face(face);
     m_FaceCache.clear();
 }
 
