@@ -40,4 +40,40 @@ int32_t Int32Parse(String* text)
             String::New("Value was either too large or too small for an Int32.")));
     return static_cast<int32_t>(value);
 }
+
+NumberParseResult UInt64Parse(String* text, uint64_t& value)
+{
+    value = 0;
+    if (text == nullptr)
+        return kNumberNotANumber;
+    const char16_t* chars = text->GetChars();
+    int32_t end = text->get_Length();
+    int32_t i = 0;
+    while (i < end && IsWhiteSpace(chars[i]))
+        ++i;
+    while (end > i && IsWhiteSpace(chars[end - 1]))
+        --end;
+    bool negative = false;
+    if (i < end && (chars[i] == u'-' || chars[i] == u'+'))
+        negative = chars[i++] == u'-';
+    if (i == end)
+        return kNumberNotANumber;
+    bool overflow = false;
+    uint64_t result = 0;
+    for (; i < end; ++i)
+    {
+        const char16_t c = chars[i];
+        if (c < u'0' || c > u'9')
+            return kNumberNotANumber;
+        const uint64_t digit = uint64_t(c - u'0');
+        if (result > (UINT64_MAX - digit) / 10)
+            overflow = true;
+        else
+            result = result * 10 + digit;
+    }
+    if (overflow || (negative && result != 0))
+        return kNumberOverflow;
+    value = result;
+    return kNumberParsed;
+}
 }  // namespace System
