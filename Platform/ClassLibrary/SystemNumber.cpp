@@ -4,20 +4,37 @@
 
 namespace System
 {
+namespace
+{
+// The digits of a number text: white space around it dropped, one sign read.
+struct NumberDigits
+{
+    const char16_t* chars;
+    int32_t begin;
+    int32_t end;
+    bool negative;
+};
+
+NumberDigits DigitsOf(String* text)
+{
+    NumberDigits digits{text->GetChars(), 0, text->get_Length(), false};
+    while (digits.begin < digits.end && IsWhiteSpace(digits.chars[digits.begin]))
+        ++digits.begin;
+    while (digits.end > digits.begin && IsWhiteSpace(digits.chars[digits.end - 1]))
+        --digits.end;
+    if (digits.begin < digits.end &&
+        (digits.chars[digits.begin] == u'-' || digits.chars[digits.begin] == u'+'))
+        digits.negative = digits.chars[digits.begin++] == u'-';
+    return digits;
+}
+}  // namespace
+
 int32_t Int32Parse(String* text)
 {
     if (text == nullptr)
         Throw(New<ArgumentNullException>(String::New("Value cannot be null.")));
-    const char16_t* chars = text->GetChars();
-    int32_t end = text->get_Length();
-    int32_t i = 0;
-    while (i < end && IsWhiteSpace(chars[i]))
-        ++i;
-    while (end > i && IsWhiteSpace(chars[end - 1]))
-        --end;
-    bool negative = false;
-    if (i < end && (chars[i] == u'-' || chars[i] == u'+'))
-        negative = chars[i++] == u'-';
+    const auto [chars, begin, end, negative] = DigitsOf(text);
+    int32_t i = begin;
     if (i == end)
         Throw(New<FormatException>(String::New("Input string was not in a correct format.")));
     int64_t value = 0;
@@ -46,16 +63,8 @@ NumberParseResult UInt64Parse(String* text, uint64_t& value)
     value = 0;
     if (text == nullptr)
         return kNumberNotANumber;
-    const char16_t* chars = text->GetChars();
-    int32_t end = text->get_Length();
-    int32_t i = 0;
-    while (i < end && IsWhiteSpace(chars[i]))
-        ++i;
-    while (end > i && IsWhiteSpace(chars[end - 1]))
-        --end;
-    bool negative = false;
-    if (i < end && (chars[i] == u'-' || chars[i] == u'+'))
-        negative = chars[i++] == u'-';
+    const auto [chars, begin, end, negative] = DigitsOf(text);
+    int32_t i = begin;
     if (i == end)
         return kNumberNotANumber;
     bool overflow = false;

@@ -29,6 +29,7 @@
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/ScriptingAPI/Resources.h"
 #include "Runtime/ScriptingAPI/Screen.h"
+#include "Runtime/ScriptingAPI/SystemInfo.h"
 #include "Runtime/ScriptingAPI/TextAsset.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/ScriptingAPI/Texture3D.h"
@@ -613,6 +614,9 @@
     X(ScriptableObject_CreateInstanceFromType,                                                     \
       ::TavixEngine::BehaviourInternalCalls::ScriptableObject_CreateInstanceFromType,              \
       "TavixEngine.ScriptableObject::CreateInstanceFromType(System.Type)")                         \
+    X(SystemInfo_get_deviceUniqueIdentifier,                                                       \
+      ::TavixEngine::SystemInfoInternalCalls::get_deviceUniqueIdentifier,                          \
+      "TavixEngine.SystemInfo::get_deviceUniqueIdentifier()")                                      \
     X(TextAsset_get_bytes, ::TavixEngine::TextAssetInternalCalls::get_bytes,                       \
       "TavixEngine.TextAsset::get_bytes()")                                                        \
     X(TextAsset_get_text, ::TavixEngine::TextAssetInternalCalls::get_text,                         \

@@ -9,6 +9,12 @@ const EngineString& JSONValue::AsString() const
     return m_Type == kString ? m_String : kEmpty;
 }
 
+const EngineString& JSONValue::GetNumberText() const
+{
+    static const EngineString kEmpty;
+    return m_Type == kNumber ? m_String : kEmpty;
+}
+
 const JSONValue* JSONValue::Find(std::string_view name) const
 {
     for (auto member = m_Members.rbegin(); member != m_Members.rend(); ++member)
@@ -195,6 +201,7 @@ private:
         value.m_Type = JSONValue::kNumber;
         const char* first = m_Text.data() + start;
         const char* last = m_Text.data() + m_At;
+        value.m_String.assign(first, size_t(last - first));
         auto [end, error] = std::from_chars(first, last, value.m_Number);
         // Out of range: an infinity, or zero when the number is tiny (a
         // negative exponent, or none and a zero before the point).

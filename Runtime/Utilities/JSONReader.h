@@ -41,6 +41,9 @@ public:
     bool AsBool() const { return m_Type == kBool && m_Bool; }
     double AsNumber() const { return m_Type == kNumber ? m_Number : 0.0; }
     const EngineString& AsString() const;
+    // A number as the text wrote it (empty for another type), for readers
+    // that need more than a double's precision.
+    const EngineString& GetNumberText() const;
     const Elements& GetElements() const { return m_Elements; }
     // In the text's order; a name that comes twice is kept twice.
     const Members& GetMembers() const { return m_Members; }

@@ -12,6 +12,7 @@
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Platform/iPhone/ApplicationInfo.h"
+#include "Runtime/Platform/iPhone/DeviceIdentification.h"
 #include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Platform/iPhone/HardwareStatsReport.h"
 #include "Runtime/Platform/iPhone/PlatformEvents.h"
@@ -20,6 +21,7 @@
 #include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
+#include "Runtime/ScriptingAPI/SystemInfo.h"
 #include "Runtime/Streaming/BuildSettings.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -82,6 +84,7 @@ bool InitApplicationNoGraphics(const char* bundlePath)
     InstallGUIEventClearing();
     TavixEngine::GetApplicationFrontEndCalls().systemLanguage = &GetSystemLanguage;
     TavixEngine::GetApplicationFrontEndCalls().applicationVersion = &GetApplicationVersion;
+    TavixEngine::GetSystemInfoFrontEndCalls().deviceUniqueIdentifier = &QueryDeviceIdentifier;
     GetPlayerFrontEndSteps().graphicsSupported = [] { GetHardwareStatsReport().Send(); };
     GetPlayerFrontEndSteps().cleanedUp = [] { GetHardwareStatsReport().Release(); };
     return true;

@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostURLLoading.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -97,5 +102,22 @@ private:
 inline uint32_t Bits(float value)
 {
     return std::bit_cast<uint32_t>(value);
+}
+// Turns of the main run loop (main-thread tasks, URL loading, then eachTurn)
+// until done holds; false after 20 seconds.
+inline bool TurnUntil(const std::function<bool()>& done, const std::function<void()>& eachTurn = {})
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        HostRunMainThreadTasks();
+        if (HostPumpURLConnections(0.01) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (eachTurn)
+            eachTurn();
+    }
+    return true;
 }
 }  // namespace ScriptingAPITests

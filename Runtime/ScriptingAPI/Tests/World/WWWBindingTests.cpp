@@ -144,19 +144,9 @@ protected:
         return *engine;
     }
 
-    // Turns of the main run loop until done holds; false after 20 seconds.
     static bool TurnUntil(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            HostRunMainThreadTasks();
-            if (HostPumpURLConnections(0.01) == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return ScriptingAPITests::TurnUntil(done);
     }
     static bool TurnUntilDone(Handle* handle)
     {

@@ -1,0 +1,459 @@
+#include "Runtime/ScriptingAPI/MatchMessages.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Platform/ClassLibrary/SystemConvert.h"
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Application.h"
+#include "Runtime/Utilities/JSONReader.h"
+
+namespace TavixEngine::Networking::Match
+{
+namespace
+{
+using System::ArrayOf;
+using System::Object;
+using System::String;
+
+constexpr const char* kMissingKey = " value not present in JSON";
+constexpr const char* kNotAList = " value is not a JSON list";
+constexpr const char* kNotADictionary = "Response is not a JSON object: ";
+constexpr const char* kFailed = "Request failed: ";
+constexpr const char* kHexFormat = "0x%016" PRIX64;
+constexpr const char* kEmptyPassword = "<empty>";
+constexpr const char* kHiddenPassword = "<hidden>";
+
+constexpr const char* kRequestText = "[{0}]-sourceId:{1},appId:{2},domain:{3}";
+constexpr const char* kResponseText = "[{0}]-success:{1},extendedInfo:{2}";
+constexpr const char* kCreateRequestText =
+    "[{0}]-name:{1},size:{2},advertise:{3},password:{4},matchAttributes.Count:{5}";
+constexpr const char* kConnectionResponseText =
+    "[{0}]-address:{1},port:{2},networkId:{3},nodeId:{4},usingRelay:{5}";
+constexpr const char* kJoinRequestText = "[{0}]-networkId:{1},password:{2}";
+constexpr const char* kDestroyRequestText = "[{0}]-networkId:{1}";
+constexpr const char* kDropRequestText = "[{0}]-networkId:{1},nodeId:{2}";
+constexpr const char* kListRequestText =
+    "[{0}]-pageSize:{1},pageNum:{2},nameFilter:{3},firstAttributeFilter.Count:{4},"
+    "secondAttributeFilter.Count:{5}";
+constexpr const char* kDirectConnectText = "[{0}]-nodeId:{1},publicAddress:{2},privateAddress:{3}";
+constexpr const char* kMatchDescText =
+    "[{0}]-networkId:{1},name:{2},averageScore:{3},maxSize:{4},currentSize:{5},isPrivate:{6},"
+    "matchAttributes.Count:{7},directConnectInfos.Count:{8}";
+constexpr const char* kListResponseText = "[{0}]-matches.Count:{1}";
+
+template <typename T>
+Object* Boxed(T value)
+{
+    return ScriptRuntimeBox(ScriptingClassOfType<T>(), &value);
+}
+
+String* Hex(uint64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof(text), kHexFormat, value);
+    return String::New(text);
+}
+
+String* Format(const char* format, std::initializer_list<Object*> arguments)
+{
+    auto* args = ArrayOf<Object*>::New(int32_t(arguments.size()));
+    int32_t i = 0;
+    for (Object* argument : arguments)
+        (*args)[i++] = argument;
+    return ApiString::Format(String::New(format), args);
+}
+
+String* PasswordIndicator(String* password)
+{
+    const bool empty = password != nullptr && password->get_Length() == 0;
+    return String::New(empty ? kEmptyPassword : kHiddenPassword);
+}
+
+template <typename D>
+Object* CountOf(D* collection)
+{
+    return Boxed<int32_t>(collection != nullptr ? collection->get_Count() : 0);
+}
+
+String* Key(const char* name)
+{
+    return String::New(name);
+}
+
+[[noreturn]] void ThrowFormat(String* message)
+{
+    Throw(New<System::FormatException>(message));
+}
+
+Object* ToObject(const JSONValue& value)
+{
+    switch (value.GetType())
+    {
+    case JSONValue::kNull: return nullptr;
+    case JSONValue::kBool: return Boxed<bool>(value.AsBool());
+    case JSONValue::kString:
+        return String::New(value.AsString().c_str(), value.AsString().size());
+    case JSONValue::kNumber:
+    {
+        const std::string text(value.GetNumberText().c_str(), value.GetNumberText().size());
+        if (text.find_first_of(".eE") == std::string::npos)
+        {
+            errno = 0;
+            char* end = nullptr;
+            const long long whole = std::strtoll(text.c_str(), &end, 10);
+            if (errno == 0)
+                return Boxed<int64_t>(whole);
+            errno = 0;
+            const unsigned long long large = std::strtoull(text.c_str(), &end, 10);
+            if (errno == 0 && text[0] != '-')
+                return Boxed<uint64_t>(large);
+        }
+        return Boxed<double>(value.AsNumber());
+    }
+    case JSONValue::kArray:
+    {
+        auto* list = New<JSONList>();
+        for (const JSONValue& element : value.GetElements())
+            list->Add(ToObject(element));
+        return list;
+    }
+    case JSONValue::kObject:
+    {
+        auto* dictionary = New<JSONObject>();
+        for (const JSONValue::Member& member : value.GetMembers())
+            dictionary->set_Item(String::New(member.first.c_str(), member.first.size()),
+                                 ToObject(member.second));
+        return dictionary;
+    }
+    }
+    return nullptr;
+}
+}  // namespace
+
+String* IdentifierText(uint64_t value)
+{
+    return String::New(std::to_string(value).c_str());
+}
+
+bool TryParseJSON(String* text, Object*& value)
+{
+    value = nullptr;
+    if (text == nullptr)
+        return false;
+    const std::string utf8 = text->ToUTF8();
+    JSONValue parsed;
+    if (!ParseJSON(utf8, parsed))
+        return false;
+    value = ToObject(parsed);
+    return true;
+}
+
+// --- Requests ---
+
+String* MatchRequest::ToString()
+{
+    return Format(kRequestText, {Object::ToString(), Hex(uint64_t(sourceId)), Hex(uint64_t(appId)),
+                                 Boxed<int32_t>(domain)});
+}
+
+String* CreateMatchRequest::ToString()
+{
+    return Format(kCreateRequestText, {MatchRequest::ToString(), name, Boxed<uint32_t>(size),
+                                       Boxed<bool>(advertise), PasswordIndicator(password),
+                                       CountOf(matchAttributes)});
+}
+
+String* JoinMatchRequest::ToString()
+{
+    return Format(kJoinRequestText,
+                  {MatchRequest::ToString(), Hex(uint64_t(networkId)), PasswordIndicator(password)});
+}
+
+String* DestroyMatchRequest::ToString()
+{
+    return Format(kDestroyRequestText, {MatchRequest::ToString(), Hex(uint64_t(networkId))});
+}
+
+String* DropConnectionRequest::ToString()
+{
+    return Format(kDropRequestText,
+                  {MatchRequest::ToString(), Hex(uint64_t(networkId)), Hex(uint64_t(nodeId))});
+}
+
+String* ListMatchRequest::ToString()
+{
+    return Format(kListRequestText,
+                  {MatchRequest::ToString(), Boxed<int32_t>(pageSize), Boxed<int32_t>(pageNum), nameFilter,
+                   CountOf(attributeFilterFirst), CountOf(attributeFilterSecond)});
+}
+
+// --- Responses ---
+
+Object* MatchResponseBase::ValueOf(String* name, JSONObject* dictJsonObj)
+{
+    Object* value = nullptr;
+    if (dictJsonObj == nullptr || !dictJsonObj->TryGetValue(name, value))
+        ThrowFormat(String::Concat(name, String::New(kMissingKey)));
+    return value;
+}
+
+JSONList* MatchResponseBase::ListOf(String* name, JSONObject* dictJsonObj)
+{
+    auto* list = As<JSONList>(ValueOf(name, dictJsonObj));
+    if (list == nullptr)
+        ThrowFormat(String::Concat(name, String::New(kNotAList)));
+    return list;
+}
+
+void MatchResponseBase::ThrowNotADictionary(Object* obj)
+{
+    ThrowFormat(String::Concat(String::New(kNotADictionary),
+                               obj != nullptr ? obj->ToString() : nullptr));
+}
+
+String* MatchResponseBase::ParseJSONString(String* name, Object*, JSONObject* dictJsonObj)
+{
+    return As<String>(ValueOf(name, dictJsonObj));
+}
+
+int32_t MatchResponseBase::ParseJSONInt32(String* name, Object*, JSONObject* dictJsonObj)
+{
+    return System::ConvertToInt32(ValueOf(name, dictJsonObj));
+}
+
+uint16_t MatchResponseBase::ParseJSONUInt16(String* name, Object*, JSONObject* dictJsonObj)
+{
+    return System::ConvertToUInt16(ValueOf(name, dictJsonObj));
+}
+
+uint64_t MatchResponseBase::ParseJSONUInt64(String* name, Object*, JSONObject* dictJsonObj)
+{
+    return System::ConvertToUInt64(ValueOf(name, dictJsonObj));
+}
+
+bool MatchResponseBase::ParseJSONBool(String* name, Object*, JSONObject* dictJsonObj)
+{
+    return System::ConvertToBoolean(ValueOf(name, dictJsonObj));
+}
+
+void MatchResponse::Parse(Object* obj)
+{
+    auto* dictionary = As<JSONObject>(obj);
+    if (dictionary == nullptr)
+        return;
+    success = ParseJSONBool(Key(MatchKeys::kSuccess), obj, dictionary);
+    extendedInfo = ParseJSONString(Key(MatchKeys::kExtendedInfo), obj, dictionary);
+    if (!success)
+        ThrowFormat(String::Concat(String::New(kFailed), extendedInfo));
+}
+
+String* MatchResponse::ToString()
+{
+    return Format(kResponseText, {Object::ToString(), Boxed<bool>(success), extendedInfo});
+}
+
+void ConnectionResponse::Parse(Object* obj)
+{
+    MatchResponse::Parse(obj);
+    auto* dictionary = As<JSONObject>(obj);
+    if (dictionary == nullptr)
+        ThrowNotADictionary(obj);
+    address = ParseJSONString(Key(MatchKeys::kAddress), obj, dictionary);
+    port = ParseJSONInt32(Key(MatchKeys::kPort), obj, dictionary);
+    networkId = NetworkID(ParseJSONUInt64(Key(MatchKeys::kNetworkId), obj, dictionary));
+    accessTokenString = ParseJSONString(Key(MatchKeys::kAccessToken), obj, dictionary);
+    nodeId = NodeID(ParseJSONUInt16(Key(MatchKeys::kNodeId), obj, dictionary));
+    usingRelay = ParseJSONBool(Key(MatchKeys::kUsingRelay), obj, dictionary);
+}
+
+String* ConnectionResponse::ToString()
+{
+    return Format(kConnectionResponseText,
+                  {MatchResponse::ToString(), address, Boxed<int32_t>(port), Hex(uint64_t(networkId)),
+                   Hex(uint64_t(nodeId)), Boxed<bool>(usingRelay)});
+}
+
+void MatchDirectConnectInfo::Parse(Object* obj)
+{
+    auto* dictionary = As<JSONObject>(obj);
+    if (dictionary == nullptr)
+        ThrowNotADictionary(obj);
+    nodeId = NodeID(ParseJSONUInt16(Key(MatchKeys::kNodeId), obj, dictionary));
+    publicAddress = ParseJSONString(Key(MatchKeys::kPublicAddress), obj, dictionary);
+    privateAddress = ParseJSONString(Key(MatchKeys::kPrivateAddress), obj, dictionary);
+}
+
+String* MatchDirectConnectInfo::ToString()
+{
+    return Format(kDirectConnectText,
+                  {Object::ToString(), IdentifierText(uint64_t(nodeId)), publicAddress, privateAddress});
+}
+
+void MatchDesc::Parse(Object* obj)
+{
+    auto* dictionary = As<JSONObject>(obj);
+    if (dictionary == nullptr)
+        ThrowNotADictionary(obj);
+    networkId = NetworkID(ParseJSONUInt64(Key(MatchKeys::kNetworkId), obj, dictionary));
+    name = ParseJSONString(Key(MatchKeys::kName), obj, dictionary);
+    maxSize = ParseJSONInt32(Key(MatchKeys::kMaxSize), obj, dictionary);
+    currentSize = ParseJSONInt32(Key(MatchKeys::kCurrentSize), obj, dictionary);
+    isPrivate = ParseJSONBool(Key(MatchKeys::kIsPrivate), obj, dictionary);
+    directConnectInfos =
+        ParseJSONList<MatchDirectConnectInfo>(Key(MatchKeys::kDirectConnectInfos), obj, dictionary);
+}
+
+String* MatchDesc::ToString()
+{
+    return Format(kMatchDescText,
+                  {Object::ToString(), Hex(uint64_t(networkId)), name, Boxed<int32_t>(averageScore),
+                   Boxed<int32_t>(maxSize), Boxed<int32_t>(currentSize), Boxed<bool>(isPrivate),
+                   CountOf(matchAttributes), CountOf(directConnectInfos)});
+}
+
+void ListMatchResponse::Parse(Object* obj)
+{
+    MatchResponse::Parse(obj);
+    auto* dictionary = As<JSONObject>(obj);
+    if (dictionary == nullptr)
+        ThrowNotADictionary(obj);
+    matches = ParseJSONList<MatchDesc>(Key(MatchKeys::kMatches), obj, dictionary);
+}
+
+String* ListMatchResponse::ToString()
+{
+    return Format(kListResponseText, {MatchResponse::ToString(), CountOf(matches)});
+}
+
+TAVIX_MANAGED_ENUM_METADATA(SourceID, "TavixEngine", "TavixEngine.Networking.Types", "SourceID");
+TAVIX_MANAGED_ENUM_METADATA(AppID, "TavixEngine", "TavixEngine.Networking.Types", "AppID");
+TAVIX_MANAGED_ENUM_METADATA(NetworkID, "TavixEngine", "TavixEngine.Networking.Types", "NetworkID");
+TAVIX_MANAGED_ENUM_METADATA(NodeID, "TavixEngine", "TavixEngine.Networking.Types", "NodeID");
+}  // namespace TavixEngine::Networking::Match
+
+namespace
+{
+constexpr const char* kMatchNamespace = "TavixEngine.Networking.Match";
+}
+
+using namespace TavixEngine::Networking::Match;
+
+TAVIX_MANAGED_CLASS_METADATA(MatchRequest, "TavixEngine", kMatchNamespace, "MatchRequest")
+{
+    b.Field("sourceId", &MatchRequest::sourceId);
+    b.Field("appId", &MatchRequest::appId);
+    b.Field("domain", &MatchRequest::domain);
+    b.Method("ToString", &MatchRequest::ToString);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(CreateMatchRequest, "TavixEngine", kMatchNamespace, "CreateMatchRequest")
+{
+    b.Field("name", &CreateMatchRequest::name);
+    b.Field("size", &CreateMatchRequest::size);
+    b.Field("advertise", &CreateMatchRequest::advertise);
+    b.Field("password", &CreateMatchRequest::password);
+    b.Field("matchAttributes", &CreateMatchRequest::matchAttributes);
+    b.Method("ToString", &CreateMatchRequest::ToString);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(JoinMatchRequest, "TavixEngine", kMatchNamespace, "JoinMatchRequest")
+{
+    b.Field("networkId", &JoinMatchRequest::networkId);
+    b.Field("password", &JoinMatchRequest::password);
+    b.Method("ToString", &JoinMatchRequest::ToString);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(DestroyMatchRequest, "TavixEngine", kMatchNamespace, "DestroyMatchRequest")
+{
+    b.Field("networkId", &DestroyMatchRequest::networkId);
+    b.Method("ToString", &DestroyMatchRequest::ToString);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(DropConnectionRequest, "TavixEngine", kMatchNamespace, "DropConnectionRequest")
+{
+    b.Field("networkId", &DropConnectionRequest::networkId);
+    b.Field("nodeId", &DropConnectionRequest::nodeId);
+    b.Method("ToString", &DropConnectionRequest::ToString);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(ListMatchRequest, "TavixEngine", kMatchNamespace, "ListMatchRequest")
+{
+    b.Field("pageSize", &ListMatchRequest::pageSize);
+    b.Field("pageNum", &ListMatchRequest::pageNum);
+    b.Field("nameFilter", &ListMatchRequest::nameFilter);
+    b.Field("includePasswordMatches", &ListMatchRequest::includePasswordMatches);
+    b.Field("attributeFilterFirst", &ListMatchRequest::attributeFilterFirst);
+    b.Field("attributeFilterSecond", &ListMatchRequest::attributeFilterSecond);
+    b.Method("ToString", &ListMatchRequest::ToString);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(MatchResponseBase, "TavixEngine", kMatchNamespace, "MatchResponseBase")
+{
+    b.Method("Parse", &MatchResponseBase::Parse);
+    b.Method("ParseJSONString", &MatchResponseBase::ParseJSONString);
+    b.Method("ParseJSONInt32", &MatchResponseBase::ParseJSONInt32);
+    b.Method("ParseJSONUInt16", &MatchResponseBase::ParseJSONUInt16);
+    b.Method("ParseJSONUInt64", &MatchResponseBase::ParseJSONUInt64);
+    b.Method("ParseJSONBool", &MatchResponseBase::ParseJSONBool);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(MatchResponse, "TavixEngine", kMatchNamespace, "MatchResponse")
+{
+    b.Field("success", &MatchResponse::success);
+    b.Field("extendedInfo", &MatchResponse::extendedInfo);
+    b.Method("Parse", &MatchResponse::Parse);
+    b.Method("ToString", &MatchResponse::ToString);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BasicMatchResponse, "TavixEngine", kMatchNamespace, "BasicMatchResponse") {}
+
+TAVIX_MANAGED_CLASS_METADATA(ConnectionResponse, "TavixEngine", kMatchNamespace, "ConnectionResponse")
+{
+    b.Field("address", &ConnectionResponse::address);
+    b.Field("port", &ConnectionResponse::port);
+    b.Field("networkId", &ConnectionResponse::networkId);
+    b.Field("accessTokenString", &ConnectionResponse::accessTokenString);
+    b.Field("nodeId", &ConnectionResponse::nodeId);
+    b.Field("usingRelay", &ConnectionResponse::usingRelay);
+    b.Method("Parse", &ConnectionResponse::Parse);
+    b.Method("ToString", &ConnectionResponse::ToString);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(CreateMatchResponse, "TavixEngine", kMatchNamespace, "CreateMatchResponse") {}
+
+TAVIX_MANAGED_CLASS_METADATA(JoinMatchResponse, "TavixEngine", kMatchNamespace, "JoinMatchResponse") {}
+
+TAVIX_MANAGED_CLASS_METADATA(MatchDirectConnectInfo, "TavixEngine", kMatchNamespace, "MatchDirectConnectInfo")
+{
+    b.Field("nodeId", &MatchDirectConnectInfo::nodeId);
+    b.Field("publicAddress", &MatchDirectConnectInfo::publicAddress);
+    b.Field("privateAddress", &MatchDirectConnectInfo::privateAddress);
+    b.Method("Parse", &MatchDirectConnectInfo::Parse);
+    b.Method("ToString", &MatchDirectConnectInfo::ToString);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(MatchDesc, "TavixEngine", kMatchNamespace, "MatchDesc")
+{
+    b.Field("networkId", &MatchDesc::networkId);
+    b.Field("name", &MatchDesc::name);
+    b.Field("averageScore", &MatchDesc::averageScore);
+    b.Field("maxSize", &MatchDesc::maxSize);
+    b.Field("currentSize", &MatchDesc::currentSize);
+    b.Field("isPrivate", &MatchDesc::isPrivate);
+    b.Field("matchAttributes", &MatchDesc::matchAttributes);
+    b.Field("hostNodeId", &MatchDesc::hostNodeId);
+    b.Field("directConnectInfos", &MatchDesc::directConnectInfos);
+    b.Method("Parse", &MatchDesc::Parse);
+    b.Method("ToString", &MatchDesc::ToString);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(ListMatchResponse, "TavixEngine", kMatchNamespace, "ListMatchResponse")
+{
+    b.Field("matches", &ListMatchResponse::matches);
+    b.Method("Parse", &ListMatchResponse::Parse);
+    b.Method("ToString", &ListMatchResponse::ToString);
+}

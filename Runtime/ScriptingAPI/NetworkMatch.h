@@ -1,0 +1,198 @@
+#pragma once
+// The matchmaking client: a script component that posts URL-encoded forms to
+// the matchmaking service and hands each parsed answer to one callback, and
+// the identifiers every request carries. Nothing in the game calls it.
+
+#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Platform/ClassLibrary/SystemUri.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/MatchMessages.h"
+#include "Runtime/ScriptingAPI/WWW.h"
+
+namespace TavixEngine::Networking::Match
+{
+class NetworkAccessToken : public System::Object
+{
+    TAVIX_MANAGED_CLASS(NetworkAccessToken, System::Object)
+
+    // 64 zero bytes.
+    void ctor();
+    // The bytes in Base64: 88 characters.
+    System::String* GetByteString();
+
+    System::ArrayOf<uint8_t>* array;
+};
+
+class MatchUtility : public System::Object
+{
+    TAVIX_MANAGED_CLASS(MatchUtility, System::Object)
+
+    // The hash of the device identifier followed by "0": h = h * 31 + unit
+    // over its UTF-16 units, wrapping in 32 bits, sign-extended.
+    static SourceID GetSourceID();
+    static void SetAppID(AppID appId);
+    static AppID GetAppID();
+    // The stored token, or a new zero token (not stored).
+    static NetworkAccessToken* GetAccessTokenForNetwork(NetworkID netId);
+
+    static AppID s_ProgramAppID;  // all bits set: none
+    static System::Collections::Generic::Dictionary<NetworkID, NetworkAccessToken*>* s_TokenTable;
+};
+
+// The source id of a device identifier as GetSourceID makes it.
+SourceID SourceIDForDevice(System::String* deviceIdentifier);
+
+// The callback of one request.
+template <typename T>
+class ResponseDelegate final : public System::TypedDelegate<ResponseDelegate<T>, void(T*)>
+{
+public:
+    TAVIX_MANAGED_GENERIC_CLASS(ResponseDelegate, System::MulticastDelegate, "TavixEngine",
+                                "TavixEngine.Networking.Match", "ResponseDelegate`1")
+    {
+        b.GenericArgument(ScriptingClassOfType<T*>);
+        b.Flags(kScriptingTypeSealed);
+        b.Method("Invoke", &ResponseDelegate::Invoke);
+    }
+};
+
+// Logs what a finished request gave; the texts live with the client.
+void LogParseFailure(System::Exception* exception);
+void LogUnreadableAnswer(System::String* text);
+void LogResponse(System::Object* response);
+void LogTransportError(System::String* error, System::String* text);
+
+// Waits for one request, parses its answer into a T and calls back once.
+template <typename T>
+class ProcessMatchResponse final : public System::Object,
+                                   public System::Collections::IEnumerator,
+                                   public System::IDisposable
+{
+public:
+    TAVIX_MANAGED_GENERIC_CLASS(ProcessMatchResponse, System::Object, "TavixEngine",
+                                "TavixEngine.Networking.Match", "ProcessMatchResponse`1")
+    {
+        b.GenericArgument(ScriptingClassOfType<T*>);
+        b.template Interface<System::Collections::IEnumerator>();
+        b.template Interface<System::IDisposable>();
+        b.Field("client", &ProcessMatchResponse::client, kScriptingFieldPrivate);
+        b.Field("callback", &ProcessMatchResponse::callback, kScriptingFieldPrivate);
+        b.Field("jsonInterface", &ProcessMatchResponse::jsonInterface, kScriptingFieldPrivate);
+        b.Field("dictJsonObj", &ProcessMatchResponse::dictJsonObj, kScriptingFieldPrivate);
+        b.Field("response", &ProcessMatchResponse::response, kScriptingFieldPrivate);
+        b.Field("caught", &ProcessMatchResponse::caught, kScriptingFieldPrivate);
+        b.Field("state", &ProcessMatchResponse::state, kScriptingFieldPrivate);
+        b.Method("MoveNext", &ProcessMatchResponse::MoveNext);
+        b.Method("get_Current", &ProcessMatchResponse::get_Current);
+        b.Method("Reset", &ProcessMatchResponse::Reset);
+        b.Method("Dispose", &ProcessMatchResponse::Dispose);
+    }
+
+    void ctor(WWW* client_, ResponseDelegate<T>* callback_)
+    {
+        client = client_;
+        callback = callback_;
+    }
+
+    bool MoveNext() override
+    {
+        if (state == 0)
+        {
+            state = 1;
+            return true;  // resumes when the request is done
+        }
+        if (state != 1)
+            return false;
+        state = -1;
+        response = nullptr;
+        System::String* error = client->get_error();
+        if (error == nullptr || error->get_Length() == 0)
+        {
+            if (TryParseJSON(client->get_text(), jsonInterface) &&
+                (dictJsonObj = As<JSONObject>(jsonInterface)) != nullptr)
+            {
+                response = New<T>();
+                try
+                {
+                    response->Parse(jsonInterface);
+                }
+                catch (const ScriptingThrownException& e)
+                {
+                    caught = As<System::FormatException>(e.GetException());
+                    if (caught == nullptr)
+                        throw;
+                    LogParseFailure(caught);
+                }
+            }
+            if (response == nullptr)
+                LogUnreadableAnswer(client->get_text());
+            else
+                LogResponse(response);
+        }
+        else
+            LogTransportError(error, client->get_text());
+        if (response == nullptr)
+            response = New<T>();
+        callback->Invoke(response);
+        return false;
+    }
+    System::Object* get_Current() override { return state == 1 ? client : nullptr; }
+    void Reset() override { System::ThrowNotSupportedException(); }
+    void Dispose() override { state = -1; }
+
+    WWW* client;
+    ResponseDelegate<T>* callback;
+    System::Object* jsonInterface;
+    JSONObject* dictJsonObj;
+    T* response;
+    System::FormatException* caught;
+    int32_t state;
+};
+
+class NetworkMatch : public MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(NetworkMatch, MonoBehaviour)
+
+    // The default service address, then the app id from the player
+    // preferences when they hold a number.
+    void ctor();
+
+    System::Uri* get_baseUri() { return baseUri; }
+    void set_baseUri(System::Uri* value) { baseUri = value; }
+    void SetProgramAppID(AppID programAppID);
+
+    Coroutine* CreateMatch(System::String* matchName, uint32_t matchSize, bool matchAdvertise,
+                           System::String* matchPassword, ResponseDelegate<CreateMatchResponse>* callback);
+    Coroutine* CreateMatch(CreateMatchRequest* req, ResponseDelegate<CreateMatchResponse>* callback);
+    Coroutine* JoinMatch(NetworkID netId, System::String* matchPassword,
+                         ResponseDelegate<JoinMatchResponse>* callback);
+    Coroutine* JoinMatch(JoinMatchRequest* req, ResponseDelegate<JoinMatchResponse>* callback);
+    Coroutine* DestroyMatch(NetworkID netId, ResponseDelegate<BasicMatchResponse>* callback);
+    Coroutine* DestroyMatch(DestroyMatchRequest* req, ResponseDelegate<BasicMatchResponse>* callback);
+    Coroutine* DropConnection(NetworkID netId, NodeID dropNodeId,
+                              ResponseDelegate<BasicMatchResponse>* callback);
+    Coroutine* DropConnection(DropConnectionRequest* req, ResponseDelegate<BasicMatchResponse>* callback);
+    Coroutine* ListMatches(int32_t startPageNumber, int32_t resultPageSize, System::String* matchNameFilter,
+                           ResponseDelegate<ListMatchResponse>* callback);
+    Coroutine* ListMatches(ListMatchRequest* req, ResponseDelegate<ListMatchResponse>* callback);
+
+    System::Uri* baseUri;
+
+private:
+    // The operation's address, logged, and a form with the common fields.
+    WWWForm* StartForm(const char* path, const char* logText, System::Uri*& address);
+    WWW* Send(System::Uri* address, WWWForm* form);
+    template <typename T>
+    Coroutine* Start(WWW* client, ResponseDelegate<T>* callback)
+    {
+        return StartCoroutine(New<ProcessMatchResponse<T>>(client, callback));
+    }
+};
+
+// The default base address of the service: under the reserved top-level
+// domain "invalid", so it never resolves until a script sets its own.
+inline constexpr const char* kDefaultMatchmakingAddress = "https://matchmaking.tavix.invalid";
+// The player-preferences key of the program's app id.
+inline constexpr const char* kAppIdPreferenceKey = "MatchmakingAppId";
+}  // namespace TavixEngine::Networking::Match
