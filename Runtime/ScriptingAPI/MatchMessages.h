@@ -117,7 +117,7 @@ class MatchResponseBase : public System::Object
     TAVIX_MANAGED_CLASS(MatchResponseBase, System::Object)
 
     // Fills the response from a parsed JSON value.
-    virtual void Parse(System::Object* obj) {}
+    virtual void Parse(System::Object* /*obj*/) {}
 
     // Each raises System.FormatException "<name> + text" when the dictionary
     // lacks the key; the numeric ones raise the conversions' errors.

@@ -63,10 +63,14 @@ TEST(Convert, NumbersConvertByValueOrRaise)
     for (const Case& c : cases)
     {
         if (c.int32Error == nullptr)
+        {
             EXPECT_EQ(System::ConvertToInt32(c.value), c.int32) << c.name;
+        }
         EXPECT_EQ(ThrownClass([&] { System::ConvertToInt32(c.value); }), c.int32Error) << c.name;
         if (c.uint16Error == nullptr)
+        {
             EXPECT_EQ(System::ConvertToUInt16(c.value), c.uint16) << c.name;
+        }
         EXPECT_EQ(ThrownClass([&] { System::ConvertToUInt16(c.value); }), c.uint16Error) << c.name;
     }
 }

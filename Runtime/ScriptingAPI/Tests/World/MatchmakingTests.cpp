@@ -159,7 +159,9 @@ TEST(MatchMessages, MatchListsParseEachMatchAndItsConnections)
         Thrown thrown = ParseInto(New<MatchDesc>(), c.json);
         EXPECT_EQ(thrown.first, c.thrown.first) << c.json;
         if (!c.thrown.second.empty())
+        {
             EXPECT_EQ(thrown.second, c.thrown.second) << c.json;
+        }
     }
     EXPECT_EQ(Text(New<ListMatchResponse>()->ToString()),
               "[[TavixEngine.Networking.Match.ListMatchResponse]-success:False,extendedInfo:]-matches.Count:0");
@@ -402,9 +404,13 @@ TEST_F(MatchClientTest, FailuresCallBackOnceWithWhatTheyHave)
     EXPECT_FALSE(Answers<BasicMatchResponse>()[0]->success);
     EXPECT_EQ(Answers<BasicMatchResponse>()[0]->extendedInfo, nullptr);
 
-    // No route: 404.
+    // A request is done at the head of a failed answer, before its body, so
+    // the 404 here has none.
+    LoopbackRoute missing;
+    missing.status = 404;
+    m_Server.Route("/match/drop", missing);
     TestLog::ExpectError("Matchmaking request failed: 404: Not Found");
-    TestLog::ExpectError("Matchmaking answer: no such path");
+    TestLog::ExpectError("Matchmaking answer: ");
     client->DropConnection(NetworkID(1), NodeID(1), Recorder<BasicMatchResponse>());
     ASSERT_TRUE(RunUntil([] { return Answers<BasicMatchResponse>().size() == 2; }));
     EXPECT_FALSE(Answers<BasicMatchResponse>()[1]->success);
