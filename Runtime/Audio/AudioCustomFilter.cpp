@@ -7,6 +7,7 @@
 #include "Platform/Sound/Sound.h"
 #include "Runtime/Audio/AudioKitResult.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -80,7 +81,10 @@ void AudioCustomFilter::ReleaseDSP()
 {
     if (m_DSP == nullptr)
         return;
-    // A source that plays this unit stops first once sources exist.
+    // A source that plays this unit as its sound stops first.
+    if (AudioSource* source = m_PlayingSource)
+        source->Stop(true);
+    m_PlayingSource = nullptr;
     AUDIO_KIT_CHECK(kSource, m_DSP->release(), "m_DSP->release()");
     m_DSP = nullptr;
 }

@@ -5,7 +5,10 @@
 #include "Platform/Sound/Sound.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioReverbPresets.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(AudioFilter);
@@ -60,6 +63,12 @@ sound::DSP* AudioFilter::GetOrCreateDSP()
     if (m_DSP == nullptr)
         CreateDSP();
     return m_DSP;
+}
+
+AudioFilter* AudioFilter::FromComponent(Component& component)
+{
+    return IsDerivedFromClassID(component.GetClassID(), ClassID(AudioFilter)) ? static_cast<AudioFilter*>(&component)
+                                                                              : nullptr;
 }
 
 void AudioFilter::ReleaseDSP()
@@ -289,6 +298,18 @@ void AudioLowPassFilter::CheckConsistency()
     ClampCutoffAndResonance(m_CutoffFrequency, m_LowpassResonanceQ);
     if (m_LowpassLevelCustomCurve.GetKeyCount() == 0)
         m_LowpassLevelCustomCurve.AddKey(Keyframe(0.0f, 1.0f - m_CutoffFrequency / 22000.0f));
+}
+
+void AudioLowPassFilter::OnAfterLoad(AwakeMode awakeMode)
+{
+    Super::OnAfterLoad(awakeMode);
+    if (!m_NeedsConversion || GetGameObjectPtr() == nullptr)
+        return;
+    auto* source = static_cast<AudioSource*>(GetGameObject().QueryComponentDerivedFrom(ClassID(AudioSource)));
+    if (source == nullptr || source->GetMaxDistance() == 0.0f)
+        return;
+    m_LowpassLevelCustomCurve.ScaleTimeAxis(1.0f / source->GetMaxDistance());
+    m_NeedsConversion = false;
 }
 
 void AudioLowPassFilter::Update()

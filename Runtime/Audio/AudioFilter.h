@@ -36,6 +36,8 @@ public:
     // Hosts tearing down: the unit goes; the next request makes it again.
     void ReleaseDSP();
     int GetType() const { return m_Type; }
+    // The component as a built-in filter, else null.
+    static AudioFilter* FromComponent(Component& component);
 
 protected:
     ~AudioFilter() override = default;
@@ -126,6 +128,9 @@ class AudioLowPassFilter : public AudioFilter
     TAVIX_DECLARE_TRANSFER()
 public:
     explicit AudioLowPassFilter(MemLabelIdentifier label, ObjectCreationMode mode);
+    // Old data next to an audio source: the curve's times become fractions of
+    // the source's maximum distance.
+    void OnAfterLoad(AwakeMode awakeMode) override;
     void Reset() override;
     // After the clamps, a curve without keys gets (0, 1 − cutoff / 22000).
     void CheckConsistency() override;

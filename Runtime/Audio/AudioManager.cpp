@@ -12,7 +12,9 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioHostState.h"
 #include "Runtime/Audio/AudioKitResult.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/EffectPluginAdapter.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -213,8 +215,8 @@ bool AudioManager::InitSoundSystem()
         if (!CheckKitResult(m_FMODSystem->setCallback(&DeviceListChangedCallback),
                             "FMOD failed to setup system callbacks ... "))
             return false;
-        // The sources' rolloff joins with the audio source; the kit's own curve until then.
-        if (!CheckKitResult(m_FMODSystem->set3DRolloffCallback(nullptr), "FMOD failed to setup channel callbacks ... "))
+        if (!CheckKitResult(m_FMODSystem->set3DRolloffCallback(&AudioSource::RolloffCallback),
+                            "FMOD failed to setup channel callbacks ... "))
             return false;
         if (!CheckKitResult(m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster), kGroupsFailed))
             return false;
@@ -424,8 +426,11 @@ void AudioManager::CloseSoundSystem()
             AUDIO_KIT_CHECK(kSource, dsp->getBypass(&customFilter->m_SavedBypassState),
                             "result = dsp->getBypass(&customFilter->m_SavedBypassState)");
     }
-    // Sources and listeners release their chains once they exist; until then
-    // the built-in filters let go of their units here.
+    for (AudioSource* source : AllObjectsOf<AudioSource>(ClassID(AudioSource)))
+        source->Cleanup();
+    for (AudioListener* listener : AllObjectsOf<AudioListener>(ClassID(AudioListener)))
+        listener->ReleaseFilters();
+    // Filters on objects without a source or listener hold units of this kit too.
     for (AudioFilter* filter : AllObjectsOf<AudioFilter>(ClassID(AudioFilter)))
         filter->ReleaseDSP();
     for (AudioReverbZone* zone : AllObjectsOf<AudioReverbZone>(ClassID(AudioReverbZone)))
@@ -446,6 +451,9 @@ void AudioManager::ResetSoundSystem()
     InitSoundSystem();
     for (AudioClip* clip : AllObjectsOf<AudioClip>(ClassID(AudioClip)))
         clip->ReloadFromDisk();
+    for (AudioSource* source : AllObjectsOf<AudioSource>(ClassID(AudioSource)))
+        source->OnAfterLoad(AwakeMode(0));
+    m_Listeners.ForEach([](AudioListener* listener) { listener->ApplyFilters(); });
     for (MonoBehaviour* behaviour : AllObjectsOf<MonoBehaviour>(ClassID(MonoBehaviour)))
     {
         sound::DSP* dsp = behaviour->GetOrCreateFilterDSP();
@@ -542,6 +550,7 @@ void AudioManager::CleanupBeforeDestroy()
 {
     m_Listeners.Clear();
     m_ActiveSources.Clear();
+    m_ScheduledSources.Clear();
     m_ReverbZones.Clear();
     m_Mixers.Clear();
     CloseSoundSystem();
@@ -630,7 +639,10 @@ void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
-    // Mixers, scheduled sources, listeners and sources update here once they exist.
+    // Mixers update here once they exist.
+    ProcessScheduledSources();
+    m_Listeners.ForEach([](AudioListener* listener) { listener->Update(); });
+    m_ActiveSources.ForEach([](AudioSource* source) { source->Update(); });
     m_ReverbZones.ForEach([](AudioReverbZone* zone) { zone->Update(); });
     AudioHostState& host = GetAudioHostState();
     int rate = 0, format = 0, outputs = 0, inputs = 0, resampler = 0, bits = 0;
@@ -649,7 +661,10 @@ void AudioManager::Update()
 
 void AudioManager::FixedUpdate()
 {
-    // Listeners and sources driven by physics update here once they exist.
+    if (m_FMODSystem == nullptr)
+        return;
+    m_Listeners.ForEach([](AudioListener* listener) { listener->FixedUpdate(); });
+    m_ActiveSources.ForEach([](AudioSource* source) { source->FixedUpdate(); });
 }
 
 void AudioManager::SetListenerPause(bool pause)
@@ -687,6 +702,7 @@ void AudioManager::UpdatePauseState()
         m_PauseStartTicks = 0;
         m_PauseStarted = false;
     }
+    m_ActiveSources.ForEach([](AudioSource* source) { source->UpdatePauseState(); });
 }
 
 uint64_t AudioManager::GetDSPClock() const
@@ -699,6 +715,55 @@ uint64_t AudioManager::ScheduledStartTick(double startTime, int sampleRate, uint
     if (startTime > 0)
         return uint64_t(startTime * sampleRate) + m_PausedDSPTime;
     return uint64_t(-startTime * sampleRate) + clock;
+}
+
+void AudioManager::ScheduleSource(AudioSource& source, double time)
+{
+    source.GetScheduledNode().RemoveFromList();
+    source.m_ScheduledTime = time;
+    m_ScheduledSources.push_back(source.GetScheduledNode());
+}
+
+void AudioManager::UnscheduleSource(AudioSource& source)
+{
+    source.GetScheduledNode().RemoveFromList();
+}
+
+void AudioManager::RemoveSource(AudioSource& source)
+{
+    source.GetScheduledNode().RemoveFromList();
+    source.GetActiveNode().RemoveFromList();
+}
+
+bool AudioManager::IsActiveSource(AudioSource& source) const
+{
+    return m_ActiveSources.Contains(source.GetActiveNode());
+}
+
+bool AudioManager::IsScheduledSource(AudioSource& source) const
+{
+    return m_ScheduledSources.Contains(source.GetScheduledNode());
+}
+
+void AudioManager::ProcessScheduledSources()
+{
+    const uint64_t clock = GetDSPClock();
+    m_ScheduledSources.ForEach(
+        [&](AudioSource* source)
+        {
+            if (source->m_ScheduledTime != 0)
+            {
+                int rate = 0, format = 0, outputs = 0, inputs = 0, resampler = 0, bits = 0;
+                m_FMODSystem->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler, &bits);
+                const uint64_t tick = ScheduledStartTick(source->m_ScheduledTime, rate, clock);
+                if (SoundChannelInstance* channel = source->m_Channel.Get())
+                    channel->setDelay(sound::kDelayDSPClockStart, unsigned(tick >> 32), unsigned(tick));
+                source->m_HasScheduledStart = true;
+            }
+            source->GetScheduledNode().RemoveFromList();
+            m_ActiveSources.push_back(source->GetActiveNode());
+            source->UpdatePauseState();
+        });
 }
 
 void AudioManager::SetListenerAttributes(const sound::Vector& position, const sound::Vector& velocity,

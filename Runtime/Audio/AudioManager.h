@@ -90,6 +90,16 @@ public:
     AudioListener* GetActiveListener() const { return m_Listeners.back(); }
     void AddActiveSource(AudioListNode<AudioSource>& node) { m_ActiveSources.push_back(node); }
     void RemoveActiveSource(AudioListNode<AudioSource>& node) { node.RemoveFromList(); }
+    // The source (re)joins the end of the scheduled list with its start time.
+    void ScheduleSource(AudioSource& source, double time);
+    void UnscheduleSource(AudioSource& source);
+    // Leaves the scheduled and the active list.
+    void RemoveSource(AudioSource& source);
+    // Gives each scheduled source's main channel its start tick and moves the
+    // source to the active list.
+    void ProcessScheduledSources();
+    bool IsActiveSource(AudioSource& source) const;
+    bool IsScheduledSource(AudioSource& source) const;
     void AddReverbZone(AudioListNode<AudioReverbZone>& node) { m_ReverbZones.push_back(node); }
     void RemoveReverbZone(AudioListNode<AudioReverbZone>& node) { node.RemoveFromList(); }
     void AddMixer(AudioListNode<AudioMixer>& node) { m_Mixers.push_back(node); }
@@ -188,6 +198,7 @@ private:
 
     AudioList<AudioListener> m_Listeners;
     AudioList<AudioSource> m_ActiveSources;
+    AudioList<AudioSource> m_ScheduledSources;
     AudioList<AudioReverbZone> m_ReverbZones;
     AudioList<AudioMixer> m_Mixers;
 

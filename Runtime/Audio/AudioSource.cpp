@@ -4,17 +4,124 @@
 #include <cmath>
 #include <vector>
 
+#include "Platform/Sound/Sound.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioKitResult.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/IPhysics.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(AudioBehaviour);
 TAVIX_IMPLEMENT_CLASS(AudioSource);
 
+namespace
+{
+constexpr const char* kSource = "Runtime/Audio/AudioSource";
+constexpr int kRigidbodyClassID = 54;
+
+// The manager when it runs a kit system, else null.
+AudioManager* RunningAudioManager()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr ? manager
+                                                                                                     : nullptr;
+}
+
+// One key gives its value; more, the curve at distance / maximum kept within the keys.
+float CurveAtDistance(const AnimationCurve& curve, float distance, float maxDistance)
+{
+    const int count = curve.GetKeyCount();
+    if (count == 0)
+        return 0.0f;
+    if (count == 1)
+        return curve.GetKey(0).value;
+    const float t = std::clamp(distance / maxDistance, curve.GetKey(0).time, curve.GetKey(count - 1).time);
+    return curve.EvaluateUncached(t);
+}
+
+// The reverb send level in hundredths of a decibel for a mix of 0..1.1.
+int RoomLevel(float mix)
+{
+    if (mix > 1.0f)
+        return int((mix - 1.0f) * 10000.0f);
+    if (mix > 0.0f)
+        return int(std::log10(mix) * 2000.0f);
+    return -10000;
+}
+
+void OnDidAddComponentMessage(Object* receiver, int, MessageData&)
+{
+    static_cast<AudioSource*>(receiver)->ApplyFilters();
+}
+}  // namespace
+
 // Behaviour starts enabled and not added to the manager.
 AudioBehaviour::AudioBehaviour(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+
+sound::DSP* AudioBehaviour::FilterUnitOf(Component& component, bool createScriptUnit)
+{
+    sound::DSP* unit = nullptr;
+    if (AudioFilter* filter = AudioFilter::FromComponent(component))
+        unit = filter->GetOrCreateDSP();
+    if (unit == nullptr)
+        if (MonoBehaviour* script = MonoBehaviour::FromObject(&component))
+            unit = createScriptUnit ? script->GetOrCreateFilterDSP() : script->GetFilterDSP();
+    return unit;
+}
+
+Vector3f AudioBehaviour::WorldDirection(const Transform& transform, const Vector3f& axis)
+{
+    const Vector3f direction = transform.TransformDirection(axis);
+    const float length = Magnitude(direction);
+    return length > 0.00001f ? direction / length : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void AudioBehaviour::Update()
+{
+    if (UpdatesIn(2))
+        Update3D();
+}
+
+void AudioBehaviour::FixedUpdate()
+{
+    if (UpdatesIn(1))
+        Update3D();
+}
+
+void AudioBehaviour::ForEachFilter(const std::function<void(AudioFilter&)>& f)
+{
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    GameObject& gameObject = GetGameObject();
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (AudioFilter* filter = AudioFilter::FromComponent(gameObject.GetComponentAtIndex(i)))
+            f(*filter);
+}
+
+bool AudioBehaviour::UpdatesIn(int pass)
+{
+    if (m_VelocityUpdateMode == 0)
+        m_VelocityUpdateMode = AudioManager::GetAutomaticUpdateMode(GetGameObjectPtr());
+    return m_VelocityUpdateMode == pass;
+}
+
+Vector3f AudioBehaviour::MovedVelocity(const Vector3f& position, const Vector3f& lastPosition)
+{
+    auto* time = static_cast<TimeManager*>(GetManagerPtrFromContext(kTimeManagerSlot));
+    return (position - lastPosition) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+}
 
 template <class TransferFunction>
 void AudioBehaviour::Transfer(TransferFunction& transfer)
@@ -91,6 +198,12 @@ AudioSource::~AudioSource()
         if (SoundChannelInstance* instance = shot.channel.Get())
             instance->m_OwningSource = nullptr;
     m_ActiveNode.RemoveFromList();
+    m_ScheduledNode.RemoveFromList();
+}
+
+void AudioSource::InitializeClass()
+{
+    RegisterMessageHandler(ClassID(AudioSource), kOnDidAddComponent, &OnDidAddComponentMessage, 0);
 }
 
 void AudioSource::Reset()
@@ -357,6 +470,7 @@ void AudioSource::SetClip(AudioClip* clip)
 
 void AudioSource::ApplyParameters()
 {
+    UpdateGroupParents();
     SetConeOutsideAngle(m_ConeOutsideAngle);
     SetConeInsideAngle(m_ConeInsideAngle);
     SetConeOutsideVolume(m_ConeOutsideVolume);
@@ -371,11 +485,180 @@ void AudioSource::ApplyParameters()
     SetMute(m_Mute);
 }
 
-void AudioSource::AddToManager() {}
+void AudioSource::AddToManager()
+{
+    if (m_PlayOnAwake)
+        Play(0.0);
+}
 
 void AudioSource::RemoveFromManager()
 {
     Stop(true);
+    Cleanup();
+}
+
+void AudioSource::OnAfterLoad(AwakeMode awakeMode)
+{
+    if (IsAddedToManager())
+    {
+        ApplyParameters();
+        if ((int(awakeMode) & (0x1 | 0x4 | 0x8)) != 0 && GetGameObjectPtr() != nullptr)
+            m_LastPosition = GetGameObject().GetTransform()->GetPosition();
+    }
+    Super::OnAfterLoad(awakeMode);
+}
+
+
+// --- Playing ---
+
+AudioManager* AudioSource::PrepareToPlay(AudioClip* clip)
+{
+    AudioManager* manager = RunningAudioManager();
+    if (manager == nullptr)
+        return nullptr;
+    if (!IsAddedToManager())
+    {
+        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
+        return nullptr;
+    }
+    CreateGroups();
+    if (clip != nullptr && clip->GetLoadState() == 0)
+        clip->RequestAudioData();
+    return manager;
+}
+
+void AudioSource::Play(double time)
+{
+    AudioClip* clip = GetClip();
+    AudioManager* manager = PrepareToPlay(clip);
+    if (manager == nullptr)
+        return;
+
+    if (SoundChannelInstance* main = m_Channel.Get())
+    {
+        main->setChannelGroup(m_dryGroup);
+        if (main->m_Paused)
+        {
+            ApplyParameters();
+            m_PauseRequested = false;
+            UpdatePauseState();
+            return;
+        }
+        Stop(false);
+    }
+    if (!m_Channel.IsValid())
+    {
+        if (clip != nullptr)
+        {
+            m_Channel = clip->CreateChannel(true, 0);
+            if (!m_Channel.IsValid())
+                return;
+            m_Channel->m_OwningSource = this;
+        }
+        else if (!PlayFilterAsGenerator())
+            return;
+    }
+    SoundChannelInstance& main = *m_Channel.Get();
+    main.setChannelGroup(m_dryGroup);
+    ApplyFilters();
+    ApplyParameters();
+    if (m_Channel.IsValid() && GetGameObjectPtr() != nullptr)
+    {
+        const Vector3f position = GetGameObject().GetTransform()->GetPosition();
+        if (UpdateChannel3D(*m_Channel.Get(), position, GetVelocity(position)))
+            m_LastPosition = position;
+    }
+    // A played unit has no position to rewind.
+    if (SoundChannelInstance* channel = m_Channel.Get(); channel != nullptr && m_PlayingDSP == nullptr)
+        channel->SetPositionPCM(0);
+    manager->ScheduleSource(*this, time);
+    m_PauseRequested = false;
+    UpdatePauseState();
+}
+
+bool AudioSource::PlayFilterAsGenerator()
+{
+    std::vector<sound::DSP*> units;
+    if (!CollectFilterDSPs(units, true))
+        return false;
+    sound::DSP* unit = units.front();
+    void* userData = nullptr;
+    AUDIO_KIT_CHECK(kSource, unit->getUserData(&userData), "m_PlayingDSP->getUserData((void**)&filter)");
+    auto* filter = static_cast<AudioCustomFilter*>(userData);
+    if (filter == nullptr)
+    {
+        WarningStringObject(FormatString("Only custom filters can be played. Please add a custom filter or an "
+                                         "audioclip to the audiosource (%s).",
+                                         GetGameObject().GetName())
+                                .c_str(),
+                            GetInstanceID());
+        return false;
+    }
+    if (filter->m_Listener != nullptr)
+    {
+        WarningStringObject("GameObject has both an AudioSource and an AudioListener attached. While built-in "
+                            "filters like lowpass are instantiated separately, the custom script DSP filter "
+                            "components may only be used by either the AudioSource or AudioListener at a time. In "
+                            "this case it was attached to the AudioListener first, so it remains connected to this.",
+                            GetInstanceID());
+        return false;
+    }
+    filter->m_PlayingSource = this;
+    m_PlayingDSP = unit;
+    AUDIO_KIT_CHECK(kSource, m_PlayingDSP->remove(), "m_PlayingDSP->remove()");
+
+    sound::System* system = GetAudioManager().GetFMODSystem();
+    sound::Channel* channel = nullptr;
+    sound::Result result = system->playDSP(sound::kChannelFree, m_PlayingDSP, true, &channel);
+    if (result == sound::kErrNoFreeChannel)
+    {
+        WarningString("Ran out of virtual channels. Sound will not be played.");
+        return false;
+    }
+    if (result != sound::kOK)
+    {
+        ErrorString(FormatString("Sound could not be played. FMOD Error: %s", sound::ErrorText(result)).c_str());
+        return false;
+    }
+    AUDIO_KIT_CHECK(kSource, channel->setMode(sound::kMode3D | sound::kModeLoopNormal | sound::kModeSoftware),
+                    "fmodChannel->setMode (mode)");
+    int rate = 0, format = 0, outputs = 0, inputs = 0, resampler = 0, bits = 0;
+    AUDIO_KIT_CHECK(kSource, system->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler, &bits),
+                    "GetAudioManager().GetFMODSystem()->getSoftwareFormat(&samplerate, NULL, NULL, NULL, NULL, NULL)");
+    AUDIO_KIT_CHECK(kSource, channel->setFrequency(float(rate)), "fmodChannel->setFrequency(samplerate)");
+    m_Channel = SoundChannel::Create(SoundHandle(), true);
+    m_Channel->SetFMODChannel(channel);
+    m_Channel->m_OwningSource = this;
+    return true;
+}
+
+void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
+{
+    AudioManager* manager = PrepareToPlay(&clip);
+    if (manager == nullptr)
+        return;
+    OneShot shot{clip.CreateChannel(true, 0)};
+    SoundChannelInstance* channel = shot.channel.Get();
+    if (channel == nullptr)
+        return;
+    channel->m_IsOneShot = true;
+    channel->m_OneShotVolumeScale = volumeScale;
+    channel->UpdateVolume();
+    channel->SetLoop(false);
+    channel->m_OwningSource = this;
+    ApplyFilters();
+    if (m_dryGroup != nullptr)
+        channel->setChannelGroup(m_dryGroup);
+    if (GetGameObjectPtr() != nullptr)
+    {
+        const sound::Vector position = ToKit(GetGameObject().GetTransform()->GetPosition());
+        channel->set3DAttributes(&position, nullptr);
+    }
+    m_OneShots.push_back(shot);
+    ApplyParameters();
+    manager->AddActiveSource(m_ActiveNode);
+    m_PauseRequested = false;
+    UpdatePauseState();
 }
 
 void AudioSource::Stop(bool stopOneShots)
@@ -400,8 +683,76 @@ void AudioSource::Stop(bool stopOneShots)
             if (SoundChannelInstance* instance = channel.Get())
                 instance->Stop();
     }
+    if (m_PlayingDSP != nullptr)
+    {
+        AUDIO_KIT_CHECK(kSource, m_PlayingDSP->remove(), "m_PlayingDSP->remove()");
+        void* userData = nullptr;
+        AUDIO_KIT_CHECK(kSource, m_PlayingDSP->getUserData(&userData), "m_PlayingDSP->getUserData((void**)&filter)");
+        if (auto* filter = static_cast<AudioCustomFilter*>(userData))
+            filter->m_PlayingSource = nullptr;
+        m_PlayingDSP = nullptr;
+    }
     if (m_OneShots.empty())
-        m_ActiveNode.RemoveFromList();
+    {
+        std::vector<sound::DSP*> units;
+        if (GetGameObjectPtr() != nullptr)
+            CollectFilterDSPs(units, false);
+        for (sound::DSP* unit : units)
+            AUDIO_KIT_CHECK(kSource, unit->remove(), "dsp->remove()");
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->RemoveSource(*this);
+        else
+        {
+            m_ActiveNode.RemoveFromList();
+            m_ScheduledNode.RemoveFromList();
+        }
+    }
+}
+
+bool AudioSource::IsPlaying() const
+{
+    SoundChannelInstance* main = m_Channel.Get();
+    bool playing = false;
+    if (main == nullptr || main->isPlaying(&playing) != sound::kOK)
+        return false;
+    if (!m_PauseRequested)
+        return true;
+    return playing && !main->m_Paused;
+}
+
+void AudioSource::UpdatePauseState()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    const bool paused = manager != nullptr && manager->IsPausedFor(false);
+    if (paused && !m_PauseStarted)
+    {
+        m_PauseStartDSPClock = manager->GetDSPClock();
+        m_PauseStarted = true;
+    }
+    else if (!paused && m_PauseStarted)
+    {
+        if (m_HasScheduledStart)
+            AddScheduledDelay(manager->GetDSPClock() - m_PauseStartDSPClock);
+        m_PauseStartDSPClock = 0;
+        m_PauseStarted = false;
+    }
+    ForEachChannel(
+        [&](SoundChannelInstance& channel, bool)
+        {
+            channel.m_Paused = paused || m_PauseRequested;
+            channel.UpdatePauseState();
+        });
+}
+
+void AudioSource::AddScheduledDelay(uint64_t ticks)
+{
+    SoundChannelInstance* main = m_Channel.Get();
+    if (main == nullptr || !m_HasScheduledStart)
+        return;
+    unsigned int high = 0, low = 0;
+    main->getDelay(sound::kDelayDSPClockStart, &high, &low);
+    const uint64_t start = ((uint64_t(high) << 32) | low) + ticks;
+    main->setDelay(sound::kDelayDSPClockStart, unsigned(start >> 32), unsigned(start));
 }
 
 void AudioSource::OnChannelEnded(SoundChannelInstance* channel)
@@ -410,9 +761,177 @@ void AudioSource::OnChannelEnded(SoundChannelInstance* channel)
     {
         m_Channel = SoundChannel();
         m_HasScheduledStart = false;
+        m_ScheduledNode.RemoveFromList();
         return;
     }
     std::erase_if(m_OneShots, [&](const OneShot& shot) { return shot.channel.Get() == channel; });
+}
+
+// --- The signal chain ---
+
+sound::ChannelGroup* AudioSource::GetOutputGroup() const
+{
+    // Mixer groups never resolve until mixers exist.
+    AudioManager& manager = GetAudioManager();
+    return m_BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume() : manager.GetChannelGroup_FX_UseVolume();
+}
+
+void AudioSource::CreateGroups()
+{
+    sound::System* system = GetAudioManager().GetFMODSystem();
+    if (m_dryGroup == nullptr &&
+        AUDIO_KIT_CHECK(kSource, system->createChannelGroup("ASrcDryGroup", &m_dryGroup),
+                        "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcDryGroup\", &m_dryGroup)") !=
+            sound::kOK)
+        m_dryGroup = nullptr;
+    if (m_wetGroup == nullptr &&
+        AUDIO_KIT_CHECK(kSource, system->createChannelGroup("ASrcWetGroup", &m_wetGroup),
+                        "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)") !=
+            sound::kOK)
+        m_wetGroup = nullptr;
+    UpdateGroupParents();
+}
+
+void AudioSource::UpdateGroupParents()
+{
+    if (m_dryGroup == nullptr || m_wetGroup == nullptr)
+        return;
+    sound::ChannelGroup* target = GetOutputGroup();
+    sound::ChannelGroup* parent = nullptr;
+    if (m_BypassEffects)
+    {
+        AUDIO_KIT_CHECK(kSource, m_dryGroup->getParentGroup(&parent), "m_dryGroup->getParentGroup(&parentGroup)");
+        if (parent != target)
+            AUDIO_KIT_CHECK(kSource, target->addGroup(m_dryGroup), "newParentGroup->addGroup(m_dryGroup)");
+    }
+    else
+    {
+        AUDIO_KIT_CHECK(kSource, m_dryGroup->getParentGroup(&parent), "m_dryGroup->getParentGroup(&parentGroup)");
+        if (parent != m_wetGroup)
+            AUDIO_KIT_CHECK(kSource, m_wetGroup->addGroup(m_dryGroup), "m_wetGroup->addGroup(m_dryGroup)");
+        parent = nullptr;
+        AUDIO_KIT_CHECK(kSource, m_wetGroup->getParentGroup(&parent), "m_wetGroup->getParentGroup(&parentGroup)");
+        if (parent != target)
+            AUDIO_KIT_CHECK(kSource, target->addGroup(m_wetGroup), "newParentGroup->addGroup(m_wetGroup)");
+    }
+    ForEachFilter(
+        [&](AudioFilter& filter)
+        {
+            if (sound::DSP* unit = filter.GetOrCreateDSP())
+                unit->setActive(!m_BypassEffects);
+        });
+}
+
+bool AudioSource::CollectFilterDSPs(std::vector<sound::DSP*>& units, bool createScriptUnits)
+{
+    GameObject& gameObject = GetGameObject();
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (sound::DSP* unit = FilterUnitOf(gameObject.GetComponentAtIndex(i), createScriptUnits))
+            units.push_back(unit);
+    return !units.empty();
+}
+
+void AudioSource::ApplyFilters()
+{
+    if (m_wetGroup == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    std::vector<sound::DSP*> units;
+    CollectFilterDSPs(units, true);
+    for (sound::DSP* unit : units)
+    {
+        if (unit == m_PlayingDSP)
+            continue;
+        AUDIO_KIT_CHECK(kSource, unit->remove(), "dsp->remove()");
+        AUDIO_KIT_CHECK(kSource, m_wetGroup->addDSP(unit, nullptr), "m_wetGroup->addDSP(dsp, 0)");
+    }
+}
+
+void AudioSource::Cleanup()
+{
+    Stop(true);
+    if (GetGameObjectPtr() != nullptr)
+    {
+        GameObject& gameObject = GetGameObject();
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            Component& component = gameObject.GetComponentAtIndex(i);
+            if (AudioFilter* filter = AudioFilter::FromComponent(component))
+                filter->ReleaseDSP();
+            else if (MonoBehaviour* script = MonoBehaviour::FromObject(&component))
+                if (AudioCustomFilter* filter = script->GetAudioCustomFilter())
+                    filter->ReleaseDSP();
+        }
+    }
+    if (m_dryGroup != nullptr)
+        AUDIO_KIT_CHECK(kSource, m_dryGroup->release(), "m_dryGroup->release()");
+    m_dryGroup = nullptr;
+    if (m_wetGroup != nullptr)
+        AUDIO_KIT_CHECK(kSource, m_wetGroup->release(), "m_wetGroup->release()");
+    m_wetGroup = nullptr;
+}
+
+// --- 3D ---
+
+Vector3f AudioSource::GetVelocity(const Vector3f& position) const
+{
+    if (Component* body = GetGameObject().QueryComponentExactClass(kRigidbodyClassID))
+        if (IPhysics* physics = GetIPhysics())
+            return physics->GetRigidbodyVelocity(*body);
+    return MovedVelocity(position, m_LastPosition);
+}
+
+void AudioSource::Update3D()
+{
+    if (!IsAddedToManager() || GetGameObjectPtr() == nullptr)
+        return;
+    const Vector3f position = GetGameObject().GetTransform()->GetPosition();
+    const Vector3f velocity = GetVelocity(position);
+    bool placed = false;
+    for (size_t i = 0; i < m_OneShots.size(); ++i)
+        if (SoundChannelInstance* channel = m_OneShots[i].channel.Get())
+            placed = UpdateChannel3D(*channel, position, velocity) || placed;
+    if (SoundChannelInstance* main = m_Channel.Get())
+        placed = UpdateChannel3D(*main, position, velocity) || placed;
+    if (placed)
+        m_LastPosition = position;
+}
+
+bool AudioSource::UpdateChannel3D(SoundChannelInstance& channel, const Vector3f& position, const Vector3f& velocity)
+{
+    bool playing = false;
+    if (channel.isPlaying(&playing) == sound::kErrInvalidHandle)
+        return false;
+    const Transform& transform = *GetGameObject().GetTransform();
+    const sound::Vector orientation = ToKit(WorldDirection(transform, Vector3f(0.0f, 0.0f, 1.0f)));
+    channel.set3DConeOrientation(&orientation);
+    const sound::Vector kitPosition = ToKit(position), kitVelocity = ToKit(velocity);
+    channel.set3DAttributes(&kitPosition, &kitVelocity);
+
+    AudioManager* manager = GetAudioManagerPtr();
+    AudioListener* listener = manager != nullptr ? manager->GetActiveListener() : nullptr;
+    if (listener == nullptr)
+        return true;
+    const float distance = Magnitude(position - listener->m_LastPosition);
+    channel.set3DPanLevel(CurveAtDistance(m_PanLevelCustomCurve, distance, m_MaxDistance));
+
+    const float mix = m_BypassReverbZones ? 0.0f : CurveAtDistance(m_ReverbZoneMixCustomCurve, distance, m_MaxDistance);
+    sound::ReverbChannelProperties reverb{};
+    channel.getReverbProperties(&reverb);
+    reverb.room = RoomLevel(mix);
+    channel.setReverbProperties(&reverb);
+
+    if (GetClip() != nullptr)
+        channel.set3DSpread(CurveAtDistance(m_SpreadCustomCurve, distance, m_MaxDistance) * 360.0f);
+
+    if (auto* lowPass = static_cast<AudioLowPassFilter*>(
+            GetGameObject().QueryComponentDerivedFrom(ClassID(AudioLowPassFilter))))
+        if (lowPass->m_LowpassLevelCustomCurve.GetKeyCount() >= 2)
+        {
+            lowPass->m_CutoffFrequency =
+                CurveAtDistance(lowPass->m_LowpassLevelCustomCurve, distance, m_MaxDistance) * -21990.0f + 22000.0f;
+            lowPass->Update();
+        }
+    return true;
 }
 
 float AudioSource::GetRolloffGain(float distance) const
@@ -441,4 +960,15 @@ float AudioSource::GetRolloffGain(float distance) const
             break;
     }
     return std::clamp(gain, 0.0f, 1.0f);
+}
+
+float AudioSource::RolloffCallback(sound::Channel* channel, float distance)
+{
+    void* userData = nullptr;
+    if (channel == nullptr || channel->getUserData(&userData) != sound::kOK)
+        return 1.0f;
+    SoundChannelInstance* instance = SoundUserDataGeneric::OwnerOf<SoundChannelInstance>(userData);
+    if (instance == nullptr || instance->m_OwningSource == nullptr)
+        return 1.0f;
+    return instance->m_OwningSource->GetRolloffGain(distance);
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/Math/Vector3.h"
 
+class Component;
 class Mesh;
 struct Matrix4x4f;
 
@@ -26,4 +27,6 @@ public:
     virtual void ReleaseConvexMesh(void* convexMesh) = 0;
     // The physics manager's gravity vector.
     virtual Vector3f GetGravity() = 0;
+    // The velocity of a rigid body component (class 54).
+    virtual Vector3f GetRigidbodyVelocity(Component& body) = 0;
 };

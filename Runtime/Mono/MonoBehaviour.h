@@ -129,6 +129,7 @@ public:
     sound::DSP* GetOrCreateFilterDSP();
     // The unit of an existing script filter, else null.
     sound::DSP* GetFilterDSP() const;
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
     // The cached OnAudioFilterRead, or null.
     ScriptingMethodPtr GetAudioFilterReadMethod() const;
 

@@ -15,6 +15,7 @@
 #include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/AssetBundle.h"
 #include "Runtime/ScriptingAPI/AsyncOperation.h"
+#include "Runtime/ScriptingAPI/AudioSource.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/ScriptingAPI/Debug.h"
@@ -108,6 +109,32 @@
     X(AsyncOperation_set_allowSceneActivation,                                                     \
       ::TavixEngine::AsyncOperationInternalCalls::set_allowSceneActivation,                        \
       "TavixEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)")                      \
+    X(AudioSource_get_isPlaying, ::TavixEngine::AudioSourceInternalCalls::get_isPlaying,           \
+      "TavixEngine.AudioSource::get_isPlaying()")                                                  \
+    X(AudioSource_get_pitch, ::TavixEngine::AudioSourceInternalCalls::get_pitch,                   \
+      "TavixEngine.AudioSource::get_pitch()")                                                      \
+    X(AudioSource_get_volume, ::TavixEngine::AudioSourceInternalCalls::get_volume,                 \
+      "TavixEngine.AudioSource::get_volume()")                                                     \
+    X(AudioSource_Play, ::TavixEngine::AudioSourceInternalCalls::Play,                             \
+      "TavixEngine.AudioSource::Play(System.UInt64)")                                              \
+    X(AudioSource_PlayDelayed, ::TavixEngine::AudioSourceInternalCalls::PlayDelayed,               \
+      "TavixEngine.AudioSource::PlayDelayed(System.Single)")                                       \
+    X(AudioSource_PlayOneShot, ::TavixEngine::AudioSourceInternalCalls::PlayOneShot,               \
+      "TavixEngine.AudioSource::PlayOneShot(TavixEngine.AudioClip,System.Single)")                 \
+    X(AudioSource_Stop, ::TavixEngine::AudioSourceInternalCalls::Stop,                             \
+      "TavixEngine.AudioSource::Stop()")                                                           \
+    X(AudioSource_set_clip, ::TavixEngine::AudioSourceInternalCalls::set_clip,                     \
+      "TavixEngine.AudioSource::set_clip(TavixEngine.AudioClip)")                                  \
+    X(AudioSource_set_loop, ::TavixEngine::AudioSourceInternalCalls::set_loop,                     \
+      "TavixEngine.AudioSource::set_loop(System.Boolean)")                                         \
+    X(AudioSource_set_pitch, ::TavixEngine::AudioSourceInternalCalls::set_pitch,                   \
+      "TavixEngine.AudioSource::set_pitch(System.Single)")                                         \
+    X(AudioSource_set_playOnAwake, ::TavixEngine::AudioSourceInternalCalls::set_playOnAwake,       \
+      "TavixEngine.AudioSource::set_playOnAwake(System.Boolean)")                                  \
+    X(AudioSource_set_priority, ::TavixEngine::AudioSourceInternalCalls::set_priority,             \
+      "TavixEngine.AudioSource::set_priority(System.Int32)")                                       \
+    X(AudioSource_set_volume, ::TavixEngine::AudioSourceInternalCalls::set_volume,                 \
+      "TavixEngine.AudioSource::set_volume(System.Single)")                                        \
     X(Behaviour_get_enabled, ::TavixEngine::BehaviourInternalCalls::Behaviour_get_enabled,         \
       "TavixEngine.Behaviour::get_enabled()")                                                      \
     X(Behaviour_get_isActiveAndEnabled,                                                            \

@@ -32,25 +32,6 @@ namespace
 class AudioClips : public StartedAudioTest
 {
 protected:
-    void TearDown() override
-    {
-        for (AudioClip* clip : m_Clips)
-            DestroySingleObject(clip);
-        StartedAudioTest::TearDown();
-    }
-
-    // A clip of a mono WAV resource at `level`, not yet loaded.
-    AudioClip& NewClip(size_t frames = 48000, float level = 0.5f)
-    {
-        auto* clip = static_cast<AudioClip*>(
-            CreateObjectFromClassID(ClassID(AudioClip), 0, kMemBaseObject, kCreateObjectDefault));
-        clip->m_Resource = WriteWavResource(folder / ("clip" + std::to_string(m_Clips.size()) + ".wav"), frames, level);
-        clip->m_Channels = 1;
-        clip->m_Frequency = soundtest::kRate;
-        clip->m_Length = float(frames) / float(soundtest::kRate);
-        m_Clips.push_back(clip);
-        return *clip;
-    }
     // Plays a clip channel from now.
     SoundChannel Play(AudioClip& clip, uint64_t startTime = 0)
     {
@@ -63,7 +44,6 @@ protected:
         }
         return channel;
     }
-    std::vector<AudioClip*> m_Clips;
 };
 
 TEST_F(AudioClips, AClipThatIsNotPreloadedLoadsOnItsFirstRequestOnly)

@@ -5,7 +5,13 @@
 
 #include "Platform/Sound/Tests/SoundFixtures.h"
 #include "Platform/Sound/Tests/SoundTestKit.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioHostState.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -133,6 +139,9 @@ void StartedAudioTest::SetUp()
 
 void StartedAudioTest::TearDown()
 {
+    for (AudioClip* clip : m_Clips)
+        DestroySingleObject(clip);
+    m_Clips.clear();
     manager.reset();
     SoundManager::SetWatchdogClock(nullptr);
     AudioTest::TearDown();
@@ -155,5 +164,88 @@ void StartedAudioTest::UpdateUntilSettled(const SoundHandle& handle)
         if (SoundHandleAPI::GetLoadState(handle) < SoundHandle::kLoadStateLoaded)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+AudioClip& StartedAudioTest::NewClip(size_t frames, float level)
+{
+    auto* clip = static_cast<AudioClip*>(
+        CreateObjectFromClassID(ClassID(AudioClip), 0, kMemBaseObject, kCreateObjectDefault));
+    clip->m_Resource = WriteWavResource(folder / ("clip" + std::to_string(m_Clips.size()) + ".wav"), frames, level);
+    clip->m_Channels = 1;
+    clip->m_Frequency = soundtest::kRate;
+    clip->m_Length = float(frames) / float(soundtest::kRate);
+    m_Clips.push_back(clip);
+    return *clip;
+}
+
+void AudioComponents::TearDown()
+{
+    for (int id : m_GameObjects)
+        DestroyObjectImmediate(Object::IDToPointer(id));
+    m_GameObjects.clear();
+    ReleaseSound();
+    StartedAudioTest::TearDown();
+}
+
+GameObject& AudioComponents::NewGameObject(const Vector3f& position)
+{
+    const char* transform = "Transform";
+    GameObject& gameObject = CreateGameObjectWithHideFlags("Audio", true, 0, &transform, 1);
+    gameObject.GetTransform()->SetPosition(position);
+    m_GameObjects.push_back(gameObject.GetInstanceID());
+    return gameObject;
+}
+
+Component& AudioComponents::AddClass(GameObject& gameObject, int classID)
+{
+    EngineString error;
+    Component* added = AddComponentWithoutChecks(gameObject, classID, &error);
+    EXPECT_TRUE(error.empty()) << error;
+    return *added;
+}
+
+::MonoBehaviour& AudioComponents::NewScript(const char* className, GameObject* gameObject)
+{
+    ScriptingClassPtr klass = ScriptingClassFromImage(ScriptRuntimeFindImage("Assembly-Game"), "Game", className);
+    EXPECT_NE(klass, nullptr);
+    EngineString error;
+    Component* added = AddComponentWithoutChecks(gameObject != nullptr ? *gameObject : NewGameObject(),
+                                                 ClassID(MonoBehaviour), klass, nullptr, &error);
+    EXPECT_TRUE(error.empty()) << error;
+    return *static_cast<::MonoBehaviour*>(added);
+}
+
+float AudioComponents::Parameter(sound::DSP* unit, int index)
+{
+    float value = NAN;
+    EXPECT_EQ(unit->getParameter(index, &value, nullptr, 0), sound::kOK);
+    return value;
+}
+
+sound::Channel* AudioComponents::PlayUnderListenerFilters(const std::vector<float>& samples, uint32_t loop)
+{
+    sound::CreateSoundInfo info{};
+    info.size = sizeof(info);
+    info.length = unsigned(samples.size() * sizeof(float));
+    info.numChannels = 1;
+    info.defaultFrequency = 48000;
+    info.format = sound::kFormatPCMFloat;
+    sound::System* system = (*manager)->GetFMODSystem();
+    EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(samples.data()),
+                                  sound::kModeCreateSample | loop | sound::kModeOpenMemory | sound::kModeOpenRaw |
+                                      sound::kMode2D,
+                                  &info, &m_Sound),
+              sound::kOK);
+    sound::Channel* channel = nullptr;
+    EXPECT_EQ(system->playSound(sound::kChannelFree, m_Sound, true, &channel), sound::kOK);
+    channel->setChannelGroup((*manager)->GetChannelGroup_FX_UseVolume());
+    channel->setPaused(false);
+    return channel;
+}
+
+void AudioComponents::ReleaseSound()
+{
+    if (m_Sound != nullptr)
+        m_Sound->release();
+    m_Sound = nullptr;
 }
 }  // namespace audiotest

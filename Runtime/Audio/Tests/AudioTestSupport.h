@@ -13,8 +13,14 @@
 #include "Platform/Sound/SoundTestSeam.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Files/StreamedResource.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Testing/TestTempDirectory.h"
+
+class AudioClip;
+class GameObject;
+class MonoBehaviour;
 
 namespace audiotest
 {
@@ -80,9 +86,45 @@ protected:
     // Updates the sound layer until the handle's sound settled (the loader
     // thread opens it).
     void UpdateUntilSettled(const SoundHandle& handle);
+    // A clip of a mono 48 kHz WAV resource at `level`, not yet loaded;
+    // destroyed after the test.
+    AudioClip& NewClip(size_t frames = 48000, float level = 0.5f);
 
     TestTempDirectory folder;
     std::optional<ScopedAudioManager> manager;
     SoundManager* sounds = nullptr;
+    std::vector<AudioClip*> m_Clips;
+};
+
+// Game objects with audio components, destroyed after the test.
+class AudioComponents : public StartedAudioTest
+{
+protected:
+    void TearDown() override;
+
+    GameObject& NewGameObject(const Vector3f& position = Vector3f(0, 0, 0));
+    Component& AddClass(GameObject& gameObject, int classID);
+    template <class T>
+    T& Add(GameObject& gameObject)
+    {
+        return static_cast<T&>(AddClass(gameObject, T::kClassID));
+    }
+    template <class T>
+    T& NewComponent(const Vector3f& position = Vector3f(0, 0, 0))
+    {
+        return Add<T>(NewGameObject(position));
+    }
+    // A script component of the test assembly's class, on a new game object
+    // unless one is given.
+    ::MonoBehaviour& NewScript(const char* className, GameObject* gameObject = nullptr);
+    static float Parameter(sound::DSP* unit, int index);
+    // A mono float sound played on "FX_UseVol", which listener filters reach.
+    sound::Channel* PlayUnderListenerFilters(const std::vector<float>& samples, uint32_t loop = sound::kModeLoopOff);
+    void ReleaseSound();
+    // Mixes on the kit's mixer thread.
+    std::vector<float> Mix(unsigned int frames) { return manager->Mix(frames); }
+
+    std::vector<int> m_GameObjects;
+    sound::Sound* m_Sound = nullptr;
 };
 }  // namespace audiotest

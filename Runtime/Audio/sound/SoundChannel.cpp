@@ -335,9 +335,15 @@ sound::Result SoundChannelInstance::getReverbProperties(sound::ReverbChannelProp
 
 bool SoundChannelInstance::isPlaying() const
 {
-    SOUND_MAIN_THREAD_CHECK();
     bool playing = false;
-    return m_FMODChannel != nullptr && m_FMODChannel->isPlaying(&playing) == sound::kOK && playing;
+    return isPlaying(&playing) == sound::kOK && playing;
+}
+
+sound::Result SoundChannelInstance::isPlaying(bool* playing) const
+{
+    SOUND_MAIN_THREAD_CHECK();
+    *playing = false;
+    return m_FMODChannel != nullptr ? m_FMODChannel->isPlaying(playing) : sound::kOK;
 }
 
 void SoundChannelInstance::UpdateVolume()

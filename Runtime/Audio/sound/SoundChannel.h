@@ -125,6 +125,8 @@ public:
     sound::Result getDelay(int type, unsigned int* high, unsigned int* low) const;
     sound::Result getReverbProperties(sound::ReverbChannelProperties* properties) const;
     bool isPlaying() const;
+    // The kit's answer; kOK and false while no kit channel is attached.
+    sound::Result isPlaying(bool* playing) const;
 
     void UpdateVolume();
     void UpdatePitch();

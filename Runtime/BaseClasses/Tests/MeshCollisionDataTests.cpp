@@ -40,6 +40,7 @@ public:
         calls.push_back("release convex " + std::to_string(reinterpret_cast<uintptr_t>(convexMesh)));
     }
     Vector3f GetGravity() override { return Vector3f(0.0f, -9.81f, 0.0f); }
+    Vector3f GetRigidbodyVelocity(Component&) override { return Vector3f(0.0f, 0.0f, 0.0f); }
 };
 
 using Calls = std::vector<std::string>;

@@ -22,6 +22,7 @@ public:
     void ReleaseTriangleMesh(void*) override {}
     void ReleaseConvexMesh(void*) override {}
     Vector3f GetGravity() override { return m_Gravity; }
+    Vector3f GetRigidbodyVelocity(Component&) override { return Vector3f(0, 0, 0); }
 
 private:
     Vector3f m_Gravity;
