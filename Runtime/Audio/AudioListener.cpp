@@ -38,6 +38,12 @@ void AudioListener::Transfer(TransferFunction& transfer)
 }
 TAVIX_IMPLEMENT_TRANSFER(AudioListener);
 
+void AudioListener::CleanupBeforeDestroy()
+{
+    m_Node.RemoveFromList();
+    Super::CleanupBeforeDestroy();
+}
+
 void AudioListener::AddToManager()
 {
     m_LastPosition = GetGameObject().GetTransform()->GetPosition();

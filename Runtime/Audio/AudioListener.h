@@ -19,6 +19,8 @@ public:
     static void InitializeClass();
     static void CleanupClass() {}
 
+    // Leaves the manager's list on the main thread (objects are freed on another).
+    void CleanupBeforeDestroy() override;
     void AddToManager() override;
     void RemoveFromManager() override;
 

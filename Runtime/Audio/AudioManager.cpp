@@ -66,22 +66,6 @@ AudioEffectDefinition MasterDSPDefinition()
     return definition;
 }
 
-MemLabelIdentifier LabelForKitMemory(uint32_t type)
-{
-    switch (type & 0xffff)
-    {
-    case sound::kMemoryStreamFile:
-    case sound::kMemoryStreamDecode:
-        return kMemFMODStream;
-    case sound::kMemorySampleData:
-        return kMemFMODSample;
-    case sound::kMemoryDSPBuffer:
-        return kMemFMODExtraDSP;
-    default:
-        return kMemFMOD;
-    }
-}
-
 // Every loaded object of the class or a class derived from it.
 template <class T>
 dynamic_array<T*, alignof(T*)> AllObjectsOf(int classID)
@@ -781,19 +765,35 @@ int AudioManager::GetAutomaticUpdateMode(GameObject* gameObject)
 
 // --- The kit's hooks ---
 
+MemLabelIdentifier AudioManager::KitMemoryLabel(uint32_t type)
+{
+    switch (type & 0xffff)
+    {
+    case sound::kMemoryStreamFile:
+    case sound::kMemoryStreamDecode:
+        return kMemFMODStream;
+    case sound::kMemorySampleData:
+        return kMemFMODSample;
+    case sound::kMemoryDSPBuffer:
+        return kMemFMODExtraDSP;
+    default:
+        return kMemFMOD;
+    }
+}
+
 void* AudioManager::FMODMemoryAlloc(unsigned int size, uint32_t type, const char*)
 {
-    return TAVIX_MALLOC_ALIGNED(LabelForKitMemory(type), size, 16);
+    return TAVIX_MALLOC_ALIGNED(KitMemoryLabel(type), size, 16);
 }
 
 void* AudioManager::FMODMemoryRealloc(void* ptr, unsigned int size, uint32_t type, const char*)
 {
-    return TAVIX_REALLOC_ALIGNED(LabelForKitMemory(type), ptr, size, 16);
+    return TAVIX_REALLOC_ALIGNED(KitMemoryLabel(type), ptr, size, 16);
 }
 
 void AudioManager::FMODMemoryFree(void* ptr, uint32_t type, const char*)
 {
-    TAVIX_FREE(LabelForKitMemory(type), ptr);
+    TAVIX_FREE(KitMemoryLabel(type), ptr);
 }
 
 sound::Result AudioManager::FMODFileOpen(const char* name, int, unsigned int* fileSize, void** handle, void**)

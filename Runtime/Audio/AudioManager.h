@@ -151,7 +151,8 @@ public:
     // (0: the kit's choice). Tests ask for the memory output.
     static void SetInitialOutput(int output);
 
-    // The kit's hooks.
+    // The kit's hooks. Memory goes under a label by the low 16 bits of its type.
+    static MemLabelIdentifier KitMemoryLabel(uint32_t type);
     static void* FMODMemoryAlloc(unsigned int size, uint32_t type, const char* source);
     static void* FMODMemoryRealloc(void* ptr, unsigned int size, uint32_t type, const char* source);
     static void FMODMemoryFree(void* ptr, uint32_t type, const char* source);

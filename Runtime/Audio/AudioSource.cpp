@@ -189,16 +189,23 @@ void AudioSource::ResetSettings()
     m_ConeOutsideVolume = 1.0f;
 }
 
-AudioSource::~AudioSource()
+AudioSource::~AudioSource() = default;
+
+void AudioSource::CleanupBeforeDestroy()
 {
-    // Channels that end later must not reach a destroyed source.
+    // Objects are freed on another thread: the source lets go of its channels
+    // and lists here, on the main thread. Channels that end later must not
+    // reach a destroyed source.
     if (SoundChannelInstance* main = m_Channel.Get())
         main->m_OwningSource = nullptr;
     for (OneShot& shot : m_OneShots)
         if (SoundChannelInstance* instance = shot.channel.Get())
             instance->m_OwningSource = nullptr;
+    m_Channel = SoundChannel();
+    m_OneShots.clear();
     m_ActiveNode.RemoveFromList();
     m_ScheduledNode.RemoveFromList();
+    Super::CleanupBeforeDestroy();
 }
 
 void AudioSource::InitializeClass()

@@ -81,7 +81,7 @@ public:
     static void InitializeClass();
     static void CleanupClass() {}
 
-    void CleanupBeforeDestroy() override {}
+    void CleanupBeforeDestroy() override;
     void OnAfterLoad(AwakeMode awakeMode) override;
     void CheckConsistency() override;
     void Reset() override;

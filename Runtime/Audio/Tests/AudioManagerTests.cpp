@@ -142,6 +142,34 @@ TEST_F(AudioManagerSettings, DisabledAudioNeverMakesAKitObject)
     EXPECT_EQ(calls.Take(), std::vector<std::string>{});
 }
 
+TEST(AudioManagerMemoryHooks, TheLowSixteenBitsOfTheKitsTypeChooseTheLabel)
+{
+    const std::pair<uint32_t, MemLabelIdentifier> cases[] = {
+        {sound::kMemoryStreamFile, kMemFMODStream},
+        {sound::kMemoryStreamDecode, kMemFMODStream},
+        {sound::kMemorySampleData, kMemFMODSample},
+        {sound::kMemoryDSPBuffer, kMemFMODExtraDSP},
+        {0x10000u | sound::kMemorySampleData, kMemFMODSample},
+        {0, kMemFMOD},
+        {sound::kMemoryStreamFile | sound::kMemorySampleData, kMemFMOD},
+        {0x10, kMemFMOD},
+    };
+    for (const auto& [type, label] : cases)
+    {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(AudioManager::KitMemoryLabel(type), label);
+        // A block of every type is aligned to 16, grows and goes back.
+        void* block = AudioManager::FMODMemoryAlloc(24, type, nullptr);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+        std::memset(block, 0x5a, 24);
+        block = AudioManager::FMODMemoryRealloc(block, 4096, type, nullptr);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(static_cast<unsigned char*>(block)[23], 0x5a);
+        AudioManager::FMODMemoryFree(block, type, nullptr);
+    }
+}
+
 TEST(AudioManagerFileHooks, ReadThroughTheEngineFileSystemWithTheKitsResults)
 {
     TestTempDirectory folder;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "Platform/ClassLibrary/SystemArray.h"
@@ -604,6 +606,22 @@ TEST_F(AudioPlayback, ASourceDestroyedWhileItsChannelsEndIsNotCalledBack)
     DestroyObjectImmediate(&source.GetGameObject());
     (*manager)->Update();
     EXPECT_FALSE(main.IsValid());
+
+    // A one-shot still waiting for its sound outlives its destroyed source.
+    AudioClip& background = NewClip(4800);
+    background.m_LoadInBackground = true;
+    AudioSource& waiting = NewSource(Vector3f(0, 0, 0), &background);
+    waiting.PlayOneShot(background, 1.0f);
+    ASSERT_EQ(waiting.m_OneShots.size(), 1u);
+    SoundChannel pending = waiting.m_OneShots[0].channel;
+    DestroyObjectImmediate(&waiting.GetGameObject());
+    // It ends once its sound has loaded (on the loader thread).
+    for (int i = 0; i < 2000 && pending.IsValid(); ++i)
+    {
+        sounds->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(pending.IsValid());
 
     AudioSource& ending = NewSource(Vector3f(0, 0, 0), &clip);
     ending.Play(0);

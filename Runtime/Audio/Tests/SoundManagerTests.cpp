@@ -301,6 +301,29 @@ TEST_F(SoundLayer, AfterTheEndEveryReferenceYieldsNothing)
     SoundChannel stopped = handle.CreateChannel(false);
     stopped->Stop();
     EXPECT_FALSE(stopped.IsValid());
+
+    // Every setter and query through an ended reference answers "invalid handle".
+    const sound::Vector vector{1, 2, 3};
+    const sound::ReverbChannelProperties reverb{};
+    unsigned int high = 0, low = 0;
+    const sound::Result answers[] = {
+        channel.set3DAttributes(&vector, &vector), channel.set3DConeOrientation(&vector),
+        channel.set3DConeSettings(90, 180, 0.5f), channel.set3DDopplerLevel(1), channel.set3DMinMaxDistance(1, 2),
+        channel.set3DPanLevel(1), channel.set3DSpread(90), channel.setChannelGroup(nullptr),
+        channel.setDelay(sound::kDelayDSPClockStart, 0, 1), channel.setMute(true), channel.setPan(0.5f),
+        channel.setPriority(3), channel.setReverbProperties(&reverb), channel.SetPositionPCM(5),
+        channel.SetLoop(true), channel.getDelay(sound::kDelayDSPClockStart, &high, &low),
+    };
+    for (size_t i = 0; i < std::size(answers); ++i)
+        EXPECT_EQ(answers[i], sound::kErrInvalidHandle) << i;
+    // A live one forwards to its instance.
+    SoundChannel live = handle.CreateChannel(true);
+    EXPECT_EQ(live.setPan(0.25f), sound::kOK);
+    EXPECT_EQ(live->GetBuffer().pan, 0.25f);
+    EXPECT_EQ(live.setDelay(sound::kDelayDSPClockStart, 0, 77), sound::kOK);
+    EXPECT_EQ(live.getDelay(sound::kDelayDSPClockStart, &high, &low), sound::kOK);
+    EXPECT_EQ(low, 77u);
+    live->Stop();
 }
 
 // --- The main-thread rule and the watchdog ---

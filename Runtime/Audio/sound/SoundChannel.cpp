@@ -37,6 +37,38 @@ SoundChannelInstance* SoundChannel::operator->() const
     return Get();
 }
 
+template <class Call>
+sound::Result SoundChannel::Forward(Call call) const
+{
+    SoundChannelInstance* instance = Get();
+    return instance != nullptr ? call(*instance) : sound::kErrInvalidHandle;
+}
+
+#define SOUND_CHANNEL_FORWARD(name, parameters, arguments)                                   \
+    sound::Result SoundChannel::name parameters const                                        \
+    {                                                                                         \
+        return Forward([&](SoundChannelInstance& instance) { return instance.name arguments; }); \
+    }
+SOUND_CHANNEL_FORWARD(set3DAttributes, (const sound::Vector* position, const sound::Vector* velocity),
+                      (position, velocity))
+SOUND_CHANNEL_FORWARD(set3DConeOrientation, (const sound::Vector* orientation), (orientation))
+SOUND_CHANNEL_FORWARD(set3DConeSettings, (float inside, float outside, float outsideVolume),
+                      (inside, outside, outsideVolume))
+SOUND_CHANNEL_FORWARD(set3DDopplerLevel, (float level), (level))
+SOUND_CHANNEL_FORWARD(set3DMinMaxDistance, (float minimum, float maximum), (minimum, maximum))
+SOUND_CHANNEL_FORWARD(set3DPanLevel, (float level), (level))
+SOUND_CHANNEL_FORWARD(set3DSpread, (float spread), (spread))
+SOUND_CHANNEL_FORWARD(setChannelGroup, (sound::ChannelGroup * group), (group))
+SOUND_CHANNEL_FORWARD(setDelay, (int type, unsigned int high, unsigned int low), (type, high, low))
+SOUND_CHANNEL_FORWARD(setMute, (bool mute), (mute))
+SOUND_CHANNEL_FORWARD(setPan, (float pan), (pan))
+SOUND_CHANNEL_FORWARD(setPriority, (int priority), (priority))
+SOUND_CHANNEL_FORWARD(setReverbProperties, (const sound::ReverbChannelProperties* properties), (properties))
+SOUND_CHANNEL_FORWARD(SetPositionPCM, (unsigned int samples), (samples))
+SOUND_CHANNEL_FORWARD(SetLoop, (bool loop), (loop))
+SOUND_CHANNEL_FORWARD(getDelay, (int type, unsigned int* high, unsigned int* low), (type, high, low))
+#undef SOUND_CHANNEL_FORWARD
+
 // --- The instance ---
 
 SoundChannelInstance::SoundChannelInstance(const SoundHandle& handle, bool paused)

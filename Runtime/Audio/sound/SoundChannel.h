@@ -44,7 +44,28 @@ public:
     bool IsValid() const { return Get() != nullptr; }
     explicit operator bool() const { return IsValid(); }
 
+    // The instance's setters and queries; kErrInvalidHandle once it ended.
+    sound::Result set3DAttributes(const sound::Vector* position, const sound::Vector* velocity) const;
+    sound::Result set3DConeOrientation(const sound::Vector* orientation) const;
+    sound::Result set3DConeSettings(float inside, float outside, float outsideVolume) const;
+    sound::Result set3DDopplerLevel(float level) const;
+    sound::Result set3DMinMaxDistance(float minimum, float maximum) const;
+    sound::Result set3DPanLevel(float level) const;
+    sound::Result set3DSpread(float spread) const;
+    sound::Result setChannelGroup(sound::ChannelGroup* group) const;
+    sound::Result setDelay(int type, unsigned int high, unsigned int low) const;
+    sound::Result setMute(bool mute) const;
+    sound::Result setPan(float pan) const;
+    sound::Result setPriority(int priority) const;
+    sound::Result setReverbProperties(const sound::ReverbChannelProperties* properties) const;
+    sound::Result SetPositionPCM(unsigned int samples) const;
+    sound::Result SetLoop(bool loop) const;
+    sound::Result getDelay(int type, unsigned int* high, unsigned int* low) const;
+
 private:
+    template <class Call>
+    sound::Result Forward(Call call) const;
+
     SoundWeakReference<SoundChannelInstance> m_Reference;
 };
 
