@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Classes/ConsolePrintRedirect.h"
+#include "Classes/PlayerAudioCapture.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerRunLoop.h"
 #include "Classes/SensorInput.h"
@@ -137,12 +140,20 @@ int PlayerMain(int argc, char** argv)
         SetGfxDeviceFactory(&CreateNullGfxDeviceFor);
     else
         SelectDisplayGfxDeviceGLES(options.window);
+    std::optional<PlayerAudioCapture> capture;
+    if (!options.audioCapture.empty())
+        capture.emplace(options.audioCapture);
     const char* bundle = GetPlatformBundlePath();
     TavixAppController controller(FrontEndEngine::Player());
     controller.DidFinishLaunching(bundle != nullptr ? bundle : ".");
     controller.DidBecomeActive();
-    if (RunApplicationLoop(controller, events, options.frames) == RunLoopEnd::kFramesDone)
+    std::function<void()> afterFrame;
+    if (capture)
+        afterFrame = [&capture] { capture->AfterFrame(); };
+    if (RunApplicationLoop(controller, events, options.frames, afterFrame) == RunLoopEnd::kFramesDone)
         controller.Shutdown();
+    if (capture)
+        capture->Write();
     HostCloseGameControllers();
     DestroyMainGLESContext();
     HostCloseWindow();

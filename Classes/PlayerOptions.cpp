@@ -26,6 +26,8 @@ const char kUsage[] =
     "  --documents DIR, --library DIR, --caches DIR  the device folders\n"
     "  --stats-host HOST[:PORT]  send the one-time hardware statistics report there\n"
     "                      (over http, to /HWStats.cgi); without it none is sent\n"
+    "  --audio-capture FILE  mix the sound in step with the frame clock into a WAV\n"
+    "                      file instead of playing it\n"
     "  --help              this text\n"
     "Engine switches take one dash (-batchmode, -automated, ...) and pass through.\n";
 
@@ -104,7 +106,7 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
         static const char* const kWithValue[] = {
             "--bundle",  "--size",   "--scale", "--orientation", "--dpi",
             "--frames",  "--clock",  "--input", "--prefs",       "--documents",
-            "--library", "--caches", "--gl",    "--stats-host"};
+            "--library", "--caches", "--gl",    "--stats-host", "--audio-capture"};
         bool known = false;
         for (const char* option : kWithValue)
             known = known || name == option;
@@ -163,6 +165,8 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
             valid = IsHostAndPort(value);
             options.statsHost = value;
         }
+        else if (name == "--audio-capture")
+            options.audioCapture = value;
         else
             options.caches = value;
         if (!valid)

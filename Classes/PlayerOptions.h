@@ -25,6 +25,7 @@ struct PlayerOptions
     std::string library;
     std::string caches;
     std::string statsHost;  // HOST[:PORT] of the statistics report; empty: none
+    std::string audioCapture;  // the WAV file the mix goes to; empty: a device plays it
     // The program's path, then the engine's arguments in their order.
     std::vector<char*> engineArguments;
 };

@@ -169,7 +169,8 @@ bool CheckInputScriptEvent(const HostScriptEvent& event, std::string& error)
 }
 
 RunLoopEnd RunApplicationLoop(TavixAppController& controller,
-                              const std::vector<HostScriptEvent>& events, int64_t frameLimit)
+                              const std::vector<HostScriptEvent>& events, int64_t frameLimit,
+                              const std::function<void()>& afterFrame)
 {
     size_t next = 0;
     std::vector<std::string> windowEvents;
@@ -200,6 +201,10 @@ RunLoopEnd RunApplicationLoop(TavixAppController& controller,
         if (frameLimit >= 0 && ticks >= frameLimit)
             return RunLoopEnd::kFramesDone;
         if (link != nullptr && link->WaitForTick())
+        {
             controller.RepaintDisplayLink();
+            if (afterFrame)
+                afterFrame();
+        }
     }
 }

@@ -5,6 +5,7 @@
 // of which runs a frame.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ enum class RunLoopEnd
 };
 
 // Events stamped frame F arrive once F ticks have passed. frameLimit < 0: no
-// limit.
+// limit. afterFrame, when given, runs after each frame.
 RunLoopEnd RunApplicationLoop(TavixAppController& controller,
-                              const std::vector<HostScriptEvent>& events, int64_t frameLimit);
+                              const std::vector<HostScriptEvent>& events, int64_t frameLimit,
+                              const std::function<void()>& afterFrame = {});

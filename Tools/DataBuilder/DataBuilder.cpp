@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <unistd.h>
@@ -659,7 +660,7 @@ bool DataBuild::Build(const std::string& descriptionPath)
         std::vector<std::pair<Object*, YAML::Node>> toFill;
         for (const YAML::Node& fileNode : files)
         {
-            CheckKeys(fileNode, {"path", "file", "objects"}, "a file", impl.file);
+            CheckKeys(fileNode, {"path", "file", "objects", "copy"}, "a file", impl.file);
             if (!fileNode["path"] || !fileNode["path"].IsScalar())
                 throw Refusal{"a file needs a path at " + Place(impl.file, fileNode)};
             BuiltFile built;
@@ -670,6 +671,19 @@ bool DataBuild::Build(const std::string& descriptionPath)
                 throw Refusal{"the file name " + built.fileName +
                               " is not a file inside the data folder at " +
                               Place(impl.file, nameNode)};
+            if (YAML::Node copy = fileNode["copy"])
+            {
+                if (fileNode["objects"])
+                    throw Refusal{"a copied file holds no objects, at " + Place(impl.file, copy)};
+                std::ifstream in(impl.folder / copy.Scalar(), std::ios::binary);
+                if (!in)
+                    throw Refusal{"cannot read the file " + copy.Scalar() + " to copy at " +
+                                  Place(impl.file, copy)};
+                built.copied = true;
+                built.bytes.assign(std::istreambuf_iterator<char>(in), {});
+                m_Files.push_back(std::move(built));
+                continue;
+            }
             int64_t nextPathID = 1;
             m_Files.push_back(built);
             for (const YAML::Node& objectNode : fileNode["objects"])
@@ -742,17 +756,23 @@ bool DataBuild::Write(const std::string& outputFolder)
     std::vector<SerializedFileContents> contents;
     for (const BuiltFile& file : m_Files)
     {
+        if (file.copied)
+            continue;
         SerializedFileContents content{file.path, {}};
         for (const BuiltObject& object : file.objects)
             content.objects.push_back({object.pathID, object.object});
         contents.push_back(content);
     }
-    std::vector<std::vector<uint8_t>> bytes;
-    if (!WriteSerializedFilesToMemory(contents.data(), contents.size(), false, bytes))
+    std::vector<std::vector<uint8_t>> serialized;
+    if (!WriteSerializedFilesToMemory(contents.data(), contents.size(), false, serialized))
     {
         m_Error = "the files could not be written (see the log)";
         return false;
     }
+    // The bytes of each file in the order of m_Files.
+    std::vector<const std::vector<uint8_t>*> bytes;
+    for (size_t i = 0, next = 0; i < m_Files.size(); ++i)
+        bytes.push_back(m_Files[i].copied ? &m_Files[i].bytes : &serialized[next++]);
 
     // A fresh folder beside the output takes its place only when complete.
     fs::path output = fs::absolute(outputFolder);
@@ -767,8 +787,8 @@ bool DataBuild::Write(const std::string& outputFolder)
         fs::path target = building / m_Files[i].fileName;
         fs::create_directories(target.parent_path(), error);
         std::ofstream stream(target, std::ios::binary);
-        stream.write(reinterpret_cast<const char*>(bytes[i].data()),
-                     std::streamsize(bytes[i].size()));
+        stream.write(reinterpret_cast<const char*>(bytes[i]->data()),
+                     std::streamsize(bytes[i]->size()));
         written = bool(stream.flush());
     }
     if (written && fs::exists(output))

@@ -42,6 +42,8 @@ public:
         std::string path;
         std::string fileName;
         std::vector<BuiltObject> objects;
+        bool copied = false;  // bytes copied as they are, no objects
+        std::vector<uint8_t> bytes;
     };
 
     DataBuild() = default;

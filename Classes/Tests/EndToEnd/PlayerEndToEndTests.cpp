@@ -193,16 +193,67 @@ std::string ReadText(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The hello sample's description with its shader text files named by
-// absolute paths, so that a copy written elsewhere still finds them.
+// The hello sample's description with its shader text files and copied files
+// named by absolute paths, so that a copy written elsewhere still finds them.
 std::string HelloDescription()
 {
     std::string text = ReadText(TAVIX_HELLO_SAMPLE);
-    const std::string relative = "text: ../";
-    const std::string absolute = "text: " + fs::path(TAVIX_HELLO_SAMPLE).parent_path().parent_path().string() + "/";
-    for (size_t at = text.find(relative); at != std::string::npos; at = text.find(relative, at + absolute.size()))
-        text.replace(at, relative.size(), absolute);
+    const fs::path sample = fs::path(TAVIX_HELLO_SAMPLE).parent_path();
+    const std::pair<std::string, std::string> rewrites[] = {
+        {"text: ../", "text: " + sample.parent_path().string() + "/"},
+        {"copy: ", "copy: " + sample.string() + "/"},
+    };
+    for (const auto& [relative, absolute] : rewrites)
+        for (size_t at = text.find(relative); at != std::string::npos;
+             at = text.find(relative, at + absolute.size()))
+            text.replace(at, relative.size(), absolute);
     return text;
+}
+
+// The samples of a WAV file's data chunk as floats (16-bit PCM or 32-bit
+// float), interleaved; empty when the file is not such a WAV file.
+std::vector<float> ReadWavSamples(const fs::path& path)
+{
+    const std::string bytes = ReadText(path);
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    std::vector<float> samples;
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return samples;
+    int bits = 0;
+    for (size_t at = 12; at + 8 <= bytes.size();)
+    {
+        const std::string id = bytes.substr(at, 4);
+        const size_t size = u32(at + 4);
+        const size_t body = at + 8;
+        if (body + size > bytes.size())
+            break;
+        if (id == "fmt " && size >= 16)
+        {
+            uint16_t b = 0;
+            std::memcpy(&b, bytes.data() + body + 14, 2);
+            bits = b;
+        }
+        else if (id == "data" && bits == 16)
+            for (size_t i = 0; i + 2 <= size; i += 2)
+            {
+                int16_t v = 0;
+                std::memcpy(&v, bytes.data() + body + i, 2);
+                samples.push_back(float(v) / 32768.0f);
+            }
+        else if (id == "data" && bits == 32)
+            for (size_t i = 0; i + 4 <= size; i += 4)
+            {
+                float v = 0;
+                std::memcpy(&v, bytes.data() + body + i, 4);
+                samples.push_back(v);
+            }
+        at = body + size + (size & 1);
+    }
+    return samples;
 }
 
 void WriteText(const fs::path& path, const std::string& text)
@@ -371,6 +422,45 @@ TEST_F(PlayerEndToEnd, PlaysTheHelloSampleHeadlessAndInAWindowWithTheSameLines)
                   std::vector<std::string>(std::begin(kStartupLines), std::end(kStartupLines)));
         ExpectHelloScriptLines(run);
     }
+}
+
+// The chime's source plays on awake; the capture mixes in step with the frame
+// clock and holds the clip, unchanged (a 2D source at full volume), in both
+// channels.
+TEST_F(PlayerEndToEnd, TheHelloSamplesChimeIsInTheMix)
+{
+    fs::path bundle = BuildHello("Hello");
+    const fs::path capture = m_Folder / "mix.wav";
+    PlayerRun run = Play(bundle, "--headless --gl none --frames 30 --audio-capture " + Quoted(capture.string()));
+    EXPECT_EQ(run.exitCode, 0) << run.Tail();
+    const std::vector<float> clip =
+        ReadWavSamples(fs::path(TAVIX_HELLO_SAMPLE).parent_path() / "chime.wav");
+    const std::vector<float> mix = ReadWavSamples(capture);
+    ASSERT_GT(clip.size(), 10000u);
+    // 29 frame intervals of 1/30 s after the first frame at 48000 Hz, within a
+    // frame of rounding.
+    ASSERT_EQ(mix.size() % 2, 0u);
+    EXPECT_NEAR(double(mix.size() / 2), 48000.0 * 29.0 / 30.0, 1.0) << run.Tail();
+    auto firstSound = [](const std::vector<float>& samples, size_t step)
+    {
+        size_t i = 0;
+        while (i < samples.size() && samples[i] == 0.0f)
+            i += step;
+        return i / step;
+    };
+    const size_t clipStart = firstSound(clip, 1);
+    const size_t mixStart = firstSound(mix, 2);
+    ASSERT_LT(mixStart, mix.size() / 2);
+    ASSERT_LE(mixStart + clip.size() - clipStart, mix.size() / 2);
+    for (size_t i = clipStart; i < clip.size(); ++i)
+    {
+        const size_t frame = mixStart + i - clipStart;
+        ASSERT_FLOAT_EQ(mix[2 * frame], clip[i]) << i;
+        ASSERT_FLOAT_EQ(mix[2 * frame + 1], clip[i]) << i;
+    }
+    // Silence after the clip.
+    for (size_t frame = mixStart + clip.size() - clipStart; frame < mix.size() / 2; ++frame)
+        ASSERT_EQ(mix[2 * frame], 0.0f) << frame;
 }
 
 TEST_F(PlayerEndToEnd, MissingOrDamagedMainDataStopsTheStartWithExitStatusOne)

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -376,6 +377,41 @@ TEST_F(DataBuilderTest, FileNamesOutsideTheDataFolderAreRefused)
         EXPECT_EQ(std::distance(fs::directory_iterator(m_Folder.Path()), fs::directory_iterator()),
                   1)
             << "only the description";
+    }
+}
+
+TEST_F(DataBuilderTest, ACopiedFileKeepsItsBytesBesideTheObjectFiles)
+{
+    const std::string bytes("RIFF\0\x01\xff data", 14);
+    std::ofstream(m_Folder / "sound.wav", std::ios::binary) << bytes;
+    const std::string output = m_Folder / "Data";
+    DataBuild build;
+    ASSERT_TRUE(build.Build(Describe("files:\n  - path: mainData\n    objects:\n      - class: InputManager\n"
+                                     "  - path: Sounds/chime.wav\n    copy: sound.wav\n"
+                                     "  - path: level0\n    objects: []\n")) &&
+                build.Write(output))
+        << build.Error();
+    std::ifstream in(fs::path(output) / "Sounds/chime.wav", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+    Load(build, output);
+    EXPECT_NE(Loaded("mainData", 1), nullptr);
+    EXPECT_TRUE(fs::is_regular_file(fs::path(output) / "level0"));
+
+    struct Case
+    {
+        const char* file;
+        const char* error;
+    };
+    const Case refused[] = {
+        {"  - path: a\n    copy: missing.wav\n", "cannot read the file missing.wav to copy at game.yaml:5"},
+        {"  - path: a\n    copy: sound.wav\n    objects: []\n",
+         "a copied file holds no objects, at game.yaml:5"},
+    };
+    for (const Case& c : refused)
+    {
+        DataBuild refusedBuild;
+        EXPECT_FALSE(refusedBuild.Build(Describe(std::string("files:\n  - path: mainData\n    objects: []\n") + c.file)));
+        EXPECT_EQ(refusedBuild.Error(), c.error);
     }
 }
 
