@@ -7,8 +7,23 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
+#include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/Testing/LogCapture.h"
+
+// A managed engine class whose engine class does not exist.
+namespace TavixEngine
+{
+class UnlinkedAsset : public Object
+{
+    TAVIX_MANAGED_CLASS(UnlinkedAsset, Object)
+};
+}  // namespace TavixEngine
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::UnlinkedAsset, "TavixEngine", "TavixEngine", "UnlinkedAsset")
+{
+}
 
 namespace
 {
@@ -96,7 +111,7 @@ TEST(ScriptClassTables, EachEngineClassHasItsOwnManagedClassOrItsNearestBases)
     // Unregistered IDs below the highest have no class.
     EXPECT_EQ(ClassIDToScriptingClass(7), nullptr);
     EXPECT_EQ(ScriptingClassToClassID(GameClass("Player")), -1);
-    EXPECT_EQ(ScriptingClassToClassID(EngineClass("AudioClip")), -1);  // no such engine class here
+    EXPECT_EQ(ScriptingClassToClassID(EngineClass("UnlinkedAsset")), -1);  // no such engine class
 }
 
 TEST(ScriptClassTables, ThePairTableIsSortedWithOnePairPerClass)
@@ -122,7 +137,7 @@ TEST(ScriptClassTables, ClassIDForScriptingType)
         {EngineClass("MonoBehaviour"), ClassID(MonoBehaviour)},
         {EngineClass("ScriptableObject"), ClassID(MonoBehaviour)},
         {EngineClass("RenderTexture"), ClassID(RenderTexture)},
-        {EngineClass("AudioClip"), ClassID(Object)},       // neither it nor a base below Object
+        {EngineClass("UnlinkedAsset"), ClassID(Object)},   // neither it nor a base below Object
         {GameClass("Player"), ClassID(MonoBehaviour)},
         {GameClass("Settings"), ClassID(MonoBehaviour)},
         {GameClass("Transform"), ClassID(MonoBehaviour)},  // a script named like an engine class
