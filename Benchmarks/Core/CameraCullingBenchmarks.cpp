@@ -28,7 +28,9 @@ class BoxRenderer : public BaseRenderer
 {
 public:
     explicit BoxRenderer(const AABB& box) : m_Box(box) {}
-    void GetWorldAABB(AABB& result) override { result = m_Box; }
+    void Render(int, const ChannelAssigns&) override {}
+    int GetMaterialCount() const override { return 0; }
+    PPtr<Material> GetMaterialID(int) const override { return PPtr<Material>(); }
     int GetLayer() const override { return 0; }
     void RendererBecameVisible() override {}
     void RendererBecameInvisible() override {}

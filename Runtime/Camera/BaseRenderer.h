@@ -1,14 +1,22 @@
 #pragma once
-// What the renderer scene and culling need of a renderer: its world bounds and
-// layer, the visibility calls, being told its scene handle, and the transform
-// info that culling copies into each visible node.
+// BaseRenderer: the one interface through which culling and the render loops
+// see a drawable thing. Renderer components and one-frame renderers implement
+// it. The data the loops read without a virtual call lives here; what differs
+// per renderer kind is virtual.
 
 #include <cstdint>
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
 
+class ChannelAssigns;
 class GameObject;
+class Material;
+class PropertyBlock;
+class Transform;
+struct BatchDescription;
 
 // World matrix, world bounds, local bounds and transform-type bits, copied
 // as one block.
@@ -20,37 +28,105 @@ struct TransformInfo
     uint32_t transformType;
 };
 
+enum RendererType
+{
+    kRendererNone = 0,
+    kRendererMesh = 1,
+    kRendererSkinnedMesh = 2,
+    kRendererSprite = 4,
+    kRendererLegacyParticle = 5,
+    kRendererTrail = 6,
+    kRendererLine = 7,
+    kRendererParticleSystem = 8,
+    kRendererBillboard = 9,
+    kRendererIntermediate = 10,
+};
+
+enum { kLightmapIndexNone = 0xFFFF };
+
 class BaseRenderer
 {
 public:
+    explicit BaseRenderer(RendererType type = kRendererNone);
     virtual ~BaseRenderer() = default;
-    virtual void GetWorldAABB(AABB& result) = 0;
+
+    // Draws one sub-mesh with the current pass's channels.
+    virtual void Render(int subsetIndex, const ChannelAssigns& channels) = 0;
+    virtual bool CanBatch() const { return false; }
+    virtual void RenderBatch(const BatchDescription& batch, const ChannelAssigns& channels)
+    {
+        (void)batch;
+        (void)channels;
+    }
+    virtual void RendererBecameVisible() { m_IsVisibleInScene = true; }
+    virtual void RendererBecameInvisible() { m_IsVisibleInScene = false; }
     virtual int GetLayer() const = 0;
-    virtual void RendererBecameVisible() = 0;
-    virtual void RendererBecameInvisible() = 0;
-    // The node of the renderer moved, or the renderer entered the scene.
-    virtual void SetSceneHandle(int handle) = 0;
-    // Recomputes the transform info; leaves the dirty flags to its callers.
-    virtual void UpdateTransformInfo() {}
+    // Subtracted from the distance key of transparent sorting.
+    virtual float GetSortingBias() const { return 0.0f; }
+    virtual int GetMaterialCount() const = 0;
+    virtual PPtr<Material> GetMaterialID(int index) const = 0;
+    virtual int GetSubsetIndex(int index) const { return index; }
+    virtual int GetBatchMeshID() const { return 0; }
+    virtual int GetMeshSortKey() const { return 0; }
+    virtual uint16_t GetCustomSortOrder() const { return 0; }
+    // Recomputes the transform info; leaves the dirty flags to GetWorldAABB.
+    virtual void UpdateTransformInfo() = 0;
+
+    // The renderer's scene node moved or was made; only renderers that enter
+    // the renderer scene keep it.
+    virtual void SetSceneHandle(int handle) { (void)handle; }
     // The game object that receives "OnWillRenderObject"; null for renderers
     // without one.
     virtual GameObject* GetOwnerGameObject() const { return nullptr; }
 
+    // The world bounds, brought up to date first when a dirty flag is set.
+    // The one place that clears both flags.
+    void GetWorldAABB(AABB& result);
     const TransformInfo& GetTransformInfo() const { return m_TransformInfo; }
-    // The owner's transform or geometry changed.
-    void SetTransformDirty() { m_TransformDirty = m_BoundsDirty = true; }
-    // Brings the transform info up to date when either flag is set.
-    void RefreshTransformInfo()
-    {
-        if (m_TransformDirty || m_BoundsDirty)
-        {
-            UpdateTransformInfo();
-            m_TransformDirty = m_BoundsDirty = false;
-        }
-    }
+    // Recomputes the transform info when either dirty flag is set.
+    void RefreshTransformInfo();
+    bool IsTransformDirty() const { return m_TransformDirty; }
+    bool IsBoundsDirty() const { return m_BoundsDirty; }
+
+    RendererType GetRendererType() const { return static_cast<RendererType>(m_RendererType); }
+    // which: 0 baked, 1 dynamic. 0xFFFF reads back as -1.
+    int GetLightmapIndexInt(int which = 0) const;
+    // -1 and 0..0xFFFF are stored; anything else stores none with an error.
+    void SetLightmapIndexInt(int index, int which = 0);
+    const Vector4f& GetLightmapST(int which = 0) const { return which == 0 ? m_LightmapST : m_DynamicLightmapST; }
+    void SetLightmapST(const Vector4f& scaleOffset, int which = 0);
+    uint16_t GetLightmapIndex(int which = 0) const { return which == 0 ? m_LightmapIndex : m_DynamicLightmapIndex; }
+
+    int GetCastShadows() const { return m_CastShadows; }
+    void SetCastShadows(int mode) { m_CastShadows = static_cast<uint8_t>(mode); }
+    bool GetReceiveShadows() const { return m_ReceiveShadows != 0; }
+    void SetReceiveShadows(bool value) { m_ReceiveShadows = value ? 1 : 0; }
+    bool IsVisibleInScene() const { return m_IsVisibleInScene; }
+    int GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
+    uint32_t GetLightProbeUsage() const { return m_LightProbeUsage; }
+    uint32_t GetSortingKey() const { return m_SortingKey; }
+    PropertyBlock* GetPropertyBlock() const { return m_CustomProperties; }
+    PPtr<Transform> GetProbeAnchor() const { return m_ProbeAnchor; }
 
 protected:
-    TransformInfo m_TransformInfo{};
+    // The owner's transform or geometry changed.
+    void MarkTransformDirty() { m_TransformDirty = m_BoundsDirty = true; }
+
+    Vector4f m_LightmapST{1.0f, 1.0f, 0.0f, 0.0f};
+    Vector4f m_DynamicLightmapST{1.0f, 1.0f, 0.0f, 0.0f};
+    uint16_t m_LightmapIndex = kLightmapIndexNone;
+    uint16_t m_DynamicLightmapIndex = kLightmapIndexNone;
+    uint8_t m_RendererType;
+    uint8_t m_CastShadows = 1;
+    uint8_t m_ReceiveShadows = 1;
+    bool m_IsVisibleInScene = false;
+    int32_t m_ReflectionProbeUsage = 0;
     bool m_TransformDirty = true;
     bool m_BoundsDirty = true;
+    TransformInfo m_TransformInfo{};
+    PropertyBlock* m_CustomProperties = nullptr;
+    uint32_t m_SortingKey = 0x80008000u;
+    uint32_t m_LightProbeUsage = 0;
+    int32_t m_ReservedIndex = -1;
+    PPtr<Transform> m_ProbeAnchor;
 };

@@ -137,6 +137,17 @@ void RendererScene::SetDirtyBounds(SceneHandle handle)
     m_DirtyHandles.push_back(handle);
 }
 
+void RendererScene::RefreshNode(SceneHandle handle, const AABB& bounds, int layer,
+                                uint8_t cullingFlags, uint64_t cullingMask)
+{
+    SceneNode& node = m_Nodes[handle];
+    m_Bounds[handle] = bounds;
+    node.boundsDirty = false;
+    node.cullingFlags = cullingFlags;
+    node.layer = layer;
+    node.cullingMask = cullingMask;
+}
+
 void RendererScene::UpdateDirtyBounds()
 {
     for (SceneHandle handle : m_DirtyHandles)

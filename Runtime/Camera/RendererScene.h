@@ -88,6 +88,11 @@ public:
     void SetCullingFlags(SceneHandle handle, uint8_t flags) { m_Nodes[handle].cullingFlags = flags; }
     // Marks the node's bounds for UpdateDirtyBounds.
     void SetDirtyBounds(SceneHandle handle);
+    // A renderer's refresh of its node: bounds written, the queued bounds
+    // refresh cleared, then the layer, culling flags and mask.
+    void RefreshNode(SceneHandle handle, const AABB& bounds, int layer, uint8_t cullingFlags,
+                     uint64_t cullingMask);
+    void SetLayer(SceneHandle handle, int layer) { m_Nodes[handle].layer = layer; }
     void UpdateDirtyBounds();
 
     void SetOcclusionHooks(const RendererSceneOcclusionHooks* hooks);

@@ -27,7 +27,9 @@ public:
     {
     }
 
-    void GetWorldAABB(AABB& result) override { result = m_Box; }
+    void Render(int, const ChannelAssigns&) override {}
+    int GetMaterialCount() const override { return 0; }
+    PPtr<Material> GetMaterialID(int) const override { return PPtr<Material>(); }
     int GetLayer() const override { return m_Layer; }
     void RendererBecameVisible() override {}
     void RendererBecameInvisible() override {}
@@ -45,7 +47,7 @@ public:
     void MoveTo(const Vector3f& center)
     {
         m_Box.m_Center = center;
-        SetTransformDirty();
+        MarkTransformDirty();
         GetRendererScene().SetDirtyBounds(m_Handle);
     }
     int GetHandle() const { return m_Handle; }

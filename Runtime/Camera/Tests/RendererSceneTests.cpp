@@ -19,7 +19,15 @@ class TestRenderer : public BaseRenderer
 public:
     explicit TestRenderer(std::string name, float x = 0) : name(std::move(name)), bounds(Vector3f(x, 0, 0), Vector3f(1, 1, 1)) {}
     ~TestRenderer() override { s_Calls.push_back(name + " deleted"); }
-    void GetWorldAABB(AABB& result) override { result = bounds; }
+    void Render(int, const ChannelAssigns&) override {}
+    int GetMaterialCount() const override { return 0; }
+    PPtr<Material> GetMaterialID(int) const override { return PPtr<Material>(); }
+    void UpdateTransformInfo() override { m_TransformInfo.worldAABB = bounds; }
+    void MoveTo(float x)
+    {
+        bounds.m_Center.x = x;
+        MarkTransformDirty();
+    }
     int GetLayer() const override { return 3; }
     void RendererBecameVisible() override
     {
@@ -172,7 +180,7 @@ TEST(RendererScene, DirtyBoundsFollowMovedNodes)
     s.Add("B");
     TestRenderer& c = s.Add("C");
     s.scene.SetDirtyBounds(2);
-    c.bounds.m_Center.x = 42;
+    c.MoveTo(42);
     s.scene.RemoveRenderer(0);  // C moves to 0 with its dirty flag
     s.scene.UpdateDirtyBounds();
     EXPECT_EQ(s.scene.GetBounds(0).m_Center.x, 42);

@@ -1,0 +1,43 @@
+#include "Runtime/Camera/BaseRenderer.h"
+
+#include "Runtime/Utilities/Logging.h"
+
+BaseRenderer::BaseRenderer(RendererType type) : m_RendererType(static_cast<uint8_t>(type))
+{
+}
+
+void BaseRenderer::GetWorldAABB(AABB& result)
+{
+    RefreshTransformInfo();
+    result = m_TransformInfo.worldAABB;
+}
+
+void BaseRenderer::RefreshTransformInfo()
+{
+    if (m_TransformDirty || m_BoundsDirty)
+    {
+        UpdateTransformInfo();
+        m_TransformDirty = m_BoundsDirty = false;
+    }
+}
+
+int BaseRenderer::GetLightmapIndexInt(int which) const
+{
+    const uint16_t index = GetLightmapIndex(which);
+    return index == kLightmapIndexNone ? -1 : index;
+}
+
+void BaseRenderer::SetLightmapIndexInt(int index, int which)
+{
+    uint16_t stored = kLightmapIndexNone;
+    if (static_cast<unsigned>(index) <= 0xFFFFu)
+        stored = static_cast<uint16_t>(index);
+    else if (index != -1)
+        ErrorString(FormatString("Lightmap index must be less than %d", 65535).c_str());
+    (which == 0 ? m_LightmapIndex : m_DynamicLightmapIndex) = stored;
+}
+
+void BaseRenderer::SetLightmapST(const Vector4f& scaleOffset, int which)
+{
+    (which == 0 ? m_LightmapST : m_DynamicLightmapST) = scaleOffset;
+}

@@ -1,0 +1,375 @@
+// The renderer component: sorting keys, scene membership through the
+// dirty-renderer list, lightmap indices, materials and the stored form.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Serialize/Tests/ObjectFormChecks.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Testing/LogCapture.h"
+
+// A renderer with a unit box, registered under the mesh renderer's row.
+class TestBoxRenderer : public Renderer
+{
+public:
+    using Super = Renderer;
+    static constexpr int kClassID = ClassID(MeshRenderer);
+    static void RegisterClassInfo();
+    static void InitializeClass() {}
+    int GetClassIDVirtual() const override { return kClassID; }
+
+    TestBoxRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
+        : Renderer(kRendererMesh, label, mode)
+    {
+    }
+    void Render(int, const ChannelAssigns&) override {}
+    void UpdateLocalAABB() override
+    {
+        m_TransformInfo.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    }
+    void UpdateTransformInfo() override
+    {
+        ++transformUpdates;
+        Renderer::UpdateTransformInfo();
+    }
+    void UpdateRenderer() override
+    {
+        s_Updated.push_back(this);
+        Renderer::UpdateRenderer();
+    }
+    void RendererBecameInvisible() override
+    {
+        ++invisibleCalls;
+        Renderer::RendererBecameInvisible();
+    }
+
+    int transformUpdates = 0;
+    int invisibleCalls = 0;
+    static std::vector<TestBoxRenderer*> s_Updated;
+};
+std::vector<TestBoxRenderer*> TestBoxRenderer::s_Updated;
+TAVIX_IMPLEMENT_CLASS(TestBoxRenderer);
+
+namespace
+{
+class RendererTest : public ::testing::Test
+{
+protected:
+    ~RendererTest() override
+    {
+        for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
+            DestroyObjectImmediate(*it);
+        Renderer::UpdateDirtyRenderers();
+        TestBoxRenderer::s_Updated.clear();
+    }
+
+    TestBoxRenderer& NewRenderer(bool active = true)
+    {
+        const char* components[] = {"Transform", "MeshRenderer"};
+        GameObject& gameObject = CreateGameObjectWithHideFlags("R", active, 0, components, 2);
+        m_GameObjects.push_back(&gameObject);
+        return *static_cast<TestBoxRenderer*>(gameObject.QueryComponentExactClass(ClassID(MeshRenderer)));
+    }
+
+    // Records the object events of a renderer, with whether it was in the scene.
+    static void RecordEvent(void* user, Object* object, int kind)
+    {
+        auto* events = static_cast<std::vector<std::string>*>(user);
+        auto* renderer = static_cast<Renderer*>(object);
+        events->push_back(std::to_string(kind) + (renderer->IsInScene() ? " in" : " out"));
+    }
+
+    std::vector<GameObject*> m_GameObjects;
+};
+
+TEST(RendererSortingKey, KeysFollowLayerThenOrderAsUnsignedNumbers)
+{
+    struct Case
+    {
+        int layer, order;
+        uint32_t key;
+    };
+    const Case cases[] = {
+        {0, -32768, 0x80000000u}, {0, 32767, 0x8000FFFFu}, {-1, 0, 0x7FFF8000u},
+        {0, 0, 0x80008000u},      {1, -5, 0x80017FFBu},   {-32768, -32768, 0x00000000u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Renderer::MakeSortingKey(c.layer, c.order), c.key) << c.layer << " " << c.order;
+    std::vector<std::pair<int, int>> pairs = {{1, -5}, {-1, 7}, {0, 32767}, {0, -32768}, {-1, -7}};
+    std::vector<std::pair<int, int>> byKey = pairs;
+    std::sort(pairs.begin(), pairs.end());
+    std::sort(byKey.begin(), byKey.end(), [](auto a, auto b)
+              { return Renderer::MakeSortingKey(a.first, a.second) < Renderer::MakeSortingKey(b.first, b.second); });
+    EXPECT_EQ(byKey, pairs);
+}
+
+TEST_F(RendererTest, SortingOrderKeepsItsLowSixteenBits)
+{
+    TestBoxRenderer& r = NewRenderer();
+    EXPECT_EQ(r.GetSortingKey(), 0x80008000u);
+    r.SetSortingOrder(40000);
+    EXPECT_EQ(r.GetSortingOrder(), -25536);
+    EXPECT_EQ(r.GetSortingKey(), Renderer::MakeSortingKey(0, -25536));
+    r.SetSortingOrder(-25536 + 65536 * 2);
+    EXPECT_EQ(r.GetSortingOrder(), -25536);
+}
+
+TEST_F(RendererTest, DisablingLeavesTheSceneAtOnceAndEnablingWaitsForTheDirtyList)
+{
+    TestBoxRenderer& r = NewRenderer();
+    Renderer::UpdateDirtyRenderers();
+    ASSERT_TRUE(r.IsInScene());
+    EXPECT_EQ(GetRendererScene().GetNode(r.GetSceneHandle()).renderer, &r);
+    std::vector<std::string> events;
+    r.AddEvent(&RecordEvent, &events);
+
+    r.SetEnabled(false);
+    EXPECT_FALSE(r.IsInScene());
+    EXPECT_EQ(events, std::vector<std::string>{"1 out"});
+
+    r.SetEnabled(true);
+    EXPECT_FALSE(r.IsInScene());
+    EXPECT_TRUE(r.IsDirtyQueued());
+    Renderer::UpdateDirtyRenderers();
+    EXPECT_TRUE(r.IsInScene());
+    EXPECT_FALSE(r.IsDirtyQueued());
+    r.RemoveEvent(&RecordEvent, &events);
+}
+
+TEST_F(RendererTest, AVisibleRendererLeavingTheSceneBecomesInvisible)
+{
+    TestBoxRenderer& r = NewRenderer();
+    Renderer::UpdateDirtyRenderers();
+    r.RendererBecameVisible();
+    EXPECT_TRUE(r.IsVisible());
+    r.SetVisible(false);
+    EXPECT_EQ(r.invisibleCalls, 1);
+    EXPECT_FALSE(r.IsVisible());
+    // Not visible any more: leaving again sends nothing.
+    r.SetVisible(true);
+    Renderer::UpdateDirtyRenderers();
+    r.SetVisible(false);
+    EXPECT_EQ(r.invisibleCalls, 1);
+}
+
+TEST_F(RendererTest, TheLastQueuedIsUpdatedFirstAndNoneIsQueuedTwice)
+{
+    TestBoxRenderer& a = NewRenderer();
+    TestBoxRenderer& b = NewRenderer();
+    Renderer::UpdateDirtyRenderers();
+    TestBoxRenderer::s_Updated.clear();
+    a.SetEnabled(false);
+    b.SetEnabled(false);
+    a.SetEnabled(true);
+    b.SetEnabled(true);
+    a.SetGameObjectActive(true);  // already queued
+    Renderer::UpdateDirtyRenderers();
+    EXPECT_EQ(TestBoxRenderer::s_Updated, (std::vector<TestBoxRenderer*>{&b, &a}));
+}
+
+TEST_F(RendererTest, RenderersWithoutAnActiveGameObjectNeverEnter)
+{
+    TestBoxRenderer& inactive = NewRenderer(false);
+    Renderer::UpdateDirtyRenderers();
+    EXPECT_FALSE(inactive.IsInScene());
+
+    auto* loose = NewObjectOfClass<TestBoxRenderer>();
+    loose->SetVisible(true);
+    loose->UpdateRenderer();
+    EXPECT_FALSE(loose->IsInScene());
+    DestroySingleObject(loose);
+}
+
+TEST_F(RendererTest, WorldBoundsFollowTheTransformAndClearBothFlags)
+{
+    TestBoxRenderer& r = NewRenderer();
+    Renderer::UpdateDirtyRenderers();
+    r.GetGameObject().GetTransform()->SetPosition(Vector3f(5, 0, 0));
+    EXPECT_TRUE(r.IsTransformDirty());
+    const int updates = r.transformUpdates;
+    AABB bounds;
+    r.GetWorldAABB(bounds);
+    EXPECT_EQ(bounds.m_Center, Vector3f(5, 0, 0));
+    EXPECT_FALSE(r.IsTransformDirty());
+    EXPECT_FALSE(r.IsBoundsDirty());
+    r.GetWorldAABB(bounds);
+    EXPECT_EQ(r.transformUpdates, updates + 1);
+    // The move queued the scene's bounds refresh.
+    EXPECT_TRUE(GetRendererScene().GetNode(r.GetSceneHandle()).boundsDirty);
+}
+
+TEST_F(RendererTest, LightmapIndicesOutsideSixteenBitsStoreNone)
+{
+    TestBoxRenderer& r = NewRenderer();
+    EXPECT_EQ(r.GetLightmapIndexInt(0), -1);
+    EXPECT_EQ(r.GetLightmapIndexInt(1), -1);
+    EXPECT_EQ(r.GetLightmapST(0).x, 1.0f);
+    EXPECT_EQ(r.GetLightmapST(1).z, 0.0f);
+    struct Case
+    {
+        int value;
+        uint16_t stored;
+        bool error;
+    };
+    const Case cases[] = {{3, 3, false}, {65535, 0xFFFF, false}, {-1, 0xFFFF, false},
+                          {65536, 0xFFFF, true}, {70000, 0xFFFF, true}, {-2, 0xFFFF, true}};
+    for (const Case& c : cases)
+    {
+        r.SetLightmapIndex(7, 1);
+        if (c.error)
+            TestLog::ExpectError("Lightmap index must be less than 65535");
+        r.SetLightmapIndex(c.value, 1);
+        EXPECT_EQ(r.GetLightmapIndex(1), c.stored) << c.value;
+        EXPECT_EQ(r.GetLightmapIndex(0), 0xFFFF);
+    }
+}
+
+TEST_F(RendererTest, MaterialCountsAndTheStaticBatchRemap)
+{
+    TestBoxRenderer& r = NewRenderer();
+    ASSERT_EQ(r.GetMaterialCount(), 1);  // a new renderer has one slot
+    r.SetMaterialCount(3);
+    r.SetSubsetIndex(1, 7);
+    EXPECT_EQ(std::vector<uint32_t>(r.GetSubsetIndices().begin(), r.GetSubsetIndices().end()),
+              (std::vector<uint32_t>{0, 7, 2}));
+    EXPECT_EQ(r.GetSubsetIndex(1), 7);
+    r.SetSubsetIndex(9, 1);  // out of range: nothing stored
+    EXPECT_EQ(r.GetSubsetIndex(2), 2);
+    r.SetMaterialCount(2);
+    EXPECT_EQ(r.GetSubsetIndices().size(), 2u);
+    r.SetMaterialCount(4);
+    EXPECT_EQ(r.GetSubsetIndex(3), 3);
+
+    Renderer::UpdateDirtyRenderers();
+    ASSERT_FALSE(GetRendererScene().GetNode(r.GetSceneHandle()).boundsDirty);
+    r.SetMaterialCount(4);  // same count: no dirty mark
+    EXPECT_FALSE(GetRendererScene().GetNode(r.GetSceneHandle()).boundsDirty);
+    // Statically batched without a root: the shared identity placement.
+    EXPECT_NE(r.GetPlacementTransform(), r.GetGameObject().GetTransform());
+    EXPECT_NE(r.GetPlacementTransform(), nullptr);
+    r.ClearSubsetIndices();
+    EXPECT_EQ(r.GetPlacementTransform(), r.GetGameObject().GetTransform());
+}
+
+void RendererFields(ByteBuilder& b, bool useLightProbes)
+{
+    b.Reference(0, 0);        // game object
+    b.U8(1).Align();          // enabled
+    b.U8(2).U8(0).Align();    // cast shadows, receive shadows
+    b.U16(5).U16(0xFFFF);     // lightmap indices
+    b.F32(2).F32(2).F32(0.5f).F32(0.25f);
+    b.F32(1).F32(1).F32(0).F32(0);
+    b.U32(2).Reference(0, 0).Reference(0, 0);  // materials
+    b.U32(2).U32(1).U32(0);                    // sub-mesh remap
+    b.Reference(0, 0);                         // static batch root
+    b.U8(useLightProbes ? 1 : 0).Align();
+    b.I32(1);                                  // reflection probe usage
+    b.Reference(0, 0).Align();                 // probe anchor
+    b.I32(0).U16(0xFFF6).Align();              // sorting layer, order -10
+}
+
+TEST_F(RendererTest, StoredFormInEveryBackend)
+{
+    auto* r = NewObjectOfClass<TestBoxRenderer>();
+    r->SetCastShadows(2);
+    r->SetReceiveShadows(false);
+    r->SetLightmapIndex(5);
+    r->SetLightmapST(Vector4f(2, 2, 0.5f, 0.25f));
+    r->SetMaterialCount(2);
+    r->SetSubsetIndex(0, 1);
+    r->SetSubsetIndex(1, 0);
+    r->SetSortingOrder(-10);
+    ByteBuilder little(false), big(true);
+    RendererFields(little, true);
+    RendererFields(big, true);
+    const StreamBytes& expected = little.Get();
+    EXPECT_EQ(WriteObjectStream(*r), expected);
+    TypeTree tree;
+    GenerateObjectTypeTree(*r, tree, kNoTransferOptions);
+    // The type-tree reader stops before the trailing alignment: only the
+    // bytes written again are compared.
+    const std::function<void(TestBoxRenderer&)> reads[] = {
+        [&](TestBoxRenderer& c) { ReadObjectStream<BinaryReadTransfer>(expected, c); },
+        [&](TestBoxRenderer& c) { ReadObjectStream<SwappedBinaryReadTransfer>(big.Get(), c); },
+        [&](TestBoxRenderer& c) { ReadObjectByTypeTree(tree, expected, c); },
+    };
+    for (const auto& read : reads)
+    {
+        auto* copy = NewObjectOfClass<TestBoxRenderer>();
+        read(*copy);
+        EXPECT_EQ(WriteObjectStream(*copy), expected);
+        EXPECT_EQ(copy->GetSortingOrder(), -10);
+        EXPECT_EQ(copy->GetLightmapIndex(0), 5);
+        DestroySingleObject(copy);
+    }
+
+    // Children carry their parent's flags.
+    constexpr uint32_t kInherited = ~0u;
+    struct Node
+    {
+        const char* path;
+        const char* type;
+        uint32_t flags;
+    };
+    const Node nodes[] = {
+        {"m_Enabled", "bool", kFieldHidden | kFieldAlignAfter},
+        {"m_CastShadows", "UInt8", 0},
+        {"m_ReceiveShadows", "bool", kFieldAlignAfter},
+        {"m_LightmapIndex", "UInt16", 0x800001},
+        {"m_LightmapIndexDynamic", "UInt16", 0x800001},
+        {"m_LightmapTilingOffset", "Vector4f", 0x800001 | kFieldVectorOrColor},
+        {"m_LightmapTilingOffsetDynamic", "Vector4f", 0x800001 | kFieldVectorOrColor},
+        {"m_LightmapTilingOffset.x", "float", kInherited},
+        {"m_Materials", "vector", 0},
+        {"m_Materials.Array.data", "PPtr<Material>", kInherited},
+        {"m_SubsetIndices", "vector", kFieldHidden},
+        {"m_SubsetIndices.Array.data", "unsigned int", kInherited},
+        {"m_StaticBatchRoot", "PPtr<Transform>", kFieldHidden},
+        {"m_UseLightProbes", "bool", kFieldAlignAfter},
+        {"m_ReflectionProbeUsage", "int", 0},
+        {"m_ProbeAnchor", "PPtr<Transform>", kFieldAlignAfter},
+        {"m_SortingLayerID", "int", kFieldHidden},
+        {"m_SortingOrder", "SInt16", kFieldHidden | kFieldAlignAfter},
+    };
+    for (const Node& n : nodes)
+    {
+        uint32_t flags = 0;
+        EXPECT_EQ(NodeAt(tree, n.path, &flags), n.type) << n.path;
+        if (n.flags != kInherited)
+            EXPECT_EQ(flags & ~uint32_t(kFieldAnyChildAligned), n.flags) << n.path;
+    }
+    DestroySingleObject(r);
+}
+
+TEST_F(RendererTest, TheLightProbeWordIsStoredAsOneBool)
+{
+    auto* r = NewObjectOfClass<TestBoxRenderer>();
+    r->SetMaterialCount(2);
+    r->SetSubsetIndex(0, 1);
+    r->SetSubsetIndex(1, 0);
+    r->SetCastShadows(2);
+    r->SetReceiveShadows(false);
+    r->SetLightmapIndex(5);
+    r->SetLightmapST(Vector4f(2, 2, 0.5f, 0.25f));
+    r->SetSortingOrder(-10);
+    ByteBuilder stored(false);
+    RendererFields(stored, false);
+    ReadObjectStream<BinaryReadTransfer>(stored.Get(), *r);
+    EXPECT_EQ(r->GetLightProbeUsage(), 0u);
+
+    r->SetLightProbeUsage(2);
+    EXPECT_EQ(WriteObjectStream(*r), stored.Get());
+    EXPECT_EQ(r->GetLightProbeUsage(), 0u);
+    DestroySingleObject(r);
+}
+}  // namespace
