@@ -1,0 +1,110 @@
+#include "Runtime/Graphics/ObjectDrawState.h"
+
+#include <cmath>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderGlobalState.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+namespace
+{
+const Vector4f kDefaultLightmapST(1.0f, 1.0f, 0.0f, 0.0f);
+
+// Into the device's built-in vector and the batch's pending values.
+void SetPerDrawVector(BatchRenderer& batch, int index, const Vector4f& value)
+{
+    batch.GetDevice().GetBuiltinVector(index) = value;
+    batch.GetPendingValues().SetVector(
+        static_cast<int>(FastPropertyName::kBuiltinVector | static_cast<uint32_t>(index)), value);
+}
+
+void FlushCollected(BatchRenderer& batch)
+{
+    if (batch.HasCollected())
+        batch.FlushRenderers();
+}
+
+bool HasLightmap(const BaseRenderer& renderer)
+{
+    return renderer.GetLightmapIndex(0) < 0xFFFE || renderer.GetLightmapIndex(1) < 0xFFFE;
+}
+}  // namespace
+
+void ApplyLODFade(GfxDevice& device, ShaderGlobalState& state, float fade)
+{
+    device.SetLODFade(std::fabs(fade));
+    ShaderKeywordSet& keywords = state.globalKeywords;
+    keywords.Disable(kKeywordLODFadePercentage);
+    keywords.Disable(kKeywordLODFadeCrossfade);
+    if (fade > 0.0f)
+        keywords.Enable(kKeywordLODFadeCrossfade);
+    else if (fade < 0.0f)
+        keywords.Enable(kKeywordLODFadePercentage);
+}
+
+void SetSHCoefficientsInPropertyBlock(BatchRenderer& batch, const float* c)
+{
+    const int a[3] = {kShaderVecSHAr, kShaderVecSHAg, kShaderVecSHAb};
+    for (int k = 0; k < 3; ++k)
+    {
+        const float* s = c + 9 * k;
+        SetPerDrawVector(batch, a[k], Vector4f(s[3], s[1], s[2], s[0] - s[6]));
+    }
+    const int b[3] = {kShaderVecSHBr, kShaderVecSHBg, kShaderVecSHBb};
+    for (int k = 0; k < 3; ++k)
+    {
+        const float* s = c + 9 * k;
+        SetPerDrawVector(batch, b[k], Vector4f(s[4], s[5], 3.0f * s[6], s[7]));
+    }
+    SetPerDrawVector(batch, kShaderVecSHC, Vector4f(c[8], c[17], c[26], 1.0f));
+}
+
+LightProbeDrawState::LightProbeDrawState(BatchRenderer& batch, void* data)
+    : m_Batch(batch), m_Data(data)
+{
+    ApplyLightProbeSH(m_Coefficients[0]);
+}
+
+void LightProbeDrawState::ApplyLightProbeSH(const float* coefficients)
+{
+    FlushCollected(m_Batch);
+    SetSHCoefficientsInPropertyBlock(m_Batch, coefficients);
+}
+
+LightmapDrawState::LightmapDrawState(BatchRenderer& batch, void* data)
+    : m_Batch(batch), m_Data(data)
+{
+    ApplyDefaultLightmapST();
+}
+
+void LightmapDrawState::ApplyDefaultLightmapST()
+{
+    FlushCollected(m_Batch);
+    SetPerDrawVector(m_Batch, kShaderVecLightmapST, kDefaultLightmapST);
+    SetPerDrawVector(m_Batch, kShaderVecDynamicLightmapST, kDefaultLightmapST);
+    m_DefaultApplied = true;
+}
+
+void LightmapDrawState::ApplyLightmapST(const BaseRenderer& renderer, bool forceDefault)
+{
+    if (!HasLightmap(renderer) || forceDefault)
+    {
+        if (!m_DefaultApplied)
+            ApplyDefaultLightmapST();
+        return;
+    }
+    FlushCollected(m_Batch);
+    SetPerDrawVector(m_Batch, kShaderVecLightmapST, renderer.GetLightmapST(0));
+    SetPerDrawVector(m_Batch, kShaderVecDynamicLightmapST, renderer.GetLightmapST(1));
+    m_DefaultApplied = false;
+}
+
+void ApplyVertexLitLightmapST(const BaseRenderer& renderer, GfxDevice& device, bool forceDefault)
+{
+    const bool useDefault = !HasLightmap(renderer) || forceDefault;
+    device.SetLightmapScaleOffset(useDefault ? kDefaultLightmapST : renderer.GetLightmapST(0));
+}
