@@ -13,6 +13,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/Misc/Tests/PlayerTestEngine.h"
@@ -33,13 +34,15 @@ inline GameObject& NewGameObject(const char* name, GameObject* parent = nullptr)
 }
 
 // The names of the live game objects, sorted.
+// The names of the game objects, but those the engine makes for itself.
 inline std::vector<std::string> GameObjectNames()
 {
     dynamic_array<Object*> objects(kMemTempAlloc);
     Object::FindAllDerivedObjects(ClassID(GameObject), &objects, false);
     std::vector<std::string> names;
     for (Object* object : objects)
-        names.push_back(object->GetName());
+        if (object->GetHideFlags() != kHideFlagHideAndDontSave)
+            names.push_back(object->GetName());
     std::sort(names.begin(), names.end());
     return names;
 }
