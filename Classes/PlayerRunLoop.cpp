@@ -10,6 +10,7 @@
 #include "Classes/TavixAppController.h"
 #include "Classes/ViewTouches.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostURLLoading.h"
 #include "Platform/Host/HostWindow.h"
 
@@ -20,19 +21,30 @@ struct EventForm
     const char* name;
     int minArguments;
     int maxArguments;
-    bool pointer;  // the first argument is an integer ID
+    int integers;  // how many leading arguments are integers
+    bool pointer;  // an integer ID, then a point or nothing
     const char* usage;
 };
 
 // Every event an input script may hold. Pointer events take an integer ID and
 // a point in screen points from the top left (up and cancel: where it was).
+// External screens are connected with their size in pixels; resize gives the
+// main screen new bounds in points.
 const EventForm kEventForms[] = {
-    {"resign", 0, 0, false, ""},     {"activate", 0, 0, false, ""},
-    {"background", 0, 0, false, ""}, {"foreground", 0, 0, false, ""},
-    {"terminate", 0, 0, false, ""},  {"quit", 0, 0, false, ""},
-    {"down", 3, 3, true, "ID X Y"},  {"move", 3, 3, true, "ID X Y"},
-    {"up", 1, 3, true, "ID [X Y]"},  {"cancel", 1, 3, true, "ID [X Y]"},
-    {"accel", 3, 3, false, "X Y Z"},
+    {"resign", 0, 0, 0, false, ""},
+    {"activate", 0, 0, 0, false, ""},
+    {"background", 0, 0, 0, false, ""},
+    {"foreground", 0, 0, 0, false, ""},
+    {"terminate", 0, 0, 0, false, ""},
+    {"quit", 0, 0, 0, false, ""},
+    {"down", 3, 3, 1, true, "ID X Y"},
+    {"move", 3, 3, 1, true, "ID X Y"},
+    {"up", 1, 3, 1, true, "ID [X Y]"},
+    {"cancel", 1, 3, 1, true, "ID [X Y]"},
+    {"accel", 3, 3, 0, false, "X Y Z"},
+    {"screen-connect", 3, 3, 3, false, "ID W H"},
+    {"screen-disconnect", 1, 1, 1, false, "ID"},
+    {"resize", 2, 2, 0, false, "W H"},
 };
 
 const EventForm* FindForm(const std::string& name)
@@ -107,12 +119,30 @@ bool Deliver(TavixAppController& controller, const HostScriptEvent& event)
 {
     const std::string& name = event.name;
     const EventForm* form = FindForm(name);
-    if (form != nullptr && form->maxArguments > 0)
+    if (form != nullptr && (form->pointer || name == "accel"))
     {
         DeliverInput(event);
         return true;
     }
-    if (name == "resign")
+    if (name == "screen-connect" || name == "screen-disconnect")
+    {
+        int64_t numbers[3] = {};
+        for (size_t i = 0; i < event.arguments.size(); ++i)
+            ParseInteger(event.arguments[i], numbers[i]);
+        if (name == "screen-connect")
+            HostConnectScreen(numbers[0], int(numbers[1]), int(numbers[2]));
+        else
+            HostDisconnectScreen(numbers[0]);
+    }
+    else if (name == "resize")
+    {
+        double width = 0.0;
+        double height = 0.0;
+        ParseNumber(event.arguments[0], width);
+        ParseNumber(event.arguments[1], height);
+        HostResizeMainScreen(float(width), float(height));
+    }
+    else if (name == "resign")
     {
         // An inactive window gets no pointer events: their ends are lost.
         ForgetLivePointers();
@@ -151,13 +181,19 @@ bool CheckInputScriptEvent(const HostScriptEvent& event, std::string& error)
         return false;
     }
     const int count = int(event.arguments.size());
-    bool valid = count >= form->minArguments && count <= form->maxArguments && count != 2;
+    bool valid = count >= form->minArguments && count <= form->maxArguments &&
+                 !(form->pointer && count == 2);
     for (int i = 0; valid && i < count; ++i)
     {
         double number = 0.0;
         int64_t integer = 0;
-        valid = (form->pointer && i == 0) ? ParseInteger(event.arguments[i], integer)
-                                          : ParseNumber(event.arguments[i], number);
+        valid = i < form->integers ? ParseInteger(event.arguments[i], integer)
+                                   : ParseNumber(event.arguments[i], number);
+        // Sizes (the last two of screen-connect and resize) are positive.
+        if (valid && count >= 2 && i >= count - 2 &&
+            (event.name == "screen-connect" || event.name == "resize"))
+            valid = i < form->integers ? integer > 0 && integer <= INT32_MAX
+                                       : number > 0.0 && number <= INT32_MAX;
     }
     if (!valid)
     {

@@ -341,8 +341,13 @@ void TavixAppController::CallbackPresent()
 void TavixAppController::InitMainScreenRendering(int* width, int* height)
 {
     DisplayConnection* main = DisplayManager::Instance().MainDisplay();
-    const double screenWidth = main->ScreenWidth();
-    const double screenHeight = main->ScreenHeight();
+    RequestTargetResolution(main->ScreenWidth(), main->ScreenHeight(), width, height);
+    main->InitRendering();
+}
+
+void TavixAppController::RequestTargetResolution(double screenWidth, double screenHeight,
+                                                 int* width, int* height)
+{
     const bool oldest = GetDeviceGeneration() == 8;
     auto scaled = [&](float factor)
     {
@@ -374,7 +379,6 @@ void TavixAppController::InitMainScreenRendering(int* width, int* height)
             break;
     }
     RequestRenderingResolution(unsigned(*width), unsigned(*height));
-    main->InitRendering();
 }
 
 void TavixAppController::OnUpdateSurfaceSize(float width, float height)
@@ -393,7 +397,18 @@ void TavixAppController::LayoutSubviews()
 {
     const HostScreen* screen = HostGetMainScreen();
     if (m_SurfaceWidth != screen->boundsWidth || m_SurfaceHeight != screen->boundsHeight)
+    {
         m_RecreateView = true;
+        // A resized screen is rendered at the target resolution of its new size.
+        if (m_RenderingInited)
+        {
+            int width = 0;
+            int height = 0;
+            const double scale = double(m_ViewLayer->contentScale);
+            RequestTargetResolution(double(screen->boundsWidth) * scale,
+                                    double(screen->boundsHeight) * scale, &width, &height);
+        }
+    }
     OnUpdateSurfaceSize(screen->boundsWidth, screen->boundsHeight);
 }
 

@@ -74,6 +74,10 @@ public:
     // The main screen's rendering size from the player settings, requested
     // from the screen manager; the main display's surface is made.
     void InitMainScreenRendering(int* width, int* height);
+    // The player settings' rendering size for a screen of that many pixels,
+    // requested and answered.
+    void RequestTargetResolution(double screenWidth, double screenHeight, int* width,
+                                 int* height);
 
     // The rendering view: its layer fills the main screen.
     EAGLLayer& ViewLayer() { return *m_ViewLayer; }

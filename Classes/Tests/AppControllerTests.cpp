@@ -13,6 +13,7 @@
 #include "Classes/PlayerRunLoop.h"
 #include "Classes/TavixAppController.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/Testing/ConsoleCapture.h"
@@ -175,6 +176,31 @@ TEST_F(AppController, QuitGoesInactiveToTheBackgroundAndEnds)
     EXPECT_EQ(Run("1 quit\n", 10, RunLoopEnd::kTerminated),
               (std::vector<std::string>{"frame", "unfocus", "notifyPause", "frame", "pause",
                                         "shutdown"}));
+}
+
+// Screen events connect and disconnect external screens before the frame they
+// are stamped with; the screens' announcements come in script order.
+TEST_F(AppController, ScreenEventsConnectAndDisconnectExternalScreens)
+{
+    HostResetScreens();
+    HostSetScreenObserver({[](HostScreen* screen)
+                           { Record("connect " + std::to_string(screen->id)); },
+                           [](HostScreen* screen)
+                           { Record("disconnect " + std::to_string(screen->id)); }});
+    EXPECT_EQ(Run("1 screen-connect 2 1920 1080\n1 screen-connect 3 800 600\n"
+                  "2 screen-disconnect 2\n2 screen-disconnect 2\n2 resize 800 600\n",
+                  3),
+              (std::vector<std::string>{"frame", "connect 2", "connect 3", "frame",
+                                        "disconnect 2", "frame"}));
+    std::vector<int64_t> ids;
+    for (const HostScreen* screen : HostGetScreens())
+        ids.push_back(screen->id);
+    EXPECT_EQ(ids, (std::vector<int64_t>{0, 3}));
+    EXPECT_EQ(HostGetScreens()[1]->boundsWidth, 800.0f);
+    EXPECT_EQ(HostGetMainScreen()->boundsWidth, 800.0f);
+    EXPECT_EQ(HostGetMainScreen()->boundsHeight, 600.0f);
+    HostSetScreenObserver({});
+    HostResetScreens();
 }
 
 // The application ends by itself when a start-up half fails (the engine took

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/Screen.h"
 #include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 
@@ -109,6 +110,20 @@ void Spinner::OnApplicationQuit()
 {
     SayQuit("Spinner");
 }
+
+void ScreenWatcher::Update()
+{
+    const int32_t w = TavixEngine::Screen::get_width();
+    const int32_t h = TavixEngine::Screen::get_height();
+    if (w == width && h == height)
+        return;
+    width = w;
+    height = h;
+    char text[64];
+    std::snprintf(text, sizeof text, "ScreenWatcher %dx%d at frame %d", w, h,
+                  TavixEngine::Time::get_frameCount());
+    Say(text);
+}
 }  // namespace Game::Samples
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::Greeter, "Game.Samples", "Game.Samples", "Greeter")
@@ -144,4 +159,13 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::Spinner, "Game.Samples", "Game.Sampl
     b.Method("Start", &S::Start);
     b.Method("Update", &S::Update);
     b.Method("OnApplicationQuit", &S::OnApplicationQuit);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::ScreenWatcher, "Game.Samples", "Game.Samples",
+                             "ScreenWatcher")
+{
+    using W = Game::Samples::ScreenWatcher;
+    b.Field("width", &W::width, kScriptingFieldPrivate);
+    b.Field("height", &W::height, kScriptingFieldPrivate);
+    b.Method("Update", &W::Update);
 }

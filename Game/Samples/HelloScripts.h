@@ -52,4 +52,16 @@ class Spinner : public TavixEngine::MonoBehaviour
 
     int32_t updates;
 };
+
+// Logs the screen's size as scripts read it, at the first update and whenever
+// it changes, with the frame.
+class ScreenWatcher : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(ScreenWatcher, TavixEngine::MonoBehaviour)
+
+    void Update();
+
+    int32_t width;
+    int32_t height;
+};
 }  // namespace Game::Samples

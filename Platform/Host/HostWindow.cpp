@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "Platform/Host/HostScreens.h"
+
 namespace
 {
 bool s_Configured = false;
@@ -102,6 +104,19 @@ void OnWindowEvent(const SDL_WindowEvent& event, std::vector<std::string>& event
                 events.push_back("foreground");
             s_Minimized = false;
             break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        {
+            // The screen follows the window: its new size in screen points.
+            const float width = float(event.data1) / s_Settings.scale;
+            const float height = float(event.data2) / s_Settings.scale;
+            if (width < 1.0f || height < 1.0f)
+                break;
+            const bool landscape = s_Settings.orientation == 3 || s_Settings.orientation == 4;
+            s_Settings.width = int(landscape ? height : width);
+            s_Settings.height = int(landscape ? width : height);
+            HostResizeMainScreen(width, height);
+            break;
+        }
         default:
             break;
     }
@@ -139,10 +154,10 @@ bool HostCreateMainWindow(std::string& error)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     s_Window = SDL_CreateWindow("Tavix", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                                height, SDL_WINDOW_OPENGL);
+                                height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (s_Window == nullptr)
         s_Window = SDL_CreateWindow("Tavix", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                    width, height, 0);
+                                    width, height, SDL_WINDOW_RESIZABLE);
     if (s_Window == nullptr)
     {
         error = std::string("no window: ") + SDL_GetError();

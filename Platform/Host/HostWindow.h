@@ -1,8 +1,8 @@
 #pragma once
 // The desktop window (SDL2), standing in for the device's one screen: a window
 // of fixed orientation whose focus, minimise, restore and close events become
-// the application's life-cycle events, and whose framebuffer OpenGL ES draws
-// into. Without a window (headless) every call does nothing. Main thread only.
+// the application's life-cycle events, whose size is the main screen's, and
+// whose framebuffer OpenGL ES draws into. Without a window (headless) every call does nothing. Main thread only.
 
 #include <cstdint>
 #include <string>
@@ -25,7 +25,8 @@ bool HostCreateMainWindow(std::string& error);
 bool HostHasWindow();
 // Whether a window was asked for (HostConfigureWindow).
 bool HostWindowConfigured();
-// The screen's size in pixels after orientation (0 x 0 without a window).
+// The screen's size in pixels after orientation (0 x 0 without a window); it
+// follows the window's resizes.
 void HostGetScreenSize(int& width, int& height);
 // Destroy the window's GL contexts first.
 void HostCloseWindow();

@@ -573,6 +573,24 @@ TEST_F(PlayerEndToEnd, TheMainScreenIsDrawnThroughItsDisplaySurface)
     }
 }
 
+// An input script's resize reaches the main screen: the surface is rebuilt
+// before the next frame, and scripts read the new size from that frame on.
+TEST_F(PlayerEndToEnd, AnInputScriptResizeRebuildsTheSurfaceForTheNextFrame)
+{
+    fs::path bundle =
+        BuildHello("Resize", {{"m_ClassName: Greeter", "m_ClassName: ScreenWatcher"}});
+    WriteText(m_Folder / "resize.txt", "20 resize 800 600\n");
+    PlayerRun run = Play(bundle, "--headless --frames 30 --input " +
+                                     Quoted((m_Folder / "resize.txt").string()));
+    EXPECT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_EQ(run.Starting({"ScreenWatcher "}),
+              Lines({"ScreenWatcher 640x960 at frame 1", "ScreenWatcher 800x600 at frame 23"}))
+        << run.Tail();
+    EXPECT_EQ(run.Starting({"Requesting Resolution"}),
+              Lines({"Requesting Resolution: 640x960", "Requesting Resolution: 800x600"}));
+    EXPECT_TRUE(run.Starting({"OpenGLES error"}).empty()) << run.Tail();
+}
+
 // The builder binds scripts through the assemblies the player links: a script
 // whose class no listed assembly has is refused before anything is written.
 TEST_F(PlayerEndToEnd, TheDataBuilderRefusesAScriptClassThatNoListedAssemblyHas)

@@ -356,6 +356,16 @@ TEST(InputScriptEvents, ArgumentsAreChecked)
         {"0 accel 1 2 nan", "'accel' takes X Y Z"},
         {"0 resign now", "'resign' takes no arguments"},
         {"0 swipe 1", "unknown event 'swipe'"},
+        {"0 screen-connect 2 1920 1080", ""},
+        {"0 screen-connect 2 1920.5 1080", "'screen-connect' takes ID W H"},
+        {"0 screen-connect 2 0 1080", "'screen-connect' takes ID W H"},
+        {"0 screen-connect 2 1920", "'screen-connect' takes ID W H"},
+        {"0 screen-disconnect 2", ""},
+        {"0 screen-disconnect x", "'screen-disconnect' takes ID"},
+        {"0 resize 800 600", ""},
+        {"0 resize 800.5 600", ""},
+        {"0 resize 800 -600", "'resize' takes W H"},
+        {"0 resize 800", "'resize' takes W H"},
     };
     for (const auto& c : cases)
     {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostWindow.h"
 
 namespace
@@ -30,11 +31,13 @@ struct OffscreenWindow
     bool opened = false;
 };
 
-void PushWindowEvent(uint8_t kind)
+void PushWindowEvent(uint8_t kind, int data1 = 0, int data2 = 0)
 {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.event = kind;
+    event.window.data1 = data1;
+    event.window.data2 = data2;
     SDL_PushEvent(&event);
 }
 
@@ -101,5 +104,42 @@ TEST(HostWindow, WindowEventsBecomeLifeCycleEvents)
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_EQ(Poll(), (std::vector<std::string>{"quit"}));
+}
+
+// A resized window (scale 0.5 here) gives the main screen and the screen size
+// its new extent in screen points; an empty size changes nothing.
+TEST(HostWindow, AResizedWindowResizesTheMainScreen)
+{
+    const struct
+    {
+        int orientation;
+        int windowWidth, windowHeight;
+        float boundsWidth, boundsHeight;
+    } cases[] = {
+        {1, 400, 300, 800.0f, 600.0f},
+        {3, 400, 300, 800.0f, 600.0f},
+        {1, 0, 300, 640.0f, 960.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.orientation);
+        HostResetScreens();
+        OffscreenWindow window(c.orientation);
+        ASSERT_TRUE(window.opened);
+        HostConfigureMainScreen(640.0f, 960.0f, 1.0f);
+        PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, c.windowWidth, c.windowHeight);
+        EXPECT_TRUE(Poll().empty());
+        EXPECT_EQ(HostGetMainScreen()->boundsWidth, c.boundsWidth);
+        EXPECT_EQ(HostGetMainScreen()->boundsHeight, c.boundsHeight);
+        int width = 0;
+        int height = 0;
+        HostGetScreenSize(width, height);
+        if (c.windowWidth > 0)
+        {
+            EXPECT_EQ(width, 800);
+            EXPECT_EQ(height, 600);
+        }
+    }
+    HostResetScreens();
 }
 }  // namespace
