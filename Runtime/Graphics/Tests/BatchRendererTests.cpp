@@ -176,7 +176,7 @@ TEST_F(BatchRendererTest, PendingValuesReachTheDeviceBeforeTheNextObject)
     const VisibleNode na = NodeAt(1, a), nb = NodeAt(2, b);
     batch.Add(&a, na, 0, positions);
     batch.GetPendingValues().SetVector(
-        int(FastPropertyName::kBuiltinVector | kShaderVecLightmapST), Vector4f(2, 2, 0, 0));
+        int(uint32_t(FastPropertyName::kBuiltinVector) | uint32_t(kShaderVecLightmapST)), Vector4f(2, 2, 0, 0));
     batch.Add(&b, nb, 0, positions);
     EXPECT_EQ(TakeLog(), (Log{"matrix 1 type 0", "Render a 0", "values 1", "matrix 2 type 0",
                               "Render b 0"}));
@@ -258,7 +258,7 @@ TEST_F(BatchRendererTest, LightProbeCoefficientsBecomeTheSevenVectors)
                           kShaderVecSHBg, kShaderVecSHBb, kShaderVecSHC};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(pending.GetProperties()[i].name, int(FastPropertyName::kBuiltinVector | order[i]));
-    const float* shbr = pending.FindVector(int(FastPropertyName::kBuiltinVector | kShaderVecSHBr));
+    const float* shbr = pending.FindVector(int(uint32_t(FastPropertyName::kBuiltinVector) | uint32_t(kShaderVecSHBr)));
     ASSERT_NE(shbr, nullptr);
     EXPECT_EQ(Vector4f(shbr[0], shbr[1], shbr[2], shbr[3]), Vector4f(1, 1, 3, 1));
 }

@@ -346,7 +346,9 @@ TEST_F(RendererTest, StoredFormInEveryBackend)
         uint32_t flags = 0;
         EXPECT_EQ(NodeAt(tree, n.path, &flags), n.type) << n.path;
         if (n.flags != kInherited)
+        {
             EXPECT_EQ(flags & ~uint32_t(kFieldAnyChildAligned), n.flags) << n.path;
+        }
     }
     DestroySingleObject(r);
 }
