@@ -273,7 +273,8 @@ void ComputeShader::CreateDevicePrograms()
         total += variant.constantBuffers[i].byteSize;
     }
     m_ConstantBufferData.resize_initialized(size_t(std::max(total, 0)));
-    std::memset(m_ConstantBufferData.data(), 0, m_ConstantBufferData.size());
+    if (!m_ConstantBufferData.empty())
+        std::memset(m_ConstantBufferData.data(), 0, m_ConstantBufferData.size());
     device.CreateComputeConstantBuffers(unsigned(buffers), sizes, m_DeviceConstantBuffers);
 }
 

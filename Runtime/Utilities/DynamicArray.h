@@ -153,10 +153,11 @@ public:
     // Appends an element whose bytes are left as they are.
     T& emplace_back_uninitialized()
     {
-        ++m_Size;
-        if (capacity() < m_Size)
+        // Grow before counting the new element: growing wrapped memory copies
+        // m_Size elements out of it.
+        if (capacity() == m_Size)
             reserve(capacity() == 0 ? 1 : capacity() * 2);
-        return m_Data[m_Size - 1];
+        return m_Data[m_Size++];
     }
 
     void pop_back() { --m_Size; }

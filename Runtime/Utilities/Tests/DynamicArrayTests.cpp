@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
 
@@ -70,6 +71,22 @@ TEST(DynamicArray, ReserveOfWrappedMemoryCopiesOnceAndLeavesItUntouched)
     a[0] = 99;
     EXPECT_EQ(external[0], 1);
     EXPECT_EQ(external[3], 4);
+}
+
+// Appending to full wrapped memory copies exactly its elements out of it;
+// the heap block ends right after them, so a sanitizer build sees any read past.
+TEST(DynamicArray, PushBackOntoFullWrappedMemoryReadsOnlyItsElements)
+{
+    std::unique_ptr<int[]> external(new int[2]{7, 8});
+    IntArray a;
+    a.assign_external(external.get(), external.get() + 2);
+    a.push_back(9);
+    EXPECT_TRUE(a.owns_data());
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[0], 7);
+    EXPECT_EQ(a[1], 8);
+    EXPECT_EQ(a[2], 9);
+    EXPECT_EQ(external[1], 8);
 }
 
 TEST(DynamicArray, WrappedMemoryIsNeverFreed)

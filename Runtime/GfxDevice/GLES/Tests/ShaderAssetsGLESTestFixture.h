@@ -29,7 +29,7 @@ protected:
         MakeDevice(GetParam());
         if (device == nullptr)
             return;
-        m_Previous = &GetGfxDevice();
+        m_Previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
         SetGfxDevice(device);
         m_Scope = new ShaderAssetScope(BuiltinShaderText("Internal-ErrorShader.shader").c_str());
     }
