@@ -82,7 +82,7 @@ protected:
 
 TEST_F(CachedBundleDownloads, BundleIsReadFromItsEntryFolderByVersionAndCRC)
 {
-    const std::string url = server.Url("/hello.unity3d");
+    const std::string url = server.Url("/hello.bundle");
     const Hash128 version(0x1234, 0x5678), next(0x1234, 0x5679);
     const std::string folder = EntryFolder(url, version);
     const std::string cabPath = folder + "/CAB-hello";
@@ -92,7 +92,7 @@ TEST_F(CachedBundleDownloads, BundleIsReadFromItsEntryFolderByVersionAndCRC)
     LoopbackRoute route;
     route.body = MakeWebArchive(files).File();
     route.portion = 512;
-    server.Route("/hello.unity3d", route);
+    server.Route("/hello.bundle", route);
 
     // A wrong CRC: the stream fails and nothing is cached.
     char mismatch[160];

@@ -679,7 +679,7 @@ AssetBundle* NewBundle()
 TEST_F(WebStreams, DestroyedBundlesGiveBackTheirStreamAndCacheEntry)
 {
     const std::vector<WebArchiveFile> files = SampleFiles();
-    const char* url = "http://127.0.0.1:8001/bundle.unity3d";
+    const char* url = "http://127.0.0.1:8001/bundle.bundle";
     const Hash128 hash(7, 9);
     const std::string entry = Shared(Text(DownloadCache::MakeEntryName(url, hash)));
     ConsoleCapture console;  // "cached to"
@@ -714,7 +714,7 @@ TEST_F(WebStreams, DestroyedBundlesGiveBackTheirStreamAndCacheEntry)
 
 TEST_F(WebStreams, StreamedScenePathsFollowTheBundlesStreamThenCacheEntryThenSourceFile)
 {
-    const char* url = "http://127.0.0.1:8001/scenes.unity3d";
+    const char* url = "http://127.0.0.1:8001/scenes.bundle";
     const std::string handleFolder = MakeEntry("handle", 0, {{"CAB-cafe", "x"}});
     AssetBundleSourceFile source{"CAB-1a2b"};
     struct Case
