@@ -166,6 +166,9 @@ public:
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     bool IsReleasedByScript() const { return m_ReleasedByScript; }
+    // A texture its owner refills itself: device resets neither drop nor
+    // upload it again.
+    void SetKeptByOwner(bool kept) { m_ReleasedByScript = kept; }
     bool IsUploaded() const { return m_Uploaded; }
     bool IsPaddedCopyUploaded() const { return m_PaddedUploaded; }
     bool IsPowerOfTwo() const { return m_PowerOfTwo; }

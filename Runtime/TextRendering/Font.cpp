@@ -20,12 +20,6 @@ namespace
 {
 constexpr int kAsciiSlots = 256;
 
-int CurrentFrame()
-{
-    Object* time = GetManagerPtrFromContext(kTimeManagerSlot);
-    return time != nullptr ? static_cast<TimeManager*>(time)->GetFrameCount() : 0;
-}
-
 // Sorted-table order: index compared unsigned, then size, then style.
 bool GlyphKeyLess(const CharacterInfo& a, const CharacterInfo& b)
 {
@@ -57,6 +51,12 @@ void CharacterInfo::Transfer(TransferFunction& transfer)
             width = vert.width;
     transfer.Transfer(flipped, "flipped");
     transfer.Align();
+}
+
+int Font::CurrentFrame()
+{
+    Object* time = GetManagerPtrFromContext(kTimeManagerSlot);
+    return time != nullptr ? static_cast<TimeManager*>(time)->GetFrameCount() : 0;
 }
 
 Font::Font(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode)
@@ -228,7 +228,29 @@ void Font::OnAfterLoad(AwakeMode mode)
             m_FontNames.emplace_back("Arial");
         }
         LoadFaces();
+        ResetCachedTexture();
+        if (mode == 0 || (mode & 1) != 0)
+            InvokeTextureRebuiltCallback();
     }
+    if ((mode & 1) == 0)
+        RebuildAllTextMeshes();
+}
+
+int Font::GetCharacterCountForWidth(const uint16_t* text, int length, int size, int style,
+                                    float maxWidth)
+{
+    CacheFontForText(text, length, size, style);
+    float sum = 0;
+    for (int i = 0; i < length; ++i)
+    {
+        const float width = GetCharacterWidth(text[i], size, style);
+        if (width == 0)
+            return -1;
+        sum += width;
+        if (sum > maxWidth)
+            return i;
+    }
+    return length;
 }
 
 template <class TransferFunction>

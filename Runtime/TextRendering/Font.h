@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -57,6 +58,35 @@ struct FontFaceKey
     }
 };
 
+struct TextFormatChange;
+
+// A corner a glyph rectangle may start at, inside the cell being filled;
+// ordered by x + y, then x.
+struct PackingCorner
+{
+    int32_t x = 0;
+    int32_t y = 0;
+
+    friend bool operator<(const PackingCorner& a, const PackingCorner& b)
+    {
+        return a.x + a.y != b.x + b.y ? a.x + a.y < b.x + b.y : a.x < b.x;
+    }
+};
+
+struct PackedRect
+{
+    int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+// The characters of a text followed by the glyphs used this frame; a size of
+// -1 takes size and style from the text's formats.
+struct CollectedCharacters
+{
+    std::vector<uint16_t> characters;
+    std::vector<int32_t> sizes;
+    std::vector<int32_t> styles;
+};
+
 // The measures Font::RenderGlyph gives beside its bitmap.
 struct RenderedGlyph
 {
@@ -77,6 +107,8 @@ public:
     using FaceCache = std::map<FontFaceKey, FT_FaceRec_*, std::less<FontFaceKey>,
                                stl_allocator<std::pair<const FontFaceKey, FT_FaceRec_*>, kMemFont>>;
     using FontNames = std::vector<EngineString, stl_allocator<EngineString, kMemFont>>;
+    using FreeCorners =
+        std::set<PackingCorner, std::less<PackingCorner>, stl_allocator<PackingCorner, kMemFont>>;
 
     static constexpr int kDynamicFont = -2;
 
@@ -109,6 +141,29 @@ public:
     void AddCharacterInfoEntry(uint16_t character, const Rectf& uv, const Rectf& vert,
                                bool flipped, int size, int style, float advance);
 
+    // Index of the first character at which the summed widths exceed
+    // maxWidth, the length when all fit, -1 at a character of width 0.
+    int GetCharacterCountForWidth(const uint16_t* text, int length, int size, int style,
+                                  float maxWidth);
+
+    // The glyph texture (FontTexture.cpp). False when the texture would exceed
+    // the device limit or cannot be set up.
+    bool ResetCachedTexture();
+    // Empties the cell being filled.
+    void ResetPacking();
+    // Renders, places and uploads one glyph and records it; false when no
+    // cell has room.
+    bool AddCharacterToTexture(uint16_t character, int size, int style);
+    // Enlarges the texture for the next reset: one side doubles.
+    void GrowTexture(int size);
+    // Makes every glyph of a text available; size 0 is m_FontSize. False only
+    // when the texture cannot hold them.
+    bool CacheFontForText(const uint16_t* characters, int count, int size, int style,
+                          const TextFormatChange* formatChanges = nullptr,
+                          int formatChangeCount = 0);
+    CollectedCharacters CollectCharactersUsedThisFrame(const uint16_t* characters, int count) const;
+    void InvokeTextureRebuiltCallback();
+
     // Faces and glyphs (FontFaces.cpp).
     void LoadFaces();
     FT_FaceRec_* FindFaceForCharacter(int style, uint16_t character);
@@ -136,6 +191,9 @@ public:
     std::vector<char, stl_allocator<char, kMemFont>> m_FontData;
     FontNames m_FontNames;
     std::vector<PPtr<Font>, stl_allocator<PPtr<Font>, kMemFont>> m_FallbackFonts;
+    std::vector<PackedRect, stl_allocator<PackedRect, kMemFont>> m_PlacedRects;
+    FreeCorners m_FreeCorners{PackingCorner{0, 0}};
+    FreeCorners::iterator m_CornerCursor = m_FreeCorners.begin();
     int32_t m_TexWidth = 256;
     int32_t m_TexHeight = 256;
     int32_t m_CellSize = 1;
@@ -149,6 +207,12 @@ protected:
     ~Font() override;
 
 private:
+    static int CurrentFrame();
+    // Whether a rectangle lies inside the cell and overlaps no placed one.
+    bool IsFreeInCell(int x, int y, int width, int height) const;
+    // The corner a rectangle of this size is placed at, filling cells in turn;
+    // false when no cell is left.
+    bool PlaceRect(int width, int height, PackedRect& placed);
     // The record of a lookup; null when absent. inTexture: an ASCII slot of
     // width 0 counts as absent and the sorted table is searched instead.
     CharacterInfo* Lookup(uint16_t character, int size, int style, bool inTexture);
@@ -167,4 +231,12 @@ bool GetFontMetrics(Font& font, const Font::FontNames& names, int pixelSize, flo
                     float& lineSpacing);
 // The families tried after a font's own names.
 const Font::FontNames& GetDefaultFallbackFontNames();
+
+// Drops cached text layouts and rebuilds every text mesh, through the
+// functions the text systems register.
+void RebuildAllTextMeshes();
+void RegisterTextMeshRebuildFunction(void (*function)());
+void UnregisterTextMeshRebuildFunction(void (*function)());
+// Resets the texture of every font, then RebuildAllTextMeshes.
+void RebuildAllFontTextures();
 }  // namespace TextRenderingPrivate
