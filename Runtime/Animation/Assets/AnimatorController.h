@@ -98,6 +98,10 @@ public:
     movira::memory::ChainedAllocator& GetAllocator() { return m_Allocator; }
     // Takes a constant that lives in GetAllocator().
     void SetControllerConstant(movira::ControllerConstant* constant, uint32_t size);
+    dynamic_array<PPtr<MonoBehaviour>>& GetStateMachineBehavioursForWrite()
+    {
+        return m_StateMachineBehaviours;
+    }
 
 protected:
     ~AnimatorController() override;

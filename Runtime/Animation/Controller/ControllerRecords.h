@@ -58,6 +58,19 @@ struct AvatarMemory
     float m_PivotWeight = 0.5f;
     bool m_FirstEval = true;
     bool m_SkeletonPoseOutputReady = false;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferOffsetPtr(transfer, m_ControllerMemory, "m_ControllerMemory");
+        transfer.Transfer(m_AvatarX, "m_AvatarX");
+        transfer.Transfer(m_LeftFootX, "m_LeftFootX");
+        transfer.Transfer(m_RightFootX, "m_RightFootX");
+        transfer.Transfer(m_Pivot, "m_Pivot");
+        transfer.Transfer(m_PivotWeight, "m_PivotWeight");
+        transfer.Transfer(m_FirstEval, "m_FirstEval");
+        transfer.Transfer(m_SkeletonPoseOutputReady, "m_SkeletonPoseOutputReady");
+    }
 };
 
 struct BlendingState
@@ -67,6 +80,16 @@ struct BlendingState
     OffsetPtr<MotionOutput> m_MotionBlending;
     OffsetPtr<HumanPose> m_HumanPoseBlending;
     float m_BlendFactor = 0;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferOffsetPtr(transfer, m_DynamicValuesBlending, "m_DynamicValuesBlending");
+        TransferOffsetPtr(transfer, m_DynamicValuesBlendingMask, "m_DynamicValuesBlendingMask");
+        TransferOffsetPtr(transfer, m_MotionBlending, "m_MotionBlending");
+        TransferOffsetPtr(transfer, m_HumanPoseBlending, "m_HumanPoseBlending");
+        transfer.Transfer(m_BlendFactor, "m_BlendFactor");
+    }
 };
 
 struct StateMachineMemory
@@ -94,6 +117,33 @@ struct StateMachineMemory
     bool m_ActiveGotoState = false;
     bool m_FixedTransition = false;
 
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_MotionSetCount, m_MotionSetAutoWeightArray,
+                                  "m_MotionSetAutoWeightArray");
+        transfer.Transfer(m_CurrentStateIndex, "m_CurrentStateIndex");
+        transfer.Transfer(m_NextStateIndex, "m_NextStateIndex");
+        transfer.Transfer(m_ExitStateIndex, "m_ExitStateIndex");
+        transfer.Transfer(m_TransitionIndex, "m_TransitionIndex");
+        transfer.Transfer(m_TransitionSourceStateIndex, "m_TransitionSourceStateIndex");
+        transfer.Transfer(m_TransitionType, "m_TransitionType");
+        transfer.Transfer(m_CurrentStatePreviousTime, "m_CurrentStatePreviousTime");
+        transfer.Transfer(m_NextStatePreviousTime, "m_NextStatePreviousTime");
+        transfer.Transfer(m_CurrentStateDuration, "m_CurrentStateDuration");
+        transfer.Transfer(m_NextStateDuration, "m_NextStateDuration");
+        transfer.Transfer(m_ExitStateDuration, "m_ExitStateDuration");
+        transfer.Transfer(m_TransitionStartTime, "m_TransitionStartTime");
+        transfer.Transfer(m_TransitionTime, "m_TransitionTime");
+        transfer.Transfer(m_TransitionDuration, "m_TransitionDuration");
+        transfer.Transfer(m_TransitionOffset, "m_TransitionOffset");
+        transfer.Transfer(m_InInterruptedTransition, "m_InInterruptedTransition");
+        transfer.Transfer(m_InTransition, "m_InTransition");
+        transfer.Transfer(m_InDynamicTransition, "m_InDynamicTransition");
+        transfer.Transfer(m_ActiveGotoState, "m_ActiveGotoState");
+        transfer.Transfer(m_FixedTransition, "m_FixedTransition");
+    }
+
     // Bits of m_TransitionType.
     enum : uint32_t
     {
@@ -113,6 +163,22 @@ struct ControllerMemory
     OffsetPtr<float> m_LayerWeights;
     OffsetPtr<ValueArray> m_Values;
     uint32_t m_FirstEval = 0;  // 0 never evaluated, 1 first evaluation, 2 later
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_StateMachineCount, m_StateMachineMemory,
+                                  "m_StateMachineMemory");
+        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_LayerCount, m_InteruptedTransitionsBlendingStateArray,
+                                  "m_InteruptedTransitionsBlendingStateArray");
+        // The other per-layer arrays share the count.
+        TransferBlobArray(transfer, MakeBlobArrayProxy(transfer, m_BlendingStateArray, m_LayerCount),
+                          "m_BlendingStateArray", true);
+        TransferBlobArray(transfer, MakeBlobArrayProxy(transfer, m_LayerWeights, m_LayerCount),
+                          "m_LayerWeights", true);
+        TransferOffsetPtr(transfer, m_Values, "m_Values");
+        transfer.Transfer(m_FirstEval, "m_FirstEval");
+    }
 };
 
 static_assert(sizeof(GotoStateRequest) == 24);

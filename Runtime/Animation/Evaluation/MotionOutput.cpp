@@ -68,6 +68,12 @@ float ApproximateAsin(float x)
 }
 }  // namespace
 
+MotionOutput& InitMotionOutput(MotionOutput& output)
+{
+    output = MotionOutput();
+    return output;
+}
+
 void ResetMotionOutput(MotionOutput& output)
 {
     const xform previous = output.m_PrevMotionX;

@@ -24,8 +24,29 @@ struct MotionOutput
     math::xform m_TargetX;
     float m_GravityWeight = 0;
     float m_PivotXZWeight = 0;
-};
 
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_DeltaTime, "m_DeltaTime");
+        transfer.Transfer(m_Velocity, "m_Velocity");
+        transfer.Transfer(m_AngularVelocity, "m_AngularVelocity");
+        transfer.Transfer(m_PrevMotionX, "m_PrevMotionX");
+        transfer.Transfer(m_MotionX, "m_MotionX");
+        transfer.Transfer(m_MotionStartX, "m_MotionStartX");
+        transfer.Transfer(m_MotionStopX, "m_MotionStopX");
+        transfer.Transfer(m_PrevRootX, "m_PrevRootX");
+        transfer.Transfer(m_PrevLeftFootX, "m_PrevLeftFootX");
+        transfer.Transfer(m_PrevRightFootX, "m_PrevRightFootX");
+        transfer.Transfer(m_TargetX, "m_TargetX");
+        transfer.Transfer(m_GravityWeight, "m_GravityWeight");
+        transfer.Transfer(m_PivotXZWeight, "m_PivotXZWeight");
+    }
+};
+static_assert(sizeof(MotionOutput) == 448 && alignof(MotionOutput) == 16);
+
+// Every part zero or identity; returns the output.
+MotionOutput& InitMotionOutput(MotionOutput& output);
 // Everything but m_PrevMotionX back to zero and identity.
 void ResetMotionOutput(MotionOutput& output);
 // generic: generic root motion; human: humanoid; the mask's root and foot

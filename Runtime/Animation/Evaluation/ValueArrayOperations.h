@@ -26,7 +26,20 @@ struct ValueArrayMask
     OffsetPtr<bool> m_QuaternionValues;
     uint32_t m_ScaleCount = 0;
     OffsetPtr<bool> m_ScaleValues;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_BoolCount, m_BoolValues, "m_BoolValues");
+        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_IntCount, m_IntValues, "m_IntValues");
+        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_FloatCount, m_FloatValues, "m_FloatValues");
+        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_PositionCount, m_PositionValues, "m_PositionValues");
+        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_QuaternionCount, m_QuaternionValues,
+                                  "m_QuaternionValues");
+        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_ScaleCount, m_ScaleValues, "m_ScaleValues");
+    }
 };
+static_assert(sizeof(ValueArrayMask) == 144 && alignof(ValueArrayMask) == 8);
 
 // count entries of one type with slots 0..count-1; ids are the caller's.
 ValueArrayConstant* CreateValueArrayConstant(uint32_t type, uint32_t count,

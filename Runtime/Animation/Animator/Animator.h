@@ -1,0 +1,225 @@
+#pragma once
+// Animator: the component that plays a controller on its game object. It
+// names an avatar (the skeleton it drives) and a controller, binds both to
+// the hierarchy into the evaluation's records (Rebind) and releases them
+// when either changes or the object deactivates (ClearBindings). Enabled
+// animators on active game objects that hold a controller sit in one of the
+// AnimatorManager's two lists: the fixed-step list for update mode 1, the
+// normal list otherwise. It tracks the renderers below it for culling.
+
+#include <cstdint>
+
+#include "Runtime/Animation/Animator/AnimatorValueBinding.h"
+#include "Runtime/Animation/Assets/AnimationClip.h"
+#include "Runtime/Animation/Assets/AnimatorController.h"
+#include "Runtime/Animation/Assets/Avatar.h"
+#include "Runtime/Animation/Behaviours/StateMachineBehaviourMessages.h"
+#include "Runtime/Animation/Constants/MoviraAllocator.h"
+#include "Runtime/Animation/Controller/ControllerRecords.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/GameCode/UserList.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Threads/JobQueue.h"
+
+class Renderer;
+class Transform;
+
+enum AnimatorUpdateMode : int32_t
+{
+    kAnimatorUpdateNormal = 0,
+    kAnimatorUpdateFixedStep = 1,
+    kAnimatorUpdateUnscaled = 2,
+};
+
+enum AnimatorCullingMode : int32_t
+{
+    kAnimatorCullNone = 0,
+    kAnimatorCullWritesOnlyWhenVisible = 1,
+    kAnimatorCullOnlyWhenVisible = 2,
+};
+
+class Animator : public Behaviour, public movira::IStateMachineBehaviourSender
+{
+    TAVIX_DECLARE_OBJECT_CLASS(Animator, Behaviour)
+    TAVIX_DECLARE_TRANSFER()
+public:
+    explicit Animator(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    // Message handlers, the manager, older field names and name tables.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void CleanupBeforeDestroy() override;
+    // Leaves a list it does not belong in, binds again, tracks renderers, and
+    // joins or leaves the manager by controller and added state.
+    void OnAfterLoad(AwakeMode mode) override;
+    void CheckConsistency() override {}
+    // Culling, root motion, update mode and hierarchy flag to their defaults.
+    void Reset() override;
+    // Clears animated property blocks, releases the records, stops tracking.
+    void Deactivate(int operation) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // The transform's world values into the avatar memory: bit 0 position,
+    // bit 1 rotation, bit 3 scale. Nothing while unbound.
+    void TransformChanged(int mask);
+    // The avatar memory refers to a controller memory.
+    bool IsInitialized() const;
+    const dynamic_array<PPtr<MonoBehaviour>>& GetStateMachineBehaviours() const
+    {
+        return m_StateMachineBehaviours;
+    }
+    // Null without a controller.
+    const movira::StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription()
+        const;
+
+    // IStateMachineBehaviourSender
+    bool IsValid() const override { return IsInitialized(); }
+    const dynamic_array<PPtr<MonoBehaviour>>& GetBehaviours() const override
+    {
+        return GetStateMachineBehaviours();
+    }
+    const movira::StateMachineBehaviourVectorDescription& GetBehaviourDescription() const override;
+    Object* GetAnimator() const override { return const_cast<Animator*>(this); }
+
+    // Releases and makes the records again; nothing on an inactive game object.
+    void Rebind();
+    void ClearBindings();
+    // The transform that plays the avatar's root.
+    Transform& FindAvatarRoot();
+    // Binds when unbound; the avatar constant, possibly null.
+    const movira::AvatarConstant* GetAvatarConstantForSkinning();
+    // Tracks the renderers below the game object (not with culling 0).
+    void UpdateVisibilityTracking();
+    void SetVisible(bool visible) { m_Visible = visible; }
+    bool IsVisible() const { return m_Visible; }
+    // The controller's clips, resolved in its order.
+    void BuildClipList();
+    const dynamic_array<AnimationClip*>& GetClipList() const { return m_ClipList; }
+
+    PPtr<Avatar> GetAvatar() const { return m_Avatar; }
+    void SetAvatar(PPtr<Avatar> avatar) { m_Avatar = avatar; }
+    PPtr<RuntimeAnimatorController> GetRuntimeAnimatorController() const { return m_Controller; }
+    void SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController> controller)
+    {
+        m_Controller = controller;
+    }
+    int32_t GetCullingMode() const { return m_CullingMode; }
+    void SetCullingMode(int32_t mode) { m_CullingMode = mode; }
+    int32_t GetUpdateMode() const { return m_UpdateMode; }
+    void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }
+    bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    void SetApplyRootMotion(bool value) { m_ApplyRootMotion = value; }
+    bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
+    void SetLinearVelocityBlending(bool value) { m_LinearVelocityBlending = value; }
+    bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    void SetHasTransformHierarchy(bool value) { m_HasTransformHierarchy = value; }
+    bool GetAllowConstantClipSamplingOptimization() const
+    {
+        return m_AllowConstantClipSamplingOptimization;
+    }
+    void SetAllowConstantClipSamplingOptimization(bool value)
+    {
+        m_AllowConstantClipSamplingOptimization = value;
+    }
+
+    int32_t GetManagerIndex() const { return m_ManagerIndex; }
+    int32_t GetFixedManagerIndex() const { return m_FixedManagerIndex; }
+    void SetManagerIndex(int32_t index) { m_ManagerIndex = index; }
+    void SetFixedManagerIndex(int32_t index) { m_FixedManagerIndex = index; }
+    float GetSpeed() const { return m_Speed; }
+    uint32_t GetCallbackFlags() const { return m_CallbackFlags; }
+    const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
+    JobFence& GetPoseJobFence() { return m_PoseJobFence; }
+
+    // The runtime records (null while unbound).
+    const movira::AvatarConstant* GetAvatarConstant() const { return m_AvatarConstant; }
+    movira::AvatarInput* GetAvatarInput() const { return m_AvatarInput; }
+    movira::AvatarOutput* GetAvatarOutput() const { return m_AvatarOutput; }
+    movira::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
+    movira::AvatarWorkspace* GetAvatarWorkspace() const { return m_AvatarWorkspace; }
+    const movira::ControllerConstant* GetControllerConstant() const { return m_ControllerConstant; }
+    movira::ClipMemorySet* GetAnimationSetMemory() const { return m_AnimationSetMemory; }
+    ControllerValueBinding* GetControllerValueBinding() const { return m_ControllerValueBinding; }
+    AvatarTransformBinding* GetAvatarTransformBinding() const { return m_AvatarTransformBinding; }
+    const ClipBindingSet* GetClipBindingSet() const { return m_ClipBindingSet; }
+    bool OwnsAvatarConstant() const { return m_OwnsAvatarConstant; }
+    const dynamic_array<Renderer*>& GetTrackedRenderers() const { return m_TrackedRenderers; }
+    const dynamic_array<Renderer*>& GetAnimatedMaterialRenderers() const
+    {
+        return m_AnimatedMaterialRenderers;
+    }
+
+protected:
+    ~Animator() override;
+
+private:
+    // Frees every record and clears the pointers (no event, no behaviours).
+    void ReleaseRecords();
+    void CreateStateMachineBehaviours();
+    void DestroyStateMachineBehaviours();
+    void StopVisibilityTracking();
+    bool IsInItsManagerList() const;
+    static void OnRendererEvent(void* userData, Object* object, int eventType);
+
+    // Stored.
+    PPtr<Avatar> m_Avatar;
+    PPtr<RuntimeAnimatorController> m_Controller;
+    int32_t m_CullingMode = kAnimatorCullNone;
+    int32_t m_UpdateMode = kAnimatorUpdateNormal;
+    bool m_ApplyRootMotion = false;
+    bool m_LinearVelocityBlending = false;
+    bool m_HasTransformHierarchy = true;
+    bool m_AllowConstantClipSamplingOptimization = true;
+
+    // Runtime.
+    int32_t m_ManagerIndex = -1;
+    int32_t m_FixedManagerIndex = -1;
+    bool m_Visible = false;
+    uint32_t m_CallbackFlags = 0;
+    movira::memory::MoviraAllocator m_Allocator;
+    movira::AvatarConstant* m_AvatarConstant = nullptr;
+    movira::AvatarInput* m_AvatarInput = nullptr;
+    movira::AvatarOutput* m_AvatarOutput = nullptr;
+    movira::AvatarMemory* m_AvatarMemory = nullptr;
+    movira::AvatarWorkspace* m_AvatarWorkspace = nullptr;
+    const movira::ControllerConstant* m_ControllerConstant = nullptr;
+    movira::ClipMemorySet* m_AnimationSetMemory = nullptr;
+    ControllerValueBinding* m_ControllerValueBinding = nullptr;
+    AvatarTransformBinding* m_AvatarTransformBinding = nullptr;
+    const ClipBindingSet* m_ClipBindingSet = nullptr;
+    uint64_t m_ContiguousSize = 0;  // the memory is one block of this size
+    bool m_OwnsAvatarConstant = false;
+    JobFence m_PoseJobFence;
+    Vector3f m_DeltaPosition{0, 0, 0};
+    float m_Speed = 1.0f;
+    dynamic_array<Renderer*> m_TrackedRenderers{kMemDynamicArray};
+    dynamic_array<Renderer*> m_AnimatedMaterialRenderers{kMemDynamicArray};
+    dynamic_array<PPtr<MonoBehaviour>> m_StateMachineBehaviours{kMemDynamicArray};
+    UserListNode m_AvatarNode{this};
+    UserListNode m_ControllerNode{this};
+    dynamic_array<AnimationClip*> m_ClipList{kMemDynamicArray};
+};
+
+// The animators the frame updates: the normal list (update modes 0 and 2) and
+// the fixed-step list (mode 1). Each animator stores its index in its list.
+class AnimatorManager
+{
+public:
+    void AddAnimator(Animator& animator);
+    void AddFixedAnimator(Animator& animator);
+    // The last entry moves into the hole.
+    void RemoveAnimator(Animator& animator);
+    void RemoveFixedAnimator(Animator& animator);
+
+    const dynamic_array<Animator*>& GetAnimators() const { return m_Animators; }
+    const dynamic_array<Animator*>& GetFixedAnimators() const { return m_FixedAnimators; }
+
+private:
+    dynamic_array<Animator*> m_Animators{kMemAnimation};
+    dynamic_array<Animator*> m_FixedAnimators{kMemAnimation};
+};
+
+// From class initialisation to class cleanup.
+AnimatorManager& GetAnimatorManager();

@@ -1,0 +1,276 @@
+// Values of a controller bound to the animator's hierarchy: path ids, the
+// root's own bindings, siblings with one name, constant trimming, human
+// bones, destroyed targets and the transform write-back.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/Assets/Tests/AvatarTestData.h"
+#include "Runtime/Animation/Evaluation/Human.h"
+#include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
+#include "Runtime/Animation/Evaluation/ValueArrayOperations.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/RectTransform.h"
+#include "Runtime/Utilities/HashFunctions.h"
+
+using namespace movira;
+
+namespace
+{
+uint32_t IsActiveID()
+{
+    return CRC32Done(CRC32Feed(CRC32Begin(), "m_IsActive", 10));
+}
+
+class AnimatorValueBindingTest : public AnimatorTest
+{
+protected:
+    ValueArray& Values(Animator& animator)
+    {
+        return *animator.GetControllerValueBinding()->m_ValueSet->m_Values;
+    }
+};
+
+TEST(AnimatorPathIDs, PathsBelowTheRootJoinNamesWithSlashes)
+{
+    uint32_t state = CRC32Begin();
+    EXPECT_EQ(CRC32Done(state), 0u);
+    state = ContinuePathHash(state, "Panel");
+    EXPECT_EQ(CRC32Done(state), PathID("Panel"));
+    state = ContinuePathHash(state, "Button");
+    EXPECT_EQ(CRC32Done(state), PathID("Panel/Button"));
+}
+
+TEST_F(AnimatorValueBindingTest, TheRootsOwnBindingsAreWrittenOnlyByTheRootWrite)
+{
+    GameObject& screen = NewGameObject("screen");
+    Transform& panel = NewChild("Panel", *screen.GetTransform());
+    Animator& animator = AddAnimator(
+        screen, Controller({TransformClipCurve(0, kBindPosition), TransformClipCurve(PathID("Panel"), kBindPosition)}));
+    const ControllerValueBinding& binding = *animator.GetControllerValueBinding();
+    ASSERT_EQ(binding.m_TransformBindingCount, 2u);
+    EXPECT_EQ(binding.m_RootPositionIndex, 0);
+    EXPECT_EQ(binding.m_RootRotationIndex, -1);
+    EXPECT_EQ(binding.m_TransformBindings[0].m_Target, screen.GetTransform());
+    EXPECT_EQ(binding.m_TransformBindings[1].m_Target, &panel);
+
+    ValueArray& values = Values(animator);
+    values.m_PositionValues[0] = math::float4(5, 0, 0, 0);
+    values.m_PositionValues[1] = math::float4(0, 7, 0, 0);
+    WriteTransformBindings(binding, values, screen.GetTransform());
+    EXPECT_EQ(screen.GetTransform()->GetLocalPosition(), Vector3f(0, 0, 0));
+    EXPECT_EQ(panel.GetLocalPosition(), Vector3f(0, 7, 0));
+    EXPECT_EQ(panel.GetPendingChangeMask(), kPositionChanged);
+
+    EXPECT_TRUE(HasRootTransformBindings(binding, false));
+    EXPECT_FALSE(HasRootTransformBindings(binding, true));
+    WriteRootTransformBindings(binding, values, *screen.GetTransform(), true);
+    EXPECT_EQ(screen.GetTransform()->GetLocalPosition(), Vector3f(0, 0, 0));
+    WriteRootTransformBindings(binding, values, *screen.GetTransform(), false);
+    EXPECT_EQ(screen.GetTransform()->GetLocalPosition(), Vector3f(5, 0, 0));
+    // The flush that follows the root write reaches the child too.
+    EXPECT_EQ(panel.GetPendingChangeMask(), 0);
+}
+
+TEST_F(AnimatorValueBindingTest, OfSiblingsWithOneNameTheFirstBindsTransformsAndProperties)
+{
+    GameObject& screen = NewGameObject("screen");
+    Transform& first = NewChild("Panel", *screen.GetTransform());
+    NewChild("Panel", *screen.GetTransform());
+    first.SetLocalPosition(Vector3f(1, 2, 3));
+    Animator& animator =
+        AddAnimator(screen, Controller({TransformClipCurve(PathID("Panel"), kBindPosition),
+                                        PropertyClipCurve(PathID("Panel"), ClassID(GameObject), IsActiveID())}));
+    const ControllerValueBinding& binding = *animator.GetControllerValueBinding();
+    ASSERT_EQ(binding.m_TransformBindingCount, 1u);
+    ASSERT_EQ(binding.m_FloatBindingCount, 1u);
+    EXPECT_EQ(binding.m_TransformBindings[0].m_Target, &first);
+    EXPECT_EQ(binding.m_FloatBindings[0].m_Target, &first.GetGameObject());
+    // Defaults are the current values.
+    EXPECT_EQ(Values(animator).m_PositionValues[0], math::float4(1, 2, 3, 0));
+    EXPECT_EQ(Values(animator).m_FloatValues[0], 1.0f);
+    EXPECT_EQ(animator.GetAvatarOutput()->m_DynamicValues->m_PositionValues[0],
+              math::float4(1, 2, 3, 0));
+}
+
+TEST_F(AnimatorValueBindingTest, ConstantsEqualToThePoseAreTrimmedAndOneThatDiffersIsKept)
+{
+    struct Case
+    {
+        float z;
+        bool allowed;
+        uint64_t kept;
+        bool trimmed;
+    };
+    for (const Case& c : {Case{3.0f, true, 1, true}, Case{3.00002f, true, 2, false},
+                          Case{3.0f, false, 2, false}})
+    {
+        GameObject& screen = NewGameObject("screen");
+        NewChild("Panel", *screen.GetTransform()).SetLocalPosition(Vector3f(1, 2, 3));
+        NewChild("Icon", *screen.GetTransform());
+        AnimatorController* controller =
+            Controller({TransformClipCurve(PathID("Icon"), kBindRotation),
+                        TransformClipCurve(PathID("Panel"), kBindPosition, {1, 2, c.z})});
+        Animator& animator = AddAnimator(screen);
+        animator.SetAllowConstantClipSamplingOptimization(c.allowed);
+        animator.SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>(controller));
+        animator.OnAfterLoad(kDefaultAwakeFromLoad);
+        const ControllerValueBinding& binding = *animator.GetControllerValueBinding();
+        EXPECT_EQ(binding.m_TransformBindingCount, c.kept) << c.z << c.allowed;
+        EXPECT_EQ(binding.m_ConstantsTrimmed, c.trimmed) << c.z << c.allowed;
+        EXPECT_EQ(binding.m_ValueSet->m_ValueConstant->m_Count, c.kept);
+    }
+}
+
+TEST_F(AnimatorValueBindingTest, AHumanAvatarLeavesItsBoneCurvesToThePose)
+{
+    // Avatar nodes: root, Hips, Hips/Spine; the human plays Hips and Spine.
+    memory::ChainedAllocator data(4096);
+    Skeleton* skeleton = Chain(data, 3);
+    const uint32_t ids[] = {0, PathID("Hips"), PathID("Hips/Spine")};
+    for (uint32_t i = 0; i < 3; ++i)
+        skeleton->m_ID[i] = ids[i];
+    Skeleton* humanSkeleton = Chain(data, 2);
+    humanSkeleton->m_ID[0] = ids[1];
+    humanSkeleton->m_ID[1] = ids[2];
+    Human* human = data.Construct<Human>();
+    human->m_Skeleton.Set(humanSkeleton);
+    SkeletonPose* pose = ChainPose(data, *skeleton);
+    memory::MoviraAllocator heap(kMemAnimation);
+    AvatarConstant* avatar =
+        CreateAvatarConstant(skeleton, pose, pose, human, nullptr, -1, math::xform(), heap);
+
+    GameObject& root = NewGameObject("model");
+    Transform& hips = NewChild("Hips", *root.GetTransform());
+    Transform& spine = NewChild("Spine", hips);
+    Transform& prop = NewChild("Prop", *root.GetTransform());
+    AnimatorController* controller =
+        Controller({TransformClipCurve(PathID("Hips"), kBindPosition),
+                    TransformClipCurve(PathID("Prop"), kBindPosition)});
+    const ClipBindingSet& set = *controller->GetClipBindingSet();
+    ControllerValueBinding* binding = CreateControllerValueBinding(
+        set, *root.GetTransform(), *avatar, *controller->GetControllerConstant(), true, heap);
+    ASSERT_EQ(binding->m_TransformBindingCount, 2u);
+    for (uint64_t i = 0; i < 2; ++i)
+    {
+        const bool isHips = set.m_TransformBindings[i].path == PathID("Hips");
+        EXPECT_EQ(binding->m_TransformBindings[i].m_Target, isHips ? nullptr : &prop);
+    }
+
+    AvatarTransformBinding* transforms = CreateAvatarTransformBinding(*root.GetTransform(), *avatar, heap);
+    ASSERT_EQ(transforms->m_NodeCount, 3);
+    EXPECT_EQ(transforms->m_NodeTransforms[0], root.GetTransform());
+    EXPECT_EQ(transforms->m_NodeTransforms[1], &hips);
+    EXPECT_EQ(transforms->m_NodeTransforms[2], &spine);
+    // The pose moves the bones, never the root node.
+    pose->m_X[0].t = math::float4(9, 9, 9, 0);
+    pose->m_X[2].t = math::float4(0, 4, 0, 0);
+    WriteSkeletonPoseToTransforms(*transforms, *pose);
+    EXPECT_EQ(root.GetTransform()->GetLocalPosition(), Vector3f(0, 0, 0));
+    EXPECT_EQ(spine.GetLocalPosition(), Vector3f(0, 4, 0));
+
+    DestroyAvatarTransformBinding(transforms, heap);
+    DestroyControllerValueBinding(binding, heap);
+    DestroyAvatarConstant(avatar, heap);
+}
+
+TEST_F(AnimatorValueBindingTest, WithoutAHierarchyOnlyDirectChildrenNamedByTheSkeletonAreExposed)
+{
+    Avatar* avatar = NewAvatar({"", "Arm", "Arm/Hand"}, {-1, 0, 1}, {"", "Arm", "Hand"});
+    GameObject& root = NewGameObject("model");
+    Transform& arm = NewChild("Arm", *root.GetTransform());
+    NewChild("Hand", arm);
+    NewChild("Other", *root.GetTransform());
+    memory::MoviraAllocator heap(kMemAnimation);
+    AvatarTransformBinding* exposed =
+        CreateExposedTransformBinding(*root.GetTransform(), *avatar->GetAvatarConstant(), heap);
+    EXPECT_EQ(exposed->m_NodeCount, 0);
+    ASSERT_EQ(exposed->m_ExposedCount, 1);
+    EXPECT_EQ(exposed->m_Exposed[0].transform, &arm);
+    EXPECT_EQ(exposed->m_Exposed[0].nodeIndex, 1);
+    EXPECT_EQ(exposed->m_Exposed[0].poseIndex, 1);
+    DestroyAvatarTransformBinding(exposed, heap);
+}
+
+TEST_F(AnimatorValueBindingTest, ADestroyedChildIsUnboundAndTheNextWriteSkipsIt)
+{
+    GameObject& screen = NewGameObject("screen");
+    Transform& panel = NewChild("Panel", *screen.GetTransform());
+    Transform& icon = NewChild("Icon", *screen.GetTransform());
+    Animator& animator = AddAnimator(
+        screen, Controller({TransformClipCurve(PathID("Panel"), kBindScale),
+                            TransformClipCurve(PathID("Icon"), kBindScale),
+                            PropertyClipCurve(PathID("Panel"), ClassID(GameObject), IsActiveID())}));
+    const ControllerValueBinding& binding = *animator.GetControllerValueBinding();
+    DestroyObjectImmediate(&panel.GetGameObject());
+    ASSERT_EQ(binding.m_TransformBindingCount, 2u);
+    int unbound = 0, onIcon = 0;
+    for (uint64_t i = 0; i < binding.m_TransformBindingCount; ++i)
+    {
+        unbound += binding.m_TransformBindings[i].m_Target == nullptr;
+        onIcon += binding.m_TransformBindings[i].m_Target == &icon;
+    }
+    EXPECT_EQ(unbound, 1);
+    EXPECT_EQ(onIcon, 1);
+    EXPECT_EQ(binding.m_FloatBindings[0].m_Kind, kUnboundProperty);
+    EXPECT_EQ(binding.m_FloatBindings[0].m_Target, nullptr);
+
+    ValueArray& values = Values(animator);
+    for (uint32_t i = 0; i < values.m_ScaleCount; ++i)
+        values.m_ScaleValues[i] = math::float4(2, 2, 2, 1);
+    WriteTransformBindings(binding, values, screen.GetTransform());
+    EXPECT_EQ(icon.GetLocalScale(), Vector3f(2, 2, 2));
+    animator.ClearBindings();  // the listener on the icon goes with the records
+}
+
+TEST_F(AnimatorValueBindingTest, ARectTransformTargetIsWrittenOnlyWhenItChanges)
+{
+    GameObject& screen = NewGameObject("screen");
+    const char* components[] = {"RectTransform"};
+    GameObject& button = CreateGameObjectWithHideFlags("Button", true, 0, components, 1);
+    m_GameObjects.push_back(PPtr<GameObject>(&button));
+    Transform& rect = *button.GetTransform();
+    ASSERT_EQ(rect.GetClassID(), ClassID(RectTransform));
+    rect.SetParent(screen.GetTransform(), kLocalPositionStays);
+    rect.SetLocalScale(Vector3f(1, 1, 1));
+    Animator& animator = AddAnimator(screen, Controller({TransformClipCurve(PathID("Button"), kBindScale)}));
+    const ControllerValueBinding& binding = *animator.GetControllerValueBinding();
+    ASSERT_TRUE(binding.m_HasRectTransform);
+    rect.SendPendingChanges();
+
+    ValueArray& values = Values(animator);
+    values.m_ScaleValues[0] = math::float4(1, 1, 1, 1);
+    WriteTransformBindings(binding, values, screen.GetTransform());
+    EXPECT_EQ(rect.GetPendingChangeMask(), 0);
+    values.m_ScaleValues[0] = math::float4(1.5f, 1, 1, 1);
+    WriteTransformBindings(binding, values, screen.GetTransform());
+    EXPECT_EQ(rect.GetPendingChangeMask(), kScaleChanged);
+    EXPECT_EQ(rect.GetLocalScale(), Vector3f(1.5f, 1, 1));
+}
+
+TEST_F(AnimatorValueBindingTest, TheFlushNotifiesTheTopmostChangedTransformForItsSubtree)
+{
+    GameObject& screen = NewGameObject("screen");
+    Transform& panel = NewChild("Panel", *screen.GetTransform());
+    Transform& icon = NewChild("Icon", panel);
+    // An animator without controller hears its transform's changes.
+    Animator& observer = AddAnimator(icon.GetGameObject());
+    Animator& animator = AddAnimator(
+        screen, Controller({TransformClipCurve(PathID("Panel"), kBindPosition),
+                            TransformClipCurve(PathID("Panel/Icon"), kBindRotation)}));
+    ValueArray& values = Values(animator);
+    values.m_PositionValues[0] = math::float4(0, 3, 0, 0);
+    values.m_QuaternionValues[0] = math::float4(0, 0, 0, 0);  // written as the identity
+    WriteTransformBindings(*animator.GetControllerValueBinding(), values, screen.GetTransform());
+    EXPECT_EQ(observer.GetAvatarMemory()->m_AvatarX.t, math::float4(0, 0, 0, 0));
+    EXPECT_EQ(icon.GetLocalRotation(), Quaternionf::Identity());
+
+    FlushTransformChanges(*screen.GetTransform());
+    EXPECT_EQ(observer.GetAvatarMemory()->m_AvatarX.t, math::float4(0, 3, 0, 0));
+    EXPECT_EQ(panel.GetPendingChangeMask(), 0);
+    EXPECT_EQ(icon.GetPendingChangeMask(), 0);
+}
+}  // namespace
