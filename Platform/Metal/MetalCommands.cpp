@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <thread>
@@ -87,6 +88,14 @@ PassAttachment CopyAttachment(const RenderPassAttachmentDescriptor* d)
     a.storeAction = d->storeAction;
     a.resolveTexture = d->resolveTexture;
     return a;
+}
+
+// A float as the shortest text that reads back the same ("%g").
+std::string FormatFloat(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", double(value));
+    return text;
 }
 
 std::string DescribeAttachment(const char* name, const PassAttachment& a)
@@ -182,6 +191,31 @@ void RenderCommandEncoder::SetCullMode(uint64_t mode)
 {
     if (Usable("setCullMode:"))
         Record("setCullMode: " + std::to_string(mode));
+}
+
+void RenderCommandEncoder::SetFrontFacingWinding(uint64_t winding)
+{
+    if (Usable("setFrontFacingWinding:"))
+        Record("setFrontFacingWinding: " + std::to_string(winding));
+}
+
+void RenderCommandEncoder::SetDepthBias(float bias, float slopeScale, float clamp)
+{
+    if (Usable("setDepthBias:slopeScale:clamp:"))
+        Record("setDepthBias:slopeScale:clamp: " + FormatFloat(bias) + " " +
+               FormatFloat(slopeScale) + " " + FormatFloat(clamp));
+}
+
+void RenderCommandEncoder::SetTriangleFillMode(uint64_t mode)
+{
+    if (Usable("setTriangleFillMode:"))
+        Record("setTriangleFillMode: " + std::to_string(mode));
+}
+
+void RenderCommandEncoder::SetStencilReferenceValue(uint32_t value)
+{
+    if (Usable("setStencilReferenceValue:"))
+        Record("setStencilReferenceValue: " + std::to_string(value));
 }
 
 void RenderCommandEncoder::SetViewport(const Viewport& v)

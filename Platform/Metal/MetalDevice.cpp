@@ -66,13 +66,34 @@ Ref<Function> Library::NewFunctionWithName(const std::string& name)
 }
 
 RenderPipelineState::RenderPipelineState(Device& device, const RenderPipelineDescriptor& descriptor)
-    : DeviceObject(device), m_SampleCount(descriptor.sampleCount)
+    : DeviceObject(device),
+      m_SampleCount(descriptor.sampleCount),
+      m_VertexDescriptor(descriptor.vertexDescriptor),
+      m_VertexFunction(descriptor.vertexFunction),
+      m_FragmentFunction(descriptor.fragmentFunction)
 {
     for (int i = 0; i < kMaxColorAttachments; ++i)
         if (descriptor.colorAttachments[i])
+        {
             m_ColorFormats[i] = descriptor.colorAttachments[i]->pixelFormat;
+            m_ColorAttachments[i] = descriptor.colorAttachments[i];
+        }
     SetLabel(descriptor.Label());
 }
+
+RenderPipelineState::~RenderPipelineState() = default;
+
+DepthStencilState::DepthStencilState(Device& device, const DepthStencilDescriptor& descriptor)
+    : DeviceObject(device), m_Descriptor(MakeRef<DepthStencilDescriptor>())
+{
+    m_Descriptor->depthCompareFunction = descriptor.depthCompareFunction;
+    m_Descriptor->depthWriteEnabled = descriptor.depthWriteEnabled;
+    m_Descriptor->frontFaceStencil = descriptor.frontFaceStencil;
+    m_Descriptor->backFaceStencil = descriptor.backFaceStencil;
+    SetLabel(descriptor.Label());
+}
+
+DepthStencilState::~DepthStencilState() = default;
 
 Device::Device(std::string name) : m_Name(std::move(name))
 {
@@ -93,6 +114,8 @@ Ref<Library> Device::NewLibraryWithSource(const std::string& source, Ref<Error>*
             *error = MakeRef<Error>("Compilation failed", "The stand-in was told to fail");
         return nullptr;
     }
+    if (m_LibraryWarns && error != nullptr)
+        *error = MakeRef<Error>("Compilation succeeded with warnings", "unused variable 'x'");
     return MakeRef<Library>(*this, source);
 }
 
@@ -161,9 +184,7 @@ Ref<DepthStencilState>
 Device::NewDepthStencilStateWithDescriptor(const DepthStencilDescriptor& descriptor)
 {
     Record("newDepthStencilStateWithDescriptor: " + descriptor.Label());
-    Ref<DepthStencilState> state = MakeRef<DepthStencilState>(*this);
-    state->SetLabel(descriptor.Label());
-    return state;
+    return MakeRef<DepthStencilState>(*this, descriptor);
 }
 
 void Device::Record(const std::string& call)

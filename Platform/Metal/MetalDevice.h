@@ -63,6 +63,11 @@ public:
     void SetRenderPipelineState(RenderPipelineState* state);
     void SetDepthStencilState(DepthStencilState* state);
     void SetCullMode(uint64_t mode);
+    void SetFrontFacingWinding(uint64_t winding);
+    // setDepthBias:slopeScale:clamp:
+    void SetDepthBias(float bias, float slopeScale, float clamp);
+    void SetTriangleFillMode(uint64_t mode);
+    void SetStencilReferenceValue(uint32_t value);
     void SetViewport(const Viewport& viewport);
     void SetScissorRect(const ScissorRect& rect);
     void SetVertexBuffer(Buffer* buffer, uint64_t offset, uint64_t index);
@@ -180,6 +185,8 @@ public:
     // Test switches: every later compile or pipeline creation fails.
     void SetLibraryCompileFails(bool fails) { m_LibraryFails = fails; }
     void SetPipelineCreationFails(bool fails) { m_PipelineFails = fails; }
+    // Later compiles succeed with a warning (an error object beside the library).
+    void SetLibraryCompileWarns(bool warns) { m_LibraryWarns = warns; }
 
     // The call log (thread-safe).
     void Record(const std::string& call);
@@ -194,6 +201,7 @@ private:
     std::string m_Name;
     bool m_LibraryFails = false;
     bool m_PipelineFails = false;
+    bool m_LibraryWarns = false;
     mutable std::mutex m_LogMutex;
     std::vector<std::string> m_Calls;
     std::vector<std::string> m_Refusals;

@@ -166,22 +166,44 @@ private:
     std::string m_Source;
 };
 
+class RenderPipelineColorAttachmentDescriptor;
+class VertexDescriptor;
+class DepthStencilDescriptor;
+
+// A pipeline keeps the descriptor's parts it was made from, for tests.
 class RenderPipelineState : public DeviceObject
 {
 public:
     RenderPipelineState(Device& device, const RenderPipelineDescriptor& descriptor);
+    ~RenderPipelineState() override;
     uint64_t ColorPixelFormat(int index) const { return m_ColorFormats[index]; }
     uint64_t SampleCount() const { return m_SampleCount; }
+    const RenderPipelineColorAttachmentDescriptor* ColorAttachment(int index) const
+    {
+        return m_ColorAttachments[index].Get();
+    }
+    const VertexDescriptor* GetVertexDescriptor() const { return m_VertexDescriptor.Get(); }
+    Function* VertexFunction() const { return m_VertexFunction.Get(); }
+    Function* FragmentFunction() const { return m_FragmentFunction.Get(); }
 
 private:
     uint64_t m_ColorFormats[kMaxColorAttachments] = {};
     uint64_t m_SampleCount;
+    Ref<RenderPipelineColorAttachmentDescriptor> m_ColorAttachments[kMaxColorAttachments];
+    Ref<VertexDescriptor> m_VertexDescriptor;
+    Ref<Function> m_VertexFunction;
+    Ref<Function> m_FragmentFunction;
 };
 
 class DepthStencilState : public DeviceObject
 {
 public:
-    using DeviceObject::DeviceObject;
+    DepthStencilState(Device& device, const DepthStencilDescriptor& descriptor);
+    ~DepthStencilState() override;
+    const DepthStencilDescriptor& Descriptor() const { return *m_Descriptor; }
+
+private:
+    Ref<DepthStencilDescriptor> m_Descriptor;  // a copy
 };
 
 // A drawable of the front end's layer: the texture it presents.

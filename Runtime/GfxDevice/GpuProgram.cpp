@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -226,7 +227,9 @@ GpuProgram* GfxDevice::CreateGpuProgram(const char* source, GpuProgramCreateOutp
                     return nullptr;
                 return TAVIX_NEW(GlslGpuProgramGLES, kMemGfxDevice)(source + tag->prefix, output);
             case kTagMetal:
-                // Metal programs come with the Metal device, which this build lacks.
+                if (renderer != kGfxRendererMetal)
+                    return nullptr;
+                return CreateGpuProgramMetal(source);
             case kTagSkipped:
             case kTagOther:
                 return nullptr;

@@ -28,6 +28,7 @@ void ConstantBufferRingMetal::TakeFirstBlock()
 {
     NextBuffer();
     std::memset(m_RegionOffsets, 0, sizeof(m_RegionOffsets));
+    std::memset(m_RegionSizes, 0, sizeof(m_RegionSizes));
     m_BlockSize = 0;
 }
 
@@ -36,11 +37,13 @@ void ConstantBufferRingMetal::BeginBlock()
     m_Offset += m_BlockSize;
     m_BlockSize = 0;
     std::memset(m_RegionOffsets, 0, sizeof(m_RegionOffsets));
+    std::memset(m_RegionSizes, 0, sizeof(m_RegionSizes));
 }
 
 void ConstantBufferRingMetal::AddRegion(ShaderStage stage, int bytes)
 {
     m_RegionOffsets[stage] = m_BlockSize;
+    m_RegionSizes[stage] = bytes;
     m_BlockSize += bytes;
 }
 

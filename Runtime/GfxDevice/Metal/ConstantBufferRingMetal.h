@@ -38,6 +38,13 @@ public:
 
     int32_t Offset() const { return m_Offset; }
     int32_t RegionOffset(ShaderStage stage) const { return m_RegionOffsets[stage]; }
+    int32_t RegionSize(ShaderStage stage) const { return m_RegionSizes[stage]; }
+    // Whether bytes at offset lie inside the stage's region.
+    bool RegionHolds(ShaderStage stage, int64_t offset, int64_t bytes) const
+    {
+        return m_Data != nullptr && offset >= 0 && bytes >= 0 &&
+               offset + bytes <= m_RegionSizes[stage];
+    }
     int32_t BlockSize() const { return m_BlockSize; }
     int32_t CurrentIndex() const { return m_CurrentIndex; }
     Metal::Buffer* GetBuffer(int index) const { return m_Buffers[index].Get(); }
@@ -52,6 +59,7 @@ public:
 private:
     int32_t m_Offset = 0;
     int32_t m_RegionOffsets[kShaderStageCount] = {};
+    int32_t m_RegionSizes[kShaderStageCount] = {};
     int32_t m_BlockSize = 0;
     Metal::Ref<Metal::Buffer> m_Buffers[kBufferCount];
     uint8_t* m_Data = nullptr;

@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
 #include "Runtime/Graphics/RenderTargetClear.h"
 #include "Runtime/Utilities/Logging.h"
@@ -109,6 +110,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     ForEachIndexBuffer([this](IndexBuffer* buffer) { DeleteIndexBuffer(buffer); });
     m_Declarations.Clear();
     m_ConstantRing.ReleaseBuffers();
+    m_StateCaches.Clear();
     m_Samplers.Clear();
     m_DefaultStream.Reset();
     MetalState& state = GetMetalState();
@@ -169,6 +171,44 @@ void GfxDeviceMetal::PresentToScreen()
 void GfxDeviceMetal::BeforeDrawCall()
 {
     EnsureRenderEncoder();
+}
+
+// State objects.
+
+const DeviceBlendState* GfxDeviceMetal::CreateBlendState(const GfxBlendState& state)
+{
+    return m_StateCaches.CreateBlendState(state);
+}
+
+const DeviceDepthState* GfxDeviceMetal::CreateDepthState(const GfxDepthState& state)
+{
+    return m_StateCaches.CreateDepthState(state);
+}
+
+const DeviceStencilState* GfxDeviceMetal::CreateStencilState(const GfxStencilState& state)
+{
+    return m_StateCaches.CreateStencilState(state);
+}
+
+const DeviceRasterState* GfxDeviceMetal::CreateRasterState(const GfxRasterState& state)
+{
+    return m_StateCaches.CreateRasterState(state);
+}
+
+// Programs.
+
+void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (program == nullptr || (program->GetImplementation() != kGpuProgramMetalVertex &&
+                               program->GetImplementation() != kGpuProgramMetalFragment))
+        return;
+    static_cast<GpuProgramMetal*>(program)->SetDebugLabel(name);
+}
+
+void GfxDeviceMetal::ReportBadParameters(const GpuProgramParameters& params, const char* what)
+{
+    if (m_ReportedParameters.insert(&params).second)
+        ErrorString(FormatString("Metal: shader parameters with %s are not written", what).c_str());
 }
 
 // Textures.

@@ -10,12 +10,14 @@
 // unless a test installed a stand-in device (Platform/Metal).
 
 #include <cstdint>
+#include <set>
 
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Metal/BuffersMetal.h"
 #include "Runtime/GfxDevice/Metal/ConstantBufferRingMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalState.h"
+#include "Runtime/GfxDevice/Metal/PipelinesMetal.h"
 #include "Runtime/GfxDevice/Metal/TexturesMetal.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 
@@ -51,6 +53,15 @@ public:
     void SetAntialiasedLines(bool) override {}
     // The one operation this device adds.
     virtual int QueryAlwaysFalse() { return 0; }
+
+    // State objects, interned for the device's life.
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+
+    // Programs.
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     // Textures and samplers.
     void SetTexture(int stage, int unit, int samplerUnit, TextureID texture, int dimension,
@@ -119,6 +130,10 @@ public:
     void BeforeDrawCall() override;
 
     ConstantBufferRingMetal& GetConstantRing() { return m_ConstantRing; }
+    StateCachesMetal& GetStateCaches() { return m_StateCaches; }
+    // Reports a parameter set whose values or textures cannot be written,
+    // once per set.
+    void ReportBadParameters(const GpuProgramParameters& params, const char* what);
     SamplerCacheMetal& GetSamplerCache() { return m_Samplers; }
     Metal::Buffer* GetDefaultStreamBuffer() const { return m_DefaultStream.Get(); }
     const ChannelInfo& GetDefaultChannel() const { return m_DefaultChannel; }
@@ -130,6 +145,8 @@ private:
 
     Metal::Ref<Metal::Device> m_Device;
     ConstantBufferRingMetal m_ConstantRing;
+    StateCachesMetal m_StateCaches;
+    std::set<const GpuProgramParameters*> m_ReportedParameters;
     TextureID m_BoundTextures[6][32] = {};
     VertexDeclarationCacheMetal m_Declarations;
     SamplerCacheMetal m_Samplers;

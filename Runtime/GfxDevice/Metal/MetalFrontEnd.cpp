@@ -16,6 +16,7 @@ struct MainDisplay
     RenderSurfaceMetal depth;
     std::function<void()> startFrameHook;
     std::function<void(const MetalFrameStats&)> presentHook;
+    bool systemVersionAtLeast81 = true;
 };
 
 MainDisplay& Display()
@@ -124,6 +125,16 @@ void PresentWithStats(const MetalFrameStats& stats)
 void SetPresentHook(std::function<void(const MetalFrameStats&)> hook)
 {
     Display().presentHook = std::move(hook);
+}
+
+bool IsSystemVersionAtLeast81()
+{
+    return Display().systemVersionAtLeast81;
+}
+
+void SetSystemVersionAtLeast81(bool atLeast)
+{
+    Display().systemVersionAtLeast81 = atLeast;
 }
 
 void ResetMetalFrontEnd()

@@ -45,5 +45,10 @@ void SetStartFrameRenderingHook(std::function<void()> hook);
 void PresentWithStats(const MetalFrameStats& stats);
 void SetPresentHook(std::function<void(const MetalFrameStats&)> hook);
 
+// Whether the system is iOS 8.1 or later (set at start-up; true here, as on
+// every current system).
+bool IsSystemVersionAtLeast81();
+void SetSystemVersionAtLeast81(bool atLeast);
+
 // Forgets the default device, the display and the hooks (tests).
 void ResetMetalFrontEnd();
