@@ -168,11 +168,6 @@ void GfxDeviceMetal::PresentToScreen()
     InvalidateState();
 }
 
-void GfxDeviceMetal::BeforeDrawCall()
-{
-    EnsureRenderEncoder();
-}
-
 // State objects.
 
 const DeviceBlendState* GfxDeviceMetal::CreateBlendState(const GfxBlendState& state)

@@ -60,8 +60,45 @@ public:
     const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
     const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
 
+    // State, applied lazily at the draw.
+    void InvalidateState() override;
+    void SetInvertProjectionMatrix(bool enable) override;
+    void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(int cullMode) override;
+    void SetWireframe(bool wire) override;
+    bool GetWireframe() override { return m_Wireframe; }
+    void SetOddNegativeScale(bool oddNegativeScale) override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+
+    // Matrices.
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() override;
+    const Matrix4x4f& GetWorldMatrix() override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() override;
+    const Matrix4x4f& GetProjectionMatrix() override { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() override;
+
+    // Viewport and scissor, in render-target pixels.
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() override { return m_Viewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    RectInt GetScissorRect() override { return m_Scissor; }
+    // Scissors to colour surface 0; the stored rectangle stays.
+    void DisableScissor() override;
+    bool IsScissorEnabled() override { return false; }
+
     // Programs.
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    void SetShadersThreadable(GpuProgram* const* programs, GpuProgramParameters* const* params,
+                              const uint8_t* const* paramsBuffers) override;
+    void SetShaders(const GfxShaderPassState& pass) override;
+    bool IsShaderActive(int stage) override;
 
     // Textures and samplers.
     void SetTexture(int stage, int unit, int samplerUnit, TextureID texture, int dimension,
@@ -126,7 +163,12 @@ public:
                        int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
                                int width, int height) override;
-    // Opens the render encoder; the draw path is not here yet.
+    // Draws.
+    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount,
+                     VertexDeclaration* declaration, const ChannelAssigns* channels) override;
+    // Opens the render encoder and writes the per-draw matrices of every
+    // stage's program into the constant block, binds it and moves past it.
     void BeforeDrawCall() override;
 
     ConstantBufferRingMetal& GetConstantRing() { return m_ConstantRing; }
@@ -139,9 +181,29 @@ public:
     const ChannelInfo& GetDefaultChannel() const { return m_DefaultChannel; }
     TextureID GetBoundTexture(int stage, int unit) const { return m_BoundTextures[stage][unit]; }
     int GetLastBegunFrame() const { return m_LastBegunFrame; }
+    GpuProgram* GetStageProgram(int stage) const { return m_Programs[stage]; }
+    const DeviceBlendState* GetCurrentBlendState() const { return m_Blend; }
 
 private:
+    enum
+    {
+        kGraphicsStageCount = 5,  // vertex to geometry
+    };
     void LoadMetalDescriptorClasses();
+    // The pipeline of the draw (its key's needs-default-stream byte out).
+    Metal::RenderPipelineState* DrawPipeline(VertexDeclaration* declaration,
+                                             const VertexStreamSource* streams, int streamCount,
+                                             const ChannelAssigns& channels, bool& needsDefault);
+    void ApplyDepthStencil(Metal::RenderCommandEncoder& encoder);
+    void ApplyRaster(Metal::RenderCommandEncoder& encoder);
+    // Fixed-function emulation: the programs and constants of the current
+    // fixed-function state for stages vertex and fragment; false when there
+    // are none.
+    bool SetUpFixedFunction(const ChannelAssigns& channels);
+    void ClearFixedFunctionStages();
+    // Writes a per-draw matrix into the stage's region when it fits.
+    void WritePerDrawMatrix(ShaderStage stage, const PerDrawMatrixSlot& slot,
+                            const Matrix4x4f& matrix);
 
     Metal::Ref<Metal::Device> m_Device;
     ConstantBufferRingMetal m_ConstantRing;
@@ -153,7 +215,38 @@ private:
     Metal::Ref<Metal::Buffer> m_DefaultStream;
     ChannelInfo m_DefaultChannel;
     int m_LastBegunFrame = -1;
+
+    // Lazily applied state.
+    GpuProgram* m_Programs[kShaderStageCount] = {};
+    GpuProgramParameters* m_StageParams[kShaderStageCount] = {};
+    const DeviceBlendState* m_Blend = nullptr;
+    const DeviceRasterState* m_Raster = nullptr;
+    const DeviceDepthState* m_Depth = nullptr;
+    const DeviceStencilState* m_Stencil = nullptr;
+    int m_StencilRef = -1;
+    bool m_RasterDirty = true;
+    bool m_DepthStencilDirty = true;
+    bool m_TexturesDirty = true;
+    bool m_OddNegativeScale = false;
+    bool m_Wireframe = false;
+    Metal::Buffer* m_BoundStreams[kMaxVertexStreams] = {};
+    int64_t m_BoundStreamOffsets[kMaxVertexStreams] = {-1, -1, -1, -1};
+    Metal::RenderPipelineState* m_LastPipeline = nullptr;
+    RectInt m_Viewport = {0, 0, 0, 0};
+    RectInt m_Scissor = {0, 0, 0, 0};
+
+    Matrix4x4f m_World;
+    Matrix4x4f m_WorldView;
+    Matrix4x4f m_Projection;
+    uint32_t m_MatrixDirty = 0;
+
+    // Fixed-function state: the pass had no vertex or fragment program.
+    bool m_UsesFixedFunction = true;
+    bool m_VertexColorPresent = false;
 };
+
+void MetalApplyViewport(const RectInt& rect);
+void MetalApplyScissor(const RectInt& rect);
 
 // The render passes of the frame's command buffer (module operations).
 void ApplyRenderTargets(const RenderTargetSetup& setup);
