@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -345,6 +346,20 @@ GpuProgramParameters::FindTextureParam(int nameID, int dimension) const
         if (texture.nameID == nameID && texture.dimension == dimension)
             return &texture;
     return nullptr;
+}
+
+bool SetPassTexture(GfxDevice& device, int stage, const GpuProgramParameters& params,
+                    const GfxShaderPassValue& entry, const uint32_t* value)
+{
+    const GpuProgramParameters::TextureParameter* texture =
+        params.FindTextureParam(entry.nameID, entry.textureDimension);
+    if (texture == nullptr)
+        return false;
+    TextureID id;
+    memcpy(&id, value, sizeof(id));
+    device.SetTexture(stage, texture->unit, texture->samplerUnit, id, entry.textureDimension,
+                      std::numeric_limits<float>::infinity());
+    return true;
 }
 
 const GpuProgramParameters::ConstantBuffer*

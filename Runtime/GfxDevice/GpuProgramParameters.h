@@ -200,3 +200,10 @@ private:
     uint64_t m_ValueBytes = 0;
     int32_t m_State = kChanged;
 };
+
+class GfxDevice;
+// A texture entry of GfxDevice::SetShaders (its ID at value): bound on the
+// stage through GfxDevice::SetTexture, with an infinite bias, when the set
+// has a texture of that name and dimension. False when it has none.
+bool SetPassTexture(GfxDevice& device, int stage, const GpuProgramParameters& params,
+                    const GfxShaderPassValue& entry, const uint32_t* value);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
@@ -130,14 +129,7 @@ void GfxDeviceGLES::SetShaders(const GfxShaderPassState& pass)
         const uint32_t* value = pass.buffer + entry.valueIndex;
         if (entry.textureDimension != 0)
         {
-            const GpuProgramParameters::TextureParameter* texture =
-                params.FindTextureParam(entry.nameID, entry.textureDimension);
-            if (texture == nullptr)
-                continue;
-            TextureID id;
-            memcpy(&id, value, sizeof(id));
-            SetTexture(kProgramTextureStage, texture->unit, texture->samplerUnit, id,
-                       entry.textureDimension, std::numeric_limits<float>::infinity());
+            SetPassTexture(*this, kProgramTextureStage, params, entry, value);
             continue;
         }
         int constantBuffer = -1;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -284,14 +283,7 @@ void GfxDeviceMetal::SetShaders(const GfxShaderPassState& pass)
             const uint32_t* value = pass.buffer + entry.valueIndex;
             if (entry.textureDimension != 0)
             {
-                const GpuProgramParameters::TextureParameter* texture =
-                    params.FindTextureParam(entry.nameID, entry.textureDimension);
-                if (texture == nullptr)
-                    continue;
-                TextureID id;
-                std::memcpy(&id, value, sizeof(id));
-                SetTexture(stage, texture->unit, texture->samplerUnit, id, entry.textureDimension,
-                           std::numeric_limits<float>::infinity());
+                SetPassTexture(*this, stage, params, entry, value);
                 continue;
             }
             int constantBuffer = -1;
