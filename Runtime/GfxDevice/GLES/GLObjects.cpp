@@ -345,7 +345,10 @@ void GLCalls::AllocateTextureStorage(uint32_t texture, int dimension, int levels
     BindTexture(texture, dimension);
     GLenum target = m_Enums.TextureTarget(dimension);
 
-    if (caps.gles.supportsTextureStorage)
+    // Immutable storage takes sized formats only: the unsized alpha and
+    // luminance formats of OpenGL ES 3 contexts are made level by level.
+    const bool unsized = internalFormat == GL_ALPHA || internalFormat == GL_LUMINANCE_ALPHA;
+    if (caps.gles.supportsTextureStorage && !unsized)
     {
         if (dimension == kGLTexDim3D)
             gl.glTexStorage3D(target, levels, internalFormat, width, height, depth);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/GfxDevice/GLES/Tests/FullTargetDrawTestSupport.h"
 #include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
@@ -15,14 +16,6 @@
 namespace
 {
 using Pixel = std::array<uint8_t, 4>;
-
-constexpr const char* kVertexShader = R"(#version 300 es
-void main()
-{
-    vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
-    gl_Position = vec4(corners[gl_VertexID], 0.0, 1.0);
-}
-)";
 
 constexpr const char* kFragmentShader = R"(#version 300 es
 precision mediump float;
@@ -77,69 +70,21 @@ protected:
         m_Cube->RebuildMipMap();
     }
 
-    uint32_t Compile(GLenum kind, const char* source)
-    {
-        auto& gl = device->GL().gl;
-        const GLuint shader = gl.glCreateShader(kind);
-        gl.glShaderSource(shader, 1, &source, nullptr);
-        gl.glCompileShader(shader);
-        char log[512] = {};
-        gl.glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        EXPECT_STREQ(log, "");
-        return shader;
-    }
-
     // The colour the program samples along each axis at the given level.
     std::vector<Pixel> SampleAxes(float level)
     {
         GLCalls& calls = device->GL();
-        auto& gl = calls.gl;
-        const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
-        const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-        const GLuint program = gl.glCreateProgram();
-        gl.glAttachShader(program, vertex);
-        gl.glAttachShader(program, fragment);
-        gl.glLinkProgram(program);
-        GLint linked = 0;
-        gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        EXPECT_EQ(linked, GL_TRUE);
-
-        GLuint framebuffer = 0, color = 0;
-        gl.glGenFramebuffers(1, &framebuffer);
-        gl.glGenRenderbuffers(1, &color);
-        gl.glBindRenderbuffer(GL_RENDERBUFFER, color);
-        gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1, 1);
-        calls.BindFramebuffer(0, framebuffer);
-        calls.BindFramebuffer(1, framebuffer);
-        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        EXPECT_EQ(gl.glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-        gl.glViewport(0, 0, 1, 1);
-        for (GLCapability capability : {kGLBlend, kGLCullFace, kGLDepthTest, kGLScissorTest,
-                                        kGLStencilTest, kGLRasterizerDiscard})
-            calls.Disable(capability);
-        gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
-        calls.UseProgram(program, false);
+        FullTargetDraw draw(calls, kFragmentShader, 1, 1);
         calls.BindTextureUnit(0, device->GetNativeTextureID(m_Cube->GetTextureID()), kTexDimCube);
-        gl.glUniform1i(gl.glGetUniformLocation(program, "u_Cube"), 0);
-        const GLint query = gl.glGetUniformLocation(program, "u_Query");
-
+        calls.gl.glUniform1i(draw.Uniform("u_Cube"), 0);
+        const GLint query = draw.Uniform("u_Query");
         std::vector<Pixel> colors(6);
         for (int face = 0; face < 6; ++face)
         {
             const float values[4] = {kAxes[face][0], kAxes[face][1], kAxes[face][2], level};
-            gl.glUniform4fv(query, 1, values);
-            gl.glDrawArrays(GL_TRIANGLES, 0, 3);
-            EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
-            gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, colors[size_t(face)].data());
+            calls.gl.glUniform4fv(query, 1, values);
+            colors[size_t(face)] = draw.DrawAndRead()[0];
         }
-        calls.UseProgram(0, false);
-        calls.DeleteFramebuffer(framebuffer);
-        gl.glDeleteRenderbuffers(1, &color);
-        gl.glDeleteProgram(program);
-        gl.glDeleteShader(vertex);
-        gl.glDeleteShader(fragment);
         return colors;
     }
 
