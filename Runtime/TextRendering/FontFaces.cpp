@@ -399,7 +399,11 @@ const uint8_t* Font::RenderGlyph(uint16_t character, int size, int style, Render
     matrix.yx = 0;
     matrix.yy = 0x10000;
     FT_Set_Transform(face, &matrix, nullptr);
-    if (size <= 0 ||
+    if (size <= 0)
+        return nullptr;
+    // Sizes are whole pixels: a face already at this size keeps its scaling.
+    const FT_Size_Metrics& metrics = face->size->metrics;
+    if ((metrics.x_ppem != size || metrics.y_ppem != size) &&
         FT_Set_Char_Size(face, 0, FT_F26Dot6(float(size) * 64.0f), 72, 72) != 0)
         return nullptr;
 

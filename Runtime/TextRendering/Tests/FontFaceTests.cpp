@@ -12,8 +12,13 @@
 #include <set>
 
 #include "Platform/Host/HostFonts.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
+#include "Runtime/Streaming/ResourceManager.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/TestPersistentManager.h"
+#include "Runtime/Testing/TestTempDirectory.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontEngine.h"
 #include "Runtime/TextRendering/Tests/FontTestSupport.h"
@@ -280,4 +285,56 @@ TEST_F(FontFaceTest, AnEmbeddedBoldFaceServesTheRegularStyleToo)
     EXPECT_NE(font.FindFace({"DejaVu Sans", 1}), nullptr);
     EXPECT_NE(font.FindFace({"DejaVu Sans", 0}), nullptr);
     EXPECT_EQ(font.m_FaceCache.size(), 2u);
+}
+
+TEST_F(FontFaceTest, AFallbackFontLendsItsOpenedFaces)
+{
+    // DejaVu Serif is not installed for the tests: only the fallback font has it.
+    const std::vector<char> serif = DejaVuFontBytes("DejaVuSerif.ttf");
+    Font& font = NewDynamicFont({}, {"DejaVu Serif"});
+    RenderedGlyph glyph;
+    EXPECT_EQ(font.RenderGlyph('g', 32, 0, glyph), nullptr);
+
+    Font& other = NewDynamicFont({}, {"DejaVu Serif"});
+    Font& fallback = NewDynamicFont(serif, {});
+    other.m_FallbackFonts.push_back(PPtr<Font>(&fallback));
+    EXPECT_EQ(other.FindFace({"DejaVu Serif", 0}), fallback.FindFace({"DejaVu Serif", 0}));
+    const uint8_t* bitmap = other.RenderGlyph('g', 32, 0, glyph);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(Rows(bitmap, glyph), RenderDirectly(serif, 'g', 32).bytes);
+    EXPECT_TRUE(other.m_FaceCache.find({"DejaVu Serif", 0}) == other.m_FaceCache.end())
+        << "the face stays the fallback's";
+}
+
+TEST_F(FontFaceTest, ACharacterNoFaceHasFallsToTheBuiltinFontThenToNothing)
+{
+    // The built-in resource file holding "Arial.ttf": a dynamic font over the
+    // bytes of DejaVu Sans.
+    TestPersistentManager persistent;
+    TestTempDirectory folder;
+    GetPersistentManager().SetPathRemap("Library/tavix default resources", folder / "builtin");
+    {
+        Font* stored = NewObjectOfClass<Font>();
+        stored->Reset();
+        stored->m_ConvertCase = Font::kDynamicFont;
+        stored->m_FontData.assign(sans.begin(), sans.end());
+        stored->m_FontNames = {"Arial"};
+        stored->m_FontSize = 16;
+        SerializedFileContents contents{"Library/tavix default resources", {{10102, stored}}};
+        ASSERT_TRUE(WriteSerializedFiles(&contents, 1, false));
+        DestroySingleObject(stored);
+    }
+    BuiltinResourceManager& builtin = GetBuiltinResourceManager();
+    builtin.InitializeResources();
+
+    // No face of the font's names nor of the default fallbacks has it.
+    Font& font = NewDynamicFont({}, {"No Such Family"});
+    RenderedGlyph glyph;
+    const uint8_t* bitmap = font.RenderGlyph('g', 32, 0, glyph);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(Rows(bitmap, glyph), RenderDirectly(sans, 'g', 32).bytes);
+    RenderedGlyph none;
+    EXPECT_EQ(font.RenderGlyph(0xFFFF, 32, 0, none), nullptr);
+    EXPECT_EQ(none.width, 0);
+    builtin.UnloadAllResources();
 }
