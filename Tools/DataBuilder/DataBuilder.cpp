@@ -505,6 +505,19 @@ private:
             Put(out, uint32_t(text.size()));
             out.insert(out.end(), text.begin(), text.end());
         }
+        else if (characters && value.IsMap() && value.size() == 1 && value["file"])
+        {
+            // The bytes of a file, named as shader texts are.
+            const YAML::Node name = value["file"];
+            std::ifstream bytes(folder / name.Scalar(), std::ios::binary);
+            if (!name.IsScalar() || !bytes)
+                throw Refusal{"cannot read the file " + name.Scalar() + " of field " + path +
+                              " at " + Place(file, name)};
+            const Bytes content((std::istreambuf_iterator<char>(bytes)),
+                                std::istreambuf_iterator<char>());
+            Put(out, uint32_t(content.size()));
+            out.insert(out.end(), content.begin(), content.end());
+        }
         else if (characters)
             Wrong(path, "a text", value);
         else if (value.IsSequence())

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Runtime/GameCode/RuntimeInitialize.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -22,6 +23,9 @@ int main(int argc, char** argv)
     InitializeScriptRuntime("", "", 1, arguments);
     InitializeEngine();
     CreatePersistentManager();
+    // Textures take their IDs from a device; the builder draws nothing.
+    NullGfxDevice device;
+    SetGfxDevice(&device);
     bool built;
     {
         DataBuild build;
@@ -30,6 +34,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "DataBuilder: %s\n", build.Error().c_str());
     }
     CleanupEngine();
+    SetGfxDevice(nullptr);
     CleanupScriptRuntime();
     DestroyPersistentManager();
     RuntimeCleanup();

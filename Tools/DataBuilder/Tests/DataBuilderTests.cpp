@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +10,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/AssetBundleManifest.h"
@@ -16,6 +20,7 @@
 #include "Runtime/Testing/TestClassSetup.h"
 #include "Runtime/Testing/TestPersistentManager.h"
 #include "Runtime/Testing/TestTempDirectory.h"
+#include "Runtime/TextRendering/Font.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 #include "Runtime/Shaders/Material.h"
@@ -388,7 +393,10 @@ TEST_F(DataBuilderTest, ACopiedFileKeepsItsBytesBesideTheObjectFiles)
     DataBuild build;
     ASSERT_TRUE(build.Build(Describe("files:\n  - path: mainData\n    objects:\n      - class: InputManager\n"
                                      "  - path: Sounds/chime.wav\n    copy: sound.wav\n"
-                                     "  - path: level0\n    objects: []\n")) &&
+                                     "  - path: level0\n    objects:\n"
+                                     "      - class: Font\n        fields:\n"
+                                     "          m_FontNames: [Face]\n"
+                                     "          m_FontData: {file: sound.wav}\n")) &&
                 build.Write(output))
         << build.Error();
     std::ifstream in(fs::path(output) / "Sounds/chime.wav", std::ios::binary);
@@ -396,6 +404,11 @@ TEST_F(DataBuilderTest, ACopiedFileKeepsItsBytesBesideTheObjectFiles)
     Load(build, output);
     EXPECT_NE(Loaded("mainData", 1), nullptr);
     EXPECT_TRUE(fs::is_regular_file(fs::path(output) / "level0"));
+    // A byte array takes the bytes of a file too.
+    auto* font = dynamic_cast<TextRenderingPrivate::Font*>(Loaded("level0", 1));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(std::string(font->m_FontData.begin(), font->m_FontData.end()), bytes);
+    EXPECT_EQ(font->m_FontNames, TextRenderingPrivate::Font::FontNames{"Face"});
 
     struct Case
     {
@@ -406,6 +419,9 @@ TEST_F(DataBuilderTest, ACopiedFileKeepsItsBytesBesideTheObjectFiles)
         {"  - path: a\n    copy: missing.wav\n", "cannot read the file missing.wav to copy at game.yaml:5"},
         {"  - path: a\n    copy: sound.wav\n    objects: []\n",
          "a copied file holds no objects, at game.yaml:5"},
+        {"  - path: a\n    objects:\n      - class: Font\n        fields:\n"
+         "          m_FontData: {file: missing.ttf}\n",
+         "cannot read the file missing.ttf of field m_FontData at game.yaml:8"},
     };
     for (const Case& c : refused)
     {
@@ -413,6 +429,63 @@ TEST_F(DataBuilderTest, ACopiedFileKeepsItsBytesBesideTheObjectFiles)
         EXPECT_FALSE(refusedBuild.Build(Describe(std::string("files:\n  - path: mainData\n    objects: []\n") + c.file)));
         EXPECT_EQ(refusedBuild.Error(), c.error);
     }
+}
+
+TEST_F(DataBuilderTest, TheHelloSampleHasTheBuiltinFont)
+{
+    // The sample's built-in resource file alone, its shader texts named from
+    // the sample's folder.
+    YAML::Node sample = YAML::LoadFile(TAVIX_DATA_BUILDER_SAMPLES "/hello/game.yaml");
+    YAML::Node files(YAML::NodeType::Sequence);
+    for (YAML::Node file : sample["files"])
+    {
+        const std::string path = file["path"].as<std::string>();
+        if (path != "library/tavix default resources" && path != "library/DejaVu fonts licence")
+            continue;
+        if (file["copy"])
+            file["copy"] = TAVIX_DATA_BUILDER_SAMPLES "/hello/" + file["copy"].as<std::string>();
+        for (YAML::Node object : file["objects"])
+            if (object["text"])
+                object["text"] = TAVIX_DATA_BUILDER_SAMPLES "/hello/" + object["text"].as<std::string>();
+        files.push_back(file);
+    }
+    YAML::Node description;
+    description["files"] = files;
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    const std::string output = m_Folder / "Data";
+    {
+        DataBuild build;
+        ASSERT_TRUE(build.Build(Describe(YAML::Dump(description))) && build.Write(output))
+            << build.Error();
+        Load(build, output);
+        auto* font = dynamic_cast<TextRenderingPrivate::Font*>(
+            Loaded("library/tavix default resources", 10102));
+        ASSERT_NE(font, nullptr);
+        EXPECT_TRUE(font->IsDynamic());
+        EXPECT_EQ(font->m_FontNames, (TextRenderingPrivate::Font::FontNames{"DejaVu Sans", "Arial"}));
+        std::ifstream dejaVu("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        EXPECT_TRUE(std::equal(font->m_FontData.begin(), font->m_FontData.end(),
+                               std::istreambuf_iterator<char>(dejaVu), {}));
+        // The texture is the font's own, made at load; the material is on "Font.shader".
+        Texture* texture = font->m_Texture;
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture, Loaded("library/tavix default resources", 10103));
+        EXPECT_EQ(texture->GetDataWidth(), 256);
+        EXPECT_EQ(texture->GetDataHeight(), 256);
+        Material* material = font->m_DefaultMaterial;
+        ASSERT_NE(material, nullptr);
+        auto* shader = dynamic_cast<Shader*>(Loaded("library/tavix default resources", 10101));
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(material->GetShaderPPtr(), shader->GetInstanceID());
+        EXPECT_STREQ(shader->GetName(), "Text/Font");
+        EXPECT_TRUE(fs::is_regular_file(fs::path(output) / "library/DejaVu fonts licence"));
+        for (const DataBuild::BuiltFile& file : build.Files())
+            for (const DataBuild::BuiltObject& built : file.objects)
+                if (Object* loaded = Loaded(file.path, built.pathID))
+                    DestroySingleObject(loaded);
+    }
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(DataBuilderTest, AFailedWriteKeepsTheFolderThatWasThere)
