@@ -405,15 +405,26 @@ TEST_F(FontTextureTest, TagsAndControlCharactersNeverReachTheTexture)
     EXPECT_EQ(records, expected);
 }
 
-TEST_F(FontTextureTest, ANoFaceCharacterIsRecordedEmpty)
+TEST_F(FontTextureTest, AGlyphNothingRendersIsRecordedEmpty)
 {
     Font& font = NewFont(16);
-    ASSERT_TRUE(Cache(font, u"\uFFFF "));
-    const CharacterInfo none = Record(font, 0xFFFF);
-    EXPECT_EQ(none.width, 0);
-    EXPECT_EQ(none.vert, Rectf(0, 0, 0, 0));
-    // Its rectangle is the spacing alone; a space keeps its advance.
-    EXPECT_EQ(none.uv.width, 0);
+    struct Case
+    {
+        uint16_t character;
+        int size;
+    } cases[] = {{0xFFFF, 0}, {'W', 100000}};  // no face has it; larger than any texture
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(Cache(font, std::u16string(1, char16_t(c.character)), c.size));
+        const CharacterInfo none = Record(font, c.character, c.size);
+        EXPECT_EQ(none.width, 0) << c.size;
+        EXPECT_EQ(none.vert, Rectf(0, 0, 0, 0)) << c.size;
+        // Its rectangle is the spacing alone.
+        EXPECT_EQ(none.uv.width, 0) << c.size;
+    }
+    EXPECT_EQ(font.m_TexHeight, 256);
+    // A space has no pixels but keeps its advance.
+    ASSERT_TRUE(Cache(font, u" "));
     EXPECT_GT(Record(font, ' ').width, 0);
 }
 
