@@ -18,6 +18,7 @@
 #include "Runtime/Math/Vector3.h"
 
 class CompressedAnimationCurve;
+class Component;
 
 // Transfer option: the reference scan of unused-asset collection, which
 // leaves a compressed clip's packed rotation curves out altogether.
@@ -86,6 +87,13 @@ public:
     // Null without a muscle clip or when its size is 0.
     movira::ClipMuscleConstant* GetMuscleClip() const;
     bool HasEvents() const { return !m_Events.empty(); }
+    // Delivers, in playback order, the events that lie in the window from ->
+    // to (a window with from past to wrapped around the clip) to the scripts
+    // of the animator's game object. Defined with event delivery
+    // (Runtime/Animation/Events).
+    void FireAnimationEvents(Component& animator, movira::AnimatorStateInfo* stateInfo,
+                             movira::AnimatorClipInfo* clipInfo, bool inclusiveStart, bool reverse,
+                             float from, float to);
     // (first, last) time of every key and event, cached until the next load;
     // (0, 1) when there are none.
     std::pair<float, float> GetRange();

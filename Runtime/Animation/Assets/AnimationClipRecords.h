@@ -13,8 +13,11 @@
 #include "Runtime/Utilities/STLAllocator.h"
 
 class AnimationState;
+namespace movira
+{
 struct AnimatorStateInfo;
 struct AnimatorClipInfo;
+}  // namespace movira
 
 // A transform's rotation, position or scale over time.
 template <class Curve, const char* kTypeName>
@@ -129,8 +132,8 @@ struct AnimationEvent
     int32_t messageOptions = 0;
     // Set only while the event is delivered.
     AnimationState* stateSender = nullptr;
-    AnimatorStateInfo* stateInfo = nullptr;
-    AnimatorClipInfo* clipInfo = nullptr;
+    movira::AnimatorStateInfo* stateInfo = nullptr;
+    movira::AnimatorClipInfo* clipInfo = nullptr;
 
     static const char* GetTypeString() { return "AnimationEvent"; }
     template <class TransferFunction>

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/Controller/AnimatorInfo.h"
 #include "Runtime/Animation/Controller/StateMachine.h"
 #include "Runtime/Animation/Controller/StateMachineBehaviourDescription.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -20,19 +21,6 @@ struct ScriptingArguments;
 
 namespace movira
 {
-// What a state looks like to its scripts.
-struct AnimatorStateInfo
-{
-    int32_t m_NameHash = 0;
-    int32_t m_PathHash = 0;
-    int32_t m_FullPathHash = 0;
-    float m_NormalizedTime = 0;
-    float m_Length = 0;
-    int32_t m_TagHash = 0;
-    int32_t m_Loop = 0;
-};
-static_assert(sizeof(AnimatorStateInfo) == 28);
-
 // Implemented by the animator.
 class IStateMachineBehaviourSender
 {

@@ -77,12 +77,6 @@ TEST_ENGINE_CLASS(StateMachineBehaviour, "StateMachineBehaviour")
 TEST_ENGINE_CLASS(SharedBetweenAnimatorsAttribute, "SharedBetweenAnimatorsAttribute")
 #undef TEST_ENGINE_CLASS
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AnimatorStateInfo, "TavixEngine", "TavixEngine",
-                             "AnimatorStateInfo")
-{
-    b.Field("nameHash", &TavixEngine::AnimatorStateInfo::nameHash);
-}
-
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::StackTraceUtility, "TavixEngine", "TavixEngine",
                              "StackTraceUtility")
 {

@@ -12,6 +12,7 @@
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ScriptingAPI/AnimationEvent.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Collision.h"
 #include "Runtime/ScriptingAPI/TextAsset.h"
@@ -25,11 +26,6 @@ namespace TavixEngine
 class Animator : public Behaviour
 {
     TAVIX_MANAGED_CLASS(Animator, Behaviour)
-};
-struct AnimatorStateInfo
-{
-    TAVIX_MANAGED_STRUCT(AnimatorStateInfo)
-    int32_t nameHash;
 };
 class StateMachineBehaviour : public ScriptableObject
 {

@@ -1,0 +1,92 @@
+#pragma once
+// TavixEngine.AnimationEvent: the event record a script method named by an
+// animation event receives, with who fired it; the state and clip records of
+// an animator it carries (AnimatorStateInfo, AnimatorClipInfo); and
+// TavixEngine.AnimationState, the script's handle on a legacy animation
+// state. The engine fills events and makes state handles itself
+// (Runtime/Animation/Events).
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/ScriptingAPI/Object.h"
+
+namespace TavixEngine
+{
+// A legacy animation state as scripts hold it; the engine clears the pointer
+// when the state goes.
+class AnimationState : public System::Object
+{
+    TAVIX_MANAGED_CLASS(AnimationState, System::Object)
+
+    void* m_Ptr;
+};
+
+struct AnimatorStateInfo
+{
+    TAVIX_MANAGED_STRUCT(AnimatorStateInfo)
+
+    int32_t nameHash;
+    int32_t pathHash;
+    int32_t fullPathHash;
+    float normalizedTime;
+    float length;
+    int32_t tagHash;
+    int32_t loop;
+};
+static_assert(sizeof(AnimatorStateInfo) == 28);
+
+struct AnimatorClipInfo
+{
+    TAVIX_MANAGED_STRUCT(AnimatorClipInfo)
+
+    int32_t clipInstanceID;  // 0: none
+    float weight;
+};
+static_assert(sizeof(AnimatorClipInfo) == 8);
+
+class AnimationEvent : public System::Object
+{
+    TAVIX_MANAGED_CLASS(AnimationEvent, System::Object)
+
+    // Both texts empty, not null.
+    void ctor();
+
+    float get_time() { return m_Time; }
+    void set_time(float value) { m_Time = value; }
+    System::String* get_functionName() { return m_FunctionName; }
+    void set_functionName(System::String* value) { m_FunctionName = value; }
+    // data and textParameter are one field.
+    System::String* get_data() { return m_Data; }
+    void set_data(System::String* value) { m_Data = value; }
+    System::String* get_textParameter() { return m_Data; }
+    void set_textParameter(System::String* value) { m_Data = value; }
+    Object* get_objectReferenceParameter() { return m_ObjectReferenceParameter; }
+    void set_objectReferenceParameter(Object* value) { m_ObjectReferenceParameter = value; }
+    float get_floatParameter() { return m_FloatParameter; }
+    void set_floatParameter(float value) { m_FloatParameter = value; }
+    int32_t get_intParameter() { return m_IntParameter; }
+    void set_intParameter(int32_t value) { m_IntParameter = value; }
+    int32_t get_messageOptions() { return m_MessageOptions; }
+    void set_messageOptions(int32_t value) { m_MessageOptions = value; }
+    bool get_firedByLegacyAnimation() { return m_Source == 1; }
+    bool get_firedByAnimator() { return m_Source == 2; }
+    // Each logs an error when the event's source does not set it, and
+    // answers the field anyway.
+    AnimationState* get_firingState();
+    AnimatorStateInfo get_firingStateInfo();
+    AnimatorClipInfo get_firingClipInfo();
+
+    float m_Time;
+    System::String* m_FunctionName;
+    System::String* m_Data;
+    Object* m_ObjectReferenceParameter;
+    float m_FloatParameter;
+    int32_t m_IntParameter;
+    int32_t m_MessageOptions;
+    int32_t m_Source;  // 0 none, 1 a legacy animation, 2 an animator
+    AnimationState* m_StateSender;
+    AnimatorStateInfo m_AnimatorStateInfo;
+    AnimatorClipInfo m_AnimatorClipInfo;
+};
+}  // namespace TavixEngine
