@@ -145,7 +145,8 @@ int PlayerMain(int argc, char** argv)
         capture.emplace(options.audioCapture);
     const char* bundle = GetPlatformBundlePath();
     TavixAppController controller(FrontEndEngine::Player());
-    controller.DidFinishLaunching(bundle != nullptr ? bundle : ".");
+    controller.DidFinishLaunching(bundle != nullptr ? bundle : ".",
+                                  LaunchOptionsFromInputScript(events));
     controller.DidBecomeActive();
     std::function<void()> afterFrame;
     if (capture)

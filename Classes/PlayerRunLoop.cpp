@@ -1,6 +1,7 @@
 #include "Classes/PlayerRunLoop.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -24,7 +25,10 @@ struct EventForm
     int integers;  // how many leading arguments are integers
     bool pointer;  // an integer ID, then a point or nothing
     const char* usage;
+    bool text = false;  // the arguments are one text, joined by single spaces
 };
+
+constexpr int kRestOfLine = 1 << 20;
 
 // Every event an input script may hold. Pointer events take an integer ID and
 // a point in screen points from the top left (up and cancel: where it was).
@@ -45,6 +49,12 @@ const EventForm kEventForms[] = {
     {"screen-connect", 3, 3, 3, false, "ID W H"},
     {"screen-disconnect", 1, 1, 1, false, "ID"},
     {"resize", 2, 2, 0, false, "W H"},
+    {"device-token", 1, 1, 0, false, "HEX", true},
+    {"register-failed", 0, kRestOfLine, 0, false, "[TEXT]", true},
+    {"local-notification", 1, kRestOfLine, 0, false, "BODY", true},
+    {"remote-notification", 1, kRestOfLine, 0, false, "JSON", true},
+    {"launch-local-notification", 1, kRestOfLine, 0, false, "BODY", true},
+    {"launch-remote-notification", 1, kRestOfLine, 0, false, "JSON", true},
 };
 
 const EventForm* FindForm(const std::string& name)
@@ -53,6 +63,35 @@ const EventForm* FindForm(const std::string& name)
         if (name == form.name)
             return &form;
     return nullptr;
+}
+
+std::string JoinedText(const HostScriptEvent& event)
+{
+    std::string text;
+    for (const std::string& argument : event.arguments)
+        text += (text.empty() ? "" : " ") + argument;
+    return text;
+}
+
+bool ParseHexBytes(const std::string& text, std::vector<uint8_t>& bytes)
+{
+    if (text.empty() || text.size() % 2 != 0)
+        return false;
+    bytes.clear();
+    for (size_t i = 0; i < text.size(); i += 2)
+    {
+        if (!std::isxdigit(static_cast<unsigned char>(text[i])) ||
+            !std::isxdigit(static_cast<unsigned char>(text[i + 1])))
+            return false;
+        bytes.push_back(uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
+    }
+    return true;
+}
+
+// A notification payload: a JSON object.
+bool ParsePayload(const std::string& text, JSONValue& payload)
+{
+    return ParseJSON(text, payload) && payload.IsObject();
 }
 
 bool ParseNumber(const std::string& text, double& value)
@@ -142,6 +181,29 @@ bool Deliver(TavixAppController& controller, const HostScriptEvent& event)
         ParseNumber(event.arguments[1], height);
         HostResizeMainScreen(float(width), float(height));
     }
+    else if (name == "device-token")
+    {
+        std::vector<uint8_t> token;
+        ParseHexBytes(event.arguments[0], token);
+        controller.DidRegisterForRemoteNotificationsWithDeviceToken(token);
+    }
+    else if (name == "register-failed")
+    {
+        const std::string description = JoinedText(event);
+        controller.DidFailToRegisterForRemoteNotificationsWithError(description.c_str());
+    }
+    else if (name == "local-notification")
+    {
+        HostLocalNotification notification;
+        notification.alertBody = JoinedText(event);
+        controller.DidReceiveLocalNotification(notification);
+    }
+    else if (name == "remote-notification")
+    {
+        JSONValue payload;
+        ParsePayload(JoinedText(event), payload);
+        controller.DidReceiveRemoteNotification(payload);
+    }
     else if (name == "resign")
     {
         // An inactive window gets no pointer events: their ends are lost.
@@ -183,7 +245,16 @@ bool CheckInputScriptEvent(const HostScriptEvent& event, std::string& error)
     const int count = int(event.arguments.size());
     bool valid = count >= form->minArguments && count <= form->maxArguments &&
                  !(form->pointer && count == 2);
-    for (int i = 0; valid && i < count; ++i)
+    if (valid && form->text)
+    {
+        std::vector<uint8_t> bytes;
+        JSONValue payload;
+        if (event.name == "device-token")
+            valid = ParseHexBytes(event.arguments[0], bytes);
+        else if (std::strcmp(form->usage, "JSON") == 0)
+            valid = ParsePayload(JoinedText(event), payload);
+    }
+    for (int i = 0; valid && !form->text && i < count; ++i)
     {
         double number = 0.0;
         int64_t integer = 0;
@@ -202,6 +273,25 @@ bool CheckInputScriptEvent(const HostScriptEvent& event, std::string& error)
         return false;
     }
     return true;
+}
+
+LaunchOptions LaunchOptionsFromInputScript(const std::vector<HostScriptEvent>& events)
+{
+    LaunchOptions options;
+    for (const HostScriptEvent& event : events)
+    {
+        if (event.name == "launch-local-notification")
+        {
+            options.localNotification.emplace();
+            options.localNotification->alertBody = JoinedText(event);
+        }
+        else if (event.name == "launch-remote-notification")
+        {
+            options.remoteNotification.emplace();
+            ParsePayload(JoinedText(event), *options.remoteNotification);
+        }
+    }
+    return options;
 }
 
 RunLoopEnd RunApplicationLoop(TavixAppController& controller,

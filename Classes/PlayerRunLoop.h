@@ -12,10 +12,16 @@
 #include "Platform/Host/HostInputScript.h"
 
 class TavixAppController;
+struct LaunchOptions;
 
 // Whether an input script's event is known and its arguments fit; error says
 // why not ("unknown event 'x'", "'down' takes ID X Y").
 bool CheckInputScriptEvent(const HostScriptEvent& event, std::string& error);
+
+// The notifications an input script launches the application with
+// (launch-local-notification, launch-remote-notification; the last of each
+// counts), read before launching ends whatever their frame.
+LaunchOptions LaunchOptionsFromInputScript(const std::vector<HostScriptEvent>& events);
 
 enum class RunLoopEnd
 {

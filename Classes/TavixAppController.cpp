@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
 #include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
+#include "Runtime/Platform/iPhone/Notifications.h"
 #include "Runtime/Platform/iPhone/PlatformEvents.h"
 #include "Runtime/Utilities/Assert.h"
 #include "Runtime/Utilities/Logging.h"
@@ -75,9 +76,21 @@ const FrontEndEngine& FrontEndEngine::Player()
     return engine;
 }
 
+const char* const kTavixDidReceiveLocalNotification = "kTavixDidReceiveLocalNotification";
+const char* const kTavixDidReceiveRemoteNotification = "kTavixDidReceiveRemoteNotification";
+const char* const kTavixDidRegisterForRemoteNotificationsWithDeviceToken =
+    "kTavixDidRegisterForRemoteNotificationsWithDeviceToken";
+const char* const kTavixDidFailToRegisterForRemoteNotificationsWithError =
+    "kTavixDidFailToRegisterForRemoteNotificationsWithError";
+
 TavixAppController* GetAppController()
 {
     return s_Controller;
+}
+
+void PostAppControllerNotification(const char* name, const void* userInfo)
+{
+    HostPostNotification(name, s_Controller, userInfo);
 }
 
 void NotifyGfxInited()
@@ -106,9 +119,13 @@ TavixAppController::~TavixAppController()
     s_Controller = nullptr;
 }
 
-void TavixAppController::DidFinishLaunching(const char* bundlePath)
+void TavixAppController::DidFinishLaunching(const char* bundlePath, const LaunchOptions& options)
 {
     PrintfConsole("-> applicationDidFinishLaunching()\n");
+    if (options.localNotification)
+        AddReceivedLocalNotification(*options.localNotification);
+    if (options.remoteNotification)
+        AddReceivedRemoteNotification(*options.remoteNotification);
     if (!m_Engine.initApplicationNoGraphics(bundlePath))
     {
         End(1);
@@ -136,6 +153,32 @@ void TavixAppController::DidFinishLaunching(const char* bundlePath)
         Shutdown();
         End(1);
     }
+}
+
+void TavixAppController::DidReceiveLocalNotification(const HostLocalNotification& notification)
+{
+    PostAppControllerNotification(kTavixDidReceiveLocalNotification, &notification);
+    AddReceivedLocalNotification(notification);
+}
+
+void TavixAppController::DidReceiveRemoteNotification(const JSONValue& payload)
+{
+    PostAppControllerNotification(kTavixDidReceiveRemoteNotification, &payload);
+    AddReceivedRemoteNotification(payload);
+}
+
+void TavixAppController::DidRegisterForRemoteNotificationsWithDeviceToken(
+    const std::vector<uint8_t>& token)
+{
+    PostAppControllerNotification(kTavixDidRegisterForRemoteNotificationsWithDeviceToken, &token);
+    SetDeviceToken(token);
+}
+
+void TavixAppController::DidFailToRegisterForRemoteNotificationsWithError(const char* description)
+{
+    PostAppControllerNotification(kTavixDidFailToRegisterForRemoteNotificationsWithError,
+                                  description);
+    SetRemoteRegistrationError(description);
 }
 
 void TavixAppController::DidBecomeActive()

@@ -3,9 +3,34 @@
 // the first activation), turns the host's life-cycle events into focus and
 // pause changes, and drives frames from its display link. Main thread only.
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "Classes/DisplayLink.h"
+#include "Platform/Host/HostNotifications.h"
+#include "Runtime/Utilities/JSONReader.h"
 
 struct EAGLLayer;
+
+// The notifications the controller posts for plug-ins, each named by its own
+// text. Their user info: the local notification (HostLocalNotification), the
+// payload (JSONValue), the token (std::vector<uint8_t>), the error's
+// description (const char*, null for none).
+extern const char* const kTavixDidReceiveLocalNotification;
+extern const char* const kTavixDidReceiveRemoteNotification;
+extern const char* const kTavixDidRegisterForRemoteNotificationsWithDeviceToken;
+extern const char* const kTavixDidFailToRegisterForRemoteNotificationsWithError;
+
+// Posts name on the host's notification centre with the controller as object.
+void PostAppControllerNotification(const char* name, const void* userInfo);
+
+// What the application was launched with: a notification that was tapped.
+struct LaunchOptions
+{
+    std::optional<HostLocalNotification> localNotification;
+    std::optional<JSONValue> remoteNotification;  // the payload, an object
+};
 
 // The engine entry points the controller calls. FrontEndEngine::Player() is the
 // real engine; tests give their own.
@@ -41,7 +66,8 @@ public:
     TavixAppController& operator=(const TavixAppController&) = delete;
 
     // Life cycle.
-    void DidFinishLaunching(const char* bundlePath);
+    // A notification in the options is kept without a notification posted.
+    void DidFinishLaunching(const char* bundlePath, const LaunchOptions& options = {});
     void DidBecomeActive();
     void StartTavix();
     void WillResignActive();
@@ -49,6 +75,13 @@ public:
     void WillEnterForeground();
     void DidReceiveMemoryWarning();
     void WillTerminate();
+
+    // Notifications: each is posted, then the engine keeps its copy.
+    void DidReceiveLocalNotification(const HostLocalNotification& notification);
+    void DidReceiveRemoteNotification(const JSONValue& payload);
+    void DidRegisterForRemoteNotificationsWithDeviceToken(const std::vector<uint8_t>& token);
+    // Null or empty when the error has no description.
+    void DidFailToRegisterForRemoteNotificationsWithError(const char* description);
     // Ends the engine (once). The display link goes first: it lives in the
     // engine's memory, whose frees are ignored once the engine has shut down.
     void Shutdown();

@@ -6,16 +6,19 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include <string>
 #include <vector>
 
 #include "Classes/PlayerRunLoop.h"
 #include "Classes/TavixAppController.h"
+#include "Platform/Host/HostNotifications.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/Platform/iPhone/Notifications.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
 namespace
@@ -95,9 +98,9 @@ protected:
         std::vector<HostScriptEvent> events;
         std::string error;
         EXPECT_TRUE(HostParseInputScript(script, events, error)) << error;
-        controller.DidFinishLaunching("/bundle");
+        controller.DidFinishLaunching("/bundle", LaunchOptionsFromInputScript(events));
         controller.DidBecomeActive();
-        EXPECT_EQ(RunApplicationLoop(controller, events, frames), expectedEnd);
+        EXPECT_EQ(RunApplicationLoop(controller, events, frames, afterFrame), expectedEnd);
         const std::vector<std::string> start = {
             "initNoGraphics /bundle", "initGraphics", "startFirstLevel", "frame", "frame", "focus"};
         EXPECT_GE(s_Calls.size(), start.size());
@@ -107,6 +110,8 @@ protected:
 
     ConsoleCapture console;
     TavixAppController controller{kRecordingEngine};
+    // Runs after each frame: what the scripts do.
+    std::function<void()> afterFrame;
 };
 
 TEST_F(AppController, StartsInTwoHalvesAndRendersOneFramePerTick)
@@ -201,6 +206,142 @@ TEST_F(AppController, ScreenEventsConnectAndDisconnectExternalScreens)
     EXPECT_EQ(HostGetMainScreen()->boundsHeight, 600.0f);
     HostSetScreenObserver({});
     HostResetScreens();
+}
+
+// Notifications arrive by input script; what the scripts do runs after each
+// frame through the engine's notification functions.
+class AppControllerNotifications : public AppController
+{
+protected:
+    AppControllerNotifications()
+    {
+        HostResetNotifications();
+        ResetNotifications();
+        for (const char* name :
+             {kTavixDidReceiveLocalNotification, kTavixDidReceiveRemoteNotification,
+              kTavixDidRegisterForRemoteNotificationsWithDeviceToken,
+              kTavixDidFailToRegisterForRemoteNotificationsWithError})
+            observers.push_back(HostAddNotificationObserver(
+                name, [this](const HostNotification& n)
+                { posted.push_back(n.name + (n.object == &controller ? "" : " (other sender)")); }));
+    }
+    ~AppControllerNotifications() override
+    {
+        for (int observer : observers)
+            HostRemoveNotificationObserver(observer);
+        HostResetNotifications();
+        ResetNotifications();
+    }
+    // Runs action after frame (from 1).
+    void AtFrame(int frame, std::function<void()> action)
+    {
+        afterFrame = [this, frame, action, count = 0]() mutable
+        {
+            if (++count == frame)
+                action();
+        };
+    }
+
+    std::vector<int> observers;
+    std::vector<std::string> posted;
+};
+
+TEST_F(AppControllerNotifications, ARemoteNotificationIsPostedOnceAndKept)
+{
+    Run("1 remote-notification {\"aps\": {\"alert\": \"Your lives are full\", \"badge\": 2}}\n",
+        3);
+    EXPECT_EQ(posted, (std::vector<std::string>{"kTavixDidReceiveRemoteNotification"}));
+    ASSERT_EQ(GetReceivedRemoteNotifications().size(), 1u);
+    EXPECT_EQ(GetReceivedRemoteNotifications()[0].alertBody, "Your lives are full");
+    EXPECT_EQ(GetReceivedRemoteNotifications()[0].badge, 2);
+}
+
+TEST_F(AppControllerNotifications, ALocalNotificationIsPostedAndKept)
+{
+    Run("2 local-notification Your  gift is waiting\n", 3);
+    EXPECT_EQ(posted, (std::vector<std::string>{"kTavixDidReceiveLocalNotification"}));
+    ASSERT_EQ(GetReceivedLocalNotifications().size(), 1u);
+    EXPECT_EQ(GetReceivedLocalNotifications()[0].alertBody, "Your gift is waiting");
+}
+
+TEST_F(AppControllerNotifications, ARemoteRegistrationHasNoTokenUntilTheDeviceTokenArrives)
+{
+    std::vector<bool> tokenAtFrame;
+    afterFrame = [&]
+    {
+        if (tokenAtFrame.empty())
+            RegisterForNotifications(7, true);
+        tokenAtFrame.push_back(GetDeviceToken() != nullptr);
+    };
+    Run("3 device-token 0aff10\n", 4);
+    // Registered after frame 1; the token arrives before frame 4.
+    EXPECT_EQ(tokenAtFrame, (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(*GetDeviceToken(), (std::vector<uint8_t>{0x0a, 0xff, 0x10}));
+    EXPECT_EQ(HostNotificationRegistrations(), (std::vector<std::string>{"settings 7", "remote"}));
+    EXPECT_EQ(posted,
+              (std::vector<std::string>{"kTavixDidRegisterForRemoteNotificationsWithDeviceToken"}));
+}
+
+TEST_F(AppControllerNotifications, AFailedRegistrationKeepsItsTextOrUnknownError)
+{
+    AtFrame(1, [] { RegisterForNotifications(7, true); });
+    Run("2 register-failed\n", 2);
+    EXPECT_EQ(GetRemoteRegistrationError(), "unknown error");
+    EXPECT_EQ(GetDeviceToken(), nullptr);
+    EXPECT_EQ(posted,
+              (std::vector<std::string>{"kTavixDidFailToRegisterForRemoteNotificationsWithError"}));
+}
+
+TEST_F(AppControllerNotifications, AFailedRegistrationWithATextKeepsTheText)
+{
+    Run("1 register-failed no  network\n", 1);
+    EXPECT_EQ(GetRemoteRegistrationError(), "no network");
+}
+
+TEST_F(AppControllerNotifications, RegisteringWithoutRemoteLeavesTokenAndErrorAlone)
+{
+    AtFrame(3, [] { RegisterForNotifications(7, false); });
+    Run("1 device-token ab\n2 register-failed offline\n", 3);
+    EXPECT_EQ(*GetDeviceToken(), (std::vector<uint8_t>{0xab}));
+    EXPECT_EQ(GetRemoteRegistrationError(), "offline");
+    EXPECT_EQ(HostNotificationRegistrations(), (std::vector<std::string>{"settings 7"}));
+}
+
+TEST_F(AppControllerNotifications, AScheduledNotificationIsListedUntilAllAreCancelled)
+{
+    size_t listedAfterSchedule = 0;
+    afterFrame = [&, count = 0]() mutable
+    {
+        ++count;
+        if (count == 1)
+        {
+            LocalNotificationWrapper* cell = CreateLocalNotificationWrapper();
+            SetLocalNotificationFireDate(cell, 86400.0);
+            SetLocalNotificationAlertBody(cell, "Lives are full");
+            ScheduleLocalNotification(cell);
+            DestroyLocalNotificationWrapper(cell);
+            listedAfterSchedule = HostScheduledLocalNotifications().size();
+            ASSERT_EQ(listedAfterSchedule, 1u);
+            EXPECT_EQ(HostScheduledLocalNotifications()[0].fireDate, 86400.0);
+            EXPECT_EQ(HostScheduledLocalNotifications()[0].alertBody, "Lives are full");
+        }
+        if (count == 2)
+            CancelAllLocalNotifications();
+    };
+    Run("", 2);
+    EXPECT_EQ(listedAfterSchedule, 1u);
+    EXPECT_TRUE(HostScheduledLocalNotifications().empty());
+}
+
+TEST_F(AppControllerNotifications, LaunchNotificationsAreKeptWithoutAPost)
+{
+    Run("5 launch-local-notification Gift\n5 launch-remote-notification {\"aps\":{\"alert\":\"Hi\"}}\n",
+        1);
+    EXPECT_TRUE(posted.empty());
+    ASSERT_EQ(GetReceivedLocalNotifications().size(), 1u);
+    EXPECT_EQ(GetReceivedLocalNotifications()[0].alertBody, "Gift");
+    ASSERT_EQ(GetReceivedRemoteNotifications().size(), 1u);
+    EXPECT_EQ(GetReceivedRemoteNotifications()[0].alertBody, "Hi");
 }
 
 // The application ends by itself when a start-up half fails (the engine took

@@ -366,6 +366,20 @@ TEST(InputScriptEvents, ArgumentsAreChecked)
         {"0 resize 800.5 600", ""},
         {"0 resize 800 -600", "'resize' takes W H"},
         {"0 resize 800", "'resize' takes W H"},
+        {"0 device-token 0aFF", ""},
+        {"0 device-token 0aF", "'device-token' takes HEX"},
+        {"0 device-token 0g", "'device-token' takes HEX"},
+        {"0 device-token 0a ff", "'device-token' takes HEX"},
+        {"0 register-failed", ""},
+        {"0 register-failed no network", ""},
+        {"0 local-notification", "'local-notification' takes BODY"},
+        {"0 local-notification Lives are full", ""},
+        {"0 remote-notification {\"aps\": {\"alert\": \"Hi\"}}", ""},
+        {"0 remote-notification [1]", "'remote-notification' takes JSON"},
+        {"0 remote-notification {\"aps\":", "'remote-notification' takes JSON"},
+        {"0 launch-local-notification Gift", ""},
+        {"0 launch-remote-notification {}", ""},
+        {"0 launch-remote-notification x", "'launch-remote-notification' takes JSON"},
     };
     for (const auto& c : cases)
     {
