@@ -19,13 +19,16 @@
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/Gizmos.h"
 #include "Runtime/ScriptingAPI/Input.h"
+#include "Runtime/ScriptingAPI/iOSServices.h"
 #include "Runtime/ScriptingAPI/LayerMask.h"
 #include "Runtime/ScriptingAPI/MathInternalCalls.h"
 #include "Runtime/ScriptingAPI/Mesh.h"
 #include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/ScriptingAPI/ParticleSystem.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Runtime/ScriptingAPI/QualitySettings.h"
 #include "Runtime/ScriptingAPI/Random.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/ScriptingAPI/Resources.h"
@@ -313,6 +316,26 @@
       "TavixEngine.GameObject::FindGameObjectsWithTag(System.String)")                             \
     X(GameObject_get_transform, ::TavixEngine::ObjectInternalCalls::GameObject_get_transform,      \
       "TavixEngine.GameObject::get_transform()")                                                   \
+    X(Gizmos_INTERNAL_CALL_DrawIcon,                                                               \
+      ::TavixEngine::GizmosInternalCalls::INTERNAL_CALL_DrawIcon,                                  \
+      "TavixEngine.Gizmos::INTERNAL_CALL_DrawIcon(TavixEngine.Vector3&,System.String,"             \
+      "System.Boolean)")                                                                           \
+    X(Gizmos_INTERNAL_CALL_DrawLine,                                                               \
+      ::TavixEngine::GizmosInternalCalls::INTERNAL_CALL_DrawLine,                                  \
+      "TavixEngine.Gizmos::INTERNAL_CALL_DrawLine(TavixEngine.Vector3&,TavixEngine.Vector3&)")     \
+    X(Gizmos_INTERNAL_CALL_DrawSphere,                                                             \
+      ::TavixEngine::GizmosInternalCalls::INTERNAL_CALL_DrawSphere,                                \
+      "TavixEngine.Gizmos::INTERNAL_CALL_DrawSphere(TavixEngine.Vector3&,System.Single)")          \
+    X(Gizmos_INTERNAL_CALL_DrawWireCube,                                                           \
+      ::TavixEngine::GizmosInternalCalls::INTERNAL_CALL_DrawWireCube,                              \
+      "TavixEngine.Gizmos::INTERNAL_CALL_DrawWireCube(TavixEngine.Vector3&,"                       \
+      "TavixEngine.Vector3&)")                                                                     \
+    X(Gizmos_INTERNAL_CALL_DrawWireSphere,                                                         \
+      ::TavixEngine::GizmosInternalCalls::INTERNAL_CALL_DrawWireSphere,                            \
+      "TavixEngine.Gizmos::INTERNAL_CALL_DrawWireSphere(TavixEngine.Vector3&,System.Single)")      \
+    X(Gizmos_INTERNAL_set_color,                                                                   \
+      ::TavixEngine::GizmosInternalCalls::INTERNAL_set_color,                                      \
+      "TavixEngine.Gizmos::INTERNAL_set_color(TavixEngine.Color&)")                                \
     X(Gradient_Cleanup, ::TavixEngine::ValueWrapperInternalCalls::Gradient_Cleanup,                \
       "TavixEngine.Gradient::Cleanup()")                                                           \
     X(Gradient_Init, ::TavixEngine::ValueWrapperInternalCalls::Gradient_Init,                      \
@@ -356,8 +379,44 @@
       "TavixEngine.Input::set_imeCompositionMode(TavixEngine.IMECompositionMode)")                 \
     X(Input_GetTouch, ::TavixEngine::InputInternalCalls::GetTouch,                                 \
       "TavixEngine.Input::GetTouch(System.Int32)")                                                 \
+    X(iOS_Device_get_generation, ::TavixEngine::iOSInternalCalls::Device_get_generation,           \
+      "TavixEngine.iOS.Device::get_generation()")                                                  \
+    X(iOS_LocalNotification_Destroy,                                                               \
+      ::TavixEngine::iOSInternalCalls::LocalNotification_Destroy,                                  \
+      "TavixEngine.iOS.LocalNotification::Destroy()")                                              \
+    X(iOS_LocalNotification_InitWrapper,                                                           \
+      ::TavixEngine::iOSInternalCalls::LocalNotification_InitWrapper,                              \
+      "TavixEngine.iOS.LocalNotification::InitWrapper()")                                          \
+    X(iOS_LocalNotification_SetFireDate,                                                           \
+      ::TavixEngine::iOSInternalCalls::LocalNotification_SetFireDate,                              \
+      "TavixEngine.iOS.LocalNotification::SetFireDate(System.Double)")                             \
+    X(iOS_LocalNotification_set_alertAction,                                                       \
+      ::TavixEngine::iOSInternalCalls::LocalNotification_set_alertAction,                          \
+      "TavixEngine.iOS.LocalNotification::set_alertAction(System.String)")                         \
+    X(iOS_LocalNotification_set_alertBody,                                                         \
+      ::TavixEngine::iOSInternalCalls::LocalNotification_set_alertBody,                            \
+      "TavixEngine.iOS.LocalNotification::set_alertBody(System.String)")                           \
+    X(iOS_LocalNotification_set_applicationIconBadgeNumber,                                        \
+      ::TavixEngine::iOSInternalCalls::LocalNotification_set_applicationIconBadgeNumber,           \
+      "TavixEngine.iOS.LocalNotification::set_applicationIconBadgeNumber(System.Int32)")           \
+    X(iOS_NotificationServices_CancelAllLocalNotifications,                                        \
+      ::TavixEngine::iOSInternalCalls::NotificationServices_CancelAllLocalNotifications,           \
+      "TavixEngine.iOS.NotificationServices::CancelAllLocalNotifications()")                       \
+    X(iOS_NotificationServices_ClearLocalNotifications,                                            \
+      ::TavixEngine::iOSInternalCalls::NotificationServices_ClearLocalNotifications,               \
+      "TavixEngine.iOS.NotificationServices::ClearLocalNotifications()")                           \
+    X(iOS_NotificationServices_RegisterForNotifications,                                           \
+      ::TavixEngine::iOSInternalCalls::NotificationServices_RegisterForNotifications,              \
+      "TavixEngine.iOS.NotificationServices::RegisterForNotifications("                            \
+      "TavixEngine.iOS.NotificationType,System.Boolean)")                                          \
+    X(iOS_NotificationServices_ScheduleLocalNotification,                                          \
+      ::TavixEngine::iOSInternalCalls::NotificationServices_ScheduleLocalNotification,             \
+      "TavixEngine.iOS.NotificationServices::ScheduleLocalNotification("                           \
+      "TavixEngine.iOS.LocalNotification)")                                                        \
     X(LayerMask_NameToLayer, ::TavixEngine::LayerMaskInternalCalls::NameToLayer,                   \
       "TavixEngine.LayerMask::NameToLayer(System.String)")                                         \
+    X(LayerMask_LayerToName, ::TavixEngine::LayerMaskInternalCalls::LayerToName,                   \
+      "TavixEngine.LayerMask::LayerToName(System.Int32)")                                          \
     X(Matrix4x4_INTERNAL_CALL_Invert,                                                              \
       ::TavixEngine::MathInternalCalls::Matrix4x4_INTERNAL_CALL_Invert,                            \
       "TavixEngine.Matrix4x4::INTERNAL_CALL_Invert(TavixEngine.Matrix4x4&,"                        \
@@ -502,6 +561,9 @@
       "TavixEngine.PlayerPrefs::DeleteKey(System.String)")                                         \
     X(PlayerPrefs_Save, ::TavixEngine::PlayerPrefsInternalCalls::Save,                             \
       "TavixEngine.PlayerPrefs::Save()")                                                           \
+    X(QualitySettings_get_activeColorSpace,                                                        \
+      ::TavixEngine::QualitySettingsInternalCalls::get_activeColorSpace,                           \
+      "TavixEngine.QualitySettings::get_activeColorSpace()")                                       \
     X(Quaternion_INTERNAL_CALL_AngleAxis,                                                          \
       ::TavixEngine::MathInternalCalls::Quaternion_INTERNAL_CALL_AngleAxis,                        \
       "TavixEngine.Quaternion::INTERNAL_CALL_AngleAxis(System.Single,TavixEngine.Vector3&)")       \
@@ -579,17 +641,23 @@
       ::TavixEngine::MathInternalCalls::SphericalHarmonicsL2_INTERNAL_CALL_ClearInternal,          \
       "TavixEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_ClearInternal("                   \
       "TavixEngine.Rendering.SphericalHarmonicsL2&)")                                              \
-    X(RenderTexture_Internal_CreateRenderTexture, ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_CreateRenderTexture, \
+    X(RenderTexture_Internal_CreateRenderTexture,                                                  \
+      ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_CreateRenderTexture,             \
       "TavixEngine.RenderTexture::Internal_CreateRenderTexture(TavixEngine.RenderTexture)") \
-    X(RenderTexture_Internal_GetWidth, ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_GetWidth, \
+    X(RenderTexture_Internal_GetWidth,                                                             \
+      ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_GetWidth,                        \
       "TavixEngine.RenderTexture::Internal_GetWidth(TavixEngine.RenderTexture)") \
-    X(RenderTexture_Internal_SetWidth, ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_SetWidth, \
+    X(RenderTexture_Internal_SetWidth,                                                             \
+      ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_SetWidth,                        \
       "TavixEngine.RenderTexture::Internal_SetWidth(TavixEngine.RenderTexture,System.Int32)") \
-    X(RenderTexture_Internal_GetHeight, ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_GetHeight, \
+    X(RenderTexture_Internal_GetHeight,                                                            \
+      ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_GetHeight,                       \
       "TavixEngine.RenderTexture::Internal_GetHeight(TavixEngine.RenderTexture)") \
-    X(RenderTexture_Internal_SetHeight, ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_SetHeight, \
+    X(RenderTexture_Internal_SetHeight,                                                            \
+      ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_SetHeight,                       \
       "TavixEngine.RenderTexture::Internal_SetHeight(TavixEngine.RenderTexture,System.Int32)") \
-    X(RenderTexture_Internal_SetSRGBReadWrite, ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_SetSRGBReadWrite, \
+    X(RenderTexture_Internal_SetSRGBReadWrite,                                                     \
+      ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_SetSRGBReadWrite,                \
       "TavixEngine.RenderTexture::Internal_SetSRGBReadWrite(TavixEngine.RenderTexture," \
       "System.Boolean)") \
     X(RenderTexture_set_depth, ::TavixEngine::TextureInternalCalls::RenderTexture_set_depth, \
@@ -598,16 +666,21 @@
       "TavixEngine.RenderTexture::get_format()") \
     X(RenderTexture_set_format, ::TavixEngine::TextureInternalCalls::RenderTexture_set_format, \
       "TavixEngine.RenderTexture::set_format(TavixEngine.RenderTextureFormat)") \
-    X(RenderTexture_INTERNAL_CALL_DiscardContents, ::TavixEngine::TextureInternalCalls::RenderTexture_INTERNAL_CALL_DiscardContents, \
+    X(RenderTexture_INTERNAL_CALL_DiscardContents,                                                 \
+      ::TavixEngine::TextureInternalCalls::RenderTexture_INTERNAL_CALL_DiscardContents,            \
       "TavixEngine.RenderTexture::INTERNAL_CALL_DiscardContents(TavixEngine.RenderTexture)") \
-    X(RenderTexture_DiscardContents, ::TavixEngine::TextureInternalCalls::RenderTexture_DiscardContents, \
+    X(RenderTexture_DiscardContents,                                                               \
+      ::TavixEngine::TextureInternalCalls::RenderTexture_DiscardContents,                          \
       "TavixEngine.RenderTexture::DiscardContents(System.Boolean,System.Boolean)") \
-    X(RenderTexture_INTERNAL_CALL_MarkRestoreExpected, ::TavixEngine::TextureInternalCalls::RenderTexture_INTERNAL_CALL_MarkRestoreExpected, \
+    X(RenderTexture_INTERNAL_CALL_MarkRestoreExpected,                                             \
+      ::TavixEngine::TextureInternalCalls::RenderTexture_INTERNAL_CALL_MarkRestoreExpected,        \
       "TavixEngine.RenderTexture::INTERNAL_CALL_MarkRestoreExpected(TavixEngine." \
       "RenderTexture)") \
-    X(RenderTexture_GetColorBuffer, ::TavixEngine::TextureInternalCalls::RenderTexture_GetColorBuffer, \
+    X(RenderTexture_GetColorBuffer,                                                                \
+      ::TavixEngine::TextureInternalCalls::RenderTexture_GetColorBuffer,                           \
       "TavixEngine.RenderTexture::GetColorBuffer(TavixEngine.RenderBuffer&)") \
-    X(RenderTexture_GetDepthBuffer, ::TavixEngine::TextureInternalCalls::RenderTexture_GetDepthBuffer, \
+    X(RenderTexture_GetDepthBuffer,                                                                \
+      ::TavixEngine::TextureInternalCalls::RenderTexture_GetDepthBuffer,                           \
       "TavixEngine.RenderTexture::GetDepthBuffer(TavixEngine.RenderBuffer&)") \
     X(RenderTexture_set_active, ::TavixEngine::TextureInternalCalls::RenderTexture_set_active, \
       "TavixEngine.RenderTexture::set_active(TavixEngine.RenderTexture)") \
@@ -641,9 +714,56 @@
     X(ScriptableObject_CreateInstanceFromType,                                                     \
       ::TavixEngine::BehaviourInternalCalls::ScriptableObject_CreateInstanceFromType,              \
       "TavixEngine.ScriptableObject::CreateInstanceFromType(System.Type)")                         \
+    X(SystemInfo_SupportsRenderTextureFormat,                                                      \
+      ::TavixEngine::SystemInfoInternalCalls::SupportsRenderTextureFormat,                         \
+      "TavixEngine.SystemInfo::SupportsRenderTextureFormat(TavixEngine.RenderTextureFormat)")      \
+    X(SystemInfo_get_supports3DTextures,                                                           \
+      ::TavixEngine::SystemInfoInternalCalls::get_supports3DTextures,                              \
+      "TavixEngine.SystemInfo::get_supports3DTextures()")                                          \
+    X(SystemInfo_get_supportsComputeShaders,                                                       \
+      ::TavixEngine::SystemInfoInternalCalls::get_supportsComputeShaders,                          \
+      "TavixEngine.SystemInfo::get_supportsComputeShaders()")                                      \
+    X(SystemInfo_get_supportsImageEffects,                                                         \
+      ::TavixEngine::SystemInfoInternalCalls::get_supportsImageEffects,                            \
+      "TavixEngine.SystemInfo::get_supportsImageEffects()")                                        \
+    X(SystemInfo_get_supportsRenderTextures,                                                       \
+      ::TavixEngine::SystemInfoInternalCalls::get_supportsRenderTextures,                          \
+      "TavixEngine.SystemInfo::get_supportsRenderTextures()")                                      \
+    X(SystemInfo_get_graphicsDeviceID,                                                             \
+      ::TavixEngine::SystemInfoInternalCalls::get_graphicsDeviceID,                                \
+      "TavixEngine.SystemInfo::get_graphicsDeviceID()")                                            \
+    X(SystemInfo_get_graphicsDeviceVendorID,                                                       \
+      ::TavixEngine::SystemInfoInternalCalls::get_graphicsDeviceVendorID,                          \
+      "TavixEngine.SystemInfo::get_graphicsDeviceVendorID()")                                      \
+    X(SystemInfo_get_graphicsMemorySize,                                                           \
+      ::TavixEngine::SystemInfoInternalCalls::get_graphicsMemorySize,                              \
+      "TavixEngine.SystemInfo::get_graphicsMemorySize()")                                          \
+    X(SystemInfo_get_graphicsShaderLevel,                                                          \
+      ::TavixEngine::SystemInfoInternalCalls::get_graphicsShaderLevel,                             \
+      "TavixEngine.SystemInfo::get_graphicsShaderLevel()")                                         \
+    X(SystemInfo_get_processorCount, ::TavixEngine::SystemInfoInternalCalls::get_processorCount,   \
+      "TavixEngine.SystemInfo::get_processorCount()")                                              \
+    X(SystemInfo_get_systemMemorySize,                                                             \
+      ::TavixEngine::SystemInfoInternalCalls::get_systemMemorySize,                                \
+      "TavixEngine.SystemInfo::get_systemMemorySize()")                                            \
+    X(SystemInfo_get_deviceModel, ::TavixEngine::SystemInfoInternalCalls::get_deviceModel,         \
+      "TavixEngine.SystemInfo::get_deviceModel()")                                                 \
     X(SystemInfo_get_deviceUniqueIdentifier,                                                       \
       ::TavixEngine::SystemInfoInternalCalls::get_deviceUniqueIdentifier,                          \
       "TavixEngine.SystemInfo::get_deviceUniqueIdentifier()")                                      \
+    X(SystemInfo_get_graphicsDeviceName,                                                           \
+      ::TavixEngine::SystemInfoInternalCalls::get_graphicsDeviceName,                              \
+      "TavixEngine.SystemInfo::get_graphicsDeviceName()")                                          \
+    X(SystemInfo_get_graphicsDeviceVendor,                                                         \
+      ::TavixEngine::SystemInfoInternalCalls::get_graphicsDeviceVendor,                            \
+      "TavixEngine.SystemInfo::get_graphicsDeviceVendor()")                                        \
+    X(SystemInfo_get_graphicsDeviceVersion,                                                        \
+      ::TavixEngine::SystemInfoInternalCalls::get_graphicsDeviceVersion,                           \
+      "TavixEngine.SystemInfo::get_graphicsDeviceVersion()")                                       \
+    X(SystemInfo_get_operatingSystem, ::TavixEngine::SystemInfoInternalCalls::get_operatingSystem, \
+      "TavixEngine.SystemInfo::get_operatingSystem()")                                             \
+    X(SystemInfo_get_processorType, ::TavixEngine::SystemInfoInternalCalls::get_processorType,     \
+      "TavixEngine.SystemInfo::get_processorType()")                                               \
     X(TextAsset_get_bytes, ::TavixEngine::TextAssetInternalCalls::get_bytes,                       \
       "TavixEngine.TextAsset::get_bytes()")                                                        \
     X(TextAsset_get_text, ::TavixEngine::TextAssetInternalCalls::get_text,                         \
@@ -667,7 +787,8 @@
     X(Texture2D_Internal_Create, ::TavixEngine::TextureInternalCalls::Texture2D_Internal_Create,   \
       "TavixEngine.Texture2D::Internal_Create(TavixEngine.Texture2D,System.Int32,"                 \
       "System.Int32,TavixEngine.TextureFormat,System.Boolean,System.Boolean,System.IntPtr)")       \
-    X(Texture2D_INTERNAL_CALL_SetPixel, ::TavixEngine::TextureInternalCalls::Texture2D_INTERNAL_CALL_SetPixel, \
+    X(Texture2D_INTERNAL_CALL_SetPixel,                                                            \
+      ::TavixEngine::TextureInternalCalls::Texture2D_INTERNAL_CALL_SetPixel,                       \
       "TavixEngine.Texture2D::INTERNAL_CALL_SetPixel(TavixEngine.Texture2D,System.Int32," \
       "System.Int32,TavixEngine.Color&)") \
     X(Texture2D_GetPixelBilinear, ::TavixEngine::TextureInternalCalls::Texture2D_GetPixelBilinear, \

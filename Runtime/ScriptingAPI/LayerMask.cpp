@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
@@ -12,11 +13,33 @@ int32_t LayerMask::NameToLayer(System::String* layerName)
     return InternalCall(LayerMask_NameToLayer)(layerName);
 }
 
+System::String* LayerMask::LayerToName(int32_t layer)
+{
+    return InternalCall(LayerMask_LayerToName)(layer);
+}
+
+int32_t LayerMask::GetMask(System::ArrayOf<System::String*>* layerNames)
+{
+    int32_t mask = 0;
+    for (System::String* name : *RaiseIfNull(layerNames))
+    {
+        const int32_t layer = NameToLayer(name);
+        if (layer != -1)
+            mask |= int32_t(1u << (uint32_t(layer) % 32));
+    }
+    return mask;
+}
+
 namespace LayerMaskInternalCalls
 {
 int32_t NameToLayer(System::String* layerName)
 {
     return GetTagManager().FindLayerNumber(ScriptingStringToStdString(layerName).c_str());
+}
+
+System::String* LayerToName(int32_t layer)
+{
+    return System::String::New(GetTagManager().GetLayerName(layer));
 }
 }  // namespace LayerMaskInternalCalls
 
@@ -25,5 +48,11 @@ TAVIX_MANAGED_CLASS_METADATA(LayerMask, "TavixEngine", "TavixEngine", "LayerMask
     b.Flags(kScriptingTypeSerializable);
     b.Field("m_Mask", &LayerMask::m_Mask, kScriptingFieldPrivate);
     b.Method("NameToLayer", &LayerMask::NameToLayer);
+    b.Method("LayerToName", &LayerMask::LayerToName);
+    b.Method("GetMask", &LayerMask::GetMask);
+    b.Method("get_value", &LayerMask::get_value);
+    b.Method("set_value", &LayerMask::set_value);
+    b.Method("op_Implicit", static_cast<int32_t (*)(LayerMask)>(&LayerMask::op_Implicit));
+    b.Method("op_Implicit", static_cast<LayerMask (*)(int32_t)>(&LayerMask::op_Implicit));
 }
 }  // namespace TavixEngine

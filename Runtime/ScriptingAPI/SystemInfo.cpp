@@ -1,13 +1,53 @@
 #include "Runtime/ScriptingAPI/SystemInfo.h"
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {
-System::String* SystemInfo::get_deviceUniqueIdentifier()
+namespace
 {
-    return InternalCall(SystemInfo_get_deviceUniqueIdentifier)();
+template <typename Answer, typename Query>
+Answer Ask(Query query)
+{
+    return query != nullptr ? Answer(query()) : Answer();
+}
+
+System::String* Text(std::string (*query)())
+{
+    return System::String::New(Ask<std::string>(query).c_str());
+}
+}  // namespace
+
+#define TAVIX_SYSTEM_INFO_GETTER(Type, name)                                                       \
+    Type SystemInfo::name()                                                                        \
+    {                                                                                              \
+        return InternalCall(SystemInfo_##name)();                                                  \
+    }
+TAVIX_SYSTEM_INFO_GETTER(System::String*, get_operatingSystem)
+TAVIX_SYSTEM_INFO_GETTER(System::String*, get_processorType)
+TAVIX_SYSTEM_INFO_GETTER(int32_t, get_processorCount)
+TAVIX_SYSTEM_INFO_GETTER(int32_t, get_systemMemorySize)
+TAVIX_SYSTEM_INFO_GETTER(int32_t, get_graphicsMemorySize)
+TAVIX_SYSTEM_INFO_GETTER(System::String*, get_graphicsDeviceName)
+TAVIX_SYSTEM_INFO_GETTER(System::String*, get_graphicsDeviceVendor)
+TAVIX_SYSTEM_INFO_GETTER(int32_t, get_graphicsDeviceID)
+TAVIX_SYSTEM_INFO_GETTER(int32_t, get_graphicsDeviceVendorID)
+TAVIX_SYSTEM_INFO_GETTER(System::String*, get_graphicsDeviceVersion)
+TAVIX_SYSTEM_INFO_GETTER(int32_t, get_graphicsShaderLevel)
+TAVIX_SYSTEM_INFO_GETTER(bool, get_supportsRenderTextures)
+TAVIX_SYSTEM_INFO_GETTER(bool, get_supportsImageEffects)
+TAVIX_SYSTEM_INFO_GETTER(bool, get_supports3DTextures)
+TAVIX_SYSTEM_INFO_GETTER(bool, get_supportsComputeShaders)
+TAVIX_SYSTEM_INFO_GETTER(System::String*, get_deviceUniqueIdentifier)
+TAVIX_SYSTEM_INFO_GETTER(System::String*, get_deviceModel)
+#undef TAVIX_SYSTEM_INFO_GETTER
+
+bool SystemInfo::SupportsRenderTextureFormat(RenderTextureFormat format)
+{
+    return InternalCall(SystemInfo_SupportsRenderTextureFormat)(format);
 }
 
 SystemInfoFrontEndCalls& GetSystemInfoFrontEndCalls()
@@ -18,16 +58,124 @@ SystemInfoFrontEndCalls& GetSystemInfoFrontEndCalls()
 
 namespace SystemInfoInternalCalls
 {
+System::String* get_operatingSystem()
+{
+    return Text(GetSystemInfoFrontEndCalls().operatingSystem);
+}
+
+System::String* get_processorType()
+{
+    return Text(GetSystemInfoFrontEndCalls().processorType);
+}
+
+int32_t get_processorCount()
+{
+    return Ask<int>(GetSystemInfoFrontEndCalls().processorCount);
+}
+
+int32_t get_systemMemorySize()
+{
+    return Ask<int>(GetSystemInfoFrontEndCalls().systemMemorySize);
+}
+
+int32_t get_graphicsMemorySize()
+{
+    return int32_t(GetGraphicsCaps().graphicsMemoryMB);
+}
+
+System::String* get_graphicsDeviceName()
+{
+    return System::String::New(GetGraphicsCaps().deviceName.c_str());
+}
+
+System::String* get_graphicsDeviceVendor()
+{
+    return System::String::New(GetGraphicsCaps().deviceVendor.c_str());
+}
+
+int32_t get_graphicsDeviceID()
+{
+    return int32_t(GetGraphicsCaps().deviceID);
+}
+
+int32_t get_graphicsDeviceVendorID()
+{
+    return int32_t(GetGraphicsCaps().vendorID);
+}
+
+System::String* get_graphicsDeviceVersion()
+{
+    return System::String::New(GetGraphicsCaps().deviceVersion.c_str());
+}
+
+int32_t get_graphicsShaderLevel()
+{
+    return GetGraphicsCaps().shaderLevel;
+}
+
+bool get_supportsRenderTextures()
+{
+    return GetGraphicsCaps().supportsRenderToTexture;
+}
+
+bool get_supportsImageEffects()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.supportsRenderToTexture && caps.npotRenderTextureSupport > 0;
+}
+
+bool get_supports3DTextures()
+{
+    return GetGraphicsCaps().supports3DTextures;
+}
+
+bool get_supportsComputeShaders()
+{
+    return GetGraphicsCaps().supportsComputeShaders;
+}
+
+bool SupportsRenderTextureFormat(RenderTextureFormat format)
+{
+    const int32_t index = int32_t(format);
+    if (index < 0 || index >= kRTFormatCount)
+        RaiseArgumentException(
+            "Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat");
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.supportsRenderToTexture && caps.supportsRenderTextureFormat[index];
+}
+
 System::String* get_deviceUniqueIdentifier()
 {
-    auto query = GetSystemInfoFrontEndCalls().deviceUniqueIdentifier;
-    const char* identifier = query != nullptr ? query() : nullptr;
+    const char* identifier = Ask<const char*>(GetSystemInfoFrontEndCalls().deviceUniqueIdentifier);
     return System::String::New(identifier != nullptr ? identifier : "");
+}
+
+System::String* get_deviceModel()
+{
+    return Text(GetSystemInfoFrontEndCalls().deviceModel);
 }
 }  // namespace SystemInfoInternalCalls
 }  // namespace TavixEngine
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::SystemInfo, "TavixEngine", "TavixEngine", "SystemInfo")
 {
-    b.Method("get_deviceUniqueIdentifier", &TavixEngine::SystemInfo::get_deviceUniqueIdentifier);
+    using S = TavixEngine::SystemInfo;
+    b.Method("get_operatingSystem", &S::get_operatingSystem);
+    b.Method("get_processorType", &S::get_processorType);
+    b.Method("get_processorCount", &S::get_processorCount);
+    b.Method("get_systemMemorySize", &S::get_systemMemorySize);
+    b.Method("get_graphicsMemorySize", &S::get_graphicsMemorySize);
+    b.Method("get_graphicsDeviceName", &S::get_graphicsDeviceName);
+    b.Method("get_graphicsDeviceVendor", &S::get_graphicsDeviceVendor);
+    b.Method("get_graphicsDeviceID", &S::get_graphicsDeviceID);
+    b.Method("get_graphicsDeviceVendorID", &S::get_graphicsDeviceVendorID);
+    b.Method("get_graphicsDeviceVersion", &S::get_graphicsDeviceVersion);
+    b.Method("get_graphicsShaderLevel", &S::get_graphicsShaderLevel);
+    b.Method("get_supportsRenderTextures", &S::get_supportsRenderTextures);
+    b.Method("get_supportsImageEffects", &S::get_supportsImageEffects);
+    b.Method("get_supports3DTextures", &S::get_supports3DTextures);
+    b.Method("get_supportsComputeShaders", &S::get_supportsComputeShaders);
+    b.Method("SupportsRenderTextureFormat", &S::SupportsRenderTextureFormat);
+    b.Method("get_deviceUniqueIdentifier", &S::get_deviceUniqueIdentifier);
+    b.Method("get_deviceModel", &S::get_deviceModel);
 }

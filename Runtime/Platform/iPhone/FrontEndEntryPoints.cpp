@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Platform/Host/HostMemory.h"
 #include "Runtime/GameCode/GUIEventManager.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/RuntimeInitialize.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Platform/iPhone/DeviceIdentification.h"
 #include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Platform/iPhone/HardwareStatsReport.h"
+#include "Runtime/Platform/iPhone/Notifications.h"
 #include "Runtime/Platform/iPhone/PlatformEvents.h"
 #include "Runtime/Platform/iPhone/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iPhone/ScriptMessageQueue.h"
@@ -22,6 +24,7 @@
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Runtime/ScriptingAPI/SystemInfo.h"
+#include "Runtime/ScriptingAPI/iOSServices.h"
 #include "Runtime/Streaming/BuildSettings.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -59,6 +62,32 @@ const char* StartEngineNoGraphics(const char* bundlePath)
         return "engine intialization failed";
     return nullptr;
 }
+
+// What the scripts' system, device and notification classes ask of the
+// front end.
+void InstallScriptServiceCalls()
+{
+    TavixEngine::SystemInfoFrontEndCalls& system = TavixEngine::GetSystemInfoFrontEndCalls();
+    system.deviceUniqueIdentifier = &QueryDeviceIdentifier;
+    system.operatingSystem = [] { return std::string(GetOperatingSystemString().c_str()); };
+    system.processorType = [] { return std::string(GetProcessorTypeString().c_str()); };
+    system.processorCount = &QueryProcessorCount;
+    system.systemMemorySize = &GetPhysicalMemoryMB;
+    system.deviceModel = [] { return std::string(GetDeviceModel().c_str()); };
+
+    TavixEngine::iOSFrontEndCalls& ios = TavixEngine::GetiOSFrontEndCalls();
+    ios.deviceGeneration = &GetDeviceGeneration;
+    ios.createLocalNotification = &CreateLocalNotificationWrapper;
+    ios.destroyLocalNotification = &DestroyLocalNotificationWrapper;
+    ios.setFireDate = &SetLocalNotificationFireDate;
+    ios.setAlertBody = &SetLocalNotificationAlertBody;
+    ios.setAlertAction = &SetLocalNotificationAlertAction;
+    ios.setBadgeNumber = &SetLocalNotificationBadgeNumber;
+    ios.scheduleLocalNotification = &ScheduleLocalNotification;
+    ios.cancelAllLocalNotifications = &CancelAllLocalNotifications;
+    ios.clearLocalNotifications = &ClearLocalNotifications;
+    ios.registerForNotifications = &RegisterForNotifications;
+}
 }  // namespace
 
 void InitRuntimeAndParseCommandLine(int argc, char** argv)
@@ -84,7 +113,7 @@ bool InitApplicationNoGraphics(const char* bundlePath)
     InstallGUIEventClearing();
     TavixEngine::GetApplicationFrontEndCalls().systemLanguage = &GetSystemLanguage;
     TavixEngine::GetApplicationFrontEndCalls().applicationVersion = &GetApplicationVersion;
-    TavixEngine::GetSystemInfoFrontEndCalls().deviceUniqueIdentifier = &QueryDeviceIdentifier;
+    InstallScriptServiceCalls();
     GetPlayerFrontEndSteps().graphicsSupported = [] { GetHardwareStatsReport().Send(); };
     GetPlayerFrontEndSteps().cleanedUp = [] { GetHardwareStatsReport().Release(); };
     return true;

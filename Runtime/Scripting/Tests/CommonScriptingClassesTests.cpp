@@ -31,7 +31,9 @@ TEST(CommonScriptingClasses, EntriesAreFoundOnceAndOnlyRequiredOnesAreReportedMi
     // Required entries are reported exactly when the program lacks them.
     EXPECT_EQ(reported("Unable to find type [TavixEngine.dll]TavixEngine.LayerMask"),
               common.layerMask == nullptr ? 1 : 0);
-    EXPECT_EQ(reported("Unable to find type [mscorlib.dll]System.DateTime"), 1);
+    EXPECT_EQ(reported("Unable to find type [mscorlib.dll]System.DateTime"),
+              common.dateTime == nullptr ? 1 : 0);
+    EXPECT_NE(common.dateTime, nullptr);
     EXPECT_EQ(reported("Unable to find method InvokeTextureRebuilt_Internal in "
                        "[TavixEngine.dll]TavixEngine.Font"),
               1);

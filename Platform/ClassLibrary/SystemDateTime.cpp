@@ -1,0 +1,137 @@
+#include "Platform/ClassLibrary/SystemDateTime.h"
+
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/Host/HostTime.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace System
+{
+namespace
+{
+constexpr uint64_t kTicksMask = (uint64_t(1) << 62) - 1;
+constexpr int kKindShift = 62;
+// Seconds from 1 January 0001 to 1 January 1970.
+constexpr int64_t kUnixEpochSeconds = 62135596800;
+
+[[noreturn]] void RaiseOutOfRange(const char* message)
+{
+    Throw(New<ArgumentOutOfRangeException>(String::New(message)));
+}
+
+// Days since 1 January 1970 of a proleptic Gregorian date.
+int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day)
+{
+    year -= month <= 2;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+HostLocalTime CivilFromSeconds(int64_t unixSeconds)
+{
+    int64_t days = unixSeconds / 86400;
+    int64_t rest = unixSeconds % 86400;
+    if (rest < 0)
+    {
+        rest += 86400;
+        --days;
+    }
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+    const int64_t day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+    const int64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+    const int64_t year = yearOfEra + era * 400 + (month <= 2);
+    return HostLocalTime{int(year),        int(month),          int(day),
+                         int(rest / 3600), int(rest / 60 % 60), int(rest % 60)};
+}
+
+bool IsLeapYear(int32_t year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int32_t DaysInMonth(int32_t year, int32_t month)
+{
+    static const int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+void CheckKind(DateTimeKind kind)
+{
+    if (kind != DateTimeKind::Unspecified && kind != DateTimeKind::Utc &&
+        kind != DateTimeKind::Local)
+        RaiseOutOfRange("Invalid DateTimeKind value.");
+}
+}  // namespace
+
+void DateTime::ctor(int64_t ticks, DateTimeKind kind)
+{
+    if (ticks < 0 || ticks > kMaxTicks)
+        RaiseOutOfRange("Ticks must be between DateTime.MinValue.Ticks and "
+                        "DateTime.MaxValue.Ticks.");
+    CheckKind(kind);
+    m_DateData = uint64_t(ticks) | (uint64_t(kind) << kKindShift);
+}
+
+void DateTime::ctor(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                    int32_t second, DateTimeKind kind)
+{
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+        day > DaysInMonth(year, month) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 59)
+        RaiseOutOfRange("Year, Month, and Day parameters describe an un-representable DateTime.");
+    const int64_t seconds = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 +
+                            second + kUnixEpochSeconds;
+    ctor(seconds * kTicksPerSecond, kind);
+}
+
+int64_t DateTime::get_Ticks() const
+{
+    return int64_t(m_DateData & kTicksMask);
+}
+
+DateTimeKind DateTime::get_Kind() const
+{
+    return DateTimeKind(m_DateData >> kKindShift);
+}
+
+DateTime DateTime::ToUniversalTime() const
+{
+    DateTime utc{};
+    if (get_Kind() == DateTimeKind::Utc)
+        return *this;
+    const int64_t ticks = get_Ticks();
+    const HostLocalTime local = CivilFromSeconds(ticks / kTicksPerSecond - kUnixEpochSeconds);
+    const int64_t seconds = HostLocalTimeToUTC(local) + kUnixEpochSeconds;
+    int64_t utcTicks = seconds * kTicksPerSecond + ticks % kTicksPerSecond;
+    if (utcTicks < 0)
+        utcTicks = 0;
+    if (utcTicks > kMaxTicks)
+        utcTicks = kMaxTicks;
+    utc.m_DateData = uint64_t(utcTicks) | (uint64_t(DateTimeKind::Utc) << kKindShift);
+    return utc;
+}
+
+TAVIX_MANAGED_ENUM_METADATA(DateTimeKind, "mscorlib", "System", "DateTimeKind");
+}  // namespace System
+
+TAVIX_MANAGED_CLASS_METADATA(System::DateTime, "mscorlib", "System", "DateTime")
+{
+    using D = System::DateTime;
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("dateData", &D::m_DateData, kScriptingFieldPrivate);
+    b.Method(".ctor", static_cast<void (D::*)(int64_t, System::DateTimeKind)>(&D::ctor));
+    b.Method(".ctor", static_cast<void (D::*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                              System::DateTimeKind)>(&D::ctor));
+    b.Method("get_Ticks", &D::get_Ticks);
+    b.Method("get_Kind", &D::get_Kind);
+    b.Method("ToUniversalTime", &D::ToUniversalTime);
+}

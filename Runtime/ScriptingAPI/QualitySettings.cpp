@@ -1,0 +1,33 @@
+#include "Runtime/ScriptingAPI/QualitySettings.h"
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/Streaming/PlayerSettings.h"
+
+namespace TavixEngine
+{
+ColorSpace QualitySettings::get_activeColorSpace()
+{
+    return InternalCall(QualitySettings_get_activeColorSpace)();
+}
+
+namespace QualitySettingsInternalCalls
+{
+ColorSpace get_activeColorSpace()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings == nullptr || !GetGraphicsCaps().supportsSRGBWrite)
+        return ColorSpace::Gamma;
+    return ColorSpace(settings->m_ActiveColorSpace);
+}
+}  // namespace QualitySettingsInternalCalls
+
+TAVIX_MANAGED_ENUM_METADATA(ColorSpace, "TavixEngine", "TavixEngine", "ColorSpace");
+}  // namespace TavixEngine
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::QualitySettings, "TavixEngine", "TavixEngine",
+                             "QualitySettings")
+{
+    b.Method("get_activeColorSpace", &TavixEngine::QualitySettings::get_activeColorSpace);
+}
