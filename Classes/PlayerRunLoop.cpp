@@ -10,8 +10,10 @@
 #include "Classes/SensorInput.h"
 #include "Classes/TavixAppController.h"
 #include "Classes/ViewTouches.h"
+#include "Platform/Host/HostPickerScreen.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostScreens.h"
+#include "Platform/Host/HostTime.h"
 #include "Platform/Host/HostURLLoading.h"
 #include "Platform/Host/HostWindow.h"
 
@@ -55,6 +57,10 @@ const EventForm kEventForms[] = {
     {"remote-notification", 1, kRestOfLine, 0, false, "JSON", true},
     {"launch-local-notification", 1, kRestOfLine, 0, false, "BODY", true},
     {"launch-remote-notification", 1, kRestOfLine, 0, false, "JSON", true},
+    {"pick", 1, 1, 0, false, "YYYYMMDD", true},
+    {"pick-option", 1, 1, 1, false, "N"},
+    {"pick-ok", 0, 0, 0, false, ""},
+    {"pick-cancel", 0, 0, 0, false, ""},
 };
 
 const EventForm* FindForm(const std::string& name)
@@ -204,6 +210,22 @@ bool Deliver(TavixAppController& controller, const HostScriptEvent& event)
         ParsePayload(JoinedText(event), payload);
         controller.DidReceiveRemoteNotification(payload);
     }
+    else if (name == "pick")
+    {
+        HostLocalTime day{};
+        HostParseDayText(event.arguments[0], &day);
+        HostPickerPickDate(day);
+    }
+    else if (name == "pick-option")
+    {
+        int64_t row = 0;
+        ParseInteger(event.arguments[0], row);
+        HostPickerPickOption(int(row));
+    }
+    else if (name == "pick-ok")
+        HostPickerPressOK();
+    else if (name == "pick-cancel")
+        HostPickerPressCancel();
     else if (name == "resign")
     {
         // An inactive window gets no pointer events: their ends are lost.
@@ -249,8 +271,11 @@ bool CheckInputScriptEvent(const HostScriptEvent& event, std::string& error)
     {
         std::vector<uint8_t> bytes;
         JSONValue payload;
+        HostLocalTime day{};
         if (event.name == "device-token")
             valid = ParseHexBytes(event.arguments[0], bytes);
+        else if (event.name == "pick")
+            valid = HostParseDayText(event.arguments[0], &day);
         else if (std::strcmp(form->usage, "JSON") == 0)
             valid = ParsePayload(JoinedText(event), payload);
     }
@@ -260,6 +285,8 @@ bool CheckInputScriptEvent(const HostScriptEvent& event, std::string& error)
         int64_t integer = 0;
         valid = i < form->integers ? ParseInteger(event.arguments[i], integer)
                                    : ParseNumber(event.arguments[i], number);
+        if (valid && event.name == "pick-option")
+            valid = integer >= 0 && integer <= INT32_MAX;
         // Sizes (the last two of screen-connect and resize) are positive.
         if (valid && count >= 2 && i >= count - 2 &&
             (event.name == "screen-connect" || event.name == "resize"))

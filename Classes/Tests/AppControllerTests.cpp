@@ -7,18 +7,23 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 
 #include <string>
 #include <vector>
 
+#include "Classes/PickerPlugin.h"
 #include "Classes/PlayerRunLoop.h"
 #include "Classes/TavixAppController.h"
 #include "Platform/Host/HostNotifications.h"
+#include "Platform/Host/HostPickerScreen.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostScreens.h"
+#include "Platform/Host/HostTime.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/Platform/iPhone/Notifications.h"
+#include "Runtime/Platform/iPhone/ScriptMessageQueue.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
 namespace
@@ -342,6 +347,144 @@ TEST_F(AppControllerNotifications, LaunchNotificationsAreKeptWithoutAPost)
     EXPECT_EQ(GetReceivedLocalNotifications()[0].alertBody, "Gift");
     ASSERT_EQ(GetReceivedRemoteNotifications().size(), 1u);
     EXPECT_EQ(GetReceivedRemoteNotifications()[0].alertBody, "Hi");
+}
+
+// The picker plug-in played by input scripts on a wall clock at 1 June 2015,
+// 00:00 UTC; scripts call its entry points after the first frame.
+class PickerByInputScript : public AppController
+{
+protected:
+    PickerByInputScript()
+    {
+        HostSetTimeZone("UTC0");
+        HostSetWallClock(1433116800.0);
+        ResetPickerPlugin();
+        GetScriptMessageQueue().messages.clear();
+    }
+    ~PickerByInputScript() override
+    {
+        ResetPickerPlugin();
+        GetScriptMessageQueue().messages.clear();
+        HostSetWallClock(std::numeric_limits<double>::quiet_NaN());
+        HostSetTimeZone(nullptr);
+    }
+    // After frame 1, the scripts run calls.
+    void ScriptsAtFrameOne(std::function<void()> calls)
+    {
+        afterFrame = [calls, count = 0]() mutable
+        {
+            if (++count == 1)
+                calls();
+        };
+    }
+    static void AskForADate(const char* initialDate)
+    {
+        PickerPluginSetTarget("Settings");
+        PickerPluginShowDatePicker("OnBirthday", initialDate);
+    }
+    // What the scripts were sent: "object.method(text)".
+    static std::vector<std::string> Sent()
+    {
+        std::vector<std::string> sent;
+        for (const ScriptMessage& message : GetScriptMessageQueue().messages)
+            sent.push_back(message.objectName + "." + message.methodName + "(" +
+                           message.argument.text + ")");
+        return sent;
+    }
+};
+
+TEST_F(PickerByInputScript, APickedDateIsSentAsMonthDayYearAndTheScreenLeaves)
+{
+    ScriptsAtFrameOne([] { AskForADate("20150601"); });
+    Run("2 pick 20151231\n", 3);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"Settings.OnBirthday(12-31-2015)"}));
+    EXPECT_EQ(HostTopPickerScreen(), nullptr);
+    EXPECT_EQ(PluginGlobals::AppRootViewController().ChildCount(), 0u);
+    EXPECT_EQ(GetPickerPlugin()->PickerVC(), nullptr);
+    const std::vector<std::string> lines = ConsoleCapture::Texts();
+    for (const char* line : {"showDatePicker: 20150601\n", "picker confirmed: 12-31-2015\n",
+                             "option/date selected: 12-31-2015\n",
+                             "option/date selected C: 12-31-2015\n"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+}
+
+TEST_F(PickerByInputScript, CancellingSendsTheEmptyText)
+{
+    ScriptsAtFrameOne([] { AskForADate("20150601"); });
+    Run("2 pick-cancel\n", 3);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"Settings.OnBirthday()"}));
+    EXPECT_EQ(HostTopPickerScreen(), nullptr);
+}
+
+TEST_F(PickerByInputScript, TheInitialDateOrElseTheWallClocksDateOpensThePicker)
+{
+    struct Case
+    {
+        const char* initialDate;
+        double date;
+    } cases[] = {
+        {"20151231", 1451520000.0},
+        {"", 1433116800.0},
+        {"2015-12-31", 1433116800.0},
+        {"20150230", 1433116800.0},
+    };
+    for (const Case& c : cases)
+    {
+        AskForADate(c.initialDate);
+        ASSERT_NE(HostTopPickerScreen(), nullptr);
+        EXPECT_EQ(HostTopPickerScreen()->date, c.date) << c.initialDate;
+        EXPECT_EQ(HostTopPickerScreen()->alpha, 1.0f);
+        EXPECT_EQ(HostTopPickerScreen()->optionPickerAlpha, 0.0f);
+        HostPickerPressCancel();
+    }
+}
+
+TEST_F(PickerByInputScript, OKBeforeAnyChangeSendsNothingAndTheScreenStays)
+{
+    ScriptsAtFrameOne([] { AskForADate("20151231"); });
+    Run("2 pick-ok\n", 3);
+    EXPECT_TRUE(Sent().empty());
+    ASSERT_NE(HostTopPickerScreen(), nullptr);
+    EXPECT_FALSE(HostTopPickerScreen()->okEnabled);
+    // Picking the very instant of now changes nothing either.
+    EXPECT_TRUE(HostPickerPickDate({2015, 6, 1, 0, 0, 0}));
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(PickerByInputScript, AShowBeforeAnyTargetShowsAndSendsNothing)
+{
+    ScriptsAtFrameOne([] { PickerPluginShowDatePicker("OnBirthday", "20151231"); });
+    Run("2 pick 20151231\n3 pick-cancel\n", 4);
+    EXPECT_EQ(GetPickerPlugin(), nullptr);
+    EXPECT_EQ(HostTopPickerScreen(), nullptr);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(PickerByInputScript, OptionModeSelectsTheGivenRowOrTheFirstAndSendsTheChosenText)
+{
+    struct Case
+    {
+        const char* selected;
+        int row;
+    } cases[] = {{"Green", 1}, {"Purple", 0}, {"", 0}};
+    PickerPluginSetTarget("Settings");
+    for (const Case& c : cases)
+    {
+        GetPickerPlugin()->ShowPicker("Red-Green-Blue", c.selected);
+        HostPickerScreen* screen = HostTopPickerScreen();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->options, (std::vector<std::string>{"Red", "Green", "Blue"}));
+        EXPECT_EQ(screen->selectedRow, c.row) << c.selected;
+        EXPECT_EQ(screen->datePickerAlpha, 0.0f);
+        HostPickerPressCancel();
+    }
+    GetScriptMessageQueue().messages.clear();
+    GetPickerPlugin()->ShowPicker("Red-Green-Blue", "Purple");
+    HostPickerPressOK();
+    EXPECT_TRUE(Sent().empty());
+    ASSERT_TRUE(HostPickerPickOption(2));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"Settings.(Blue)"}));
+    EXPECT_FALSE(HostPickerPressOK());
 }
 
 // The application ends by itself when a start-up half fails (the engine took

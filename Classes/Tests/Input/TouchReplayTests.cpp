@@ -380,6 +380,13 @@ TEST(InputScriptEvents, ArgumentsAreChecked)
         {"0 launch-local-notification Gift", ""},
         {"0 launch-remote-notification {}", ""},
         {"0 launch-remote-notification x", "'launch-remote-notification' takes JSON"},
+        {"0 pick 20151231", ""},
+        {"0 pick 20150229", "'pick' takes YYYYMMDD"},
+        {"0 pick 2015-12-31", "'pick' takes YYYYMMDD"},
+        {"0 pick-option 2", ""},
+        {"0 pick-option -1", "'pick-option' takes N"},
+        {"0 pick-ok", ""},
+        {"0 pick-cancel now", "'pick-cancel' takes no arguments"},
     };
     for (const auto& c : cases)
     {
