@@ -468,6 +468,9 @@ protected:
     RenderSurfaceHandle m_BackBufferDepth = nullptr;
 
 private:
+    // The worker completes vertex jobs on the device's table directly.
+    friend class GfxDeviceWorker;
+
     struct AsyncJobSlot
     {
         VertexBuffer* buffer;

@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Utilities/Assert.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Logging.h"
@@ -126,10 +128,36 @@ GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, bool)
 
 GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, uint32_t flags)
 {
-    // Only direct creation exists: the threaded client and its worker are not
-    // part of this build, and start-up always asks for a direct device.
-    TAVIX_ASSERT((flags & kGfxCreateDirect) != 0);
-    return CreateRealGfxDevice(renderer, (flags & kGfxCreateWorkerFlag) != 0);
+    const bool workerFlag = (flags & kGfxCreateWorkerFlag) != 0;
+    if ((flags & kGfxCreateDirect) != 0)
+        return CreateRealGfxDevice(renderer, workerFlag);
+
+    const bool threaded = (flags & kGfxCreateThreaded) != 0;
+    const bool withoutDevice = (flags & kGfxCreateClientOnly) != 0;
+    PrintfConsoleLog("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
+    auto* client = new (TAVIX_MALLOC_ALIGNED(kMemGfxDevice, sizeof(GfxDeviceClient), 32))
+        GfxDeviceClient(threaded, withoutDevice);
+    if (withoutDevice)
+    {
+        client->SetDescriptionWithoutDevice();
+        return client;
+    }
+    const bool startThread = threaded && (flags & kGfxCreateWorkerOnCaller) == 0;
+    GfxDevice* real = client->GetWorker()->Startup(renderer, startThread, workerFlag);
+    if (real == nullptr)
+    {
+        TAVIX_DELETE(client, kMemGfxDevice);
+        return nullptr;
+    }
+    client->AttachRealDevice(real);
+    // Without a thread of its own nothing replays yet to hand the device
+    // over: the creating thread still holds it.
+    if (startThread)
+        client->ClaimThreadContext();
+    static_cast<GfxThreadableDevice*>(real)->OnDeviceCreated(false);
+    if (startThread)
+        client->ReleaseThreadContext();
+    return client;
 }
 
 bool InitializeGfxDevice()

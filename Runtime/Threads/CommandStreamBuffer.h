@@ -65,6 +65,7 @@ public:
     // Seconds each side spent blocked so far.
     double GetReaderBlockedSeconds() const { return m_ReaderBlockedSeconds; }
     double GetWriterBlockedSeconds() const { return m_WriterBlockedSeconds; }
+    void ResetReaderBlockedSeconds() { m_ReaderBlockedSeconds = 0.0; }
     void ResetWriterBlockedSeconds() { m_WriterBlockedSeconds = 0.0; }
 
     // Writer.

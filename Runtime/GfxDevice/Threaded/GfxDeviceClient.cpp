@@ -1,14 +1,18 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <new>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedPayloads.h"
 #include "Runtime/Math/VectorKernels.h"
+#include "Runtime/Shaders/Program.h"
 #include "Runtime/Shaders/PropertyLookup.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Utilities/Logging.h"
@@ -34,9 +38,9 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutDevice)
     m_Contexts[1].stream->Create(CommandStreamBuffer::kModeGrowable, 0);
     m_CurrentQueue = m_Contexts[0].stream;
     ResetMatrices();
-    // The worker comes with the render thread; without one nothing replays
-    // the queue.
-    (void)withoutDevice;
+    // The worker replays the main queue (threaded) and plays display lists.
+    if (!withoutDevice)
+        m_Worker = TAVIX_NEW(GfxDeviceWorker, kMemGfxThread)(4, m_CurrentQueue);
 
     ClientDeviceRenderSurface* color = NewClientSurface(0, 0, 0, 1, 0, true, kTexDim2D, 0);
     color->backBuffer = 1;
@@ -66,6 +70,7 @@ GfxDeviceClient::~GfxDeviceClient()
     FreeStates(m_RasterStates);
     for (auto& entry : m_ConstantBuffers)
         TAVIX_DELETE(entry.second, kMemGfxThread);
+    TAVIX_DELETE(m_Worker, kMemGfxThread);
 }
 
 template <typename Map>
@@ -89,9 +94,20 @@ void GfxDeviceClient::AttachRealDevice(GfxDevice* device)
     m_CacheKeySeed = device->GetCacheKeySeed();
 }
 
+void GfxDeviceClient::SetDescriptionWithoutDevice()
+{
+    m_Renderer = 0;
+    m_UsesOpenGLConventions = true;
+    m_UsesHalfTexelOffset = false;
+    m_DeviceOption = 1;
+    m_CacheKeySeed = 0;
+}
+
 void GfxDeviceClient::WaitForWorker()
 {
-    // Replies come from the worker; a client without one has nobody to wait for.
+    // A client without a running worker has nobody to wait for.
+    if (m_Worker != nullptr && m_Worker->GetRealDevice() != nullptr)
+        m_Worker->WaitForSignal();
 }
 
 void GfxDeviceClient::ResetMatrices()
@@ -216,18 +232,6 @@ const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState
     return FindOrCreateState(m_RasterStates, state, kGfxCmdCreateRasterState,
                              &GfxDevice::CreateRasterState);
 }
-
-namespace
-{
-// The real state of a client state record; null stays null.
-template <typename Real, typename Desc>
-const Real* RealState(const Real* state)
-{
-    if (state == nullptr)
-        return nullptr;
-    return reinterpret_cast<const ClientDeviceState<Desc, Real>*>(state)->real;
-}
-}  // namespace
 
 void GfxDeviceClient::RecordSetBlendState(const DeviceBlendState* state, float alphaRef)
 {
@@ -653,14 +657,46 @@ void GfxDeviceClient::SetShadersMainThread(Shadron::SubProgram* const* programs,
         context.stageActive[stage] = programs[stage] != nullptr;
         if (programs[stage] == nullptr)
             continue;
-        payload.programs[stage] = programs[stage];
+        payload.programs[stage] = programs[stage]->gpuProgram;
         payload.params[stage] = params[stage];
         if (params[stage] != nullptr)
+        {
+            // Parameter sets are finished before their values are packed.
+            auto* stageParams = const_cast<GpuProgramParameters*>(params[stage]);
+            if (stageParams->GetState() != GpuProgramParameters::kFinalized)
+                stageParams->Finalize();
             payload.sizes[stage] = int32_t(params[stage]->ValueBytes());
+        }
     }
     context.shadersSet = true;
     if (!m_Serialize)
-        return CLIENT_FORWARD(SetShadersMainThread(programs, params));
+    {
+        if (m_RealDevice == nullptr)
+            return;
+        if (!m_RealDevice->IsThreadable())
+            return m_RealDevice->SetShadersMainThread(programs, params);
+        // A threadable device takes the programs with their packed values.
+        GpuProgram* gpuPrograms[kShaderStageCount] = {};
+        GpuProgramParameters* stageParams[kShaderStageCount] = {};
+        const uint8_t* buffers[kShaderStageCount] = {};
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+        {
+            gpuPrograms[stage] =
+                static_cast<GpuProgram*>(const_cast<void*>(payload.programs[stage]));
+            stageParams[stage] = const_cast<GpuProgramParameters*>(params[stage]);
+            if (payload.sizes[stage] <= 0)
+                continue;
+            auto* buffer = static_cast<uint8_t*>(
+                TAVIX_MALLOC_ALIGNED(kMemGfxThread, size_t(payload.sizes[stage]), 16));
+            stageParams[stage]->PrepareValues(nullptr, nullptr, buffer, buffer, nullptr, nullptr);
+            buffers[stage] = buffer;
+        }
+        static_cast<GfxThreadableDevice*>(m_RealDevice)
+            ->SetShadersThreadable(gpuPrograms, stageParams, buffers);
+        for (const uint8_t* buffer : buffers)
+            TAVIX_FREE(kMemGfxThread, const_cast<uint8_t*>(buffer));
+        return;
+    }
 
     ThreadedCommandWriter writer = Command(kGfxCmdSetShadersMainThread);
     writer.Value(payload);
@@ -747,7 +783,8 @@ void GfxDeviceClient::BeginFrame()
         // At most one present is in flight.
         if (m_PresentPending)
         {
-            WaitForWorker();
+            if (m_Worker != nullptr && m_Worker->GetRealDevice() != nullptr)
+                m_Worker->WaitForSemaphore(GfxDeviceWorker::kPresentSemaphore);
             m_PresentPending = false;
         }
         Send(kGfxCmdBeginFrame);
@@ -840,7 +877,10 @@ void GfxDeviceClient::WaitOnCommandFence(uint32_t fence)
     if (!m_Threaded)
         return;
     if (int32_t(fence - m_CommandFence) < 1)
-        WaitForWorker();
+    {
+        if (m_Worker != nullptr && m_Worker->GetRealDevice() != nullptr)
+            m_Worker->WaitOnCommandFence(int32_t(fence));
+    }
     else
         ErrorString("CPU fence is invalid or very old!");
 }
@@ -1032,7 +1072,11 @@ void GfxDeviceClient::RestoreDrawStats()
 void GfxDeviceClient::SynchronizeStats()
 {
     if (m_Threaded)
+    {
+        if (m_Worker != nullptr)
+            m_Worker->GetFrameStats(m_Stats);
         Send(kGfxCmdSynchronizeStats);
+    }
     else if (m_RealDevice != nullptr)
     {
         m_Stats.CopyFrom(m_RealDevice->GetFrameStats());
@@ -1180,5 +1224,50 @@ bool GfxDeviceClient::SetTargetDisplay(int displayIndex)
     if (!m_Serialize)
         return m_RealDevice != nullptr && m_RealDevice->SetTargetDisplay(displayIndex);
     Send(kGfxCmdSetTargetDisplay, int32_t(displayIndex));
+    return true;
+}
+
+// Display lists.
+
+bool GfxDeviceClient::BeginRecording()
+{
+    if (m_RecordingDepth + 1 >= int(std::size(m_Contexts)))
+        return false;  // no context left to record into
+    const DisplayListContext& outer = *m_CurrentContext;
+    ++m_RecordingDepth;
+    m_IsRecording = true;
+    m_CurrentContext = &m_Contexts[m_RecordingDepth];
+    std::memcpy(m_CurrentContext->stageActive, outer.stageActive, sizeof(outer.stageActive));
+    m_CurrentContext->shadersSet = false;
+    m_CurrentContext->stencilRefBits = 0;
+    m_CurrentQueue = m_CurrentContext->stream;
+    m_Serialize = true;
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(GfxDisplayList** outList, const Shadron::PropertySheet* props)
+{
+    *outList = nullptr;
+    if (m_RecordingDepth == 0)
+        return false;
+    DisplayListContext& context = *m_CurrentContext;
+    ThreadedCommandWriter(*context.stream, kGfxCmdDisplayListEnd).End();
+    const bool failed = context.recordingFailed;
+    auto* list = TAVIX_NEW(ThreadedDisplayList, kMemGfxThread)(
+        *this, context.stream->GetBuffer(), context.stream->GetCurrentSize(), context);
+    context.Reset();
+    --m_RecordingDepth;
+    m_IsRecording = m_RecordingDepth != 0;
+    m_Serialize = m_RecordingDepth != 0 || m_Threaded;
+    m_CurrentContext = &m_Contexts[m_RecordingDepth];
+    m_CurrentQueue = m_CurrentContext->stream;
+    // A list that cannot be kept still plays once.
+    list->Play(props);
+    if (failed)
+    {
+        list->Release(kMemGfxThread);
+        return false;
+    }
+    *outList = list;
     return true;
 }

@@ -24,6 +24,7 @@
 #include "Runtime/Utilities/STLAllocator.h"
 
 class GfxDeviceWorker;
+class GfxDisplayList;
 
 // A state object as the client hands it out: the descriptor it was made from
 // and the real device's state (filled by the worker, or at once when direct).
@@ -38,6 +39,19 @@ using ClientDeviceDepthState = ClientDeviceState<GfxDepthState, DeviceDepthState
 using ClientDeviceStencilState = ClientDeviceState<GfxStencilState, DeviceStencilState>;
 using ClientDeviceRasterState = ClientDeviceState<GfxRasterState, DeviceRasterState>;
 
+// The real state of a client state record; null stays null.
+template <typename Real, typename Desc>
+const Real* RealState(const Real* state)
+{
+    if (state == nullptr)
+        return nullptr;
+    return reinterpret_cast<const ClientDeviceState<Desc, Real>*>(state)->real;
+}
+
+// The real surface of a client surface; the device's back buffer of the same
+// kind for a client surface without one (or a null one).
+RenderSurfaceHandle RealRenderSurface(RenderSurfaceHandle surface, GfxDevice* device, bool color);
+
 class GfxDeviceClient : public GfxDevice
 {
 public:
@@ -50,7 +64,12 @@ public:
     // Takes over the renderer's description and the cache key seed of the
     // device that does the work.
     void AttachRealDevice(GfxDevice* device);
+    // The description of a client made without a device: renderer 0, OpenGL
+    // conventions, no half-texel offset, device option 1, seed 0.
+    void SetDescriptionWithoutDevice();
     GfxDevice* GetRealDevice() const { return m_RealDevice; }
+    // Null for a client made without a device.
+    GfxDeviceWorker* GetWorker() const { return m_Worker; }
     bool IsThreaded() const { return m_Threaded; }
     bool IsSerializing() const { return m_Serialize; }
     CommandStreamBuffer& GetCurrentQueue() { return *m_CurrentQueue; }
@@ -318,6 +337,16 @@ public:
     uint64_t GetCacheKeySeed() override { return m_CacheKeySeed; }
     bool SetTargetDisplay(int displayIndex) override;
     DynamicVBO* CreateDynamicVBO() override;
+
+    // Display lists: the calls between the two are recorded instead of
+    // performed. EndRecording plays the new list once with props and hands it
+    // out; a recording that met a call that cannot be recorded gives false
+    // and no list. Recordings do not nest.
+    virtual bool BeginRecording();
+    virtual bool EndRecording(GfxDisplayList** outList, const Shadron::PropertySheet* props);
+    // The fog state a played list leaves behind.
+    void SetCachedFog(const GfxFogParams& fog) { m_FogParams = fog; }
+    void SetCachedFogDisabled() { m_FogParams.mode = 0; }
 
 private:
     // Descriptors ordered by their bytes.

@@ -5,6 +5,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedPayloads.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Utilities/Logging.h"
@@ -21,21 +22,6 @@ void ThreadedVertexDeclarationCache::DestroyVertexDeclaration(VertexDeclaration*
 {
     TAVIX_DELETE(declaration, kMemGfxThread);
 }
-
-namespace
-{
-VertexDeclaration* RealDeclaration(VertexDeclaration* declaration)
-{
-    return declaration != nullptr ? static_cast<ThreadedVertexDeclaration*>(declaration)->real
-                                  : nullptr;
-}
-
-template <typename Buffer>
-Buffer* RealBuffer(Buffer* buffer)
-{
-    return buffer != nullptr ? static_cast<ThreadedBuffer<Buffer>*>(buffer)->real : nullptr;
-}
-}  // namespace
 
 // What differs between index and vertex buffers: their commands and the
 // device operations.
@@ -594,18 +580,23 @@ void GfxDeviceClient::SetTracking(RenderSurfaceHandle surface, int32_t state)
         ClientSurface(surface)->trackingState = state;
 }
 
-RenderSurfaceHandle GfxDeviceClient::RealColorSurface(RenderSurfaceHandle surface) const
+RenderSurfaceHandle RealRenderSurface(RenderSurfaceHandle surface, GfxDevice* device, bool color)
 {
     if (surface != nullptr && ClientSurface(surface)->real != nullptr)
         return ClientSurface(surface)->real;
-    return m_RealDevice != nullptr ? m_RealDevice->GetBackBufferColorSurface() : nullptr;
+    if (device == nullptr)
+        return nullptr;
+    return color ? device->GetBackBufferColorSurface() : device->GetBackBufferDepthSurface();
+}
+
+RenderSurfaceHandle GfxDeviceClient::RealColorSurface(RenderSurfaceHandle surface) const
+{
+    return RealRenderSurface(surface, m_RealDevice, true);
 }
 
 RenderSurfaceHandle GfxDeviceClient::RealDepthSurface(RenderSurfaceHandle surface) const
 {
-    if (surface != nullptr && ClientSurface(surface)->real != nullptr)
-        return ClientSurface(surface)->real;
-    return m_RealDevice != nullptr ? m_RealDevice->GetBackBufferDepthSurface() : nullptr;
+    return RealRenderSurface(surface, m_RealDevice, false);
 }
 
 void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
@@ -836,9 +827,12 @@ void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int 
         return CLIENT_FORWARD(
             UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, rowPitch));
     MarkRecordingFailed();
+    // The worker reads as many bytes as the size says: none without data.
+    if (data == nullptr || dataSize < 0)
+        dataSize = 0;
     ThreadedCommandWriter writer = Command(kGfxCmdUploadSparseTextureTile);
     writer.Value(SparseTilePayload{texture, tileX, tileY, mip, dataSize, rowPitch, 0});
-    if (data != nullptr && dataSize > 0)
+    if (dataSize > 0)
         WriteBufferData(writer, data, uint64_t(dataSize), false);
     else
         writer.Skip();
@@ -1106,9 +1100,5 @@ void GfxDeviceClient::DrawNullGeometryIndirect(int topology, ComputeBufferID arg
 
 DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 {
-    // The threaded dynamic buffer comes with the worker; direct, the real
-    // device's own serves.
-    if (m_Threaded || m_RealDevice == nullptr)
-        return nullptr;
-    return m_RealDevice->CreateDynamicVBO();
+    return new ThreadedDynamicVBO(*this);
 }

@@ -33,6 +33,13 @@ public:
 using ThreadedVertexBuffer = ThreadedBuffer<VertexBuffer>;
 using ThreadedIndexBuffer = ThreadedBuffer<IndexBuffer>;
 
+// The real buffer behind a proxy; null stays null.
+template <typename Buffer>
+Buffer* RealBuffer(Buffer* buffer)
+{
+    return buffer != nullptr ? static_cast<ThreadedBuffer<Buffer>*>(buffer)->real : nullptr;
+}
+
 class ThreadedGPUSkinPoseBuffer : public GPUSkinPoseBuffer
 {
 public:
@@ -50,6 +57,12 @@ public:
     VertexDeclaration* real = nullptr;
     bool created = false;  // the real declaration has been asked for
 };
+
+inline VertexDeclaration* RealDeclaration(VertexDeclaration* declaration)
+{
+    return declaration != nullptr ? static_cast<ThreadedVertexDeclaration*>(declaration)->real
+                                  : nullptr;
+}
 
 class ThreadedVertexDeclarationCache : public VertexDeclarationCache
 {

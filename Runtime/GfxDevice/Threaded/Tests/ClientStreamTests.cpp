@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/Threaded/Tests/ThreadedTestReader.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedPayloads.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Shaders/Program.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
@@ -188,10 +189,13 @@ const std::pair<const char*, Script> kCommandCases[] = {
              params.AddVectorParam(16, 0, 4, "_ClientStreamOffset", -1, nullptr);
              params.Finalize();
          }
-         auto* program = reinterpret_cast<Shadron::SubProgram*>(uintptr_t(0x5000));
+         // The stream carries the variant's GPU program.
+         static Shadron::SubProgram variant("", nullptr);
+         auto* program = reinterpret_cast<GpuProgram*>(uintptr_t(0x5000));
+         variant.gpuProgram = program;
          Shadron::SubProgram* programs[kShaderStageCount] = {};
          const GpuProgramParameters* sets[kShaderStageCount] = {};
-         programs[kShaderFragment] = program;
+         programs[kShaderFragment] = &variant;
          sets[kShaderFragment] = &params;
          c.SetShadersMainThread(programs, sets);
          EXPECT_TRUE(c.IsShaderActive(kShaderFragment));
@@ -391,7 +395,8 @@ const std::pair<const char*, Script> kCommandCases[] = {
               {Pack(UploadTextureVolumePayload{8, 16, {2, 1, 2, kTexFormatRGBA32, 1, 0}, 0}),
                bytes(16)}},
              {10079, {Pack(SparseTilePayload{9, 1, 2, 0, 12, 8, 0}), bytes(12)}},
-             {10079, {Pack(SparseTilePayload{9, 1, 2, 0, 12, 8, 0})}}};
+             // Without data the size sent is 0, so the worker reads none.
+             {10079, {Pack(SparseTilePayload{9, 1, 2, 0, 0, 8, 0})}}};
      }},
     {"Frame", [](GfxDeviceClient& c) -> std::vector<Expected> {
          c.BeginFrame();
