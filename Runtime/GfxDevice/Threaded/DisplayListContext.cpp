@@ -22,4 +22,5 @@ void DisplayListContext::Reset()
     stencilRefBits = 0;
     stream->ResetGrowable();
     patches.Clear();
+    calledLists.clear();
 }

@@ -9,6 +9,9 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Threads/CommandStreamBuffer.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+class ThreadedDisplayList;
 
 struct DisplayListContext
 {
@@ -33,4 +36,7 @@ struct DisplayListContext
     bool stageActive[kShaderStageCount] = {};
     int32_t fogParamsOffset = kNoFog;
     int32_t stencilRefBits = 0;
+    // Lists the recording calls, each with a reference that the list being
+    // recorded takes over.
+    dynamic_array<ThreadedDisplayList*> calledLists{kMemGfxThread};
 };

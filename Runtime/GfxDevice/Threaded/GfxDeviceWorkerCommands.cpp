@@ -950,6 +950,10 @@ bool GfxDeviceWorker::Dispatch(uint32_t id, CommandStreamBuffer& stream)
         case kGfxCmdDisplayListCall:
         {
             auto* list = reader.Pointer<ThreadedDisplayList>();
+            // A call inside a list is replayed with each play of that list:
+            // the reference released at the called list's end is taken here.
+            if (m_Depth > 0)
+                list->AddRef();
             if (m_Depth >= m_MaxDepth)
             {
                 list->ReadPatchValues(stream, false);

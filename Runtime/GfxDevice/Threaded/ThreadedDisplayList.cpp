@@ -91,7 +91,8 @@ ThreadedDisplayList::ThreadedDisplayList(GfxDeviceClient& client, const void* da
                                          const DisplayListContext& context)
     : m_Client(client), m_Data(kMemDynamicArray), m_Patches(context.patches),
       m_FogData(kMemDynamicArray), m_ShadersSet(context.shadersSet),
-      m_FogState(context.fogParamsOffset), m_StencilRefBits(context.stencilRefBits)
+      m_FogState(context.fogParamsOffset), m_StencilRefBits(context.stencilRefBits),
+      m_CalledLists(context.calledLists)
 {
     const auto* bytes = static_cast<const uint8_t*>(data);
     m_Data.assign(bytes, bytes + size);
@@ -111,6 +112,12 @@ ThreadedDisplayList::ThreadedDisplayList(GfxDeviceClient& client, const void* da
                 moved.offset = patch.offset - fogOffset + uint32_t(m_FogState);
                 m_FogPatches.Add(kind, moved);
             }
+}
+
+ThreadedDisplayList::~ThreadedDisplayList()
+{
+    for (ThreadedDisplayList* list : m_CalledLists)
+        list->Release(kMemGfxThread);
 }
 
 template <typename Sink>
@@ -140,6 +147,11 @@ void ThreadedDisplayList::Play(const Shadron::PropertySheet* props)
     if (client.IsSerializing())
     {
         AddRef();  // released by the worker at the list's end
+        // Recorded into another list, the call is replayed with every play of
+        // that list: the worker takes a reference per replay, and this one
+        // stays with the recording list.
+        if (client.IsRecording())
+            client.GetCurrentContext().calledLists.push_back(this);
         ThreadedCommandWriter writer(client.GetCurrentQueue(), kGfxCmdDisplayListCall);
         writer.Pointer(this);
         writer.Skip();

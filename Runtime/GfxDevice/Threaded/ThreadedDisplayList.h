@@ -38,6 +38,7 @@ public:
 
     ThreadedDisplayList(GfxDeviceClient& client, const void* data, uint32_t size,
                         const DisplayListContext& context);
+    ~ThreadedDisplayList() override;
 
     void Play(const Shadron::PropertySheet* props) override;
     // Reads the values that follow a call command and writes them into the
@@ -71,4 +72,6 @@ private:
     bool m_StageActive[kShaderStageCount];
     int32_t m_FogState;
     int32_t m_StencilRefBits;
+    // The lists this one calls, each held by one reference.
+    dynamic_array<ThreadedDisplayList*> m_CalledLists;
 };

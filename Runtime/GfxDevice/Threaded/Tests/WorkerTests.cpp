@@ -579,3 +579,40 @@ TEST_F(WorkerRules, UploadsByReferenceTakeTheClientsBytes)
     EXPECT_EQ(device->lastUpload, pixels);
 }
 }  // namespace
+
+namespace
+{
+TEST_F(WorkerRules, CountedListsAboveSixteenEntriesAreReportedAndSkipped)
+{
+    ClientConstantBuffer* records[17] = {};
+    for (const uint32_t id : {uint32_t(kGfxCmdCreateComputeConstantBuffers),
+                              uint32_t(kGfxCmdDestroyComputeConstantBuffers)})
+    {
+        SCOPED_TRACE(id);
+        ThreadedCommandWriter writer(stream, id);
+        writer.Value(int32_t(17));
+        writer.Array(records, 17);
+        writer.End();
+        ThreadedCommandWriter(stream, kGfxCmdDisableScissor).End();
+        TestLog::ExpectError(
+            FormatString("Gfx command %u skipped: 17 entries (at most 16)", id).c_str());
+        device->ClearCalls();
+        Run(2);
+        EXPECT_EQ(Calls(), std::vector<std::string>{"DisableScissor()"});
+    }
+    ComputeConstantBufferEntry entries[17] = {};
+    const uint8_t data[8] = {};
+    ThreadedCommandWriter update(stream, kGfxCmdUpdateComputeConstantBuffers);
+    update.Value(int32_t(17));
+    update.Value(uint32_t(1));
+    update.Array(entries, 17);
+    update.Value(uint64_t(sizeof(data)));
+    update.Chunked(data, sizeof(data));
+    update.End();
+    ThreadedCommandWriter(stream, kGfxCmdDisableScissor).End();
+    TestLog::ExpectError("Gfx command 10151 skipped: 17 entries (at most 16)");
+    device->ClearCalls();
+    Run(2);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"DisableScissor()"});
+}
+}  // namespace
