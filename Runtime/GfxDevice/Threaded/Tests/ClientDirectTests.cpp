@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/Threaded/Tests/ThreadedTestFrame.h"
 #include "Runtime/GfxDevice/Threaded/Tests/ThreadedTestReader.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Shaders/Program.h"
 
 namespace
 {
@@ -187,5 +188,32 @@ TEST(ClientDirect, ConstantBufferIDsStandForTheDevicesBuffers)
     EXPECT_EQ(real.updated, (std::vector<ComputeBufferID>{116, 132}));
     EXPECT_EQ(real.destroyed, (std::vector<ComputeBufferID>{116, 132}));
     EXPECT_EQ(client.FindConstantBuffer(116), nullptr);
+}
+}  // namespace
+
+namespace
+{
+// A device that may run on a render thread takes the variants' GPU programs
+// with their packed values.
+TEST(ClientDirect, ProgramsReachAThreadableDeviceWithTheirValues)
+{
+    RecordingGfxDevice real;
+    ASSERT_TRUE(real.IsThreadable());
+    GfxDeviceClient client(false, false);
+    client.AttachRealDevice(&real);
+    real.ClearCalls();
+    GpuProgramParameters params;
+    params.AddVectorParam(0, 0, 4, "_ClientDirectColor", -1, nullptr);
+    Shadron::SubProgram variant("", nullptr);
+    variant.gpuProgram = reinterpret_cast<GpuProgram*>(uintptr_t(0x5000));
+    Shadron::SubProgram* programs[kShaderStageCount] = {};
+    const GpuProgramParameters* sets[kShaderStageCount] = {};
+    programs[kShaderFragment] = &variant;
+    sets[kShaderFragment] = &params;
+    client.SetShadersMainThread(programs, sets);
+    EXPECT_EQ(params.GetState(), GpuProgramParameters::kFinalized);
+    ASSERT_EQ(real.GetCalls().size(), 1u);
+    EXPECT_EQ(std::string(real.GetCalls()[0].c_str()).rfind("SetShadersThreadable(", 0), 0u);
+    EXPECT_TRUE(client.IsShaderActive(kShaderFragment));
 }
 }  // namespace

@@ -616,3 +616,33 @@ TEST_F(WorkerRules, CountedListsAboveSixteenEntriesAreReportedAndSkipped)
     EXPECT_EQ(Calls(), std::vector<std::string>{"DisableScissor()"});
 }
 }  // namespace
+
+namespace
+{
+TEST_F(ThreadedWorkerCreation, NestedClaimsHandTheDeviceOverOnceEachWay)
+{
+    GfxDeviceClient* client = Create(kGfxCreateThreaded);
+    ASSERT_NE(client, nullptr);
+    WorkerTestDevice* device = WorkerTestDevice::s_Live;
+    GfxDeviceWorker* worker = client->GetWorker();
+    device->ClearCalls();  // the worker waits for commands: the log is this thread's
+    client->ClaimThreadContext();
+    EXPECT_FALSE(worker->OwnsDevice());
+    EXPECT_FALSE(client->IsSerializing());
+    client->ClaimThreadContext();
+    client->ReleaseThreadContext();
+    EXPECT_FALSE(client->IsSerializing());
+    client->ReleaseThreadContext();
+    EXPECT_TRUE(client->IsSerializing());
+    EXPECT_TRUE(worker->OwnsDevice());
+    client->FinishRendering();
+    std::vector<std::string> calls;
+    for (const EngineString& call : device->GetCalls())
+        calls.emplace_back(call.c_str());
+    // The worker's release, this thread's claim and release, the worker's claim.
+    EXPECT_EQ(calls, (std::vector<std::string>{"ReleaseThreadContext()", "ClaimThreadContext()",
+                                               "ReleaseThreadContext()", "ClaimThreadContext()",
+                                               "FinishRendering()"}));
+    Destroy(client);
+}
+}  // namespace
