@@ -3,6 +3,7 @@
 // over an 8 x 4 display, for the program tests and their benchmark.
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -10,6 +11,33 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+
+// A vertex stage of translated programs that only places the quad.
+inline const char kPlainVertex[] = "#ifdef VERTEX\n"
+                                   "#version 300 es\n"
+                                   "uniform highp mat4 glstate_matrix_mvp;\n"
+                                   "in highp vec4 in_POSITION0;\n"
+                                   "in highp vec2 in_TEXCOORD0;\n"
+                                   "out highp vec2 vs_TEXCOORD0;\n"
+                                   "void main() {\n"
+                                   "  vs_TEXCOORD0 = in_TEXCOORD0;\n"
+                                   "  gl_Position = glstate_matrix_mvp * in_POSITION0;\n"
+                                   "}\n"
+                                   "#endif\n";
+
+inline std::string ES3Program(const std::string& fragmentDeclarations,
+                              const std::string& fragmentOutput)
+{
+    return std::string("!!GLES3") + kPlainVertex +
+           "#ifdef FRAGMENT\n"
+           "#version 300 es\n"
+           "precision highp float;\n" +
+           fragmentDeclarations +
+           "in highp vec2 vs_TEXCOORD0;\n"
+           "layout(location = 0) out vec4 SV_Target0;\n"
+           "void main() { SV_Target0 = " +
+           fragmentOutput + "; }\n#endif\n";
+}
 
 // A program with what its creation handed back; destroyed with it.
 struct TestProgram

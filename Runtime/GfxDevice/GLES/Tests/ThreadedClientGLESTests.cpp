@@ -21,28 +21,10 @@
 
 namespace
 {
-const char kTexturedProgram[] =
-    "!!GLES3"
-    "#ifdef VERTEX\n"
-    "#version 300 es\n"
-    "uniform highp mat4 glstate_matrix_mvp;\n"
-    "in highp vec4 in_POSITION0;\n"
-    "in highp vec2 in_TEXCOORD0;\n"
-    "out highp vec2 vs_TEXCOORD0;\n"
-    "void main() {\n"
-    "  vs_TEXCOORD0 = in_TEXCOORD0;\n"
-    "  gl_Position = glstate_matrix_mvp * in_POSITION0;\n"
-    "}\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "#version 300 es\n"
-    "precision highp float;\n"
-    "uniform vec4 _Color;\n"
-    "uniform lowp sampler2D _MainTex;\n"
-    "in highp vec2 vs_TEXCOORD0;\n"
-    "layout(location = 0) out vec4 SV_Target0;\n"
-    "void main() { SV_Target0 = texture(_MainTex, vs_TEXCOORD0) * _Color; }\n"
-    "#endif\n";
+// A textured quad tinted by _Color.
+const std::string kTexturedProgram =
+    ES3Program("uniform vec4 _Color;\nuniform lowp sampler2D _MainTex;\n",
+               "texture(_MainTex, vs_TEXCOORD0) * _Color");
 
 struct QuadVertex
 {
@@ -109,7 +91,7 @@ std::vector<uint32_t> DrawScene(GfxDevice& device, RenderSurfaceHandle backColor
     UsedNameSet names;
     output.usedNames = &names;
     output.shaderName = "Test/Threaded";
-    variant.gpuProgram = device.CreateGpuProgram(kTexturedProgram, output);
+    variant.gpuProgram = device.CreateGpuProgram(kTexturedProgram.c_str(), output);
     EXPECT_NE(variant.gpuProgram, nullptr);
 
     VertexChannelsLayout layout;

@@ -17,33 +17,6 @@
 
 namespace
 {
-// A threaded client without a worker: the test reads its queue in its place.
-class ClientStream : public ::testing::Test
-{
-protected:
-    ClientStream() : client(true, true), reader(client.GetMainQueue())
-    {
-        // Bytes a command leaves unwritten read as zero.
-        std::memset(client.GetMainQueue().GetBuffer(), 0, kThreadedMainQueueSize);
-    }
-
-    // Publishes what the client wrote and reads the next command's ID.
-    uint32_t Next()
-    {
-        client.GetMainQueue().WriteSubmitData();
-        return reader.Command();
-    }
-    // Nothing follows what was read so far.
-    void ExpectNothingMore()
-    {
-        client.InsertBlendBarrier();
-        EXPECT_EQ(Next(), kGfxCmdInsertBlendBarrier);
-        reader.Release();
-    }
-
-    GfxDeviceClient client;
-    ThreadedTestReader reader;
-};
 
 struct Expected
 {

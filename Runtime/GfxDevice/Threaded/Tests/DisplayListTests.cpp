@@ -263,26 +263,7 @@ TEST_F(DisplayLists, AFifthNestedListIsReportedAndSkipped)
     }
 }
 
-// A threaded client without a device: what it writes is read back here.
-class DisplayListStream : public ::testing::Test
-{
-protected:
-    DisplayListStream() : client(true, true), reader(client.GetMainQueue()) {}
-    uint32_t Next()
-    {
-        client.GetMainQueue().WriteSubmitData();
-        return reader.Command();
-    }
-    void ExpectNothingMore()
-    {
-        client.InsertBlendBarrier();
-        EXPECT_EQ(Next(), kGfxCmdInsertBlendBarrier);
-        reader.Release();
-    }
-
-    GfxDeviceClient client;
-    ThreadedTestReader reader;
-};
+using DisplayListStream = ClientStream;
 
 TEST_F(DisplayListStream, AListWithoutPatchesSendsOnlyItsCall)
 {

@@ -2,10 +2,13 @@
 // Reads what a threaded client wrote into its queue, value by value, at the
 // sizes and alignments of the command table, as the worker will.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedCommands.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Threads/CommandStreamBuffer.h"
@@ -84,4 +87,32 @@ private:
     CommandStreamBuffer& m_Stream;
     const ThreadedCommandInfo* m_Info = nullptr;
     uint32_t m_Field = 0;
+};
+
+// A threaded client without a worker: the test reads its queue in its place.
+class ClientStream : public ::testing::Test
+{
+protected:
+    ClientStream() : client(true, true), reader(client.GetMainQueue())
+    {
+        // Bytes a command leaves unwritten read as zero.
+        std::memset(client.GetMainQueue().GetBuffer(), 0, kThreadedMainQueueSize);
+    }
+
+    // Publishes what the client wrote and reads the next command's ID.
+    uint32_t Next()
+    {
+        client.GetMainQueue().WriteSubmitData();
+        return reader.Command();
+    }
+    // Nothing follows what was read so far.
+    void ExpectNothingMore()
+    {
+        client.InsertBlendBarrier();
+        EXPECT_EQ(Next(), kGfxCmdInsertBlendBarrier);
+        reader.Release();
+    }
+
+    GfxDeviceClient client;
+    ThreadedTestReader reader;
 };
