@@ -203,11 +203,13 @@ public:
     int32_t m_FontRenderingMode = 0;
     FaceCache m_FaceCache;
 
+    // The time manager's frame count, 0 without one.
+    static int CurrentFrame();
+
 protected:
     ~Font() override;
 
 private:
-    static int CurrentFrame();
     // Whether a rectangle lies inside the cell and overlaps no placed one.
     bool IsFreeInCell(int x, int y, int width, int height) const;
     // The corner a rectangle of this size is placed at, filling cells in turn;

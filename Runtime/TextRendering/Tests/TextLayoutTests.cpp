@@ -1,5 +1,4 @@
-// Layout runs over a small bitmap font: font size 10, line spacing 12, glyphs
-// 6 wide drawn 4 wide from x 1 and 8 high, a space 5 wide.
+// Layout runs over the small bitmap font of LayoutTestFont.h.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Serialize/Tests/ObjectFormChecks.h"
-#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/Tests/LayoutTestFont.h"
 #include "Runtime/TextRendering/TextLayout.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -47,33 +45,8 @@ struct LaidOut
 class TextLayoutTest : public ::testing::Test
 {
 protected:
-    TextLayoutTest()
-    {
-        m_Font = NewObjectOfClass<Font>();
-        m_Font->Reset();
-        m_Font->m_FontSize = 10;
-        m_Font->m_LineSpacing = 12;
-        m_Font->m_Ascent = 8;
-        m_Font->m_Kerning = 1;
-        for (int c = 33; c < 127; ++c)
-            AddGlyph(uint16_t(c), 6, c == 'f');
-        AddGlyph(0x0141, 6, false);  // shares its low byte with "A"
-        AddGlyph(' ', 5, false);
-        m_Font->m_KerningValues.push_back({{'A', 'V'}, -1.5f});
-        m_Font->CacheCharacterRects();
-    }
+    TextLayoutTest() : m_Font(NewLayoutTestFont()) {}
     ~TextLayoutTest() override { DestroySingleObject(m_Font); }
-
-    void AddGlyph(uint16_t character, float width, bool flipped)
-    {
-        CharacterInfo info;
-        info.index = character;
-        info.uv = Rectf(0.25f, 0.5f, 0.125f, 0.0625f);
-        info.vert = character == ' ' ? Rectf(0, 0, 0, 0) : Rectf(1, 0, 4, -8);
-        info.width = width;
-        info.flipped = flipped;
-        m_Font->m_CharacterRects.push_back(info);
-    }
 
     LaidOut Lay(const std::u16string& text, const LayoutSettings& s = LayoutSettings())
     {

@@ -1,0 +1,7 @@
+#include "Runtime/GfxDevice/DeviceResourceCallbacks.h"
+
+DeviceResourceCallbacks& GetDeviceResourceCallbacks()
+{
+    static DeviceResourceCallbacks callbacks;
+    return callbacks;
+}
