@@ -324,11 +324,12 @@ void Material::SetColor(int name, const ColorRGBA& color)
 void Material::SetColorComponent(int name, int component, float value)
 {
     TAVIX_ASSERT(component >= 0 && component < 4);
-    // Converted whatever the component, alpha included.
+    // Converted as SetColor converts: alpha stays as it is.
     SetValue(
         name, m_SavedProperties.m_Colors, [&](ColorRGBA& saved) { saved.GetPtr()[component] = value; },
         [&](Shadron::PropertySheet& sheet) {
-            sheet.SetVectorComponent(name, component, ConvertsToLinear(name) ? GammaToLinearSpace(value) : value);
+            const bool converts = component != 3 && ConvertsToLinear(name);
+            sheet.SetVectorComponent(name, component, converts ? GammaToLinearSpace(value) : value);
         });
 }
 

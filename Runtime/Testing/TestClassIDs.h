@@ -41,6 +41,8 @@
     /* The property binding tests (Runtime/Animation/Binding/Tests/World). */                     \
     X(TestBindingSubject, 262)                                                                     \
     X(TestBindingSubjectDerived, 263)                                                              \
+    /* The legacy curve binding tests (Runtime/Animation/Legacy/Tests/World). */                  \
+    X(TestLegacyRenderer, 264)                                                                     \
     /* The player's tests (Runtime/Misc/Tests/PlayerTestEngine.cpp). */                            \
     X(TestPlayerListener, 299)                                                                     \
     /* The benchmarks (Benchmarks/Core/BenchmarkClasses.h, Benchmarks/Serialize). */               \

@@ -189,6 +189,15 @@ TEST_F(MaterialTest, GammaColoursAreConvertedOnlyInTheRuntimeSheetOfALinearProje
         material->InvalidatePropertySheet();
         EXPECT_NEAR(material->GetColor(PropertyID("_Color")).g, 0.5f, 1e-5f);
         EXPECT_NEAR(material->GetProperties()->FindVector(PropertyID("_Color"))->y, c.inSheet, 1e-6f);
+
+        // One component at a time converts as the whole colour does.
+        material->SetColor(PropertyID("_Color"), ColorRGBA(0, 0, 0, 0));
+        material->SetColorComponent(PropertyID("_Color"), 2, 0.5f);
+        material->SetColorComponent(PropertyID("_Color"), 3, 0.5f);
+        const Vector4f& parts = *material->GetRuntimeProperties()->FindVector(PropertyID("_Color"));
+        EXPECT_NEAR(parts.z, c.inSheet, 1e-6f);
+        EXPECT_EQ(parts.w, 0.5f);
+        EXPECT_EQ(material->GetColor(PropertyID("_Color")).a, 0.5f);
     }
 }
 
