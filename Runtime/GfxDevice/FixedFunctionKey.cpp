@@ -1,7 +1,11 @@
 #include "Runtime/GfxDevice/FixedFunctionKey.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Utilities/Logging.h"
 
 namespace
 {
@@ -91,4 +95,77 @@ void TextureCombiner::Decode(uint32_t word, int& operation, int sources[3], int 
         sources[2] = 0;
         operands[2] = 0;
     }
+}
+
+uint8_t FillFixedFunctionLighting(const FixedFunctionState& state, FixedFunctionKey& key)
+{
+    key.lightCount = 0;
+    if (!state.lighting)
+        return 0;
+    uint8_t flags = kFFLighting;
+    const int lights = std::clamp(state.lightCount, 0, int(kFFMaxLights));
+    key.lightCount = uint8_t(lights);
+    bool allDirectional = true;
+    for (int i = 0; i < lights; ++i)
+    {
+        const uint32_t type = uint32_t(state.lightTypes[i]) & 0xF;
+        key.lightTypes = (key.lightTypes & ~(0xFu << (i * 4))) | (type << (i * 4));
+        allDirectional = allDirectional && type == kLightDirectional;
+    }
+    if (allDirectional)
+        flags |= kFFAllLightsDirectional;
+    if (state.separateSpecular)
+        flags |= kFFSpecular;
+    switch (state.colorMaterial)
+    {
+        case 0: break;
+        case 1: flags |= kFFColorMaterialEmission; break;
+        case 2: flags |= kFFColorMaterialAmbientDiffuse; break;
+        default: ErrorString("Unsupported color material mode"); break;
+    }
+    return flags;
+}
+
+namespace
+{
+Vector4f ToVector(const ColorRGBA& color)
+{
+    return Vector4f(color.r, color.g, color.b, color.a);
+}
+}  // namespace
+
+void WriteFixedFunctionLightingValues(GfxDevice& device, const FixedFunctionState& state)
+{
+    if (!state.lighting)
+        return;
+    device.GetBuiltinVector(kShaderVecGlesFrontMaterialEmission) = ToVector(state.emission);
+    device.GetBuiltinVector(kShaderVecGlesFrontMaterialAmbient) = ToVector(state.ambient);
+    device.GetBuiltinVector(kShaderVecGlesFrontMaterialDiffuse) = ToVector(state.diffuse);
+    device.GetBuiltinVector(kShaderVecGlesFrontMaterialSpecular) = ToVector(state.specular);
+    device.GetBuiltinVector(kShaderVecGlesFrontMaterialShininess) =
+        Vector4f(state.shininess, state.shininess, state.shininess, state.shininess);
+    const int lights = std::clamp(state.lightCount, 0, int(kMaxSupportedVertexLights));
+    for (int i = 0; i < lights; ++i)
+    {
+        const Vector4f& color = device.GetBuiltinVector(kShaderVecLightColor0 + i);
+        device.GetBuiltinVector(kShaderVecGlesLightColor0 + i) =
+            Vector4f(color.x * 0.5f, color.y * 0.5f, color.z * 0.5f, color.w * 0.5f);
+    }
+}
+
+void WriteFixedFunctionFogValues(GfxDevice& device, const GfxFogParams& fog)
+{
+    if (fog.mode < 1)
+        return;
+    device.GetBuiltinVector(kShaderVecGlesFogColor) =
+        Vector4f(fog.color[0], fog.color[1], fog.color[2], fog.color[3]);
+    float z = 0.0f, w = 0.0f;
+    const float range = fog.end - fog.start;
+    if (fog.mode == 1 && std::fabs(range) > 0.0001f)
+    {
+        z = -1.0f / range;
+        w = fog.end / range;
+    }
+    device.GetBuiltinVector(kShaderVecGlesFogParams) =
+        Vector4f(fog.density * 1.2011224f, fog.density * 1.442695f, z, w);
 }

@@ -77,6 +77,18 @@ struct FixedFunctionState
     uint32_t lightmapStages = 0;  // bit i: stage i takes the lightmap scale and offset
 };
 
+class GfxDevice;
+struct GfxFogParams;
+
+// The key's lighting part of the state (light count and types); answers the
+// lighting flags. An unknown colour material mode is reported and sets no bit.
+uint8_t FillFixedFunctionLighting(const FixedFunctionState& state, FixedFunctionKey& key);
+// Built-in values of the state: the material and the halved light colours
+// when lighting is on.
+void WriteFixedFunctionLightingValues(GfxDevice& device, const FixedFunctionState& state);
+// "_glesFogColor" and "_glesFogParams" when fog is on.
+void WriteFixedFunctionFogValues(GfxDevice& device, const GfxFogParams& fog);
+
 // A texture combiner word: bits 0-1 source and 2-7 operand of argument 1,
 // 8-15 operation, 16-17 source and 18-23 operand of argument 0, 24-31 the
 // scale. With bit 15 set the word combines three arguments.

@@ -39,32 +39,7 @@ void FillFixedFunctionKey(const FixedFunctionState& state, const TextureUnitBind
                           FixedFunctionKey& key)
 {
     key = FixedFunctionKey::AllOnes();
-    uint8_t flags = 0;
-    key.lightCount = 0;
-    if (state.lighting)
-    {
-        flags = kFFLighting;
-        const int lights = std::clamp(state.lightCount, 0, int(kFFMaxLights));
-        key.lightCount = uint8_t(lights);
-        bool allDirectional = true;
-        for (int i = 0; i < lights; ++i)
-        {
-            const uint32_t type = uint32_t(state.lightTypes[i]) & 0xF;
-            key.lightTypes = (key.lightTypes & ~(0xFu << (i * 4))) | (type << (i * 4));
-            allDirectional = allDirectional && type == kLightDirectional;
-        }
-        if (allDirectional)
-            flags |= kFFAllLightsDirectional;
-        if (state.separateSpecular)
-            flags |= kFFSpecular;
-        switch (state.colorMaterial)
-        {
-            case 0: break;
-            case 1: flags |= kFFColorMaterialEmission; break;
-            case 2: flags |= kFFColorMaterialAmbientDiffuse; break;
-            default: ErrorString("Unsupported color material mode"); break;
-        }
-    }
+    uint8_t flags = FillFixedFunctionLighting(state, key);
 
     const int unitCount = std::clamp(units.unitsInUse, 0, int(kFFMaxTextureUnits));
     key.textureUnitCount = uint8_t(unitCount);

@@ -318,13 +318,17 @@ EngineString GenerateFixedFunctionFragmentShaderGLSL(const FixedFunctionKey& key
     return t;
 }
 
-void EmitCombinerGLSL(EngineString& text, int unit, uint32_t word, int channel)
+const CombinerLanguage kCombinerGLSL = {
+    {"vec4(1.0)", "vec3(1.0)", "float(1.0)"}, "vec4(1.0) - ", "_glesTextureEnvColor", "v_color"};
+
+void EmitCombinerGLSL(EngineString& text, int unit, uint32_t word, int channel,
+                      const CombinerLanguage& language)
 {
     const TextureCombiner::Decoded c = TextureCombiner::Decode(word);
     static const char* const kSuffixes[3] = {"", ".rgb", ".a"};
     text += EngineString("        color") + kSuffixes[channel] + " = ";
     auto arg = [&](int k, int onChannel)
-    { EmitCombinerArgumentGLSL(text, unit, onChannel, c.operands[k], c.sources[k]); };
+    { EmitCombinerArgumentGLSL(text, unit, onChannel, c.operands[k], c.sources[k], language); };
     switch (c.operation)
     {
         case TextureCombiner::kOpReplace: arg(0, channel); break;
@@ -362,8 +366,7 @@ void EmitCombinerGLSL(EngineString& text, int unit, uint32_t word, int channel)
         default:
         {
             ErrorString(FormatString("Error: Unknown combiner operation %d\n", c.operation).c_str());
-            static const char* const kOnes[3] = {"vec4(1.0)", "vec3(1.0)", "float(1.0)"};
-            text += kOnes[channel];
+            text += language.ones[channel];
             break;
         }
     }
@@ -372,20 +375,23 @@ void EmitCombinerGLSL(EngineString& text, int unit, uint32_t word, int channel)
     text += ";\n";
 }
 
-void EmitCombinerArgumentGLSL(EngineString& text, int unit, int channel, int operand, int source)
+void EmitCombinerArgumentGLSL(EngineString& text, int unit, int channel, int operand, int source,
+                              const CombinerLanguage& language)
 {
     text += "(";
     if (operand == 2 || operand == 3)
-        text += "vec4(1.0) - ";
+        text += language.oneMinus;
     switch (source)
     {
         case TextureCombiner::kSourcePrevious: text += "prev"; break;
         case TextureCombiner::kSourceTexture: text += "texture"; break;
-        case TextureCombiner::kSourceConstant: text += "_glesTextureEnvColor" + Number(unit); break;
-        case TextureCombiner::kSourcePrimaryColor: text += "v_color"; break;
+        case TextureCombiner::kSourceConstant:
+            text += language.constantColor + Number(unit);
+            break;
+        case TextureCombiner::kSourcePrimaryColor: text += language.primaryColor; break;
         default:
             PrintfConsole("Error: Unsupported combiner source %d\n", source);
-            text += "vec4(1.0)";
+            text += language.ones[0];
             break;
     }
     text += ")";

@@ -179,38 +179,8 @@ void GfxDeviceGLES::ReleaseCachedGLPrograms()
 void GfxDeviceGLES::WriteFixedFunctionValues()
 {
     const FixedFunctionState& state = m_FixedFunction;
-    if (state.lighting)
-    {
-        GetBuiltinVector(kShaderVecGlesFrontMaterialEmission) = ToVector(state.emission);
-        GetBuiltinVector(kShaderVecGlesFrontMaterialAmbient) = ToVector(state.ambient);
-        GetBuiltinVector(kShaderVecGlesFrontMaterialDiffuse) = ToVector(state.diffuse);
-        GetBuiltinVector(kShaderVecGlesFrontMaterialSpecular) = ToVector(state.specular);
-        GetBuiltinVector(kShaderVecGlesFrontMaterialShininess) =
-            Vector4f(state.shininess, state.shininess, state.shininess, state.shininess);
-        const int lights = std::clamp(state.lightCount, 0, int(kMaxSupportedVertexLights));
-        for (int i = 0; i < lights; ++i)
-        {
-            const Vector4f& color = GetBuiltinVector(kShaderVecLightColor0 + i);
-            GetBuiltinVector(kShaderVecGlesLightColor0 + i) =
-                Vector4f(color.x * 0.5f, color.y * 0.5f, color.z * 0.5f, color.w * 0.5f);
-        }
-    }
-
-    const GfxFogParams& fog = m_FogParams;
-    if (fog.mode >= 1)
-    {
-        GetBuiltinVector(kShaderVecGlesFogColor) =
-            Vector4f(fog.color[0], fog.color[1], fog.color[2], fog.color[3]);
-        float z = 0.0f, w = 0.0f;
-        const float range = fog.end - fog.start;
-        if (fog.mode == 1 && std::fabs(range) > 0.0001f)
-        {
-            z = -1.0f / range;
-            w = fog.end / range;
-        }
-        GetBuiltinVector(kShaderVecGlesFogParams) =
-            Vector4f(fog.density * 1.2011224f, fog.density * 1.442695f, z, w);
-    }
+    WriteFixedFunctionLightingValues(*this, state);
+    WriteFixedFunctionFogValues(*this, m_FogParams);
 
     GetBuiltinVector(kShaderVecGlesAlphaTestReference) =
         Vector4f(m_AlphaRef, m_AlphaRef, m_AlphaRef, m_AlphaRef);

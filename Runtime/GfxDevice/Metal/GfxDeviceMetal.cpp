@@ -111,6 +111,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_Declarations.Clear();
     m_ConstantRing.ReleaseBuffers();
     m_StateCaches.Clear();
+    ReleaseFixedFunctionPrograms();
     m_Samplers.Clear();
     m_DefaultStream.Reset();
     MetalState& state = GetMetalState();

@@ -10,9 +10,11 @@
 // unless a test installed a stand-in device (Platform/Metal).
 
 #include <cstdint>
+#include <map>
 #include <set>
 
 #include "Platform/Metal/MetalDevice.h"
+#include "Runtime/GfxDevice/FixedFunctionKey.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Metal/BuffersMetal.h"
 #include "Runtime/GfxDevice/Metal/ConstantBufferRingMetal.h"
@@ -21,6 +23,7 @@
 #include "Runtime/GfxDevice/Metal/TexturesMetal.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 
+class GpuProgramMetal;
 class ImageReference;
 
 // Prints the screen size, sets the window rectangle, and makes the device on
@@ -92,6 +95,28 @@ public:
     // Scissors to colour surface 0; the stored rectangle stays.
     void DisableScissor() override;
     bool IsScissorEnabled() override { return false; }
+
+    // Fixed-function state.
+    void SetLighting(bool on, bool separateSpecular, int colorMaterial) override;
+    void SetMaterial(const ColorRGBA& ambient, const ColorRGBA& diffuse, const ColorRGBA& specular,
+                     const ColorRGBA& emissive, float shininess) override;
+    void SetColor(const ColorRGBA& color) override;
+    void EnableFog(const GfxFogParams& fog) override;
+    void DisableFog() override;
+    // A record of the count and the caller's stage list, which is not copied.
+    TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* combiners,
+                                             const Shadron::PropertySheet* props,
+                                             bool hasVertexColorOrLighting,
+                                             bool usesAddSpecular) override;
+    void DeleteTextureCombiners(TextureCombiners*& combiners) override;
+    void SetTextureCombiners(TextureCombiners* combiners, const Shadron::PropertySheet* props,
+                             const ShaderGlobalState* context) override;
+    void SetTextureCombinersThreadable(TextureCombiners* combiners,
+                                       const TextureCombinerBinding* bindings,
+                                       const Vector4f* texelSizes, const Vector4f* colors) override;
+    void DisableLights(int startLight) override;
+    void SetLight(int light, const GfxVertexLight& data) override;
+    void SetAmbient(const ColorRGBA& ambient) override;
 
     // Programs.
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
@@ -183,6 +208,11 @@ public:
     int GetLastBegunFrame() const { return m_LastBegunFrame; }
     GpuProgram* GetStageProgram(int stage) const { return m_Programs[stage]; }
     const DeviceBlendState* GetCurrentBlendState() const { return m_Blend; }
+    const FixedFunctionState& GetFixedFunctionState() const { return m_FixedFunction; }
+    // The fixed-function key of the current state for a draw's channels.
+    FixedFunctionKey GetFixedFunctionKey(const ChannelAssigns& channels) const;
+    size_t FixedFunctionVertexProgramCount() const { return m_FFVertexPrograms.size(); }
+    size_t FixedFunctionFragmentProgramCount() const { return m_FFFragmentPrograms.size(); }
 
 private:
     enum
@@ -201,6 +231,7 @@ private:
     // are none.
     bool SetUpFixedFunction(const ChannelAssigns& channels);
     void ClearFixedFunctionStages();
+    void ReleaseFixedFunctionPrograms();
     // Writes a per-draw matrix into the stage's region when it fits.
     void WritePerDrawMatrix(ShaderStage stage, const PerDrawMatrixSlot& slot,
                             const Matrix4x4f& matrix);
@@ -243,6 +274,21 @@ private:
     // Fixed-function state: the pass had no vertex or fragment program.
     bool m_UsesFixedFunction = true;
     bool m_VertexColorPresent = false;
+    struct FixedFunctionStage
+    {
+        Vector4f color;
+        Vector4f scaleOffset;
+        uint32_t colorCombiner;
+        uint32_t alphaCombiner;
+        uint8_t dimension;
+        bool defaultScaleOffset;
+    };
+    FixedFunctionState m_FixedFunction;
+    FixedFunctionStage m_FFStages[kFFMaxTextureUnits] = {};
+    int m_FFStageCount = 0;
+    // Generated programs by key; a failed one is kept as null.
+    std::map<FixedFunctionKey, GpuProgramMetal*, FixedFunctionVertexOrder> m_FFVertexPrograms;
+    std::map<FixedFunctionKey, GpuProgramMetal*, FixedFunctionFragmentOrder> m_FFFragmentPrograms;
 };
 
 void MetalApplyViewport(const RectInt& rect);
