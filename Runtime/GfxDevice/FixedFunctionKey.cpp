@@ -97,6 +97,18 @@ void TextureCombiner::Decode(uint32_t word, int& operation, int sources[3], int 
     }
 }
 
+void FixedFunctionState::SetMaterial(const ColorRGBA& ambientColor, const ColorRGBA& diffuseColor,
+                                     const ColorRGBA& specularColor, const ColorRGBA& emissionColor,
+                                     float shininessFraction)
+{
+    ambient = ambientColor;
+    diffuse = diffuseColor;
+    specular = specularColor;
+    emission = emissionColor;
+    ambient.a = specular.a = emission.a = 1.0f;
+    shininess = 128.0f * std::clamp(shininessFraction, 0.0f, 1.0f);
+}
+
 uint8_t FillFixedFunctionLighting(const FixedFunctionState& state, FixedFunctionKey& key)
 {
     key.lightCount = 0;

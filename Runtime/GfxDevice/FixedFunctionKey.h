@@ -75,6 +75,18 @@ struct FixedFunctionState
     float shininess = 0.0f;
     ColorRGBA color{1.0f, 1.0f, 1.0f, 1.0f};
     uint32_t lightmapStages = 0;  // bit i: stage i takes the lightmap scale and offset
+
+    void SetLighting(bool on, bool specular, int colorMaterialMode)
+    {
+        lighting = on;
+        separateSpecular = specular;
+        colorMaterial = colorMaterialMode;
+    }
+    // Ambient, specular and emission are opaque; the shininess (0..1) is
+    // clamped and scaled to 0..128.
+    void SetMaterial(const ColorRGBA& ambientColor, const ColorRGBA& diffuseColor,
+                     const ColorRGBA& specularColor, const ColorRGBA& emissionColor,
+                     float shininessFraction);
 };
 
 class GfxDevice;

@@ -22,24 +22,14 @@ Vector4f ToVector(const ColorRGBA& color)
 
 void GfxDeviceGLES::SetLighting(bool on, bool separateSpecular, int colorMaterial)
 {
-    m_FixedFunction.lighting = on;
-    m_FixedFunction.separateSpecular = separateSpecular;
-    m_FixedFunction.colorMaterial = colorMaterial;
+    m_FixedFunction.SetLighting(on, separateSpecular, colorMaterial);
 }
 
 void GfxDeviceGLES::SetMaterial(const ColorRGBA& ambient, const ColorRGBA& diffuse,
                                 const ColorRGBA& specular, const ColorRGBA& emissive,
                                 float shininess)
 {
-    FixedFunctionState& state = m_FixedFunction;
-    state.ambient = ambient;
-    state.diffuse = diffuse;
-    state.specular = specular;
-    state.emission = emissive;
-    state.ambient.a = 1.0f;
-    state.specular.a = 1.0f;
-    state.emission.a = 1.0f;
-    state.shininess = 128.0f * std::clamp(shininess, 0.0f, 1.0f);
+    m_FixedFunction.SetMaterial(ambient, diffuse, specular, emissive, shininess);
 }
 
 void GfxDeviceGLES::SetColor(const ColorRGBA& color)

@@ -41,22 +41,14 @@ Vector4f ToVector(const ColorRGBA& color)
 
 void GfxDeviceMetal::SetLighting(bool on, bool separateSpecular, int colorMaterial)
 {
-    m_FixedFunction.lighting = on;
-    m_FixedFunction.separateSpecular = separateSpecular;
-    m_FixedFunction.colorMaterial = colorMaterial;
+    m_FixedFunction.SetLighting(on, separateSpecular, colorMaterial);
 }
 
 void GfxDeviceMetal::SetMaterial(const ColorRGBA& ambient, const ColorRGBA& diffuse,
                                  const ColorRGBA& specular, const ColorRGBA& emissive,
                                  float shininess)
 {
-    FixedFunctionState& state = m_FixedFunction;
-    state.ambient = ambient;
-    state.diffuse = diffuse;
-    state.specular = specular;
-    state.emission = emissive;
-    state.ambient.a = state.specular.a = state.emission.a = 1.0f;
-    state.shininess = 128.0f * std::clamp(shininess, 0.0f, 1.0f);
+    m_FixedFunction.SetMaterial(ambient, diffuse, specular, emissive, shininess);
 }
 
 void GfxDeviceMetal::SetColor(const ColorRGBA& color)
@@ -114,8 +106,8 @@ void GfxDeviceMetal::SetTextureCombinersThreadable(TextureCombiners* combiners,
 {
     if (combiners == nullptr)
         return;
-    const int count = std::clamp(std::min(combiners->count, gGraphicsCaps.maxTextureImageUnits),
-                                 0, int(kFFMaxTextureUnits));
+    const int count = std::clamp(std::min(combiners->count, gGraphicsCaps.maxTextureImageUnits), 0,
+                                 int(kFFMaxTextureUnits));
     m_FFStageCount = count;
     for (int i = 0; i < count; ++i)
     {
@@ -145,8 +137,8 @@ void GfxDeviceMetal::DisableLights(int startLight)
 
 void GfxDeviceMetal::SetLight(int light, const GfxVertexLight& data)
 {
-    if (light < 0 || light >= std::min(gGraphicsCaps.maxVertexLights,
-                                       int(kMaxSupportedVertexLights)))
+    if (light < 0 ||
+        light >= std::min(gGraphicsCaps.maxVertexLights, int(kMaxSupportedVertexLights)))
         return;
     m_FixedFunction.lightTypes[light] = data.type;
     WriteLightParams(light, data);

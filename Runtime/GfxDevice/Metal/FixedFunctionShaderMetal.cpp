@@ -49,9 +49,9 @@ std::vector<UniformMember> VertexMembers()
     members.push_back({"mat_shininess", "_glesFrontMaterial.shininess", false});
     members.push_back({"mat_emission", "_glesFrontMaterial.emission", false});
     const char* const kLightMembers[4][2] = {{"Diffuse", "_glesLightColor"},
-                                              {"Position", "tavix_LightPosition"},
-                                              {"SpotDirection", "tavix_SpotDirection"},
-                                              {"Atten", "tavix_LightAtten"}};
+                                             {"Position", "tavix_LightPosition"},
+                                             {"SpotDirection", "tavix_SpotDirection"},
+                                             {"Atten", "tavix_LightAtten"}};
     for (const auto& member : kLightMembers)
         for (int i = 0; i < 8; ++i)
             members.push_back(
@@ -63,7 +63,8 @@ std::vector<UniformMember> FragmentMembers()
 {
     std::vector<UniformMember> members;
     for (int i = 0; i < 4; ++i)
-        members.push_back({"textureEnvColor" + Number(i), "_glesTextureEnvColor" + Number(i), false});
+        members.push_back(
+            {"textureEnvColor" + Number(i), "_glesTextureEnvColor" + Number(i), false});
     members.push_back({"alphaTestReference", "_glesAlphaTestReference", false});
     return members;
 }
@@ -273,7 +274,9 @@ void AppendVertexPart(EngineString& t, const FixedFunctionKey& key)
                         t += "\tcolor += computeSpotLight(" + light +
                              ", eyePosition, eyeNormal, mat);\n";
                         break;
-                    case 1: t += "\tcolor += computeDirLight(" + light + ", eyeNormal, mat);\n"; break;
+                    case 1:
+                        t += "\tcolor += computeDirLight(" + light + ", eyeNormal, mat);\n";
+                        break;
                     default:
                         t += "\tcolor += computePointLight(" + light +
                              ", eyePosition, eyeNormal, mat);\n";
@@ -302,7 +305,8 @@ void AppendVertexPart(EngineString& t, const FixedFunctionKey& key)
             t += "\tmtl_o.fogVar = float4(clamp (mtl_u.fogParams.z * mtl_o.screen_pos.z + "
                  "mtl_u.fogParams.w, 0.0, 1.0));\n";
             break;
-        default: break;
+        default:
+            break;
     }
     if (key.fogMode >= 1 && key.fogMode <= 3)
     {
@@ -329,9 +333,9 @@ void AppendFragmentPart(EngineString& t, const FixedFunctionKey& key)
     for (int i = 0; i < units; ++i)
     {
         const EngineString n = Number(i);
-        t += EngineString("\t") + (key.IsCubeMapUnit(i) ? "texturecube<float>" : "texture2d<float>") +
-             " tex" + n + " [[texture(" + n + ")]], sampler smp" + n + " [[sampler(" + n +
-             ")]],\n";
+        t += EngineString("\t") +
+             (key.IsCubeMapUnit(i) ? "texturecube<float>" : "texture2d<float>") + " tex" + n +
+             " [[texture(" + n + ")]], sampler smp" + n + " [[sampler(" + n + ")]],\n";
     }
     t += "\tconstant ffpMtlFShaderUniform& mtl_u [[buffer(0)]]\n)\n{\n";
     t += "\tffpMtlFShaderOutput mtl_o;\n";
@@ -394,8 +398,7 @@ EngineString GenerateFixedFunctionFragmentSourceMetal(const FixedFunctionKey& ke
     return t;
 }
 
-void BuildFixedFunctionParametersMetal(GpuProgramParameters& vertex,
-                                       GpuProgramParameters& fragment)
+void BuildFixedFunctionParametersMetal(GpuProgramParameters& vertex, GpuProgramParameters& fragment)
 {
     BuildParameters(vertex, "ffpMtlVProgUniform", VertexMembers());
     BuildParameters(fragment, "ffpMtlFShaderUniform", FragmentMembers());

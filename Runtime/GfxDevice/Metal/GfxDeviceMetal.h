@@ -190,8 +190,8 @@ public:
                                int width, int height) override;
     // Draws.
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                     const DrawBuffersRange* ranges, int rangeCount,
-                     VertexDeclaration* declaration, const ChannelAssigns* channels) override;
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     const ChannelAssigns* channels) override;
     // Opens the render encoder and writes the per-draw matrices of every
     // stage's program into the constant block, binds it and moves past it.
     void BeforeDrawCall() override;

@@ -54,8 +54,8 @@ void MetalApplyViewport(const RectInt& rect)
     MetalState& state = GetMetalState();
     state.viewport = rect;
     if (state.renderEncoder && state.encoderState == kMetalEncoding)
-        state.renderEncoder->SetViewport({double(rect.x), double(rect.y), double(rect.width),
-                                          double(rect.height), 0.0, 1.0});
+        state.renderEncoder->SetViewport(
+            {double(rect.x), double(rect.y), double(rect.width), double(rect.height), 0.0, 1.0});
 }
 
 void MetalApplyScissor(const RectInt& rect)
@@ -83,8 +83,8 @@ void GfxDeviceMetal::SetScissorRect(const RectInt& rect)
 void GfxDeviceMetal::DisableScissor()
 {
     const RenderSurfaceBase* color = GetMetalState().renderTargets.color[0];
-    MetalApplyScissor(RectInt{0, 0, color != nullptr ? color->width : 0,
-                              color != nullptr ? color->height : 0});
+    MetalApplyScissor(
+        RectInt{0, 0, color != nullptr ? color->width : 0, color != nullptr ? color->height : 0});
 }
 
 // State.
@@ -114,8 +114,8 @@ void GfxDeviceMetal::SetInvertProjectionMatrix(bool enable)
 void GfxDeviceMetal::SetBlendState(const DeviceBlendState* state, float alphaRef)
 {
     m_Blend = state;
-    GetBuiltinVector(kShaderVecGlesAlphaTestReference) = Vector4f(alphaRef, alphaRef, alphaRef,
-                                                                  alphaRef);
+    GetBuiltinVector(kShaderVecGlesAlphaTestReference) =
+        Vector4f(alphaRef, alphaRef, alphaRef, alphaRef);
 }
 
 void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state)
@@ -244,8 +244,7 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs,
             program = nullptr;
         m_Programs[stage] = program;
         m_StageParams[stage] = parameters;
-        if (program == nullptr || parameters == nullptr ||
-            parameters->GetConstantBuffers().empty())
+        if (program == nullptr || parameters == nullptr || parameters->GetConstantBuffers().empty())
             continue;
         const int32_t size = parameters->GetConstantBuffers().front().size;
         // A layout that cannot fit one ring buffer is not written.
@@ -258,8 +257,8 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs,
         m_ConstantRing.AddRegion(ShaderStage(stage), size);
     }
     m_ConstantRing.FinishLayout();
-    m_UsesFixedFunction = m_Programs[kShaderVertex] == nullptr ||
-                          m_Programs[kShaderFragment] == nullptr;
+    m_UsesFixedFunction =
+        m_Programs[kShaderVertex] == nullptr || m_Programs[kShaderFragment] == nullptr;
     for (int stage = 0; stage < kGraphicsStageCount; ++stage)
         if (m_Programs[stage] != nullptr && m_StageParams[stage] != nullptr)
             m_Programs[stage]->ApplyGpuProgram(
@@ -390,11 +389,9 @@ void GfxDeviceMetal::BeforeDrawCall()
 
 // Draws.
 
-Metal::RenderPipelineState* GfxDeviceMetal::DrawPipeline(VertexDeclaration* declaration,
-                                                         const VertexStreamSource* streams,
-                                                         int streamCount,
-                                                         const ChannelAssigns& channels,
-                                                         bool& needsDefault)
+Metal::RenderPipelineState*
+GfxDeviceMetal::DrawPipeline(VertexDeclaration* declaration, const VertexStreamSource* streams,
+                             int streamCount, const ChannelAssigns& channels, bool& needsDefault)
 {
     const MetalState& state = GetMetalState();
     const RenderTargetSetup& targets = state.renderTargets;
@@ -449,12 +446,10 @@ void GfxDeviceMetal::ApplyRaster(Metal::RenderCommandEncoder& encoder)
     m_RasterDirty = false;
     const GfxRasterState& raster = m_Raster->sourceState;
     const int cull = m_ForceCullMode != kCullUnknown ? m_ForceCullMode : raster.cullMode;
-    const bool counterClockwise =
-        cull != kCullOff &&
-        ((m_OddNegativeScale == m_UserBackfaceMode) == GetInvertProjectionMatrix());
+    const bool counterClockwise = cull != kCullOff && ((m_OddNegativeScale == m_UserBackfaceMode) ==
+                                                       GetInvertProjectionMatrix());
     encoder.SetCullMode(MetalCullMode(cull));
-    encoder.SetFrontFacingWinding(counterClockwise ? kWindingCounterClockwise
-                                                   : kWindingClockwise);
+    encoder.SetFrontFacingWinding(counterClockwise ? kWindingCounterClockwise : kWindingClockwise);
     encoder.SetDepthBias(float(raster.depthBias) + m_GlobalDepthBias,
                          raster.slopeScaledDepthBias + m_GlobalSlopeDepthBias, 0.0f);
     encoder.SetTriangleFillMode(m_Wireframe ? 1 : 0);

@@ -74,10 +74,13 @@ int ConstantValueBytes(int type, int count)
 {
     switch (type)
     {
-        case kMetalValueBool: return count;
+        case kMetalValueBool:
+            return count;
         case kMetalValueHalf:
-        case kMetalValueShort: return 2 * count;
-        default: return 4 * count;
+        case kMetalValueShort:
+            return 2 * count;
+        default:
+            return 4 * count;
     }
 }
 
@@ -100,11 +103,9 @@ int WriteConstantValue(uint8_t* destination, int type, const float* source, int 
             return count * 2;
         }
         case kMetalValueShort:
-            return StoreConverted<int16_t>(destination, source, count,
-                                           TruncateToInt<int16_t>);
+            return StoreConverted<int16_t>(destination, source, count, TruncateToInt<int16_t>);
         default:
-            return StoreConverted<int32_t>(destination, source, count,
-                                           TruncateToInt<int32_t>);
+            return StoreConverted<int32_t>(destination, source, count, TruncateToInt<int32_t>);
     }
 }
 
@@ -199,8 +200,8 @@ GpuProgramMetal* GpuProgramMetal::Create(ShaderStage stage, const char* source, 
 
 GpuProgramMetal* CreateGpuProgramMetal(const char* text)
 {
-    const ShaderStage stage = std::strncmp(text, "metal_vs", 8) == 0 ? kShaderVertex
-                                                                      : kShaderFragment;
+    const ShaderStage stage =
+        std::strncmp(text, "metal_vs", 8) == 0 ? kShaderVertex : kShaderFragment;
     GpuProgramMetal* program = TAVIX_NEW(GpuProgramMetal, kMemGfxDevice)(stage);
     // The tag and its separator character come first.
     const size_t length = std::strlen(text);

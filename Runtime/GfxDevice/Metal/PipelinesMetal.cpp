@@ -1,8 +1,8 @@
 #include "Runtime/GfxDevice/Metal/PipelinesMetal.h"
 
 #include <cstdio>
-#include <utility>
 #include <iterator>
+#include <utility>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
@@ -213,8 +213,7 @@ Metal::RenderPipelineState* StateCachesMetal::GetPipelineState(const MetalPipeli
                 key.declaration->GetLayout().channels[source].IsValid())
                 channel = key.declaration->GetLayout().channels[source];
             Metal::Ref<Metal::VertexAttributeDescriptor> attribute =
-                NewMetalDescriptor<Metal::VertexAttributeDescriptor>(
-                    kMTLVertexAttributeDescriptor);
+                NewMetalDescriptor<Metal::VertexAttributeDescriptor>(kMTLVertexAttributeDescriptor);
             if (!attribute)
                 continue;
             attribute->format = MetalVertexFormat(channel.format, channel.dimension);
@@ -281,9 +280,8 @@ Metal::DepthStencilState* StateCachesMetal::GetDepthStencilState(const MetalDept
         {
             const GfxStencilState& s = key.stencil->sourceState;
             if (s.stencilFuncFront != 0)
-                front = MakeStencil(s.stencilFuncFront, s.stencilPassOpFront,
-                                    s.stencilFailOpFront, s.stencilZFailOpFront, s.readMask,
-                                    s.writeMask);
+                front = MakeStencil(s.stencilFuncFront, s.stencilPassOpFront, s.stencilFailOpFront,
+                                    s.stencilZFailOpFront, s.readMask, s.writeMask);
             if (s.stencilFuncBack != 0)
                 back = MakeStencil(s.stencilFuncBack, s.stencilPassOpBack, s.stencilFailOpBack,
                                    s.stencilZFailOpBack, s.readMask, s.writeMask);

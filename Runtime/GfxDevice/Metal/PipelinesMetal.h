@@ -86,10 +86,7 @@ private:
     template <typename T>
     struct BytesLess
     {
-        bool operator()(const T& a, const T& b) const
-        {
-            return std::memcmp(&a, &b, sizeof(T)) < 0;
-        }
+        bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) < 0; }
     };
 
     std::map<GfxBlendState, DeviceBlendState, BytesLess<GfxBlendState>> m_Blend;

@@ -42,7 +42,8 @@ protected:
         MetalDeviceTest::SetUp();
         m_Vertex = CreateGpuProgramMetal(
             "metal_vs\nvertex float4 xlatMtlMain(uint v [[vertex_id]]) { return 0; }\n");
-        m_Fragment = CreateGpuProgramMetal("metal_fs\nfragment half4 xlatMtlMain() { return 0; }\n");
+        m_Fragment =
+            CreateGpuProgramMetal("metal_fs\nfragment half4 xlatMtlMain() { return 0; }\n");
         const int buffer = m_VertexParams.AddConstantBuffer(1, 80, 0);
         m_VertexParams.AddVectorParam(0, kMetalValueFloat, 4, "_Color", buffer, nullptr);
         m_VertexParams.AddMatrixParam(16, kMetalValueFloat, "glstate_matrix_mvp", 4, 4, buffer,

@@ -69,8 +69,8 @@ const GeneratorCase kGeneratorCases[] = {
     {"directional-ambient-diffuse-linear-fog",
      [](FixedFunctionKey& k)
      {
-         k.flags = kFFLighting | kFFAllLightsDirectional | kFFColorMaterialAmbientDiffuse |
-                   kFFHasNormals;
+         k.flags =
+             kFFLighting | kFFAllLightsDirectional | kFFColorMaterialAmbientDiffuse | kFFHasNormals;
          k.lightCount = 1;
          k.lightTypes = 0x1;
          k.fogMode = 1;
@@ -184,7 +184,8 @@ TEST(FixedFunctionMetal, UnitsThatNeverSampleStillDeclareTheirTextures)
             k.colorCombiners[1] = k.alphaCombiners[1] = kConstantOnly;
             k.cubeMapUnits = 2;
         });
-    EXPECT_TRUE(Has(text, "\ttexture2d<float> tex0 [[texture(0)]], sampler smp0 [[sampler(0)]],\n"));
+    EXPECT_TRUE(
+        Has(text, "\ttexture2d<float> tex0 [[texture(0)]], sampler smp0 [[sampler(0)]],\n"));
     EXPECT_TRUE(
         Has(text, "\ttexturecube<float> tex1 [[texture(1)]], sampler smp1 [[sampler(1)]],\n"));
     EXPECT_FALSE(Has(text, "texcoord")) << text;
@@ -207,11 +208,18 @@ TEST(FixedFunctionMetal, TheConstantBufferLayouts)
     EXPECT_EQ(slots[kShaderPerDrawMatrixModelview0].offset, 64);
     EXPECT_EQ(slots[kShaderPerDrawGlesNormalMatrix].offset, 128);
     std::vector<std::pair<std::string, int>> vectors;
-    const char* const kFirst[] = {"_glesTextureST0", "_glesTextureST1", "_glesTextureST2",
-                                  "_glesTextureST3", "_glesFogColor", "_glesFogParams",
-                                  "glstate_lightmodel_ambient", "_glesFFColor",
-                                  "_glesFrontMaterial.ambient", "_glesFrontMaterial.diffuse",
-                                  "_glesFrontMaterial.specular", "_glesFrontMaterial.shininess",
+    const char* const kFirst[] = {"_glesTextureST0",
+                                  "_glesTextureST1",
+                                  "_glesTextureST2",
+                                  "_glesTextureST3",
+                                  "_glesFogColor",
+                                  "_glesFogParams",
+                                  "glstate_lightmodel_ambient",
+                                  "_glesFFColor",
+                                  "_glesFrontMaterial.ambient",
+                                  "_glesFrontMaterial.diffuse",
+                                  "_glesFrontMaterial.specular",
+                                  "_glesFrontMaterial.shininess",
                                   "_glesFrontMaterial.emission"};
     int offset = 192;
     for (const char* name : kFirst)

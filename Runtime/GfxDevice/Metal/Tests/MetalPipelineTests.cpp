@@ -273,7 +273,7 @@ TEST(MetalTranslationTables, EngineValuesMapToMetalValues)
         int format, dimension;
         uint64_t metal;
     } formats[] = {
-        {kChannelFormatFloat, 1, 28}, {kChannelFormatFloat, 4, 31},  {kChannelFormatFloat16, 2, 25},
+        {kChannelFormatFloat, 1, 28},  {kChannelFormatFloat, 4, 31}, {kChannelFormatFloat16, 2, 25},
         {kChannelFormatFloat16, 1, 0}, {kChannelFormatColor, 1, 9},  {kChannelFormatByte, 4, 3},
         {kChannelFormatUInt32, 1, 0},
     };

@@ -229,8 +229,8 @@ protected:
 
 TEST_F(MetalProgramValues, OnlyTheFirstConstantBufferIsWrittenAndTexturesFollowIt)
 {
-    GpuProgramMetal* program = GpuProgramMetal::Create(kShaderFragment, kFragmentSource,
-                                                       "xlatMtlMain");
+    GpuProgramMetal* program =
+        GpuProgramMetal::Create(kShaderFragment, kFragmentSource, "xlatMtlMain");
     ASSERT_NE(program, nullptr);
     GpuProgramParameters params;
     const int first = params.AddConstantBuffer(1, 96, 0);
@@ -276,8 +276,7 @@ TEST_F(MetalProgramValues, OnlyTheFirstConstantBufferIsWrittenAndTexturesFollowI
 
 TEST_F(MetalProgramValues, WithoutConstantBuffersTexturesStartTheBufferAndVertexBiasIsZero)
 {
-    GpuProgramMetal* program = GpuProgramMetal::Create(kShaderVertex, kVertexSource,
-                                                       "xlatMtlMain");
+    GpuProgramMetal* program = GpuProgramMetal::Create(kShaderVertex, kVertexSource, "xlatMtlMain");
     ASSERT_NE(program, nullptr);
     GpuProgramParameters params;
     params.AddTextureParam(0, 0, "_MainTex", kTexDim2D, nullptr);
@@ -300,14 +299,12 @@ TEST_F(MetalProgramValues, WithoutConstantBuffersTexturesStartTheBufferAndVertex
 
 TEST_F(MetalProgramValues, BuiltinValuesFillAProgramWithoutABuffer)
 {
-    GpuProgramMetal* program = GpuProgramMetal::Create(kShaderVertex, kVertexSource,
-                                                       "xlatMtlMain");
+    GpuProgramMetal* program = GpuProgramMetal::Create(kShaderVertex, kVertexSource, "xlatMtlMain");
     ASSERT_NE(program, nullptr);
     GpuProgramParameters params;
     const int buffer = params.AddConstantBuffer(1, 80, 0);
     params.AddVectorParam(0, kMetalValueFloat, 4, "_glesFFColor", buffer, nullptr);
-    params.AddMatrixParam(16, kMetalValueFloat, "glstate_matrix_projection", 4, 4, buffer,
-                          nullptr);
+    params.AddMatrixParam(16, kMetalValueFloat, "glstate_matrix_projection", 4, 4, buffer, nullptr);
     m_Device->GetBuiltinVector(kShaderVecGlesFFColor) = Vector4f(0.5f, 0.25f, 1.0f, 0.75f);
     Matrix4x4f projection;
     projection.SetIdentity();
@@ -326,8 +323,8 @@ TEST_F(MetalProgramValues, BuiltinValuesFillAProgramWithoutABuffer)
 
 TEST_F(MetalProgramValues, ValuesOutsideTheRegionAndUnitsPast31AreNotWritten)
 {
-    GpuProgramMetal* program = GpuProgramMetal::Create(kShaderFragment, kFragmentSource,
-                                                       "xlatMtlMain");
+    GpuProgramMetal* program =
+        GpuProgramMetal::Create(kShaderFragment, kFragmentSource, "xlatMtlMain");
     ASSERT_NE(program, nullptr);
     GpuProgramParameters params;
     const int buffer = params.AddConstantBuffer(1, 32, 0);
