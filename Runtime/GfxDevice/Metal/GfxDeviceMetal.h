@@ -3,8 +3,8 @@
 // frame (MetalStartFrame) and presents it (its present callback blits the
 // engine's back buffer into the drawable with FinalBlitMetal and commits);
 // render passes begin lazily, with a pending clear folded into their load
-// actions. Programs, pipelines, draws and fixed-function emulation are not
-// here yet: those operations keep the CPU bodies of the null device.
+// actions. State is applied at the draw; passes without programs draw with
+// generated fixed-function programs.
 //
 // On this host no Metal device exists: CreateGfxDeviceMetal answers null
 // unless a test installed a stand-in device (Platform/Metal).
