@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/Assert.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
+struct AABB;
 class AwakeFromLoadQueue;
 class MonoScript;
 class Transform;
@@ -102,6 +103,9 @@ public:
     Component* QueryComponentOfClassOrScript(int classID, const MonoScript* script) const;
     // The first component of class Transform or RectTransform, or null.
     Transform* GetTransform() const;
+    // The box of the first renderer component in this object's own space;
+    // false and a zero box without one or for a zero-size box (Intersection.cpp).
+    bool GetRendererBounds(AABB& outBox);
     int CountDerivedComponents(int classID) const;
     // QueryComponentExactClass here, then on the game object of each transform parent upwards.
     Component* FindComponentExactInParents(int classID) const;

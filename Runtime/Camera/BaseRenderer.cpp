@@ -41,3 +41,10 @@ void BaseRenderer::SetLightmapST(const Vector4f& scaleOffset, int which)
 {
     (which == 0 ? m_LightmapST : m_DynamicLightmapST) = scaleOffset;
 }
+
+bool BaseRenderer::UsesLightProbesNow(bool probesAvailable, bool probeDataAvailable) const
+{
+    const bool noLightmaps = m_LightmapIndex >= 0xFFFE && m_DynamicLightmapIndex >= 0xFFFE;
+    return noLightmaps && ((m_LightProbeUsage == 1 && probesAvailable) ||
+                           (m_LightProbeUsage == 2 && probeDataAvailable));
+}

@@ -104,6 +104,9 @@ public:
     bool IsVisibleInScene() const { return m_IsVisibleInScene; }
     int GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
     uint32_t GetLightProbeUsage() const { return m_LightProbeUsage; }
+    // No static or dynamic lightmap (0xFFFE or 0xFFFF), and probes to
+    // interpolate (usage 1) or stored probe data (usage 2). Any thread.
+    bool UsesLightProbesNow(bool probesAvailable, bool probeDataAvailable) const;
     uint32_t GetSortingKey() const { return m_SortingKey; }
     PropertyBlock* GetPropertyBlock() const { return m_CustomProperties; }
     PPtr<Transform> GetProbeAnchor() const { return m_ProbeAnchor; }

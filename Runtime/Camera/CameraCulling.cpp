@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullSceneNodes.h"
+#include "Runtime/Camera/ObjectLightLists.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -74,8 +75,7 @@ void CombineVisibleNodes(void* userData)
 void CullLights(CullResults& results)
 {
     // No lights register yet: nothing reaches the view.
-    results.activeLights.numLights = 0;
-    results.activeLights.hasMainLight = false;
+    results.activeLights.Clear();
 }
 
 void SendWillRenderObject(CullResults& results)
@@ -95,18 +95,10 @@ void SendWillRenderObject(CullResults& results)
 }
 }  // namespace
 
-bool IntersectAABBPlaneBounds(const AABB& box, const Plane* planes, int planeCount)
+void UpdateSimdCullingPlanes(CullingParameters& parameters)
 {
-    for (int i = 0; i < planeCount; ++i)
-    {
-        const Vector3f& n = planes[i].normal;
-        const float distance = Dot(n, box.m_Center) + planes[i].distance;
-        const float reach = std::fabs(n.x) * box.m_Extent.x + std::fabs(n.y) * box.m_Extent.y +
-                            std::fabs(n.z) * box.m_Extent.z;
-        if (distance + reach < 0.0f)
-            return false;
-    }
-    return true;
+    parameters.simdPlaneCount =
+        TransposePlanesForSIMD(parameters.cullingPlanes, parameters.cullingPlaneCount, parameters.simdPlanes);
 }
 
 CullResults::CullResults()
@@ -161,7 +153,7 @@ void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& reques
         results.outputs[k] = {indices, 0};
         indices += results.sources[k].count;
     }
-    results.activeLights = ActiveLights();
+    results.activeLights.Clear();
 
     CameraCullingParameters& p = results.parameters;
     p.orthographic = camera.GetOrthographic();
@@ -172,6 +164,7 @@ void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& reques
     float base = 0.0f;
     camera.CalculateFrustumPlanes(p.cullingPlanes, base, false, camera.GetFar());
     p.cullingPlaneCount = 6;
+    UpdateSimdCullingPlanes(p);
     p.cullingMask = camera.GetCullingMask();
     const float* distances = camera.GetLayerCullDistances();
     if (camera.GetLayerCullSpherical())
@@ -189,6 +182,7 @@ void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& reques
     }
     p.worldToClip = camera.GetWorldToClipMatrix();
     p.lodPosition = p.position;
+    p.lodSelectedMasks = nullptr;
     p.lightsAndShadows = (request.flags & kCullLightsAndShadows) != 0;
     p.forward = renderingPath == kRenderPathForward;
     p.renderingPath = renderingPath;
@@ -212,7 +206,9 @@ void ScheduleCulling(CullResults& results)
         node.renderer->RefreshTransformInfo();
         node.transformInfo = node.renderer->GetTransformInfo();
     }
-    // The render-node jobs join with the per-object light lists.
+    PrepareObjectLightLists(results.renderNodeFence, results.parameters.renderingPath,
+                            results.visibleNodes, results.activeLights, results.lightPairs,
+                            results.lightOffsets);
 }
 
 void CustomCull(Camera& camera, const CameraCullingRequest& request, CullResults& results)

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Plane.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 
 class Camera;
+class Light;
 class Object;
 
 enum CullingRequestFlags
@@ -59,6 +61,9 @@ struct VisibleNode
     TransformInfo transformInfo;
     BaseRenderer* renderer;
     float lodFade;  // 0: no cross-fade
+    // Written by the light lists: an off-screen spot or point light is in
+    // the node's list.
+    uint8_t litByOffscreenLights;
 };
 
 // One renderer source: parallel node and bounds arrays.
@@ -76,18 +81,30 @@ struct CullingOutput
     int visibleCount;
 };
 
-enum { kMaxCullingPlanes = 10 };
+enum { kMaxCullingPlanes = 10, kMaxSimdPlaneBlocks = (kMaxCullingPlanes + 3) / 4 };
 
 // What the node tests read.
 struct CullingParameters
 {
     Plane cullingPlanes[kMaxCullingPlanes];
     int cullingPlaneCount;
+    // The culling planes transposed (TransposePlanesForSIMD); the lane count.
+    SimdPlanes simdPlanes[kMaxSimdPlaneBlocks];
+    int simdPlaneCount;
     uint32_t cullingMask;
+    // Spherical: the distance per layer (0: no limit). Planar: the distance
+    // term of the far plane per layer.
     float layerFarDistances[32];
     int layerCullMode;
+    // The camera position the distance tests measure from.
     Vector3f lodPosition;
+    // Per LOD data set, the selected level mask of each group (one byte per
+    // group); null without LOD groups.
+    const uint8_t* const* lodSelectedMasks;
 };
+
+// Transposes the culling planes into simdPlanes.
+void UpdateSimdCullingPlanes(CullingParameters& parameters);
 
 struct CameraCullingParameters : CullingParameters
 {
@@ -102,17 +119,69 @@ struct CameraCullingParameters : CullingParameters
     int renderingPath;
 };
 
-// The lights that reach the view; none exist until lights register.
-struct ActiveLights
+// A light that reaches the view.
+struct ActiveLight
 {
-    int numLights = 0;
-    bool hasMainLight = false;
+    Light* light;
+    // 0 not baked, 1 baked and real time (2, baked only, never gets here).
+    int lightmappingClass;
+    uint32_t cullingMask;
+    AABB boundingBox;        // spot lights
+    Sphere boundingSphere;   // point lights
+    float importanceBase;    // intensity times the colour's luminance
 };
 
+// The light groups of ActiveLights::lights, in this order.
+enum ActiveLightGroup
+{
+    kDirectionalLights = 0,
+    kOnScreenSpotLights,
+    kOnScreenPointLights,
+    kOffScreenSpotLights,
+    kOffScreenPointLights,
+    kActiveLightGroupCount
+};
+
+// The lights that reach the view, grouped; none register yet.
+struct ActiveLights
+{
+    dynamic_array<ActiveLight> lights{kMemCulling};
+    int groupCounts[kActiveLightGroupCount] = {};
+    int numLights = 0;
+    bool hasMainLight = false;
+
+    void Clear()
+    {
+        lights.clear();
+        for (int& count : groupCounts)
+            count = 0;
+        numLights = 0;
+        hasMainLight = false;
+    }
+};
+
+// The light list of a visible node: the pairs from offset i to offset i + 1.
+struct LightPair
+{
+    int lightIndex;  // into ActiveLights::lights
+    float importance;
+};
+
+// What shadow caster culling and its filters read of a camera.
 struct ShadowCullData
 {
     int outputIndex = -1;
     Camera* camera = nullptr;
+    Vector3f casterPosition{0.0f, 0.0f, 0.0f};
+    // Per layer; 0: no limit.
+    float layerCullDistances[32] = {};
+    bool layerCullSpherical = false;
+    float farPlaneDistanceOffset = 0.0f;
+    Plane farPlane{Vector3f(0.0f, 0.0f, 0.0f), 0.0f};
+    // The region test: a sphere with an inner radius, or the far plane.
+    Sphere cullSphere{Vector3f(0.0f, 0.0f, 0.0f), 0.0f};
+    float cullSqrInnerRadius = 0.0f;
+    bool useSphereCulling = false;
 };
 
 struct CullResults
@@ -137,6 +206,9 @@ struct CullResults
     dynamic_array<VisibleNode> visibleNodes{kMemCulling};
     dynamic_array<BaseRenderer*> renderersToNotify{kMemCulling};
     ActiveLights activeLights;
+    // The per-object light lists (renderNodeFence).
+    dynamic_array<LightPair> lightPairs{kMemCulling};
+    dynamic_array<int> lightOffsets{kMemCulling};
     CameraCullingParameters parameters{};
     ShadowCullData* shadowCullData = nullptr;
     Object* replacementShader = nullptr;
@@ -159,6 +231,3 @@ void CustomCull(Camera& camera, const CameraCullingRequest& request, CullResults
 void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& request, int renderingPath,
                               CullResults& results);
 void ScheduleCulling(CullResults& results);
-
-// Whether a box lies on the inner side of every plane (touching counts).
-bool IntersectAABBPlaneBounds(const AABB& box, const Plane* planes, int planeCount);

@@ -3,7 +3,22 @@
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+
+namespace
+{
+// Keeps, in order and at the front, the listed indices that pass.
+template <class Predicate>
+void Compact(IndexList& list, Predicate passes)
+{
+    int kept = 0;
+    for (int k = 0; k < list.size; ++k)
+        if (passes(list.indices[k]))
+            list.indices[kept++] = list.indices[k];
+    list.size = kept;
+}
+}  // namespace
 
 namespace CullSceneNodes
 {
@@ -20,33 +35,6 @@ struct NodeListCullJobData
     int rangeCounts[kMaxJobRanges];
     int rangeCount;
 };
-
-bool PassesLayerDistance(const CullingParameters& p, const AABB& box, int layer)
-{
-    const float distance = p.layerFarDistances[layer];
-    switch (p.layerCullMode)
-    {
-        case kLayerCullingPlanar:
-        {
-            // The far plane moved to the layer's distance.
-            const Plane& far = p.cullingPlanes[5];
-            const Vector3f& n = far.normal;
-            const float reach = std::fabs(n.x) * box.m_Extent.x + std::fabs(n.y) * box.m_Extent.y +
-                                std::fabs(n.z) * box.m_Extent.z;
-            return Dot(n, box.m_Center) + distance + reach >= 0.0f;
-        }
-        case kLayerCullingSpherical:
-        {
-            if (distance == 0.0f)
-                return true;
-            const float radius = Magnitude(box.m_Extent);
-            const float reach = distance + radius;
-            return SqrMagnitude(box.m_Center - p.lodPosition) <= reach * reach;
-        }
-        default:
-            return true;
-    }
-}
 
 void CullRangeJob(void* userData, unsigned index)
 {
@@ -73,25 +61,88 @@ void CullRangeCombine(void* userData)
 }
 }  // namespace
 
+bool IsNodeVisible(const SceneNode& node, const CullingParameters& parameters)
+{
+    if ((parameters.cullingMask & (1u << (node.layer & 31))) == 0)
+        return false;
+    if (node.renderer == nullptr || node.pendingRemoval)
+        return false;
+    const uint32_t levels = GetLODLevelMask(node);
+    if (levels == 0 || parameters.lodSelectedMasks == nullptr)
+        return true;
+    const uint8_t selected = parameters.lodSelectedMasks[GetLODDataSet(node)][GetLODGroup(node)];
+    return (selected & levels & 0xFFu) != 0;
+}
+
+void CollectVisibleInRange(const CullingParameters& parameters, const SceneNode* nodes, int first,
+                           int last, IndexList& list)
+{
+    int kept = 0;
+    for (int i = first; i < last; ++i)
+        if (IsNodeVisible(nodes[i], parameters))
+            list.indices[kept++] = i;
+    list.size = kept;
+}
+
+void ByPlanesInRange(IndexList& list, const CullingParameters& parameters, const AABB* bounds,
+                     int first, int last)
+{
+    int kept = 0;
+    for (int i = first; i < last; ++i)
+        if (IntersectAABBPlanesSIMD(bounds[i], parameters.simdPlanes, parameters.simdPlaneCount))
+            list.indices[kept++] = i;
+    list.size = kept;
+}
+
+void ByPlanes(const CullingParameters& parameters, const AABB* bounds, IndexList& list)
+{
+    Compact(list, [&](int i) {
+        return IntersectAABBPlanesSIMD(bounds[i], parameters.simdPlanes, parameters.simdPlaneCount);
+    });
+}
+
+bool PassesLayerCullDistance(const SceneNode& node, const AABB& box,
+                             const CullingParameters& parameters)
+{
+    const float distance = parameters.layerFarDistances[node.layer & 31];
+    switch (parameters.layerCullMode)
+    {
+        case kLayerCullingSpherical:
+            return distance == 0.0f ||
+                   SqrMagnitude(box.m_Center - parameters.lodPosition) <= distance * distance;
+        case kLayerCullingPlanar:
+            return !IsAABBBehindPlane(box, Plane{parameters.cullingPlanes[5].normal, distance});
+        default:
+            return true;
+    }
+}
+
+void ByLayerCullDistance(const CullingParameters& parameters, const SceneNode* nodes,
+                         const AABB* bounds, IndexList& list)
+{
+    Compact(list, [&](int i) { return PassesLayerCullDistance(nodes[i], bounds[i], parameters); });
+}
+
+bool PassesVisibilityAndCullDistance(const SceneNode& node, const AABB& box,
+                                     const CullingParameters& parameters)
+{
+    return IsNodeVisible(node, parameters) && PassesLayerCullDistance(node, box, parameters);
+}
+
+void ByVisibilityAndCullDistance(const CullingParameters& parameters, const SceneNode* nodes,
+                                 const AABB* bounds, IndexList& list)
+{
+    Compact(list, [&](int i) { return PassesVisibilityAndCullDistance(nodes[i], bounds[i], parameters); });
+}
+
 int CullRange(const CullingParameters& parameters, const CullingNodeList& list, int start, int count,
               int* visible)
 {
-    int kept = 0;
-    for (int i = start; i < start + count; ++i)
-    {
-        const SceneNode& node = list.nodes[i];
-        if (node.renderer == nullptr || node.pendingRemoval)
-            continue;
-        if ((parameters.cullingMask & (1u << (node.layer & 31))) == 0)
-            continue;
-        const AABB& box = list.bounds[i];
-        if (!IntersectAABBPlaneBounds(box, parameters.cullingPlanes, parameters.cullingPlaneCount))
-            continue;
-        if (!PassesLayerDistance(parameters, box, node.layer & 31))
-            continue;
-        visible[kept++] = i;
-    }
-    return kept;
+    IndexList kept{visible, 0};
+    CollectVisibleInRange(parameters, list.nodes, start, start + count, kept);
+    ByPlanes(parameters, list.bounds, kept);
+    ByLayerCullDistance(parameters, list.nodes, list.bounds, kept);
+    return kept.size;
 }
 
 int CountNonEmptyLists(const CullingNodeList* lists)
@@ -122,3 +173,71 @@ void ScheduleJobs(JobFence& listGroupFence, const CullingParameters& parameters,
     ScheduleJobFenceListWait(listGroupFence, group);
 }
 }  // namespace CullSceneNodes
+
+namespace
+{
+template <class Test>
+void KeepShadowCasters(IndexList& list, const SceneNode* nodes, const AABB* bounds,
+                       const ShadowCasterFilter& filter, Test test)
+{
+    Compact(list, [&](int i) { return IsShadowCaster(filter, nodes[i], bounds[i]) && test(nodes[i], bounds[i]); });
+}
+}  // namespace
+
+bool IsShadowCaster(const ShadowCasterFilter& filter, const SceneNode& node, const AABB& box)
+{
+    const BaseRenderer& renderer = *node.renderer;
+    if (renderer.GetCastShadows() == 0)
+        return false;
+    if (filter.excludeLightmapped && renderer.GetLightmapIndex() != kLightmapIndexNone)
+        return false;
+    const int layer = node.layer & 31;
+    if ((filter.casterLayerMask & (1u << layer)) == 0)
+        return false;
+    const ShadowCullData& data = *filter.cullData;
+    const float distance = data.layerCullDistances[layer];
+    if (distance == 0.0f)
+        return true;
+    if (data.layerCullSpherical)
+        return SqrMagnitude(box.m_Center - data.casterPosition) <= distance * distance;
+    return !IsAABBBehindPlane(box, Plane{data.farPlane.normal, distance + data.farPlaneDistanceOffset});
+}
+
+void CullShadowCasters(IndexList& list, const SceneNode* nodes, const AABB* bounds,
+                       const ShadowCasterFilter& filter)
+{
+    KeepShadowCasters(list, nodes, bounds, filter, [](const SceneNode&, const AABB&) { return true; });
+}
+
+void CullShadowCastersBySphere(IndexList& list, const SceneNode* nodes, const AABB* bounds,
+                               const ShadowCasterFilter& filter)
+{
+    KeepShadowCasters(list, nodes, bounds, filter, [&filter](const SceneNode&, const AABB& box) {
+        return IntersectAABBSphere(box, filter.sphere);
+    });
+}
+
+void CullShadowCastersByFrustum(IndexList& list, const SceneNode* nodes, const AABB* bounds,
+                                const ShadowCasterFilter& filter)
+{
+    KeepShadowCasters(list, nodes, bounds, filter, [&filter](const SceneNode& node, const AABB& box) {
+        if (!IntersectAABBFrustum(box, filter.frustumPlanes))
+            return false;
+        const TransformInfo& info = node.renderer->GetTransformInfo();
+        Matrix4x4f toClip = filter.projection;
+        toClip *= filter.worldToLight;
+        toClip *= info.worldMatrix;
+        Plane planes[6];
+        ExtractProjectionPlanes(toClip, planes);
+        return IntersectAABBFrustum(info.localAABB, planes);
+    });
+}
+
+bool IntersectsShadowCullRegion(const ShadowCullData& data, const AABB& box)
+{
+    if (!data.useSphereCulling)
+        return !IsAABBBehindPlane(box, data.farPlane);
+    if (SqrMagnitude(box.m_Center - data.cullSphere.center) < data.cullSqrInnerRadius)
+        return true;
+    return IntersectAABBSphere(box, data.cullSphere);
+}

@@ -1,17 +1,55 @@
 #pragma once
-// The node-culling jobs of a camera cull: each non-empty node list is split
-// into ranges of at least 256 nodes; each range keeps the nodes that pass the
-// layer mask, the frustum and the per-layer distance tests, and a combine step
-// moves the survivors of all ranges together, in node order.
+// The scene-node filters the culling jobs are made of, and the node-culling
+// jobs of a camera cull: each non-empty node list is split into ranges of at
+// least 256 nodes; each range keeps the nodes that pass the visibility, the
+// frustum and the per-layer distance tests, and a combine step moves the
+// survivors of all ranges together, in node order.
+//
+// The compactions keep the surviving indices in order at the front of the
+// list and set its size; none allocates. They have no shared state and run on
+// any worker.
 
+#include "Runtime/Camera/Intersection.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Threads/JobQueue.h"
 
 struct CullingNodeList;
 struct CullingOutput;
 struct CullingParameters;
+struct SceneNode;
+struct ShadowCullData;
+
+// Node indices with their count.
+struct IndexList
+{
+    int* indices;
+    int size;
+};
 
 namespace CullSceneNodes
 {
+// The layer is in the culling mask, the node has a renderer and is not
+// disabled, and it is in no LOD group or its group's selected levels share
+// one of the low 8 bits of its level mask.
+bool IsNodeVisible(const SceneNode& node, const CullingParameters& parameters);
+// The indices in [first, last) that pass IsNodeVisible.
+void CollectVisibleInRange(const CullingParameters& parameters, const SceneNode* nodes, int first,
+                           int last, IndexList& list);
+// The indices in [first, last) whose box passes the culling planes.
+void ByPlanesInRange(IndexList& list, const CullingParameters& parameters, const AABB* bounds,
+                     int first, int last);
+void ByPlanes(const CullingParameters& parameters, const AABB* bounds, IndexList& list);
+// Spherical: within the layer's distance of the camera (0: no limit).
+// Planar: not behind the far plane moved to the layer's distance.
+bool PassesLayerCullDistance(const SceneNode& node, const AABB& box,
+                             const CullingParameters& parameters);
+void ByLayerCullDistance(const CullingParameters& parameters, const SceneNode* nodes,
+                         const AABB* bounds, IndexList& list);
+bool PassesVisibilityAndCullDistance(const SceneNode& node, const AABB& box,
+                                     const CullingParameters& parameters);
+void ByVisibilityAndCullDistance(const CullingParameters& parameters, const SceneNode* nodes,
+                                 const AABB* bounds, IndexList& list);
+
 // Schedules the jobs over the lists (kCullingSourceCount of them) and returns
 // the fence of the whole group in listGroupFence.
 void ScheduleJobs(JobFence& listGroupFence, const CullingParameters& parameters,
@@ -23,3 +61,30 @@ int CountNonEmptyLists(const CullingNodeList* lists);
 int CullRange(const CullingParameters& parameters, const CullingNodeList& list, int start, int count,
               int* visible);
 }  // namespace CullSceneNodes
+
+// Which nodes may cast shadows for one light.
+struct ShadowCasterFilter
+{
+    const ShadowCullData* cullData;
+    bool excludeLightmapped;  // only renderers without a lightmap
+    uint32_t casterLayerMask;
+    Sphere sphere;            // point lights
+    Matrix4x4f worldToLight;  // spot lights: view, projection and planes
+    Matrix4x4f projection;
+    Plane frustumPlanes[6];
+};
+
+// The renderer casts shadows, is not lightmapped when that is asked, its layer
+// is in the caster mask, and it lies within its layer's shadow distance.
+bool IsShadowCaster(const ShadowCasterFilter& filter, const SceneNode& node, const AABB& box);
+// Directional lights.
+void CullShadowCasters(IndexList& list, const SceneNode* nodes, const AABB* bounds,
+                       const ShadowCasterFilter& filter);
+// Point lights: also reaching the filter's sphere.
+void CullShadowCastersBySphere(IndexList& list, const SceneNode* nodes, const AABB* bounds,
+                               const ShadowCasterFilter& filter);
+// Spot lights: also inside the light's frustum, by world and by local box.
+void CullShadowCastersByFrustum(IndexList& list, const SceneNode* nodes, const AABB* bounds,
+                                const ShadowCasterFilter& filter);
+// The box is in the shadow culling region: its sphere, or in front of the far plane.
+bool IntersectsShadowCullRegion(const ShadowCullData& data, const AABB& box);

@@ -27,11 +27,26 @@ struct SceneNode
     BaseRenderer* renderer;  // null for an empty slot
     int layer;
     int occlusionIndex;  // -1 when none
+    // The LOD membership: bits 0-15 the LOD data set, 16-31 the group in it,
+    // 32-63 the level mask (bit i: level i; 0: in no LOD group).
     uint64_t cullingMask;
     uint8_t cullingFlags;
     bool boundsDirty;
-    bool pendingRemoval;
+    bool pendingRemoval;  // removed while the scene was locked: never visible
 };
+
+inline int GetLODDataSet(const SceneNode& node)
+{
+    return int(node.cullingMask & 0xFFFFu);
+}
+inline int GetLODGroup(const SceneNode& node)
+{
+    return int((node.cullingMask >> 16) & 0xFFFFu);
+}
+inline uint32_t GetLODLevelMask(const SceneNode& node)
+{
+    return uint32_t(node.cullingMask >> 32);
+}
 
 // Visibility state bits of a node.
 enum

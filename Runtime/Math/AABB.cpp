@@ -57,13 +57,16 @@ bool AABB::IsInside(const Vector3f& point) const
     return true;
 }
 
-bool IntersectRayAABB(const Vector3f& origin, const Vector3f& direction, const AABB& box,
-                      float& outEntry)
+namespace
+{
+// Slab test: the entry and exit t of the ray; whether the ray meets the box.
+bool RaySlabs(const Vector3f& origin, const Vector3f& direction, const AABB& box, float& entry,
+              float& exit)
 {
     Vector3f min = box.GetMin();
     Vector3f max = box.GetMax();
-    float entry = -std::numeric_limits<float>::infinity();
-    float exit = std::numeric_limits<float>::infinity();
+    entry = -std::numeric_limits<float>::infinity();
+    exit = std::numeric_limits<float>::infinity();
     bool missesSlab = false;
     for (int axis = 0; axis < 3; ++axis)
     {
@@ -80,8 +83,26 @@ bool IntersectRayAABB(const Vector3f& origin, const Vector3f& direction, const A
         entry = std::max(entry, t1);
         exit = std::min(exit, t2);
     }
-    outEntry = entry;
     return !missesSlab && entry <= exit && exit >= 0.0f;
+}
+}  // namespace
+
+bool IntersectRayAABB(const Vector3f& origin, const Vector3f& direction, const AABB& box,
+                      float& outEntry)
+{
+    float exit;
+    return RaySlabs(origin, direction, box, outEntry, exit);
+}
+
+bool IntersectRayAABB(const Vector3f& origin, const Vector3f& direction, const AABB& box,
+                      float& outEntry, float& outExit)
+{
+    float entry, exit;
+    if (!RaySlabs(origin, direction, box, entry, exit))
+        return false;
+    outEntry = entry;
+    outExit = exit;
+    return true;
 }
 
 void MinMaxAABB::Init()

@@ -62,6 +62,9 @@ void CalculateClosestPoint(const Vector3f& point, const AABB& box, Vector3f& out
 // outEntry receives the entry t (negative when the origin lies inside).
 bool IntersectRayAABB(const Vector3f& origin, const Vector3f& direction, const AABB& box,
                       float& outEntry);
+// The same test; entry and exit are written only on a hit.
+bool IntersectRayAABB(const Vector3f& origin, const Vector3f& direction, const AABB& box,
+                      float& outEntry, float& outExit);
 // Inner's corners lie within outer's on every axis, equality allowed.
 bool IsContainedInAABB(const AABB& inner, const AABB& outer);
 

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
@@ -33,10 +34,7 @@ public:
     {
     }
     void Render(int, const ChannelAssigns&) override {}
-    void UpdateLocalAABB() override
-    {
-        m_TransformInfo.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
-    }
+    void UpdateLocalAABB() override { m_TransformInfo.localAABB = localBox; }
     void UpdateTransformInfo() override
     {
         ++transformUpdates;
@@ -55,6 +53,7 @@ public:
 
     int transformUpdates = 0;
     int invisibleCalls = 0;
+    AABB localBox{Vector3f(0, 0, 0), Vector3f(1, 1, 1)};
     static std::vector<TestBoxRenderer*> s_Updated;
 };
 std::vector<TestBoxRenderer*> TestBoxRenderer::s_Updated;
@@ -206,6 +205,70 @@ TEST_F(RendererTest, WorldBoundsFollowTheTransformAndClearBothFlags)
     EXPECT_EQ(r.transformUpdates, updates + 1);
     // The move queued the scene's bounds refresh.
     EXPECT_TRUE(GetRendererScene().GetNode(r.GetSceneHandle()).boundsDirty);
+}
+
+TEST_F(RendererTest, RendererBoundsOfAGameObjectInWorldAndInItsOwnSpace)
+{
+    const AABB zero(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    const char* components[] = {"Transform"};
+    GameObject& bare = CreateGameObjectWithHideFlags("Bare", true, 0, components, 1);
+    m_GameObjects.push_back(&bare);
+    AABB box(Vector3f(9, 9, 9), Vector3f(9, 9, 9));
+    EXPECT_FALSE(GetRendererWorldBounds(bare, box));
+    EXPECT_EQ(box.m_Center, zero.m_Center);
+    EXPECT_EQ(box.m_Extent, zero.m_Extent);
+    box.m_Extent = Vector3f(9, 9, 9);
+    EXPECT_FALSE(bare.GetRendererBounds(box));
+    EXPECT_EQ(box.m_Extent, zero.m_Extent);
+
+    TestBoxRenderer& r = NewRenderer();
+    Transform& transform = *r.GetGameObject().GetTransform();
+    transform.SetPosition(Vector3f(5, 0, 0));
+    transform.SetLocalScale(Vector3f(2, 3, 4));
+    ASSERT_TRUE(GetRendererWorldBounds(r.GetGameObject(), box));
+    EXPECT_EQ(box.m_Center, Vector3f(5, 0, 0));
+    EXPECT_EQ(box.m_Extent, Vector3f(2, 3, 4));
+    EXPECT_EQ(GetRendererWorldBounds(r.GetGameObject()).m_Extent, Vector3f(2, 3, 4));
+
+    // The object-space form refreshes a moved renderer first.
+    r.localBox = AABB(Vector3f(1, 0, 0), Vector3f(0.5f, 1, 1));
+    transform.SetPosition(Vector3f(-5, 0, 0));
+    ASSERT_TRUE(r.IsTransformDirty());
+    ASSERT_TRUE(r.GetGameObject().GetRendererBounds(box));
+    EXPECT_FALSE(r.IsTransformDirty());
+    EXPECT_NEAR(box.m_Center.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(box.m_Extent.x, 0.5f, 1e-6f);
+    EXPECT_NEAR(box.m_Extent.z, 1.0f, 1e-6f);
+
+    r.localBox = zero;
+    transform.SetPosition(Vector3f(1, 0, 0));
+    EXPECT_FALSE(r.GetGameObject().GetRendererBounds(box));
+    EXPECT_EQ(box.m_Center, zero.m_Center);
+    EXPECT_FALSE(GetRendererWorldBounds(r.GetGameObject(), box));
+}
+
+TEST_F(RendererTest, LightProbesAreUsedOnlyWithoutLightmapsAndWithWhatTheUsageNeeds)
+{
+    struct Case
+    {
+        int lightmap, dynamicLightmap;
+        uint32_t usage;
+        bool probes, data, uses;
+    } cases[] = {
+        {-1, -1, 1, true, false, true},      {-1, -1, 1, false, true, false},
+        {-1, -1, 2, false, true, true},      {-1, -1, 2, true, false, false},
+        {-1, -1, 0, true, true, false},      {0xFFFE, 0xFFFE, 1, true, true, true},
+        {3, -1, 1, true, true, false},       {-1, 0, 2, true, true, false},
+    };
+    TestBoxRenderer& r = NewRenderer();
+    for (const Case& c : cases)
+    {
+        r.SetLightmapIndexInt(c.lightmap, 0);
+        r.SetLightmapIndexInt(c.dynamicLightmap, 1);
+        r.SetLightProbeUsage(c.usage);
+        EXPECT_EQ(r.UsesLightProbesNow(c.probes, c.data), c.uses)
+            << c.lightmap << " " << c.dynamicLightmap << " " << c.usage << " " << c.probes << c.data;
+    }
 }
 
 TEST_F(RendererTest, LightmapIndicesOutsideSixteenBitsStoreNone)

@@ -1,0 +1,41 @@
+// Which renderers the deferred paths light completely: the light lists leave
+// out those whose materials are all opaque and whose shaders have the path's
+// deferred pass.
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ObjectLightLists.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
+namespace
+{
+constexpr int kLastOpaqueQueue = 2500;
+
+bool NodeNeedsLightList(const BaseRenderer& renderer, int renderingPath)
+{
+    // The shader's pass for the path's deferred stage.
+    const int stage = renderingPath == kRenderPathPrePass ? Shadron::kRenderPathPrePass
+                                                          : Shadron::kRenderPathDeferred;
+    for (int i = 0; i < renderer.GetMaterialCount(); ++i)
+    {
+        Material* material = renderer.GetMaterialID(i);
+        if (material == nullptr)
+            material = Material::GetSharedInternalMaterial();
+        if (material == nullptr)
+            continue;
+        if (material->GetActualRenderQueue() > kLastOpaqueQueue)
+            return true;
+        const Shader* shader = material->GetShader();
+        const Shadron::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+        if (runtime == nullptr || runtime->renderPathSubShader[stage] == -1)
+            return true;
+    }
+    return false;
+}
+
+InitCleanupRegistration s_NodeNeedsLightList(
+    [](void*) { SetNodeNeedsLightListFunction(&NodeNeedsLightList); },
+    [](void*) { SetNodeNeedsLightListFunction(nullptr); });
+}  // namespace
