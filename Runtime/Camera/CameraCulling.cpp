@@ -128,7 +128,7 @@ void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& reques
                               CullResults& results)
 {
     RendererScene& scene = GetRendererScene();
-    // Occlusion data needs the occlusion module, which does not exist here.
+    // No scene settings hold occlusion data: every cull runs without it.
     results.useOcclusion = false;
 
     const int staticCount = scene.GetStaticNodeCount();

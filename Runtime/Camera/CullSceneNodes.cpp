@@ -4,7 +4,9 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/IUmbra.h"
 
 namespace
 {
@@ -133,6 +135,12 @@ void ByVisibilityAndCullDistance(const CullingParameters& parameters, const Scen
                                  const AABB* bounds, IndexList& list)
 {
     Compact(list, [&](int i) { return PassesVisibilityAndCullDistance(nodes[i], bounds[i], parameters); });
+}
+
+void UmbraQuery(const AABB* bounds, const OcclusionKit::OcclusionBuffer* buffer, IndexList& list)
+{
+    if (IUmbra* umbra = GetIUmbra())
+        umbra->CullNodesByOcclusionBuffer(bounds, buffer, list);
 }
 
 int CullRange(const CullingParameters& parameters, const CullingNodeList& list, int start, int count,

@@ -18,6 +18,10 @@ struct CullingOutput;
 struct CullingParameters;
 struct SceneNode;
 struct ShadowCullData;
+namespace OcclusionKit
+{
+struct OcclusionBuffer;
+}
 
 // Node indices with their count.
 struct IndexList
@@ -49,6 +53,10 @@ bool PassesVisibilityAndCullDistance(const SceneNode& node, const AABB& box,
                                      const CullingParameters& parameters);
 void ByVisibilityAndCullDistance(const CullingParameters& parameters, const SceneNode* nodes,
                                  const AABB* bounds, IndexList& list);
+
+// Forwards a culling job's occlusion query to the occlusion module: the listed
+// nodes whose boxes the buffer shows. Without the module the list stays.
+void UmbraQuery(const AABB* bounds, const OcclusionKit::OcclusionBuffer* buffer, IndexList& list);
 
 // Schedules the jobs over the lists (kCullingSourceCount of them) and returns
 // the fence of the whole group in listGroupFence.
