@@ -336,9 +336,12 @@ void Renderer::OnAfterLoad(AwakeMode awakeMode)
     Super::OnAfterLoad(awakeMode);
     if ((awakeMode & 1) == 0)
         SetVisible(m_VisibleRequest);
+    // The default layer (ID 0) has value 0; only other layers need the tag manager.
     if ((awakeMode & (1 | 4 | 8)) != 0)
-        m_SortingLayerValue = static_cast<uint16_t>(
-            GetTagManager().GetSortingLayerValueFromUniqueID(static_cast<uint32_t>(m_SortingLayerID)));
+        m_SortingLayerValue = m_SortingLayerID == 0
+                                  ? 0
+                                  : static_cast<uint16_t>(GetTagManager().GetSortingLayerValueFromUniqueID(
+                                        static_cast<uint32_t>(m_SortingLayerID)));
     const GameObject* gameObject = GetGameObjectPtr();
     SetGameObjectActive(gameObject != nullptr && gameObject->IsActive());
     UpdateSortingKey();
