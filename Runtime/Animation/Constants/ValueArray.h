@@ -53,6 +53,20 @@ struct ValueArrayConstant
     }
 };
 
+// The six counted arrays of a ValueArray, or of a record with the same parts.
+template <class TransferFunction, class Record>
+void TransferValueArrayParts(TransferFunction& transfer, Record& record)
+{
+    TAVIX_TRANSFER_BLOB_ARRAY(transfer, record.m_BoolCount, record.m_BoolValues, "m_BoolValues");
+    TAVIX_TRANSFER_BLOB_ARRAY(transfer, record.m_IntCount, record.m_IntValues, "m_IntValues");
+    TAVIX_TRANSFER_BLOB_ARRAY(transfer, record.m_FloatCount, record.m_FloatValues, "m_FloatValues");
+    TAVIX_TRANSFER_BLOB_ARRAY(transfer, record.m_PositionCount, record.m_PositionValues,
+                              "m_PositionValues");
+    TAVIX_TRANSFER_BLOB_ARRAY(transfer, record.m_QuaternionCount, record.m_QuaternionValues,
+                              "m_QuaternionValues");
+    TAVIX_TRANSFER_BLOB_ARRAY(transfer, record.m_ScaleCount, record.m_ScaleValues, "m_ScaleValues");
+}
+
 struct ValueArray
 {
     uint32_t m_BoolCount = 0;
@@ -72,13 +86,7 @@ struct ValueArray
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_BoolCount, m_BoolValues, "m_BoolValues");
-        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_IntCount, m_IntValues, "m_IntValues");
-        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_FloatCount, m_FloatValues, "m_FloatValues");
-        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_PositionCount, m_PositionValues, "m_PositionValues");
-        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_QuaternionCount, m_QuaternionValues,
-                                  "m_QuaternionValues");
-        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_ScaleCount, m_ScaleValues, "m_ScaleValues");
+        TransferValueArrayParts(transfer, *this);
     }
 
     // How many values of a type the array holds (0 for types without storage).

@@ -30,13 +30,7 @@ struct ValueArrayMask
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_BoolCount, m_BoolValues, "m_BoolValues");
-        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_IntCount, m_IntValues, "m_IntValues");
-        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_FloatCount, m_FloatValues, "m_FloatValues");
-        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_PositionCount, m_PositionValues, "m_PositionValues");
-        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_QuaternionCount, m_QuaternionValues,
-                                  "m_QuaternionValues");
-        TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_ScaleCount, m_ScaleValues, "m_ScaleValues");
+        TransferValueArrayParts(transfer, *this);
     }
 };
 static_assert(sizeof(ValueArrayMask) == 144 && alignof(ValueArrayMask) == 8);

@@ -12,6 +12,8 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Graphics/Renderer.h"
 
 // A renderer with a unit box, registered under the mesh renderer's row.
@@ -153,6 +155,7 @@ TEST_F(AnimatorBindingTest, EachModificationMessageReleasesAndListenersHearEvery
 
 TEST_F(AnimatorBindingTest, VisibilityFollowsTheTrackedRenderers)
 {
+    ScopedManager<TagManager> tags(kTagManagerSlot);  // renderers read their sorting layer
     GameObject& go = NewGameObject("tile");
     Animator& animator = AddAnimator(go);
     animator.SetCullingMode(kAnimatorCullWritesOnlyWhenVisible);

@@ -8,6 +8,7 @@
 
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Assets/Tests/AvatarTestData.h"
+#include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
 #include "Runtime/Animation/Evaluation/Human.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
 #include "Runtime/Animation/Evaluation/ValueArrayOperations.h"
@@ -272,5 +273,92 @@ TEST_F(AnimatorValueBindingTest, TheFlushNotifiesTheTopmostChangedTransformForIt
     EXPECT_EQ(observer.GetAvatarMemory()->m_AvatarX.t, math::float4(0, 3, 0, 0));
     EXPECT_EQ(panel.GetPendingChangeMask(), 0);
     EXPECT_EQ(icon.GetPendingChangeMask(), 0);
+}
+TEST_F(AnimatorValueBindingTest, WithoutAHierarchyValuesFollowTheSkeletonAndPlaceExposedChildren)
+{
+    Avatar* avatar = NewAvatar({"", "Arm", "Arm/Hand"}, {-1, 0, 1}, {"", "Arm", "Hand"});
+    GameObject& root = NewGameObject("model");
+    Transform& arm = NewChild("Arm", *root.GetTransform());
+    NewChild("Other", *root.GetTransform());
+    AnimatorController* controller =
+        Controller({TransformClipCurve(PathID("Arm"), kBindPosition),
+                    TransformClipCurve(PathID("Arm"), kBindScale),
+                    PropertyClipCurve(PathID("Arm"), ClassID(GameObject), IsActiveID()),
+                    PropertyClipCurve(PathID("Other"), ClassID(GameObject), IsActiveID())});
+    Animator& animator = AddAnimator(root);
+    animator.SetHasTransformHierarchy(false);
+    animator.SetAvatar(PPtr<Avatar>(avatar));
+    animator.SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>(controller));
+    animator.OnAfterLoad(kDefaultAwakeFromLoad);
+
+    const ControllerValueBinding& binding = *animator.GetControllerValueBinding();
+    const AvatarTransformBinding& exposed = *animator.GetAvatarTransformBinding();
+    EXPECT_EQ(binding.m_TransformBindingCount, 0u);
+    ASSERT_EQ(exposed.m_ExposedCount, 1);
+    ASSERT_EQ(binding.m_ExposedScaleFlagCount, 1);
+    EXPECT_EQ(binding.m_ExposedScaleFlags[0], 1);
+    // A property binds on the node's transform; a path that is no node stays unbound.
+    ASSERT_EQ(binding.m_FloatBindingCount, 2u);
+    for (uint64_t i = 0; i < 2; ++i)
+    {
+        const bool onArm = controller->GetClipBindingSet()->m_FloatBindings[i].path == PathID("Arm");
+        EXPECT_EQ(binding.m_FloatBindings[i].m_Target, onArm ? &arm.GetGameObject() : nullptr);
+    }
+    // Transform defaults come from the avatar's pose (node i at x = i).
+    const NodeValueSlots& slots = binding.m_ValueSet->m_NodeValueIndices[1];
+    ASSERT_NE(slots.m_T, -1);
+    EXPECT_EQ(Values(animator).m_PositionValues[slots.m_T].x, 1.0f);
+
+    SkeletonPose& pose = *animator.GetAvatarOutput()->m_SkeletonPose;
+    pose.m_X[1].t = math::float4(0, 5, 0, 0);
+    pose.m_X[1].s = math::float4(2, 2, 2, 1);
+    root.GetTransform()->SetLocalScale(Vector3f(2, 1, 1));
+    WriteGlobalPoseToExposedTransforms(exposed, binding, pose);
+    EXPECT_EQ(arm.GetPosition(), Vector3f(0, 5, 0));
+    EXPECT_EQ(arm.GetLocalScale(), Vector3f(1, 2, 2));
+}
+
+TEST_F(AnimatorValueBindingTest, ALayerMovesTheRootWhenItsMaskLetsTheRootMotionBoneThrough)
+{
+    // The screen layer's mask: "Panel" at weight 1, "Panel/Title" at 0.5.
+    memory::ChainedAllocator data(4096);
+    Skeleton* skeleton = Chain(data, 4);
+    const uint32_t ids[] = {0, PathID("Panel"), PathID("Panel/Title"), PathID("Other")};
+    for (uint32_t i = 0; i < 4; ++i)
+        skeleton->m_ID[i] = ids[i];
+    SkeletonPose* pose = ChainPose(data, *skeleton);
+    GameObject& root = NewGameObject("screen");
+    AnimatorController* controller = Controller({TransformClipCurve(PathID("Panel"), kBindPosition)});
+    memory::MoviraAllocator heap(kMemAnimation);
+    for (const auto& [bone, flag] : {std::pair{-1, 0}, {1, 1}, {2, 1}, {3, 0}})
+    {
+        AvatarConstant* avatar =
+            CreateAvatarConstant(skeleton, pose, pose, nullptr, nullptr, bone, math::xform(), heap);
+        ControllerValueBinding* binding =
+            CreateControllerValueBinding(*controller->GetClipBindingSet(), *root.GetTransform(),
+                                         *avatar, *controller->GetControllerConstant(), true, heap);
+        EXPECT_EQ(binding->m_ValueSet->m_LayerRootMotionFlags[0], flag) << bone;
+        DestroyControllerValueBinding(binding, heap);
+        DestroyAvatarConstant(avatar, heap);
+    }
+}
+
+TEST_F(AnimatorValueBindingTest, AParameterDrivenByACurveStartsAtItsDefault)
+{
+    const uint32_t speed = NameHash("Speed");
+    MachineDesc machine;
+    machine.states = {OneClipState(1, 0)};
+    AnimatorController* controller = New<AnimatorController>("driven");
+    controller->SetControllerConstant(
+        BuildController(SingleMachine({{speed, kFloatType, 0.75f}}, machine),
+                        controller->GetAllocator()),
+        4096);
+    controller->GetAnimationClips().push_back(
+        PPtr<AnimationClip>(Clip({PropertyClipCurve(0, ClassID(Animator), speed)})));
+    Animator& animator = AddAnimator(NewGameObject("screen"), controller);
+    ASSERT_TRUE(animator.IsInitialized());
+    ASSERT_EQ(Values(animator).m_FloatCount, 1u);
+    EXPECT_EQ(Values(animator).m_FloatValues[0], 0.75f);
+    EXPECT_EQ(animator.GetAvatarOutput()->m_DynamicValues->m_FloatValues[0], 0.75f);
 }
 }  // namespace
