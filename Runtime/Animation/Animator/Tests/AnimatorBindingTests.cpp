@@ -115,7 +115,9 @@ TEST_F(AnimatorBindingTest, TheAvatarRootIsTheBestScoringTransformMetFirst)
         Animator& animator = AddAnimator(go, nullptr, avatar);
         EXPECT_STREQ(animator.FindAvatarRoot().GetName(), c.root) << c.name;
         if (std::string(c.root) != "go")
+        {
             EXPECT_NE(&animator.FindAvatarRoot(), go.GetTransform()) << c.name;
+        }
         DestroyObjectImmediate(&go);
     }
 }

@@ -179,7 +179,9 @@ TEST_F(AvatarMemoryImageTest, RestoringIsInPlaceOnlyWhenTheFrameFits)
         AvatarMemory* restored = RestoreAvatarMemory(*frame, block, blockSize, counting);
         EXPECT_EQ(counting.GetCalls(), c.inPlace ? 0u : 2u) << c.blockSize;
         if (c.inPlace)
+        {
             EXPECT_EQ(restored, block);
+        }
         EXPECT_EQ(blockSize, c.inPlace ? c.blockSize : frameSize);
         EXPECT_EQ(std::memcmp(restored, frame, frameSize), 0);
         EXPECT_EQ(restored->m_ControllerMemory.Get()->m_LayerWeights[1], 0.5f);
