@@ -25,7 +25,9 @@
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
@@ -314,6 +316,8 @@ void CleanupEngine()
 {
     if (GetPlayerDeviceCalls().finishRendering != nullptr)
         GetPlayerDeviceCalls().finishRendering();
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        pool->DestroyAllTextures();
     DestroyAllObjects();
     ReleaseScreenManager();
     CallClassCleanupsAndFreeRegistry();
@@ -328,7 +332,10 @@ void CleanupEngine()
 void CleanupEngineGraphics()
 {
     if (s_EngineGraphicsInitialized)
+    {
+        CleanupBuiltinTextures();
         Shadron::CleanupOnce();
+    }
     s_EngineGraphicsInitialized = false;
 }
 

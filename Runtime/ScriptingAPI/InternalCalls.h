@@ -641,6 +641,11 @@
       ::TavixEngine::MathInternalCalls::SphericalHarmonicsL2_INTERNAL_CALL_ClearInternal,          \
       "TavixEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_ClearInternal("                   \
       "TavixEngine.Rendering.SphericalHarmonicsL2&)")                                              \
+    X(RenderTexture_GetTemporary, ::TavixEngine::TextureInternalCalls::RenderTexture_GetTemporary, \
+      "TavixEngine.RenderTexture::GetTemporary(System.Int32,System.Int32,System.Int32," \
+      "TavixEngine.RenderTextureFormat,TavixEngine.RenderTextureReadWrite,System.Int32)") \
+    X(RenderTexture_ReleaseTemporary, ::TavixEngine::TextureInternalCalls::RenderTexture_ReleaseTemporary, \
+      "TavixEngine.RenderTexture::ReleaseTemporary(TavixEngine.RenderTexture)") \
     X(RenderTexture_Internal_CreateRenderTexture,                                                  \
       ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_CreateRenderTexture,             \
       "TavixEngine.RenderTexture::Internal_CreateRenderTexture(TavixEngine.RenderTexture)") \
@@ -780,6 +785,8 @@
       "TavixEngine.Texture::set_filterMode(TavixEngine.FilterMode)")                               \
     X(Texture_set_wrapMode, ::TavixEngine::TextureInternalCalls::set_wrapMode,                     \
       "TavixEngine.Texture::set_wrapMode(TavixEngine.TextureWrapMode)")                            \
+    X(Texture2D_get_whiteTexture, ::TavixEngine::TextureInternalCalls::Texture2D_get_whiteTexture, \
+      "TavixEngine.Texture2D::get_whiteTexture()") \
     X(Texture2D_LoadImage, ::TavixEngine::TextureInternalCalls::Texture2D_LoadImage,               \
       "TavixEngine.Texture2D::LoadImage(System.Byte[])")                                           \
     X(Texture2D_Apply, ::TavixEngine::TextureInternalCalls::Texture2D_Apply,                       \

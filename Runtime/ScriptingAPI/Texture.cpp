@@ -4,7 +4,9 @@
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -222,6 +224,40 @@ RenderBuffer RenderTexture::get_depthBuffer()
     return buffer;
 }
 
+RenderTexture* RenderTexture::GetTemporary(int32_t width, int32_t height)
+{
+    return GetTemporary(width, height, 0, RenderTextureFormat::Default);
+}
+
+RenderTexture* RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer)
+{
+    return GetTemporary(width, height, depthBuffer, RenderTextureFormat::Default);
+}
+
+RenderTexture* RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
+                                           RenderTextureFormat format)
+{
+    return GetTemporary(width, height, depthBuffer, format, RenderTextureReadWrite::Default, 1);
+}
+
+RenderTexture* RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
+                                           RenderTextureFormat format,
+                                           RenderTextureReadWrite readWrite, int32_t antiAliasing)
+{
+    return InternalCall(RenderTexture_GetTemporary)(width, height, depthBuffer, format, readWrite,
+                                                    antiAliasing);
+}
+
+void RenderTexture::ReleaseTemporary(RenderTexture* texture)
+{
+    InternalCall(RenderTexture_ReleaseTemporary)(texture);
+}
+
+Texture2D* Texture2D::get_whiteTexture()
+{
+    return InternalCall(Texture2D_get_whiteTexture)();
+}
+
 void RenderTexture::set_active(RenderTexture* texture)
 {
     InternalCall(RenderTexture_set_active)(texture);
@@ -429,6 +465,29 @@ void RenderTexture_GetDepthBuffer(RenderTexture* self, RenderBuffer& buffer)
     FillRenderBuffer(self, buffer, false);
 }
 
+RenderTexture* RenderTexture_GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
+                                          RenderTextureFormat format,
+                                          RenderTextureReadWrite readWrite, int32_t antiAliasing)
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (pool == nullptr)
+        return nullptr;
+    return ManagedOf<RenderTexture>(pool->GetTempBuffer(
+        width, height, DepthFormatFromBits(depthBuffer), int(format),
+        TempRenderTexturePool::kFlagDiscardContents, int(readWrite), antiAliasing));
+}
+
+void RenderTexture_ReleaseTemporary(RenderTexture* texture)
+{
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        pool->ReleaseTempBuffer(EngineRenderTextureOrNull(texture));
+}
+
+Texture2D* Texture2D_get_whiteTexture()
+{
+    return ManagedOf<Texture2D>(GetWhiteTexture());
+}
+
 void RenderTexture_set_active(RenderTexture* texture)
 {
     ::RenderTexture::SetActive(EngineRenderTextureOrNull(texture), 0, -1, 0);
@@ -453,6 +512,8 @@ TAVIX_MANAGED_ENUM_METADATA(TextureWrapMode, "TavixEngine", "TavixEngine", "Text
 TAVIX_MANAGED_ENUM_METADATA(TextureFormat, "TavixEngine", "TavixEngine", "TextureFormat");
 TAVIX_MANAGED_ENUM_METADATA(RenderTextureFormat, "TavixEngine", "TavixEngine",
                             "RenderTextureFormat");
+TAVIX_MANAGED_ENUM_METADATA(RenderTextureReadWrite, "TavixEngine", "TavixEngine",
+                            "RenderTextureReadWrite");
 }  // namespace TavixEngine
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RenderBuffer, "TavixEngine", "TavixEngine",
@@ -503,6 +564,7 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Texture2D, "TavixEngine", "TavixEngine
     b.Method("GetPixels", static_cast<Colors (T::*)(int32_t, int32_t, int32_t, int32_t, int32_t)>(
                               &T::GetPixels));
     b.Method("GetPixelBilinear", &T::GetPixelBilinear);
+    b.Method("get_whiteTexture", &T::get_whiteTexture);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RenderTexture, "TavixEngine", "TavixEngine",
@@ -525,4 +587,13 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RenderTexture, "TavixEngine", "TavixEn
     b.Method("get_colorBuffer", &T::get_colorBuffer);
     b.Method("get_depthBuffer", &T::get_depthBuffer);
     b.Method("set_active", &T::set_active);
+    b.Method("GetTemporary", static_cast<T* (*)(int32_t, int32_t)>(&T::GetTemporary));
+    b.Method("GetTemporary", static_cast<T* (*)(int32_t, int32_t, int32_t)>(&T::GetTemporary));
+    b.Method("GetTemporary",
+             static_cast<T* (*)(int32_t, int32_t, int32_t, TavixEngine::RenderTextureFormat)>(
+                 &T::GetTemporary));
+    b.Method("GetTemporary",
+             static_cast<T* (*)(int32_t, int32_t, int32_t, TavixEngine::RenderTextureFormat,
+                                TavixEngine::RenderTextureReadWrite, int32_t)>(&T::GetTemporary));
+    b.Method("ReleaseTemporary", &T::ReleaseTemporary);
 }

@@ -54,6 +54,16 @@ enum class RenderTextureFormat : int32_t
 };
 TAVIX_MANAGED_ENUM(RenderTextureFormat)
 
+// How a render texture reads and writes colours: by the project's colour
+// space, linear, or sRGB.
+enum class RenderTextureReadWrite : int32_t
+{
+    Default = 0,
+    Linear = 1,
+    sRGB = 2,
+};
+TAVIX_MANAGED_ENUM(RenderTextureReadWrite)
+
 // One surface of a render texture, as scripts hand it back to the engine.
 struct RenderBuffer
 {
@@ -112,6 +122,8 @@ class Texture2D : public Texture
     static void Internal_Create(Texture2D* self, int32_t width, int32_t height,
                                 TextureFormat format, bool mipmap, bool linear,
                                 intptr_t nativeTexture);
+    // The engine's built-in white texture.
+    static Texture2D* get_whiteTexture();
 };
 
 class RenderTexture : public Texture
@@ -136,6 +148,17 @@ class RenderTexture : public Texture
     RenderBuffer get_depthBuffer();
     // Null: the back buffer.
     static void set_active(RenderTexture* texture);
+
+    // Textures of the engine's temporary pool: format 7, default read/write
+    // and one sample unless given.
+    static RenderTexture* GetTemporary(int32_t width, int32_t height);
+    static RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depthBuffer);
+    static RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
+                                       RenderTextureFormat format);
+    static RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
+                                       RenderTextureFormat format,
+                                       RenderTextureReadWrite readWrite, int32_t antiAliasing);
+    static void ReleaseTemporary(RenderTexture* texture);
 };
 
 namespace TextureInternalCalls
@@ -174,5 +197,10 @@ void RenderTexture_INTERNAL_CALL_MarkRestoreExpected(RenderTexture* self);
 void RenderTexture_GetColorBuffer(RenderTexture* self, RenderBuffer& buffer);
 void RenderTexture_GetDepthBuffer(RenderTexture* self, RenderBuffer& buffer);
 void RenderTexture_set_active(RenderTexture* texture);
+RenderTexture* RenderTexture_GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
+                                          RenderTextureFormat format,
+                                          RenderTextureReadWrite readWrite, int32_t antiAliasing);
+void RenderTexture_ReleaseTemporary(RenderTexture* texture);
+Texture2D* Texture2D_get_whiteTexture();
 }  // namespace TextureInternalCalls
 }  // namespace TavixEngine

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,6 +75,25 @@ protected:
         std::vector<uint32_t> pixels(8 * 4, 0);
         EXPECT_TRUE(
             device->CaptureScreenshot(0, 0, 8, 4, reinterpret_cast<uint8_t*>(pixels.data())));
+        return pixels;
+    }
+    // Level 0 of a 2D device texture of four 8-bit channels, read through a
+    // framebuffer, rows from the bottom.
+    std::vector<std::array<uint8_t, 4>> ReadTextureLevel0(TextureID texture, int width, int height)
+    {
+        GLCalls& gl = device->GL();
+        const uint32_t name = device->GetNativeTextureID(texture);
+        EXPECT_NE(name, 0u);
+        GLuint framebuffer = 0;
+        gl.gl.glGenFramebuffers(1, &framebuffer);
+        gl.BindFramebuffer(0, framebuffer);
+        gl.BindFramebuffer(1, framebuffer);
+        gl.gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+        EXPECT_EQ(gl.gl.glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        std::vector<std::array<uint8_t, 4>> pixels(size_t(width) * size_t(height));
+        gl.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl.gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        gl.DeleteFramebuffer(framebuffer);
         return pixels;
     }
     static uint32_t RGBA(uint8_t r, uint8_t g, uint8_t b, uint8_t a)

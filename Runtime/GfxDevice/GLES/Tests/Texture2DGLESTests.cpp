@@ -74,20 +74,7 @@ protected:
     // Level 0 of a device texture, read through a framebuffer.
     std::vector<Pixel> ReadBack(TextureID texture, int width, int height)
     {
-        GLCalls& gl = device->GL();
-        const uint32_t name = device->GetNativeTextureID(texture);
-        EXPECT_NE(name, 0u);
-        GLuint framebuffer = 0;
-        gl.gl.glGenFramebuffers(1, &framebuffer);
-        gl.BindFramebuffer(0, framebuffer);
-        gl.BindFramebuffer(1, framebuffer);
-        gl.gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-        EXPECT_EQ(gl.gl.glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-        std::vector<Pixel> pixels(size_t(width) * size_t(height));
-        gl.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        gl.gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        gl.DeleteFramebuffer(framebuffer);
-        return pixels;
+        return ReadTextureLevel0(texture, width, height);
     }
 
     static Pixel Expected(int x, int y)

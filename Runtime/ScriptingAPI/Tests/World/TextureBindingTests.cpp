@@ -10,10 +10,12 @@
 #include "Platform/ClassLibrary/SystemArray.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Image/ImageDecoder.h"
 #include "Runtime/Graphics/Image/PngEncoder.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
@@ -315,5 +317,43 @@ TEST_F(RenderTextureBindingTest, BuffersAndTheActiveTarget)
     EXPECT_EQ(gone.m_RenderTextureInstanceID, 0);
     EXPECT_EQ(gone.m_BufferPtr, 0);
     EXPECT_EQ(texture->get_depthBuffer().m_BufferPtr, 0);
+}
+TEST_F(RenderTextureBindingTest, TemporaryTexturesComeFromTheEnginePool)
+{
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    TavixEngine::RenderTexture* texture = TavixEngine::RenderTexture::GetTemporary(512, 512);
+    ASSERT_TRUE(TavixEngine::Object::op_Implicit(texture));
+    ::RenderTexture& engine = Engine(texture);
+    EXPECT_EQ(engine.GetWidth(), 512);
+    EXPECT_EQ(engine.GetHeight(), 512);
+    EXPECT_EQ(engine.GetDepthFormat(), kDepthBufferNone);
+    EXPECT_EQ(engine.GetColorFormat(), m_Device.GetDefaultRTFormat());
+    EXPECT_FALSE(engine.GetSRGBReadWrite());
+    EXPECT_EQ(engine.GetAntiAliasing(), 1);
+    EXPECT_TRUE(pool.IsInUse(engine.GetInstanceID()));
+
+    TavixEngine::RenderTexture::ReleaseTemporary(texture);
+    EXPECT_FALSE(pool.IsInUse(engine.GetInstanceID()));
+    TavixEngine::RenderTexture::ReleaseTemporary(nullptr);
+    EXPECT_EQ(TavixEngine::RenderTexture::GetTemporary(512, 512), texture);
+
+    TavixEngine::RenderTexture* deep =
+        TavixEngine::RenderTexture::GetTemporary(64, 64, 24, TavixEngine::RenderTextureFormat::ARGB32);
+    EXPECT_EQ(Engine(deep).GetDepthFormat(), kDepthBuffer24);
+    EXPECT_EQ(TavixEngine::RenderTexture::GetTemporary(
+                  64, 64, 0, TavixEngine::RenderTextureFormat::ARGB32,
+                  TavixEngine::RenderTextureReadWrite::Default, 3),
+              nullptr);
+    pool.DestroyAllTextures();
+}
+
+TEST_F(RenderTextureBindingTest, TheWhiteTextureIsTheBuiltInOne)
+{
+    CreateBuiltinTextures();
+    TavixEngine::Texture2D* white = TavixEngine::Texture2D::get_whiteTexture();
+    ASSERT_TRUE(TavixEngine::Object::op_Implicit(white));
+    EXPECT_EQ(ScriptingObjectGetEnginePtr(white), GetWhiteTexture());
+    CleanupBuiltinTextures();
+    EXPECT_FALSE(TavixEngine::Object::op_Implicit(TavixEngine::Texture2D::get_whiteTexture()));
 }
 }  // namespace
