@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/FixedFunctionState.h"
+#include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/PassRenderState.h"
 #include "Runtime/Shaders/Program.h"
 #include "Runtime/Shaders/PropertyLookup.h"
@@ -74,6 +75,8 @@ namespace Shadron
 const ChannelAssigns* Pass::ApplyPass(uint32_t stateKey, const PropertySheet* sheet,
                                       const ShaderGlobalState* globalState, const Shader* shader)
 {
+    if (kind == kPassKindGrab)
+        GrabPass::Apply(grabTextureName);
     if (kind != kPassKindNormal)
         return nullptr;
     const ChannelAssigns* answer = state.Apply(int(stateKey), sheet, globalState, shader);
