@@ -34,6 +34,7 @@
 #include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Runtime/Serialize/DataFolderFiles.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/PropertyLookup.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTimeParameters.h"
@@ -334,6 +335,7 @@ void CleanupEngineGraphics()
     if (s_EngineGraphicsInitialized)
     {
         CleanupBuiltinTextures();
+        GrabPass::ResetGrabTextures();
         Shadron::CleanupOnce();
     }
     s_EngineGraphicsInitialized = false;
