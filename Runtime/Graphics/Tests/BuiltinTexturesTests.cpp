@@ -1,46 +1,23 @@
-// The built-in textures on a recording device that keeps every upload: made
+// The built-in textures on a device that keeps every upload: made
 // once, formats by the device's support, the generated pixels, the default
 // texture table and the built-in slots.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <vector>
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/DefaultTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Graphics/Tests/TextureTestSupport.h"
 
 namespace
 {
-// Keeps the bytes of the first level of every 2D and 3D upload.
-class UploadKeepingDevice : public RecordingGfxDevice
-{
-public:
-    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize,
-                         int width, int height, int format, int mipCount, uint32_t uploadFlags,
-                         int colorSpace) override
-    {
-        uploads[texture].assign(data, data + dataSize);
-        RecordingGfxDevice::UploadTexture2D(texture, dimension, data, dataSize, width, height,
-                                            format, mipCount, uploadFlags, colorSpace);
-    }
-    void UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth,
-                         int format, int mipCount, uint32_t uploadFlags) override
-    {
-        uploads[texture].assign(data, data + size_t(width) * height * depth);
-        RecordingGfxDevice::UploadTexture3D(texture, data, width, height, depth, format, mipCount,
-                                            uploadFlags);
-    }
-    std::map<TextureID, std::vector<uint8_t>> uploads;
-};
-
 class BuiltinTexturesTest : public ::testing::Test
 {
 protected:
@@ -63,14 +40,23 @@ protected:
         CreateBuiltinTextures();
     }
     Texture* Slot(int slot) { return m_Device.GetBuiltinTexture(slot).texture; }
-    const std::vector<uint8_t>& Pixels(const Texture* texture)
+    // The bytes of the texture's last 2D or 3D upload.
+    std::vector<uint8_t> Pixels(const Texture* texture) const
     {
-        return m_Device.uploads[texture->GetTextureID()];
+        const TextureID id = texture->GetTextureID();
+        for (auto it = m_Device.uploads.rbegin(); it != m_Device.uploads.rend(); ++it)
+            if (it->texture == id)
+                return it->bytes;
+        for (const TextureTestDevice::VolumeUpload& upload : m_Device.volumeUploads)
+            if (upload.texture == id)
+                return std::vector<uint8_t>(upload.data,
+                                            upload.data + upload.width * upload.height * upload.depth);
+        return {};
     }
 
     GraphicsCaps m_SavedCaps;
     GfxDevice* m_Previous;
-    UploadKeepingDevice m_Device;
+    TextureTestDevice m_Device;
 };
 
 TEST_F(BuiltinTexturesTest, ASecondCallDoesNothing)
@@ -125,7 +111,7 @@ TEST_F(BuiltinTexturesTest, TwoRunsMakeTheSameRandomRotations)
 TEST_F(BuiltinTexturesTest, DitherLayersFollowTheOrderTable)
 {
     Create(false, true);
-    const std::vector<uint8_t>& mask = Pixels(Slot(kShaderTexDitherMaskLOD2D));
+    const std::vector<uint8_t> mask = Pixels(Slot(kShaderTexDitherMaskLOD2D));
     ASSERT_EQ(mask.size(), size_t(4 * 64));
     auto layer = [&](int l) { return std::vector<uint8_t>(mask.begin() + 16 * l, mask.begin() + 16 * l + 16); };
     EXPECT_EQ(layer(0), std::vector<uint8_t>(16, 0));
@@ -161,7 +147,7 @@ TEST_F(BuiltinTexturesTest, TheDefaultTableAndTheSlots)
     EXPECT_EQ(GetDefaultTextureIDForDimension(kTexDimAny), default2D);
     EXPECT_NE(GetDefaultTextureIDForDimension(kTexDimCube), TextureID(0));
     EXPECT_EQ(GetDefaultTextureIDForDimension(kTexDim1D), TextureID(0));
-    EXPECT_EQ(m_Device.uploads[default2D], std::vector<uint8_t>(16 * 16 * 4, 128));
+    EXPECT_EQ(Pixels(Texture::FindByTextureID(default2D)), std::vector<uint8_t>(16 * 16 * 4, 128));
 
     struct Case
     {
@@ -207,7 +193,7 @@ TEST_F(BuiltinTexturesTest, TheDefaultTableAndTheSlots)
 TEST_F(BuiltinTexturesTest, PixelFormulas)
 {
     Create(false, false);
-    const std::vector<uint8_t>& ramp = Pixels(Slot(kShaderTexGrayscaleRamp));
+    const std::vector<uint8_t> ramp = Pixels(Slot(kShaderTexGrayscaleRamp));
     ASSERT_EQ(ramp.size(), size_t(256 * 2 * 4));
     for (int x : {0, 1, 127, 255})
         for (int c = 0; c < 4; ++c)
@@ -215,15 +201,15 @@ TEST_F(BuiltinTexturesTest, PixelFormulas)
             EXPECT_EQ(ramp[size_t(x) * 4 + c], x);
             EXPECT_EQ(ramp[1024 + size_t(x) * 4 + c], x);
         }
-    const std::vector<uint8_t>& halo = Pixels(GetHaloTexture());
+    const std::vector<uint8_t> halo = Pixels(GetHaloTexture());
     ASSERT_EQ(halo.size(), size_t(64 * 64));
     EXPECT_EQ(halo[32 * 64 + 32], 255);  // centre
     EXPECT_EQ(halo[0], 0);               // corner
     EXPECT_EQ(halo[32 * 64 + 48], 191);  // u = 0.5: (1 - 0.25) x 255
     const std::vector<uint8_t> normal = {127, 127, 255, 127};
-    EXPECT_EQ(std::vector<uint8_t>(Pixels(Slot(kShaderTexBump)).begin(),
-                                   Pixels(Slot(kShaderTexBump)).begin() + 4),
-              normal);
+    const std::vector<uint8_t> bump = Pixels(Slot(kShaderTexBump));
+    ASSERT_EQ(bump.size(), size_t(4 * 4 * 4));
+    EXPECT_EQ(std::vector<uint8_t>(bump.begin(), bump.begin() + 4), normal);
     // Clamped textures.
     for (Texture* texture : {Slot(kShaderTexGrayscaleRamp), static_cast<Texture*>(GetHaloTexture()),
                              static_cast<Texture*>(GetAttenuationTexture()),

@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
@@ -23,16 +24,7 @@ protected:
     GrabPassTest() : m_SavedCaps(GetGraphicsCaps()), m_Previous(&GetGfxDevice())
     {
         SetGfxDevice(&m_Device);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.supportsRenderToTexture = true;
-        caps.maxRenderTargetSize = 2048;
-        for (bool& supported : caps.supportsRenderTextureFormat)
-            supported = true;
-        caps.npotRenderTextureSupport = 2;
-        for (int f = 0; f < kRTFormatCount; ++f)
-            caps.renderTextureSampleCounts[f] = caps.renderTextureSampleCountsSRGB[f] = 2;
-        for (uint32_t& depth : caps.depthFormatSampleCounts)
-            depth = 2;
+        AllowRenderTextures();
         GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 320.0f, 200.0f));
     }
     ~GrabPassTest() override

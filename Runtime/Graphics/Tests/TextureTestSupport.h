@@ -90,6 +90,22 @@ public:
     std::vector<Params> params;
 };
 
+// Capabilities of a device that renders into 2D and cube textures of every
+// format with one sample, at sizes up to 2048 that need not be powers of two.
+inline void AllowRenderTextures()
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportsRenderToTexture = true;
+    caps.maxRenderTargetSize = 2048;
+    for (bool& supported : caps.supportsRenderTextureFormat)
+        supported = true;
+    caps.npotRenderTextureSupport = 2;
+    for (int f = 0; f < kRTFormatCount; ++f)
+        caps.renderTextureSampleCounts[f] = caps.renderTextureSampleCountsSRGB[f] = 2;
+    for (uint32_t& depth : caps.depthFormatSampleCounts)
+        depth = 2;
+}
+
 class TextureTest : public ::testing::Test
 {
 protected:
