@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/CommandBuffers.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Plane.h"
@@ -23,6 +24,7 @@ constexpr unsigned kDisplayCount = 1;
 
 RenderTextureSizeFunc s_RenderTextureSize = nullptr;
 ShaderKeywordCreateFunc s_CreateShaderKeyword = nullptr;
+ActiveRenderTextureFunc s_ActiveRenderTexture = nullptr;
 
 // A layer mask as stored. Masks of version 1 knew 16 layers: one with the
 // built-in layer 5 set had every user layer set too.
@@ -109,6 +111,11 @@ void SetRenderTextureSizeFunction(RenderTextureSizeFunc function)
     s_RenderTextureSize = function;
 }
 
+void SetActiveRenderTextureFunction(ActiveRenderTextureFunc function)
+{
+    s_ActiveRenderTexture = function;
+}
+
 void SetShaderKeywordCreateFunction(ShaderKeywordCreateFunc function)
 {
     s_CreateShaderKeyword = function;
@@ -140,7 +147,8 @@ Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
       m_CullingMask(0xFFFFFFFFu), m_RenderingPath(kRenderPathUsePlayerSettings),
       m_TargetDisplay(0), m_TargetEye(kTargetEyeBoth), m_HDR(false), m_OcclusionCulling(true),
       m_StereoConvergence(10.0f), m_StereoSeparation(0.022f), m_StereoMirrorMode(false),
-      m_TempTextures(TAVIX_NEW(CameraTempTextureMap, kMemRenderer)()), m_ColorTargets(),
+      m_TempTextures(TAVIX_NEW(CameraTempTextureMap, kMemRenderer)()),
+      m_CommandBuffers(CommandBufferArray::Create(kCommandBufferEventCount)), m_ColorTargets(),
       m_ColorTargetCount(1), m_DepthTarget(nullptr), m_TargetBuffersOwner(nullptr),
       m_CurrentTargetTexture(nullptr), m_ReplacementTag(-1),
       m_IntermediateRenderers(TAVIX_NEW(CameraIntermediateRenderers, kMemDynamicArray)()),
@@ -162,6 +170,7 @@ Camera::~Camera()
 {
     TAVIX_DELETE(m_IntermediateRenderers, kMemDynamicArray);
     TAVIX_DELETE(m_TempTextures, kMemRenderer);
+    CommandBufferArray::Destroy(m_CommandBuffers);
 }
 
 template <class TransferFunction>
@@ -197,8 +206,9 @@ TAVIX_IMPLEMENT_TRANSFER(Camera);
 
 void Camera::CleanupBeforeDestroy()
 {
-    // Command buffers, the target's GPU surfaces, per-render resources and LOD
-    // records join with the code that makes them.
+    m_CommandBuffers->ClearAll();
+    // The target's GPU surfaces, per-render resources and LOD records join
+    // with the code that makes them.
     Super::CleanupBeforeDestroy();
 }
 
@@ -301,6 +311,15 @@ Rectf Camera::GetScreenPixelRect() const
 {
     const RectInt pixels = RoundRectToPixels(GetTargetRect(true));
     return Rectf(float(pixels.x), float(pixels.y), float(pixels.width), float(pixels.height));
+}
+
+Object* Camera::GetBuiltinRenderTexture(int type) const
+{
+    if (type == 2)
+        return m_CurrentTargetTexture;
+    if (type == 1)
+        return s_ActiveRenderTexture != nullptr ? s_ActiveRenderTexture() : nullptr;
+    return nullptr;
 }
 
 Rectf Camera::GetRenderRectangle() const

@@ -20,6 +20,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 
 class BaseRenderer;
+class CommandBufferArray;
 class Transform;
 struct CullResults;
 struct Plane;
@@ -67,6 +68,11 @@ struct CameraTempTextureMap
 // camera reaches its target texture's size only through it.
 using RenderTextureSizeFunc = bool (*)(Object& texture, int& width, int& height);
 void SetRenderTextureSizeFunction(RenderTextureSizeFunc function);
+
+// The device's active render texture (null: the back buffer), installed by
+// the render texture code.
+using ActiveRenderTextureFunc = Object* (*)();
+void SetActiveRenderTextureFunction(ActiveRenderTextureFunc function);
 
 // The shader keyword registry, installed by the shader system: the index of a
 // keyword name, registered when new.
@@ -188,6 +194,14 @@ public:
     }
     const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
 
+    // The command buffers of the camera's 23 rendering events.
+    enum { kCommandBufferEventCount = 23 };
+    CommandBufferArray& GetCommandBuffers() { return *m_CommandBuffers; }
+    // A render texture of the camera by built-in type: 2 the current target,
+    // 1 the device's active render texture, other types the render loop's
+    // temporary slots (none yet). Null when there is none.
+    Object* GetBuiltinRenderTexture(int type) const;
+
     // Matrices.
     const Matrix4x4f& GetWorldToCameraMatrix() const;
     void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
@@ -283,6 +297,7 @@ private:
     mutable Matrix4x4f m_WorldToClipMatrix;
     mutable Matrix4x4f m_NonObliqueProjection;
     CameraTempTextureMap* m_TempTextures;
+    CommandBufferArray* m_CommandBuffers;
     ImageFilters m_ImageFilters;
     RenderSurfaceBase* m_ColorTargets[kMaxColorTargets];  // null: the back buffer
     int m_ColorTargetCount;

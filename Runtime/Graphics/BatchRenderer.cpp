@@ -27,12 +27,12 @@ BatchRenderer::BatchRenderer(void* context) : m_Device(&GetGfxDevice()), m_Conte
     m_Batch.reserve(kInitialBatchCapacity);
 }
 
-void BatchRenderer::Flush()
+void ApplyPropertyBlock(GfxDevice& device, const PropertyBlock& block)
 {
-    const size_t count = m_Pending.GetPropertyCount();
+    const size_t count = block.GetPropertyCount();
     dynamic_array<GfxShaderPassValue> values(kMemTempAlloc);
     values.resize_uninitialized(count);
-    const PropertyBlock::Property* properties = m_Pending.GetProperties();
+    const PropertyBlock::Property* properties = block.GetProperties();
     for (size_t i = 0; i < count; ++i)
     {
         const PropertyBlock::Property& p = properties[i];
@@ -41,8 +41,13 @@ void BatchRenderer::Flush()
     GfxShaderPassState pass;
     pass.values = values.data();
     pass.count = static_cast<int32_t>(count);
-    pass.buffer = reinterpret_cast<const uint32_t*>(m_Pending.GetWords());
-    m_Device->SetShaders(pass);
+    pass.buffer = reinterpret_cast<const uint32_t*>(block.GetWords());
+    device.SetShaders(pass);
+}
+
+void BatchRenderer::Flush()
+{
+    ApplyPropertyBlock(*m_Device, m_Pending);
     m_Pending.Clear();
 }
 

@@ -34,6 +34,8 @@ struct BatchDescription
 
 // The device's world matrix and its transform type for the next draw.
 void SetObjectMatrix(GfxDevice& device, const Matrix4x4f& matrix, int transformType);
+// Hands the block's values to the device for the next draw.
+void ApplyPropertyBlock(GfxDevice& device, const PropertyBlock& block);
 
 class BatchRenderer
 {

@@ -47,9 +47,22 @@ bool CameraTargetTextureSize(Object& texture, int& width, int& height)
     return true;
 }
 
+Object* ActiveRenderTexture()
+{
+    return RenderTexture::GetActive();
+}
+
 InitCleanupRegistration s_CameraTargetTextureSize(
-    [](void*) { SetRenderTextureSizeFunction(&CameraTargetTextureSize); },
-    [](void*) { SetRenderTextureSizeFunction(nullptr); });
+    [](void*)
+    {
+        SetRenderTextureSizeFunction(&CameraTargetTextureSize);
+        SetActiveRenderTextureFunction(&ActiveRenderTexture);
+    },
+    [](void*)
+    {
+        SetRenderTextureSizeFunction(nullptr);
+        SetActiveRenderTextureFunction(nullptr);
+    });
 
 bool IsPowerOfTwo(int size)
 {

@@ -25,6 +25,7 @@
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
@@ -336,6 +337,7 @@ void CleanupEngineGraphics()
     {
         CleanupBuiltinTextures();
         GrabPass::ResetGrabTextures();
+        ForgetBlitCopyMaterial();
         Shadron::CleanupOnce();
     }
     s_EngineGraphicsInitialized = false;
