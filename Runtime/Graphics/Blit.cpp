@@ -122,7 +122,7 @@ void BlitWithMaterial(Texture* source, RenderTexture* destination, Material& mat
 {
     const bool multisampled = ActiveIsMultisampled();
     if (multisampled || setTarget)
-        SetBlitTarget(destination, multisampled ? RenderTexture::kFlagDepthOnlyResolve : 0, face);
+        SetBlitTarget(destination, multisampled ? uint32_t(RenderTexture::kFlagDepthOnlyResolve) : 0u, face);
 
     float su = 1.0f, sv = 1.0f;
     bool flip = false;
@@ -160,7 +160,7 @@ void BlitWithMaterial(Texture* source, RenderTexture* destination, Material& mat
 void BlitMultiTap(Texture* source, RenderTexture* destination, Material& material, int tapCount,
                   const Vector2f* offsets, int face)
 {
-    SetBlitTarget(destination, ActiveIsMultisampled() ? RenderTexture::kFlagDepthOnlyResolve : 0,
+    SetBlitTarget(destination, ActiveIsMultisampled() ? uint32_t(RenderTexture::kFlagDepthOnlyResolve) : 0u,
                   face);
     float su = 0.0f, sv = 0.0f;
     bool flip = false;
