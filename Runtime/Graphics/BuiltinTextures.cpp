@@ -93,7 +93,7 @@ void WriteRGBA(uint8_t* texel, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 
 using FillFunc = void (*)(uint8_t* texel, int x, int y, int width, int height, int format);
 
-struct Texture2DSpec
+struct Texture2DRecipe
 {
     BuiltinTexture slot;
     const char* name;
@@ -186,34 +186,34 @@ void FillDither(uint8_t* t, int x, int y, int, int, int)
     t[0] = DitherTexel(y / 4, (y % 4) * 4 + x);
 }
 
-Texture2D* Make2D(const Texture2DSpec& spec)
+Texture2D* Make2D(const Texture2DRecipe& recipe)
 {
     auto* texture = static_cast<Texture2D*>(
         CreateObjectFromClassID(ClassID(Texture2D), 0, kMemTexture, kCreateObjectDefault));
     texture->SetHideFlags(kHideFlagHideAndDontSave);
     texture->Reset();
-    texture->InitTexture(spec.width, spec.height, spec.format,
-                         spec.mips ? Texture2D::kMipmapMask : 0, 1);
-    texture->SetStoredColorSpaceNoApply(spec.sRGB ? 1 : 0);
-    texture->SetName(spec.name);
+    texture->InitTexture(recipe.width, recipe.height, recipe.format,
+                         recipe.mips ? Texture2D::kMipmapMask : 0, 1);
+    texture->SetStoredColorSpaceNoApply(recipe.sRGB ? 1 : 0);
+    texture->SetName(recipe.name);
     texture->GetSettings().m_Aniso = 0;
     // Level 0 of image 0, written directly: the 16-bit format has no image
     // operations.
     if (SharedTextureData* data = texture->GetPixelData())
     {
-        const int bytes = TextureFormatBytesPerPixel(spec.format);
+        const int bytes = TextureFormatBytesPerPixel(recipe.format);
         uint8_t* texel = data->GetImageData(0);
-        for (int y = 0; y < spec.height; ++y)
-            for (int x = 0; x < spec.width; ++x, texel += bytes)
-                spec.fill(texel, x, y, spec.width, spec.height, spec.format);
+        for (int y = 0; y < recipe.height; ++y)
+            for (int x = 0; x < recipe.width; ++x, texel += bytes)
+                recipe.fill(texel, x, y, recipe.width, recipe.height, recipe.format);
     }
-    if (spec.mips)
+    if (recipe.mips)
         texture->Apply();
     else
         texture->UploadWithoutMipRebuild();
-    if (spec.clamp)
+    if (recipe.clamp)
         texture->SetWrapMode(1);
-    s_Textures[spec.slot] = texture->GetInstanceID();
+    s_Textures[recipe.slot] = texture->GetInstanceID();
     return texture;
 }
 
@@ -281,7 +281,7 @@ void CreateBuiltinTextures()
     const GraphicsCaps& caps = GetGraphicsCaps();
     const int singleChannel = caps.supportsTextureFormat[kFormat16] ? kFormat16 : kTexFormatAlpha8;
 
-    const Texture2DSpec first[] = {
+    const Texture2DRecipe first[] = {
         {kNormalMap, "TavixNormalMap", 4, 4, kTexFormatRGBA32, false, false, false, FillSolid<127, 127, 255, 127>},
         {kWhite, "TavixWhite", 4, 4, kTexFormatRGBA32, true, false, false, FillSolid<255, 255, 255, 255>},
         {kBlack, "TavixBlack", 4, 4, kTexFormatRGBA32, true, false, false, FillSolid<0, 0, 0, 0>},
@@ -295,8 +295,8 @@ void CreateBuiltinTextures()
         {kAttenuation, "TavixAttenuation", 1024, 1, singleChannel, false, false, true,
          FillAttenuation},
     };
-    for (const Texture2DSpec& spec : first)
-        Make2D(spec);
+    for (const Texture2DRecipe& recipe : first)
+        Make2D(recipe);
 
     s_Textures[kBlackCube] = MakeCube("TavixBlackCube", 0)->GetInstanceID();
     Texture2D* default2D = Make2D({kDefault2D, "TavixDefault2D", 16, 16, kTexFormatRGBA32, true,
