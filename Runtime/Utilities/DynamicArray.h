@@ -216,6 +216,8 @@ public:
     {
         size_t index = size_t(first - m_Data);
         size_t count = size_t(last - first);
+        if (count == 0)
+            return m_Data + index;
         std::memmove(static_cast<void*>(m_Data + index), m_Data + index + count,
                      (m_Size - index - count) * sizeof(T));
         m_Size -= count;

@@ -216,6 +216,19 @@ TEST(DynamicArray, AssignInsertErase)
     EXPECT_TRUE(std::equal(a.begin(), a.end(), expected));
 }
 
+TEST(DynamicArray, ErasingAnEmptyRangeLeavesTheArrayAlone)
+{
+    IntArray empty;  // no block at all
+    EXPECT_EQ(empty.erase(empty.begin(), empty.end()), empty.begin());
+    EXPECT_TRUE(empty.empty());
+
+    const int values[] = {1, 2, 3};
+    IntArray a;
+    a.assign(values, values + 3);
+    a.erase(a.begin() + 1, a.begin() + 1);
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), values, values + 3));
+}
+
 TEST(DynamicArray, AlignmentOfTheBlock)
 {
     dynamic_array<uint8_t, 32> a;
