@@ -189,6 +189,7 @@ public:
                                 bool generateMips);
     void SetTextureSampling(int dimension, int filter, int wrap, int anisotropy, bool hasMips);
     void DeleteTexture(uint32_t& texture);
+    // z is the first slice of a 3D texture, or the face of a cube map.
     void UploadTextureSubImage(uint32_t texture, int dimension, int level, int textureFormat,
                                int colorSpace, int x, int y, int z, int width, int height,
                                int depth, int64_t byteSize, const void* data);

@@ -433,7 +433,8 @@ void GLCalls::UploadTextureSubImage(uint32_t texture, int dimension, int level, 
     uint32_t previousTexture = m_UnitTextures[m_ActiveTextureUnit];
     int previousDimension = m_UnitTextureDimensions[m_ActiveTextureUnit];
     BindTexture(texture, dimension);
-    GLenum target = m_Enums.TextureTarget(dimension);
+    GLenum target = dimension == kGLTexDimCube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(z)
+                                               : m_Enums.TextureTarget(dimension);
     uint32_t internalFormat =
         GLInternalFormat(textureFormat, colorSpace == 1 || colorSpace == 2, caps);
     GLPixelFormat pixel = GLPixelFormatOf(internalFormat, caps);

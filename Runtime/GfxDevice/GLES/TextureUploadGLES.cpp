@@ -106,33 +106,6 @@ int StorageLevelsGLES(int uploadFormat, int width, int height, int requestedLeve
 
 namespace
 {
-// Replaces one level (of one cube face) of a texture that has its storage.
-void UploadLevel(GLCalls& gl, uint32_t texture, int dimension, int face, int level, int format,
-                 int colorSpace, int x, int y, int width, int height, int depth, int64_t size,
-                 const void* pixels)
-{
-    if (dimension != kGLTexDimCube)
-    {
-        gl.UploadTextureSubImage(texture, dimension, level, format, colorSpace, x, y, 0, width,
-                                 height, depth, size, pixels);
-        return;
-    }
-    const GraphicsCaps& caps = gl.Caps();
-    uint32_t previousTexture = gl.UnitTexture(gl.ActiveUnit());
-    gl.BindTexture(texture, kGLTexDimCube);
-    GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face);
-    uint32_t internalFormat = GLInternalFormat(format, colorSpace == 1 || colorSpace == 2, caps);
-    if (IsCompressedTextureFormat(format))
-        gl.gl.glCompressedTexSubImage2D(target, level, x, y, width, height, internalFormat,
-                                        GLsizei(size), pixels);
-    else
-    {
-        GLPixelFormat pixel = GLPixelFormatOf(internalFormat, caps);
-        gl.gl.glTexSubImage2D(target, level, x, y, width, height, pixel.format, pixel.type, pixels);
-    }
-    gl.BindTexture(previousTexture, kGLTexDimCube);
-}
-
 // The format sent to GL for a source format, and whether the source is
 // decoded into it first (block formats GL lacks go as RGBA32).
 struct UploadPlan
@@ -238,8 +211,8 @@ int64_t UploadTextureGLES(GLCalls& gl, uint32_t texture, const TextureUploadGLES
             const void* pixels =
                 LevelPixels(format, uploadFormat, plan.decompress, upload.data + offset, size, w, h,
                             d, scratch.data(), uploadSize);
-            UploadLevel(gl, texture, dimension, face, level, uploadFormat, upload.colorSpace, 0, 0,
-                        w, h, d, uploadSize, pixels);
+            gl.UploadTextureSubImage(texture, dimension, level, uploadFormat, upload.colorSpace,
+                                     0, 0, face, w, h, d, uploadSize, pixels);
             offset += size;
             consumed = std::max(consumed, offset);
         }
@@ -271,7 +244,7 @@ bool UploadTextureRegionGLES(GLCalls& gl, uint32_t texture, int format, const ui
     int64_t uploadSize = 0;
     const void* pixels = LevelPixels(format, plan.uploadFormat, plan.decompress, data, size,
                                      region.width, region.height, 1, scratch.data(), uploadSize);
-    UploadLevel(gl, texture, kGLTexDim2D, 0, level, plan.uploadFormat, colorSpace, region.x,
-                region.y, region.width, region.height, 1, uploadSize, pixels);
+    gl.UploadTextureSubImage(texture, kGLTexDim2D, level, plan.uploadFormat, colorSpace, region.x,
+                             region.y, 0, region.width, region.height, 1, uploadSize, pixels);
     return true;
 }

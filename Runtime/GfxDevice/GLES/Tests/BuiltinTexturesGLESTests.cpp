@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture.h"
 
 namespace
@@ -24,6 +25,19 @@ protected:
     }
 
 };
+
+// The alpha-only textures and the 1 x 1 cube maps are among them.
+TEST_F(BuiltinTexturesGLESTest, MakingThemRaisesNoGLError)
+{
+    SetGfxDevice(device);
+    GLCalls& gl = device->GL();
+    while (gl.gl.glGetError() != GL_NO_ERROR)
+    {
+    }
+    CreateBuiltinTextures();
+    EXPECT_EQ(gl.gl.glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_NE(device->GetNativeTextureID(GetBlackCubeTexture()->GetTextureID()), 0u);
+}
 
 TEST_F(BuiltinTexturesGLESTest, TheGrayscaleRampHoldsItsColumnInEveryChannel)
 {

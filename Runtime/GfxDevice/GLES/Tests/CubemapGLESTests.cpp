@@ -110,4 +110,31 @@ TEST_F(CubemapGLESTest, EachAxisSamplesItsFaceAtEveryLevelAndUploadsReplaceThem)
         }
     }
 }
+
+// The upload puts back the 2D texture the unit had, on its own target.
+TEST_F(CubemapGLESTest, OnePixelFacesUploadBesideABound2DTexture)
+{
+    GLCalls& calls = device->GL();
+    const uint32_t bound2D = calls.CreateTexture(kGLTexDim2D, 1, kTexFormatRGBA32, 0, 1, 2, 2, 1,
+                                                 false);
+    calls.BindTexture(bound2D, kGLTexDim2D);
+    while (calls.gl.glGetError() != GL_NO_ERROR)
+    {
+    }
+    m_Cube = static_cast<Cubemap*>(
+        CreateObjectFromClassID(ClassID(Cubemap), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(m_Cube->InitTexture(1, 1, kTexFormatRGBA32, 0, 6, 0));
+    FillFaces(3);
+    m_Cube->UploadTexture(false);
+    EXPECT_EQ(calls.gl.glGetError(), GLenum(GL_NO_ERROR));
+    GLint binding = 0;
+    calls.gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &binding);
+    EXPECT_EQ(GLuint(binding), bound2D);
+
+    const std::vector<Pixel> colors = SampleAxes(0.0f);
+    for (int face = 0; face < 6; ++face)
+        EXPECT_EQ(colors[size_t(face)], FaceColor(face, 3)) << "face " << face;
+    uint32_t name = bound2D;
+    calls.DeleteTexture(name);
+}
 }  // namespace
