@@ -211,6 +211,7 @@ bool InitializeEngineGraphics()
     CreateJobQueue();
     Shadron::InitializeOnce();
     CallClassPostInitializers();
+    CreateBuiltinTextures();
     ResolveMessageHandlers();
     GetBuiltinResourceManager().InitializeResources();
     Shader::LoadErrorShaderAtStartup();

@@ -27,6 +27,7 @@
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Shaders/Reader/ParserTree.h"
 #include "Runtime/Shaders/Reader/ShaderParser.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Streaming/PlayerSettings.h"
@@ -240,6 +241,15 @@ struct DataBuild::Impl
             }
             entry.shader->SetDependencies(dependencies);
         }
+    }
+
+    // The player finds every described shader by the name in its text
+    // (Shader.Find, the blit material); a shader the fields list keeps the
+    // name they give.
+    void ListShadersIn(ScriptMapper& mapper) const
+    {
+        for (const ShaderText& entry : shaderTexts)
+            mapper.AddShader(entry.shader, entry.name.c_str());
     }
 
     // Fills one object from its fields mapping.
@@ -751,6 +761,10 @@ bool DataBuild::Build(const std::string& descriptionPath)
                     static_cast<MonoScript*>(object)->Rebuild();
             }
         impl.LinkShaderReferences();
+        for (const BuiltFile& file : m_Files)
+            for (const BuiltObject& built : file.objects)
+                if (auto* mapper = dynamic_cast<ScriptMapper*>(built.object))
+                    impl.ListShadersIn(*mapper);
         return true;
     }
     catch (const Refusal& refusal)

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/DefaultTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Tests/PlayerTestEngine.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -47,6 +51,17 @@ TEST(PlayerShaderStartup, APreloadedCollectionDrawsItsVariantWithItsProgramBefor
     EXPECT_EQ(names, (std::vector<std::string>{"BeginFrame", "SetShadersThreadable", "DrawBuffers",
                                                "EndFrame"}))
         << testing::PrintToString(start.calls);
+}
+
+// Texture properties without a texture fall back on them from the first frame.
+TEST(PlayerShaderStartup, TheGraphicsStartMakesTheBuiltinTextures)
+{
+    Texture2D* white = GetWhiteTexture();
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(white->GetName(), std::string("TavixWhite"));
+    EXPECT_NE(GetBlackCubeTexture(), nullptr);
+    for (int dimension : {kTexDim2D, kTexDimCube, kTexDimAny})
+        EXPECT_NE(GetDefaultTextureIDForDimension(dimension), TextureID()) << dimension;
 }
 
 TEST(PlayerShaderStartup, ScriptNamesInternAsShaderProperties)

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -24,6 +25,7 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
 
@@ -298,6 +300,51 @@ TEST_F(DataBuilderTest, ShaderTextsAreReadCheckedAndLinked)
     }
 }
 
+// Shaders of another file, found through the script mapper that the player reads.
+TEST_F(DataBuilderTest, TheScriptMapperListsEveryDescribedShaderByItsName)
+{
+    std::ofstream(m_Folder / "copy.shader") << "Shader \"Test/Copy\" { SubShader { Pass { } } }\n";
+    std::ofstream(m_Folder / "other.shader") << "Shader \"Test/Other\" { SubShader { Pass { } } }\n";
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    {
+        DataBuild build;
+        ASSERT_TRUE(build.Build(Describe(R"(
+files:
+  - path: mainData
+    objects:
+      - class: ScriptMapper
+  - path: shaders
+    objects:
+      - class: Shader
+        text: copy.shader
+      - class: Shader
+        text: other.shader
+)")) && build.Write(m_Folder / "Data"))
+            << build.Error();
+        Load(build, m_Folder / "Data");
+        auto* mapper = dynamic_cast<ScriptMapper*>(Loaded("mainData", 1));
+        ASSERT_NE(mapper, nullptr);
+        const struct
+        {
+            const char* name;
+            int64_t pathID;
+        } finds[] = {{"Test/Copy", 1}, {"Test/Other", 2}};
+        for (const auto& find : finds)
+        {
+            Object* shader = Loaded("shaders", find.pathID);
+            ASSERT_NE(shader, nullptr);
+            EXPECT_EQ(mapper->FindShader(find.name), shader) << find.name;
+        }
+        EXPECT_EQ(mapper->FindShader("Test/Missing"), nullptr);
+        for (const DataBuild::BuiltFile& file : build.Files())
+            for (const DataBuild::BuiltObject& built : file.objects)
+                if (Object* loaded = Loaded(file.path, built.pathID))
+                    DestroySingleObject(loaded);
+    }
+    SetGfxDevice(nullptr);
+}
+
 TEST_F(DataBuilderTest, AVariantCollectionIsDescribedByItsStoredForm)
 {
     std::ofstream(m_Folder / "plain.shader") << "Shader \"Test/Plain\" { SubShader { Pass { } } }\n";
@@ -431,7 +478,7 @@ TEST_F(DataBuilderTest, ACopiedFileKeepsItsBytesBesideTheObjectFiles)
     }
 }
 
-TEST_F(DataBuilderTest, TheHelloSampleHasTheBuiltinFont)
+TEST_F(DataBuilderTest, TheHelloSampleHasTheBuiltinFontAndBlitShader)
 {
     // The sample's built-in resource file alone, its shader texts named from
     // the sample's folder.
@@ -449,6 +496,8 @@ TEST_F(DataBuilderTest, TheHelloSampleHasTheBuiltinFont)
                 object["text"] = TAVIX_DATA_BUILDER_SAMPLES "/hello/" + object["text"].as<std::string>();
         files.push_back(file);
     }
+    // With a script mapper, which finds the built-in shaders by name.
+    files.push_back(YAML::Load("{path: mainData, objects: [{class: ScriptMapper}]}"));
     YAML::Node description;
     description["files"] = files;
     NullGfxDevice device;
@@ -480,6 +529,12 @@ TEST_F(DataBuilderTest, TheHelloSampleHasTheBuiltinFont)
         EXPECT_EQ(material->GetShaderPPtr(), shader->GetInstanceID());
         EXPECT_STREQ(shader->GetName(), "Text/Font");
         EXPECT_TRUE(fs::is_regular_file(fs::path(output) / "library/DejaVu fonts licence"));
+        SetManagerInContext(kScriptMapperSlot, Loaded("mainData", 1));
+        Material* blit = GetBlitCopyMaterial();
+        ASSERT_NE(blit, nullptr);
+        EXPECT_STREQ(blit->GetShader()->GetName(), "Hidden/BlitCopy");
+        ForgetBlitCopyMaterial();
+        DestroySingleObject(blit);
         for (const DataBuild::BuiltFile& file : build.Files())
             for (const DataBuild::BuiltObject& built : file.objects)
                 if (Object* loaded = Loaded(file.path, built.pathID))
