@@ -31,6 +31,7 @@
 #include "Runtime/ScriptingAPI/QualitySettings.h"
 #include "Runtime/ScriptingAPI/Random.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/ScriptingAPI/Renderer.h"
 #include "Runtime/ScriptingAPI/Resources.h"
 #include "Runtime/ScriptingAPI/Screen.h"
 #include "Runtime/ScriptingAPI/SystemInfo.h"
@@ -627,6 +628,40 @@
     X(RectTransform_INTERNAL_set_sizeDelta,                                                        \
       ::TavixEngine::RectTransformInternalCalls::INTERNAL_set_sizeDelta,                           \
       "TavixEngine.RectTransform::INTERNAL_set_sizeDelta(TavixEngine.Vector2&)")                   \
+    X(Renderer_get_enabled, ::TavixEngine::RendererInternalCalls::get_enabled,                     \
+      "TavixEngine.Renderer::get_enabled()")                                                       \
+    X(Renderer_get_sortingLayerID, ::TavixEngine::RendererInternalCalls::get_sortingLayerID,       \
+      "TavixEngine.Renderer::get_sortingLayerID()")                                                \
+    X(Renderer_get_sortingOrder, ::TavixEngine::RendererInternalCalls::get_sortingOrder,           \
+      "TavixEngine.Renderer::get_sortingOrder()")                                                  \
+    X(Renderer_get_sortingLayerName, ::TavixEngine::RendererInternalCalls::get_sortingLayerName,   \
+      "TavixEngine.Renderer::get_sortingLayerName()")                                              \
+    X(Renderer_INTERNAL_get_bounds, ::TavixEngine::RendererInternalCalls::INTERNAL_get_bounds,     \
+      "TavixEngine.Renderer::INTERNAL_get_bounds(TavixEngine.Bounds&)")                            \
+    X(Renderer_set_castShadows, ::TavixEngine::RendererInternalCalls::set_castShadows,             \
+      "TavixEngine.Renderer::set_castShadows(System.Boolean)")                                     \
+    X(Renderer_set_enabled, ::TavixEngine::RendererInternalCalls::set_enabled,                     \
+      "TavixEngine.Renderer::set_enabled(System.Boolean)")                                         \
+    X(Renderer_set_material, ::TavixEngine::RendererInternalCalls::set_material,                   \
+      "TavixEngine.Renderer::set_material(TavixEngine.Material)")                                  \
+    X(Renderer_set_receiveShadows, ::TavixEngine::RendererInternalCalls::set_receiveShadows,       \
+      "TavixEngine.Renderer::set_receiveShadows(System.Boolean)")                                  \
+    X(Renderer_set_sharedMaterial, ::TavixEngine::RendererInternalCalls::set_sharedMaterial,       \
+      "TavixEngine.Renderer::set_sharedMaterial(TavixEngine.Material)")                            \
+    X(Renderer_set_sharedMaterials, ::TavixEngine::RendererInternalCalls::set_sharedMaterials,     \
+      "TavixEngine.Renderer::set_sharedMaterials(TavixEngine.Material[])")                         \
+    X(Renderer_set_sortingLayerID, ::TavixEngine::RendererInternalCalls::set_sortingLayerID,       \
+      "TavixEngine.Renderer::set_sortingLayerID(System.Int32)")                                    \
+    X(Renderer_set_sortingLayerName, ::TavixEngine::RendererInternalCalls::set_sortingLayerName,   \
+      "TavixEngine.Renderer::set_sortingLayerName(System.String)")                                 \
+    X(Renderer_set_sortingOrder, ::TavixEngine::RendererInternalCalls::set_sortingOrder,           \
+      "TavixEngine.Renderer::set_sortingOrder(System.Int32)")                                      \
+    X(Renderer_get_material, ::TavixEngine::RendererInternalCalls::get_material,                   \
+      "TavixEngine.Renderer::get_material()")                                                      \
+    X(Renderer_get_sharedMaterial, ::TavixEngine::RendererInternalCalls::get_sharedMaterial,       \
+      "TavixEngine.Renderer::get_sharedMaterial()")                                                \
+    X(Renderer_get_sharedMaterials, ::TavixEngine::RendererInternalCalls::get_sharedMaterials,     \
+      "TavixEngine.Renderer::get_sharedMaterials()")                                               \
     X(SphericalHarmonicsL2_INTERNAL_CALL_AddAmbientLightInternal,                                  \
       ::TavixEngine::MathInternalCalls::                                                           \
           SphericalHarmonicsL2_INTERNAL_CALL_AddAmbientLightInternal,                              \

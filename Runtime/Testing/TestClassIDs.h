@@ -43,6 +43,8 @@
     X(TestBindingSubjectDerived, 263)                                                              \
     /* The legacy curve binding tests (Runtime/Animation/Legacy/Tests/World). */                  \
     X(TestLegacyRenderer, 264)                                                                     \
+    /* The script renderer tests (Runtime/ScriptingAPI/Tests/World). */                            \
+    X(TestScriptRenderer, 265)                                                                     \
     /* The player's tests (Runtime/Misc/Tests/PlayerTestEngine.cpp). */                            \
     X(TestPlayerListener, 299)                                                                     \
     /* The benchmarks (Benchmarks/Core/BenchmarkClasses.h, Benchmarks/Serialize). */               \

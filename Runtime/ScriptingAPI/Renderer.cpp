@@ -1,0 +1,193 @@
+#include "Runtime/ScriptingAPI/Renderer.h"
+
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Intersection.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/Shaders/Material.h"
+
+namespace TavixEngine
+{
+#define TAVIX_RENDERER_GETTER(Type, name)                                                          \
+    Type Renderer::name() { return InternalCall(Renderer_##name)(this); }
+#define TAVIX_RENDERER_SETTER(Type, name)                                                          \
+    void Renderer::name(Type value) { InternalCall(Renderer_##name)(this, value); }
+
+TAVIX_RENDERER_GETTER(bool, get_enabled)
+TAVIX_RENDERER_SETTER(bool, set_enabled)
+TAVIX_RENDERER_SETTER(bool, set_castShadows)
+TAVIX_RENDERER_SETTER(bool, set_receiveShadows)
+TAVIX_RENDERER_GETTER(Material*, get_material)
+TAVIX_RENDERER_SETTER(Material*, set_material)
+TAVIX_RENDERER_GETTER(Material*, get_sharedMaterial)
+TAVIX_RENDERER_SETTER(Material*, set_sharedMaterial)
+TAVIX_RENDERER_GETTER(System::ArrayOf<Material*>*, get_sharedMaterials)
+TAVIX_RENDERER_SETTER(System::ArrayOf<Material*>*, set_sharedMaterials)
+TAVIX_RENDERER_GETTER(System::String*, get_sortingLayerName)
+TAVIX_RENDERER_SETTER(System::String*, set_sortingLayerName)
+TAVIX_RENDERER_GETTER(int32_t, get_sortingLayerID)
+TAVIX_RENDERER_SETTER(int32_t, set_sortingLayerID)
+TAVIX_RENDERER_GETTER(int32_t, get_sortingOrder)
+TAVIX_RENDERER_SETTER(int32_t, set_sortingOrder)
+#undef TAVIX_RENDERER_GETTER
+#undef TAVIX_RENDERER_SETTER
+
+Bounds Renderer::get_bounds()
+{
+    Bounds value{};
+    InternalCall(Renderer_INTERNAL_get_bounds)(this, value);
+    return value;
+}
+
+namespace RendererInternalCalls
+{
+namespace
+{
+::Renderer& Self(Renderer* self)
+{
+    return EngineSelf<::Renderer>(self);
+}
+
+// One material for none or one, else the count stays; slot 0 takes the material.
+void SetFirstMaterial(Renderer* self, Material* value)
+{
+    ::Renderer& renderer = Self(self);
+    if (renderer.GetMaterialCount() <= 1)
+        renderer.SetMaterialCount(1);
+    renderer.SetMaterialAt(PPtr<::Material>(value != nullptr ? value->GetInstanceID() : 0), 0);
+}
+}  // namespace
+
+bool get_enabled(Renderer* self)
+{
+    return Self(self).GetEnabled();
+}
+
+int32_t get_sortingLayerID(Renderer* self)
+{
+    return Self(self).GetSortingLayerID();
+}
+
+int32_t get_sortingOrder(Renderer* self)
+{
+    return Self(self).GetSortingOrder();
+}
+
+System::String* get_sortingLayerName(Renderer* self)
+{
+    return System::String::New(Self(self).GetSortingLayerName());
+}
+
+void INTERNAL_get_bounds(Renderer* self, Bounds& value)
+{
+    ::Renderer& renderer = Self(self);
+    AABB box(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+    if (::GameObject* gameObject = renderer.GetGameObjectPtr())
+        GetRendererWorldBounds(*gameObject, box);
+    value.m_Center = Vector3{box.m_Center.x, box.m_Center.y, box.m_Center.z};
+    value.m_Extents = Vector3{box.m_Extent.x, box.m_Extent.y, box.m_Extent.z};
+}
+
+void set_castShadows(Renderer* self, bool value)
+{
+    Self(self).SetCastShadows(value ? 1 : 0);
+}
+
+void set_enabled(Renderer* self, bool value)
+{
+    Self(self).SetEnabled(value);
+}
+
+void set_material(Renderer* self, Material* value)
+{
+    SetFirstMaterial(self, value);
+}
+
+void set_receiveShadows(Renderer* self, bool value)
+{
+    Self(self).SetReceiveShadows(value);
+}
+
+void set_sharedMaterial(Renderer* self, Material* value)
+{
+    SetFirstMaterial(self, value);
+}
+
+void set_sharedMaterials(Renderer* self, System::ArrayOf<Material*>* value)
+{
+    ::Renderer& renderer = Self(self);
+    if (value == nullptr)
+        RaiseNullReferenceException("material array is null");
+    const int32_t count = value->get_Length();
+    renderer.SetMaterialCount(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ::Object* material = ScriptingObjectGetEnginePtr(value->Data()[i]);
+        renderer.SetMaterialAt(PPtr<::Material>(material != nullptr ? material->GetInstanceID() : 0),
+                               i);
+    }
+}
+
+void set_sortingLayerID(Renderer* self, int32_t value)
+{
+    Self(self).SetSortingLayerID(value);
+}
+
+void set_sortingLayerName(Renderer* self, System::String* value)
+{
+    Self(self).SetSortingLayerName(ScriptingStringToStdString(value).c_str());
+}
+
+void set_sortingOrder(Renderer* self, int32_t value)
+{
+    Self(self).SetSortingOrder(value);
+}
+
+Material* get_material(Renderer* self)
+{
+    return ManagedOf<Material>(Self(self).GetInstantiatedMaterial(0));
+}
+
+Material* get_sharedMaterial(Renderer* self)
+{
+    return ManagedOf<Material>(Self(self).GetMaterial(0));
+}
+
+System::ArrayOf<Material*>* get_sharedMaterials(Renderer* self)
+{
+    ::Renderer& renderer = Self(self);
+    const int count = renderer.GetMaterialCount();
+    auto* materials = static_cast<System::ArrayOf<Material*>*>(
+        System::NewArray(ClassIDToScriptingClass(ClassID(Material)), count));
+    for (int i = 0; i < count; ++i)
+        materials->Data()[i] = ManagedOf<Material>(renderer.GetMaterial(i));
+    return materials;
+}
+}  // namespace RendererInternalCalls
+}  // namespace TavixEngine
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Renderer, "TavixEngine", "TavixEngine", "Renderer")
+{
+    using R = TavixEngine::Renderer;
+    b.Method("get_enabled", &R::get_enabled);
+    b.Method("set_enabled", &R::set_enabled);
+    b.Method("set_castShadows", &R::set_castShadows);
+    b.Method("set_receiveShadows", &R::set_receiveShadows);
+    b.Method("get_material", &R::get_material);
+    b.Method("set_material", &R::set_material);
+    b.Method("get_sharedMaterial", &R::get_sharedMaterial);
+    b.Method("set_sharedMaterial", &R::set_sharedMaterial);
+    b.Method("get_sharedMaterials", &R::get_sharedMaterials);
+    b.Method("set_sharedMaterials", &R::set_sharedMaterials);
+    b.Method("get_bounds", &R::get_bounds);
+    b.Method("get_sortingLayerName", &R::get_sortingLayerName);
+    b.Method("set_sortingLayerName", &R::set_sortingLayerName);
+    b.Method("get_sortingLayerID", &R::get_sortingLayerID);
+    b.Method("set_sortingLayerID", &R::set_sortingLayerID);
+    b.Method("get_sortingOrder", &R::get_sortingOrder);
+    b.Method("set_sortingOrder", &R::set_sortingOrder);
+}
