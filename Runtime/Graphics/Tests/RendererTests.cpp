@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -352,29 +351,10 @@ TEST_F(RendererTest, StoredFormInEveryBackend)
     r->SetSubsetIndex(0, 1);
     r->SetSubsetIndex(1, 0);
     r->SetSortingOrder(-10);
-    ByteBuilder little(false), big(true);
-    RendererFields(little, true);
-    RendererFields(big, true);
-    const StreamBytes& expected = little.Get();
-    EXPECT_EQ(WriteObjectStream(*r), expected);
+    // The type-tree reader stops before the trailing alignment.
+    CheckObjectStoredForm(*r, [](ByteBuilder& b) { RendererFields(b, true); }, true);
     TypeTree tree;
     GenerateObjectTypeTree(*r, tree, kNoTransferOptions);
-    // The type-tree reader stops before the trailing alignment: only the
-    // bytes written again are compared.
-    const std::function<void(TestBoxRenderer&)> reads[] = {
-        [&](TestBoxRenderer& c) { ReadObjectStream<BinaryReadTransfer>(expected, c); },
-        [&](TestBoxRenderer& c) { ReadObjectStream<SwappedBinaryReadTransfer>(big.Get(), c); },
-        [&](TestBoxRenderer& c) { ReadObjectByTypeTree(tree, expected, c); },
-    };
-    for (const auto& read : reads)
-    {
-        auto* copy = NewObjectOfClass<TestBoxRenderer>();
-        read(*copy);
-        EXPECT_EQ(WriteObjectStream(*copy), expected);
-        EXPECT_EQ(copy->GetSortingOrder(), -10);
-        EXPECT_EQ(copy->GetLightmapIndex(0), 5);
-        DestroySingleObject(copy);
-    }
 
     // Children carry their parent's flags.
     constexpr uint32_t kInherited = ~0u;
