@@ -22,6 +22,15 @@ void SetPerDrawVector(BatchRenderer& batch, int index, const Vector4f& value)
         static_cast<int>(FastPropertyName::kBuiltinVector | static_cast<uint32_t>(index)), value);
 }
 
+// Into the device's built-in cube texture and the batch's pending values.
+void SetPerDrawCube(BatchRenderer& batch, int index, TextureID texture)
+{
+    batch.GetDevice().GetBuiltinTexture(index).SetTexture(texture, kTexDimCube, nullptr, nullptr);
+    batch.GetPendingValues().SetTexture(
+        static_cast<int>(FastPropertyName::kBuiltinTexture | static_cast<uint32_t>(index)),
+        kTexDimCube, texture);
+}
+
 void FlushCollected(BatchRenderer& batch)
 {
     if (batch.HasCollected())
@@ -73,6 +82,38 @@ void LightProbeDrawState::ApplyLightProbeSH(const float* coefficients)
 {
     FlushCollected(m_Batch);
     SetSHCoefficientsInPropertyBlock(m_Batch, coefficients);
+}
+
+void ApplyReflectionProbes(BatchRenderer& batch, const ReflectionProbeBlock& block)
+{
+    FlushCollected(batch);
+    const struct
+    {
+        int cube, hdr, boxMin, boxMax, position;
+    } slots[2] = {
+        {kShaderTexSpecCube0, kShaderVecSpecCube0HDR, kShaderVecSpecCube0BoxMin,
+         kShaderVecSpecCube0BoxMax, kShaderVecSpecCube0ProbePosition},
+        {kShaderTexSpecCube1, kShaderVecSpecCube1HDR, kShaderVecSpecCube1BoxMin,
+         kShaderVecSpecCube1BoxMax, kShaderVecSpecCube1ProbePosition},
+    };
+    for (int i = 0; i < 2; ++i)
+    {
+        const ReflectionProbeBlock::Probe& probe = block.probes[i];
+        const Vector3f boxMin = probe.boxCenter - probe.boxExtent;
+        const Vector3f boxMax = probe.boxCenter + probe.boxExtent;
+        SetPerDrawCube(batch, slots[i].cube, probe.texture);
+        SetPerDrawVector(batch, slots[i].hdr, probe.hdr);
+        SetPerDrawVector(batch, slots[i].boxMin,
+                         Vector4f(boxMin.x, boxMin.y, boxMin.z, i == 0 ? block.blendWeight : 1.0f));
+        SetPerDrawVector(batch, slots[i].boxMax, Vector4f(boxMax.x, boxMax.y, boxMax.z, 1.0f));
+        SetPerDrawVector(batch, slots[i].position, probe.position);
+    }
+}
+
+ReflectionProbeDrawState::ReflectionProbeDrawState(BatchRenderer& batch, void* data)
+    : m_Data(data), m_Batch(batch)
+{
+    Apply();
 }
 
 LightmapDrawState::LightmapDrawState(BatchRenderer& batch, void* data)

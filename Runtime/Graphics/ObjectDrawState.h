@@ -1,9 +1,11 @@
 #pragma once
 // Per-object values the render loops apply between draws: the LOD cross-fade,
-// light-probe lighting, lightmap scale and offset. Each value goes to the
+// light-probe lighting, reflection probes, lightmap scale and offset. Each value goes to the
 // device's built-in shader value and to the batch renderer's pending values;
 // a state object first draws what the batch renderer has collected.
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 
 class BaseRenderer;
@@ -33,6 +35,40 @@ private:
     BatchRenderer& m_Batch;
     void* m_Data;
     float m_Coefficients[2][kSHCoefficientCount] = {};
+};
+
+// The two reflection probes that light an object, and how much of the first.
+struct ReflectionProbeBlock
+{
+    struct Probe
+    {
+        Vector3f boxCenter;
+        Vector3f boxExtent;
+        TextureID texture;
+        Vector4f hdr;  // decode values of the cube's colours
+        Vector4f position;
+    };
+    Probe probes[2];
+    float blendWeight;
+};
+
+// "tavix_SpecCube0" and "tavix_SpecCube1" with their decode values, box
+// corners and positions; probe 0's box minimum carries the blend weight.
+void ApplyReflectionProbes(BatchRenderer& batch, const ReflectionProbeBlock& block);
+
+class ReflectionProbeDrawState
+{
+public:
+    // Applies an all-zero block.
+    ReflectionProbeDrawState(BatchRenderer& batch, void* data);
+    ReflectionProbeBlock& GetBlock() { return m_Block; }
+    void Apply() { ApplyReflectionProbes(m_Batch, m_Block); }
+    void* GetData() const { return m_Data; }
+
+private:
+    ReflectionProbeBlock m_Block{};
+    void* m_Data;
+    BatchRenderer& m_Batch;
 };
 
 class LightmapDrawState

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -261,5 +262,70 @@ TEST_F(BatchRendererTest, LightProbeCoefficientsBecomeTheSevenVectors)
     const float* shbr = pending.FindVector(int(uint32_t(FastPropertyName::kBuiltinVector) | uint32_t(kShaderVecSHBr)));
     ASSERT_NE(shbr, nullptr);
     EXPECT_EQ(Vector4f(shbr[0], shbr[1], shbr[2], shbr[3]), Vector4f(1, 1, 3, 1));
+}
+TEST_F(BatchRendererTest, ReflectionProbesReachTheCubesAndTheirVectors)
+{
+    BatchRenderer batch;
+    ReflectionProbeDrawState state(batch, nullptr);
+    // The cleared block: zero boxes, no blend weight.
+    EXPECT_EQ(device.GetBuiltinVector(kShaderVecSpecCube0BoxMin), Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(device.GetBuiltinVector(kShaderVecSpecCube1BoxMin), Vector4f(0, 0, 0, 1));
+    EXPECT_EQ(device.GetBuiltinVector(kShaderVecSpecCube0BoxMax), Vector4f(0, 0, 0, 1));
+    batch.Flush();
+    TakeLog();
+
+    ReflectionProbeBlock& block = state.GetBlock();
+    block.probes[0] = {Vector3f(1, 2, 3), Vector3f(1, 1, 1), 77, Vector4f(2, 1, 0, 0),
+                       Vector4f(1, 2, 3, 1)};
+    block.probes[1] = {Vector3f(0, 0, 0), Vector3f(2, 4, 8), 88, Vector4f(1, 1, 0, 0),
+                       Vector4f(0, 5, 0, 0)};
+    block.blendWeight = 0.25f;
+    LogRenderer collected("collected", kRendererMesh, true);
+    const VisibleNode node = NodeAt(1, collected);
+    batch.Add(&collected, node, 0, positions);
+    state.Apply();  // draws the collected object first
+    EXPECT_EQ(TakeLog(), (Log{"matrix 1 type 0", "Render collected 0"}));
+
+    const struct
+    {
+        int index;
+        Vector4f value;
+    } vectors[] = {
+        {kShaderVecSpecCube0HDR, Vector4f(2, 1, 0, 0)},
+        {kShaderVecSpecCube0BoxMin, Vector4f(0, 1, 2, 0.25f)},
+        {kShaderVecSpecCube0BoxMax, Vector4f(2, 3, 4, 1)},
+        {kShaderVecSpecCube0ProbePosition, Vector4f(1, 2, 3, 1)},
+        {kShaderVecSpecCube1HDR, Vector4f(1, 1, 0, 0)},
+        {kShaderVecSpecCube1BoxMin, Vector4f(-2, -4, -8, 1)},
+        {kShaderVecSpecCube1BoxMax, Vector4f(2, 4, 8, 1)},
+        {kShaderVecSpecCube1ProbePosition, Vector4f(0, 5, 0, 0)},
+    };
+    const PropertyBlock& pending = batch.GetPendingValues();
+    for (const auto& v : vectors)
+    {
+        EXPECT_EQ(device.GetBuiltinVector(v.index), v.value) << v.index;
+        const float* value = pending.FindVector(
+            int(uint32_t(FastPropertyName::kBuiltinVector) | uint32_t(v.index)));
+        ASSERT_NE(value, nullptr) << v.index;
+        EXPECT_EQ(Vector4f(value[0], value[1], value[2], value[3]), v.value) << v.index;
+    }
+    const struct
+    {
+        int slot;
+        TextureID texture;
+        int pendingIndex;  // the cube comes first of each probe's five values
+    } cubes[] = {{kShaderTexSpecCube0, 77, 0}, {kShaderTexSpecCube1, 88, 5}};
+    ASSERT_EQ(pending.GetPropertyCount(), 10u);
+    for (const auto& c : cubes)
+    {
+        EXPECT_EQ(device.GetBuiltinTexture(c.slot).textureID, c.texture) << c.slot;
+        EXPECT_EQ(device.GetBuiltinTexture(c.slot).dimension, kTexDimCube) << c.slot;
+        const PropertyBlock::Property& property = pending.GetProperties()[c.pendingIndex];
+        EXPECT_EQ(property.name, int(uint32_t(FastPropertyName::kBuiltinTexture) | uint32_t(c.slot)));
+        EXPECT_EQ(property.texDimension, kTexDimCube);
+        TextureID stored;
+        std::memcpy(&stored, pending.GetWords() + property.offset, sizeof(stored));
+        EXPECT_EQ(stored, c.texture);
+    }
 }
 }  // namespace
