@@ -12,6 +12,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyBlock.h"
@@ -71,6 +72,7 @@ void Renderer::InitializeClass()
                            kMessageParameterInt);
     RegisterMessageHandler(ClassID(Renderer), kOnLayersChanged, &OnLayersChangedMessage, 0);
     GetModuleFrameHooks().UpdateAllRenderers = &RunUpdateDirtyRenderers;
+    RegisterRendererAnimationBindings();
 }
 
 void Renderer::PostInitializeClass()
@@ -84,6 +86,7 @@ void Renderer::PostInitializeClass()
 void Renderer::CleanupClass()
 {
     s_IdentityTransform = PPtr<Transform>();
+    CleanupRendererAnimationBindings();
     if (GetModuleFrameHooks().UpdateAllRenderers == &RunUpdateDirtyRenderers)
         GetModuleFrameHooks().UpdateAllRenderers = nullptr;
 }

@@ -7,15 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/Assets/AnimationClipRecords.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/IEnlighten.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertyBlock.h"
+#include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
+#include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 
 // A renderer with a unit box, registered under the mesh renderer's row.
@@ -416,5 +425,262 @@ TEST_F(RendererTest, TheLightProbeWordIsStoredAsOneBool)
     EXPECT_EQ(WriteObjectStream(*r), stored.Get());
     EXPECT_EQ(r->GetLightProbeUsage(), 0u);
     DestroySingleObject(r);
+}
+}  // namespace
+
+namespace
+{
+// What a renderer binding's Bind stored, as the animation module keeps it.
+BoundProperty BoundOn(IAnimationBinding& binding, Renderer& renderer, const GenericBinding& generic,
+                      int32_t* valueType = nullptr)
+{
+    BoundProperty bound;
+    const int32_t type = binding.Bind(renderer, generic, bound.m_Value);
+    if (valueType != nullptr)
+        *valueType = type;
+    bound.m_Kind = generic.customType;
+    bound.m_Binding = &binding;
+    bound.m_Target = &renderer;
+    return bound;
+}
+
+class RendererBindingTest : public RendererTest
+{
+protected:
+    ~RendererBindingTest() override
+    {
+        for (Material* material : m_Materials)
+            DestroySingleObject(material);
+    }
+    Material& NewMaterial()
+    {
+        auto* material = static_cast<Material*>(
+            CreateObjectFromClassID(ClassID(Material), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Materials.push_back(material);
+        return *material;
+    }
+    // The generic binding of a curve attribute; false when the binding refuses it.
+    static bool Make(IAnimationBinding& binding, const char* attribute, bool reference,
+                     GenericBinding& generic)
+    {
+        generic = GenericBinding();
+        generic.customType = uint8_t(reference ? int(RendererAnimationBinding::kCustomType)
+                                               : int(RendererMaterialAnimationBinding::kCustomType));
+        generic.isPPtrCurve = reference ? 1 : 0;
+        return binding.MakeGenericBinding(attribute, reference, generic);
+    }
+
+    RendererAnimationBinding slots;
+    RendererMaterialAnimationBinding properties;
+    std::vector<Material*> m_Materials;
+};
+
+TEST_F(RendererBindingTest, MaterialSlotAttributesNameASlotOnReferenceCurves)
+{
+    const struct
+    {
+        const char* attribute;
+        bool reference;
+        bool made;
+        uint32_t slot;
+    } cases[] = {
+        {"m_Materials.Array.data[2]", true, true, 2},
+        {"m_Materials.Array.data[2]", false, false, 0},
+        {"m_Materials.Array.data[-1]", true, false, 0},
+        {"m_Materials.Array.data[+3]", true, true, 3},
+        {"m_Materials.Array.data[7x]", true, true, 7},
+        {"m_Materials.Array.data[]", true, true, 0},
+        {"m_Materials.Array.data[4", true, false, 0},
+        {"m_Materials.Array.size]", true, false, 0},
+        {"m_Other.Array.data[1]", true, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        GenericBinding generic;
+        EXPECT_EQ(Make(slots, c.attribute, c.reference, generic), c.made) << c.attribute;
+        if (c.made)
+        {
+            EXPECT_EQ(generic.attribute, c.slot) << c.attribute;
+        }
+    }
+}
+
+TEST_F(RendererBindingTest, MaterialSlotsAreReadAndWrittenOnlyWithinTheCount)
+{
+    TestBoxRenderer& r = NewRenderer();
+    Material& first = NewMaterial();
+    Material& second = NewMaterial();
+    r.SetMaterialCount(2);
+    r.SetMaterialAt(PPtr<Material>(&first), 0);
+
+    GenericBinding generic;
+    ASSERT_TRUE(Make(slots, "m_Materials.Array.data[1]", true, generic));
+    int32_t valueType = 0;
+    BoundProperty bound = BoundOn(slots, r, generic, &valueType);
+    EXPECT_EQ(valueType, ClassID(Material));
+    EXPECT_EQ(slots.GetObjectReference(bound), 0);
+    slots.SetObjectReference(bound, second.GetInstanceID());
+    EXPECT_EQ(r.GetMaterialID(1).GetInstanceID(), second.GetInstanceID());
+    EXPECT_EQ(slots.GetObjectReference(bound), second.GetInstanceID());
+    EXPECT_EQ(slots.GetFloat(bound), 0.0f);
+
+    // Past the count, and below zero: read as none, writes ignored.
+    for (const char* attribute : {"m_Materials.Array.data[2]", "m_Materials.Array.data[-2]"})
+    {
+        ASSERT_TRUE(Make(slots, attribute, true, generic)) << attribute;
+        bound = BoundOn(slots, r, generic);
+        EXPECT_EQ(slots.GetObjectReference(bound), 0) << attribute;
+        slots.SetObjectReference(bound, second.GetInstanceID());
+        EXPECT_EQ(r.GetMaterialCount(), 2) << attribute;
+        EXPECT_EQ(r.GetMaterialID(0).GetInstanceID(), first.GetInstanceID()) << attribute;
+    }
+}
+
+TEST_F(RendererBindingTest, MaterialPropertyAttributesCarryNameComponentAndKind)
+{
+    using B = RendererMaterialAnimationBinding;
+    const struct
+    {
+        const char* attribute;
+        bool made;
+        const char* name;
+        int component;
+        B::Kind kind;
+    } cases[] = {
+        {"material._Color.a", true, "_Color", 3, B::kColorComponent},
+        {"material._Color.r", true, "_Color", 0, B::kColorComponent},
+        {"material._Offset.z", true, "_Offset", 2, B::kVectorComponent},
+        {"material._Offset.x", true, "_Offset", 0, B::kVectorComponent},
+        {"material._Glossiness", true, "_Glossiness", 0, B::kFloat},
+        {"material.", true, "", 0, B::kFloat},
+        {"material._Color.ab", false, "", 0, B::kFloat},
+        {"material._Color.q", false, "", 0, B::kFloat},
+        {"material._Color.", false, "", 0, B::kFloat},
+        {"materials._Color", false, "", 0, B::kFloat},
+    };
+    for (const auto& c : cases)
+    {
+        GenericBinding generic;
+        EXPECT_EQ(Make(properties, c.attribute, false, generic), c.made) << c.attribute;
+        if (c.made)
+        {
+            EXPECT_EQ(generic.attribute,
+                      B::MakeAttribute(FastPropertyName::HashName(c.name), c.component, c.kind))
+                << c.attribute;
+        }
+    }
+    GenericBinding generic;
+    EXPECT_FALSE(properties.MakeGenericBinding("material._Color", true, generic));
+}
+
+TEST_F(RendererBindingTest, WritesGoToTheBlockAndReadsFallBackToTheMaterials)
+{
+    TestBoxRenderer& r = NewRenderer();
+    CombinerTestDevice device;
+    ShaderAssetScope shaders;
+    Material& first = NewMaterial();
+    Material& second = NewMaterial();
+    Shader* shader = shaders.Add("Shader \"Test/Gloss\" {"
+                                 " Properties { _Glossiness (\"Gloss\", Float) = 0.5 }"
+                                 " SubShader { Pass { } } }");
+    ASSERT_NE(shader->GetRuntimeShader(), nullptr);
+    second.SetShader(shader);
+    const int gloss = FastPropertyName::NameToIndex("_Glossiness");
+    second.SetFloat(gloss, 0.75f);
+    r.SetMaterialCount(2);
+    r.SetMaterialAt(PPtr<Material>(&first), 0);
+    r.SetMaterialAt(PPtr<Material>(&second), 1);
+
+    GenericBinding generic;
+    ASSERT_TRUE(Make(properties, "material._Glossiness", false, generic));
+    int32_t valueType = 0;
+    BoundProperty glossiness = BoundOn(properties, r, generic, &valueType);
+    EXPECT_EQ(valueType, kBoundFloatValue);
+    EXPECT_EQ(properties.GetFloat(glossiness), 0.75f);  // only the second material has it
+    ASSERT_TRUE(Make(properties, "material._Missing", false, generic));
+    EXPECT_EQ(properties.GetFloat(BoundOn(properties, r, generic)), 0.0f);
+    EXPECT_EQ(r.GetPropertyBlock(), nullptr);
+
+    ASSERT_TRUE(Make(properties, "material._Tint.g", false, generic));
+    BoundProperty tintGreen = BoundOn(properties, r, generic);
+    properties.SetFloat(tintGreen, 0.5f);
+    const PropertyBlock* block = r.GetPropertyBlock();
+    ASSERT_NE(block, nullptr);
+    ColorRGBA tint;
+    ASSERT_TRUE(block->GetColor(FastPropertyName::NameToIndex("_Tint"), tint));
+    EXPECT_EQ(Vector4f(tint.r, tint.g, tint.b, tint.a), Vector4f(0, 0.5f, 0, 0));
+    EXPECT_EQ(properties.GetFloat(tintGreen), 0.5f);
+    EXPECT_FALSE(first.HasProperty(FastPropertyName::NameToIndex("_Tint")));
+    const uint32_t hash = block->GetHash();
+
+    properties.SetFloat(glossiness, 0.25f);  // the block now wins over the material
+    EXPECT_EQ(properties.GetFloat(glossiness), 0.25f);
+    EXPECT_EQ(second.GetFloat(gloss), 0.75f);
+    EXPECT_NE(block->GetHash(), hash);
+}
+
+class RecordingGI : public IEnlighten
+{
+public:
+    void UpdateDynamicEmission(Renderer& renderer, const ColorRGBA& color) override
+    {
+        updates.push_back({&renderer, color});
+    }
+    std::vector<std::pair<Renderer*, ColorRGBA>> updates;
+};
+
+TEST_F(RendererBindingTest, OnlyTheBlueOfTheEmissionColourOnARealtimeLightmapReachesTheGI)
+{
+    RecordingGI gi;
+    SetIEnlighten(&gi);
+    TestBoxRenderer& r = NewRenderer();
+    auto write = [&](const char* attribute, float value)
+    {
+        GenericBinding generic;
+        ASSERT_TRUE(Make(properties, attribute, false, generic));
+        properties.SetFloat(BoundOn(properties, r, generic), value);
+    };
+    write("material._EmissionColor.b", 0.5f);  // dynamic lightmap index 0xFFFF
+    EXPECT_TRUE(gi.updates.empty());
+    r.SetLightmapIndexInt(3, 1);
+    write("material._EmissionColor.r", 0.25f);
+    write("material._EmissionColor.g", 0.5f);
+    write("material._EmissionColor.a", 1.0f);
+    write("material._Other.b", 1.0f);
+    EXPECT_TRUE(gi.updates.empty());
+    write("material._EmissionColor.b", 0.75f);
+    ASSERT_EQ(gi.updates.size(), 1u);
+    EXPECT_EQ(gi.updates[0].first, &r);
+    const ColorRGBA& c = gi.updates[0].second;
+    EXPECT_EQ(Vector4f(c.r, c.g, c.b, c.a), Vector4f(0.25f, 0.5f, 0.75f, 1.0f));
+    SetIEnlighten(nullptr);
+}
+
+class RecordingAnimation : public IAnimation
+{
+public:
+    void RegisterBinding(int classID, int customType, IAnimationBinding* binding) override
+    {
+        registered.push_back({classID, customType});
+        bindings.push_back(binding);
+    }
+    std::vector<std::pair<int, int>> registered;
+    std::vector<IAnimationBinding*> bindings;
+};
+
+TEST(RendererAnimationBindings, RegisteredForRenderersOnlyWhenTheModuleIsThere)
+{
+    ASSERT_EQ(GetIAnimation(), nullptr);
+    RegisterRendererAnimationBindings();  // no module: nothing to do
+    RecordingAnimation animation;
+    SetIAnimation(&animation);
+    RegisterRendererAnimationBindings();
+    SetIAnimation(nullptr);
+    EXPECT_EQ(animation.registered,
+              (std::vector<std::pair<int, int>>{{ClassID(Renderer), 21}, {ClassID(Renderer), 22}}));
+    ASSERT_EQ(animation.bindings.size(), 2u);
+    EXPECT_NE(dynamic_cast<RendererAnimationBinding*>(animation.bindings[0]), nullptr);
+    EXPECT_NE(dynamic_cast<RendererMaterialAnimationBinding*>(animation.bindings[1]), nullptr);
+    CleanupRendererAnimationBindings();
 }
 }  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// The realtime global-illumination module as the engine reaches it (slot
+// GetIEnlighten, null while the module is absent).
+
+class Renderer;
+struct ColorRGBA;
+
+class IEnlighten
+{
+public:
+    // The animated emission colour of a renderer with a realtime lightmap.
+    virtual void UpdateDynamicEmission(Renderer& renderer, const ColorRGBA& color) = 0;
+
+protected:
+    ~IEnlighten() = default;
+};

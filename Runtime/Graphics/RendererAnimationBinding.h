@@ -1,0 +1,71 @@
+#pragma once
+// What clips animate on renderers beyond plain fields: the material slots as
+// object-reference curves ("m_Materials.Array.data[i]", custom type 21) and
+// shader properties of the materials as float curves ("material.name" with an
+// optional ".r" .. ".a" or ".x" .. ".w", custom type 22), written into the
+// renderer's property block. Registered for class Renderer while the
+// animation module is there.
+
+#include "Runtime/BaseClasses/IAnimation.h"
+
+class RendererAnimationBinding final : public IAnimationBinding
+{
+public:
+    enum
+    {
+        kCustomType = 21
+    };
+    float GetFloat(const BoundProperty&) override { return 0.0f; }
+    void SetFloat(const BoundProperty&, float) override {}
+    // Slots past the material count are left alone.
+    void SetObjectReference(const BoundProperty& property, int32_t instanceID) override;
+    // 0 past the material count.
+    int32_t GetObjectReference(const BoundProperty& property) override;
+    bool MakeGenericBinding(const char* propertyName, bool isObjectReference,
+                            GenericBinding& binding) override;
+    int32_t Bind(Object& target, const GenericBinding& binding, void*& value) override;
+    EngineString PropertyPathToAttribute(Object&, const char*) override { return EngineString(); }
+    EngineString AttributeToPropertyPath(const GenericBinding&) override { return EngineString(); }
+};
+
+class RendererMaterialAnimationBinding final : public IAnimationBinding
+{
+public:
+    enum
+    {
+        kCustomType = 22
+    };
+    // Attribute bits: 0-27 the name's hash (bound: its property ID), 28-29 the
+    // component, 30-31 the kind.
+    enum Kind : uint32_t
+    {
+        kVectorComponent = 0,
+        kColorComponent = 1,
+        kFloat = 2,
+    };
+    static uint32_t MakeAttribute(uint32_t nameBits, int component, Kind kind)
+    {
+        return (nameBits & 0x0FFFFFFFu) | (uint32_t(component) << 28) | (uint32_t(kind) << 30);
+    }
+
+    // The property block's value, else the first material that has the
+    // property, else 0.
+    float GetFloat(const BoundProperty& property) override;
+    // Into the renderer's property block, made on first use.
+    void SetFloat(const BoundProperty& property, float value) override;
+    void SetObjectReference(const BoundProperty&, int32_t) override {}
+    int32_t GetObjectReference(const BoundProperty&) override { return 0; }
+    bool MakeGenericBinding(const char* propertyName, bool isObjectReference,
+                            GenericBinding& binding) override;
+    int32_t Bind(Object& target, const GenericBinding& binding, void*& value) override;
+    EngineString PropertyPathToAttribute(Object&, const char*) override { return EngineString(); }
+    EngineString AttributeToPropertyPath(const GenericBinding&) override { return EngineString(); }
+};
+
+// What Bind answers for a float property.
+constexpr int32_t kBoundFloatValue = 100002;
+
+// Makes both bindings and hands them to the animation module when it is there.
+void RegisterRendererAnimationBindings();
+// Frees them.
+void CleanupRendererAnimationBindings();
