@@ -54,9 +54,18 @@ public:
                                     GenericBinding& binding) = 0;
     // Stores in value what addresses the value on the target; -1 when it cannot be bound.
     virtual int32_t Bind(Object& target, const GenericBinding& binding, void*& value) = 0;
-    // Authoring: "" when not supported.
-    virtual EngineString PropertyPathToAttribute(Object& target, const char* propertyPath) = 0;
-    virtual EngineString AttributeToPropertyPath(const GenericBinding& binding) = 0;
+    // Authoring: "" unless a binding supports it.
+    virtual EngineString PropertyPathToAttribute(Object& target, const char* propertyPath)
+    {
+        (void)target;
+        (void)propertyPath;
+        return EngineString();
+    }
+    virtual EngineString AttributeToPropertyPath(const GenericBinding& binding)
+    {
+        (void)binding;
+        return EngineString();
+    }
 
 protected:
     ~IAnimationBinding() = default;

@@ -24,8 +24,6 @@ public:
     bool MakeGenericBinding(const char* propertyName, bool isObjectReference,
                             GenericBinding& binding) override;
     int32_t Bind(Object& target, const GenericBinding& binding, void*& value) override;
-    EngineString PropertyPathToAttribute(Object&, const char*) override { return EngineString(); }
-    EngineString AttributeToPropertyPath(const GenericBinding&) override { return EngineString(); }
 };
 
 class RendererMaterialAnimationBinding final : public IAnimationBinding
@@ -58,8 +56,6 @@ public:
     bool MakeGenericBinding(const char* propertyName, bool isObjectReference,
                             GenericBinding& binding) override;
     int32_t Bind(Object& target, const GenericBinding& binding, void*& value) override;
-    EngineString PropertyPathToAttribute(Object&, const char*) override { return EngineString(); }
-    EngineString AttributeToPropertyPath(const GenericBinding&) override { return EngineString(); }
 };
 
 // What Bind answers for a float property.

@@ -21,8 +21,6 @@ public:
     bool MakeGenericBinding(const char* propertyName, bool isObjectReference,
                             GenericBinding& binding) override;
     int32_t Bind(Object& target, const GenericBinding& binding, void*& value) override;
-    EngineString PropertyPathToAttribute(Object&, const char*) override { return EngineString(); }
-    EngineString AttributeToPropertyPath(const GenericBinding&) override { return EngineString(); }
 };
 
 // Registers the script component's binding when the animation module is there.

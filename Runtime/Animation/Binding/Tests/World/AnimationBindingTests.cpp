@@ -200,8 +200,6 @@ public:
         value = reinterpret_cast<void*>(uintptr_t(40));
         return binding.attribute == 1 ? 0 : -1;
     }
-    EngineString PropertyPathToAttribute(Object&, const char*) override { return EngineString(); }
-    EngineString AttributeToPropertyPath(const GenericBinding&) override { return EngineString(); }
 
     float written = 0;
     int32_t reference = 0;
