@@ -11,7 +11,6 @@
 #include "Runtime/BaseClasses/EngineModules.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/Scripting.h"
