@@ -472,6 +472,9 @@ protected:
 
     RendererAnimationBinding slots;
     RendererMaterialAnimationBinding properties;
+    // Outlive the materials.
+    CombinerTestDevice device;
+    ShaderAssetScope shaders;
     std::vector<Material*> m_Materials;
 };
 
@@ -576,8 +579,6 @@ TEST_F(RendererBindingTest, MaterialPropertyAttributesCarryNameComponentAndKind)
 TEST_F(RendererBindingTest, WritesGoToTheBlockAndReadsFallBackToTheMaterials)
 {
     TestBoxRenderer& r = NewRenderer();
-    CombinerTestDevice device;
-    ShaderAssetScope shaders;
     Material& first = NewMaterial();
     Material& second = NewMaterial();
     Shader* shader = shaders.Add("Shader \"Test/Gloss\" {"
