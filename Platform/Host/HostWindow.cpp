@@ -15,6 +15,11 @@ std::vector<HostPointerEvent> s_PointerEvents;
 bool s_MouseDown = false;
 bool s_IdleTimerDisabled = false;
 
+bool IsLandscape(int orientation)
+{
+    return orientation == 3 || orientation == 4;
+}
+
 void ApplyIdleTimer()
 {
     if (s_Window == nullptr)
@@ -111,7 +116,14 @@ void OnWindowEvent(const SDL_WindowEvent& event, std::vector<std::string>& event
             const float height = float(event.data2) / s_Settings.scale;
             if (width < 1.0f || height < 1.0f)
                 break;
-            const bool landscape = s_Settings.orientation == 3 || s_Settings.orientation == 4;
+            // A tall window made wide, or a wide one tall, is a device turn.
+            const bool wide = width > height;
+            if (wide != IsLandscape(s_Settings.orientation) && width != height)
+            {
+                s_Settings.orientation = wide ? 3 : 1;
+                events.push_back(wide ? "rotate 3" : "rotate 1");
+            }
+            const bool landscape = IsLandscape(s_Settings.orientation);
             s_Settings.width = int(landscape ? height : width);
             s_Settings.height = int(landscape ? width : height);
             HostResizeMainScreen(width, height);
@@ -182,9 +194,24 @@ void HostGetScreenSize(int& width, int& height)
     width = height = 0;
     if (!s_Configured)
         return;
-    bool landscape = s_Settings.orientation == 3 || s_Settings.orientation == 4;
+    const bool landscape = IsLandscape(s_Settings.orientation);
     width = landscape ? s_Settings.height : s_Settings.width;
     height = landscape ? s_Settings.width : s_Settings.height;
+}
+
+void HostSetWindowOrientation(int orientation)
+{
+    if (!s_Configured || orientation < 1 || orientation > 4)
+        return;
+    const bool swap = IsLandscape(orientation) != IsLandscape(s_Settings.orientation);
+    s_Settings.orientation = orientation;
+    if (!swap || s_Window == nullptr)
+        return;
+    int width = 0;
+    int height = 0;
+    HostGetScreenSize(width, height);
+    SDL_SetWindowSize(s_Window, int(float(width) * s_Settings.scale),
+                      int(float(height) * s_Settings.scale));
 }
 
 void HostCloseWindow()

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop window (SDL2), standing in for the device's one screen: a window
-// of fixed orientation whose focus, minimise, restore and close events become
+// whose focus, minimise, restore and close events become
 // the application's life-cycle events, whose size is the main screen's, and
 // whose framebuffer OpenGL ES draws into. Without a window (headless) every call does nothing. Main thread only.
 
@@ -28,6 +28,9 @@ bool HostWindowConfigured();
 // The screen's size in pixels after orientation (0 x 0 without a window); it
 // follows the window's resizes.
 void HostGetScreenSize(int& width, int& height);
+// The interface turned: a landscape orientation (3, 4) makes the window wide,
+// a portrait one tall (its shape swaps on a quarter turn).
+void HostSetWindowOrientation(int orientation);
 // Destroy the window's GL contexts first.
 void HostCloseWindow();
 
@@ -38,7 +41,9 @@ bool HostIsIdleTimerDisabled();
 
 // Names of the life-cycle events that arrived since the last call, in order:
 // "resign" (focus lost or minimised while active), "activate" (focus regained),
-// "background" (minimised), "foreground" (restored), "quit" (closed).
+// "background" (minimised), "foreground" (restored), "quit" (closed), and
+// "rotate 3" or "rotate 1" when the user made a tall window wide or a wide one
+// tall (a device turn).
 void HostPollWindowEvents(std::vector<std::string>& events);
 
 // OpenGL ES contexts on the window (SDL's, on EGL). A context draws into the

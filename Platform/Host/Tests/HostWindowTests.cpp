@@ -107,7 +107,8 @@ TEST(HostWindow, WindowEventsBecomeLifeCycleEvents)
 }
 
 // A resized window (scale 0.5 here) gives the main screen and the screen size
-// its new extent in screen points; an empty size changes nothing.
+// its new extent in screen points; an empty size changes nothing. A tall
+// window made wide, or a wide one tall, is also a device turn.
 TEST(HostWindow, AResizedWindowResizesTheMainScreen)
 {
     const struct
@@ -115,10 +116,13 @@ TEST(HostWindow, AResizedWindowResizesTheMainScreen)
         int orientation;
         int windowWidth, windowHeight;
         float boundsWidth, boundsHeight;
+        std::vector<std::string> events;
     } cases[] = {
-        {1, 400, 300, 800.0f, 600.0f},
-        {3, 400, 300, 800.0f, 600.0f},
-        {1, 0, 300, 640.0f, 960.0f},
+        {1, 400, 300, 800.0f, 600.0f, {"rotate 3"}},
+        {3, 400, 300, 800.0f, 600.0f, {}},
+        {3, 300, 400, 600.0f, 800.0f, {"rotate 1"}},
+        {1, 300, 400, 600.0f, 800.0f, {}},
+        {1, 0, 300, 640.0f, 960.0f, {}},
     };
     for (const auto& c : cases)
     {
@@ -128,7 +132,7 @@ TEST(HostWindow, AResizedWindowResizesTheMainScreen)
         ASSERT_TRUE(window.opened);
         HostConfigureMainScreen(640.0f, 960.0f, 1.0f);
         PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, c.windowWidth, c.windowHeight);
-        EXPECT_TRUE(Poll().empty());
+        EXPECT_EQ(Poll(), c.events);
         EXPECT_EQ(HostGetMainScreen()->boundsWidth, c.boundsWidth);
         EXPECT_EQ(HostGetMainScreen()->boundsHeight, c.boundsHeight);
         int width = 0;
@@ -136,10 +140,27 @@ TEST(HostWindow, AResizedWindowResizesTheMainScreen)
         HostGetScreenSize(width, height);
         if (c.windowWidth > 0)
         {
-            EXPECT_EQ(width, 800);
-            EXPECT_EQ(height, 600);
+            EXPECT_EQ(width, int(c.boundsWidth));
+            EXPECT_EQ(height, int(c.boundsHeight));
         }
     }
     HostResetScreens();
+}
+
+// The interface's turn gives the window the orientation's shape.
+TEST(HostWindow, AnInterfaceTurnSwapsTheWindowsShapeOnAQuarterTurn)
+{
+    OffscreenWindow window(1);
+    ASSERT_TRUE(window.opened);
+    const int steps[][3] = {{2, 320, 480}, {3, 480, 320}, {4, 480, 320}, {1, 320, 480}};
+    for (const auto& step : steps)
+    {
+        HostSetWindowOrientation(step[0]);
+        int width = 0;
+        int height = 0;
+        HostGetWindowDrawableSize(width, height);
+        EXPECT_EQ(width, step[1]) << step[0];
+        EXPECT_EQ(height, step[2]) << step[0];
+    }
 }
 }  // namespace
