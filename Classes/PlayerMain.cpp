@@ -21,6 +21,7 @@
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostFolders.h"
 #include "Platform/Host/HostInputScript.h"
+#include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostUserDefaults.h"
@@ -106,6 +107,7 @@ int PlayerMain(int argc, char** argv)
         Rectf(0.0f, 0.0f, float(landscape ? options.height : options.width),
               float(landscape ? options.width : options.height)));
     SetContentOrientation(options.orientation);
+    HostConfigureInterface(options.orientation);
     ConfigureHardwareStatsReport(options.statsHost.c_str(),
                                  unsigned(landscape ? options.height : options.width),
                                  unsigned(landscape ? options.width : options.height));

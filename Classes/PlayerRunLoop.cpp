@@ -10,6 +10,7 @@
 #include "Classes/SensorInput.h"
 #include "Classes/TavixAppController.h"
 #include "Classes/ViewTouches.h"
+#include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostPickerScreen.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostScreens.h"
@@ -51,6 +52,7 @@ const EventForm kEventForms[] = {
     {"screen-connect", 3, 3, 3, false, "ID W H"},
     {"screen-disconnect", 1, 1, 1, false, "ID"},
     {"resize", 2, 2, 0, false, "W H"},
+    {"rotate", 1, 1, 1, false, "O"},
     {"device-token", 1, 1, 0, false, "HEX", true},
     {"register-failed", 0, kRestOfLine, 0, false, "[TEXT]", true},
     {"local-notification", 1, kRestOfLine, 0, false, "BODY", true},
@@ -187,6 +189,12 @@ bool Deliver(TavixAppController& controller, const HostScriptEvent& event)
         ParseNumber(event.arguments[1], height);
         HostResizeMainScreen(float(width), float(height));
     }
+    else if (name == "rotate")
+    {
+        int64_t orientation = 0;
+        ParseInteger(event.arguments[0], orientation);
+        HostSetDeviceOrientation(int(orientation));
+    }
     else if (name == "device-token")
     {
         std::vector<uint8_t> token;
@@ -287,6 +295,8 @@ bool CheckInputScriptEvent(const HostScriptEvent& event, std::string& error)
                                    : ParseNumber(event.arguments[i], number);
         if (valid && event.name == "pick-option")
             valid = integer >= 0 && integer <= INT32_MAX;
+        if (valid && event.name == "rotate")
+            valid = integer >= 1 && integer <= 4;
         // Sizes (the last two of screen-connect and resize) are positive.
         if (valid && count >= 2 && i >= count - 2 &&
             (event.name == "screen-connect" || event.name == "resize"))
@@ -336,9 +346,15 @@ RunLoopEnd RunApplicationLoop(TavixAppController& controller,
             return RunLoopEnd::kTerminated;
         windowEvents.clear();
         HostPollWindowEvents(windowEvents);
-        for (const std::string& name : windowEvents)
-            if (!Deliver(controller, HostScriptEvent{0, name, {}, 0}) || controller.HasEnded())
+        for (const std::string& text : windowEvents)
+        {
+            // A name, then its arguments.
+            HostScriptEvent event{0, text, {}, 0};
+            if (const size_t space = text.find(' '); space != std::string::npos)
+                event = {0, text.substr(0, space), {text.substr(space + 1)}, 0};
+            if (!Deliver(controller, event) || controller.HasEnded())
                 return RunLoopEnd::kTerminated;
+        }
         // A termination signal is the system ending the application.
         if (HostTerminationRequested())
         {

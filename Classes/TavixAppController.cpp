@@ -4,6 +4,7 @@
 
 #include "Classes/SensorInput.h"
 #include "Classes/Tavix/DisplayManager.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Platform/GLContext/EAGLLayer.h"
 #include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostRunLoop.h"
@@ -93,6 +94,15 @@ void PostAppControllerNotification(const char* name, const void* userInfo)
     HostPostNotification(name, s_Controller, userInfo);
 }
 
+void PostViewControllerNotification(const char* name)
+{
+    HostPostNotification(name, s_Controller != nullptr ? s_Controller->RootViewController() : nullptr,
+                         nullptr);
+}
+
+bool isIOS7OrLater = true;
+bool isIOS8OrLater = true;
+
 void NotifyGfxInited()
 {
     if (s_Controller != nullptr)
@@ -115,6 +125,8 @@ TavixAppController::TavixAppController(const FrontEndEngine& engine)
 
 TavixAppController::~TavixAppController()
 {
+    HideActivityIndicator();
+    HideLaunchScreen();
     SetTargetFrameRateChangedCallback(nullptr);
     s_Controller = nullptr;
 }
@@ -133,16 +145,19 @@ void TavixAppController::DidFinishLaunching(const char* bundlePath, const Launch
     }
     SelectRenderingAPI();
     SetTavixSelectedRenderingAPI(RenderingAPI());
+    // The rendering view fills the main screen; the main display draws
+    // through its layer.
+    const HostScreen* screen = HostGetMainScreen();
+    const HostRect screenBounds = {0.0, 0.0, screen->boundsWidth, screen->boundsHeight};
+    HostKeyWindow().SetFrame(screenBounds);
+    m_TavixView = std::make_unique<TavixView>(*this);
+    m_TavixView->SetFrame(screenBounds);
+    m_TavixView->contentScaleFactor = screen->scale;
+    m_ViewLayer->contentScale = screen->scale;
+    m_ViewLayer->onWindow = HostWindowConfigured();
+    OnUpdateSurfaceSize(screen->boundsWidth, screen->boundsHeight);
     if (m_Engine.drawsToDisplays)
     {
-        // The rendering view fills the main screen; the main display draws
-        // through its layer.
-        const HostScreen* screen = HostGetMainScreen();
-        m_ViewLayer->contentScale = screen->scale;
-        m_ViewLayer->onWindow = HostWindowConfigured();
-        const int requested = GetRequestedOrientation();
-        m_CurOrientation = requested >= 1 && requested <= 4 ? requested : 1;
-        OnUpdateSurfaceSize(screen->boundsWidth, screen->boundsHeight);
         DisplayManager::Initialize();
         DisplayManager::Instance().MainDisplay()->CreateWithLayer(m_ViewLayer.get());
     }
@@ -152,7 +167,9 @@ void TavixAppController::DidFinishLaunching(const char* bundlePath, const Launch
         PrintfConsole("   %s\n", error.c_str());
         Shutdown();
         End(1);
+        return;
     }
+    CreateUI();
 }
 
 void TavixAppController::DidReceiveLocalNotification(const HostLocalNotification& notification)
@@ -186,6 +203,12 @@ void TavixAppController::DidBecomeActive()
     if (HasEnded())
         return;
     PrintfConsole("-> applicationDidBecomeActive()\n");
+    if (m_SnapshotView)
+    {
+        m_SnapshotView.reset();
+        if (m_RootView != nullptr)
+            HostKeyWindow().BringSubviewToFront(m_RootView);
+    }
     if (m_AppReady)
     {
         if (m_Engine.isPlayerPaused())
@@ -233,6 +256,9 @@ void TavixAppController::WillResignActive()
             m_Engine.notifyApplicationPause();
             Repaint();
             m_Engine.setPlayerPaused(1);
+            m_SnapshotView = CreateSnapshotView();
+            if (m_SnapshotView)
+                HostKeyWindow().AddSubview(m_SnapshotView.get());
         }
     }
     m_DidResignActive = true;
@@ -325,6 +351,7 @@ void TavixAppController::Repaint()
 {
     if (HasEnded())
         return;
+    CheckOrientationRequest();
     if (m_Engine.drawsToDisplays)
     {
         LayoutSubviews();
@@ -432,13 +459,15 @@ void TavixAppController::OnUpdateSurfaceSize(float width, float height)
     m_ViewLayer->boundsHeight = height;
     const float scale = m_ViewLayer->contentScale;
     const int answered = UpdateSurfaceSizeAndOrientation(
-        int(unsigned(width * scale)), int(unsigned(height * scale)), m_CurOrientation);
-    m_CurOrientation = answered;
+        int(unsigned(width * scale)), int(unsigned(height * scale)), m_ContentOrientation);
+    SetContentOrientation(m_ContentOrientation = answered);
 }
 
 void TavixAppController::LayoutSubviews()
 {
+    // The view fills the main screen.
     const HostScreen* screen = HostGetMainScreen();
+    m_TavixView->SetFrame({0.0, 0.0, screen->boundsWidth, screen->boundsHeight});
     if (m_SurfaceWidth != screen->boundsWidth || m_SurfaceHeight != screen->boundsHeight)
     {
         m_RecreateView = true;
@@ -523,7 +552,14 @@ void TavixAppController::SetPaused(bool paused)
 
 void TavixAppController::ShowGameUI()
 {
+    HideActivityIndicator();
+    HideLaunchScreen();
     RecreateGLESSurface();
+    HostKeyWindow().AddSubview(m_RootView);
+    HostSetRootViewController(m_RootController);
+    HostKeyWindow().BringSubviewToFront(m_RootView);
+    // The view has joined the window: it is laid out.
+    m_RootView->LayoutSubviews();
     m_AppReady = true;
     // The first frame is rendered but not presented.
     m_SkipPresent = true;
@@ -531,4 +567,10 @@ void TavixAppController::ShowGameUI()
         RenderOneFrame();
     m_SkipPresent = false;
     Repaint();
+    HostSetAnimationsEnabled(true);
+}
+
+void TavixView::LayoutSubviews()
+{
+    m_Owner.LayoutSubviews();
 }

@@ -4,10 +4,12 @@
 // pause changes, and drives frames from its display link. Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "Classes/DisplayLink.h"
+#include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostNotifications.h"
 #include "Runtime/Utilities/JSONReader.h"
 
@@ -24,6 +26,13 @@ extern const char* const kTavixDidFailToRegisterForRemoteNotificationsWithError;
 
 // Posts name on the host's notification centre with the controller as object.
 void PostAppControllerNotification(const char* name, const void* userInfo);
+// Posts name with the root view controller as object.
+void PostViewControllerNotification(const char* name);
+
+// The interface's version: the host offers the newer of the forms the front
+// end chooses between, so both are set; tests clear them to play older ones.
+extern bool isIOS7OrLater;
+extern bool isIOS8OrLater;
 
 // What the application was launched with: a notification that was tapped.
 struct LaunchOptions
@@ -55,6 +64,20 @@ struct FrontEndEngine
     bool drawsToDisplays;
 
     static const FrontEndEngine& Player();
+};
+
+class TavixAppController;
+
+// The view the engine renders into: it fills the main screen, and its layout
+// reports the surface's size to the engine.
+class TavixView : public HostView
+{
+public:
+    explicit TavixView(TavixAppController& owner) : m_Owner(owner) {}
+    void LayoutSubviews() override;
+
+private:
+    TavixAppController& m_Owner;
 };
 
 class TavixAppController
@@ -114,11 +137,43 @@ public:
 
     // The rendering view: its layer fills the main screen.
     EAGLLayer& ViewLayer() { return *m_ViewLayer; }
+    TavixView& GetTavixView() { return *m_TavixView; }
     // The view's bounds follow the main screen's; a change rebuilds the
     // surface at the next frame.
     void LayoutSubviews();
     void RecreateGLESSurfaceIfNeeded();
     void RecreateGLESSurface();
+    // The content turns by the rotation between the two interface
+    // orientations (from 0: it takes the new one).
+    void WillRotateToOrientation(int to, int from);
+    // Rebuilds the surface when the bounds changed, then renders a frame.
+    void DidRotate();
+    int ContentOrientation() const { return m_ContentOrientation; }
+
+    // View controllers: one that turns with the device (slot 0) and one locked
+    // to each orientation (slots 1-4), made on first use and kept.
+    std::unique_ptr<HostViewController> CreateAutorotatingTavixViewController();
+    std::unique_ptr<HostViewController> CreateTavixViewControllerForOrientation(int orientation);
+    HostViewController* CreateRootViewControllerForOrientation(int orientation);
+    HostViewController* CreateRootViewController();
+    void WillStartWithViewController(HostViewController* controller);
+    void WillTransitionToViewController(HostViewController* to, HostViewController* from);
+    void TransitionToViewController(HostViewController* controller);
+    void InterfaceWillChangeOrientationTo(int orientation);
+    void InterfaceDidChangeOrientationFrom(int orientation);
+    void UpdateAppOrientation(int orientation);
+    // The root controller and the view; the launch screen over the window.
+    void CreateUI();
+    // Carries out the scripts' orientation request: at the start of every repaint.
+    void CheckOrientationRequest();
+    void OrientTavix(int orientation);
+    void OrientInterface(int orientation);
+    // A record of the view's picture that covers it while inactive.
+    std::unique_ptr<HostView> CreateSnapshotView();
+    HostViewController* RootViewController() const { return m_RootController; }
+    HostView* RootView() const { return m_RootView; }
+    HostView* SnapshotView() const { return m_SnapshotView.get(); }
+    int InterfaceOrientation() const { return m_CurOrientation; }
 
     bool IsPaused() const;
     void SetPaused(bool paused);
@@ -146,10 +201,17 @@ private:
     int m_ExitStatus = -1;
     long long m_RenderedFrames = 0;
     std::unique_ptr<EAGLLayer> m_ViewLayer;
+    std::unique_ptr<TavixView> m_TavixView;
     float m_SurfaceWidth = 0.0f;  // points
     float m_SurfaceHeight = 0.0f;
-    int m_CurOrientation = 0;
+    int m_ContentOrientation = 0;
     bool m_RecreateView = false;
+    // The interface's orientation as the application knows it.
+    int m_CurOrientation = 0;
+    std::unique_ptr<HostViewController> m_ViewControllerForOrientation[5];
+    HostViewController* m_RootController = nullptr;
+    HostView* m_RootView = nullptr;
+    std::unique_ptr<HostView> m_SnapshotView;
 };
 
 // The application's controller while one exists, else null.

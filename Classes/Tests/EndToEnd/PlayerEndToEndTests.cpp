@@ -591,6 +591,57 @@ TEST_F(PlayerEndToEnd, AnInputScriptResizeRebuildsTheSurfaceForTheNextFrame)
     EXPECT_TRUE(run.Starting({"OpenGLES error"}).empty()) << run.Tail();
 }
 
+// Device turns from an input script: the interface turns when the game's
+// settings allow the new orientation, the surface is rebuilt in the new shape
+// before the next frame, and scripts read the new size from then on.
+TEST_F(PlayerEndToEnd, AnInputScriptTurnFollowsTheGamesOrientationSettings)
+{
+    struct Case
+    {
+        const char* name;
+        const char* setting;
+        std::vector<std::string> watched;
+        std::vector<std::string> requests;
+    };
+    const Case cases[] = {
+        {"turning with the device",
+         "",
+         {"ScreenWatcher 640x960 at frame 1", "ScreenWatcher 960x640 at frame 33",
+          "ScreenWatcher 640x960 at frame 40"},
+         {"Requesting Resolution: 640x960", "Requesting Resolution: 960x640",
+          "Requesting Resolution: 640x960"}},
+        {"upside down not allowed",
+         "allowedAutorotateToPortraitUpsideDown: false",
+         {"ScreenWatcher 640x960 at frame 1", "ScreenWatcher 960x640 at frame 33"},
+         {"Requesting Resolution: 640x960", "Requesting Resolution: 960x640"}},
+        {"portrait only",
+         "defaultScreenOrientation: 0",
+         {"ScreenWatcher 640x960 at frame 1"},
+         {"Requesting Resolution: 640x960"}},
+        {"locked in landscape right",
+         "defaultScreenOrientation: 3",
+         {"ScreenWatcher 960x640 at frame 1"},
+         {"Requesting Resolution: 640x960", "Requesting Resolution: 960x640"}},
+    };
+    WriteText(m_Folder / "turns.txt", "30 rotate 3\n35 rotate 2\n");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<std::string, std::string>> replacements = {
+            {"m_ClassName: Greeter", "m_ClassName: ScreenWatcher"}};
+        if (*c.setting != '\0')
+            replacements.push_back(
+                {"productName: Hello", std::string("productName: Hello\n          ") + c.setting});
+        fs::path bundle = BuildHello("Turn", replacements);
+        PlayerRun run = Play(bundle, "--headless --frames 45 --input " +
+                                         Quoted((m_Folder / "turns.txt").string()));
+        EXPECT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_EQ(run.Starting({"ScreenWatcher "}), c.watched) << run.Tail();
+        EXPECT_EQ(run.Starting({"Requesting Resolution"}), c.requests);
+        EXPECT_TRUE(run.Starting({"OpenGLES error"}).empty()) << run.Tail();
+    }
+}
+
 // The builder binds scripts through the assemblies the player links: a script
 // whose class no listed assembly has is refused before anything is written.
 TEST_F(PlayerEndToEnd, TheDataBuilderRefusesAScriptClassThatNoListedAssemblyHas)

@@ -14,6 +14,7 @@
 #include "Classes/SensorInput.h"
 #include "Classes/TavixAppController.h"
 #include "Classes/ViewTouches.h"
+#include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
@@ -96,6 +97,7 @@ protected:
     {
         ShutdownTouchInput();
         StopMotionSensors();
+        HostResetInterface();
         HostClearMainThreadTasks();
         HostSetClock(HostClockKind::kReal);
     }
@@ -215,7 +217,8 @@ TEST_F(TouchReplay, AccelerometerSamplesFollowTheContentOrientation)
 
 TEST_F(TouchReplay, ScriptedAccelerationReachesTheStore)
 {
-    SetContentOrientation(3);
+    // The content follows the interface, held in landscape right.
+    HostConfigureInterface(3);
     Replay("0 accel 1 2 3\n", 1);
     float x = 0, y = 0, z = 0;
     GetLastAcceleration(x, y, z);
@@ -366,6 +369,11 @@ TEST(InputScriptEvents, ArgumentsAreChecked)
         {"0 resize 800.5 600", ""},
         {"0 resize 800 -600", "'resize' takes W H"},
         {"0 resize 800", "'resize' takes W H"},
+        {"0 rotate 3", ""},
+        {"0 rotate 0", "'rotate' takes O"},
+        {"0 rotate 5", "'rotate' takes O"},
+        {"0 rotate 2.5", "'rotate' takes O"},
+        {"0 rotate", "'rotate' takes O"},
         {"0 device-token 0aFF", ""},
         {"0 device-token 0aF", "'device-token' takes HEX"},
         {"0 device-token 0g", "'device-token' takes HEX"},

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <nettle/md5.h>
 #include <string>
 
@@ -9,8 +10,10 @@
 #include "Platform/Host/HostFolders.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/Platform/iPhone/ApplicationInfo.h"
 #include "Runtime/Platform/iPhone/DeviceIdentification.h"
 #include "Runtime/Streaming/PlayerSettings.h"
+#include "Runtime/Utilities/JSONReader.h"
 
 namespace
 {
@@ -176,4 +179,27 @@ bool ComputeMD5(const uint8_t* data, size_t length, uint8_t out[16])
     md5_update(&context, length, data);
     md5_digest(&context, MD5_DIGEST_SIZE, out);
     return true;
+}
+
+namespace
+{
+// Absent until looked up; then the name, or no text when there is none.
+std::optional<std::optional<std::string>> s_LaunchStoryboardName;
+}  // namespace
+
+const char* GetLaunchStoryboardName()
+{
+    if (!s_LaunchStoryboardName)
+    {
+        const JSONValue* value = GetApplicationInfoValue("UILaunchStoryboardName");
+        s_LaunchStoryboardName.emplace();
+        if (value != nullptr && value->IsString())
+            s_LaunchStoryboardName->emplace(value->AsString().c_str());
+    }
+    return *s_LaunchStoryboardName ? (*s_LaunchStoryboardName)->c_str() : nullptr;
+}
+
+void ForgetLaunchStoryboardName()
+{
+    s_LaunchStoryboardName.reset();
 }

@@ -48,5 +48,11 @@ int GetQualityAntiAliasing(int defaultValue);
 // most 60.
 int GetDisplayLinkFrameRate();
 
+// The application information's "UILaunchStoryboardName", looked up at the
+// first call only; null when absent.
+const char* GetLaunchStoryboardName();
+// Looks it up again at the next call (tests).
+void ForgetLaunchStoryboardName();
+
 // The 16-byte MD5 digest of data into out; true.
 bool ComputeMD5(const uint8_t* data, size_t length, uint8_t out[16]);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostMemory.h"
 #include "Runtime/GameCode/GUIEventManager.h"
 #include "Runtime/GameCode/PlayerLoop.h"
@@ -248,22 +249,30 @@ void GetRequestedRenderingSize(int* width, int* height)
     *height = screen.GetRequestedHeight() > 0 ? screen.GetRequestedHeight() : screen.GetHeight();
 }
 
+// Without a screen manager (a front end tested alone) the game keeps the
+// interface's orientation and the reported orientation stands.
 bool IsOrientationEnabledForAutorotation(int orientation)
 {
-    return GetScreenManager().IsOrientationEnabled(orientation);
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr && screen->IsOrientationEnabled(orientation);
 }
 
 int GetRequestedOrientation()
 {
-    return GetScreenManagerIPhone().GetEffectiveRequestedOrientation();
+    return GetScreenManagerPtr() != nullptr
+               ? GetScreenManagerIPhone().GetEffectiveRequestedOrientation()
+               : HostInterfaceOrientation();
 }
 
 bool IsAutorotationRequested()
 {
-    return GetScreenManagerIPhone().IsAutorotationRequested();
+    return GetScreenManagerPtr() != nullptr && GetScreenManagerIPhone().IsAutorotationRequested();
 }
 
 int UpdateSurfaceSizeAndOrientation(int width, int height, int orientation)
 {
-    return GetScreenManagerIPhone().UpdateSurfaceSizeAndOrientation(width, height, orientation);
+    return GetScreenManagerPtr() != nullptr
+               ? GetScreenManagerIPhone().UpdateSurfaceSizeAndOrientation(width, height,
+                                                                          orientation)
+               : orientation;
 }

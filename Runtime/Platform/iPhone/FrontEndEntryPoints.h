@@ -74,3 +74,6 @@ int UpdateSurfaceSizeAndOrientation(int width, int height, int orientation);
 // The front end's answers, defined beside its application controller.
 void NotifyGfxInited();
 void NotifyFramerateChange(int framesPerSecond);
+// The interface turns to the device's orientation when the root view
+// controller now allows it (after the enabled orientations changed).
+void AttemptRotationToDeviceOrientation();

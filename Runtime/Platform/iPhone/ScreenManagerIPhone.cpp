@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Platform/iPhone/DeviceIdentification.h"
+#include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -160,6 +161,11 @@ int ScreenManagerIPhone::GetRequestedWidth() const
 int ScreenManagerIPhone::GetRequestedHeight() const
 {
     return s_State.requestedHeight;
+}
+
+void ScreenManagerIPhone::OnOrientationsEnabled()
+{
+    AttemptRotationToDeviceOrientation();
 }
 
 ScreenManagerIPhone& GetScreenManagerIPhone()

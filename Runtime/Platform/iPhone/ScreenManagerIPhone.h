@@ -37,6 +37,10 @@ public:
     // Above 0 when a size is requested.
     int GetRequestedWidth() const;
     int GetRequestedHeight() const;
+
+protected:
+    // The interface may now turn to the device's orientation.
+    void OnOrientationsEnabled() override;
 };
 
 ScreenManagerIPhone& GetScreenManagerIPhone();

@@ -1,0 +1,9 @@
+#include "Classes/UI/Keyboard.h"
+
+void KeyboardDelegate::StartReorientation()
+{
+}
+
+void KeyboardDelegate::FinishReorientation()
+{
+}
