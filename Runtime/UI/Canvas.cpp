@@ -1,0 +1,510 @@
+#include "Runtime/UI/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/RectTransform.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
+
+TAVIX_IMPLEMENT_CLASS(Canvas);
+
+namespace
+{
+CanvasManager* s_CanvasManager = nullptr;
+
+void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
+{
+    static_cast<Canvas*>(receiver)->HandleTransformChange(data.GetData<int>());
+}
+
+void OnCanvasHierarchyChangedMessage(Object* receiver, int, MessageData&)
+{
+    auto* canvas = static_cast<Canvas*>(receiver);
+    if (canvas->IsAddedToManager())
+        canvas->UpdateParentCanvas();
+}
+
+Transform& TransformOf(const Canvas& canvas)
+{
+    return *canvas.GetGameObject().GetTransform();
+}
+
+void BroadcastFrom(Canvas& canvas, const MessageIdentifier& message)
+{
+    MessageData data;
+    TransformOf(canvas).BroadcastMessage(message, data);
+}
+
+// Every canvas renderer at and below the transform, depth first in child order.
+void GatherRenderers(const Transform& transform, dynamic_array<CanvasRenderer*>& renderers)
+{
+    const GameObject& gameObject = transform.GetGameObject();
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.GetClassID() == ClassID(CanvasRenderer))
+            renderers.push_back(static_cast<CanvasRenderer*>(&component));
+    }
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        GatherRenderers(transform.GetChild(i), renderers);
+}
+
+bool IsStrictAncestor(const Transform& ancestor, const Transform& transform)
+{
+    for (const Transform* t = transform.GetParent(); t != nullptr; t = t->GetParent())
+        if (t == &ancestor)
+            return true;
+    return false;
+}
+
+// An insertion sort that never leaves the range, whatever the rule (the
+// canvas rules call canvases of different modes equivalent, which is no
+// strict order); stable.
+template <class Less>
+void InsertionSort(dynamic_array<Canvas*>& canvases, Less less)
+{
+    for (size_t i = 1; i < canvases.size(); ++i)
+    {
+        Canvas* value = canvases[i];
+        size_t j = i;
+        while (j > 0 && less(*value, *canvases[j - 1]))
+        {
+            canvases[j] = canvases[j - 1];
+            --j;
+        }
+        canvases[j] = value;
+    }
+}
+
+bool Contains(const dynamic_array<Canvas*>& canvases, const Canvas& canvas)
+{
+    return std::find(canvases.begin(), canvases.end(), &canvas) != canvases.end();
+}
+
+void Erase(dynamic_array<Canvas*>& canvases, const Canvas& canvas)
+{
+    auto it = std::find(canvases.begin(), canvases.end(), &canvas);
+    if (it != canvases.end())
+        canvases.erase(it);
+}
+}  // namespace
+
+CanvasManager* GetCanvasManagerPtr()
+{
+    return s_CanvasManager;
+}
+
+Canvas::Canvas(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+{
+    m_OverlayMatrix.SetIdentity();
+    m_RootMatrix.SetIdentity();
+}
+
+void Canvas::InitializeClass()
+{
+    if (s_CanvasManager == nullptr)
+        s_CanvasManager = TAVIX_NEW(CanvasManager, kMemRenderer)();
+    RegisterMessageHandler(ClassID(Canvas), kOnTransformChanged, &OnTransformChangedMessage, kMessageParameterInt);
+    RegisterMessageHandler(ClassID(Canvas), kOnCanvasHierarchyChanged, &OnCanvasHierarchyChangedMessage, 0);
+}
+
+void Canvas::CleanupClass()
+{
+    TAVIX_DELETE(s_CanvasManager, kMemRenderer);
+    s_CanvasManager = nullptr;
+}
+
+template <class TransferFunction>
+void Canvas::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_RenderMode, "m_RenderMode");
+    transfer.Transfer(m_Camera, "m_Camera", kFieldScript);
+    transfer.Transfer(m_PlaneDistance, "m_PlaneDistance");
+    transfer.Transfer(m_PixelPerfect, "m_PixelPerfect");
+    transfer.Transfer(m_ReceivesEvents, "m_ReceivesEvents");
+    transfer.Transfer(m_OverrideSorting, "m_OverrideSorting");
+    transfer.Transfer(m_OverridePixelPerfect, "m_OverridePixelPerfect");
+    transfer.Align();
+    transfer.Transfer(m_SortingLayerID, "m_SortingLayerID", kFieldHidden);
+    transfer.Transfer(m_SortingOrder, "m_SortingOrder", kFieldHidden);
+}
+TAVIX_IMPLEMENT_TRANSFER(Canvas);
+
+void Canvas::SetCamera(Camera* camera)
+{
+    m_Camera = PPtr<Camera>(camera);
+}
+
+const Canvas& Canvas::GetRootCanvas() const
+{
+    const Canvas* canvas = this;
+    while (canvas->m_ParentCanvas != nullptr)
+        canvas = canvas->m_ParentCanvas;
+    return *canvas;
+}
+
+Canvas& Canvas::GetRootCanvas()
+{
+    return const_cast<Canvas&>(static_cast<const Canvas&>(*this).GetRootCanvas());
+}
+
+int Canvas::GetRenderMode() const
+{
+    const Canvas& root = GetRootCanvas();
+    if (root.m_RenderMode == kCanvasScreenSpaceCamera && root.m_Camera.Deref() == nullptr)
+        return kCanvasScreenSpaceOverlay;
+    return root.m_RenderMode;
+}
+
+bool Canvas::GetPixelPerfect() const
+{
+    const Canvas* canvas = this;
+    while (canvas->m_ParentCanvas != nullptr && !canvas->m_OverridePixelPerfect)
+        canvas = canvas->m_ParentCanvas;
+    return canvas->m_PixelPerfect;
+}
+
+void Canvas::RefreshRootMatrix()
+{
+    if (GetGameObjectPtr() != nullptr)
+        m_RootMatrix = TransformOf(GetRootCanvas()).GetWorldToLocalMatrix();
+}
+
+void Canvas::MarkBoundsDirty()
+{
+    for (Canvas* canvas = this; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+        canvas->m_BoundsDirty = true;
+}
+
+void Canvas::OnAfterLoad(AwakeMode awakeMode)
+{
+    Super::OnAfterLoad(awakeMode);
+    m_Elements.rebatch = true;
+    m_Elements.recollect = true;
+    if ((static_cast<int>(awakeMode) & (1 | 4 | 8)) != 0)
+    {
+        if (auto* tags = static_cast<TagManager*>(GetManagerPtrFromContext(kTagManagerSlot)))
+            m_CachedSortingLayerValue =
+                static_cast<int16_t>(tags->GetSortingLayerValueFromUniqueID(static_cast<uint32_t>(m_SortingLayerID)));
+    }
+}
+
+void Canvas::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_ScaleFactor = std::max(m_ScaleFactor, 0.001f);
+    CanvasManager* manager = GetCanvasManagerPtr();
+    if (m_ParentCanvas != nullptr && manager != nullptr)
+    {
+        if (m_OverrideSorting && Contains(m_ParentCanvas->m_ChildCanvases, *this))
+        {
+            Erase(m_ParentCanvas->m_ChildCanvases, *this);
+            manager->AddCanvas(*this);
+        }
+        else if (!m_OverrideSorting && !Contains(m_ParentCanvas->m_ChildCanvases, *this))
+        {
+            m_ParentCanvas->m_ChildCanvases.push_back(this);
+            manager->RemoveCanvas(*this);
+        }
+    }
+    if (manager != nullptr && GetGameObjectPtr() != nullptr && GetRenderMode() == kCanvasScreenSpaceOverlay)
+        manager->SortCanvases();
+    if (GameObject* gameObject = GetGameObjectPtr();
+        gameObject != nullptr && gameObject->QueryComponentExactClass(ClassID(RectTransform)) == nullptr)
+        AddComponentWithoutChecks(*gameObject, ClassID(RectTransform), nullptr);
+}
+
+void Canvas::CleanupBeforeDestroy()
+{
+    // Nothing may keep pointing at the canvas once it is gone.
+    m_Elements.ReleaseAll();
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->RemoveCanvas(*this);
+    if (m_ParentCanvas != nullptr)
+        Erase(m_ParentCanvas->m_ChildCanvases, *this);
+    for (Canvas* child : m_ChildCanvases)
+        child->m_ParentCanvas = nullptr;
+    m_ChildCanvases.clear();
+    m_ParentCanvas = nullptr;
+    Super::CleanupBeforeDestroy();
+}
+
+void Canvas::LeavePlace()
+{
+    if (m_ParentCanvas == nullptr || m_OverrideSorting)
+    {
+        if (CanvasManager* manager = GetCanvasManagerPtr())
+            manager->RemoveCanvas(*this);
+    }
+    else
+        Erase(m_ParentCanvas->m_ChildCanvases, *this);
+}
+
+void Canvas::JoinPlace()
+{
+    if (m_ParentCanvas == nullptr || m_OverrideSorting)
+    {
+        if (CanvasManager* manager = GetCanvasManagerPtr())
+            manager->AddCanvas(*this);
+    }
+    else
+    {
+        if (!Contains(m_ParentCanvas->m_ChildCanvases, *this))
+            m_ParentCanvas->m_ChildCanvases.push_back(this);
+        m_ParentCanvas->MarkForRecollect();
+    }
+}
+
+void Canvas::AddToManager()
+{
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->AddCanvas(*this);
+    BroadcastFrom(*this, kOnCanvasHierarchyChanged);
+    RefreshRootMatrix();
+    MarkForRebatch();
+    MarkForRecollect();
+    if (m_ParentCanvas != nullptr)
+    {
+        m_ParentCanvas->MarkForRebatch();
+        m_ParentCanvas->MarkForRecollect();
+    }
+}
+
+void Canvas::RemoveFromManager()
+{
+    LeavePlace();
+    BroadcastFrom(*this, kOnCanvasHierarchyChanged);
+    m_ParentCanvas = nullptr;
+    m_Elements.ReleaseAll();
+}
+
+void Canvas::UpdateParentCanvas()
+{
+    Canvas* newParent = nullptr;
+    for (Transform* t = TransformOf(*this).GetParent(); t != nullptr && newParent == nullptr; t = t->GetParent())
+    {
+        auto* canvas = static_cast<Canvas*>(t->GetGameObject().QueryComponentExactClass(ClassID(Canvas)));
+        if (canvas != nullptr && canvas->IsAddedToManager())
+            newParent = canvas;
+    }
+    if (newParent == m_ParentCanvas)
+        return;
+    MarkBoundsDirty();
+    if (newParent != nullptr)
+        newParent->MarkBoundsDirty();
+    LeavePlace();
+    m_ParentCanvas = newParent;
+    JoinPlace();
+    RefreshRootMatrix();
+}
+
+void Canvas::HandleTransformChange(int mask)
+{
+    if (!IsAddedToManager())
+        return;
+    if ((mask & kParentChanged) != 0)
+        UpdateParentCanvas();
+    if ((mask & kSiblingOrderChanged) != 0 && m_ParentCanvas != nullptr)
+        m_ParentCanvas->MarkForRecollect();
+    RefreshRootMatrix();
+    if (m_ParentCanvas != nullptr)
+        m_ParentCanvas->MarkForRebatch();
+}
+
+void Canvas::CollectElements()
+{
+    if (!m_Elements.recollect)
+        return;
+    dynamic_array<CanvasRenderer*> renderers(kMemTempAlloc);
+    GatherRenderers(TransformOf(*this), renderers);
+
+    m_Elements.ReleaseAll();
+    for (Canvas* child : m_ChildCanvases)
+        child->m_PlaceholderIndex = -1.0f;
+
+    dynamic_array<CanvasRenderer*> masks(kMemTempAlloc);
+    int placeholders = 0;
+    for (CanvasRenderer* renderer : renderers)
+    {
+        const Transform& transform = *renderer->GetGameObject().GetTransform();
+        while (!masks.empty() && !IsStrictAncestor(*masks.back()->GetGameObject().GetTransform(), transform))
+        {
+            masks.back()->AttachToCanvas(*this, kCanvasMaskEndSlot);
+            masks.pop_back();
+        }
+        if (renderer->IsMask())
+            masks.push_back(renderer);
+        Canvas* own = renderer->AttachToCanvas(*this, kCanvasOwnSlot);
+        if (own == nullptr || own == this)
+            continue;
+        Canvas* child = own;
+        while (child != nullptr && child->m_ParentCanvas != this)
+            child = child->m_ParentCanvas;
+        // Only canvases drawn in their parent's place stand in its list.
+        if (child == nullptr || child->m_OverrideSorting || child->m_PlaceholderIndex != -1.0f)
+            continue;
+        const int index = m_Elements.AppendUnslotted();
+        CanvasElement& element = m_Elements.elements[index];
+        element.matrix = m_RootMatrix;
+        element.matrix *= TransformOf(*child).GetLocalToWorldMatrix();
+        Rectf rect(0.0f, 0.0f, 0.0f, 0.0f);
+        if (auto* rectTransform = static_cast<RectTransform*>(
+                child->GetGameObject().QueryComponentExactClass(ClassID(RectTransform))))
+            rect = rectTransform->GetRect();
+        element.localMin = Vector3f(rect.x, rect.y, 0.0f);
+        element.localMax = Vector3f(rect.x + rect.width, rect.y + rect.height, 0.0f);
+        MinMaxAABB box;
+        TransformAABBCorners(MinMaxAABB(element.localMin, element.localMax), element.matrix, box);
+        element.rect = Rectf(box.m_Min.x, box.m_Min.y, box.m_Max.x - box.m_Min.x, box.m_Max.y - box.m_Min.y);
+        element.isNestedCanvas = true;
+        child->m_PlaceholderIndex = static_cast<float>(placeholders++);
+    }
+    while (!masks.empty())
+    {
+        masks.back()->AttachToCanvas(*this, kCanvasMaskEndSlot);
+        masks.pop_back();
+    }
+
+    SortChildCanvases();
+    Canvas* start = this;
+    while (start->m_ParentCanvas != nullptr && !start->m_OverrideSorting)
+        start = start->m_ParentCanvas;
+    int counter = 0;
+    start->AssignAbsoluteDepths(counter);
+    m_Elements.rebatch = true;
+    m_Elements.recollect = false;
+}
+
+void Canvas::SortChildCanvases()
+{
+    const bool byLayer = GetRenderMode() != kCanvasScreenSpaceOverlay;
+    InsertionSort(m_ChildCanvases,
+                  [byLayer](const Canvas& a, const Canvas& b)
+                  {
+                      if (byLayer && a.m_CachedSortingLayerValue != b.m_CachedSortingLayerValue)
+                          return a.m_CachedSortingLayerValue < b.m_CachedSortingLayerValue;
+                      if (a.m_SortingOrder != b.m_SortingOrder)
+                          return a.m_SortingOrder < b.m_SortingOrder;
+                      if (a.m_PlaceholderIndex == b.m_PlaceholderIndex || a.m_PlaceholderIndex == -1.0f)
+                          return false;
+                      return b.m_PlaceholderIndex == -1.0f || a.m_PlaceholderIndex < b.m_PlaceholderIndex;
+                  });
+}
+
+void Canvas::AssignAbsoluteDepths(int& counter)
+{
+    size_t nextChild = 0;
+    auto numberNextChild = [&]
+    {
+        if (nextChild < m_ChildCanvases.size())
+            m_ChildCanvases[nextChild++]->AssignAbsoluteDepths(counter);
+    };
+    int counted = 0;
+    for (CanvasElementSlot* slot : m_Elements.slots)
+    {
+        // Placeholders stand between slotted elements.
+        for (; slot != nullptr && slot->elementIndex > counted; ++counted)
+            numberNextChild();
+        if (slot != nullptr)
+            slot->absoluteDepth = counter++;
+        ++counted;
+    }
+    while (nextChild < m_ChildCanvases.size())
+        numberNextChild();
+}
+
+float Canvas::GetCanvasAlpha() const
+{
+    const Transform* stop = m_ParentCanvas != nullptr ? &TransformOf(*m_ParentCanvas) : nullptr;
+    const float parentAlpha = m_ParentCanvas != nullptr ? m_ParentCanvas->GetCanvasAlpha() : 1.0f;
+    return CombinedCanvasGroupAlpha(TransformOf(*this), stop, parentAlpha);
+}
+
+// CanvasManager
+
+void CanvasManager::AddCanvas(Canvas& canvas)
+{
+    if (Contains(m_Canvases, canvas))
+        return;
+    if (canvas.GetRenderMode() != kCanvasScreenSpaceOverlay)
+    {
+        m_Canvases.push_back(&canvas);
+        return;
+    }
+    auto it = std::find_if(m_Canvases.begin(), m_Canvases.end(),
+                           [&](const Canvas* listed) { return listed->GetSortingOrder() > canvas.GetSortingOrder(); });
+    m_Canvases.insert(it, &canvas);
+}
+
+void CanvasManager::RemoveCanvas(Canvas& canvas)
+{
+    Erase(m_Canvases, canvas);
+    m_DirtyRenderers.erase(&canvas);
+}
+
+void CanvasManager::SortCanvases()
+{
+    InsertionSort(m_Canvases,
+                  [](const Canvas& a, const Canvas& b)
+                  {
+                      const int mode = a.GetRenderMode();
+                      if (mode != b.GetRenderMode())
+                          return false;
+                      if (mode == kCanvasScreenSpaceCamera)
+                          return a.GetPlaneDistance() > b.GetPlaneDistance();
+                      if (mode == kCanvasScreenSpaceOverlay)
+                          return a.GetSortingOrder() < b.GetSortingOrder();
+                      return false;
+                  });
+}
+
+int CanvasManager::GetRenderOrder(const Canvas& canvas) const
+{
+    auto it = std::find(m_Canvases.begin(), m_Canvases.end(), &canvas);
+    return static_cast<int>(it - m_Canvases.begin());
+}
+
+void CanvasManager::MarkRendererDirty(Canvas* canvas, CanvasRenderer& renderer)
+{
+    if (canvas != nullptr)
+        m_DirtyRenderers[canvas].insert(&renderer);
+}
+
+void CanvasManager::UnmarkRendererDirty(Canvas* canvas, CanvasRenderer& renderer)
+{
+    if (canvas == nullptr)
+        return;
+    auto it = m_DirtyRenderers.find(canvas);
+    if (it != m_DirtyRenderers.end())
+        it->second.erase(&renderer);
+}
+
+bool CanvasManager::IsRendererDirty(Canvas* canvas, const CanvasRenderer& renderer) const
+{
+    auto it = m_DirtyRenderers.find(canvas);
+    return it != m_DirtyRenderers.end() && it->second.count(const_cast<CanvasRenderer*>(&renderer)) != 0;
+}
+
+void CanvasManager::FlushDirtyRenderers(Canvas& canvas)
+{
+    auto it = m_DirtyRenderers.find(&canvas);
+    if (it == m_DirtyRenderers.end())
+        return;
+    std::set<CanvasRenderer*> dirty;
+    dirty.swap(it->second);
+    for (CanvasRenderer* renderer : dirty)
+        renderer->SyncToCanvas();
+}

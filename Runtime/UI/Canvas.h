@@ -1,0 +1,163 @@
+#pragma once
+// Canvas: the component that owns a tree of UI graphics. Every CanvasRenderer
+// belongs to the nearest Canvas above it; canvases nest, and the outermost
+// (the root canvas) decides how the tree reaches the screen. A canvas
+// collects one element per renderer below it, keeps them current from the
+// renderers' dirty bits, and numbers their drawing order. The CanvasManager
+// lists the canvases that draw on their own and keeps each canvas's dirty
+// renderers. Main thread only.
+
+#include <cstdint>
+#include <map>
+#include <set>
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/UI/CanvasElement.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+class Camera;
+class CanvasRenderer;
+
+enum CanvasRenderMode
+{
+    kCanvasScreenSpaceOverlay = 0,
+    kCanvasScreenSpaceCamera = 1,
+    kCanvasWorldSpace = 2,
+};
+
+class Canvas : public Behaviour
+{
+    TAVIX_DECLARE_OBJECT_CLASS(Canvas, Behaviour)
+    TAVIX_DECLARE_TRANSFER()
+public:
+    explicit Canvas(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    // Makes the canvas manager; the cleanup destroys it.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void OnAfterLoad(AwakeMode awakeMode) override;
+    void CheckConsistency() override;
+    void CleanupBeforeDestroy() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Stored values.
+    int GetStoredRenderMode() const { return m_RenderMode; }
+    void SetRenderMode(int mode) { m_RenderMode = mode; }
+    const PPtr<Camera>& GetCameraPPtr() const { return m_Camera; }
+    void SetCamera(Camera* camera);
+    float GetPlaneDistance() const { return m_PlaneDistance; }
+    void SetPlaneDistance(float distance) { m_PlaneDistance = distance; }
+    bool GetOwnPixelPerfect() const { return m_PixelPerfect; }
+    void SetPixelPerfect(bool pixelPerfect) { m_PixelPerfect = pixelPerfect; }
+    bool GetReceivesEvents() const { return m_ReceivesEvents; }
+    bool GetOverrideSorting() const { return m_OverrideSorting; }
+    void SetOverrideSorting(bool overrideSorting) { m_OverrideSorting = overrideSorting; }
+    bool GetOverridePixelPerfect() const { return m_OverridePixelPerfect; }
+    void SetOverridePixelPerfect(bool value) { m_OverridePixelPerfect = value; }
+    int GetSortingLayerID() const { return m_SortingLayerID; }
+    void SetSortingLayerID(int id) { m_SortingLayerID = id; }
+    int GetSortingOrder() const { return m_SortingOrder; }
+    void SetSortingOrder(int order) { m_SortingOrder = static_cast<int16_t>(order); }
+    int GetCachedSortingLayerValue() const { return m_CachedSortingLayerValue; }
+    float GetScaleFactor() const { return m_ScaleFactor; }
+    float GetReferencePixelsPerUnit() const { return m_ReferencePixelsPerUnit; }
+
+    // The root's mode, except that a mode-1 root whose camera does not
+    // resolve counts as overlay.
+    int GetRenderMode() const;
+    // The flag of the first canvas upwards that has no parent or overrides
+    // pixel perfect.
+    bool GetPixelPerfect() const;
+
+    Canvas* GetParentCanvas() const { return m_ParentCanvas; }
+    const Canvas& GetRootCanvas() const;
+    Canvas& GetRootCanvas();
+    bool IsRootCanvas() const { return m_ParentCanvas == nullptr; }
+    const dynamic_array<Canvas*>& GetChildCanvases() const { return m_ChildCanvases; }
+    float GetPlaceholderIndex() const { return m_PlaceholderIndex; }
+
+    CanvasElementList& GetElementList() { return m_Elements; }
+    void MarkForRecollect() { m_Elements.recollect = true; }
+    void MarkForRebatch() { m_Elements.rebatch = true; }
+    // World-to-local matrix of the root canvas's transform.
+    const Matrix4x4f& GetRootMatrix() const { return m_RootMatrix; }
+    void RefreshRootMatrix();
+    void MarkBoundsDirty();
+    bool IsBoundsDirty() const { return m_BoundsDirty; }
+
+    // Finds the nearest enabled canvas strictly above and moves between the
+    // manager's list and the parents' child lists accordingly.
+    void UpdateParentCanvas();
+    // Rebuilds the element list from the renderers below, when marked.
+    void CollectElements();
+    // The canvas group alphas up to the parent canvas, times its alpha.
+    float GetCanvasAlpha() const;
+
+    void HandleTransformChange(int mask);
+
+protected:
+    ~Canvas() override = default;
+
+private:
+    friend class CanvasManager;
+    void LeavePlace();
+    void JoinPlace();
+    void SortChildCanvases();
+    void AssignAbsoluteDepths(int& counter);
+
+    // Stored.
+    int m_RenderMode = kCanvasWorldSpace;
+    PPtr<Camera> m_Camera;
+    float m_PlaneDistance = 100.0f;
+    bool m_PixelPerfect = false;
+    bool m_ReceivesEvents = true;
+    bool m_OverrideSorting = false;
+    bool m_OverridePixelPerfect = false;
+    int m_SortingLayerID = 0;
+    int16_t m_SortingOrder = 0;
+
+    // Runtime.
+    Matrix4x4f m_OverlayMatrix;
+    Matrix4x4f m_RootMatrix;
+    CanvasElementList m_Elements;
+    Canvas* m_ParentCanvas = nullptr;
+    float m_PlaceholderIndex = -1.0f;
+    float m_ScaleFactor = 1.0f;
+    float m_ReferencePixelsPerUnit = 100.0f;
+    dynamic_array<Canvas*> m_ChildCanvases;
+    Vector3f m_BoundsMin{0.0f, 0.0f, 0.0f};
+    Vector3f m_BoundsMax{0.0f, 0.0f, 0.0f};
+    bool m_BoundsDirty = true;
+    int16_t m_CachedSortingLayerValue = 0;
+};
+
+class CanvasManager
+{
+public:
+    // An overlay canvas goes after every listed one of equal or smaller
+    // sorting order; any other is appended.
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
+    void SortCanvases();
+    const dynamic_array<Canvas*>& GetCanvases() const { return m_Canvases; }
+    // Position in the list, or the list's length when absent.
+    int GetRenderOrder(const Canvas& canvas) const;
+
+    void MarkRendererDirty(Canvas* canvas, CanvasRenderer& renderer);
+    void UnmarkRendererDirty(Canvas* canvas, CanvasRenderer& renderer);
+    // Syncs every dirty renderer of the canvas in set order, then empties its set.
+    void FlushDirtyRenderers(Canvas& canvas);
+    bool IsRendererDirty(Canvas* canvas, const CanvasRenderer& renderer) const;
+
+private:
+    dynamic_array<Canvas*> m_Canvases;
+    std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
+};
+
+// Null outside the UI module's life.
+CanvasManager* GetCanvasManagerPtr();

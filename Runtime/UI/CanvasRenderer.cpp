@@ -1,0 +1,389 @@
+#include "Runtime/UI/CanvasRenderer.h"
+
+#include <cstring>
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/HideFlags.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
+
+TAVIX_IMPLEMENT_CLASS(CanvasRenderer);
+
+namespace
+{
+void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
+{
+    static_cast<CanvasRenderer*>(receiver)->HandleTransformChange(data.GetData<int>());
+}
+
+void OnCanvasGroupChangedMessage(Object* receiver, int, MessageData&)
+{
+    static_cast<CanvasRenderer*>(receiver)->HandleCanvasGroupChange();
+}
+
+// The canvas, then its parents up to and including the first one that has
+// elements, are marked for re-collection.
+void MarkCanvasChainForRecollect(Canvas& canvas)
+{
+    canvas.MarkForRecollect();
+    for (Canvas* parent = canvas.GetParentCanvas(); parent != nullptr; parent = parent->GetParentCanvas())
+    {
+        parent->MarkForRecollect();
+        if (!parent->GetElementList().elements.empty())
+            break;
+    }
+}
+
+constexpr uint16_t kSyncOrder[] = {
+    kCanvasDirtyOwnerIndex, kCanvasDirtyMatrix, kCanvasDirtyVertices,      kCanvasDirtyLocalBounds,
+    kCanvasDirtyRect,       kCanvasDirtyKind,   kCanvasDirtyColor,         kCanvasDirtyInheritedAlpha,
+    kCanvasDirtyMaterial,
+};
+}  // namespace
+
+CanvasRenderer::CanvasRenderer(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+
+CanvasRenderer::~CanvasRenderer()
+{
+    if (m_Vertices != nullptr)
+        TAVIX_FREE(GetMemoryLabel(), m_Vertices);
+}
+
+void CanvasRenderer::InitializeClass()
+{
+    RegisterMessageHandler(ClassID(CanvasRenderer), kOnTransformChanged, &OnTransformChangedMessage,
+                           kMessageParameterInt);
+    RegisterMessageHandler(ClassID(CanvasRenderer), kOnCanvasGroupChanged, &OnCanvasGroupChangedMessage, 0);
+}
+
+template <class TransferFunction>
+void CanvasRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+TAVIX_IMPLEMENT_TRANSFER(CanvasRenderer);
+
+Canvas* CanvasRenderer::GetCanvas() const
+{
+    return m_Canvas.Deref();
+}
+
+void CanvasRenderer::MarkDirty(uint16_t bits)
+{
+    m_DirtyFlags = static_cast<uint16_t>(m_DirtyFlags | bits);
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->MarkRendererDirty(GetCanvas(), *this);
+}
+
+void CanvasRenderer::SetColor(const ColorRGBA& color)
+{
+    m_Color = color;
+    MarkDirty(kCanvasDirtyColor);
+}
+
+void CanvasRenderer::SetIsMask(bool isMask)
+{
+    if (isMask == m_IsMask)
+        return;
+    m_IsMask = isMask;
+    if (isMask)
+        CreateStencilMaterials();
+    else
+        DestroyStencilMaterials();
+    if (m_Slot.list != nullptr)
+        m_Slot.list->recollect = true;
+    else if (Canvas* canvas = GetCanvas())
+        canvas->MarkForRecollect();
+    MarkDirty(kCanvasDirtyMaterial);
+}
+
+void CanvasRenderer::SetMaterial(int material, int texture)
+{
+    const bool materialChanged = material != m_Material;
+    const bool changed = materialChanged || texture != m_Texture;
+    m_Material = material;
+    m_Texture = texture;
+    if (materialChanged)
+    {
+        DestroyStencilMaterials();
+        if (m_IsMask)
+            CreateStencilMaterials();
+    }
+    if (changed)
+        MarkDirty(kCanvasDirtyMaterial);
+}
+
+void CanvasRenderer::SetVertices(const UIVertex* vertices, int count)
+{
+    if (vertices == nullptr || count <= 0)
+        count = 0;
+    if (count != m_VertexCount)
+    {
+        if (m_Vertices != nullptr)
+            TAVIX_FREE(GetMemoryLabel(), m_Vertices);
+        m_Vertices = count > 0 ? static_cast<UIVertex*>(TAVIX_MALLOC(GetMemoryLabel(), sizeof(UIVertex) * count))
+                               : nullptr;
+        m_VertexCount = count;
+    }
+    if (count > 0)
+        std::memcpy(m_Vertices, vertices, sizeof(UIVertex) * count);
+    MarkDirty(kCanvasDirtyVertices | kCanvasDirtyLocalBounds | kCanvasDirtyRect);
+}
+
+void CanvasRenderer::Clear()
+{
+    if (m_Vertices != nullptr)
+        TAVIX_FREE(GetMemoryLabel(), m_Vertices);
+    m_Vertices = nullptr;
+    m_VertexCount = 0;
+    m_Color = ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+    if (m_Material != 0)
+    {
+        m_Material = 0;
+        DestroyStencilMaterials();
+    }
+    m_Texture = 0;
+    MarkDirty(kCanvasDirtyRect | kCanvasDirtyLocalBounds | kCanvasDirtyMaterial | kCanvasDirtyVertices |
+              kCanvasDirtyColor | kCanvasDirtyEvenInactive);
+}
+
+void CanvasRenderer::CreateStencilMaterials()
+{
+    Material* source = PPtr<Material>(m_Material).Deref();
+    if (source == nullptr)
+        return;
+    static const int kStencil = FastPropertyName::NameToIndex("_Stencil");
+    static const int kStencilOp = FastPropertyName::NameToIndex("_StencilOp");
+    static const int kReadMask = FastPropertyName::NameToIndex("_StencilReadMask");
+    static const int kWriteMask = FastPropertyName::NameToIndex("_StencilWriteMask");
+    static const int kColorMask = FastPropertyName::NameToIndex("_ColorMask");
+
+    const bool hasStencil = source->HasProperty(kStencil);
+    const float stencil = hasStencil ? source->GetFloat(kStencil) : 0.0f;
+    const int s = static_cast<int>(stencil);
+    const bool hasReadMask = hasStencil && source->HasProperty(kReadMask);
+    const bool hasWriteMask = hasStencil && source->HasProperty(kWriteMask);
+
+    Material* mask = Material::CreateMaterialCopy(*source, kHideFlagHideAndDontSave);
+    if (source->HasProperty(kStencilOp))
+        mask->SetFloat(kStencilOp, 2.0f);
+    if (hasReadMask)
+        mask->SetFloat(kReadMask, stencil);
+    if (hasWriteMask)
+        mask->SetFloat(kWriteMask, static_cast<float>(s + 1));
+    if (hasStencil)
+        mask->SetFloat(kStencil, static_cast<float>(s | (s + 1)));
+
+    Material* end = Material::CreateMaterialCopy(*source, kHideFlagHideAndDontSave);
+    end->SetFloat(kStencilOp, 1.0f);
+    end->SetFloat(kColorMask, 0.0f);
+    if (hasReadMask)
+        end->SetFloat(kReadMask, static_cast<float>(s | (s + 1)));
+    if (hasWriteMask)
+        end->SetFloat(kWriteMask, static_cast<float>(s + 1));
+    if (hasStencil)
+        end->SetFloat(kStencil, static_cast<float>(s | (s + 1)));
+
+    m_MaskMaterial = mask->GetInstanceID();
+    m_MaskEndMaterial = end->GetInstanceID();
+}
+
+void CanvasRenderer::DestroyStencilMaterials()
+{
+    for (int* id : {&m_MaskMaterial, &m_MaskEndMaterial})
+    {
+        if (Object* copy = Object::IDToPointer(*id))
+            DestroyObjectImmediate(copy);
+        *id = 0;
+    }
+}
+
+int CanvasRenderer::GetAbsoluteDepth() const
+{
+    return m_Slot.IsEmpty() ? -1 : m_Slot.absoluteDepth;
+}
+
+void CanvasRenderer::SyncElement(CanvasElement& element, int kind, uint16_t bits)
+{
+    for (uint16_t bit : kSyncOrder)
+    {
+        if ((bits & bit) == 0)
+            continue;
+        switch (bit)
+        {
+            case kCanvasDirtyOwnerIndex:
+                element.ownerIndex = m_Slot.elementIndex;
+                break;
+            case kCanvasDirtyMatrix:
+                if (Canvas* canvas = GetCanvas())
+                {
+                    element.matrix = canvas->GetRootMatrix();
+                    element.matrix *= GetGameObject().GetTransform()->GetLocalToWorldMatrix();
+                }
+                break;
+            case kCanvasDirtyVertices:
+                element.vertices = m_Vertices;
+                element.vertexCount = m_VertexCount;
+                break;
+            case kCanvasDirtyLocalBounds:
+                element.localMin = CanvasElement().localMin;
+                element.localMax = CanvasElement().localMax;
+                for (int i = 0; i < m_VertexCount; ++i)
+                {
+                    element.localMin = Min(element.localMin, m_Vertices[i].position);
+                    element.localMax = Max(element.localMax, m_Vertices[i].position);
+                }
+                break;
+            case kCanvasDirtyRect:
+                if (m_VertexCount == 0)
+                    element.rect = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+                else
+                {
+                    MinMaxAABB box;
+                    TransformAABBCorners(MinMaxAABB(element.localMin, element.localMax), element.matrix, box);
+                    element.rect = Rectf(box.m_Min.x, box.m_Min.y, box.m_Max.x - box.m_Min.x, box.m_Max.y - box.m_Min.y);
+                }
+                break;
+            case kCanvasDirtyKind:
+                element.kind = kind == kCanvasMaskEndSlot ? kCanvasElementMaskEnd
+                                                          : (m_IsMask ? kCanvasElementMask : kCanvasElementGeometry);
+                break;
+            case kCanvasDirtyColor:
+                element.color = m_Color;
+                break;
+            case kCanvasDirtyInheritedAlpha:
+            {
+                Canvas* canvas = GetCanvas();
+                element.inheritedAlpha = CombinedCanvasGroupAlpha(
+                    *GetGameObject().GetTransform(),
+                    canvas != nullptr ? canvas->GetGameObject().GetTransform() : nullptr, 1.0f);
+                break;
+            }
+            case kCanvasDirtyMaterial:
+                element.material = element.kind == kCanvasElementMask      ? m_MaskMaterial
+                                   : element.kind == kCanvasElementMaskEnd ? m_MaskEndMaterial
+                                                                           : m_Material;
+                element.texture = m_Texture;
+                break;
+        }
+    }
+}
+
+void CanvasRenderer::SyncToCanvas()
+{
+    if (m_DirtyFlags == 0 || (m_Slot.IsEmpty() && m_MaskEndSlot.IsEmpty()))
+        return;
+    if ((m_DirtyFlags & kCanvasDirtyEvenInactive) == 0 && !GetGameObject().IsActive())
+        return;
+    for (CanvasElementSlot* slot : {&m_Slot, &m_MaskEndSlot})
+    {
+        CanvasElementList* list = slot->list;
+        if (list == nullptr || slot->elementIndex < 0 ||
+            slot->elementIndex >= static_cast<int>(list->elements.size()))
+            continue;
+        SyncElement(list->elements[slot->elementIndex], slot == &m_Slot ? kCanvasOwnSlot : kCanvasMaskEndSlot,
+                    m_DirtyFlags);
+        list->rebatch = true;
+    }
+    m_DirtyFlags = 0;
+}
+
+void CanvasRenderer::FindCanvas()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    m_Canvas = gameObject != nullptr
+                   ? static_cast<Canvas*>(gameObject->FindComponentExactInParents(ClassID(Canvas)))
+                   : nullptr;
+}
+
+Canvas* CanvasRenderer::AttachToCanvas(Canvas& collecting, int slotKind)
+{
+    FindCanvas();
+    Canvas* own = GetCanvas();
+    if (own != &collecting)
+        return own;
+    CanvasElementSlot& slot = slotKind == kCanvasMaskEndSlot ? m_MaskEndSlot : m_Slot;
+    // A slot still held in another list leaves it first, so that list never
+    // resets a slot it no longer owns.
+    ReleaseCanvasElementSlot(slot);
+    CanvasElementList& list = collecting.GetElementList();
+    list.Attach(slot);
+    list.rebatch = true;
+    MarkDirty(kCanvasDirtyAll);
+    return own;
+}
+
+void CanvasRenderer::HandleTransformChange(int mask)
+{
+    CanvasManager* manager = GetCanvasManagerPtr();
+    if ((mask & kParentChanged) != 0)
+    {
+        if (manager != nullptr)
+            manager->UnmarkRendererDirty(GetCanvas(), *this);
+        FindCanvas();
+        if (Canvas* canvas = GetCanvas())
+        {
+            if (m_Slot.list != nullptr && m_Slot.list != &canvas->GetElementList())
+                m_Slot.list->recollect = true;
+            MarkCanvasChainForRecollect(*canvas);
+        }
+        else if (m_Slot.list != nullptr)
+            m_Slot.list->recollect = true;
+    }
+    if ((mask & kSiblingOrderChanged) != 0 && m_Slot.list != nullptr)
+        m_Slot.list->recollect = true;
+    if ((mask & (kPositionChanged | kRotationChanged | kScaleChanged)) != 0)
+    {
+        Canvas* canvas = GetCanvas();
+        if (canvas != nullptr && canvas->GetRenderMode() != kCanvasWorldSpace && canvas->GetPixelPerfect())
+        {
+            MessageData data;
+            SendMessage(kOnRectTransformDimensionsChange, data);
+        }
+    }
+    if (m_Slot.list == nullptr || !m_Slot.list->recollect)
+        MarkDirty(kCanvasDirtyOwnerIndex | kCanvasDirtyInheritedAlpha | kCanvasDirtyKind | kCanvasDirtyMatrix |
+                  kCanvasDirtyRect);
+}
+
+void CanvasRenderer::HandleCanvasGroupChange()
+{
+    MarkDirty(kCanvasDirtyInheritedAlpha);
+}
+
+void CanvasRenderer::OnAfterLoad(AwakeMode awakeMode)
+{
+    Super::OnAfterLoad(awakeMode);
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive() || !m_Slot.IsEmpty() ||
+        (static_cast<int>(awakeMode) & 1) != 0)
+        return;
+    FindCanvas();
+    if (Canvas* canvas = GetCanvas())
+        MarkCanvasChainForRecollect(*canvas);
+}
+
+void CanvasRenderer::CheckConsistency()
+{
+    Super::CheckConsistency();
+    if (m_Slot.list != nullptr)
+        m_Slot.list->recollect = true;
+}
+
+void CanvasRenderer::CleanupBeforeDestroy()
+{
+    ReleaseCanvasElementSlot(m_Slot);
+    ReleaseCanvasElementSlot(m_MaskEndSlot);
+    Clear();
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->UnmarkRendererDirty(GetCanvas(), *this);
+    Super::CleanupBeforeDestroy();
+}
