@@ -231,6 +231,7 @@ void Canvas::CleanupBeforeDestroy()
 {
     // Nothing may keep pointing at the canvas once it is gone.
     m_Elements.ReleaseAll();
+    ClearBatchSets(m_BatchSets);
     if (CanvasManager* manager = GetCanvasManagerPtr())
         manager->RemoveCanvas(*this);
     if (m_ParentCanvas != nullptr)
@@ -288,6 +289,7 @@ void Canvas::RemoveFromManager()
     LeavePlace();
     BroadcastFrom(*this, kOnCanvasHierarchyChanged);
     m_ParentCanvas = nullptr;
+    ClearBatchSets(m_BatchSets);
     m_Elements.ReleaseAll();
 }
 
@@ -424,6 +426,25 @@ void Canvas::AssignAbsoluteDepths(int& counter)
     }
     while (nextChild < m_ChildCanvases.size())
         numberNextChild();
+}
+
+bool Canvas::UpdateBatches()
+{
+    const float alpha = GetCanvasAlpha();
+    CollectElements();
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->FlushDirtyRenderers(*this);
+    if (m_Elements.rebatch)
+    {
+        const int count = alpha > 0.0f ? static_cast<int>(m_Elements.elements.size()) : 0;
+        BuildCanvasBatches(m_Elements.elements.data(), count, m_BatchSets, alpha);
+        m_Elements.rebatch = false;
+        MarkBoundsDirty();
+    }
+    for (const auto& [number, set] : m_BatchSets)
+        if (!set.materials.empty())
+            return true;
+    return false;
 }
 
 float Canvas::GetCanvasAlpha() const

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/UI/CanvasBatchBuilder.h"
 #include "Runtime/UI/CanvasElement.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
@@ -98,6 +99,12 @@ public:
     // The canvas group alphas up to the parent canvas, times its alpha.
     float GetCanvasAlpha() const;
 
+    // Collects and syncs as needed and rebuilds the batch sets when an
+    // element changed (with no elements while the alpha is 0 or less).
+    // Whether any set has a submesh.
+    bool UpdateBatches();
+    const CanvasBatchSets& GetBatchSets() const { return m_BatchSets; }
+
     void HandleTransformChange(int mask);
 
 protected:
@@ -125,6 +132,7 @@ private:
     Matrix4x4f m_OverlayMatrix;
     Matrix4x4f m_RootMatrix;
     CanvasElementList m_Elements;
+    CanvasBatchSets m_BatchSets;
     Canvas* m_ParentCanvas = nullptr;
     float m_PlaceholderIndex = -1.0f;
     float m_ScaleFactor = 1.0f;

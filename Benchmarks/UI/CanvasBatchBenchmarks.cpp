@@ -1,0 +1,150 @@
+// A canvas of 500 quads whose renderers all got their vertices again, flushed
+// and batched, beside a plain loop that writes the same 2,000 vertices,
+// transformed by the same matrices and tinted, into a 60-byte vertex array.
+// The stacked canvas (each quad over the previous, two textures taking turns)
+// is reported beside the same loop.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasRenderer.h"
+
+namespace
+{
+constexpr int kQuads = 500;
+
+std::vector<UIVertex> Quad(float x, float y)
+{
+    std::vector<UIVertex> quad(4);
+    const Vector3f corners[] = {{x, y, 0}, {x, y + 10, 0}, {x + 10, y + 10, 0}, {x + 10, y, 0}};
+    for (int i = 0; i < 4; ++i)
+    {
+        quad[i] = UIVertex();
+        quad[i].position = corners[i];
+        quad[i].normal = Vector3f(0, 0, -1);
+        quad[i].color = ColorRGBA32(255, 200, 100, 255);
+        quad[i].tangent = Vector4f(1, 0, 0, -1);
+    }
+    return quad;
+}
+
+class QuadCanvas
+{
+public:
+    explicit QuadCanvas(bool stacked)
+    {
+        BuildScriptWorld();
+        const char* canvasComponents[] = {"RectTransform", "Canvas"};
+        m_Root = &CreateGameObjectWithHideFlags("Canvas", true, 0, canvasComponents, 2);
+        m_Canvas = static_cast<Canvas*>(m_Root->QueryComponentExactClass(ClassID(Canvas)));
+        const char* quadComponents[] = {"RectTransform", "CanvasRenderer"};
+        for (int i = 0; i < kQuads; ++i)
+        {
+            GameObject& quad = CreateGameObjectWithHideFlags("Quad", true, 0, quadComponents, 2);
+            quad.GetTransform()->SetParent(m_Root->GetTransform(), kLocalPositionStays);
+            quad.GetTransform()->SetLocalPosition(Vector3f(1, 2, 0));
+            auto* renderer = static_cast<CanvasRenderer*>(quad.QueryComponentExactClass(ClassID(CanvasRenderer)));
+            const float x = stacked ? i * 0.5f : (i % 25) * 20.0f;
+            const float y = stacked ? i * 0.5f : (i / 25) * 20.0f;
+            m_Vertices.push_back(Quad(x, y));
+            renderer->SetMaterial(1, stacked ? 1 + i % 2 : 1);
+            m_Renderers.push_back(renderer);
+        }
+        Touch();
+        m_Canvas->UpdateBatches();
+    }
+    ~QuadCanvas() { DestroyObjectImmediate(m_Root); }
+
+    void Touch()
+    {
+        for (size_t i = 0; i < m_Renderers.size(); ++i)
+            m_Renderers[i]->SetVertices(m_Vertices[i].data(), 4);
+    }
+    void Update() { m_Canvas->UpdateBatches(); }
+    const std::vector<std::vector<UIVertex>>& Vertices() const { return m_Vertices; }
+    Matrix4x4f MatrixOf(size_t i) const
+    {
+        return m_Canvas->GetElementList().elements[m_Renderers[i]->GetSlot(kCanvasOwnSlot).elementIndex].matrix;
+    }
+
+private:
+    GameObject* m_Root;
+    Canvas* m_Canvas;
+    std::vector<CanvasRenderer*> m_Renderers;
+    std::vector<std::vector<UIVertex>> m_Vertices;
+};
+
+void UpdateBatches(benchmark::State& state, bool stacked)
+{
+    QuadCanvas canvas(stacked);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        canvas.Touch();
+        state.ResumeTiming();
+        canvas.Update();
+    }
+    state.SetItemsProcessed(state.iterations() * kQuads * 4);
+}
+
+void BM_Canvas_UpdateBatches_Apart(benchmark::State& state)
+{
+    UpdateBatches(state, false);
+}
+BENCHMARK(BM_Canvas_UpdateBatches_Apart);
+
+void BM_Canvas_UpdateBatches_Stacked(benchmark::State& state)
+{
+    UpdateBatches(state, true);
+}
+BENCHMARK(BM_Canvas_UpdateBatches_Stacked);
+
+// The plain loop: every vertex transformed by its quad's matrix, the normal
+// and tangent by the upper 3x3, the colour tinted, into a 60-byte array.
+void BM_PlainLoop_TransformAndTint(benchmark::State& state)
+{
+    QuadCanvas canvas(false);
+    std::vector<Matrix4x4f> matrices;
+    for (int i = 0; i < kQuads; ++i)
+        matrices.push_back(canvas.MatrixOf(static_cast<size_t>(i)));
+    std::vector<UIVertex> out(kQuads * 4);
+    const float tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (auto _ : state)
+    {
+        UIVertex* o = out.data();
+        for (int q = 0; q < kQuads; ++q)
+        {
+            const Matrix4x4f& m = matrices[q];
+            for (const UIVertex& in : canvas.Vertices()[q])
+            {
+                o->position = m.MultiplyPoint3(in.position);
+                o->normal = m.MultiplyVector3(in.normal);
+                const Vector3f t = m.MultiplyVector3(Vector3f(in.tangent.x, in.tangent.y, in.tangent.z));
+                o->tangent = Vector4f(t.x, t.y, t.z, in.tangent.w);
+                o->uv0 = in.uv0;
+                o->uv1 = in.uv1;
+                o->color = ColorRGBA32(static_cast<uint8_t>(in.color.r * tint[0] + 0.5f),
+                                       static_cast<uint8_t>(in.color.g * tint[1] + 0.5f),
+                                       static_cast<uint8_t>(in.color.b * tint[2] + 0.5f),
+                                       static_cast<uint8_t>(in.color.a * tint[3] + 0.5f));
+                ++o;
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kQuads * 4);
+}
+BENCHMARK(BM_PlainLoop_TransformAndTint);
+
+TAVIX_BENCHMARK_COMPARE("BM_Canvas_UpdateBatches_Apart", "BM_PlainLoop_TransformAndTint");
+TAVIX_BENCHMARK_COMPARE("BM_Canvas_UpdateBatches_Stacked", "BM_PlainLoop_TransformAndTint");
+}  // namespace

@@ -1,0 +1,358 @@
+#include "Runtime/UI/CanvasBatchBuilder.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/BaseClasses/HideFlags.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertyBlock.h"
+#include "Runtime/Utilities/Logging.h"
+
+namespace
+{
+constexpr uint32_t kBatchedMeshChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
+                                          (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0) |
+                                          (1u << kShaderChannelTexCoord1) | (1u << kShaderChannelTangent);
+
+// The builder reads the UI vertex by these offsets.
+static_assert(sizeof(UIVertex) == 60, "UI vertex record");
+static_assert(offsetof(UIVertex, position) == 0 && offsetof(UIVertex, normal) == 12 &&
+                  offsetof(UIVertex, color) == 24 && offsetof(UIVertex, uv0) == 28 &&
+                  offsetof(UIVertex, uv1) == 36 && offsetof(UIVertex, tangent) == 44,
+              "UI vertex layout");
+
+// Scratch of up to 1999 bytes on the stack, larger from the temporary allocator.
+template <class T>
+class ScratchArray
+{
+public:
+    explicit ScratchArray(size_t count)
+    {
+        if (count * sizeof(T) <= sizeof(m_Stack))
+            m_Data = reinterpret_cast<T*>(m_Stack);
+        else
+            m_Data = static_cast<T*>(TAVIX_MALLOC(kMemTempAlloc, count * sizeof(T)));
+    }
+    ~ScratchArray()
+    {
+        if (m_Data != reinterpret_cast<T*>(m_Stack))
+            TAVIX_FREE(kMemTempAlloc, m_Data);
+    }
+    ScratchArray(const ScratchArray&) = delete;
+    ScratchArray& operator=(const ScratchArray&) = delete;
+    T* data() { return m_Data; }
+
+private:
+    alignas(16) unsigned char m_Stack[1999];
+    T* m_Data;
+};
+
+struct Bounds2
+{
+    float minX, minY, maxX, maxY;
+};
+
+Bounds2 BoundsOf(const Rectf& rect)
+{
+    return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+}
+
+// Rects that only touch overlap.
+bool Overlap(const Bounds2& a, const Bounds2& b)
+{
+    return !(a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY);
+}
+
+bool TakesPart(const CanvasElement& element)
+{
+    return (element.vertexCount != 0 && element.material != 0) || element.isNestedCanvas;
+}
+
+int QuadsOf(const CanvasBatch& batch)
+{
+    int quads = 0;
+    if (batch.hasGeometry)
+        for (int i = 0; i < batch.elementCount; ++i)
+            quads += batch.first[i].vertexCount / 4;
+    return quads;
+}
+
+AABB CenterAndExtent(const MinMaxAABB& box, bool written)
+{
+    if (!written)
+        return AABB::zero;
+    return AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
+}
+
+ColorRGBA Linearized(const ColorRGBA& color)
+{
+    return ColorRGBA(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b),
+                     color.a);
+}
+}  // namespace
+
+void AssignElementDepths(const CanvasElement* elements, int count, CanvasSortRecord* records)
+{
+    const int blockCount = (count + 15) / 16;
+    ScratchArray<Bounds2> blocks(static_cast<size_t>(blockCount));
+    ScratchArray<Bounds2> rects(static_cast<size_t>(count));
+    for (int b = 0; b < blockCount; ++b)
+        blocks.data()[b] = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+
+    for (int j = 0; j < count; ++j)
+    {
+        const CanvasElement& element = elements[j];
+        CanvasSortRecord& record = records[j];
+        record = {-1, j, element.ownerIndex, element.material, element.texture};
+        if (!TakesPart(element))
+            continue;
+        const Bounds2 rect = BoundsOf(element.rect);
+        rects.data()[j] = rect;
+        int depth = 0;
+        for (int b = 0; b <= j / 16; ++b)
+        {
+            if (!Overlap(blocks.data()[b], rect))
+                continue;
+            const int end = std::min(b * 16 + 16, j);
+            for (int k = b * 16; k < end; ++k)
+            {
+                if (records[k].depth == -1 || !Overlap(rects.data()[k], rect))
+                    continue;
+                const bool same = elements[k].material == element.material && elements[k].texture == element.texture;
+                depth = std::max(depth, same ? records[k].depth : records[k].depth + 1);
+            }
+        }
+        record.depth = depth;
+        Bounds2& block = blocks.data()[j / 16];
+        block = {std::min(block.minX, rect.minX), std::min(block.minY, rect.minY), std::max(block.maxX, rect.maxX),
+                 std::max(block.maxY, rect.maxY)};
+    }
+}
+
+int SortElements(const CanvasElement* elements, int count, CanvasElement* sorted)
+{
+    ScratchArray<CanvasSortRecord> records(static_cast<size_t>(count));
+    AssignElementDepths(elements, count, records.data());
+    std::sort(records.data(), records.data() + count,
+              [](const CanvasSortRecord& a, const CanvasSortRecord& b)
+              {
+                  if (a.depth != b.depth)
+                      return a.depth < b.depth;
+                  if (a.material != b.material)
+                      return a.material < b.material;
+                  if (a.texture != b.texture)
+                      return a.texture < b.texture;
+                  return a.ownerIndex < b.ownerIndex;
+              });
+    int copied = 0;
+    for (int i = 0; i < count; ++i)
+        if (records.data()[i].depth != -1)
+            std::memcpy(static_cast<void*>(&sorted[copied++]), &elements[records.data()[i].elementIndex],
+                        sizeof(CanvasElement));
+    return copied;
+}
+
+CanvasBatch GroupBatch(const CanvasElement* first, const CanvasElement* end, const CanvasElement** next)
+{
+    CanvasBatch batch;
+    batch.first = first;
+    if (first->isNestedCanvas)
+    {
+        batch.elementCount = 1;
+        *next = first + 1;
+        return batch;
+    }
+    batch.hasGeometry = true;
+    const CanvasElement* it = first;
+    for (; it != end && !it->isNestedCanvas && it->material == first->material && it->texture == first->texture;
+         ++it)
+        batch.vertexCount += it->vertexCount;
+    batch.elementCount = static_cast<int>(it - first);
+    *next = it;
+    return batch;
+}
+
+CanvasBatchSet& GetBatchSet(CanvasBatchSets& sets, int meshNumber)
+{
+    return sets[meshNumber];
+}
+
+Mesh& EnsureBatchedMesh(CanvasBatchSet& set)
+{
+    if (set.mesh == nullptr)
+    {
+        set.mesh = static_cast<Mesh*>(CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+        set.mesh->Reset();
+        set.mesh->OnAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        set.mesh->SetName("BatchedMesh");
+        set.mesh->SetHideFlags(kHideFlagHideAndDontSave);
+    }
+    return *set.mesh;
+}
+
+void ClearBatchSets(CanvasBatchSets& sets)
+{
+    for (auto& [number, set] : sets)
+    {
+        if (set.mesh != nullptr)
+            DestroySingleObject(set.mesh);
+        set.mesh = nullptr;
+        for (PropertyBlock* sheet : set.sheets)
+            if (sheet != nullptr)
+                TAVIX_DELETE(sheet, kMemRenderer);
+        set.sheets.clear();
+        set.materials.clear();
+        set.nestedFlags.clear();
+    }
+}
+
+void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set, float canvasAlpha)
+{
+    Mesh& mesh = EnsureBatchedMesh(set);
+    int64_t total = 0;
+    for (int b = 0; b < count; ++b)
+        total += batches[b].vertexCount;
+
+    if (total > kMaxCanvasBatchVertices)
+    {
+        ErrorString(FormatString("Canvas element contains more than %d vertices. This is not supported",
+                                 kMaxCanvasBatchVertices)
+                        .c_str());
+    }
+    else
+    {
+        mesh.ResizeVertices(static_cast<uint32_t>(total), kBatchedMeshChannels);
+        mesh.SetSubMeshCount(static_cast<uint32_t>(count), false);
+        // Room for the whole quads of each element; a trailing partial quad
+        // of an element is left out.
+        for (int b = 0; b < count; ++b)
+            mesh.SetIndices(nullptr, static_cast<uint32_t>(QuadsOf(batches[b]) * 6), static_cast<uint32_t>(b),
+                            kPrimitiveTriangles, kMeshIndices16Bit | kMeshIndicesTrusted | kMeshIndicesKeepBounds);
+
+        StrideIterator<Vector3f> position = mesh.GetChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3);
+        StrideIterator<Vector3f> normal = mesh.GetChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3);
+        StrideIterator<ColorRGBA32> color = mesh.GetChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 4);
+        StrideIterator<Vector2f> uv0 = mesh.GetChannelIterator<Vector2f>(kShaderChannelTexCoord0, kChannelFormatFloat, 2);
+        StrideIterator<Vector2f> uv1 = mesh.GetChannelIterator<Vector2f>(kShaderChannelTexCoord1, kChannelFormatFloat, 2);
+        StrideIterator<Vector4f> tangent = mesh.GetChannelIterator<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4);
+
+        const float q = std::floor(canvasAlpha * 255.0f + 0.5f) / 255.0f;
+        const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+        MinMaxAABB meshBox(Vector3f(FLT_MAX, FLT_MAX, FLT_MAX), Vector3f(-FLT_MAX, -FLT_MAX, -FLT_MAX));
+        bool wroteAny = false;
+        int vertex = 0;
+        for (int b = 0; b < count; ++b)
+        {
+            const CanvasBatch& batch = batches[b];
+            uint16_t* indices = mesh.GetSubMeshIndexPointer(static_cast<uint32_t>(b));
+            if (!batch.hasGeometry)
+                continue;
+            for (int e = 0; e < batch.elementCount; ++e)
+            {
+                const CanvasElement& element = batch.first[e];
+                if (element.vertexCount <= 0)
+                    continue;
+                ColorRGBA tint = linear ? Linearized(element.color) : element.color;
+                tint.a = element.color.a * q * element.inheritedAlpha;
+
+                Matrix3x3f normalMatrix(element.matrix);
+                const float columnLength =
+                    std::sqrt(normalMatrix.Get(0, 0) * normalMatrix.Get(0, 0) +
+                              normalMatrix.Get(1, 0) * normalMatrix.Get(1, 0) +
+                              normalMatrix.Get(2, 0) * normalMatrix.Get(2, 0));
+                if (columnLength > 1e-6f)
+                    for (int i = 0; i < 9; ++i)
+                        normalMatrix[i] *= 1.0f / columnLength;
+
+                const int first = vertex;
+                for (int i = 0; i < element.vertexCount; ++i, ++vertex)
+                {
+                    const UIVertex& in = element.vertices[i];
+                    const Vector3f p = element.matrix.MultiplyPoint3(in.position);
+                    position[vertex] = p;
+                    meshBox.Encapsulate(p);
+                    normal[vertex] = normalMatrix.MultiplyVector3(in.normal);
+                    const Vector3f t = normalMatrix.MultiplyVector3(Vector3f(in.tangent.x, in.tangent.y, in.tangent.z));
+                    tangent[vertex] = Vector4f(t.x, t.y, t.z, in.tangent.w);
+                    uv0[vertex] = in.uv0;
+                    uv1[vertex] = in.uv1;
+                    ColorRGBA c(in.color.r / 255.0f, in.color.g / 255.0f, in.color.b / 255.0f, in.color.a / 255.0f);
+                    if (linear)
+                        c = Linearized(c);
+                    ConvertColorToColor32(color[vertex],
+                                          ColorRGBA(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
+                }
+                wroteAny = true;
+                for (int v = first; v + 3 < first + element.vertexCount; v += 4)
+                {
+                    const uint16_t quad[6] = {uint16_t(v),     uint16_t(v + 1), uint16_t(v + 2),
+                                              uint16_t(v + 2), uint16_t(v + 3), uint16_t(v)};
+                    std::memcpy(indices, quad, sizeof(quad));
+                    indices += 6;
+                }
+            }
+        }
+        for (int b = 0; b < count; ++b)
+        {
+            mesh.UpdateSubMeshVertexRange(static_cast<uint32_t>(b));
+            mesh.RecalculateSubMeshBounds(static_cast<uint32_t>(b));
+        }
+        mesh.SetBounds(CenterAndExtent(meshBox, wroteAny));
+        mesh.SetChannelsDirty(kBatchedMeshChannels, true);
+    }
+
+    static const int kMainTex = FastPropertyName::NameToIndex("_MainTex");
+    for (int b = 0; b < count; ++b)
+    {
+        const CanvasBatch& batch = batches[b];
+        set.materials.push_back(batch.hasGeometry ? batch.first->material : 0);
+        PropertyBlock* sheet = nullptr;
+        if (batch.hasGeometry)
+            if (Texture* texture = PPtr<Texture>(batch.first->texture).Deref())
+            {
+                sheet = TAVIX_NEW(PropertyBlock, kMemRenderer)();
+                sheet->AddTexture(kMainTex, texture->GetDimension(), texture->GetTextureID());
+            }
+        set.sheets.push_back(sheet);
+        set.nestedFlags.push_back(batch.hasGeometry ? 0 : 1);
+    }
+}
+
+void BuildCanvasBatches(const CanvasElement* elements, int count, CanvasBatchSets& sets, float canvasAlpha)
+{
+    ClearBatchSets(sets);
+    ScratchArray<CanvasElement> sorted(static_cast<size_t>(count));
+    const int remaining = SortElements(elements, count, sorted.data());
+    dynamic_array<CanvasBatch> batches(kMemTempAlloc);
+    const CanvasElement* end = sorted.data() + remaining;
+    for (const CanvasElement* at = sorted.data(); at != end;)
+        batches.push_back(GroupBatch(at, end, &at));
+
+    EnsureBatchedMesh(GetBatchSet(sets, 0));
+    int meshNumber = 0;
+    size_t start = 0;
+    int64_t sum = batches.empty() ? 0 : batches[0].vertexCount;
+    for (size_t i = 1; i < batches.size(); ++i)
+    {
+        if (sum + batches[i].vertexCount > kMaxCanvasBatchVertices)
+        {
+            BuildBatchedMesh(&batches[start], static_cast<int>(i - start), GetBatchSet(sets, meshNumber), canvasAlpha);
+            EnsureBatchedMesh(GetBatchSet(sets, ++meshNumber));
+            start = i;
+            sum = batches[i].vertexCount;
+        }
+        else
+            sum += batches[i].vertexCount;
+    }
+    if (!batches.empty())
+        BuildBatchedMesh(&batches[start], static_cast<int>(batches.size() - start), GetBatchSet(sets, meshNumber),
+                         canvasAlpha);
+}

@@ -1,0 +1,372 @@
+// The canvas batch builder: depths from overlaps, batches by material and
+// texture, meshes of at most 65535 vertices, written vertices and indices.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertyBlock.h"
+#include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/UI/Tests/CanvasTestSupport.h"
+
+namespace
+{
+using CanvasBatchTest = CanvasFixture;
+
+// Submeshes of all sets in order: material and element vertex count.
+struct Drawn
+{
+    int material;
+    uint32_t indexCount;
+    bool nested;
+    bool operator==(const Drawn& other) const
+    {
+        return material == other.material && indexCount == other.indexCount && nested == other.nested;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const Drawn& d)
+{
+    return out << "{" << d.material << ", " << d.indexCount << ", " << d.nested << "}";
+}
+
+std::vector<Drawn> DrawnOf(const CanvasBatchSets& sets)
+{
+    std::vector<Drawn> drawn;
+    for (const auto& [number, set] : sets)
+        for (size_t i = 0; i < set.materials.size(); ++i)
+            drawn.push_back({set.materials[i], set.mesh->GetSubMesh(static_cast<int>(i)).indexCount,
+                             set.nestedFlags[i] != 0});
+    return drawn;
+}
+
+std::vector<ColorRGBA32> ColorsOf(const Mesh& mesh)
+{
+    std::vector<ColorRGBA32> colors(mesh.GetVertexCount());
+    mesh.GetColors32(colors.data());
+    return colors;
+}
+
+TEST_F(CanvasBatchTest, OverlapsAndMaterialsDecideDepthsAndBatches)
+{
+    struct Quad
+    {
+        float x, y;
+        int material, texture;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Quad> quads;
+        std::vector<int> depths;
+        std::vector<Drawn> drawn;
+    };
+    const Case cases[] = {
+        {"overlapping, same material and texture", {{0, 0, 1, 7}, {5, 5, 1, 7}}, {0, 0}, {{1, 12, false}}},
+        {"overlapping, other texture", {{0, 0, 1, 7}, {5, 5, 1, 8}}, {0, 1}, {{1, 6, false}, {1, 6, false}}},
+        {"apart, another material between",
+         {{0, 0, 1, 7}, {100, 0, 2, 7}, {200, 0, 1, 7}},
+         {0, 0, 0},
+         {{1, 12, false}, {2, 6, false}}},
+        {"touching edges overlap", {{0, 0, 1, 7}, {10, 0, 2, 7}}, {0, 1}, {{1, 6, false}, {2, 6, false}}},
+        {"corners a hair apart do not", {{0, 0, 1, 7}, {10.001f, 10.001f, 2, 7}}, {0, 0}, {{1, 6, false}, {2, 6, false}}},
+        {"lower quad under a later one of the first material",
+         {{0, 0, 1, 7}, {5, 0, 2, 7}, {8, 0, 1, 7}},
+         {0, 1, 2},
+         {{1, 6, false}, {2, 6, false}, {1, 6, false}}},
+    };
+    for (const Case& c : cases)
+    {
+        Canvas& canvas = NewCanvas("Canvas");
+        std::vector<CanvasRenderer*> renderers;
+        for (const Quad& q : c.quads)
+            renderers.push_back(&NewQuad(Owner(canvas), q.x, q.y, 10, 10, q.material, q.texture));
+        EXPECT_TRUE(canvas.UpdateBatches()) << c.name;
+
+        const auto& elements = canvas.GetElementList().elements;
+        std::vector<CanvasSortRecord> records(elements.size());
+        AssignElementDepths(elements.data(), static_cast<int>(elements.size()), records.data());
+        std::vector<int> depths;
+        for (const CanvasSortRecord& r : records)
+            depths.push_back(r.depth);
+        EXPECT_EQ(depths, c.depths) << c.name;
+        EXPECT_EQ(DrawnOf(canvas.GetBatchSets()), c.drawn) << c.name;
+        DestroyObjectImmediate(&Owner(canvas));
+        m_Roots.pop_back();
+    }
+}
+
+TEST_F(CanvasBatchTest, VerticesAreWrittenInRootSpaceWithTintAndQuantisedAlpha)
+{
+    Canvas& canvas = NewCanvas("Canvas");
+    GameObject& group = NewObject("Group", &Owner(canvas), {"CanvasGroup"});
+    Get<CanvasGroup>(group).SetAlpha(0.5f);
+    Owner(canvas).GetTransform()->SetPosition(Vector3f(0, 0, 50));
+    Owner(canvas).GetTransform()->SetLocalScale(Vector3f(2, 2, 2));
+    GameObject& rootGroupObject = NewObject("Above", nullptr, {"CanvasGroup"});
+    Get<CanvasGroup>(rootGroupObject).SetAlpha(0.5f);
+    Owner(canvas).GetTransform()->SetParent(rootGroupObject.GetTransform());
+    m_Roots.erase(m_Roots.begin());
+    CombinerTestDevice device;
+    auto* texture = static_cast<Texture2D*>(
+        CreateObjectFromClassID(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
+    CanvasRenderer& r = NewQuad(group, 1, 2, 10, 20, 3, texture->GetInstanceID());
+    r.GetGameObject().GetTransform()->SetLocalScale(Vector3f(3, 3, 3));
+    r.SetColor(ColorRGBA(1, 0.5f, 1, 1));
+    ASSERT_TRUE(canvas.UpdateBatches());
+
+    const Mesh& mesh = *canvas.GetBatchSets().at(0).mesh;
+    ASSERT_EQ(mesh.GetVertexCount(), 4u);
+    EXPECT_EQ(mesh.GetName(), std::string("BatchedMesh"));
+    EXPECT_EQ(mesh.GetHideFlags(), 61);
+    std::vector<Vector3f> positions(4);
+    mesh.ExtractVertexArray(positions.data());
+    // Root space: the canvas's own scale and place do not count.
+    EXPECT_EQ(positions[0], Vector3f(3, 6, 0));
+    EXPECT_EQ(positions[2], Vector3f(33, 66, 0));
+    EXPECT_EQ(mesh.GetBounds().m_Center, Vector3f(18, 36, 0));
+    EXPECT_EQ(mesh.GetBounds().m_Extent, Vector3f(15, 30, 0));
+    EXPECT_EQ(mesh.GetSubMesh(0).localAABB.m_Center, Vector3f(18, 36, 0));
+    // Canvas alpha 0.5 as 128/255, the group's 0.5 inherited: 255 · 128/255 · 0.5.
+    const std::vector<ColorRGBA32> colors = ColorsOf(mesh);
+    EXPECT_EQ(colors[0], ColorRGBA32(255, 128, 255, 64));
+    Mesh& writable = *canvas.GetBatchSets().at(0).mesh;
+    // The normal matrix is normalised by its first column's length.
+    EXPECT_EQ(*writable.GetChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3), Vector3f(0, 0, -1));
+
+    dynamic_array<uint32_t> indices;
+    mesh.GetTriangles(indices, 0);
+    EXPECT_EQ(std::vector<uint32_t>(indices.begin(), indices.end()), (std::vector<uint32_t>{0, 1, 2, 2, 3, 0}));
+    // The texture resolves: the batch's sheet holds it.
+    ASSERT_NE(canvas.GetBatchSets().at(0).sheets[0], nullptr);
+    DestroyObjectImmediate(&Owner(canvas));
+    m_Roots.clear();
+    DestroyObjectImmediate(&rootGroupObject);
+    DestroySingleObject(texture);
+}
+
+int32_t LinearSpace()
+{
+    return kLinearColorSpace;
+}
+
+TEST_F(CanvasBatchTest, LinearColourSpaceConvertsVertexColoursAndTint)
+{
+    SetActiveColorSpaceQuery(&LinearSpace);
+    Canvas& canvas = NewCanvas("Canvas");
+    CanvasRenderer& r = NewQuad(Owner(canvas), 0, 0, 10, 10, 3, 0);
+    std::vector<UIVertex> quad = QuadVertices(0, 0, 10, 10, ColorRGBA32(255, 128, 0, 255));
+    r.SetVertices(quad.data(), 4);
+    ASSERT_TRUE(canvas.UpdateBatches());
+    EXPECT_EQ(ColorsOf(*canvas.GetBatchSets().at(0).mesh)[0], ColorRGBA32(255, 55, 0, 255));
+
+    r.SetColor(ColorRGBA(0.5f, 1, 1, 1));  // the tint is converted as well
+    canvas.UpdateBatches();
+    EXPECT_EQ(ColorsOf(*canvas.GetBatchSets().at(0).mesh)[0].r, 55);
+    SetActiveColorSpaceQuery(nullptr);
+}
+
+TEST_F(CanvasBatchTest, EmptyElementsAndMaskEndsWithoutMaterialTakeNoPartNestedCanvasesStandAlone)
+{
+    Canvas& canvas = NewCanvas("Canvas");
+    NewQuad(Owner(canvas), 0, 0, 10, 10, 1, 7);
+    CanvasRenderer& empty = NewQuad(Owner(canvas), 0, 0, 10, 10, 1, 7);
+    empty.SetVertices(nullptr, 0);
+    CanvasRenderer& mask = NewQuad(Owner(canvas), 100, 0, 10, 10, 0, 0);
+    mask.SetIsMask(true);  // without a material: no stencil copies
+    Canvas& nested = NewCanvas("Nested", &Owner(canvas));
+    NewQuad(Owner(nested), 500, 0, 10, 10, 1, 7);
+    NewQuad(Owner(canvas), 300, 0, 10, 10, 1, 7);
+    ASSERT_TRUE(canvas.UpdateBatches());
+    // The nested canvas's rect overlaps the first quad.
+    EXPECT_EQ(DrawnOf(canvas.GetBatchSets()), (std::vector<Drawn>{{1, 12, false}, {0, 0, true}}));
+    EXPECT_EQ(canvas.GetBatchSets().at(0).sheets[0], nullptr);  // texture 7 does not resolve
+}
+
+TEST_F(CanvasBatchTest, BatchesOfAScreenOfQuads)
+{
+    struct Case
+    {
+        const char* name;
+        bool alternate;
+        bool overlapping;  // 10 wide quads in a row 5 apart, else a grid 20 apart
+        size_t batches;
+    };
+    const Case cases[] = {
+        {"one material and texture", false, false, 1},
+        {"two textures apart", true, false, 2},
+        {"two textures overlapping the next", true, true, 100},
+    };
+    for (const Case& c : cases)
+    {
+        Canvas& canvas = NewCanvas("Canvas");
+        for (int i = 0; i < 100; ++i)
+        {
+            const float x = c.overlapping ? i * 5.0f : (i % 10) * 20.0f;
+            const float y = c.overlapping ? 0.0f : (i / 10) * 20.0f;
+            NewQuad(Owner(canvas), x, y, 10, 10, 1, c.alternate ? 1 + i % 2 : 1);
+        }
+        ASSERT_TRUE(canvas.UpdateBatches()) << c.name;
+        EXPECT_EQ(DrawnOf(canvas.GetBatchSets()).size(), c.batches) << c.name;
+        EXPECT_EQ(canvas.GetBatchSets().at(0).mesh->GetVertexCount(), 400u) << c.name;
+        DestroyObjectImmediate(&Owner(canvas));
+        m_Roots.pop_back();
+    }
+}
+
+TEST_F(CanvasBatchTest, AnUnchangedFrameBuildsNothing)
+{
+    Canvas& canvas = NewCanvas("Canvas");
+    CanvasRenderer& r = NewQuad(Owner(canvas), 0, 0, 10, 10, 1, 7);
+    NewQuad(Owner(canvas), 50, 0, 10, 10, 1, 7);
+    ASSERT_TRUE(canvas.UpdateBatches());
+    const Mesh* mesh = canvas.GetBatchSets().at(0).mesh;
+    const int meshID = mesh->GetInstanceID();
+    const std::vector<ColorRGBA32> before = ColorsOf(*mesh);
+
+    EXPECT_TRUE(canvas.UpdateBatches());
+    EXPECT_EQ(canvas.GetBatchSets().at(0).mesh->GetInstanceID(), meshID);
+    EXPECT_EQ(ColorsOf(*canvas.GetBatchSets().at(0).mesh), before);
+    EXPECT_FALSE(canvas.GetElementList().rebatch);
+
+    r.SetColor(ColorRGBA(1, 0, 0, 1));
+    EXPECT_TRUE(canvas.UpdateBatches());
+    const Mesh* rebuilt = canvas.GetBatchSets().at(0).mesh;
+    EXPECT_NE(rebuilt->GetInstanceID(), meshID);
+    EXPECT_EQ(ColorsOf(*rebuilt)[0], ColorRGBA32(255, 0, 0, 255));
+    EXPECT_EQ(Object::IDToPointer(meshID), nullptr);
+    const int rebuiltID = rebuilt->GetInstanceID();
+    EXPECT_TRUE(canvas.UpdateBatches());
+    EXPECT_EQ(canvas.GetBatchSets().at(0).mesh->GetInstanceID(), rebuiltID);
+}
+
+TEST_F(CanvasBatchTest, AZeroAlphaCanvasBuildsNothingItsChildrenStillBuild)
+{
+    GameObject& canvasObject = NewObject("Canvas", nullptr, {"CanvasGroup", "Canvas"});
+    Get<CanvasGroup>(canvasObject).SetAlpha(0);
+    Canvas& canvas = Get<Canvas>(canvasObject);
+    NewQuad(canvasObject, 0, 0);
+    GameObject& nestedObject = NewObject("Nested", &canvasObject, {"CanvasGroup", "Canvas"});
+    Get<CanvasGroup>(nestedObject).SetIgnoreParentGroups(true);
+    NewQuad(nestedObject, 0, 0);
+    EXPECT_FALSE(canvas.UpdateBatches());
+    EXPECT_NE(canvas.GetBatchSets().at(0).mesh, nullptr);  // set 0 always has its mesh
+    EXPECT_EQ(canvas.GetBatchSets().at(0).mesh->GetVertexCount(), 0u);
+    EXPECT_TRUE(Get<Canvas>(nestedObject).UpdateBatches());
+}
+
+// Elements handed to the builder directly: n vertices each, in quads.
+class CanvasBatchElements : public ::testing::Test
+{
+protected:
+    ~CanvasBatchElements() override { ClearBatchSets(m_Sets); }
+    CanvasElement& Add(int vertexCount, int material, int texture, float x)
+    {
+        m_Vertices.emplace_back(static_cast<size_t>(vertexCount));
+        for (int i = 0; i < vertexCount; ++i)
+            m_Vertices.back()[i].position = Vector3f(x + (i % 4 >= 2 ? 1.0f : 0.0f), (i % 4 == 1 || i % 4 == 2) ? 1.0f : 0.0f, 0);
+        CanvasElement element;
+        element.matrix.SetIdentity();
+        element.material = material;
+        element.texture = texture;
+        element.ownerIndex = static_cast<int>(m_Elements.size());
+        element.vertices = m_Vertices.back().data();
+        element.vertexCount = vertexCount;
+        element.rect = Rectf(x, 0, 1, 1);
+        m_Elements.push_back(element);
+        return m_Elements.back();
+    }
+    void Build() { BuildCanvasBatches(m_Elements.data(), static_cast<int>(m_Elements.size()), m_Sets, 1.0f); }
+
+    std::deque<std::vector<UIVertex>> m_Vertices;
+    std::vector<CanvasElement> m_Elements;
+    CanvasBatchSets m_Sets;
+};
+
+TEST_F(CanvasBatchElements, MeshesAreCutAtTheBatchThatWouldPass65535Vertices)
+{
+    for (int i = 0; i < 17; ++i)
+        Add(4000, 1, 100 + i, i * 10.0f);
+    Add(2000, 1, 200, 500);
+    Build();
+    ASSERT_EQ(m_Sets.size(), 2u);
+    EXPECT_EQ(m_Sets[0].mesh->GetVertexCount(), 64000u);
+    EXPECT_EQ(m_Sets[0].materials.size(), 16u);
+    EXPECT_EQ(m_Sets[1].mesh->GetVertexCount(), 6000u);
+    EXPECT_EQ(m_Sets[1].materials.size(), 2u);
+    EXPECT_EQ(m_Sets[1].mesh->GetSubMesh(1).firstVertex, 4000u);
+    EXPECT_EQ(m_Sets[1].mesh->GetSubMesh(1).indexCount, 3000u);
+
+    // A smaller build keeps the second set's key with nothing in it.
+    m_Elements.resize(1);
+    Build();
+    ASSERT_EQ(m_Sets.size(), 2u);
+    EXPECT_EQ(m_Sets[1].mesh, nullptr);
+    EXPECT_TRUE(m_Sets[1].materials.empty());
+}
+
+TEST_F(CanvasBatchElements, PartialQuadsAreLeftOutOfEachElement)
+{
+    Add(6, 1, 1, 0);
+    Add(6, 1, 1, 10);
+    Add(4, 1, 2, 20);
+    Build();
+    const Mesh& mesh = *m_Sets[0].mesh;
+    ASSERT_EQ(mesh.GetSubMeshCount(), 2);
+    EXPECT_EQ(mesh.GetVertexCount(), 16u);
+    dynamic_array<uint32_t> indices;
+    mesh.GetTriangles(indices, 0);
+    EXPECT_EQ(std::vector<uint32_t>(indices.begin(), indices.end()),
+              (std::vector<uint32_t>{0, 1, 2, 2, 3, 0, 6, 7, 8, 8, 9, 6}));
+    indices.clear();
+    mesh.GetTriangles(indices, 1);
+    EXPECT_EQ(std::vector<uint32_t>(indices.begin(), indices.end()),
+              (std::vector<uint32_t>{12, 13, 14, 14, 15, 12}));
+    EXPECT_EQ(mesh.GetSubMesh(1).firstByte, 24u);
+}
+
+TEST_F(CanvasBatchElements, AnOversizedElementIsReportedAndLeavesItsMeshEmpty)
+{
+    Add(65536, 1, 1, 0);
+    Add(4, 2, 1, 10);
+    TestLog::ExpectError("Canvas element contains more than 65535 vertices. This is not supported");
+    Build();
+    ASSERT_EQ(m_Sets.size(), 2u);
+    EXPECT_EQ(m_Sets[0].mesh->GetVertexCount(), 0u);
+    EXPECT_EQ(m_Sets[0].materials.size(), 1u);
+    EXPECT_EQ(m_Sets[0].nestedFlags.size(), 1u);
+    EXPECT_EQ(m_Sets[1].materials[0], 2);
+    EXPECT_EQ(m_Sets[1].mesh->GetVertexCount(), 4u);
+}
+
+TEST_F(CanvasBatchElements, TheBlockUnionsGiveThePairwiseDepths)
+{
+    std::mt19937 random(120);
+    std::uniform_real_distribution<float> place(0, 200);
+    for (int i = 0; i < 70; ++i)
+    {
+        CanvasElement& e = Add(4, 1 + static_cast<int>(random() % 3), 1, 0);
+        e.rect = Rectf(place(random), place(random), 8, 8);
+    }
+    std::vector<CanvasSortRecord> records(m_Elements.size());
+    AssignElementDepths(m_Elements.data(), static_cast<int>(m_Elements.size()), records.data());
+    for (size_t j = 0; j < m_Elements.size(); ++j)
+    {
+        const Rectf& a = m_Elements[j].rect;
+        int depth = 0;
+        for (size_t k = 0; k < j; ++k)
+        {
+            const Rectf& b = m_Elements[k].rect;
+            if (a.x + a.width < b.x || b.x + b.width < a.x || a.y + a.height < b.y || b.y + b.height < a.y)
+                continue;
+            depth = std::max(depth, records[k].depth + (m_Elements[k].material == m_Elements[j].material ? 0 : 1));
+        }
+        EXPECT_EQ(records[j].depth, depth) << j;
+    }
+}
+}  // namespace
