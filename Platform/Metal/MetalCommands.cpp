@@ -177,14 +177,18 @@ void RenderCommandEncoder::OnEnd()
 
 void RenderCommandEncoder::SetRenderPipelineState(RenderPipelineState* state)
 {
-    if (Usable("setRenderPipelineState:"))
-        Record("setRenderPipelineState: " + DescribeObject(state));
+    if (!Usable("setRenderPipelineState:"))
+        return;
+    m_Pipeline = state;
+    Record("setRenderPipelineState: " + DescribeObject(state));
 }
 
 void RenderCommandEncoder::SetDepthStencilState(DepthStencilState* state)
 {
-    if (Usable("setDepthStencilState:"))
-        Record("setDepthStencilState: " + DescribeObject(state));
+    if (!Usable("setDepthStencilState:"))
+        return;
+    m_DepthStencil = state;
+    Record("setDepthStencilState: " + DescribeObject(state));
 }
 
 void RenderCommandEncoder::SetCullMode(uint64_t mode)

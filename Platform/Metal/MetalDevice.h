@@ -88,6 +88,8 @@ public:
     const ScissorRect& GetScissorRect() const { return m_Scissor; }
     Texture* FragmentTexture(int index) const { return m_FragmentTextures[index].Get(); }
     SamplerState* FragmentSampler(int index) const { return m_FragmentSamplers[index].Get(); }
+    RenderPipelineState* PipelineState() const { return m_Pipeline.Get(); }
+    DepthStencilState* GetDepthStencilState() const { return m_DepthStencil.Get(); }
 
 private:
     void OnEnd() override;
@@ -99,6 +101,8 @@ private:
     ScissorRect m_Scissor;
     Ref<Texture> m_FragmentTextures[32];
     Ref<SamplerState> m_FragmentSamplers[16];
+    Ref<RenderPipelineState> m_Pipeline;
+    Ref<DepthStencilState> m_DepthStencil;
     int m_DrawCount = 0;
 };
 

@@ -2,6 +2,8 @@
 // Shader assets for the tests: made from texts, named in a name map that the
 // scope puts in its manager slot, with an error shader of their own.
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,15 @@ struct TextureCombinerDesc;
 // Texture combiner objects for test devices that make them.
 TextureCombiners* NewTestCombiners(int count, const TextureCombinerDesc* stages);
 void DeleteTestCombiners(TextureCombiners*& combiners);
+
+#ifdef TAVIX_BUILTIN_SHADERS_DIR
+// The text of a built-in shader as the data builder reads it.
+inline std::string BuiltinShaderText(const char* name)
+{
+    std::ifstream in(std::string(TAVIX_BUILTIN_SHADERS_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+#endif
 
 // The capabilities as a test sets them, restored afterwards.
 class GraphicsCapsScope

@@ -6,20 +6,11 @@
 
 #include <array>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
-
-// The text of a built-in shader as the data builder reads it.
-inline std::string BuiltinShaderText(const char* name)
-{
-    std::ifstream in(std::string(TAVIX_BUILTIN_SHADERS_DIR) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 inline void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
 {

@@ -157,6 +157,79 @@ TEST_F(MetalDraws, TwoDrawsBindTwoOffsetsWithEqualConstants)
     EXPECT_EQ(m_Metal->CountCalls("drawPrimitives:vertexStart:vertexCount: 3 0 3"), 2);
 }
 
+TEST_F(MetalDraws, ABlockThatDoesNotFitMovesToTheNextRingBufferWithItsValues)
+{
+    // Two blocks of this size never share a ring buffer.
+    constexpr int kBytes = 300000;
+    constexpr int kFarOffset = kBytes - 16;
+    GpuProgramParameters large;
+    const int buffer = large.AddConstantBuffer(1, kBytes, 0);
+    large.AddVectorParam(0, kMetalValueFloat, 4, "_Near", buffer, nullptr);
+    large.AddVectorParam(kFarOffset, kMetalValueFloat, 4, "_Far", buffer, nullptr);
+    large.Finalize();
+    const float values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    GpuProgram* programs[kShaderStageCount] = {m_Vertex, m_Fragment};
+    GpuProgramParameters* params[kShaderStageCount] = {&large, &m_FragmentParams};
+    TextureBinding texture;
+    const uint8_t* buffers[kShaderStageCount] = {reinterpret_cast<const uint8_t*>(values),
+                                                 reinterpret_cast<const uint8_t*>(&texture)};
+    m_Device->SetShadersThreadable(programs, params, buffers);
+    const ConstantBufferRingMetal& ring = m_Device->GetConstantRing();
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        // Named so that the binding shows which buffer it took.
+        Metal::Buffer* current = ring.CurrentBuffer();
+        const std::string name = "Block" + std::to_string(i);
+        current->SetLabel(name);
+        const int index = ring.CurrentIndex();
+        m_Metal->ClearCalls();
+        Draw({Range(kPrimitiveTriangles, 3)});
+        const std::vector<std::string> bindings = ConstantBindings();
+        ASSERT_EQ(bindings.size(), 1u);
+        const std::vector<std::string> words = Words(bindings[0]);
+        EXPECT_EQ(words[1], name);
+        if (i > 0)
+        {
+            EXPECT_EQ(words[2], "0");
+        }
+        const uint8_t* block = static_cast<const uint8_t*>(current->Contents()) + std::stoull(words[2]);
+        EXPECT_EQ(std::memcmp(block, values, 16), 0);
+        EXPECT_EQ(std::memcmp(block + kFarOffset, values + 4, 16), 0);
+        // Its copy for the next draw did not fit behind it.
+        EXPECT_EQ(ring.CurrentIndex(), (index + 1) % ConstantBufferRingMetal::kBufferCount);
+    }
+}
+
+TEST_F(MetalDraws, ADrawWithAKeySeenBeforeBuildsNoPipeline)
+{
+    SetShaders(1.0f);
+    GfxBlendState additive;
+    additive.srcBlend = additive.dstBlend = 1;  // one, one
+    const DeviceBlendState* blends[] = {m_Device->CreateBlendState(GfxBlendState()),
+                                        m_Device->CreateBlendState(additive)};
+    const char kBuild[] = "newRenderPipelineStateWithDescriptor:";
+    std::string pipelines[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        m_Device->SetBlendState(blends[i], 0.0f);
+        m_Metal->ClearCalls();
+        Draw({Range(kPrimitiveTriangles, 3)});
+        EXPECT_EQ(m_Metal->CountCalls(kBuild), 1) << i;
+        pipelines[i] = CallsStartingWith(*m_Metal, "setRenderPipelineState:").at(0);
+    }
+    EXPECT_NE(pipelines[0], pipelines[1]);
+    // Back to the first key: its pipeline again, set on the encoder, not built.
+    m_Device->SetBlendState(blends[0], 0.0f);
+    m_Metal->ClearCalls();
+    Draw({Range(kPrimitiveTriangles, 3)});
+    Draw({Range(kPrimitiveTriangles, 3)});
+    EXPECT_EQ(m_Metal->CountCalls(kBuild), 0);
+    EXPECT_EQ(CallsStartingWith(*m_Metal, "setRenderPipelineState:"),
+              std::vector<std::string>{pipelines[0]});
+    EXPECT_EQ(m_Device->GetStateCaches().PipelineCount(), 2u);
+}
+
 TEST_F(MetalDraws, RangesOfOneBaseVertexSetTheStreamsOnce)
 {
     SetShaders(1.0f);

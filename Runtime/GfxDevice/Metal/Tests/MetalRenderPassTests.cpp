@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
 #include "Runtime/GfxDevice/Metal/Tests/MetalTestDevice.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 
 namespace
 {
@@ -154,17 +157,81 @@ TEST_F(MetalRenderPasses, AnAutoMipmappedTargetGetsItsMipmapsWhenThePassEnds)
     m_Device->DestroyRenderSurface(mipmapped);
 }
 
-TEST_F(MetalRenderPasses, ASecondClearInThePassIsDrawnNotALoadAction)
+// The built-in clear shader as a shader asset.
+class MetalClearQuads : public MetalDeviceTest
 {
-    RenderSurfaceMetal* color = MakeColorSurface(4, 4);
-    Target(color);
-    m_Device->Clear(kGfxClearColor, kClearColor, 1.0f, 0);
-    Metal::RenderCommandEncoder* encoder = GetMetalState().renderEncoder.Get();
-    // Drawn as a quad with the clear shader (none is loaded here): no new pass.
-    m_Device->Clear(kGfxClearColor, ColorRGBA(1, 1, 1, 1), 1.0f, 0);
-    EXPECT_EQ(GetMetalState().renderEncoder.Get(), encoder);
-    EXPECT_EQ(m_Metal->CountCalls("renderCommandEncoderWithDescriptor:"), 1);
-    m_Device->DestroyRenderSurface(color);
+protected:
+    void SetUp() override
+    {
+        MetalDeviceTest::SetUp();
+        m_Scope = std::make_unique<ShaderAssetScope>();
+        Shader::SetClearShader(m_Scope->Add(BuiltinShaderText("Internal-Clear.shader")));
+    }
+    void TearDown() override
+    {
+        Shader::SetClearShader(nullptr);
+        m_Scope.reset();
+        MetalDeviceTest::TearDown();
+    }
+
+    std::unique_ptr<ShaderAssetScope> m_Scope;
+};
+
+TEST_F(MetalClearQuads, ASecondClearInThePassDrawsOneQuadWithTheFlagsPass)
+{
+    struct Case
+    {
+        uint32_t flags;
+        uint64_t writeMask;
+        bool depthWrite;
+        bool stencil;  // replaced
+    };
+    const Case cases[] = {
+        {kGfxClearColor, 15, false, false},
+        {kGfxClearDepth, 0, true, false},
+        {kGfxClearAll, 15, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        RenderSurfaceMetal* color = MakeColorSurface(4, 4);
+        auto* depth = static_cast<RenderSurfaceMetal*>(
+            m_Device->CreateRenderDepthSurface(0, 4, 4, 1, kTexDim2D, 2, 0));
+        Target(color, depth);
+        m_Device->Clear(c.flags, kClearColor, 1.0f, 0);
+        Metal::RenderCommandEncoder* encoder = GetMetalState().renderEncoder.Get();
+        ASSERT_NE(encoder, nullptr);
+        EXPECT_EQ(encoder->DrawCount(), 0);
+
+        m_Metal->ClearCalls();
+        m_Device->Clear(c.flags, ColorRGBA(1, 0, 0, 1), 0.5f, 1);
+        EXPECT_EQ(GetMetalState().renderEncoder.Get(), encoder);
+        EXPECT_EQ(m_Metal->CountCalls("renderCommandEncoderWithDescriptor:"), 0);
+        EXPECT_EQ(encoder->DrawCount(), 1);
+        EXPECT_EQ(m_Metal->CountCalls("drawIndexedPrimitives:indexCount:indexType:indexBuffer:"
+                                      "indexBufferOffset: 3 6 "),
+                  1);
+
+        // The clear shader's Metal programs, reading position and colour.
+        const Metal::RenderPipelineState* pipeline = encoder->PipelineState();
+        ASSERT_NE(pipeline, nullptr);
+        EXPECT_EQ(pipeline->VertexFunction()->FunctionName(), "xlatMtlMain");
+        EXPECT_EQ(pipeline->ColorAttachment(0)->writeMask, c.writeMask);
+        const Metal::VertexDescriptor* vertices = pipeline->GetVertexDescriptor();
+        EXPECT_TRUE(vertices->attributes[0]);
+        EXPECT_TRUE(vertices->attributes[1]);
+        const Metal::DepthStencilDescriptor& depthStencil =
+            encoder->GetDepthStencilState()->Descriptor();
+        EXPECT_EQ(depthStencil.depthCompareFunction, 7u);
+        EXPECT_EQ(depthStencil.depthWriteEnabled, c.depthWrite);
+        ASSERT_TRUE(depthStencil.frontFaceStencil);
+        EXPECT_EQ(depthStencil.frontFaceStencil->depthStencilPassOperation,
+                  c.stencil ? 2u : 0u);  // replace, keep
+
+        EndRenderEncoder();
+        m_Device->DestroyRenderSurface(color);
+        m_Device->DestroyRenderSurface(depth);
+    }
 }
 
 TEST_F(MetalRenderPasses, DepthAndStencilAttachmentsFollowTheSetup)

@@ -4,6 +4,18 @@
 #include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Testing/ConsoleCapture.h"
+#include "Runtime/Testing/TestClassSetup.h"
+
+namespace
+{
+// Shader assets are objects: their classes are registered once.
+class ObjectClassEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { InitializeClassesForTests(); }
+};
+const auto* s_ObjectClasses = ::testing::AddGlobalTestEnvironment(new ObjectClassEnvironment);
+}  // namespace
 
 void MetalDeviceTest::SetUp()
 {

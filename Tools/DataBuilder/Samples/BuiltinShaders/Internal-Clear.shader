@@ -43,10 +43,37 @@ void main() { SV_Target0 = vs_COLOR0; }
 #endif
 "
                 }
+                SubProgram "metal " {
+                    Bind "vertex" ATTR0
+                    Bind "color" ATTR1
+                    ConstBuffer "$Globals" 64
+                    Matrix 0 [glstate_matrix_mvp]
+                    BindCB "$Globals" 0
+                    "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct VertexIn { float4 position [[attribute(0)]]; float4 color [[attribute(1)]]; };
+struct VertexOut { float4 position [[position]]; half4 color; };
+struct Globals { float4x4 glstate_matrix_mvp; };
+vertex VertexOut xlatMtlMain(VertexIn in [[stage_in]], constant Globals& globals [[buffer(0)]])
+{
+    VertexOut out;
+    out.position = globals.glstate_matrix_mvp * in.position;
+    out.color = half4(in.color);
+    return out;
+}
+"
+                }
             }
             Program "fp" {
                 SubProgram "gles " { "!!GLES" }
                 SubProgram "gles3 " { "!!GLES3" }
+                SubProgram "metal " { "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct VertexOut { float4 position [[position]]; half4 color; };
+fragment half4 xlatMtlMain(VertexOut in [[stage_in]]) { return in.color; }
+" }
             }
         }
         Pass { ColorMask RGBA ZWrite Off
@@ -89,10 +116,37 @@ void main() { SV_Target0 = vs_COLOR0; }
 #endif
 "
                 }
+                SubProgram "metal " {
+                    Bind "vertex" ATTR0
+                    Bind "color" ATTR1
+                    ConstBuffer "$Globals" 64
+                    Matrix 0 [glstate_matrix_mvp]
+                    BindCB "$Globals" 0
+                    "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct VertexIn { float4 position [[attribute(0)]]; float4 color [[attribute(1)]]; };
+struct VertexOut { float4 position [[position]]; half4 color; };
+struct Globals { float4x4 glstate_matrix_mvp; };
+vertex VertexOut xlatMtlMain(VertexIn in [[stage_in]], constant Globals& globals [[buffer(0)]])
+{
+    VertexOut out;
+    out.position = globals.glstate_matrix_mvp * in.position;
+    out.color = half4(in.color);
+    return out;
+}
+"
+                }
             }
             Program "fp" {
                 SubProgram "gles " { "!!GLES" }
                 SubProgram "gles3 " { "!!GLES3" }
+                SubProgram "metal " { "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct VertexOut { float4 position [[position]]; half4 color; };
+fragment half4 xlatMtlMain(VertexOut in [[stage_in]]) { return in.color; }
+" }
             }
         }
         Pass { ColorMask 0 ZWrite On
@@ -135,10 +189,37 @@ void main() { SV_Target0 = vs_COLOR0; }
 #endif
 "
                 }
+                SubProgram "metal " {
+                    Bind "vertex" ATTR0
+                    Bind "color" ATTR1
+                    ConstBuffer "$Globals" 64
+                    Matrix 0 [glstate_matrix_mvp]
+                    BindCB "$Globals" 0
+                    "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct VertexIn { float4 position [[attribute(0)]]; float4 color [[attribute(1)]]; };
+struct VertexOut { float4 position [[position]]; half4 color; };
+struct Globals { float4x4 glstate_matrix_mvp; };
+vertex VertexOut xlatMtlMain(VertexIn in [[stage_in]], constant Globals& globals [[buffer(0)]])
+{
+    VertexOut out;
+    out.position = globals.glstate_matrix_mvp * in.position;
+    out.color = half4(in.color);
+    return out;
+}
+"
+                }
             }
             Program "fp" {
                 SubProgram "gles " { "!!GLES" }
                 SubProgram "gles3 " { "!!GLES3" }
+                SubProgram "metal " { "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct VertexOut { float4 position [[position]]; half4 color; };
+fragment half4 xlatMtlMain(VertexOut in [[stage_in]]) { return in.color; }
+" }
             }
         }
         Pass { ColorMask RGBA ZWrite On
@@ -181,10 +262,37 @@ void main() { SV_Target0 = vs_COLOR0; }
 #endif
 "
                 }
+                SubProgram "metal " {
+                    Bind "vertex" ATTR0
+                    Bind "color" ATTR1
+                    ConstBuffer "$Globals" 64
+                    Matrix 0 [glstate_matrix_mvp]
+                    BindCB "$Globals" 0
+                    "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct VertexIn { float4 position [[attribute(0)]]; float4 color [[attribute(1)]]; };
+struct VertexOut { float4 position [[position]]; half4 color; };
+struct Globals { float4x4 glstate_matrix_mvp; };
+vertex VertexOut xlatMtlMain(VertexIn in [[stage_in]], constant Globals& globals [[buffer(0)]])
+{
+    VertexOut out;
+    out.position = globals.glstate_matrix_mvp * in.position;
+    out.color = half4(in.color);
+    return out;
+}
+"
+                }
             }
             Program "fp" {
                 SubProgram "gles " { "!!GLES" }
                 SubProgram "gles3 " { "!!GLES3" }
+                SubProgram "metal " { "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct VertexOut { float4 position [[position]]; half4 color; };
+fragment half4 xlatMtlMain(VertexOut in [[stage_in]]) { return in.color; }
+" }
             }
         }
         Pass { ColorMask 0 ZWrite Off Stencil { Ref 0 Comp Always Pass Replace }
@@ -227,10 +335,37 @@ void main() { SV_Target0 = vs_COLOR0; }
 #endif
 "
                 }
+                SubProgram "metal " {
+                    Bind "vertex" ATTR0
+                    Bind "color" ATTR1
+                    ConstBuffer "$Globals" 64
+                    Matrix 0 [glstate_matrix_mvp]
+                    BindCB "$Globals" 0
+                    "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct VertexIn { float4 position [[attribute(0)]]; float4 color [[attribute(1)]]; };
+struct VertexOut { float4 position [[position]]; half4 color; };
+struct Globals { float4x4 glstate_matrix_mvp; };
+vertex VertexOut xlatMtlMain(VertexIn in [[stage_in]], constant Globals& globals [[buffer(0)]])
+{
+    VertexOut out;
+    out.position = globals.glstate_matrix_mvp * in.position;
+    out.color = half4(in.color);
+    return out;
+}
+"
+                }
             }
             Program "fp" {
                 SubProgram "gles " { "!!GLES" }
                 SubProgram "gles3 " { "!!GLES3" }
+                SubProgram "metal " { "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct VertexOut { float4 position [[position]]; half4 color; };
+fragment half4 xlatMtlMain(VertexOut in [[stage_in]]) { return in.color; }
+" }
             }
         }
         Pass { ColorMask RGBA ZWrite Off Stencil { Ref 0 Comp Always Pass Replace }
@@ -273,10 +408,37 @@ void main() { SV_Target0 = vs_COLOR0; }
 #endif
 "
                 }
+                SubProgram "metal " {
+                    Bind "vertex" ATTR0
+                    Bind "color" ATTR1
+                    ConstBuffer "$Globals" 64
+                    Matrix 0 [glstate_matrix_mvp]
+                    BindCB "$Globals" 0
+                    "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct VertexIn { float4 position [[attribute(0)]]; float4 color [[attribute(1)]]; };
+struct VertexOut { float4 position [[position]]; half4 color; };
+struct Globals { float4x4 glstate_matrix_mvp; };
+vertex VertexOut xlatMtlMain(VertexIn in [[stage_in]], constant Globals& globals [[buffer(0)]])
+{
+    VertexOut out;
+    out.position = globals.glstate_matrix_mvp * in.position;
+    out.color = half4(in.color);
+    return out;
+}
+"
+                }
             }
             Program "fp" {
                 SubProgram "gles " { "!!GLES" }
                 SubProgram "gles3 " { "!!GLES3" }
+                SubProgram "metal " { "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct VertexOut { float4 position [[position]]; half4 color; };
+fragment half4 xlatMtlMain(VertexOut in [[stage_in]]) { return in.color; }
+" }
             }
         }
         Pass { ColorMask 0 ZWrite On Stencil { Ref 0 Comp Always Pass Replace }
@@ -319,10 +481,37 @@ void main() { SV_Target0 = vs_COLOR0; }
 #endif
 "
                 }
+                SubProgram "metal " {
+                    Bind "vertex" ATTR0
+                    Bind "color" ATTR1
+                    ConstBuffer "$Globals" 64
+                    Matrix 0 [glstate_matrix_mvp]
+                    BindCB "$Globals" 0
+                    "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct VertexIn { float4 position [[attribute(0)]]; float4 color [[attribute(1)]]; };
+struct VertexOut { float4 position [[position]]; half4 color; };
+struct Globals { float4x4 glstate_matrix_mvp; };
+vertex VertexOut xlatMtlMain(VertexIn in [[stage_in]], constant Globals& globals [[buffer(0)]])
+{
+    VertexOut out;
+    out.position = globals.glstate_matrix_mvp * in.position;
+    out.color = half4(in.color);
+    return out;
+}
+"
+                }
             }
             Program "fp" {
                 SubProgram "gles " { "!!GLES" }
                 SubProgram "gles3 " { "!!GLES3" }
+                SubProgram "metal " { "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct VertexOut { float4 position [[position]]; half4 color; };
+fragment half4 xlatMtlMain(VertexOut in [[stage_in]]) { return in.color; }
+" }
             }
         }
         Pass { ColorMask RGBA ZWrite On Stencil { Ref 0 Comp Always Pass Replace }
@@ -365,10 +554,37 @@ void main() { SV_Target0 = vs_COLOR0; }
 #endif
 "
                 }
+                SubProgram "metal " {
+                    Bind "vertex" ATTR0
+                    Bind "color" ATTR1
+                    ConstBuffer "$Globals" 64
+                    Matrix 0 [glstate_matrix_mvp]
+                    BindCB "$Globals" 0
+                    "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct VertexIn { float4 position [[attribute(0)]]; float4 color [[attribute(1)]]; };
+struct VertexOut { float4 position [[position]]; half4 color; };
+struct Globals { float4x4 glstate_matrix_mvp; };
+vertex VertexOut xlatMtlMain(VertexIn in [[stage_in]], constant Globals& globals [[buffer(0)]])
+{
+    VertexOut out;
+    out.position = globals.glstate_matrix_mvp * in.position;
+    out.color = half4(in.color);
+    return out;
+}
+"
+                }
             }
             Program "fp" {
                 SubProgram "gles " { "!!GLES" }
                 SubProgram "gles3 " { "!!GLES3" }
+                SubProgram "metal " { "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct VertexOut { float4 position [[position]]; half4 color; };
+fragment half4 xlatMtlMain(VertexOut in [[stage_in]]) { return in.color; }
+" }
             }
         }
     }
