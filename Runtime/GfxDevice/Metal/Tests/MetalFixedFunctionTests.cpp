@@ -12,7 +12,11 @@
 #include "Runtime/GfxDevice/Metal/FixedFunctionShaderMetal.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/Metal/Tests/MetalTestDevice.h"
+#include "Runtime/GfxDevice/TextureCombiners.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -452,6 +456,63 @@ TEST_F(MetalFixedFunction, TheRingHoldsTheBuiltinValuesWithHalvedLightColors)
     EXPECT_FLOAT_EQ(light0[3], 0.5f);
     const float* light0Position = constants + (400 + 8 * 16) / 4;
     EXPECT_EQ(light0Position[2], m_Device->GetBuiltinVector(kShaderVecLightPosition0).z);
+}
+
+TEST_F(MetalFixedFunction, CombinersKeepTheCallersStagesAndResolveThemAtTheDraw)
+{
+    const int texture = FastPropertyName::NameToIndex("_FFMetalTex");
+    const int tint = FastPropertyName::NameToIndex("_FFMetalTint");
+    const int alpha = FastPropertyName::NameToIndex("_FFMetalAlpha");
+    const TextureID textureID = m_Device->CreateTextureID();
+    const uint8_t pixels[16] = {};
+    m_Device->UploadTexture2D(textureID, kTexDim2D, pixels, 16, 2, 2, kTexFormatRGBA32, 1, 0, 0);
+    Shadron::PropertySheet sheet;
+    sheet.SetTextureWithSize(texture, textureID, 2, 2, 0.5f, 0.5f, 2.0f, 1.0f);
+    sheet.SetTextureScale(texture, 3.0f, 4.0f);
+    sheet.SetTextureOffset(texture, 0.25f, 0.5f);
+    sheet.SetFloat(alpha, 0.75f);
+    ShaderGlobalState global;
+    global.globalProperties.SetVector(tint, Vector4f(0.1f, 0.2f, 0.3f, 0.4f));
+    TextureCombinerDesc stages[2];
+    stages[0].textureName = texture;
+    stages[0].colorProperty = tint;
+    stages[1].textureName = texture;
+    const float literal[4] = {0.5f, 0.6f, 0.7f, 0.0f};
+    std::memcpy(stages[1].constantColor, literal, sizeof(literal));
+    stages[1].componentProperty[3] = alpha;
+    stages[1].usesLightmapMatrix = true;
+
+    TextureCombiners* combiners = m_Device->CreateTextureCombiners(2, stages, &sheet, false, false);
+    ASSERT_NE(combiners, nullptr);
+    EXPECT_EQ(combiners->count, 2);
+    EXPECT_EQ(combiners->stages, stages);
+    // Not a copy: what the caller's list holds when the pass is set counts.
+    stages[1].colorCombiner = 0x01020000;
+    m_Device->SetTextureCombiners(combiners, &sheet, &global);
+    const FixedFunctionKey key = m_Device->GetFixedFunctionKey(m_Channels);
+    EXPECT_EQ(key.textureUnitCount, 2);
+    EXPECT_EQ(key.colorCombiners[1], 0x01020000u);
+
+    m_Device->GetBuiltinVector(kShaderVecLightmapST) = Vector4f(9.0f, 8.0f, 7.0f, 6.0f);
+    Draw();
+    auto values = [this](int index)
+    {
+        const Vector4f& v = m_Device->GetBuiltinVector(index);
+        return std::vector<float>({v.x, v.y, v.z, v.w});
+    };
+    // The material's scale times the texture's own, then the offset.
+    EXPECT_EQ(values(kShaderVecGlesTextureST0), std::vector<float>({6.0f, 4.0f, 0.25f, 0.5f}));
+    EXPECT_EQ(values(kShaderVecGlesTextureST1), std::vector<float>({9.0f, 8.0f, 7.0f, 6.0f}));
+    EXPECT_EQ(values(kShaderVecGlesTextureEnvColor0),
+              std::vector<float>({0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(values(kShaderVecGlesTextureEnvColor1),
+              std::vector<float>({0.5f, 0.6f, 0.7f, 0.75f}));
+
+    EXPECT_EQ(m_Device->GetBoundTexture(kShaderFragment, 1), textureID);
+
+    m_Device->DeleteTextureCombiners(combiners);
+    EXPECT_EQ(combiners, nullptr);
+    m_Device->DeleteTexture(textureID);
 }
 
 TEST_F(MetalFixedFunction, AnUnknownColorMaterialModeIsReported)
