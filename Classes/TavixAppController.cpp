@@ -307,17 +307,19 @@ void TavixAppController::End(int status)
     m_AppReady = false;
 }
 
+int ChooseRenderingAPI(const int* apis, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (HostSupportsRenderingAPI(apis[i]))
+            return apis[i];
+    return 0;
+}
+
 void TavixAppController::SelectRenderingAPI()
 {
     TAVIX_ASSERT(m_RenderingAPI == 0 && "SelectRenderingAPI called twice");
     int apis[3];
-    int count = GetEnabledRenderingAPIs(3, apis);
-    for (int i = 0; i < count; ++i)
-        if (HostSupportsRenderingAPI(apis[i]))
-        {
-            m_RenderingAPI = apis[i];
-            break;
-        }
+    m_RenderingAPI = ChooseRenderingAPI(apis, GetEnabledRenderingAPIs(3, apis));
 }
 
 int TavixAppController::RenderingAPI() const

@@ -41,6 +41,10 @@ struct LaunchOptions
     std::optional<JSONValue> remoteNotification;  // the payload, an object
 };
 
+// The first of the enabled rendering APIs (in the build's order) that this
+// host can run: Metal only with a default Metal device; 0 for none.
+int ChooseRenderingAPI(const int* apis, int count);
+
 // The engine entry points the controller calls. FrontEndEngine::Player() is the
 // real engine; tests give their own.
 // The two start-up halves answer false when they failed (and took the engine

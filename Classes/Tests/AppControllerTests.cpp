@@ -21,7 +21,11 @@
 #include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostTime.h"
 #include "Platform/Host/HostWindow.h"
+#include "Platform/Metal/MetalDevice.h"
 #include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
+#include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
 #include "Runtime/Platform/iPhone/Notifications.h"
 #include "Runtime/Platform/iPhone/ScriptMessageQueue.h"
 #include "Runtime/Testing/ConsoleCapture.h"
@@ -490,6 +494,35 @@ TEST_F(PickerByInputScript, OptionModeSelectsTheGivenRowOrTheFirstAndSendsTheCho
 // The application ends by itself when a start-up half fails (the engine took
 // itself down: status 1) or a frame's script quits (shut down: status 0); the
 // engine hears nothing more and the loop ends.
+// The build's renderer codes, in order, turned into the API the front end runs.
+TEST(RenderingAPIChoice, MetalOnlyWithADefaultMetalDevice)
+{
+    const struct
+    {
+        std::vector<int> codes;
+        int withoutMetal, withMetal;
+    } cases[] = {
+        {{kGfxRendererMetal, kGfxRendererOpenGLES3x}, kApiOpenGLES3, kApiMetal},
+        {{kGfxRendererOpenGLES3x, kGfxRendererMetal}, kApiOpenGLES3, kApiOpenGLES3},
+        {{kGfxRendererMetal, kGfxRendererOpenGLES20}, kApiOpenGLES2, kApiMetal},
+        {{kGfxRendererMetal}, 0, kApiMetal},
+        {{}, kApiOpenGLES2, kApiOpenGLES2},
+    };
+    Metal::Ref<Metal::Device> metal = Metal::MakeRef<Metal::Device>("Stand-in GPU");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.codes));
+        int apis[3];
+        const int count =
+            EnabledRenderingAPIsForRendererCodes(c.codes.data(), int(c.codes.size()), 3, apis);
+        ASSERT_EQ(GetDefaultMetalDevice(), nullptr);  // never one on this host
+        EXPECT_EQ(ChooseRenderingAPI(apis, count), c.withoutMetal);
+        SetDefaultMetalDevice(metal.Get());
+        EXPECT_EQ(ChooseRenderingAPI(apis, count), c.withMetal);
+        ResetMetalFrontEnd();
+    }
+}
+
 TEST(AppControllerEnding, AFailedStartOrAQuitEndsTheLoopWithItsStatus)
 {
     ConsoleCapture console;

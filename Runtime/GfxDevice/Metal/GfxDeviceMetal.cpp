@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "Platform/Host/HostMemory.h"
@@ -46,8 +48,18 @@ void InitMetalCaps(GraphicsCaps& caps, const Metal::Device& device)
         caps.supportsTextureFormat[format] = (format <= 8) || (format >= 10 && format <= 20) ||
                                              (format >= 30 && format <= 33) ||
                                              (format >= 41 && format <= 47);
+    // Render textures and their depth take 1, 2 or 4 samples (bit n: n
+    // samples), the counts the render surfaces are made with.
+    const uint32_t samples = (1u << 1) | (1u << 2) | (1u << 4);
     for (int format = 0; format < kRTFormatCount; ++format)
+    {
         caps.supportsRenderTextureFormat[format] = format <= 9 || (format >= 11 && format <= 19);
+        caps.renderTextureSampleCounts[format] =
+            caps.supportsRenderTextureFormat[format] ? samples : 0;
+        caps.renderTextureSampleCountsSRGB[format] = caps.renderTextureSampleCounts[format];
+    }
+    std::fill(std::begin(caps.depthFormatSampleCounts), std::end(caps.depthFormatSampleCounts),
+              samples);
     caps.npotTextureSupport = caps.npotRenderTextureSupport = 2;
     for (bool* flag :
          {&caps.supportsAnisotropicFiltering, &caps.supportsMaxMipLevel,

@@ -91,8 +91,16 @@ TEST(MetalDeviceCreation, CapsAreTheMetalTable)
                               (format >= 30 && format <= 33) || (format >= 41 && format <= 47);
         EXPECT_EQ(caps.supportsTextureFormat[format], expected) << format;
     }
+    // Sample counts as bit n for n samples: 1, 2 and 4.
     for (int format = 0; format < kRTFormatCount; ++format)
-        EXPECT_EQ(caps.supportsRenderTextureFormat[format], format != 10 && format < 20) << format;
+    {
+        const bool supported = format != 10 && format < 20;
+        EXPECT_EQ(caps.supportsRenderTextureFormat[format], supported) << format;
+        EXPECT_EQ(caps.renderTextureSampleCounts[format], supported ? 0x16u : 0u) << format;
+        EXPECT_EQ(caps.renderTextureSampleCountsSRGB[format], supported ? 0x16u : 0u) << format;
+    }
+    for (uint32_t mask : caps.depthFormatSampleCounts)
+        EXPECT_EQ(mask, 0x16u);
 }
 
 TEST(MetalDeviceCreation, GraphicsMemoryIsAQuarterOfThePowerOfTwoAtOrAboveTheInstalledMemory)

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/Metal/Tests/MetalTestDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/RenderTexture.h"
 
 namespace
 {
@@ -265,6 +266,36 @@ TEST_F(MetalTextures, SurfaceFormatsFollowTheRenderTextureTable)
     EXPECT_EQ(placeholder->flags, uint32_t(kSurfacePlaceholder));
     for (RenderSurfaceMetal* surface : {depth, depthOnly, placeholder})
         m_Device->DestroyRenderSurface(surface);
+}
+
+TEST_F(MetalTextures, RenderTexturesTakeTheSamplesTheyAskFor)
+{
+    const struct
+    {
+        int asked;
+        bool sRGB;
+        uint32_t samples;
+    } cases[] = {{1, false, 1}, {2, false, 2}, {4, false, 4}, {8, false, 4}, {4, true, 4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.asked);
+        auto* texture = static_cast<RenderTexture*>(CreateObjectFromClassID(
+            RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        texture->SetWidth(16);
+        texture->SetHeight(16);
+        texture->SetAntiAliasing(c.asked);
+        texture->SetSRGBReadWrite(c.sRGB);
+        ASSERT_TRUE(texture->Create());
+        const auto* color = static_cast<const RenderSurfaceMetal*>(texture->GetColorSurfaceHandle());
+        const auto* depth = static_cast<const RenderSurfaceMetal*>(texture->GetDepthSurfaceHandle());
+        ASSERT_TRUE(color != nullptr && color->texture);
+        ASSERT_TRUE(depth != nullptr && depth->texture);
+        EXPECT_EQ(color->texture->SampleCount(), c.samples);
+        EXPECT_EQ(depth->texture->SampleCount(), c.samples);
+        // What is sampled is the single-sample texture the samples resolve into.
+        EXPECT_EQ(texture->GetResolveSurfaceHandle() != nullptr, c.samples > 1);
+        DestroySingleObject(texture);
+    }
 }
 
 TEST_F(MetalTextures, DestroyingABackBufferSurfaceThroughTheDeviceDoesNothing)
