@@ -66,6 +66,7 @@ public:
         b.Method("Insert", &List::Insert);
         b.Method("RemoveAt", &List::RemoveAt);
         b.Method("Remove", &List::Remove);
+        b.Method("RemoveAll", &List::RemoveAll);
         b.Method("IndexOf", &List::IndexOf);
         b.Method("Contains", &List::Contains);
         b.Method("Clear", &List::Clear);
@@ -137,6 +138,27 @@ public:
             return false;
         RemoveAt(index);
         return true;
+    }
+
+    // Removes every item the predicate holds for, keeping the order of the
+    // rest; answers how many went. A null predicate raises
+    // System.ArgumentNullException.
+    int32_t RemoveAll(Predicate<T>* match)
+    {
+        if (match == nullptr)
+            ThrowArgumentNullException("match");
+        T* data = _items->Data();
+        int32_t kept = 0;
+        for (int32_t i = 0; i < _size; ++i)
+            if (!match->Invoke(data[i]))
+                data[kept++] = data[i];
+        const int32_t removed = _size - kept;
+        for (int32_t i = kept; i < _size; ++i)
+            data[i] = T();  // the freed slots keep nothing alive
+        _size = kept;
+        if (removed > 0)
+            ++_version;
+        return removed;
     }
 
     int32_t IndexOf(T item)

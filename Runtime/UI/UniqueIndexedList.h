@@ -27,6 +27,7 @@ public:
                 kScriptingFieldPrivate | kScriptingFieldInitOnly);
         b.Method(".ctor", &UniqueIndexedList::ctor);
         b.Method("Add", &UniqueIndexedList::Add);
+        b.Method("AddUnique", &UniqueIndexedList::AddUnique);
         b.Method("Remove", &UniqueIndexedList::Remove);
         b.Method("RemoveAt", &UniqueIndexedList::RemoveAt);
         b.Method("Clear", &UniqueIndexedList::Clear);
@@ -49,12 +50,16 @@ public:
         m_Indices = New<IndexMap>();
     }
 
-    void Add(T item) override
+    void Add(T item) override { AddUnique(item); }
+
+    // Whether the item was added (false when already present).
+    bool AddUnique(T item)
     {
         if (m_Indices->ContainsKey(item))
-            return;
+            return false;
         m_Items->Add(item);
         m_Indices->Add(item, m_Items->get_Count() - 1);
+        return true;
     }
 
     bool Remove(T item) override
@@ -69,15 +74,20 @@ public:
     void RemoveAt(int32_t index) override
     {
         T item = m_Items->get_Item(index);
-        m_Indices->Remove(item);
+        const bool unmapped = m_Indices->Remove(item);
         int32_t last = m_Items->get_Count() - 1;
         if (index != last)
         {
             T moved = m_Items->get_Item(last);
             m_Items->set_Item(index, moved);
-            m_Indices->set_Item(moved, index);
+            if (unmapped)
+                m_Indices->set_Item(moved, index);
         }
         m_Items->RemoveAt(last);
+        // An element whose hash changed since it was added (a destroyed engine
+        // object) is not found by its key: map every element again.
+        if (!unmapped)
+            MapAgain();
     }
 
     void Clear() override
@@ -139,9 +149,8 @@ public:
         int32_t i = 0;
         while (i < m_Items->get_Count())
         {
-            T item = m_Items->get_Item(i);
-            if (match->Invoke(item))
-                Remove(item);
+            if (match->Invoke(m_Items->get_Item(i)))
+                RemoveAt(i);
             else
                 ++i;
         }
@@ -156,5 +165,13 @@ public:
 
     Items* m_Items;
     IndexMap* m_Indices;
+
+private:
+    void MapAgain()
+    {
+        m_Indices->Clear();
+        for (int32_t i = 0; i < m_Items->get_Count(); ++i)
+            m_Indices->set_Item(m_Items->get_Item(i), i);
+    }
 };
 }  // namespace TavixEngine::UI

@@ -228,6 +228,35 @@ TEST(ListSort, ThrowingOrMissingComparisonLeavesTheList)
               System::ArgumentNullException::GetScriptingClassStatic());
     EXPECT_EQ(Items(list), (std::vector<int32_t>{3, 1, 2}));
 }
+
+bool IsOdd(int32_t value)
+{
+    return value % 2 != 0;
+}
+
+TEST(ListRemoveAll, RemovesMatchesKeepsTheOrderAndClearsTheFreedSlots)
+{
+    struct Case
+    {
+        std::vector<int32_t> in, out;
+    };
+    for (const Case& c : {
+             Case{{}, {}},
+             Case{{1, 3, 5}, {}},
+             Case{{2, 4}, {2, 4}},
+             Case{{1, 2, 3, 4, 6, 7, 8}, {2, 4, 6, 8}},
+         })
+    {
+        List<int32_t>* list = ListOf(c.in);
+        EXPECT_EQ(list->RemoveAll(System::Predicate<int32_t>::Bind<&IsOdd>()),
+                  static_cast<int32_t>(c.in.size() - c.out.size()));
+        EXPECT_EQ(Items(list), c.out);
+        for (int32_t i = list->get_Count(); i < static_cast<int32_t>(c.in.size()); ++i)
+            EXPECT_EQ(list->_items->Data()[i], 0) << i;
+    }
+    EXPECT_EQ(ThrownClass([] { ListOf({1})->RemoveAll(nullptr); }),
+              System::ArgumentNullException::GetScriptingClassStatic());
+}
 }  // namespace DictionaryTests
 
 TAVIX_MANAGED_CLASS_METADATA(DictionaryTests::LooseKey, "RuntimeTests", "DictionaryTests",

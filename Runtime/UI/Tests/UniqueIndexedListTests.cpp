@@ -118,6 +118,46 @@ TEST_F(UniqueIndexedListTest, RemoveAllTestsTheMovedElementAtTheSameIndex)
     EXPECT_EQ(list->m_Indices->get_Count(), 0);
 }
 
+// An element whose hash can change while it is in a list, as a destroyed
+// engine object's does.
+class Drifting : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Drifting, System::Object)
+
+    int32_t GetHashCode() override { return hash; }
+
+    int32_t hash;
+};
+
+bool HasDrifted(Drifting* item)
+{
+    return item->hash < 0;
+}
+
+TEST(UniqueIndexedListDrift, ElementsWhoseHashChangedAreStillRemoved)
+{
+    using Items = UniqueIndexedList<Drifting*>;
+    for (int32_t drifted : {0, 1, 2})
+    {
+        SCOPED_TRACE(drifted);
+        auto* list = New<Items>();
+        Drifting* items[3];
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            items[i] = New<Drifting>();
+            items[i]->hash = i + 1;
+            list->Add(items[i]);
+        }
+        items[drifted]->hash = -7;
+        list->RemoveAll(System::Predicate<Drifting*>::Bind<&HasDrifted>());
+        ASSERT_EQ(list->get_Count(), 2);
+        EXPECT_EQ(list->m_Indices->get_Count(), 2);
+        for (int32_t i = 0; i < 2; ++i)
+            EXPECT_EQ(list->IndexOf(list->get_Item(i)), i);
+        EXPECT_FALSE(list->Contains(items[drifted]));
+    }
+}
+
 int32_t Descending(String* x, String* y)
 {
     return y->ToUTF8().compare(x->ToUTF8());
@@ -164,3 +204,8 @@ TEST(UniqueIndexedList, IsAListOfItsElementClass)
     EXPECT_STREQ(klass->name, "UniqueIndexedList`1");
 }
 }  // namespace UniqueIndexedListTests
+
+TAVIX_MANAGED_CLASS_METADATA(UniqueIndexedListTests::Drifting, "RuntimeTests",
+                             "UniqueIndexedListTests", "Drifting")
+{
+}

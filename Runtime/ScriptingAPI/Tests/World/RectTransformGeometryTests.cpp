@@ -239,6 +239,7 @@ void OnReapply(ManagedRect* driven)
 TEST_F(RectTransformGeometry, TheEngineAsksScriptsToReapplyDrivenValues)
 {
     s_Driven = nullptr;
+    auto* before = ManagedRect::s_ReapplyDrivenProperties;  // the UI library's may be there
     TavixEngine::InstallReapplyDrivenPropertiesHandler(true);  // as the runtime's start-up does
     ManagedRect* rect = NewPanel("Panel");
     auto& engineRect = static_cast<::RectTransform&>(*Object::IDToPointer(rect->GetInstanceID()));
@@ -249,6 +250,6 @@ TEST_F(RectTransformGeometry, TheEngineAsksScriptsToReapplyDrivenValues)
     ManagedRect::remove_reapplyDrivenProperties(handler);
     TavixEngine::InstallReapplyDrivenPropertiesHandler(false);
     EXPECT_EQ(s_Driven, rect);
-    EXPECT_EQ(ManagedRect::s_ReapplyDrivenProperties, nullptr);
+    EXPECT_EQ(ManagedRect::s_ReapplyDrivenProperties, before);
 }
 }  // namespace

@@ -1,0 +1,226 @@
+#include "Runtime/UI/CanvasUpdateRegistry.h"
+
+#include <string>
+
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/UI/EventData.h"
+
+namespace TavixEngine::UI
+{
+namespace
+{
+using Element = CanvasUpdateElement;
+using ElementComparison = System::Comparison<Element*>;
+using ElementPredicate = System::Predicate<Element*>;
+
+// Class-wide data, static fields of the managed class so that the collector sees them.
+CanvasUpdateRegistry* s_Instance;
+ElementComparison* s_SortLayoutFunction;
+ElementPredicate* s_LayoutRebuildQueueCleanup;
+ElementPredicate* s_GraphicRebuildQueueCleanup;
+
+void LogRefused(const char* what, Element* element)
+{
+    const std::string message =
+        std::string(what) + ObjectOrNullText(ObjectOf(element)) + ".";
+    Debug::LogError(System::String::New(message.c_str()));
+}
+}  // namespace
+
+CanvasUpdateRegistry* CanvasUpdateRegistry::get_instance()
+{
+    if (s_Instance == nullptr)
+        s_Instance = New<CanvasUpdateRegistry>();
+    return s_Instance;
+}
+
+void CanvasUpdateRegistry::ctor()
+{
+    m_LayoutRebuildQueue = New<Queue>();
+    m_GraphicRebuildQueue = New<Queue>();
+    Canvas::add_canvasesWillRender(
+        Canvas::WillRenderCanvases::Bind<&CanvasUpdateRegistry::PerformUpdate>(this));
+}
+
+bool CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(Element* element)
+{
+    return get_instance()->InternalRegisterCanvasElementForLayoutRebuild(element);
+}
+
+bool CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(Element* element)
+{
+    return get_instance()->InternalRegisterCanvasElementForGraphicRebuild(element);
+}
+
+void CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(Element* element)
+{
+    CanvasUpdateRegistry* instance = get_instance();
+    instance->InternalUnRegisterCanvasElementForLayoutRebuild(element);
+    instance->InternalUnRegisterCanvasElementForGraphicRebuild(element);
+}
+
+bool CanvasUpdateRegistry::IsRebuildingLayout()
+{
+    return get_instance()->m_PerformingLayoutUpdate;
+}
+
+bool CanvasUpdateRegistry::IsRebuildingGraphics()
+{
+    return get_instance()->m_PerformingGraphicUpdate;
+}
+
+bool CanvasUpdateRegistry::InternalRegisterCanvasElementForLayoutRebuild(Element* element)
+{
+    return m_LayoutRebuildQueue->AddUnique(element);
+}
+
+bool CanvasUpdateRegistry::InternalRegisterCanvasElementForGraphicRebuild(Element* element)
+{
+    if (m_PerformingGraphicUpdate)
+    {
+        LogRefused("Cannot queue a graphic rebuild while the graphic rebuild pass runs: ", element);
+        return false;
+    }
+    return m_GraphicRebuildQueue->AddUnique(element);
+}
+
+void CanvasUpdateRegistry::InternalUnRegisterCanvasElementForLayoutRebuild(Element* element)
+{
+    if (m_PerformingLayoutUpdate)
+    {
+        LogRefused("Cannot leave the rebuild queue while its rebuild pass runs: ", element);
+        return;
+    }
+    m_LayoutRebuildQueue->Remove(element);
+}
+
+void CanvasUpdateRegistry::InternalUnRegisterCanvasElementForGraphicRebuild(Element* element)
+{
+    if (m_PerformingGraphicUpdate)
+    {
+        LogRefused("Cannot leave the rebuild queue while its rebuild pass runs: ", element);
+        return;
+    }
+    m_GraphicRebuildQueue->Remove(element);
+}
+
+bool CanvasUpdateRegistry::ObjectValidForUpdate(Element* element)
+{
+    if (element == nullptr)
+        return false;
+    System::Object* object = ObjectOf(element);
+    if (ScriptRuntimeClassIsSubclassOf(object->GetScriptingClass(),
+                                       TavixEngine::Object::GetScriptingClassStatic()))
+        return TavixEngine::Object::op_Implicit(static_cast<TavixEngine::Object*>(object));
+    return true;
+}
+
+bool CanvasUpdateRegistry::IsNullOrDestroyed(Element* element)
+{
+    return element == nullptr || element->IsDestroyed();
+}
+
+int32_t CanvasUpdateRegistry::ParentCount(Transform* child)
+{
+    if (child == nullptr)
+        return 0;
+    int32_t count = 0;
+    for (Transform* parent = child->get_parent(); parent != nullptr; parent = parent->get_parent())
+        ++count;
+    return count;
+}
+
+int32_t CanvasUpdateRegistry::SortLayoutList(Element* x, Element* y)
+{
+    return ParentCount(x->get_transform()) - ParentCount(y->get_transform());
+}
+
+void CanvasUpdateRegistry::RebuildQueue(Queue* queue, CanvasUpdateStage first,
+                                        CanvasUpdateStage last)
+{
+    for (auto stage = static_cast<int32_t>(first); stage <= static_cast<int32_t>(last); ++stage)
+    {
+        for (int32_t j = 0; j < queue->get_Count(); ++j)
+        {
+            Element* element = queue->get_Item(j);
+            try
+            {
+                if (ObjectValidForUpdate(element))
+                    element->Rebuild(static_cast<CanvasUpdateStage>(stage));
+            }
+            catch (...)
+            {
+                System::Exception* exception = nullptr;
+                ScriptRuntimeCatchException(&exception);
+                if (exception != nullptr)
+                    Debug::LogException(exception, element->get_transform());
+            }
+        }
+    }
+}
+
+void CanvasUpdateRegistry::PerformUpdate()
+{
+    if (s_LayoutRebuildQueueCleanup == nullptr)
+    {
+        s_SortLayoutFunction = ElementComparison::Bind<&CanvasUpdateRegistry::SortLayoutList>();
+        s_LayoutRebuildQueueCleanup = ElementPredicate::Bind<&CanvasUpdateRegistry::IsNullOrDestroyed>();
+        s_GraphicRebuildQueueCleanup = ElementPredicate::Bind<&CanvasUpdateRegistry::IsNullOrDestroyed>();
+    }
+    m_LayoutRebuildQueue->RemoveAll(s_LayoutRebuildQueueCleanup);
+    m_GraphicRebuildQueue->RemoveAll(s_GraphicRebuildQueueCleanup);
+
+    m_PerformingLayoutUpdate = true;
+    m_LayoutRebuildQueue->Sort(s_SortLayoutFunction);
+    RebuildQueue(m_LayoutRebuildQueue, CanvasUpdateStage::BeforeLayout,
+                 CanvasUpdateStage::AfterLayout);
+    m_LayoutRebuildQueue->Clear();
+    m_PerformingLayoutUpdate = false;
+
+    m_PerformingGraphicUpdate = true;
+    RebuildQueue(m_GraphicRebuildQueue, CanvasUpdateStage::BeforeRender,
+                 CanvasUpdateStage::LateBeforeRender);
+    m_GraphicRebuildQueue->Clear();
+    m_PerformingGraphicUpdate = false;
+}
+
+TAVIX_MANAGED_ENUM_METADATA(CanvasUpdateStage, "TavixEngine.UI", "TavixEngine.UI",
+                            "CanvasUpdateStage");
+}  // namespace TavixEngine::UI
+
+using namespace TavixEngine::UI;
+
+TAVIX_MANAGED_CLASS_METADATA(CanvasUpdateElement, "TavixEngine.UI", "TavixEngine.UI",
+                             "CanvasUpdateElement")
+{
+    b.Method("Rebuild", &CanvasUpdateElement::Rebuild);
+    b.Method("get_transform", &CanvasUpdateElement::get_transform);
+    b.Method("IsDestroyed", &CanvasUpdateElement::IsDestroyed);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(CanvasUpdateRegistry, "TavixEngine.UI", "TavixEngine.UI",
+                             "CanvasUpdateRegistry")
+{
+    using C = CanvasUpdateRegistry;
+    b.StaticField("s_Instance", &s_Instance, kScriptingFieldPrivate);
+    b.StaticField("s_SortLayoutFunction", &s_SortLayoutFunction, kScriptingFieldPrivate);
+    b.StaticField("s_LayoutRebuildQueueCleanup", &s_LayoutRebuildQueueCleanup,
+                  kScriptingFieldPrivate);
+    b.StaticField("s_GraphicRebuildQueueCleanup", &s_GraphicRebuildQueueCleanup,
+                  kScriptingFieldPrivate);
+    b.Field("m_PerformingLayoutUpdate", &C::m_PerformingLayoutUpdate, kScriptingFieldPrivate);
+    b.Field("m_PerformingGraphicUpdate", &C::m_PerformingGraphicUpdate, kScriptingFieldPrivate);
+    b.Field("m_LayoutRebuildQueue", &C::m_LayoutRebuildQueue,
+            kScriptingFieldPrivate | kScriptingFieldInitOnly);
+    b.Field("m_GraphicRebuildQueue", &C::m_GraphicRebuildQueue,
+            kScriptingFieldPrivate | kScriptingFieldInitOnly);
+    b.Method(".ctor", &C::ctor, kScriptingMethodPrivate);
+    b.Method("get_instance", &C::get_instance);
+    b.Method("RegisterCanvasElementForLayoutRebuild", &C::RegisterCanvasElementForLayoutRebuild);
+    b.Method("RegisterCanvasElementForGraphicRebuild", &C::RegisterCanvasElementForGraphicRebuild);
+    b.Method("UnRegisterCanvasElementForRebuild", &C::UnRegisterCanvasElementForRebuild);
+    b.Method("IsRebuildingLayout", &C::IsRebuildingLayout);
+    b.Method("IsRebuildingGraphics", &C::IsRebuildingGraphics);
+    b.Method("PerformUpdate", &C::PerformUpdate, kScriptingMethodPrivate);
+}

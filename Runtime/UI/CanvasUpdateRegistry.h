@@ -1,0 +1,74 @@
+#pragma once
+// The once-per-frame rebuild pass of the UI: elements queue for layout or for
+// their graphics, and everything queued runs when canvases are about to render,
+// layout first (parents before children), then graphics.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Runtime/ScriptingAPI/Canvas.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+#include "Runtime/UI/UniqueIndexedList.h"
+
+namespace TavixEngine::UI
+{
+enum class CanvasUpdateStage : int32_t
+{
+    BeforeLayout = 0,
+    Layout = 1,
+    AfterLayout = 2,
+    BeforeRender = 3,
+    LateBeforeRender = 4,
+};
+TAVIX_MANAGED_ENUM(CanvasUpdateStage)
+
+// Everything the registry rebuilds.
+class CanvasUpdateElement
+{
+    TAVIX_MANAGED_INTERFACE(CanvasUpdateElement)
+
+    virtual void Rebuild(CanvasUpdateStage executing) = 0;
+    virtual Transform* get_transform() = 0;
+    virtual bool IsDestroyed() = 0;
+};
+
+class CanvasUpdateRegistry : public System::Object
+{
+    TAVIX_MANAGED_CLASS(CanvasUpdateRegistry, System::Object)
+
+    using Queue = UniqueIndexedList<CanvasUpdateElement*>;
+
+    // Made on first use; it listens to the canvases' will-render event for good.
+    static CanvasUpdateRegistry* get_instance();
+
+    // Whether it was queued; accepted at any time, also during the layout pass.
+    static bool RegisterCanvasElementForLayoutRebuild(CanvasUpdateElement* element);
+    // Refused with an error while the graphic pass runs.
+    static bool RegisterCanvasElementForGraphicRebuild(CanvasUpdateElement* element);
+    // Each queue refuses with an error while its own pass runs.
+    static void UnRegisterCanvasElementForRebuild(CanvasUpdateElement* element);
+    static bool IsRebuildingLayout();
+    static bool IsRebuildingGraphics();
+
+    void ctor();
+
+    bool m_PerformingLayoutUpdate;
+    bool m_PerformingGraphicUpdate;
+    Queue* m_LayoutRebuildQueue;
+    Queue* m_GraphicRebuildQueue;
+
+private:
+    bool InternalRegisterCanvasElementForLayoutRebuild(CanvasUpdateElement* element);
+    bool InternalRegisterCanvasElementForGraphicRebuild(CanvasUpdateElement* element);
+    void InternalUnRegisterCanvasElementForLayoutRebuild(CanvasUpdateElement* element);
+    void InternalUnRegisterCanvasElementForGraphicRebuild(CanvasUpdateElement* element);
+    void PerformUpdate();
+    // Each element of the queue for each stage from first to last; the count
+    // is read again before every step.
+    static void RebuildQueue(Queue* queue, CanvasUpdateStage first, CanvasUpdateStage last);
+    static bool ObjectValidForUpdate(CanvasUpdateElement* element);
+    static bool IsNullOrDestroyed(CanvasUpdateElement* element);
+    static int32_t ParentCount(Transform* child);
+    static int32_t SortLayoutList(CanvasUpdateElement* x, CanvasUpdateElement* y);
+};
+}  // namespace TavixEngine::UI

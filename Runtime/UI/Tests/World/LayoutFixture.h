@@ -1,0 +1,118 @@
+#pragma once
+// A UI scene for the layout tests: rect transforms made by name, size sources
+// whose sizes the tests set, controllers that log the passes they run as
+// "<pass> <object>", and the frame's rebuild pass.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/UI/LayoutRebuilder.h"
+
+namespace LayoutScripts
+{
+using namespace TavixEngine::UI;
+
+// The passes run since the tests last took them.
+extern std::vector<std::string> g_Passes;
+
+class LoggingLayoutBehaviour : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LoggingLayoutBehaviour, TavixEngine::MonoBehaviour)
+
+    void Log(const char* pass);
+};
+
+// Reports the sizes the tests give it (all -1, priority 0 when made).
+class TestSizeSource : public LoggingLayoutBehaviour, public LayoutSizeSource
+{
+    TAVIX_MANAGED_CLASS(TestSizeSource, LoggingLayoutBehaviour)
+
+    void CalculateLayoutInputHorizontal() override { Log("size-x"); }
+    void CalculateLayoutInputVertical() override { Log("size-y"); }
+    float get_minWidth() override { return minWidth; }
+    float get_preferredWidth() override { return preferredWidth; }
+    float get_flexibleWidth() override { return flexibleWidth; }
+    float get_minHeight() override { return minHeight; }
+    float get_preferredHeight() override { return preferredHeight; }
+    float get_flexibleHeight() override { return flexibleHeight; }
+    int32_t get_layoutPriority() override { return layoutPriority; }
+
+    float minWidth;
+    float preferredWidth;
+    float flexibleWidth;
+    float minHeight;
+    float preferredHeight;
+    float flexibleHeight;
+    int32_t layoutPriority;
+};
+
+class TestController : public LoggingLayoutBehaviour, public LayoutController
+{
+    TAVIX_MANAGED_CLASS(TestController, LoggingLayoutBehaviour)
+
+    void SetLayoutHorizontal() override { Log("set-x"); }
+    void SetLayoutVertical() override { Log("set-y"); }
+};
+
+class TestSelfController : public LoggingLayoutBehaviour, public LayoutSelfController
+{
+    TAVIX_MANAGED_CLASS(TestSelfController, LoggingLayoutBehaviour)
+
+    void SetLayoutHorizontal() override { Log("self-x"); }
+    void SetLayoutVertical() override { Log("self-y"); }
+};
+
+// A group in name only: a size source and a group controller that log.
+class TestGroup : public LoggingLayoutBehaviour,
+                  public LayoutSizeSource,
+                  public LayoutGroupController
+{
+    TAVIX_MANAGED_CLASS(TestGroup, LoggingLayoutBehaviour)
+
+    void CalculateLayoutInputHorizontal() override { Log("group-size-x"); }
+    void CalculateLayoutInputVertical() override { Log("group-size-y"); }
+    float get_minWidth() override { return 0.0f; }
+    float get_preferredWidth() override { return 0.0f; }
+    float get_flexibleWidth() override { return 0.0f; }
+    float get_minHeight() override { return 0.0f; }
+    float get_preferredHeight() override { return 0.0f; }
+    float get_flexibleHeight() override { return 0.0f; }
+    int32_t get_layoutPriority() override { return 0; }
+    void SetLayoutHorizontal() override { Log("group-set-x"); }
+    void SetLayoutVertical() override { Log("group-set-y"); }
+};
+}  // namespace LayoutScripts
+
+class LayoutTest : public ScriptComponentTest
+{
+protected:
+    using RectTransform = TavixEngine::RectTransform;
+    using Lines = std::vector<std::string>;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // A rect anchored at the parent's lower left, pivot at its lower left,
+    // width by height.
+    RectTransform* NewRect(const char* name, RectTransform* parent = nullptr, float width = 0.0f,
+                           float height = 0.0f);
+    // A component of the UI library (TavixEngine.UI) or of the tests (Game).
+    template <typename T>
+    T* Add(RectTransform* rect, const char* className)
+    {
+        return static_cast<T*>(AddByName(rect, className));
+    }
+    LayoutScripts::TestSizeSource* AddSizeSource(RectTransform* rect, float minWidth,
+                                                  float preferredWidth, float flexibleWidth = -1.0f);
+    // The roots now queued for a layout rebuild, by object name.
+    static Lines QueuedRoots();
+    static void Frame();
+    static Lines TakePasses();
+
+private:
+    System::Object* AddByName(RectTransform* rect, const char* className);
+};
