@@ -595,6 +595,27 @@
       "TavixEngine.RectOffset::Cleanup()")                                                         \
     X(RectOffset_Init, ::TavixEngine::ValueWrapperInternalCalls::RectOffset_Init,                  \
       "TavixEngine.RectOffset::Init()")                                                            \
+    X(RectOffset_get_bottom, ::TavixEngine::ValueWrapperInternalCalls::RectOffset_get_bottom,      \
+      "TavixEngine.RectOffset::get_bottom()")                                                      \
+    X(RectOffset_get_horizontal,                                                                   \
+      ::TavixEngine::ValueWrapperInternalCalls::RectOffset_get_horizontal,                         \
+      "TavixEngine.RectOffset::get_horizontal()")                                                  \
+    X(RectOffset_get_left, ::TavixEngine::ValueWrapperInternalCalls::RectOffset_get_left,          \
+      "TavixEngine.RectOffset::get_left()")                                                        \
+    X(RectOffset_get_right, ::TavixEngine::ValueWrapperInternalCalls::RectOffset_get_right,        \
+      "TavixEngine.RectOffset::get_right()")                                                       \
+    X(RectOffset_get_top, ::TavixEngine::ValueWrapperInternalCalls::RectOffset_get_top,            \
+      "TavixEngine.RectOffset::get_top()")                                                         \
+    X(RectOffset_get_vertical, ::TavixEngine::ValueWrapperInternalCalls::RectOffset_get_vertical,  \
+      "TavixEngine.RectOffset::get_vertical()")                                                    \
+    X(RectOffset_set_bottom, ::TavixEngine::ValueWrapperInternalCalls::RectOffset_set_bottom,      \
+      "TavixEngine.RectOffset::set_bottom(System.Int32)")                                          \
+    X(RectOffset_set_left, ::TavixEngine::ValueWrapperInternalCalls::RectOffset_set_left,          \
+      "TavixEngine.RectOffset::set_left(System.Int32)")                                            \
+    X(RectOffset_set_right, ::TavixEngine::ValueWrapperInternalCalls::RectOffset_set_right,        \
+      "TavixEngine.RectOffset::set_right(System.Int32)")                                           \
+    X(RectOffset_set_top, ::TavixEngine::ValueWrapperInternalCalls::RectOffset_set_top,            \
+      "TavixEngine.RectOffset::set_top(System.Int32)")                                             \
     X(RectTransform_INTERNAL_get_anchorMax,                                                        \
       ::TavixEngine::RectTransformInternalCalls::INTERNAL_get_anchorMax,                           \
       "TavixEngine.RectTransform::INTERNAL_get_anchorMax(TavixEngine.Vector2&)")                   \

@@ -98,6 +98,25 @@ void RectOffset::Finalize()
         System::Object::Finalize();
 }
 
+#define TAVIX_RECT_OFFSET_SIDE(side)                                                               \
+    int32_t RectOffset::get_##side() { return InternalCall(RectOffset_get_##side)(this); }         \
+    void RectOffset::set_##side(int32_t value) { InternalCall(RectOffset_set_##side)(this, value); }
+TAVIX_RECT_OFFSET_SIDE(left)
+TAVIX_RECT_OFFSET_SIDE(right)
+TAVIX_RECT_OFFSET_SIDE(top)
+TAVIX_RECT_OFFSET_SIDE(bottom)
+#undef TAVIX_RECT_OFFSET_SIDE
+
+int32_t RectOffset::get_horizontal()
+{
+    return InternalCall(RectOffset_get_horizontal)(this);
+}
+
+int32_t RectOffset::get_vertical()
+{
+    return InternalCall(RectOffset_get_vertical)(this);
+}
+
 namespace ValueWrapperInternalCalls
 {
 void AnimationCurve_Cleanup(AnimationCurve* self)
@@ -144,6 +163,33 @@ void RectOffset_Init(RectOffset* self)
 {
     CreateValue<::RectOffset>(self->m_Ptr);
 }
+
+namespace
+{
+::RectOffset& Offsets(RectOffset* self)
+{
+    return *static_cast<::RectOffset*>(self->m_Ptr);
+}
+}  // namespace
+
+#define TAVIX_RECT_OFFSET_SIDE_CALLS(side, member)                                                 \
+    int32_t RectOffset_get_##side(RectOffset* self) { return Offsets(self).member; }               \
+    void RectOffset_set_##side(RectOffset* self, int32_t value) { Offsets(self).member = value; }
+TAVIX_RECT_OFFSET_SIDE_CALLS(left, m_Left)
+TAVIX_RECT_OFFSET_SIDE_CALLS(right, m_Right)
+TAVIX_RECT_OFFSET_SIDE_CALLS(top, m_Top)
+TAVIX_RECT_OFFSET_SIDE_CALLS(bottom, m_Bottom)
+#undef TAVIX_RECT_OFFSET_SIDE_CALLS
+
+int32_t RectOffset_get_horizontal(RectOffset* self)
+{
+    return Offsets(self).m_Left + Offsets(self).m_Right;
+}
+
+int32_t RectOffset_get_vertical(RectOffset* self)
+{
+    return Offsets(self).m_Top + Offsets(self).m_Bottom;
+}
 }  // namespace ValueWrapperInternalCalls
 
 TAVIX_MANAGED_CLASS_METADATA(Keyframe, "TavixEngine", "TavixEngine", "Keyframe")
@@ -187,5 +233,15 @@ TAVIX_MANAGED_CLASS_METADATA(RectOffset, "TavixEngine", "TavixEngine", "RectOffs
     b.Field("m_SourceStyle", &RectOffset::m_SourceStyle, kScriptingFieldPrivate);
     b.Method(".ctor", &RectOffset::ctor);
     b.Method("Finalize", &RectOffset::Finalize, kScriptingMethodFamily);
+    b.Method("get_left", &RectOffset::get_left);
+    b.Method("set_left", &RectOffset::set_left);
+    b.Method("get_right", &RectOffset::get_right);
+    b.Method("set_right", &RectOffset::set_right);
+    b.Method("get_top", &RectOffset::get_top);
+    b.Method("set_top", &RectOffset::set_top);
+    b.Method("get_bottom", &RectOffset::get_bottom);
+    b.Method("set_bottom", &RectOffset::set_bottom);
+    b.Method("get_horizontal", &RectOffset::get_horizontal);
+    b.Method("get_vertical", &RectOffset::get_vertical);
 }
 }  // namespace TavixEngine

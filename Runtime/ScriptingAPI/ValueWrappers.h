@@ -67,6 +67,18 @@ class RectOffset : public System::Object
     // Frees its record unless the record belongs to a style.
     void Finalize() override;
 
+    int32_t get_left();
+    void set_left(int32_t value);
+    int32_t get_right();
+    void set_right(int32_t value);
+    int32_t get_top();
+    void set_top(int32_t value);
+    int32_t get_bottom();
+    void set_bottom(int32_t value);
+    // left + right, top + bottom.
+    int32_t get_horizontal();
+    int32_t get_vertical();
+
     void* m_Ptr;                    // the engine record
     System::Object* m_SourceStyle;  // the style owning the record, or null
 };
@@ -81,5 +93,15 @@ void GUIStyle_Cleanup(GUIStyle* self);
 void GUIStyle_Init(GUIStyle* self);
 void RectOffset_Cleanup(RectOffset* self);
 void RectOffset_Init(RectOffset* self);
+int32_t RectOffset_get_left(RectOffset* self);
+void RectOffset_set_left(RectOffset* self, int32_t value);
+int32_t RectOffset_get_right(RectOffset* self);
+void RectOffset_set_right(RectOffset* self, int32_t value);
+int32_t RectOffset_get_top(RectOffset* self);
+void RectOffset_set_top(RectOffset* self, int32_t value);
+int32_t RectOffset_get_bottom(RectOffset* self);
+void RectOffset_set_bottom(RectOffset* self, int32_t value);
+int32_t RectOffset_get_horizontal(RectOffset* self);
+int32_t RectOffset_get_vertical(RectOffset* self);
 }  // namespace ValueWrapperInternalCalls
 }  // namespace TavixEngine

@@ -35,4 +35,14 @@ bool SetReference(T*& currentValue, T* newValue)
     currentValue = newValue;
     return true;
 }
+
+// The value form or the reference form, by the field's type.
+template <typename T>
+bool Set(T& currentValue, T newValue)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return SetReference(currentValue, newValue);
+    else
+        return SetValue(currentValue, newValue);
+}
 }  // namespace TavixEngine::UI::PropertySetter

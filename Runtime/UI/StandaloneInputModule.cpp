@@ -1,6 +1,7 @@
 #include "Runtime/UI/StandaloneInputModule.h"
 
 #include "Runtime/ScriptingAPI/AnnotationAttributes.h"
+#include "Runtime/UI/ComponentAttributes.h"
 #include "Runtime/ScriptingAPI/Mathf.h"
 #include "Runtime/ScriptingAPI/SerializationAttributes.h"
 #include "Runtime/ScriptingAPI/Time.h"
@@ -287,12 +288,6 @@ using namespace TavixEngine::UI;
 
 namespace
 {
-template <const char* Path>
-void InitMenuPath(System::Object* attribute)
-{
-    static_cast<TavixEngine::MenuPathAttribute*>(attribute)->ctor(System::String::New(Path));
-}
-
 constexpr char kStandaloneMenuPath[] = "Event/Standalone Input Module";
 constexpr char kTouchMenuPath[] = "Event/Touch Input Module";
 }  // namespace

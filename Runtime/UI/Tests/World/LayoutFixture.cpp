@@ -17,6 +17,14 @@ void LoggingLayoutBehaviour::Log(const char* pass)
 {
     g_Passes.push_back(std::string(pass) + " " + TavixEngine::ToUTF8(get_name()));
 }
+
+void TestSizeSource::CalculateLayoutInputVertical()
+{
+    Log("size-y");
+    if (heightFromWidth > 0.0f)
+        preferredHeight =
+            heightFromWidth / As<TavixEngine::RectTransform>(get_transform())->get_rect().m_Width;
+}
 }  // namespace LayoutScripts
 
 using namespace LayoutScripts;
@@ -81,6 +89,23 @@ TestSizeSource* LayoutTest::AddSizeSource(RectTransform* rect, float minWidth,
     return source;
 }
 
+LayoutTest::Box LayoutTest::Placement(RectTransform* child)
+{
+    auto* parent = As<RectTransform>(child->get_parent());
+    const TavixEngine::Rect outer = parent->get_rect();
+    const TavixEngine::Rect inner = child->get_rect();
+    const TavixEngine::Vector3 position = child->get_localPosition();
+    return {position.x + inner.m_XMin - outer.m_XMin,
+            (outer.m_YMin + outer.m_Height) - (position.y + inner.m_YMin + inner.m_Height),
+            inner.m_Width, inner.m_Height};
+}
+
+void LayoutTest::Destroy(RectTransform* rect)
+{
+    DestroyObjectImmediate(static_cast<::GameObject*>(
+        ScriptingObjectGetEnginePtr(rect->get_gameObject())));
+}
+
 LayoutTest::Lines LayoutTest::QueuedRoots()
 {
     Lines roots;
@@ -121,6 +146,7 @@ TAVIX_MANAGED_CLASS_METADATA(TestSizeSource, "Assembly-Game", "Game", "TestSizeS
     b.Field("preferredHeight", &C::preferredHeight);
     b.Field("flexibleHeight", &C::flexibleHeight);
     b.Field("layoutPriority", &C::layoutPriority);
+    b.Field("heightFromWidth", &C::heightFromWidth);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(TestController, "Assembly-Game", "Game", "TestController")

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,9 @@ class TestSizeSource : public LoggingLayoutBehaviour, public LayoutSizeSource
     TAVIX_MANAGED_CLASS(TestSizeSource, LoggingLayoutBehaviour)
 
     void CalculateLayoutInputHorizontal() override { Log("size-x"); }
-    void CalculateLayoutInputVertical() override { Log("size-y"); }
+    // With heightFromWidth set, the preferred height is it divided by the
+    // current width, as wrapped text's is.
+    void CalculateLayoutInputVertical() override;
     float get_minWidth() override { return minWidth; }
     float get_preferredWidth() override { return preferredWidth; }
     float get_flexibleWidth() override { return flexibleWidth; }
@@ -48,6 +51,7 @@ class TestSizeSource : public LoggingLayoutBehaviour, public LayoutSizeSource
     float preferredHeight;
     float flexibleHeight;
     int32_t layoutPriority;
+    float heightFromWidth;
 };
 
 class TestController : public LoggingLayoutBehaviour, public LayoutController
@@ -89,10 +93,26 @@ class TestGroup : public LoggingLayoutBehaviour,
 
 class LayoutTest : public ScriptComponentTest
 {
-protected:
+public:
     using RectTransform = TavixEngine::RectTransform;
     using Lines = std::vector<std::string>;
 
+    // A child's rect in its parent's: insets from the left and top edges, size.
+    struct Box
+    {
+        float left;
+        float top;
+        float width;
+        float height;
+        bool operator==(const Box&) const = default;
+        friend std::ostream& operator<<(std::ostream& out, const Box& b)
+        {
+            return out << "{" << b.left << ", " << b.top << ", " << b.width << ", " << b.height
+                       << "}";
+        }
+    };
+
+protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -108,6 +128,9 @@ protected:
     }
     LayoutScripts::TestSizeSource* AddSizeSource(RectTransform* rect, float minWidth,
                                                   float preferredWidth, float flexibleWidth = -1.0f);
+    static Box Placement(RectTransform* child);
+    // Destroys the rect's game object with its children.
+    static void Destroy(RectTransform* rect);
     // The roots now queued for a layout rebuild, by object name.
     static Lines QueuedRoots();
     static void Frame();

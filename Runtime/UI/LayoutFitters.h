@@ -1,0 +1,89 @@
+#pragma once
+// Components that size their own rect: the content size fitter to the
+// object's minimum or preferred size during the layout pass, the aspect
+// ratio fitter to a fixed ratio at once.
+
+#include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/UI/EventData.h"
+#include "Runtime/UI/LayoutRebuilder.h"
+
+namespace TavixEngine::UI
+{
+enum class FitMode : int32_t
+{
+    Unconstrained = 0,
+    MinSize = 1,
+    PreferredSize = 2,
+};
+TAVIX_MANAGED_ENUM(FitMode)
+
+class ContentSizeFitter : public UIComponent, public LayoutSelfController
+{
+    TAVIX_MANAGED_CLASS(ContentSizeFitter, UIComponent)
+
+    FitMode get_horizontalFit() { return m_HorizontalFit; }
+    void set_horizontalFit(FitMode value);
+    FitMode get_verticalFit() { return m_VerticalFit; }
+    void set_verticalFit(FitMode value);
+    RectTransform* get_rectTransform() { return CachedRectTransform(this, m_Rect); }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnRectTransformDimensionsChange() override { SetDirty(); }
+    void SetLayoutHorizontal() override;
+    void SetLayoutVertical() override { HandleSelfFittingAlongAxis(1); }
+    void SetDirty();
+
+    FitMode m_HorizontalFit;
+    FitMode m_VerticalFit;
+    RectTransform* m_Rect;
+    DrivenRectTracker m_Tracker;
+
+private:
+    void HandleSelfFittingAlongAxis(int32_t axis);
+};
+
+enum class AspectMode : int32_t
+{
+    None = 0,
+    WidthControlsHeight = 1,
+    HeightControlsWidth = 2,
+    FitInParent = 3,
+    EnvelopeParent = 4,
+};
+TAVIX_MANAGED_ENUM(AspectMode)
+
+// The one layout component that resizes at once, not in the layout pass.
+class AspectRatioFitter : public UIComponent, public LayoutSelfController
+{
+    TAVIX_MANAGED_CLASS(AspectRatioFitter, UIComponent)
+
+    void ctor() { m_AspectRatio = 1.0f; }
+
+    AspectMode get_aspectMode() { return m_AspectMode; }
+    void set_aspectMode(AspectMode value);
+    // Width divided by height.
+    float get_aspectRatio() { return m_AspectRatio; }
+    void set_aspectRatio(float value);
+    RectTransform* get_rectTransform() { return CachedRectTransform(this, m_Rect); }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnRectTransformDimensionsChange() override { UpdateRect(); }
+    void SetLayoutHorizontal() override {}
+    void SetLayoutVertical() override {}
+    void SetDirty() { UpdateRect(); }
+
+    AspectMode m_AspectMode;
+    float m_AspectRatio;
+    RectTransform* m_Rect;
+    DrivenRectTracker m_Tracker;
+
+private:
+    void UpdateRect();
+    // The size delta on the axis that gives the rect that size under its anchors.
+    float GetSizeDeltaToProduceSize(float size, int32_t axis);
+    // (0, 0) without a rect-transform parent.
+    Vector2 GetParentSize();
+};
+}  // namespace TavixEngine::UI

@@ -1,0 +1,45 @@
+#pragma once
+// How large a rect wants to be: per property, the value of the highest
+// priority size source of its object that supplies one (a negative value
+// supplies nothing), the largest among equal priorities.
+
+#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/UI/LayoutRebuilder.h"
+
+namespace TavixEngine::UI
+{
+class LayoutQuery : public System::Object
+{
+    TAVIX_MANAGED_CLASS(LayoutQuery, System::Object)
+
+    // One size of a source.
+    class LayoutProperty final
+        : public System::TypedDelegate<LayoutProperty, float(LayoutSizeSource* source)>
+    {
+        TAVIX_MANAGED_CLASS(LayoutProperty, System::MulticastDelegate)
+    };
+
+    // A null or destroyed rect answers 0 throughout; preferred sizes are never
+    // below the minimum.
+    static float GetMinWidth(RectTransform* rect);
+    static float GetPreferredWidth(RectTransform* rect);
+    static float GetFlexibleWidth(RectTransform* rect);
+    static float GetMinHeight(RectTransform* rect);
+    static float GetPreferredHeight(RectTransform* rect);
+    static float GetFlexibleHeight(RectTransform* rect);
+    // Axis 0 asks for the width, 1 for the height.
+    static float GetMinSize(RectTransform* rect, int32_t axis);
+    static float GetPreferredSize(RectTransform* rect, int32_t axis);
+    static float GetFlexibleSize(RectTransform* rect, int32_t axis);
+
+    static float GetLayoutProperty(RectTransform* rect, LayoutProperty* property,
+                                   float defaultValue);
+    // source: the size source that supplied the answer, null when none did.
+    static float GetLayoutProperty(RectTransform* rect, LayoutProperty* property,
+                                   float defaultValue, LayoutSizeSource*& source);
+
+private:
+    static void ClassInit();
+};
+}  // namespace TavixEngine::UI
