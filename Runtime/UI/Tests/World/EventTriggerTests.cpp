@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/UI/EventSystem.h"
 #include "Runtime/UI/EventTrigger.h"
+#include "Runtime/UI/Tests/World/UIAssemblyFixture.h"
 
 namespace TriggerScripts
 {
@@ -162,25 +163,6 @@ TEST_F(EventTriggerTest, ANewEntryIsAClickAndTheListIsMadeOnFirstUse)
     EXPECT_EQ(entries->get_Count(), 0);
     EXPECT_EQ(trigger->get_delegates(), entries);
 }
-
-// The UI library among the script assemblies, as the player's data lists it.
-class WithUIAssembly
-{
-public:
-    WithUIAssembly() : m_Saved(GetMonoManager()->GetAssemblyNames())
-    {
-        GetMonoManager()->GetAssemblyNames().push_back("TavixEngine.UI.dll");
-        GetMonoManager()->LoadAssemblies();
-    }
-    ~WithUIAssembly()
-    {
-        GetMonoManager()->GetAssemblyNames() = m_Saved;
-        GetMonoManager()->LoadAssemblies();
-    }
-
-private:
-    MonoManager::AssemblyNames m_Saved;
-};
 
 TEST_F(EventTriggerTest, EntriesStoredUnderTheCurrentAndFormerNamesLoad)
 {

@@ -6,11 +6,25 @@
 #include <functional>
 #include <utility>
 
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/TextRendering/TextAnchor.h"
 #include "Runtime/UI/LayoutElement.h"
 #include "Runtime/UI/LayoutGroup.h"
 #include "Runtime/UI/LayoutQuery.h"
 #include "Runtime/UI/Tests/World/LayoutFixture.h"
+#include "Runtime/UI/Tests/World/UIAssemblyFixture.h"
+
+namespace GroupScripts
+{
+// Stored data under the child alignment's former name.
+class FormerGroup : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(FormerGroup, TavixEngine::MonoBehaviour)
+
+    TextAnchor m_Alignment;
+};
+}  // namespace GroupScripts
 
 namespace
 {
@@ -228,4 +242,42 @@ TEST_F(LayoutGroupTest, ALayoutElementOverridesTheSizesItsObjectReports)
     Frame();
     EXPECT_EQ(Placement(child).width, 100.0f);
 }
+TEST_F(LayoutGroupTest, AChildAlignmentStoredUnderItsFormerNameLoads)
+{
+    WithUIAssembly assemblies;
+    for (bool former : {false, true})
+    {
+        SCOPED_TRACE(former ? "former name" : "current name");
+        System::Object* source;
+        if (former)
+        {
+            auto* old = static_cast<GroupScripts::FormerGroup*>(
+                ScriptingObjectNew(GroupScripts::FormerGroup::GetScriptingClassStatic()));
+            old->m_Alignment = TextAnchor::LowerRight;
+            source = old;
+        }
+        else
+        {
+            auto* current = static_cast<HorizontalLayoutGroup*>(
+                ScriptingObjectNew(HorizontalLayoutGroup::GetScriptingClassStatic()));
+            current->m_ChildAlignment = TextAnchor::LowerRight;
+            source = current;
+        }
+        auto* target = static_cast<HorizontalLayoutGroup*>(
+            ScriptingObjectNew(HorizontalLayoutGroup::GetScriptingClassStatic()));
+        FieldTests::HeldCache sourceCache(ScriptingObjectGetClass(source));
+        FieldTests::HeldCache targetCache(ScriptingObjectGetClass(target));
+        TypeTree tree;
+        FieldTests::GenerateFieldTree(source, sourceCache.cache, tree);
+        Bytes bytes = FieldTests::WriteFields(source, sourceCache.cache);
+        ASSERT_FALSE(
+            FieldTests::ReadFieldsMatched(tree, bytes, target, targetCache.cache).outOfBounds);
+        EXPECT_EQ(target->m_ChildAlignment, TextAnchor::LowerRight);
+    }
+}
 }  // namespace
+
+TAVIX_MANAGED_CLASS_METADATA(GroupScripts::FormerGroup, "Assembly-Game", "Game", "FormerGroup")
+{
+    b.Field("m_Alignment", &GroupScripts::FormerGroup::m_Alignment);
+}
