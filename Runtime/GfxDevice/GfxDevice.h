@@ -35,7 +35,6 @@ class ImageReference;
 class TextureCombiners;
 class ThreadSharedObject;
 class VertexDeclaration;
-struct ComputeProgramUniform;
 struct ComputeResourceBindings;
 struct GpuProgramCreateOutput;
 struct GPUSkinningInfo;
@@ -285,7 +284,7 @@ inline void GfxUnused(const T&...)
     X(NONE, void, DestroyComputeConstantBuffers, (unsigned count, ComputeBufferID* buffers), (count, buffers)) \
     X(NONE, void, CreateComputeBuffer, (ComputeBufferID buffer, uint64_t count, uint64_t stride, uint32_t flags), (buffer, count, stride, flags)) \
     X(NONE, void, DestroyComputeBuffer, (ComputeBufferID buffer), (buffer)) \
-    X(NONE, void, SetComputeUniform, (GfxComputeProgram* program, const ComputeProgramUniform& uniform, uint64_t byteCount, const void* data), (program, uniform, byteCount, data)) \
+    X(NONE, void, SetComputeUniform, (GfxComputeProgram* program, const ComputeShaderParam& uniform, uint64_t byteCount, const void* data), (program, uniform, byteCount, data)) \
     X(NONE, void, UpdateComputeConstantBuffers, (unsigned count, ComputeBufferID* buffers, uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets, const int* bindPoints), (count, buffers, dirtyMask, data, sizes, offsets, bindPoints)) \
     X(NONE, void, UpdateComputeResources, (const ComputeResourceBindings& bindings), (bindings)) \
     X(NONE, void, ComputeProgramHook, (GfxComputeProgram* program), (program)) \

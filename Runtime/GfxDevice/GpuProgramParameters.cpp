@@ -273,6 +273,11 @@ void GpuProgramParameters::AddTextureParam(int unit, int samplerUnit, const char
     AddName(usedNames, nameID, kTextureValueBytes);
 }
 
+void GpuProgramParameters::AddImageParam(int unit, const char* name)
+{
+    m_ImageParams.push_back({FastPropertyName::NameToIndex(name), unit});
+}
+
 void GpuProgramParameters::AddBufferParam(int index, const char* name, UsedNameSet* usedNames,
                                           int value)
 {

@@ -110,6 +110,13 @@ public:
         int32_t dimension;
     };
 
+    // An image a compute program writes, at its image unit.
+    struct ImageParameter
+    {
+        int32_t nameID;
+        int32_t unit;
+    };
+
     struct BufferParameter
     {
         int32_t nameID;
@@ -154,6 +161,8 @@ public:
                         int constantBuffer, UsedNameSet* usedNames);
     void AddTextureParam(int unit, int samplerUnit, const char* name, int dimension,
                          UsedNameSet* usedNames);
+    // Images take no value bytes: compute callers bind them.
+    void AddImageParam(int unit, const char* name);
     // On the GLES renderers at position index (filling the gap), else appended.
     void AddBufferParam(int index, const char* name, UsedNameSet* usedNames, int value);
 
@@ -178,6 +187,7 @@ public:
     const dynamic_array<uint64_t>& GetNameIndex() const { return m_NameIndex; }
     const dynamic_array<TextureParameter>& GetTextureParams() const { return m_TextureParams; }
     const dynamic_array<BufferParameter>& GetBufferParams() const { return m_BufferParams; }
+    const dynamic_array<ImageParameter>& GetImageParams() const { return m_ImageParams; }
     const std::vector<ConstantBuffer, stl_allocator<ConstantBuffer, kMemGfxDevice>>&
     GetConstantBuffers() const
     {
@@ -195,6 +205,7 @@ private:
     dynamic_array<uint64_t> m_NameIndex;
     dynamic_array<TextureParameter> m_TextureParams;
     dynamic_array<BufferParameter> m_BufferParams;
+    dynamic_array<ImageParameter> m_ImageParams{kMemGfxDevice};
     std::vector<ConstantBuffer, stl_allocator<ConstantBuffer, kMemGfxDevice>> m_ConstantBuffers;
     PerDrawMatrixSlot m_PerDrawMatrices[kPerDrawMatrixCount];
     uint64_t m_ValueBytes = 0;

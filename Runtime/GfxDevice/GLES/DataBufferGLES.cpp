@@ -109,6 +109,19 @@ void DataBufferGLES::Unmap()
     ActiveGLCalls->UnmapBuffer(m_Buffer);
 }
 
+void DataBufferGLES::CopyFrom(DataBufferGLES& source, int sourceOffset, int destinationOffset,
+                              int size)
+{
+    if (!RangeInside(destinationOffset, size) || !source.RangeInside(sourceOffset, size))
+        return;
+    if (!m_HasStorage)
+        AllocateStorage(m_Size, nullptr);
+    if (!source.m_HasStorage)
+        source.AllocateStorage(source.m_Size, nullptr);
+    ActiveGLCalls->CopyBufferSubData(source.m_Buffer, m_Buffer, sourceOffset, destinationOffset,
+                                     size);
+}
+
 void DataBufferGLES::MarkGPUUse()
 {
     m_LastUse = m_Pool.Frame();

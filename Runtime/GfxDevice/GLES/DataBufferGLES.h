@@ -44,6 +44,9 @@ public:
     void* Map(int offset, int size, uint32_t access);
     void FlushMapped(int offset, int size);
     void Unmap();
+    // A GPU copy of size bytes from the source at sourceOffset to
+    // destinationOffset; nothing when a range does not lie inside its buffer.
+    void CopyFrom(DataBufferGLES& source, int sourceOffset, int destinationOffset, int size);
     void MarkGPUUse();
     bool IsInFlight() const;
     void Release();

@@ -139,6 +139,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     // Buffers that their owners never deleted go before the pool they came from.
     ForEachVertexBuffer([](VertexBuffer* buffer) { DestroyBufferGLES(buffer); });
     ForEachIndexBuffer([](IndexBuffer* buffer) { DestroyBufferGLES(buffer); });
+    DestroyComputeBuffers();
     m_ConstantBuffers.Clear();
     DataBufferPoolGLES::Get().DeleteAll();
     if (m_ScreenBlit)
@@ -669,6 +670,9 @@ bool GfxDeviceGLES::PrepareDraw()
     }
     UploadBuiltinTransforms(dirty);
     m_ConstantBuffers.Upload();
+    if (m_GL.Caps().supportsComputeShaders)
+        BindRandomWriteTargets();
+    m_Barriers.Flush(m_GL);
     return true;
 }
 
@@ -826,6 +830,7 @@ void GfxDeviceGLES::DrawNullGeometry(int topology, int vertexCount, int instance
 
 void GfxDeviceGLES::UploadTexture(TextureID texture, const TextureUploadGLES& upload)
 {
+    m_Barriers.Require(kBarrierTextureUpdate, TextureWriteStamp(texture));
     // A new upload replaces the texture: immutable storage cannot be resized.
     DeleteTexture(texture);
     uint32_t name = EnsureTextureName(texture, upload.dimension);
@@ -875,6 +880,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
     uint32_t name = GLTextureName(texture);
     if (name == 0 || region.width <= 0 || region.height <= 0)
         return;
+    m_Barriers.Require(kBarrierTextureUpdate, TextureWriteStamp(texture));
     int64_t size = CalculateImageSize(region.width, region.height, format);
     UploadTextureRegionGLES(m_GL, name, format, data, size, mipLevel, region, colorSpace);
 }

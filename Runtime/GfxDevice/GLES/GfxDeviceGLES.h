@@ -13,10 +13,12 @@
 #include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/GLCalls.h"
 #include "Runtime/GfxDevice/GLES/GLConstantBufferSet.h"
+#include "Runtime/GfxDevice/GLES/MemoryBarriersGLES.h"
 #include "Runtime/GfxDevice/GLES/TextureUnitsGLES.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
+class DataBufferGLES;
 class FramebufferManagerGLES;
 class ScreenBlitProgram;
 class GlslGpuProgramGLES;
@@ -200,6 +202,8 @@ public:
     bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
                        int destY) override;
     void BeforeDrawCall() override;
+    void DrawNullGeometryIndirect(int topology, ComputeBufferID arguments,
+                                  uint32_t argumentsOffset) override;
     void RegisterConstantBuffer(int nameID, int size) override;
     void ReloadResources() override;
 
@@ -252,6 +256,57 @@ public:
     void GetFixedFunctionKey(FixedFunctionKey& key) const;
     // Deletes the generated programs and shaders and empties their caches.
     void ReleaseCachedGLPrograms();
+
+    // Compute buffers and random-write targets (compute-capable contexts only;
+    // elsewhere they do nothing).
+    void CreateComputeBuffer(ComputeBufferID buffer, uint64_t count, uint64_t stride,
+                             uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID buffer) override;
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, uint64_t size) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, uint64_t size) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
+                                uint32_t destinationOffset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    GfxComputeProgram* CreateComputeProgram(const uint8_t* code, uint64_t size) override;
+    void DestroyComputeProgram(GfxComputeProgram*& program) override;
+    void ResolveComputeProgramResources(GfxComputeProgram* program, ComputeShaderKernel& kernel,
+                                        ComputeShaderCBList& constantBuffers,
+                                        ComputeShaderParamList& uniforms, bool keep) override;
+    void CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes,
+                                      ComputeBufferID* outBuffers) override;
+    void DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* buffers) override;
+    void UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers, uint32_t dirtyMask,
+                                      const uint8_t* data, const uint32_t* sizes,
+                                      const uint32_t* offsets, const int* bindPoints) override;
+    void SetComputeUniform(GfxComputeProgram* program, const ComputeShaderParam& uniform,
+                           uint64_t byteCount, const void* data) override;
+    void UpdateComputeResources(const ComputeResourceBindings& bindings) override;
+    void DispatchComputeProgram(GfxComputeProgram* program, unsigned x, unsigned y,
+                                unsigned z) override;
+    // Binds a compute buffer as storage buffer; written stamps it with the
+    // next barrier, and a counter binding of 0 or more binds its counter
+    // (set to 0 first with resetCounter).
+    void BindComputeBuffer(ComputeBufferID buffer, int binding, int counterBinding,
+                           bool resetCounter, bool markUse, bool written);
+
+    // A slot holds a texture or a compute buffer.
+    struct RandomWriteTargets
+    {
+        enum
+        {
+            kCount = 8
+        };
+        TextureID textures[kCount] = {};
+        ComputeBufferID buffers[kCount] = {};
+        int highest = -1;
+    };
+    const RandomWriteTargets& GetRandomWriteTargets() const { return m_RandomWrite; }
+    MemoryBarriersGLES& Barriers() { return m_Barriers; }
+    // The write stamp of a texture (0 when no GPU write is recorded).
+    uint64_t TextureWriteStamp(TextureID texture) const;
+    void SetTextureWriteStamp(TextureID texture, uint64_t stamp);
 
     // The clear of the device in use (ClearGLES).
     void ClearWithMasks(bool color, bool depth, bool stencil, const float rgba[4], float depthValue,
@@ -312,7 +367,27 @@ private:
     // A single-sample copy of the source (where NeedsResolve), bound for reading.
     RenderSurfaceGLES* ResolveToTemporary(RenderSurfaceGLES* source);
 
+    struct ComputeBufferGLES
+    {
+        DataBufferGLES* buffer = nullptr;
+        DataBufferGLES* counter = nullptr;  // append and counter buffers
+        uint64_t count = 0;
+        uint64_t stride = 0;
+        uint32_t flags = 0;
+        uint64_t writeStamp = 0;
+    };
+    ComputeBufferGLES* FindComputeBuffer(ComputeBufferID buffer);
+    void DestroyComputeBuffers();
+    bool RandomWriteIndexValid(int index);
+    void BindRandomWriteTargets();
+    void BindImage(int unit, TextureID texture);
+
     GLCalls m_GL;
+    MemoryBarriersGLES m_Barriers;
+    std::map<ComputeBufferID, ComputeBufferGLES> m_ComputeBuffers;
+    std::map<TextureID, uint64_t> m_TextureWriteStamps;
+    std::map<ComputeBufferID, DataBufferGLES*> m_ComputeConstantBuffers;
+    RandomWriteTargets m_RandomWrite;
     GLConstantBufferSet m_ConstantBuffers{m_GL};
     TextureUnitBindingsGLES m_TextureUnits;
     std::unique_ptr<GLContextSet> m_Contexts;

@@ -371,6 +371,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle sourceHandle,
         WarningString("RenderTexture: Resolving NULL buffers.");
         return;
     }
+    m_Barriers.Immediate(m_GL, kBarrierFramebuffer, TextureWriteStamp(destination->textureID));
     // The source is resolved from where it is bound: bound here when it is
     // not the target, and the target restored after.
     FramebufferManagerGLES& framebuffers = Framebuffers();
@@ -394,6 +395,7 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHa
     RenderSurfaceGLES* destination = AsGLES(depthHandle);
     if (destination == nullptr || GLTextureName(destination->textureID) == 0)
         return;
+    m_Barriers.Immediate(m_GL, kBarrierFramebuffer, TextureWriteStamp(destination->textureID));
     FramebufferManagerGLES& framebuffers = Framebuffers();
     framebuffers.ApplyPending();
     if (!m_GL.Caps().gles.supportsBlitFramebuffer)
@@ -547,6 +549,8 @@ void GfxDeviceGLES::SetTexture(int, int unit, int, TextureID texture, int dimens
 {
     if (unit < 0 || unit >= TextureUnitBindingsGLES::kUnitCount)
         return;
+    if (texture != 0 && !m_TextureWriteStamps.empty())
+        m_Barriers.Require(kBarrierTextureFetch, TextureWriteStamp(texture));
     m_TextureUnits.BindTexture(m_GL, GLTextureName(texture), dimension, unit, kGLSamplerNone);
 }
 
@@ -561,6 +565,7 @@ void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
         if (m_TextureUnits.units[i].texture == int32_t(name))
             TextureUnitBindingsGLES::ForgetUnit(m_TextureUnits.units[i]);
     TextureIdMap::Erase(texture);
+    m_TextureWriteStamps.erase(texture);
     m_GL.DeleteTexture(name);
 }
 

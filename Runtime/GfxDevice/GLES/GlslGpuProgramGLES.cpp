@@ -476,8 +476,12 @@ void GlslGpuProgramGLES::FillParameters(GLCalls& gl, uint32_t program,
                 break;
             }
             case UniformTypeInfo::kImage:
-                // Random-write images are bound by the compute path, which
-                // keeps no image parameters yet.
+            {
+                GLint unit = 0;
+                g.glGetUniformiv(program, location, &unit);
+                params.AddImageParam(unit, recordName);
+                break;
+            }
             case UniformTypeInfo::kNothing:
                 break;
         }
@@ -570,5 +574,13 @@ void GlslGpuProgramGLES::Apply(GfxDeviceGLES& device, GpuProgramParameters& para
         device.SetTexture(kProgramTextureStage, texture.unit, texture.unit, binding.texture,
                           binding.flags & 0xF, binding.mipBias);
     }
-    // Compute buffer handles follow; the device binds no compute buffers yet.
+    for (const GpuProgramParameters::BufferParameter& buffer : params.GetBufferParams())
+    {
+        uint64_t handle = 0;
+        memcpy(&handle, cursor, sizeof(handle));
+        cursor += sizeof(handle);
+        if (handle != 0)
+            device.BindComputeBuffer(ComputeBufferID(handle), buffer.index, buffer.value, false,
+                                     true, false);
+    }
 }

@@ -15,11 +15,13 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
-// The device of the selected API, with what its creation printed.
-inline GfxDeviceGLES* CreateDeviceCapturingConsole(std::string& text)
+// The device of the selected API (or of the given level), with what its
+// creation printed.
+inline GfxDeviceGLES* CreateDeviceCapturingConsole(std::string& text,
+                                                   int level = kGLContextLevelESHighest)
 {
     ConsoleCapture capture;
-    GfxDeviceGLES* device = CreateGfxDeviceGLES(kGLContextLevelESHighest);
+    GfxDeviceGLES* device = CreateGfxDeviceGLES(level);
     text = ConsoleCapture::Text();
     return device;
 }
@@ -32,7 +34,7 @@ protected:
     void SetUp() override { MakeDevice(kRenderingAPIOpenGLES3); }
     void TearDown() override { DestroyDevice(); }
 
-    void MakeDevice(int api)
+    void MakeDevice(int api, int level = kGLContextLevelESHighest)
     {
         const char* reason = nullptr;
         if (!PrepareHeadlessGL(&reason))
@@ -41,7 +43,7 @@ protected:
                                                       ? kEAGLRenderingAPIOpenGLES2
                                                       : kEAGLRenderingAPIOpenGLES3));
         SetTavixSelectedRenderingAPI(api);
-        device = CreateDeviceCapturingConsole(log);
+        device = CreateDeviceCapturingConsole(log, level);
         ASSERT_NE(device, nullptr);
         ASSERT_TRUE(device->CreateOffscreenDisplay(8, 4));
     }
