@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
 class ChannelAssigns;
 class VertexDeclaration;
 
@@ -35,4 +37,19 @@ class GPUSkinPoseBuffer
 {
 public:
     virtual ~GPUSkinPoseBuffer() = default;
+};
+
+// One mesh skinned on the GPU: its positions, normals and tangents blended by
+// the pose's bone matrices into the destination buffer. Jobs queue until one
+// comes with flush set.
+struct GPUSkinningInfo
+{
+    VertexStreamSource source;              // position, normal, tangent
+    VertexBuffer* skinBuffer = nullptr;     // bone weights and indices
+    GPUSkinPoseBuffer* poseBuffer = nullptr;
+    VertexBuffer* destination = nullptr;
+    int32_t vertexCount = 0;
+    int32_t bonesPerVertex = 0;             // 1, 2 or 4
+    uint32_t channelMask = 0;               // position, normal (bit 1), tangent (bit 7)
+    bool flush = false;
 };

@@ -149,6 +149,20 @@ void RecordingGfxDevice::AppendArg(const T& value)
         AppendPointer(value.buffer);
         m_Current += FormatString(", stride %u, offset %u}", value.stride, value.offset);
     }
+    else if constexpr (std::is_same_v<T, GPUSkinningInfo>)
+    {
+        m_Current += "{source ";
+        AppendArg(value.source);
+        m_Current += ", skin ";
+        AppendPointer(value.skinBuffer);
+        m_Current += ", pose ";
+        AppendPointer(value.poseBuffer);
+        m_Current += ", destination ";
+        AppendPointer(value.destination);
+        m_Current += FormatString(", vertices %d, bones %d, mask %u, flush %s}", value.vertexCount,
+                                  value.bonesPerVertex, value.channelMask,
+                                  value.flush ? "true" : "false");
+    }
     else if constexpr (std::is_same_v<T, RenderTargetSetup>)
     {
         m_Current += "{color ";

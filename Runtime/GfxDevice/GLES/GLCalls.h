@@ -143,6 +143,7 @@ public:
     uint32_t CurrentProgram() const { return m_CurrentProgram; }
     int ActiveUnit() const { return m_ActiveTextureUnit; }
     uint32_t UnitTexture(int unit) const { return m_UnitTextures[unit]; }
+    int UnitTextureDimension(int unit) const { return m_UnitTextureDimensions[unit]; }
     uint32_t BufferBinding(int kind) const { return m_BufferBindings[kind]; }
 
     // Labels, draws and clears.

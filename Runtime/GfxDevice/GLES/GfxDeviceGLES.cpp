@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GLES/VertexAttributesGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GLES/TransformFeedbackSkinningGLES.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -136,6 +137,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
 {
     ReleaseBaseResources();
     ReleaseCachedGLPrograms();
+    ReleaseSkinningPrograms();
     // Buffers that their owners never deleted go before the pool they came from.
     ForEachVertexBuffer([](VertexBuffer* buffer) { DestroyBufferGLES(buffer); });
     ForEachIndexBuffer([](IndexBuffer* buffer) { DestroyBufferGLES(buffer); });
@@ -623,6 +625,7 @@ void GfxDeviceGLES::ReloadResources()
     DataBufferPoolGLES::Get().DeleteAll();
     ReleaseDynamicVBO();
     ReleaseCachedGLPrograms();
+    ReleaseSkinningPrograms();
     InvalidateState();
 }
 
@@ -817,6 +820,39 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
         if (streams[i].buffer != nullptr)
             if (DataBufferGLES* data = AsGLES(streams[i].buffer)->GetDataBuffer())
                 data->MarkGPUUse();
+}
+
+// GPU skinning.
+
+GPUSkinPoseBuffer* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
+{
+    if (!m_GL.Caps().supportsTransformFeedback)
+        return nullptr;
+    return TAVIX_NEW(TransformFeedbackSkinPoseBuffer, kMemGfxDevice)();
+}
+
+void GfxDeviceGLES::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer)
+{
+    TAVIX_DELETE(static_cast<TransformFeedbackSkinPoseBuffer*>(poseBuffer), kMemGfxDevice);
+}
+
+void GfxDeviceGLES::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* bones,
+                                         int boneCount)
+{
+    if (poseBuffer != nullptr)
+        UpdateSkinPoseBufferGLES(*static_cast<TransformFeedbackSkinPoseBuffer*>(poseBuffer), bones,
+                                 boneCount);
+}
+
+void GfxDeviceGLES::SkinOnGPU(const GPUSkinningInfo& info)
+{
+    SkinOnGPUGLES(*this, info);
+}
+
+void GfxDeviceGLES::ForgetTextureUnit(int unit)
+{
+    TextureUnitBindingsGLES::ForgetUnit(m_TextureUnits.units[unit]);
+    m_TextureUnits.activeUnit = -1;
 }
 
 void GfxDeviceGLES::DrawNullGeometry(int topology, int vertexCount, int instanceCount)

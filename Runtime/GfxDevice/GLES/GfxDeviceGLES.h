@@ -148,6 +148,12 @@ public:
     void EndVertexBufferWrite(VertexBuffer* buffer, uint64_t bytesWritten) override;
     void DeleteVertexBuffer(VertexBuffer* buffer) override;
     void SetVertexBufferName(VertexBuffer* buffer, const char* name) override;
+    // GPU skinning by transform feedback (OpenGL ES 3 contexts).
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* bones,
+                              int boneCount) override;
+    void SkinOnGPU(const GPUSkinningInfo& info) override;
     void SetIndexBufferName(IndexBuffer* buffer, const char* name) override;
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount,
@@ -251,6 +257,8 @@ public:
     bool VertexColorBound() const { return m_VertexColorBound; }
     const FixedFunctionState& GetFixedFunctionState() const { return m_FixedFunction; }
     const TextureUnitBindingsGLES& TextureUnits() const { return m_TextureUnits; }
+    // The unit's binding changed behind the unit records.
+    void ForgetTextureUnit(int unit);
     FixedFunctionProgramCacheGLES& FixedFunctionPrograms() { return m_FixedFunctionPrograms; }
     // The key of the fixed-function state as the next draw would see it.
     void GetFixedFunctionKey(FixedFunctionKey& key) const;

@@ -483,10 +483,10 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const 
 
 void GfxDeviceClient::SkinOnGPU(const GPUSkinningInfo& info)
 {
-    // The skinning record names no proxies the client could replace yet, so
-    // it only travels direct.
-    if (!m_Threaded)
-        CLIENT_FORWARD(SkinOnGPU(info));
+    // The worker puts the real objects in place of the proxies.
+    if (m_Threaded)
+        return Send(kGfxCmdSkinOnGPU, info);
+    CLIENT_FORWARD(SkinOnGPU(RealSkinningInfo(info)));
 }
 
 // Render surfaces.

@@ -661,8 +661,10 @@ bool GfxDeviceWorker::Dispatch(uint32_t id, CommandStreamBuffer& stream)
             break;
         }
         case kGfxCmdSkinOnGPU:
+            device.SkinOnGPU(RealSkinningInfo(reader.Value<GPUSkinningInfo>()));
+            break;
         case kGfxCmdUpdateComputeResources:
-            // Their records have no stream form yet: consumed, then reported.
+            // The bindings have no stream form yet: consumed, then reported.
             reader.Value<uint64_t>();
             return false;
 

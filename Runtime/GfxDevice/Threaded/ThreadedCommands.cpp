@@ -112,7 +112,7 @@ const Row kRows[] = {
     {10059, "CreateGPUSkinPoseBuffer", T | S, {V8}},
     {10060, "DeleteGPUSkinPoseBuffer", T | S, {V8}},
     {10061, "UpdateSkinPoseBuffer", T | S, {V8, V4, Buffer}},
-    {10062, "SkinOnGPU", T | S, {V8}},
+    {10062, "SkinOnGPU", T | S, {Rec<GPUSkinningInfo>(8)}},
     {10063, "CreateRenderColorSurface", 0, {V8, Rec<ColorSurfacePayload>(8)}},
     {10064, "CreateRenderDepthSurface", 0, {V8, Rec<DepthSurfacePayload>(8)}},
     {10065, "DestroyRenderSurface", 0, {V8}},

@@ -49,6 +49,19 @@ public:
     GPUSkinPoseBuffer* real = nullptr;  // stays null without GPU skinning
 };
 
+// The skinning job with the real objects in place of the proxies.
+inline GPUSkinningInfo RealSkinningInfo(const GPUSkinningInfo& info)
+{
+    GPUSkinningInfo real = info;
+    real.source.buffer = RealBuffer(info.source.buffer);
+    real.skinBuffer = RealBuffer(info.skinBuffer);
+    real.destination = RealBuffer(info.destination);
+    real.poseBuffer = info.poseBuffer != nullptr
+                          ? static_cast<ThreadedGPUSkinPoseBuffer*>(info.poseBuffer)->real
+                          : nullptr;
+    return real;
+}
+
 class ThreadedVertexDeclaration : public VertexDeclaration
 {
 public:

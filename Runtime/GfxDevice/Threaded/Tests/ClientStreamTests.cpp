@@ -301,6 +301,20 @@ const std::pair<const char*, Script> kCommandCases[] = {
                  {10061, {Pack(pose), Pack(2), Pack(bones)}},
                  {10060, {Pack(pose)}}};
      }},
+    {"SkinOnGPU", [](GfxDeviceClient& c) -> std::vector<Expected> {
+         GPUSkinningInfo info;
+         std::memset(static_cast<void*>(&info), 0, sizeof(info));  // padding is sent too
+         info.source = {reinterpret_cast<VertexBuffer*>(uintptr_t(0xA00)), 40, 0};
+         info.skinBuffer = reinterpret_cast<VertexBuffer*>(uintptr_t(0xB00));
+         info.poseBuffer = reinterpret_cast<GPUSkinPoseBuffer*>(uintptr_t(0xC00));
+         info.destination = reinterpret_cast<VertexBuffer*>(uintptr_t(0xD00));
+         info.vertexCount = 300;
+         info.bonesPerVertex = 4;
+         info.channelMask = 0x83;
+         info.flush = true;
+         c.SkinOnGPU(info);
+         return {{10062, {Pack(info)}}};
+     }},
     {"RenderSurfaces", [](GfxDeviceClient& c) -> std::vector<Expected> {
          RenderSurfaceHandle color = c.CreateRenderColorSurface(9, 64, 32, 1, 1, 2, 5, 0x2);
          RenderSurfaceHandle depth = c.CreateRenderDepthSurface(10, 64, 32, 1, 2, 3, 0x4);
@@ -549,7 +563,7 @@ const std::pair<const char*, Script> kCommandCases[] = {
 
 // Commands the client does not write yet or that are read in their own tests.
 const std::set<uint32_t> kNotInTable = {
-    10062, 10153,                // not written yet
+    10153,                       // not written yet
     10139, 10145, 10146, 10151,  // with chunked data
     10031, 10032, 10033,         // with a device to ask
 };

@@ -212,6 +212,22 @@ const std::pair<const char*, DeviceScript> kReplayCases[] = {
          GPUSkinPoseBuffer* pose = d.CreateGPUSkinPoseBuffer();
          const Matrix4x4f bones[2] = {TestMatrix(1), TestMatrix(2)};
          d.UpdateSkinPoseBuffer(pose, bones, 2);
+         VertexBuffer* mesh = d.CreateVertexBuffer();
+         VertexBuffer* skin = d.CreateVertexBuffer();
+         VertexBuffer* skinned = d.CreateVertexBuffer();
+         GPUSkinningInfo info;
+         info.source = {mesh, 24, 0};
+         info.skinBuffer = skin;
+         info.poseBuffer = pose;
+         info.destination = skinned;
+         info.vertexCount = 3;
+         info.bonesPerVertex = 2;
+         info.channelMask = 3;
+         info.flush = true;
+         d.SkinOnGPU(info);
+         d.DeleteVertexBuffer(skinned);
+         d.DeleteVertexBuffer(skin);
+         d.DeleteVertexBuffer(mesh);
          d.DeleteGPUSkinPoseBuffer(pose);
      }},
     {"compute buffers",
