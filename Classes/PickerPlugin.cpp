@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Classes/TavixAppController.h"
 #include "Platform/Host/HostTime.h"
 #include "Runtime/Platform/iPhone/ScriptMessageQueue.h"
 #include "Runtime/Utilities/Logging.h"
@@ -51,9 +52,22 @@ std::vector<std::string> SplitAtDashes(const std::string& text)
 }
 }  // namespace
 
+HostViewController* PluginRootViewController::Controller() const
+{
+    const TavixAppController* app = GetAppController();
+    return app != nullptr ? app->RootViewController() : nullptr;
+}
+
 void PluginRootViewController::ViewBounds(float* width, float* height) const
 {
-    HostRootViewBounds(width, height);
+    const HostViewController* controller = Controller();
+    if (controller == nullptr || controller->view == nullptr)
+    {
+        HostRootViewBounds(width, height);
+        return;
+    }
+    *width = float(controller->view->bounds.width);
+    *height = float(controller->view->bounds.height);
 }
 
 void PluginRootViewController::AddSubview(HostPickerScreen* view)

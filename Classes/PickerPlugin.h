@@ -9,15 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostPickerScreen.h"
 
 class PickerViewController;
 
-// The view controller plug-ins lay their screens over: its view is the host's
-// root view, and it keeps its child controllers until they leave.
+// The view controller plug-ins lay their screens over: the application's root
+// view controller, whose view's bounds the screens take (the main screen's
+// before there is one); it keeps its child controllers until they leave.
 class PluginRootViewController
 {
 public:
+    // The application's root view controller, or null.
+    HostViewController* Controller() const;
     void ViewBounds(float* width, float* height) const;
     void AddSubview(HostPickerScreen* view);
     void AddChildViewController(const std::shared_ptr<PickerViewController>& child);

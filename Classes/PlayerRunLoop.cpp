@@ -53,6 +53,10 @@ const EventForm kEventForms[] = {
     {"screen-disconnect", 1, 1, 1, false, "ID"},
     {"resize", 2, 2, 0, false, "W H"},
     {"rotate", 1, 1, 1, false, "O"},
+    {"text", 1, kRestOfLine, 0, false, "TEXT", true},
+    {"keyboard-done", 0, 0, 0, false, ""},
+    {"keyboard-cancel", 0, 0, 0, false, ""},
+    {"keyboard-hide", 0, 0, 0, false, ""},
     {"device-token", 1, 1, 0, false, "HEX", true},
     {"register-failed", 0, kRestOfLine, 0, false, "[TEXT]", true},
     {"local-notification", 1, kRestOfLine, 0, false, "BODY", true},
@@ -195,6 +199,14 @@ bool Deliver(TavixAppController& controller, const HostScriptEvent& event)
         ParseInteger(event.arguments[0], orientation);
         HostSetDeviceOrientation(int(orientation));
     }
+    else if (name == "text")
+        HostKeyboardType(JoinedText(event));
+    else if (name == "keyboard-done")
+        HostKeyboardPressToolbarItem(0);
+    else if (name == "keyboard-cancel")
+        HostKeyboardPressToolbarItem(1);
+    else if (name == "keyboard-hide")
+        HostKeyboardSystemHide();
     else if (name == "device-token")
     {
         std::vector<uint8_t> token;

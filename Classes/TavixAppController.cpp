@@ -4,6 +4,7 @@
 
 #include "Classes/SensorInput.h"
 #include "Classes/Tavix/DisplayManager.h"
+#include "Classes/UI/Keyboard.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Platform/GLContext/EAGLLayer.h"
 #include "Platform/Host/HostScreens.h"
@@ -18,6 +19,7 @@
 #include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
 #include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
+#include "Runtime/Platform/iPhone/KeyboardOnScreen.h"
 #include "Runtime/Platform/iPhone/Notifications.h"
 #include "Runtime/Platform/iPhone/PlatformEvents.h"
 #include "Runtime/Utilities/Assert.h"
@@ -125,6 +127,7 @@ TavixAppController::TavixAppController(const FrontEndEngine& engine)
 
 TavixAppController::~TavixAppController()
 {
+    KeyboardDelegate::Destroy();
     HideActivityIndicator();
     HideLaunchScreen();
     SetTargetFrameRateChangedCallback(nullptr);
@@ -170,6 +173,7 @@ void TavixAppController::DidFinishLaunching(const char* bundlePath, const Launch
         return;
     }
     CreateUI();
+    KeyboardDelegate::Initialize();
 }
 
 void TavixAppController::DidReceiveLocalNotification(const HostLocalNotification& notification)
@@ -359,6 +363,7 @@ void TavixAppController::Repaint()
         LayoutSubviews();
         RecreateGLESSurfaceIfNeeded();
     }
+    KeyboardOnScreen::ShowKeyboardIfRequested();
     if (!m_Engine.isPlayerPaused())
         RenderOneFrame();
 }

@@ -412,6 +412,24 @@ TEST_F(PickerByInputScript, APickedDateIsSentAsMonthDayYearAndTheScreenLeaves)
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 
+// The picker lies over the application's root view controller, in its view's
+// bounds.
+TEST_F(PickerByInputScript, ThePickerTakesTheRootViewControllersViewBounds)
+{
+    ScriptsAtFrameOne(
+        [this]
+        {
+            controller.GetTavixView().SetFrame({0.0, 0.0, 320.0, 480.0});
+            AskForADate("");
+        });
+    Run("", 2);
+    EXPECT_EQ(PluginGlobals::AppRootViewController().Controller(), controller.RootViewController());
+    const HostPickerScreen* screen = HostTopPickerScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->frameWidth, 320.0f);
+    EXPECT_EQ(screen->frameHeight, 480.0f);
+}
+
 TEST_F(PickerByInputScript, CancellingSendsTheEmptyText)
 {
     ScriptsAtFrameOne([] { AskForADate("20150601"); });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/Host/HostNotifications.h"
 #include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostWindow.h"
 
@@ -17,6 +18,7 @@ struct InterfaceState
     bool visible = false;
     bool animations = true;
     int idiom = 0;
+    bool keyboardVisible = false;
 };
 InterfaceState s_State;
 std::function<void(HostView*, HostView*)> s_FirstResponderObserver;
@@ -83,6 +85,51 @@ void ApplyOrientation(int orientation)
     LayOutWindow();
 }
 
+void PostKeyboard(const char* name, const HostRect& frame)
+{
+    const HostKeyboardInfo info{frame};
+    HostPostNotification(name, nullptr, &info);
+}
+
+HostRect KeyboardFrame(bool shown)
+{
+    const HostScreen* screen = HostGetMainScreen();
+    const double height = screen->boundsHeight;
+    return {0.0, shown ? height - kHostKeyboardHeight : height, screen->boundsWidth,
+            kHostKeyboardHeight};
+}
+
+// The keyboard follows the focus: shown while a text input holds it.
+void FocusMoved(HostView* to)
+{
+    const bool wanted = dynamic_cast<HostTextInput*>(to) != nullptr;
+    if (wanted == s_State.keyboardVisible)
+        return;
+    s_State.keyboardVisible = wanted;
+    if (wanted)
+    {
+        PostKeyboard(kHostKeyboardDidChangeFrameNotification, KeyboardFrame(true));
+        PostKeyboard(kHostKeyboardDidShowNotification, KeyboardFrame(true));
+    }
+    else
+    {
+        PostKeyboard(kHostKeyboardWillHideNotification, KeyboardFrame(false));
+        PostKeyboard(kHostKeyboardDidChangeFrameNotification, KeyboardFrame(false));
+    }
+}
+
+// The toolbar of the focused input: its accessory view, or the toolbar it is in.
+const HostToolbar* FocusedToolbar()
+{
+    const HostView* focus = s_State.firstResponder;
+    if (focus == nullptr)
+        return nullptr;
+    if (const auto* input = dynamic_cast<const HostTextInput*>(focus))
+        if (const auto* toolbar = dynamic_cast<const HostToolbar*>(input->inputAccessoryView))
+            return toolbar;
+    return dynamic_cast<const HostToolbar*>(focus->Superview());
+}
+
 void Rotate(HostViewController& controller, int to)
 {
     const int from = s_State.interfaceOrientation;
@@ -144,8 +191,12 @@ bool HostAffineTransform::IsIdentity() const
 
 HostView::~HostView()
 {
+    // The keyboard goes with the view that held the focus, without a word.
     if (s_State.firstResponder == this)
+    {
         s_State.firstResponder = nullptr;
+        s_State.keyboardVisible = false;
+    }
     RemoveFromSuperview();
     for (HostView* view : m_Subviews)
         view->m_Superview = nullptr;
@@ -195,10 +246,14 @@ bool HostView::BecomeFirstResponder()
         return false;
     HostView* previous = s_State.firstResponder;
     if (previous == this)
+    {
+        FocusMoved(this);  // brings back a keyboard the system hid
         return true;
+    }
     s_State.firstResponder = this;
     if (s_FirstResponderObserver)
         s_FirstResponderObserver(previous, this);
+    FocusMoved(this);
     return true;
 }
 
@@ -209,6 +264,7 @@ bool HostView::ResignFirstResponder()
     s_State.firstResponder = nullptr;
     if (s_FirstResponderObserver)
         s_FirstResponderObserver(this, nullptr);
+    FocusMoved(nullptr);
     return true;
 }
 
@@ -225,6 +281,77 @@ HostView* HostFirstResponder()
 void HostSetFirstResponderObserver(std::function<void(HostView*, HostView*)> observer)
 {
     s_FirstResponderObserver = std::move(observer);
+}
+
+void HostToolbar::SetItems(const std::vector<HostBarButtonItem>& items)
+{
+    for (const HostBarButtonItem& item : m_Items)
+        if (item.customView != nullptr && item.customView->Superview() == this)
+            item.customView->RemoveFromSuperview();
+    m_Items = items;
+    for (const HostBarButtonItem& item : m_Items)
+        if (item.customView != nullptr)
+            AddSubview(item.customView);
+}
+
+bool HostToolbar::Press(int systemItem) const
+{
+    for (const HostBarButtonItem& item : m_Items)
+        if (item.systemItem == systemItem)
+        {
+            // The action may change the items: it runs from a copy.
+            const std::function<void()> action = item.action;
+            if (action)
+                action();
+            return true;
+        }
+    return false;
+}
+
+const char* const kHostKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
+const char* const kHostKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
+const char* const kHostKeyboardDidChangeFrameNotification =
+    "UIKeyboardDidChangeFrameNotification";
+
+bool HostKeyboardVisible()
+{
+    return s_State.keyboardVisible;
+}
+
+bool HostKeyboardType(const std::string& text)
+{
+    auto* input = dynamic_cast<HostTextInput*>(s_State.firstResponder);
+    if (input == nullptr)
+        return false;
+    input->text += text;
+    return true;
+}
+
+bool HostKeyboardPressToolbarItem(int systemItem)
+{
+    const HostToolbar* toolbar = FocusedToolbar();
+    return toolbar != nullptr && toolbar->Press(systemItem);
+}
+
+bool HostKeyboardPressReturn()
+{
+    auto* input = dynamic_cast<HostTextInput*>(s_State.firstResponder);
+    if (input == nullptr)
+        return false;
+    if (input->multiline)
+        input->text += "\n";
+    else if (input->shouldReturn)
+        input->shouldReturn();
+    return true;
+}
+
+void HostKeyboardSystemHide()
+{
+    if (!s_State.keyboardVisible)
+        return;
+    s_State.keyboardVisible = false;
+    PostKeyboard(kHostKeyboardWillHideNotification, KeyboardFrame(false));
+    PostKeyboard(kHostKeyboardDidChangeFrameNotification, KeyboardFrame(false));
 }
 
 void HostTransitionCoordinator::AnimateAlongsideTransition(

@@ -79,6 +79,78 @@ HostView* HostFirstResponder();
 // Told when the focus moves (the keyboard's stand-in follows it).
 void HostSetFirstResponderObserver(std::function<void(HostView* from, HostView* to)> observer);
 
+// A text field (one line) or text view (several): the player types into it
+// while it holds the focus. A text field asks its should-return handler when
+// the player presses Return.
+class HostTextInput : public HostView
+{
+public:
+    explicit HostTextInput(bool multiline) : multiline(multiline) {}
+    bool CanBecomeFirstResponder() const override { return true; }
+
+    const bool multiline;
+    std::string text;
+    std::string placeholder;
+    int keyboardType = 0;
+    int autocorrectionType = 0;
+    int keyboardAppearance = 0;
+    int returnKeyType = 0;
+    bool secureTextEntry = false;
+    int borderStyle = 0;
+    float fontSize = 17.0f;
+    int clearButtonMode = 0;
+    HostView* inputAccessoryView = nullptr;  // shown above the keyboard
+    std::function<bool()> shouldReturn;
+};
+
+// A toolbar's button: a system item (0 Done, 1 Cancel) with its action, or a
+// view of its own (system item -1).
+struct HostBarButtonItem
+{
+    int systemItem = -1;
+    std::function<void()> action;
+    HostView* customView = nullptr;
+};
+
+class HostToolbar : public HostView
+{
+public:
+    // Custom views become subviews.
+    void SetItems(const std::vector<HostBarButtonItem>& items);
+    const std::vector<HostBarButtonItem>& Items() const { return m_Items; }
+    // Runs the action of the first item of that system item; false when none.
+    bool Press(int systemItem) const;
+
+private:
+    std::vector<HostBarButtonItem> m_Items;
+};
+
+// The system keyboard. It shows while a text input holds the focus: across
+// the bottom of the key window, kHostKeyboardHeight points high, posting
+// "UIKeyboardDidChangeFrameNotification" and "UIKeyboardDidShowNotification";
+// when the focus leaves or the system hides it, "UIKeyboardWillHideNotification"
+// and a frame change below the window. Each notification's user info is a
+// HostKeyboardInfo.
+constexpr double kHostKeyboardHeight = 216.0;
+extern const char* const kHostKeyboardDidShowNotification;
+extern const char* const kHostKeyboardWillHideNotification;
+extern const char* const kHostKeyboardDidChangeFrameNotification;
+struct HostKeyboardInfo
+{
+    HostRect endFrame;  // in the key window
+};
+bool HostKeyboardVisible();
+// The player types into the focused text input; false when none has it.
+bool HostKeyboardType(const std::string& text);
+// The player presses Done (0) or Cancel (1) on the focused input's toolbar
+// (its accessory view, or the toolbar that holds it); false when there is none.
+bool HostKeyboardPressToolbarItem(int systemItem);
+// The player presses Return: a text field asks its handler, a text view takes
+// a new line.
+bool HostKeyboardPressReturn();
+// The system hides the keyboard; the focus stays where it is.
+void HostKeyboardSystemHide();
+
 // The rotation's size-and-coordinator form: the rotation (the interface's new
 // orientation relative to its old one) and what to run when it has ended.
 struct HostTransitionCoordinator

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostScreens.h"
 
 namespace
@@ -78,6 +79,20 @@ void OnFingerEvent(const SDL_TouchFingerEvent& finger, uint32_t type)
                                         : type == SDL_FINGERUP ? HostPointerEvent::kUp
                                                                : HostPointerEvent::kMove;
     AddPointerEvent(kind, finger.fingerId, finger.x * float(width), finger.y * float(height));
+}
+
+// While the on-screen keyboard shows, typed text goes to it and Return and
+// Escape press its Done and Cancel.
+void OnKeyboardEvent(const SDL_Event& event, std::vector<std::string>& events)
+{
+    if (!HostKeyboardVisible())
+        return;
+    if (event.type == SDL_TEXTINPUT)
+        events.push_back(std::string("text ") + event.text.text);
+    else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+        events.push_back("keyboard-done");
+    else if (event.key.keysym.sym == SDLK_ESCAPE)
+        events.push_back("keyboard-cancel");
 }
 
 void OnWindowEvent(const SDL_WindowEvent& event, std::vector<std::string>& events)
@@ -241,6 +256,8 @@ void HostPollWindowEvents(std::vector<std::string>& events)
         else if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERMOTION ||
                  event.type == SDL_FINGERUP)
             OnFingerEvent(event.tfinger, event.type);
+        else if (event.type == SDL_TEXTINPUT || event.type == SDL_KEYDOWN)
+            OnKeyboardEvent(event, events);
         else
             OnMouseEvent(event);
     }

@@ -39,6 +39,7 @@
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/ScriptingAPI/Texture3D.h"
 #include "Runtime/ScriptingAPI/Time.h"
+#include "Runtime/ScriptingAPI/TouchScreenKeyboard.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 #include "Runtime/ScriptingAPI/WWW.h"
@@ -886,6 +887,33 @@
       "TavixEngine.Time::get_unscaledTime()")                                                      \
     X(Time_set_timeScale, ::TavixEngine::TimeInternalCalls::set_timeScale,                         \
       "TavixEngine.Time::set_timeScale(System.Single)")                                            \
+    X(TouchScreenKeyboard_get_active,                                                              \
+      ::TavixEngine::TouchScreenKeyboardInternalCalls::get_active,                                 \
+      "TavixEngine.TouchScreenKeyboard::get_active()")                                             \
+    X(TouchScreenKeyboard_get_done,                                                                \
+      ::TavixEngine::TouchScreenKeyboardInternalCalls::get_done,                                   \
+      "TavixEngine.TouchScreenKeyboard::get_done()")                                               \
+    X(TouchScreenKeyboard_get_wasCanceled,                                                         \
+      ::TavixEngine::TouchScreenKeyboardInternalCalls::get_wasCanceled,                            \
+      "TavixEngine.TouchScreenKeyboard::get_wasCanceled()")                                        \
+    X(TouchScreenKeyboard_get_text,                                                                \
+      ::TavixEngine::TouchScreenKeyboardInternalCalls::get_text,                                   \
+      "TavixEngine.TouchScreenKeyboard::get_text()")                                               \
+    X(TouchScreenKeyboard_Destroy,                                                                 \
+      ::TavixEngine::TouchScreenKeyboardInternalCalls::Destroy,                                    \
+      "TavixEngine.TouchScreenKeyboard::Destroy()")                                                \
+    X(TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper,                           \
+      ::TavixEngine::TouchScreenKeyboardInternalCalls::TouchScreenKeyboard_InternalConstructorHelper,\
+      "TavixEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(TavixEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)")\
+    X(TouchScreenKeyboard_set_active,                                                              \
+      ::TavixEngine::TouchScreenKeyboardInternalCalls::set_active,                                 \
+      "TavixEngine.TouchScreenKeyboard::set_active(System.Boolean)")                               \
+    X(TouchScreenKeyboard_set_hideInput,                                                           \
+      ::TavixEngine::TouchScreenKeyboardInternalCalls::set_hideInput,                              \
+      "TavixEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)")                            \
+    X(TouchScreenKeyboard_set_text,                                                                \
+      ::TavixEngine::TouchScreenKeyboardInternalCalls::set_text,                                   \
+      "TavixEngine.TouchScreenKeyboard::set_text(System.String)")                                  \
     X(Transform_get_childCount, ::TavixEngine::TransformInternalCalls::get_childCount,             \
       "TavixEngine.Transform::get_childCount()")                                                   \
     X(Transform_INTERNAL_CALL_LookAt, ::TavixEngine::TransformInternalCalls::INTERNAL_CALL_LookAt, \

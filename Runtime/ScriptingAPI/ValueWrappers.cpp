@@ -30,22 +30,6 @@ void FreeValue(Wrapper* self)
         TAVIX_DELETE(static_cast<Value*>(self->m_Ptr), kWrappedValueLabel);
 }
 
-// Cleanup, then the root finalizer even when Cleanup throws; its exception
-// is raised again afterwards.
-template <class Cleanup>
-void FinalizeWith(System::Object* self, Cleanup cleanup)
-{
-    try
-    {
-        cleanup();
-    }
-    catch (...)
-    {
-        self->System::Object::Finalize();
-        throw;
-    }
-    self->System::Object::Finalize();
-}
 }  // namespace
 
 static_assert(sizeof(Keyframe) == sizeof(::Keyframe), "a managed key is an engine key");

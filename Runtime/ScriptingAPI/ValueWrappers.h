@@ -12,6 +12,23 @@
 
 namespace TavixEngine
 {
+// A finalizer's body: cleanup, then the root finalizer even when cleanup
+// throws; its exception is raised again afterwards.
+template <class Cleanup>
+void FinalizeWith(System::Object* self, Cleanup cleanup)
+{
+    try
+    {
+        cleanup();
+    }
+    catch (...)
+    {
+        self->System::Object::Finalize();
+        throw;
+    }
+    self->System::Object::Finalize();
+}
+
 // Curve key: 32-bit floats time, value, inSlope, outSlope (the engine's
 // Keyframe layout).
 struct Keyframe

@@ -14,6 +14,7 @@
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/ValueWrappers.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Streaming/WWW.h"
@@ -91,16 +92,7 @@ void WWW::Dispose()
 
 void WWW::Finalize()
 {
-    try
-    {
-        DestroyWWW(false);
-    }
-    catch (...)
-    {
-        System::Object::Finalize();
-        throw;
-    }
-    System::Object::Finalize();
+    FinalizeWith(this, [this] { DestroyWWW(false); });
 }
 
 void WWW::InitWWW(String* url, Bytes* postData, ArrayOf<String*>* headers)

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/ValueWrappers.h"
 
 namespace TavixEngine
 {
@@ -61,16 +62,7 @@ void LocalNotification::Destroy()
 
 void LocalNotification::Finalize()
 {
-    try
-    {
-        Destroy();
-    }
-    catch (...)
-    {
-        System::Object::Finalize();
-        throw;
-    }
-    System::Object::Finalize();
+    FinalizeWith(this, [this] { Destroy(); });
 }
 
 void NotificationServices::ScheduleLocalNotification(LocalNotification* notification)

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostWindow.h"
 
@@ -145,6 +147,36 @@ TEST(HostWindow, AResizedWindowResizesTheMainScreen)
         }
     }
     HostResetScreens();
+}
+
+// While the on-screen keyboard shows, typed text and Return and Escape go to it.
+TEST(HostWindow, TypingReachesTheOnScreenKeyboardOnlyWhileItShows)
+{
+    OffscreenWindow window(1);
+    ASSERT_TRUE(window.opened);
+    auto type = []
+    {
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        std::snprintf(text.text.text, sizeof text.text.text, "%s", "a b");
+        SDL_PushEvent(&text);
+        for (SDL_Keycode key : {SDLK_RETURN, SDLK_ESCAPE, SDLK_a})
+        {
+            SDL_Event down{};
+            down.type = SDL_KEYDOWN;
+            down.key.keysym.sym = key;
+            SDL_PushEvent(&down);
+        }
+    };
+    type();
+    EXPECT_TRUE(Poll().empty());
+    HostTextInput field(false);
+    field.BecomeFirstResponder();
+    ASSERT_TRUE(HostKeyboardVisible());
+    type();
+    EXPECT_EQ(Poll(), (std::vector<std::string>{"text a b", "keyboard-done", "keyboard-cancel"}));
+    field.ResignFirstResponder();
+    HostResetInterface();
 }
 
 // The interface's turn gives the window the orientation's shape.

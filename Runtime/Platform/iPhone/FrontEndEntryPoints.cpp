@@ -17,6 +17,7 @@
 #include "Runtime/Platform/iPhone/DeviceIdentification.h"
 #include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Platform/iPhone/HardwareStatsReport.h"
+#include "Runtime/Platform/iPhone/KeyboardOnScreen.h"
 #include "Runtime/Platform/iPhone/Notifications.h"
 #include "Runtime/Platform/iPhone/PlatformEvents.h"
 #include "Runtime/Platform/iPhone/ScreenManagerIPhone.h"
@@ -115,6 +116,7 @@ bool InitApplicationNoGraphics(const char* bundlePath)
     TavixEngine::GetApplicationFrontEndCalls().systemLanguage = &GetSystemLanguage;
     TavixEngine::GetApplicationFrontEndCalls().applicationVersion = &GetApplicationVersion;
     InstallScriptServiceCalls();
+    InstallKeyboardOnScreen();
     GetPlayerFrontEndSteps().graphicsSupported = [] { GetHardwareStatsReport().Send(); };
     GetPlayerFrontEndSteps().cleanedUp = [] { GetHardwareStatsReport().Release(); };
     return true;

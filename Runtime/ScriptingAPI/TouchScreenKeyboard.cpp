@@ -1,0 +1,239 @@
+#include "Runtime/ScriptingAPI/TouchScreenKeyboard.h"
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Application.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/ValueWrappers.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
+
+namespace TavixEngine
+{
+void TouchScreenKeyboard::ctor(System::String* text, TouchScreenKeyboardType keyboardType,
+                               bool autocorrection, bool multiline, bool secure, bool alert,
+                               System::String* textPlaceholder)
+{
+    TouchScreenKeyboard_InternalConstructorHelperArguments arguments{};
+    arguments.keyboardType = uint32_t(keyboardType);
+    arguments.autocorrection = autocorrection ? 1 : 0;
+    arguments.multiline = multiline ? 1 : 0;
+    arguments.secure = secure ? 1 : 0;
+    arguments.alert = alert ? 1 : 0;
+    InternalCall(TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper)(
+        this, arguments, text, textPlaceholder);
+}
+
+TouchScreenKeyboard* TouchScreenKeyboard::Create(System::String* text,
+                                                 TouchScreenKeyboardType keyboardType,
+                                                 bool autocorrection, bool multiline, bool secure,
+                                                 bool alert, System::String* textPlaceholder)
+{
+    return New<TouchScreenKeyboard>(text, keyboardType, autocorrection, multiline, secure, alert,
+                                    textPlaceholder);
+}
+
+TouchScreenKeyboard* TouchScreenKeyboard::Create(System::String* text,
+                                                 TouchScreenKeyboardType keyboardType,
+                                                 bool autocorrection, bool multiline, bool secure)
+{
+    return Create(text, keyboardType, autocorrection, multiline, secure, false,
+                  System::String::New(""));
+}
+
+TouchScreenKeyboard* TouchScreenKeyboard::Create(System::String* text,
+                                                 TouchScreenKeyboardType keyboardType,
+                                                 bool autocorrection, bool multiline)
+{
+    return Create(text, keyboardType, autocorrection, multiline, false, false,
+                  System::String::New(""));
+}
+
+System::String* TouchScreenKeyboard::get_text()
+{
+    return InternalCall(TouchScreenKeyboard_get_text)(this);
+}
+
+void TouchScreenKeyboard::set_text(System::String* value)
+{
+    InternalCall(TouchScreenKeyboard_set_text)(this, value);
+}
+
+void TouchScreenKeyboard::set_hideInput(bool value)
+{
+    InternalCall(TouchScreenKeyboard_set_hideInput)(value);
+}
+
+bool TouchScreenKeyboard::get_active()
+{
+    return InternalCall(TouchScreenKeyboard_get_active)(this);
+}
+
+void TouchScreenKeyboard::set_active(bool value)
+{
+    InternalCall(TouchScreenKeyboard_set_active)(this, value);
+}
+
+bool TouchScreenKeyboard::get_done()
+{
+    return InternalCall(TouchScreenKeyboard_get_done)(this);
+}
+
+bool TouchScreenKeyboard::get_wasCanceled()
+{
+    return InternalCall(TouchScreenKeyboard_get_wasCanceled)(this);
+}
+
+bool TouchScreenKeyboard::IsSupportedOnPlatform(int32_t platform)
+{
+    switch (platform)
+    {
+        case 8:
+        case 11:
+        case 21:
+        case 22:
+        case 23:
+        case 26:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TouchScreenKeyboard::get_isSupported()
+{
+    return IsSupportedOnPlatform(Application::get_platform());
+}
+
+void TouchScreenKeyboard::Destroy()
+{
+    InternalCall(TouchScreenKeyboard_Destroy)(this);
+}
+
+void TouchScreenKeyboard::Finalize()
+{
+    FinalizeWith(this, [this] { Destroy(); });
+}
+
+TAVIX_MANAGED_ENUM_METADATA(TouchScreenKeyboardType, "TavixEngine", "TavixEngine",
+                            "TouchScreenKeyboardType");
+
+TouchScreenKeyboardFrontEndCalls& GetTouchScreenKeyboardFrontEndCalls()
+{
+    static TouchScreenKeyboardFrontEndCalls calls{};
+    return calls;
+}
+
+namespace TouchScreenKeyboardInternalCalls
+{
+namespace
+{
+// The front end's call on the keyboard's record, or the neutral answer when
+// there is no record or no such call.
+template <typename Result, typename Call, typename... Arguments>
+Result OnRecord(TouchScreenKeyboard* self, Result neutral, Call call, Arguments... arguments)
+{
+    if (self == nullptr || self->m_Ptr == nullptr || call == nullptr)
+        return neutral;
+    return call(self->m_Ptr, arguments...);
+}
+}  // namespace
+
+void Destroy(TouchScreenKeyboard* self)
+{
+    if (self == nullptr || self->m_Ptr == nullptr)
+        return;
+    void* record = self->m_Ptr;
+    self->m_Ptr = nullptr;
+    if (auto destroy = GetTouchScreenKeyboardFrontEndCalls().destroy)
+        destroy(record);
+}
+
+void TouchScreenKeyboard_InternalConstructorHelper(
+    TouchScreenKeyboard* self, TouchScreenKeyboard_InternalConstructorHelperArguments& arguments,
+    System::String* text, System::String* textPlaceholder)
+{
+    auto create = GetTouchScreenKeyboardFrontEndCalls().create;
+    if (self == nullptr || create == nullptr)
+        return;
+    self->m_Ptr = create(ToUTF8(text), int32_t(arguments.keyboardType), arguments.autocorrection != 0,
+                         arguments.multiline != 0, arguments.secure != 0, arguments.alert != 0,
+                         ToUTF8(textPlaceholder));
+}
+
+bool get_active(TouchScreenKeyboard* self)
+{
+    return OnRecord(self, false, GetTouchScreenKeyboardFrontEndCalls().isActive);
+}
+
+bool get_done(TouchScreenKeyboard* self)
+{
+    return OnRecord(self, false, GetTouchScreenKeyboardFrontEndCalls().isDone);
+}
+
+System::String* get_text(TouchScreenKeyboard* self)
+{
+    return System::String::New(
+        OnRecord(self, std::string(), GetTouchScreenKeyboardFrontEndCalls().getText).c_str());
+}
+
+bool get_wasCanceled(TouchScreenKeyboard* self)
+{
+    return OnRecord(self, false, GetTouchScreenKeyboardFrontEndCalls().wasCanceled);
+}
+
+void set_active(TouchScreenKeyboard* self, bool value)
+{
+    if (self != nullptr && self->m_Ptr != nullptr)
+        if (auto setActive = GetTouchScreenKeyboardFrontEndCalls().setActive)
+            setActive(self->m_Ptr, value);
+}
+
+void set_hideInput(bool value)
+{
+    if (auto setInputHidden = GetTouchScreenKeyboardFrontEndCalls().setInputHidden)
+        setInputHidden(value);
+}
+
+void set_text(TouchScreenKeyboard* self, System::String* value)
+{
+    if (self != nullptr && self->m_Ptr != nullptr)
+        if (auto setText = GetTouchScreenKeyboardFrontEndCalls().setText)
+            setText(self->m_Ptr, ToUTF8(value));
+}
+}  // namespace TouchScreenKeyboardInternalCalls
+}  // namespace TavixEngine
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::TouchScreenKeyboard_InternalConstructorHelperArguments,
+                              "TavixEngine", "TavixEngine",
+                              "TouchScreenKeyboard_InternalConstructorHelperArguments")
+{
+    using A = TavixEngine::TouchScreenKeyboard_InternalConstructorHelperArguments;
+    b.Field("keyboardType", &A::keyboardType);
+    b.Field("autocorrection", &A::autocorrection);
+    b.Field("multiline", &A::multiline);
+    b.Field("secure", &A::secure);
+    b.Field("alert", &A::alert);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::TouchScreenKeyboard, "TavixEngine", "TavixEngine",
+                             "TouchScreenKeyboard")
+{
+    using K = TavixEngine::TouchScreenKeyboard;
+    using TavixEngine::TouchScreenKeyboardType;
+    b.Field("m_Ptr", &K::m_Ptr, kScriptingFieldPrivate);
+    b.Method(".ctor", &K::ctor);
+    b.Method("Create", static_cast<K* (*)(System::String*, TouchScreenKeyboardType, bool, bool,
+                                          bool, bool, System::String*)>(&K::Create));
+    b.Method("Create", static_cast<K* (*)(System::String*, TouchScreenKeyboardType, bool, bool,
+                                          bool)>(&K::Create));
+    b.Method("Create",
+             static_cast<K* (*)(System::String*, TouchScreenKeyboardType, bool, bool)>(&K::Create));
+    b.Method("get_text", &K::get_text);
+    b.Method("set_text", &K::set_text);
+    b.Method("set_hideInput", &K::set_hideInput);
+    b.Method("get_active", &K::get_active);
+    b.Method("set_active", &K::set_active);
+    b.Method("get_done", &K::get_done);
+    b.Method("get_wasCanceled", &K::get_wasCanceled);
+    b.Method("get_isSupported", &K::get_isSupported);
+    b.Method("Destroy", &K::Destroy);
+}
