@@ -8,7 +8,9 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CommandBuffers.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Plane.h"
 #include "Runtime/Serialize/TransferClassReference.h"
@@ -25,6 +27,7 @@ constexpr unsigned kDisplayCount = 1;
 RenderTextureSizeFunc s_RenderTextureSize = nullptr;
 ShaderKeywordCreateFunc s_CreateShaderKeyword = nullptr;
 ActiveRenderTextureFunc s_ActiveRenderTexture = nullptr;
+HDRSupportCheckFunc s_CheckHDRSupport = nullptr;
 
 // A layer mask as stored. Masks of version 1 knew 16 layers: one with the
 // built-in layer 5 set had every user layer set too.
@@ -106,6 +109,16 @@ Plane NormalizedPlane(float a, float b, float c, float d)
 }
 }  // namespace
 
+void CameraIntermediateRenderers::Truncate(size_t count)
+{
+    for (size_t i = count; i < renderers.size(); ++i)
+        DeleteIntermediateRenderer(renderers[i]);
+    if (count < renderers.size())
+        renderers.resize_uninitialized(count);
+    if (count < bounds.size())
+        bounds.resize_uninitialized(count);
+}
+
 void SetRenderTextureSizeFunction(RenderTextureSizeFunc function)
 {
     s_RenderTextureSize = function;
@@ -114,6 +127,11 @@ void SetRenderTextureSizeFunction(RenderTextureSizeFunc function)
 void SetActiveRenderTextureFunction(ActiveRenderTextureFunc function)
 {
     s_ActiveRenderTexture = function;
+}
+
+void SetHDRSupportCheckFunction(HDRSupportCheckFunc function)
+{
+    s_CheckHDRSupport = function;
 }
 
 void SetShaderKeywordCreateFunction(ShaderKeywordCreateFunc function)
@@ -148,7 +166,8 @@ Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
       m_TargetDisplay(0), m_TargetEye(kTargetEyeBoth), m_HDR(false), m_OcclusionCulling(true),
       m_StereoConvergence(10.0f), m_StereoSeparation(0.022f), m_StereoMirrorMode(false),
       m_TempTextures(TAVIX_NEW(CameraTempTextureMap, kMemRenderer)()),
-      m_CommandBuffers(CommandBufferArray::Create(kCommandBufferEventCount)), m_ColorTargets(),
+      m_CommandBuffers(CommandBufferArray::Create(kCommandBufferEventCount)),
+      m_RenderLoop(TAVIX_NEW(RenderLoop, kMemRenderer)(*this)), m_ColorTargets(),
       m_ColorTargetCount(1), m_DepthTarget(nullptr), m_TargetBuffersOwner(nullptr),
       m_CurrentTargetTexture(nullptr), m_ReplacementTag(-1),
       m_IntermediateRenderers(TAVIX_NEW(CameraIntermediateRenderers, kMemDynamicArray)()),
@@ -170,6 +189,7 @@ Camera::~Camera()
 {
     TAVIX_DELETE(m_IntermediateRenderers, kMemDynamicArray);
     TAVIX_DELETE(m_TempTextures, kMemRenderer);
+    TAVIX_DELETE(m_RenderLoop, kMemRenderer);
     CommandBufferArray::Destroy(m_CommandBuffers);
 }
 
@@ -220,6 +240,8 @@ void Camera::OnAfterLoad(AwakeMode awakeMode)
     m_DirtyWorldToCamera = m_DirtyProjection = m_DirtyWorldToClip = true;
     if (m_ImplicitAspect)
         UpdateImplicitAspect();
+    if (m_HDR && s_CheckHDRSupport != nullptr)
+        s_CheckHDRSupport(*this);
 }
 
 void Camera::CheckConsistency()
@@ -319,7 +341,7 @@ Object* Camera::GetBuiltinRenderTexture(int type) const
         return m_CurrentTargetTexture;
     if (type == 1)
         return s_ActiveRenderTexture != nullptr ? s_ActiveRenderTexture() : nullptr;
-    return nullptr;
+    return m_RenderLoop->GetTempTexture(type);
 }
 
 Rectf Camera::GetRenderRectangle() const

@@ -21,6 +21,9 @@
 
 class BaseRenderer;
 class CommandBufferArray;
+class Material;
+struct RenderLoop;
+struct ShaderGlobalState;
 class Transform;
 struct CullResults;
 struct Plane;
@@ -43,6 +46,35 @@ enum RenderingPath
     kRenderPathDeferred = 3,
 };
 
+enum TransparencySortMode
+{
+    kTransparencySortDefault = 0,
+    kTransparencySortPerspective = 1,
+    kTransparencySortOrthographic = 2,
+};
+
+// Flags of a camera render.
+enum CameraRenderFlags
+{
+    kRenderFlagExplicit = 1,          // even when disabled, with filters and the GUI layer
+    kRenderFlagSetRenderTarget = 2,   // make the target current and set the viewport
+    kRenderFlagPrepareImageFilters = 4,
+    kRenderFlagDontRestoreRenderState = 8,
+    kRenderFlagOpaqueImageFilterTarget = 0x10,
+    kRenderFlagDontSendMessages = 0x20,
+    kRenderFlagKeepIntermediateRenderers = 0x40,
+};
+
+// What a render takes from the camera before it is applied.
+struct CameraRenderingState
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    Vector3f position;
+    float fieldOfView;
+    float aspect;
+};
+
 enum CameraTargetEye
 {
     kTargetEyeLeft = 1,
@@ -55,6 +87,9 @@ struct CameraIntermediateRenderers
 {
     dynamic_array<BaseRenderer*> renderers{kMemDynamicArray};
     dynamic_array<AABB> bounds{kMemDynamicArray};
+
+    // Destroys the renderers from index count on.
+    void Truncate(size_t count);
 };
 
 // Temporary render textures a camera keeps per frame; empty until the shadow
@@ -73,6 +108,11 @@ void SetRenderTextureSizeFunction(RenderTextureSizeFunc function);
 // the render texture code.
 using ActiveRenderTextureFunc = Object* (*)();
 void SetActiveRenderTextureFunction(ActiveRenderTextureFunc function);
+
+// The HDR warnings of a loaded camera, installed by the camera render code.
+class Camera;
+using HDRSupportCheckFunc = void (*)(const Camera& camera);
+void SetHDRSupportCheckFunction(HDRSupportCheckFunc function);
 
 // The shader keyword registry, installed by the shader system: the index of a
 // keyword name, registered when new.
@@ -174,6 +214,8 @@ public:
     void SetLayerCullDistances(const float distances[kNumLayers]);
     bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
     void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+    int GetTransparencySortMode() const { return m_TransparencySortMode; }
+    void SetTransparencySortMode(int mode) { m_TransparencySortMode = mode; }
     bool IsCurrentlyRendering() const { return m_IsRendering; }
     bool IsCurrentlyCulling() const { return m_IsCulling; }
     // Stereo rendering does not exist on this platform.
@@ -199,8 +241,42 @@ public:
     CommandBufferArray& GetCommandBuffers() { return *m_CommandBuffers; }
     // A render texture of the camera by built-in type: 2 the current target,
     // 1 the device's active render texture, other types the render loop's
-    // temporary slots (none yet). Null when there is none.
+    // temporary slots. Null when there is none.
     Object* GetBuiltinRenderTexture(int type) const;
+    RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    CameraTempTextureMap& GetTempTextureMap() { return *m_TempTextures; }
+    Object* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+
+    // Rendering (graphics library, Runtime/Camera/RenderLoops/CameraRender.cpp).
+    void Render(CullResults& results, ShaderGlobalState& globalState, int flags);
+    void DoRender(CullResults& results, ShaderGlobalState& globalState,
+                  const CameraRenderingState& state, int flags);
+    void RenderCulledScene(CullResults& results, int flags);
+    CameraRenderingState GetRenderingState() const;
+    void ApplyRenderingState(ShaderGlobalState& globalState, const CameraRenderingState& state,
+                             int flags);
+    void SetupRender(ShaderGlobalState& globalState, int flags);
+    void SetupShaderValues(ShaderGlobalState& globalState, const CameraRenderingState& state);
+    // Makes the current target's surfaces (or the explicit buffers) active;
+    // true when the first colour surface is the back buffer.
+    bool SetActiveTargets();
+    void RenderImageFilters(Object* targetTexture, bool opaqueStage);
+    void ReleasePerRenderResources(CullResults& results);
+    // The player default for -1; deferred paths only where they can run.
+    int CalculateRenderingPath() const;
+    bool IsHDREnabled() const;
+    // The three warnings of an HDR camera that cannot have HDR.
+    void CheckHDRSupport() const;
+    bool UsesImageFilters() const;
+    int GetTargetAntiAliasing() const;
+    bool RendersDirectlyToScreen() const;
+    // Clears by the clear flags; colorOnly keeps only the colour.
+    void Clear(bool colorOnly = false);
+    void ClearWithSkybox();
+    void RenderSkybox();
+    Material* GetSkyboxMaterial() const;
+    // (the shadow distance within the far plane, the far plane).
+    void GetShadowDistance(float& shadowDistance, float& farPlane) const;
 
     // Matrices.
     const Matrix4x4f& GetWorldToCameraMatrix() const;
@@ -298,6 +374,7 @@ private:
     mutable Matrix4x4f m_NonObliqueProjection;
     CameraTempTextureMap* m_TempTextures;
     CommandBufferArray* m_CommandBuffers;
+    RenderLoop* m_RenderLoop;
     ImageFilters m_ImageFilters;
     RenderSurfaceBase* m_ColorTargets[kMaxColorTargets];  // null: the back buffer
     int m_ColorTargetCount;

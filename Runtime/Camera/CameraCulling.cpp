@@ -211,6 +211,21 @@ void ScheduleCulling(CullResults& results)
                             results.lightOffsets);
 }
 
+void SendCameraEvent(Camera& camera, const MessageIdentifier& message, const char* scriptEvent)
+{
+    MessageData data;
+    camera.SendMessage(message, data);
+    if (ScriptingCorlibImage() == nullptr)
+        return;
+    ScriptingInvocation fire("TavixEngine.dll", "TavixEngine", "Camera", scriptEvent);
+    if (fire.method != nullptr)
+    {
+        fire.AddObject(GetOrCreateScriptingObject(&camera));
+        fire.objectInstanceIDContextForException = camera.GetInstanceID();
+        fire.Invoke();
+    }
+}
+
 void CustomCull(Camera& camera, const CameraCullingRequest& request, CullResults& results)
 {
     if (camera.IsCurrentlyCulling())
@@ -222,18 +237,7 @@ void CustomCull(Camera& camera, const CameraCullingRequest& request, CullResults
     if (!camera.IsValidToRender())
         return;
 
-    MessageData data;
-    camera.SendMessage(kOnPreCull, data);
-    if (ScriptingCorlibImage() != nullptr)
-    {
-        ScriptingInvocation fire("TavixEngine.dll", "TavixEngine", "Camera", "FireOnPreCull");
-        if (fire.method != nullptr)
-        {
-            fire.AddObject(GetOrCreateScriptingObject(&camera));
-            fire.objectInstanceIDContextForException = camera.GetInstanceID();
-            fire.Invoke();
-        }
-    }
+    SendCameraEvent(camera, kOnPreCull, "FireOnPreCull");
 
     const bool active = camera.GetGameObjectPtr() != nullptr && camera.GetGameObject().IsActive();
     if (!(active && camera.GetEnabled()) && (request.flags & kCullEvenWhenDisabled) == 0)

@@ -16,6 +16,7 @@
 
 class Camera;
 class Light;
+struct MessageIdentifier;
 class Object;
 
 enum CullingRequestFlags
@@ -222,6 +223,10 @@ private:
                                                     dynamic_array<SceneNode>(kMemCulling)};
     dynamic_array<int> m_VisibleIndices{kMemCulling};
 };
+
+// The message to the camera's game object, then the script event of that
+// name on the camera ("FireOnPreCull"), when the script runtime is up.
+void SendCameraEvent(Camera& camera, const MessageIdentifier& message, const char* scriptEvent);
 
 // The steps of a camera's cull: recursion guard, validity, "OnPreCull", the
 // parameters, the node-culling jobs and their combination into visible nodes.

@@ -24,6 +24,7 @@ void DestroyRendererScene(void*)
 }
 
 InitCleanupRegistration s_RendererSceneRegistration(&CreateRendererScene, &DestroyRendererScene);
+}  // namespace
 
 void DeleteIntermediateRenderer(BaseRenderer* renderer)
 {
@@ -31,7 +32,6 @@ void DeleteIntermediateRenderer(BaseRenderer* renderer)
     renderer->~BaseRenderer();
     FreeWithLabel(memory, kMemRenderer);
 }
-}  // namespace
 
 RendererScene& GetRendererScene()
 {

@@ -19,6 +19,9 @@
 
 class BaseRenderer;
 
+// Destroys a one-frame renderer (made in kMemRenderer memory).
+void DeleteIntermediateRenderer(BaseRenderer* renderer);
+
 using SceneHandle = int;
 enum { kInvalidSceneHandle = -1 };
 

@@ -43,12 +43,14 @@ void GfxDeviceStats::Reset()
     batchingTime = 0;
     shadowCasters = 0;
     cameraTime = 0;
+    clearTime = 0;
 }
 
 void GfxDeviceStats::ResetFrameTimes()
 {
     shadowCasters = 0;
     cameraTime = 0;
+    clearTime = 0;
     clientTime = 0.0f;
 }
 
@@ -81,6 +83,7 @@ void GfxDeviceStats::CopyFrameTimesFrom(const GfxDeviceStats& other)
 {
     shadowCasters = other.shadowCasters;
     cameraTime = other.cameraTime;
+    clearTime = other.clearTime;
     clientTime = other.clientTime;
 }
 

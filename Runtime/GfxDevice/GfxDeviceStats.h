@@ -61,6 +61,7 @@ public:
     uint64_t batchingTime;  // host ticks
     uint32_t shadowCasters;
     uint64_t cameraTime;  // host ticks
+    uint64_t clearTime;   // host ticks spent clearing camera targets
 
     int32_t screenWidth;
     int32_t screenHeight;

@@ -680,7 +680,15 @@ bool RenderTexture::ApplyRenderTargets(RenderTexture* texture, const RenderTarge
                                 std::max(setup.color[0]->height >> mip, 1)});
         }
         else if (texture == nullptr)
-            SetGLViewport(GetRenderRegistry().GetWindowRect());
+        {
+            // The pixel viewport of the camera rendering now, else the window.
+            const RenderRegistry& registry = GetRenderRegistry();
+            const Camera* camera = registry.GetCurrentCamera();
+            if (camera != nullptr && camera->IsCurrentlyRendering())
+                device.SetViewport(FlipScreenRectIfNeeded(device, registry.GetCurrentViewport()));
+            else
+                SetGLViewport(registry.GetWindowRect());
+        }
     }
     device.SetInvertProjectionMatrix(texture != nullptr && !device.UsesOpenGLConventions());
     return true;

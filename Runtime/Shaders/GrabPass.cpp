@@ -33,7 +33,7 @@ RenderTexture* NewGrabTexture(const Camera& camera, int width, int height)
         return nullptr;
     RenderTexture* texture =
         pool->GetTempBuffer(width, height, kDepthBuffer24,
-                            camera.GetHDR() ? kRTFormatDefaultHDR : kRTFormatDefault, 0, 0, 1);
+                            camera.IsHDREnabled() ? kRTFormatDefaultHDR : kRTFormatDefault, 0, 0, 1);
     if (texture != nullptr)
         texture->SetName("GrabPass Temp");
     return texture;

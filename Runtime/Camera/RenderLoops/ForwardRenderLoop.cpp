@@ -1,0 +1,284 @@
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CommandBuffers.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopDrawing.h"
+#include "Runtime/Camera/RenderLoops/RenderLoops.h"
+#include "Runtime/Camera/RenderLoops/SceneLighting.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertyBlock.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobalState.h"
+#include "Runtime/Threads/JobQueue.h"
+
+namespace
+{
+const float kZeroSH[kSHCoefficientCount] = {};
+
+// Device shadows, a shadowing quality level and a positive shadow distance.
+bool ShadowsPossible()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return GetGraphicsCaps().supportsShadowMaps && quality != nullptr &&
+           quality->GetCurrent().shadows != 0 && quality->GetShadowDistance() > 0.0f;
+}
+
+bool HasObliqueNearPlane(const Matrix4x4f& projection)
+{
+    return projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;
+}
+
+void ApplyReflectionProbes(GfxDevice& device, const ReflectionProbeBlendInfo& info)
+{
+    device.GetBuiltinVector(kShaderVecSpecCube0HDR) = info.hdrValues[0];
+    device.GetBuiltinVector(kShaderVecSpecCube1HDR) = info.hdrValues[1];
+}
+
+class ForwardRenderLoop
+{
+public:
+    ForwardRenderLoop(RenderLoop& context, RenderNodeList& nodes) : m_Context(context), m_Nodes(nodes)
+    {
+        m_BlockOffsets.reserve(nodes.size());
+        m_LightBlocks.reserve(nodes.size() * 160);
+    }
+
+    void Prepare(bool opaque, ActiveLights& lights);
+    void PerformRendering(bool noBatchOnReuse, bool clearFirst, bool opaque);
+
+private:
+    const ForwardLightsBlock& BlockOf(uint32_t node) const
+    {
+        return *reinterpret_cast<const ForwardLightsBlock*>(m_LightBlocks.data() + m_BlockOffsets[node]);
+    }
+
+    RenderLoop& m_Context;
+    RenderNodeList& m_Nodes;
+    dynamic_array<uint32_t> m_BlockOffsets{kMemTempAlloc};
+    dynamic_array<uint8_t> m_LightBlocks{kMemTempAlloc};
+    dynamic_array<ForwardPassEntry> m_Entries{kMemTempAlloc};
+    bool m_CollectShadows = false;
+};
+
+void ForwardRenderLoop::Prepare(bool opaque, ActiveLights& lights)
+{
+    Camera& camera = *m_Context.camera;
+    m_CollectShadows = opaque && ShadowsPossible() && !HasObliqueNearPlane(camera.GetProjectionMatrix());
+    const bool useRGBM = UseRGBMLightmaps();
+    const uint32_t available = GetAvailablePassFeatures();
+    const QualitySettings* quality = GetQualitySettingsPtr();
+
+    ObjectLightSettings settings;
+    settings.flags = GetLightmapSettings().GetLightmapsMode() != 0 ? ObjectLightSettings::kDirectionalLightmaps : 0;
+    settings.pixelLightCount = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
+    std::memcpy(settings.ambientSH, GetAmbientProbe(), sizeof(settings.ambientSH));
+
+    if (m_Context.cullResults != nullptr)
+        SyncJobFence(m_Context.cullResults->renderNodeFence);
+
+    m_Entries.reserve(m_Nodes.size());
+    for (uint32_t i = 0; i < m_Nodes.size(); ++i)
+    {
+        RenderNodeData& node = m_Nodes[i];
+        const bool lightmapped = node.GetStaticLightmapIndex() < 0xFFFE;
+        settings.flags = uint8_t((settings.flags & ~(ObjectLightSettings::kLightmapped | ObjectLightSettings::kVertexLitFallback |
+                                                     ObjectLightSettings::kNoForwardAdd)) |
+                                 (lightmapped ? ObjectLightSettings::kLightmapped : 0));
+        m_BlockOffsets.push_back(0);
+
+        const Shadron::RuntimeShader* shader = node.shader != nullptr ? node.shader->GetRuntimeShader() : nullptr;
+        if (shader == nullptr)
+            continue;
+        bool fallback = false;
+        if (!node.HasSubShader())
+        {
+            int index = shader->renderPathSubShader[Shadron::kRenderPathForward];
+            if (index < 0)
+            {
+                index = shader->renderPathSubShader[lightmapped ? Shadron::kRenderPathVertexLightmaps
+                                                                : Shadron::kRenderPathVertex];
+                fallback = true;
+            }
+            if (index < 0)
+                continue;
+            node.SetSubShader(index);
+        }
+        if (node.GetSubShader() >= int(shader->subShaders.size()))
+            continue;
+        const Shadron::SubShader& subShader = *shader->subShaders[size_t(node.GetSubShader())];
+        if (fallback)
+            settings.flags |= ObjectLightSettings::kVertexLitFallback;
+        else if (!subShader.hasForwardAdd)
+            settings.flags |= ObjectLightSettings::kNoForwardAdd;
+
+        m_BlockOffsets[i] = uint32_t(m_LightBlocks.size());
+        ComputeObjectLighting(nullptr, 0, lights, *node.node, settings, m_LightBlocks);
+        // Shadow receivers register with the shadowed lights of their block;
+        // no shadowed light exists without lights.
+        const bool hasPixelLights = BlockOf(i).pixelLightCount > 0;
+        AppendPassEntries(m_Entries, i, subShader, true,
+                          [&](const Shadron::Pass& pass)
+                          {
+                              return IsForwardPassSuitable(available, GetPassRequiredFeatures(pass),
+                                                           pass.lightMode, lightmapped, useRGBM, fallback,
+                                                           hasPixelLights);
+                          });
+    }
+
+    SortPassEntries(m_Entries, m_Nodes, &RenderLoopSort::OpaqueLess, &RenderLoopSort::TransparentLess, opaque);
+}
+
+void ForwardRenderLoop::PerformRendering(bool noBatchOnReuse, bool clearFirst, bool opaque)
+{
+    ShaderGlobalState& state = *m_Context.globalState;
+    GfxDevice& device = GetGfxDevice();
+
+    SetShadowsOffKeyword(state);
+    const bool scissorWasOn = device.IsScissorEnabled();
+    const RectInt scissorRect = device.GetScissorRect();
+
+    SetupBuiltinLightmapParams(GetLightmapSettings(), device);
+    device.SetViewMatrix(m_Context.viewMatrix);
+    BeginListDrawing(m_Context, clearFirst, opaque);
+
+    ListDrawing list(m_Context);
+    BatchRenderer& batch = list.batch;
+    LightProbeDrawState probes(batch, nullptr);
+    LightmapDrawState lightmaps(batch, nullptr);
+    float lastSH[kSHCoefficientCount] = {};
+    ReflectionProbeBlendInfo lastReflection = ReflectionProbes::GetDefaultReflectionData();
+    ReflectionProbeBlendInfo reflection;
+
+    const LightmapSettings& lightmapSettings = GetLightmapSettings();
+
+    for (const ForwardPassEntry& entry : m_Entries)
+    {
+        const RenderNodeData& node = m_Nodes[entry.nodeIndex];
+        const ForwardLightsBlock& block = BlockOf(entry.nodeIndex);
+        BaseRenderer& renderer = *node.node->renderer;
+        list.AtNode(node);
+
+        const int passType = entry.GetPassType();
+        const DrawLights lights{block.mainLight,         block.pixelLightCount,   block.vertexLightCount,
+                                block.GetLights(),       block.lastPixelLightFade, block.lastVertexLightFade};
+        const DrawStateKey key = MakeDrawStateKey(node, passType, entry.GetPassIndex(), lights, true);
+        const bool noBatch = node.batchMeshID != 0 ? false : (entry.HasManyPasses() || noBatchOnReuse);
+
+        const bool setPass =
+            !list.previous.Continue(key, passType != Shadron::kLightModeForwardAdd, noBatch, batch, state);
+
+        lightmaps.ApplyLightmapST(renderer, node.batchMeshID != 0);
+        const float* sh = passType == Shadron::kLightModeForwardBase ? block.sh : kZeroSH;
+        if (std::memcmp(sh, lastSH, sizeof(lastSH)) != 0)
+        {
+            std::memcpy(lastSH, sh, sizeof(lastSH));
+            probes.ApplyLightProbeSH(lastSH);
+        }
+        ReflectionProbes::GetBlendInfoForRenderer(renderer, reflection);
+        if (!(reflection == lastReflection))
+        {
+            lastReflection = reflection;
+            batch.FlushRenderers();
+            ApplyReflectionProbes(device, reflection);
+        }
+
+        // "FORWARDADD" entries exist only for objects with per-pixel lights,
+        // which need the per-light pass setup of the lights.
+        if (passType == Shadron::kLightModeForwardAdd)
+            continue;
+
+        if (setPass)
+        {
+            const uint16_t staticIndex = node.GetStaticLightmapIndex();
+            const uint16_t dynamicIndex = uint16_t(node.lightmapIndices >> 16);
+            if (passType >= Shadron::kLightModeVertex && passType <= Shadron::kLightModeVertexLMRGBM)
+            {
+                device.SetWorldMatrix(list.identity);
+                SetupRendererLightmaps(lightmapSettings, state, staticIndex, dynamicIndex);
+                SetupVertexLights(device, block.vertexLightCount, block.GetLights() + block.pixelLightCount);
+            }
+            else if (passType == Shadron::kLightModeForwardBase)
+            {
+                device.SetWorldMatrix(list.identity);
+                SetupLightsForPass(device, state, block);
+                SetupRendererLightmaps(lightmapSettings, state, staticIndex, dynamicIndex);
+            }
+            else
+            {
+                device.DisableLights(0);
+                SetupRendererLightmaps(lightmapSettings, state, staticIndex, dynamicIndex);
+            }
+            list.channels = node.material->SetPassWithShader(entry.GetPassIndex(), node.shader, state,
+                                                        node.GetSubShader());
+        }
+        if (list.channels != nullptr)
+            batch.Add(&renderer, *node.node, node.subset, *list.channels);
+        if (passType == Shadron::kLightModeForwardBase)
+            SetShadowsOffKeyword(state);
+    }
+
+    batch.FlushRenderers();
+    SetShadowsOffKeyword(state);
+    if (scissorWasOn)
+        device.SetScissorRect(scissorRect);
+    else
+        device.DisableScissor();
+    list.queueRenderables.DrawRemaining();
+    EndListDrawing(m_Context, opaque);
+}
+}  // namespace
+
+bool IsForwardPassSuitable(uint32_t availableFeatures, uint32_t requiredFeatures, int passType,
+                           bool lightmapped, bool useRGBM, bool vertexLitFallback, bool hasPixelLights)
+{
+    if ((requiredFeatures & availableFeatures) != requiredFeatures)
+        return false;
+    if (vertexLitFallback)
+        return IsVertexLitPassSuitable(availableFeatures, requiredFeatures, passType, lightmapped, useRGBM);
+    switch (passType)
+    {
+        case Shadron::kLightModeAlways:
+        case Shadron::kLightModeForwardBase:
+            return true;
+        case Shadron::kLightModeForwardAdd:
+            return hasPixelLights;
+        default:
+            return false;
+    }
+}
+
+bool IsVertexLitPassSuitable(uint32_t availableFeatures, uint32_t requiredFeatures, int passType,
+                             bool lightmapped, bool useRGBM)
+{
+    if ((requiredFeatures & availableFeatures) != requiredFeatures)
+        return false;
+    switch (passType)
+    {
+        case Shadron::kLightModeAlways:
+            return true;
+        case Shadron::kLightModeVertex:
+            return !lightmapped;
+        case Shadron::kLightModeVertexLM:
+            return lightmapped && !useRGBM;
+        case Shadron::kLightModeVertexLMRGBM:
+            return lightmapped && useRGBM;
+        default:
+            return false;
+    }
+}
+
+void RenderForwardQueue(RenderLoop& loop, RenderNodeList& nodes, bool opaque, bool noBatchOnReuse,
+                        ActiveLights& lights, bool clearFirst)
+{
+    ForwardRenderLoop forward(loop, nodes);
+    forward.Prepare(opaque, lights);
+    forward.PerformRendering(noBatchOnReuse, clearFirst, opaque);
+}

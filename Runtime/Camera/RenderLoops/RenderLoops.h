@@ -1,0 +1,78 @@
+#pragma once
+// Drawing a camera's render nodes: the driver that builds the opaque and
+// transparent node lists from the culling output and hands them to the loop
+// of the rendering path, the forward and vertex-lit loops with their pass
+// filters and sort orders, and the replacement sub-shader choice.
+
+#include <cstdint>
+
+#include "Runtime/Camera/RenderLoop.h"
+
+class Shader;
+struct ActiveLights;
+struct CameraTempTextureMap;
+struct CullResults;
+
+void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results,
+                  CameraTempTextureMap* tempTextureMap, bool callerFlag);
+
+void RenderForwardQueue(RenderLoop& loop, RenderNodeList& nodes, bool opaque, bool noBatchOnReuse,
+                        ActiveLights& lights, bool clearFirst);
+void RenderVertexLitQueue(RenderLoop& loop, RenderNodeList& nodes, bool opaque, ActiveLights& lights,
+                          bool clearFirst);
+
+// The pass filters: quality features (all required bits available), pass
+// type, lightmapping and RGBM lightmaps.
+bool IsForwardPassSuitable(uint32_t availableFeatures, uint32_t requiredFeatures, int passType,
+                           bool lightmapped, bool useRGBM, bool vertexLitFallback,
+                           bool hasPixelLights);
+bool IsVertexLitPassSuitable(uint32_t availableFeatures, uint32_t requiredFeatures, int passType,
+                             bool lightmapped, bool useRGBM);
+
+// The sub-shader an object draws with under replacement rendering; negative:
+// not drawn. A negative tag value is looked up on the object's shader.
+int GetReplacementSubShaderIndex(Shader* objectShader, Shader* replacement, int tagName, int tagValue);
+
+// A pass to draw: bits 0-7 the pass index, 8-15 the pass type, bit 24 the
+// node's first suitable pass, bit 25 the node has more than one.
+struct ForwardPassEntry
+{
+    uint32_t nodeIndex;
+    uint32_t passWord;
+
+    enum : uint32_t { kFirstPass = 1u << 24, kManyPasses = 1u << 25 };
+    int GetPassIndex() const { return int(passWord & 0xFF); }
+    int GetPassType() const { return int((passWord >> 8) & 0xFF); }
+    bool IsFirstPass() const { return (passWord & kFirstPass) != 0; }
+    bool HasManyPasses() const { return (passWord & kManyPasses) != 0; }
+};
+
+// The vertex-lit loop's form: bit 16 the first pass, bit 17 more than one;
+// no pass type.
+struct VertexLitPassEntry
+{
+    uint32_t nodeIndex;
+    uint32_t passWord;
+
+    enum : uint32_t { kFirstPass = 1u << 16, kManyPasses = 1u << 17 };
+    int GetPassIndex() const { return int(passWord & 0xFF); }
+    bool IsFirstPass() const { return (passWord & kFirstPass) != 0; }
+    bool HasManyPasses() const { return (passWord & kManyPasses) != 0; }
+};
+
+struct RenderLoopSortContext
+{
+    const RenderNodeData* nodes;
+    // Distance buckets come before state (no hidden-surface-removal GPU).
+    bool coarseDistance;
+};
+
+namespace RenderLoopSort
+{
+bool OpaqueLess(const RenderLoopSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b);
+bool TransparentLess(const RenderLoopSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b);
+bool VertexLitOpaqueLess(const RenderLoopSortContext& context, const VertexLitPassEntry& a,
+                         const VertexLitPassEntry& b);
+bool VertexLitTransparentLess(const RenderLoopSortContext& context, const VertexLitPassEntry& a,
+                              const VertexLitPassEntry& b);
+}  // namespace RenderLoopSort

@@ -1,0 +1,101 @@
+#pragma once
+// The lighting the render loops ask for per object and per pass, in the form
+// a scene without lights, light probes, lightmaps or reflection probes needs:
+// an object's light block holds the ambient spherical harmonics and no
+// lights, passes get no main light and no vertex lights, renderers no
+// lightmaps, and reflections the default data.
+
+#include <cstdint>
+
+#include "Runtime/Graphics/ObjectDrawState.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+class BaseRenderer;
+class GfxDevice;
+struct ActiveLight;
+struct ActiveLights;
+struct LightmapSettings;
+struct ShaderGlobalState;
+struct VisibleNode;
+
+// What the forward loop hands the object-lighting step.
+struct ObjectLightSettings
+{
+    enum
+    {
+        kLightmapped = 1 << 0,
+        kDirectionalLightmaps = 1 << 1,
+        kVertexLitFallback = 1 << 2,
+        kNoForwardAdd = 1 << 3,
+    };
+    uint8_t flags;
+    int pixelLightCount;
+    float ambientSH[kSHCoefficientCount];
+};
+
+// One object's lights, followed in the buffer by its light pointers: the
+// per-pixel lights, then the vertex lights.
+struct ForwardLightsBlock
+{
+    float sh[kSHCoefficientCount];
+    const ActiveLight* mainLight;
+    int pixelLightCount;
+    int vertexLightCount;
+    float lastPixelLightFade;
+    float lastVertexLightFade;
+
+    const ActiveLight* const* GetLights() const
+    {
+        return reinterpret_cast<const ActiveLight* const*>(this + 1);
+    }
+    int GetLightCount() const { return pixelLightCount + vertexLightCount; }
+};
+
+// Appends the node's ForwardLightsBlock to the buffer.
+void ComputeObjectLighting(const int* lightIndices, int lightIndexCount, const ActiveLights& lights,
+                           const VisibleNode& node, const ObjectLightSettings& settings,
+                           dynamic_array<uint8_t>& buffer);
+// Appends the node's vertex-lit light list {count, light pointers}.
+void AppendObjectLightIndices(const int* lightIndices, int lightIndexCount, const ActiveLights& lights,
+                              int maxLights, dynamic_array<uint8_t>& buffer);
+
+// The main light of a forward base pass and its vertex lights.
+void SetupLightsForPass(GfxDevice& device, ShaderGlobalState& state, const ForwardLightsBlock& block);
+// Vertex lights to the device's fixed-function lights.
+void SetupVertexLights(GfxDevice& device, int lightCount, const ActiveLight* const* lights);
+// The lightmap keywords (and, with lightmaps, textures) of a renderer.
+void SetupRendererLightmaps(const LightmapSettings& settings, ShaderGlobalState& state,
+                            uint16_t staticIndex, uint16_t dynamicIndex);
+// "tavix_Lightmap_HDR" and "tavix_DynamicLightmap_HDR".
+void SetupBuiltinLightmapParams(const LightmapSettings& settings, GfxDevice& device);
+// Whether the settings hold a lightmap for the static index.
+bool HasLightmapTexture(const LightmapSettings& settings, uint16_t staticIndex);
+// The scene's ambient lighting: zero while no render settings exist.
+const float* GetAmbientProbe();
+Vector4f GetSceneAmbient();
+
+// A renderer's two reflection cube maps with their blend.
+struct ReflectionProbeBlendInfo
+{
+    int textureIDs[2];
+    Vector4f hdrValues[2];
+    float blendWeight;
+
+    friend bool operator==(const ReflectionProbeBlendInfo&, const ReflectionProbeBlendInfo&) = default;
+};
+
+namespace ReflectionProbes
+{
+// The data without a default texture: no cube maps, full weight on the first.
+ReflectionProbeBlendInfo MakeDefaultData();
+// Without probes or a sky reflection: MakeDefaultData.
+const ReflectionProbeBlendInfo& GetDefaultReflectionData();
+// Usage 0 (and, without probes, any usage): the default data.
+void GetBlendInfoForRenderer(const BaseRenderer& renderer, ReflectionProbeBlendInfo& info);
+}  // namespace ReflectionProbes
+
+// Shadow keywords of one light, and all of them off.
+void SetShadowKeywords(ShaderGlobalState& state, int lightType, int shadowType, bool screenSpace,
+                       bool softAllowed);
+void SetShadowsOffKeyword(ShaderGlobalState& state);

@@ -1,0 +1,184 @@
+// A camera renders on the OpenGL ES device through the frame's camera hook:
+// it clears the 8 x 4 display and draws an opaque quad and a transparent quad
+// blended over it, read back from the display.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/GfxDevice/GLES/Tests/ShaderAssetsGLESTestFixture.h"
+#include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Serialize/Tests/ObjectFormChecks.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Threads/JobQueue.h"
+
+namespace
+{
+// A quad of the given half size around the renderer's position.
+class QuadRenderer : public BaseRenderer
+{
+public:
+    QuadRenderer(const Vector3f& center, const Vector2f& halfSize, Material* material)
+        : BaseRenderer(kRendererMesh), m_Center(center), m_HalfSize(halfSize), m_Material(material)
+    {
+    }
+    void Render(int, const ChannelAssigns& channels) override
+    {
+        GfxDevice& device = GetGfxDevice();
+        device.ImmediateBegin(kPrimitiveQuads, &channels);
+        device.ImmediateVertex(-m_HalfSize.x, -m_HalfSize.y, 0.0f);
+        device.ImmediateVertex(m_HalfSize.x, -m_HalfSize.y, 0.0f);
+        device.ImmediateVertex(m_HalfSize.x, m_HalfSize.y, 0.0f);
+        device.ImmediateVertex(-m_HalfSize.x, m_HalfSize.y, 0.0f);
+        device.ImmediateEnd();
+    }
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 1; }
+    PPtr<Material> GetMaterialID(int) const override { return m_Material; }
+    void UpdateTransformInfo() override
+    {
+        m_TransformInfo.worldMatrix.SetTranslate(m_Center);
+        m_TransformInfo.worldAABB = AABB(m_Center, Vector3f(m_HalfSize.x, m_HalfSize.y, 0.5f));
+        m_TransformInfo.localAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(m_HalfSize.x, m_HalfSize.y, 0.5f));
+        m_TransformInfo.transformType = 0;
+    }
+    void SetSceneHandle(int handle) override { m_Handle = handle; }
+    int GetHandle() const { return m_Handle; }
+
+private:
+    Vector3f m_Center;
+    Vector2f m_HalfSize;
+    PPtr<Material> m_Material;
+    int m_Handle = -1;
+};
+
+class CameraRenderGLES : public ShaderAssetsGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderAssetsGLESTest::SetUp();
+        if (device == nullptr)
+            return;
+        CreateJobQueue(2);
+        m_PreviousTime = GetManagerPtrFromContext(kTimeManagerSlot);
+        m_Time = NewObjectOfClass<TimeManager>();
+        SetManagerInContext(kTimeManagerSlot, m_Time);
+        m_SavedWindow = GetRenderRegistry().GetWindowRect();
+        GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 8.0f, 4.0f));
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            for (auto& renderer : m_Renderers)
+                GetRendererScene().RemoveRenderer(renderer->GetHandle());
+            m_Renderers.clear();
+            for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+                DestroyObjectImmediate(*it);
+            Material::CleanupClass();
+            RenderTexture::SetActive(nullptr);
+            GetRenderRegistry().SetWindowRect(m_SavedWindow);
+            SetManagerInContext(kTimeManagerSlot, m_PreviousTime);
+            DestroySingleObject(m_Time);
+            DestroyJobQueue();
+        }
+        ShaderAssetsGLESTest::TearDown();
+    }
+
+    Material* NewMaterial(const char* state, const ColorRGBA& color, int queue)
+    {
+        Material* material = Material::CreateMaterial(m_Scope->Add(TestShader(state, "_Color")), 0);
+        material->SetColor(FastPropertyName::NameToIndex("_Color"), color);
+        material->SetCustomRenderQueue(queue);
+        m_Objects.push_back(material);
+        return material;
+    }
+    void AddQuad(const Vector3f& center, const Vector2f& halfSize, Material* material)
+    {
+        m_Renderers.push_back(std::make_unique<QuadRenderer>(center, halfSize, material));
+        m_Renderers.back()->SetSceneHandle(GetRendererScene().AddRenderer(*m_Renderers.back()));
+    }
+    // The board's camera: orthographic, size 2 (one unit a pixel), at z = -10.
+    Camera& NewCamera()
+    {
+        const char* components[] = {"Transform", "Camera"};
+        GameObject& gameObject = CreateGameObjectWithHideFlags("Camera", false, 0, components, 2);
+        m_Objects.push_back(&gameObject);
+        gameObject.GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, -10.0f));
+        auto& camera = *static_cast<Camera*>(gameObject.QueryComponentExactClass(ClassID(Camera)));
+        camera.SetOrthographic(true);
+        camera.SetOrthographicSize(2.0f);
+        camera.SetClearFlags(kCameraClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f));
+        gameObject.Activate();
+        return camera;
+    }
+
+    std::vector<Object*> m_Objects;
+    std::vector<std::unique_ptr<QuadRenderer>> m_Renderers;
+    TimeManager* m_Time = nullptr;
+    Object* m_PreviousTime = nullptr;
+    Rectf m_SavedWindow;
+};
+
+TEST_P(CameraRenderGLES, OpaqueThenTransparentQuadsThroughTheFrameHook)
+{
+    if (device == nullptr)
+        return;
+    NewCamera();
+    // Red over x -3..1, blue at half alpha over x -1..3; both y -1..1, that is
+    // pixels 1..4 and 3..6 of rows 1 and 2.
+    AddQuad(Vector3f(-1.0f, 0.0f, 0.0f), Vector2f(2.0f, 1.0f),
+            NewMaterial("ZWrite On", ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f), 2000));
+    AddQuad(Vector3f(1.0f, 0.0f, 0.0f), Vector2f(2.0f, 1.0f),
+            NewMaterial("ZWrite Off Blend SrcAlpha OneMinusSrcAlpha", ColorRGBA(0.0f, 0.0f, 1.0f, 0.5f), 3000));
+
+    ASSERT_NE(GetModuleFrameHooks().RenderCameras, nullptr);
+    device->BeginFrame();
+    GetModuleFrameHooks().RenderCameras();
+
+    const std::vector<uint32_t> pixels = ReadDisplay();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const bool red = y >= 1 && y <= 2 && x >= 1 && x <= 4;
+            const bool blue = y >= 1 && y <= 2 && x >= 3 && x <= 6;
+            uint8_t rgba[4];
+            std::memcpy(rgba, &pixels[size_t(y * 8 + x)], 4);
+            if (red && blue)
+            {
+                // Blended: half red, half blue.
+                EXPECT_LE(std::abs(int(rgba[0]) - 128), 2) << x << ", " << y;
+                EXPECT_EQ(rgba[1], 0) << x << ", " << y;
+                EXPECT_LE(std::abs(int(rgba[2]) - 128), 2) << x << ", " << y;
+            }
+            else
+            {
+                const uint8_t expected[3] = {uint8_t(red ? 255 : 0), 0,
+                                             uint8_t(blue ? 128 : 0)};
+                EXPECT_EQ(rgba[0], expected[0]) << x << ", " << y;
+                EXPECT_EQ(rgba[1], expected[1]) << x << ", " << y;
+                if (blue)
+                    EXPECT_LE(std::abs(int(rgba[2]) - 128), 1) << x << ", " << y;
+                else
+                    EXPECT_EQ(rgba[2], 0) << x << ", " << y;
+            }
+        }
+}
+
+TAVIX_INSTANTIATE_GLES_VERSIONS(CameraRenderGLES);
+}  // namespace
