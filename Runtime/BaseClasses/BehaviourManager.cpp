@@ -87,19 +87,8 @@ void BaseBehaviourManager::CommonUpdate(void (Behaviour::*call)())
     // Keys added by the calls are visited too when they come later.
     for (auto it = m_Lists.begin(); it != m_Lists.end(); ++it)
     {
-        BehaviourListNode& active = it->second.active->head();
-        // The behaviours still to call this pass wait in a list of their own:
-        // one removed before its turn is unlinked from it and not called.
-        BehaviourListNode waiting(nullptr);
-        waiting.MakeEmptyHead();
-        waiting.SpliceBack(active);
-        while (waiting.next != &waiting)
-        {
-            BehaviourListNode& node = *waiting.next;
-            node.InsertBefore(active);
-            (node.owner->*call)();
-        }
-        waiting.Unlink();
+        WalkBehaviourList(it->second.active->head(),
+                          [call](Behaviour& behaviour) { (behaviour.*call)(); });
     }
 }
 

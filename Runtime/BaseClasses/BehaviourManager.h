@@ -36,6 +36,25 @@ struct BehaviourListNode
     Behaviour* owner;  // null in a list's head
 };
 
+// Visits every member of the list headed by head once, in order. The members
+// still to visit wait in a list of their own and each moves back just before
+// its visit, so one that leaves before its turn is not visited and one that
+// joins during the walk waits for the next.
+template <class Visit>
+void WalkBehaviourList(BehaviourListNode& head, Visit&& visit)
+{
+    BehaviourListNode waiting(nullptr);
+    waiting.MakeEmptyHead();
+    waiting.SpliceBack(head);
+    while (waiting.next != &waiting)
+    {
+        BehaviourListNode& node = *waiting.next;
+        node.InsertBefore(head);
+        visit(*node.owner);
+    }
+    waiting.Unlink();
+}
+
 // A circular doubly linked list of nodes it does not own, around a head node.
 class BehaviourList
 {

@@ -25,6 +25,7 @@ struct PathCurve
 {
     Curve curve{};
     EngineString path;
+    uint32_t curveIDHash = 0;  // the legacy sampler's key hash, 0 until computed
 
     static const char* GetTypeString() { return kTypeName; }
     template <class TransferFunction>
@@ -32,6 +33,8 @@ struct PathCurve
     {
         transfer.Transfer(curve, "curve");
         transfer.Transfer(path, "path");
+        if constexpr (TransferFunction::IsReading())
+            curveIDHash = 0;
     }
 };
 
@@ -45,6 +48,7 @@ struct PropertyCurve
     EngineString path;
     int32_t classID = 0;
     PPtr<MonoScript> script;
+    uint32_t curveIDHash = 0;  // the legacy sampler's key hash, 0 until computed
 
     static const char* GetTypeString() { return kTypeName; }
     template <class TransferFunction>
@@ -55,6 +59,8 @@ struct PropertyCurve
         transfer.Transfer(path, "path");
         transfer.Transfer(classID, "classID");
         transfer.Transfer(script, "script");
+        if constexpr (TransferFunction::IsReading())
+            curveIDHash = 0;
     }
 };
 

@@ -1,6 +1,16 @@
 #include "Runtime/Animation/Legacy/AnimationManager.h"
 
+#include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Legacy/AnimationState.h"
+#include "Runtime/Animation/Legacy/AnimationStateNetworkProvider.h"
+#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Utilities/Assert.h"
+
+namespace
+{
+AnimationManager* s_Manager = nullptr;
+}  // namespace
 
 void AnimationManager::DidModifyClip(AnimationClip* clip, AnimationClip::StateLink& states)
 {
@@ -10,4 +20,57 @@ void AnimationManager::DidModifyClip(AnimationClip* clip, AnimationClip::StateLi
         link->state->DidModifyClip(clip);
         link = next;
     }
+}
+
+void AnimationManager::AddToFrameList(Animation& animation)
+{
+    animation.m_ManagerNode.InsertBefore(m_FrameList.head());
+}
+
+void AnimationManager::AddToPhysicsList(Animation& animation)
+{
+    animation.m_ManagerNode.InsertBefore(m_PhysicsList.head());
+}
+
+void AnimationManager::Update()
+{
+    if (s_Manager == nullptr)
+        return;
+    const TimeManager& time = GetTimeManager();
+    BehaviourListNode& head =
+        time.IsInFixedStep() ? s_Manager->GetPhysicsList() : s_Manager->GetFrameList();
+    s_Manager->UpdateList(head, time.GetCurTime());
+}
+
+void AnimationManager::UpdateList(BehaviourListNode& head, double globalTime)
+{
+    WalkBehaviourList(head, [globalTime](Behaviour& animation)
+                      { static_cast<Animation&>(animation).UpdateAnimation(globalTime); });
+}
+
+void InitializeAnimationManager()
+{
+    if (s_Manager == nullptr)
+        s_Manager = TAVIX_NEW(AnimationManager, kMemAnimation)();
+    GetModuleFrameHooks().LegacyAnimationUpdate = &AnimationManager::Update;
+    CreateAnimationStateNetworkProvider();
+}
+
+void CleanupAnimationManager()
+{
+    GetModuleFrameHooks().LegacyAnimationUpdate = nullptr;
+    TAVIX_DELETE(s_Manager, kMemAnimation);
+    s_Manager = nullptr;
+    DestroyAnimationStateNetworkProvider();
+}
+
+AnimationManager& GetAnimationManager()
+{
+    TAVIX_ASSERT(s_Manager != nullptr);
+    return *s_Manager;
+}
+
+bool HasAnimationManager()
+{
+    return s_Manager != nullptr;
 }

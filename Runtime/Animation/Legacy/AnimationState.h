@@ -96,6 +96,8 @@ public:
     int32_t GetBlendMode() const { return m_BlendMode; }
     float GetWeight() const { return m_Weight; }
     void SetWeightImmediate(float weight, bool stopWhenFaded);
+    // The weight alone: a fade in progress goes on from it.
+    void SetWeight(float weight) { m_Weight = weight; }
     float GetFadeTarget() const { return m_FadeTarget; }
     float GetFadeSpeed() const { return m_FadeSpeed; }
     void FadeTo(float target, float length, bool stopWhenFaded);
@@ -124,6 +126,7 @@ public:
     bool ShouldMixTransform(const Transform&) const { return true; }
 
     uint16_t GetFlags() const { return m_Flags; }
+    void AddFlags(uint16_t flags) { m_Flags |= flags; }
     bool HasFlag(uint16_t flag) const { return (m_Flags & flag) != 0; }
     uint32_t GetDirtyMask() const { return m_DirtyMask; }
     void ClearDirtyMask() { m_DirtyMask = 0; }
