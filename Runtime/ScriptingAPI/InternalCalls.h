@@ -11,6 +11,7 @@
 // area has its engine side; the table holds no stubs.
 
 #include "Runtime/Scripting/InternalCall.h"
+#include "Runtime/ScriptingAPI/Animation.h"
 #include "Runtime/ScriptingAPI/AnimationClip.h"
 #include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/AssetBundle.h"
@@ -46,12 +47,25 @@
 
 // X(Entry, implementation, "binding key")
 #define TAVIX_INTERNAL_CALLS(X)                                                                    \
+    X(Animation_GetStateCount, ::TavixEngine::AnimationInternalCalls::GetStateCount,               \
+      "TavixEngine.Animation::GetStateCount()")                                                    \
+    X(Animation_GetStateAtIndex, ::TavixEngine::AnimationInternalCalls::GetStateAtIndex,           \
+      "TavixEngine.Animation::GetStateAtIndex(System.Int32)")                                      \
     X(AnimationClip_get_length, ::TavixEngine::AnimationClipInternalCalls::get_length,             \
       "TavixEngine.AnimationClip::get_length()")                                                   \
+    X(AnimationCurve_get_length, ::TavixEngine::ValueWrapperInternalCalls::AnimationCurve_get_length, \
+      "TavixEngine.AnimationCurve::get_length()")                                                  \
+    X(AnimationCurve_Evaluate, ::TavixEngine::ValueWrapperInternalCalls::AnimationCurve_Evaluate,  \
+      "TavixEngine.AnimationCurve::Evaluate(System.Single)")                                       \
     X(AnimationCurve_Cleanup, ::TavixEngine::ValueWrapperInternalCalls::AnimationCurve_Cleanup,    \
       "TavixEngine.AnimationCurve::Cleanup()")                                                     \
     X(AnimationCurve_Init, ::TavixEngine::ValueWrapperInternalCalls::AnimationCurve_Init,          \
       "TavixEngine.AnimationCurve::Init(TavixEngine.Keyframe[])")                                  \
+    X(AnimationCurve_GetKey_Internal,                                                              \
+      ::TavixEngine::ValueWrapperInternalCalls::AnimationCurve_GetKey_Internal,                    \
+      "TavixEngine.AnimationCurve::GetKey_Internal(System.Int32)")                                 \
+    X(AnimationCurve_GetKeys, ::TavixEngine::ValueWrapperInternalCalls::AnimationCurve_GetKeys,    \
+      "TavixEngine.AnimationCurve::GetKeys()")                                                     \
     X(Application_get_isEditor, ::TavixEngine::ApplicationInternalCalls::get_isEditor,             \
       "TavixEngine.Application::get_isEditor()")                                                   \
     X(Application_get_isPlaying, ::TavixEngine::ApplicationInternalCalls::get_isPlaying,           \

@@ -1,9 +1,12 @@
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 
+#include <cstring>
+
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/Utilities/LeakChecker.h"
 
@@ -47,6 +50,26 @@ void AnimationCurve::ctor(System::ArrayOf<Keyframe>* keys)
 void AnimationCurve::Finalize()
 {
     FinalizeWith(this, [this] { InternalCall(AnimationCurve_Cleanup)(this); });
+}
+
+float AnimationCurve::Evaluate(float time)
+{
+    return InternalCall(AnimationCurve_Evaluate)(this, time);
+}
+
+System::ArrayOf<Keyframe>* AnimationCurve::get_keys()
+{
+    return InternalCall(AnimationCurve_GetKeys)(this);
+}
+
+Keyframe AnimationCurve::get_Item(int32_t index)
+{
+    return InternalCall(AnimationCurve_GetKey_Internal)(this, index);
+}
+
+int32_t AnimationCurve::get_length()
+{
+    return InternalCall(AnimationCurve_get_length)(this);
 }
 
 void Gradient::ctor()
@@ -118,6 +141,47 @@ void AnimationCurve_Init(AnimationCurve* self, System::ArrayOf<Keyframe>* keys)
     }
 }
 
+namespace
+{
+::AnimationCurve& EngineCurve(AnimationCurve* self)
+{
+    if (self == nullptr)
+        RaiseNullReferenceForObject(nullptr);
+    if (self->m_Ptr == nullptr)
+        RaiseNullReferenceException("GetRef");
+    return *static_cast<::AnimationCurve*>(self->m_Ptr);
+}
+}  // namespace
+
+float AnimationCurve_Evaluate(AnimationCurve* self, float time)
+{
+    return EngineCurve(self).Evaluate(time);
+}
+
+int32_t AnimationCurve_get_length(AnimationCurve* self)
+{
+    return EngineCurve(self).GetKeyCount();
+}
+
+Keyframe AnimationCurve_GetKey_Internal(AnimationCurve* self, int32_t index)
+{
+    const ::AnimationCurve& curve = EngineCurve(self);
+    if (index < 0 || index >= curve.GetKeyCount())
+        RaiseIndexOutOfRangeException("GetKey");
+    Keyframe key;
+    std::memcpy(&key, &curve.GetKey(index), sizeof key);
+    return key;
+}
+
+System::ArrayOf<Keyframe>* AnimationCurve_GetKeys(AnimationCurve* self)
+{
+    const ::AnimationCurve& curve = EngineCurve(self);
+    auto* keys = System::ArrayOf<Keyframe>::New(curve.GetKeyCount());
+    if (curve.GetKeyCount() > 0)
+        std::memcpy(keys->Data(), curve.GetKeys().data(), sizeof(Keyframe) * size_t(curve.GetKeyCount()));
+    return keys;
+}
+
 void Gradient_Cleanup(Gradient* self)
 {
     FreeValue<::Gradient>(self);
@@ -182,6 +246,8 @@ TAVIX_MANAGED_CLASS_METADATA(Keyframe, "TavixEngine", "TavixEngine", "Keyframe")
     b.Field("value", &Keyframe::value);
     b.Field("inSlope", &Keyframe::inSlope);
     b.Field("outSlope", &Keyframe::outSlope);
+    b.Method(".ctor", &Keyframe::ctor);
+    b.Method("get_time", &Keyframe::get_time);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(AnimationCurve, "TavixEngine", "TavixEngine", "AnimationCurve")
@@ -192,6 +258,10 @@ TAVIX_MANAGED_CLASS_METADATA(AnimationCurve, "TavixEngine", "TavixEngine", "Anim
     b.Method(".ctor", static_cast<void (AnimationCurve::*)(System::ArrayOf<Keyframe>*)>(
                           &AnimationCurve::ctor));
     b.Method("Finalize", &AnimationCurve::Finalize, kScriptingMethodFamily);
+    b.Method("Evaluate", &AnimationCurve::Evaluate);
+    b.Method("get_keys", &AnimationCurve::get_keys);
+    b.Method("get_Item", &AnimationCurve::get_Item);
+    b.Method("get_length", &AnimationCurve::get_length);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Gradient, "TavixEngine", "TavixEngine", "Gradient")

@@ -35,6 +35,16 @@ struct Keyframe
 {
     TAVIX_MANAGED_STRUCT(Keyframe)
 
+    // Both slopes 0.
+    void ctor(float inTime, float inValue)
+    {
+        time = inTime;
+        value = inValue;
+        inSlope = 0.0f;
+        outSlope = 0.0f;
+    }
+    float get_time() { return time; }
+
     float time;
     float value;
     float inSlope;
@@ -49,6 +59,14 @@ class AnimationCurve : public System::Object
     void ctor();
     void ctor(System::ArrayOf<Keyframe>* keys);
     void Finalize() override;
+
+    // A curve without engine curve throws System.NullReferenceException.
+    float Evaluate(float time);
+    // A new array of all keys.
+    System::ArrayOf<Keyframe>* get_keys();
+    // System.IndexOutOfRangeException outside [0, length).
+    Keyframe get_Item(int32_t index);
+    int32_t get_length();
 
     void* m_Ptr;  // the engine curve
 };
@@ -104,6 +122,10 @@ namespace ValueWrapperInternalCalls
 {
 void AnimationCurve_Cleanup(AnimationCurve* self);
 void AnimationCurve_Init(AnimationCurve* self, System::ArrayOf<Keyframe>* keys);
+float AnimationCurve_Evaluate(AnimationCurve* self, float time);
+int32_t AnimationCurve_get_length(AnimationCurve* self);
+Keyframe AnimationCurve_GetKey_Internal(AnimationCurve* self, int32_t index);
+System::ArrayOf<Keyframe>* AnimationCurve_GetKeys(AnimationCurve* self);
 void Gradient_Cleanup(Gradient* self);
 void Gradient_Init(Gradient* self);
 void GUIStyle_Cleanup(GUIStyle* self);
