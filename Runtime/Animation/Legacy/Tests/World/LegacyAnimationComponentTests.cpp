@@ -354,6 +354,35 @@ TEST_F(LegacyComponentTest, TheStoredFormRoundTripsAndAStoredThreeReadsAsOne)
     TypeTree tree;
     GenerateObjectTypeTree(animation, tree, kNoTransferOptions);
     EXPECT_EQ(tree.GetNode(0).version, 3);
+    struct Field
+    {
+        const char* name;
+        const char* type;
+        bool scriptFlag, alignedAfter;
+    };
+    std::vector<std::string> order;
+    for (const Field& f : {Field{"m_Animation", "PPtr<AnimationClip>", true, false},
+                           Field{"m_Animations", "vector", true, false},
+                           Field{"m_WrapMode", "int", false, false},
+                           Field{"m_PlayAutomatically", "bool", true, false},
+                           Field{"m_AnimatePhysics", "bool", false, true},
+                           Field{"m_CullingType", "int", false, false}})
+    {
+        int found = -1;
+        for (int i = 1; i < tree.GetNodeCount(); ++i)
+            if (tree.GetNode(i).level == 1 && std::strcmp(tree.GetFieldName(i), f.name) == 0)
+                found = i;
+        ASSERT_GT(found, 0) << f.name;
+        EXPECT_STREQ(tree.GetTypeName(found), f.type);
+        EXPECT_EQ((tree.GetNode(found).metaFlags & 0x800u) != 0, f.scriptFlag) << f.name;
+        EXPECT_EQ((tree.GetNode(found).metaFlags & 0x4000u) != 0, f.alignedAfter) << f.name;
+    }
+    for (int i = 1; i < tree.GetNodeCount(); ++i)
+        if (tree.GetNode(i).level == 1)
+            order.push_back(tree.GetFieldName(i));
+    EXPECT_EQ(order, (std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Animation",
+                                               "m_Animations", "m_WrapMode", "m_PlayAutomatically",
+                                               "m_AnimatePhysics", "m_CullingType"}));
     const StreamBytes bytes = WriteObjectStream(animation);
 
     Animation& back = Standalone();
