@@ -45,6 +45,8 @@
     X(TestLegacyRenderer, 264)                                                                     \
     /* The script renderer tests (Runtime/ScriptingAPI/Tests/World). */                            \
     X(TestScriptRenderer, 265)                                                                     \
+    /* The canvas tests (Runtime/UI/Tests/CanvasTestSupport.h). */                                \
+    X(TestDimensionsListener, 268)                                                                 \
     /* The player's tests (Runtime/Misc/Tests/PlayerTestEngine.cpp). */                            \
     X(TestPlayerListener, 299)                                                                     \
     /* The benchmarks (Benchmarks/Core/BenchmarkClasses.h, Benchmarks/Serialize). */               \

@@ -146,6 +146,33 @@ TEST_F(CanvasRendererTest, ReparentingMovesTheElementToTheNewCanvas)
     EXPECT_EQ(ElementOf(r).vertexCount, 4);
 }
 
+TEST_F(CanvasRendererTest, MovingUnderAPixelPerfectScreenCanvasAsksForARebuild)
+{
+    struct Case
+    {
+        int mode;
+        bool pixelPerfect;
+        int changes;
+    };
+    const Case cases[] = {
+        {kCanvasScreenSpaceOverlay, true, 1},
+        {kCanvasScreenSpaceOverlay, false, 0},
+        {kCanvasWorldSpace, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Canvas& canvas = NewCanvas("Canvas", nullptr, c.mode);
+        canvas.SetPixelPerfect(c.pixelPerfect);
+        CanvasRenderer& r = NewQuad(Owner(canvas), 0, 0);
+        auto* listener = static_cast<TestDimensionsListener*>(
+            AddComponentWithoutChecks(Owner(r), kTestDimensionsListenerClassID, nullptr));
+        ASSERT_NE(listener, nullptr);
+        listener->changes = 0;
+        Owner(r).GetTransform()->SetLocalPosition(Vector3f(3, 4, 0));
+        EXPECT_EQ(listener->changes, c.changes) << c.mode << " " << c.pixelPerfect;
+    }
+}
+
 class CanvasMaskMaterialTest : public CanvasRendererTest
 {
 protected:

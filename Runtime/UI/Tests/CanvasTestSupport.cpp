@@ -1,5 +1,38 @@
 #include "Runtime/UI/Tests/CanvasTestSupport.h"
 
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+
+namespace
+{
+void CountDimensionsChange(Object* receiver, int, MessageData&)
+{
+    ++static_cast<TestDimensionsListener*>(receiver)->changes;
+}
+
+void RegisterTestDimensionsListener()
+{
+    if (Object::FindClassInfo(ClassID(Component)) == nullptr)
+        Component::RegisterClassInfo();
+    RegisterClassInfo(kTestDimensionsListenerClassID, ClassID(Component), "TestDimensionsListener",
+                      sizeof(TestDimensionsListener),
+                      &ClassRegistrationDetail::ProduceObject<TestDimensionsListener>, false);
+}
+
+void InitializeTestDimensionsListener()
+{
+    RegisterMessageHandler(kTestDimensionsListenerClassID, kOnRectTransformDimensionsChange,
+                           &CountDimensionsChange, 0);
+}
+
+// Before the test world registers every class.
+[[maybe_unused]] const int s_Registered =
+    (RegisterClass(kTestDimensionsListenerClassID, &RegisterTestDimensionsListener,
+                   &InitializeTestDimensionsListener, nullptr, nullptr),
+     0);
+}  // namespace
+
 std::vector<UIVertex> QuadVertices(float x, float y, float w, float h, ColorRGBA32 color)
 {
     std::vector<UIVertex> quad(4);

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Testing/TestClassIDs.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
@@ -17,6 +18,18 @@
 // bottom-left, top-left, top-right, bottom-right.
 std::vector<UIVertex> QuadVertices(float x, float y, float w, float h,
                                    ColorRGBA32 color = ColorRGBA32(255, 255, 255, 255));
+
+// Counts the "OnRectTransformDimensionsChange" messages its game object gets.
+class TestDimensionsListener : public Component
+{
+public:
+    TestDimensionsListener(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}
+    int GetClassIDVirtual() const override { return kTestDimensionsListenerClassID; }
+    int changes = 0;
+
+protected:
+    ~TestDimensionsListener() override = default;
+};
 
 class CanvasFixture : public ::testing::Test
 {
