@@ -47,7 +47,9 @@ TEST_F(CanvasGroupTest, NestedGroupsMultiplyUnlessCutOrDisabled)
         Get<CanvasGroup>(inner).SetEnabled(c.innerEnabled);
         Get<CanvasGroup>(outer).SetEnabled(c.outerEnabled);
         if (c.alpha != 0.25f)
+        {
             EXPECT_NE(r.GetDirtyFlags() & kCanvasDirtyInheritedAlpha, 0) << c.name;
+        }
         Refresh(canvas);
         EXPECT_EQ(InheritedAlpha(r), c.alpha) << c.name;
     }
