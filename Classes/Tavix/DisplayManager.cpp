@@ -11,6 +11,7 @@
 #include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
 #include "Runtime/Platform/iPhone/PlatformEvents.h"
 #include "Runtime/Platform/iPhone/RenderSurfaces.h"
+#include "Runtime/ScriptingAPI/Display.h"
 
 namespace
 {
@@ -217,6 +218,7 @@ DisplayManager& DisplayManager::Instance()
 
 void DisplayManager::Shutdown()
 {
+    TavixEngine::GetDisplayPlatformCalls() = {};
     HostSetScreenObserver({});
     delete s_Manager;
     s_Manager = nullptr;
@@ -224,6 +226,21 @@ void DisplayManager::Shutdown()
 
 DisplayManager::DisplayManager()
 {
+    // Scripts' displays are answered by these connections.
+    TavixEngine::GetDisplayPlatformCalls() = {
+        &GetDisplaySize,
+        [](const void* screen, void** color, void** depth)
+        {
+            RenderSurfaceBase* surfaces[2] = {nullptr, nullptr};
+            GetDisplayRenderBuffers(screen, &surfaces[0], &surfaces[1]);
+            *color = surfaces[0];
+            *depth = surfaces[1];
+        },
+        &SetDisplayRenderingResolution,
+        &PlatformActivateDisplay,
+        &PlatformSetDisplayParams,
+        &PlatformRelativeMouseAt,
+    };
     HostSetScreenObserver({[](HostScreen* screen) { Instance().ScreenDidConnect(screen); },
                            [](HostScreen* screen) { Instance().ScreenDidDisconnect(screen); }});
     for (HostScreen* screen : HostGetScreens())

@@ -8,6 +8,7 @@
 #include "Platform/Host/HostAssertion.h"
 #include "Platform/Host/HostScreens.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/ScriptingAPI/Display.h"
 
 namespace
 {
@@ -42,16 +43,19 @@ TEST_F(DisplayManagerTest, AConnectedScreenIsADisplayAtOnceAndGetsItsWindowWhenA
     EXPECT_FALSE(screen->windowShown);
     EXPECT_EQ(DisplayManager::Instance().Display(screen)->Surface(), nullptr);
 
-    int width = 0;
-    int height = 0;
-    GetDisplaySize(screen, &width, &height);
+    // Asked as a script's display asks.
+    int32_t width = 0;
+    int32_t height = 0;
+    TavixEngine::DisplayInternalCalls::GetSystemExtImpl(screen, width, height);
     EXPECT_TRUE(screen->windowShown);
     EXPECT_EQ(width, 1920);
     EXPECT_EQ(height, 1080);
-    RenderSurfaceBase* color = nullptr;
-    GetDisplayRenderBuffers(screen, &color, nullptr);
-    ASSERT_NE(color, nullptr);
-    EXPECT_EQ(color->width, 1920);
+    TavixEngine::RenderBuffer color{}, depth{};
+    TavixEngine::DisplayInternalCalls::GetRenderingBuffersImpl(screen, color, depth);
+    auto* colorSurface = reinterpret_cast<RenderSurfaceBase*>(color.m_BufferPtr);
+    ASSERT_NE(colorSurface, nullptr);
+    EXPECT_EQ(colorSurface->width, 1920);
+    EXPECT_NE(depth.m_BufferPtr, 0);
     ForgetGLState();
 }
 
@@ -59,7 +63,7 @@ TEST_F(DisplayManagerTest, AnExternalRenderingSizeAppliesAfterItsNextPresent)
 {
     ASSERT_TRUE(HostConnectScreen(2, 1920, 1080));
     HostScreen* screen = HostGetScreens()[1];
-    SetDisplayRenderingResolution(screen, 960, 540);
+    TavixEngine::DisplayInternalCalls::SetRenderingResolutionImpl(screen, 960, 540);
     DisplayConnection* display = DisplayManager::Instance().Display(screen);
     EXPECT_TRUE(display->NeedsRecreateSurface());
     EXPECT_EQ(display->Surface()->renderWidth, 1920u);

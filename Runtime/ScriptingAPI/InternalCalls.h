@@ -20,6 +20,7 @@
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/Display.h"
 #include "Runtime/ScriptingAPI/Gizmos.h"
 #include "Runtime/ScriptingAPI/Input.h"
 #include "Runtime/ScriptingAPI/iOSServices.h"
@@ -292,6 +293,31 @@
     X(Debug_Internal_LogException, ::TavixEngine::DebugInternalCalls::Internal_LogException,       \
       "TavixEngine.Debug::Internal_LogException(System.Exception,"                                 \
       "TavixEngine.Object)")                                                                       \
+    X(Display_RelativeMouseAtImpl,                                                                 \
+      ::TavixEngine::DisplayInternalCalls::RelativeMouseAtImpl,                                    \
+      "TavixEngine.Display::RelativeMouseAtImpl("                                                  \
+      "System.Int32,System.Int32,System.Int32&,System.Int32&)")                                    \
+    X(Display_ActivateDisplayImpl,                                                                 \
+      ::TavixEngine::DisplayInternalCalls::ActivateDisplayImpl,                                    \
+      "TavixEngine.Display::ActivateDisplayImpl("                                                  \
+      "System.IntPtr,System.Int32,System.Int32,System.Int32)")                                     \
+    X(Display_GetRenderingBuffersImpl,                                                             \
+      ::TavixEngine::DisplayInternalCalls::GetRenderingBuffersImpl,                                \
+      "TavixEngine.Display::GetRenderingBuffersImpl("                                              \
+      "System.IntPtr,TavixEngine.RenderBuffer&,TavixEngine.RenderBuffer&)")                        \
+    X(Display_GetRenderingExtImpl,                                                                 \
+      ::TavixEngine::DisplayInternalCalls::GetRenderingExtImpl,                                    \
+      "TavixEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)")       \
+    X(Display_GetSystemExtImpl,                                                                    \
+      ::TavixEngine::DisplayInternalCalls::GetSystemExtImpl,                                       \
+      "TavixEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)")          \
+    X(Display_SetParamsImpl,                                                                       \
+      ::TavixEngine::DisplayInternalCalls::SetParamsImpl,                                          \
+      "TavixEngine.Display::SetParamsImpl("                                                        \
+      "System.IntPtr,System.Int32,System.Int32,System.Int32,System.Int32)")                        \
+    X(Display_SetRenderingResolutionImpl,                                                          \
+      ::TavixEngine::DisplayInternalCalls::SetRenderingResolutionImpl,                             \
+      "TavixEngine.Display::SetRenderingResolutionImpl(System.IntPtr,System.Int32,System.Int32)")  \
     X(GameObject_GetComponentsInternal,                                                            \
       ::TavixEngine::ObjectInternalCalls::GameObject_GetComponentsInternal,                        \
       "TavixEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,"                  \

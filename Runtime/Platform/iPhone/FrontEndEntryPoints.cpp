@@ -226,7 +226,7 @@ int PlatformActivateDisplay(void*, int, int, int)
     return 0;
 }
 
-int PlatformSetDisplayParams(void*, int, int, int)
+int PlatformSetDisplayParams(void*, int, int, int, int)
 {
     return 0;
 }

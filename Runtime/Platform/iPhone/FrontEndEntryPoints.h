@@ -56,7 +56,7 @@ bool PlatformInitHook();
 void* GetDisplayTargetBuffer(int displayIndex);
 // Nothing to do; both answer 0.
 int PlatformActivateDisplay(void* display, int width, int height, int refreshRate);
-int PlatformSetDisplayParams(void* display, int width, int height, int refreshRate);
+int PlatformSetDisplayParams(void* display, int width, int height, int x, int y);
 // Writes 0 to both and answers display 0.
 int PlatformRelativeMouseAt(int x, int y, int* relativeX, int* relativeY);
 

@@ -1,0 +1,86 @@
+#pragma once
+// TavixEngine.Display: the screens scripts can draw to, each named by the
+// front end's native handle, with their sizes, render buffers and rendering
+// resolution, and the event raised after the list changed.
+
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Runtime/ScriptingAPI/Texture.h"
+#include "Runtime/ScriptingAPI/Vector.h"
+
+namespace TavixEngine
+{
+class Display : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Display, System::Object)
+
+    class DisplaysUpdatedDelegate final : public System::TypedDelegate<DisplaysUpdatedDelegate, void()>
+    {
+        TAVIX_MANAGED_CLASS(DisplaysUpdatedDelegate, System::MulticastDelegate)
+    };
+
+    // A display of handle zero.
+    void ctor();
+    void ctor(void* nativeDisplay);
+    // One display of handle zero, which is the main display; no listener.
+    static void cctor();
+
+    int32_t get_renderingWidth();
+    int32_t get_renderingHeight();
+    int32_t get_systemWidth();
+    int32_t get_systemHeight();
+    RenderBuffer get_colorBuffer();
+    RenderBuffer get_depthBuffer();
+    void Activate();
+    void Activate(int32_t width, int32_t height, int32_t refreshRate);
+    void SetParams(int32_t width, int32_t height, int32_t x, int32_t y);
+    void SetRenderingResolution(int32_t width, int32_t height);
+    // (x, y relative to the display, display index) of a point in screen
+    // coordinates; z is ignored.
+    static Vector3 RelativeMouseAt(Vector3 inputMouseCoordinates);
+
+    static Display* get_main();
+    // Called by the engine with the native handles of the displays: element i
+    // of the new list is the display of handle i. An empty list raises after
+    // the list was replaced.
+    static void RecreateDisplayList(System::ArrayOf<void*>* nativeDisplays);
+    // Called by the engine in the frame after the list changed.
+    static void FireDisplaysUpdated();
+    static void add_onDisplaysUpdated(DisplaysUpdatedDelegate* handler);
+    static void remove_onDisplaysUpdated(DisplaysUpdatedDelegate* handler);
+
+    void* nativeDisplay;
+
+    static inline System::ArrayOf<Display*>* displays;
+    static inline Display* _mainDisplay;
+    static inline DisplaysUpdatedDelegate* onDisplaysUpdated;
+
+private:
+    static void EnsureInitialized();
+};
+
+// What the front end answers for a display handle; entries left null answer
+// nothing (out values stay zero).
+struct DisplayPlatformCalls
+{
+    void (*getSize)(const void* display, int* width, int* height);
+    void (*getRenderBuffers)(const void* display, void** color, void** depth);
+    void (*setRenderingResolution)(const void* display, int width, int height);
+    int (*activate)(void* display, int width, int height, int refreshRate);
+    int (*setParams)(void* display, int width, int height, int x, int y);
+    // Answers the display index.
+    int (*relativeMouseAt)(int x, int y, int* relativeX, int* relativeY);
+};
+DisplayPlatformCalls& GetDisplayPlatformCalls();
+
+namespace DisplayInternalCalls
+{
+int32_t RelativeMouseAtImpl(int32_t x, int32_t y, int32_t& relativeX, int32_t& relativeY);
+void ActivateDisplayImpl(void* display, int32_t width, int32_t height, int32_t refreshRate);
+void GetRenderingBuffersImpl(void* display, RenderBuffer& color, RenderBuffer& depth);
+void GetRenderingExtImpl(void* display, int32_t& width, int32_t& height);
+void GetSystemExtImpl(void* display, int32_t& width, int32_t& height);
+void SetParamsImpl(void* display, int32_t width, int32_t height, int32_t x, int32_t y);
+void SetRenderingResolutionImpl(void* display, int32_t width, int32_t height);
+}  // namespace DisplayInternalCalls
+}  // namespace TavixEngine
