@@ -191,7 +191,9 @@ bool Deliver(TavixAppController& controller, const HostScriptEvent& event)
         double height = 0.0;
         ParseNumber(event.arguments[0], width);
         ParseNumber(event.arguments[1], height);
-        HostResizeMainScreen(float(width), float(height));
+        // A window's size is the main screen's: the window follows first.
+        if (!HostResizeWindow(float(width), float(height)))
+            HostResizeMainScreen(float(width), float(height));
     }
     else if (name == "rotate")
     {

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/Display.h"
 #include "Runtime/ScriptingAPI/Screen.h"
 #include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/ScriptingAPI/Transform.h"
@@ -124,6 +125,31 @@ void ScreenWatcher::Update()
                   TavixEngine::Time::get_frameCount());
     Say(text);
 }
+void DisplayWatcher::Awake()
+{
+    TavixEngine::Display::add_onDisplaysUpdated(
+        TavixEngine::Display::DisplaysUpdatedDelegate::Bind<&DisplayWatcher::OnDisplaysUpdated>());
+}
+
+void DisplayWatcher::Update()
+{
+    const int32_t displays = TavixEngine::Display::displays->get_Length();
+    if (displays == count)
+        return;
+    count = displays;
+    char text[64];
+    std::snprintf(text, sizeof text, "DisplayWatcher %d displays at frame %d", displays,
+                  TavixEngine::Time::get_frameCount());
+    Say(text);
+}
+
+void DisplayWatcher::OnDisplaysUpdated()
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "DisplayWatcher displays updated at frame %d",
+                  TavixEngine::Time::get_frameCount());
+    Say(text);
+}
 }  // namespace Game::Samples
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::Greeter, "Game.Samples", "Game.Samples", "Greeter")
@@ -168,4 +194,14 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::ScreenWatcher, "Game.Samples", "Game
     b.Field("width", &W::width, kScriptingFieldPrivate);
     b.Field("height", &W::height, kScriptingFieldPrivate);
     b.Method("Update", &W::Update);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::DisplayWatcher, "Game.Samples", "Game.Samples",
+                             "DisplayWatcher")
+{
+    using W = Game::Samples::DisplayWatcher;
+    b.Field("count", &W::count, kScriptingFieldPrivate);
+    b.Method("Awake", &W::Awake);
+    b.Method("Update", &W::Update);
+    b.Method("OnDisplaysUpdated", &W::OnDisplaysUpdated, kScriptingMethodPrivate);
 }

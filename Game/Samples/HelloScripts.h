@@ -64,4 +64,17 @@ class ScreenWatcher : public TavixEngine::MonoBehaviour
     int32_t width;
     int32_t height;
 };
+
+// Logs the number of displays at the first update and whenever it changes,
+// and each displays-updated event, with the frame.
+class DisplayWatcher : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(DisplayWatcher, TavixEngine::MonoBehaviour)
+
+    void Awake();
+    void Update();
+    static void OnDisplaysUpdated();
+
+    int32_t count;
+};
 }  // namespace Game::Samples

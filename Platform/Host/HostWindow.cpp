@@ -1,5 +1,7 @@
 #include "Platform/Host/HostWindow.h"
 
+#include <cmath>
+
 #include <SDL.h>
 
 #include "Platform/Host/HostInterface.h"
@@ -202,6 +204,15 @@ bool HostCreateMainWindow(std::string& error)
 bool HostHasWindow()
 {
     return s_Window != nullptr;
+}
+
+bool HostResizeWindow(float width, float height)
+{
+    if (s_Window == nullptr)
+        return false;
+    SDL_SetWindowSize(s_Window, int(std::lround(width * s_Settings.scale)),
+                      int(std::lround(height * s_Settings.scale)));
+    return true;
 }
 
 void HostGetScreenSize(int& width, int& height)

@@ -31,6 +31,9 @@ void HostGetScreenSize(int& width, int& height);
 // The interface turned: a landscape orientation (3, 4) makes the window wide,
 // a portrait one tall (its shape swaps on a quarter turn).
 void HostSetWindowOrientation(int orientation);
+// Resizes the window to the size in screen points; its size event then
+// resizes the main screen. False without a window.
+bool HostResizeWindow(float width, float height);
 // Destroy the window's GL contexts first.
 void HostCloseWindow();
 

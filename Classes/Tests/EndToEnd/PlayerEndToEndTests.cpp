@@ -573,21 +573,58 @@ TEST_F(PlayerEndToEnd, TheMainScreenIsDrawnThroughItsDisplaySurface)
     }
 }
 
-// An input script's resize reaches the main screen: the surface is rebuilt
+// An input script's resize reaches the main screen (in a window, through the
+// window's own resize, under SDL's offscreen driver): the surface is rebuilt
 // before the next frame, and scripts read the new size from that frame on.
 TEST_F(PlayerEndToEnd, AnInputScriptResizeRebuildsTheSurfaceForTheNextFrame)
 {
     fs::path bundle =
         BuildHello("Resize", {{"m_ClassName: Greeter", "m_ClassName: ScreenWatcher"}});
     WriteText(m_Folder / "resize.txt", "20 resize 800 600\n");
+    // The window's size event is polled with the next frame's events.
+    const struct
+    {
+        const char* options;
+        const char* resized;
+    } hosts[] = {
+        {"--headless", "ScreenWatcher 800x600 at frame 23"},
+        {"--window --clock virtual", "ScreenWatcher 800x600 at frame 24"},
+    };
+    for (const auto& host : hosts)
+    {
+        SCOPED_TRACE(host.options);
+        PlayerRun run = Play(bundle,
+                             std::string(host.options) + " --frames 30 --input " +
+                                 Quoted((m_Folder / "resize.txt").string()),
+                             "env SDL_VIDEODRIVER=offscreen");
+        EXPECT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_EQ(run.Starting({"ScreenWatcher "}),
+                  Lines({"ScreenWatcher 640x960 at frame 1", host.resized}))
+            << run.Tail();
+        EXPECT_EQ(run.Starting({"Requesting Resolution"}),
+                  Lines({"Requesting Resolution: 640x960", "Requesting Resolution: 800x600"}));
+        EXPECT_TRUE(run.Starting({"OpenGLES error"}).empty()) << run.Tail();
+    }
+}
+
+// Screens an input script connects and disconnects reach the scripts' display
+// list a few frames later (the frame's events come before its stamped frame),
+// each change with one displays-updated event before the script's update.
+TEST_F(PlayerEndToEnd, ConnectedScreensReachTheScriptsDisplayList)
+{
+    fs::path bundle =
+        BuildHello("Displays", {{"m_ClassName: Greeter", "m_ClassName: DisplayWatcher"}});
+    WriteText(m_Folder / "screens.txt", "10 screen-connect 2 1920 1080\n20 screen-disconnect 2\n");
     PlayerRun run = Play(bundle, "--headless --frames 30 --input " +
-                                     Quoted((m_Folder / "resize.txt").string()));
+                                     Quoted((m_Folder / "screens.txt").string()));
     EXPECT_EQ(run.exitCode, 0) << run.Tail();
-    EXPECT_EQ(run.Starting({"ScreenWatcher "}),
-              Lines({"ScreenWatcher 640x960 at frame 1", "ScreenWatcher 800x600 at frame 23"}))
+    EXPECT_EQ(run.Starting({"DisplayWatcher "}),
+              Lines({"DisplayWatcher 1 displays at frame 1",
+                     "DisplayWatcher displays updated at frame 13",
+                     "DisplayWatcher 2 displays at frame 13",
+                     "DisplayWatcher displays updated at frame 23",
+                     "DisplayWatcher 1 displays at frame 23"}))
         << run.Tail();
-    EXPECT_EQ(run.Starting({"Requesting Resolution"}),
-              Lines({"Requesting Resolution: 640x960", "Requesting Resolution: 800x600"}));
     EXPECT_TRUE(run.Starting({"OpenGLES error"}).empty()) << run.Tail();
 }
 

@@ -195,4 +195,28 @@ TEST(HostWindow, AnInterfaceTurnSwapsTheWindowsShapeOnAQuarterTurn)
         EXPECT_EQ(height, step[2]) << step[0];
     }
 }
+
+// Resizing the window (in screen points) resizes the main screen with the
+// window's next events; without a window nothing happens.
+TEST(HostWindow, ResizingTheWindowResizesTheMainScreen)
+{
+    HostResetScreens();
+    EXPECT_FALSE(HostResizeWindow(800.0f, 600.0f));
+    {
+        OffscreenWindow window(1);
+        ASSERT_TRUE(window.opened);
+        HostConfigureMainScreen(640.0f, 960.0f, 1.0f);
+        // Still tall: no turn.
+        EXPECT_TRUE(HostResizeWindow(300.0f, 400.0f));
+        EXPECT_TRUE(Poll().empty());
+        EXPECT_EQ(HostGetMainScreen()->boundsWidth, 300.0f);
+        EXPECT_EQ(HostGetMainScreen()->boundsHeight, 400.0f);
+        int width = 0;
+        int height = 0;
+        HostGetWindowDrawableSize(width, height);  // scale 0.5
+        EXPECT_EQ(width, 150);
+        EXPECT_EQ(height, 200);
+    }
+    HostResetScreens();
+}
 }  // namespace
