@@ -396,13 +396,20 @@ void ScriptingCheckLayout(const ScriptingLayout& layout, ScriptingLayoutPart* pa
     if (parts[0].offset < layout.firstMin ||
         parts[0].offset > AlignUp(layout.firstMax, parts[0].align))
         GapFailed(layout, "(the parent)", PartName(parts[0]));
+    int previous = 0;
     for (int i = 1; i < count; ++i)
     {
-        size_t expected = AlignUp(parts[i - 1].offset + parts[i - 1].size, parts[i].align);
+        const ScriptingLayoutPart& before = parts[previous];
+        // An interface that inherits another shares its base's subobject.
+        if (parts[i].name == nullptr && before.name == nullptr &&
+            parts[i].offset + parts[i].size <= before.offset + before.size)
+            continue;
+        size_t expected = AlignUp(before.offset + before.size, parts[i].align);
         if (parts[i].offset != expected)
-            GapFailed(layout, PartName(parts[i - 1]), PartName(parts[i]));
+            GapFailed(layout, PartName(before), PartName(parts[i]));
+        previous = i;
     }
-    const ScriptingLayoutPart& last = parts[count - 1];
+    const ScriptingLayoutPart& last = parts[previous];
     if (AlignUp(last.offset + last.size, layout.align) != layout.size)
         GapFailed(layout, PartName(last), "(the end)");
 }

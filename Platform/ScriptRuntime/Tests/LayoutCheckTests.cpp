@@ -36,6 +36,9 @@ TEST(ManagedLayoutCheck, EveryFieldRegisteredInOrderPasses)
     // A field inside the parent's tail padding.
     Check({"Tests", "Tail", 24, 8, 17, 24}, {{20, 4, 4, "extra"}});
     Check({"Tests", "Empty", 1, 1, 0, 0}, {});
+    // An interface and the interface it inherits share one subobject.
+    Check({"Tests", "Group", 40, 8, 9, 16},
+          {{16, 8, 8, nullptr}, {24, 8, 8, nullptr}, {24, 8, 8, nullptr}, {32, 4, 4, "count"}});
 }
 
 TEST(ManagedLayoutCheck, AForgottenFieldIsNamedByItsNeighbours)
