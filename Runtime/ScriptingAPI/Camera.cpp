@@ -34,6 +34,7 @@ TAVIX_CAMERA_GETTER(float, get_orthographicSize)
 TAVIX_CAMERA_SETTER(float, set_orthographicSize)
 TAVIX_CAMERA_GETTER(bool, get_orthographic)
 TAVIX_CAMERA_GETTER(float, get_depth)
+TAVIX_CAMERA_GETTER(bool, get_hdr)
 TAVIX_CAMERA_GETTER(float, get_aspect)
 TAVIX_CAMERA_GETTER(int32_t, get_cullingMask)
 TAVIX_CAMERA_SETTER(int32_t, set_cullingMask)
@@ -236,6 +237,11 @@ float get_depth(Camera* self)
     return Self(self).GetDepth();
 }
 
+bool get_hdr(Camera* self)
+{
+    return Self(self).IsHDREnabled();
+}
+
 float get_farClipPlane(Camera* self)
 {
     return Self(self).GetFar();
@@ -390,6 +396,7 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Camera, "TavixEngine", "TavixEngine", 
     b.Method("set_orthographicSize", &C::set_orthographicSize);
     b.Method("get_orthographic", &C::get_orthographic);
     b.Method("get_depth", &C::get_depth);
+    b.Method("get_hdr", &C::get_hdr);
     b.Method("get_aspect", &C::get_aspect);
     b.Method("get_cullingMask", &C::get_cullingMask);
     b.Method("set_cullingMask", &C::set_cullingMask);

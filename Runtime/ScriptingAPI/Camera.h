@@ -48,6 +48,8 @@ class Camera : public Behaviour
     void set_orthographicSize(float value);
     bool get_orthographic();
     float get_depth();
+    // The HDR setting as this device and quality level honour it.
+    bool get_hdr();
     float get_aspect();
     int32_t get_cullingMask();
     void set_cullingMask(int32_t value);
@@ -102,6 +104,7 @@ int32_t get_pixelHeight(Camera* self);
 int32_t get_pixelWidth(Camera* self);
 float get_aspect(Camera* self);
 float get_depth(Camera* self);
+bool get_hdr(Camera* self);
 float get_farClipPlane(Camera* self);
 float get_fieldOfView(Camera* self);
 float get_nearClipPlane(Camera* self);

@@ -196,6 +196,8 @@
       "TavixEngine.Camera::get_aspect()")                                                          \
     X(Camera_get_depth, ::TavixEngine::CameraInternalCalls::get_depth,                             \
       "TavixEngine.Camera::get_depth()")                                                           \
+    X(Camera_get_hdr, ::TavixEngine::CameraInternalCalls::get_hdr,                                 \
+      "TavixEngine.Camera::get_hdr()")                                                             \
     X(Camera_get_farClipPlane, ::TavixEngine::CameraInternalCalls::get_farClipPlane,               \
       "TavixEngine.Camera::get_farClipPlane()")                                                    \
     X(Camera_get_fieldOfView, ::TavixEngine::CameraInternalCalls::get_fieldOfView,                 \

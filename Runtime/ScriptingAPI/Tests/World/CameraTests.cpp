@@ -15,6 +15,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -174,6 +175,26 @@ bool Lists(const RenderRegistry::CameraList& list, const ::Camera& camera)
         if (id == camera.GetInstanceID())
             return true;
     return false;
+}
+
+TEST_F(CameraScriptTest, HdrIsTheSettingTheDeviceCanHonour)
+{
+    NullGfxDevice device;
+    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    SetGfxDevice(&device);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool supported = caps.supportsRenderTextureFormat[device.GetDefaultHDRRTFormat()];
+    ::Camera& camera = NewCamera(Vector3f(0.0f, 0.0f, 0.0f));
+    ManagedCamera* managed = Managed(camera);
+    camera.SetRenderingPath(kRenderPathForward);
+    caps.supportsRenderTextureFormat[device.GetDefaultHDRRTFormat()] = true;
+    EXPECT_FALSE(managed->get_hdr());
+    camera.SetHDR(true);
+    EXPECT_TRUE(managed->get_hdr());
+    caps.supportsRenderTextureFormat[device.GetDefaultHDRRTFormat()] = false;
+    EXPECT_FALSE(managed->get_hdr());
+    caps.supportsRenderTextureFormat[device.GetDefaultHDRRTFormat()] = supported;
+    SetGfxDevice(previous);
 }
 
 TEST_F(CameraScriptTest, TargetTextureTakesTheCameraOffScreenAtItsSize)
