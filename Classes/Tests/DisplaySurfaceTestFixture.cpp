@@ -31,7 +31,7 @@ void DisplaySurfaceTest::SetUp()
         device = CreateGfxDeviceGLES(kGLContextLevelESHighest);
     }
     ASSERT_NE(device, nullptr);
-    m_Previous = &GetGfxDevice();
+    m_Previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
     SetGfxDevice(device);
     TextureIdMap::Create();
     InstallScreenManagerIPhone();

@@ -81,7 +81,7 @@ RuntimeShader* BuildTestRuntimeShader(std::string_view text, const Object* shade
     return shader;
 }
 
-CombinerTestDevice::CombinerTestDevice() : m_Previous(&GetGfxDevice())
+CombinerTestDevice::CombinerTestDevice() : m_Previous(IsGfxDevice() ? &GetGfxDevice() : nullptr)
 {
     SetGfxDevice(this);
 }

@@ -208,4 +208,5 @@ TEST(UniqueIndexedList, IsAListOfItsElementClass)
 TAVIX_MANAGED_CLASS_METADATA(UniqueIndexedListTests::Drifting, "RuntimeTests",
                              "UniqueIndexedListTests", "Drifting")
 {
+    b.Field("hash", &UniqueIndexedListTests::Drifting::hash);
 }
