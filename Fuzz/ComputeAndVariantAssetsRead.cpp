@@ -9,27 +9,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "Fuzz/FuzzBlocks.h"
+#include "Fuzz/FuzzDevice.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
 
 namespace
 {
-void Setup()
-{
-    static bool done = []
-    {
-        FuzzStartClasses();
-        // Kept for the whole run, as the classes are.
-        SetGfxDevice(new NullGfxDevice());
-        return true;
-    }();
-    (void)done;
-}
-
 // What was read is a stored form of its own: written, read back and written again, the same.
 template <class T>
 void CheckRoundTrip(T& object)
@@ -44,7 +31,7 @@ void CheckRoundTrip(T& object)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Setup();
+    FuzzStartClassesWithNullDevice();
     if (size == 0)
         return 0;
     const int reader = (data[0] & 3) % 3;
@@ -71,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // with a kernel that uses a constant buffer, a texture and buffers.
 FuzzSeeds MakeFuzzSeeds()
 {
-    Setup();
+    FuzzStartClassesWithNullDevice();
     auto* collection = FuzzNewObject<ShaderVariantCollection>();
     collection->SetName("Warm");
     using Variant = ShaderVariantCollection::VariantInfo;

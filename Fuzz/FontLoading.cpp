@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Fuzz/FuzzBlocks.h"
+#include "Fuzz/FuzzDevice.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
 #include "Runtime/TextRendering/Font.h"
@@ -23,18 +22,6 @@ using TextRenderingPrivate::RenderedGlyph;
 
 namespace
 {
-void Setup()
-{
-    static bool done = []
-    {
-        FuzzStartClasses();
-        // Kept for the whole run, as the classes are.
-        SetGfxDevice(new NullGfxDevice());
-        return true;
-    }();
-    (void)done;
-}
-
 void RenderPrintableAscii(Font& font)
 {
     volatile uint8_t sink = 0;
@@ -56,7 +43,7 @@ void RenderPrintableAscii(Font& font)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Setup();
+    FuzzStartClassesWithNullDevice();
     if (size == 0)
         return 0;
     Font* font = FuzzNewObject<Font>();

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/TexEnv.h"
@@ -316,6 +317,7 @@ void Texture::SetMasterTextureLimit(int limit, bool reload)
     s_MasterTextureLimit = limit;
     if (reload)
         ReloadTextures(false, true, true, false, true);
+    Sprite::InvalidateAllUVs();
 }
 
 int Texture::GetMasterTextureLimit()
@@ -326,6 +328,7 @@ int Texture::GetMasterTextureLimit()
 void Texture::ReloadAll(bool unload, bool reload, bool forceUnload, bool keepBindings)
 {
     ReloadTextures(true, unload, reload, forceUnload, keepBindings);
+    Sprite::InvalidateAllUVs();
 }
 
 void Texture::SetAnisotropicMode(int mode)
