@@ -6,6 +6,8 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -18,6 +20,7 @@
 #include "Runtime/ParticleSystem/Modules/MotionModules.h"
 #include "Runtime/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -89,6 +92,17 @@ bool CurvesIntegrable(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCu
 {
     return x.IsIntegrable() && y.IsIntegrable() && z.IsIntegrable();
 }
+
+// The shape module follows its mesh's changes and deletion.
+void OnMeshModifiedMessage(Object* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystem*>(receiver)->GetShapeModule().RebuildMeshData();
+}
+
+void OnMeshDeletedMessage(Object* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystem*>(receiver)->GetShapeModule().ClearMesh();
+}
 }  // namespace
 
 // One frame's sub-emitter records per kind, and the requests queued during the update.
@@ -126,6 +140,7 @@ ParticleSystem::ParticleSystem(MemLabelIdentifier label, ObjectCreationMode mode
     : Super(label, mode),
       m_Settings(TAVIX_NEW(ParticleSystemSettings, kParticleLabel)()),
       m_State(TAVIX_NEW(ParticleSystemRuntimeState, kParticleLabel)()),
+      m_ShapeModule(this),
       m_SizeModule(TAVIX_NEW(SizeModule, kParticleLabel)()),
       m_RotationModule(TAVIX_NEW(RotationModule, kParticleLabel)()),
       m_ColorModule(TAVIX_NEW(ColorModule, kParticleLabel)()),
@@ -171,6 +186,9 @@ void ParticleSystem::InitializeClass()
 {
     if (s_Manager == nullptr)
         s_Manager = TAVIX_NEW(ParticleSystemManager, kParticleLabel)();
+    RegisterMessageHandler(ClassID(ParticleSystem), kOnDidModifyMeshDelete, &OnMeshDeletedMessage,
+                           ClassID(Mesh));
+    RegisterMessageHandler(ClassID(ParticleSystem), kOnDidModifyMesh, &OnMeshModifiedMessage, 0);
 }
 
 void ParticleSystem::CleanupClass()
@@ -248,6 +266,29 @@ bool ParticleSystem::IsActiveInScene() const
     return gameObject != nullptr && gameObject->IsActive();
 }
 
+void ParticleSystem::CleanupBeforeDestroy()
+{
+    m_ShapeModule.UnlinkFromMesh();
+    Super::CleanupBeforeDestroy();
+}
+
+void ParticleSystem::ResetFromContext()
+{
+    Super::ResetFromContext();
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr ||
+        gameObject->QueryComponentDerivedFrom(ClassID(ParticleSystemRenderer)) != nullptr)
+        return;
+    EngineString error;
+    Component* renderer = AddComponent(*gameObject, ClassID(ParticleSystemRenderer), &error);
+    if (renderer == nullptr)
+    {
+        LogString(error.c_str());
+        return;
+    }
+    static_cast<ParticleSystemRenderer*>(renderer)->SetMaterialAt(PPtr<Material>(), 0);
+}
+
 void ParticleSystem::OnAfterLoad(AwakeMode awakeMode)
 {
     Super::OnAfterLoad(awakeMode);
@@ -310,6 +351,11 @@ void ParticleSystem::Play(bool allowPrewarm)
             state.runtimeModified = false;
             state.emission.Clear();
         }
+        if (state.culled && IsCullable())
+        {
+            Cull();
+            return;
+        }
     }
     if (m_ListIndex < 0)
         AddToManager();
@@ -339,7 +385,121 @@ bool ParticleSystem::IsAlive() const
 
 bool ParticleSystem::IsCullable() const
 {
+    const ParticleSystemRenderer* renderer =
+        GetGameObjectPtr() != nullptr ? GetRenderer() : nullptr;
+    if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderStretch)
+        return false;
     return m_State->supportsProcedural && !m_State->runtimeModified;
+}
+
+void ParticleSystem::Cull()
+{
+    m_State->culled = true;
+    Clear(false);
+    m_State->cullTime = GetTimeManager().GetCurTime();
+    RemoveFromManager();
+}
+
+void ParticleSystem::OnRendererBecameInvisible()
+{
+    const ParticleSystemRenderer* renderer = GetRenderer();
+    if (renderer != nullptr && renderer->IsInScene() && !m_State->culled && IsCullable())
+        Cull();
+}
+
+void ParticleSystem::OnRendererBecameVisible()
+{
+    ParticleSystemRuntimeState& state = *m_State;
+    if (!state.culled)
+        return;
+    state.culled = false;
+    if (state.stopEmitting || !state.playing || !IsCullable())
+        return;
+    const ParticleSystemSettings& settings = *m_Settings;
+    const double elapsed = GetTimeManager().GetCurTime() - state.cullTime;
+    if (!settings.looping && elapsed + state.timeInCycle >
+                                 double(settings.lengthInSec) + GetStartLifetimeScalar())
+    {
+        state.needRestart = true;
+        state.stopEmitting = true;
+        Clear(true);
+        return;
+    }
+    const double total =
+        elapsed + double(state.loopCount) * settings.lengthInSec + state.timeInCycle;
+    Simulate(true, float(total));
+    Play(true);
+}
+
+ParticleSystemRenderer* ParticleSystem::GetRenderer() const
+{
+    return static_cast<ParticleSystemRenderer*>(
+        GetGameObject().QueryComponentDerivedFrom(ClassID(ParticleSystemRenderer)));
+}
+
+void ParticleSystem::GetChildSystems(dynamic_array<ParticleSystem*>& systems) const
+{
+    const Transform* transform = GetGameObject().GetTransform();
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        GameObject* child = transform->GetChild(i).GetGameObjectPtr();
+        if (child == nullptr)
+            continue;
+        if (Component* system = child->QueryComponentExactClass(ClassID(ParticleSystem)))
+            systems.push_back(static_cast<ParticleSystem*>(system));
+    }
+}
+
+void ParticleSystem::EnsureAxisOfRotation()
+{
+    for (ParticleSystemParticles* particles : {&m_Particles, &m_ParticlesStaging})
+        if (!particles->usesAxisOfRotation)
+            particles->EnableAxisOfRotation();
+}
+
+void ParticleSystem::ComputeRendererBounds(MinMaxAABB& box, bool firstCall) const
+{
+    // Boxes come into the frame of this system's transform, without scale.
+    const Matrix4x4f worldToFrame = GetGameObject().GetTransform()->GetWorldToLocalMatrixNoScale();
+    bool empty = firstCall;
+    if (!firstCall && GetRenderer() != nullptr)
+        return;
+    ComputeRendererBounds(box, empty, worldToFrame);
+}
+
+void ParticleSystem::ComputeRendererBounds(MinMaxAABB& box, bool& empty,
+                                           const Matrix4x4f& worldToFrame) const
+{
+    const ParticleSystemRuntimeState& state = *m_State;
+    const AABB own((state.boundsMin + state.boundsMax) * 0.5f,
+                   (state.boundsMax - state.boundsMin) * 0.5f);
+    AABB framed = own;
+    // The drawing renderer's own local-space system is in its frame already.
+    if (!(empty && m_Settings->moveWithTransform))
+    {
+        Matrix4x4f toFrame = worldToFrame;
+        if (m_Settings->moveWithTransform)
+            toFrame *= GetGameObject().GetTransform()->GetLocalToWorldMatrixNoScale();
+        TransformAABB(own, toFrame, framed);
+    }
+    if (empty)
+    {
+        box.m_Min = framed.GetMin();
+        box.m_Max = framed.GetMax();
+        empty = false;
+    }
+    else
+    {
+        box.Encapsulate(framed.GetMin());
+        box.Encapsulate(framed.GetMax());
+    }
+    dynamic_array<ParticleSystem*> children(kMemTempAlloc);
+    GetChildSystems(children);
+    for (ParticleSystem* child : children)
+        if (child->GetRenderer() == nullptr)
+            child->ComputeRendererBounds(box, empty, worldToFrame);
 }
 
 void ParticleSystem::SetEmissionEnabled(bool enabled)
@@ -595,6 +755,27 @@ void ParticleSystem::PrepareForUpdate(float dt)
                                     ? Vector3f(0.0f, 0.0f, 0.0f)
                                     : (state.localToWorld.GetPosition() - previousPosition) / dt;
     MergeStagingParticles();
+    m_Stretch = StretchSettings();
+    if (const ParticleSystemRenderer* renderer = GetRenderer())
+    {
+        const ParticleSystemRendererData& data = renderer->GetData();
+        m_Stretch = {data.renderMode == kParticleRenderStretch, data.velocityScale,
+                     data.lengthScale};
+        if (data.renderMode == kParticleRenderMesh)
+        {
+            EnsureAxisOfRotation();
+            dynamic_array<ParticleSystem*> children(kMemTempAlloc);
+            GetChildSystems(children);
+            // Children without a renderer are drawn by this one.
+            for (size_t i = 0; i < children.size(); ++i)
+            {
+                if (children[i]->GetRenderer() != nullptr)
+                    continue;
+                children[i]->EnsureAxisOfRotation();
+                children[i]->GetChildSystems(children);
+            }
+        }
+    }
     if (m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled())
         for (ParticleSystemParticles* particles : {&m_Particles, &m_ParticlesStaging})
             if (!particles->usesRotationalSpeed)
@@ -1018,7 +1199,9 @@ void ParticleSystem::UpdateBounds()
         return;
     }
     MinMaxAABB box;
-    if (IsCullable())
+    const bool cullable =
+        !m_Stretch.stretch && state.supportsProcedural && !state.runtimeModified;
+    if (cullable)
     {
         const float lifetime = m_InitialModule.GetLifeTimeCurve().GetMinMax().second;
         const auto [speedMin, speedMax] = m_InitialModule.GetSpeedCurve().GetMinMax();
@@ -1063,6 +1246,18 @@ void ParticleSystem::UpdateBounds()
         box.Init();
         for (size_t i = 0; i < p.GetParticleCount(); ++i)
             box.Encapsulate(p.position[i]);
+        // Stretched particles also reach back to their tails.
+        if (m_Stretch.stretch)
+            for (size_t i = 0; i < p.GetParticleCount(); ++i)
+            {
+                const Vector3f velocity = p.velocity[i] + p.animatedVelocity[i];
+                const float speedSquared = SqrMagnitude(velocity);
+                if (speedSquared > 1e-5f)
+                    box.Encapsulate(p.position[i] -
+                                    velocity * (m_Stretch.velocityScale +
+                                                m_Stretch.lengthScale * p.size[i] /
+                                                    std::sqrt(speedSquared)));
+            }
     }
     float pad = 0.71f * m_InitialModule.GetSizeCurve().GetMinMax().second;
     if (m_SizeModule->GetEnabled())
@@ -1095,6 +1290,14 @@ void ParticleSystem::FinishUpdate()
     m_CollisionModule->FreePlanes();
     m_ExternalForcesModule->FreeWindZones();
     MergeStagingParticles();
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    if (ParticleSystemRenderer* renderer = GetRenderer())
+    {
+        MinMaxAABB box;
+        ComputeRendererBounds(box);
+        renderer->SetBounds(AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f));
+    }
 }
 
 int ParticleSystem::GetSubEmitterCount(int kind) const

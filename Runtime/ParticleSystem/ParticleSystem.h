@@ -29,6 +29,8 @@ class RotationBySpeedModule;
 class ColorBySpeedModule;
 class CollisionModule;
 class SubModule;
+class ParticleSystemRenderer;
+struct MinMaxAABB;
 struct SubEmitterData;
 struct SubEmitterEmission;
 
@@ -43,7 +45,10 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
+    void CleanupBeforeDestroy() override;
     void OnAfterLoad(AwakeMode awakeMode) override;
+    // Adds a renderer when the game object has none.
+    void ResetFromContext() override;
     void Deactivate(int operation) override;
 
     // Starts or resumes playing; restarts the cycle while restart-on-play is set.
@@ -58,8 +63,26 @@ public:
     // Playing, paused after a simulation, or still holding particles.
     bool IsAlive() const;
     bool IsPlaying() const { return m_State->playing; }
-    // Cullable: procedural-capable and not changed by scripts.
+    // Cullable: not drawn stretched, procedural-capable and not changed by scripts.
     bool IsCullable() const;
+
+    // From the renderer: off screen a cullable system stops (Cull); back on
+    // screen it catches up in closed form, or is cleared when a non-looping
+    // cycle has ended meanwhile.
+    void OnRendererBecameVisible();
+    void OnRendererBecameInvisible();
+    void Cull();
+
+    // The particle renderer on the game object, or null.
+    ParticleSystemRenderer* GetRenderer() const;
+    // The systems on the transform's direct children, in child order.
+    void GetChildSystems(dynamic_array<ParticleSystem*>& systems) const;
+    // Axis-of-rotation arrays in both stores (mesh particles turn about them).
+    void EnsureAxisOfRotation();
+    // The bounds drawn by this system's renderer, in its placement frame
+    // (position and rotation): this system's and those of child systems
+    // without a renderer. firstCall: the box is set rather than merged.
+    void ComputeRendererBounds(MinMaxAABB& box, bool firstCall = true) const;
 
     // What scripts change: the emission switch (marks the system modified).
     void SetEmissionEnabled(bool enabled);
@@ -183,6 +206,17 @@ private:
     void FreeSubEmitters();
     bool IsActiveInScene() const;
     static void UpdateJob(void* system);
+    void ComputeRendererBounds(MinMaxAABB& box, bool& empty, const Matrix4x4f& toFrame) const;
+
+    // The renderer's stretch settings as of the last PrepareForUpdate, for the
+    // bounds of the update job.
+    struct StretchSettings
+    {
+        bool stretch = false;
+        float velocityScale = 0.0f;
+        float lengthScale = 0.0f;
+    };
+    StretchSettings m_Stretch;
 
     ParticleSystemParticles m_Particles;
     ParticleSystemParticles m_ParticlesStaging;

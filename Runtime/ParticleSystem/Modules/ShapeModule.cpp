@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Graphics/Mesh/MeshUtility.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
@@ -57,7 +58,9 @@ Vector3f AlongCone(const Vector3f& base, const Vector3f& d, float distance)
     return length > 1e-5f ? base + d * (distance / length) : base;
 }
 
-struct Placement
+}  // namespace
+
+struct ShapePlacement
 {
     const Matrix4x4f& emitter;
     Vector3f scale;
@@ -88,9 +91,154 @@ struct Placement
         }
     }
 };
-}  // namespace
 
-ShapeModule::ShapeModule() : ParticleSystemModule(true) {}
+ShapeModule::ShapeModule(Object* owner) : ParticleSystemModule(true), m_MeshNode(owner) {}
+
+void ShapeModule::AwakeFromLoad(const ParticleSystemSettings& settings)
+{
+    m_MeshNode.Unlink();
+    m_MeshPtr = m_Mesh;
+    if (m_MeshPtr != nullptr && m_MeshNode.GetUser() != nullptr)
+        m_MeshPtr->AddObjectUser(m_MeshNode);
+    RebuildMeshData();
+    ResetSeed(settings);
+}
+
+void ShapeModule::RebuildMeshData()
+{
+    m_MeshVertices.clear();
+    m_MeshTriangles.clear();
+    m_MeshArea = 0.0f;
+    Mesh* mesh = m_MeshPtr;
+    if (mesh == nullptr)
+        return;
+    if (mesh->GetSubMeshCount() == 0)
+        return;
+    const SubMesh& subMesh = mesh->GetSubMesh(0);
+    const uint16_t* indices = mesh->GetSubMeshIndexPointer(0);
+    dynamic_array<uint16_t> list(kMemTempAlloc);
+    if (subMesh.topology == kPrimitiveTriangles)
+    {
+        if (indices != nullptr)
+            list.assign(indices, indices + subMesh.indexCount / 3 * 3);
+    }
+    else if (subMesh.topology == kPrimitiveTriangleStrip)
+    {
+        if (indices != nullptr)
+        {
+            list.resize_uninitialized(size_t(CountTrianglesInStrip(indices, subMesh.indexCount)) *
+                                      3);
+            list.resize_uninitialized(Destripify(indices, subMesh.indexCount, list.data()));
+        }
+    }
+    else
+    {
+        m_MeshPtr = nullptr;
+        return;
+    }
+
+    const uint32_t vertexCount = mesh->GetVertexCount();
+    StrideIterator<Vector3f> positions =
+        mesh->GetChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3);
+    if (positions.IsNull())
+        return;
+    StrideIterator<Vector3f> normals =
+        mesh->GetChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3);
+    StrideIterator<ColorRGBA32> colors =
+        mesh->GetChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 1);
+    m_MeshVertices.resize_uninitialized(vertexCount);
+    for (uint32_t v = 0; v < vertexCount; ++v)
+        m_MeshVertices[v] = {positions[v],
+                             normals.IsNull() ? Vector3f(0.0f, 0.0f, 0.0f) : normals[v],
+                             colors.IsNull() ? ColorRGBA32(255, 255, 255, 255) : colors[v]};
+
+    for (size_t t = 0; t + 2 < list.size(); t += 3)
+    {
+        const uint16_t a = list[t], b = list[t + 1], c = list[t + 2];
+        // Indices come from data: a triangle naming a missing vertex is left out.
+        if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
+            continue;
+        const Vector3f& pa = m_MeshVertices[a].position;
+        const float area =
+            0.5f * Magnitude(Cross(m_MeshVertices[b].position - pa, m_MeshVertices[c].position - pa));
+        m_MeshTriangles.push_back({area, {a, b, c}});
+        m_MeshArea += area;
+    }
+    std::sort(m_MeshTriangles.begin(), m_MeshTriangles.end(),
+              [](const MeshTriangle& x, const MeshTriangle& y) { return x.area > y.area; });
+}
+
+void ShapeModule::StartFromMesh(ShapePlacement& placement, size_t first, size_t count)
+{
+    if (m_MeshPtr == nullptr || m_MeshVertices.empty() || m_MeshTriangles.empty())
+        return;
+    ParticleRand& random = m_Random;
+    ParticleSystemParticles& particles = placement.particles;
+    for (size_t i = first; i < count; ++i)
+    {
+        Vector3f p, d;
+        ColorRGBA32 color;
+        if (m_PlacementMode == 0)
+        {
+            const MeshVertex& vertex = m_MeshVertices[random.Get() % m_MeshVertices.size()];
+            p = vertex.position;
+            d = vertex.normal;
+            color = vertex.color;
+        }
+        else
+        {
+            const float f = (1.0f - random.GetFloat()) * m_MeshArea;
+            const MeshTriangle* triangle = &m_MeshTriangles[0];
+            float sum = 0.0f;
+            for (const MeshTriangle& candidate : m_MeshTriangles)
+            {
+                sum += candidate.area;
+                if (sum >= f)
+                {
+                    triangle = &candidate;
+                    break;
+                }
+            }
+            float m = random.GetFloat();
+            float o = random.GetFloat();
+            if (m + o > 1.0f)
+            {
+                m = 1.0f - m;
+                o = 1.0f - o;
+            }
+            float v = 1.0f - m - o;
+            if (m_PlacementMode == 1)
+            {
+                // Onto the first-third or the second-third edge.
+                if ((random.Get() & 1u) != 0)
+                {
+                    m += o * 0.5f;
+                    v += o * 0.5f;
+                    o = 0.0f;
+                }
+                else
+                {
+                    o += m * 0.5f;
+                    v += m * 0.5f;
+                    m = 0.0f;
+                }
+            }
+            const MeshVertex& a = m_MeshVertices[triangle->indices[0]];
+            const MeshVertex& b = m_MeshVertices[triangle->indices[1]];
+            const MeshVertex& c = m_MeshVertices[triangle->indices[2]];
+            p = a.position * m + b.position * o + c.position * v;
+            d = a.normal * m + b.normal * o + c.normal * v;
+            auto channel = [&](uint8_t ca, uint8_t cb, uint8_t cc)
+            { return (float(ca) * m + float(cb) * o + float(cc) * v) / 255.0f; };
+            ConvertColorToColor32(color, ColorRGBA(channel(a.color.r, b.color.r, c.color.r),
+                                                   channel(a.color.g, b.color.g, c.color.g),
+                                                   channel(a.color.b, b.color.b, c.color.b),
+                                                   channel(a.color.a, b.color.a, c.color.a)));
+        }
+        placement.Place(i, p, d, m_RandomDirection);
+        particles.color[i] = ModulateColor(particles.color[i], color);
+    }
+}
 
 void ShapeModule::ResetSeed(const ParticleSystemSettings& settings)
 {
@@ -107,7 +255,7 @@ void ShapeModule::Start(const ParticleSystemRuntimeState& state,
     const float L = m_Length;
     const size_t count = particles.GetParticleCount();
     ParticleRand& random = m_Random;
-    Placement placement{emitter, state.emitterScale, particles, random};
+    ShapePlacement placement{emitter, state.emitterScale, particles, random};
     const bool randomDirection = m_RandomDirection;
 
     switch (m_Type)
@@ -198,9 +346,10 @@ void ShapeModule::Start(const ParticleSystemRuntimeState& state,
             placement.Place(i, Vector3f(R * (1.0f - 2.0f * random.GetFloat()), 0.0f, 0.0f),
                             Vector3f(0.0f, 1.0f, 0.0f), randomDirection);
         break;
+    case kShapeMesh:
+        StartFromMesh(placement, first, count);
+        break;
     default:
-        // The mesh shape: particles keep the emitter's origin and forward axis
-        // until mesh emission exists.
         break;
     }
 }

@@ -1,12 +1,14 @@
 #pragma once
 // Where in the emitter a new particle starts and in which direction it leaves:
-// spheres, hemispheres, cones, a box, circles and a line (the mesh shape, type
-// 6, places particles only once mesh emission exists).
+// spheres, hemispheres, cones, a box, circles, a line, and a mesh's vertices,
+// edges or triangles (sampled from tables built once per mesh change, tinted
+// by the mesh's vertex colours).
 
 #include <cstddef>
 #include <cstdint>
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 
@@ -36,11 +38,18 @@ class ShapeModule : public ParticleSystemModule
 {
 public:
     TAVIX_PARTICLE_MODULE_TYPE(ShapeModule)
-    ShapeModule();
+    // owner: the component that receives the mesh's messages.
+    explicit ShapeModule(Object* owner = nullptr);
 
     void ResetSeed(const ParticleSystemSettings& settings);
-    // The component was loaded: reseeds.
-    void AwakeFromLoad(const ParticleSystemSettings& settings) { ResetSeed(settings); }
+    // The component was loaded: follows m_Mesh (tables rebuilt) and reseeds.
+    void AwakeFromLoad(const ParticleSystemSettings& settings);
+    // The tables from the current mesh; on a triangle list or strip of
+    // sub-mesh 0 only (any other topology forgets the mesh).
+    void RebuildMeshData();
+    // The mesh is going away: the mesh shape emits as without a mesh.
+    void ClearMesh() { m_MeshPtr = nullptr; }
+    void UnlinkFromMesh() { m_MeshNode.Unlink(); }
     // Shapes the particles [first, count) that the initial module just started.
     void Start(const ParticleSystemRuntimeState& state, ParticleSystemParticles& particles,
                const Matrix4x4f& emitter, size_t first);
@@ -69,6 +78,10 @@ public:
     int GetPlacementMode() const { return m_PlacementMode; }
     bool GetRandomDirection() const { return m_RandomDirection; }
     void SetRandomDirection(bool value) { m_RandomDirection = value; }
+    void SetPlacementMode(int mode) { m_PlacementMode = mode; }
+    PPtr<Mesh> GetMesh() const { return m_Mesh; }
+    void SetMesh(PPtr<Mesh> mesh) { m_Mesh = mesh; }
+    Mesh* GetResolvedMesh() const { return m_MeshPtr; }
     ParticleRand& GetRandom() { return m_Random; }
     const ParticleRand& GetRandom() const { return m_Random; }
 
@@ -104,9 +117,28 @@ private:
     float m_BoxY = 1.0f;
     float m_BoxZ = 1.0f;
     float m_Arc = 360.0f;
-    int32_t m_PlacementMode = 0;
-    // The mesh of the mesh shape (a Mesh; typed once the mesh class exists).
-    PPtr<Object> m_Mesh;
+    void StartFromMesh(struct ShapePlacement& placement, size_t first, size_t count);
+
+    // One mesh vertex as emission reads it.
+    struct MeshVertex
+    {
+        Vector3f position;
+        Vector3f normal;
+        ColorRGBA32 color;
+    };
+    struct MeshTriangle
+    {
+        float area;
+        uint16_t indices[3];
+    };
+
+    int32_t m_PlacementMode = 0;  // 0 vertices, 1 edges, 2 triangles
+    PPtr<Mesh> m_Mesh;
     bool m_RandomDirection = false;
     ParticleRand m_Random;
+    Mesh* m_MeshPtr = nullptr;  // null when m_Mesh does not resolve or cannot be used
+    dynamic_array<MeshVertex> m_MeshVertices{kMemParticles};
+    dynamic_array<MeshTriangle> m_MeshTriangles{kMemParticles};  // largest area first
+    float m_MeshArea = 0.0f;
+    MeshMessageUserNode m_MeshNode;
 };

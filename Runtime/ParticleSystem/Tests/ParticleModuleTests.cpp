@@ -426,7 +426,7 @@ TEST(ShapeModule, ChecksAndBounds)
 }
 
 // Reads a shape module written now back through a type tree claiming version.
-ShapeModule ReadShapeStoredAsVersion(ShapeModule& written, int version)
+void ReadShapeStoredAsVersion(ShapeModule& written, int version, ShapeModule& read)
 {
     TypeTree tree;
     TypeTreeTransfer generator(tree, kNoTransferOptions, nullptr, 0);
@@ -438,11 +438,9 @@ ShapeModule ReadShapeStoredAsVersion(ShapeModule& written, int version)
     MemoryCacherReadBlocks cache(&block, int(bytes.size()), bytes.size());
     TypeTreeReadTransfer reader(tree, 0, bytes.size(), kNoTransferOptions, kMemTempAlloc);
     reader.GetCachedReader().InitRead(cache, 0, bytes.size());
-    ShapeModule read;
     read.SetRandomDirection(false);
     reader.Transfer(read, "Base");
     reader.GetCachedReader().EndRead();
-    return read;
 }
 
 TEST(ShapeModule, FirstVersionConesLeaveInRandomDirections)
@@ -452,7 +450,8 @@ TEST(ShapeModule, FirstVersionConesLeaveInRandomDirections)
         {
             ShapeModule written;
             written.SetType(type);
-            ShapeModule read = ReadShapeStoredAsVersion(written, version);
+            ShapeModule read;
+            ReadShapeStoredAsVersion(written, version, read);
             EXPECT_EQ(read.GetType(), type);
             EXPECT_EQ(read.GetRandomDirection(), type == kShapeCone && version == 1)
                 << type << " version " << version;
