@@ -1,0 +1,164 @@
+// 10,000 billboard particles written by their renderer into the device's
+// dynamic buffer (4 vertices of 52 bytes each, in two chunks), beside a plain
+// loop writing the same vertices into a buffer of the same size. Items are
+// particles.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/Core/BenchmarkClasses.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+
+namespace
+{
+constexpr size_t kParticles = 10000;
+
+// Hands out one buffer for every chunk; draws nothing.
+class MemoryVBO : public DynamicVBO
+{
+public:
+    bool ReserveChunk(uint32_t stride, uint32_t maxVertices, uint32_t, int32_t, void** vertices,
+                      void**) override
+    {
+        m_Bytes.resize(size_t(stride) * maxVertices);
+        *vertices = m_Bytes.data();
+        return true;
+    }
+    void CommitChunk(uint32_t, uint32_t) override {}
+    void DrawCommittedChunk(const ChannelAssigns*, VertexDeclaration*) override
+    {
+        benchmark::DoNotOptimize(m_Bytes.data());
+    }
+
+private:
+    std::vector<uint8_t> m_Bytes;
+};
+
+class MemoryDevice : public NullGfxDevice
+{
+public:
+    MemoryDevice() : m_Previous(IsGfxDevice() ? &GetGfxDevice() : nullptr) { SetGfxDevice(this); }
+    ~MemoryDevice() override
+    {
+        ReleaseDynamicVBO();
+        SetGfxDevice(m_Previous);
+    }
+    DynamicVBO* CreateDynamicVBO() override { return new MemoryVBO; }
+
+private:
+    GfxDevice* m_Previous;
+};
+
+Matrix4x4f View()
+{
+    Matrix3x3f rotation;
+    rotation.SetAxisAngle(Normalize(Vector3f(0.3f, 1.0f, 0.2f)), 0.6f);
+    Matrix4x4f view(rotation);
+    view[14] = -10.0f;
+    return view;
+}
+
+Vector3f Position(size_t i)
+{
+    return Vector3f(float(i % 100) * 0.1f, float(i / 100) * 0.1f, float(i % 7));
+}
+
+void BM_Particles_WriteBillboards(benchmark::State& state)
+{
+    EnsureClassesRegistered();
+    MemoryDevice device;
+    device.SetViewMatrix(View());
+    Transform& transform = NewBenchmarkTransform(nullptr);
+    EngineString error;
+    auto* system = static_cast<ParticleSystem*>(
+        AddComponent(transform.GetGameObject(), ClassID(ParticleSystem), &error));
+    ParticleSystemParticles& p = system->GetParticles();
+    p.SetUsedSize(kParticles);
+    for (size_t i = 0; i < kParticles; ++i)
+    {
+        p.position[i] = Position(i);
+        p.velocity[i] = p.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+        p.rotation[i] = float(i) * 0.01f;
+        p.size[i] = 0.5f;
+        p.color[i] = ColorRGBA32(255, uint8_t(i), 0, 255);
+        p.randomSeed[i] = uint32_t(i);
+        p.lifetime[i] = p.startLifetime[i] = 1.0f;
+    }
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexInputPosition);
+    channels.Bind(kShaderChannelNormal, kVertexInputNormal);
+    channels.Bind(kShaderChannelColor, kVertexInputColor);
+    channels.Bind(kShaderChannelTexCoord0, kVertexInputTexCoord0);
+    channels.Bind(kShaderChannelTangent, kVertexInputGeneric0);
+    ParticleSystemRenderer& renderer = *system->GetRenderer();
+    for (auto _ : state)
+        renderer.Render(0, channels);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kParticles));
+    DestroyBenchmarkHierarchy(transform);
+}
+BENCHMARK(BM_Particles_WriteBillboards);
+
+// The same vertices: view-space corners of the rotated square, world-space
+// normals facing the camera, colour, whole-texture coordinates twice.
+void BM_Particles_PlainBillboardLoop(benchmark::State& state)
+{
+    const Matrix4x4f view = View();
+    std::vector<Vector3f> position(kParticles);
+    std::vector<float> rotation(kParticles), size(kParticles);
+    std::vector<ColorRGBA32> color(kParticles);
+    for (size_t i = 0; i < kParticles; ++i)
+    {
+        position[i] = Position(i);
+        rotation[i] = float(i) * 0.01f;
+        size[i] = 0.5f;
+        color[i] = ColorRGBA32(255, uint8_t(i), 0, 255);
+    }
+    std::vector<ParticleVertex> out(kParticles * 4);
+    const float* m = view.GetPtr();
+    // The inverse rotation is the transpose: its rows are the view's columns.
+    const Vector3f right(m[0], m[4], m[8]), up(m[1], m[5], m[9]), back(m[2], m[6], m[10]);
+    const float facing = std::sin(1.5707964f);
+    const float spread = std::cos(1.5707964f) * 0.70710677f;
+    const Vector2f uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < kParticles; ++i)
+        {
+            const Vector3f& p = position[i];
+            const Vector3f c(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+                             m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                             m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+            const float s = size[i] * 0.5f;
+            const float sn = std::sin(rotation[i]), cs = std::cos(rotation[i]);
+            const float d = sn - cs, e = sn + cs;
+            const float dx[4] = {d, e, -d, -e}, dy[4] = {e, -d, -e, d};
+            ParticleVertex* v = &out[i * 4];
+            for (int k = 0; k < 4; ++k)
+            {
+                v[k].position = Vector3f(c.x + dx[k] * s, c.y + dy[k] * s, c.z);
+                v[k].normal = back * facing + (right * dx[k] + up * dy[k]) * spread;
+                v[k].color = color[i];
+                v[k].uv = uv[k];
+                v[k].tangent = Vector4f(uv[k].x, uv[k].y, 0.0f, 0.0f);
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kParticles));
+}
+BENCHMARK(BM_Particles_PlainBillboardLoop);
+
+TAVIX_BENCHMARK_COMPARE("BM_Particles_WriteBillboards", "BM_Particles_PlainBillboardLoop");
+}  // namespace
