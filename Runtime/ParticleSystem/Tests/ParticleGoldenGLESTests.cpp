@@ -88,14 +88,9 @@ class ParticleGoldenGLES : public GfxDeviceGLESTest
 protected:
     void SetUp() override
     {
-        const char* reason = nullptr;
-        if (!PrepareHeadlessGL(&reason))
-            GTEST_SKIP() << "no EGL display for OpenGL ES: " << reason;
-        ASSERT_TRUE(CreateHeadlessMainGLESContext(kEAGLRenderingAPIOpenGLES3));
-        SetTavixSelectedRenderingAPI(kRenderingAPIOpenGLES3);
-        device = CreateDeviceCapturingConsole(log);
-        ASSERT_NE(device, nullptr);
-        ASSERT_TRUE(device->CreateOffscreenDisplay(kSize, kSize));
+        MakeDevice(kRenderingAPIOpenGLES3, kGLContextLevelESHighest, kSize, kSize);
+        if (device == nullptr)
+            return;
         m_Previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
         SetGfxDevice(device);
         m_Scope = new ShaderAssetScope(BuiltinShaderText("Internal-ErrorShader.shader").c_str());

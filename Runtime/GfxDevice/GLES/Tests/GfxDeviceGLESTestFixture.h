@@ -34,7 +34,8 @@ protected:
     void SetUp() override { MakeDevice(kRenderingAPIOpenGLES3); }
     void TearDown() override { DestroyDevice(); }
 
-    void MakeDevice(int api, int level = kGLContextLevelESHighest)
+    // The display is 8 x 4 unless asked otherwise.
+    void MakeDevice(int api, int level = kGLContextLevelESHighest, int width = 8, int height = 4)
     {
         const char* reason = nullptr;
         if (!PrepareHeadlessGL(&reason))
@@ -45,7 +46,7 @@ protected:
         SetTavixSelectedRenderingAPI(api);
         device = CreateDeviceCapturingConsole(log, level);
         ASSERT_NE(device, nullptr);
-        ASSERT_TRUE(device->CreateOffscreenDisplay(8, 4));
+        ASSERT_TRUE(device->CreateOffscreenDisplay(width, height));
     }
     void DestroyDevice()
     {
