@@ -575,3 +575,87 @@ TEST_F(ParticleRendererTest, MeshParticlesKeepTheirMeshForLife)
     EXPECT_EQ(std::set<uint32_t>(meshes.begin(), meshes.end()), (std::set<uint32_t>{3, 4}));
 }
 }  // namespace
+
+namespace
+{
+TEST_F(ParticleRendererTest, MeshChunksKeepIndicesWithinSixteenBits)
+{
+    struct Case
+    {
+        uint32_t vertices;   // of the mesh
+        uint32_t triangles;  // of the mesh
+        size_t particles;
+        std::vector<uint32_t> chunkVertices;
+    };
+    const Case cases[] = {
+        // 65 meshes of 1000 vertices fit; the 66th would pass 65536.
+        {1000, 1, 100, {65000, 35000}},
+        // Chunks stop once more than 31999 indices are in: 11 x 3000.
+        {3, 1000, 25, {33, 33, 9}},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = NewSystem();
+        ParticleSystemRenderer& renderer = RendererOf(system);
+        renderer.SetRenderMode(kParticleRenderMesh);
+        std::vector<Vector3f> vertices(c.vertices);
+        for (uint32_t v = 0; v < c.vertices; ++v)
+            vertices[v] = Vector3f(float(v), float(v % 2), 0.0f);
+        std::vector<int32_t> triangles;
+        for (uint32_t t = 0; t < c.triangles; ++t)
+            triangles.insert(triangles.end(), {0, 1, 2});
+        renderer.SetMesh(0, &NewMesh(vertices, triangles));
+        renderer.UpdateMeshCache();
+        std::vector<TestParticle> particles(c.particles);
+        Place(system, particles);
+        std::vector<uint32_t> chunkVertices;
+        for (const DrawnChunk& chunk : Draw(system))
+        {
+            chunkVertices.push_back(chunk.vertexCount);
+            for (uint16_t index : chunk.indices)
+                ASSERT_LT(index, chunk.vertexCount);
+        }
+        EXPECT_EQ(chunkVertices, c.chunkVertices) << c.vertices;
+    }
+}
+
+TEST_F(ParticleRendererTest, MeshTextureCoordinatesArePaddedToTheWidestMesh)
+{
+    ParticleSystem& system = NewSystem();
+    ParticleSystemRenderer& renderer = RendererOf(system);
+    renderer.SetRenderMode(kParticleRenderMesh);
+    Mesh& textured = NewMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
+    const float uvs[9] = {0.25f, 0.5f, 0.75f, 1, 2, 3, 4, 5, 6};
+    textured.SetUV(0, uvs, 3, 3);
+    Mesh& plain = NewMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
+    renderer.SetMesh(0, &textured);
+    renderer.SetMesh(1, &plain);
+    renderer.UpdateMeshCache();
+    std::vector<TestParticle> particles(40);
+    for (uint32_t i = 0; i < particles.size(); ++i)
+        particles[i].seed = i * 2654435761u;
+    Place(system, particles);
+    ChannelAssigns positionsAndUV;
+    positionsAndUV.Bind(kShaderChannelVertex, kVertexInputPosition);
+    positionsAndUV.Bind(kShaderChannelTexCoord0, kVertexInputTexCoord0);
+    m_Device.Buffer().drawn.clear();
+    renderer.Render(0, positionsAndUV);
+    ASSERT_EQ(m_Device.Buffer().drawn.size(), 1u);
+    const DrawnChunk& chunk = m_Device.Buffer().drawn[0];
+    // Position, colour and three texture coordinates: no normals or tangents asked.
+    ASSERT_EQ(chunk.stride, 12u + 4u + 12u);
+    int withUV = 0, padded = 0;
+    for (uint32_t v = 0; v < chunk.vertexCount; v += 3)
+    {
+        float first[3];
+        std::memcpy(first, chunk.vertices.data() + size_t(v) * chunk.stride + 16, sizeof(first));
+        if (first[0] == 0.25f && first[1] == 0.5f && first[2] == 0.75f)
+            ++withUV;
+        else if (first[0] == 0.0f && first[1] == 0.0f && first[2] == 0.0f)
+            ++padded;
+    }
+    EXPECT_EQ(withUV + padded, 40);
+    EXPECT_GT(withUV, 0);
+    EXPECT_GT(padded, 0);
+}
+}  // namespace
