@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <set>
 #include <string>
@@ -38,6 +39,24 @@ Matrix4x4f TurnedView(const Vector3f& axis, float angle)
 
 class ParticleRendererTest : public ParticleDrawTest
 {
+protected:
+    // Mesh particles of the meshes, in slot order.
+    static void UseMeshes(ParticleSystemRenderer& renderer, std::initializer_list<Mesh*> meshes)
+    {
+        renderer.SetRenderMode(kParticleRenderMesh);
+        int slot = 0;
+        for (Mesh* mesh : meshes)
+            renderer.SetMesh(slot++, mesh);
+        renderer.UpdateMeshCache();
+    }
+    // count particles with spread-out seeds.
+    static std::vector<TestParticle> Seeded(size_t count)
+    {
+        std::vector<TestParticle> particles(count);
+        for (uint32_t i = 0; i < count; ++i)
+            particles[i].seed = i * 2654435761u;
+        return particles;
+    }
 };
 
 TEST_F(ParticleRendererTest, NewRendererDrawsBillboardsWithItsDefaults)
@@ -516,21 +535,17 @@ TEST_F(ParticleRendererTest, MeshParticlesKeepTheirMeshForLife)
 {
     ParticleSystem& system = NewSystem(Vector3f(1.0f, 2.0f, 3.0f));
     ParticleSystemRenderer& renderer = RendererOf(system);
-    renderer.SetRenderMode(kParticleRenderMesh);
-    EXPECT_FALSE(renderer.CanBatch());
     Mesh& triangle = NewMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
     Mesh& quad = NewMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {0, 1, 2, 2, 1, 3});
     const ColorRGBA32 grey[4] = {{127, 127, 127, 127}, {127, 127, 127, 127},
                                  {127, 127, 127, 127}, {127, 127, 127, 127}};
     quad.SetColors32(grey, 4);
-    renderer.SetMesh(0, &triangle);
-    renderer.SetMesh(1, &quad);
-    renderer.UpdateMeshCache();
+    UseMeshes(renderer, {&triangle, &quad});
+    EXPECT_FALSE(renderer.CanBatch());
 
-    std::vector<TestParticle> particles(16);
+    std::vector<TestParticle> particles = Seeded(16);
     for (uint32_t i = 0; i < particles.size(); ++i)
     {
-        particles[i].seed = i * 2654435761u;
         particles[i].size = 2.0f;
         particles[i].position = Vector3f(float(i), 0.0f, 0.0f);
         particles[i].color = ColorRGBA32(200, 100, 50, 255);
@@ -596,16 +611,13 @@ TEST_F(ParticleRendererTest, MeshChunksKeepIndicesWithinSixteenBits)
     for (const Case& c : cases)
     {
         ParticleSystem& system = NewSystem();
-        ParticleSystemRenderer& renderer = RendererOf(system);
-        renderer.SetRenderMode(kParticleRenderMesh);
         std::vector<Vector3f> vertices(c.vertices);
         for (uint32_t v = 0; v < c.vertices; ++v)
             vertices[v] = Vector3f(float(v), float(v % 2), 0.0f);
         std::vector<int32_t> triangles;
         for (uint32_t t = 0; t < c.triangles; ++t)
             triangles.insert(triangles.end(), {0, 1, 2});
-        renderer.SetMesh(0, &NewMesh(vertices, triangles));
-        renderer.UpdateMeshCache();
+        UseMeshes(RendererOf(system), {&NewMesh(vertices, triangles)});
         std::vector<TestParticle> particles(c.particles);
         Place(system, particles);
         std::vector<uint32_t> chunkVertices;
@@ -623,18 +635,12 @@ TEST_F(ParticleRendererTest, MeshTextureCoordinatesArePaddedToTheWidestMesh)
 {
     ParticleSystem& system = NewSystem();
     ParticleSystemRenderer& renderer = RendererOf(system);
-    renderer.SetRenderMode(kParticleRenderMesh);
     Mesh& textured = NewMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
     const float uvs[9] = {0.25f, 0.5f, 0.75f, 1, 2, 3, 4, 5, 6};
     textured.SetUV(0, uvs, 3, 3);
     Mesh& plain = NewMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
-    renderer.SetMesh(0, &textured);
-    renderer.SetMesh(1, &plain);
-    renderer.UpdateMeshCache();
-    std::vector<TestParticle> particles(40);
-    for (uint32_t i = 0; i < particles.size(); ++i)
-        particles[i].seed = i * 2654435761u;
-    Place(system, particles);
+    UseMeshes(renderer, {&textured, &plain});
+    Place(system, Seeded(40));
     ChannelAssigns positionsAndUV;
     positionsAndUV.Bind(kShaderChannelVertex, kVertexInputPosition);
     positionsAndUV.Bind(kShaderChannelTexCoord0, kVertexInputTexCoord0);
