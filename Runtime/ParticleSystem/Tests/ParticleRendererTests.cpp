@@ -8,6 +8,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/ParticleSystem/Tests/ParticleRenderTestSupport.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Shaders/Material.h"
@@ -663,5 +665,55 @@ TEST_F(ParticleRendererTest, MeshTextureCoordinatesArePaddedToTheWidestMesh)
     EXPECT_EQ(withUV + padded, 40);
     EXPECT_GT(withUV, 0);
     EXPECT_GT(padded, 0);
+}
+}  // namespace
+
+namespace
+{
+// Records each reference the remap backend meets and answers its replacement.
+struct ReplaceIDs : GenerateIDFunctor
+{
+    int RemapID(int instanceID, uint32_t) override
+    {
+        ids.push_back(instanceID);
+        const auto found = replacements.find(instanceID);
+        return found != replacements.end() ? found->second : instanceID;
+    }
+    std::map<int, int> replacements;
+    std::vector<int> ids;
+};
+
+TEST_F(ParticleRendererTest, TheFourMeshReferencesAreRemapped)
+{
+    ParticleSystemRenderer& renderer = RendererOf(NewSystem());
+    ReplaceIDs replace;
+    std::vector<int> stored, replaced;
+    for (int slot = 0; slot < ParticleSystemRenderer::kMaxMeshes; ++slot)
+    {
+        Mesh& mesh = NewMesh();
+        renderer.SetMesh(slot, &mesh);
+        stored.push_back(mesh.GetInstanceID());
+        replaced.push_back(NewMesh().GetInstanceID());
+        replace.replacements[stored.back()] = replaced.back();
+    }
+    PPtrRemapTransfer transfer(kNoTransferOptions, true);
+    transfer.SetGenerateIDFunctor(&replace);
+    renderer.VirtualTransfer(transfer);
+    ASSERT_GE(replace.ids.size(), 4u);
+    EXPECT_EQ(std::vector<int>(replace.ids.end() - 4, replace.ids.end()), stored);
+    for (int slot = 0; slot < ParticleSystemRenderer::kMaxMeshes; ++slot)
+        EXPECT_EQ(renderer.GetMesh(slot).GetInstanceID(), replaced[size_t(slot)]);
+}
+
+TEST_F(ParticleRendererTest, TheRendererIsInTheSceneOnlyBesideASystem)
+{
+    ParticleSystem& system = NewSystem();
+    ParticleSystemRenderer& renderer = RendererOf(system);
+    Renderer::UpdateDirtyRenderers();
+    EXPECT_TRUE(renderer.IsInScene());
+    DestroyObjectImmediate(&system);
+    renderer.UpdateRenderer();
+    EXPECT_FALSE(renderer.IsInScene());
+    EXPECT_FALSE(renderer.IsDirtyQueued());
 }
 }  // namespace
