@@ -2,9 +2,11 @@
 // The managed vectors and quaternion and the engine's math types of the same
 // name have one layout; internal calls convert between them here.
 
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/ScriptingAPI/Color.h"
 #include "Runtime/ScriptingAPI/Rotation.h"
 #include "Runtime/ScriptingAPI/Vector.h"
 
@@ -33,5 +35,12 @@ inline Quaternionf ToEngine(const Quaternion& q)
 inline Quaternion FromEngine(const Quaternionf& q)
 {
     return Quaternion{q.x, q.y, q.z, q.w};
+}
+// Each channel clamped to [0, 1], times 255, plus 0.5, truncated.
+inline ColorRGBA32 ToEngineColor32(const Color& c)
+{
+    ColorRGBA32 out;
+    ConvertColorToColor32(out, ColorRGBA(c.r, c.g, c.b, c.a));
+    return out;
 }
 }  // namespace TavixEngine

@@ -21,6 +21,7 @@
 #include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Display.h"
+#include "Runtime/ScriptingAPI/Font.h"
 #include "Runtime/ScriptingAPI/Gizmos.h"
 #include "Runtime/ScriptingAPI/Input.h"
 #include "Runtime/ScriptingAPI/iOSServices.h"
@@ -38,6 +39,7 @@
 #include "Runtime/ScriptingAPI/Screen.h"
 #include "Runtime/ScriptingAPI/SystemInfo.h"
 #include "Runtime/ScriptingAPI/TextAsset.h"
+#include "Runtime/ScriptingAPI/TextGenerator.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/ScriptingAPI/Texture3D.h"
 #include "Runtime/ScriptingAPI/Time.h"
@@ -320,6 +322,14 @@
     X(Display_SetRenderingResolutionImpl,                                                          \
       ::TavixEngine::DisplayInternalCalls::SetRenderingResolutionImpl,                             \
       "TavixEngine.Display::SetRenderingResolutionImpl(System.IntPtr,System.Int32,System.Int32)")  \
+    X(Font_HasCharacter, ::TavixEngine::FontInternalCalls::HasCharacter,                           \
+      "TavixEngine.Font::HasCharacter(System.Char)")                                               \
+    X(Font_get_dynamic, ::TavixEngine::FontInternalCalls::get_dynamic,                             \
+      "TavixEngine.Font::get_dynamic()")                                                           \
+    X(Font_get_fontSize, ::TavixEngine::FontInternalCalls::get_fontSize,                           \
+      "TavixEngine.Font::get_fontSize()")                                                          \
+    X(Font_get_material, ::TavixEngine::FontInternalCalls::get_material,                           \
+      "TavixEngine.Font::get_material()")                                                          \
     X(GameObject_GetComponentsInternal,                                                            \
       ::TavixEngine::ObjectInternalCalls::GameObject_GetComponentsInternal,                        \
       "TavixEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,"                  \
@@ -872,6 +882,46 @@
       "TavixEngine.TextAsset::get_bytes()")                                                        \
     X(TextAsset_get_text, ::TavixEngine::TextAssetInternalCalls::get_text,                         \
       "TavixEngine.TextAsset::get_text()")                                                         \
+    X(TextGenerator_INTERNAL_CALL_Populate_Internal_cpp,                                           \
+      ::TavixEngine::TextGeneratorInternalCalls::INTERNAL_CALL_Populate_Internal_cpp,              \
+      "TavixEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp("                            \
+      "TavixEngine.TextGenerator,System.String,TavixEngine.Font,TavixEngine.Color&,"               \
+      "System.Int32,System.Single,System.Single,TavixEngine.FontStyle,System.Boolean,"             \
+      "System.Boolean,System.Int32,System.Int32,System.Int32,System.Int32,System.Boolean,"         \
+      "TavixEngine.TextAnchor,System.Single,System.Single,System.Single,System.Single,"            \
+      "System.Boolean)")                                                                           \
+    X(TextGenerator_get_characterCount,                                                            \
+      ::TavixEngine::TextGeneratorInternalCalls::get_characterCount,                               \
+      "TavixEngine.TextGenerator::get_characterCount()")                                           \
+    X(TextGenerator_get_fontSizeUsedForBestFit,                                                    \
+      ::TavixEngine::TextGeneratorInternalCalls::get_fontSizeUsedForBestFit,                       \
+      "TavixEngine.TextGenerator::get_fontSizeUsedForBestFit()")                                   \
+    X(TextGenerator_get_lineCount, ::TavixEngine::TextGeneratorInternalCalls::get_lineCount,       \
+      "TavixEngine.TextGenerator::get_lineCount()")                                                \
+    X(TextGenerator_get_vertexCount, ::TavixEngine::TextGeneratorInternalCalls::get_vertexCount,   \
+      "TavixEngine.TextGenerator::get_vertexCount()")                                              \
+    X(TextGenerator_Dispose_cpp, ::TavixEngine::TextGeneratorInternalCalls::Dispose_cpp,           \
+      "TavixEngine.TextGenerator::Dispose_cpp()")                                                  \
+    X(TextGenerator_GetCharactersInternal,                                                         \
+      ::TavixEngine::TextGeneratorInternalCalls::GetCharactersInternal,                            \
+      "TavixEngine.TextGenerator::GetCharactersInternal(System.Object)")                           \
+    X(TextGenerator_GetLinesInternal, ::TavixEngine::TextGeneratorInternalCalls::GetLinesInternal, \
+      "TavixEngine.TextGenerator::GetLinesInternal(System.Object)")                                \
+    X(TextGenerator_GetVerticesInternal,                                                           \
+      ::TavixEngine::TextGeneratorInternalCalls::GetVerticesInternal,                              \
+      "TavixEngine.TextGenerator::GetVerticesInternal(System.Object)")                             \
+    X(TextGenerator_INTERNAL_get_rectExtents,                                                      \
+      ::TavixEngine::TextGeneratorInternalCalls::INTERNAL_get_rectExtents,                         \
+      "TavixEngine.TextGenerator::INTERNAL_get_rectExtents(TavixEngine.Rect&)")                    \
+    X(TextGenerator_Init, ::TavixEngine::TextGeneratorInternalCalls::Init,                         \
+      "TavixEngine.TextGenerator::Init()")                                                         \
+    X(TextGenerator_GetCharactersArray,                                                            \
+      ::TavixEngine::TextGeneratorInternalCalls::GetCharactersArray,                               \
+      "TavixEngine.TextGenerator::GetCharactersArray()")                                           \
+    X(TextGenerator_GetLinesArray, ::TavixEngine::TextGeneratorInternalCalls::GetLinesArray,       \
+      "TavixEngine.TextGenerator::GetLinesArray()")                                                \
+    X(TextGenerator_GetVerticesArray, ::TavixEngine::TextGeneratorInternalCalls::GetVerticesArray, \
+      "TavixEngine.TextGenerator::GetVerticesArray()")                                             \
     X(Texture_Internal_GetHeight, ::TavixEngine::TextureInternalCalls::Internal_GetHeight,         \
       "TavixEngine.Texture::Internal_GetHeight(TavixEngine.Texture)")                              \
     X(Texture_Internal_GetWidth, ::TavixEngine::TextureInternalCalls::Internal_GetWidth,           \

@@ -12,16 +12,6 @@ namespace TextRenderingPrivate
 {
 namespace
 {
-// Towards zero, held inside the int range (NaN gives 0).
-int32_t TruncateToInt(float v)
-{
-    if (!(v > float(INT_MIN)))
-        return v != v ? 0 : INT_MIN;
-    if (v >= float(INT_MAX))
-        return INT_MAX;
-    return int32_t(v);
-}
-
 // Kerning pairs compare each character by its low 8 bits as a signed byte.
 bool KerningKeyLess(const std::pair<uint16_t, uint16_t>& a, const std::pair<uint16_t, uint16_t>& b)
 {

@@ -4,6 +4,7 @@
 // widths and lines. Layout space: x to the right from each line's alignment
 // point, y downwards from the first line's pen at (0, 0).
 
+#include <climits>
 #include <cstdint>
 
 #include "Runtime/Math/Color.h"
@@ -38,6 +39,16 @@ enum TextAlignment
     kAlignCenter = 1,
     kAlignRight = 2,
 };
+
+// Towards zero, held inside the int range (NaN gives 0).
+inline int32_t TruncateToInt(float v)
+{
+    if (!(v > float(INT_MIN)))
+        return v != v ? 0 : INT_MIN;
+    if (v >= float(INT_MAX))
+        return INT_MAX;
+    return int32_t(v);
+}
 
 constexpr int kMaxTextMaterials = 8;
 // Indices are 16 bits: 4 x 16382 + 4 < 65536.

@@ -36,7 +36,8 @@ TEST(CommonScriptingClasses, EntriesAreFoundOnceAndOnlyRequiredOnesAreReportedMi
     EXPECT_NE(common.dateTime, nullptr);
     EXPECT_EQ(reported("Unable to find method InvokeTextureRebuilt_Internal in "
                        "[TavixEngine.dll]TavixEngine.Font"),
-              1);
+              common.fontInvokeTextureRebuilt == nullptr ? 1 : 0);
+    EXPECT_NE(common.fontInvokeTextureRebuilt, nullptr);
     EXPECT_EQ(reported("Mono Class SerializePrivateVariables couldn't be found! This might lead "
                        "to random crashes later on!"),
               common.serializePrivateVariables == nullptr ? 1 : 0);

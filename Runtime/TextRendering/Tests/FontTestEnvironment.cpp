@@ -12,7 +12,10 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/TestClassSetup.h"
+#include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/Tests/FontTestSupport.h"
 
 namespace
@@ -76,4 +79,24 @@ std::vector<char> DejaVuFontBytes(const char* fileName)
     file.seekg(0);
     file.read(bytes.data(), std::streamsize(bytes.size()));
     return bytes;
+}
+
+TextRenderingPrivate::Font& NewDejaVuSansFont(std::vector<Object*>& owned, int fontSize,
+                                              AwakeMode mode)
+{
+    using TextRenderingPrivate::Font;
+    Texture2D* texture = NewObjectOfClass<Texture2D>();
+    texture->Reset();
+    owned.push_back(texture);
+    Font* font = NewObjectOfClass<Font>();
+    font->Reset();
+    owned.push_back(font);
+    font->m_ConvertCase = Font::kDynamicFont;
+    const std::vector<char> sans = DejaVuFontBytes("DejaVuSans.ttf");
+    font->m_FontData.assign(sans.begin(), sans.end());
+    font->m_FontNames = {"DejaVu Sans"};
+    font->m_FontSize = fontSize;
+    font->m_Texture = texture;
+    font->OnAfterLoad(mode);
+    return *font;
 }

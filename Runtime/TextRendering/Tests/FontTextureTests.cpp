@@ -106,20 +106,7 @@ struct FontTextureTest : ::testing::Test
     // A dynamic DejaVu Sans font of the size with its texture, loaded.
     Font& NewFont(int fontSize = 16, AwakeMode mode = kDidLoadFromDisk)
     {
-        Texture2D* texture = NewObjectOfClass<Texture2D>();
-        texture->Reset();
-        objects.push_back(texture);
-        Font* font = NewObjectOfClass<Font>();
-        font->Reset();
-        objects.push_back(font);
-        font->m_ConvertCase = Font::kDynamicFont;
-        const std::vector<char> sans = DejaVuFontBytes("DejaVuSans.ttf");
-        font->m_FontData.assign(sans.begin(), sans.end());
-        font->m_FontNames = {"DejaVu Sans"};
-        font->m_FontSize = fontSize;
-        font->m_Texture = texture;
-        font->OnAfterLoad(mode);
-        return *font;
+        return NewDejaVuSansFont(objects, fontSize, mode);
     }
 
     Bitmap Render(Font& font, uint16_t character, int size = 0, int style = 0)
