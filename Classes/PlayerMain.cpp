@@ -30,6 +30,7 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GLES/PlayerDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
 #include "Runtime/Platform/iPhone/HardwareStatsReport.h"
 #include "Runtime/Streaming/PreloadManager.h"
@@ -150,11 +151,20 @@ int PlayerMain(int argc, char** argv)
     controller.DidFinishLaunching(bundle != nullptr ? bundle : ".",
                                   LaunchOptionsFromInputScript(events));
     controller.DidBecomeActive();
-    std::function<void()> afterFrame;
-    if (capture)
-        afterFrame = [&capture] { capture->AfterFrame(); };
+    // The screenshot of frame N is asked for once frame N - 1 is done.
+    int64_t framesDone = 0;
+    if (options.screenshotFrame == 1)
+        RequestScreenshot(options.screenshot.c_str());
+    std::function<void()> afterFrame = [&capture, &framesDone, &options]
+    {
+        if (capture)
+            capture->AfterFrame();
+        if (++framesDone + 1 == options.screenshotFrame)
+            RequestScreenshot(options.screenshot.c_str());
+    };
     if (RunApplicationLoop(controller, events, options.frames, afterFrame) == RunLoopEnd::kFramesDone)
         controller.Shutdown();
+    WaitForScreenshotWriter();
     if (capture)
         capture->Write();
     HostCloseGameControllers();

@@ -26,6 +26,7 @@ const char kUsage[] =
     "  --documents DIR, --library DIR, --caches DIR  the device folders\n"
     "  --stats-host HOST[:PORT]  send the one-time hardware statistics report there\n"
     "                      (over http, to /HWStats.cgi); without it none is sent\n"
+    "  --screenshot N:FILE  save display-link frame N (from 1) as a PNG file\n"
     "  --audio-capture FILE  mix the sound in step with the frame clock into a WAV\n"
     "                      file instead of playing it\n"
     "  --help              this text\n"
@@ -106,7 +107,8 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
         static const char* const kWithValue[] = {
             "--bundle",  "--size",   "--scale", "--orientation", "--dpi",
             "--frames",  "--clock",  "--input", "--prefs",       "--documents",
-            "--library", "--caches", "--gl",    "--stats-host", "--audio-capture"};
+            "--library", "--caches", "--gl",    "--stats-host", "--audio-capture",
+            "--screenshot"};
         bool known = false;
         for (const char* option : kWithValue)
             known = known || name == option;
@@ -167,6 +169,14 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
         }
         else if (name == "--audio-capture")
             options.audioCapture = value;
+        else if (name == "--screenshot")
+        {
+            const char* colon = std::strchr(value, ':');
+            valid = colon != nullptr && colon[1] != '\0' &&
+                    ParseInteger(std::string(value, colon).c_str(), 1, 1000000000000, number);
+            options.screenshotFrame = number;
+            options.screenshot = colon != nullptr ? colon + 1 : "";
+        }
         else
             options.caches = value;
         if (!valid)

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Platform/iPhone/RenderSurfaces.h"
 #include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
@@ -407,6 +408,9 @@ void TavixAppController::CallbackGfxInited()
     SetFramePresentCallback([] { s_Controller->CallbackPresent(); });
     RecreateGLESSurface();
     DisplayManager::Instance().MainDisplay()->Surface()->screenshotAllowed = 1;
+    DisplayPresentHooks& hooks = GetDisplayPresentHooks();
+    hooks.isScreenshotRequested = &IsScreenshotRequested;
+    hooks.takePendingScreenshot = &TakePendingScreenshot;
 }
 
 void TavixAppController::CallbackPresent()

@@ -118,6 +118,15 @@ TEST(PlayerOptions, HelpIsAnsweredWhereverItStands)
     EXPECT_NE(std::string(PlayerUsage()).find("--frames N"), std::string::npos);
 }
 
+TEST(PlayerOptions, AScreenshotNamesItsFrameAndFile)
+{
+    Parsed parsed = Parse({"--screenshot", "12:out/frame:12.png"});
+    ASSERT_EQ(parsed.result, PlayerOptionsResult::kRun);
+    EXPECT_EQ(parsed.options.screenshotFrame, 12);
+    EXPECT_EQ(parsed.options.screenshot, "out/frame:12.png");
+    EXPECT_EQ(Parse({}).options.screenshotFrame, 0);
+}
+
 TEST(PlayerOptions, BadOptionsAndValuesAreErrors)
 {
     struct Case
@@ -139,6 +148,10 @@ TEST(PlayerOptions, BadOptionsAndValuesAreErrors)
         {{"--dpi", "nan"}, "invalid value 'nan' for --dpi"},
         {{"--clock", "fast"}, "invalid value 'fast' for --clock"},
         {{"--gl", "vulkan"}, "invalid value 'vulkan' for --gl"},
+        {{"--screenshot", "shot.png"}, "invalid value 'shot.png' for --screenshot"},
+        {{"--screenshot", "0:shot.png"}, "invalid value '0:shot.png' for --screenshot"},
+        {{"--screenshot", "3:"}, "invalid value '3:' for --screenshot"},
+        {{"--screenshot", "x:shot.png"}, "invalid value 'x:shot.png' for --screenshot"},
     };
     for (const Case& c : cases)
     {

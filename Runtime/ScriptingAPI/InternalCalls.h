@@ -37,6 +37,7 @@
 #include "Runtime/ScriptingAPI/Renderer.h"
 #include "Runtime/ScriptingAPI/Resources.h"
 #include "Runtime/ScriptingAPI/Screen.h"
+#include "Runtime/ScriptingAPI/Sprite.h"
 #include "Runtime/ScriptingAPI/SystemInfo.h"
 #include "Runtime/ScriptingAPI/TextAsset.h"
 #include "Runtime/ScriptingAPI/TextGenerator.h"
@@ -828,6 +829,55 @@
     X(ScriptableObject_CreateInstanceFromType,                                                     \
       ::TavixEngine::BehaviourInternalCalls::ScriptableObject_CreateInstanceFromType,              \
       "TavixEngine.ScriptableObject::CreateInstanceFromType(System.Type)")                         \
+    X(Sprite_get_packed,                                                                           \
+      ::TavixEngine::SpriteInternalCalls::get_packed,                                              \
+      "TavixEngine.Sprite::get_packed()")                                                          \
+    X(Sprite_get_packingMode,                                                                      \
+      ::TavixEngine::SpriteInternalCalls::get_packingMode,                                         \
+      "TavixEngine.Sprite::get_packingMode()")                                                     \
+    X(Sprite_get_packingRotation,                                                                  \
+      ::TavixEngine::SpriteInternalCalls::get_packingRotation,                                     \
+      "TavixEngine.Sprite::get_packingRotation()")                                                 \
+    X(Sprite_get_pixelsPerUnit,                                                                    \
+      ::TavixEngine::SpriteInternalCalls::get_pixelsPerUnit,                                       \
+      "TavixEngine.Sprite::get_pixelsPerUnit()")                                                   \
+    X(Sprite_INTERNAL_get_border,                                                                  \
+      ::TavixEngine::SpriteInternalCalls::INTERNAL_get_border,                                     \
+      "TavixEngine.Sprite::INTERNAL_get_border(TavixEngine.Vector4&)")                             \
+    X(Sprite_INTERNAL_get_bounds,                                                                  \
+      ::TavixEngine::SpriteInternalCalls::INTERNAL_get_bounds,                                     \
+      "TavixEngine.Sprite::INTERNAL_get_bounds(TavixEngine.Bounds&)")                              \
+    X(Sprite_INTERNAL_get_rect,                                                                    \
+      ::TavixEngine::SpriteInternalCalls::INTERNAL_get_rect,                                       \
+      "TavixEngine.Sprite::INTERNAL_get_rect(TavixEngine.Rect&)")                                  \
+    X(Sprite_INTERNAL_get_textureRect,                                                             \
+      ::TavixEngine::SpriteInternalCalls::INTERNAL_get_textureRect,                                \
+      "TavixEngine.Sprite::INTERNAL_get_textureRect(TavixEngine.Rect&)")                           \
+    X(Sprite_INTERNAL_CALL_Create,                                                                 \
+      ::TavixEngine::SpriteInternalCalls::INTERNAL_CALL_Create,                                    \
+      "TavixEngine.Sprite::INTERNAL_CALL_Create(TavixEngine.Texture2D,TavixEngine.Rect&,"          \
+      "TavixEngine.Vector2&,System.Single,System.UInt32,TavixEngine.SpriteMeshType,TavixEngine.Vector4&)")\
+    X(Sprite_get_texture,                                                                          \
+      ::TavixEngine::SpriteInternalCalls::get_texture,                                             \
+      "TavixEngine.Sprite::get_texture()")                                                         \
+    X(SpriteRenderer_SetSprite_INTERNAL,                                                           \
+      ::TavixEngine::SpriteInternalCalls::SpriteRenderer_SetSprite_INTERNAL,                       \
+      "TavixEngine.SpriteRenderer::SetSprite_INTERNAL(TavixEngine.Sprite)")                        \
+    X(SpriteRenderer_GetSprite_INTERNAL,                                                           \
+      ::TavixEngine::SpriteInternalCalls::SpriteRenderer_GetSprite_INTERNAL,                       \
+      "TavixEngine.SpriteRenderer::GetSprite_INTERNAL()")                                          \
+    X(DataUtility_Internal_GetMinSize,                                                             \
+      ::TavixEngine::SpriteInternalCalls::DataUtility_Internal_GetMinSize,                         \
+      "TavixEngine.Sprites.DataUtility::Internal_GetMinSize(TavixEngine.Sprite,TavixEngine.Vector2&)")\
+    X(DataUtility_GetInnerUV,                                                                      \
+      ::TavixEngine::SpriteInternalCalls::DataUtility_GetInnerUV,                                  \
+      "TavixEngine.Sprites.DataUtility::GetInnerUV(TavixEngine.Sprite)")                           \
+    X(DataUtility_GetOuterUV,                                                                      \
+      ::TavixEngine::SpriteInternalCalls::DataUtility_GetOuterUV,                                  \
+      "TavixEngine.Sprites.DataUtility::GetOuterUV(TavixEngine.Sprite)")                           \
+    X(DataUtility_GetPadding,                                                                      \
+      ::TavixEngine::SpriteInternalCalls::DataUtility_GetPadding,                                  \
+      "TavixEngine.Sprites.DataUtility::GetPadding(TavixEngine.Sprite)")                           \
     X(SystemInfo_SupportsRenderTextureFormat,                                                      \
       ::TavixEngine::SystemInfoInternalCalls::SupportsRenderTextureFormat,                         \
       "TavixEngine.SystemInfo::SupportsRenderTextureFormat(TavixEngine.RenderTextureFormat)")      \

@@ -20,6 +20,8 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Image/ImageDecoder.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferOptions.h"
@@ -465,7 +467,8 @@ private:
     {
         std::string type = view.Type(node);
         const std::vector<int>& children = view.Children(node);
-        int array = view.ArrayChild(node);
+        // A vector's array is its child; a byte block's is the node itself.
+        int array = view.Node(node).isArray ? node : view.ArrayChild(node);
         if (children.empty())
         {
             if (!PutBasic(type, path, value, out))
@@ -504,27 +507,47 @@ private:
         }
     }
 
+    Bytes DecodePNGPixels(const Bytes& content, const YAML::Node& name, const std::string& path)
+    {
+        PngDecoder decoder;
+        decoder.SetMemorySource(content.data(), content.size());
+        Bytes pixels;
+        if (!decoder.IsFailed())
+        {
+            pixels.resize(size_t(decoder.GetWidth()) * size_t(decoder.GetHeight()) * 4);
+            decoder.Decode(pixels.data(), decoder.GetWidth() * 4, true, kTexFormatRGBA32);
+        }
+        if (decoder.IsFailed())
+            throw Refusal{"the file " + name.Scalar() + " of field " + path +
+                          " is no PNG image at " + Place(file, name)};
+        return pixels;
+    }
+
     void EncodeArray(const TreeView& view, int array, const YAML::Node& value, Bytes& out,
                      const std::string& path, const std::string& containerType)
     {
         int element = view.Children(array)[1];
         bool characters = view.Type(element) == "char";
+        bool bytes = characters || view.Type(element) == "UInt8";
         if (characters && value.IsScalar())
         {
             const std::string& text = value.Scalar();
             Put(out, uint32_t(text.size()));
             out.insert(out.end(), text.begin(), text.end());
         }
-        else if (characters && value.IsMap() && value.size() == 1 && value["file"])
+        else if (bytes && value.IsMap() && value.size() == 1 && (value["file"] || value["png"]))
         {
-            // The bytes of a file, named as shader texts are.
-            const YAML::Node name = value["file"];
-            std::ifstream bytes(folder / name.Scalar(), std::ios::binary);
-            if (!name.IsScalar() || !bytes)
+            // The bytes of a file, named as shader texts are, or the pixels of
+            // a PNG file as RGBA32, rows from the bottom as textures hold them.
+            const bool png = bool(value["png"]);
+            const YAML::Node name = png ? value["png"] : value["file"];
+            std::ifstream stream(folder / name.Scalar(), std::ios::binary);
+            if (!name.IsScalar() || !stream)
                 throw Refusal{"cannot read the file " + name.Scalar() + " of field " + path +
                               " at " + Place(file, name)};
-            const Bytes content((std::istreambuf_iterator<char>(bytes)),
-                                std::istreambuf_iterator<char>());
+            Bytes content((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+            if (png)
+                content = DecodePNGPixels(content, name, path);
             Put(out, uint32_t(content.size()));
             out.insert(out.end(), content.begin(), content.end());
         }

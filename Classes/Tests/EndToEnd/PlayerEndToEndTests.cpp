@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -1011,3 +1012,60 @@ INSTANTIATE_TEST_SUITE_P(PlayerEndToEnd, DamagedDataFolder, testing::ValuesIn(kD
                          [](const testing::TestParamInfo<Damage>& info)
                          { return std::string(info.param.name); });
 }  // namespace
+
+namespace
+{
+// A PNG file's pixels as RGBA, rows from the top; empty when it cannot be read.
+std::vector<uint8_t> ReadPngPixels(const fs::path& path, uint32_t& width, uint32_t& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    width = image.width;
+    height = image.height;
+    return pixels;
+}
+}  // namespace
+
+// The board sample made by the data builder and played headless on a 256 x 256
+// screen: the screenshot of frame 2 equals the reviewed picture, exactly inside
+// the tiles and the gaps and within 2 on the rows and columns of tile edges.
+TEST_F(PlayerEndToEnd, TheBoardSamplesScreenshotEqualsTheReviewedPicture)
+{
+    const fs::path sample = fs::path(TAVIX_BOARD_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_BOARD_SAMPLE, m_Folder / "Board" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path shot = m_Folder / "frame2.png";
+    PlayerRun run = Play(m_Folder / "Board",
+                         "--headless --size 256x256 --frames 3 --screenshot 2:" + Quoted(shot.string()));
+    EXPECT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_TRUE(run.Starting({"Failed to"}).empty()) << run.Tail();
+
+    uint32_t width = 0, height = 0, reviewedWidth = 0, reviewedHeight = 0;
+    const std::vector<uint8_t> pixels = ReadPngPixels(shot, width, height);
+    const std::vector<uint8_t> reviewed = ReadPngPixels(sample / "frame.png", reviewedWidth, reviewedHeight);
+    ASSERT_EQ(width, 256u) << run.Tail();
+    ASSERT_EQ(height, 256u);
+    ASSERT_EQ(reviewed.size(), pixels.size());
+    auto edge = [](uint32_t coordinate)
+    {
+        const uint32_t inCell = coordinate % 32;
+        return (inCell >= 1 && inCell <= 3) || (inCell >= 28 && inCell <= 30);
+    };
+    int failures = 0;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            for (int c = 0; c < 4; ++c)
+            {
+                const size_t at = (size_t(y) * width + x) * 4 + c;
+                const int difference = std::abs(int(pixels[at]) - int(reviewed[at]));
+                if (difference > (edge(x) || edge(y) ? 2 : 0) && failures++ < 10)
+                    ADD_FAILURE() << "pixel " << x << ", " << y << " channel " << c;
+            }
+    EXPECT_EQ(failures, 0);
+}

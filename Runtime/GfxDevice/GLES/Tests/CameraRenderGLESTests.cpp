@@ -17,7 +17,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/GfxDevice/GLES/Tests/ShaderAssetsGLESTestFixture.h"
+#include "Runtime/GfxDevice/GLES/Tests/CameraFrameGLESTestFixture.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
@@ -65,21 +65,10 @@ private:
     int m_Handle = -1;
 };
 
-class CameraRenderGLES : public ShaderAssetsGLESTest
+class CameraRenderGLES : public CameraFrameGLESTest
 {
 protected:
-    void SetUp() override
-    {
-        ShaderAssetsGLESTest::SetUp();
-        if (device == nullptr)
-            return;
-        CreateJobQueue(2);
-        m_PreviousTime = GetManagerPtrFromContext(kTimeManagerSlot);
-        m_Time = NewObjectOfClass<TimeManager>();
-        SetManagerInContext(kTimeManagerSlot, m_Time);
-        m_SavedWindow = GetRenderRegistry().GetWindowRect();
-        GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 8.0f, 4.0f));
-    }
+    void SetUp() override { SetUpFrame(8, 4); }
     void TearDown() override
     {
         if (device != nullptr)
@@ -87,16 +76,8 @@ protected:
             for (auto& renderer : m_Renderers)
                 GetRendererScene().RemoveRenderer(renderer->GetHandle());
             m_Renderers.clear();
-            for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-                DestroyObjectImmediate(*it);
-            Material::CleanupClass();
-            RenderTexture::SetActive(nullptr);
-            GetRenderRegistry().SetWindowRect(m_SavedWindow);
-            SetManagerInContext(kTimeManagerSlot, m_PreviousTime);
-            DestroySingleObject(m_Time);
-            DestroyJobQueue();
         }
-        ShaderAssetsGLESTest::TearDown();
+        CameraFrameGLESTest::TearDown();
     }
 
     Material* NewMaterial(const char* state, const ColorRGBA& color, int queue)
@@ -128,11 +109,7 @@ protected:
         return camera;
     }
 
-    std::vector<Object*> m_Objects;
     std::vector<std::unique_ptr<QuadRenderer>> m_Renderers;
-    TimeManager* m_Time = nullptr;
-    Object* m_PreviousTime = nullptr;
-    Rectf m_SavedWindow;
 };
 
 TEST_P(CameraRenderGLES, OpaqueThenTransparentQuadsThroughTheFrameHook)

@@ -1,0 +1,57 @@
+#pragma once
+// Shader assets on the GLES device with what a camera's render needs around
+// it: the job queue, a time manager and the render registry's window over a
+// display of the given size. Objects the test lists are destroyed, last
+// first, before the materials' class state and the render target are reset.
+
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/GfxDevice/GLES/Tests/ShaderAssetsGLESTestFixture.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Serialize/Tests/ObjectFormChecks.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Threads/JobQueue.h"
+
+class CameraFrameGLESTest : public ShaderAssetsGLESTest
+{
+protected:
+    void SetUpFrame(int width, int height)
+    {
+        ShaderAssetsGLESTest::SetUp();
+        if (device == nullptr)
+            return;
+        CreateJobQueue(2);
+        m_PreviousTime = GetManagerPtrFromContext(kTimeManagerSlot);
+        m_Time = NewObjectOfClass<TimeManager>();
+        SetManagerInContext(kTimeManagerSlot, m_Time);
+        m_SavedWindow = GetRenderRegistry().GetWindowRect();
+        GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+                DestroyObjectImmediate(*it);
+            m_Objects.clear();
+            Material::CleanupClass();
+            RenderTexture::SetActive(nullptr);
+            GetRenderRegistry().SetWindowRect(m_SavedWindow);
+            SetManagerInContext(kTimeManagerSlot, m_PreviousTime);
+            DestroySingleObject(m_Time);
+            DestroyJobQueue();
+        }
+        ShaderAssetsGLESTest::TearDown();
+    }
+
+    std::vector<Object*> m_Objects;
+
+private:
+    TimeManager* m_Time = nullptr;
+    Object* m_PreviousTime = nullptr;
+    Rectf m_SavedWindow;
+};
