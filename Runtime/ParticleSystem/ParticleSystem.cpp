@@ -385,8 +385,7 @@ bool ParticleSystem::IsAlive() const
 
 bool ParticleSystem::IsCullable() const
 {
-    const ParticleSystemRenderer* renderer =
-        GetGameObjectPtr() != nullptr ? GetRenderer() : nullptr;
+    const ParticleSystemRenderer* renderer = GetRenderer();
     if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderStretch)
         return false;
     return m_State->supportsProcedural && !m_State->runtimeModified;
@@ -433,8 +432,10 @@ void ParticleSystem::OnRendererBecameVisible()
 
 ParticleSystemRenderer* ParticleSystem::GetRenderer() const
 {
-    return static_cast<ParticleSystemRenderer*>(
-        GetGameObject().QueryComponentDerivedFrom(ClassID(ParticleSystemRenderer)));
+    const GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<ParticleSystemRenderer*>(gameObject->QueryComponentDerivedFrom(
+                                       ClassID(ParticleSystemRenderer)))
+                                 : nullptr;
 }
 
 void ParticleSystem::GetChildSystems(dynamic_array<ParticleSystem*>& systems) const
@@ -1290,8 +1291,6 @@ void ParticleSystem::FinishUpdate()
     m_CollisionModule->FreePlanes();
     m_ExternalForcesModule->FreeWindZones();
     MergeStagingParticles();
-    if (GetGameObjectPtr() == nullptr)
-        return;
     if (ParticleSystemRenderer* renderer = GetRenderer())
     {
         MinMaxAABB box;

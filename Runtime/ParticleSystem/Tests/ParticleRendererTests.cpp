@@ -717,3 +717,19 @@ TEST_F(ParticleRendererTest, TheRendererIsInTheSceneOnlyBesideASystem)
     EXPECT_FALSE(renderer.IsDirtyQueued());
 }
 }  // namespace
+
+namespace
+{
+TEST_F(ParticleRendererTest, AMeshWhoseIndicesPassItsVerticesIsNotDrawn)
+{
+    // Indices as data may name vertices the mesh does not have.
+    ParticleSystem& system = NewSystem();
+    Mesh& mesh = NewMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
+    mesh.SetIndices(nullptr, 3, 0, kPrimitiveTriangles, kMeshIndicesTrusted);
+    const uint16_t indices[3] = {0, 1, 5};
+    std::memcpy(mesh.GetSubMeshIndexPointer(0), indices, sizeof(indices));
+    UseMeshes(RendererOf(system), {&mesh});
+    Place(system, Seeded(4));
+    EXPECT_TRUE(Draw(system).empty());
+}
+}  // namespace
