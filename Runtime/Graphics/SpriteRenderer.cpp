@@ -163,6 +163,14 @@ bool SpriteRenderer::GetMeshCounts(uint32_t& indexCount, uint32_t& vertexCount) 
     return true;
 }
 
+bool SpriteRenderer::GetMeshPointers(const SpriteVertex*& vertices, const uint16_t*& indices) const
+{
+    const Sprite* sprite = DrawableSprite(m_Sprite);
+    vertices = sprite != nullptr ? sprite->GetRenderData().vertices.data() : nullptr;
+    indices = sprite != nullptr ? sprite->GetRenderData().indices.data() : nullptr;
+    return sprite != nullptr;
+}
+
 uint32_t SpriteRenderer::GetVertexChannelMask(const ChannelAssigns& channels)
 {
     uint32_t mask = (channels.GetSourceMap() & (kNormalBit | kTangentBit)) | kAlwaysWritten;

@@ -12,6 +12,7 @@
 #include "Runtime/Math/Color.h"
 
 class Sprite;
+struct SpriteVertex;
 class Texture2D;
 struct BatchInstanceData;
 
@@ -53,6 +54,8 @@ public:
     // Index and vertex counts of the resolved sprite; false (both 0) when
     // there is nothing to draw.
     bool GetMeshCounts(uint32_t& indexCount, uint32_t& vertexCount) const;
+    // The sprite's vertices and indices; both null under the same conditions.
+    bool GetMeshPointers(const SpriteVertex*& vertices, const uint16_t*& indices) const;
     // The channels written per vertex: position, colour and uv always,
     // normal and tangent when the pass reads them. A pass reading tangents
     // without normals gets normals too: the writer emits tangents only with them.

@@ -194,14 +194,15 @@ std::string ReadText(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The hello sample's description with its shader text files and copied files
-// named by absolute paths, so that a copy written elsewhere still finds them.
+// The hello sample's description with its shader text files, image files and
+// copied files named by absolute paths, so that a copy written elsewhere still finds them.
 std::string HelloDescription()
 {
     std::string text = ReadText(TAVIX_HELLO_SAMPLE);
     const fs::path sample = fs::path(TAVIX_HELLO_SAMPLE).parent_path();
     const std::pair<std::string, std::string> rewrites[] = {
         {"text: ../", "text: " + sample.parent_path().string() + "/"},
+        {"png: ../", "png: " + sample.parent_path().string() + "/"},
         {"copy: ", "copy: " + sample.string() + "/"},
     };
     for (const auto& [relative, absolute] : rewrites)

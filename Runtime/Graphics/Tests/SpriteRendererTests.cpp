@@ -10,6 +10,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
@@ -156,6 +157,20 @@ TEST_F(SpriteRendererTest, ConstructionTurnsShadowsAndProbesOff)
     EXPECT_TRUE(renderer.CanBatch());
 }
 
+TEST_F(SpriteRendererTest, TheDefaultMaterialLoadsWithGraphicsAndFillsANewRenderersSlot)
+{
+    const CallbackArray<void()>& graphics = GetGlobalCallbacks().initializedEngineGraphics;
+    bool registered = false;
+    for (int i = 0; i < kCallbackArraySize; ++i)
+        registered = registered || graphics.GetSlot(i) == &SpriteRenderer::LoadDefaultMaterial;
+    EXPECT_TRUE(registered);
+    // Not loaded here: a renderer added at run time gets one empty slot.
+    SpriteRenderer& renderer = NewRenderer();
+    renderer.ResetFromContext();
+    EXPECT_EQ(renderer.GetMaterialCount(), 1);
+    EXPECT_EQ(renderer.GetMaterialID(0).GetInstanceID(), 0);
+}
+
 TEST_F(SpriteRendererTest, VertexColourIsLinearisedInLinearSpace)
 {
     struct Case
@@ -209,8 +224,19 @@ TEST_F(SpriteRendererTest, OnlyAChangedSpriteMarksTheRendererDirty)
     EXPECT_FALSE(renderer.IsBoundsDirty());
     renderer.SetSprite(PPtr<Sprite>(&sprite));
     EXPECT_FALSE(renderer.IsBoundsDirty());
+    uint32_t indexCount = 0, vertexCount = 0;
+    EXPECT_TRUE(renderer.GetMeshCounts(indexCount, vertexCount));
+    EXPECT_EQ(indexCount, 6u);
+    EXPECT_EQ(vertexCount, 4u);
     renderer.SetSprite(PPtr<Sprite>());
     EXPECT_TRUE(renderer.IsBoundsDirty());
+    const SpriteVertex* vertices = nullptr;
+    const uint16_t* indices = nullptr;
+    EXPECT_FALSE(renderer.GetMeshCounts(indexCount, vertexCount));
+    EXPECT_FALSE(renderer.GetMeshPointers(vertices, indices));
+    EXPECT_EQ(indexCount + vertexCount, 0u);
+    EXPECT_EQ(vertices, nullptr);
+    EXPECT_EQ(indices, nullptr);
     renderer.GetWorldAABB(bounds);
     EXPECT_EQ(bounds.m_Extent, Vector3f(0, 0, 0));
 }

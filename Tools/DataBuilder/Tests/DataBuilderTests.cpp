@@ -12,7 +12,10 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Blit.h"
+#include "Runtime/Graphics/Image/PngEncoder.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/AssetBundleManifest.h"
@@ -476,6 +479,49 @@ TEST_F(DataBuilderTest, ACopiedFileKeepsItsBytesBesideTheObjectFiles)
         EXPECT_FALSE(refusedBuild.Build(Describe(std::string("files:\n  - path: mainData\n    objects: []\n") + c.file)));
         EXPECT_EQ(refusedBuild.Error(), c.error);
     }
+}
+
+// A texture's image data from a PNG file: RGBA32 pixels, the picture's top row
+// stored last as textures hold them. A file that is no PNG image is refused.
+TEST_F(DataBuilderTest, AByteArrayTakesThePixelsOfAPNGFile)
+{
+    // 1 x 2: red on top of blue.
+    const uint8_t pixels[8] = {0, 0, 255, 255, 255, 0, 0, 255};
+    dynamic_array<uint8_t> png(kMemTempAlloc);
+    ASSERT_TRUE(EncodePNG(pixels, 1, 2, 4, kTexFormatRGBA32, &png,
+                          [](void* out, const void* bytes, size_t size)
+                          {
+                              auto& array = *static_cast<dynamic_array<uint8_t>*>(out);
+                              const auto* first = static_cast<const uint8_t*>(bytes);
+                              for (size_t i = 0; i < size; ++i)
+                                  array.push_back(first[i]);
+                          }));
+    std::ofstream(m_Folder / "tiny.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    std::ofstream(m_Folder / "text.png") << "no picture";
+    const std::string texture = "  - path: mainData\n    objects:\n      - class: Texture2D\n        fields:\n"
+                                "          m_Width: 1\n          m_Height: 2\n          m_CompleteImageSize: 8\n"
+                                "          m_TextureFormat: 4\n          m_ImageCount: 1\n"
+                                "          m_TextureDimension: 2\n          image data: {png: ";
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    const std::string output = m_Folder / "Data";
+    {
+        DataBuild build;
+        ASSERT_TRUE(build.Build(Describe("files:\n" + texture + "tiny.png}\n")) && build.Write(output))
+            << build.Error();
+        Load(build, output);
+        auto* loaded = dynamic_cast<Texture2D*>(Loaded("mainData", 1));
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_NE(loaded->GetPixelData(), nullptr);
+        // Row 0 (the bottom) is the picture's bottom row.
+        EXPECT_TRUE(std::equal(pixels, pixels + 8, loaded->GetPixelData()->GetData()));
+        DestroySingleObject(loaded);
+        DataBuild refused;
+        EXPECT_FALSE(refused.Build(Describe("files:\n" + texture + "text.png}\n")));
+        EXPECT_EQ(refused.Error(), "the file text.png of field image data is no PNG image at game.yaml:12");
+    }
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(DataBuilderTest, TheHelloSampleHasTheBuiltinFontAndBlitShader)
