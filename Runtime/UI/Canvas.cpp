@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -12,6 +13,8 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/UI/CanvasGroup.h"
@@ -117,10 +120,12 @@ void Canvas::InitializeClass()
         s_CanvasManager = TAVIX_NEW(CanvasManager, kMemRenderer)();
     RegisterMessageHandler(ClassID(Canvas), kOnTransformChanged, &OnTransformChangedMessage, kMessageParameterInt);
     RegisterMessageHandler(ClassID(Canvas), kOnCanvasHierarchyChanged, &OnCanvasHierarchyChangedMessage, 0);
+    InstallCanvasFrameHooks();
 }
 
 void Canvas::CleanupClass()
 {
+    RemoveCanvasFrameHooks();
     TAVIX_DELETE(s_CanvasManager, kMemRenderer);
     s_CanvasManager = nullptr;
 }
@@ -194,12 +199,168 @@ void Canvas::OnAfterLoad(AwakeMode awakeMode)
     Super::OnAfterLoad(awakeMode);
     m_Elements.rebatch = true;
     m_Elements.recollect = true;
+    if (GetEnabled() && awakeMode == kDefaultAwakeFromLoad && GetGameObjectPtr() != nullptr)
+    {
+        UpdateCanvasRectTransform(true);
+        BroadcastFrom(*this, kOnRectTransformDimensionsChange);
+    }
     if ((static_cast<int>(awakeMode) & (1 | 4 | 8)) != 0)
     {
         if (auto* tags = static_cast<TagManager*>(GetManagerPtrFromContext(kTagManagerSlot)))
             m_CachedSortingLayerValue =
                 static_cast<int16_t>(tags->GetSortingLayerValueFromUniqueID(static_cast<uint32_t>(m_SortingLayerID)));
     }
+}
+
+Camera* Canvas::GetRootCamera() const
+{
+    return GetRootCanvas().m_Camera.Deref();
+}
+
+void Canvas::SetScaleFactor(float scaleFactor)
+{
+    Canvas& root = GetRootCanvas();
+    scaleFactor = std::max(scaleFactor, 0.0001f);
+    if (std::isnan(scaleFactor) || scaleFactor == root.m_ScaleFactor)
+        return;
+    root.m_ScaleFactor = scaleFactor;
+    root.UpdateCanvasRectTransform(true);
+    BroadcastFrom(root, kOnRectTransformDimensionsChange);
+}
+
+void Canvas::SetReferencePixelsPerUnit(float pixelsPerUnit)
+{
+    Canvas& root = GetRootCanvas();
+    pixelsPerUnit = std::max(pixelsPerUnit, 0.0001f);
+    if (pixelsPerUnit == root.m_ReferencePixelsPerUnit)
+        return;
+    root.m_ReferencePixelsPerUnit = pixelsPerUnit;
+    BroadcastFrom(root, kOnRectTransformDimensionsChange);
+}
+
+void Canvas::UpdateCanvasRectTransform(bool withPlacement)
+{
+    const int mode = GetRenderMode();
+    auto* rectTransform = static_cast<RectTransform*>(
+        GetGameObject().QueryComponentExactClass(ClassID(RectTransform)));
+    if (m_ParentCanvas == nullptr && mode != kCanvasWorldSpace && rectTransform != nullptr)
+    {
+        rectTransform->SetAnchorMin(Vector2f(0.0f, 0.0f));
+        rectTransform->SetAnchorMax(Vector2f(0.0f, 0.0f));
+        rectTransform->SetPivot(Vector2f(0.5f, 0.5f));
+        float width = 0.0f, height = 0.0f, scale = m_ScaleFactor;
+        if (mode == kCanvasScreenSpaceOverlay)
+        {
+            if (ScreenManager* screen = GetScreenManagerPtr())
+            {
+                width = static_cast<float>(screen->GetWidth());
+                height = static_cast<float>(screen->GetHeight());
+            }
+        }
+        else
+        {
+            const Camera& camera = *m_Camera;
+            const Rectf target = camera.GetTargetRect(true);
+            width = target.width;
+            height = target.height;
+            float d = 1.0f;
+            if (height != 0.0f && !std::isnan(height))
+            {
+                const float view = camera.GetOrthographic()
+                                       ? 2.0f * camera.GetOrthographicSize()
+                                       : 2.0f * m_PlaneDistance *
+                                             std::tan(camera.GetFieldOfView() * 0.5f * std::numbers::pi_v<float> / 180.0f);
+                d = view / height;
+            }
+            scale = d * m_ScaleFactor;
+        }
+        const Vector2f size(width / m_ScaleFactor, height / m_ScaleFactor);
+        if (rectTransform->GetSizeDelta() != size)
+            rectTransform->SetSizeDelta(size);
+        int mask = 0;
+        const Vector3f scale3(scale, scale, scale);
+        if (rectTransform->GetLocalScale() != scale3)
+        {
+            rectTransform->SetLocalScaleDeferred(scale3);
+            mask |= kScaleChanged;
+        }
+        if (mode == kCanvasScreenSpaceOverlay)
+        {
+            const Vector2f center(width * 0.5f, height * 0.5f);
+            if (rectTransform->GetAnchoredPosition() != center)
+                rectTransform->SetAnchoredPosition(center);
+            if (rectTransform->GetLocalRotation() != Quaternionf::Identity())
+            {
+                rectTransform->SetLocalRotationDeferred(Quaternionf::Identity());
+                mask |= kRotationChanged;
+            }
+        }
+        if (mask != 0)
+            rectTransform->SendTransformChanged(static_cast<TransformChangeMask>(mask));
+        if (mode == kCanvasScreenSpaceCamera && withPlacement)
+            PlaceInFrontOfCamera();
+    }
+    for (Canvas* child : m_ChildCanvases)
+        child->UpdateCanvasRectTransform(true);
+}
+
+void Canvas::PlaceInFrontOfCamera()
+{
+    if (m_ParentCanvas != nullptr || GetRenderMode() != kCanvasScreenSpaceCamera)
+        return;
+    Transform& own = TransformOf(*this);
+    Camera& camera = *m_Camera;
+    Transform& cameraTransform = *camera.GetGameObject().GetTransform();
+    if (cameraTransform.IsChildOf(own))
+        return;
+    Vector3f p;
+    Quaternionf q;
+    cameraTransform.GetPositionAndRotation(p, q);
+    const Vector3f forward(2.0f * (q.x * q.z + q.y * q.w), 2.0f * (q.y * q.z - q.x * q.w),
+                           1.0f - 2.0f * (q.x * q.x + q.y * q.y));
+    const Vector3f target = p + forward * m_PlaneDistance;
+    int mask = 0;
+    if (own.GetPosition() != target)
+    {
+        own.SetPositionWithoutNotification(target);
+        mask |= kPositionChanged;
+    }
+    if (own.GetRotation() != q)
+    {
+        own.SetRotationWithoutNotification(q);
+        mask |= kRotationChanged;
+    }
+    if (mask != 0)
+        own.SendTransformChanged(static_cast<TransformChangeMask>(mask));
+}
+
+AABB Canvas::GetBounds()
+{
+    if (m_BoundsDirty)
+    {
+        MinMaxAABB box;
+        box.Init();
+        auto add = [&box](const AABB& bounds)
+        {
+            box.Encapsulate(bounds.GetMin());
+            box.Encapsulate(bounds.GetMax());
+        };
+        for (const auto& [number, set] : m_BatchSets)
+            if (set.mesh != nullptr && !set.materials.empty())
+                add(set.mesh->GetBounds());
+        for (Canvas* child : m_ChildCanvases)
+            if (!child->m_BatchSets.empty() || !child->m_ChildCanvases.empty())
+                add(child->GetBounds());
+        if (box.m_Min.x <= box.m_Max.x)
+        {
+            m_BoundsMin = box.m_Min;
+            m_BoundsMax = box.m_Max;
+        }
+        else
+            m_BoundsMin = m_BoundsMax = Vector3f(0.0f, 0.0f, 0.0f);
+        m_BoundsDirty = false;
+    }
+    return AABB((m_BoundsMin + m_BoundsMax) * 0.5f, (m_BoundsMax - m_BoundsMin) * 0.5f);
 }
 
 void Canvas::CheckConsistency()

@@ -13,6 +13,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/UI/CanvasBatchBuilder.h"
@@ -21,6 +22,7 @@
 
 class Camera;
 class CanvasRenderer;
+class Material;
 
 enum CanvasRenderMode
 {
@@ -67,6 +69,20 @@ public:
     int GetCachedSortingLayerValue() const { return m_CachedSortingLayerValue; }
     float GetScaleFactor() const { return m_ScaleFactor; }
     float GetReferencePixelsPerUnit() const { return m_ReferencePixelsPerUnit; }
+    // On the root: below 0.0001 becomes 0.0001; an unchanged value (or a scale
+    // factor that is not a number) does nothing. A change refits the root (for
+    // the scale factor) and broadcasts "OnRectTransformDimensionsChange".
+    void SetScaleFactor(float scaleFactor);
+    void SetReferencePixelsPerUnit(float pixelsPerUnit);
+
+    // Root canvases of modes 0 and 1: the rect transform sized to the screen
+    // or the camera's view, scaled to world units; children are visited.
+    void UpdateCanvasRectTransform(bool withPlacement);
+    // Root canvases of effective mode 1: the plane distance in front of the
+    // camera, facing the way it faces.
+    void PlaceInFrontOfCamera();
+    // The camera a mode-1 root draws with; null when it does not resolve.
+    Camera* GetRootCamera() const;
 
     // The root's mode, except that a mode-1 root whose camera does not
     // resolve counts as overlay.
@@ -104,6 +120,15 @@ public:
     // Whether any set has a submesh.
     bool UpdateBatches();
     const CanvasBatchSets& GetBatchSets() const { return m_BatchSets; }
+    // The batch meshes' bounds of this canvas and its child canvases, in
+    // root-canvas space; a zero box while there are none.
+    AABB GetBounds();
+
+    // Overlay drawing of the canvas tree over the screen.
+    void DrawOverlay();
+    // Hands every batch to the cameras as one-frame renderers (all cameras for
+    // a null camera); counter numbers them from 1. Nothing for a disabled camera.
+    void SubmitToCameras(Camera* camera, int& counter);
 
     void HandleTransformChange(int mask);
 
@@ -116,6 +141,10 @@ private:
     void JoinPlace();
     void SortChildCanvases();
     void AssignAbsoluteDepths(int& counter);
+    template <class DrawBatch>
+    void WalkBatches(DrawBatch& draw);
+    void DrawOverlayBatch(const CanvasBatchSet& set, int subMesh);
+    void SubmitBatch(const CanvasBatchSet& set, int subMesh, Camera* camera, int& counter);
 
     // Stored.
     int m_RenderMode = kCanvasWorldSpace;
@@ -169,3 +198,21 @@ private:
 
 // Null outside the UI module's life.
 CanvasManager* GetCanvasManagerPtr();
+
+// The materials canvases draw with when a graphic names none: "Default UI
+// Material" on the "UI/Default" shader and "Default Text Material" on "UI/Default
+// Font", made on first use and kept; null while the shader cannot be found.
+Material* GetDefaultCanvasMaterial();
+Material* GetDefaultCanvasTextMaterial();
+
+// The frame's canvas steps, in the order the frame runs them.
+void FitCanvasesToScreen();
+void PlaceCameraCanvases();
+void SendWillRenderCanvases();
+void SubmitWorldSpaceCanvases();
+void SubmitCameraSpaceCanvases();
+void RenderOverlayCanvases();
+// Installed by the canvas class into the frame and the stand-alone camera
+// render list; removed again at its clean-up.
+void InstallCanvasFrameHooks();
+void RemoveCanvasFrameHooks();

@@ -1,0 +1,111 @@
+#include "Runtime/Graphics/IntermediateRenderer.h"
+
+#include <new>
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/Graphics/Mesh/DrawMesh.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+
+namespace
+{
+constexpr float kTransformTypeTolerance = 0.00001f;
+}
+
+IntermediateRenderer::IntermediateRenderer() : BaseRenderer(kRendererIntermediate), m_MeshNode(this)
+{
+}
+
+IntermediateRenderer::~IntermediateRenderer()
+{
+    m_IsVisibleInScene = false;
+    m_CustomProperties = nullptr;
+}
+
+void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& localBounds, PPtr<Material> material,
+                                      int layer, int castShadows, bool receiveShadows)
+{
+    m_Material = material;
+    m_Layer = static_cast<unsigned>(layer) < 32u ? layer : 0;
+    SetCastShadows(castShadows);
+    SetReceiveShadows(receiveShadows);
+    m_TransformInfo.worldMatrix = matrix;
+    m_TransformInfo.transformType = ClassifyMatrixScale(matrix, kTransformTypeTolerance);
+    m_TransformInfo.localAABB = localBounds;
+    TransformAABB(localBounds, matrix, m_TransformInfo.worldAABB);
+    RendererBecameVisible();
+    m_TransformDirty = m_BoundsDirty = false;
+}
+
+void IntermediateRenderer::PropertiesChanged()
+{
+    m_Properties.ComputeHash();
+    m_CustomProperties = m_Properties.IsEmpty() ? nullptr : &m_Properties;
+}
+
+void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds,
+                                          PPtr<Material> material, int layer, int castShadows,
+                                          bool receiveShadows, int subMesh)
+{
+    m_Mesh = mesh;
+    if (mesh != nullptr)
+    {
+        mesh->AddRenderUser(m_MeshNode);
+        if (subMesh < 0 || subMesh >= mesh->GetSubMeshCount())
+            subMesh = 0;
+    }
+    m_SubMesh = subMesh;
+    IntermediateRenderer::Initialize(matrix, localBounds, material, layer, castShadows, receiveShadows);
+}
+
+void MeshIntermediateRenderer::Render(int, const ChannelAssigns& channels)
+{
+    if (m_Mesh == nullptr)
+        return;
+    if (m_CustomProperties != nullptr)
+        ApplyPropertyBlock(GetGfxDevice(), *m_CustomProperties);
+    DrawMeshRaw(channels, *m_Mesh, m_SubMesh, nullptr);
+}
+
+void MeshIntermediateRenderer::RenderBatch(const BatchDescription& batch, const ChannelAssigns& channels)
+{
+    // Each at its own matrix: the meshes are drawn as they are.
+    GfxDevice& device = GetGfxDevice();
+    for (int i = 0; i < batch.count; ++i)
+    {
+        const BatchInstanceData& instance = batch.instances[i];
+        SetObjectMatrix(device, instance.worldMatrix, instance.transformType);
+        instance.renderer->Render(instance.subsetIndex, channels);
+    }
+}
+
+void AddIntermediateRenderer(IntermediateRenderer& renderer, Camera* camera)
+{
+    AABB bounds;
+    renderer.GetWorldAABB(bounds);
+    if (camera != nullptr)
+    {
+        CameraIntermediateRenderers& list = camera->GetIntermediateRenderers();
+        list.renderers.push_back(&renderer);
+        list.bounds.push_back(bounds);
+    }
+    else
+        GetRendererScene().AddIntermediateRenderer(&renderer, bounds);
+}
+
+MeshIntermediateRendererWithDistanceSortingOrder* AddMeshIntermediateRendererWithSortingOrder(
+    const Matrix4x4f& matrix, Mesh* mesh, int sortingOrder, const AABB& localBounds, PPtr<Material> material,
+    int layer, int castShadows, bool receiveShadows, int subMesh, Camera* camera)
+{
+    // Freed by the lists with the renderer label (DeleteIntermediateRenderer).
+    using Renderer = MeshIntermediateRendererWithDistanceSortingOrder;
+    void* memory = AllocateWithLabel(sizeof(Renderer), alignof(Renderer), kMemRenderer, 0, __FILE__, __LINE__);
+    auto* renderer = new (memory) Renderer();
+    renderer->SetSortingOrder(sortingOrder);
+    renderer->Initialize(matrix, mesh, localBounds, material, layer, castShadows, receiveShadows, subMesh);
+    AddIntermediateRenderer(*renderer, camera);
+    return renderer;
+}
