@@ -25,8 +25,9 @@ IntermediateRenderer::~IntermediateRenderer()
     m_CustomProperties = nullptr;
 }
 
-void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& localBounds, PPtr<Material> material,
-                                      int layer, int castShadows, bool receiveShadows)
+void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& localBounds,
+                                      PPtr<Material> material, int layer, int castShadows,
+                                      bool receiveShadows)
 {
     m_Material = material;
     m_Layer = static_cast<unsigned>(layer) < 32u ? layer : 0;
@@ -46,9 +47,10 @@ void IntermediateRenderer::PropertiesChanged()
     m_CustomProperties = m_Properties.IsEmpty() ? nullptr : &m_Properties;
 }
 
-void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds,
-                                          PPtr<Material> material, int layer, int castShadows,
-                                          bool receiveShadows, int subMesh)
+void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh,
+                                          const AABB& localBounds, PPtr<Material> material,
+                                          int layer, int castShadows, bool receiveShadows,
+                                          int subMesh)
 {
     m_Mesh = mesh;
     if (mesh != nullptr)
@@ -58,7 +60,8 @@ void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh, 
             subMesh = 0;
     }
     m_SubMesh = subMesh;
-    IntermediateRenderer::Initialize(matrix, localBounds, material, layer, castShadows, receiveShadows);
+    IntermediateRenderer::Initialize(matrix, localBounds, material, layer, castShadows,
+                                     receiveShadows);
 }
 
 void MeshIntermediateRenderer::Render(int, const ChannelAssigns& channels)
@@ -70,7 +73,8 @@ void MeshIntermediateRenderer::Render(int, const ChannelAssigns& channels)
     DrawMeshRaw(channels, *m_Mesh, m_SubMesh, nullptr);
 }
 
-void MeshIntermediateRenderer::RenderBatch(const BatchDescription& batch, const ChannelAssigns& channels)
+void MeshIntermediateRenderer::RenderBatch(const BatchDescription& batch,
+                                           const ChannelAssigns& channels)
 {
     // Each at its own matrix: the meshes are drawn as they are.
     GfxDevice& device = GetGfxDevice();
@@ -96,16 +100,20 @@ void AddIntermediateRenderer(IntermediateRenderer& renderer, Camera* camera)
         GetRendererScene().AddIntermediateRenderer(&renderer, bounds);
 }
 
-MeshIntermediateRendererWithDistanceSortingOrder* AddMeshIntermediateRendererWithSortingOrder(
-    const Matrix4x4f& matrix, Mesh* mesh, int sortingOrder, const AABB& localBounds, PPtr<Material> material,
-    int layer, int castShadows, bool receiveShadows, int subMesh, Camera* camera)
+MeshIntermediateRendererWithDistanceSortingOrder*
+AddMeshIntermediateRendererWithSortingOrder(const Matrix4x4f& matrix, Mesh* mesh, int sortingOrder,
+                                            const AABB& localBounds, PPtr<Material> material,
+                                            int layer, int castShadows, bool receiveShadows,
+                                            int subMesh, Camera* camera)
 {
     // Freed by the lists with the renderer label (DeleteIntermediateRenderer).
     using Renderer = MeshIntermediateRendererWithDistanceSortingOrder;
-    void* memory = AllocateWithLabel(sizeof(Renderer), alignof(Renderer), kMemRenderer, 0, __FILE__, __LINE__);
+    void* memory =
+        AllocateWithLabel(sizeof(Renderer), alignof(Renderer), kMemRenderer, 0, __FILE__, __LINE__);
     auto* renderer = new (memory) Renderer();
     renderer->SetSortingOrder(sortingOrder);
-    renderer->Initialize(matrix, mesh, localBounds, material, layer, castShadows, receiveShadows, subMesh);
+    renderer->Initialize(matrix, mesh, localBounds, material, layer, castShadows, receiveShadows,
+                         subMesh);
     AddIntermediateRenderer(*renderer, camera);
     return renderer;
 }

@@ -21,8 +21,8 @@ public:
     ~IntermediateRenderer() override;
 
     // Layer 32 or more is stored as 0. The transform info is final afterwards.
-    void Initialize(const Matrix4x4f& matrix, const AABB& localBounds, PPtr<Material> material, int layer,
-                    int castShadows, bool receiveShadows);
+    void Initialize(const Matrix4x4f& matrix, const AABB& localBounds, PPtr<Material> material,
+                    int layer, int castShadows, bool receiveShadows);
 
     int GetLayer() const override { return m_Layer; }
     int GetMaterialCount() const override { return 1; }
@@ -49,8 +49,9 @@ class MeshIntermediateRenderer : public IntermediateRenderer
 {
 public:
     // A submesh outside the mesh's range becomes 0.
-    void Initialize(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds, PPtr<Material> material,
-                    int layer, int castShadows, bool receiveShadows, int subMesh);
+    void Initialize(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds,
+                    PPtr<Material> material, int layer, int castShadows, bool receiveShadows,
+                    int subMesh);
 
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     bool CanBatch() const override { return m_Mesh != nullptr; }
@@ -78,8 +79,10 @@ private:
 // Made and listed for one frame: in the camera's own list, or the renderer
 // scene's for every camera when camera is null. The sorting order keeps its
 // low 16 bits.
-MeshIntermediateRendererWithDistanceSortingOrder* AddMeshIntermediateRendererWithSortingOrder(
-    const Matrix4x4f& matrix, Mesh* mesh, int sortingOrder, const AABB& localBounds, PPtr<Material> material,
-    int layer, int castShadows, bool receiveShadows, int subMesh, Camera* camera);
+MeshIntermediateRendererWithDistanceSortingOrder*
+AddMeshIntermediateRendererWithSortingOrder(const Matrix4x4f& matrix, Mesh* mesh, int sortingOrder,
+                                            const AABB& localBounds, PPtr<Material> material,
+                                            int layer, int castShadows, bool receiveShadows,
+                                            int subMesh, Camera* camera);
 // Lists a made renderer as above, with its world bounds.
 void AddIntermediateRenderer(IntermediateRenderer& renderer, Camera* camera);

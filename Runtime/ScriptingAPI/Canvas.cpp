@@ -1,7 +1,15 @@
 #include "Runtime/ScriptingAPI/Canvas.h"
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/ManagedChecks.h"
+#include "Runtime/ScriptingAPI/Material.h"
+#include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/ScriptingAPI/RectTransformUtility.h"
+#include "Runtime/ScriptingAPI/Texture.h"
 
 namespace TavixEngine
 {
@@ -15,6 +23,48 @@ Canvas::WillRenderCanvases* AsHandler(System::Delegate* combined)
         CastClassChecked(combined, Canvas::WillRenderCanvases::GetScriptingClassStatic()));
 }
 }  // namespace
+
+#define TAVIX_CANVAS_GETTER(Class, Type, name)                                                     \
+    Type Class::name()                                                                             \
+    {                                                                                              \
+        return InternalCall(Class##_##name)(this);                                                 \
+    }
+#define TAVIX_CANVAS_SETTER(Class, Type, name)                                                     \
+    void Class::name(Type value)                                                                   \
+    {                                                                                              \
+        InternalCall(Class##_##name)(this, value);                                                 \
+    }
+
+TAVIX_CANVAS_GETTER(Canvas, int32_t, get_renderMode)
+TAVIX_CANVAS_GETTER(Canvas, bool, get_isRootCanvas)
+TAVIX_CANVAS_GETTER(Canvas, Camera*, get_worldCamera)
+TAVIX_CANVAS_SETTER(Canvas, Camera*, set_worldCamera)
+TAVIX_CANVAS_GETTER(Canvas, float, get_scaleFactor)
+TAVIX_CANVAS_SETTER(Canvas, float, set_scaleFactor)
+TAVIX_CANVAS_GETTER(Canvas, float, get_referencePixelsPerUnit)
+TAVIX_CANVAS_SETTER(Canvas, float, set_referencePixelsPerUnit)
+TAVIX_CANVAS_GETTER(Canvas, bool, get_pixelPerfect)
+TAVIX_CANVAS_GETTER(Canvas, int32_t, get_renderOrder)
+TAVIX_CANVAS_GETTER(Canvas, int32_t, get_sortingOrder)
+TAVIX_CANVAS_GETTER(Canvas, int32_t, get_cachedSortingLayerValue)
+TAVIX_CANVAS_GETTER(CanvasGroup, bool, get_interactable)
+TAVIX_CANVAS_GETTER(CanvasGroup, bool, get_blocksRaycasts)
+TAVIX_CANVAS_GETTER(CanvasGroup, bool, get_ignoreParentGroups)
+TAVIX_CANVAS_SETTER(CanvasRenderer, bool, set_isMask)
+TAVIX_CANVAS_GETTER(CanvasRenderer, Color, GetColor)
+TAVIX_CANVAS_GETTER(CanvasRenderer, int32_t, get_absoluteDepth)
+#undef TAVIX_CANVAS_GETTER
+#undef TAVIX_CANVAS_SETTER
+
+Material* Canvas::GetDefaultCanvasMaterial()
+{
+    return InternalCall(Canvas_GetDefaultCanvasMaterial)();
+}
+
+Material* Canvas::GetDefaultCanvasTextMaterial()
+{
+    return InternalCall(Canvas_GetDefaultCanvasTextMaterial)();
+}
 
 void Canvas::add_canvasesWillRender(WillRenderCanvases* handler)
 {
@@ -36,13 +86,242 @@ void Canvas::UpdateCanvasesNow()
 {
     SendWillRenderCanvases();
 }
+
+bool CanvasGroup::AcceptsRaycastAt(Vector2, Camera*)
+{
+    return get_blocksRaycasts();
+}
+
+void CanvasRenderer::SetColor(Color color)
+{
+    InternalCall(CanvasRenderer_INTERNAL_CALL_SetColor)(this, color);
+}
+
+void CanvasRenderer::SetMaterial(Material* material, Texture* texture)
+{
+    InternalCall(CanvasRenderer_SetMaterial)(this, material, texture);
+}
+
+void CanvasRenderer::Clear()
+{
+    InternalCall(CanvasRenderer_Clear)(this);
+}
+
+bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint,
+                                                        Camera* camera)
+{
+    return InternalCall(RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint)(
+        rect, screenPoint, camera);
+}
+
+Vector2 RectTransformUtility::PixelAdjustPoint(Vector2 point, Transform* elementTransform,
+                                               Canvas* canvas)
+{
+    Vector2 result{};
+    InternalCall(RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint)(point, elementTransform,
+                                                                      canvas, result);
+    return result;
+}
+
+Rect RectTransformUtility::PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas)
+{
+    return InternalCall(RectTransformUtility_PixelAdjustRect)(rectTransform, canvas);
+}
+
+CanvasModuleCalls& GetCanvasModuleCalls()
+{
+    static CanvasModuleCalls s_Calls{};
+    return s_Calls;
+}
+
+namespace CanvasInternalCalls
+{
+namespace
+{
+const CanvasModuleCalls& Module()
+{
+    return GetCanvasModuleCalls();
+}
+
+::Object& Self(System::Object* managed)
+{
+    return EngineSelf<::Object>(managed);
+}
+
+// Null, or an object without its engine object, passes as null.
+::Object* Argument(System::Object* managed)
+{
+    return managed != nullptr ? ScriptingObjectGetEnginePtr(managed) : nullptr;
+}
+
+int InstanceID(System::Object* managed)
+{
+    ::Object* object = Argument(managed);
+    return object != nullptr ? object->GetInstanceID() : 0;
+}
+}  // namespace
+
+bool get_isRootCanvas(Canvas* self)
+{
+    return Module().isRootCanvas(Self(self));
+}
+
+bool get_pixelPerfect(Canvas* self)
+{
+    return Module().pixelPerfect(Self(self));
+}
+
+int32_t get_cachedSortingLayerValue(Canvas* self)
+{
+    return Module().cachedSortingLayerValue(Self(self));
+}
+
+int32_t get_renderMode(Canvas* self)
+{
+    return Module().renderMode(Self(self));
+}
+
+int32_t get_renderOrder(Canvas* self)
+{
+    return Module().renderOrder(Self(self));
+}
+
+int32_t get_sortingOrder(Canvas* self)
+{
+    return Module().sortingOrder(Self(self));
+}
+
+float get_referencePixelsPerUnit(Canvas* self)
+{
+    return Module().referencePixelsPerUnit(Self(self));
+}
+
+float get_scaleFactor(Canvas* self)
+{
+    return Module().scaleFactor(Self(self));
+}
+
+void set_referencePixelsPerUnit(Canvas* self, float value)
+{
+    Module().setReferencePixelsPerUnit(Self(self), value);
+}
+
+void set_scaleFactor(Canvas* self, float value)
+{
+    Module().setScaleFactor(Self(self), value);
+}
+
+void set_worldCamera(Canvas* self, Camera* value)
+{
+    Module().setWorldCamera(Self(self), Argument(value));
+}
+
+Camera* get_worldCamera(Canvas* self)
+{
+    return ManagedOf<Camera>(Module().worldCamera(Self(self)));
+}
+
+Material* GetDefaultCanvasMaterial()
+{
+    return ManagedOf<Material>(Module().defaultMaterial());
+}
+
+Material* GetDefaultCanvasTextMaterial()
+{
+    return ManagedOf<Material>(Module().defaultTextMaterial());
+}
+
+bool CanvasGroup_get_blocksRaycasts(CanvasGroup* self)
+{
+    return Module().groupBlocksRaycasts(Self(self));
+}
+
+bool CanvasGroup_get_ignoreParentGroups(CanvasGroup* self)
+{
+    return Module().groupIgnoresParentGroups(Self(self));
+}
+
+bool CanvasGroup_get_interactable(CanvasGroup* self)
+{
+    return Module().groupInteractable(Self(self));
+}
+
+int32_t CanvasRenderer_get_absoluteDepth(CanvasRenderer* self)
+{
+    return Module().absoluteDepth(Self(self));
+}
+
+void CanvasRenderer_Clear(CanvasRenderer* self)
+{
+    Module().clear(Self(self));
+}
+
+void CanvasRenderer_INTERNAL_CALL_SetColor(CanvasRenderer* self, Color& color)
+{
+    Module().setColor(Self(self), color);
+}
+
+void CanvasRenderer_SetMaterial(CanvasRenderer* self, Material* material, Texture* texture)
+{
+    Module().setMaterial(Self(self), InstanceID(material), InstanceID(texture));
+}
+
+void CanvasRenderer_set_isMask(CanvasRenderer* self, bool value)
+{
+    Module().setIsMask(Self(self), value);
+}
+
+Color CanvasRenderer_GetColor(CanvasRenderer* self)
+{
+    return Module().getColor(Self(self));
+}
+
+bool RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint(RectTransform* rect,
+                                                                     Vector2& screenPoint,
+                                                                     Camera* camera)
+{
+    return Module().rectangleContainsScreenPoint(Argument(rect), screenPoint, Argument(camera));
+}
+
+void RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint(Vector2& point,
+                                                         Transform* elementTransform,
+                                                         Canvas* canvas, Vector2& result)
+{
+    result = Module().pixelAdjustPoint(point, Argument(elementTransform), Argument(canvas));
+}
+
+Rect RectTransformUtility_PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas)
+{
+    return Module().pixelAdjustRect(Argument(rectTransform), Argument(canvas));
+}
+}  // namespace CanvasInternalCalls
 }  // namespace TavixEngine
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RaycastFilter, "TavixEngine", "TavixEngine",
+                             "RaycastFilter")
+{
+    b.Method("IsRaycastLocationValid", &TavixEngine::RaycastFilter::IsRaycastLocationValid);
+}
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Canvas, "TavixEngine", "TavixEngine", "Canvas")
 {
     using C = TavixEngine::Canvas;
     b.Flags(kScriptingTypeSealed);
     b.StaticField("canvasesWillRender", &C::canvasesWillRender, kScriptingFieldPrivate);
+    b.Method("get_renderMode", &C::get_renderMode);
+    b.Method("get_isRootCanvas", &C::get_isRootCanvas);
+    b.Method("get_worldCamera", &C::get_worldCamera);
+    b.Method("set_worldCamera", &C::set_worldCamera);
+    b.Method("get_scaleFactor", &C::get_scaleFactor);
+    b.Method("set_scaleFactor", &C::set_scaleFactor);
+    b.Method("get_referencePixelsPerUnit", &C::get_referencePixelsPerUnit);
+    b.Method("set_referencePixelsPerUnit", &C::set_referencePixelsPerUnit);
+    b.Method("get_pixelPerfect", &C::get_pixelPerfect);
+    b.Method("get_renderOrder", &C::get_renderOrder);
+    b.Method("get_sortingOrder", &C::get_sortingOrder);
+    b.Method("get_cachedSortingLayerValue", &C::get_cachedSortingLayerValue);
+    b.Method("GetDefaultCanvasMaterial", &C::GetDefaultCanvasMaterial);
+    b.Method("GetDefaultCanvasTextMaterial", &C::GetDefaultCanvasTextMaterial);
     b.Method("add_canvasesWillRender", &C::add_canvasesWillRender);
     b.Method("remove_canvasesWillRender", &C::remove_canvasesWillRender);
     b.Method("SendWillRenderCanvases", &C::SendWillRenderCanvases, kScriptingMethodPrivate);
@@ -54,4 +333,29 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Canvas::WillRenderCanvases, "TavixEngi
 {
     b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
     b.Method("Invoke", &TavixEngine::Canvas::WillRenderCanvases::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::CanvasGroup, "TavixEngine", "TavixEngine", "CanvasGroup")
+{
+    using G = TavixEngine::CanvasGroup;
+    b.Flags(kScriptingTypeSealed);
+    b.Interface<TavixEngine::RaycastFilter>();
+    b.Method("get_interactable", &G::get_interactable);
+    b.Method("get_blocksRaycasts", &G::get_blocksRaycasts);
+    b.Method("get_ignoreParentGroups", &G::get_ignoreParentGroups);
+    b.Method("AcceptsRaycastAt", &G::AcceptsRaycastAt);
+    b.Method("IsRaycastLocationValid", &G::IsRaycastLocationValid);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::CanvasRenderer, "TavixEngine", "TavixEngine",
+                             "CanvasRenderer")
+{
+    using R = TavixEngine::CanvasRenderer;
+    b.Flags(kScriptingTypeSealed);
+    b.Method("SetColor", &R::SetColor);
+    b.Method("GetColor", &R::GetColor);
+    b.Method("set_isMask", &R::set_isMask);
+    b.Method("SetMaterial", &R::SetMaterial);
+    b.Method("Clear", &R::Clear);
+    b.Method("get_absoluteDepth", &R::get_absoluteDepth);
 }

@@ -1,12 +1,33 @@
 #pragma once
-// TavixEngine.Canvas: the class-wide will-render event that the engine raises
-// once per frame before canvases render, and its forced form for scripts.
+// TavixEngine.Canvas, CanvasGroup and CanvasRenderer: the engine's canvas
+// components as scripts reach them, the class-wide will-render event that the
+// engine raises once per frame before canvases render, and the raycast filter
+// that UI components answer (a canvas group is one).
 
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Color.h"
+#include "Runtime/ScriptingAPI/Geometry.h"
+#include "Runtime/ScriptingAPI/Vector.h"
+
+class Object;
 
 namespace TavixEngine
 {
+class Camera;
+class Material;
+class Texture;
+class RectTransform;
+class Transform;
+
+// Whether a component lets a raycast through at a screen point.
+class RaycastFilter
+{
+    TAVIX_MANAGED_INTERFACE(RaycastFilter)
+
+    virtual bool IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera) = 0;
+};
+
 class Canvas : public Behaviour
 {
     TAVIX_MANAGED_CLASS(Canvas, Behaviour)
@@ -15,6 +36,22 @@ class Canvas : public Behaviour
     {
         TAVIX_MANAGED_CLASS(WillRenderCanvases, System::MulticastDelegate)
     };
+
+    // The root's mode, overlay for a camera canvas without a camera.
+    int32_t get_renderMode();
+    bool get_isRootCanvas();
+    Camera* get_worldCamera();
+    void set_worldCamera(Camera* value);
+    float get_scaleFactor();
+    void set_scaleFactor(float value);
+    float get_referencePixelsPerUnit();
+    void set_referencePixelsPerUnit(float value);
+    bool get_pixelPerfect();
+    int32_t get_renderOrder();
+    int32_t get_sortingOrder();
+    int32_t get_cachedSortingLayerValue();
+    static Material* GetDefaultCanvasMaterial();
+    static Material* GetDefaultCanvasTextMaterial();
 
     // A handler of another delegate class raises System.InvalidCastException
     // naming both classes.
@@ -27,4 +64,110 @@ class Canvas : public Behaviour
 
     static WillRenderCanvases* canvasesWillRender;
 };
+
+class CanvasGroup : public Behaviour, public RaycastFilter
+{
+    TAVIX_MANAGED_CLASS(CanvasGroup, Behaviour)
+
+    bool get_interactable();
+    bool get_blocksRaycasts();
+    bool get_ignoreParentGroups();
+    // The group's blocks-raycasts switch, whatever the point and camera.
+    bool AcceptsRaycastAt(Vector2 screenPoint, Camera* eventCamera);
+    bool IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera) override
+    {
+        return AcceptsRaycastAt(screenPoint, eventCamera);
+    }
+};
+
+class CanvasRenderer : public Component
+{
+    TAVIX_MANAGED_CLASS(CanvasRenderer, Component)
+
+    void SetColor(Color color);
+    Color GetColor();
+    void set_isMask(bool value);
+    void SetMaterial(Material* material, Texture* texture);
+    // Removes the renderer's geometry.
+    void Clear();
+    // -1 until the renderer's canvas has collected it.
+    int32_t get_absoluteDepth();
+};
+
+// What the canvas classes' internal calls ask of the engine's canvas module,
+// which fills the table when its classes are initialised (the module is built
+// above the scripting interface). Engine objects in, engine objects out.
+struct CanvasModuleCalls
+{
+    int (*renderMode)(::Object& canvas);
+    bool (*isRootCanvas)(::Object& canvas);
+    ::Object* (*worldCamera)(::Object& canvas);
+    void (*setWorldCamera)(::Object& canvas, ::Object* camera);
+    float (*scaleFactor)(::Object& canvas);
+    void (*setScaleFactor)(::Object& canvas, float value);
+    float (*referencePixelsPerUnit)(::Object& canvas);
+    void (*setReferencePixelsPerUnit)(::Object& canvas, float value);
+    bool (*pixelPerfect)(::Object& canvas);
+    int (*renderOrder)(::Object& canvas);
+    int (*sortingOrder)(::Object& canvas);
+    int (*cachedSortingLayerValue)(::Object& canvas);
+    ::Object* (*defaultMaterial)();
+    ::Object* (*defaultTextMaterial)();
+
+    bool (*groupInteractable)(::Object& group);
+    bool (*groupBlocksRaycasts)(::Object& group);
+    bool (*groupIgnoresParentGroups)(::Object& group);
+
+    void (*setColor)(::Object& renderer, const Color& color);
+    Color (*getColor)(::Object& renderer);
+    void (*setIsMask)(::Object& renderer, bool value);
+    void (*setMaterial)(::Object& renderer, int material, int texture);
+    // 60-byte UI vertices.
+    void (*setVertices)(::Object& renderer, const void* vertices, int count);
+    void (*clear)(::Object& renderer);
+    int (*absoluteDepth)(::Object& renderer);
+
+    bool (*rectangleContainsScreenPoint)(::Object* rectTransform, const Vector2& point,
+                                         ::Object* camera);
+    Vector2 (*pixelAdjustPoint)(const Vector2& point, ::Object* transform, ::Object* canvas);
+    Rect (*pixelAdjustRect)(::Object* rectTransform, ::Object* canvas);
+};
+CanvasModuleCalls& GetCanvasModuleCalls();
+
+namespace CanvasInternalCalls
+{
+bool get_isRootCanvas(Canvas* self);
+bool get_pixelPerfect(Canvas* self);
+int32_t get_cachedSortingLayerValue(Canvas* self);
+int32_t get_renderMode(Canvas* self);
+int32_t get_renderOrder(Canvas* self);
+int32_t get_sortingOrder(Canvas* self);
+float get_referencePixelsPerUnit(Canvas* self);
+float get_scaleFactor(Canvas* self);
+void set_referencePixelsPerUnit(Canvas* self, float value);
+void set_scaleFactor(Canvas* self, float value);
+void set_worldCamera(Canvas* self, Camera* value);
+Camera* get_worldCamera(Canvas* self);
+Material* GetDefaultCanvasMaterial();
+Material* GetDefaultCanvasTextMaterial();
+
+bool CanvasGroup_get_blocksRaycasts(CanvasGroup* self);
+bool CanvasGroup_get_ignoreParentGroups(CanvasGroup* self);
+bool CanvasGroup_get_interactable(CanvasGroup* self);
+
+int32_t CanvasRenderer_get_absoluteDepth(CanvasRenderer* self);
+void CanvasRenderer_Clear(CanvasRenderer* self);
+void CanvasRenderer_INTERNAL_CALL_SetColor(CanvasRenderer* self, Color& color);
+void CanvasRenderer_SetMaterial(CanvasRenderer* self, Material* material, Texture* texture);
+void CanvasRenderer_set_isMask(CanvasRenderer* self, bool value);
+Color CanvasRenderer_GetColor(CanvasRenderer* self);
+
+bool RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint(RectTransform* rect,
+                                                                     Vector2& screenPoint,
+                                                                     Camera* camera);
+void RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint(Vector2& point,
+                                                         Transform* elementTransform,
+                                                         Canvas* canvas, Vector2& result);
+Rect RectTransformUtility_PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas);
+}  // namespace CanvasInternalCalls
 }  // namespace TavixEngine

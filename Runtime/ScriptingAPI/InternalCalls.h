@@ -19,6 +19,7 @@
 #include "Runtime/ScriptingAPI/AudioSource.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/Canvas.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Display.h"
 #include "Runtime/ScriptingAPI/Font.h"
@@ -271,6 +272,63 @@
       ::TavixEngine::CameraInternalCalls::INTERNAL_CALL_WorldToViewportPoint,                      \
       "TavixEngine.Camera::INTERNAL_CALL_WorldToViewportPoint(TavixEngine.Camera,"                 \
       "TavixEngine.Vector3&)")                                                                     \
+    X(Canvas_get_isRootCanvas, ::TavixEngine::CanvasInternalCalls::get_isRootCanvas,               \
+      "TavixEngine.Canvas::get_isRootCanvas()")                                                    \
+    X(Canvas_get_pixelPerfect, ::TavixEngine::CanvasInternalCalls::get_pixelPerfect,               \
+      "TavixEngine.Canvas::get_pixelPerfect()")                                                    \
+    X(Canvas_get_cachedSortingLayerValue,                                                          \
+      ::TavixEngine::CanvasInternalCalls::get_cachedSortingLayerValue,                             \
+      "TavixEngine.Canvas::get_cachedSortingLayerValue()")                                         \
+    X(Canvas_get_renderMode, ::TavixEngine::CanvasInternalCalls::get_renderMode,                   \
+      "TavixEngine.Canvas::get_renderMode()")                                                      \
+    X(Canvas_get_renderOrder, ::TavixEngine::CanvasInternalCalls::get_renderOrder,                 \
+      "TavixEngine.Canvas::get_renderOrder()")                                                     \
+    X(Canvas_get_sortingOrder, ::TavixEngine::CanvasInternalCalls::get_sortingOrder,               \
+      "TavixEngine.Canvas::get_sortingOrder()")                                                    \
+    X(Canvas_get_referencePixelsPerUnit,                                                           \
+      ::TavixEngine::CanvasInternalCalls::get_referencePixelsPerUnit,                              \
+      "TavixEngine.Canvas::get_referencePixelsPerUnit()")                                          \
+    X(Canvas_get_scaleFactor, ::TavixEngine::CanvasInternalCalls::get_scaleFactor,                 \
+      "TavixEngine.Canvas::get_scaleFactor()")                                                     \
+    X(Canvas_set_referencePixelsPerUnit,                                                           \
+      ::TavixEngine::CanvasInternalCalls::set_referencePixelsPerUnit,                              \
+      "TavixEngine.Canvas::set_referencePixelsPerUnit(System.Single)")                             \
+    X(Canvas_set_scaleFactor, ::TavixEngine::CanvasInternalCalls::set_scaleFactor,                 \
+      "TavixEngine.Canvas::set_scaleFactor(System.Single)")                                        \
+    X(Canvas_set_worldCamera, ::TavixEngine::CanvasInternalCalls::set_worldCamera,                 \
+      "TavixEngine.Canvas::set_worldCamera(TavixEngine.Camera)")                                   \
+    X(Canvas_get_worldCamera, ::TavixEngine::CanvasInternalCalls::get_worldCamera,                 \
+      "TavixEngine.Canvas::get_worldCamera()")                                                     \
+    X(Canvas_GetDefaultCanvasMaterial,                                                             \
+      ::TavixEngine::CanvasInternalCalls::GetDefaultCanvasMaterial,                                \
+      "TavixEngine.Canvas::GetDefaultCanvasMaterial()")                                            \
+    X(Canvas_GetDefaultCanvasTextMaterial,                                                         \
+      ::TavixEngine::CanvasInternalCalls::GetDefaultCanvasTextMaterial,                            \
+      "TavixEngine.Canvas::GetDefaultCanvasTextMaterial()")                                        \
+    X(CanvasGroup_get_blocksRaycasts,                                                              \
+      ::TavixEngine::CanvasInternalCalls::CanvasGroup_get_blocksRaycasts,                          \
+      "TavixEngine.CanvasGroup::get_blocksRaycasts()")                                             \
+    X(CanvasGroup_get_ignoreParentGroups,                                                          \
+      ::TavixEngine::CanvasInternalCalls::CanvasGroup_get_ignoreParentGroups,                      \
+      "TavixEngine.CanvasGroup::get_ignoreParentGroups()")                                         \
+    X(CanvasGroup_get_interactable,                                                                \
+      ::TavixEngine::CanvasInternalCalls::CanvasGroup_get_interactable,                            \
+      "TavixEngine.CanvasGroup::get_interactable()")                                               \
+    X(CanvasRenderer_get_absoluteDepth,                                                            \
+      ::TavixEngine::CanvasInternalCalls::CanvasRenderer_get_absoluteDepth,                        \
+      "TavixEngine.CanvasRenderer::get_absoluteDepth()")                                           \
+    X(CanvasRenderer_Clear, ::TavixEngine::CanvasInternalCalls::CanvasRenderer_Clear,              \
+      "TavixEngine.CanvasRenderer::Clear()")                                                       \
+    X(CanvasRenderer_INTERNAL_CALL_SetColor,                                                       \
+      ::TavixEngine::CanvasInternalCalls::CanvasRenderer_INTERNAL_CALL_SetColor,                   \
+      "TavixEngine.CanvasRenderer::INTERNAL_CALL_SetColor(TavixEngine.CanvasRenderer,"             \
+      "TavixEngine.Color&)")                                                                       \
+    X(CanvasRenderer_SetMaterial, ::TavixEngine::CanvasInternalCalls::CanvasRenderer_SetMaterial,  \
+      "TavixEngine.CanvasRenderer::SetMaterial(TavixEngine.Material,TavixEngine.Texture)")         \
+    X(CanvasRenderer_set_isMask, ::TavixEngine::CanvasInternalCalls::CanvasRenderer_set_isMask,    \
+      "TavixEngine.CanvasRenderer::set_isMask(System.Boolean)")                                    \
+    X(CanvasRenderer_GetColor, ::TavixEngine::CanvasInternalCalls::CanvasRenderer_GetColor,        \
+      "TavixEngine.CanvasRenderer::GetColor()")                                                    \
     X(Component_GetComponentFastPath,                                                              \
       ::TavixEngine::ObjectInternalCalls::Component_GetComponentFastPath,                          \
       "TavixEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)")                    \
@@ -703,6 +761,19 @@
     X(RectTransform_INTERNAL_set_sizeDelta,                                                        \
       ::TavixEngine::RectTransformInternalCalls::INTERNAL_set_sizeDelta,                           \
       "TavixEngine.RectTransform::INTERNAL_set_sizeDelta(TavixEngine.Vector2&)")                   \
+    X(RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint,                             \
+      ::TavixEngine::CanvasInternalCalls::                                                         \
+          RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint,                         \
+      "TavixEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint("              \
+      "TavixEngine.RectTransform,TavixEngine.Vector2&,TavixEngine.Camera)")                        \
+    X(RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint,                                         \
+      ::TavixEngine::CanvasInternalCalls::RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint,     \
+      "TavixEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint(TavixEngine.Vector2&,"     \
+      "TavixEngine.Transform,TavixEngine.Canvas,TavixEngine.Vector2&)")                            \
+    X(RectTransformUtility_PixelAdjustRect,                                                        \
+      ::TavixEngine::CanvasInternalCalls::RectTransformUtility_PixelAdjustRect,                    \
+      "TavixEngine.RectTransformUtility::PixelAdjustRect(TavixEngine.RectTransform,"               \
+      "TavixEngine.Canvas)")                                                                       \
     X(Renderer_get_enabled, ::TavixEngine::RendererInternalCalls::get_enabled,                     \
       "TavixEngine.Renderer::get_enabled()")                                                       \
     X(Renderer_get_sortingLayerID, ::TavixEngine::RendererInternalCalls::get_sortingLayerID,       \

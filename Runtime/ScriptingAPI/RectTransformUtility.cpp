@@ -3,6 +3,7 @@
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/Canvas.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 
 namespace TavixEngine
@@ -119,4 +120,7 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RectTransformUtility, "TavixEngine", "
     b.Method("ScreenPointToLocalInRectangle", &U::ScreenPointToLocalInRectangle);
     b.Method("MirrorLayoutOnAxis", &U::MirrorLayoutOnAxis);
     b.Method("SwapLayoutAxes", &U::SwapLayoutAxes);
+    b.Method("RectangleContainsScreenPoint", &U::RectangleContainsScreenPoint);
+    b.Method("PixelAdjustPoint", &U::PixelAdjustPoint);
+    b.Method("PixelAdjustRect", &U::PixelAdjustRect);
 }

@@ -121,6 +121,7 @@ void Canvas::InitializeClass()
     RegisterMessageHandler(ClassID(Canvas), kOnTransformChanged, &OnTransformChangedMessage, kMessageParameterInt);
     RegisterMessageHandler(ClassID(Canvas), kOnCanvasHierarchyChanged, &OnCanvasHierarchyChangedMessage, 0);
     InstallCanvasFrameHooks();
+    InstallCanvasScriptCalls();
 }
 
 void Canvas::CleanupClass()

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -23,7 +24,6 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/UI/Canvas.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
 
 namespace
 {
@@ -77,7 +77,8 @@ void SubmitForCamera(Camera& camera, int& counter)
         [&](Canvas& canvas)
         {
             const int mode = canvas.GetRenderMode();
-            if (mode == kCanvasWorldSpace || (mode == kCanvasScreenSpaceCamera && canvas.GetRootCamera() == &camera))
+            if (mode == kCanvasWorldSpace ||
+                (mode == kCanvasScreenSpaceCamera && canvas.GetRootCamera() == &camera))
                 canvas.SubmitToCameras(&camera, counter);
         });
 }
@@ -182,12 +183,13 @@ void Canvas::SubmitBatch(const CanvasBatchSet& set, int subMesh, Camera* camera,
     ++counter;
     IntermediateRenderer* renderer = AddMeshIntermediateRendererWithSortingOrder(
         TransformOf(root).GetLocalToWorldMatrix(), set.mesh, counter, root.GetBounds(),
-        PPtr<Material>(set.materials[subMesh]), static_cast<int>(GetGameObject().GetLayer()), 0, false, subMesh,
-        camera);
+        PPtr<Material>(set.materials[subMesh]), static_cast<int>(GetGameObject().GetLayer()), 0,
+        false, subMesh, camera);
     if (const PropertyBlock* sheet = set.sheets[subMesh])
         renderer->GetProperties() = *sheet;
     renderer->PropertiesChanged();
-    const int key = sorting->m_CachedSortingLayerValue * 65536 + sorting->m_SortingOrder - 2147450880;
+    const int key =
+        sorting->m_CachedSortingLayerValue * 65536 + sorting->m_SortingOrder - 2147450880;
     renderer->SetSortingKey(static_cast<uint32_t>(key));
 }
 
@@ -224,7 +226,9 @@ void SendWillRenderCanvases()
     if (!ScriptRuntimeIsInitialized())
         return;
     if (s_Method == nullptr)
-        s_Method = ScriptingInvocation("TavixEngine.dll", "TavixEngine", "Canvas", "SendWillRenderCanvases").method;
+        s_Method = ScriptingInvocation("TavixEngine.dll", "TavixEngine", "Canvas",
+                                       "SendWillRenderCanvases")
+                       .method;
     if (s_Method == nullptr)
         return;
     ScriptingInvocation invocation(s_Method);

@@ -35,7 +35,10 @@ public:
     {
         return NewTestCombiners(count, stages);
     }
-    void DeleteTextureCombiners(TextureCombiners*& combiners) override { DeleteTestCombiners(combiners); }
+    void DeleteTextureCombiners(TextureCombiners*& combiners) override
+    {
+        DeleteTestCombiners(combiners);
+    }
 
 private:
     GfxDevice* m_Previous;
@@ -52,7 +55,8 @@ protected:
             CreateScreenManager();
             m_MadeScreen = true;
         }
-        m_SavedScreen = Vector2f(float(GetScreenManager().GetWidth()), float(GetScreenManager().GetHeight()));
+        m_SavedScreen =
+            Vector2f(float(GetScreenManager().GetWidth()), float(GetScreenManager().GetHeight()));
         GetScreenManager().SetScreenSize(640.0f, 960.0f);
         m_SavedWindow = GetRenderRegistry().GetWindowRect();
         GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 640.0f, 960.0f));
@@ -143,7 +147,8 @@ TEST_F(CanvasDrawingTest, CameraCanvasScaleFollowsTheCamerasView)
         float expected;
     };
     const Case cases[] = {
-        {"perspective, field of view 60", false, 960.0f, 1.0f, 200.0f * std::tan(30.0f * 3.14159265f / 180.0f) / 960.0f},
+        {"perspective, field of view 60", false, 960.0f, 1.0f,
+         200.0f * std::tan(30.0f * 3.14159265f / 180.0f) / 960.0f},
         {"orthographic size 5, scale factor 2", true, 960.0f, 2.0f, 10.0f / 960.0f * 2.0f},
         {"a target of height 0", false, 0.0f, 3.0f, 3.0f},
     };
@@ -162,7 +167,9 @@ TEST_F(CanvasDrawingTest, CameraCanvasScaleFollowsTheCamerasView)
         RectTransform& rect = RectOf(canvas);
         EXPECT_NEAR(rect.GetLocalScale().x, c.expected, 1e-6f) << c.name;
         EXPECT_EQ(rect.GetLocalScale().x, rect.GetLocalScale().z) << c.name;
-        EXPECT_EQ(rect.GetSizeDelta(), Vector2f(640.0f / c.scaleFactor, c.windowHeight / c.scaleFactor)) << c.name;
+        EXPECT_EQ(rect.GetSizeDelta(),
+                  Vector2f(640.0f / c.scaleFactor, c.windowHeight / c.scaleFactor))
+            << c.name;
         // Placed the plane distance along the camera's view.
         EXPECT_EQ(rect.GetPosition(), Vector3f(1.0f, 2.0f, 103.0f)) << c.name;
         DestroyObjectImmediate(&Owner(canvas));
@@ -187,16 +194,16 @@ TEST_F(CanvasDrawingTest, ScaleFactorAndPixelsPerUnitLiveOnTheRootAndAreClamped)
         float expected;
         int messages;  // "OnRectTransformDimensionsChange" to the root's tree
     };
-    const Step scaleSteps[] = {{3.0f, 3.0f, 1}, {3.0f, 3.0f, 0}, {0.00001f, 0.0001f, 1}, {std::nanf(""), 0.0001f, 0}};
+    const Step scaleSteps[] = {
+        {3.0f, 3.0f, 1}, {3.0f, 3.0f, 0}, {0.00001f, 0.0001f, 1}, {std::nanf(""), 0.0001f, 0}};
     for (const Step& step : scaleSteps)
     {
         listener.changes = 0;
         nested.SetScaleFactor(step.value);
         EXPECT_EQ(root.GetScaleFactor(), step.expected) << step.value;
         EXPECT_EQ(nested.GetScaleFactor(), 1.0f);
-        EXPECT_GE(listener.changes, step.messages) << step.value;
-        if (step.messages == 0)
-            EXPECT_EQ(listener.changes, 0) << step.value;
+        // The refit may tell as well; an unchanged value tells nothing.
+        EXPECT_EQ(listener.changes > 0, step.messages > 0) << step.value;
     }
     // The root was refitted at once.
     EXPECT_EQ(RectOf(root).GetLocalScale(), Vector3f(0.0001f, 0.0001f, 0.0001f));
@@ -243,7 +250,8 @@ TEST_F(CanvasDrawingTest, DrawsPerFrameForAScreenOfQuads)
         {
             const float x = c.overlapping ? i * 5.0f : (i % 10) * 20.0f;
             const float y = c.overlapping ? 0.0f : (i / 10) * 20.0f;
-            NewQuad(Owner(canvas), x, y, 10, 10, material->GetInstanceID(), textures[c.alternate ? i % 2 : 0]);
+            NewQuad(Owner(canvas), x, y, 10, 10, material->GetInstanceID(),
+                    textures[c.alternate ? i % 2 : 0]);
         }
         m_Device.ClearCalls();
         RenderOverlayCanvases();
@@ -253,7 +261,9 @@ TEST_F(CanvasDrawingTest, DrawsPerFrameForAScreenOfQuads)
         m_Device.ClearCalls();
         RenderOverlayCanvases();
         EXPECT_EQ(Count("DrawBuffers"), c.draws) << c.name;
-        EXPECT_EQ(Count("UpdateVertexBuffer") + Count("BeginVertexBufferWrite") + Count("CreateVertexBuffer"), 0u)
+        EXPECT_EQ(Count("UpdateVertexBuffer") + Count("BeginVertexBufferWrite") +
+                      Count("CreateVertexBuffer"),
+                  0u)
             << c.name;
         DestroyObjectImmediate(&Owner(canvas));
         m_Roots.pop_back();

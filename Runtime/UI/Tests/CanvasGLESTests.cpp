@@ -62,9 +62,15 @@ protected:
         GetScreenManager().SetScreenSize(float(kWidth), float(kHeight));
         m_SavedWindow = GetRenderRegistry().GetWindowRect();
         GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, float(kWidth), float(kHeight)));
-        m_White = NewTexture(1, [](int, int) { return std::array<uint8_t, 4>{255, 255, 255, 255}; });
-        m_Checker = NewTexture(4, [](int x, int y)
-                               { return std::array<uint8_t, 4>{uint8_t(60 * x), uint8_t(60 * y), 200, 255}; });
+        m_White = NewTexture(1,
+                             [](int, int) {
+                                 return std::array<uint8_t, 4>{255, 255, 255, 255};
+                             });
+        m_Checker = NewTexture(
+            4,
+            [](int x, int y) {
+                return std::array<uint8_t, 4>{uint8_t(60 * x), uint8_t(60 * y), 200, 255};
+            });
     }
     void TearDown() override
     {
@@ -133,7 +139,8 @@ protected:
     std::vector<uint32_t> ReadScreen()
     {
         std::vector<uint32_t> pixels(size_t(kWidth) * kHeight, 0);
-        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kWidth, kHeight, reinterpret_cast<uint8_t*>(pixels.data())));
+        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kWidth, kHeight,
+                                                reinterpret_cast<uint8_t*>(pixels.data())));
         return pixels;
     }
     static Pixel At(const std::vector<uint32_t>& pixels, int x, int y)
@@ -153,10 +160,12 @@ protected:
         EXPECT_EQ(At(pixels, 450, 450), black);
         for (int ty = 0; ty < 4; ++ty)
             for (int tx = 0; tx < 4; ++tx)
-                EXPECT_EQ(At(pixels, 440 + 20 * tx + 10, 600 + 20 * ty + 10), (Pixel{60 * tx, 60 * ty, 200, 255}))
+                EXPECT_EQ(At(pixels, 440 + 20 * tx + 10, 600 + 20 * ty + 10),
+                          (Pixel{60 * tx, 60 * ty, 200, 255}))
                     << tx << ", " << ty;
-        for (const auto& [x, y, expected] : {std::tuple{100, 150, red}, std::tuple{299, 150, red},
-                                             std::tuple{399, 300, green}, std::tuple{250, 399, green}})
+        for (const auto& [x, y, expected] :
+             {std::tuple{100, 150, red}, std::tuple{299, 150, red}, std::tuple{399, 300, green},
+              std::tuple{250, 399, green}})
             for (int c = 0; c < 4; ++c)
                 EXPECT_LE(std::abs(At(pixels, x, y)[c] - expected[c]), 2) << x << ", " << y;
         EXPECT_EQ(At(pixels, 99, 150), black);

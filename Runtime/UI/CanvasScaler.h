@@ -1,0 +1,86 @@
+#pragma once
+// CanvasScaler: decides a root canvas's scale factor and reference pixels per
+// unit every frame: a constant pixel size, a size that scales with the screen
+// against a reference resolution, or a constant physical size from the
+// screen's dots per inch; a world-space canvas gets a fixed dynamic pixels per
+// unit instead.
+
+#include "Runtime/ScriptingAPI/Canvas.h"
+#include "Runtime/UI/EventData.h"
+
+namespace TavixEngine::UI
+{
+class CanvasScaler : public UIComponent
+{
+    TAVIX_MANAGED_CLASS(CanvasScaler, UIComponent)
+
+    enum ScaleMode : int32_t
+    {
+        kConstantPixelSize = 0,
+        kScaleWithScreenSize = 1,
+        kConstantPhysicalSize = 2,
+    };
+    enum ScreenMatchMode : int32_t
+    {
+        kMatchWidthOrHeight = 0,
+        kExpand = 1,
+        kShrink = 2,
+    };
+
+    void ctor();
+
+    // The setters only store.
+    int32_t get_uiScaleMode() { return m_UiScaleMode; }
+    void set_uiScaleMode(int32_t value) { m_UiScaleMode = value; }
+    float get_referencePixelsPerUnit() { return m_ReferencePixelsPerUnit; }
+    void set_referencePixelsPerUnit(float value) { m_ReferencePixelsPerUnit = value; }
+    float get_scaleFactor() { return m_ScaleFactor; }
+    void set_scaleFactor(float value) { m_ScaleFactor = value; }
+    Vector2 get_referenceResolution() { return m_ReferenceResolution; }
+    void set_referenceResolution(Vector2 value) { m_ReferenceResolution = value; }
+    int32_t get_screenMatchMode() { return m_ScreenMatchMode; }
+    void set_screenMatchMode(int32_t value) { m_ScreenMatchMode = value; }
+    float get_matchWidthOrHeight() { return m_MatchWidthOrHeight; }
+    void set_matchWidthOrHeight(float value) { m_MatchWidthOrHeight = value; }
+    int32_t get_physicalUnit() { return m_PhysicalUnit; }
+    void set_physicalUnit(int32_t value) { m_PhysicalUnit = value; }
+    float get_fallbackScreenDPI() { return m_FallbackScreenDPI; }
+    void set_fallbackScreenDPI(float value) { m_FallbackScreenDPI = value; }
+    float get_defaultSpriteDPI() { return m_DefaultSpriteDPI; }
+    void set_defaultSpriteDPI(float value) { m_DefaultSpriteDPI = value; }
+    float get_dynamicPixelsPerUnit() { return m_DynamicPixelsPerUnit; }
+    void set_dynamicPixelsPerUnit(float value) { m_DynamicPixelsPerUnit = value; }
+
+    void OnEnable() override;
+    // Hands scale factor 1 and reference pixels per unit 100 back.
+    void OnDisable() override;
+    // Keeps the canvas in step with the screen once per frame.
+    void Update();
+    // Root canvases only.
+    void Handle();
+
+    // Each hands the value to the canvas only when it differs from the last
+    // one handed over.
+    void SetScaleFactor(float value);
+    void SetReferencePixelsPerUnit(float value);
+
+    int32_t m_UiScaleMode;
+    float m_ReferencePixelsPerUnit;
+    float m_ScaleFactor;
+    Vector2 m_ReferenceResolution;
+    int32_t m_ScreenMatchMode;
+    float m_MatchWidthOrHeight;
+    int32_t m_PhysicalUnit;
+    float m_FallbackScreenDPI;
+    float m_DefaultSpriteDPI;
+    float m_DynamicPixelsPerUnit;
+
+private:
+    float ScaleWithScreenSize();
+    float UnitsPerInch() const;
+
+    Canvas* m_Canvas;
+    float m_PrevScaleFactor;
+    float m_PrevReferencePixelsPerUnit;
+};
+}  // namespace TavixEngine::UI
