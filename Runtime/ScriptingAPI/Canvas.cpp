@@ -2,7 +2,12 @@
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/Object.h"
+#include <algorithm>
+
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ClassLibrary/SystemString.h"
 #include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/ManagedChecks.h"
@@ -10,6 +15,7 @@
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/ScriptingAPI/RectTransformUtility.h"
 #include "Runtime/ScriptingAPI/Texture.h"
+#include "Runtime/Utilities/Logging.h"
 
 namespace TavixEngine
 {
@@ -100,6 +106,43 @@ void CanvasRenderer::SetColor(Color color)
 void CanvasRenderer::SetMaterial(Material* material, Texture* texture)
 {
     InternalCall(CanvasRenderer_SetMaterial)(this, material, texture);
+}
+
+namespace
+{
+constexpr int32_t kMaxCanvasRendererVertices = 65535;
+
+void WarnTooManyVertices(CanvasRenderer* renderer)
+{
+    Debug::LogWarning(
+        System::String::New(
+            FormatString("A canvas renderer takes at most %u vertices; none were set.",
+                         unsigned(uint16_t(kMaxCanvasRendererVertices)))
+                .c_str()),
+        renderer);
+}
+}  // namespace
+
+void CanvasRenderer::SetVertices(System::Collections::Generic::List<UIVertex>* vertices)
+{
+    if (vertices == nullptr)
+        Throw(New<System::NullReferenceException>());
+    if (vertices->get_Count() > kMaxCanvasRendererVertices)
+    {
+        WarnTooManyVertices(this);
+        vertices->Clear();
+    }
+    InternalCall(CanvasRenderer_SetVerticesInternal)(this, vertices);
+}
+
+void CanvasRenderer::SetVertices(System::ArrayOf<UIVertex>* vertices, int32_t size)
+{
+    if (size > kMaxCanvasRendererVertices)
+    {
+        WarnTooManyVertices(this);
+        size = 0;
+    }
+    InternalCall(CanvasRenderer_SetVerticesInternalArray)(this, vertices, size);
 }
 
 void CanvasRenderer::Clear()
@@ -266,6 +309,28 @@ void CanvasRenderer_SetMaterial(CanvasRenderer* self, Material* material, Textur
     Module().setMaterial(Self(self), InstanceID(material), InstanceID(texture));
 }
 
+void CanvasRenderer_SetVerticesInternal(CanvasRenderer* self, System::Object* vertices)
+{
+    ::Object& renderer = Self(self);
+    if (vertices == nullptr)
+    {
+        Module().setVertices(renderer, nullptr, 0);
+        return;
+    }
+    auto* list = static_cast<System::Collections::Generic::List<UIVertex>*>(vertices);
+    Module().setVertices(renderer, list->_items->Data(), list->_size);
+}
+
+// A negative size sets nothing.
+void CanvasRenderer_SetVerticesInternalArray(CanvasRenderer* self,
+                                             System::ArrayOf<UIVertex>* vertices, int32_t size)
+{
+    ::Object& renderer = Self(self);
+    const int32_t length = vertices != nullptr ? vertices->get_Length() : 0;
+    const int32_t count = std::clamp(size, 0, length);
+    Module().setVertices(renderer, count > 0 ? vertices->Data() : nullptr, count);
+}
+
 void CanvasRenderer_set_isMask(CanvasRenderer* self, bool value)
 {
     Module().setIsMask(Self(self), value);
@@ -356,6 +421,12 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::CanvasRenderer, "TavixEngine", "TavixE
     b.Method("GetColor", &R::GetColor);
     b.Method("set_isMask", &R::set_isMask);
     b.Method("SetMaterial", &R::SetMaterial);
+    b.Method("SetVertices",
+             static_cast<void (R::*)(System::Collections::Generic::List<TavixEngine::UIVertex>*)>(
+                 &R::SetVertices));
+    b.Method("SetVertices",
+             static_cast<void (R::*)(System::ArrayOf<TavixEngine::UIVertex>*, int32_t)>(
+                 &R::SetVertices));
     b.Method("Clear", &R::Clear);
     b.Method("get_absoluteDepth", &R::get_absoluteDepth);
 }

@@ -4,10 +4,12 @@
 // engine raises once per frame before canvases render, and the raycast filter
 // that UI components answer (a canvas group is one).
 
+#include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Color.h"
 #include "Runtime/ScriptingAPI/Geometry.h"
+#include "Runtime/ScriptingAPI/UIVertex.h"
 #include "Runtime/ScriptingAPI/Vector.h"
 
 class Object;
@@ -88,6 +90,11 @@ class CanvasRenderer : public Component
     Color GetColor();
     void set_isMask(bool value);
     void SetMaterial(Material* material, Texture* texture);
+    // More than 65535 vertices are never set: the list form warns and empties
+    // the caller's list, the array form warns and sets none. A null list raises
+    // System.NullReferenceException.
+    void SetVertices(System::Collections::Generic::List<UIVertex>* vertices);
+    void SetVertices(System::ArrayOf<UIVertex>* vertices, int32_t size);
     // Removes the renderer's geometry.
     void Clear();
     // -1 until the renderer's canvas has collected it.
@@ -159,6 +166,9 @@ int32_t CanvasRenderer_get_absoluteDepth(CanvasRenderer* self);
 void CanvasRenderer_Clear(CanvasRenderer* self);
 void CanvasRenderer_INTERNAL_CALL_SetColor(CanvasRenderer* self, Color& color);
 void CanvasRenderer_SetMaterial(CanvasRenderer* self, Material* material, Texture* texture);
+void CanvasRenderer_SetVerticesInternal(CanvasRenderer* self, System::Object* vertices);
+void CanvasRenderer_SetVerticesInternalArray(CanvasRenderer* self,
+                                             System::ArrayOf<UIVertex>* vertices, int32_t size);
 void CanvasRenderer_set_isMask(CanvasRenderer* self, bool value);
 Color CanvasRenderer_GetColor(CanvasRenderer* self);
 

@@ -325,6 +325,13 @@
       "TavixEngine.Color&)")                                                                       \
     X(CanvasRenderer_SetMaterial, ::TavixEngine::CanvasInternalCalls::CanvasRenderer_SetMaterial,  \
       "TavixEngine.CanvasRenderer::SetMaterial(TavixEngine.Material,TavixEngine.Texture)")         \
+    X(CanvasRenderer_SetVerticesInternal,                                                          \
+      ::TavixEngine::CanvasInternalCalls::CanvasRenderer_SetVerticesInternal,                      \
+      "TavixEngine.CanvasRenderer::SetVerticesInternal(System.Object)")                            \
+    X(CanvasRenderer_SetVerticesInternalArray,                                                     \
+      ::TavixEngine::CanvasInternalCalls::CanvasRenderer_SetVerticesInternalArray,                 \
+      "TavixEngine.CanvasRenderer::SetVerticesInternalArray(TavixEngine.UIVertex[],"               \
+      "System.Int32)")                                                                             \
     X(CanvasRenderer_set_isMask, ::TavixEngine::CanvasInternalCalls::CanvasRenderer_set_isMask,    \
       "TavixEngine.CanvasRenderer::set_isMask(System.Boolean)")                                    \
     X(CanvasRenderer_GetColor, ::TavixEngine::CanvasInternalCalls::CanvasRenderer_GetColor,        \

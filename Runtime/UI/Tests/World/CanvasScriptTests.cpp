@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "Runtime/ScriptingAPI/Material.h"
 #include "Runtime/ScriptingAPI/RectTransformUtility.h"
 #include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "Runtime/Testing/LogCapture.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRectUtility.h"
@@ -240,6 +242,66 @@ TEST_F(CanvasScriptTest, CanvasRendererTakesColourMaterialAndMaskFromScripts)
     renderer->Clear();
     EXPECT_EQ(engine.GetVertexCount(), 0);
     EXPECT_TRUE(engine.IsMask());
+}
+
+TEST_F(CanvasScriptTest, VertexSetsAbove65535AreNeverUploaded)
+{
+    ::Canvas& canvas = NewEngineCanvas("Canvas", kCanvasWorldSpace);
+    ::GameObject& object = NewUIObject("Graphic", {"CanvasRenderer"}, &canvas.GetGameObject());
+    auto& engine =
+        *static_cast<::CanvasRenderer*>(object.QueryComponentExactClass(ClassID(CanvasRenderer)));
+    auto* renderer = ScriptOf<::CanvasRenderer, Managed::CanvasRenderer>(object);
+    const std::string warning = "A canvas renderer takes at most 65535 vertices; none were set.";
+    using VertexList = System::Collections::Generic::List<Managed::UIVertex>;
+
+    auto listOf = [](int32_t count)
+    {
+        auto* list = New<VertexList>(count);
+        Managed::UIVertex vertex = Managed::UIVertex::defaultVertex;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            vertex.position.x = float(i);
+            list->Add(vertex);
+        }
+        return list;
+    };
+    VertexList* full = listOf(65535);
+    renderer->SetVertices(full);
+    EXPECT_EQ(full->get_Count(), 65535);
+    ASSERT_EQ(engine.GetVertexCount(), 65535);
+    EXPECT_EQ(engine.GetVertices()[65534].position.x, 65534.0f);
+    EXPECT_EQ(engine.GetVertices()[0].normal, Vector3f(0.0f, 0.0f, -1.0f));
+
+    VertexList* over = listOf(65536);
+    TestLog::ExpectWarning(warning);
+    renderer->SetVertices(over);
+    EXPECT_EQ(over->get_Count(), 0);
+    EXPECT_EQ(engine.GetVertexCount(), 0);
+    EXPECT_EQ(
+        ThrownWithMessage([&] { renderer->SetVertices(static_cast<VertexList*>(nullptr)); }).first,
+        "NullReferenceException");
+
+    auto* array = System::ArrayOf<Managed::UIVertex>::New(70000);
+    struct Case
+    {
+        int32_t size;
+        int expected;
+        bool warns;
+    };
+    const Case cases[] = {{4, 4, false}, {70000, 0, true}, {-1, 0, false}, {65535, 65535, false}};
+    for (const Case& c : cases)
+    {
+        renderer->SetVertices(full);  // something to replace
+        if (c.warns)
+            TestLog::ExpectWarning(warning);
+        renderer->SetVertices(array, c.size);
+        EXPECT_EQ(engine.GetVertexCount(), c.expected) << c.size;
+    }
+    // The warning names the renderer as its context.
+    const std::vector<TestLog::Report> reports = TestLog::Reports();
+    EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                            [&](const TestLog::Report& r) { return r.message == warning; }),
+              2);
 }
 
 TEST_F(CanvasScriptTest, RectangleUtilitiesGoThroughTheEngine)
