@@ -4,6 +4,7 @@
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Application.h"
+#include "Runtime/ScriptingAPI/Canvas.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Display.h"
 #include "Runtime/ScriptingAPI/Screen.h"
@@ -150,6 +151,33 @@ void DisplayWatcher::OnDisplaysUpdated()
                   TavixEngine::Time::get_frameCount());
     Say(text);
 }
+void CanvasQuad::Start()
+{
+    using TavixEngine::UIVertex;
+    auto* renderer = GetComponent<TavixEngine::CanvasRenderer>();
+    renderer->SetMaterial(TavixEngine::Canvas::GetDefaultCanvasMaterial(), nullptr);
+    auto* quad = New<System::Collections::Generic::List<UIVertex>>(4);
+    const float corners[4][2] = {{-100, -100}, {-100, 100}, {100, 100}, {100, -100}};
+    for (const auto& corner : corners)
+    {
+        UIVertex vertex = UIVertex::defaultVertex;
+        vertex.position = Vector3{corner[0], corner[1], 0.0f};
+        vertex.color = TavixEngine::Color32{255, 128, 0, 255};
+        quad->Add(vertex);
+    }
+    renderer->SetVertices(quad);
+}
+
+void CanvasQuad::Update()
+{
+    // The canvas numbers its renderers when it first draws, after the first update.
+    if (++updates != 2)
+        return;
+    char text[64];
+    std::snprintf(text, sizeof text, "CanvasQuad drawn at depth %d",
+                  GetComponent<TavixEngine::CanvasRenderer>()->get_absoluteDepth());
+    Say(text);
+}
 }  // namespace Game::Samples
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::Greeter, "Game.Samples", "Game.Samples", "Greeter")
@@ -204,4 +232,13 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::DisplayWatcher, "Game.Samples", "Gam
     b.Method("Awake", &W::Awake);
     b.Method("Update", &W::Update);
     b.Method("OnDisplaysUpdated", &W::OnDisplaysUpdated, kScriptingMethodPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::CanvasQuad, "Game.Samples", "Game.Samples",
+                             "CanvasQuad")
+{
+    using Q = Game::Samples::CanvasQuad;
+    b.Field("updates", &Q::updates, kScriptingFieldPrivate);
+    b.Method("Start", &Q::Start);
+    b.Method("Update", &Q::Update);
 }

@@ -53,6 +53,19 @@ class Spinner : public TavixEngine::MonoBehaviour
     int32_t updates;
 };
 
+// Sets one orange quad of 200 x 200 canvas units around its canvas's middle
+// on its canvas renderer, drawn with the default UI material; logs the depth
+// the canvas gave it when it first drew, at the second update.
+class CanvasQuad : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(CanvasQuad, TavixEngine::MonoBehaviour)
+
+    void Start();
+    void Update();
+
+    int32_t updates;
+};
+
 // Logs the screen's size as scripts read it, at the first update and whenever
 // it changes, with the frame.
 class ScreenWatcher : public TavixEngine::MonoBehaviour

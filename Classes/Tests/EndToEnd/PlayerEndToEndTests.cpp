@@ -391,6 +391,8 @@ void ExpectHelloScriptLines(const PlayerRun& run)
     EXPECT_EQ(std::vector<std::string>(scripts.begin() + expected.size() + 1, scripts.end()),
               std::vector<std::string>(std::begin(kSpinnerLines), std::end(kSpinnerLines)));
     EXPECT_FALSE(run.Has("The referenced script on this Behaviour is missing!"));
+    // The second scene's overlay canvas took its script's quad when it first drew.
+    EXPECT_TRUE(run.Has("CanvasQuad drawn at depth 0"));
 }
 
 // Headless (drawing with OpenGL ES or with nothing) and in a window (SDL's
