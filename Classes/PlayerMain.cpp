@@ -17,6 +17,7 @@
 #include "Classes/TavixAppController.h"
 #include "Classes/ViewTouches.h"
 #include "Platform/GLContext/GLESContextGlue.h"
+#include "Platform/GameCenter/HostGameCenter.h"
 #include "Platform/Host/HostConsole.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostFolders.h"
@@ -90,6 +91,12 @@ int PlayerMain(int argc, char** argv)
     for (const HostScriptEvent& event : events)
         if (!CheckInputScriptEvent(event, error))
             return CommandLineError("--input: line " + std::to_string(event.line) + ": " + error);
+
+    std::unique_ptr<HostGameCenter> gameCenter;
+    if (!options.gameCenter.empty() &&
+        !(gameCenter = HostGameCenter::Open(options.gameCenter, error)))
+        return CommandLineError("--game-center: " + error);
+    HostSetGameCenter(std::move(gameCenter));
 
     SetFolder(kHostBundleFolder, options.bundle);
     SetFolder(kHostDocumentsFolder, options.documents);
@@ -170,5 +177,6 @@ int PlayerMain(int argc, char** argv)
     HostCloseGameControllers();
     DestroyMainGLESContext();
     HostCloseWindow();
+    HostSetGameCenter(nullptr);
     return controller.ExitStatus();
 }

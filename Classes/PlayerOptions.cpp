@@ -29,6 +29,8 @@ const char kUsage[] =
     "  --screenshot N:FILE  save display-link frame N (from 1) as a PNG file\n"
     "  --audio-capture FILE  mix the sound in step with the frame clock into a WAV\n"
     "                      file instead of playing it\n"
+    "  --game-center FILE  the game service's state file (players, achievements,\n"
+    "                      leaderboards); without it there is no game service\n"
     "  --help              this text\n"
     "Engine switches take one dash (-batchmode, -automated, ...) and pass through.\n";
 
@@ -108,7 +110,7 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
             "--bundle",  "--size",   "--scale", "--orientation", "--dpi",
             "--frames",  "--clock",  "--input", "--prefs",       "--documents",
             "--library", "--caches", "--gl",    "--stats-host", "--audio-capture",
-            "--screenshot"};
+            "--screenshot", "--game-center"};
         bool known = false;
         for (const char* option : kWithValue)
             known = known || name == option;
@@ -177,6 +179,8 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
             options.screenshotFrame = number;
             options.screenshot = colon != nullptr ? colon + 1 : "";
         }
+        else if (name == "--game-center")
+            options.gameCenter = value;
         else
             options.caches = value;
         if (!valid)

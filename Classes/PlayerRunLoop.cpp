@@ -10,6 +10,7 @@
 #include "Classes/SensorInput.h"
 #include "Classes/TavixAppController.h"
 #include "Classes/ViewTouches.h"
+#include "Platform/GameCenter/HostGameCenter.h"
 #include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostPickerScreen.h"
 #include "Platform/Host/HostRunLoop.h"
@@ -67,6 +68,7 @@ const EventForm kEventForms[] = {
     {"pick-option", 1, 1, 1, false, "N"},
     {"pick-ok", 0, 0, 0, false, ""},
     {"pick-cancel", 0, 0, 0, false, ""},
+    {"gc-dismiss", 0, 0, 0, false, ""},
 };
 
 const EventForm* FindForm(const std::string& name)
@@ -248,6 +250,11 @@ bool Deliver(TavixAppController& controller, const HostScriptEvent& event)
         HostPickerPressOK();
     else if (name == "pick-cancel")
         HostPickerPressCancel();
+    else if (name == "gc-dismiss")
+    {
+        if (HostGameCenter* service = HostGetGameCenter())
+            service->PressDone();
+    }
     else if (name == "resign")
     {
         // An inactive window gets no pointer events: their ends are lost.

@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
 #include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
+#include "Runtime/Platform/iPhone/GameCenter.h"
 #include "Runtime/Platform/iPhone/KeyboardOnScreen.h"
 #include "Runtime/Platform/iPhone/Notifications.h"
 #include "Runtime/Platform/iPhone/PlatformEvents.h"
@@ -92,6 +93,11 @@ TavixAppController* GetAppController()
     return s_Controller;
 }
 
+HostViewController* GetRootViewController()
+{
+    return s_Controller != nullptr ? s_Controller->RootViewController() : nullptr;
+}
+
 void PostAppControllerNotification(const char* name, const void* userInfo)
 {
     HostPostNotification(name, s_Controller, userInfo);
@@ -124,6 +130,7 @@ TavixAppController::TavixAppController(const FrontEndEngine& engine)
     TAVIX_ASSERT(s_Controller == nullptr);
     s_Controller = this;
     SetTargetFrameRateChangedCallback(&OnTargetFrameRateChanged);
+    SetGameCenterRootViewControllerQuery(&GetRootViewController);
 }
 
 TavixAppController::~TavixAppController()

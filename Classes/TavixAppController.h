@@ -220,3 +220,6 @@ private:
 
 // The application's controller while one exists, else null.
 TavixAppController* GetAppController();
+// The application controller's root view controller, where services present
+// their screens; null before the interface is made.
+HostViewController* GetRootViewController();

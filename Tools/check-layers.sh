@@ -60,13 +60,16 @@ forbid "nothing below the sound kit includes it" "${inc}Platform/Sound/" \
 forbid "the sound kit stands on the foundation only" \
     "${inc}(Runtime/(BaseClasses|GameCode|Serialize|Scripting|Mono|ScriptingAPI|Streaming|Misc|Platform|GfxDevice|Graphics|Camera|Input|IMGUI|Network|Audio)|Platform/(ScriptRuntime|ClassLibrary))/" \
     -- Platform/Sound
+forbid "the game service stands on the foundation only" \
+    "${inc}(Runtime/(BaseClasses|GameCode|Serialize|Scripting|Mono|ScriptingAPI|Streaming|Misc|Platform|GfxDevice|Graphics|Camera|Input|IMGUI|Network|Audio)|Platform/(ScriptRuntime|ClassLibrary|Sound))/" \
+    -- Platform/GameCenter
 forbid "the script runtime stands on the foundation only" \
     "${inc}Runtime/(BaseClasses|GameCode|Serialize|Scripting|Mono|ScriptingAPI|Streaming|Misc|Platform|GfxDevice|Graphics|Camera|Input|IMGUI|Network)/" \
     -- Platform/ScriptRuntime Platform/ClassLibrary
 forbid "the game's kits know nothing of the game" "${inc}Game/" -- Platform/Kits
 forbid "only the game includes the game's kits" "${inc}Platform/Kits/" \
     -- Runtime Classes Platform/Host Platform/GLContext Platform/ScriptRuntime Platform/ClassLibrary \
-    Platform/Sound
+    Platform/Sound Platform/GameCenter
 forbid "the object model does not include the game code over it" "${inc}Runtime/GameCode/" \
     -- Runtime/BaseClasses
 forbid "animation stands on serialization and the object model" "${inc}Runtime/Animation/" \

@@ -93,7 +93,7 @@ TEST(PlayerOptions, HostOptionsAreReadAndEngineSwitchesPassThroughInOrder)
                "x.txt",      "--scale",     "2",  "--orientation", "3",       "--dpi",
                "326",        "--frames",    "90", "--input",       "in.txt",  "--prefs",
                "p",          "--documents", "d",  "--library",     "l",       "--caches",
-               "c",          "-automated"});
+               "c",          "--game-center", "gc.json", "-automated"});
     ASSERT_EQ(parsed.result, PlayerOptionsResult::kRun) << parsed.error;
     const PlayerOptions& o = parsed.options;
     EXPECT_EQ(o.bundle, "/b");
@@ -108,6 +108,7 @@ TEST(PlayerOptions, HostOptionsAreReadAndEngineSwitchesPassThroughInOrder)
     EXPECT_EQ(o.documents, "d");
     EXPECT_EQ(o.library, "l");
     EXPECT_EQ(o.caches, "c");
+    EXPECT_EQ(o.gameCenter, "gc.json");
     EXPECT_EQ(parsed.engine,
               (std::vector<std::string>{"Tavix", "-batchmode", "-logFile", "x.txt", "-automated"}));
 }

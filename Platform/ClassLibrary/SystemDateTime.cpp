@@ -1,5 +1,7 @@
 #include "Platform/ClassLibrary/SystemDateTime.h"
 
+#include <cstdio>
+
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/Host/HostTime.h"
@@ -120,6 +122,40 @@ DateTime DateTime::ToUniversalTime() const
     return utc;
 }
 
+DateTime DateTime::get_Now()
+{
+    const double now = HostWallClockSeconds();
+    const int64_t seconds = int64_t(now >= 0.0 ? now : now - 1.0);
+    const HostLocalTime local = HostUTCToLocalTime(seconds);
+    DateTime result{};
+    result.ctor(local.year, local.month, local.day, local.hour, local.minute, local.second,
+                DateTimeKind::Local);
+    result.m_DateData += uint64_t((now - double(seconds)) * double(kTicksPerSecond));
+    return result;
+}
+
+DateTime DateTime::AddSeconds(double value) const
+{
+    const double milliseconds = value * 1000.0 + (value >= 0.0 ? 0.5 : -0.5);
+    if (!(milliseconds > -double(kMaxTicks) / 10000.0 && milliseconds < double(kMaxTicks) / 10000.0))
+        RaiseOutOfRange("Value to add was out of range.");
+    const int64_t ticks = get_Ticks() + int64_t(milliseconds) * 10000;
+    if (ticks < 0 || ticks > kMaxTicks)
+        RaiseOutOfRange("The added or subtracted value results in an un-representable DateTime.");
+    DateTime result{};
+    result.m_DateData = uint64_t(ticks) | (uint64_t(get_Kind()) << kKindShift);
+    return result;
+}
+
+String* DateTime::ToString() const
+{
+    const HostLocalTime civil = CivilFromSeconds(get_Ticks() / kTicksPerSecond - kUnixEpochSeconds);
+    char text[32];
+    std::snprintf(text, sizeof(text), "%02d/%02d/%04d %02d:%02d:%02d", civil.month, civil.day,
+                  civil.year, civil.hour, civil.minute, civil.second);
+    return String::New(text);
+}
+
 TAVIX_MANAGED_ENUM_METADATA(DateTimeKind, "mscorlib", "System", "DateTimeKind");
 }  // namespace System
 
@@ -134,4 +170,7 @@ TAVIX_MANAGED_CLASS_METADATA(System::DateTime, "mscorlib", "System", "DateTime")
     b.Method("get_Ticks", &D::get_Ticks);
     b.Method("get_Kind", &D::get_Kind);
     b.Method("ToUniversalTime", &D::ToUniversalTime);
+    b.Method("get_Now", &D::get_Now);
+    b.Method("AddSeconds", &D::AddSeconds);
+    b.Method("ToString", &D::ToString);
 }

@@ -9,6 +9,8 @@
 
 namespace System
 {
+class String;
+
 enum class DateTimeKind : int32_t
 {
     Unspecified = 0,
@@ -37,6 +39,13 @@ struct DateTime
     // UTC times as they are; local and unspecified ones read as local times,
     // kept within the representable range.
     DateTime ToUniversalTime() const;
+    // The host's wall clock as a local time.
+    static DateTime get_Now();
+    // The same kind, whole ticks added (rounded to the nearest millisecond);
+    // a result out of range raises System.ArgumentOutOfRangeException.
+    DateTime AddSeconds(double value) const;
+    // "MM/dd/yyyy HH:mm:ss", as the invariant culture writes it.
+    String* ToString() const;
 
     // The ticks in the low 62 bits, the kind in the top two.
     uint64_t m_DateData;

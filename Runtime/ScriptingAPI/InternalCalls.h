@@ -23,6 +23,7 @@
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Display.h"
 #include "Runtime/ScriptingAPI/Font.h"
+#include "Runtime/ScriptingAPI/GameCenterPlatform.h"
 #include "Runtime/ScriptingAPI/Gizmos.h"
 #include "Runtime/ScriptingAPI/Input.h"
 #include "Runtime/ScriptingAPI/iOSServices.h"
@@ -907,6 +908,81 @@
     X(ScriptableObject_CreateInstanceFromType,                                                     \
       ::TavixEngine::BehaviourInternalCalls::ScriptableObject_CreateInstanceFromType,              \
       "TavixEngine.ScriptableObject::CreateInstanceFromType(System.Type)")                         \
+    X(GameCenterPlatform_Internal_Authenticated,                                                   \
+      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_Authenticated,           \
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticated()")       \
+    X(GameCenterPlatform_Internal_Underage,                                                        \
+      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_Underage,                \
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Underage()")            \
+    X(GameCenterPlatform_Internal_UserID,                                                          \
+      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_UserID,                  \
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserID()")              \
+    X(GameCenterPlatform_Internal_UserName,                                                        \
+      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_UserName,                \
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName()")            \
+    X(GameCenterPlatform_Internal_Authenticate,                                                    \
+      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_Authenticate,            \
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticate()")        \
+    X(GameCenterPlatform_Internal_LoadAchievementDescriptions,                                     \
+      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_LoadAchievementDescriptions,\
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::"                                \
+      "Internal_LoadAchievementDescriptions()")                                                    \
+    X(GameCenterPlatform_Internal_LoadAchievements,                                                \
+      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_LoadAchievements,        \
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievements()")    \
+    X(GameCenterPlatform_Internal_LoadFriends,                                                     \
+      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_LoadFriends,             \
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadFriends()")         \
+    X(GameCenterPlatform_Internal_LoadScores,                                                      \
+      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_LoadScores,              \
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::"                                \
+      "Internal_LoadScores(System.String)")                                                        \
+    X(GameCenterPlatform_Internal_LoadUsers,                                                       \
+      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_LoadUsers,               \
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::"                                \
+      "Internal_LoadUsers(System.String[])")                                                       \
+    X(GameCenterPlatform_Internal_ReportProgress,                                                  \
+      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_ReportProgress,          \
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::"                                \
+      "Internal_ReportProgress(System.String,System.Double)")                                      \
+    X(GameCenterPlatform_Internal_ReportScore,                                                     \
+      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_ReportScore,             \
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::"                                \
+      "Internal_ReportScore(System.Int64,System.String)")                                          \
+    X(GameCenterPlatform_Internal_ResetAllAchievements,                                            \
+      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_ResetAllAchievements,    \
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ResetAllAchievements()")\
+    X(GameCenterPlatform_Internal_ShowAchievementsUI,                                              \
+      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_ShowAchievementsUI,      \
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI()")  \
+    X(GameCenterPlatform_Internal_ShowDefaultAchievementBanner,                                    \
+      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_ShowDefaultAchievementBanner,\
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::"                                \
+      "Internal_ShowDefaultAchievementBanner(System.Boolean)")                                     \
+    X(GameCenterPlatform_Internal_ShowLeaderboardUI,                                               \
+      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_ShowLeaderboardUI,       \
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI()")   \
+    X(GameCenterPlatform_Internal_ShowSpecificLeaderboardUI,                                       \
+      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_ShowSpecificLeaderboardUI,\
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::"                                \
+      "Internal_ShowSpecificLeaderboardUI(System.String,System.Int32)")                            \
+    X(GameCenterPlatform_Internal_UserImage,                                                       \
+      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_UserImage,               \
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserImage()")           \
+    X(GcLeaderboard_Loading,                                                                       \
+      ::TavixEngine::GameCenterInternalCalls::GcLeaderboard_Loading,                               \
+      "TavixEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading()")                           \
+    X(GcLeaderboard_Dispose,                                                                       \
+      ::TavixEngine::GameCenterInternalCalls::GcLeaderboard_Dispose,                               \
+      "TavixEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose()")                           \
+    X(GcLeaderboard_Internal_LoadScores,                                                           \
+      ::TavixEngine::GameCenterInternalCalls::GcLeaderboard_Internal_LoadScores,                   \
+      "TavixEngine.SocialPlatforms.GameCenter.GcLeaderboard::"                                     \
+      "Internal_LoadScores(System.String,System.Int32,System.Int32,System.Int32,System.Int32)")    \
+    X(GcLeaderboard_Internal_LoadScoresWithUsers,                                                  \
+      ::TavixEngine::GameCenterInternalCalls::GcLeaderboard_Internal_LoadScoresWithUsers,          \
+      "TavixEngine.SocialPlatforms.GameCenter.GcLeaderboard::"                                     \
+      "Internal_LoadScoresWithUsers(System.String,System.Int32,System.String[])")                  \
     X(Sprite_get_packed,                                                                           \
       ::TavixEngine::SpriteInternalCalls::get_packed,                                              \
       "TavixEngine.Sprite::get_packed()")                                                          \

@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/TestClassSetup.h"
 
 namespace
 {
@@ -72,4 +73,19 @@ void AwakeTestScriptManager(MonoManager& manager)
         ReportsOf([&manager] { manager.OnAfterLoad(kDidLoadFromDisk); });
     SetLogPreprocessCallback(nullptr);
     EXPECT_EQ(reports, CommonClassLookupReports());
+}
+
+void EngineScriptsEnvironment::SetUp()
+{
+    InitializeClassesForTests();
+    m_Scripts = static_cast<MonoManager*>(
+        CreateObjectFromClassID(ClassID(MonoManager), 0, kMemBaseObject, kCreateObjectDefault));
+    SetManagerInContext(kMonoManagerSlot, m_Scripts);
+    m_Scripts->GetAssemblyNames() = {"TavixEngine.dll"};
+    AwakeTestScriptManager(*m_Scripts);
+}
+
+void EngineScriptsEnvironment::TearDown()
+{
+    DestroySingleObject(m_Scripts);
 }

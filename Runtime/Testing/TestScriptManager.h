@@ -4,6 +4,8 @@
 // classes that a script manager makes after load report the others missing.
 // These helpers awaken one with exactly those reports accounted for.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -20,3 +22,16 @@ void ExpectCommonClassLookupReports();
 // log hook it installs is removed again (tests of script stack traces install
 // it themselves).
 void AwakeTestScriptManager(MonoManager& manager);
+
+// A test process's environment: every engine class registered, and a script
+// manager holding the engine's assembly, awakened as above (destroyed at the
+// end).
+class EngineScriptsEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    MonoManager* m_Scripts = nullptr;
+};

@@ -25,24 +25,8 @@ namespace
 {
 // Every class, and a script manager holding the engine's assembly (the audio
 // manager tells scripts by class name).
-class AudioClassEnvironment : public ::testing::Environment
-{
-    void SetUp() override
-    {
-        InitializeClassesForTests();
-        m_Scripts = static_cast<MonoManager*>(
-            CreateObjectFromClassID(ClassID(MonoManager), 0, kMemBaseObject, kCreateObjectDefault));
-        SetManagerInContext(kMonoManagerSlot, m_Scripts);
-        m_Scripts->GetAssemblyNames() = {"TavixEngine.dll"};
-        AwakeTestScriptManager(*m_Scripts);
-    }
-    void TearDown() override { DestroySingleObject(m_Scripts); }
-
-    MonoManager* m_Scripts = nullptr;
-};
-
 [[maybe_unused]] ::testing::Environment* const s_Environment =
-    ::testing::AddGlobalTestEnvironment(new AudioClassEnvironment);
+    ::testing::AddGlobalTestEnvironment(new EngineScriptsEnvironment);
 }  // namespace
 
 void CallRecorder::Observe(const char* call, void* self)

@@ -16,6 +16,7 @@
 #include "Runtime/Platform/iPhone/ApplicationInfo.h"
 #include "Runtime/Platform/iPhone/DeviceIdentification.h"
 #include "Runtime/Platform/iPhone/EngineUtilities.h"
+#include "Runtime/Platform/iPhone/GameCenter.h"
 #include "Runtime/Platform/iPhone/HardwareStatsReport.h"
 #include "Runtime/Platform/iPhone/KeyboardOnScreen.h"
 #include "Runtime/Platform/iPhone/Notifications.h"
@@ -38,6 +39,7 @@ namespace
 // The engine is taken down before the process ends, so nothing is left behind.
 void CleanupPlayerAndRuntime()
 {
+    ShutdownGameCenter();
     ShutdownTouchInput();
     PlayerCleanup(true);
     RuntimeCleanup();
@@ -117,6 +119,7 @@ bool InitApplicationNoGraphics(const char* bundlePath)
     TavixEngine::GetApplicationFrontEndCalls().applicationVersion = &GetApplicationVersion;
     InstallScriptServiceCalls();
     InstallKeyboardOnScreen();
+    InstallGameCenter();
     GetPlayerFrontEndSteps().graphicsSupported = [] { GetHardwareStatsReport().Send(); };
     GetPlayerFrontEndSteps().cleanedUp = [] { GetHardwareStatsReport().Release(); };
     return true;

@@ -1,0 +1,23 @@
+#pragma once
+// Puts the social platform's class-wide state back between tests: no stored
+// callbacks, no local user, no active platform.
+
+#include "Runtime/ScriptingAPI/GameCenterPlatform.h"
+
+inline void ResetSocialPlatformForTests()
+{
+    using TavixEngine::SocialPlatforms::ActiveSocialPlatform;
+    using TavixEngine::SocialPlatforms::GameCenter::GameCenterPlatform;
+    GameCenterPlatform::s_AuthenticateCallback = nullptr;
+    GameCenterPlatform::s_FriendsCallback = nullptr;
+    GameCenterPlatform::s_AchievementDescriptionLoaderCallback = nullptr;
+    GameCenterPlatform::s_AchievementLoaderCallback = nullptr;
+    GameCenterPlatform::s_ProgressCallback = nullptr;
+    GameCenterPlatform::s_ScoreCallback = nullptr;
+    GameCenterPlatform::s_ScoreLoaderCallback = nullptr;
+    GameCenterPlatform::s_LeaderboardCallback = nullptr;
+    GameCenterPlatform::s_UsersCallback = nullptr;
+    GameCenterPlatform::s_ResetAchievements = nullptr;
+    GameCenterPlatform::m_LocalUser = nullptr;
+    ActiveSocialPlatform::s_Active = nullptr;
+}
