@@ -1,6 +1,7 @@
 #include "Classes/TavixAppController.h"
 
 #include <string>
+#include <utility>
 
 #include "Classes/SensorInput.h"
 #include "Classes/Tavix/DisplayManager.h"
@@ -142,7 +143,26 @@ TavixAppController::~TavixAppController()
     s_Controller = nullptr;
 }
 
+namespace
+{
+TavixAppController::LaunchMethod s_LaunchMethod = nullptr;
+}  // namespace
+
+TavixAppController::LaunchMethod TavixAppController::ExchangeLaunchMethod(LaunchMethod method)
+{
+    std::swap(s_LaunchMethod, method);
+    return method;
+}
+
 void TavixAppController::DidFinishLaunching(const char* bundlePath, const LaunchOptions& options)
+{
+    if (s_LaunchMethod != nullptr)
+        s_LaunchMethod(*this, bundlePath, options);
+    else
+        LaunchApplication(bundlePath, options);
+}
+
+void TavixAppController::LaunchApplication(const char* bundlePath, const LaunchOptions& options)
 {
     PrintfConsole("-> applicationDidFinishLaunching()\n");
     if (options.localNotification)

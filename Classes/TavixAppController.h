@@ -93,8 +93,17 @@ public:
     TavixAppController& operator=(const TavixAppController&) = delete;
 
     // Life cycle.
-    // A notification in the options is kept without a notification posted.
+    // The launch: the method put in its place when there is one (it runs
+    // LaunchApplication itself), else LaunchApplication.
     void DidFinishLaunching(const char* bundlePath, const LaunchOptions& options = {});
+    // The controller's own launch work. A notification in the options is kept
+    // without a notification posted.
+    void LaunchApplication(const char* bundlePath, const LaunchOptions& options);
+    using LaunchMethod = void (*)(TavixAppController& self, const char* bundlePath,
+                                  const LaunchOptions& options);
+    // Puts a method in the launch's place (before the application starts);
+    // answers the one it replaced, null for the controller's own.
+    static LaunchMethod ExchangeLaunchMethod(LaunchMethod method);
     void DidBecomeActive();
     void StartTavix();
     void WillResignActive();

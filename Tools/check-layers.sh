@@ -67,7 +67,8 @@ forbid "the script runtime stands on the foundation only" \
     "${inc}Runtime/(BaseClasses|GameCode|Serialize|Scripting|Mono|ScriptingAPI|Streaming|Misc|Platform|GfxDevice|Graphics|Camera|Input|IMGUI|Network)/" \
     -- Platform/ScriptRuntime Platform/ClassLibrary
 forbid "the game's kits know nothing of the game" "${inc}Game/" -- Platform/Kits
-forbid "only the game includes the game's kits" "${inc}Platform/Kits/" \
+forbid "only the game includes the game's kits (and the launch hook its conversion kit)" \
+    "${inc}Platform/Kits/" --except Classes/TavixAppControllerDFC.cpp \
     -- Runtime Classes Platform/Host Platform/GLContext Platform/ScriptRuntime Platform/ClassLibrary \
     Platform/Sound Platform/GameCenter
 forbid "the object model does not include the game code over it" "${inc}Runtime/GameCode/" \

@@ -127,7 +127,8 @@ TEST_F(AppController, StartsInTwoHalvesAndRendersOneFramePerTick)
 {
     EXPECT_EQ(Run("", 3), (std::vector<std::string>{"frame", "frame", "frame"}));
     EXPECT_EQ(ConsoleCapture::Texts(),
-              (std::vector<std::string>{"-> applicationDidFinishLaunching()\n",
+              (std::vector<std::string>{"My Code is executing!\n",
+                                        "-> applicationDidFinishLaunching()\n",
                                         "-> applicationDidBecomeActive()\n"}));
     EXPECT_EQ(controller.RenderedFrames(), 5);
 }
@@ -160,8 +161,8 @@ TEST_F(AppController, ResignWithOtherBackgroundBehavioursChangesFocusOnly)
 TEST_F(AppController, BackgroundAndForegroundOnlyPrintTheirLines)
 {
     EXPECT_EQ(Run("1 background\n1 foreground\n", 2), (std::vector<std::string>{"frame", "frame"}));
-    EXPECT_EQ(ConsoleCapture::Texts()[2], "-> applicationDidEnterBackground()\n");
-    EXPECT_EQ(ConsoleCapture::Texts()[3], "-> applicationWillEnterForeground()\n");
+    EXPECT_EQ(ConsoleCapture::Texts()[3], "-> applicationDidEnterBackground()\n");
+    EXPECT_EQ(ConsoleCapture::Texts()[4], "-> applicationWillEnterForeground()\n");
 }
 
 TEST_F(AppController, TerminateShutsThePlayerDownAndEndsTheLoop)

@@ -62,6 +62,7 @@ TEST_F(PlayerMainTest, WithoutADataFolderTheStartFailsWithStatusOne)
     EXPECT_EXIT(RunPlayer({"--bundle", folder.Path(), "--frames", "10", "--prefs", folder / "prefs",
                            "--library", folder / "Library"}),
                 ::testing::ExitedWithCode(1),
+                "My Code is executing!\n"
                 "-> applicationDidFinishLaunching\\(\\)\n"
                 "No mainData file was found, quitting player!\n"
                 "   engine intialization failed\n$");
