@@ -594,6 +594,12 @@ void HostGameCenter::SetHeld(bool held)
     m_Worker->wake.notify_all();
 }
 
+bool HostGameCenter::IsIdle() const
+{
+    std::lock_guard<std::mutex> lock(m_Worker->mutex);
+    return m_Worker->tasks.empty() && !m_Worker->busy;
+}
+
 void HostGameCenter::WaitUntilIdle()
 {
     std::unique_lock<std::mutex> lock(m_Worker->mutex);

@@ -197,6 +197,8 @@ public:
     void SetFailure(HostGameCenterOperation operation, std::string error);
     // Blocks until every request made so far has answered.
     void WaitUntilIdle();
+    // Whether every request made so far has answered.
+    bool IsIdle() const;
     // Tests: while held, requests wait and nothing answers.
     void SetHeld(bool held);
     // Any thread: whether the calling thread is the worker.

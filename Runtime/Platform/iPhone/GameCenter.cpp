@@ -712,6 +712,14 @@ void LoadLeaderboardScores(std::shared_ptr<HostGameCenterLeaderboard> leaderboar
 
 namespace
 {
+// The service for a request made on the main thread; the state (and with it
+// the domain that completions attach to) is made here first.
+HostGameCenter* RequestService()
+{
+    GetGameCenterState();
+    return Service();
+}
+
 bool Available()
 {
     return GetGameCenterState().available != 0;
@@ -781,7 +789,7 @@ void LoadFriends()
 // platform assumes its classes; without one they answer as a failed request.
 void LoadUsers(const std::vector<std::string>& userIDs)
 {
-    if (Service() == nullptr)
+    if (RequestService() == nullptr)
         PlayerWrapper::TriggerCallback(false);
     else
         PlayerWrapper::LoadUsers(&userIDs, false);
@@ -789,7 +797,7 @@ void LoadUsers(const std::vector<std::string>& userIDs)
 
 void LoadAchievementDescriptions()
 {
-    if (Service() == nullptr)
+    if (RequestService() == nullptr)
     {
         QueueGameCenterCallback("ClearAchievementDescriptions", 0);
         QueueGameCenterCallback("TriggerAchievementDescriptionCallback");
@@ -800,7 +808,7 @@ void LoadAchievementDescriptions()
 
 void LoadAchievements()
 {
-    if (Service() == nullptr)
+    if (RequestService() == nullptr)
     {
         InvokeGameCenterMethod("AchievementCallbackWrapper",
                                System::ArrayOf<GcAchievementData>::New(0));
@@ -811,7 +819,7 @@ void LoadAchievements()
 
 void ReportProgress(const std::string& identifier, double progress)
 {
-    if (Service() == nullptr)
+    if (RequestService() == nullptr)
         QueueGameCenterCallback("ProgressCallbackWrapper", 0);
     else
         AchievementWrapper::ReportProgress(identifier, progress);
@@ -819,7 +827,7 @@ void ReportProgress(const std::string& identifier, double progress)
 
 void ReportScore(int64_t score, const std::string& category)
 {
-    if (Service() == nullptr)
+    if (RequestService() == nullptr)
     {
         QueueGameCenterCallback("ScoreCallbackWrapper", 0);
         return;
@@ -831,7 +839,7 @@ void ReportScore(int64_t score, const std::string& category)
 
 void LoadScores(const std::string& category)
 {
-    if (Service() == nullptr)
+    if (RequestService() == nullptr)
     {
         InvokeGameCenterMethod("ScoreLoaderCallbackWrapper", System::ArrayOf<GcScoreData>::New(0));
         return;
@@ -860,7 +868,7 @@ void ShowLeaderboardUI(const std::string& category, int32_t timeScope)
 
 void ResetAllAchievements()
 {
-    if (Service() == nullptr)
+    if (RequestService() == nullptr)
     {
         QueueGameCenterCallback("TriggerResetAchievementCallback", 0);
         return;
@@ -893,7 +901,7 @@ void LeaderboardLoad(GcLeaderboard* self, std::shared_ptr<HostGameCenterLeaderbo
 {
     LeaderboardDispose(self);
     Holder(self) = new GameCenterLeaderboard{leaderboard};
-    if (Service() == nullptr)
+    if (RequestService() == nullptr)
     {
         QueueGameCenterCallback("LeaderboardCallbackWrapper", 0);
         return;

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,13 +54,22 @@ using TavixEngine::ToUTF8;
 [[maybe_unused]] ::testing::Environment* const s_Environment =
     ::testing::AddGlobalTestEnvironment(new EngineScriptsEnvironment);
 
-// What the scripts' callbacks received, with the frame they ran in.
+// What the scripts' callbacks received, with the frame they ran in. Direct
+// answers may come on the service's thread.
 std::vector<std::string> s_Answers;
-int s_Frame = 0;
+std::mutex s_AnswersLock;
+std::atomic<int> s_Frame{0};
 
 void Answer(const std::string& text)
 {
+    std::lock_guard<std::mutex> lock(s_AnswersLock);
     s_Answers.push_back(std::to_string(s_Frame) + ": " + text);
+}
+
+size_t AnswerCount()
+{
+    std::lock_guard<std::mutex> lock(s_AnswersLock);
+    return s_Answers.size();
 }
 void OnBool(bool value)
 {
@@ -155,6 +166,7 @@ protected:
         ResetSocialPlatformForTests();
         ResetGameCenterForTests();
         GetGameCenterResultQueue().results.clear();
+        SetGameCenterSystemVersion("8.0");
         InstallGameCenter();
     }
     ~GameCenterScenario() override
@@ -452,6 +464,51 @@ TEST_F(GameCenterScenario, FriendsReachTheLocalUser)
     ASSERT_EQ(friends->get_Length(), 1);
     EXPECT_EQ(ToUTF8((*friends)[0]->get_userName()), "Bo");
     EXPECT_EQ((*friends)[0]->get_image()->get_width(), 3);
+}
+
+// The service answers on its thread while the frames deliver: direct answers
+// and queued ones meet only through the queue's lock.
+TEST_F(GameCenterScenario, AnswersOnTheServiceThreadWhileFramesDeliver)
+{
+    HostGameCenter& service = UseService();
+    auto frame = [&]
+    {
+        ++s_Frame;
+        GetModuleFrameHooks().GameCenterCallbackDeliver();
+    };
+    auto queueEmpty = []
+    {
+        GameCenterResultQueue& queue = GetGameCenterResultQueue();
+        Mutex::AutoLock lock(queue.mutex);
+        return queue.results.empty();
+    };
+    // Frames until the answers came or nothing is left to come.
+    auto runUntil = [&](size_t answers)
+    {
+        while (AnswerCount() < answers && !(service.IsIdle() && queueEmpty()))
+            frame();
+        return AnswerCount();
+    };
+    SocialApi::get_localUser()->Authenticate(BoolCallback::Bind<&OnBool>());
+    ASSERT_EQ(runUntil(1), 1u);
+    // With the achievements cached, every report is tried twice.
+    SocialApi::LoadAchievements(AchievementsCallback::Bind<&OnAchievements>());
+    ASSERT_EQ(runUntil(2), 2u);
+    auto* platform = static_cast<GameCenterPlatform*>(SocialApi::get_Active());
+    auto* ids = System::ArrayOf<System::String*>::New(2);
+    (*ids)[0] = Str("G:2");
+    (*ids)[1] = Str("G:3");
+    for (int round = 0; round < 3; ++round)
+    {
+        SocialApi::LoadAchievements(AchievementsCallback::Bind<&OnAchievements>());
+        SocialApi::ReportProgress(Str("half"), 60.0 + round, BoolCallback::Bind<&OnBool>());
+        platform->LoadUsers(ids, ProfilesCallback::Bind<&OnProfiles>());
+        SocialApi::LoadAchievementDescriptions(DescriptionsCallback::Bind<&OnDescriptions>());
+        frame();
+    }
+    // Each round: achievements, two progress answers, users, descriptions.
+    EXPECT_EQ(runUntil(2 + 3 * 5), 2u + 3u * 5u);
+    EXPECT_TRUE(queueEmpty());
 }
 
 // The screens over the application's root view controller, closed by an
