@@ -14,6 +14,7 @@
 class ChannelAssigns;
 class GameObject;
 class Material;
+class Mesh;
 class PropertyBlock;
 class Transform;
 struct BatchDescription;
@@ -26,6 +27,16 @@ struct TransformInfo
     AABB worldAABB;
     AABB localAABB;
     uint32_t transformType;
+};
+
+// What batched mesh drawing asks of a renderer about the mesh it draws.
+struct BatchMeshQuery
+{
+    Mesh* mesh = nullptr;
+    // The static batch's mesh instance ID; 0 outside a static batch.
+    int staticBatchID = 0;
+    // The renderer draws a mesh of its own making (never merged dynamically).
+    bool meshOverride = false;
 };
 
 enum RendererType
@@ -69,6 +80,13 @@ public:
     virtual int GetBatchMeshID() const { return 0; }
     virtual int GetMeshSortKey() const { return 0; }
     virtual uint16_t GetCustomSortOrder() const { return 0; }
+    // The mesh to draw in a batched run; false (no mesh) unless the renderer
+    // draws one.
+    virtual bool QueryBatchMesh(BatchMeshQuery& query) const
+    {
+        (void)query;
+        return false;
+    }
     // Recomputes the transform info; leaves the dirty flags to GetWorldAABB.
     virtual void UpdateTransformInfo() = 0;
 

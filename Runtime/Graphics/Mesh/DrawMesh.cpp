@@ -31,6 +31,11 @@ void AddProceduralStats(GfxDevice& device, uint32_t count)
 }
 }  // namespace
 
+bool IsTessellationActive(GfxDevice& device)
+{
+    return device.IsShaderActive(kProgramKindHull) || device.IsShaderActive(kProgramKindDomain);
+}
+
 void DrawMeshBuffersRaw(const MeshBuffers& buffers, const Mesh& mesh,
                         const ChannelAssigns& channels, int subMesh)
 {
@@ -38,9 +43,7 @@ void DrawMeshBuffersRaw(const MeshBuffers& buffers, const Mesh& mesh,
     if (subMesh < 0 || subMesh >= count)
         subMesh = std::max(count - 1, 0);
     GfxDevice& device = GetGfxDevice();
-    const bool extended =
-        device.IsShaderActive(kProgramKindHull) || device.IsShaderActive(kProgramKindDomain);
-    const DrawBuffersRange range = mesh.GetSubMeshDrawRange(subMesh, extended);
+    const DrawBuffersRange range = mesh.GetSubMeshDrawRange(subMesh, IsTessellationActive(device));
     if (range.indexCount == 0)
         return;
     device.DrawBuffers(buffers.indexBuffer, buffers.streams, int(buffers.streamCount), &range, 1,

@@ -6,12 +6,15 @@
 #include <cstdint>
 
 class ChannelAssigns;
+class GfxDevice;
 struct Matrix4x4f;
 class Mesh;
 struct Quaternionf;
 struct MeshBuffers;
 struct Vector3f;
 
+// A hull or domain program is active: draw ranges are taken as patches.
+bool IsTessellationActive(GfxDevice& device);
 // Draws the sub-mesh from buffers already collected for the mesh. An index at
 // or beyond the sub-mesh count, or negative, draws the last sub-mesh; a range
 // without indices draws nothing.

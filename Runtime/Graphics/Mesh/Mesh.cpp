@@ -1075,6 +1075,11 @@ bool Mesh::GetMeshBuffers(MeshBuffers& buffers, uint32_t requestedChannels, Mesh
 {
     if (m_IsReadable || m_KeepVertices)
         UploadToGfxDevice();
+    // A mesh made at run time that is only drawn as extra streams has never
+    // been uploaded otherwise.
+    if (additionalStreams != nullptr &&
+        (additionalStreams->m_IsReadable || additionalStreams->m_KeepVertices))
+        additionalStreams->UploadToGfxDevice();
     if (m_VertexFormat == nullptr || GetVertexCount() == 0)
     {
         buffers = MeshBuffers();

@@ -18,6 +18,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Graphics/Tests/RendererStoredForm.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -27,18 +28,19 @@
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 
-// A renderer with a unit box, registered under the mesh renderer's row.
+// A renderer with a unit box, registered under the skinned mesh renderer's row.
 class TestBoxRenderer : public Renderer
 {
 public:
     using Super = Renderer;
-    static constexpr int kClassID = ClassID(MeshRenderer);
+    static constexpr int kClassID = ClassID(SkinnedMeshRenderer);
     static void RegisterClassInfo();
     static void InitializeClass() {}
+    static void CleanupClass() {}
     int GetClassIDVirtual() const override { return kClassID; }
 
     TestBoxRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
-        : Renderer(kRendererMesh, label, mode)
+        : Renderer(kRendererSkinnedMesh, label, mode)
     {
     }
     void Render(int, const ChannelAssigns&) override {}
@@ -82,10 +84,10 @@ protected:
 
     TestBoxRenderer& NewRenderer(bool active = true)
     {
-        const char* components[] = {"Transform", "MeshRenderer"};
+        const char* components[] = {"Transform", "SkinnedMeshRenderer"};
         GameObject& gameObject = CreateGameObjectWithHideFlags("R", active, 0, components, 2);
         m_GameObjects.push_back(&gameObject);
-        return *static_cast<TestBoxRenderer*>(gameObject.QueryComponentExactClass(ClassID(MeshRenderer)));
+        return *static_cast<TestBoxRenderer*>(gameObject.QueryComponentExactClass(ClassID(SkinnedMeshRenderer)));
     }
 
     // Records the object events of a renderer, with whether it was in the scene.
@@ -332,34 +334,10 @@ TEST_F(RendererTest, MaterialCountsAndTheStaticBatchRemap)
     EXPECT_EQ(r.GetPlacementTransform(), r.GetGameObject().GetTransform());
 }
 
-void RendererFields(ByteBuilder& b, bool useLightProbes)
-{
-    b.Reference(0, 0);        // game object
-    b.U8(1).Align();          // enabled
-    b.U8(2).U8(0).Align();    // cast shadows, receive shadows
-    b.U16(5).U16(0xFFFF);     // lightmap indices
-    b.F32(2).F32(2).F32(0.5f).F32(0.25f);
-    b.F32(1).F32(1).F32(0).F32(0);
-    b.U32(2).Reference(0, 0).Reference(0, 0);  // materials
-    b.U32(2).U32(1).U32(0);                    // sub-mesh remap
-    b.Reference(0, 0);                         // static batch root
-    b.U8(useLightProbes ? 1 : 0).Align();
-    b.I32(1);                                  // reflection probe usage
-    b.Reference(0, 0).Align();                 // probe anchor
-    b.I32(0).U16(0xFFF6).Align();              // sorting layer, order -10
-}
-
 TEST_F(RendererTest, StoredFormInEveryBackend)
 {
     auto* r = NewObjectOfClass<TestBoxRenderer>();
-    r->SetCastShadows(2);
-    r->SetReceiveShadows(false);
-    r->SetLightmapIndex(5);
-    r->SetLightmapST(Vector4f(2, 2, 0.5f, 0.25f));
-    r->SetMaterialCount(2);
-    r->SetSubsetIndex(0, 1);
-    r->SetSubsetIndex(1, 0);
-    r->SetSortingOrder(-10);
+    SetUpStoredFormRenderer(*r);
     // The type-tree reader stops before the trailing alignment.
     CheckObjectStoredForm(*r, [](ByteBuilder& b) { RendererFields(b, true); }, true);
     TypeTree tree;

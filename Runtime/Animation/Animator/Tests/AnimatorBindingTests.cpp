@@ -14,29 +14,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/Graphics/Renderer.h"
-
-// A renderer with a unit box, registered under the mesh renderer's row.
-class AnimatorTestRenderer : public Renderer
-{
-public:
-    using Super = Renderer;
-    static constexpr int kClassID = ClassID(MeshRenderer);
-    static void RegisterClassInfo();
-    static void InitializeClass() {}
-    int GetClassIDVirtual() const override { return kClassID; }
-
-    AnimatorTestRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
-        : Renderer(kRendererMesh, label, mode)
-    {
-    }
-    void Render(int, const ChannelAssigns&) override {}
-    void UpdateLocalAABB() override
-    {
-        m_TransformInfo.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
-    }
-};
-TAVIX_IMPLEMENT_CLASS(AnimatorTestRenderer);
+#include "Runtime/Graphics/MeshRenderer.h"
 
 namespace
 {
@@ -48,9 +26,9 @@ protected:
         AnimatorTest::TearDown();
         Renderer::UpdateDirtyRenderers();
     }
-    AnimatorTestRenderer& AddRenderer(GameObject& gameObject)
+    MeshRenderer& AddRenderer(GameObject& gameObject)
     {
-        return *static_cast<AnimatorTestRenderer*>(
+        return *static_cast<MeshRenderer*>(
             AddComponent(gameObject, ClassID(MeshRenderer), nullptr));
     }
     static void CountRelease(void* userData, Object*, int eventType)
@@ -166,10 +144,10 @@ TEST_F(AnimatorBindingTest, VisibilityFollowsTheTrackedRenderers)
     EXPECT_FALSE(animator.IsVisible());
     EXPECT_TRUE(animator.GetTrackedRenderers().empty());
 
-    AnimatorTestRenderer& child = AddRenderer(NewGameObject("glow", go.GetTransform()));
+    MeshRenderer& child = AddRenderer(NewGameObject("glow", go.GetTransform()));
     EXPECT_TRUE(animator.GetTrackedRenderers().empty());
     // A renderer added to the animator's game object rebuilds the tracking.
-    AnimatorTestRenderer& own = AddRenderer(go);
+    MeshRenderer& own = AddRenderer(go);
     EXPECT_EQ(animator.GetTrackedRenderers().size(), 2u);
     Renderer::UpdateDirtyRenderers();
     child.RendererBecameVisible();
