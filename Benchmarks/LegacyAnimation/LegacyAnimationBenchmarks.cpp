@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/HeapAllocationCounter.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Legacy/AnimationManager.h"
@@ -25,31 +26,6 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/TimeManager.h"
-
-// Heap allocations are counted while s_Counting is set.
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void* __libc_calloc(size_t count, size_t size);
-extern "C" void* __libc_realloc(void* ptr, size_t size);
-namespace
-{
-bool s_Counting = false;
-long s_Allocations = 0;
-}  // namespace
-extern "C" void* malloc(size_t size)
-{
-    s_Allocations += s_Counting ? 1 : 0;
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(size_t count, size_t size)
-{
-    s_Allocations += s_Counting ? 1 : 0;
-    return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* ptr, size_t size)
-{
-    s_Allocations += s_Counting ? 1 : 0;
-    return __libc_realloc(ptr, size);
-}
 
 namespace
 {
@@ -165,17 +141,17 @@ void BM_LegacyAnimation_Frame(benchmark::State& state, int clipCount)
     // Warm: binding, masks and caches.
     for (int i = 0; i < 3; ++i)
         manager.UpdateList(manager.GetFrameList(), time += kFrame);
-    s_Allocations = 0;
+    CountedHeapAllocations() = 0;
     long frames = 0;
     for (auto _ : state)
     {
-        s_Counting = true;
+        SetCountingHeapAllocations(true);
         manager.UpdateList(manager.GetFrameList(), time += kFrame);
-        s_Counting = false;
+        SetCountingHeapAllocations(false);
         ++frames;
     }
     state.counters["heap_allocations_per_frame"] =
-        frames > 0 ? double(s_Allocations) / double(frames) : 0.0;
+        frames > 0 ? double(CountedHeapAllocations()) / double(frames) : 0.0;
     state.SetItemsProcessed(state.iterations());
 }
 

@@ -10,9 +10,11 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Utilities/EngineString.h"
 
+class Animator;
 class IAnimationBinding;
 class Object;
 struct GenericBinding;
+struct JobFence;
 
 // The load mode an object's Object::OnAfterLoad hears after animated values
 // were written into it.
@@ -74,9 +76,14 @@ protected:
 class IAnimation
 {
 public:
+    // For an animator without a transform hierarchy: the skeleton node index
+    // of each bone name hash, up to the first one the avatar lacks (written as
+    // 0xFFFF, reported); false then, or with a hierarchy or no skeleton.
+    virtual bool GetSkeletonIndices(Animator& animator, const uint32_t* boneHashes, int count,
+                                    uint16_t* indices) = 0;
     // Hands the binding to the animation binding cache.
     virtual void RegisterBinding(int classID, int customType, IAnimationBinding* binding) = 0;
-
-protected:
-    ~IAnimation() = default;
+    // The fence a skinning pose job of the animator is scheduled into.
+    virtual JobFence& GetAnimatorJobFence(Animator& animator) = 0;
+    virtual ~IAnimation() = default;
 };

@@ -74,27 +74,6 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AnimationState, "TavixEngine", "TavixE
     b.Field("m_Ptr", &TavixEngine::AnimationState::m_Ptr, kScriptingFieldPrivate);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AnimatorStateInfo, "TavixEngine", "TavixEngine",
-                             "AnimatorStateInfo")
-{
-    using I = TavixEngine::AnimatorStateInfo;
-    b.Field("nameHash", &I::nameHash, kScriptingFieldPrivate);
-    b.Field("pathHash", &I::pathHash, kScriptingFieldPrivate);
-    b.Field("fullPathHash", &I::fullPathHash, kScriptingFieldPrivate);
-    b.Field("normalizedTime", &I::normalizedTime, kScriptingFieldPrivate);
-    b.Field("length", &I::length, kScriptingFieldPrivate);
-    b.Field("tagHash", &I::tagHash, kScriptingFieldPrivate);
-    b.Field("loop", &I::loop, kScriptingFieldPrivate);
-}
-
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AnimatorClipInfo, "TavixEngine", "TavixEngine",
-                             "AnimatorClipInfo")
-{
-    using I = TavixEngine::AnimatorClipInfo;
-    b.Field("clipInstanceID", &I::clipInstanceID, kScriptingFieldPrivate);
-    b.Field("weight", &I::weight, kScriptingFieldPrivate);
-}
-
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AnimationEvent, "TavixEngine", "TavixEngine",
                              "AnimationEvent")
 {

@@ -1,7 +1,7 @@
 #pragma once
 // TavixEngine.AnimationEvent: the event record a script method named by an
 // animation event receives, with who fired it; the state and clip records of
-// an animator it carries (AnimatorStateInfo, AnimatorClipInfo); and
+// an animator it carries (AnimatorStateInfo, AnimatorClipInfo, Animator.h); and
 // TavixEngine.AnimationState, the script's handle on a legacy animation
 // state. The engine fills events and makes state handles itself
 // (Runtime/Animation/Events).
@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/Object.h"
 
 namespace TavixEngine
@@ -21,29 +22,6 @@ class AnimationState : public System::Object
 
     void* m_Ptr;
 };
-
-struct AnimatorStateInfo
-{
-    TAVIX_MANAGED_STRUCT(AnimatorStateInfo)
-
-    int32_t nameHash;
-    int32_t pathHash;
-    int32_t fullPathHash;
-    float normalizedTime;
-    float length;
-    int32_t tagHash;
-    int32_t loop;
-};
-static_assert(sizeof(AnimatorStateInfo) == 28);
-
-struct AnimatorClipInfo
-{
-    TAVIX_MANAGED_STRUCT(AnimatorClipInfo)
-
-    int32_t clipInstanceID;  // 0: none
-    float weight;
-};
-static_assert(sizeof(AnimatorClipInfo) == 8);
 
 class AnimationEvent : public System::Object
 {

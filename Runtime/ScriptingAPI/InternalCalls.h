@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/InternalCall.h"
 #include "Runtime/ScriptingAPI/Animation.h"
 #include "Runtime/ScriptingAPI/AnimationClip.h"
+#include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/AssetBundle.h"
 #include "Runtime/ScriptingAPI/AsyncOperation.h"
@@ -72,6 +73,46 @@
       "TavixEngine.AnimationCurve::GetKey_Internal(System.Int32)")                                 \
     X(AnimationCurve_GetKeys, ::TavixEngine::ValueWrapperInternalCalls::AnimationCurve_GetKeys,    \
       "TavixEngine.AnimationCurve::GetKeys()")                                                     \
+    X(Animator_GetLayerIndex, ::TavixEngine::AnimatorInternalCalls::GetLayerIndex,                 \
+      "TavixEngine.Animator::GetLayerIndex(System.String)")                                        \
+    X(Animator_StringToHash, ::TavixEngine::AnimatorInternalCalls::StringToHash,                   \
+      "TavixEngine.Animator::StringToHash(System.String)")                                         \
+    X(Animator_get_layerCount, ::TavixEngine::AnimatorInternalCalls::get_layerCount,               \
+      "TavixEngine.Animator::get_layerCount()")                                                    \
+    X(Animator_GetLayerWeight, ::TavixEngine::AnimatorInternalCalls::GetLayerWeight,               \
+      "TavixEngine.Animator::GetLayerWeight(System.Int32)")                                        \
+    X(Animator_Play, ::TavixEngine::AnimatorInternalCalls::Play,                                   \
+      "TavixEngine.Animator::Play(System.Int32,System.Int32,System.Single)")                       \
+    X(Animator_ResetTriggerString, ::TavixEngine::AnimatorInternalCalls::ResetTriggerString,       \
+      "TavixEngine.Animator::ResetTriggerString(System.String)")                                   \
+    X(Animator_SetBoolString, ::TavixEngine::AnimatorInternalCalls::SetBoolString,                 \
+      "TavixEngine.Animator::SetBoolString(System.String,System.Boolean)")                         \
+    X(Animator_SetFloatString, ::TavixEngine::AnimatorInternalCalls::SetFloatString,               \
+      "TavixEngine.Animator::SetFloatString(System.String,System.Single)")                         \
+    X(Animator_SetIntegerString, ::TavixEngine::AnimatorInternalCalls::SetIntegerString,           \
+      "TavixEngine.Animator::SetIntegerString(System.String,System.Int32)")                        \
+    X(Animator_SetLayerWeight, ::TavixEngine::AnimatorInternalCalls::SetLayerWeight,               \
+      "TavixEngine.Animator::SetLayerWeight(System.Int32,System.Single)")                          \
+    X(Animator_SetTriggerString, ::TavixEngine::AnimatorInternalCalls::SetTriggerString,           \
+      "TavixEngine.Animator::SetTriggerString(System.String)")                                     \
+    X(Animator_GetCurrentAnimatorClipInfo,                                                         \
+      ::TavixEngine::AnimatorInternalCalls::GetCurrentAnimatorClipInfo,                            \
+      "TavixEngine.Animator::GetCurrentAnimatorClipInfo(System.Int32)")                            \
+    X(Animator_GetNextAnimatorClipInfo,                                                            \
+      ::TavixEngine::AnimatorInternalCalls::GetNextAnimatorClipInfo,                               \
+      "TavixEngine.Animator::GetNextAnimatorClipInfo(System.Int32)")                               \
+    X(Animator_GetCurrentAnimatorStateInfo,                                                        \
+      ::TavixEngine::AnimatorInternalCalls::GetCurrentAnimatorStateInfo,                           \
+      "TavixEngine.Animator::GetCurrentAnimatorStateInfo(System.Int32)")                           \
+    X(Animator_GetNextAnimatorStateInfo,                                                           \
+      ::TavixEngine::AnimatorInternalCalls::GetNextAnimatorStateInfo,                              \
+      "TavixEngine.Animator::GetNextAnimatorStateInfo(System.Int32)")                              \
+    X(Animator_get_runtimeAnimatorController,                                                      \
+      ::TavixEngine::AnimatorInternalCalls::get_runtimeAnimatorController,                         \
+      "TavixEngine.Animator::get_runtimeAnimatorController()")                                     \
+    X(AnimatorClipInfo_ClipInstanceToScriptingObject,                                              \
+      ::TavixEngine::AnimatorInternalCalls::ClipInstanceToScriptingObject,                         \
+      "TavixEngine.AnimatorClipInfo::ClipInstanceToScriptingObject(System.Int32)")                 \
     X(Application_get_isEditor, ::TavixEngine::ApplicationInternalCalls::get_isEditor,             \
       "TavixEngine.Application::get_isEditor()")                                                   \
     X(Application_get_isPlaying, ::TavixEngine::ApplicationInternalCalls::get_isPlaying,           \

@@ -540,6 +540,11 @@ void JobQueue::FreeEverything()
     FreeWithLabel(m_Pending.GetDummy(), kJobLabel);
 }
 
+bool IsJobQueueCreated()
+{
+    return s_Queue != nullptr;
+}
+
 int GetJobQueueThreadCount()
 {
     return s_Queue != nullptr ? s_Queue->GetWorkerCount() : 0;

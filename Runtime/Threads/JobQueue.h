@@ -67,6 +67,7 @@ void CreateJobQueue(int workerCount);
 void DestroyJobQueue();
 // 0 without a queue.
 int GetJobQueueThreadCount();
+bool IsJobQueueCreated();
 void SetWorkerThreadPriority(int priority);
 // Runs one ready job, or releases and starts one pending group, on the calling
 // thread; false when there was nothing to do.

@@ -208,6 +208,7 @@ void Animator::InitializeClass()
                            kOnDidAddComponent.parameterKind);
     if (s_Manager == nullptr)
         s_Manager = TAVIX_NEW(AnimatorManager, kMemAnimation)();
+    InstallAnimatorFrameHooks(true);
     RegisterControllerConstantRenames();
     RegisterAvatarConstantRenames();
     RegisterStateConstantRenames();
@@ -217,6 +218,7 @@ void Animator::InitializeClass()
 
 void Animator::CleanupClass()
 {
+    InstallAnimatorFrameHooks(false);
     TAVIX_DELETE(s_Manager, kMemAnimation);
     s_Manager = nullptr;
     ReleaseHumanDisplayNames();
@@ -439,6 +441,7 @@ void Animator::Rebind()
 
     m_ControllerConstant = controllerConstant;
     m_ClipBindingSet = set;
+    m_MultiThreadedStateMachine = controller->IsMultiThreadedStateMachine();
     const ClipSet& animationSet = *set->m_AnimationSet;
     Transform& valueRoot = FindAvatarRoot();
     m_ControllerValueBinding =

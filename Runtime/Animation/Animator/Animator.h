@@ -10,14 +10,17 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Animator/AnimatorValueBinding.h"
+#include "Runtime/Animation/Animator/AvatarPlayback.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
 #include "Runtime/Animation/Assets/AnimatorController.h"
 #include "Runtime/Animation/Assets/Avatar.h"
 #include "Runtime/Animation/Behaviours/StateMachineBehaviourMessages.h"
+#include "Runtime/Animation/Controller/AnimatorInfo.h"
 #include "Runtime/Animation/Constants/MoviraAllocator.h"
 #include "Runtime/Animation/Controller/ControllerRecords.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/GameCode/UserList.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Threads/JobQueue.h"
 
@@ -36,6 +39,50 @@ enum AnimatorCullingMode : int32_t
     kAnimatorCullNone = 0,
     kAnimatorCullWritesOnlyWhenVisible = 1,
     kAnimatorCullOnlyWhenVisible = 2,
+};
+
+enum AnimatorRecorderMode : int32_t
+{
+    kAnimatorRecorderOffline = 0,
+    kAnimatorRecorderPlayback = 1,
+    kAnimatorRecorderRecord = 2,
+};
+
+// What a parameter setter did.
+enum AnimatorSetStatus : int32_t
+{
+    kSetDone = 0,
+    kSetTypeMismatch = 1,
+    kSetParameterMissing = 2,
+    kSetNotInitialized = 3,
+    kSetDrivenByCurve = 4,
+    kSetPlayingBack = 5,
+};
+
+// Bits of Animator::GetCallbackFlags while a callback pass runs.
+enum AnimatorCallbackFlags : uint32_t
+{
+    kAnimatorInRootMotionPass = 2,
+    kAnimatorInIKPass = 4,
+};
+
+// What the second pass's jobs are to do for an animator, set on the main
+// thread between job groups.
+struct AnimatorPassFlags
+{
+    bool firstHumanPass = false;
+    bool retargetPending = false;
+    bool writePending = false;
+};
+
+// What "OnAnimatorMoveBuiltin" hands its handlers; one that takes the motion
+// sets handled.
+struct AnimatorMoveBuiltinData
+{
+    Vector3f deltaPosition;
+    Quaternionf rotation;
+    float gravityWeight;
+    bool handled;
 };
 
 class Animator : public Behaviour, public movira::IStateMachineBehaviourSender
@@ -92,7 +139,8 @@ public:
     const movira::AvatarConstant* GetAvatarConstantForSkinning();
     // Tracks the renderers below the game object (not with culling 0).
     void UpdateVisibilityTracking();
-    void SetVisible(bool visible) { m_Visible = visible; }
+    // Becoming visible with a frame under way updates the animator at once.
+    void SetVisible(bool visible);
     bool IsVisible() const { return m_Visible; }
     // The controller's clips, resolved in its order.
     void BuildClipList();
@@ -129,8 +177,11 @@ public:
     void SetManagerIndex(int32_t index) { m_ManagerIndex = index; }
     void SetFixedManagerIndex(int32_t index) { m_FixedManagerIndex = index; }
     float GetSpeed() const { return m_Speed; }
+    void SetSpeed(float speed) { m_Speed = speed; }
     uint32_t GetCallbackFlags() const { return m_CallbackFlags; }
     const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
+    void SetDeltaPosition(const Vector3f& delta) { m_DeltaPosition = delta; }
+    AnimatorPassFlags& GetPassFlags() { return m_PassFlags; }
     JobFence& GetPoseJobFence() { return m_PoseJobFence; }
 
     // The runtime records (null while unbound).
@@ -150,6 +201,71 @@ public:
     {
         return m_AnimatedMaterialRenderers;
     }
+
+    // The frame (defined with the AnimatorManager's passes).
+
+    // Binds when unbound; whether the animator can be evaluated.
+    bool PrepareForUpdate();
+    // The input of this update from the delta time the batch gives it.
+    void SetupAvatarInput(float deltaTime);
+    void FireAnimationEvents();
+    // mask: the behaviour messages to send; true when a behaviour method ran.
+    bool SendStateMachineMessages(uint32_t mask);
+    void ApplyRootMotion();
+    void ApplyBuiltinRootMotion();
+    void IKCallback(int32_t layer);
+    bool IsMultiThreadedStateMachine() const { return m_MultiThreadedStateMachine; }
+    bool IsPlayingBack() const
+    {
+        return m_RecorderMode == kAnimatorRecorderPlayback ||
+               (m_RecorderMode == kAnimatorRecorderRecord && m_Speed < 0);
+    }
+    // Without a hierarchy: the global skeleton pose, possibly a new one handed
+    // back in temporary (label TempAlloc), which the caller frees.
+    const movira::SkeletonPose* GetGlobalSkeletonPose(movira::SkeletonPose*& temporary);
+
+    // Parameters, layers and states (Animator parameters, in AnimatorParameters.cpp).
+
+    AnimatorSetStatus SetFloat(uint32_t id, float value);
+    AnimatorSetStatus SetInteger(uint32_t id, int32_t value);
+    AnimatorSetStatus SetBool(uint32_t id, bool value);
+    AnimatorSetStatus SetTrigger(uint32_t id) { return SetBool(id, true); }
+    AnimatorSetStatus ResetTrigger(uint32_t id) { return SetBool(id, false); }
+    // False quietly when unbound; "Invalid Layer Index" outside the layers.
+    bool ValidateLayer(int32_t layer) const;
+    int32_t GetLayerCount() const;
+    // The name cut to 127 bytes against each layer's binding id; -1 for none.
+    int32_t GetLayerIndex(const char* name) const;
+    float GetLayerWeight(int32_t layer) const;
+    void SetLayerWeight(int32_t layer, float weight);
+    void GotoState(int32_t layer, uint32_t stateID, float normalizedTime,
+                   float transitionDuration, float transitionTime);
+    void Play(uint32_t stateID, int32_t layer, float normalizedTime)
+    {
+        GotoState(layer, stateID, normalizedTime, 0, 0);
+    }
+    // which: 0 current, 1 next (only in a transition), 2 the interrupted state.
+    bool GetAnimatorStateInfo(int32_t layer, int which, movira::AnimatorStateInfo& out) const;
+    // The record of the state with that full path id on the layer: current,
+    // next, then interrupted.
+    bool FindStateInfoForID(int32_t layer, uint32_t stateID,
+                            movira::AnimatorStateInfo& out) const;
+    bool GetAnimatorClipInfo(int32_t layer, bool current,
+                             dynamic_array<movira::AnimatorClipInfo>& out);
+
+    // The frame recorder (off unless a caller sets the mode).
+    int32_t GetRecorderMode() const { return m_RecorderMode; }
+    void SetRecorderMode(int32_t mode) { m_RecorderMode = mode; }
+    AvatarPlayback& GetAvatarPlayback() { return m_AvatarPlayback; }
+    float GetPlaybackDelta() const { return m_PlaybackDelta; }
+    float GetPlaybackTime() const { return m_PlaybackTime; }
+    // The recorded frame at time replaces the memory.
+    void JumpToFrameTime(float time);
+    // The memory as one block, once.
+    void MakeMemoryContiguous();
+    uint64_t GetContiguousSize() const { return m_ContiguousSize; }
+    // The recorder's step in the second pass.
+    void RecordFrame(float deltaTime);
 
 protected:
     ~Animator() override;
@@ -194,6 +310,13 @@ private:
     JobFence m_PoseJobFence;
     Vector3f m_DeltaPosition{0, 0, 0};
     float m_Speed = 1.0f;
+    bool m_MultiThreadedStateMachine = true;
+    int32_t m_RecorderMode = kAnimatorRecorderOffline;
+    float m_PlaybackDelta = 0;
+    float m_PlaybackTime = 0;
+    float m_LastDeltaTime = 0;  // what the animator received this update
+    AnimatorPassFlags m_PassFlags;
+    AvatarPlayback m_AvatarPlayback{kMemAnimation};
     dynamic_array<Renderer*> m_TrackedRenderers{kMemDynamicArray};
     dynamic_array<Renderer*> m_AnimatedMaterialRenderers{kMemDynamicArray};
     dynamic_array<PPtr<MonoBehaviour>> m_StateMachineBehaviours{kMemDynamicArray};
@@ -216,6 +339,12 @@ public:
     const dynamic_array<Animator*>& GetAnimators() const { return m_Animators; }
     const dynamic_array<Animator*>& GetFixedAnimators() const { return m_FixedAnimators; }
 
+    // The four passes of a frame, in the player loop's animator hooks.
+    void FixedUpdatePass1();
+    void FixedUpdatePass2();
+    void UpdatePass1();
+    void UpdatePass2();
+
 private:
     dynamic_array<Animator*> m_Animators{kMemAnimation};
     dynamic_array<Animator*> m_FixedAnimators{kMemAnimation};
@@ -223,3 +352,16 @@ private:
 
 // From class initialisation to class cleanup.
 AnimatorManager& GetAnimatorManager();
+
+// One pass or both over the animators, in list order. Unscaled-time animators
+// (update mode 2) take unscaledDeltaTime.
+void UpdateAnimatorBatch(Animator* const* animators, size_t count, bool firstPass,
+                         bool secondPass, float deltaTime, float unscaledDeltaTime);
+// A frame delta above 0, or time scale 0 with unscaled time passing.
+bool ShouldFrameAnimate(float deltaTime, float timeScale, float unscaledDeltaTime);
+// Sets (or clears) the AnimatorManager's four player-loop hooks.
+void InstallAnimatorFrameHooks(bool install);
+// Whether a batch of count animators keeps its job records on the stack.
+bool AnimatorJobRecordsFitOnStack(size_t count);
+// The CRC-32 of the name's bytes; 0 for null and for "".
+uint32_t AnimatorStringToHash(const char* name);

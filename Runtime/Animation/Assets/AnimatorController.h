@@ -102,6 +102,11 @@ public:
     {
         return m_StateMachineBehaviours;
     }
+    movira::StateMachineBehaviourVectorDescription& GetStateMachineBehaviourVectorDescriptionForWrite()
+    {
+        return m_StateMachineBehaviourVectorDescription;
+    }
+    void SetMultiThreadedStateMachine(bool value) { m_MultiThreadedStateMachine = value; }
 
 protected:
     ~AnimatorController() override;

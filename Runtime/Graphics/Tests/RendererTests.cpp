@@ -27,6 +27,7 @@
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Threads/JobQueue.h"
 
 // A renderer with a unit box, registered under the skinned mesh renderer's row.
 class TestBoxRenderer : public Renderer
@@ -638,6 +639,8 @@ TEST_F(RendererBindingTest, OnlyTheBlueOfTheEmissionColourOnARealtimeLightmapRea
 class RecordingAnimation : public IAnimation
 {
 public:
+    bool GetSkeletonIndices(Animator&, const uint32_t*, int, uint16_t*) override { return false; }
+    JobFence& GetAnimatorJobFence(Animator&) override { return fence; }
     void RegisterBinding(int classID, int customType, IAnimationBinding* binding) override
     {
         registered.push_back({classID, customType});
@@ -645,6 +648,7 @@ public:
     }
     std::vector<std::pair<int, int>> registered;
     std::vector<IAnimationBinding*> bindings;
+    JobFence fence;
 };
 
 TEST(RendererAnimationBindings, RegisteredForRenderersOnlyWhenTheModuleIsThere)

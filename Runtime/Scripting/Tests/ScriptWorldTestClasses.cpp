@@ -72,7 +72,6 @@ void TavixEngine::StackTraceUtility::SetProjectFolder(System::String*)
     {                                                                                              \
     }
 
-TEST_ENGINE_CLASS(Animator, "Animator")
 TEST_ENGINE_CLASS(StateMachineBehaviour, "StateMachineBehaviour")
 TEST_ENGINE_CLASS(SharedBetweenAnimatorsAttribute, "SharedBetweenAnimatorsAttribute")
 #undef TEST_ENGINE_CLASS

@@ -13,6 +13,7 @@
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/ScriptingAPI/AnimationEvent.h"
+#include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Collision.h"
 #include "Runtime/ScriptingAPI/TextAsset.h"
@@ -23,10 +24,6 @@ class MonoManager;
 
 namespace TavixEngine
 {
-class Animator : public Behaviour
-{
-    TAVIX_MANAGED_CLASS(Animator, Behaviour)
-};
 class StateMachineBehaviour : public ScriptableObject
 {
     TAVIX_MANAGED_CLASS(StateMachineBehaviour, ScriptableObject)

@@ -42,15 +42,26 @@ void InitializeTestAnimationUser()
                                message->parameterKind);
 }
 
+// Executables whose own environment starts the classes (the script world)
+// keep theirs.
 class AnimationAssetTestEnvironment : public ::testing::Environment
 {
     void SetUp() override
     {
+        m_Owner = Object::FindClassInfo(ClassID(GameObject)) == nullptr;
+        if (!m_Owner)
+            return;
         RegisterClass(kTestAnimationUserClassID, &RegisterTestAnimationUser,
                       &InitializeTestAnimationUser, nullptr, nullptr);
         InitializeClassesForTests();
     }
-    void TearDown() override { CallClassCleanupsAndFreeRegistry(); }
+    void TearDown() override
+    {
+        if (m_Owner)
+            CallClassCleanupsAndFreeRegistry();
+    }
+
+    bool m_Owner = false;
 };
 
 [[maybe_unused]] ::testing::Environment* const s_Environment =

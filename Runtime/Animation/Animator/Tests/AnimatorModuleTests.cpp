@@ -1,0 +1,214 @@
+// The animation module's lifecycle, the skeleton indices it hands skinned
+// meshes, their pose job, and the frame recorder.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManagerClass.h"
+#include "Runtime/Animation/Animator/AnimationModule.h"
+#include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/Constants/Tests/ControllerTestData.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/ModuleRegistration.h"
+#include "Runtime/Graphics/SkinnedMeshPoseJob.h"
+#include "Runtime/Testing/LogCapture.h"
+
+namespace
+{
+using namespace movira;
+
+class AnimatorModuleTest : public AnimatorTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorTest::SetUp();
+        InitializeAnimationModule();
+    }
+    void TearDown() override
+    {
+        CleanupAnimationModule();
+        AnimatorTest::TearDown();
+    }
+
+    // An animator without a hierarchy on an avatar with nodes "", "a", "a/b".
+    Animator& Optimized()
+    {
+        Avatar* avatar = NewAvatar({"", "a", "a/b"}, {-1, 0, 1});
+        avatar->SetName("rig");
+        GameObject& gameObject = NewGameObject("optimized");
+        Animator& animator = AddAnimator(gameObject);
+        animator.SetHasTransformHierarchy(false);
+        animator.SetAvatar(PPtr<Avatar>(avatar));
+        animator.Rebind();
+        return animator;
+    }
+};
+
+// A record as the skinned mesh makes it, through the hook.
+void RunPoseJob(Animator& animator, const uint16_t* bones, int32_t count, Matrix4x4f* out)
+{
+    auto* record =
+        new (TAVIX_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(SkinnedMeshPoseJobRecord), 16))
+            SkinnedMeshPoseJobRecord();
+    record->animator = &animator;
+    record->boneIndices = bones;
+    record->boneCount = count;
+    record->outMatrices = out;
+    GetSkinnedMeshPoseJobHook()(record);
+}
+
+TEST(AnimationModuleLifecycle, TheInterfaceAndPoseJobLiveFromInitialisationToShutdown)
+{
+    ASSERT_EQ(GetIAnimation(), nullptr);
+    ModuleLifecycleCallbacks lifecycle;
+    InitializeModules(lifecycle);
+    EXPECT_EQ(GetIAnimation(), nullptr);
+    EXPECT_EQ(GetSkinnedMeshPoseJobHook(), nullptr);
+    lifecycle.initialize.Invoke();
+    EXPECT_NE(GetIAnimation(), nullptr);
+    EXPECT_EQ(GetSkinnedMeshPoseJobHook(), &AnimatorSkinningPoseJob);
+    lifecycle.cleanup.Invoke();
+    EXPECT_EQ(GetIAnimation(), nullptr);
+    EXPECT_EQ(GetSkinnedMeshPoseJobHook(), nullptr);
+}
+
+TEST_F(AnimatorModuleTest, SkeletonIndicesStopAtTheFirstUnknownBone)
+{
+    Animator& animator = Optimized();
+    const uint32_t hashes[] = {PathID("a/b"), PathID("nowhere"), PathID("a")};
+    uint16_t indices[] = {7, 7, 7};
+    TestLog::ExpectError(
+        "The input bones do not match the skeleton of the Avatar(rig).\nPlease check if the "
+        "Avatar is generated in optimized mode, or if the Avatar is valid for the attached "
+        "SkinnedMeshRenderer.");
+    EXPECT_FALSE(GetIAnimation()->GetSkeletonIndices(animator, hashes, 3, indices));
+    EXPECT_EQ(indices[0], 2);
+    EXPECT_EQ(indices[1], 0xFFFF);
+    EXPECT_EQ(indices[2], 7) << "left untouched";
+
+    EXPECT_TRUE(GetIAnimation()->GetSkeletonIndices(animator, hashes, 0, indices));
+    const uint32_t known[] = {PathID(""), PathID("a")};
+    EXPECT_TRUE(GetIAnimation()->GetSkeletonIndices(animator, known, 2, indices));
+    EXPECT_EQ(indices[0], 0);
+    EXPECT_EQ(indices[1], 1);
+
+    animator.SetHasTransformHierarchy(true);
+    EXPECT_FALSE(GetIAnimation()->GetSkeletonIndices(animator, known, 0, indices))
+        << "an animator with its hierarchy has no skeleton indices";
+    EXPECT_EQ(&GetIAnimation()->GetAnimatorJobFence(animator), &animator.GetPoseJobFence());
+}
+
+TEST_F(AnimatorModuleTest, APoseJobWithoutAPoseGivesIdentityMatrices)
+{
+    Animator& animator = AddAnimator(NewGameObject("plain"), Controller({}));
+    Matrix4x4f out[2];
+    out[0].SetZero();
+    out[1].SetZero();
+    const uint16_t bones[] = {0, 0};
+    TestLog::ExpectError("no animated pose. thread failure.");
+    RunPoseJob(animator, bones, 2, out);
+    for (const Matrix4x4f& m : out)
+        EXPECT_TRUE(m.IsIdentity());
+}
+
+TEST_F(AnimatorModuleTest, APoseJobPlacesEachBoneFromTheGlobalPose)
+{
+    Animator& animator = Optimized();
+    animator.SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>(Controller({})));
+    animator.OnAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_NE(animator.GetAvatarOutput(), nullptr);
+    ASSERT_NE(animator.GetAvatarOutput()->m_SkeletonPose, nullptr);
+    UpdateAnimatorBatch(std::vector<Animator*>{&animator}.data(), 1, true, true, 0.1f, 0);
+    Matrix4x4f out[1];
+    const uint16_t bones[] = {2};
+    RunPoseJob(animator, bones, 1, out);
+    const math::xform& node = animator.GetAvatarOutput()->m_SkeletonPose->m_X[2];
+    EXPECT_EQ(out[0].GetPosition(), Vector3f(node.t.x, node.t.y, node.t.z));
+}
+
+class AvatarPlaybackTest : public AnimatorTest
+{
+protected:
+    Animator& Bound()
+    {
+        Animator& animator = AddAnimator(NewGameObject("recorded"), Controller({}));
+        EXPECT_TRUE(animator.IsInitialized());
+        return animator;
+    }
+    static int AnimationAllocations()
+    {
+        return GetMemoryManager().GetAllocator(kMemAnimation)->AllocationCount();
+    }
+};
+
+TEST_F(AvatarPlaybackTest, ARingKeepsTheLastFramesAndFreesTheOldest)
+{
+    Animator& animator = Bound();
+    AvatarPlayback playback(kMemAnimation);
+    playback.Init(3);
+    for (int i = 0; i < 3; ++i)
+        playback.RecordFrame(*animator.GetAvatarMemory(), 0.1f);
+    const int allocations = AnimationAllocations();
+    const AvatarMemory* oldest = playback.GetFrames()[0].memory;
+    playback.RecordFrame(*animator.GetAvatarMemory(), 0.1f);
+    EXPECT_EQ(AnimationAllocations(), allocations) << "the first copy went back";
+    EXPECT_EQ(playback.GetFirstIndex(), 1);
+    EXPECT_EQ(playback.GetLastIndex(), 0);
+    std::vector<float> times;
+    for (const AvatarPlayback::Frame& frame : playback.GetFrames())
+        times.push_back(frame.time);
+    EXPECT_NEAR(times[0], 0.3f, 1e-6f);
+    EXPECT_NEAR(times[1], 0.1f, 1e-6f);
+    EXPECT_NEAR(times[2], 0.2f, 1e-6f);
+    (void)oldest;
+
+    float time = 0;
+    EXPECT_NE(playback.FindFrame(-5.0f, time), nullptr);
+    EXPECT_NEAR(time, 0.1f, 1e-6f) << "before the first frame: the first";
+    EXPECT_NEAR(playback.GetCurrentFrameTime(), 0.1f, 1e-6f);
+    EXPECT_NEAR(playback.GetLastFrameTime(), 0.3f, 1e-6f);
+    playback.FindFrame(0.25f, time);
+    EXPECT_NEAR(time, 0.2f, 1e-6f);
+}
+
+TEST_F(AvatarPlaybackTest, WithoutFramesNothingIsRecorded)
+{
+    Animator& animator = Bound();
+    AvatarPlayback playback(kMemAnimation);
+    TestLog::ExpectWarning("Could not record Animator. Frame allocation has failed.");
+    playback.RecordFrame(*animator.GetAvatarMemory(), 0.1f);
+    EXPECT_TRUE(playback.GetFrames().empty());
+    float time = 0;
+    EXPECT_EQ(playback.FindFrame(0, time), nullptr);
+    EXPECT_EQ(playback.GetCurrentFrameTime(), -1.0f);
+}
+
+TEST_F(AvatarPlaybackTest, AnAnimatorRecordsItsUpdatesAndJumpsBackToOne)
+{
+    Animator& animator = Bound();
+    animator.SetRecorderMode(kAnimatorRecorderRecord);
+    animator.GetAvatarPlayback().Init(0);
+    Animator* list[] = {&animator};
+    for (int i = 0; i < 5; ++i)
+        UpdateAnimatorBatch(list, 1, true, true, 0.1f, 0);
+    ASSERT_EQ(animator.GetAvatarPlayback().GetFrames().size(), 5u);
+    EXPECT_NEAR(animator.GetAvatarPlayback().GetLastFrameTime(), 0.4f, 1e-5f);
+
+    animator.JumpToFrameTime(0.25f);
+    EXPECT_NE(animator.GetContiguousSize(), 0u);
+    EXPECT_NEAR(animator.GetPlaybackTime(), 0.25f, 1e-6f);
+    EXPECT_NEAR(animator.GetPlaybackDelta(), 0.05f, 1e-5f);
+    EXPECT_NEAR(animator.GetAvatarPlayback().GetCurrentFrameTime(), 0.2f, 1e-5f);
+    EXPECT_TRUE(animator.IsInitialized());
+
+    animator.SetRecorderMode(kAnimatorRecorderPlayback);
+    EXPECT_EQ(animator.SetTrigger(NameHash("Show")), kSetPlayingBack);
+    UpdateAnimatorBatch(list, 1, true, true, 0.1f, 0);
+    EXPECT_EQ(animator.GetPlaybackDelta(), 0.0f) << "handed to the update";
+    EXPECT_EQ(animator.GetAvatarPlayback().GetFrames().size(), 5u)
+        << "playing back records nothing";
+}
+}  // namespace

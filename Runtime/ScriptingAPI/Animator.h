@@ -1,0 +1,138 @@
+#pragma once
+// TavixEngine.Animator: the component that plays a controller, as scripts
+// steer it (parameters by name, layers, states, the clips playing), and the
+// records it hands back: AnimatorStateInfo, AnimatorTransitionInfo and
+// AnimatorClipInfo. State, tag and transition names are compared through
+// their hashes (StringToHash); parameter and layer names go to the engine as
+// text.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/ScriptingAPI/AnimationClip.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace TavixEngine
+{
+struct AnimatorStateInfo
+{
+    TAVIX_MANAGED_STRUCT(AnimatorStateInfo)
+
+    // The full path, the name, then the path.
+    bool MatchesName(System::String* name);
+    bool MatchesTag(System::String* tag);
+    int32_t get_fullPathHash() { return fullPathHash; }
+    int32_t get_pathHash() { return pathHash; }
+    int32_t get_nameHash() { return nameHash; }
+    float get_normalizedTime() { return normalizedTime; }
+    float get_length() { return length; }
+    int32_t get_tagHash() { return tagHash; }
+    bool get_loop() { return loop != 0; }
+
+    int32_t nameHash;
+    int32_t pathHash;
+    int32_t fullPathHash;
+    float normalizedTime;
+    float length;
+    int32_t tagHash;
+    int32_t loop;
+};
+static_assert(sizeof(AnimatorStateInfo) == 28);
+
+struct AnimatorTransitionInfo
+{
+    TAVIX_MANAGED_STRUCT(AnimatorTransitionInfo)
+
+    // The name, then the full path.
+    bool MatchesName(System::String* name);
+    bool MatchesUserName(System::String* name);
+    int32_t get_fullPathHash() { return fullPathHash; }
+    int32_t get_nameHash() { return nameHash; }
+    int32_t get_userNameHash() { return userNameHash; }
+    float get_normalizedTime() { return normalizedTime; }
+    bool get_fromAnyState() { return fromAnyState != 0; }
+    // Bit values 2 and 4 of the transition type.
+    bool get_entry() { return (transitionType & 2) != 0; }
+    bool get_exit() { return (transitionType & 4) != 0; }
+
+    int32_t fullPathHash;
+    int32_t userNameHash;
+    int32_t nameHash;
+    float normalizedTime;
+    int32_t fromAnyState;  // four bytes across; any non-zero value is true
+    int32_t transitionType;
+};
+static_assert(sizeof(AnimatorTransitionInfo) == 24);
+
+struct AnimatorClipInfo
+{
+    TAVIX_MANAGED_STRUCT(AnimatorClipInfo)
+
+    // Null for instance ID 0, without a call.
+    AnimationClip* get_clip();
+    float get_weight() { return weight; }
+    static AnimationClip* ClipInstanceToScriptingObject(int32_t instanceID);
+
+    int32_t clipInstanceID;  // 0: none
+    float weight;
+};
+static_assert(sizeof(AnimatorClipInfo) == 8);
+
+class RuntimeAnimatorController : public Object
+{
+    TAVIX_MANAGED_CLASS(RuntimeAnimatorController, Object)
+};
+
+class Animator : public Behaviour
+{
+    TAVIX_MANAGED_CLASS(Animator, Behaviour)
+
+    void SetFloat(System::String* name, float value) { SetFloatString(name, value); }
+    void SetBool(System::String* name, bool value) { SetBoolString(name, value); }
+    void SetInteger(System::String* name, int32_t value) { SetIntegerString(name, value); }
+    void SetTrigger(System::String* name) { SetTriggerString(name); }
+    void ResetTrigger(System::String* name) { ResetTriggerString(name); }
+    int32_t get_layerCount();
+    int32_t GetLayerIndex(System::String* layerName);
+    float GetLayerWeight(int32_t layerIndex);
+    void SetLayerWeight(int32_t layerIndex, float weight);
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layerIndex);
+    AnimatorStateInfo GetNextAnimatorStateInfo(int32_t layerIndex);
+    System::ArrayOf<AnimatorClipInfo>* GetCurrentAnimatorClipInfo(int32_t layerIndex);
+    System::ArrayOf<AnimatorClipInfo>* GetNextAnimatorClipInfo(int32_t layerIndex);
+    void Play(int32_t stateNameHash, int32_t layer, float normalizedTime);
+    void Play(System::String* stateName, int32_t layer, float normalizedTime);
+    // Layer -1, normalized time -infinity.
+    void Play(System::String* stateName);
+    RuntimeAnimatorController* get_runtimeAnimatorController();
+    static int32_t StringToHash(System::String* name);
+
+    void SetFloatString(System::String* name, float value);
+    void SetBoolString(System::String* name, bool value);
+    void SetIntegerString(System::String* name, int32_t value);
+    void SetTriggerString(System::String* name);
+    void ResetTriggerString(System::String* name);
+};
+
+namespace AnimatorInternalCalls
+{
+int32_t get_layerCount(Animator* self);
+int32_t GetLayerIndex(Animator* self, System::String* layerName);
+float GetLayerWeight(Animator* self, int32_t layer);
+void SetLayerWeight(Animator* self, int32_t layer, float weight);
+AnimatorStateInfo GetCurrentAnimatorStateInfo(Animator* self, int32_t layer);
+AnimatorStateInfo GetNextAnimatorStateInfo(Animator* self, int32_t layer);
+System::ArrayOf<AnimatorClipInfo>* GetCurrentAnimatorClipInfo(Animator* self, int32_t layer);
+System::ArrayOf<AnimatorClipInfo>* GetNextAnimatorClipInfo(Animator* self, int32_t layer);
+void Play(Animator* self, int32_t stateNameHash, int32_t layer, float normalizedTime);
+RuntimeAnimatorController* get_runtimeAnimatorController(Animator* self);
+int32_t StringToHash(System::String* name);
+void SetFloatString(Animator* self, System::String* name, float value);
+void SetBoolString(Animator* self, System::String* name, bool value);
+void SetIntegerString(Animator* self, System::String* name, int32_t value);
+void SetTriggerString(Animator* self, System::String* name);
+void ResetTriggerString(Animator* self, System::String* name);
+AnimationClip* ClipInstanceToScriptingObject(int32_t instanceID);
+}  // namespace AnimatorInternalCalls
+}  // namespace TavixEngine
