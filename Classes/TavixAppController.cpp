@@ -326,6 +326,8 @@ void TavixAppController::Shutdown()
     if (m_Engine.drawsToDisplays)
     {
         SetFramePresentCallback(nullptr);
+        SetPresentHook(nullptr);
+        SetStartFrameRenderingHook(nullptr);
         DisplayManager::Shutdown();
     }
     m_Engine.shutdownPlayer();
@@ -405,8 +407,10 @@ void TavixAppController::RenderOneFrame()
             : nullptr;
     if (main != nullptr)
     {
-        MakeBackBufferCurrent(main->engineColorBuffer, main->engineDepthBuffer);
-        DisplayManager::Instance().StartFrameRendering();
+        BeginFrameRendering(main->engineColorBuffer, main->engineDepthBuffer);
+        // On Metal the displays' frames start from the device's frame start.
+        if (main->api != apiMetal)
+            DisplayManager::Instance().StartFrameRendering();
     }
     if (!m_Engine.playerLoopStep())
     {
@@ -417,12 +421,13 @@ void TavixAppController::RenderOneFrame()
     }
     if (main != nullptr)
         DisplayManager::Instance().EndFrameRendering();
+    CommitFrameMTL();
     ++m_RenderedFrames;
 }
 
 void TavixAppController::CallbackGfxInited()
 {
-    if (!m_Engine.drawsToDisplays || !HasDisplayDevice())
+    if (!m_Engine.drawsToDisplays || !(HasDisplayDevice() || HasMetalDisplayDevice()))
     {
         m_RenderingInited = !m_Engine.drawsToDisplays;
         return;
@@ -430,9 +435,18 @@ void TavixAppController::CallbackGfxInited()
     int width = 0;
     int height = 0;
     InitMainScreenRendering(&width, &height);
-    InitRenderingGLES();
+    if (RenderingAPI() == kApiMetal)
+    {
+        EnableMultisampleMTL();
+        SetStartFrameRenderingHook(&StartFrameRenderingOnDisplays);
+        SetPresentHook([](const MetalFrameStats&) { s_Controller->CallbackPresent(); });
+    }
+    else
+    {
+        InitRenderingGLES();
+        SetFramePresentCallback([] { s_Controller->CallbackPresent(); });
+    }
     m_RenderingInited = true;
-    SetFramePresentCallback([] { s_Controller->CallbackPresent(); });
     RecreateGLESSurface();
     DisplayManager::Instance().MainDisplay()->Surface()->screenshotAllowed = 1;
     DisplayPresentHooks& hooks = GetDisplayPresentHooks();

@@ -7,6 +7,7 @@
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Platform/Host/HostAssertion.h"
 #include "Platform/Host/HostScreens.h"
+#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
 #include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
 #include "Runtime/Platform/iPhone/PlatformEvents.h"
@@ -19,15 +20,48 @@ const char kSourceFile[] = "Classes/Tavix/DisplayManager.cpp";
 
 DisplayManager* s_Manager = nullptr;
 
-// The display surfaces' operations by API: only OpenGL ES exists on this host.
-void CreateSystemBuffers(TavixDisplaySurfaceGLES* surface)
+// A display surface's operation in the form of its API.
+void ByAPI(TavixDisplaySurfaceBase* surface, void (*gles)(TavixDisplaySurfaceGLES*),
+           void (*mtl)(TavixDisplaySurfaceMTL*))
 {
-    CreateSystemBuffersGLES(surface);
+    if (surface->api == apiMetal)
+        mtl(static_cast<TavixDisplaySurfaceMTL*>(surface));
+    else
+        gles(static_cast<TavixDisplaySurfaceGLES*>(surface));
 }
 
-bool HasSystemBuffers(const TavixDisplaySurfaceGLES* surface)
+void CreateSystemBuffers(TavixDisplaySurfaceBase* surface)
 {
-    return surface->systemFramebuffer != 0;
+    ByAPI(surface, CreateSystemBuffersGLES, CreateSystemBuffersMTL);
+}
+
+void CreateTargetBuffers(TavixDisplaySurfaceBase* surface)
+{
+    ByAPI(surface, CreateTargetBuffersGLES, CreateTargetBuffersMTL);
+}
+
+void CreateDepthBuffer(TavixDisplaySurfaceBase* surface)
+{
+    ByAPI(surface, CreateDepthBufferGLES, CreateDepthBufferMTL);
+}
+
+void BindEngineBuffers(TavixDisplaySurfaceBase* surface)
+{
+    ByAPI(surface, BindEngineBuffersGLES, BindEngineBuffersMTL);
+}
+
+void BeginFrame(TavixDisplaySurfaceBase* surface)
+{
+    ByAPI(surface, BeginFrameGLES, BeginFrameMTL);
+}
+
+// Between frames a Metal surface holds no drawable texture: asked here, its
+// system buffers are missing and the layer is configured again.
+bool HasSystemBuffers(const TavixDisplaySurfaceBase* surface)
+{
+    if (surface->api == apiMetal)
+        return bool(static_cast<const TavixDisplaySurfaceMTL*>(surface)->systemColorTexture);
+    return static_cast<const TavixDisplaySurfaceGLES*>(surface)->systemFramebuffer != 0;
 }
 }  // namespace
 
@@ -42,15 +76,20 @@ DisplayConnection::DisplayConnection(HostScreen* screen) : m_Screen(screen)
 
 DisplayConnection::~DisplayConnection()
 {
-    if (TavixDisplaySurfaceGLES* surface = m_Surface.get())
+    if (m_Surface != nullptr)
     {
-        DestroySystemBuffersGLES(surface);
-        DestroyTargetBuffersGLES(surface);
-        DestroyDepthBufferGLES(surface);
-        ReleaseEngineBuffersGLES(surface);
-        surface->context = nullptr;
-        surface->layer = nullptr;
-        m_Surface.reset();
+        if (m_Surface->api == apiMetal && m_Screen == HostGetMainScreen())
+        {
+            SetMainDisplaySurfaces(nullptr, nullptr);
+            SetMainDisplayCommandQueue(nullptr);
+        }
+        ByAPI(m_Surface, DestroySystemBuffersGLES, DestroySystemBuffersMTL);
+        ByAPI(m_Surface, DestroyTargetBuffersGLES, DestroyTargetBuffersMTL);
+        ByAPI(m_Surface, DestroyDepthBufferGLES, DestroyDepthBufferMTL);
+        ByAPI(m_Surface, ReleaseEngineBuffersGLES, ReleaseEngineBuffersMTL);
+        m_Surface = nullptr;
+        m_SurfaceGLES.reset();
+        m_SurfaceMTL.reset();
     }
     if (m_HasWindow)
         m_Screen->windowShown = false;
@@ -93,33 +132,61 @@ void DisplayConnection::ShouldShowWindow(bool show)
 
 TavixDisplaySurfaceGLES* DisplayConnection::SurfaceGLES() const
 {
-    if (m_Surface && m_Surface->api == apiMetal)
+    if (m_Surface != nullptr && m_Surface->api == apiMetal)
         HostAssertionFailure("_surface->api != apiMetal", kSourceFile, __LINE__);
-    return m_Surface.get();
+    return m_SurfaceGLES.get();
+}
+
+TavixDisplaySurfaceMTL* DisplayConnection::SurfaceMTL() const
+{
+    if (m_Surface != nullptr && m_Surface->api != apiMetal)
+        HostAssertionFailure("_surface->api == apiMetal", kSourceFile, __LINE__);
+    return m_SurfaceMTL.get();
 }
 
 void DisplayConnection::InitRendering()
 {
-    if (m_Surface)
+    if (m_Surface != nullptr)
         return;
-    m_Surface = std::make_unique<TavixDisplaySurfaceGLES>();
-    *m_Surface = TavixDisplaySurfaceGLES();
-    m_Surface->layer = m_Layer;
-    // Framebuffers are not shared between contexts, and the engine binds the
-    // surfaces' own: every display draws with the engine's context.
-    m_Surface->context = GetMainGLESContext();
-    m_Surface->api = GetSelectedRenderingAPI();
+    const int api = GetSelectedRenderingAPI();
+    if (api == apiMetal)
+    {
+        m_SurfaceMTL = std::make_unique<TavixDisplaySurfaceMTL>();
+        if (!m_MetalLayer)
+            m_MetalLayer = Metal::MakeRef<Metal::Layer>();
+        m_SurfaceMTL->layer = m_MetalLayer;
+        m_SurfaceMTL->device = GetDefaultMetalDevice();
+        if (m_SurfaceMTL->device)
+            m_SurfaceMTL->commandQueue = m_SurfaceMTL->device->NewCommandQueue();
+        // The Metal device's frames take their command buffers from the main display's queue.
+        if (m_Screen == HostGetMainScreen())
+            SetMainDisplayCommandQueue(m_SurfaceMTL->commandQueue.Get());
+        m_Surface = m_SurfaceMTL.get();
+    }
+    else
+    {
+        m_SurfaceGLES = std::make_unique<TavixDisplaySurfaceGLES>();
+        m_SurfaceGLES->layer = m_Layer;
+        // Framebuffers are not shared between contexts, and the engine binds the
+        // surfaces' own: every display draws with the engine's context.
+        m_SurfaceGLES->context = GetMainGLESContext();
+        m_Surface = m_SurfaceGLES.get();
+    }
+    m_Surface->api = api;
 }
 
 void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
 {
     InitRendering();
-    TavixDisplaySurfaceGLES* surface = m_Surface.get();
+    TavixDisplaySurfaceBase* surface = m_Surface;
     const double scale = double(float(m_Screen->scale));
     const double screenWidth = double(m_Layer->boundsWidth) * scale;
     const double screenHeight = double(m_Layer->boundsHeight) * scale;
     m_ScreenWidth = screenWidth;
     m_ScreenHeight = screenHeight;
+    // The view gives its Metal layer its size in pixels.
+    if (m_MetalLayer)
+        m_MetalLayer->SetDrawableSize(uint32_t(screenWidth), uint32_t(screenHeight));
 
     const bool screenChanged = double(surface->screenWidth) != screenWidth ||
                                double(surface->screenHeight) != screenHeight;
@@ -159,13 +226,13 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     if (recreateSystem)
         CreateSystemBuffers(surface);
     if (recreateTarget)
-        CreateTargetBuffersGLES(surface);
+        CreateTargetBuffers(surface);
     if (recreateDepth)
-        CreateDepthBufferGLES(surface);
+        CreateDepthBuffer(surface);
     // A new depth buffer needs its engine surface too, or the engine would
     // keep drawing with the deleted one.
     if (recreateTarget || recreateSystem || recreateDepth)
-        BindEngineBuffersGLES(surface);
+        BindEngineBuffers(surface);
 }
 
 void DisplayConnection::RequestRenderingResolution(double width, double height)
@@ -177,11 +244,11 @@ void DisplayConnection::RequestRenderingResolution(double width, double height)
 
 void DisplayConnection::Present()
 {
-    TavixDisplaySurfaceGLES* surface = m_Surface.get();
+    TavixDisplaySurfaceBase* surface = m_Surface;
     if (surface == nullptr)
         return;
-    PreparePresentGLES(surface);
-    PresentSurfaceGLES(surface);
+    ByAPI(surface, PreparePresentGLES, PreparePresentMTL);
+    ByAPI(surface, PresentSurfaceGLES, PresentSurfaceMTL);
     if (!m_NeedRecreateSurface)
         return;
     RenderingSurfaceParams params = {surface->sampleCount,
@@ -270,12 +337,13 @@ DisplayConnection* DisplayManager::Display(const HostScreen* screen) const
 
 void DisplayManager::StartFrameRendering()
 {
-    EnumerateDisplays([](DisplayConnection& display) { BeginFrameGLES(display.SurfaceGLES()); });
+    EnumerateDisplays([](DisplayConnection& display) { BeginFrame(display.Surface()); });
 }
 
 void DisplayManager::EndFrameRendering()
 {
-    EnumerateDisplays([](DisplayConnection& display) { EndFrameGLES(display.SurfaceGLES()); });
+    EnumerateDisplays([](DisplayConnection& display)
+                      { ByAPI(display.Surface(), EndFrameGLES, EndFrameMTL); });
 }
 
 void DisplayManager::Present()
@@ -334,15 +402,17 @@ void EnsureDisplayReady(DisplayConnection* connection)
 {
     if (!connection->HasView())
         connection->CreateView(true);
-    if (connection->Surface() != nullptr && HasSystemBuffers(connection->SurfaceGLES()))
+    const TavixDisplaySurfaceBase* surface = connection->Surface();
+    if (surface != nullptr && (surface->api == apiMetal ? bool(connection->SurfaceMTL()->layer)
+                                                        : HasSystemBuffers(surface)))
         return;
     connection->RecreateSurface({0, -1, -1, 0, GetDisableDepthAndStencilBuffers() ? 1 : 0, 0});
-    if (DisplayConnection* main = DisplayManager::Instance().MainDisplay())
-        if (TavixDisplaySurfaceGLES* surface = main->SurfaceGLES())
-        {
-            SetCurrentContext(surface->context);
-            BeginFrameGLES(surface);
-        }
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    if (main == nullptr || main->Surface() == nullptr)
+        return;
+    if (main->Surface()->api != apiMetal)
+        SetCurrentContext(main->SurfaceGLES()->context);
+    BeginFrame(main->Surface());
 }
 
 void GetDisplaySize(const void* screen, int* width, int* height)
@@ -383,7 +453,9 @@ void SetDisplayRenderingResolution(const void* screen, int width, int height)
 EAGLContext* GetMainDisplayContext()
 {
     DisplayConnection* main = DisplayManager::Instance().MainDisplay();
-    return main != nullptr && main->Surface() != nullptr ? main->SurfaceGLES()->context : nullptr;
+    return main != nullptr && main->Surface() != nullptr && main->Surface()->api != apiMetal
+               ? main->SurfaceGLES()->context
+               : nullptr;
 }
 
 void StartFrameRenderingOnDisplays()

@@ -53,8 +53,9 @@ public:
     bool HasView() const { return m_Layer != nullptr; }
     double ScreenWidth() const { return m_ScreenWidth; }
     double ScreenHeight() const { return m_ScreenHeight; }
-    TavixDisplaySurfaceBase* Surface() const { return m_Surface.get(); }
+    TavixDisplaySurfaceBase* Surface() const { return m_Surface; }
     TavixDisplaySurfaceGLES* SurfaceGLES() const;
+    TavixDisplaySurfaceMTL* SurfaceMTL() const;
     bool NeedsRecreateSurface() const { return m_NeedRecreateSurface; }
     double RequestedRenderingWidth() const { return m_RequestedRenderingWidth; }
     double RequestedRenderingHeight() const { return m_RequestedRenderingHeight; }
@@ -67,9 +68,14 @@ private:
     bool m_HasWindow = false;
     EAGLLayer* m_Layer = nullptr;
     std::unique_ptr<EAGLLayer> m_OwnLayer;  // other screens' views
+    // On Metal the view's layer is a Metal layer: its drawables have the
+    // screen's size in pixels.
+    Metal::Ref<Metal::Layer> m_MetalLayer;
     double m_ScreenWidth = 0.0;
     double m_ScreenHeight = 0.0;
-    std::unique_ptr<TavixDisplaySurfaceGLES> m_Surface;
+    TavixDisplaySurfaceBase* m_Surface = nullptr;  // one of the two below
+    std::unique_ptr<TavixDisplaySurfaceGLES> m_SurfaceGLES;
+    std::unique_ptr<TavixDisplaySurfaceMTL> m_SurfaceMTL;
 };
 
 class DisplayManager

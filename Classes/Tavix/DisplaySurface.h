@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+#include "Platform/Metal/MetalDevice.h"
+#include "Platform/Metal/MetalLayer.h"
+
 struct RenderSurfaceBase;
 struct EAGLContext;
 struct EAGLLayer;
@@ -26,7 +29,7 @@ struct TavixDisplaySurfaceBase
     RenderSurfaceBase* engineDepthBuffer;
     RenderSurfaceBase* systemColorBuffer;  // the screen's; null when the engine renders into it
     RenderSurfaceBase* systemDepthBuffer;  // paired with it, never backed
-    void* cvTextureCache;                  // pixel-buffer targets: none on this host
+    void* cvTextureCache;  // a target in a pixel buffer: its cache, texture and buffer
     void* cvTextureCacheTexture;
     void* cvPixelBuffer;
     uint32_t renderWidth;
@@ -55,6 +58,22 @@ struct TavixDisplaySurfaceGLES : TavixDisplaySurfaceBase
     uint32_t depthRenderbuffer;
     uint32_t colorFormat;  // GL_RGBA8_OES
     uint32_t depthFormat;  // GL_DEPTH24_STENCIL8_OES or GL_DEPTH_COMPONENT24_OES
+};
+
+// The Metal form. The drawable and its texture are held from frame start to
+// frame end only.
+struct TavixDisplaySurfaceMTL : TavixDisplaySurfaceBase
+{
+    Metal::Ref<Metal::Layer> layer;
+    Metal::Ref<Metal::Device> device;
+    Metal::Ref<Metal::CommandQueue> commandQueue;
+    Metal::Ref<Metal::Drawable> drawable;
+    Metal::Ref<Metal::Texture> systemColorTexture;
+    Metal::Ref<Metal::Texture> targetColorRT;
+    Metal::Ref<Metal::Texture> targetAAColorRT;
+    Metal::Ref<Metal::Texture> depthTexture;    // Depth32Float
+    Metal::Ref<Metal::Texture> stencilTexture;  // Stencil8
+    uint32_t colorFormat;                       // BGRA8Unorm, or its sRGB form
 };
 
 // What the surfaces may use, set once the graphics device exists (all false
@@ -86,8 +105,43 @@ inline void EndFrameGLES(TavixDisplaySurfaceGLES*)
 {
 }
 
+// On Metal only multisampling is available, always.
+void EnableMultisampleMTL();
+void CreateSystemBuffersMTL(TavixDisplaySurfaceMTL* surface);
+void DestroySystemBuffersMTL(TavixDisplaySurfaceMTL* surface);
+void CreateTargetBuffersMTL(TavixDisplaySurfaceMTL* surface);
+void DestroyTargetBuffersMTL(TavixDisplaySurfaceMTL* surface);
+void CreateDepthBufferMTL(TavixDisplaySurfaceMTL* surface);
+void DestroyDepthBufferMTL(TavixDisplaySurfaceMTL* surface);
+void BindEngineBuffersMTL(TavixDisplaySurfaceMTL* surface);
+void ReleaseEngineBuffersMTL(TavixDisplaySurfaceMTL* surface);
+// Takes the layer's next drawable; without one the frame draws nothing here.
+void BeginFrameMTL(TavixDisplaySurfaceMTL* surface);
+void EndFrameMTL(TavixDisplaySurfaceMTL* surface);
+// Screenshot, copy of the target to the drawable, frame-resolved notice.
+void PreparePresentMTL(TavixDisplaySurfaceMTL* surface);
+// The drawable's presentation on the frame's command buffer.
+void PresentSurfaceMTL(TavixDisplaySurfaceMTL* surface);
+
+// Whether the surface renders into a target (another rendering size, or a
+// pixel buffer); with useTextureCache also its cache, pixel buffer and the
+// texture over it (none when the cache cannot be made).
+bool MakeTextureCacheTarget(TavixDisplaySurfaceBase* surface);
+// Releases a target's texture cache, pixel buffer and texture, when set.
+void ReleaseTextureCacheTarget(TavixDisplaySurfaceBase* surface);
+// The engine's and the screen's surfaces, or the screen's alone, released and cleared.
+void ReleaseEngineSurfaces(TavixDisplaySurfaceBase* surface);
+void ReleaseSystemSurfaces(TavixDisplaySurfaceBase* surface);
+
 // Prints "OpenGLES error 0x%04X in %s:%i" when GL reports an error; work goes on.
 void ReportGLESError(const char* file, int line);
+// A GL call followed by that report, naming the source file given.
+#define GLES_CALL_REPORTED(file, call)                                                             \
+    do                                                                                             \
+    {                                                                                              \
+        call;                                                                                      \
+        ReportGLESError(file, __LINE__);                                                           \
+    } while (0)
 
 // The front end's hooks around a present: a pending screenshot taken from the
 // bound read framebuffer, and the notice that the frame is resolved. Null

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "Classes/Tavix/CVTextureCache.h"
 #include "Classes/Tavix/DisplaySurface.h"
 #include "Platform/GLContext/EAGLLayer.h"
 #include "Platform/GLContext/GLESContextGlue.h"
@@ -17,12 +18,7 @@ namespace
 const char kSourceFile[] = "Classes/Tavix/GlesHelper.cpp";
 
 // Every GL call is followed by the error check.
-#define GLES_CHK(call)                                                                             \
-    do                                                                                             \
-    {                                                                                              \
-        call;                                                                                      \
-        ReportGLESError(kSourceFile, __LINE__);                                                    \
-    } while (0)
+#define GLES_CHK(call) GLES_CALL_REPORTED(kSourceFile, call)
 
 bool s_DiscardAvailable = false;
 bool s_MultisampleAvailable = false;
@@ -149,6 +145,11 @@ bool IsPackedDepthStencilAvailable()
     return s_PackedDepthStencilAvailable;
 }
 
+void EnableMultisampleMTL()
+{
+    s_MultisampleAvailable = true;
+}
+
 void ResetRenderingFlags()
 {
     s_DiscardAvailable = s_MultisampleAvailable = s_PackedDepthStencilAvailable = false;
@@ -193,12 +194,14 @@ void CreateTargetBuffersGLES(TavixDisplaySurfaceGLES* surface)
 {
     ContextScope scope(surface->context);
     DestroyTargetBuffersGLES(surface);
-    // No pixel-buffer texture cache exists here: a target asked for in one is
-    // an ordinary texture.
-    if (surface->renderWidth != surface->screenWidth ||
-        surface->renderHeight != surface->screenHeight || surface->useTextureCache)
+    if (MakeTextureCacheTarget(surface))
     {
-        GLES_CHK(glGenTextures(1, &surface->targetColorRT));
+        if (surface->cvTextureCacheTexture != nullptr)
+            surface->targetColorRT = GetGLTextureFromCVTextureCache(surface->cvTextureCacheTexture);
+        // Without a cache (or its texture) an ordinary texture.
+        const bool ownTexture = surface->targetColorRT == 0;
+        if (ownTexture)
+            GLES_CHK(glGenTextures(1, &surface->targetColorRT));
         GLint previous = 0;
         GLES_CHK(glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous));
         GLES_CHK(glBindTexture(GL_TEXTURE_2D, surface->targetColorRT));
@@ -206,9 +209,10 @@ void CreateTargetBuffersGLES(TavixDisplaySurfaceGLES* surface)
         GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
         GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
         GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-        GLES_CHK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(surface->renderWidth),
-                              GLsizei(surface->renderHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                              nullptr));
+        if (ownTexture)
+            GLES_CHK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(surface->renderWidth),
+                                  GLsizei(surface->renderHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                  nullptr));
         GLES_CHK(glGenFramebuffers(1, &surface->targetFramebuffer));
         BindFramebufferGLES(0, surface->targetFramebuffer);
         GLES_CHK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
@@ -230,12 +234,13 @@ void CreateTargetBuffersGLES(TavixDisplaySurfaceGLES* surface)
 void DestroyTargetBuffersGLES(TavixDisplaySurfaceGLES* surface)
 {
     ContextScope scope(surface->context);
-    if (surface->targetColorRT != 0)
+    // A texture of the cache is the cache's.
+    if (surface->targetColorRT != 0 && surface->cvTextureCacheTexture == nullptr)
         GLES_CHK(glDeleteTextures(1, &surface->targetColorRT));
     surface->targetColorRT = 0;
     BindFramebufferGLES(0, 0);
     BindFramebufferGLES(1, 0);
-    surface->cvTextureCacheTexture = surface->cvPixelBuffer = surface->cvTextureCache = nullptr;
+    ReleaseTextureCacheTarget(surface);
     DeleteFramebuffer(surface->targetFramebuffer);
     DeleteRenderbuffer(surface->msaaColorRenderbuffer);
     DeleteFramebuffer(surface->msaaFramebuffer);
@@ -319,21 +324,29 @@ void BindEngineBuffersGLES(TavixDisplaySurfaceGLES* surface)
     }
     else
     {
-        ReleaseRenderSurface(surface->systemColorBuffer);
-        ReleaseRenderSurface(surface->systemDepthBuffer);
-        surface->systemColorBuffer = surface->systemDepthBuffer = nullptr;
+        ReleaseSystemSurfaces(surface);
     }
+}
+
+void ReleaseSystemSurfaces(TavixDisplaySurfaceBase* surface)
+{
+    ReleaseRenderSurface(surface->systemColorBuffer);
+    ReleaseRenderSurface(surface->systemDepthBuffer);
+    surface->systemColorBuffer = surface->systemDepthBuffer = nullptr;
+}
+
+void ReleaseEngineSurfaces(TavixDisplaySurfaceBase* surface)
+{
+    ReleaseRenderSurface(surface->engineColorBuffer);
+    ReleaseRenderSurface(surface->engineDepthBuffer);
+    surface->engineColorBuffer = surface->engineDepthBuffer = nullptr;
+    ReleaseSystemSurfaces(surface);
 }
 
 void ReleaseEngineBuffersGLES(TavixDisplaySurfaceGLES* surface)
 {
     ContextScope scope(surface->context);
-    ReleaseRenderSurface(surface->engineColorBuffer);
-    ReleaseRenderSurface(surface->systemColorBuffer);
-    ReleaseRenderSurface(surface->engineDepthBuffer);
-    ReleaseRenderSurface(surface->systemDepthBuffer);
-    surface->engineColorBuffer = surface->systemColorBuffer = nullptr;
-    surface->engineDepthBuffer = surface->systemDepthBuffer = nullptr;
+    ReleaseEngineSurfaces(surface);
 }
 
 void PreparePresentGLES(TavixDisplaySurfaceGLES* surface)

@@ -14,6 +14,8 @@ struct MainDisplay
     int height = 960;
     RenderSurfaceMetal color;
     RenderSurfaceMetal depth;
+    RenderSurfaceMetal* surfaceColor = nullptr;  // the display surface's
+    RenderSurfaceMetal* surfaceDepth = nullptr;
     std::function<void()> startFrameHook;
     std::function<void(const MetalFrameStats&)> presentHook;
     bool systemVersionAtLeast81 = true;
@@ -63,6 +65,11 @@ Metal::CommandQueue* GetMainDisplayCommandQueue()
     return display.queue.Get();
 }
 
+void SetMainDisplayCommandQueue(Metal::CommandQueue* queue)
+{
+    Display().queue = queue;
+}
+
 void SetMainDisplaySize(int width, int height)
 {
     Display().width = width;
@@ -97,12 +104,18 @@ void GetScreenSizeAndInitRendering(int& width, int& height)
 
 RenderSurfaceMetal* GetMainDisplayColorSurface()
 {
-    return &Display().color;
+    return Display().surfaceColor != nullptr ? Display().surfaceColor : &Display().color;
 }
 
 RenderSurfaceMetal* GetMainDisplayDepthSurface()
 {
-    return &Display().depth;
+    return Display().surfaceDepth != nullptr ? Display().surfaceDepth : &Display().depth;
+}
+
+void SetMainDisplaySurfaces(RenderSurfaceMetal* color, RenderSurfaceMetal* depth)
+{
+    Display().surfaceColor = color;
+    Display().surfaceDepth = depth;
 }
 
 void StartFrameRendering()

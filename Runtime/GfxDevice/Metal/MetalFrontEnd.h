@@ -17,16 +17,21 @@ Metal::Device* GetDefaultMetalDevice();
 void SetDefaultMetalDevice(Metal::Device* device);
 // The framework bundle, which finds the descriptor classes by name.
 Metal::Bundle* GetMetalBundle();
-// The main display's command queue (made on first use from the default device).
+// The main display's command queue: the one its display surface made, else
+// one made on first use from the default device.
 Metal::CommandQueue* GetMainDisplayCommandQueue();
+void SetMainDisplayCommandQueue(Metal::CommandQueue* queue);
 
 // The main screen's size; asks for that resolution and initialises the main
 // display's rendering: its colour (BGRA8) and depth (Depth32Float) back-buffer
 // textures on the default device.
 void GetScreenSizeAndInitRendering(int& width, int& height);
 void SetMainDisplaySize(int width, int height);
+// The main display's engine buffers: those of its display surface once the
+// front end set them, else the two made above.
 RenderSurfaceMetal* GetMainDisplayColorSurface();
 RenderSurfaceMetal* GetMainDisplayDepthSurface();
+void SetMainDisplaySurfaces(RenderSurfaceMetal* color, RenderSurfaceMetal* depth);
 
 // The frame statistics the present callback takes.
 struct MetalFrameStats

@@ -6,7 +6,11 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
+#include "Runtime/GfxDevice/Metal/MetalState.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/RenderTargetClear.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Platform/iPhone/ScreenManagerIPhone.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -17,6 +21,42 @@ namespace
 GfxDeviceGLES* DeviceGLES()
 {
     return IsGfxDevice() ? ActiveDeviceStateGLES : nullptr;
+}
+
+bool MetalDeviceDraws()
+{
+    return IsGfxDevice() && GetRealGfxDevice().GetRenderer() == kGfxRendererMetal;
+}
+
+RenderSurfaceMetal* AsMetal(RenderSurfaceBase* surface)
+{
+    return static_cast<RenderSurfaceMetal*>(surface);
+}
+
+// A new Metal record, or the given one reset in place.
+RenderSurfaceMetal* ResetSurfaceMetal(RenderSurfaceBase* surface, bool color,
+                                      const RenderSurfaceSize& size)
+{
+    RenderSurfaceMetal* record =
+        surface != nullptr ? AsMetal(surface) : TAVIX_NEW(RenderSurfaceMetal, kMemGfxDevice)();
+    *record = RenderSurfaceMetal();
+    record->width = size.width;
+    record->height = size.height;
+    record->samples = size.samples;
+    record->colorSurface = color ? 1 : 0;
+    record->backBuffer = 1;  // its textures are the front end's
+    return record;
+}
+
+RenderSurfaceBase* CreateSurfaceMTL(RenderSurfaceBase* surface, bool color, Metal::Texture* first,
+                                    Metal::Texture* second, const RenderSurfaceSize& size)
+{
+    if (!MetalDeviceDraws())
+        return surface;
+    RenderSurfaceMetal* record = ResetSurfaceMetal(surface, color, size);
+    record->texture = first;
+    record->secondTexture = second;
+    return record;
 }
 
 RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface)
@@ -64,6 +104,23 @@ bool HasDisplayDevice()
     return DeviceGLES() != nullptr;
 }
 
+bool HasMetalDisplayDevice()
+{
+    return MetalDeviceDraws();
+}
+
+RenderSurfaceBase* CreateColorSurfaceMTL(RenderSurfaceBase* surface, Metal::Texture* texture,
+                                         Metal::Texture* resolve, const RenderSurfaceSize& size)
+{
+    return CreateSurfaceMTL(surface, true, texture, resolve, size);
+}
+
+RenderSurfaceBase* CreateDepthSurfaceMTL(RenderSurfaceBase* surface, Metal::Texture* depth,
+                                         Metal::Texture* stencil, const RenderSurfaceSize& size)
+{
+    return CreateSurfaceMTL(surface, false, depth, stencil, size);
+}
+
 RenderSurfaceBase* CreateRenderSurfaceGLES(RenderSurfaceBase* surface, bool color, uint32_t texture,
                                            uint32_t renderbuffer, uint32_t format,
                                            const RenderSurfaceSize& size)
@@ -90,6 +147,12 @@ RenderSurfaceBase* CreateRenderSurfaceGLES(RenderSurfaceBase* surface, bool colo
 RenderSurfaceBase* CreateDummyRenderSurface(RenderSurfaceBase* surface, bool color,
                                             const RenderSurfaceSize& size)
 {
+    if (MetalDeviceDraws())
+    {
+        RenderSurfaceMetal* record = ResetSurfaceMetal(surface, color, size);
+        record->flags |= kRenderSurfaceDummy;
+        return record;
+    }
     GfxDeviceGLES* device = DeviceGLES();
     if (device == nullptr)
         return surface;
@@ -102,6 +165,12 @@ RenderSurfaceBase* CreateDummyRenderSurface(RenderSurfaceBase* surface, bool col
 
 void ReleaseRenderSurface(RenderSurfaceBase* surface)
 {
+    if (MetalDeviceDraws())
+    {
+        if (surface != nullptr)
+            TAVIX_DELETE(AsMetal(surface), kMemGfxDevice);
+        return;
+    }
     GfxDeviceGLES* device = DeviceGLES();
     if (device == nullptr || surface == nullptr)
         return;
@@ -143,9 +212,56 @@ void MakeBackBufferCurrent(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     device->UseFrontEndDisplay(*color, *depth, framebuffer);
 }
 
+void BeginFrameRendering(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (MetalDeviceDraws())
+        MetalStartFrame(AsMetal(color), AsMetal(depth));
+    else
+        MakeBackBufferCurrent(color, depth);
+}
+
+void CommitFrameMTL()
+{
+    if (!MetalDeviceDraws())
+        return;
+    if (Metal::Ref<Metal::CommandBuffer> buffer = MetalEndFrame())
+        buffer->Commit();
+}
+
+namespace
+{
+// The Metal form of the copy: the engine's colour texture (its resolved one
+// when multisampled) through the blit texture onto the system colour surface,
+// with the final blit's pipeline for the target's pixel format.
+void BlitToSystemBufferMetal(RenderSurfaceBase* engineColor, RenderSurfaceBase* systemColor,
+                             RenderSurfaceBase* systemDepth)
+{
+    Texture* blit = GetScreenManager().GetLowerResBlitTexture();
+    if (blit == nullptr || engineColor == nullptr || systemColor == nullptr)
+        return;
+    GfxDevice& device = GetRealGfxDevice();
+    const RenderSurfaceMetal* source = AsMetal(engineColor);
+    Metal::Texture* native =
+        source->secondTexture ? source->secondTexture.Get() : source->texture.Get();
+    auto& texture = static_cast<LowerResBlitTexture&>(*blit);
+    texture.SetDataSize(engineColor->width, engineColor->height);
+    texture.SetTexelSize(1.0f / float(engineColor->width), -1.0f / float(engineColor->height));
+    device.RegisterNativeTexture(texture.GetTextureID(), reinterpret_cast<intptr_t>(native));
+    SetDisplayRenderTarget(systemColor, systemDepth);
+    FinalBlitMetal& finalBlit = GetFinalBlitMetal();
+    finalBlit.Prepare(device, AsMetal(systemColor));
+    finalBlit.Blit(device, texture.GetTextureID());
+}
+}  // namespace
+
 void BlitToSystemBuffer(RenderSurfaceBase* engineColor, RenderSurfaceBase* systemColor,
                         RenderSurfaceBase* systemDepth)
 {
+    if (MetalDeviceDraws())
+    {
+        BlitToSystemBufferMetal(engineColor, systemColor, systemDepth);
+        return;
+    }
     GfxDeviceGLES* device = DeviceGLES();
     Texture* blit = GetScreenManager().GetLowerResBlitTexture();
     if (device == nullptr || blit == nullptr || engineColor == nullptr)
@@ -164,10 +280,26 @@ void BlitToSystemBuffer(RenderSurfaceBase* engineColor, RenderSurfaceBase* syste
 
 void OnMainSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    MakeBackBufferCurrent(color, depth);
+    if (MetalDeviceDraws())
+    {
+        SetMainDisplaySurfaces(AsMetal(color), AsMetal(depth));
+        MetalSetBackBuffers(AsMetal(color), AsMetal(depth));
+    }
+    else
+    {
+        MakeBackBufferCurrent(color, depth);
+    }
     if (color != nullptr)
         GetScreenManagerIPhone().SetCurrentScreenSize(color->width, color->height);
-    SetDisplayRenderTarget(color, depth);
+    if (MetalDeviceDraws())
+    {
+        RenderSurfaceHandle colorHandle = color;
+        SetRenderTargetsRaw(GetRealGfxDevice(), 1, &colorHandle, depth, 0, -1, 0);
+    }
+    else
+    {
+        SetDisplayRenderTarget(color, depth);
+    }
 }
 
 void DetachCamerasFromSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)

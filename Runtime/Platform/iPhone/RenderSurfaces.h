@@ -4,11 +4,16 @@
 // made (the device never deletes those objects), the framebuffer of a surface
 // pair, the back buffer of a frame, the copy onto a screen of another size, and
 // cameras let go of a surface that goes away. Main thread only; without an
-// OpenGL ES device the GL ones do nothing and answer null.
+// OpenGL ES device the GL ones do nothing and answer null, and without a Metal
+// device the Metal ones.
 
 #include <cstdint>
 
 struct RenderSurfaceBase;
+namespace Metal
+{
+class Texture;
+}
 
 // Width, height and sample count of a surface.
 struct RenderSurfaceSize
@@ -26,12 +31,21 @@ enum
 
 // Whether an OpenGL ES device draws (the display surfaces' GL calls need it).
 bool HasDisplayDevice();
+// Whether the current device is the Metal device.
+bool HasMetalDisplayDevice();
 
 // Creates (surface null) or refreshes in place a surface over a GL texture or
 // renderbuffer; a texture gets an engine texture ID mapped to it once.
 RenderSurfaceBase* CreateRenderSurfaceGLES(RenderSurfaceBase* surface, bool color, uint32_t texture,
                                            uint32_t renderbuffer, uint32_t format,
                                            const RenderSurfaceSize& size);
+// Creates or refreshes in place a Metal colour surface over a texture and its
+// resolve texture (or none), or a depth surface over a depth texture and a
+// stencil texture; the surface keeps both.
+RenderSurfaceBase* CreateColorSurfaceMTL(RenderSurfaceBase* surface, Metal::Texture* texture,
+                                         Metal::Texture* resolve, const RenderSurfaceSize& size);
+RenderSurfaceBase* CreateDepthSurfaceMTL(RenderSurfaceBase* surface, Metal::Texture* depth,
+                                         Metal::Texture* stencil, const RenderSurfaceSize& size);
 // A surface that owns nothing: only its size and colour flag.
 RenderSurfaceBase* CreateDummyRenderSurface(RenderSurfaceBase* surface, bool color,
                                             const RenderSurfaceSize& size);
@@ -51,6 +65,13 @@ void MakeBackBufferCurrent(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // after a clear to zero.
 void BlitToSystemBuffer(RenderSurfaceBase* engineColor, RenderSurfaceBase* systemColor,
                         RenderSurfaceBase* systemDepth);
+// The main display's buffers become the frame's back buffer and target. On
+// Metal first the frame's number and command buffer; on OpenGL ES the display
+// surfaces' frames start afterwards, on Metal from the device's frame start.
+void BeginFrameRendering(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// Metal: the frame's command buffer gets the completion handler and is
+// committed. Nothing on another device.
+void CommitFrameMTL();
 // After the main surface was rebuilt: the back buffer, the screen manager's
 // current size, and the pair as the current target.
 void OnMainSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth);

@@ -15,27 +15,6 @@
 
 namespace
 {
-// Whether the calls hold the expected ones in order (each a prefix of a call).
-::testing::AssertionResult InOrder(const std::vector<std::string>& calls,
-                                   const std::vector<std::string>& expected)
-{
-    size_t at = 0;
-    for (const std::string& prefix : expected)
-    {
-        while (at < calls.size() && calls[at].rfind(prefix, 0) != 0)
-            ++at;
-        if (at == calls.size())
-        {
-            std::string all;
-            for (const std::string& call : calls)
-                all += "  " + call + "\n";
-            return ::testing::AssertionFailure() << "missing in order: " << prefix << "\n" << all;
-        }
-        ++at;
-    }
-    return ::testing::AssertionSuccess();
-}
-
 TEST(MetalDeviceCreation, WithoutADefaultDeviceThereIsNoneAndOnlyTheScreenSizeIsPrinted)
 {
     ResetMetalFrontEnd();
@@ -200,7 +179,7 @@ TEST_F(MetalDeviceTest, AFrameIsStartedOnceClearedPresentedBlittedAndCompleted)
     committed->WaitUntilCompleted();
     EXPECT_EQ(GetMetalState().completedFrameIndex.load(std::memory_order_acquire), 1);
 
-    EXPECT_TRUE(InOrder(
+    EXPECT_TRUE(CallsInOrder(
         m_Metal->Calls(),
         {"commandBuffer",
          "renderCommandEncoderWithDescriptor: color0 #",  // the back buffer

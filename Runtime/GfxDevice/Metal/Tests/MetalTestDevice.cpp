@@ -75,3 +75,23 @@ void MetalDeviceTest::FinishCommands()
         buffer->WaitUntilCompleted();
     }
 }
+
+::testing::AssertionResult CallsInOrder(const std::vector<std::string>& calls,
+                                        const std::vector<std::string>& expected)
+{
+    size_t at = 0;
+    for (const std::string& prefix : expected)
+    {
+        while (at < calls.size() && calls[at].rfind(prefix, 0) != 0)
+            ++at;
+        if (at == calls.size())
+        {
+            std::string all;
+            for (const std::string& call : calls)
+                all += "  " + call + "\n";
+            return ::testing::AssertionFailure() << "missing in order: " << prefix << "\n" << all;
+        }
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
@@ -30,3 +33,8 @@ protected:
     GfxDeviceMetal* m_Device = nullptr;
     GraphicsCaps m_SavedCaps;
 };
+
+// Whether the calls hold the expected ones in order (each a prefix of a call);
+// on failure the message lists every call.
+::testing::AssertionResult CallsInOrder(const std::vector<std::string>& calls,
+                                        const std::vector<std::string>& expected);

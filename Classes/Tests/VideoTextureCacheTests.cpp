@@ -1,0 +1,205 @@
+// Video frames as GL textures on Mesa: the texture cache of the main display's
+// context, the sampling record, and a display surface rendering into a pixel
+// buffer.
+
+#include <GLES3/gl3.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Classes/Tavix/CVTextureCache.h"
+#include "Classes/Tavix/DisplayManager.h"
+#include "Classes/Tests/DisplaySurfaceTestFixture.h"
+#include "Platform/Host/HostScreens.h"
+#include "Platform/Media/VideoBuffers.h"
+#include "Runtime/Testing/ConsoleCapture.h"
+
+namespace
+{
+// A BGRA frame whose every pixel says where it is: blue x, green y, red the
+// frame's number, alpha 255.
+Media::Ref<Media::PixelBuffer> MakeFrame(uint32_t width, uint32_t height, uint8_t number)
+{
+    Media::Ref<Media::PixelBuffer> frame =
+        Media::PixelBuffer::Create(width, height, Media::kPixelFormat32BGRA);
+    frame->LockBaseAddress(false);
+    uint8_t* bytes = frame->BaseAddress();
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            uint8_t* pixel = bytes + y * frame->BytesPerRow() + x * 4;
+            pixel[0] = uint8_t(x * 4);
+            pixel[1] = uint8_t(y * 8);
+            pixel[2] = number;
+            pixel[3] = 255;
+        }
+    frame->UnlockBaseAddress();
+    return frame;
+}
+
+void* Sample(Media::Ref<Media::PixelBuffer> frame)
+{
+    auto* sample = new Media::SampleBuffer(std::move(frame), Media::ZeroTime());
+    sample->Retain();
+    return static_cast<Metal::Object*>(sample);
+}
+
+class VideoTextureCacheTest : public DisplaySurfaceTest
+{
+protected:
+    void SetUp() override
+    {
+        DisplaySurfaceTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        HostResetScreens();
+        DisplayManager::Initialize();
+        main = DisplayManager::Instance().MainDisplay();
+        main->CreateWithLayer(&layer);
+    }
+    void TearDown() override
+    {
+        DisplayManager::Shutdown();
+        HostResetScreens();
+        DisplaySurfaceTest::TearDown();
+    }
+
+    // RGBA pixels of a texture, row 0 first.
+    std::vector<uint32_t> ReadTexture(unsigned texture, int width, int height)
+    {
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        std::vector<uint32_t> pixels = Read(framebuffer, 0, 0, width, height);
+        glDeleteFramebuffers(1, &framebuffer);
+        return pixels;
+    }
+
+    DisplayConnection* main = nullptr;
+};
+
+TEST_F(VideoTextureCacheTest, APixelBufferBecomesAGLTextureOfItsColours)
+{
+    main->RecreateSurface({0, 0, 0, 0, 0, 0});
+    void* cache = CreateTextureCache();
+    ASSERT_NE(cache, nullptr);
+    Media::Ref<Media::PixelBuffer> frame = MakeFrame(64, 32, 200);
+    void* texture = CreateTextureFromImage(cache, static_cast<Metal::Object*>(frame.Get()), 64, 32);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(IsCVTextureFlipped(texture));
+    const unsigned name = GetGLTextureFromCVTextureCache(texture);
+    EXPECT_EQ(GetNativeTextureFromCVTexture(texture), uintptr_t(name));
+    ASSERT_TRUE(glIsTexture(name));
+    const std::vector<uint32_t> pixels = ReadTexture(name, 64, 32);
+    for (const auto& [x, y] : {std::pair{0, 0}, {63, 0}, {0, 31}, {17, 9}, {63, 31}})
+        EXPECT_EQ(pixels[size_t(y) * 64 + x], RGBA(200, uint8_t(y * 8), uint8_t(x * 4), 255))
+            << x << "," << y;
+    ReleaseCVObject(texture);
+    ReleaseCVObject(cache);
+}
+
+TEST_F(VideoTextureCacheTest, ANewFrameLetsThePreviousTextureAndImageGoFirst)
+{
+    main->RecreateSurface({0, 0, 0, 0, 0, 0});
+    CMVideoSampling sampling;
+    InitVideoSampling(&sampling);
+    ASSERT_NE(sampling.cvTextureCache, nullptr);
+    auto* cache =
+        dynamic_cast<Media::TextureCache*>(static_cast<Metal::Object*>(sampling.cvTextureCache));
+    Media::Ref<Media::PixelBuffer> first = MakeFrame(64, 32, 1);
+    Media::Ref<Media::PixelBuffer> second = MakeFrame(64, 32, 2);
+    void* firstSample = Sample(first);
+    void* secondSample = Sample(second);
+
+    int width = 0;
+    int height = 0;
+    const uintptr_t firstTexture = SampleVideoBuffer(&sampling, firstSample, &width, &height);
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 32);
+    ASSERT_NE(firstTexture, 0u);
+    EXPECT_EQ(GetLastSampledTexture(&sampling), firstTexture);
+    // Ours, the sample's, the record's and its texture's.
+    EXPECT_EQ(first->RefCount(), 4);
+
+    const uintptr_t secondTexture = SampleVideoBuffer(&sampling, secondSample, &width, &height);
+    ASSERT_NE(secondTexture, 0u);
+    EXPECT_EQ(first->RefCount(), 2);
+    EXPECT_EQ(cache->LiveTextures(), 1);
+    EXPECT_EQ(cache->PendingReleases(), 0);  // flushed: the GL texture is gone
+    if (secondTexture != firstTexture)
+    {
+        EXPECT_FALSE(glIsTexture(GLuint(firstTexture)));
+    }
+    EXPECT_EQ(ReadTexture(unsigned(secondTexture), 1, 1)[0], RGBA(2, 0, 0, 255));
+    // Sampled textures filter linearly and clamp.
+    GLint filter = 0;
+    GLint wrap = 0;
+    glBindTexture(GL_TEXTURE_2D, GLuint(secondTexture));
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrap);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(filter, GL_LINEAR);
+    EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
+
+    ReleaseVideoSampling(&sampling);
+    EXPECT_EQ(sampling.cvTextureCache, nullptr);
+    EXPECT_EQ(second->RefCount(), 2);
+    EXPECT_EQ(GetLastSampledTexture(&sampling), 0u);
+    ReleaseCVObject(firstSample);
+    ReleaseCVObject(secondSample);
+    ForgetGLState();
+}
+
+TEST_F(VideoTextureCacheTest, WithoutACacheEveryFrameGivesNoTexture)
+{
+    // No main display surface yet: no context for the cache.
+    CMVideoSampling sampling;
+    {
+        ConsoleCapture console;
+        InitVideoSampling(&sampling);
+        EXPECT_EQ(console.Texts(),
+                  (std::vector<std::string>{"Error at CVOpenGLESTextureCacheCreate: -6661"}));
+    }
+    EXPECT_EQ(sampling.cvTextureCache, nullptr);
+    void* sample = Sample(MakeFrame(8, 8, 1));
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        ConsoleCapture console;
+        int width = 0;
+        int height = 0;
+        EXPECT_EQ(SampleVideoBuffer(&sampling, sample, &width, &height), 0u);
+        EXPECT_EQ(width, 8);
+        EXPECT_EQ(console.Texts(),
+                  (std::vector<std::string>{
+                      "Error at CVOpenGLESTextureCacheCreateTextureFromImage: -6661"}));
+    }
+    ReleaseVideoSampling(&sampling);
+    ReleaseCVObject(sample);
+}
+
+TEST_F(VideoTextureCacheTest, ASurfaceInAPixelBufferRendersIntoItAndIsCopiedToTheScreen)
+{
+    main->RecreateSurface({0, 0, 0, 0, 0, 1});
+    TavixDisplaySurfaceGLES* s = main->SurfaceGLES();
+    ASSERT_NE(s->cvTextureCache, nullptr);
+    ASSERT_NE(s->cvPixelBuffer, nullptr);
+    EXPECT_EQ(s->targetColorRT, GetGLTextureFromCVTextureCache(s->cvTextureCacheTexture));
+    ASSERT_NE(s->targetFramebuffer, 0u);
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    Fill(s->targetFramebuffer, 0, 0, 640, 960, green);
+    PreparePresentGLES(s);
+    PresentSurfaceGLES(s);
+    EXPECT_EQ(Read(s->systemFramebuffer, 5, 5, 1, 1)[0], RGBA(0, 255, 0, 255));
+    EXPECT_EQ(Read(s->systemFramebuffer, 600, 900, 1, 1)[0], RGBA(0, 255, 0, 255));
+    // Without the cache again: an ordinary target, the cache's objects let go.
+    const unsigned cached = s->targetColorRT;
+    main->RecreateSurface({0, 320, 480, 0, 0, 0});
+    EXPECT_EQ(s->cvTextureCache, nullptr);
+    EXPECT_EQ(s->cvPixelBuffer, nullptr);
+    EXPECT_NE(s->targetColorRT, 0u);
+    EXPECT_FALSE(glIsTexture(cached) && cached != s->targetColorRT);
+    ForgetGLState();
+}
+}  // namespace
