@@ -11,6 +11,7 @@
 #include "Classes/TavixAppController.h"
 #include "Classes/ViewTouches.h"
 #include "Platform/GameCenter/HostGameCenter.h"
+#include "Platform/Host/HostAds.h"
 #include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostPickerScreen.h"
 #include "Platform/Host/HostRunLoop.h"
@@ -69,6 +70,12 @@ const EventForm kEventForms[] = {
     {"pick-ok", 0, 0, 0, false, ""},
     {"pick-cancel", 0, 0, 0, false, ""},
     {"gc-dismiss", 0, 0, 0, false, ""},
+    {"ad-banner-loaded", 0, 0, 0, false, ""},
+    {"ad-banner-click", 0, 0, 0, false, ""},
+    {"ad-banner-fail", 1, kRestOfLine, 0, false, "TEXT", true},
+    {"ad-interstitial-loaded", 0, 0, 0, false, ""},
+    {"ad-interstitial-fail", 1, kRestOfLine, 0, false, "TEXT", true},
+    {"ad-interstitial-close", 0, 0, 0, false, ""},
 };
 
 const EventForm* FindForm(const std::string& name)
@@ -255,6 +262,18 @@ bool Deliver(TavixAppController& controller, const HostScriptEvent& event)
         if (HostGameCenter* service = HostGetGameCenter())
             service->PressDone();
     }
+    else if (name == "ad-banner-loaded")
+        HostAdBannerLoaded();
+    else if (name == "ad-banner-click")
+        HostAdBannerClick();
+    else if (name == "ad-banner-fail")
+        HostAdBannerFail(JoinedText(event));
+    else if (name == "ad-interstitial-loaded")
+        HostAdInterstitialLoaded();
+    else if (name == "ad-interstitial-fail")
+        HostAdInterstitialFail(JoinedText(event));
+    else if (name == "ad-interstitial-close")
+        HostAdInterstitialClose();
     else if (name == "resign")
     {
         // An inactive window gets no pointer events: their ends are lost.

@@ -5,6 +5,7 @@
 
 #include "Classes/SensorInput.h"
 #include "Classes/Tavix/DisplayManager.h"
+#include "Classes/Tavix/MPVideoContext.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Platform/GLContext/EAGLLayer.h"
@@ -97,6 +98,19 @@ TavixAppController* GetAppController()
 HostViewController* GetRootViewController()
 {
     return s_Controller != nullptr ? s_Controller->RootViewController() : nullptr;
+}
+
+bool IsEnginePaused()
+{
+    return s_Controller != nullptr ? s_Controller->IsPaused() : IsPlayerPaused();
+}
+
+void SetEnginePaused(bool paused)
+{
+    if (s_Controller != nullptr)
+        s_Controller->SetPaused(paused);
+    else
+        SetPlayerPaused(paused ? 1 : 0);
 }
 
 void PostAppControllerNotification(const char* name, const void* userInfo)
@@ -281,6 +295,7 @@ void TavixAppController::WillResignActive()
     PrintfConsole("-> applicationWillResignActive()\n");
     if (m_AppReady)
     {
+        FinishCurrentMovie();
         m_Engine.setPlayerFocus(0);
         int behavior = m_Engine.appInBackgroundBehavior();
         if (behavior == 0 || behavior == 1)

@@ -232,3 +232,7 @@ TavixAppController* GetAppController();
 // The application controller's root view controller, where services present
 // their screens; null before the interface is made.
 HostViewController* GetRootViewController();
+// The engine's pause state as the application controller drives it (through
+// its engine's entries); without a controller, the plain entry points.
+bool IsEnginePaused();
+void SetEnginePaused(bool paused);

@@ -50,6 +50,11 @@ void ReleaseCVObject(void* object)
         static_cast<Metal::Object*>(object)->Release();
 }
 
+Media::PixelBuffer* CVPixelBufferOf(void* image)
+{
+    return As<Media::PixelBuffer>(image);
+}
+
 void* CreateTextureCache()
 {
     int32_t result = Media::kCVReturnSuccess;

@@ -12,6 +12,10 @@ namespace Metal
 {
 class Texture;
 }
+namespace Media
+{
+class PixelBuffer;
+}
 
 void* CreateTextureCache();
 void FlushTextureCache(void* cache);
@@ -27,6 +31,8 @@ void* CreatePixelBufferWithTexture(void* cache, unsigned width, unsigned height,
 bool IsCVTextureFlipped(void* texture);
 // Drops one reference to a cache, texture, pixel buffer or sample buffer.
 void ReleaseCVObject(void* object);
+// The pixel buffer behind an image handle, or null.
+Media::PixelBuffer* CVPixelBufferOf(void* image);
 
 struct CMVideoSampling
 {

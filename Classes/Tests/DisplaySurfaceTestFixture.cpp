@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Classes/Tavix/DisplayManager.h"
 #include "Platform/GLContext/GLESContextGlue.h"
+#include "Platform/Host/HostScreens.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
@@ -130,4 +132,54 @@ uint32_t DisplaySurfaceTest::RGBA(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     uint32_t value = 0;
     std::memcpy(&value, bytes, 4);
     return value;
+}
+
+void MainDisplayTest::SetUp()
+{
+    DisplaySurfaceTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    HostResetScreens();
+    DisplayManager::Initialize();
+    main = DisplayManager::Instance().MainDisplay();
+    main->CreateWithLayer(&layer);
+    if (buildMainSurface)
+        main->RecreateSurface({0, 0, 0, 0, 0, 0});
+}
+
+void MainDisplayTest::TearDown()
+{
+    DisplayManager::Shutdown();
+    HostResetScreens();
+    DisplaySurfaceTest::TearDown();
+}
+
+std::vector<uint32_t> MainDisplayTest::ReadTexture(unsigned texture, int width, int height)
+{
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    std::vector<uint32_t> pixels = Read(framebuffer, 0, 0, width, height);
+    glDeleteFramebuffers(1, &framebuffer);
+    return pixels;
+}
+
+Media::Ref<Media::PixelBuffer> MakeTestFrame(uint32_t width, uint32_t height, uint8_t number)
+{
+    Media::Ref<Media::PixelBuffer> frame =
+        Media::PixelBuffer::Create(width, height, Media::kPixelFormat32BGRA);
+    frame->LockBaseAddress(false);
+    uint8_t* bytes = frame->BaseAddress();
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            uint8_t* pixel = bytes + y * frame->BytesPerRow() + x * 4;
+            pixel[0] = uint8_t(x * 4);
+            pixel[1] = uint8_t(y * 8);
+            pixel[2] = number;
+            pixel[3] = 255;
+        }
+    frame->UnlockBaseAddress();
+    return frame;
 }

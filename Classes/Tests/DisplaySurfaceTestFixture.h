@@ -9,6 +9,7 @@
 
 #include "Classes/Tavix/DisplaySurface.h"
 #include "Platform/GLContext/EAGLLayer.h"
+#include "Platform/Media/VideoBuffers.h"
 
 class GfxDevice;
 class GfxDeviceGLES;
@@ -44,3 +45,24 @@ private:
     GfxDevice* m_Previous = nullptr;
     int m_API = 3;
 };
+
+class DisplayConnection;
+
+// The same with the display manager: the main screen's connection over the
+// layer, with a surface of the screen's size when asked (else none until a
+// test builds one).
+class MainDisplayTest : public DisplaySurfaceTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // RGBA pixels of a texture, row 0 first.
+    std::vector<uint32_t> ReadTexture(unsigned texture, int width, int height);
+
+    DisplayConnection* main = nullptr;
+    bool buildMainSurface = false;
+};
+
+// A BGRA frame whose every pixel says where it is: blue x * 4, green y * 8,
+// red the frame's number, alpha 255.
+Media::Ref<Media::PixelBuffer> MakeTestFrame(uint32_t width, uint32_t height, uint8_t number);

@@ -17,27 +17,6 @@
 
 namespace
 {
-// A BGRA frame whose every pixel says where it is: blue x, green y, red the
-// frame's number, alpha 255.
-Media::Ref<Media::PixelBuffer> MakeFrame(uint32_t width, uint32_t height, uint8_t number)
-{
-    Media::Ref<Media::PixelBuffer> frame =
-        Media::PixelBuffer::Create(width, height, Media::kPixelFormat32BGRA);
-    frame->LockBaseAddress(false);
-    uint8_t* bytes = frame->BaseAddress();
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x)
-        {
-            uint8_t* pixel = bytes + y * frame->BytesPerRow() + x * 4;
-            pixel[0] = uint8_t(x * 4);
-            pixel[1] = uint8_t(y * 8);
-            pixel[2] = number;
-            pixel[3] = 255;
-        }
-    frame->UnlockBaseAddress();
-    return frame;
-}
-
 void* Sample(Media::Ref<Media::PixelBuffer> frame)
 {
     auto* sample = new Media::SampleBuffer(std::move(frame), Media::ZeroTime());
@@ -45,47 +24,14 @@ void* Sample(Media::Ref<Media::PixelBuffer> frame)
     return static_cast<Metal::Object*>(sample);
 }
 
-class VideoTextureCacheTest : public DisplaySurfaceTest
-{
-protected:
-    void SetUp() override
-    {
-        DisplaySurfaceTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        HostResetScreens();
-        DisplayManager::Initialize();
-        main = DisplayManager::Instance().MainDisplay();
-        main->CreateWithLayer(&layer);
-    }
-    void TearDown() override
-    {
-        DisplayManager::Shutdown();
-        HostResetScreens();
-        DisplaySurfaceTest::TearDown();
-    }
-
-    // RGBA pixels of a texture, row 0 first.
-    std::vector<uint32_t> ReadTexture(unsigned texture, int width, int height)
-    {
-        GLuint framebuffer = 0;
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        std::vector<uint32_t> pixels = Read(framebuffer, 0, 0, width, height);
-        glDeleteFramebuffers(1, &framebuffer);
-        return pixels;
-    }
-
-    DisplayConnection* main = nullptr;
-};
+using VideoTextureCacheTest = MainDisplayTest;
 
 TEST_F(VideoTextureCacheTest, APixelBufferBecomesAGLTextureOfItsColours)
 {
     main->RecreateSurface({0, 0, 0, 0, 0, 0});
     void* cache = CreateTextureCache();
     ASSERT_NE(cache, nullptr);
-    Media::Ref<Media::PixelBuffer> frame = MakeFrame(64, 32, 200);
+    Media::Ref<Media::PixelBuffer> frame = MakeTestFrame(64, 32, 200);
     void* texture = CreateTextureFromImage(cache, static_cast<Metal::Object*>(frame.Get()), 64, 32);
     ASSERT_NE(texture, nullptr);
     EXPECT_FALSE(IsCVTextureFlipped(texture));
@@ -108,8 +54,8 @@ TEST_F(VideoTextureCacheTest, ANewFrameLetsThePreviousTextureAndImageGoFirst)
     ASSERT_NE(sampling.cvTextureCache, nullptr);
     auto* cache =
         dynamic_cast<Media::TextureCache*>(static_cast<Metal::Object*>(sampling.cvTextureCache));
-    Media::Ref<Media::PixelBuffer> first = MakeFrame(64, 32, 1);
-    Media::Ref<Media::PixelBuffer> second = MakeFrame(64, 32, 2);
+    Media::Ref<Media::PixelBuffer> first = MakeTestFrame(64, 32, 1);
+    Media::Ref<Media::PixelBuffer> second = MakeTestFrame(64, 32, 2);
     void* firstSample = Sample(first);
     void* secondSample = Sample(second);
 
@@ -163,7 +109,7 @@ TEST_F(VideoTextureCacheTest, WithoutACacheEveryFrameGivesNoTexture)
                   (std::vector<std::string>{"Error at CVOpenGLESTextureCacheCreate: -6661"}));
     }
     EXPECT_EQ(sampling.cvTextureCache, nullptr);
-    void* sample = Sample(MakeFrame(8, 8, 1));
+    void* sample = Sample(MakeTestFrame(8, 8, 1));
     for (int frame = 0; frame < 2; ++frame)
     {
         ConsoleCapture console;
