@@ -257,6 +257,13 @@ public:
                              int flags);
     void SetupRender(ShaderGlobalState& globalState, int flags);
     void SetupShaderValues(ShaderGlobalState& globalState, const CameraRenderingState& state);
+    // Renders now, outside the frame's camera loop, even when disabled; with a
+    // replacement shader (null: none) and tag name (null or empty: none)
+    // (CameraStandaloneRender.cpp).
+    void StandaloneRender(int flags, Object* replacementShader, const char* replacementTag);
+    // Renders the faces of the mask (bit i: face i, +X -X +Y -Y +Z -Z) from
+    // the camera's position into a readable Cubemap or a cube render texture.
+    bool RenderToCubemap(Object* texture, int faceMask);
     // Makes the current target's surfaces (or the explicit buffers) active;
     // true when the first colour surface is the back buffer.
     bool SetActiveTargets();

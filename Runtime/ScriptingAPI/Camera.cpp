@@ -108,6 +108,11 @@ void Camera::CopyFrom(Camera* other)
     InternalCall(Camera_CopyFrom)(this, other);
 }
 
+void Camera::RenderWithShader(Shader* shader, System::String* replacementTag)
+{
+    InternalCall(Camera_RenderWithShader)(this, shader, replacementTag);
+}
+
 void Camera::FireOnPreCull(Camera* camera)
 {
     if (onPreCull != nullptr)
@@ -284,6 +289,15 @@ void CopyFrom(Camera* self, Camera* other)
     camera.CopyFrom(static_cast<::Camera&>(*source));
 }
 
+void RenderWithShader(Camera* self, Shader* shader, System::String* replacementTag)
+{
+    ::Camera& camera = Self(self);
+    const EngineString tag = replacementTag != nullptr ? ScriptingStringToStdString(replacementTag)
+                                                       : EngineString();
+    camera.StandaloneRender(kRenderFlagSetRenderTarget, ScriptingObjectGetEnginePtr(shader),
+                            tag.c_str());
+}
+
 void INTERNAL_get_pixelRect(Camera* self, Rect& value)
 {
     const Rectf rect = Self(self).GetTargetRect(true);
@@ -422,6 +436,7 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Camera, "TavixEngine", "TavixEngine", 
     b.Method("get_allCamerasCount", &C::get_allCamerasCount);
     b.Method("GetAllCameras", &C::GetAllCameras);
     b.Method("CopyFrom", &C::CopyFrom);
+    b.Method("RenderWithShader", &C::RenderWithShader);
     b.Method("FireOnPreCull", &C::FireOnPreCull, kScriptingMethodPrivate);
     b.Method("FireOnPreRender", &C::FireOnPreRender, kScriptingMethodPrivate);
     b.Method("FireOnPostRender", &C::FireOnPostRender, kScriptingMethodPrivate);

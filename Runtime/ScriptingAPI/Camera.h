@@ -7,6 +7,7 @@
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Geometry.h"
 #include "Runtime/ScriptingAPI/Rotation.h"
+#include "Runtime/ScriptingAPI/Shader.h"
 #include "Runtime/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
@@ -82,6 +83,9 @@ class Camera : public Behaviour
     // the tail is null. Raises when the array is too short.
     static int32_t GetAllCameras(System::ArrayOf<Camera*>* cameras);
     void CopyFrom(Camera* other);
+    // Renders the camera now with the shader in place of the objects' own
+    // (null: their own), choosing sub-shaders by the tag (null or empty: none).
+    void RenderWithShader(Shader* shader, System::String* replacementTag);
 
     // Raise the events; nothing without a delegate.
     static void FireOnPreCull(Camera* camera);
@@ -112,6 +116,7 @@ float get_orthographicSize(Camera* self);
 RenderTexture* get_targetTexture(Camera* self);
 void set_targetTexture(Camera* self, RenderTexture* value);
 void CopyFrom(Camera* self, Camera* other);
+void RenderWithShader(Camera* self, Shader* shader, System::String* replacementTag);
 void INTERNAL_get_pixelRect(Camera* self, Rect& value);
 void INTERNAL_get_projectionMatrix(Camera* self, Matrix4x4& value);
 void INTERNAL_get_worldToCameraMatrix(Camera* self, Matrix4x4& value);

@@ -31,6 +31,7 @@
 #include "Runtime/ScriptingAPI/LayerMask.h"
 #include "Runtime/ScriptingAPI/MathInternalCalls.h"
 #include "Runtime/ScriptingAPI/Mesh.h"
+#include "Runtime/ScriptingAPI/MeshFilter.h"
 #include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/ScriptingAPI/ParticleSystem.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
@@ -266,6 +267,8 @@
     X(Camera_INTERNAL_get_worldToCameraMatrix,                                                     \
       ::TavixEngine::CameraInternalCalls::INTERNAL_get_worldToCameraMatrix,                        \
       "TavixEngine.Camera::INTERNAL_get_worldToCameraMatrix(TavixEngine.Matrix4x4&)")              \
+    X(Camera_RenderWithShader, ::TavixEngine::CameraInternalCalls::RenderWithShader,               \
+      "TavixEngine.Camera::RenderWithShader(TavixEngine.Shader,System.String)")                    \
     X(Camera_set_clearFlags, ::TavixEngine::CameraInternalCalls::set_clearFlags,                   \
       "TavixEngine.Camera::set_clearFlags(TavixEngine.CameraClearFlags)")                          \
     X(Camera_set_cullingMask, ::TavixEngine::CameraInternalCalls::set_cullingMask,                 \
@@ -640,6 +643,10 @@
       "TavixEngine.Mesh::get_normals()")                                                           \
     X(Mesh_get_vertices, ::TavixEngine::MeshInternalCalls::get_vertices,                           \
       "TavixEngine.Mesh::get_vertices()")                                                          \
+    X(MeshFilter_set_sharedMesh, ::TavixEngine::MeshFilterInternalCalls::set_sharedMesh,           \
+      "TavixEngine.MeshFilter::set_sharedMesh(TavixEngine.Mesh)")                                  \
+    X(MeshFilter_get_sharedMesh, ::TavixEngine::MeshFilterInternalCalls::get_sharedMesh,           \
+      "TavixEngine.MeshFilter::get_sharedMesh()")                                                  \
     X(MonoBehaviour_CancelInvoke,                                                                  \
       ::TavixEngine::BehaviourInternalCalls::MonoBehaviour_CancelInvoke,                           \
       "TavixEngine.MonoBehaviour::CancelInvoke(System.String)")                                    \

@@ -15,6 +15,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
@@ -194,6 +196,34 @@ TEST_F(CameraScriptTest, HdrIsTheSettingTheDeviceCanHonour)
     caps.supportsRenderTextureFormat[device.GetDefaultHDRRTFormat()] = false;
     EXPECT_FALSE(managed->get_hdr());
     caps.supportsRenderTextureFormat[device.GetDefaultHDRRTFormat()] = supported;
+    SetGfxDevice(previous);
+}
+
+TEST_F(CameraScriptTest, RenderWithShaderRendersADisabledCameraNowWithItsOwnShaders)
+{
+    NullGfxDevice device;
+    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    SetGfxDevice(&device);
+    Object* previousTime = GetManagerPtrFromContext(kTimeManagerSlot);
+    auto* time = static_cast<TimeManager*>(
+        CreateObjectFromClassID(ClassID(TimeManager), 0, kMemBaseObject, kCreateObjectDefault));
+    SetManagerInContext(kTimeManagerSlot, time);
+    CreateJobQueue(1);
+    ::Camera& camera = NewCamera(Vector3f(0.0f, 0.0f, -10.0f));
+    camera.SetEnabled(false);
+    s_Events.clear();
+    ManagedCamera::onPreRender = ManagedCamera::CameraCallback::Bind<&First>();
+    ManagedCamera::onPostRender = ManagedCamera::CameraCallback::Bind<&Second>();
+
+    Managed(camera)->RenderWithShader(nullptr, nullptr);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"first", "second"}));
+    EXPECT_FALSE(device.IsInsideFrame());
+    EXPECT_FALSE(camera.IsCurrentlyRendering());
+
+    ManagedCamera::onPreRender = ManagedCamera::onPostRender = nullptr;
+    DestroyJobQueue();
+    SetManagerInContext(kTimeManagerSlot, previousTime);
+    DestroySingleObject(time);
     SetGfxDevice(previous);
 }
 

@@ -8,8 +8,13 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/Mesh.h"
+#include "Runtime/ScriptingAPI/MeshFilter.h"
+#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -168,5 +173,35 @@ TEST_F(MeshBinding, AMeshScriptsMayNotReadRefusesEveryDataCall)
     EXPECT_EQ(engine.GetChannelMask(), 1u);
     mesh->MarkDynamic();  // silently nothing
     EXPECT_EQ(engine.GetBufferUsage(), 0);
+}
+
+TEST_F(MeshBinding, AFiltersSharedMeshReachesItsRendererAndReadsBackNullWhenGone)
+{
+    GameObject& gameObject = NewGameObject("Rock");
+    auto* filter = static_cast<::MeshFilter*>(AddComponent(gameObject, ClassID(MeshFilter), nullptr));
+    auto* renderer = static_cast<::MeshRenderer*>(AddComponent(gameObject, ClassID(MeshRenderer), nullptr));
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    auto* managed = TavixEngine::ManagedOf<TavixEngine::MeshFilter>(filter);
+    EXPECT_EQ(managed->get_sharedMesh(), nullptr);
+
+    Managed* mesh = NewMesh();
+    managed->set_sharedMesh(mesh);
+    EXPECT_EQ(managed->get_sharedMesh(), mesh);
+    EXPECT_EQ(renderer->GetMesh(), &Engine(mesh));
+
+    managed->set_sharedMesh(nullptr);
+    EXPECT_EQ(filter->GetSharedMeshPPtr().GetInstanceID(), 0);
+    EXPECT_EQ(renderer->GetMesh(), nullptr);
+
+    managed->set_sharedMesh(mesh);
+    DestroyObjectImmediate(&Engine(mesh));
+    EXPECT_EQ(managed->get_sharedMesh(), nullptr);
+    EXPECT_EQ(renderer->GetMesh(), nullptr);
+
+    DestroyObjectImmediate(filter);
+    const std::pair<std::string, std::string> raised{"NullReferenceException", ""};
+    EXPECT_EQ(ScriptingAPITests::ThrownWithMessage([&] { managed->get_sharedMesh(); }), raised);
+    EXPECT_EQ(ScriptingAPITests::ThrownWithMessage([&] { managed->set_sharedMesh(nullptr); }), raised);
 }
 }  // namespace

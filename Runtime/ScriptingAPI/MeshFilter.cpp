@@ -1,0 +1,43 @@
+#include "Runtime/ScriptingAPI/MeshFilter.h"
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
+
+namespace TavixEngine
+{
+Mesh* MeshFilter::get_sharedMesh()
+{
+    return InternalCall(MeshFilter_get_sharedMesh)(this);
+}
+
+void MeshFilter::set_sharedMesh(Mesh* value)
+{
+    InternalCall(MeshFilter_set_sharedMesh)(this, value);
+}
+
+namespace MeshFilterInternalCalls
+{
+void set_sharedMesh(MeshFilter* self, Mesh* value)
+{
+    ::Object* mesh = ScriptingObjectGetEnginePtr(value);
+    EngineSelf<::MeshFilter>(self).SetSharedMesh(PPtr<::Mesh>(mesh != nullptr ? mesh->GetInstanceID() : 0));
+}
+
+Mesh* get_sharedMesh(MeshFilter* self)
+{
+    ::Mesh* mesh = EngineSelf<::MeshFilter>(self).GetSharedMeshPPtr();
+    return ManagedOf<Mesh>(mesh);
+}
+}  // namespace MeshFilterInternalCalls
+}  // namespace TavixEngine
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::MeshFilter, "TavixEngine", "TavixEngine", "MeshFilter")
+{
+    using C = TavixEngine::MeshFilter;
+    b.Flags(kScriptingTypeSealed);
+    b.Method("get_sharedMesh", &C::get_sharedMesh);
+    b.Method("set_sharedMesh", &C::set_sharedMesh);
+}

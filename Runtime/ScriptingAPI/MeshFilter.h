@@ -1,0 +1,24 @@
+#pragma once
+// TavixEngine.MeshFilter: the mesh a game object draws, as scripts read and
+// set it; setting it hands the mesh to the game object's mesh renderer.
+
+#include "Runtime/ScriptingAPI/Mesh.h"
+#include "Runtime/ScriptingAPI/Object.h"
+
+namespace TavixEngine
+{
+class MeshFilter : public Component
+{
+    TAVIX_MANAGED_CLASS(MeshFilter, Component)
+
+    // Null when the filter names no mesh or its mesh is gone.
+    Mesh* get_sharedMesh();
+    void set_sharedMesh(Mesh* value);
+};
+
+namespace MeshFilterInternalCalls
+{
+void set_sharedMesh(MeshFilter* self, Mesh* value);
+Mesh* get_sharedMesh(MeshFilter* self);
+}  // namespace MeshFilterInternalCalls
+}  // namespace TavixEngine
