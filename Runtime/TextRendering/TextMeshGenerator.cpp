@@ -28,20 +28,6 @@ dynamic_array<TextMeshGenerator*>& Generators()
     return generators;
 }
 
-// Looked up while not found.
-Font* BuiltinFont()
-{
-    static int32_t s_InstanceID = 0;
-    if (Font* font = PPtr<Font>(s_InstanceID))
-        return font;
-    BuiltinResourceManager& resources = GetBuiltinResourceManager();
-    if (resources.FindInstanceID(ClassID(Font), "Arial.ttf") == 0)
-        return nullptr;
-    Font* font = static_cast<Font*>(resources.GetResource(ClassID(Font), "Arial.ttf"));
-    s_InstanceID = font != nullptr ? font->GetInstanceID() : 0;
-    return font;
-}
-
 float Snap(float v)
 {
     return std::floor(v + 0.5f);
@@ -63,6 +49,29 @@ void DestroyGenerator(TextMeshGenerator* generator)
     TAVIX_DELETE(generator, kMemFont);
 }
 }  // namespace
+
+Mesh* NewHiddenTextMesh()
+{
+    auto* mesh = static_cast<Mesh*>(
+        CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+    mesh->Reset();
+    mesh->OnAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    mesh->SetHideFlags(kHideFlagHideAndDontSave);
+    return mesh;
+}
+
+Font* GetBuiltinFont()
+{
+    static int32_t s_InstanceID = 0;
+    if (Font* font = PPtr<Font>(s_InstanceID))
+        return font;
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    if (resources.FindInstanceID(ClassID(Font), "Arial.ttf") == 0)
+        return nullptr;
+    Font* font = static_cast<Font*>(resources.GetResource(ClassID(Font), "Arial.ttf"));
+    s_InstanceID = font != nullptr ? font->GetInstanceID() : 0;
+    return font;
+}
 
 TextMeshGenerator::~TextMeshGenerator()
 {
@@ -107,11 +116,7 @@ void TextMeshGenerator::Generate()
     }
     else
     {
-        m_Mesh = static_cast<Mesh*>(
-            CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
-        m_Mesh->Reset();
-        m_Mesh->OnAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        m_Mesh->SetHideFlags(kHideFlagHideAndDontSave);
+        m_Mesh = NewHiddenTextMesh();
         m_Mesh->MarkDynamic();
     }
 
@@ -245,7 +250,7 @@ TextMeshGenerator* GetTextMeshGenerator(const UTF16String& text, Font* font, int
                                         float tabSize, float lineSpacing, int fontStyle)
 {
     if (font == nullptr)
-        font = BuiltinFont();
+        font = GetBuiltinFont();
     if (font == nullptr)
         return nullptr;
     bool droppedOverrides = false;

@@ -55,6 +55,10 @@ TextMeshGenerator* GetTextMeshGenerator(const UTF16String& text, Font* font, int
                                         int alignment, bool richText, bool pixelCorrect,
                                         ColorRGBA32 color, int fontSize, float wrapWidth,
                                         float tabSize, float lineSpacing, int fontStyle);
+// A mesh made from code for text, hidden and not saved.
+Mesh* NewHiddenTextMesh();
+// The built-in "Arial.ttf", looked up while it is not found; null without it.
+Font* GetBuiltinFont();
 // Destroys the entries unused for more than five frames.
 void ExpireTextMeshGenerators();
 void FlushTextMeshGenerators();

@@ -23,6 +23,7 @@
 #include "Runtime/Graphics/RenderTargetClear.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/IMGUI/LegacyGUI/GUILayer.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -387,7 +388,12 @@ void Camera::DoRender(CullResults& results, ShaderGlobalState& globalState, cons
     m_CurrentTargetTexture = m_TargetTexture;
     m_IsRendering = false;
     if (drawsExtras)
+    {
+        if ((flags & kRenderFlagDontSendMessages) == 0)
+            if (GUILayer* layer = FindEnabledGUILayer(GetGameObject()))
+                layer->RenderGUILayer();
         m_CommandBuffers->ExecuteEvent(20, globalState);
+    }
     results.SyncFences();
     if ((flags & kRenderFlagKeepIntermediateRenderers) == 0)
         m_IntermediateRenderers->Truncate(0);

@@ -1,0 +1,86 @@
+// What GUI textures draw with: the texture tinted by the vertex colour at
+// twice its value, so that the default grey tint (0.5) shows the texture as
+// it is; blended over what is on screen, with no depth test.
+Shader "Hidden/Internal-GUITexture" {
+    Properties {
+        _MainTex ("Texture", 2D) = "white" {}
+    }
+    SubShader {
+        Pass {
+            Cull Off
+            Lighting Off
+            ZWrite Off
+            ZTest Always
+            Blend SrcAlpha OneMinusSrcAlpha
+            Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "color" Color
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute lowp vec4 _glesColor;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 _MainTex_ST;
+varying lowp vec4 xlv_COLOR;
+varying mediump vec2 xlv_TEXCOORD0;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_COLOR = _glesColor;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+varying lowp vec4 xlv_COLOR;
+varying mediump vec2 xlv_TEXCOORD0;
+void main() {
+    gl_FragColor = 2.0 * xlv_COLOR * texture2D(_MainTex, xlv_TEXCOORD0);
+}
+#endif
+"
+                }
+                SubProgram "gles3 " {
+                    Bind "vertex" Vertex
+                    Bind "color" Color
+                    Bind "texcoord" TexCoord0
+                    "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
+in mediump vec4 in_TEXCOORD0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 _MainTex_ST;
+out lowp vec4 vs_COLOR0;
+out mediump vec2 vs_TEXCOORD0;
+void main() {
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    vs_COLOR0 = in_COLOR0;
+    vs_TEXCOORD0 = in_TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+uniform lowp sampler2D _MainTex;
+in lowp vec4 vs_COLOR0;
+in mediump vec2 vs_TEXCOORD0;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main() {
+    SV_Target0 = 2.0 * vs_COLOR0 * texture(_MainTex, vs_TEXCOORD0);
+}
+#endif
+"
+                }
+            }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
+        }
+    }
+    Fallback Off
+}
