@@ -75,8 +75,10 @@ Font* GetBuiltinFont()
 
 TextMeshGenerator::~TextMeshGenerator()
 {
-    if (m_Mesh != nullptr)
-        DestroySingleObject(m_Mesh);
+    // The mesh may be gone already: the engine's clean-up destroys every
+    // object before the text module flushes its generators.
+    if (Object* mesh = Object::IDToPointer(m_MeshID))
+        DestroySingleObject(mesh);
 }
 
 void TextMeshGenerator::Generate()
@@ -110,6 +112,7 @@ void TextMeshGenerator::Generate()
     layout.Layout();
     m_Rect = layout.GetTextRect();
 
+    m_Mesh = static_cast<Mesh*>(Object::IDToPointer(m_MeshID));
     if (m_Mesh != nullptr)
     {
         m_Mesh->Clear(true);
@@ -118,6 +121,7 @@ void TextMeshGenerator::Generate()
     {
         m_Mesh = NewHiddenTextMesh();
         m_Mesh->MarkDynamic();
+        m_MeshID = m_Mesh->GetInstanceID();
     }
 
     // Only the vertices the run wrote: a cut text leaves the rest unset.
@@ -275,6 +279,8 @@ TextMeshGenerator* GetTextMeshGenerator(const UTF16String& text, Font* font, int
             entry->m_PixelCorrect == pixelCorrect && SameColor(entry->m_Color, color) &&
             SameText(entry->m_Text, text))
         {
+            if (Object::IDToPointer(entry->m_MeshID) == nullptr)
+                entry->Generate();
             entry->m_LastUsedFrame = frame;
             return entry;
         }

@@ -73,6 +73,21 @@ TEST_F(TextMeshGeneratorTest, SameSettingsGiveOneEntryAndOneMesh)
     EXPECT_EQ(12.0f, first->m_CursorPositions[4].y);
 }
 
+TEST_F(TextMeshGeneratorTest, AMeshDestroyedUnderTheCacheIsMadeAgainAndNotDestroyedTwice)
+{
+    TextMeshGenerator* entry = Get("ab");
+    ASSERT_NE(nullptr, entry->m_Mesh);
+    const uint32_t vertexCount = entry->m_Mesh->GetVertexCount();
+    DestroySingleObject(entry->m_Mesh);  // as the engine's clean-up does before the flush
+    EXPECT_EQ(entry, Get("ab"));
+    ASSERT_NE(nullptr, entry->m_Mesh);
+    EXPECT_EQ(vertexCount, entry->m_Mesh->GetVertexCount());
+
+    DestroySingleObject(entry->m_Mesh);
+    FlushTextMeshGenerators();
+    EXPECT_EQ(0u, GetTextMeshGenerators().size());
+}
+
 TEST_F(TextMeshGeneratorTest, UnusedEntriesExpireAfterFiveFrames)
 {
     TextMeshGenerator* white = Get("a");
