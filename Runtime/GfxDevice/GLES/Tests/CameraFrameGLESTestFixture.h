@@ -8,6 +8,8 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GLES/Tests/ShaderAssetsGLESTestFixture.h"
@@ -46,6 +48,22 @@ protected:
             DestroyJobQueue();
         }
         ShaderAssetsGLESTest::TearDown();
+    }
+
+    // The board's camera: orthographic, size 2 (one unit a pixel), at z = -10.
+    Camera& NewCamera()
+    {
+        const char* components[] = {"Transform", "Camera"};
+        GameObject& gameObject = CreateGameObjectWithHideFlags("Camera", false, 0, components, 2);
+        m_Objects.push_back(&gameObject);
+        gameObject.GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, -10.0f));
+        auto& camera = *static_cast<Camera*>(gameObject.QueryComponentExactClass(ClassID(Camera)));
+        camera.SetOrthographic(true);
+        camera.SetOrthographicSize(2.0f);
+        camera.SetClearFlags(kCameraClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f));
+        gameObject.Activate();
+        return camera;
     }
 
     std::vector<Object*> m_Objects;

@@ -93,21 +93,6 @@ protected:
         m_Renderers.push_back(std::make_unique<QuadRenderer>(center, halfSize, material));
         m_Renderers.back()->SetSceneHandle(GetRendererScene().AddRenderer(*m_Renderers.back()));
     }
-    // The board's camera: orthographic, size 2 (one unit a pixel), at z = -10.
-    Camera& NewCamera()
-    {
-        const char* components[] = {"Transform", "Camera"};
-        GameObject& gameObject = CreateGameObjectWithHideFlags("Camera", false, 0, components, 2);
-        m_Objects.push_back(&gameObject);
-        gameObject.GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, -10.0f));
-        auto& camera = *static_cast<Camera*>(gameObject.QueryComponentExactClass(ClassID(Camera)));
-        camera.SetOrthographic(true);
-        camera.SetOrthographicSize(2.0f);
-        camera.SetClearFlags(kCameraClearSolidColor);
-        camera.SetBackgroundColor(ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f));
-        gameObject.Activate();
-        return camera;
-    }
 
     std::vector<std::unique_ptr<QuadRenderer>> m_Renderers;
 };

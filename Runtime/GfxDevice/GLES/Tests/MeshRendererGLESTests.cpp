@@ -16,7 +16,7 @@
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/GfxDevice/GLES/Tests/ShaderAssetsGLESTestFixture.h"
+#include "Runtime/GfxDevice/GLES/Tests/CameraFrameGLESTestFixture.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
@@ -29,23 +29,17 @@
 
 namespace
 {
-class MeshRendererGLES : public ShaderAssetsGLESTest
+class MeshRendererGLES : public CameraFrameGLESTest
 {
 protected:
     void SetUp() override
     {
-        ShaderAssetsGLESTest::SetUp();
+        SetUpFrame(8, 4);
         if (device == nullptr)
             return;
-        CreateJobQueue(2);
-        m_PreviousTime = GetManagerPtrFromContext(kTimeManagerSlot);
-        m_Time = NewObjectOfClass<TimeManager>();
-        SetManagerInContext(kTimeManagerSlot, m_Time);
         m_PreviousSettings = GetManagerPtrFromContext(kBuildSettingsSlot);
         m_Settings = NewObjectOfClass<BuildSettings>();
         SetManagerInContext(kBuildSettingsSlot, m_Settings);
-        m_SavedWindow = GetRenderRegistry().GetWindowRect();
-        GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 8.0f, 4.0f));
     }
     void TearDown() override
     {
@@ -53,17 +47,12 @@ protected:
         {
             for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
                 DestroyObjectImmediate(*it);
+            m_Objects.clear();
             Renderer::UpdateDirtyRenderers();
-            Material::CleanupClass();
-            RenderTexture::SetActive(nullptr);
-            GetRenderRegistry().SetWindowRect(m_SavedWindow);
             SetManagerInContext(kBuildSettingsSlot, m_PreviousSettings);
             DestroySingleObject(m_Settings);
-            SetManagerInContext(kTimeManagerSlot, m_PreviousTime);
-            DestroySingleObject(m_Time);
-            DestroyJobQueue();
         }
-        ShaderAssetsGLESTest::TearDown();
+        CameraFrameGLESTest::TearDown();
     }
 
     Material* NewMaterial(const ColorRGBA& color)
@@ -113,27 +102,9 @@ protected:
         static_cast<MeshRenderer*>(gameObject.QueryComponentExactClass(ClassID(MeshRenderer)))
             ->SetMaterialAt(material, 0);
     }
-    // The board's camera: orthographic, size 2 (one unit a pixel), at z = -10.
-    void NewCamera()
-    {
-        const char* components[] = {"Transform", "Camera"};
-        GameObject& gameObject = CreateGameObjectWithHideFlags("Camera", false, 0, components, 2);
-        m_Objects.push_back(&gameObject);
-        gameObject.GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, -10.0f));
-        auto& camera = *static_cast<Camera*>(gameObject.QueryComponentExactClass(ClassID(Camera)));
-        camera.SetOrthographic(true);
-        camera.SetOrthographicSize(2.0f);
-        camera.SetClearFlags(kCameraClearSolidColor);
-        camera.SetBackgroundColor(ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f));
-        gameObject.Activate();
-    }
 
-    std::vector<Object*> m_Objects;
-    TimeManager* m_Time = nullptr;
-    Object* m_PreviousTime = nullptr;
     BuildSettings* m_Settings = nullptr;
     Object* m_PreviousSettings = nullptr;
-    Rectf m_SavedWindow;
 };
 
 TEST_P(MeshRendererGLES, AQuadAndACubeOfOneMaterialDrawAsOneDynamicBatchOrOneByOne)
