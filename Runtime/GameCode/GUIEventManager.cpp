@@ -1,18 +1,41 @@
 #include "Runtime/GameCode/GUIEventManager.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/Utilities/Assert.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
+namespace
+{
+StaticObjectHolder<GUIEventManager> s_GUIEventManager("GUIEventManager", "", kMemManager,
+                                                      kStaticCreateInInitializePass);
+}  // namespace
 
 void GUIEventManager::QueueEvent(const InputEvent& event)
 {
-    if (event.type == InputEvent::kNewEventType || event.type == 16)
+    if (event.type == InputEvent::kIgnore || event.type == InputEvent::kRefusedPointerEvent)
         return;
     m_Events.push_back(event);
 }
 
+bool GUIEventManager::PopEvent(InputEvent& event)
+{
+    if (m_Events.empty())
+        return false;
+    event = m_Events.front();
+    m_Events.pop_front();
+    return true;
+}
+
+void GUIEventManager::RemoveEvent(size_t index)
+{
+    TAVIX_ASSERT(index < m_Events.size());
+    m_Events.erase(m_Events.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
 GUIEventManager& GetGUIEventManager()
 {
-    static GUIEventManager s_Manager;
-    return s_Manager;
+    return s_GUIEventManager.Get();
 }
 
 void InstallGUIEventClearing()

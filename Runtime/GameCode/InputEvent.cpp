@@ -24,15 +24,15 @@ void FreeText(char* text)
 }  // namespace
 
 InputEvent::InputEvent()
-    : type(kNewEventType), flags(0), mousePosition(0.0f, 0.0f), delta(0.0f, 0.0f), button(0),
-      guiValue(0), pressure(0.0f), clickCount(0), keyCode(0), character(0), m_CommandName(nullptr)
+    : type(kNewEventType), mousePosition(0.0f, 0.0f), delta(0.0f, 0.0f), button(0), modifiers(0),
+      pressure(0.0f), clickCount(0), character(0), keyCode(0), m_CommandName(nullptr)
 {
 }
 
 InputEvent::InputEvent(const InputEvent& other)
-    : type(other.type), flags(other.flags), mousePosition(other.mousePosition), delta(other.delta),
-      button(other.button), guiValue(other.guiValue), pressure(other.pressure),
-      clickCount(other.clickCount), keyCode(other.keyCode), character(other.character),
+    : type(other.type), mousePosition(other.mousePosition), delta(other.delta),
+      button(other.button), modifiers(other.modifiers), pressure(other.pressure),
+      clickCount(other.clickCount), character(other.character), keyCode(other.keyCode),
       m_CommandName(CopyText(other.m_CommandName))
 {
 }
@@ -44,15 +44,14 @@ InputEvent& InputEvent::operator=(const InputEvent& other)
     char* name = CopyText(other.m_CommandName);
     FreeText(m_CommandName);
     type = other.type;
-    flags = other.flags;
     mousePosition = other.mousePosition;
     delta = other.delta;
     button = other.button;
-    guiValue = other.guiValue;
+    modifiers = other.modifiers;
     pressure = other.pressure;
     clickCount = other.clickCount;
-    keyCode = other.keyCode;
     character = other.character;
+    keyCode = other.keyCode;
     m_CommandName = name;
     return *this;
 }

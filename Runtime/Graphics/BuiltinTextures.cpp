@@ -91,7 +91,7 @@ void WriteRGBA(uint8_t* texel, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     texel[3] = a;
 }
 
-using FillFunc = void (*)(uint8_t* texel, int x, int y, int width, int height, int format);
+using FillFunc = BuiltinTexturePixelFunc;
 
 struct Texture2DRecipe
 {
@@ -188,29 +188,9 @@ void FillDither(uint8_t* t, int x, int y, int, int, int)
 
 Texture2D* Make2D(const Texture2DRecipe& recipe)
 {
-    auto* texture = static_cast<Texture2D*>(
-        CreateObjectFromClassID(ClassID(Texture2D), 0, kMemTexture, kCreateObjectDefault));
-    texture->SetHideFlags(kHideFlagHideAndDontSave);
-    texture->Reset();
-    texture->InitTexture(recipe.width, recipe.height, recipe.format,
-                         recipe.mips ? Texture2D::kMipmapMask : 0, 1);
-    texture->SetStoredColorSpaceNoApply(recipe.sRGB ? 1 : 0);
-    texture->SetName(recipe.name);
-    texture->GetSettings().m_Aniso = 0;
-    // Level 0 of image 0, written directly: the 16-bit format has no image
-    // operations.
-    if (SharedTextureData* data = texture->GetPixelData())
-    {
-        const int bytes = TextureFormatBytesPerPixel(recipe.format);
-        uint8_t* texel = data->GetImageData(0);
-        for (int y = 0; y < recipe.height; ++y)
-            for (int x = 0; x < recipe.width; ++x, texel += bytes)
-                recipe.fill(texel, x, y, recipe.width, recipe.height, recipe.format);
-    }
-    if (recipe.mips)
-        texture->Apply();
-    else
-        texture->UploadWithoutMipRebuild();
+    Texture2D* texture = CreateBuiltinTexture2D(recipe.name, recipe.width, recipe.height,
+                                                recipe.format, recipe.fill, recipe.sRGB,
+                                                recipe.mips);
     if (recipe.clamp)
         texture->SetWrapMode(1);
     s_Textures[recipe.slot] = texture->GetInstanceID();
@@ -263,6 +243,36 @@ TextureID IDOf(Texture* texture)
     return texture != nullptr ? texture->GetTextureID() : TextureID();
 }
 }  // namespace
+
+Texture2D* CreateBuiltinTexture2D(const char* name, int width, int height, int format,
+                                  BuiltinTexturePixelFunc fill, bool sRGB, bool mips)
+{
+    auto* texture = static_cast<Texture2D*>(
+        CreateObjectFromClassID(ClassID(Texture2D), 0, kMemTexture, kCreateObjectDefault));
+    texture->SetHideFlags(kHideFlagHideAndDontSave);
+    texture->Reset();
+    texture->InitTexture(width, height, format, mips ? Texture2D::kMipmapMask : 0, 1);
+    texture->SetStoredColorSpaceNoApply(sRGB ? 1 : 0);
+    if (name != nullptr)
+        texture->SetName(name);
+    texture->GetSettings().m_Aniso = 0;
+    texture->UnshareTextureData();
+    // Level 0 of image 0, written directly: the 16-bit formats have no image
+    // operations.
+    if (SharedTextureData* data = texture->GetPixelData())
+    {
+        const int bytes = TextureFormatBytesPerPixel(format);
+        uint8_t* texel = data->GetImageData(0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x, texel += bytes)
+                fill(texel, x, y, width, height, format);
+    }
+    if (mips)
+        texture->Apply();
+    else
+        texture->UploadWithoutMipRebuild();
+    return texture;
+}
 
 Cubemap* CreateBuiltinCubemap(AwakeMode mode, MemLabelIdentifier label)
 {

@@ -5,6 +5,8 @@
 // are bound to the device's built-in texture slots, and the defaults back
 // texture properties that have no texture.
 
+#include <cstdint>
+
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -28,6 +30,17 @@ Texture2D* GetHaloTexture();
 Cubemap* GetBlackCubeTexture();
 TextureID GetBlackTextureID();
 TextureID GetBlackCubeTextureID();
+
+// Writes one pixel of a texture being made: the pixel's bytes, its x and y,
+// the texture's width, height and format.
+using BuiltinTexturePixelFunc = void (*)(uint8_t* texel, int x, int y, int width, int height,
+                                         int format);
+// A hidden engine Texture2D (hide flags 61) of the size and format, named
+// when a name is given, anisotropy 0, holding pixel data of its own, each
+// pixel written by the function row by row from the first in memory, then
+// uploaded, with rebuilt mipmaps when asked.
+Texture2D* CreateBuiltinTexture2D(const char* name, int width, int height, int format,
+                                  BuiltinTexturePixelFunc fill, bool sRGB, bool mips);
 
 // A new cube map under the label: reset and run through its post-load step.
 Cubemap* CreateBuiltinCubemap(AwakeMode mode, MemLabelIdentifier label);

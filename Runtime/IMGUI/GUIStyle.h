@@ -1,13 +1,22 @@
 #pragma once
 // The immediate-mode GUI's style record as a value: what a managed GUIStyle or
-// RectOffset wraps and what script fields store. Drawing and measuring come
-// with the GUI.
+// RectOffset wraps and what script fields store. Drawing and measuring are
+// defined with the GUI's engine side (Runtime/IMGUI/Engine).
 
 #include <cstdint>
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Utilities/EngineString.h"
+
+class GUIState;
+struct GUIContent;
+struct Rectf;
+namespace TextRenderingPrivate
+{
+class Font;
+class TextMeshGenerator;
+}  // namespace TextRenderingPrivate
 
 // Offsets of a rectangle's edges; all 0 when new.
 struct RectOffset
@@ -35,6 +44,67 @@ public:
         kStateCount = 8,  // normal, hover, active, focused, and the four "on" ones
         kOffsetCount = 4  // border, margin, padding, overflow
     };
+    enum
+    {
+        kNormal = 0,
+        kHover,
+        kActive,
+        kFocused,
+        kOnNormal,
+        kOnHover,
+        kOnActive,
+        kOnFocused
+    };
+    enum
+    {
+        kBorder = 0,
+        kMargin,
+        kPadding,
+        kOverflow
+    };
+    enum
+    {
+        kImageLeft = 0,
+        kImageAbove = 1,
+        kImageOnly = 2,
+        kTextOnly = 3
+    };
+    using Font = TextRenderingPrivate::Font;
+    using TextMeshGenerator = TextRenderingPrivate::TextMeshGenerator;
+
+    // Drawing, with explicit flags or worked out for a control ID.
+    void Draw(GUIState& state, const Rectf& rect, const GUIContent& content, bool isHover,
+              bool isActive, bool on, bool hasKeyboardFocus) const;
+    void Draw(GUIState& state, const Rectf& rect, const GUIContent& content, int controlID,
+              bool on) const;
+    const GUIStyleState& GetStyleState(const GUIState& state, bool isHover, bool isActive,
+                                       bool on, bool hasKeyboardFocus) const;
+    void DrawBackground(const GUIState& state, const Rectf& rect,
+                        const GUIStyleState& stateRecord) const;
+    void DrawContent(const GUIState& state, const Rectf& rect, const GUIContent& content,
+                     const GUIStyleState& stateRecord) const;
+    // Places the image and the text of the sizes given in the content
+    // rectangle; rectangles not placed stay (0, 0, 0, 0).
+    void CalcContentRects(const Rectf& contentRect, const Vector2f& imageSize,
+                          const Vector2f& textSize, Rectf& imageRect, Rectf& textRect,
+                          Vector2f& totalSize) const;
+    void DrawText(const Rectf& textRect, TextMeshGenerator& generator) const;
+    // The cached layout of the content's text in the rectangle; null without
+    // one.
+    TextMeshGenerator* GetGenerator(const Rectf& rect, const GUIContent& content,
+                                    const ColorRGBA& color) const;
+    // The style's font, else the default font, else the built-in one.
+    Font* GetCurrentFont() const;
+    // The font of styles without one; null for none.
+    static void SetDefaultFont(Font* font);
+
+    // Measurement.
+    Vector2f CalcSize(const GUIContent& content) const;
+    float CalcHeight(const GUIContent& content, float width) const;
+    void CalcMinMaxWidth(const GUIContent& content, float* minWidth, float* maxWidth) const;
+    float GetLineHeight() const;
+    Vector2f GetCursorPixelPosition(const Rectf& rect, const GUIContent& content,
+                                    int index) const;
 
     EngineString m_Name;
     GUIStyleState m_States[kStateCount];

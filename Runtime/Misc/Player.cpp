@@ -29,6 +29,8 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/IMGUI/Engine/GUIManager.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
@@ -171,6 +173,7 @@ bool InitializeEngine()
     InitializeEngineModules();
     CallClassInitializers();
     CreateScreenManager();
+    GUIManager::Create();
     SetActiveColorSpaceQuery(&PlayerSettingsColorSpace);
     return true;
 }
@@ -208,6 +211,7 @@ bool InitializeEngineGraphics()
     if (s_EngineGraphicsInitialized)
         return true;
     PrintfConsole("Initialize engine version: %s\n", kEngineVersionText);
+    GUIStyle::SetDefaultFont(nullptr);
     CreateJobQueue();
     Shadron::InitializeOnce();
     CallClassPostInitializers();
@@ -325,6 +329,7 @@ void CleanupEngine()
     ReleaseScreenManager();
     CallClassCleanupsAndFreeRegistry();
     CleanupEngineModules();
+    GUIManager::Destroy();
     CleanupEngineGraphics();
     StopBatchDeleteThread();
     DestroyJobQueue();

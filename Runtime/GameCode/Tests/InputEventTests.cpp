@@ -11,12 +11,14 @@ TEST(InputEvent, ANewEventHasTypeElevenAndNothingElse)
 {
     InputEvent event;
     EXPECT_EQ(event.type, 11);
-    EXPECT_EQ(event.flags, 0u);
+    EXPECT_EQ(event.modifiers, 0);
     EXPECT_EQ(event.mousePosition.x, 0.0f);
     EXPECT_EQ(event.delta.y, 0.0f);
     EXPECT_EQ(event.button, 0);
     EXPECT_EQ(event.pressure, 0.0f);
     EXPECT_EQ(event.clickCount, 0);
+    EXPECT_EQ(event.character, 0);
+    EXPECT_EQ(event.keyCode, 0);
     EXPECT_EQ(event.GetCommandName(), nullptr);
 }
 
@@ -26,6 +28,9 @@ TEST(InputEvent, CopiesOwnTheirCommandName)
     source->type = 3;
     source->mousePosition = Vector2f(4.0f, 5.0f);
     source->clickCount = 2;
+    source->modifiers = 1;
+    source->character = 9;
+    source->keyCode = 40;
     source->SetCommandName("Copy");
 
     InputEvent constructed(*source);
@@ -44,6 +49,9 @@ TEST(InputEvent, CopiesOwnTheirCommandName)
         EXPECT_EQ(copy->type, 3);
         EXPECT_EQ(copy->mousePosition.y, 5.0f);
         EXPECT_EQ(copy->clickCount, 2);
+        EXPECT_EQ(copy->modifiers, 1);
+        EXPECT_EQ(copy->character, 9);
+        EXPECT_EQ(copy->keyCode, 40);
     }
     EXPECT_STREQ(self.GetCommandName(), "Cut");
     InputEvent withoutName;

@@ -215,8 +215,10 @@ protected:
     std::vector<std::string> GUIEvents()
     {
         std::vector<std::string> events;
-        for (const InputEvent& e : GetGUIEventManager().GetQueuedEvents())
+        const GUIEventManager& queue = GetGUIEventManager();
+        for (size_t i = 0; i < queue.GetEventCount(); ++i)
         {
+            const InputEvent& e = queue.GetEvent(i);
             char text[96];
             std::snprintf(text, sizeof(text), "type %d button %d at (%g,%g)", e.type, e.button,
                           e.mousePosition.x, e.mousePosition.y);

@@ -13,10 +13,7 @@
 
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GLES/Tests/CameraFrameGLESTestFixture.h"
-#include "Runtime/Graphics/Image/ImageDecoder.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/PngEncoder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Image/Tests/ReviewedPicture.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Tests/SpriteBoard.h"
@@ -76,19 +73,8 @@ protected:
 // The reviewed frame, rows from the bottom as the display reads back.
 std::vector<uint8_t> ReviewedFrame()
 {
-    std::ifstream file(TAVIX_BOARD_SAMPLE_DIR "/frame.png", std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
-    std::vector<uint8_t> pixels(size_t(kBoardScreenSize) * kBoardScreenSize * 4);
-    PngDecoder decoder;
-    decoder.SetMemorySource(bytes.data(), bytes.size());
-    if (bytes.empty() || decoder.IsFailed() || decoder.GetWidth() != kBoardScreenSize ||
-        decoder.GetHeight() != kBoardScreenSize)
-        return {};
-    decoder.Decode(pixels.data(), kBoardScreenSize * 4, true, kTexFormatRGBA32);
-    if (decoder.IsFailed())
-        return {};
-    return pixels;
+    return ReadReviewedPicture(TAVIX_BOARD_SAMPLE_DIR "/frame.png", kBoardScreenSize,
+                               kBoardScreenSize);
 }
 
 // Exact inside the tiles and the gaps, within 2 on the rows and columns
@@ -115,10 +101,7 @@ void ExpectFrame(const std::vector<uint8_t>& actual, const std::vector<uint8_t>&
 
 void KeepFrame(const std::vector<uint8_t>& pixels, const char* name)
 {
-    const char* folder = std::getenv("TAVIX_TEST_TMP");
-    ImageReference image(kBoardScreenSize, kBoardScreenSize, kBoardScreenSize * 4, kTexFormatRGBA32,
-                         const_cast<uint8_t*>(pixels.data()));
-    SaveImageToPNGFile(image, (std::string(folder != nullptr ? folder : ".") + "/" + name).c_str());
+    KeepPicture(pixels, kBoardScreenSize, kBoardScreenSize, name);
 }
 }  // namespace
 

@@ -1,0 +1,43 @@
+#pragma once
+// Reviewed pictures of the pixel tests: a PNG in the repository read back as
+// RGBA rows from the bottom (as a display reads back), and a picture kept as
+// a PNG in the test folder when it differs.
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Runtime/Graphics/Image/ImageDecoder.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Image/PngEncoder.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+
+// Empty when the file is missing, unreadable or of another size.
+inline std::vector<uint8_t> ReadReviewedPicture(const std::string& path, int width, int height)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    PngDecoder decoder;
+    decoder.SetMemorySource(bytes.data(), bytes.size());
+    if (bytes.empty() || decoder.IsFailed() || decoder.GetWidth() != width ||
+        decoder.GetHeight() != height)
+        return {};
+    decoder.Decode(pixels.data(), width * 4, true, kTexFormatRGBA32);
+    if (decoder.IsFailed())
+        return {};
+    return pixels;
+}
+
+// Into $TAVIX_TEST_TMP (else the working folder) under the name.
+inline void KeepPicture(const std::vector<uint8_t>& pixels, int width, int height,
+                        const std::string& name)
+{
+    const char* folder = std::getenv("TAVIX_TEST_TMP");
+    ImageReference image(width, height, width * 4, kTexFormatRGBA32,
+                         const_cast<uint8_t*>(pixels.data()));
+    SaveImageToPNGFile(image, (std::string(folder != nullptr ? folder : ".") + "/" + name).c_str());
+}

@@ -1,0 +1,70 @@
+#include "Runtime/IMGUI/Engine/GUIState.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GameCode/InputEvent.h"
+
+void ObjectGUIState::BeginPass()
+{
+    tabState = kSearchingKeyboardControl;
+    firstFocusable = lastFocusable = previousFocusable = nextFocusable = -1;
+    hasKeyboardFocus = false;
+    cursor = 0;
+}
+
+GUIState::GUIState()
+{
+    m_CurrentEvent = TAVIX_NEW(InputEvent, kMemManager)();
+    m_OwnsEvent = true;
+}
+
+GUIState::~GUIState()
+{
+    if (m_OwnsEvent)
+        TAVIX_DELETE(m_CurrentEvent, kMemManager);
+}
+
+void GUIState::SetEvent(InputEvent* event)
+{
+    if (m_OwnsEvent && event != m_CurrentEvent)
+        TAVIX_DELETE(m_CurrentEvent, kMemManager);
+    m_CurrentEvent = event;
+    m_OwnsEvent = false;
+}
+
+void GUIState::MakeEventCurrent(const InputEvent& event)
+{
+    *m_CurrentEvent = event;
+}
+
+void GUIState::BeginOnGUI(ObjectGUIState& state)
+{
+    objectState = &state;
+    color = backgroundColor = contentColor = ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+    enabled = 1;
+    changed = 0;
+    depth = 1;
+    state.BeginPass();
+    ++guiDepth;
+}
+
+void GUIState::EndOnGUI()
+{
+    objectState = nullptr;
+    --guiDepth;
+}
+
+void GUIState::LendKeyboardState(GUIKeyboardState& keyboard)
+{
+    keyboardControl = keyboard.keyboardControl;
+    focusAllowed = keyboard.focusAllowed;
+    windowManager = keyboard.windowManager;
+    keyboard.windowManager = nullptr;
+}
+
+void GUIState::ReturnKeyboardState(GUIKeyboardState& keyboard)
+{
+    keyboard.keyboardControl = keyboardControl;
+    keyboard.focusAllowed = focusAllowed;
+    keyboard.windowManager = windowManager;
+    windowManager = nullptr;
+}
