@@ -148,6 +148,16 @@ TEST_F(GUIStyleTest, TheLineHeightScalesWithTheStylesFontSize)
     GUIStyle::SetDefaultFont(nullptr);
 }
 
+TEST_F(GUIStyleTest, CursorPositionsLieInTheContentRectangleMovedByTheOffsets)
+{
+    const Rectf rect(10, 20, 100, 30);
+    const Vector2f plain = style.GetCursorPixelPosition(rect, Content("aaaa"), 2);
+    EXPECT_EQ(plain.x, 10 + 3 + 2 * 6);
+    style.m_ContentOffset = Vector2f(2, 1);
+    style.m_ClipOffset = Vector2f(1, 1);
+    EXPECT_EQ(style.GetCursorPixelPosition(rect, Content("aaaa"), 2), plain + Vector2f(3, 2));
+}
+
 TEST_F(GUIStyleTest, ContentRectanglesByImagePositionAndAlignment)
 {
     struct Case
