@@ -26,6 +26,7 @@
 #include "Runtime/ScriptingAPI/Font.h"
 #include "Runtime/ScriptingAPI/GameCenterPlatform.h"
 #include "Runtime/ScriptingAPI/Gizmos.h"
+#include "Runtime/ScriptingAPI/GUIText.h"
 #include "Runtime/ScriptingAPI/Input.h"
 #include "Runtime/ScriptingAPI/iOSServices.h"
 #include "Runtime/ScriptingAPI/LayerMask.h"
@@ -45,6 +46,7 @@
 #include "Runtime/ScriptingAPI/SystemInfo.h"
 #include "Runtime/ScriptingAPI/TextAsset.h"
 #include "Runtime/ScriptingAPI/TextGenerator.h"
+#include "Runtime/ScriptingAPI/TextMesh.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/ScriptingAPI/Texture3D.h"
 #include "Runtime/ScriptingAPI/Time.h"
@@ -509,6 +511,8 @@
       "TavixEngine.GUIStyle::Cleanup()")                                                           \
     X(GUIStyle_Init, ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_Init,                      \
       "TavixEngine.GUIStyle::Init()")                                                              \
+    X(GUIText_set_text, ::TavixEngine::GUITextInternalCalls::set_text,                             \
+      "TavixEngine.GUIText::set_text(System.String)")                                              \
     X(Input_GetButtonDown, ::TavixEngine::InputInternalCalls::GetButtonDown,                       \
       "TavixEngine.Input::GetButtonDown(System.String)")                                           \
     X(Input_GetKeyDownInt, ::TavixEngine::InputInternalCalls::GetKeyDownInt,                       \
@@ -1174,6 +1178,54 @@
       "TavixEngine.TextGenerator::GetLinesArray()")                                                \
     X(TextGenerator_GetVerticesArray, ::TavixEngine::TextGeneratorInternalCalls::GetVerticesArray, \
       "TavixEngine.TextGenerator::GetVerticesArray()")                                             \
+    X(TextMesh_get_richText, ::TavixEngine::TextMeshInternalCalls::get_richText,                   \
+      "TavixEngine.TextMesh::get_richText()")                                                      \
+    X(TextMesh_get_fontSize, ::TavixEngine::TextMeshInternalCalls::get_fontSize,                   \
+      "TavixEngine.TextMesh::get_fontSize()")                                                      \
+    X(TextMesh_get_characterSize, ::TavixEngine::TextMeshInternalCalls::get_characterSize,         \
+      "TavixEngine.TextMesh::get_characterSize()")                                                 \
+    X(TextMesh_get_lineSpacing, ::TavixEngine::TextMeshInternalCalls::get_lineSpacing,             \
+      "TavixEngine.TextMesh::get_lineSpacing()")                                                   \
+    X(TextMesh_get_offsetZ, ::TavixEngine::TextMeshInternalCalls::get_offsetZ,                     \
+      "TavixEngine.TextMesh::get_offsetZ()")                                                       \
+    X(TextMesh_get_tabSize, ::TavixEngine::TextMeshInternalCalls::get_tabSize,                     \
+      "TavixEngine.TextMesh::get_tabSize()")                                                       \
+    X(TextMesh_get_text, ::TavixEngine::TextMeshInternalCalls::get_text,                           \
+      "TavixEngine.TextMesh::get_text()")                                                          \
+    X(TextMesh_INTERNAL_get_color, ::TavixEngine::TextMeshInternalCalls::INTERNAL_get_color,       \
+      "TavixEngine.TextMesh::INTERNAL_get_color(TavixEngine.Color&)")                              \
+    X(TextMesh_INTERNAL_set_color, ::TavixEngine::TextMeshInternalCalls::INTERNAL_set_color,       \
+      "TavixEngine.TextMesh::INTERNAL_set_color(TavixEngine.Color&)")                              \
+    X(TextMesh_set_alignment, ::TavixEngine::TextMeshInternalCalls::set_alignment,                 \
+      "TavixEngine.TextMesh::set_alignment(TavixEngine.TextAlignment)")                            \
+    X(TextMesh_set_anchor, ::TavixEngine::TextMeshInternalCalls::set_anchor,                       \
+      "TavixEngine.TextMesh::set_anchor(TavixEngine.TextAnchor)")                                  \
+    X(TextMesh_set_characterSize, ::TavixEngine::TextMeshInternalCalls::set_characterSize,         \
+      "TavixEngine.TextMesh::set_characterSize(System.Single)")                                    \
+    X(TextMesh_set_font, ::TavixEngine::TextMeshInternalCalls::set_font,                           \
+      "TavixEngine.TextMesh::set_font(TavixEngine.Font)")                                          \
+    X(TextMesh_set_fontSize, ::TavixEngine::TextMeshInternalCalls::set_fontSize,                   \
+      "TavixEngine.TextMesh::set_fontSize(System.Int32)")                                          \
+    X(TextMesh_set_fontStyle, ::TavixEngine::TextMeshInternalCalls::set_fontStyle,                 \
+      "TavixEngine.TextMesh::set_fontStyle(TavixEngine.FontStyle)")                                \
+    X(TextMesh_set_lineSpacing, ::TavixEngine::TextMeshInternalCalls::set_lineSpacing,             \
+      "TavixEngine.TextMesh::set_lineSpacing(System.Single)")                                      \
+    X(TextMesh_set_offsetZ, ::TavixEngine::TextMeshInternalCalls::set_offsetZ,                     \
+      "TavixEngine.TextMesh::set_offsetZ(System.Single)")                                          \
+    X(TextMesh_set_richText, ::TavixEngine::TextMeshInternalCalls::set_richText,                   \
+      "TavixEngine.TextMesh::set_richText(System.Boolean)")                                        \
+    X(TextMesh_set_tabSize, ::TavixEngine::TextMeshInternalCalls::set_tabSize,                     \
+      "TavixEngine.TextMesh::set_tabSize(System.Single)")                                          \
+    X(TextMesh_set_text, ::TavixEngine::TextMeshInternalCalls::set_text,                           \
+      "TavixEngine.TextMesh::set_text(System.String)")                                             \
+    X(TextMesh_get_font, ::TavixEngine::TextMeshInternalCalls::get_font,                           \
+      "TavixEngine.TextMesh::get_font()")                                                          \
+    X(TextMesh_get_fontStyle, ::TavixEngine::TextMeshInternalCalls::get_fontStyle,                 \
+      "TavixEngine.TextMesh::get_fontStyle()")                                                     \
+    X(TextMesh_get_alignment, ::TavixEngine::TextMeshInternalCalls::get_alignment,                 \
+      "TavixEngine.TextMesh::get_alignment()")                                                     \
+    X(TextMesh_get_anchor, ::TavixEngine::TextMeshInternalCalls::get_anchor,                       \
+      "TavixEngine.TextMesh::get_anchor()")                                                        \
     X(Texture_Internal_GetHeight, ::TavixEngine::TextureInternalCalls::Internal_GetHeight,         \
       "TavixEngine.Texture::Internal_GetHeight(TavixEngine.Texture)")                              \
     X(Texture_Internal_GetWidth, ::TavixEngine::TextureInternalCalls::Internal_GetWidth,           \

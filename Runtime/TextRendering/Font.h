@@ -234,11 +234,8 @@ bool GetFontMetrics(Font& font, const Font::FontNames& names, int pixelSize, flo
 // The families tried after a font's own names.
 const Font::FontNames& GetDefaultFallbackFontNames();
 
-// Drops cached text layouts and rebuilds every text mesh, through the
-// functions the text systems register.
+// Drops every cached text layout and rebuilds the mesh of every TextMesh.
 void RebuildAllTextMeshes();
-void RegisterTextMeshRebuildFunction(void (*function)());
-void UnregisterTextMeshRebuildFunction(void (*function)());
 // Resets the texture of every font, then RebuildAllTextMeshes.
 void RebuildAllFontTextures();
 }  // namespace TextRenderingPrivate

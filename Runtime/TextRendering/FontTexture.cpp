@@ -14,6 +14,8 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextFormat.h"
+#include "Runtime/TextRendering/TextMesh.h"
+#include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace TextRenderingPrivate
@@ -22,12 +24,6 @@ namespace
 {
 // Nesting of texture rebuilds: only the outermost calls the script callback.
 int s_TextureRebuildNesting = 0;
-
-std::vector<void (*)()>& TextMeshRebuildFunctions()
-{
-    static std::vector<void (*)()> functions;
-    return functions;
-}
 
 int SmallestPowerOfTwoNotBelow(int n)
 {
@@ -318,23 +314,10 @@ void Font::InvokeTextureRebuiltCallback()
         ScriptingInvocation::InvokeWithEngineObject(common->fontInvokeTextureRebuilt, this);
 }
 
-void RegisterTextMeshRebuildFunction(void (*function)())
-{
-    TextMeshRebuildFunctions().push_back(function);
-}
-
-void UnregisterTextMeshRebuildFunction(void (*function)())
-{
-    auto& functions = TextMeshRebuildFunctions();
-    functions.erase(std::remove(functions.begin(), functions.end(), function), functions.end());
-}
-
 void RebuildAllTextMeshes()
 {
-    // A copy: a rebuild may register or unregister.
-    const std::vector<void (*)()> functions = TextMeshRebuildFunctions();
-    for (void (*function)() : functions)
-        function();
+    FlushTextMeshGenerators();
+    RebuildEveryTextMesh();
 }
 
 void RebuildAllFontTextures()

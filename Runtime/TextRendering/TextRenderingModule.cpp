@@ -60,14 +60,12 @@ void CreateTextRenderingModule()
     GetGlobalCallbacks().didLoadScene.Register(&FlushTextMeshGenerators);
     GetDeviceResourceCallbacks().releaseResources.Register(&FlushTextMeshGenerators);
     GetDeviceResourceCallbacks().recreateResources.Register(&RebuildAllFontTextures);
-    RegisterTextMeshRebuildFunction(&FlushTextMeshGenerators);
 }
 
 void DestroyTextRenderingModule()
 {
     if (s_Module == nullptr)
         return;
-    UnregisterTextMeshRebuildFunction(&FlushTextMeshGenerators);
     GetDeviceResourceCallbacks().recreateResources.Unregister(&RebuildAllFontTextures);
     GetDeviceResourceCallbacks().releaseResources.Unregister(&FlushTextMeshGenerators);
     GetGlobalCallbacks().didLoadScene.Unregister(&FlushTextMeshGenerators);

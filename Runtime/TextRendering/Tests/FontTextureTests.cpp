@@ -7,14 +7,19 @@
 #include <map>
 #include <tuple>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextFormat.h"
 #include "Runtime/TextRendering/Tests/FontTestSupport.h"
+#include "Runtime/TextRendering/Tests/LayoutTestFont.h"
+#include "Runtime/TextRendering/TextMesh.h"
 
 using namespace TextRenderingPrivate;
 
@@ -77,11 +82,38 @@ struct Bitmap
     float advance = 0;
 };
 
-int s_Rebuilds = 0;
-void CountRebuild()
+// A text mesh of a bitmap font whose emptied mesh shows whether the text
+// meshes were rebuilt since the last look.
+class RebuildProbe
 {
-    ++s_Rebuilds;
-}
+public:
+    RebuildProbe() : m_Font(NewLayoutTestFont())
+    {
+        const char* components[] = {"Transform", "TextMesh"};
+        m_GameObject = &CreateGameObjectWithHideFlags("Probe", true, 0, components, 2);
+        m_TextMesh = static_cast<TextMesh*>(m_GameObject->QueryComponentExactClass(ClassID(TextMesh)));
+        m_TextMesh->SetFont(m_Font);
+        m_TextMesh->SetText("a");
+        Rebuilt();
+    }
+    ~RebuildProbe()
+    {
+        DestroyObjectImmediate(m_GameObject);
+        DestroySingleObject(m_Font);
+    }
+    bool Rebuilt()
+    {
+        Mesh& mesh = m_TextMesh->GetMesh();
+        const bool rebuilt = mesh.GetVertexCount() != 0;
+        mesh.Clear(false);
+        return rebuilt;
+    }
+
+private:
+    Font* m_Font;
+    GameObject* m_GameObject = nullptr;
+    TextMesh* m_TextMesh = nullptr;
+};
 
 struct FontTextureTest : ::testing::Test
 {
@@ -91,12 +123,9 @@ struct FontTextureTest : ::testing::Test
         m_SavedMaxSize = GetGraphicsCaps().maxTextureSize;
         GetGraphicsCaps().maxTextureSize = 4096;
         SetGfxDevice(&device);
-        s_Rebuilds = 0;
-        RegisterTextMeshRebuildFunction(&CountRebuild);
     }
     ~FontTextureTest() override
     {
-        UnregisterTextMeshRebuildFunction(&CountRebuild);
         for (Object* object : objects)
             DestroySingleObject(object);
         SetGfxDevice(m_Previous);
@@ -153,6 +182,7 @@ struct FontTextureTest : ::testing::Test
     }
 
     MirrorDevice device;
+    RebuildProbe meshes;
     std::vector<Object*> objects;
     GfxDevice* m_Previous = nullptr;
     int m_SavedMaxSize = 0;
@@ -315,9 +345,13 @@ TEST_F(FontTextureTest, AFullTextureGrowsOnlyWhenMostGlyphsAreInUse)
     size_t capacity = 0;
     {
         Font& probe = NewFont(16);
-        while (s_Rebuilds == 0 && capacity < kWideLetters.size())
+        bool rebuilt = false;
+        while (!rebuilt && capacity < kWideLetters.size())
+        {
             ASSERT_TRUE(Cache(probe, kWideLetters.substr(capacity++, 1), 60));
-        ASSERT_EQ(s_Rebuilds, 1);
+            rebuilt = meshes.Rebuilt();
+        }
+        ASSERT_TRUE(rebuilt);
         --capacity;
         ASSERT_GE(capacity, 8u);
         ASSERT_LE(capacity + 3, kWideLetters.size());
@@ -331,9 +365,9 @@ TEST_F(FontTextureTest, AFullTextureGrowsOnlyWhenMostGlyphsAreInUse)
     {
         SCOPED_TRACE(c.earlierGlyphsStale);
         Font& font = NewFont(16);
-        s_Rebuilds = 0;
+        meshes.Rebuilt();
         ASSERT_TRUE(Cache(font, kWideLetters.substr(0, capacity - 1), 60));
-        ASSERT_EQ(s_Rebuilds, 0);
+        ASSERT_FALSE(meshes.Rebuilt());
         if (c.earlierGlyphsStale)
             for (CharacterInfo& info : font.m_SortedGlyphTable)
                 info.lastUsedFrame = -1;
@@ -342,7 +376,7 @@ TEST_F(FontTextureTest, AFullTextureGrowsOnlyWhenMostGlyphsAreInUse)
         EXPECT_EQ(font.m_TexWidth, c.width);
         EXPECT_EQ(font.m_TexHeight, c.height);
         EXPECT_EQ(TextureOf(font).height, c.height);
-        EXPECT_EQ(s_Rebuilds, 1);
+        EXPECT_TRUE(meshes.Rebuilt());
         // The text is in the rebuilt texture; the glyphs of earlier frames are not.
         for (char16_t character : second)
             EXPECT_TRUE(font.HasCharacterInTexture(character, 60, 0));
@@ -441,14 +475,14 @@ TEST_F(FontTextureTest, LoadingAndDeviceResetsRebuildTexturesAndMeshes)
 {
     // An odd mode rebuilds no meshes, an even one does.
     NewFont(16, kDidLoadFromDisk);
-    EXPECT_EQ(s_Rebuilds, 0);
+    EXPECT_FALSE(meshes.Rebuilt());
     Font& font = NewFont(16, kDefaultAwakeFromLoad);
-    EXPECT_EQ(s_Rebuilds, 1);
+    EXPECT_TRUE(meshes.Rebuilt());
 
     ASSERT_TRUE(Cache(font, u"Tavix"));
     ASSERT_FALSE(font.m_CharacterRects.empty());
     RebuildAllFontTextures();
-    EXPECT_EQ(s_Rebuilds, 2);
+    EXPECT_TRUE(meshes.Rebuilt());
     EXPECT_TRUE(font.m_CharacterRects.empty());
     EXPECT_FALSE(font.HasCharacterInTexture('T', 0, 0));
     EXPECT_EQ(TextureOf(font).texels, std::vector<uint8_t>(256 * 256, 0));

@@ -1,0 +1,136 @@
+// TavixEngine.TextMesh and TavixEngine.GUIText as scripts reach them: every
+// property through to the engine's text mesh, the colour's conversion, the
+// GUI text's text, and components that are gone.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/GUIText.h"
+#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "Runtime/ScriptingAPI/TextMesh.h"
+#include "Runtime/TextRendering/GUIText.h"
+#include "Runtime/TextRendering/Tests/LayoutTestFont.h"
+#include "Runtime/TextRendering/TextMesh.h"
+#include "Runtime/TextRendering/TextMeshGenerator.h"
+
+namespace
+{
+namespace TE = TavixEngine;
+using ScriptingAPITests::Text;
+using ScriptingAPITests::ThrownWithMessage;
+
+const std::pair<std::string, std::string> kEmptyNullReference{"NullReferenceException", ""};
+
+class TextMeshBindingTest : public ScriptComponentTest
+{
+protected:
+    TextMeshBindingTest() : m_EngineFont(NewLayoutTestFont())
+    {
+        m_Font = TE::ManagedOf<TE::Font>(m_EngineFont);
+    }
+    ~TextMeshBindingTest() override
+    {
+        TextRenderingPrivate::FlushTextMeshGenerators();
+        DestroySingleObject(m_EngineFont);
+    }
+
+    template <class Engine, class Managed>
+    std::pair<Engine*, Managed*> NewComponent(int classID)
+    {
+        GameObject& gameObject = NewGameObject("Text");
+        auto* engine =
+            static_cast<Engine*>(AddComponentWithoutChecks(gameObject, classID, nullptr));
+        return {engine, TE::ManagedOf<Managed>(engine)};
+    }
+
+    TextRenderingPrivate::Font* m_EngineFont;
+    TE::Font* m_Font;
+};
+
+TEST_F(TextMeshBindingTest, PropertiesReachTheEngineTextMesh)
+{
+    auto [engine, managed] = NewComponent<::TextMesh, TE::TextMesh>(ClassID(TextMesh));
+    managed->set_font(m_Font);
+    managed->set_text(System::String::New("A\xc3\xa9"));
+    EXPECT_EQ("A\xc3\xa9", engine->GetText());
+    EXPECT_EQ("A\xc3\xa9", Text(managed->get_text()));
+    EXPECT_EQ(m_Font, managed->get_font());
+    // A text mesh of a font draws it: a quad per character and the line end.
+    EXPECT_EQ(12u, engine->GetMesh().GetVertexCount());
+    // Null: the built-in font, when there is one.
+    managed->set_font(nullptr);
+    EXPECT_EQ(TE::ManagedOf<TE::Font>(TextRenderingPrivate::GetBuiltinFont()), managed->get_font());
+
+    managed->set_fontSize(12);
+    managed->set_fontStyle(TE::FontStyle::Italic);
+    managed->set_offsetZ(-2);
+    managed->set_alignment(TE::TextAlignment(0x10002));  // cut to 16 bits
+    managed->set_anchor(TextAnchor(0x20004));
+    managed->set_characterSize(0.25f);
+    managed->set_lineSpacing(1.5f);
+    managed->set_tabSize(8);
+    managed->set_richText(false);
+    EXPECT_EQ(12, engine->GetFontSize());
+    EXPECT_EQ(2, engine->GetFontStyle());
+    EXPECT_EQ(-2.0f, engine->GetOffsetZ());
+    EXPECT_EQ(2, engine->GetAlignment());
+    EXPECT_EQ(4, engine->GetAnchor());
+    EXPECT_EQ(0.25f, engine->GetCharacterSize());
+    EXPECT_EQ(1.5f, engine->GetLineSpacing());
+    EXPECT_EQ(8.0f, engine->GetTabSize());
+    EXPECT_FALSE(engine->GetRichText());
+    EXPECT_EQ(12, managed->get_fontSize());
+    EXPECT_EQ(TE::FontStyle::Italic, managed->get_fontStyle());
+    EXPECT_EQ(-2.0f, managed->get_offsetZ());
+    EXPECT_EQ(TE::TextAlignment::Right, managed->get_alignment());
+    EXPECT_EQ(TextAnchor::MiddleCenter, managed->get_anchor());
+    EXPECT_EQ(0.25f, managed->get_characterSize());
+    EXPECT_EQ(1.5f, managed->get_lineSpacing());
+    EXPECT_EQ(8.0f, managed->get_tabSize());
+    EXPECT_FALSE(managed->get_richText());
+
+    managed->set_text(nullptr);
+    EXPECT_EQ("", engine->GetText());
+}
+
+TEST_F(TextMeshBindingTest, TheColourCrossesAsClampedRoundedBytes)
+{
+    auto [engine, managed] = NewComponent<::TextMesh, TE::TextMesh>(ClassID(TextMesh));
+    managed->set_color(TE::Color{1.5f, -0.25f, 0.5f, 0.2f});
+    EXPECT_EQ(ColorRGBA32(255, 0, 128, 51), engine->GetColor());
+    const TE::Color back = managed->get_color();
+    EXPECT_EQ(1.0f, back.r);
+    EXPECT_EQ(0.0f, back.g);
+    EXPECT_FLOAT_EQ(128 / 255.0f, back.b);
+    EXPECT_FLOAT_EQ(51 / 255.0f, back.a);
+}
+
+TEST_F(TextMeshBindingTest, AGUITextsNewTextShowsAtTheNextDraw)
+{
+    auto [engine, managed] = NewComponent<::GUIText, TE::GUIText>(ClassID(GUIText));
+    managed->set_text(System::String::New("Score 10"));
+    EXPECT_EQ("Score 10", engine->GetText());
+    managed->set_text(nullptr);
+    EXPECT_EQ("", engine->GetText());
+}
+
+TEST_F(TextMeshBindingTest, ComponentsThatAreGoneRaiseAnEmptyNullReference)
+{
+    auto [textMesh, managedMesh] = NewComponent<::TextMesh, TE::TextMesh>(ClassID(TextMesh));
+    auto [guiText, managedText] = NewComponent<::GUIText, TE::GUIText>(ClassID(GUIText));
+    DestroyObjectImmediate(textMesh);
+    DestroyObjectImmediate(guiText);
+    EXPECT_EQ(kEmptyNullReference, ThrownWithMessage([&] { managedMesh->get_text(); }));
+    EXPECT_EQ(kEmptyNullReference, ThrownWithMessage([&] { managedMesh->set_fontSize(3); }));
+    EXPECT_EQ(kEmptyNullReference, ThrownWithMessage([&] { managedMesh->get_color(); }));
+    EXPECT_EQ(kEmptyNullReference,
+              ThrownWithMessage([&] { managedText->set_text(System::String::New("x")); }));
+}
+}  // namespace
