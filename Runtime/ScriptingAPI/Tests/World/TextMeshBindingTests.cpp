@@ -4,17 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/GUIText.h"
 #include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/ScriptingAPI/TextMesh.h"
+#include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/TextRendering/GUIText.h"
 #include "Runtime/TextRendering/Tests/LayoutTestFont.h"
 #include "Runtime/TextRendering/TextMesh.h"
@@ -132,5 +139,79 @@ TEST_F(TextMeshBindingTest, ComponentsThatAreGoneRaiseAnEmptyNullReference)
     EXPECT_EQ(kEmptyNullReference, ThrownWithMessage([&] { managedMesh->get_color(); }));
     EXPECT_EQ(kEmptyNullReference,
               ThrownWithMessage([&] { managedText->set_text(System::String::New("x")); }));
+}
+
+std::vector<std::string> s_Calls;
+
+void OnGlyphTextureRebuilt(TE::Font*)
+{
+    s_Calls.push_back("event");
+}
+
+void OnOwnTextureRebuilt()
+{
+    s_Calls.push_back("callback");
+}
+
+// A dynamic font over Debian's DejaVu Sans with a 256 by 256 glyph texture.
+TextRenderingPrivate::Font* NewDejaVuSansFont(Texture2D*& texture)
+{
+    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
+    texture = NewObjectOfClass<Texture2D>();
+    texture->Reset();
+    auto* font = NewObjectOfClass<TextRenderingPrivate::Font>();
+    font->Reset();
+    font->m_ConvertCase = TextRenderingPrivate::Font::kDynamicFont;
+    font->m_FontData.assign(bytes.begin(), bytes.end());
+    font->m_FontNames = {"DejaVu Sans"};
+    font->m_FontSize = 16;
+    font->m_Texture = texture;
+    font->OnAfterLoad(kDidLoadFromDisk);
+    return font;
+}
+
+TEST_F(TextMeshBindingTest, ATextMeshThatRebuildsTheGlyphTextureAgainCallsTheScriptsOnce)
+{
+    NullGfxDevice device;
+    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    SetGfxDevice(&device);
+    const int savedMaxTextureSize = GetGraphicsCaps().maxTextureSize;
+    GetGraphicsCaps().maxTextureSize = 4096;
+    Texture2D* texture = nullptr;
+    TextRenderingPrivate::Font* font = NewDejaVuSansFont(texture);
+
+    // Six large glyphs of a text mesh, then left unused.
+    auto [textMesh, managed] = NewComponent<::TextMesh, TE::TextMesh>(ClassID(TextMesh));
+    managed->set_font(TE::ManagedOf<TE::Font>(font));
+    managed->set_fontSize(60);
+    managed->set_text(System::String::New("WXYZmw"));
+    for (TextRenderingPrivate::CharacterInfo& info : font->m_SortedGlyphTable)
+        info.lastUsedFrame = -1;
+
+    s_Calls.clear();
+    TE::Font::add_glyphTextureRebuilt(TE::Font::GlyphTextureRebuilt::Bind<&OnGlyphTextureRebuilt>());
+    TE::ManagedOf<TE::Font>(font)->m_FontTextureRebuildCallback =
+        TE::Font::FontTextureRebuildCallback::Bind<&OnOwnTextureRebuilt>();
+    // Other glyphs of this frame until the texture is rebuilt without room for
+    // the text mesh's: rebuilding the text mesh rebuilds the texture again.
+    const std::u16string letters = u"ABCDEFGHKLMNOPQRSTUVabcdeghknopqsuvxyz";
+    for (size_t i = 0; i < letters.size() && s_Calls.empty(); ++i)
+        ASSERT_TRUE(font->CacheFontForText(reinterpret_cast<const uint16_t*>(&letters[i]), 1, 60, 0));
+    EXPECT_EQ((std::vector<std::string>{"event", "callback"}), s_Calls);
+    // The inner rebuild laid the text mesh out once, the outer once more.
+    EXPECT_EQ(2u, TextRenderingPrivate::GetTextMeshGenerators().size());
+    EXPECT_EQ(28u, textMesh->GetMesh().GetVertexCount());
+    for (char16_t c : std::u16string(u"WXYZmw"))
+        EXPECT_TRUE(font->HasCharacterInTexture(c, 60, 0)) << char(c);
+
+    TE::Font::remove_glyphTextureRebuilt(TE::Font::GlyphTextureRebuilt::Bind<&OnGlyphTextureRebuilt>());
+    DestroyObjectImmediate(textMesh);
+    TextRenderingPrivate::FlushTextMeshGenerators();
+    DestroySingleObject(font);
+    DestroySingleObject(texture);
+    GetGraphicsCaps().maxTextureSize = savedMaxTextureSize;
+    SetGfxDevice(previous);
 }
 }  // namespace
