@@ -1,5 +1,7 @@
 #include "Runtime/ScriptingAPI/GameCenterPlatform.h"
 
+#include <atomic>
+
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/Debug.h"
@@ -24,6 +26,20 @@ template <typename Callback, typename Argument>
 void Call(Callback* callback, Argument argument)
 {
     RaiseIfNull(callback)->Invoke(argument);
+}
+
+// The loaders whose answers come straight from the service's thread keep their
+// callback atomically: a later request may store one while an answer reads.
+template <typename Callback>
+void StoreShared(Callback*& field, Callback* callback)
+{
+    std::atomic_ref<Callback*>(field).store(callback, std::memory_order_release);
+}
+
+template <typename Callback>
+Callback* LoadShared(Callback*& field)
+{
+    return std::atomic_ref<Callback*>(field).load(std::memory_order_acquire);
 }
 
 template <typename T>
@@ -266,7 +282,7 @@ void GameCenterPlatform::LoadAchievements(AchievementsCallback* callback)
         Call(callback, EmptyArray<SocialAchievement>());
         return;
     }
-    s_AchievementLoaderCallback = callback;
+    StoreShared(s_AchievementLoaderCallback, callback);
     Internal_LoadAchievements();
 }
 
@@ -277,7 +293,7 @@ void GameCenterPlatform::LoadScores(System::String* category, ScoresCallback* ca
         Call(callback, EmptyArray<SocialScore>());
         return;
     }
-    s_ScoreLoaderCallback = callback;
+    StoreShared(s_ScoreLoaderCallback, callback);
     Internal_LoadScores(category);
 }
 
@@ -478,11 +494,12 @@ void GameCenterPlatform::TriggerAchievementDescriptionCallback()
 
 void GameCenterPlatform::AchievementCallbackWrapper(System::ArrayOf<GcAchievementData>* result)
 {
-    if (s_AchievementLoaderCallback == nullptr)
+    AchievementsCallback* callback = LoadShared(s_AchievementLoaderCallback);
+    if (callback == nullptr)
         return;
     if (result == nullptr || result->get_Length() == 0)
         LogText("No achievements returned");
-    s_AchievementLoaderCallback->Invoke(Convert(result, &GcAchievementData::ToAchievement));
+    callback->Invoke(Convert(result, &GcAchievementData::ToAchievement));
 }
 
 void GameCenterPlatform::ProgressCallbackWrapper(bool success)
@@ -499,8 +516,8 @@ void GameCenterPlatform::ScoreCallbackWrapper(bool success)
 
 void GameCenterPlatform::ScoreLoaderCallbackWrapper(System::ArrayOf<GcScoreData>* result)
 {
-    if (s_ScoreLoaderCallback != nullptr)
-        s_ScoreLoaderCallback->Invoke(Convert(result, &GcScoreData::ToScore));
+    if (ScoresCallback* callback = LoadShared(s_ScoreLoaderCallback))
+        callback->Invoke(Convert(result, &GcScoreData::ToScore));
 }
 
 void GameCenterPlatform::LeaderboardCallbackWrapper(bool success)

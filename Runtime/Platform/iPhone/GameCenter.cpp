@@ -21,7 +21,6 @@
 #include "Runtime/ScriptingAPI/GameCenterPlatform.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/Threads/MainThread.h"
 #include "Runtime/Utilities/Logging.h"
 
 using TavixEngine::SocialPlatforms::GameCenter::GcAchievementData;
@@ -60,14 +59,18 @@ HostViewController* (*s_RootViewController)() = nullptr;
 AchievementWrapper* s_AchievementWrapper = nullptr;
 LeaderboardWrapper* s_LeaderboardWrapper = nullptr;
 
-// Textures made off the main thread wait here for their pixels.
-struct PendingTexture
+// Images the service's answers bring wait here: textures are objects, made
+// on the main thread only, at the next delivery.
+struct ImageHandOver
 {
-    int32_t instanceID;
-    std::vector<uint8_t> png;  // empty: only the upload
+    const char* methodName;  // the scripts' method; null: the local player's image
+    int32_t index;
+    bool placeholder;  // no photo was asked for
+    std::optional<HostGameCenterImage> photo;
+    std::string error;
 };
-Mutex s_PendingLock;
-std::vector<PendingTexture> s_PendingTextures;
+Mutex s_HandOverLock;
+std::vector<ImageHandOver> s_HandOvers;
 
 HostGameCenter* Service()
 {
@@ -127,30 +130,68 @@ void FinishTexture(::Texture2D& texture, const std::vector<uint8_t>& png)
         texture.LoadImage(png.data(), png.size(), 0, false);
 }
 
-ScriptingObjectPtr TextureObject(::Texture2D* texture, std::vector<uint8_t> png)
+ScriptingObjectPtr TextureObject(::Texture2D* texture, const std::vector<uint8_t>& png)
 {
     if (texture == nullptr)
         return nullptr;
-    if (CurrentThreadIsMainThread())
-        FinishTexture(*texture, png);
-    else
-    {
-        Mutex::AutoLock lock(s_PendingLock);
-        s_PendingTextures.push_back({texture->GetInstanceID(), std::move(png)});
-    }
+    FinishTexture(*texture, png);
     return GetOrCreateScriptingObject(texture);
 }
 
-void FinishPendingTextures()
+// Any thread.
+void HandOverImage(ImageHandOver handOver)
 {
-    std::vector<PendingTexture> pending;
+    Mutex::AutoLock lock(s_HandOverLock);
+    s_HandOvers.push_back(std::move(handOver));
+}
+
+void HandOverPhoto(const char* methodName, int32_t index, const HostGameCenterImage* photo,
+                   const std::string& error)
+{
+    std::optional<HostGameCenterImage> copy;
+    if (photo != nullptr)
+        copy = *photo;
+    HandOverImage({methodName, index, false, std::move(copy), error});
+}
+
+void HandOverPlaceholder(const char* methodName, int32_t index)
+{
+    HandOverImage({methodName, index, true, std::nullopt, std::string()});
+}
+
+void SetUserImage(ScriptingObjectPtr image)
+{
+    GameCenterState& state = GetGameCenterState();
+    if (state.userImage != 0)
+        ScriptingGCHandleFree(state.userImage);
+    state.userImage = image != nullptr ? ScriptingGCHandleNewPinned(image) : 0;
+}
+
+// Main thread: makes the handed-over images textures and gives them on.
+void DeliverHandedOverImages()
+{
+    std::vector<ImageHandOver> handOvers;
     {
-        Mutex::AutoLock lock(s_PendingLock);
-        pending.swap(s_PendingTextures);
+        Mutex::AutoLock lock(s_HandOverLock);
+        handOvers.swap(s_HandOvers);
     }
-    for (const PendingTexture& entry : pending)
-        if (auto* texture = dynamic_cast<::Texture2D*>(Object::IDToPointer(entry.instanceID)))
-            FinishTexture(*texture, entry.png);
+    for (const ImageHandOver& entry : handOvers)
+    {
+        ScriptingObjectPtr texture =
+            entry.placeholder
+                ? CreatePlaceholderUserImage()
+                : PlayerPhotoToTexture(entry.photo ? &*entry.photo : nullptr, entry.error);
+        if (entry.methodName == nullptr)
+            SetUserImage(texture);
+        else
+            InvokeGameCenterMethod(entry.methodName, texture, entry.index);
+    }
+}
+
+void DropHandedOverImages()
+{
+    Mutex::AutoLock lock(s_HandOverLock);
+    s_HandOvers.clear();
 }
 
 ScriptingClassPtr PlatformClass()
@@ -201,14 +242,6 @@ void FillScoreData(GcScoreData& record, const HostGameCenterScore& score)
     record.rank = score.rank;
 }
 
-void SetUserImage(ScriptingObjectPtr image)
-{
-    GameCenterState& state = GetGameCenterState();
-    if (state.userImage != 0)
-        ScriptingGCHandleFree(state.userImage);
-    state.userImage = image != nullptr ? ScriptingGCHandleNewPinned(image) : 0;
-}
-
 // Reports one achievement; the answer is queued.
 void Report(const HostGameCenterAchievement& achievement)
 {
@@ -230,18 +263,18 @@ void ProcessUsers(const std::vector<HostGameCenterPlayer>& players, bool conditi
         record.userName = Text(player.alias);
         record.userID = Text(player.playerID);
         record.isFriend = player.isFriend ? 1 : 0;
-        record.image = photos ? nullptr
-                              : static_cast<TavixEngine::Texture2D*>(CreatePlaceholderUserImage());
+        record.image = nullptr;
         InvokeGameCenterMethod(condition ? "SetFriends" : "SetUser", &record, i);
         if (!photos)
+        {
+            HandOverPlaceholder(condition ? "SetFriendImage" : "SetUserImage", i);
             continue;
+        }
         Service()->LoadPhoto(
             player.playerID,
             [i, count, condition](const HostGameCenterImage* photo, const std::string& error)
             {
-                ScriptThreadAttachScope attachPhoto(GetGameCenterState().domain);
-                InvokeGameCenterMethod(condition ? "SetFriendImage" : "SetUserImage",
-                                       PlayerPhotoToTexture(photo, error), i);
+                HandOverPhoto(condition ? "SetFriendImage" : "SetUserImage", i, photo, error);
                 bool done = false;
                 {
                     Mutex::AutoLock lock(s_WrapperLock);
@@ -345,9 +378,11 @@ void QueueGameCenterCallback(const char* methodName, int32_t argument)
 
 void DeliverOneGameCenterCallback()
 {
-    FinishPendingTextures();
     GameCenterResultQueue& queue = GetGameCenterResultQueue();
     Mutex::AutoLock lock(queue.mutex);
+    // Taken under the queue's lock: an image handed over before a result was
+    // queued reaches the scripts before that result.
+    DeliverHandedOverImages();
     if (queue.results.empty())
         return;
     const GameCenterResult result = queue.results.front();
@@ -473,11 +508,7 @@ void AchievementWrapper::LoadAchievementDescriptions()
                                 s_ImageLoads = 0;
                         }
                         if (imageError.empty() && image != nullptr)
-                        {
-                            ScriptThreadAttachScope attachImage(GetGameCenterState().domain);
-                            InvokeGameCenterMethod("SetAchievementDescriptionImage",
-                                                   ImageToTexture(*image), i);
-                        }
+                            HandOverPhoto("SetAchievementDescriptionImage", i, image, imageError);
                         if (done)
                             QueueGameCenterCallback("TriggerAchievementDescriptionCallback");
                     });
@@ -752,16 +783,14 @@ void Authenticate()
             }
             if (!IsSystemVersionAtLeast("5.0"))
             {
-                ScriptThreadAttachScope attach(GetGameCenterState().domain);
-                SetUserImage(CreatePlaceholderUserImage());
+                HandOverPlaceholder(nullptr, 0);
                 QueueGameCenterCallback("AuthenticateCallbackWrapper", 1);
                 return;
             }
             Service()->LoadPhoto(Service()->PlayerID(),
                                  [](const HostGameCenterImage* photo, const std::string& photoError)
                                  {
-                                     ScriptThreadAttachScope attach(GetGameCenterState().domain);
-                                     SetUserImage(PlayerPhotoToTexture(photo, photoError));
+                                     HandOverPhoto(nullptr, 0, photo, photoError);
                                      QueueGameCenterCallback("AuthenticateCallbackWrapper", 1);
                                  });
         });
@@ -977,7 +1006,7 @@ void ShutdownGameCenter()
 {
     if (Service() != nullptr)
         Service()->WaitUntilIdle();
-    FinishPendingTextures();
+    DropHandedOverImages();
     GameCenterResultQueue& queue = GetGameCenterResultQueue();
     Mutex::AutoLock lock(queue.mutex);
     queue.results.clear();

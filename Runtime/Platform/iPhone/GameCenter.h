@@ -52,9 +52,9 @@ bool IsSystemVersionAtLeast(const char* version);
 // Tests: the system version the game center layer reads (null: the device's).
 void SetGameCenterSystemVersion(const char* version);
 
-// Textures for the scripts. Made on the main thread they are complete; made on
-// another thread their pixels are loaded and uploaded on the main thread at
-// the next delivery, before any queued result reaches the scripts.
+// Textures for the scripts; main thread only. The service's answers hand their
+// images over instead, and the next delivery makes them textures and gives
+// them to the scripts before any queued result.
 ScriptingObjectPtr CreatePlaceholderUserImage();
 ScriptingObjectPtr ImageToTexture(const HostGameCenterImage& image);
 ScriptingObjectPtr PlayerPhotoToTexture(const HostGameCenterImage* photo, const std::string& error);
@@ -83,8 +83,8 @@ GameCenterResultQueue& GetGameCenterResultQueue();
 // Any thread.
 void QueueGameCenterCallback(const char* methodName);
 void QueueGameCenterCallback(const char* methodName, int32_t argument);
-// Main thread, once per frame: the textures made elsewhere get their pixels,
-// then the front record (if any) is delivered and removed.
+// Main thread, once per frame: the images handed over become textures and
+// reach the scripts, then the front record (if any) is delivered and removed.
 void DeliverOneGameCenterCallback();
 
 // Calls GameCenterPlatform's static method on any thread, attaching a thread

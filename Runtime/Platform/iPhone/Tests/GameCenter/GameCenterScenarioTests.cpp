@@ -22,8 +22,10 @@
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostTime.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -466,6 +468,61 @@ TEST_F(GameCenterScenario, FriendsReachTheLocalUser)
     EXPECT_EQ((*friends)[0]->get_image()->get_width(), 3);
 }
 
+// Textures are objects and made on the main thread only: what the service
+// brings waits for the next frame's delivery, which gives it to the scripts
+// before the answer that follows it.
+TEST_F(GameCenterScenario, ImagesBecomeTexturesOnlyWhenTheFrameDelivers)
+{
+    UseService();
+    auto textures = []
+    { return Object::FindAllDerivedObjectIDs(ClassID(Texture2D), nullptr, false); };
+    auto users = []
+    {
+        auto* ids = System::ArrayOf<System::String*>::New(2);
+        (*ids)[0] = Str("G:2");
+        (*ids)[1] = Str("G:3");
+        static_cast<GameCenterPlatform*>(SocialApi::get_Active())
+            ->LoadUsers(ids, ProfilesCallback::Bind<&OnProfiles>());
+    };
+    struct Case
+    {
+        const char* name;
+        const char* systemVersion;
+        std::function<void()> script;
+        int made;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"sign-in photo", "8.0",
+         [] { SocialApi::get_localUser()->Authenticate(BoolCallback::Bind<&OnBool>()); }, 1,
+         "true"},
+        {"description image", "8.0",
+         []
+         { SocialApi::LoadAchievementDescriptions(DescriptionsCallback::Bind<&OnDescriptions>()); },
+         1, "descriptions half:2 full:none"},
+        {"photo and missing photo", "8.0", users, 2, "profiles Bo:3x3 Cy:76x76"},
+        {"placeholders", "4.3", users, 2, "profiles Bo:76x76 Cy:76x76"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        SetGameCenterSystemVersion(test.systemVersion);
+        s_Answers.clear();
+        int before = 0;
+        Frame(
+            [&]
+            {
+                test.script();
+                before = textures();
+            });
+        EXPECT_EQ(textures(), before);  // the service has answered
+        Frame();
+        EXPECT_EQ(textures(), before + test.made);
+        EXPECT_EQ(s_Answers,
+                  std::vector<std::string>{std::to_string(int(s_Frame)) + ": " + test.answer});
+    }
+}
+
 // The service answers on its thread while the frames deliver: direct answers
 // and queued ones meet only through the queue's lock.
 TEST_F(GameCenterScenario, AnswersOnTheServiceThreadWhileFramesDeliver)
@@ -504,10 +561,11 @@ TEST_F(GameCenterScenario, AnswersOnTheServiceThreadWhileFramesDeliver)
         SocialApi::ReportProgress(Str("half"), 60.0 + round, BoolCallback::Bind<&OnBool>());
         platform->LoadUsers(ids, ProfilesCallback::Bind<&OnProfiles>());
         SocialApi::LoadAchievementDescriptions(DescriptionsCallback::Bind<&OnDescriptions>());
+        platform->LoadScores(Str("main"), ScoresCallback::Bind<&OnScores>());
         frame();
     }
-    // Each round: achievements, two progress answers, users, descriptions.
-    EXPECT_EQ(runUntil(2 + 3 * 5), 2u + 3u * 5u);
+    // Each round: achievements, two progress answers, users, descriptions, scores.
+    EXPECT_EQ(runUntil(2 + 3 * 6), 2u + 3u * 6u);
     EXPECT_TRUE(queueEmpty());
 }
 
