@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -107,7 +108,47 @@ Plane NormalizedPlane(float a, float b, float c, float d)
     const float length = std::sqrt(a * a + b * b + c * c);
     return Plane{Vector3f(a / length, b / length, c / length), d / length};
 }
+
+// The camera lists that got renderers since the last end of frame.
+dynamic_array<CameraIntermediateRenderers*>& ListsAwaitingFrameEnd()
+{
+    static dynamic_array<CameraIntermediateRenderers*> lists(kMemRenderer);
+    return lists;
+}
 }  // namespace
+
+void CameraIntermediateRenderers::Release()
+{
+    Truncate(0);
+    if (awaitsFrameEnd)
+    {
+        dynamic_array<CameraIntermediateRenderers*>& lists = ListsAwaitingFrameEnd();
+        lists.erase(std::find(lists.begin(), lists.end(), this));
+        awaitsFrameEnd = false;
+    }
+}
+
+void CameraIntermediateRenderers::Add(BaseRenderer* renderer, const AABB& worldBounds)
+{
+    renderers.push_back(renderer);
+    bounds.push_back(worldBounds);
+    if (!awaitsFrameEnd)
+    {
+        ListsAwaitingFrameEnd().push_back(this);
+        awaitsFrameEnd = true;
+    }
+}
+
+void DeleteUnrenderedCameraIntermediateRenderers()
+{
+    dynamic_array<CameraIntermediateRenderers*>& lists = ListsAwaitingFrameEnd();
+    for (CameraIntermediateRenderers* list : lists)
+    {
+        list->Truncate(0);
+        list->awaitsFrameEnd = false;
+    }
+    lists.clear();
+}
 
 void CameraIntermediateRenderers::Truncate(size_t count)
 {
@@ -227,6 +268,8 @@ TAVIX_IMPLEMENT_TRANSFER(Camera);
 void Camera::CleanupBeforeDestroy()
 {
     m_CommandBuffers->ClearAll();
+    // The memory may be freed on another thread: the one-frame renderers go now.
+    m_IntermediateRenderers->Release();
     // The target's GPU surfaces, per-render resources and LOD records join
     // with the code that makes them.
     Super::CleanupBeforeDestroy();

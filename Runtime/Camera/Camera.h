@@ -83,14 +83,26 @@ enum CameraTargetEye
 };
 
 // A camera's own one-frame renderers: drawn by this camera only this frame.
+// The list owns them. All on the main thread.
 struct CameraIntermediateRenderers
 {
     dynamic_array<BaseRenderer*> renderers{kMemDynamicArray};
     dynamic_array<AABB> bounds{kMemDynamicArray};
+    // Whether the list waits for the end of the frame (see Add).
+    bool awaitsFrameEnd = false;
 
+    // Lists a renderer with its world bounds. Its camera's render empties the
+    // list; so does the end of the frame, for a camera that did not render.
+    void Add(BaseRenderer* renderer, const AABB& worldBounds);
     // Destroys the renderers from index count on.
     void Truncate(size_t count);
+    // Destroys every renderer and stops waiting for the end of the frame.
+    void Release();
 };
+
+// The end of the frame: destroys the one-frame renderers that cameras which
+// did not render this frame still hold.
+void DeleteUnrenderedCameraIntermediateRenderers();
 
 // Temporary render textures a camera keeps per frame; empty until the shadow
 // and effect code fill it.

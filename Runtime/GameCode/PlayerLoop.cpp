@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryManagerClass.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/TimeManager.h"
@@ -209,6 +210,7 @@ void PlayerLoop(bool batchMode, bool performRendering)
     }
 
     GetRendererScene().ClearIntermediateRenderers();
+    DeleteUnrenderedCameraIntermediateRenderers();
     Run(s_Hooks.ScreenResolutionApply);
     GetInputManager().NextFrame();
     Run(s_Hooks.GUIEventsClear);

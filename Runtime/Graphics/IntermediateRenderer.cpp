@@ -91,11 +91,7 @@ void AddIntermediateRenderer(IntermediateRenderer& renderer, Camera* camera)
     AABB bounds;
     renderer.GetWorldAABB(bounds);
     if (camera != nullptr)
-    {
-        CameraIntermediateRenderers& list = camera->GetIntermediateRenderers();
-        list.renderers.push_back(&renderer);
-        list.bounds.push_back(bounds);
-    }
+        camera->GetIntermediateRenderers().Add(&renderer, bounds);
     else
         GetRendererScene().AddIntermediateRenderer(&renderer, bounds);
 }

@@ -14,9 +14,12 @@
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/Tests/PlayerTestEngine.h"
@@ -345,6 +348,64 @@ TEST_F(PlayerLoopTest, AQuitAskedForDuringAFrameEndsTheFramesAfterThatFrame)
     EXPECT_EQ(s_FramesEnded, 3);
     EXPECT_TRUE(GetInputManager().ShouldQuit());
     GetInputManager().SetShouldQuit(false);
+}
+
+int s_OneFrameRenderersDeleted = 0;
+Camera* s_SubmitCamera = nullptr;
+
+class CountedOneFrameRenderer final : public MeshIntermediateRenderer
+{
+public:
+    ~CountedOneFrameRenderer() override { ++s_OneFrameRenderersDeleted; }
+};
+
+// What a camera canvas hands its camera each frame: two one-frame renderers.
+void SubmitTwoToTheCamera()
+{
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    for (int i = 0; i < 2; ++i)
+    {
+        void* memory = AllocateWithLabel(sizeof(CountedOneFrameRenderer),
+                                         alignof(CountedOneFrameRenderer), kMemRenderer, 0,
+                                         __FILE__, __LINE__);
+        auto* renderer = new (memory) CountedOneFrameRenderer();
+        renderer->Initialize(identity, nullptr, AABB::zero, PPtr<Material>(), 0, 0, false, 0);
+        AddIntermediateRenderer(*renderer, s_SubmitCamera);
+    }
+}
+
+// A camera that does not render this frame (batch mode renders none; here the
+// recorded render step draws nothing) loses its one-frame renderers when the
+// frame ends, so they never pile up; destroying a camera deletes what it holds.
+TEST_F(PlayerLoopTest, OneFrameRenderersOfACameraThatDoesNotRenderLastOneFrame)
+{
+    const char* components[] = {"Transform", "Camera"};
+    GameObject& owner = CreateGameObjectWithComponents("Camera", components, 2);
+    s_SubmitCamera = static_cast<Camera*>(owner.QueryComponentExactClass(ClassID(Camera)));
+    GetModuleFrameHooks().CanvasBuildCameraSpaceBatches = &SubmitTwoToTheCamera;
+    s_OneFrameRenderersDeleted = 0;
+    int frames = 0;
+    for (bool batchMode : {true, true, false, false, true})
+    {
+        SCOPED_TRACE(batchMode ? "batch mode" : "rendering");
+        PlayerTestEngine::AdvanceVirtualClock(0.05);
+        PlayerLoop(batchMode, true);
+        ++frames;
+        EXPECT_TRUE(s_SubmitCamera->GetIntermediateRenderers().renderers.empty());
+        EXPECT_TRUE(s_SubmitCamera->GetIntermediateRenderers().bounds.empty());
+        EXPECT_EQ(s_OneFrameRenderersDeleted, 2 * frames);
+    }
+
+    GetModuleFrameHooks().CanvasBuildCameraSpaceBatches = nullptr;
+    SubmitTwoToTheCamera();
+    DestroyObjectImmediate(&owner);
+    EXPECT_EQ(s_OneFrameRenderersDeleted, 2 * frames + 2);
+    s_SubmitCamera = nullptr;
+    // The end of the next frame does not reach the destroyed camera's list.
+    PlayerTestEngine::AdvanceVirtualClock(0.05);
+    PlayerLoop(true, true);
+    EXPECT_EQ(s_OneFrameRenderersDeleted, 2 * frames + 2);
 }
 
 int s_Finalized = 0;
