@@ -1,8 +1,8 @@
-// Canvases drawn on the OpenGL ES device over a 640 x 960 offscreen screen:
-// coloured and textured quads of an overlay canvas, the same canvas drawn by
-// an orthographic camera, and overlay canvases in sorting order. One test per
-// process, as ctest runs them: the mesh formats keep the vertex declarations of
-// the device that made them.
+// Canvases drawn on the OpenGL ES device, 2.0 and 3.0, over a 640 x 960
+// offscreen screen: coloured and textured quads of an overlay canvas, the same
+// canvas drawn by an orthographic camera, and overlay canvases in sorting
+// order. One test per process, as ctest runs them: the mesh formats keep the
+// vertex declarations of the device that made them.
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,8 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 960;
 using Pixel = std::array<int, 4>;
 
-class CanvasGLES : public CanvasFixture
+// Instantiated with the rendering API: OpenGL ES 2.0 or 3.0.
+class CanvasGLES : public CanvasFixture, public ::testing::WithParamInterface<int>
 {
 protected:
     void SetUp() override
@@ -45,10 +46,15 @@ protected:
         const char* reason = nullptr;
         if (!PrepareHeadlessGL(&reason))
             GTEST_SKIP() << "no EGL display for OpenGL ES: " << reason;
-        ASSERT_TRUE(CreateHeadlessMainGLESContext(kEAGLRenderingAPIOpenGLES3));
-        SetTavixSelectedRenderingAPI(kRenderingAPIOpenGLES3);
+        ASSERT_TRUE(CreateHeadlessMainGLESContext(GetParam() == kRenderingAPIOpenGLES2
+                                                      ? kEAGLRenderingAPIOpenGLES2
+                                                      : kEAGLRenderingAPIOpenGLES3));
+        SetTavixSelectedRenderingAPI(GetParam());
         m_Device = CreateGfxDeviceGLES(kGLContextLevelESHighest);
         ASSERT_NE(m_Device, nullptr);
+        ASSERT_EQ(m_Device->GetRenderer(), GetParam() == kRenderingAPIOpenGLES2
+                                               ? kGfxRendererOpenGLES20
+                                               : kGfxRendererOpenGLES3x);
         ASSERT_TRUE(m_Device->CreateOffscreenDisplay(kWidth, kHeight));
         m_Previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
         SetGfxDevice(m_Device);
@@ -93,6 +99,7 @@ protected:
             SetGfxDevice(m_Previous);
         TAVIX_DELETE(m_Device, kMemGfxDevice);
         DestroyMainGLESContext();
+        SetTavixSelectedRenderingAPI(kRenderingAPIOpenGLES3);
     }
 
     template <class Texel>
@@ -183,7 +190,7 @@ protected:
     int m_Checker = 0;
 };
 
-TEST_F(CanvasGLES, OverlayCanvasDrawsItsQuadsOverTheFrame)
+TEST_P(CanvasGLES, OverlayCanvasDrawsItsQuadsOverTheFrame)
 {
     Canvas& canvas = NewCanvas("Canvas", nullptr, kCanvasScreenSpaceOverlay);
     FillCanvas(canvas);
@@ -193,7 +200,7 @@ TEST_F(CanvasGLES, OverlayCanvasDrawsItsQuadsOverTheFrame)
     ExpectFilledCanvas(ReadScreen());
 }
 
-TEST_F(CanvasGLES, CameraCanvasGivesTheSamePixels)
+TEST_P(CanvasGLES, CameraCanvasGivesTheSamePixels)
 {
     CreateJobQueue(2);
     Object* previousTime = GetManagerPtrFromContext(kTimeManagerSlot);
@@ -225,7 +232,7 @@ TEST_F(CanvasGLES, CameraCanvasGivesTheSamePixels)
     DestroyJobQueue();
 }
 
-TEST_F(CanvasGLES, OverlayCanvasesDrawInSortingOrder)
+TEST_P(CanvasGLES, OverlayCanvasesDrawInSortingOrder)
 {
     Canvas& later = NewCanvas("Five", nullptr, kCanvasScreenSpaceOverlay);
     later.SetEnabled(false);
@@ -244,4 +251,9 @@ TEST_F(CanvasGLES, OverlayCanvasesDrawInSortingOrder)
     EXPECT_EQ(At(pixels, 175, 175), (Pixel{255, 255, 0, 255}));
     EXPECT_EQ(At(pixels, 225, 225), (Pixel{0, 0, 255, 255}));
 }
+
+INSTANTIATE_TEST_SUITE_P(APIs, CanvasGLES,
+                         ::testing::Values(kRenderingAPIOpenGLES2, kRenderingAPIOpenGLES3),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return info.param == kRenderingAPIOpenGLES2 ? "ES2" : "ES3"; });
 }  // namespace
