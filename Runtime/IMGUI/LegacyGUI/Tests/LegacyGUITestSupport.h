@@ -84,12 +84,15 @@ private:
 };
 
 // "Internal-GUITexture.shader" of the built-in resources for its lifetime: a
-// one-pass shader made under the instance ID of its place in the resource
-// file, and the resource table read again.
+// shader of the text given (by default one pass without programs) made under
+// the instance ID of its place in the resource file, and the resource table
+// read again.
 class BuiltinGUITextureShader
 {
 public:
-    BuiltinGUITextureShader()
+    explicit BuiltinGUITextureShader(
+        const std::string& text = "Shader \"Hidden/Internal-GUITexture\" { Properties { _MainTex "
+                                  "(\"Texture\", 2D) = \"white\" {} } SubShader { Pass { } } }")
     {
         m_OwnsPersistentManager = GetPersistentManagerPtr() == nullptr;
         if (m_OwnsPersistentManager)
@@ -98,10 +101,7 @@ public:
             GetPersistentManager().PathIDToInstanceID("Library/tavix default resources", 9002);
         m_Shader = static_cast<Shader*>(
             CreateObjectFromClassID(ClassID(Shader), id, kMemShader, kCreateObjectDefault));
-        m_Shader->SetScriptData(
-            EngineString("Shader \"Hidden/Internal-GUITexture\" { Properties { _MainTex "
-                         "(\"Texture\", 2D) = \"white\" {} } SubShader { Pass { } } }"),
-            false);
+        m_Shader->SetScriptData(EngineString(text.c_str()), false);
         GetBuiltinResourceManager().InitializeResources();
     }
     ~BuiltinGUITextureShader()
