@@ -244,7 +244,9 @@ void Canvas::UpdateCanvasRectTransform(bool withPlacement)
     const int mode = GetRenderMode();
     auto* rectTransform = static_cast<RectTransform*>(
         GetGameObject().QueryComponentExactClass(ClassID(RectTransform)));
-    if (m_ParentCanvas == nullptr && mode != kCanvasWorldSpace && rectTransform != nullptr)
+    if (m_ParentCanvas == nullptr &&
+        (mode == kCanvasScreenSpaceOverlay || mode == kCanvasScreenSpaceCamera) &&
+        rectTransform != nullptr)
     {
         rectTransform->SetAnchorMin(Vector2f(0.0f, 0.0f));
         rectTransform->SetAnchorMax(Vector2f(0.0f, 0.0f));

@@ -320,6 +320,31 @@ TEST_F(CanvasDrawingTest, CameraCanvasWhoseCameraIsDestroyedDrawsAsAnOverlay)
     EXPECT_EQ(RectOf(canvas).GetSizeDelta(), Vector2f(640.0f, 960.0f));
 }
 
+// A stored render mode that is none of the three, as damaged data may hold,
+// is neither fitted to the screen nor drawn nor handed to a camera.
+TEST_F(CanvasDrawingTest, CanvasOfAnUnknownRenderModeIsNeitherFittedNorDrawn)
+{
+    Camera& camera = NewCamera(true);
+    for (int mode : {3, -1})
+    {
+        Canvas& canvas = NewCanvas("Canvas", nullptr, mode);
+        RectOf(canvas).SetSizeDelta(Vector2f(30.0f, 40.0f));
+        NewQuad(Owner(canvas), 0, 0, 10, 10, GetDefaultCanvasMaterial()->GetInstanceID());
+        m_Device.ClearCalls();
+        FitCanvasesToScreen();
+        PlaceCameraCanvases();
+        SubmitWorldSpaceCanvases();
+        SubmitCameraSpaceCanvases();
+        RenderOverlayCanvases();
+        EXPECT_EQ(RectOf(canvas).GetSizeDelta(), Vector2f(30.0f, 40.0f)) << mode;
+        EXPECT_EQ(Count("DrawBuffers"), 0u) << mode;
+        EXPECT_EQ(GetRendererScene().GetIntermediateRendererCount(), 0) << mode;
+        EXPECT_TRUE(camera.GetIntermediateRenderers().renderers.empty()) << mode;
+        DestroyObjectImmediate(&Owner(canvas));
+        m_Roots.pop_back();
+    }
+}
+
 TEST_F(CanvasDrawingTest, BatchesGoToTheCamerasAsOneFrameRenderers)
 {
     const int material = GetDefaultCanvasMaterial()->GetInstanceID();
