@@ -15,20 +15,6 @@
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
 
-namespace
-{
-// What was read is a stored form of its own: written, read back and written again, the same.
-template <class T>
-void CheckRoundTrip(T& object)
-{
-    const std::vector<uint8_t> written = WriteObjectToBytes(object);
-    T* copy = FuzzNewObject<T>();
-    if (ReadObjectFromBytes(written, *copy) != written.size() || WriteObjectToBytes(*copy) != written)
-        __builtin_trap();
-    DestroySingleObject(copy);
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzStartClassesWithNullDevice();
@@ -39,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         ComputeShader* shader = FuzzNewObject<ComputeShader>();
         FuzzReadObject(reader, data + 1, size - 1, *shader, &FuzzNewObject<ComputeShader>);
-        CheckRoundTrip(*shader);
+        FuzzCheckRoundTrip(*shader);
         shader->OnAfterLoad(kDidLoadFromDisk);
         DestroySingleObject(shader);
     }
@@ -48,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         auto* collection = FuzzNewObject<ShaderVariantCollection>();
         FuzzReadObject(reader, data + 1, size - 1, *collection,
                        &FuzzNewObject<ShaderVariantCollection>);
-        CheckRoundTrip(*collection);
+        FuzzCheckRoundTrip(*collection);
         DestroySingleObject(collection);
     }
     return 0;

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/Logging.h"
@@ -132,4 +133,16 @@ inline std::vector<uint8_t> FuzzStoredTree(const TypeTree& tree)
     std::vector<uint8_t> head = {uint8_t(stored.size()), uint8_t(stored.size() >> 8)};
     head.insert(head.end(), stored.begin(), stored.end());
     return head;
+}
+
+// What was read is a stored form of its own: written, read back and written
+// again, the same; traps otherwise.
+template <class T>
+void FuzzCheckRoundTrip(T& object)
+{
+    const std::vector<uint8_t> written = WriteObjectToBytes(object);
+    T* copy = FuzzNewObject<T>();
+    if (ReadObjectFromBytes(written, *copy) != written.size() || WriteObjectToBytes(*copy) != written)
+        __builtin_trap();
+    DestroySingleObject(copy);
 }

@@ -46,11 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Material* material = FuzzNewObject<Material>();
     FuzzReadObject(data[0] % 3, data + 1, size - 1, *material, &FuzzNewObject<Material>);
     material->OnAfterLoad(kDefaultAwakeFromLoad);
-    const std::vector<uint8_t> written = WriteObjectToBytes(*material);
-    Material* copy = FuzzNewObject<Material>();
-    if (ReadObjectFromBytes(written, *copy) != written.size() || WriteObjectToBytes(*copy) != written)
-        __builtin_trap();
-    DestroySingleObject(copy);
+    FuzzCheckRoundTrip(*material);
     DestroySingleObject(material);
     return 0;
 }

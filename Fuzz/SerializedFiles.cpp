@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "Fuzz/CanvasStoredForms.h"
 #include "Fuzz/FuzzSeeds.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Files/AsyncReadManager.h"
@@ -19,6 +20,8 @@
 #include "Runtime/Serialize/Tests/SerializedFileBuilder.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Testing/TestClassIDs.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
 
 namespace
 {
@@ -89,10 +92,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
+namespace
+{
+// A canvas and a canvas group with their classes' own trees.
+BuiltFile CanvasAndGroup(int version, bool bigEndian, const TypeTree& canvasTree,
+                         const TypeTree& groupTree)
+{
+    BuiltFile built;
+    built.version = version;
+    built.bigEndian = bigEndian;
+    built.types.push_back({ClassID(Canvas), &canvasTree, {}, {5, 6, 7, 8}});
+    built.types.push_back({ClassID(CanvasGroup), &groupTree, {}, {9, 10, 11, 12}});
+    const std::vector<uint8_t> canvas = StoredCanvasForm(bigEndian, 1, -2, 1);
+    const std::vector<uint8_t> group = StoredCanvasGroupForm(bigEndian, 0.75f, 0);
+    built.data.insert(built.data.end(), canvas.begin(), canvas.end());
+    built.data.resize((built.data.size() + 7) / 8 * 8, 0);
+    const uint32_t groupStart = uint32_t(built.data.size());
+    built.data.insert(built.data.end(), group.begin(), group.end());
+    built.objects.push_back({1, 0, uint32_t(canvas.size()), ClassID(Canvas), ClassID(Canvas)});
+    built.objects.push_back(
+        {2, groupStart, uint32_t(group.size()), ClassID(CanvasGroup), ClassID(CanvasGroup)});
+    return built;
+}
+
+template <class T>
+void MakeClassTypeTree(TypeTree& tree)
+{
+    Object* object = CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    GenerateObjectTypeTree(*object, tree, 0);
+    DestroySingleObject(object);
+}
+}  // namespace
+
 // Two named assets and a reference to another file, in every version from 2 to
-// 15 and both byte orders.
+// 15 and both byte orders; a canvas and a canvas group in the first version
+// with one table of types and in the current one.
 FuzzSeeds MakeFuzzSeeds()
 {
+    Setup();
     TypeTree tree;
     MakeSeedTypeTree<NamedAssetFields>(tree);
 
@@ -107,5 +144,12 @@ FuzzSeeds MakeFuzzSeeds()
                              BuildSerializedFile(built)});
         }
     }
+    TypeTree canvasTree, groupTree;
+    MakeClassTypeTree<Canvas>(canvasTree);
+    MakeClassTypeTree<CanvasGroup>(groupTree);
+    for (int version : {13, 15})
+        for (bool bigEndian : {false, true})
+            seeds.push_back({"canvas-v" + std::to_string(version) + (bigEndian ? "-big" : "-little"),
+                             BuildSerializedFile(CanvasAndGroup(version, bigEndian, canvasTree, groupTree))});
     return seeds;
 }
