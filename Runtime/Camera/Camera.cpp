@@ -29,6 +29,7 @@ RenderTextureSizeFunc s_RenderTextureSize = nullptr;
 ShaderKeywordCreateFunc s_CreateShaderKeyword = nullptr;
 ActiveRenderTextureFunc s_ActiveRenderTexture = nullptr;
 HDRSupportCheckFunc s_CheckHDRSupport = nullptr;
+CameraRenderCleanupFunc s_RenderCleanup = nullptr;
 
 // A layer mask as stored. Masks of version 1 knew 16 layers: one with the
 // built-in layer 5 set had every user layer set too.
@@ -175,6 +176,11 @@ void SetHDRSupportCheckFunction(HDRSupportCheckFunc function)
     s_CheckHDRSupport = function;
 }
 
+void SetCameraRenderCleanupFunction(CameraRenderCleanupFunc function)
+{
+    s_RenderCleanup = function;
+}
+
 void SetShaderKeywordCreateFunction(ShaderKeywordCreateFunc function)
 {
     s_CreateShaderKeyword = function;
@@ -270,8 +276,9 @@ void Camera::CleanupBeforeDestroy()
     m_CommandBuffers->ClearAll();
     // The memory may be freed on another thread: the one-frame renderers go now.
     m_IntermediateRenderers->Release();
-    // The target's GPU surfaces, per-render resources and LOD records join
-    // with the code that makes them.
+    if (s_RenderCleanup != nullptr)
+        s_RenderCleanup(*this);
+    // No LOD group manager exists to hold records of the camera.
     Super::CleanupBeforeDestroy();
 }
 

@@ -126,6 +126,11 @@ class Camera;
 using HDRSupportCheckFunc = void (*)(const Camera& camera);
 void SetHDRSupportCheckFunction(HDRSupportCheckFunc function);
 
+// The render side of a destroyed camera's clean-up (its target texture's
+// surfaces, its per-render resources), installed by the camera render code.
+using CameraRenderCleanupFunc = void (*)(Camera& camera);
+void SetCameraRenderCleanupFunction(CameraRenderCleanupFunc function);
+
 // The shader keyword registry, installed by the shader system: the index of a
 // keyword name, registered when new.
 using ShaderKeywordCreateFunc = int32_t (*)(const char* name);

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RendererScene.h"
 
 namespace
 {
@@ -175,14 +176,17 @@ void RenderRegistry::RenderOffscreenCameras()
 void RenderRegistry::RenderCameras()
 {
     m_Rendering = true;
+    RendererScene& scene = GetRendererScene();
     for (size_t i = 0; i < m_OnscreenCameras.size(); ++i)
     {
         Camera* camera = Resolve(m_OnscreenCameras[i]);
         // Only display 0 is active on this platform.
         if (camera != nullptr && camera->GetTargetDisplay() != 0)
             continue;
+        scene.BeginCameraRender();
         m_CurrentCamera = camera != nullptr ? m_OnscreenCameras[i] : 0;
         CullAndRender(camera);
+        scene.EndCameraRender();
     }
     m_Rendering = false;
     ApplyPendingCameraChanges();

@@ -117,6 +117,11 @@ public:
     void InvalidateOcclusion();
     void RebuildOcclusionIfNeeded();
 
+    // Around each on-screen camera of the frame: the occlusion binding made
+    // again when invalidated, and the removals queued meanwhile applied.
+    void BeginCameraRender() { RebuildOcclusionIfNeeded(); }
+    void EndCameraRender() { ApplyPendingRemovals(); }
+
     void OnCullingResults(const RendererSceneCullResults& results);
     // Once per frame before culling: became-invisible calls, then the states
     // move one frame on.

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
@@ -173,14 +174,20 @@ void ClipNegativeOrigin(int& position, int& size)
     }
 }
 
-RectInt FlipScreenRectIfNeeded(const GfxDevice& device, const RectInt& rect)
+RectInt FlipScreenRectIfNeeded(GfxDevice& device, const RectInt& rect)
 {
     const bool bottomLeftOrigin = device.GetRenderer() != kGfxRendererMetal;
     if (device.GetActiveRenderTexture() != nullptr ||
         (bottomLeftOrigin && !device.GetInvertProjectionMatrix()))
         return rect;
-    const int screenHeight = int(GetRenderRegistry().GetWindowRect().height);
-    const int top = screenHeight - rect.y;
+    int height;
+    if (!bottomLeftOrigin)
+        height = device.GetCurrentTargetHeight();
+    else if (const ScreenManager* screen = GetScreenManagerPtr())
+        height = screen->GetHeight();
+    else
+        height = int(GetRenderRegistry().GetWindowRect().height);
+    const int top = height - rect.y;
     RectInt flipped = rect;
     flipped.y = std::max(std::min(top - rect.height, top), 0);
     flipped.height = std::max(top - flipped.y, 0);

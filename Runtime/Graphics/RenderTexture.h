@@ -195,8 +195,10 @@ private:
 
 // A span starting below 0 starts at 0 and loses what lay below.
 void ClipNegativeOrigin(int& position, int& size);
-// A rectangle of the back buffer in the device's window orientation.
-RectInt FlipScreenRectIfNeeded(const GfxDevice& device, const RectInt& rect);
+// A rectangle of the back buffer in the device's window orientation: flipped
+// within the current target's height on the Metal device, within the screen's
+// elsewhere (the window's before a screen manager exists).
+RectInt FlipScreenRectIfNeeded(GfxDevice& device, const RectInt& rect);
 
 // A render target as scripts hold it: the render texture's instance ID (0
 // for none) and one of its surfaces.

@@ -117,10 +117,19 @@ void CheckLoadedCameraHDR(const Camera& camera)
     camera.CheckHDRSupport();
 }
 
+void ReleaseDestroyedCameraResources(Camera& camera)
+{
+    if (RenderTexture* target = AsRenderTexture(camera.GetTargetTexture()))
+        target->Release();
+    CullResults noResults;
+    camera.ReleasePerRenderResources(noResults);
+}
+
 InitCleanupRegistration s_CameraRenderRegistration(
     [](void*)
     {
         SetHDRSupportCheckFunction(&CheckLoadedCameraHDR);
+        SetCameraRenderCleanupFunction(&ReleaseDestroyedCameraResources);
         GetModuleFrameHooks().RenderCameras = &RenderAllCameras;
     },
     [](void*)
@@ -128,6 +137,7 @@ InitCleanupRegistration s_CameraRenderRegistration(
         if (GetModuleFrameHooks().RenderCameras == &RenderAllCameras)
             GetModuleFrameHooks().RenderCameras = nullptr;
         SetHDRSupportCheckFunction(nullptr);
+        SetCameraRenderCleanupFunction(nullptr);
     });
 }  // namespace
 

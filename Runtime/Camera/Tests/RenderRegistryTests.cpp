@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
+#include "Runtime/Camera/Tests/StubRenderer.h"
 
 namespace
 {
@@ -155,6 +157,69 @@ TEST_F(RenderRegistryTest, ACameraOnDisplayOneIsNeverRendered)
     other.SetTargetDisplay(1);
     GetRenderRegistry().RenderCameras();
     EXPECT_EQ(s_Rendered, (std::vector<Camera*>{&shown}));
+}
+
+// Occlusion data of one object that names no renderer: binding it adds an
+// empty static node.
+struct OneObjectOcclusion
+{
+    static inline const int data = 0;
+    static inline int query = 0;
+    RendererSceneOcclusionHooks hooks{};
+    OneObjectOcclusion()
+    {
+        hooks.getOcclusionData = [] { return static_cast<const void*>(&data); };
+        hooks.getObjectCount = [](const void*) { return 1; };
+        hooks.getRendererIndex = [](const void*, int) { return 0; };
+        hooks.getRendererInstanceID = [](int) { return 0; };
+        hooks.getRendererCount = [] { return 1; };
+        hooks.findRenderer = [](int, SceneHandle&) -> BaseRenderer* { return nullptr; };
+        hooks.createQuery = [](const void*) -> void* { return &query; };
+        hooks.destroyQuery = [](void*) {};
+        GetRendererScene().SetOcclusionHooks(&hooks);
+    }
+    ~OneObjectOcclusion()
+    {
+        RendererScene& scene = GetRendererScene();
+        scene.InvalidateOcclusion();
+        scene.SetOcclusionHooks(nullptr);
+        scene.RebuildOcclusionIfNeeded();
+    }
+};
+
+struct HandleRenderer : StubRenderer
+{
+    void SetSceneHandle(int value) override { handle = value; }
+    int handle = kInvalidSceneHandle;
+};
+
+TEST_F(RenderRegistryTest, EachOnScreenCameraRendersTheRebuiltSceneAndLeavesItsRemovalsApplied)
+{
+    RendererScene& scene = GetRendererScene();
+    OneObjectOcclusion occlusion;
+    scene.InvalidateOcclusion();
+    HandleRenderer renderer;
+    const int nodes = scene.GetNodeCount();
+    renderer.SetSceneHandle(scene.AddRenderer(renderer));
+    Camera& first = NewCamera();
+    NewCamera();
+    std::vector<int> staticCounts, nodeCounts;
+    s_OnRender = [&](Camera& camera)
+    {
+        staticCounts.push_back(scene.GetStaticNodeCount());
+        nodeCounts.push_back(scene.GetNodeCount() - nodes);
+        if (&camera != &first)
+            return;
+        // As from a became-visible call: the removal waits for the camera's end.
+        scene.SetPreventAddRemove(true);
+        scene.RemoveRenderer(renderer.handle);
+        scene.SetPreventAddRemove(false);
+    };
+    GetRenderRegistry().RenderCameras();
+    // The occlusion binding came before the first cull; the empty static
+    // node stays, the renderer is gone before the second camera.
+    EXPECT_EQ(staticCounts, (std::vector<int>{1, 1}));
+    EXPECT_EQ(nodeCounts, (std::vector<int>{2, 1}));
 }
 
 struct RecordingRenderable : Renderable

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -37,6 +38,9 @@ public:
     }
     // Whether the device renders into textures the way it shows the screen.
     void SetOpenGLConventions(bool on) { m_UsesOpenGLConventions = on; }
+    void SetRendererCode(int renderer) { m_Renderer = renderer; }
+    int GetCurrentTargetHeight() override { return targetHeight; }
+    int targetHeight = 0;
     bool refuseAll = false;
     std::vector<RenderSurfaceHandle> destroyed;
 };
@@ -587,6 +591,37 @@ TEST_F(RenderTextureTest, FlipScreenRectOnlyForAnInvertedBackBuffer)
     EXPECT_EQ(FlipScreenRectIfNeeded(m_Device, rect), (RectInt{10, 35, 20, 10}));
     EXPECT_EQ(FlipScreenRectIfNeeded(m_Device, RectInt{0, 45, 10, 20}), (RectInt{0, 0, 10, 5}));
     m_Device.SetInvertProjectionMatrix(false);
+}
+
+TEST_F(RenderTextureTest, FlipScreenRectFlipsWithinTheScreenOrTheMetalTarget)
+{
+    // The window, the screen and the Metal device's target differ in height.
+    GetRenderRegistry().SetWindowRect(Rectf(0, 0, 100, 50));
+    CreateScreenManager();
+    GetScreenManager().SetScreenSize(100.0f, 60.0f);
+    m_Device.targetHeight = 80;
+    const int renderer = m_Device.GetRenderer();
+    struct Case
+    {
+        int renderer;
+        bool inverted;
+        RectInt expected;
+    };
+    const Case cases[] = {
+        {kGfxRendererOpenGLES3x, false, {10, 5, 20, 10}},
+        {kGfxRendererOpenGLES3x, true, {10, 45, 20, 10}},
+        {kGfxRendererMetal, false, {10, 65, 20, 10}},
+    };
+    for (const Case& c : cases)
+    {
+        m_Device.SetRendererCode(c.renderer);
+        m_Device.SetInvertProjectionMatrix(c.inverted);
+        EXPECT_EQ(FlipScreenRectIfNeeded(m_Device, RectInt{10, 5, 20, 10}), c.expected)
+            << "renderer " << c.renderer << (c.inverted ? " inverted" : "");
+    }
+    m_Device.SetInvertProjectionMatrix(false);
+    m_Device.SetRendererCode(renderer);
+    ReleaseScreenManager();
 }
 
 TEST_F(RenderTextureTest, GlobalShaderPropertyShowsTheTexture)

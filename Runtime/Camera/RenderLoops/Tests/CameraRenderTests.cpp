@@ -24,6 +24,7 @@
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/Material.h"
@@ -732,5 +733,30 @@ TEST_F(CameraRenderTest, LinearSpaceClearsWithTheLinearBackground)
     EXPECT_NEAR(device.lastClearColor.b, 0.214f, 0.0005f);
     EXPECT_EQ(device.lastClearColor.a, 0.5f);
     EXPECT_FALSE(GetShaderGlobalState().globalKeywords.IsEnabled(Camera::GetColorSpaceGammaKeyword()));
+}
+
+TEST_F(CameraRenderTest, ADestroyedCameraReleasesItsTargetSurfacesAndItsTemporaryTextures)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportsRenderToTexture = true;
+    for (bool& supported : caps.supportsRenderTextureFormat)
+        supported = true;
+    auto* target = NewObjectOfClass<RenderTexture>();
+    m_Objects.push_back(target);
+    target->SetWidth(16);
+    target->SetHeight(16);
+    ASSERT_TRUE(target->Create());
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    RenderTexture* temporary = pool.GetTempBuffer(8, 8, 0, 0, 0, 0, 1);
+    ASSERT_NE(temporary, nullptr);
+    const int temporaryID = temporary->GetInstanceID();
+
+    Camera& camera = NewCamera();
+    camera.SetTargetTexture(target);
+    camera.GetTempTextureMap().textures.push_back(temporary);
+    DestroyObjectImmediate(&camera);
+    EXPECT_FALSE(target->IsCreated());
+    EXPECT_FALSE(pool.IsInUse(temporaryID));
+    pool.DestroyAllTextures();
 }
 }  // namespace
