@@ -269,8 +269,10 @@ TextMeshGenerator* GetTextMeshGenerator(const UTF16String& text, Font* font, int
 
     const int32_t fontID = font->GetInstanceID();
     const int frame = Font::CurrentFrame();
-    for (TextMeshGenerator* entry : Generators())
+    dynamic_array<TextMeshGenerator*>& generators = Generators();
+    for (size_t i = 0; i < generators.size(); ++i)
     {
+        TextMeshGenerator* entry = generators[i];
         if (entry->m_Font == fontID &&
             (anchor == 9 || (entry->m_Anchor == anchor && entry->m_Alignment == alignment)) &&
             entry->m_WrapWidth == wrapWidth && entry->m_TabSize == tabSize &&
@@ -280,7 +282,13 @@ TextMeshGenerator* GetTextMeshGenerator(const UTF16String& text, Font* font, int
             SameText(entry->m_Text, text))
         {
             if (Object::IDToPointer(entry->m_MeshID) == nullptr)
+            {
+                // Out of the list while it lays out: a glyph texture rebuild
+                // during the layout flushes the list.
+                generators.erase(generators.begin() + i);
                 entry->Generate();
+                Generators().push_back(entry);
+            }
             entry->m_LastUsedFrame = frame;
             return entry;
         }

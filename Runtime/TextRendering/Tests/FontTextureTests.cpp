@@ -20,6 +20,7 @@
 #include "Runtime/TextRendering/Tests/FontTestSupport.h"
 #include "Runtime/TextRendering/Tests/LayoutTestFont.h"
 #include "Runtime/TextRendering/TextMesh.h"
+#include "Runtime/TextRendering/TextMeshGenerator.h"
 
 using namespace TextRenderingPrivate;
 
@@ -487,6 +488,36 @@ TEST_F(FontTextureTest, LoadingAndDeviceResetsRebuildTexturesAndMeshes)
     EXPECT_FALSE(font.HasCharacterInTexture('T', 0, 0));
     EXPECT_EQ(TextureOf(font).texels, std::vector<uint8_t>(256 * 256, 0));
     EXPECT_TRUE(static_cast<Texture2D*>(static_cast<Texture*>(font.m_Texture))->IsReleasedByScript());
+}
+
+TEST_F(FontTextureTest, ALayoutMadeAgainWhileTheTextureRebuildsOutlivesTheFlush)
+{
+    Font& font = NewFont(16);
+    const char* components[] = {"Transform", "TextMesh"};
+    GameObject& gameObject = CreateGameObjectWithHideFlags("Text", true, 0, components, 2);
+    auto& textMesh = *static_cast<TextMesh*>(gameObject.QueryComponentExactClass(ClassID(TextMesh)));
+    textMesh.SetFont(&font);
+    textMesh.SetFontSize(60);
+    textMesh.SetText("W");
+    FlushTextMeshGenerators();
+    textMesh.RebuildMesh();
+    ASSERT_EQ(1u, GetTextMeshGenerators().size());
+    // The cached layout's mesh is gone, and its glyph is out of a texture
+    // that one other glyph of 60 pixels fills.
+    DestroySingleObject(GetTextMeshGenerators()[0]->m_Mesh);
+    font.m_TexWidth = font.m_TexHeight = 64;
+    ASSERT_TRUE(font.ResetCachedTexture());
+    ASSERT_TRUE(Cache(font, u"A", 60));
+    // Laying the text out again grows and rebuilds the texture, which drops
+    // every cached layout and rebuilds the text mesh within the layout.
+    textMesh.RebuildMesh();
+    EXPECT_EQ(128, font.m_TexWidth * font.m_TexHeight / 64);
+    EXPECT_TRUE(font.HasCharacterInTexture('W', 60, 0));
+    EXPECT_EQ(8u, textMesh.GetMesh().GetVertexCount());
+    for (TextMeshGenerator* entry : GetTextMeshGenerators())
+        EXPECT_NE(nullptr, entry->m_Mesh);
+    DestroyObjectImmediate(&gameObject);
+    FlushTextMeshGenerators();
 }
 
 TEST_F(FontTextureTest, ABitmapFontNeedsNoTexture)
