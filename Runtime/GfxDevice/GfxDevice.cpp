@@ -98,6 +98,8 @@ void DestroyRealGfxDevice()
 
 GfxDevice::GfxDevice() : m_AsyncJobs(kMemGfxDevice), m_CPUFences(kMemGfxDevice)
 {
+    static std::atomic<uint32_t> s_LastInstanceSerial{0};
+    m_InstanceSerial = ++s_LastInstanceSerial;
     std::memset(m_BuiltinVectors, 0, sizeof(m_BuiltinVectors));
     for (int i = 0; i < kMaxSupportedVertexLights; ++i)
         m_BuiltinVectors[kShaderVecLightPosition0 + i].x = 1.0f;

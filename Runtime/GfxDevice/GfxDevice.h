@@ -343,6 +343,9 @@ public:
     bool GetUserBackfaceMode() const { return m_UserBackfaceMode; }
     float GetGlobalDepthBias() const { return m_GlobalDepthBias; }
     float GetGlobalSlopeDepthBias() const { return m_GlobalSlopeDepthBias; }
+    // Unique to this device for the whole process, never reused by a later
+    // device: caches of what the device made key their entries with it.
+    uint32_t GetInstanceSerial() const { return m_InstanceSerial; }
     const GfxFogParams& GetFogParams() const { return m_FogParams; }
     void* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
     void SetActiveRenderTexture(void* renderTexture) { m_ActiveRenderTexture = renderTexture; }
@@ -511,6 +514,7 @@ private:
     GfxBufferLink m_IndexBufferList;
     GfxBufferLink m_VertexBufferList;
     DynamicVBO* m_DynamicVBO = nullptr;
+    uint32_t m_InstanceSerial;
 };
 
 class GfxThreadableDevice : public GfxDevice

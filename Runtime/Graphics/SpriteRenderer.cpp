@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -33,14 +34,15 @@ constexpr uint32_t kTangentBit = 1u << kShaderChannelTangent;
 constexpr uint32_t kAlwaysWritten =
     (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
 
-// The device's declaration of the mask's channels packed in stream 0. Asked
-// of the device each time: a declaration cached beside a mesh format outlives
-// the device that made it when the device is replaced.
-VertexDeclaration* SpriteVertexDeclaration(GfxDevice& device, uint32_t mask)
+// The declaration of the mask's channels packed in stream 0, from the format
+// of each of the three masks a sprite pass can have.
+VertexDeclaration* SpriteVertexDeclaration(uint32_t mask)
 {
-    VertexChannelsLayout layout;
-    BuildChannelLayoutForMask(mask, kDefaultChannelFormats, layout.channels);
-    return device.GetVertexDeclaration(layout);
+    static CachedMeshVertexFormat s_Formats[3] = {{kAlwaysWritten},
+                                                  {kAlwaysWritten | kNormalBit},
+                                                  {kAlwaysWritten | kNormalBit | kTangentBit}};
+    const int slot = ((mask & kNormalBit) != 0) + ((mask & kTangentBit) != 0);
+    return s_Formats[slot].Get()->GetVertexDeclaration(mask);
 }
 
 uint32_t SpriteVertexStride(uint32_t mask)
@@ -232,7 +234,7 @@ void SpriteRenderer::Render(int, const ChannelAssigns& channels)
     vbo.CommitChunk(vertexCount, indexCount);
     if (m_CustomProperties != nullptr)
         ApplyPropertyBlock(device, *m_CustomProperties);
-    vbo.DrawCommittedChunk(&channels, SpriteVertexDeclaration(device, mask));
+    vbo.DrawCommittedChunk(&channels, SpriteVertexDeclaration(mask));
 }
 
 void SpriteRenderer::RenderBatch(const BatchDescription& batch, const ChannelAssigns& channels)
@@ -287,7 +289,7 @@ void SpriteRenderer::DrawSpriteRun(const BatchInstanceData* entries, int count, 
     const uint32_t mask = GetVertexChannelMask(channels);
     const uint32_t fence = device.GetNextCommandFence();
     if (!device.BeginDynamicBatching(&channels, mask, SpriteVertexStride(mask),
-                                     SpriteVertexDeclaration(device, mask), vertexCount, indexCount,
+                                     SpriteVertexDeclaration(mask), vertexCount, indexCount,
                                      kPrimitiveTriangles))
         return;
     for (int i = 0; i < count; ++i)

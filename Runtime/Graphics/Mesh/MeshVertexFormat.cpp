@@ -69,6 +69,12 @@ MeshVertexFormat::MeshVertexFormat(uint32_t formatID, const VertexChannelsLayout
 VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(uint32_t mask,
                                                           const MeshVertexFormat* second)
 {
+    GfxDevice& device = m_RealDevice ? GetRealGfxDevice() : GetGfxDevice();
+    if (device.GetInstanceSerial() != m_DeclarationsDevice)
+    {
+        m_Declarations.clear();
+        m_DeclarationsDevice = device.GetInstanceSerial();
+    }
     mask &=
         m_AvailableChannels | GetGraphicsCaps().defaultVertexChannels | kShaderChannelsTexCoords;
     uint64_t key = second != nullptr ? (uint64_t(second->m_FormatID) << 32) | mask : mask;
@@ -77,12 +83,12 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(uint32_t mask,
                                { return entry.key < value; });
     if (at != m_Declarations.end() && at->key == key)
         return at->declaration;
-    VertexDeclaration* declaration = CreateVertexDeclaration(mask, second);
+    VertexDeclaration* declaration = CreateVertexDeclaration(device, mask, second);
     m_Declarations.insert(at, CachedDeclaration{key, declaration});
     return declaration;
 }
 
-VertexDeclaration* MeshVertexFormat::CreateVertexDeclaration(uint32_t mask,
+VertexDeclaration* MeshVertexFormat::CreateVertexDeclaration(GfxDevice& device, uint32_t mask,
                                                              const MeshVertexFormat* second) const
 {
     uint32_t streams = StreamsUsed(m_Channels);
@@ -123,7 +129,6 @@ VertexDeclaration* MeshVertexFormat::CreateVertexDeclaration(uint32_t mask,
             output.channels[c] = {uint8_t(stream), offset, kChannelFormatColor, 4};
         }
     }
-    GfxDevice& device = m_RealDevice ? GetRealGfxDevice() : GetGfxDevice();
     return device.GetVertexDeclaration(output);
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/STLAllocator.h"
 
+class GfxDevice;
 class IndexBuffer;
 class VertexBuffer;
 
@@ -27,12 +28,15 @@ public:
     const VertexChannelsLayout& GetChannels() const { return m_Channels; }
 
     // The declaration for the channels of mask, with second's channels in the
-    // streams after this format's (second may be null). Made once per key.
+    // streams after this format's (second may be null). Made once per key and
+    // device: a different device than the one that made the cached ones (they
+    // may have gone with it) starts the cache over.
     VertexDeclaration* GetVertexDeclaration(uint32_t mask,
                                             const MeshVertexFormat* second = nullptr);
 
 private:
-    VertexDeclaration* CreateVertexDeclaration(uint32_t mask, const MeshVertexFormat* second) const;
+    VertexDeclaration* CreateVertexDeclaration(GfxDevice& device, uint32_t mask,
+                                               const MeshVertexFormat* second) const;
 
     struct CachedDeclaration
     {
@@ -44,6 +48,7 @@ private:
     uint32_t m_AvailableChannels = 0;
     VertexChannelsLayout m_Channels;
     dynamic_array<CachedDeclaration> m_Declarations;  // sorted by key
+    uint32_t m_DeclarationsDevice = 0;                // the instance serial of their device
     bool m_RealDevice;
 };
 

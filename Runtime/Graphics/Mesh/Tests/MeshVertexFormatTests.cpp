@@ -165,3 +165,32 @@ TEST_F(MeshVertexFormatTest, DeclarationsAreMadeOncePerMaskAndSecondFormat)
         Entry(format->GetVertexDeclaration(1u | kColor, second), kShaderChannelColor).IsValid());
 }
 }  // namespace
+
+TEST_F(MeshVertexFormatTest, ADeviceMadeLaterGetsItsOwnDeclarations)
+{
+    // The process-wide format outlives each device; the second device must
+    // make its own declaration instead of reading the first one's freed one.
+    GetGraphicsCaps().defaultVertexChannels = 0;
+    MeshVertexFormat* format = GetMeshVertexFormatManager().GetFormat(Layout(kUV0 | kColor));
+    const uint32_t mask = 1u | kColor | kUV0;
+    VertexChannelsLayout expected;
+    {
+        RecordingGfxDevice first;
+        SetGfxDevice(&first);
+        expected = format->GetVertexDeclaration(mask)->GetLayout();
+        SetGfxDevice(nullptr);
+    }
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        RecordingGfxDevice next;
+        SetGfxDevice(&next);
+        VertexDeclaration* declaration = format->GetVertexDeclaration(mask);
+        EXPECT_EQ(next.GetCalls("GetVertexDeclaration").size(), 1u);
+        EXPECT_EQ(std::memcmp(&declaration->GetLayout(), &expected, sizeof(expected)), 0);
+        EXPECT_EQ(format->GetVertexDeclaration(mask), declaration);
+        EXPECT_EQ(next.GetCalls("GetVertexDeclaration").size(), 1u);
+        SetGfxDevice(nullptr);
+    }
+    SetGfxDevice(&m_Device);
+}
