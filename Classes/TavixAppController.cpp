@@ -549,6 +549,11 @@ void TavixAppController::LayoutSubviews()
         }
     }
     OnUpdateSurfaceSize(screen->boundsWidth, screen->boundsHeight);
+    // A client may change the subviews: walk a copy.
+    const std::vector<HostView*> subviews = m_TavixView->Subviews();
+    for (HostView* subview : subviews)
+        if (auto* client = dynamic_cast<TavixViewLayoutClient*>(subview))
+            client->OnTavixUpdateViewLayout();
 }
 
 namespace
@@ -587,9 +592,14 @@ void TavixAppController::RecreateGLESSurface()
     if (m_RenderingInited && m_Engine.drawsToDisplays)
     {
         DisplayConnection* main = DisplayManager::Instance().MainDisplay();
-        main->RecreateSurface(WantedSurfaceParams());
+        RenderingSurfaceParams params = WantedSurfaceParams();
+        if (m_RenderDelegate.onBeforeMainDisplaySurfaceRecreate)
+            m_RenderDelegate.onBeforeMainDisplaySurfaceRecreate(&params);
+        main->RecreateSurface(params);
         OnMainSurfaceRecreated(main->Surface()->engineColorBuffer,
                                main->Surface()->engineDepthBuffer);
+        if (m_RenderDelegate.onAfterMainDisplaySurfaceRecreate)
+            m_RenderDelegate.onAfterMainDisplaySurfaceRecreate();
         if (m_AppReady)
         {
             m_SkipPresent = true;

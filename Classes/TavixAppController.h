@@ -4,8 +4,10 @@
 // pause changes, and drives frames from its display link. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Classes/DisplayLink.h"
@@ -71,6 +73,29 @@ struct FrontEndEngine
 };
 
 class TavixAppController;
+struct RenderingSurfaceParams;
+
+// A render plug-in's delegate as the controller holds it: each hook runs only
+// when set.
+struct RenderPluginDelegate
+{
+    // Before the main display's surface is rebuilt, with the parameters it is
+    // about to be built with (the hook may change them).
+    std::function<void(RenderingSurfaceParams* params)> onBeforeMainDisplaySurfaceRecreate;
+    // After the rebuild, once the engine uses the new buffers.
+    std::function<void()> onAfterMainDisplaySurfaceRecreate;
+};
+
+// A subview of the rendering view that follows its layout (plug-ins' views):
+// told, in subview order, each time the rendering view lays out.
+class TavixViewLayoutClient
+{
+public:
+    virtual void OnTavixUpdateViewLayout() = 0;
+
+protected:
+    ~TavixViewLayoutClient() = default;
+};
 
 // The view the engine renders into: it fills the main screen, and its layout
 // reports the surface's size to the engine.
@@ -147,6 +172,9 @@ public:
     // requested and answered.
     void RequestTargetResolution(double screenWidth, double screenHeight, int* width,
                                  int* height);
+
+    // The render plug-in's delegate; an empty one answers nothing.
+    void SetRenderDelegate(RenderPluginDelegate delegate) { m_RenderDelegate = std::move(delegate); }
 
     // The rendering view: its layer fills the main screen.
     EAGLLayer& ViewLayer() { return *m_ViewLayer; }
@@ -225,6 +253,7 @@ private:
     HostViewController* m_RootController = nullptr;
     HostView* m_RootView = nullptr;
     std::unique_ptr<HostView> m_SnapshotView;
+    RenderPluginDelegate m_RenderDelegate;
 };
 
 // The application's controller while one exists, else null.

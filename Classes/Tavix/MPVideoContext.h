@@ -7,12 +7,13 @@
 
 #include <string>
 
+#include "Classes/TavixAppController.h"
 #include "Platform/Host/HostInterface.h"
 #include "Platform/Media/MediaPlayback.h"
 
 // The full-screen view holding the movie's view; touches do not reach the
 // game, and an ended touch cancels the current movie when cancelOnTouch is set.
-class MovieHolderView : public HostView
+class MovieHolderView : public HostView, public TavixViewLayoutClient
 {
 public:
     MovieHolderView(HostView* movieView, bool cancelOnTouch);
@@ -21,7 +22,7 @@ public:
     void TouchesCancelled() {}
     void TouchesEnded();
     // Both frames follow the root view's bounds.
-    void OnTavixUpdateViewLayout();
+    void OnTavixUpdateViewLayout() override;
 
     HostView* movieView;
     bool cancelOnTouch;

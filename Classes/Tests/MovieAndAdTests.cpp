@@ -14,6 +14,7 @@
 #include "Platform/Host/HostInputScript.h"
 #include "Platform/Host/HostNotifications.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostTime.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
@@ -118,6 +119,25 @@ TEST_F(MovieTest, ATouchEndsTheMovieOnlyWhenItCancelsOnTouch)
         movie->Finish();
         EXPECT_FALSE(s_Paused);
     }
+}
+
+TEST_F(MovieTest, TheMovieFollowsTheRenderingViewsLayout)
+{
+    HostResetScreens();
+    controller.DidFinishLaunching("/bundle");
+    Media::Ref<MPVideoContext> movie = MPVideoContext::InitAndPlay("file:///intro.mp4", 0, 0, 1, false);
+    HostRunMainThreadTasks();
+    MovieHolderView* holder = movie->HolderView();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(holder->Superview(), controller.RootView());
+    HostResizeMainScreen(800.0f, 600.0f);
+    controller.GetTavixView().LayoutSubviews();
+    for (const HostView* view : {static_cast<HostView*>(holder), holder->movieView})
+    {
+        EXPECT_EQ(view->frame.width, 800.0);
+        EXPECT_EQ(view->frame.height, 600.0);
+    }
+    HostResetScreens();
 }
 
 TEST_F(MovieTest, FinishingWithoutAMovieDoesNothing)

@@ -1,13 +1,21 @@
 #include "Classes/UI/SplashScreen.h"
 
+#include <GLES3/gl3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "Classes/TavixAppController.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Platform/Host/HostFolders.h"
 #include "Platform/Host/HostScreens.h"
+#include "Platform/Host/HostWindow.h"
+#include "Runtime/Graphics/Image/ImageDecoder.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Platform/iPhone/ApplicationInfo.h"
 #include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Utilities/JSONReader.h"
@@ -119,6 +127,52 @@ std::string LaunchImageName(int orientation)
     return "LaunchImage" + system + orientationSuffix + heightSuffix + scaleSuffix;
 }
 
+// In a window, the launch image fills it, scaled, until the engine presents
+// its first frame over it. Drawn on a context of its own, only while no
+// context of the window is current (the engine's does not exist yet).
+void ShowImageInWindow(const std::string& file)
+{
+    if (file.empty() || !HostHasWindow() || HostWindowGLContextIsCurrent())
+        return;
+    std::ifstream stream(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)),
+                                     std::istreambuf_iterator<char>());
+    PngDecoder decoder;
+    decoder.SetMemorySource(bytes.data(), bytes.size());
+    if (decoder.IsFailed())
+        return;
+    const int width = decoder.GetWidth();
+    const int height = decoder.GetHeight();
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    decoder.Decode(pixels.data(), width * 4, true, kTexFormatRGBA32);
+    if (decoder.IsFailed())
+        return;
+    std::string error;
+    HostGLContext context = HostCreateWindowGLContext(3, nullptr, error);
+    if (context == nullptr)
+        return;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    int windowWidth = 0;
+    int windowHeight = 0;
+    HostGetWindowDrawableSize(windowWidth, windowHeight);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    HostSwapWindow();
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+    HostDestroyWindowGLContext(context);
+}
+
 // The bundle's PNG of that name, or no image.
 std::string ImageFile(const std::string& name)
 {
@@ -151,6 +205,7 @@ void SplashScreen::UpdateOrientation(int orientation)
         AddSubview(m_ImageView.get());
     }
     m_ImageView->imagePath = file;
+    ShowImageInWindow(file);
 }
 
 void SplashScreen::LayoutSubviews()

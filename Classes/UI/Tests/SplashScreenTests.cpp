@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <GLES3/gl3.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Classes/TavixAppController.h"
 #include "Classes/UI/SplashScreen.h"
@@ -12,6 +16,10 @@
 #include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostScreens.h"
+#include "Platform/Host/HostWindow.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Image/PngEncoder.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Platform/iPhone/ApplicationInfo.h"
 #include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Testing/ConsoleCapture.h"
@@ -196,6 +204,41 @@ TEST_F(LaunchScreen, TheIndicatorShowsCentredOnceAndOnlyForAStyle)
     HideActivityIndicator();
     EXPECT_EQ(ActivityIndicator::Instance(), nullptr);
     EXPECT_TRUE(splash.Subviews().size() == 1);  // the image view
+}
+
+// In a window the launch image fills it, scaled, until the engine presents
+// its first frame over it.
+TEST_F(LaunchScreen, InAWindowTheImageFillsTheWindow)
+{
+    Info(kPortraitOnly);
+    // Left red, right blue.
+    uint8_t pixels[] = {255, 0, 0, 255, 0, 0, 255, 255};
+    ASSERT_TRUE(SaveImageToPNGFile(ImageReference(2, 1, 8, kTexFormatRGBA32, pixels),
+                                   (m_Bundle / "LaunchImage-700.png").c_str()));
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    HostConfigureWindow({640, 960, 0.5f, 1});
+    std::string error;
+    ASSERT_TRUE(HostCreateMainWindow(error)) << error;
+    SplashScreen& splash = Show(640, 960, 1, 0);
+    EXPECT_EQ(splash.ImageName(), "LaunchImage-700");
+
+    // What the window shows, read on a context of the test.
+    HostGLContext reader = HostCreateWindowGLContext(3, nullptr, error);
+    uint8_t left[4] = {}, right[4] = {};
+    int width = 0, height = 0;
+    HostGetWindowDrawableSize(width, height);
+    if (reader != nullptr)
+    {
+        glReadPixels(1, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, left);
+        glReadPixels(width - 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, right);
+        HostDestroyWindowGLContext(reader);
+    }
+    HostCloseWindow();
+    unsetenv("SDL_VIDEODRIVER");
+    ASSERT_NE(reader, nullptr) << error;
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(std::vector<uint8_t>(left, left + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(right, right + 4), (std::vector<uint8_t>{0, 0, 255, 255}));
 }
 
 // From launching to the game's first frames: the launch screen and the
