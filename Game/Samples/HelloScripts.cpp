@@ -19,6 +19,7 @@ using TavixEngine::Vector3;
 namespace
 {
 constexpr int32_t kLoggedUpdates = 3;
+constexpr int32_t kShowPanelAtUpdate = 10;
 
 void Say(const char* text)
 {
@@ -30,6 +31,13 @@ void SayQuit(const char* who)
     char text[64];
     std::snprintf(text, sizeof text, "%s OnApplicationQuit at frame %d", who,
                   TavixEngine::Time::get_frameCount());
+    Say(text);
+}
+void SayPanel(const char* verb, System::String* state)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "Panel %s %s at frame %d", verb,
+                  state != nullptr ? state->ToUTF8().c_str() : "", TavixEngine::Time::get_frameCount());
     Say(text);
 }
 }  // namespace
@@ -49,6 +57,9 @@ void Greeter::Update()
 {
     TavixEngine::Transform* transform = get_transform();
     transform->Translate(Vector3{1.0f, 0.0f, 0.0f});
+    if (updates + 1 == kShowPanelAtUpdate)
+        if (auto* panel = FindObjectOfType<TavixEngine::Animator>())
+            panel->SetTrigger(System::String::New("Show"));
     if (++updates > kLoggedUpdates)
         return;
     char text[64];
@@ -65,6 +76,17 @@ void Greeter::OnApplicationPause(bool paused)
 void Greeter::OnApplicationQuit()
 {
     SayQuit("Greeter");
+}
+
+void PanelStateLogger::OnStateEnter(TavixEngine::Animator*, TavixEngine::AnimatorStateInfo,
+                                    int32_t)
+{
+    SayPanel("enters", stateName);
+}
+
+void PanelStateLogger::OnStateExit(TavixEngine::Animator*, TavixEngine::AnimatorStateInfo, int32_t)
+{
+    SayPanel("leaves", stateName);
 }
 
 bool WaitOneSecond::MoveNext()
@@ -189,6 +211,15 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::Greeter, "Game.Samples", "Game.Sampl
     b.Method("Update", &G::Update);
     b.Method("OnApplicationPause", &G::OnApplicationPause);
     b.Method("OnApplicationQuit", &G::OnApplicationQuit);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::PanelStateLogger, "Game.Samples", "Game.Samples",
+                             "PanelStateLogger")
+{
+    using P = Game::Samples::PanelStateLogger;
+    b.Field("stateName", &P::stateName);
+    b.Method("OnStateEnter", &P::OnStateEnter);
+    b.Method("OnStateExit", &P::OnStateExit);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::WaitOneSecond, "Game.Samples", "Game.Samples",

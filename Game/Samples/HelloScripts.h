@@ -1,9 +1,11 @@
 #pragma once
 // The hello sample's scripts (assembly Game.Samples): a greeter in the first
 // scene and a spinner in the second. Each logs its messages, so a run of the
-// player shows the order in which the engine sends them.
+// player shows the order in which the engine sends them. The first scene's
+// panel is played by an animator whose states log their own.
 
 #include "Platform/ClassLibrary/SystemCollections.h"
+#include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace Game::Samples
@@ -11,6 +13,7 @@ namespace Game::Samples
 // Walks one unit along x every frame; logs Awake, Start, its first three
 // updates, application pauses and the frame the application quits in; waits
 // one second in a coroutine started by Start, then asks for the second scene.
+// At its tenth update it sets the trigger "Show" of the scene's animator.
 class Greeter : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Greeter, TavixEngine::MonoBehaviour)
@@ -22,6 +25,20 @@ class Greeter : public TavixEngine::MonoBehaviour
     void OnApplicationQuit();
 
     int32_t updates;
+};
+
+// On a state of the panel's controller: logs the state's enter and exit
+// with the frame, naming the state by its stored stateName.
+class PanelStateLogger : public TavixEngine::StateMachineBehaviour
+{
+    TAVIX_MANAGED_CLASS(PanelStateLogger, TavixEngine::StateMachineBehaviour)
+
+    void OnStateEnter(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo stateInfo,
+                      int32_t layerIndex) override;
+    void OnStateExit(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo stateInfo,
+                     int32_t layerIndex) override;
+
+    System::String* stateName;
 };
 
 // Greeter's coroutine: one second of game time, then the load of the next scene.

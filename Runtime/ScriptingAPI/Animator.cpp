@@ -367,3 +367,22 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Animator, "TavixEngine", "TavixEngine"
     b.Method("SetTriggerString", &A::SetTriggerString);
     b.Method("ResetTriggerString", &A::ResetTriggerString);
 }
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::StateMachineBehaviour, "TavixEngine", "TavixEngine",
+                             "StateMachineBehaviour")
+{
+    using S = TavixEngine::StateMachineBehaviour;
+    b.Method("OnStateEnter", &S::OnStateEnter);
+    b.Method("OnStateUpdate", &S::OnStateUpdate);
+    b.Method("OnStateExit", &S::OnStateExit);
+    b.Method("OnStateMove", &S::OnStateMove);
+    b.Method("OnStateIK", &S::OnStateIK);
+    b.Method("OnStateMachineEnter", &S::OnStateMachineEnter);
+    b.Method("OnStateMachineExit", &S::OnStateMachineExit);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::SharedBetweenAnimatorsAttribute, "TavixEngine",
+                             "TavixEngine", "SharedBetweenAnimatorsAttribute")
+{
+    (void)b;
+}

@@ -2,9 +2,9 @@
 // TavixEngine.Animator: the component that plays a controller, as scripts
 // steer it (parameters by name, layers, states, the clips playing), and the
 // records it hands back: AnimatorStateInfo, AnimatorTransitionInfo and
-// AnimatorClipInfo. State, tag and transition names are compared through
-// their hashes (StringToHash); parameter and layer names go to the engine as
-// text.
+// AnimatorClipInfo; and the base of state machine behaviours. State, tag and
+// transition names are compared through their hashes (StringToHash);
+// parameter and layer names go to the engine as text.
 
 #include <cstdint>
 
@@ -113,6 +113,29 @@ class Animator : public Behaviour
     void SetIntegerString(System::String* name, int32_t value);
     void SetTriggerString(System::String* name);
     void ResetTriggerString(System::String* name);
+};
+
+// The base of scripts attached to a controller's states: the animator calls
+// them, on the main thread, as a state is entered, updated, left, moved and
+// solved on a layer, and as a nested state machine is entered and left.
+class StateMachineBehaviour : public ScriptableObject
+{
+    TAVIX_MANAGED_CLASS(StateMachineBehaviour, ScriptableObject)
+
+    virtual void OnStateEnter(Animator*, AnimatorStateInfo, int32_t /*layerIndex*/) {}
+    virtual void OnStateUpdate(Animator*, AnimatorStateInfo, int32_t /*layerIndex*/) {}
+    virtual void OnStateExit(Animator*, AnimatorStateInfo, int32_t /*layerIndex*/) {}
+    virtual void OnStateMove(Animator*, AnimatorStateInfo, int32_t /*layerIndex*/) {}
+    virtual void OnStateIK(Animator*, AnimatorStateInfo, int32_t /*layerIndex*/) {}
+    virtual void OnStateMachineEnter(Animator*, int32_t /*stateMachinePathHash*/) {}
+    virtual void OnStateMachineExit(Animator*, int32_t /*stateMachinePathHash*/) {}
+};
+
+// On a state machine behaviour's class: every animator shares the controller's
+// instance instead of playing a clone of its own.
+class SharedBetweenAnimatorsAttribute : public System::Object
+{
+    TAVIX_MANAGED_CLASS(SharedBetweenAnimatorsAttribute, System::Object)
 };
 
 namespace AnimatorInternalCalls

@@ -41,6 +41,8 @@
     /* The property binding tests (Runtime/Animation/Binding/Tests/World). */                     \
     X(TestBindingSubject, 262)                                                                     \
     X(TestBindingSubjectDerived, 263)                                                              \
+    /* The animator frame tests (Runtime/Animation/Animator/Tests/World). */                      \
+    X(TestRootMotionTaker, 266)                                                                    \
     /* The legacy curve binding tests (Runtime/Animation/Legacy/Tests/World). */                  \
     X(TestLegacyRenderer, 264)                                                                     \
     /* The script renderer tests (Runtime/ScriptingAPI/Tests/World). */                            \

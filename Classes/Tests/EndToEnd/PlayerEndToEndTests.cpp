@@ -351,6 +351,15 @@ const char* const kSpinnerLines[] = {
     "Spinner Awake", "Spinner Start", "Spinner Update 1", "Spinner Update 2", "Spinner Update 3",
 };
 
+// What the behaviours on the first scene's panel states log: the animator
+// enters Hidden on its first update, takes the trigger the greeter sets at its
+// tenth update in the same frame and leaves Showing at 0.9 of its 0.25 s clip.
+const char* const kPanelLines[] = {
+    "Panel enters Hidden at frame 0",   "Panel leaves Hidden at frame 10",
+    "Panel enters Showing at frame 10", "Panel leaves Showing at frame 17",
+    "Panel enters Shown at frame 17",
+};
+
 std::vector<std::string> Lines(std::initializer_list<const char*> first,
                                const char* const* rest = nullptr, size_t restCount = 0)
 {
@@ -393,6 +402,8 @@ void ExpectHelloScriptLines(const PlayerRun& run)
     EXPECT_FALSE(run.Has("The referenced script on this Behaviour is missing!"));
     // The second scene's overlay canvas took its script's quad when it first drew.
     EXPECT_TRUE(run.Has("CanvasQuad drawn at depth 0"));
+    EXPECT_EQ(run.Starting({"Panel "}),
+              std::vector<std::string>(std::begin(kPanelLines), std::end(kPanelLines)));
 }
 
 // Headless (drawing with OpenGL ES or with nothing) and in a window (SDL's
@@ -544,7 +555,8 @@ TEST_F(PlayerEndToEnd, AScriptAssemblyMissingFromTheDataLeavesItsScriptsUnbound)
 {
     // The script manager names an assembly that this player lacks (data of
     // another build of the game): the scripts' classes are not found, each
-    // script component warns once and gets no messages.
+    // script component (the greeter and the state behaviours that the panel's
+    // animator makes) warns once and gets no messages.
     fs::path bundle = BuildHello("NoGameAssembly");
     std::string data = ReadText(bundle / "Data" / "mainData");
     size_t at = data.find("Game.Samples.dll");
@@ -554,8 +566,8 @@ TEST_F(PlayerEndToEnd, AScriptAssemblyMissingFromTheDataLeavesItsScriptsUnbound)
     PlayerRun run = Play(bundle, "--headless --frames 40");
     EXPECT_EQ(run.exitCode, 0) << run.Tail();
     EXPECT_EQ(run.Starting({"The referenced script"}),
-              Lines({"The referenced script on this Behaviour is missing!"}));
-    EXPECT_TRUE(run.Starting({"Greeter ", "Spinner "}).empty());
+              std::vector<std::string>(4, "The referenced script on this Behaviour is missing!"));
+    EXPECT_TRUE(run.Starting({"Greeter ", "Spinner ", "Panel "}).empty());
 }
 
 // The player draws into the main screen's display surface: the rendering size

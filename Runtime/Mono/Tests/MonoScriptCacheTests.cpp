@@ -79,9 +79,9 @@ class Derived : public Good
 class Machine : public TavixEngine::StateMachineBehaviour
 {
     TAVIX_MANAGED_CLASS(Machine, TavixEngine::StateMachineBehaviour)
-    void OnStateEnter(Animator*, AnimatorStateInfo, int32_t) {}
+    void OnStateEnter(Animator*, AnimatorStateInfo, int32_t) override {}
     void OnStateExit(Animator*, int32_t) {}
-    void OnStateMachineEnter(Animator*, int32_t) {}
+    void OnStateMachineEnter(Animator*, int32_t) override {}
 };
 
 class Abstract : public TavixEngine::MonoBehaviour

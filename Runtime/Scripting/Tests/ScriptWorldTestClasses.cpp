@@ -67,15 +67,6 @@ void TavixEngine::StackTraceUtility::SetProjectFolder(System::String*)
     ++s_ProjectFolderCalls;
 }
 
-#define TEST_ENGINE_CLASS(Type, name)                                                              \
-    TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Type, "TavixEngine", "TavixEngine", name)            \
-    {                                                                                              \
-    }
-
-TEST_ENGINE_CLASS(StateMachineBehaviour, "StateMachineBehaviour")
-TEST_ENGINE_CLASS(SharedBetweenAnimatorsAttribute, "SharedBetweenAnimatorsAttribute")
-#undef TEST_ENGINE_CLASS
-
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::StackTraceUtility, "TavixEngine", "TavixEngine",
                              "StackTraceUtility")
 {

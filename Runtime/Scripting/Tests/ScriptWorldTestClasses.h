@@ -24,15 +24,6 @@ class MonoManager;
 
 namespace TavixEngine
 {
-class StateMachineBehaviour : public ScriptableObject
-{
-    TAVIX_MANAGED_CLASS(StateMachineBehaviour, ScriptableObject)
-};
-class SharedBetweenAnimatorsAttribute : public System::Object
-{
-    TAVIX_MANAGED_CLASS(SharedBetweenAnimatorsAttribute, System::Object)
-};
-
 // What the engine asks for stack traces and exception texts. The trace of the
 // current stack leaves out the utility's own frame; exception messages read
 // "Class: message"; postprocessing puts "at " before every line.

@@ -18,7 +18,10 @@
 #include "Runtime/Animation/Constants/Tests/ControllerTestData.h"
 #include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/EngineModules.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
@@ -26,6 +29,7 @@
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/TestClassIDs.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Utilities/HashFunctions.h"
 
@@ -47,15 +51,15 @@ void Heard(const char* what, const AnimatorStateInfo& state)
 class ScreenLogger : public TavixEngine::StateMachineBehaviour
 {
     TAVIX_MANAGED_CLASS(ScreenLogger, TavixEngine::StateMachineBehaviour)
-    void OnStateEnter(TavixEngine::Animator*, AnimatorStateInfo state, int32_t)
+    void OnStateEnter(TavixEngine::Animator*, AnimatorStateInfo state, int32_t) override
     {
         Heard("enter", state);
     }
-    void OnStateUpdate(TavixEngine::Animator*, AnimatorStateInfo state, int32_t)
+    void OnStateUpdate(TavixEngine::Animator*, AnimatorStateInfo state, int32_t) override
     {
         Heard("update", state);
     }
-    void OnStateExit(TavixEngine::Animator* animator, AnimatorStateInfo state, int32_t)
+    void OnStateExit(TavixEngine::Animator* animator, AnimatorStateInfo state, int32_t) override
     {
         Heard("exit", state);
         if (s_OnExit)
@@ -98,6 +102,54 @@ TAVIX_MANAGED_CLASS_METADATA(AnimatorFrame::EventListener, "Assembly-Game", "Gam
 {
     b.Method("Hit", &AnimatorFrame::EventListener::Hit);
 }
+
+// Answers "OnAnimatorMoveBuiltin" as a rigid body would: it logs the move
+// and, while s_Takes, takes the motion.
+class RootMotionTaker : public Component
+{
+public:
+    static constexpr int kClassID = kTestRootMotionTakerClassID;
+    int GetClassIDVirtual() const override { return kClassID; }
+    explicit RootMotionTaker(MemLabelIdentifier label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
+    static inline bool s_Takes = false;
+
+protected:
+    ~RootMotionTaker() override = default;
+};
+
+namespace
+{
+void TakeRootMotion(Object*, int, MessageData& data)
+{
+    auto& move = *data.GetData<AnimatorMoveBuiltinData*>();
+    AnimatorFrame::s_Log.push_back(RootMotionTaker::s_Takes ? "taken" : "left");
+    if (RootMotionTaker::s_Takes)
+        move.handled = true;
+}
+
+void RegisterRootMotionTaker()
+{
+    if (Object::FindClassInfo(ClassID(Component)) == nullptr)
+        Component::RegisterClassInfo();
+    RegisterClassInfo(kTestRootMotionTakerClassID, ClassID(Component), "RootMotionTaker",
+                      sizeof(RootMotionTaker),
+                      &ClassRegistrationDetail::ProduceObject<RootMotionTaker>, false);
+}
+
+void InitializeRootMotionTaker()
+{
+    RegisterMessageHandler(kTestRootMotionTakerClassID, kOnAnimatorMoveBuiltin, &TakeRootMotion,
+                           kMessageParameterAnimatorMoveBuiltin);
+}
+
+// Registered with the engine's classes when the world starts.
+const ClassRegistrationNode s_RootMotionTaker(kTestRootMotionTakerClassID, kModuleCore,
+                                              &RegisterRootMotionTaker,
+                                              &InitializeRootMotionTaker, nullptr, nullptr);
+}  // namespace
 
 namespace
 {
@@ -439,6 +491,37 @@ TEST_F(AnimatorFrameTest, AScriptMoveReplacesTheBuiltInMoveAndTheAvatarFollowsTh
     EXPECT_EQ(TransformOf(scripted).GetPosition(), Vector3f(5, 0, 0));
     const math::float4 avatar = scripted.GetAvatarMemory()->m_AvatarX.t;
     EXPECT_EQ(Vector3f(avatar.x, avatar.y, avatar.z), Vector3f(5, 0, 0));
+}
+
+// A component that handles the built-in move keeps the transform where it
+// is; one that hears it without handling it leaves the move to the animator.
+TEST_F(AnimatorFrameTest, AHandledBuiltinMoveKeepsTheTransformStill)
+{
+    for (bool takes : {true, false})
+    {
+        SCOPED_TRACE(takes ? "handled" : "not handled");
+        RootMotionTaker::s_Takes = takes;
+        Animator& animator = Screen(OneState(ScaleClip(Ramp(15))), "body");
+        animator.SetApplyRootMotion(true);
+        EngineString error;
+        ASSERT_NE(AddComponentWithoutChecks(animator.GetGameObject(), kTestRootMotionTakerClassID,
+                                            &error),
+                  nullptr)
+            << error;
+        TransformOf(animator).SetPosition(Vector3f(4, 0, 0));
+        Frame();
+        animator.GetAvatarMemory()->m_AvatarX.t = math::float4(1, 2, 3, 0);
+        s_Log.clear();
+        Frame();
+        EXPECT_EQ(s_Log, Lines{takes ? "taken" : "left"});
+        const Vector3f expected = takes ? Vector3f(4, 0, 0) : Vector3f(1, 2, 3);
+        EXPECT_EQ(TransformOf(animator).GetPosition(), expected);
+        // The avatar follows the transform either way.
+        const math::float4 avatar = animator.GetAvatarMemory()->m_AvatarX.t;
+        EXPECT_EQ(Vector3f(avatar.x, avatar.y, avatar.z), expected);
+        DestroyGameObjects();
+    }
+    RootMotionTaker::s_Takes = false;
 }
 
 TEST_F(AnimatorFrameTest, JobRecordsLeaveTheStackAbove124Animators)

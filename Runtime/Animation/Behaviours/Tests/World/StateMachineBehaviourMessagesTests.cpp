@@ -34,25 +34,25 @@ void Heard(const char* who, const char* what, int32_t value)
 class Listener : public TavixEngine::StateMachineBehaviour
 {
     TAVIX_MANAGED_CLASS(Listener, TavixEngine::StateMachineBehaviour)
-    void OnStateEnter(Animator*, AnimatorStateInfo state, int32_t layer)
+    void OnStateEnter(Animator*, AnimatorStateInfo state, int32_t layer) override
     {
         Heard("listener", "enter", state.nameHash + layer);
     }
-    void OnStateExit(Animator*, AnimatorStateInfo state, int32_t) { Heard("listener", "exit", state.nameHash); }
-    void OnStateUpdate(Animator*, AnimatorStateInfo, int32_t layer) { Heard("listener", "update", layer); }
-    void OnStateMachineEnter(Animator*, int32_t path) { Heard("listener", "machine enter", path); }
-    void OnStateMachineExit(Animator*, int32_t path) { Heard("listener", "machine exit", path); }
+    void OnStateExit(Animator*, AnimatorStateInfo state, int32_t) override { Heard("listener", "exit", state.nameHash); }
+    void OnStateUpdate(Animator*, AnimatorStateInfo, int32_t layer) override { Heard("listener", "update", layer); }
+    void OnStateMachineEnter(Animator*, int32_t path) override { Heard("listener", "machine enter", path); }
+    void OnStateMachineExit(Animator*, int32_t path) override { Heard("listener", "machine exit", path); }
 };
 
 class Disabler : public TavixEngine::StateMachineBehaviour
 {
     TAVIX_MANAGED_CLASS(Disabler, TavixEngine::StateMachineBehaviour)
-    void OnStateEnter(Animator*, AnimatorStateInfo, int32_t)
+    void OnStateEnter(Animator*, AnimatorStateInfo, int32_t) override
     {
         Heard("disabler", "enter", 0);
         s_HostValid = false;
     }
-    void OnStateMachineEnter(Animator*, int32_t path)
+    void OnStateMachineEnter(Animator*, int32_t path) override
     {
         Heard("disabler", "machine enter", path);
         s_HostValid = false;
@@ -62,7 +62,7 @@ class Disabler : public TavixEngine::StateMachineBehaviour
 class Thrower : public TavixEngine::StateMachineBehaviour
 {
     TAVIX_MANAGED_CLASS(Thrower, TavixEngine::StateMachineBehaviour)
-    void OnStateEnter(Animator*, AnimatorStateInfo, int32_t)
+    void OnStateEnter(Animator*, AnimatorStateInfo, int32_t) override
     {
         Heard("thrower", "enter", 0);
         Throw(New<System::ArgumentException>(System::String::New("thrown by behaviour")));
