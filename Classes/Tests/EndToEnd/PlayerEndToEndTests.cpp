@@ -1084,3 +1084,59 @@ TEST_F(PlayerEndToEnd, TheBoardSamplesScreenshotEqualsTheReviewedPicture)
             }
     EXPECT_EQ(failures, 0);
 }
+
+// The hello sample's second scene on a 320 x 480 screen: its overlay canvas
+// shows the 200 x 200 orange quad its script sets through the canvas renderer
+// at the screen's centre. A screenshot of the frame drawn headless and one of
+// the window on X11 in a virtual display server hold the same pixels there
+// and on the quad's sides, which show the background.
+TEST_F(PlayerEndToEnd, TheCanvasQuadLooksTheSameHeadlessAndInAWindowOnX11)
+{
+    if (TAVIX_HAVE_XVFB == 0)
+        GTEST_SKIP() << "no virtual display server";
+    fs::path bundle = BuildHello("CanvasQuad");
+    struct Host
+    {
+        const char* name;
+        const char* options;
+        const char* environment;
+    };
+    const Host hosts[] = {
+        {"headless", "--headless", ""},
+        {"window on X11", "--window --clock virtual", "env SDL_VIDEODRIVER=x11 " TAVIX_WITH_XVFB},
+    };
+    std::vector<std::vector<uint8_t>> shots;
+    for (const Host& host : hosts)
+    {
+        SCOPED_TRACE(host.name);
+        const fs::path shot = m_Folder / (std::string(host.name) + ".png");
+        PlayerRun run = Play(bundle,
+                             std::string(host.options) +
+                                 " --size 320x480 --frames 60 --screenshot 55:" + Quoted(shot.string()),
+                             host.environment);
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        ASSERT_TRUE(run.Has("CanvasQuad drawn at depth 0")) << run.Tail();
+        uint32_t width = 0, height = 0;
+        shots.push_back(ReadPngPixels(shot, width, height));
+        ASSERT_EQ(width, 320u) << run.Tail();
+        ASSERT_EQ(height, 480u);
+    }
+    // Rows from the top; the quad covers [60, 260) x [140, 340).
+    auto pixel = [](const std::vector<uint8_t>& pixels, int x, int y)
+    {
+        const size_t at = (size_t(y) * 320 + size_t(x)) * 4;
+        return std::vector<int>(pixels.begin() + at, pixels.begin() + at + 4);
+    };
+    const std::vector<int> orange = {255, 128, 0, 255};
+    int failures = 0;
+    for (int y = 139; y < 340; ++y)
+        for (int x = 59; x <= 260; ++x)
+        {
+            const bool inside = x >= 60 && x < 260 && y >= 140;
+            const std::vector<int> headless = pixel(shots[0], x, y);
+            if ((headless != pixel(shots[1], x, y) || (headless == orange) != inside) &&
+                failures++ < 10)
+                ADD_FAILURE() << "pixel " << x << ", " << y;
+        }
+    EXPECT_EQ(failures, 0);
+}
