@@ -2,9 +2,14 @@
 // and batched, beside a plain loop that writes the same 2,000 vertices,
 // transformed by the same matrices and tinted, into a 60-byte vertex array.
 // The stacked canvas (each quad over the previous, two textures taking turns)
-// is reported beside the same loop.
+// is reported beside the same loop. The script path: 500 raw images of an
+// overlay canvas all marked dirty, the rebuild pass that fills their vertices
+// and hands them to their renderers, then the batch build, beside the same
+// loop, with the managed bytes one pass allocates.
 
 #include <benchmark/benchmark.h>
+
+#include <gc.h>
 
 #include <vector>
 
@@ -15,7 +20,13 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/CanvasUpdateRegistry.h"
+#include "Runtime/UI/RawImage.h"
 
 namespace
 {
@@ -145,6 +156,85 @@ void BM_PlainLoop_TransformAndTint(benchmark::State& state)
 }
 BENCHMARK(BM_PlainLoop_TransformAndTint);
 
+// 500 raw images of 10 by 10 on an overlay canvas, in rows of 25.
+class RawImageCanvas
+{
+public:
+    RawImageCanvas()
+    {
+        BuildScriptWorld();
+        CreateBuiltinTextures();
+        TavixEngine::UI::CanvasUpdateRegistry::get_instance();
+        const char* canvasComponents[] = {"RectTransform", "Canvas"};
+        m_Root = &CreateGameObjectWithHideFlags("Canvas", true, 0, canvasComponents, 2);
+        m_Canvas = static_cast<Canvas*>(m_Root->QueryComponentExactClass(ClassID(Canvas)));
+        m_Canvas->SetEnabled(false);
+        m_Canvas->SetRenderMode(kCanvasScreenSpaceOverlay);
+        m_Canvas->SetEnabled(true);
+        const char* imageComponents[] = {"RectTransform", "CanvasRenderer"};
+        for (int i = 0; i < kQuads; ++i)
+        {
+            GameObject& image = CreateGameObjectWithHideFlags("Image", true, 0, imageComponents, 2);
+            image.GetTransform()->SetParent(m_Root->GetTransform(), kLocalPositionStays);
+            auto* rect = TavixEngine::ManagedOf<TavixEngine::RectTransform>(image.GetTransform());
+            rect->set_anchorMin(TavixEngine::Vector2{0, 0});
+            rect->set_anchorMax(TavixEngine::Vector2{0, 0});
+            rect->set_anchoredPosition(
+                TavixEngine::Vector2{float(i % 25) * 20.0f, float(i / 25) * 20.0f});
+            rect->set_sizeDelta(TavixEngine::Vector2{10, 10});
+            auto* behaviour = static_cast<MonoBehaviour*>(AddComponentWithoutChecks(
+                image, ClassID(MonoBehaviour), TavixEngine::UI::RawImage::GetScriptingClassStatic(),
+                nullptr, nullptr));
+            m_Images.push_back(static_cast<TavixEngine::UI::RawImage*>(
+                static_cast<System::Object*>(behaviour->GetInstance())));
+        }
+        Pass();
+    }
+    ~RawImageCanvas()
+    {
+        DestroyObjectImmediate(m_Root);
+        CleanupBuiltinTextures();
+    }
+    RawImageCanvas(const RawImageCanvas&) = delete;
+    RawImageCanvas& operator=(const RawImageCanvas&) = delete;
+
+    void Pass()
+    {
+        for (TavixEngine::UI::RawImage* image : m_Images)
+            image->SetVerticesDirty();
+        TavixEngine::Canvas::SendWillRenderCanvases();
+        m_Canvas->UpdateBatches();
+    }
+    int VertexCount() const
+    {
+        return static_cast<int>(m_Canvas->GetElementList().elements.size()) * 4;
+    }
+
+private:
+    GameObject* m_Root;
+    Canvas* m_Canvas;
+    std::vector<TavixEngine::UI::RawImage*> m_Images;
+};
+
+void BM_Canvas_RawImageRebuild(benchmark::State& state)
+{
+    RawImageCanvas canvas;
+    canvas.Pass();  // warm: the vertex lists of the pool, the queues
+    for (auto _ : state)
+        canvas.Pass();
+    constexpr int kMeasured = 20;
+    const size_t before = GC_get_total_bytes();
+    for (int i = 0; i < kMeasured; ++i)
+        canvas.Pass();
+    const size_t after = GC_get_total_bytes();
+    state.counters["managed_bytes_per_pass"] = double(after - before) / kMeasured;
+    if (canvas.VertexCount() != kQuads * 4)
+        state.SkipWithError("the canvas does not draw every image");
+    state.SetItemsProcessed(state.iterations() * kQuads * 4);
+}
+BENCHMARK(BM_Canvas_RawImageRebuild);
+
 TAVIX_BENCHMARK_COMPARE("BM_Canvas_UpdateBatches_Apart", "BM_PlainLoop_TransformAndTint");
+TAVIX_BENCHMARK_COMPARE("BM_Canvas_RawImageRebuild", "BM_PlainLoop_TransformAndTint");
 TAVIX_BENCHMARK_COMPARE("BM_Canvas_UpdateBatches_Stacked", "BM_PlainLoop_TransformAndTint");
 }  // namespace

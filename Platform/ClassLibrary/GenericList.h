@@ -60,6 +60,7 @@ public:
         b.Method(".ctor", static_cast<void (List::*)(int32_t)>(&List::ctor));
         b.Method("get_Count", &List::get_Count);
         b.Method("get_Capacity", &List::get_Capacity);
+        b.Method("set_Capacity", &List::set_Capacity);
         b.Method("get_Item", &List::get_Item);
         b.Method("set_Item", &List::set_Item);
         b.Method("Add", &List::Add);
@@ -86,6 +87,18 @@ public:
 
     int32_t get_Count() const { return _size; }
     int32_t get_Capacity() const { return _items->get_Length(); }
+    // Below the count raises System.ArgumentOutOfRangeException.
+    void set_Capacity(int32_t value)
+    {
+        if (value < _size)
+            ThrowArgumentOutOfRangeException();
+        if (value == _items->get_Length())
+            return;
+        ArrayOf<T>* items = value > 0 ? ArrayOf<T>::New(value) : s_EmptyArray;
+        std::memcpy(static_cast<void*>(items->Data()), _items->Data(),
+                    sizeof(T) * static_cast<size_t>(_size));
+        _items = items;
+    }
 
     T get_Item(int32_t index)
     {

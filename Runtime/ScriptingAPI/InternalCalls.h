@@ -30,6 +30,7 @@
 #include "Runtime/ScriptingAPI/Input.h"
 #include "Runtime/ScriptingAPI/iOSServices.h"
 #include "Runtime/ScriptingAPI/LayerMask.h"
+#include "Runtime/ScriptingAPI/Material.h"
 #include "Runtime/ScriptingAPI/MathInternalCalls.h"
 #include "Runtime/ScriptingAPI/Mesh.h"
 #include "Runtime/ScriptingAPI/MeshFilter.h"
@@ -42,6 +43,7 @@
 #include "Runtime/ScriptingAPI/Renderer.h"
 #include "Runtime/ScriptingAPI/Resources.h"
 #include "Runtime/ScriptingAPI/Screen.h"
+#include "Runtime/ScriptingAPI/Shader.h"
 #include "Runtime/ScriptingAPI/Sprite.h"
 #include "Runtime/ScriptingAPI/SystemInfo.h"
 #include "Runtime/ScriptingAPI/TextAsset.h"
@@ -586,6 +588,16 @@
       "TavixEngine.LayerMask::NameToLayer(System.String)")                                         \
     X(LayerMask_LayerToName, ::TavixEngine::LayerMaskInternalCalls::LayerToName,                   \
       "TavixEngine.LayerMask::LayerToName(System.Int32)")                                          \
+    X(Material_HasProperty, ::TavixEngine::MaterialInternalCalls::HasProperty,                     \
+      "TavixEngine.Material::HasProperty(System.Int32)")                                           \
+    X(Material_Internal_CreateWithMaterial,                                                        \
+      ::TavixEngine::MaterialInternalCalls::Internal_CreateWithMaterial,                           \
+      "TavixEngine.Material::Internal_CreateWithMaterial(TavixEngine.Material,"                    \
+      "TavixEngine.Material)")                                                                     \
+    X(Material_SetFloat, ::TavixEngine::MaterialInternalCalls::SetFloat,                           \
+      "TavixEngine.Material::SetFloat(System.Int32,System.Single)")                                \
+    X(Material_GetTexture, ::TavixEngine::MaterialInternalCalls::GetTexture,                       \
+      "TavixEngine.Material::GetTexture(System.Int32)")                                            \
     X(Matrix4x4_INTERNAL_CALL_Invert,                                                              \
       ::TavixEngine::MathInternalCalls::Matrix4x4_INTERNAL_CALL_Invert,                            \
       "TavixEngine.Matrix4x4::INTERNAL_CALL_Invert(TavixEngine.Matrix4x4&,"                        \
@@ -960,6 +972,8 @@
     X(ScriptableObject_CreateInstanceFromType,                                                     \
       ::TavixEngine::BehaviourInternalCalls::ScriptableObject_CreateInstanceFromType,              \
       "TavixEngine.ScriptableObject::CreateInstanceFromType(System.Type)")                         \
+    X(Shader_PropertyToID, ::TavixEngine::ShaderInternalCalls::PropertyToID,                       \
+      "TavixEngine.Shader::PropertyToID(System.String)")                                           \
     X(GameCenterPlatform_Internal_Authenticated,                                                   \
       ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_Authenticated,           \
       "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticated()")       \

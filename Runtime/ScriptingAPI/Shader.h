@@ -1,6 +1,7 @@
 #pragma once
 // TavixEngine.Shader: the managed object of an engine shader, as scripts hand
-// it to the engine (a camera's replacement shader). Its state lives in the engine.
+// it to the engine (a camera's replacement shader), and the IDs of shader
+// property names. Its state lives in the engine.
 
 #include "Runtime/ScriptingAPI/Object.h"
 
@@ -9,5 +10,13 @@ namespace TavixEngine
 class Shader : public Object
 {
     TAVIX_MANAGED_CLASS(Shader, Object)
+
+    // The same ID for the same name in every call; -1 for null.
+    static int32_t PropertyToID(System::String* name);
 };
+
+namespace ShaderInternalCalls
+{
+int32_t PropertyToID(System::String* name);
+}  // namespace ShaderInternalCalls
 }  // namespace TavixEngine

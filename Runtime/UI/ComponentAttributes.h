@@ -6,6 +6,7 @@
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Runtime/ScriptingAPI/AnnotationAttributes.h"
 #include "Runtime/ScriptingAPI/ComponentAttributes.h"
+#include "Runtime/ScriptingAPI/Canvas.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 
 namespace TavixEngine::UI
@@ -22,4 +23,28 @@ inline void InitNeedsRectTransform(System::Object* attribute)
 {
     static_cast<NeedsComponentsAttribute*>(attribute)->ctor(System::TypeOf<RectTransform>());
 }
+
+// The component needs a rect transform and a canvas renderer (graphics).
+inline void InitNeedsRectTransformAndRenderer(System::Object* attribute)
+{
+    static_cast<NeedsComponentsAttribute*>(attribute)->ctor(System::TypeOf<RectTransform>(),
+                                                            System::TypeOf<CanvasRenderer>());
+}
+
+// The field's former serialized name.
+template <const char* OldName>
+void InitFormerName(System::Object* attribute)
+{
+    static_cast<FormerlySerializedAsAttribute*>(attribute)->ctor(System::String::New(OldName));
+}
+
+// Script data stored under the old field name is read into the current one;
+// a static of this type registers that at start-up.
+struct FormerFieldName
+{
+    FormerFieldName(const char* oldName_, const char* currentName_);
+
+    const char* oldName;
+    const char* currentName;
+};
 }  // namespace TavixEngine::UI

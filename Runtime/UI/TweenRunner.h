@@ -1,6 +1,6 @@
 #pragma once
 // Runs one tween at a time as a coroutine of its owner behaviour; starting a
-// tween stops the one that runs. T is a tween value type with HasTarget,
+// tween stops the one that runs. T is a tween value type with ValidTarget,
 // get_duration, get_ignoreTimeScale and TweenValue(percentage).
 
 #include "Platform/ClassLibrary/SystemCollections.h"
@@ -53,7 +53,7 @@ public:
             return false;
         if (state == kNotStarted)
         {
-            if (!tween.HasTarget())
+            if (!tween.ValidTarget())
                 return Finish();
             elapsedTime = 0.0f;
             state = kRunning;

@@ -257,6 +257,24 @@ TEST(ListRemoveAll, RemovesMatchesKeepsTheOrderAndClearsTheFreedSlots)
     EXPECT_EQ(ThrownClass([] { ListOf({1})->RemoveAll(nullptr); }),
               System::ArgumentNullException::GetScriptingClassStatic());
 }
+TEST(ListCapacity, GrowsAndShrinksKeepingTheItemsButNeverBelowTheCount)
+{
+    List<int32_t>* list = ListOf({7, 8, 9});
+    list->set_Capacity(300);
+    EXPECT_EQ(list->get_Capacity(), 300);
+    EXPECT_EQ(Items(list), (std::vector<int32_t>{7, 8, 9}));
+    list->set_Capacity(3);
+    EXPECT_EQ(list->get_Capacity(), 3);
+    EXPECT_EQ(Items(list), (std::vector<int32_t>{7, 8, 9}));
+    EXPECT_EQ(ThrownClass([&] { list->set_Capacity(2); }),
+              System::ArgumentOutOfRangeException::GetScriptingClassStatic());
+    EXPECT_EQ(list->get_Capacity(), 3);
+    list->Clear();
+    list->set_Capacity(0);
+    EXPECT_EQ(list->get_Capacity(), 0);
+    list->Add(1);
+    EXPECT_EQ(Items(list), std::vector<int32_t>{1});
+}
 }  // namespace DictionaryTests
 
 TAVIX_MANAGED_CLASS_METADATA(DictionaryTests::LooseKey, "RuntimeTests", "DictionaryTests",

@@ -19,7 +19,7 @@ struct RecordingTween
 {
     TAVIX_MANAGED_STRUCT(RecordingTween)
 
-    bool HasTarget() const { return target != nullptr; }
+    bool ValidTarget() const { return target != nullptr; }
     float get_duration() const { return duration; }
     bool get_ignoreTimeScale() const { return ignoreTimeScale; }
     void TweenValue(float percentage)

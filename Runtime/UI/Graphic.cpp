@@ -1,0 +1,566 @@
+#include "Runtime/UI/Graphic.h"
+
+#include "Runtime/ScriptingAPI/Material.h"
+#include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/ScriptingAPI/RectTransformUtility.h"
+#include "Runtime/ScriptingAPI/SerializationAttributes.h"
+#include "Runtime/ScriptingAPI/Texture.h"
+#include "Runtime/UI/ComponentAttributes.h"
+#include "Runtime/UI/LayoutRebuilder.h"
+#include "Runtime/UI/ListPool.h"
+
+namespace TavixEngine::UI
+{
+Material* Graphic::s_DefaultUI = nullptr;
+Texture2D* Graphic::s_WhiteTexture = nullptr;
+ObjectPool<VertexList*>* Graphic::s_VboPool = nullptr;
+
+namespace
+{
+using ComponentList = System::Collections::Generic::List<Component*>;
+using ComponentPool = ListPool<Component*>;
+
+constexpr int32_t kVertexListCapacity = 300;
+
+void EnsureVertexListCapacity(VertexList* list)
+{
+    if (list->get_Capacity() < kVertexListCapacity)
+        list->set_Capacity(kVertexListCapacity);
+}
+
+void ClearVertexList(VertexList* list)
+{
+    list->Clear();
+}
+
+// Calls f with each component of the object that implements I, in component order.
+template <typename I, typename F>
+void ForEachComponentOf(Component* self, F f)
+{
+    ComponentList* components = ComponentPool::Get();
+    self->GetComponents(System::TypeOf<I>(), components);
+    for (int32_t i = 0; i < components->get_Count(); ++i)
+        if (I* found = As<I>(components->get_Item(i)))
+            f(found);
+    ComponentPool::Release(components);
+}
+}  // namespace
+
+void Graphic::ctor()
+{
+    m_Color = Color::get_white();
+    m_ColorTweenRunner = New<TweenRunner<ColorTween>>();
+    m_ColorTweenRunner->Init(this);
+}
+
+ObjectPool<VertexList*>* Graphic::VboPool()
+{
+    if (s_VboPool == nullptr)
+        s_VboPool = New<ObjectPool<VertexList*>>(
+            Events::EventAction<VertexList*>::Bind<&EnsureVertexListCapacity>(),
+            Events::EventAction<VertexList*>::Bind<&ClearVertexList>());
+    return s_VboPool;
+}
+
+Material* Graphic::get_defaultGraphicMaterial()
+{
+    if (Object::op_Equality(s_DefaultUI, nullptr))
+        s_DefaultUI = Canvas::GetDefaultCanvasMaterial();
+    return s_DefaultUI;
+}
+
+void Graphic::set_color(Color value)
+{
+    if (m_Color.r == value.r && m_Color.g == value.g && m_Color.b == value.b &&
+        m_Color.a == value.a)
+        return;
+    m_Color = value;
+    SetVerticesDirty();
+}
+
+int32_t Graphic::get_depth()
+{
+    return get_canvasRenderer()->get_absoluteDepth();
+}
+
+RectTransform* Graphic::get_rectTransform()
+{
+    if (m_RectTransform == nullptr)
+        m_RectTransform = GetComponent<RectTransform>();
+    return m_RectTransform;
+}
+
+Canvas* Graphic::get_canvas()
+{
+    if (Object::op_Equality(m_Canvas, nullptr))
+        CacheCanvas();
+    return m_Canvas;
+}
+
+CanvasRenderer* Graphic::get_canvasRenderer()
+{
+    if (Object::op_Equality(m_CanvasRenderer, nullptr))
+        m_CanvasRenderer = GetComponent<CanvasRenderer>();
+    return m_CanvasRenderer;
+}
+
+void Graphic::SetAllDirty()
+{
+    SetLayoutDirty();
+    SetVerticesDirty();
+    SetMaterialDirty();
+}
+
+void Graphic::SetLayoutDirty()
+{
+    if (!IsActive())
+        return;
+    LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform());
+    if (m_OnDirtyLayoutCallback != nullptr)
+        m_OnDirtyLayoutCallback->Invoke();
+}
+
+void Graphic::SetVerticesDirty()
+{
+    if (!IsActive())
+        return;
+    m_VertsDirty = true;
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(this);
+    if (m_OnDirtyVertsCallback != nullptr)
+        m_OnDirtyVertsCallback->Invoke();
+}
+
+void Graphic::SetMaterialDirty()
+{
+    if (!IsActive())
+        return;
+    m_MaterialDirty = true;
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(this);
+    if (m_OnDirtyMaterialCallback != nullptr)
+        m_OnDirtyMaterialCallback->Invoke();
+}
+
+Material* Graphic::get_defaultMaterial()
+{
+    return get_defaultGraphicMaterial();
+}
+
+Material* Graphic::get_material()
+{
+    return m_Material != nullptr ? m_Material : get_defaultMaterial();
+}
+
+void Graphic::set_material(Material* value)
+{
+    if (m_Material == value)
+        return;
+    m_Material = value;
+    SetMaterialDirty();
+}
+
+Material* Graphic::get_materialForRendering()
+{
+    Material* current = get_material();
+    ForEachComponentOf<MaterialModifier>(
+        this, [&current](MaterialModifier* modifier)
+        { current = modifier->GetModifiedMaterial(current); });
+    return current;
+}
+
+Texture* Graphic::get_mainTexture()
+{
+    return s_WhiteTexture;
+}
+
+void Graphic::Rebuild(CanvasUpdateStage update)
+{
+    if (update != CanvasUpdateStage::BeforeRender)
+        return;
+    if (m_VertsDirty)
+    {
+        UpdateGeometry();
+        m_VertsDirty = false;
+    }
+    if (m_MaterialDirty)
+    {
+        UpdateMaterial();
+        m_MaterialDirty = false;
+    }
+}
+
+void Graphic::UpdateGeometry()
+{
+    VertexList* vbo = VboPool()->Get();
+    RectTransform* rect = get_rectTransform();
+    if (rect != nullptr)
+    {
+        const Rect r = rect->get_rect();
+        if (r.m_Width >= 0.0f && r.m_Height >= 0.0f)
+            OnFillVBO(vbo);
+    }
+    ForEachComponentOf<VertexModifier>(this, [vbo](VertexModifier* modifier)
+                                       { modifier->ModifyVertices(vbo); });
+    get_canvasRenderer()->SetVertices(vbo);
+    VboPool()->Release(vbo);
+}
+
+void Graphic::UpdateMaterial()
+{
+    if (!IsActive())
+        return;
+    get_canvasRenderer()->SetMaterial(get_materialForRendering(), get_mainTexture());
+}
+
+void Graphic::AddQuad(VertexList* vbo, Color32 color, Vector2 min, Vector2 max, Vector2 uvMin,
+                      Vector2 uvMax)
+{
+    UIVertex vert = UIVertex::defaultVertex;
+    vert.color = color;
+    const Vector2 corners[4][2] = {{{min.x, min.y}, {uvMin.x, uvMin.y}},
+                                   {{min.x, max.y}, {uvMin.x, uvMax.y}},
+                                   {{max.x, max.y}, {uvMax.x, uvMax.y}},
+                                   {{max.x, min.y}, {uvMax.x, uvMin.y}}};
+    for (const auto& [position, uv] : corners)
+    {
+        vert.position = Vector3{position.x, position.y, 0.0f};
+        vert.uv0 = uv;
+        vbo->Add(vert);
+    }
+}
+
+void Graphic::OnFillVBO(VertexList* vbo)
+{
+    const Rect r = GetPixelAdjustedRect();
+    AddQuad(vbo, Color32::FromColor(m_Color), Vector2{r.m_XMin, r.m_YMin},
+            Vector2{r.m_XMin + r.m_Width, r.m_YMin + r.m_Height}, Vector2{0.0f, 0.0f},
+            Vector2{1.0f, 1.0f});
+}
+
+bool Graphic::Raycast(Vector2 sp, Camera* eventCamera)
+{
+    ComponentList* components = ComponentPool::Get();
+    bool ignoreParentGroups = false;
+    for (Transform* t = get_transform(); t != nullptr; t = t->get_parent())
+    {
+        t->GetComponents(System::TypeOf<Component>(), components);
+        for (int32_t i = 0; i < components->get_Count(); ++i)
+        {
+            Component* component = components->get_Item(i);
+            RaycastFilter* filter = As<RaycastFilter>(component);
+            if (filter == nullptr)
+                continue;
+            if (auto* group = As<CanvasGroup>(component))
+            {
+                if (ignoreParentGroups)
+                    continue;
+                ignoreParentGroups = group->get_ignoreParentGroups();
+            }
+            if (!filter->IsRaycastLocationValid(sp, eventCamera))
+            {
+                ComponentPool::Release(components);
+                return false;
+            }
+        }
+    }
+    ComponentPool::Release(components);
+    return true;
+}
+
+Vector2 Graphic::PixelAdjustPoint(Vector2 point)
+{
+    Canvas* c = get_canvas();
+    if (!Object::op_Implicit(c) || !c->get_pixelPerfect())
+        return point;
+    return RectTransformUtility::PixelAdjustPoint(point, get_transform(), c);
+}
+
+Rect Graphic::GetPixelAdjustedRect()
+{
+    Canvas* c = get_canvas();
+    if (!Object::op_Implicit(c) || !c->get_pixelPerfect())
+        return get_rectTransform()->get_rect();
+    return RectTransformUtility::PixelAdjustRect(get_rectTransform(), c);
+}
+
+void Graphic::CrossFadeColor(Color targetColor, float duration, bool ignoreTimeScale,
+                             bool useAlpha, bool useRGB)
+{
+    CanvasRenderer* renderer = get_canvasRenderer();
+    if (!Object::op_Implicit(renderer) || (!useRGB && !useAlpha))
+        return;
+    const Color current = renderer->GetColor();
+    if (current.r == targetColor.r && current.g == targetColor.g && current.b == targetColor.b &&
+        current.a == targetColor.a)
+        return;
+    const ColorTweenMode mode = useRGB && useAlpha ? ColorTweenMode::All
+                                : useRGB           ? ColorTweenMode::RGB
+                                                   : ColorTweenMode::Alpha;
+    ColorTween tween{};
+    tween.set_duration(duration);
+    tween.set_startColor(current);
+    tween.set_targetColor(targetColor);
+    tween.AddOnChangedCallback(
+        Events::EventAction<Color>::Bind<&CanvasRenderer::SetColor>(renderer));
+    tween.set_ignoreTimeScale(ignoreTimeScale);
+    tween.set_tweenMode(mode);
+    m_ColorTweenRunner->StartTween(tween);
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale)
+{
+    CrossFadeColor(Color{0.0f, 0.0f, 0.0f, alpha}, duration, ignoreTimeScale, true, false);
+}
+
+// clang-format off
+void Graphic::RegisterDirtyLayoutCallback(Callback* action) { m_OnDirtyLayoutCallback = Callback::Combine(m_OnDirtyLayoutCallback, action); }
+void Graphic::UnregisterDirtyLayoutCallback(Callback* action) { m_OnDirtyLayoutCallback = Callback::Remove(m_OnDirtyLayoutCallback, action); }
+void Graphic::RegisterDirtyVerticesCallback(Callback* action) { m_OnDirtyVertsCallback = Callback::Combine(m_OnDirtyVertsCallback, action); }
+void Graphic::UnregisterDirtyVerticesCallback(Callback* action) { m_OnDirtyVertsCallback = Callback::Remove(m_OnDirtyVertsCallback, action); }
+void Graphic::RegisterDirtyMaterialCallback(Callback* action) { m_OnDirtyMaterialCallback = Callback::Combine(m_OnDirtyMaterialCallback, action); }
+void Graphic::UnregisterDirtyMaterialCallback(Callback* action) { m_OnDirtyMaterialCallback = Callback::Remove(m_OnDirtyMaterialCallback, action); }
+// clang-format on
+
+void Graphic::OnEnable()
+{
+    UIComponent::OnEnable();
+    CacheCanvas();
+    GraphicRegistry::RegisterGraphicForCanvas(get_canvas(), this);
+    if (Object::op_Equality(s_WhiteTexture, nullptr))
+        s_WhiteTexture = Texture2D::get_whiteTexture();
+    SetAllDirty();
+    SendGraphicEnabledDisabled();
+}
+
+void Graphic::OnDisable()
+{
+    GraphicRegistry::UnregisterGraphicForCanvas(get_canvas(), this);
+    CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this);
+    if (Object::op_Implicit(get_canvasRenderer()))
+        get_canvasRenderer()->Clear();
+    LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform());
+    SendGraphicEnabledDisabled();
+    UIComponent::OnDisable();
+}
+
+void Graphic::OnRectTransformDimensionsChange()
+{
+    if (!get_gameObject()->get_activeInHierarchy())
+        return;
+    if (CanvasUpdateRegistry::IsRebuildingLayout())
+    {
+        SetVerticesDirty();
+        return;
+    }
+    SetVerticesDirty();
+    SetLayoutDirty();
+}
+
+void Graphic::OnBeforeTransformParentChanged()
+{
+    GraphicRegistry::UnregisterGraphicForCanvas(get_canvas(), this);
+    LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform());
+}
+
+void Graphic::OnTransformParentChanged()
+{
+    if (!IsActive())
+        return;
+    CacheCanvas();
+    GraphicRegistry::RegisterGraphicForCanvas(get_canvas(), this);
+    SetAllDirty();
+}
+
+void Graphic::OnCanvasHierarchyChanged()
+{
+    if (!IsActive())
+        return;
+    Canvas* previous = m_Canvas;
+    CacheCanvas();
+    if (Object::op_Inequality(previous, m_Canvas))
+    {
+        GraphicRegistry::UnregisterGraphicForCanvas(previous, this);
+        GraphicRegistry::RegisterGraphicForCanvas(get_canvas(), this);
+    }
+}
+
+void Graphic::CacheCanvas()
+{
+    using CanvasList = System::Collections::Generic::List<Canvas*>;
+    CanvasList* list = ListPool<Canvas*>::Get();
+    get_gameObject()->GetComponentsInternal(System::TypeOf<Canvas>(), false, true, false, true,
+                                            list);
+    if (list->get_Count() > 0)
+        m_Canvas = list->get_Item(0);
+    ListPool<Canvas*>::Release(list);
+}
+
+void Graphic::SendGraphicEnabledDisabled()
+{
+    ForEachComponentOf<GraphicEnableListener>(
+        this, [](GraphicEnableListener* listener) { listener->OnSiblingGraphicEnabledDisabled(); });
+}
+
+GraphicRegistry* GraphicRegistry::s_Instance = nullptr;
+GraphicRegistry::Set* GraphicRegistry::s_EmptyList = nullptr;
+
+void GraphicRegistry::ctor()
+{
+    m_Graphics = New<System::Collections::Generic::Dictionary<Canvas*, Set*>>();
+}
+
+GraphicRegistry* GraphicRegistry::get_instance()
+{
+    if (s_Instance == nullptr)
+        s_Instance = New<GraphicRegistry>();
+    return s_Instance;
+}
+
+void GraphicRegistry::RegisterGraphicForCanvas(Canvas* c, Graphic* graphic)
+{
+    if (c == nullptr)
+        return;
+    auto* graphics = get_instance()->m_Graphics;
+    Set* set = nullptr;
+    if (graphics->TryGetValue(c, set))
+    {
+        set->AddUnique(graphic);
+        return;
+    }
+    set = New<Set>();
+    set->Add(graphic);
+    graphics->Add(c, set);
+}
+
+void GraphicRegistry::UnregisterGraphicForCanvas(Canvas* c, Graphic* graphic)
+{
+    if (c == nullptr)
+        return;
+    Set* set = nullptr;
+    if (get_instance()->m_Graphics->TryGetValue(c, set))
+        set->Remove(graphic);
+}
+
+GraphicRegistry::Set* GraphicRegistry::GetGraphicsForCanvas(Canvas* canvas)
+{
+    Set* set = nullptr;
+    if (canvas != nullptr && get_instance()->m_Graphics->TryGetValue(canvas, set))
+        return set;
+    if (s_EmptyList == nullptr)
+        s_EmptyList = New<Set>();
+    return s_EmptyList;
+}
+}  // namespace TavixEngine::UI
+
+using namespace TavixEngine::UI;
+
+namespace
+{
+constexpr char kFormerMaterialName[] = "m_Mat";
+const FormerFieldName s_FormerMaterialName(kFormerMaterialName, "m_Material");
+}  // namespace
+
+TAVIX_MANAGED_CLASS_METADATA(MaterialModifier, "TavixEngine.UI", "TavixEngine.UI",
+                             "MaterialModifier")
+{
+    b.Method("GetModifiedMaterial", &MaterialModifier::GetModifiedMaterial);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(VertexModifier, "TavixEngine.UI", "TavixEngine.UI", "VertexModifier")
+{
+    b.Method("ModifyVertices", &VertexModifier::ModifyVertices);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(GraphicEnableListener, "TavixEngine.UI", "TavixEngine.UI",
+                             "GraphicEnableListener")
+{
+    b.Method("OnSiblingGraphicEnabledDisabled",
+             &GraphicEnableListener::OnSiblingGraphicEnabledDisabled);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Graphic, "TavixEngine.UI", "TavixEngine.UI", "Graphic")
+{
+    using C = Graphic;
+    using TavixEngine::SerializeField;
+    b.Flags(kScriptingTypeAbstract);
+    b.Attribute<TavixEngine::NeedsComponentsAttribute>(&InitNeedsRectTransformAndRenderer);
+    b.Interface<CanvasUpdateElement>();
+    b.StaticField("s_DefaultUI", &C::s_DefaultUI, kScriptingFieldFamily);
+    b.StaticField("s_WhiteTexture", &C::s_WhiteTexture, kScriptingFieldFamily);
+    b.StaticField("s_VboPool", &C::s_VboPool, kScriptingFieldFamily);
+    b.Field("m_Material", &C::m_Material, kScriptingFieldFamily)
+        .Attribute<SerializeField>()
+        .Attribute<TavixEngine::FormerlySerializedAsAttribute>(
+            &InitFormerName<kFormerMaterialName>);
+    b.Field("m_Color", &C::m_Color, kScriptingFieldPrivate).Attribute<SerializeField>();
+    b.Field("m_RectTransform", &C::m_RectTransform, kScriptingFieldPrivate);
+    b.Field("m_CanvasRenderer", &C::m_CanvasRenderer, kScriptingFieldPrivate);
+    b.Field("m_Canvas", &C::m_Canvas, kScriptingFieldPrivate);
+    b.Field("m_VertsDirty", &C::m_VertsDirty, kScriptingFieldPrivate);
+    b.Field("m_MaterialDirty", &C::m_MaterialDirty, kScriptingFieldPrivate);
+    b.Field("m_OnDirtyLayoutCallback", &C::m_OnDirtyLayoutCallback, kScriptingFieldFamily);
+    b.Field("m_OnDirtyVertsCallback", &C::m_OnDirtyVertsCallback, kScriptingFieldFamily);
+    b.Field("m_OnDirtyMaterialCallback", &C::m_OnDirtyMaterialCallback, kScriptingFieldFamily);
+    b.Field("m_ColorTweenRunner", &C::m_ColorTweenRunner, kScriptingFieldPrivate);
+    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
+    b.Method("get_defaultGraphicMaterial", &C::get_defaultGraphicMaterial);
+    b.Method("get_color", &C::get_color);
+    b.Method("set_color", &C::set_color);
+    b.Method("get_depth", &C::get_depth);
+    b.Method("get_rectTransform", &C::get_rectTransform);
+    b.Method("get_canvas", &C::get_canvas);
+    b.Method("get_canvasRenderer", &C::get_canvasRenderer);
+    b.Method("SetAllDirty", &C::SetAllDirty);
+    b.Method("SetLayoutDirty", &C::SetLayoutDirty);
+    b.Method("SetVerticesDirty", &C::SetVerticesDirty);
+    b.Method("SetMaterialDirty", &C::SetMaterialDirty);
+    b.Method("get_defaultMaterial", &C::get_defaultMaterial);
+    b.Method("get_material", &C::get_material);
+    b.Method("set_material", &C::set_material);
+    b.Method("get_materialForRendering", &C::get_materialForRendering);
+    b.Method("get_mainTexture", &C::get_mainTexture);
+    b.Method("Rebuild", &C::Rebuild);
+    b.Method("UpdateGeometry", &C::UpdateGeometry, kScriptingMethodFamily);
+    b.Method("UpdateMaterial", &C::UpdateMaterial, kScriptingMethodFamily);
+    b.Method("OnFillVBO", &C::OnFillVBO, kScriptingMethodFamily);
+    b.Method("SetNativeSize", &C::SetNativeSize);
+    b.Method("Raycast", &C::Raycast);
+    b.Method("get_transform", &C::get_transform);
+    b.Method("IsDestroyed", &C::IsDestroyed);
+    b.Method("PixelAdjustPoint", &C::PixelAdjustPoint);
+    b.Method("GetPixelAdjustedRect", &C::GetPixelAdjustedRect);
+    b.Method("CrossFadeColor",
+             static_cast<void (C::*)(TavixEngine::Color, float, bool, bool)>(&C::CrossFadeColor));
+    b.Method("CrossFadeColor", static_cast<void (C::*)(TavixEngine::Color, float, bool, bool, bool)>(
+                                   &C::CrossFadeColor));
+    b.Method("CrossFadeAlpha", &C::CrossFadeAlpha);
+    b.Method("RegisterDirtyLayoutCallback", &C::RegisterDirtyLayoutCallback);
+    b.Method("UnregisterDirtyLayoutCallback", &C::UnregisterDirtyLayoutCallback);
+    b.Method("RegisterDirtyVerticesCallback", &C::RegisterDirtyVerticesCallback);
+    b.Method("UnregisterDirtyVerticesCallback", &C::UnregisterDirtyVerticesCallback);
+    b.Method("RegisterDirtyMaterialCallback", &C::RegisterDirtyMaterialCallback);
+    b.Method("UnregisterDirtyMaterialCallback", &C::UnregisterDirtyMaterialCallback);
+    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
+    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
+    b.Method("OnRectTransformDimensionsChange", &C::OnRectTransformDimensionsChange,
+             kScriptingMethodFamily);
+    b.Method("OnBeforeTransformParentChanged", &C::OnBeforeTransformParentChanged,
+             kScriptingMethodFamily);
+    b.Method("OnTransformParentChanged", &C::OnTransformParentChanged, kScriptingMethodFamily);
+    b.Method("OnDidApplyAnimationProperties", &C::OnDidApplyAnimationProperties,
+             kScriptingMethodFamily);
+    b.Method("OnCanvasHierarchyChanged", &C::OnCanvasHierarchyChanged, kScriptingMethodFamily);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(GraphicRegistry, "TavixEngine.UI", "TavixEngine.UI",
+                             "GraphicRegistry")
+{
+    using C = GraphicRegistry;
+    b.StaticField("s_Instance", &C::s_Instance, kScriptingFieldPrivate);
+    b.StaticField("s_EmptyList", &C::s_EmptyList, kScriptingFieldPrivate);
+    b.Field("m_Graphics", &C::m_Graphics, kScriptingFieldPrivate | kScriptingFieldInitOnly);
+    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
+    b.Method("get_instance", &C::get_instance);
+    b.Method("RegisterGraphicForCanvas", &C::RegisterGraphicForCanvas);
+    b.Method("UnregisterGraphicForCanvas", &C::UnregisterGraphicForCanvas);
+    b.Method("GetGraphicsForCanvas", &C::GetGraphicsForCanvas);
+}

@@ -1,0 +1,175 @@
+#pragma once
+// The base of every visible UI element: its colour and material, dirty marks
+// that queue it for the frame's rebuild pass, the rebuild that hands vertices,
+// material and texture to its canvas renderer, its own hit test, colour
+// cross-fades of the renderer, and the registry of graphics per canvas.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Runtime/ScriptingAPI/Canvas.h"
+#include "Runtime/ScriptingAPI/Color.h"
+#include "Runtime/ScriptingAPI/EventAction.h"
+#include "Runtime/ScriptingAPI/Geometry.h"
+#include "Runtime/ScriptingAPI/UIVertex.h"
+#include "Runtime/UI/CanvasUpdateRegistry.h"
+#include "Runtime/UI/ColorTween.h"
+#include "Runtime/UI/EventData.h"
+#include "Runtime/UI/ObjectPool.h"
+#include "Runtime/UI/TweenRunner.h"
+
+namespace TavixEngine
+{
+class Material;
+class Texture;
+class Texture2D;
+class RectTransform;
+}  // namespace TavixEngine
+
+namespace TavixEngine::UI
+{
+using VertexList = System::Collections::Generic::List<UIVertex>;
+
+// Replaces the material a graphic of the same object renders with.
+class MaterialModifier
+{
+    TAVIX_MANAGED_INTERFACE(MaterialModifier)
+
+    virtual Material* GetModifiedMaterial(Material* baseMaterial) = 0;
+};
+
+// Edits a graphic's vertices (of the same object) before they reach its renderer.
+class VertexModifier
+{
+    TAVIX_MANAGED_INTERFACE(VertexModifier)
+
+    virtual void ModifyVertices(VertexList* verts) = 0;
+};
+
+// Told when a graphic of the same object is enabled or disabled.
+class GraphicEnableListener
+{
+    TAVIX_MANAGED_INTERFACE(GraphicEnableListener)
+
+    virtual void OnSiblingGraphicEnabledDisabled() = 0;
+};
+
+class Graphic : public UIComponent, public CanvasUpdateElement
+{
+    TAVIX_MANAGED_CLASS(Graphic, UIComponent)
+
+    using Callback = Events::EventAction<>;
+
+    // White, and a colour runner bound to this graphic.
+    void ctor();
+
+    Color get_color() const { return m_Color; }
+    // Only a change in some channel dirties the vertices.
+    void set_color(Color value);
+    // The renderer's drawing depth; -1 while its canvas does not draw it.
+    int32_t get_depth();
+    RectTransform* get_rectTransform();
+    Canvas* get_canvas();
+    CanvasRenderer* get_canvasRenderer();
+
+    virtual void SetAllDirty();
+    virtual void SetLayoutDirty();
+    virtual void SetVerticesDirty();
+    virtual void SetMaterialDirty();
+    virtual Material* get_defaultMaterial();
+    virtual Material* get_material();
+    virtual void set_material(Material* value);
+    // The material after every material modifier of the object, in component order.
+    virtual Material* get_materialForRendering();
+    virtual Texture* get_mainTexture();
+    // Only the render stage does anything.
+    void Rebuild(CanvasUpdateStage update) override;
+    virtual void UpdateGeometry();
+    virtual void UpdateMaterial();
+    virtual void OnFillVBO(VertexList* vbo);
+    virtual void SetNativeSize() {}
+    // Whether every raycast filter from here up accepts the point.
+    virtual bool Raycast(Vector2 sp, Camera* eventCamera);
+
+    Transform* get_transform() override { return Component::get_transform(); }
+    bool IsDestroyed() override { return UIComponent::IsDestroyed(); }
+
+    Vector2 PixelAdjustPoint(Vector2 point);
+    Rect GetPixelAdjustedRect();
+    void CrossFadeColor(Color targetColor, float duration, bool ignoreTimeScale, bool useAlpha)
+    {
+        CrossFadeColor(targetColor, duration, ignoreTimeScale, useAlpha, true);
+    }
+    // Fades the renderer's colour, never m_Color; nothing when the renderer
+    // already has exactly that colour.
+    void CrossFadeColor(Color targetColor, float duration, bool ignoreTimeScale, bool useAlpha,
+                        bool useRGB);
+    void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+
+    void RegisterDirtyLayoutCallback(Callback* action);
+    void UnregisterDirtyLayoutCallback(Callback* action);
+    void RegisterDirtyVerticesCallback(Callback* action);
+    void UnregisterDirtyVerticesCallback(Callback* action);
+    void RegisterDirtyMaterialCallback(Callback* action);
+    void UnregisterDirtyMaterialCallback(Callback* action);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnRectTransformDimensionsChange() override;
+    void OnBeforeTransformParentChanged() override;
+    void OnTransformParentChanged() override;
+    void OnDidApplyAnimationProperties() override { SetAllDirty(); }
+    void OnCanvasHierarchyChanged() override;
+
+    static Material* get_defaultGraphicMaterial();
+
+    Material* m_Material;
+    Color m_Color;
+    RectTransform* m_RectTransform;
+    CanvasRenderer* m_CanvasRenderer;
+    Canvas* m_Canvas;
+    bool m_VertsDirty;
+    bool m_MaterialDirty;
+    Callback* m_OnDirtyLayoutCallback;
+    Callback* m_OnDirtyVertsCallback;
+    Callback* m_OnDirtyMaterialCallback;
+    TweenRunner<ColorTween>* m_ColorTweenRunner;
+
+    static Material* s_DefaultUI;
+    static Texture2D* s_WhiteTexture;
+    static ObjectPool<VertexList*>* s_VboPool;
+
+protected:
+    static ObjectPool<VertexList*>* VboPool();
+    // Appends the quad from min to max (z 0) as the default UI vertex in the
+    // colour, corners from the lower left clockwise, texture corners with them.
+    static void AddQuad(VertexList* vbo, Color32 color, Vector2 min, Vector2 max, Vector2 uvMin,
+                        Vector2 uvMax);
+
+private:
+    void CacheCanvas();
+    void SendGraphicEnabledDisabled();
+};
+
+// The graphics of each canvas, for the raycasters.
+class GraphicRegistry : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GraphicRegistry, System::Object)
+
+    using Set = UniqueIndexedList<Graphic*>;
+
+    void ctor();
+    static GraphicRegistry* get_instance();
+    // Nothing for a null canvas.
+    static void RegisterGraphicForCanvas(Canvas* c, Graphic* graphic);
+    static void UnregisterGraphicForCanvas(Canvas* c, Graphic* graphic);
+    // The canvas's set (kept when empty), else the shared empty list.
+    static Set* GetGraphicsForCanvas(Canvas* canvas);
+
+    System::Collections::Generic::Dictionary<Canvas*, Set*>* m_Graphics;
+
+    static GraphicRegistry* s_Instance;
+    static Set* s_EmptyList;
+};
+}  // namespace TavixEngine::UI

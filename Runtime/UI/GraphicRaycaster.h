@@ -1,0 +1,62 @@
+#pragma once
+// The raycaster of one canvas: the graphics of its canvas that are drawn,
+// hold the pointer and accept the hit, front to back, without those that face
+// away.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Runtime/ScriptingAPI/LayerMask.h"
+#include "Runtime/UI/Graphic.h"
+
+namespace TavixEngine::UI
+{
+enum class BlockingObjects : int32_t
+{
+    None = 0,
+    TwoD = 1,
+    ThreeD = 2,
+    All = 3,
+};
+TAVIX_MANAGED_ENUM(BlockingObjects)
+
+class GraphicRaycaster : public Raycaster
+{
+    TAVIX_MANAGED_CLASS(GraphicRaycaster, Raycaster)
+
+    using GraphicList = System::Collections::Generic::List<Graphic*>;
+    using Results = System::Collections::Generic::List<RaycastResult>;
+
+    void ctor();
+
+    bool get_ignoreReversedGraphics() const { return m_IgnoreReversedGraphics; }
+    void set_ignoreReversedGraphics(bool value) { m_IgnoreReversedGraphics = value; }
+    BlockingObjects get_blockingObjects() const { return m_BlockingObjects; }
+    void set_blockingObjects(BlockingObjects value) { m_BlockingObjects = value; }
+    Canvas* get_canvas();
+
+    // None for overlays and camera canvases without a camera; a world canvas
+    // without one uses the main camera.
+    Camera* get_eventCamera() override;
+    // The canvas's own for overlays, else the smallest integer.
+    int32_t get_sortOrderPriority() override;
+    int32_t get_renderOrderPriority() override;
+    void Raycast(PointerEventData* eventData, Results* resultAppendList) override;
+
+    bool m_IgnoreReversedGraphics;
+    BlockingObjects m_BlockingObjects;
+    LayerMask m_BlockingMask;
+    Canvas* m_Canvas;
+    GraphicList* m_RaycastResults;
+
+    static GraphicList* s_SortedGraphics;
+    static System::Comparison<Graphic*>* s_DepthComparison;
+
+private:
+    // The canvas's graphics that are drawn, hold the point and accept it,
+    // deepest first.
+    static void Raycast(Canvas* canvas, Camera* eventCamera, Vector2 pointerPosition,
+                        GraphicList* results);
+    static int32_t CompareDepths(Graphic* g1, Graphic* g2);
+};
+}  // namespace TavixEngine::UI

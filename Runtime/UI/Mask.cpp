@@ -1,0 +1,157 @@
+#include "Runtime/UI/Mask.h"
+
+#include <string>
+
+#include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/Material.h"
+#include "Runtime/ScriptingAPI/RectTransformUtility.h"
+#include "Runtime/ScriptingAPI/SerializationAttributes.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
+#include "Runtime/UI/ComponentAttributes.h"
+#include "Runtime/UI/ListPool.h"
+
+namespace TavixEngine::UI
+{
+namespace
+{
+constexpr int32_t kHideAndDontSave = 61;
+constexpr int32_t kAllColorChannels = 15;
+}  // namespace
+
+Graphic* Mask::get_graphic()
+{
+    if (Object::op_Equality(m_Graphic, nullptr))
+        m_Graphic = GetComponent<Graphic>();
+    return m_Graphic;
+}
+
+RectTransform* Mask::get_rectTransform()
+{
+    if (m_RectTransform == nullptr)
+        m_RectTransform = GetComponent<RectTransform>();
+    return m_RectTransform;
+}
+
+void Mask::set_showMaskGraphic(bool value)
+{
+    if (m_ShowMaskGraphic == value)
+        return;
+    m_ShowMaskGraphic = value;
+    if (Object::op_Implicit(get_graphic()))
+        get_graphic()->SetMaterialDirty();
+}
+
+bool Mask::MaskEnabled()
+{
+    return IsActive() && Object::op_Implicit(get_graphic());
+}
+
+bool Mask::IsRaycastLocationValid(Vector2 sp, Camera* eventCamera)
+{
+    return RectTransformUtility::RectangleContainsScreenPoint(get_rectTransform(), sp, eventCamera);
+}
+
+Material* Mask::GetModifiedMaterial(Material* baseMaterial)
+{
+    ClearCachedMaterial();
+    if (!MaskEnabled())
+        return baseMaterial;
+    auto* copy = New<Material>(baseMaterial);
+    copy->set_name(FromUTF8("Mask of " + ToUTF8(baseMaterial->get_name()) + " (stencil)"));
+    copy->set_hideFlags(kHideAndDontSave);
+    m_MaskMaterial = copy;
+    if (copy->HasProperty(System::String::New("_ColorMask")))
+    {
+        copy->SetInt(System::String::New("_ColorMask"),
+                     m_ShowMaskGraphic ? kAllColorChannels : 0);
+    }
+    else
+    {
+        const std::string text = "The mask material made from " +
+                                 ToUTF8(baseMaterial->get_name()) +
+                                 " has no \"_ColorMask\" property; the mask graphic is drawn.";
+        Debug::LogWarning(FromUTF8(text), baseMaterial);
+    }
+    return copy;
+}
+
+void Mask::ClearCachedMaterial()
+{
+    if (Object::op_Implicit(m_MaskMaterial))
+        UIDestroy::DestroyUIObject(m_MaskMaterial);
+    m_MaskMaterial = nullptr;
+}
+
+void Mask::NotifyMaskStateChanged()
+{
+    if (Graphic* graphic = get_graphic(); Object::op_Implicit(graphic))
+    {
+        graphic->get_canvasRenderer()->set_isMask(MaskEnabled());
+        graphic->SetMaterialDirty();
+    }
+    using ComponentPool = ListPool<Component*>;
+    auto* components = ComponentPool::Get();
+    GameObject* own = get_gameObject();
+    own->GetComponentsInternal(System::TypeOf<Component>(), false, true, false, false, components);
+    for (int32_t i = 0; i < components->get_Count(); ++i)
+    {
+        Component* component = components->get_Item(i);
+        if (!Object::op_Implicit(component) || component->get_gameObject() == own)
+            continue;
+        if (MaskableElement* element = As<MaskableElement>(component))
+            element->ParentMaskStateChanged();
+    }
+    ComponentPool::Release(components);
+}
+
+void Mask::OnEnable()
+{
+    UIComponent::OnEnable();
+    NotifyMaskStateChanged();
+}
+
+void Mask::OnDisable()
+{
+    UIComponent::OnDisable();
+    ClearCachedMaterial();
+    NotifyMaskStateChanged();
+}
+}  // namespace TavixEngine::UI
+
+using namespace TavixEngine::UI;
+
+namespace
+{
+constexpr char kMenuPath[] = "UI/Mask";
+constexpr char kFormerShowName[] = "m_ShowGraphic";
+const FormerFieldName s_FormerShowName(kFormerShowName, "m_ShowMaskGraphic");
+}  // namespace
+
+TAVIX_MANAGED_CLASS_METADATA(Mask, "TavixEngine.UI", "TavixEngine.UI", "Mask")
+{
+    using C = Mask;
+    using TavixEngine::SerializeField;
+    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kMenuPath>);
+    b.Attribute<TavixEngine::NeedsComponentsAttribute>(&InitNeedsRectTransform);
+    b.Interface<MaskProvider>();
+    b.Interface<MaterialModifier>();
+    b.Interface<TavixEngine::RaycastFilter>();
+    b.Interface<GraphicEnableListener>();
+    b.Field("m_ShowMaskGraphic", &C::m_ShowMaskGraphic, kScriptingFieldPrivate)
+        .Attribute<SerializeField>()
+        .Attribute<TavixEngine::FormerlySerializedAsAttribute>(&InitFormerName<kFormerShowName>);
+    b.Field("m_MaskMaterial", &C::m_MaskMaterial, kScriptingFieldPrivate);
+    b.Field("m_Graphic", &C::m_Graphic, kScriptingFieldPrivate);
+    b.Field("m_RectTransform", &C::m_RectTransform, kScriptingFieldPrivate);
+    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
+    b.Method("get_graphic", &C::get_graphic);
+    b.Method("get_rectTransform", &C::get_rectTransform);
+    b.Method("get_showMaskGraphic", &C::get_showMaskGraphic);
+    b.Method("set_showMaskGraphic", &C::set_showMaskGraphic);
+    b.Method("MaskEnabled", &C::MaskEnabled);
+    b.Method("OnSiblingGraphicEnabledDisabled", &C::OnSiblingGraphicEnabledDisabled);
+    b.Method("IsRaycastLocationValid", &C::IsRaycastLocationValid);
+    b.Method("GetModifiedMaterial", &C::GetModifiedMaterial);
+    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
+    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
+}

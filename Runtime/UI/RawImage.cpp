@@ -1,0 +1,117 @@
+#include "Runtime/UI/RawImage.h"
+
+#include <cmath>
+
+#include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/ScriptingAPI/SerializationAttributes.h"
+#include "Runtime/ScriptingAPI/Texture.h"
+#include "Runtime/UI/ComponentAttributes.h"
+
+namespace TavixEngine::UI
+{
+namespace
+{
+// The texture's pixels under the UV rectangle, halves rounded away from zero.
+Vector2 NativeSize(Texture* texture, Rect uvRect)
+{
+    return Vector2{std::round(float(texture->get_width()) * uvRect.m_Width),
+                   std::round(float(texture->get_height()) * uvRect.m_Height)};
+}
+
+// The share of the rect a side of that many pixels covers: an odd size is
+// drawn on the next even one, leaving a margin; none for no pixels.
+float CoveredShare(float pixels)
+{
+    const float padded = std::fmod(pixels, 2.0f) == 0.0f ? pixels : pixels + 1.0f;
+    return padded == 0.0f ? 0.0f : pixels / padded;
+}
+}  // namespace
+
+void RawImage::ctor()
+{
+    MaskableGraphic::ctor();
+    m_UVRect = Rect{0.0f, 0.0f, 1.0f, 1.0f};
+}
+
+Texture* RawImage::get_mainTexture()
+{
+    if (Object::op_Equality(m_Texture, nullptr))
+        return Graphic::get_mainTexture();
+    return m_Texture;
+}
+
+void RawImage::set_texture(Texture* value)
+{
+    if (m_Texture == value)
+        return;
+    m_Texture = value;
+    SetVerticesDirty();
+    SetMaterialDirty();
+}
+
+void RawImage::set_uvRect(Rect value)
+{
+    if (m_UVRect == value)
+        return;
+    m_UVRect = value;
+    SetVerticesDirty();
+}
+
+void RawImage::SetNativeSize()
+{
+    Texture* texture = get_mainTexture();
+    if (!Object::op_Implicit(texture))
+        return;
+    RectTransform* rect = get_rectTransform();
+    rect->set_anchorMax(rect->get_anchorMin());
+    rect->set_sizeDelta(NativeSize(texture, m_UVRect));
+}
+
+void RawImage::OnFillVBO(VertexList* vbo)
+{
+    Texture* texture = get_mainTexture();
+    if (!Object::op_Implicit(texture))
+        return;
+    const Vector2 size = NativeSize(texture, m_UVRect);
+    RectTransform* rt = get_rectTransform();
+    const Vector2 pivot = rt->get_pivot();
+    const Rect rect = rt->get_rect();
+    const float left = (0.0f - pivot.x) * rect.m_Width;
+    const float bottom = (0.0f - pivot.y) * rect.m_Height;
+    const float right = (CoveredShare(size.x) - pivot.x) * rect.m_Width;
+    const float top = (CoveredShare(size.y) - pivot.y) * rect.m_Height;
+    vbo->Clear();
+    AddQuad(vbo, Color32::FromColor(m_Color), Vector2{left, bottom}, Vector2{right, top},
+            Vector2{m_UVRect.get_xMin(), m_UVRect.get_yMin()},
+            Vector2{m_UVRect.get_xMax(), m_UVRect.get_yMax()});
+}
+}  // namespace TavixEngine::UI
+
+using namespace TavixEngine::UI;
+
+namespace
+{
+constexpr char kMenuPath[] = "UI/Raw Image";
+constexpr char kFormerTextureName[] = "m_Tex";
+const FormerFieldName s_FormerTextureName(kFormerTextureName, "m_Texture");
+}  // namespace
+
+TAVIX_MANAGED_CLASS_METADATA(RawImage, "TavixEngine.UI", "TavixEngine.UI", "RawImage")
+{
+    using C = RawImage;
+    using TavixEngine::SerializeField;
+    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kMenuPath, 12>);
+    b.Field("m_Texture", &C::m_Texture, kScriptingFieldPrivate)
+        .Attribute<SerializeField>()
+        .Attribute<TavixEngine::FormerlySerializedAsAttribute>(
+            &InitFormerName<kFormerTextureName>);
+    b.Field("m_UVRect", &C::m_UVRect, kScriptingFieldPrivate).Attribute<SerializeField>();
+    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
+    b.Method("get_mainTexture", &C::get_mainTexture);
+    b.Method("get_texture", &C::get_texture);
+    b.Method("set_texture", &C::set_texture);
+    b.Method("get_uvRect", &C::get_uvRect);
+    b.Method("set_uvRect", &C::set_uvRect);
+    b.Method("SetNativeSize", &C::SetNativeSize);
+    b.Method("OnFillVBO", &C::OnFillVBO, kScriptingMethodFamily);
+}

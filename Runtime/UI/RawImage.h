@@ -1,0 +1,31 @@
+#pragma once
+// A maskable graphic that draws any texture as one quad over its rect,
+// showing the part of the texture that a UV rectangle selects.
+
+#include "Runtime/UI/MaskableGraphic.h"
+
+namespace TavixEngine::UI
+{
+class RawImage : public MaskableGraphic
+{
+    TAVIX_MANAGED_CLASS(RawImage, MaskableGraphic)
+
+    // The whole texture.
+    void ctor();
+
+    // The texture, else the white texture.
+    Texture* get_mainTexture() override;
+    Texture* get_texture() const { return m_Texture; }
+    // The same object again dirties nothing.
+    void set_texture(Texture* value);
+    Rect get_uvRect() const { return m_UVRect; }
+    // An exactly equal rectangle dirties nothing.
+    void set_uvRect(Rect value);
+    // The texture's pixels under the UV rectangle, rounded, without stretching.
+    void SetNativeSize() override;
+    void OnFillVBO(VertexList* vbo) override;
+
+    Texture* m_Texture;
+    Rect m_UVRect;
+};
+}  // namespace TavixEngine::UI

@@ -1,0 +1,200 @@
+#include "Runtime/UI/Tests/World/GraphicFixture.h"
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/RectTransform.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/UI/CanvasUpdateRegistry.h"
+
+using namespace GraphicScripts;
+using TavixEngine::ManagedOf;
+
+namespace
+{
+// A shader with a texture and a colour mask but no stencil properties.
+constexpr char kPlainShader[] = R"(Shader "Tests/Plain" {
+    Properties {
+        _MainTex ("Texture", 2D) = "white" {}
+        _ColorMask ("Color Mask", Float) = 15
+    }
+    SubShader { Pass { ColorMask [_ColorMask] } }
+})";
+}  // namespace
+
+void GraphicScene::SetUpScene()
+{
+    if (!IsGfxDevice())
+    {
+        m_Caps = new GraphicsCapsScope();
+        m_TestDevice = new PassTestDevice();
+        SetGfxDevice(m_TestDevice);
+    }
+    ASSERT_EQ(GetScreenManagerPtr(), nullptr);
+    CreateScreenManager();
+    GetScreenManager().SetScreenSize(kScreenWidth, kScreenHeight);
+    CreateBuiltinTextures();
+    m_Shaders = new ShaderAssetScope(BuiltinShaderText("Internal-ErrorShader.shader").c_str());
+    m_Shaders->Add(BuiltinShaderText("UI-Default.shader"));
+    m_Shaders->Add(kPlainShader);
+    TavixEngine::UI::CanvasUpdateRegistry::get_instance();
+}
+
+void GraphicScene::TearDownScene()
+{
+    if (m_Shaders == nullptr)
+        return;
+    if (::Material* material = GetDefaultCanvasMaterial())
+        DestroySingleObject(material);
+    ::Material::CleanupClass();
+    CleanupBuiltinTextures();
+    delete m_Shaders;
+    m_Shaders = nullptr;
+    ReleaseScreenManager();
+    if (m_TestDevice != nullptr)
+    {
+        SetGfxDevice(nullptr);
+        delete m_TestDevice;
+        m_TestDevice = nullptr;
+        delete m_Caps;
+        m_Caps = nullptr;
+    }
+}
+
+::Canvas& GraphicScene::NewCanvas(const char* name, int mode, RectTransform* parent)
+{
+    RectTransform* rect = NewPlainRect(name, parent);
+    auto& canvas = static_cast<::Canvas&>(AddEngine(rect, ClassID(Canvas)));
+    canvas.SetEnabled(false);
+    canvas.SetRenderMode(mode);
+    canvas.SetEnabled(true);
+    return canvas;
+}
+
+GraphicScene::RectTransform* GraphicScene::RectOf(::Component& component)
+{
+    return ManagedOf<RectTransform>(component.GetGameObject().GetTransform());
+}
+
+GraphicScene::RectTransform* GraphicScene::NewPlainRect(const char* name, RectTransform* parent)
+{
+    const char* rectTransform = "RectTransform";
+    ::GameObject& gameObject = CreateGameObjectWithHideFlags(name, true, 0, &rectTransform, 1);
+    m_SceneObjects.push_back(gameObject.GetInstanceID());
+    auto* rect = ManagedOf<RectTransform>(gameObject.GetTransform());
+    if (parent != nullptr)
+        rect->SetParent(parent, false);
+    const TavixEngine::Vector2 corner{0.0f, 0.0f};
+    rect->set_anchorMin(corner);
+    rect->set_anchorMax(corner);
+    rect->set_pivot(corner);
+    rect->set_anchoredPosition(corner);
+    rect->set_sizeDelta(corner);
+    return rect;
+}
+
+::Component& GraphicScene::AddEngine(RectTransform* rect, int classID)
+{
+    auto& gameObject = TavixEngine::EngineSelf<::GameObject>(rect->get_gameObject());
+    EngineString error;
+    Component* added = AddComponentWithoutChecks(gameObject, classID, &error);
+    EXPECT_TRUE(error.empty()) << error;
+    return *added;
+}
+
+System::Object* GraphicScene::AddScript(RectTransform* rect, ScriptingClassPtr klass)
+{
+    EngineString error;
+    auto& gameObject = TavixEngine::EngineSelf<::GameObject>(rect->get_gameObject());
+    Component* added =
+        AddComponentWithoutChecks(gameObject, ClassID(MonoBehaviour), klass, nullptr, &error);
+    EXPECT_TRUE(error.empty()) << error;
+    return static_cast<MonoBehaviour*>(added)->GetInstance();
+}
+
+GraphicScene::RectTransform* GraphicScene::NewUIRect(const char* name, RectTransform* parent,
+                                                     float x, float y, float width, float height)
+{
+    RectTransform* rect = NewPlainRect(name, parent);
+    rect->set_anchoredPosition(TavixEngine::Vector2{x, y});
+    rect->set_sizeDelta(TavixEngine::Vector2{width, height});
+    AddEngine(rect, ClassID(CanvasRenderer));
+    return rect;
+}
+
+TavixEngine::UI::RawImage* GraphicScene::NewRawImage(const char* name, RectTransform* parent,
+                                                     float x, float y, float width, float height)
+{
+    return AddTo<RawImage>(NewUIRect(name, parent, x, y, width, height));
+}
+
+void GraphicScene::Render()
+{
+    TavixEngine::Canvas::SendWillRenderCanvases();
+    for (::Canvas* canvas : GetCanvasManagerPtr()->GetCanvases())
+        canvas->UpdateBatches();
+}
+
+::CanvasRenderer& GraphicScene::EngineRenderer(Graphic* graphic)
+{
+    return TavixEngine::EngineSelf<::CanvasRenderer>(graphic->get_canvasRenderer());
+}
+
+bool GraphicScene::Queued(Graphic* graphic)
+{
+    return TavixEngine::UI::CanvasUpdateRegistry::get_instance()->m_GraphicRebuildQueue->Contains(
+        graphic);
+}
+
+TavixEngine::Material* GraphicScene::NewMaterial(const char* shaderName)
+{
+    Shader* shader = m_Shaders->GetMapper().FindShader(shaderName);
+    EXPECT_NE(shader, nullptr) << shaderName;
+    return ManagedOf<TavixEngine::Material>(::Material::CreateMaterial(shader, 0));
+}
+
+void GraphicTest::SetUp()
+{
+    LayoutTest::SetUp();
+    SetUpScene();
+}
+
+void GraphicTest::TearDown()
+{
+    // Objects first, then a frame for the copies they gave back.
+    for (int id : m_GameObjects)
+        DestroyObjectImmediate(Object::IDToPointer(id));
+    m_GameObjects.clear();
+    ScriptFrame();
+    LayoutTest::TearDown();
+    TearDownScene();
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TestGraphic, "Assembly-Game", "Game", "TestGraphic")
+{
+}
+
+TAVIX_MANAGED_CLASS_METADATA(SwapMaterial, "Assembly-Game", "Game", "SwapMaterial")
+{
+    b.Interface<MaterialModifier>();
+    b.Field("replacement", &SwapMaterial::replacement);
+    b.Field("received", &SwapMaterial::received);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(CountVertices, "Assembly-Game", "Game", "CountVertices")
+{
+    b.Interface<VertexModifier>();
+    b.Field("calls", &CountVertices::calls);
+    b.Field("lastCount", &CountVertices::lastCount);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(SwitchFilter, "Assembly-Game", "Game", "SwitchFilter")
+{
+    b.Interface<TavixEngine::RaycastFilter>();
+    b.Field("accept", &SwitchFilter::accept);
+}

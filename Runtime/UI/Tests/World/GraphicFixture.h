@@ -1,0 +1,143 @@
+#pragma once
+// A UI scene for the graphics tests: canvases and UI objects made by name,
+// raw images and test graphics on them, the built-in UI shader and textures,
+// and a render step that runs the rebuild pass and lets every canvas collect
+// and number what it draws.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/ScriptingAPI/Canvas.h"
+#include "Runtime/ScriptingAPI/Material.h"
+#include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/Graphic.h"
+#include "Runtime/UI/MaskableGraphic.h"
+#include "Runtime/UI/RawImage.h"
+#include "Runtime/UI/Tests/World/LayoutFixture.h"
+
+class GfxDevice;
+
+namespace GraphicScripts
+{
+using namespace TavixEngine::UI;
+
+// A graphic that draws the base quad.
+class TestGraphic : public MaskableGraphic
+{
+    TAVIX_MANAGED_CLASS(TestGraphic, MaskableGraphic)
+};
+
+// Answers its replacement and remembers what it was given.
+class SwapMaterial : public TavixEngine::MonoBehaviour, public MaterialModifier
+{
+    TAVIX_MANAGED_CLASS(SwapMaterial, TavixEngine::MonoBehaviour)
+
+    TavixEngine::Material* GetModifiedMaterial(TavixEngine::Material* baseMaterial) override
+    {
+        received = baseMaterial;
+        return replacement;
+    }
+
+    TavixEngine::Material* replacement;
+    TavixEngine::Material* received;
+};
+
+// Counts its calls and the vertices it was given.
+class CountVertices : public TavixEngine::MonoBehaviour, public VertexModifier
+{
+    TAVIX_MANAGED_CLASS(CountVertices, TavixEngine::MonoBehaviour)
+
+    void ModifyVertices(VertexList* verts) override
+    {
+        ++calls;
+        lastCount = verts->get_Count();
+    }
+
+    int32_t calls;
+    int32_t lastCount;
+};
+
+// Accepts raycasts while told to.
+class SwitchFilter : public TavixEngine::MonoBehaviour, public TavixEngine::RaycastFilter
+{
+    TAVIX_MANAGED_CLASS(SwitchFilter, TavixEngine::MonoBehaviour)
+
+    bool IsRaycastLocationValid(TavixEngine::Vector2, TavixEngine::Camera*) override
+    {
+        return accept;
+    }
+
+    bool accept;
+};
+}  // namespace GraphicScripts
+
+// Builds UI scenes for a test fixture: the screen, the built-in textures and
+// UI shader while it is set up, canvases, UI rects and graphics made by name
+// (their game objects listed for the fixture to destroy).
+class GraphicScene
+{
+public:
+    using RectTransform = TavixEngine::RectTransform;
+    using Graphic = TavixEngine::UI::Graphic;
+    using RawImage = TavixEngine::UI::RawImage;
+    static constexpr float kScreenWidth = 640.0f;
+    static constexpr float kScreenHeight = 960.0f;
+
+    explicit GraphicScene(std::vector<int>& gameObjects) : m_SceneObjects(gameObjects) {}
+
+    // On the device in use, else on a test device that draws nothing.
+    void SetUpScene();
+    // After the scene's objects are gone; nothing when it was never set up.
+    void TearDownScene();
+
+    // A canvas of that render mode on a rect at the origin.
+    ::Canvas& NewCanvas(const char* name, int mode = kCanvasScreenSpaceOverlay,
+                        RectTransform* parent = nullptr);
+    static RectTransform* RectOf(::Component& component);
+    // A rect with a canvas renderer, width by height at (x, y) from the
+    // parent's lower left, anchored and pivoted there.
+    RectTransform* NewUIRect(const char* name, RectTransform* parent, float x, float y,
+                             float width, float height);
+    // A rect without a renderer.
+    RectTransform* NewPlainRect(const char* name, RectTransform* parent = nullptr);
+    RawImage* NewRawImage(const char* name, RectTransform* parent, float x, float y, float width,
+                          float height);
+    // A script component of that class.
+    template <typename T>
+    static T* AddTo(RectTransform* rect)
+    {
+        return static_cast<T*>(AddScript(rect, T::GetScriptingClassStatic()));
+    }
+    // An engine component of that class added to the rect's object.
+    static ::Component& AddEngine(RectTransform* rect, int classID);
+    // The rebuild pass, then every listed canvas collects, numbers and batches.
+    static void Render();
+    static ::CanvasRenderer& EngineRenderer(Graphic* graphic);
+    static bool Queued(Graphic* graphic);
+    // A new material on the named shader of the scene.
+    TavixEngine::Material* NewMaterial(const char* shaderName);
+
+private:
+    static System::Object* AddScript(RectTransform* rect, ScriptingClassPtr klass);
+
+    std::vector<int>& m_SceneObjects;
+    ShaderAssetScope* m_Shaders = nullptr;
+    GraphicsCapsScope* m_Caps = nullptr;
+    GfxDevice* m_TestDevice = nullptr;
+};
+
+class GraphicTest : public LayoutTest, public GraphicScene
+{
+protected:
+    using RectTransform = GraphicScene::RectTransform;
+
+    GraphicTest() : GraphicScene(m_GameObjects) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    // A frame of the player loop's script passes (coroutines, deferred destroys).
+    void ScriptFrame(double seconds = 0.02) { ScriptComponentTest::Frame(seconds); }
+};

@@ -1,0 +1,191 @@
+// A graphic raycaster finds the drawn graphics of its canvas under a pointer,
+// deepest first, without those facing away, and the event system orders them
+// with the hits of other canvases by camera, sorting and depth.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
+#include "Runtime/UI/EventSystem.h"
+#include "Runtime/UI/GraphicRaycaster.h"
+#include "Runtime/UI/Tests/World/GraphicFixture.h"
+
+namespace
+{
+using TavixEngine::ManagedOf;
+using TavixEngine::Quaternion;
+using TavixEngine::Vector2;
+using TavixEngine::UI::EventSystem;
+using TavixEngine::UI::GraphicRaycaster;
+using TavixEngine::UI::PointerEventData;
+using TavixEngine::UI::RaycastResult;
+using Results = System::Collections::Generic::List<RaycastResult>;
+
+class GraphicRaycasterTest : public GraphicTest
+{
+protected:
+    void SetUp() override
+    {
+        GraphicTest::SetUp();
+        m_SavedWindow = GetRenderRegistry().GetWindowRect();
+        GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, kScreenWidth, kScreenHeight));
+    }
+    void TearDown() override
+    {
+        GraphicTest::TearDown();
+        GetRenderRegistry().SetWindowRect(m_SavedWindow);
+    }
+
+    GraphicRaycaster* NewRaycaster(::Canvas& canvas)
+    {
+        return AddTo<GraphicRaycaster>(RectOf(canvas));
+    }
+    ::Camera& NewCamera(float depth)
+    {
+        RectTransform* rect = NewPlainRect("Camera");
+        auto& camera = static_cast<::Camera&>(AddEngine(rect, ClassID(Camera)));
+        camera.GetGameObject().GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, -10.0f));
+        camera.SetDepth(depth);
+        return camera;
+    }
+    static Results* Cast(GraphicRaycaster* raycaster, float x, float y)
+    {
+        auto* pointer = New<PointerEventData>(nullptr);
+        pointer->position = Vector2{x, y};
+        auto* results = New<Results>();
+        raycaster->Raycast(pointer, results);
+        return results;
+    }
+    static std::vector<std::string> Names(Results* results)
+    {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < results->get_Count(); ++i)
+            names.push_back(TavixEngine::ToUTF8(results->get_Item(i).gameObject->get_name()));
+        return names;
+    }
+
+    Rectf m_SavedWindow;
+};
+
+TEST_F(GraphicRaycasterTest, OverlayHitsComeDeepestFirstAtDistanceZero)
+{
+    ::Canvas& canvas = NewCanvas("Canvas");
+    canvas.SetSortingOrder(5);
+    RectTransform* root = RectOf(canvas);
+    NewRawImage("Lower", root, 0, 0, 100, 100);
+    RawImage* upper = NewRawImage("Upper", root, 50, 50, 100, 100);
+    NewRawImage("Apart", root, 300, 300, 10, 10);
+    GraphicRaycaster* raycaster = NewRaycaster(canvas);
+    Render();
+
+    EXPECT_EQ(raycaster->get_eventCamera(), nullptr);
+    EXPECT_EQ(raycaster->get_sortOrderPriority(), 5);
+    EXPECT_EQ(raycaster->get_renderOrderPriority(),
+              GetCanvasManagerPtr()->GetRenderOrder(canvas));
+    Results* results = Cast(raycaster, 75, 75);
+    ASSERT_EQ(Names(results), (std::vector<std::string>{"Upper", "Lower"}));
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const RaycastResult hit = results->get_Item(i);
+        EXPECT_EQ(hit.module, raycaster);
+        EXPECT_EQ(hit.distance, 0.0f);
+        EXPECT_EQ(hit.index, float(i));
+        EXPECT_EQ(hit.sortingOrder, 5);
+        EXPECT_EQ(hit.sortingLayer, 0);
+        EXPECT_EQ(hit.screenPosition.x, 75.0f);
+    }
+    EXPECT_EQ(results->get_Item(0).depth, upper->get_depth());
+    EXPECT_GT(results->get_Item(0).depth, results->get_Item(1).depth);
+    EXPECT_EQ(Names(Cast(raycaster, 25, 25)), std::vector<std::string>{"Lower"});
+}
+
+TEST_F(GraphicRaycasterTest, ACameraCanvasWithoutACameraTestsTheScreen)
+{
+    ::Canvas& canvas = NewCanvas("Canvas", kCanvasScreenSpaceCamera);
+    NewRawImage("Wide", RectOf(canvas), 600, 0, 200, 100);
+    GraphicRaycaster* raycaster = NewRaycaster(canvas);
+    Render();
+    EXPECT_EQ(raycaster->get_eventCamera(), nullptr);
+    Results* inside = Cast(raycaster, 620, 50);
+    ASSERT_EQ(Names(inside), std::vector<std::string>{"Wide"});
+    EXPECT_EQ(inside->get_Item(0).distance, 0.0f);
+    EXPECT_EQ(Cast(raycaster, 700, 50)->get_Count(), 0);  // beyond the screen's width
+}
+
+TEST_F(GraphicRaycasterTest, AGraphicFacingAwayIsHitOnlyWhenReversedGraphicsCount)
+{
+    ::Canvas& canvas = NewCanvas("Canvas");
+    RawImage* image = NewRawImage("Back", RectOf(canvas), 200, 0, 100, 100);
+    image->get_transform()->set_localRotation(Quaternion::Euler(0.0f, 180.0f, 0.0f));
+    GraphicRaycaster* raycaster = NewRaycaster(canvas);
+    Render();
+    ASSERT_TRUE(raycaster->get_ignoreReversedGraphics());
+    EXPECT_EQ(Cast(raycaster, 150, 50)->get_Count(), 0);
+    raycaster->set_ignoreReversedGraphics(false);
+    EXPECT_EQ(Names(Cast(raycaster, 150, 50)), std::vector<std::string>{"Back"});
+}
+
+TEST_F(GraphicRaycasterTest, AGraphicItsCanvasDoesNotDrawIsNeverHit)
+{
+    ::Canvas& canvas = NewCanvas("Canvas");
+    GraphicRaycaster* raycaster = NewRaycaster(canvas);
+    RawImage* image = NewRawImage("New", RectOf(canvas), 0, 0, 100, 100);
+    ASSERT_EQ(image->get_depth(), -1);
+    EXPECT_EQ(Cast(raycaster, 50, 50)->get_Count(), 0);
+    Render();
+    EXPECT_EQ(Names(Cast(raycaster, 50, 50)), std::vector<std::string>{"New"});
+}
+
+TEST_F(GraphicRaycasterTest, OnAnEmptyScreenNoPointHitsAnything)
+{
+    ::Canvas& canvas = NewCanvas("Canvas");
+    NewRawImage("Image", RectOf(canvas), 0, 0, 100, 100);
+    GraphicRaycaster* raycaster = NewRaycaster(canvas);
+    Render();
+    ASSERT_EQ(Cast(raycaster, 0, 0)->get_Count(), 1);
+    GetScreenManager().SetScreenSize(0.0f, 0.0f);
+    for (const Vector2 p : {Vector2{0, 0}, Vector2{5, 5}, Vector2{0, 5}})
+        EXPECT_EQ(Cast(raycaster, p.x, p.y)->get_Count(), 0) << p.x << " " << p.y;
+}
+
+TEST_F(GraphicRaycasterTest, TheEventSystemPutsTheDeeperCamerasHitsFirstAndOverlaysBeforeBoth)
+{
+    ::Camera& front = NewCamera(1.0f);
+    ::Camera& back = NewCamera(0.0f);
+    const char* names[] = {"Back", "Front", "Overlay"};
+    ::Camera* cameras[] = {&back, &front, nullptr};
+    for (int i = 0; i < 3; ++i)
+    {
+        ::Canvas& canvas = NewCanvas(names[i], cameras[i] ? kCanvasWorldSpace : kCanvasScreenSpaceOverlay);
+        if (cameras[i] != nullptr)
+            canvas.SetCamera(cameras[i]);
+        const float offset = cameras[i] ? -50.0f : 270.0f;
+        const float up = cameras[i] ? -50.0f : 430.0f;
+        NewRawImage((std::string(names[i]) + " image").c_str(), RectOf(canvas), offset, up, 100,
+                    100);
+        NewRaycaster(canvas);
+    }
+    auto* eventSystem = AddTo<EventSystem>(NewPlainRect("EventSystem"));
+    Render();
+
+    auto* pointer = New<PointerEventData>(eventSystem);
+    pointer->position = Vector2{kScreenWidth / 2, kScreenHeight / 2};
+    auto* results = New<Results>();
+    eventSystem->RaycastAll(pointer, results);
+    EXPECT_EQ(Names(results),
+              (std::vector<std::string>{"Overlay image", "Front image", "Back image"}));
+    ASSERT_EQ(results->get_Count(), 3);
+    EXPECT_EQ(results->get_Item(0).distance, 0.0f);
+    EXPECT_GT(results->get_Item(1).distance, 0.0f);
+    EXPECT_NEAR(results->get_Item(2).distance, 10.0f, 0.5f);
+}
+}  // namespace

@@ -1,0 +1,71 @@
+#include "Runtime/UI/Tests/World/UIDeviceFixture.h"
+
+#include <cstring>
+
+#include "Platform/GLContext/GLESContextGlue.h"
+#include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/UI/Canvas.h"
+
+bool UIDevice::Create(int width, int height, const char** reason)
+{
+    if (!PrepareHeadlessGL(reason))
+        return false;
+    if (!CreateHeadlessMainGLESContext(kEAGLRenderingAPIOpenGLES3))
+    {
+        *reason = "no OpenGL ES 3 context";
+        return false;
+    }
+    SetTavixSelectedRenderingAPI(kRenderingAPIOpenGLES3);
+    m_Device = CreateGfxDeviceGLES(kGLContextLevelESHighest);
+    if (m_Device == nullptr || !m_Device->CreateOffscreenDisplay(width, height))
+    {
+        *reason = "no device with an offscreen display";
+        Destroy();
+        return false;
+    }
+    m_Width = width;
+    m_Height = height;
+    m_Previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    SetGfxDevice(m_Device);
+    m_SavedWindow = GetRenderRegistry().GetWindowRect();
+    GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
+    return true;
+}
+
+void UIDevice::Destroy()
+{
+    if (m_Device != nullptr)
+    {
+        GetRenderRegistry().SetWindowRect(m_SavedWindow);
+        if (m_Previous != nullptr)
+            SetGfxDevice(m_Previous);
+        TAVIX_DELETE(m_Device, kMemGfxDevice);
+        m_Device = nullptr;
+    }
+    DestroyMainGLESContext();
+}
+
+void UIDevice::DrawOverlays()
+{
+    FitCanvasesToScreen();
+    m_Device->BeginFrame();
+    m_Device->Clear(kGfxClearAll, ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    RenderOverlayCanvases();
+}
+
+std::vector<uint32_t> UIDevice::ReadScreen() const
+{
+    std::vector<uint32_t> pixels(size_t(m_Width) * size_t(m_Height), 0);
+    m_Device->CaptureScreenshot(0, 0, m_Width, m_Height, reinterpret_cast<uint8_t*>(pixels.data()));
+    return pixels;
+}
+
+UIDevice::Pixel UIDevice::At(const std::vector<uint32_t>& pixels, int x, int y) const
+{
+    uint8_t bytes[4];
+    std::memcpy(bytes, &pixels[size_t(y) * size_t(m_Width) + size_t(x)], 4);
+    return {bytes[0], bytes[1], bytes[2], bytes[3]};
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The OpenGL ES device of the UI tests that draw: a headless main context and
+// an offscreen screen of the scene's size, overlay canvases drawn over a
+// black frame and read back.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Math/Rect.h"
+
+class GfxDevice;
+class GfxDeviceGLES;
+
+class UIDevice
+{
+public:
+    using Pixel = std::array<int, 4>;
+
+    // False (with the reason) when no EGL display serves OpenGL ES.
+    bool Create(int width, int height, const char** reason);
+    void Destroy();
+    bool IsCreated() const { return m_Device != nullptr; }
+
+    // Overlay canvases fitted to the screen and drawn over a black frame.
+    void DrawOverlays();
+    // Rows from the bottom.
+    std::vector<uint32_t> ReadScreen() const;
+    Pixel At(const std::vector<uint32_t>& pixels, int x, int y) const;
+
+private:
+    GfxDeviceGLES* m_Device = nullptr;
+    GfxDevice* m_Previous = nullptr;
+    Rectf m_SavedWindow;
+    int m_Width = 0;
+    int m_Height = 0;
+};
