@@ -21,3 +21,16 @@ inline void ResetSocialPlatformForTests()
     GameCenterPlatform::m_LocalUser = nullptr;
     ActiveSocialPlatform::s_Active = nullptr;
 }
+
+// Disposes the leaderboard loads that scripts started, as their finalizers
+// would; call while the game center's calls are still installed.
+inline void DisposeLeaderboardLoadsForTests()
+{
+    using TavixEngine::SocialPlatforms::GameCenter::GameCenterPlatform;
+    auto* boards = GameCenterPlatform::m_GcBoards;
+    if (boards == nullptr)
+        return;
+    for (int32_t i = 0; i < boards->get_Count(); ++i)
+        boards->get_Item(i)->Dispose();
+    boards->Clear();
+}

@@ -173,6 +173,7 @@ protected:
     }
     ~GameCenterScenario() override
     {
+        DisposeLeaderboardLoadsForTests();
         ResetGameCenterForTests();
         HostSetGameCenter(nullptr);
         SetGameCenterSystemVersion(nullptr);
