@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
@@ -294,4 +295,13 @@ Material* GetGUITextureClipMaterial()
 Material* GetGUITextClipMaterial()
 {
     return ClipMaterial(s_TextClipMaterial, "Internal-GUITextureClipText.shader");
+}
+
+void DestroyGUIClipResources()
+{
+    for (Object* object : {static_cast<Object*>(s_TextureClipMaterial),
+                           static_cast<Object*>(s_TextClipMaterial),
+                           static_cast<Object*>(s_ClipTexture)})
+        if (object != nullptr)
+            DestroyObjectImmediate(object);
 }

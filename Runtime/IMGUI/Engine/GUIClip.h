@@ -84,3 +84,6 @@ Texture2D* GetGUIClipTexture();
 // first use like the texture; null without their shader.
 Material* GetGUITextureClipMaterial();
 Material* GetGUITextClipMaterial();
+// Destroys the clip texture and materials that exist, without making any;
+// the next use makes them again.
+void DestroyGUIClipResources();

@@ -40,11 +40,7 @@ public:
     // make their own.
     ~BuiltinGUIClipShaders()
     {
-        for (Object* object : {static_cast<Object*>(GetGUITextureClipMaterial()),
-                               static_cast<Object*>(GetGUITextClipMaterial()),
-                               static_cast<Object*>(GetGUIClipTexture())})
-            if (object != nullptr)
-                DestroyObjectImmediate(object);
+        DestroyGUIClipResources();
         GetBuiltinResourceManager().UnloadAllResources();
         Material::CleanupClass();
         if (m_OwnsPersistentManager)
