@@ -182,9 +182,12 @@ TEST_F(AssetBundleBindingTest, ANullOrDestroyedBundleRaisesTheEmptyNullReference
 {
     System::Type* text = System::TypeOf<TavixEngine::TextAsset>();
     const std::pair<std::string, std::string> raised{"NullReferenceException", ""};
-    ManagedBundle* none = nullptr;
-    EXPECT_EQ(ThrownWithMessage([&] { none->LoadAsset_Internal(S("hello"), text); }), raised);
-    EXPECT_EQ(ThrownWithMessage([&] { none->LoadAssetWithSubAssets_Internal(S("hello"), text); }),
+    // A call on a null reference reaches the internal call with a null self.
+    namespace calls = TavixEngine::AssetBundleInternalCalls;
+    EXPECT_EQ(ThrownWithMessage([&] { calls::LoadAsset_Internal(nullptr, S("hello"), text); }),
+              raised);
+    EXPECT_EQ(ThrownWithMessage(
+                  [&] { calls::LoadAssetWithSubAssets_Internal(nullptr, S("hello"), text); }),
               raised);
     DestroySingleObject(m_Bundle);
     EXPECT_FALSE(TavixEngine::Object::op_Implicit(m_Managed));
