@@ -53,6 +53,10 @@ TAVIX_MANAGED_CLASS_METADATA(TooltipText, "TavixEngine", "TavixEngine", "Tooltip
 {
     b.Field("text", &TooltipText::text);
 }
+TAVIX_MANAGED_CLASS_METADATA(ObsoleteText, "TavixEngine", "TavixEngine", "ObsoleteText")
+{
+    b.Field("message", &ObsoleteText::message);
+}
 TAVIX_MANAGED_CLASS_METADATA(HeaderText, "TavixEngine", "TavixEngine", "HeaderText")
 {
     b.Field("text", &HeaderText::text);

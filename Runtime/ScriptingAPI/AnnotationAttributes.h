@@ -77,6 +77,16 @@ class TooltipText : public System::Object
     System::String* text;
 };
 
+// Marks a member kept only for old scripts, with the text telling what replaces it.
+class ObsoleteText : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ObsoleteText, System::Object)
+
+    void ctor(System::String* message_) { message = message_; }
+
+    System::String* message;
+};
+
 class HeaderText : public System::Object
 {
     TAVIX_MANAGED_CLASS(HeaderText, System::Object)

@@ -5,15 +5,15 @@
 
 namespace TavixEngine::UI
 {
-FormerFieldName::FormerFieldName(const char* oldName_, const char* currentName_)
-    : oldName(oldName_), currentName(currentName_)
+FormerFieldName::FormerFieldName(const char* oldName_, const char* currentName_,
+                                 const char* typeName_)
+    : oldName(oldName_), currentName(currentName_), typeName(typeName_)
 {
-    // Script fields are read under the component's root.
     RegisterInitCleanupPair(
         [](void* data)
         {
             auto* self = static_cast<FormerFieldName*>(data);
-            RegisterRenamedField("MonoBehaviour", self->oldName, self->currentName);
+            RegisterRenamedField(self->typeName, self->oldName, self->currentName);
         },
         nullptr, 0, this);
 }

@@ -39,12 +39,15 @@ void InitFormerName(System::Object* attribute)
 }
 
 // Script data stored under the old field name is read into the current one;
-// a static of this type registers that at start-up.
+// a static of this type registers that at start-up. Fields of a stored record
+// are read under the record's class name.
 struct FormerFieldName
 {
-    FormerFieldName(const char* oldName_, const char* currentName_);
+    FormerFieldName(const char* oldName_, const char* currentName_,
+                    const char* typeName_ = "MonoBehaviour");
 
     const char* oldName;
     const char* currentName;
+    const char* typeName;
 };
 }  // namespace TavixEngine::UI

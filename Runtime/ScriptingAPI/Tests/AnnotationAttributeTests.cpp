@@ -44,7 +44,8 @@ TEST(AnnotationAttributes, ClassesByNameWithTheirConstructorDefaults)
           MenuPathAttribute::GetScriptingClassStatic(),
           PlainMarkerAttribute::GetScriptingClassStatic(),
           DefaultValueText::GetScriptingClassStatic(), EnumValueText::GetScriptingClassStatic(),
-          TooltipText::GetScriptingClassStatic(), HeaderText::GetScriptingClassStatic(),
+          TooltipText::GetScriptingClassStatic(), ObsoleteText::GetScriptingClassStatic(),
+          HeaderText::GetScriptingClassStatic(),
           ValueRange::GetScriptingClassStatic(), SpacingAmount::GetScriptingClassStatic(),
           LineCountRange::GetScriptingClassStatic(),
           FormerlySerializedAsAttribute::GetScriptingClassStatic()})
