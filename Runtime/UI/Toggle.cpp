@@ -1,0 +1,176 @@
+#include "Runtime/UI/Toggle.h"
+
+#include "Runtime/ScriptingAPI/AnnotationAttributes.h"
+#include "Runtime/ScriptingAPI/Canvas.h"
+#include "Runtime/ScriptingAPI/Mathf.h"
+#include "Runtime/ScriptingAPI/SerializationAttributes.h"
+#include "Runtime/UI/ComponentAttributes.h"
+#include "Runtime/UI/Graphic.h"
+#include "Runtime/UI/ToggleGroup.h"
+
+namespace TavixEngine::UI
+{
+void Toggle::ctor()
+{
+    toggleTransition = ToggleTransition::Fade;
+    onValueChanged = New<ToggleEvent>();
+    Selectable::ctor();
+}
+
+// The group is left, joined and told through SetToggleGroup, which sets m_Group.
+void Toggle::set_group(ToggleGroup* value)
+{
+    SetToggleGroup(value, true);
+    PlayEffect(true);
+}
+
+void Toggle::Set(bool value, bool sendCallback)
+{
+    if (m_IsOn == value)
+        return;
+    m_IsOn = value;
+    if (!Object::op_Equality(m_Group, nullptr) && IsActive())
+    {
+        if (m_IsOn || (!m_Group->AnyTogglesOn() && !m_Group->get_allowSwitchOff()))
+        {
+            m_IsOn = true;
+            m_Group->NotifyToggleOn(this);
+        }
+    }
+    PlayEffect(toggleTransition == ToggleTransition::None);
+    if (sendCallback)
+        onValueChanged->Raise(m_IsOn);
+}
+
+void Toggle::PlayEffect(bool instant)
+{
+    if (Object::op_Equality(graphic, nullptr))
+        return;
+    graphic->CrossFadeAlpha(m_IsOn ? 1.0f : 0.0f, instant ? 0.0f : kFadeDuration, true);
+}
+
+void Toggle::SetToggleGroup(ToggleGroup* newGroup, bool setMemberValue)
+{
+    ToggleGroup* old = m_Group;
+    if (!Object::op_Equality(m_Group, nullptr))
+        m_Group->UnregisterToggle(this);
+    if (setMemberValue)
+        m_Group = newGroup;
+    if (!Object::op_Equality(m_Group, nullptr) && IsActive())
+        m_Group->RegisterToggle(this);
+    if (!Object::op_Equality(newGroup, nullptr) && !Object::op_Equality(newGroup, old) &&
+        m_IsOn && IsActive())
+        m_Group->NotifyToggleOn(this);
+}
+
+void Toggle::InternalToggle()
+{
+    if (!IsActive() || !IsInteractable())
+        return;
+    set_isOn(!m_IsOn);
+}
+
+void Toggle::OnPointerClick(PointerEventData* eventData)
+{
+    if (eventData->button != PointerButton::Left)
+        return;
+    InternalToggle();
+}
+
+void Toggle::OnSubmit(EventData*)
+{
+    InternalToggle();
+}
+
+void Toggle::OnEnable()
+{
+    Selectable::OnEnable();
+    SetToggleGroup(m_Group, false);
+    // Rejoining keeps the group's rule of one member on: this one wins.
+    if (!Object::op_Equality(m_Group, nullptr) && m_IsOn && IsActive())
+        m_Group->NotifyToggleOn(this);
+    PlayEffect(true);
+}
+
+void Toggle::OnDisable()
+{
+    SetToggleGroup(nullptr, false);
+    Selectable::OnDisable();
+}
+
+void Toggle::OnDidApplyAnimationProperties()
+{
+    if (!Object::op_Equality(graphic, nullptr))
+    {
+        const bool shown =
+            !Mathf::Approximately(graphic->get_canvasRenderer()->GetColor().a, 0.0f);
+        if (m_IsOn != shown)
+        {
+            m_IsOn = shown;
+            Set(!shown, true);
+        }
+    }
+    Selectable::OnDidApplyAnimationProperties();
+}
+
+TAVIX_MANAGED_ENUM_METADATA(ToggleTransition, "TavixEngine.UI", "TavixEngine.UI",
+                            "ToggleTransition");
+}  // namespace TavixEngine::UI
+
+using namespace TavixEngine::UI;
+
+namespace
+{
+constexpr char kMenuPath[] = "UI/Toggle";
+constexpr char kFormerIsOn[] = "m_IsActive";
+const FormerFieldName s_FormerIsOn(kFormerIsOn, "m_IsOn");
+
+void InitIsOnTooltip(System::Object* attribute)
+{
+    static_cast<TavixEngine::TooltipText*>(attribute)->ctor(
+        System::String::New("Is the toggle currently on or off?"));
+}
+}  // namespace
+
+TAVIX_MANAGED_CLASS_METADATA(ToggleEvent, "TavixEngine.UI", "TavixEngine.UI", "ToggleEvent")
+{
+    b.Flags(kScriptingTypeSerializable);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Toggle, "TavixEngine.UI", "TavixEngine.UI", "Toggle")
+{
+    using C = Toggle;
+    using TavixEngine::SerializeField;
+    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kMenuPath, 35>);
+    b.Attribute<TavixEngine::NeedsComponentsAttribute>(&InitNeedsRectTransform);
+    b.Interface<PointerClickHandler>();
+    b.Interface<SubmitHandler>();
+    b.Interface<CanvasUpdateElement>();
+    b.Field("toggleTransition", &C::toggleTransition);
+    b.Field("graphic", &C::graphic);
+    b.Field("m_Group", &C::m_Group, kScriptingFieldPrivate).Attribute<SerializeField>();
+    b.Field("onValueChanged", &C::onValueChanged);
+    b.Field("m_IsOn", &C::m_IsOn, kScriptingFieldPrivate)
+        .Attribute<SerializeField>()
+        .Attribute<TavixEngine::FormerlySerializedAsAttribute>(&InitFormerName<kFormerIsOn>)
+        .Attribute<TavixEngine::TooltipText>(&InitIsOnTooltip);
+    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
+    b.Method("get_group", &C::get_group);
+    b.Method("set_group", &C::set_group);
+    b.Method("get_isOn", &C::get_isOn);
+    b.Method("set_isOn", &C::set_isOn);
+    b.Method("Set", &C::Set, kScriptingMethodPrivate);
+    b.Method("PlayEffect", &C::PlayEffect, kScriptingMethodPrivate);
+    b.Method("SetToggleGroup", &C::SetToggleGroup, kScriptingMethodPrivate);
+    b.Method("InternalToggle", &C::InternalToggle, kScriptingMethodPrivate);
+    b.Method("OnPointerClick", &C::OnPointerClick);
+    b.Method("OnSubmit", &C::OnSubmit);
+    b.Method("Rebuild", &C::Rebuild);
+    b.Method("get_transform", &C::get_transform);
+    b.Method("IsDestroyed", &C::IsDestroyed);
+    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
+    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
+    b.Method("Start", &C::Start, kScriptingMethodFamily);
+    b.Method("OnDidApplyAnimationProperties", &C::OnDidApplyAnimationProperties,
+             kScriptingMethodFamily);
+}

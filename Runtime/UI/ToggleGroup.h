@@ -1,0 +1,57 @@
+#pragma once
+// Keeps at most one of its toggles on and, unless switching off is allowed,
+// at least one.
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Runtime/UI/EventData.h"
+
+namespace TavixEngine::UI
+{
+class Toggle;
+
+class ToggleGroup : public UIComponent
+{
+    TAVIX_MANAGED_CLASS(ToggleGroup, UIComponent)
+
+    using Toggles = System::Collections::Generic::List<Toggle*>;
+
+    void ctor() { m_Toggles = New<Toggles>(); }
+
+    bool get_allowSwitchOff() const { return m_AllowSwitchOff; }
+    void set_allowSwitchOff(bool value) { m_AllowSwitchOff = value; }
+
+    void RegisterToggle(Toggle* toggle);
+    void UnregisterToggle(Toggle* toggle);
+    // Every other member is turned off through its setter.
+    void NotifyToggleOn(Toggle* toggle);
+    bool AnyTogglesOn();
+    // The members that are on, in list order, each tested as the sequence reaches it.
+    System::Collections::IEnumerator* ActiveToggles();
+    // Every member off, even when switching off is not allowed.
+    void SetAllTogglesOff();
+    // ArgumentException for none or a toggle that is not a member.
+    void ValidateToggleIsInGroup(Toggle* toggle);
+
+    bool m_AllowSwitchOff;
+    Toggles* m_Toggles;
+};
+
+// The lazily evaluated sequence of a group's members that are on.
+class ActiveToggleSequence : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(ActiveToggleSequence, System::Object)
+
+    void ctor(ToggleGroup* group_)
+    {
+        group = group_;
+        index = -1;
+    }
+    bool MoveNext() override;
+    System::Object* get_Current() override;
+    void Reset() override { index = -1; }
+
+    ToggleGroup* group;
+    int32_t index;
+};
+}  // namespace TavixEngine::UI
