@@ -322,14 +322,7 @@ protected:
     // Writes the source's fields with their tree, and reads them into target.
     static void Load(System::Object* source, System::Object* target)
     {
-        FieldTests::HeldCache sourceCache(ScriptingObjectGetClass(source));
-        FieldTests::HeldCache targetCache(ScriptingObjectGetClass(target));
-        TypeTree tree;
-        FieldTests::GenerateFieldTree(source, sourceCache.cache, tree);
-        Bytes bytes = FieldTests::WriteFields(source, sourceCache.cache);
-        FieldTests::FieldsRead read =
-            FieldTests::ReadFieldsMatched(tree, bytes, target, targetCache.cache);
-        ASSERT_FALSE(read.outOfBounds);
+        ASSERT_FALSE(FieldTests::LoadFieldsThroughTree(source, target).outOfBounds);
     }
 };
 

@@ -93,6 +93,18 @@ inline FieldsRead ReadFieldsMatched(const TypeTree& tree, const Bytes& bytes,
     return FieldsRead{position, reader.IsOutOfBounds()};
 }
 
+// Writes the source's fields with their tree and reads them into the target,
+// as a component stored by an older class loads into a newer one.
+inline FieldsRead LoadFieldsThroughTree(System::Object* source, System::Object* target)
+{
+    HeldCache sourceCache(ScriptingObjectGetClass(source));
+    HeldCache targetCache(ScriptingObjectGetClass(target));
+    TypeTree tree;
+    GenerateFieldTree(source, sourceCache.cache, tree);
+    Bytes bytes = WriteFields(source, sourceCache.cache);
+    return ReadFieldsMatched(tree, bytes, target, targetCache.cache);
+}
+
 inline std::string Text(System::String* text)
 {
     return text != nullptr ? std::string(ScriptingStringToStdString(text).c_str()) : "<null>";

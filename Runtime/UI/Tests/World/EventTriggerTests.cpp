@@ -192,13 +192,7 @@ TEST_F(EventTriggerTest, EntriesStoredUnderTheCurrentAndFormerNamesLoad)
 
         auto* target = static_cast<EventTrigger*>(
             ScriptingObjectNew(TriggerScripts::TestEventTrigger::GetScriptingClassStatic()));
-        FieldTests::HeldCache sourceCache(ScriptingObjectGetClass(source));
-        FieldTests::HeldCache targetCache(ScriptingObjectGetClass(target));
-        TypeTree tree;
-        FieldTests::GenerateFieldTree(source, sourceCache.cache, tree);
-        Bytes bytes = FieldTests::WriteFields(source, sourceCache.cache);
-        ASSERT_FALSE(
-            FieldTests::ReadFieldsMatched(tree, bytes, target, targetCache.cache).outOfBounds);
+        ASSERT_FALSE(FieldTests::LoadFieldsThroughTree(source, target).outOfBounds);
         ASSERT_NE(target->m_Delegates, nullptr);
         ASSERT_EQ(target->m_Delegates->get_Count(), 1);
         EXPECT_EQ(target->m_Delegates->get_Item(0)->eventID, TriggerKind::Submit);

@@ -265,13 +265,7 @@ TEST_F(LayoutGroupTest, AChildAlignmentStoredUnderItsFormerNameLoads)
         }
         auto* target = static_cast<HorizontalLayoutGroup*>(
             ScriptingObjectNew(HorizontalLayoutGroup::GetScriptingClassStatic()));
-        FieldTests::HeldCache sourceCache(ScriptingObjectGetClass(source));
-        FieldTests::HeldCache targetCache(ScriptingObjectGetClass(target));
-        TypeTree tree;
-        FieldTests::GenerateFieldTree(source, sourceCache.cache, tree);
-        Bytes bytes = FieldTests::WriteFields(source, sourceCache.cache);
-        ASSERT_FALSE(
-            FieldTests::ReadFieldsMatched(tree, bytes, target, targetCache.cache).outOfBounds);
+        ASSERT_FALSE(FieldTests::LoadFieldsThroughTree(source, target).outOfBounds);
         EXPECT_EQ(target->m_ChildAlignment, TextAnchor::LowerRight);
     }
 }

@@ -1,0 +1,96 @@
+#include "Runtime/UI/Tests/World/ImageFixture.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/UI/CanvasRenderer.h"
+
+void ImageTest::SetUp()
+{
+    GraphicTest::SetUp();
+    m_Canvas = &NewCanvas("Canvas");
+    m_Root = RectOf(*m_Canvas);
+}
+
+void ImageTest::TearDown()
+{
+    // The images go before the sprites and textures they draw.
+    for (int id : m_GameObjects)
+        DestroyObjectImmediate(Object::IDToPointer(id));
+    m_GameObjects.clear();
+    for (auto it = m_Assets.rbegin(); it != m_Assets.rend(); ++it)
+        DestroyObjectImmediate(Object::IDToPointer(*it));
+    m_Assets.clear();
+    GraphicTest::TearDown();
+}
+
+TavixEngine::Texture2D* ImageTest::NewTexture(int width, int height)
+{
+    auto* texture = New<Texture2D>(width, height);
+    m_Assets.push_back(TavixEngine::EngineSelf<::Texture2D>(texture).GetInstanceID());
+    return texture;
+}
+
+TavixEngine::Sprite* ImageTest::NewSprite(Texture2D* texture, Rect rect, Vector4 border,
+                                          float pixelsPerUnit)
+{
+    Vector2 pivot{0.5f, 0.5f};
+    Sprite* sprite = TavixEngine::SpriteInternalCalls::INTERNAL_CALL_Create(
+        texture, rect, pivot, pixelsPerUnit, 0, TavixEngine::SpriteMeshType::FullRect, border);
+    m_Assets.push_back(TavixEngine::EngineSelf<::Sprite>(sprite).GetInstanceID());
+    return sprite;
+}
+
+TavixEngine::Sprite* ImageTest::AtlasSprite(float pixelsPerUnit)
+{
+    return NewSprite(NewTexture(128, 64), Rect{32, 16, 64, 32}, Vector4{8, 4, 16, 8},
+                     pixelsPerUnit);
+}
+
+TavixEngine::Sprite* ImageTest::PlainAtlasSprite(float pixelsPerUnit)
+{
+    return NewSprite(NewTexture(128, 64), Rect{32, 16, 64, 32}, Vector4{0, 0, 0, 0},
+                     pixelsPerUnit);
+}
+
+void ImageTest::TrimPadding(Sprite* sprite, Vector4 padding)
+{
+    ::Sprite& engine = TavixEngine::EngineSelf<::Sprite>(sprite);
+    SpriteRenderData& data = engine.GetRenderData();
+    const Rectf& rect = engine.GetRect();
+    data.textureRect = Rectf(rect.x + padding.x, rect.y + padding.y,
+                             rect.width - padding.x - padding.z, rect.height - padding.y - padding.w);
+    data.textureRectOffset = Vector2f(padding.x, padding.y);
+}
+
+TavixEngine::UI::Image* ImageTest::NewImage(const char* name, float width, float height, float x,
+                                            float y, RectTransform* parent)
+{
+    return AddTo<Image>(NewUIRect(name, parent != nullptr ? parent : m_Root, x, y, width, height));
+}
+
+std::vector<ImageTest::Corner> ImageTest::Drawn(Image* image)
+{
+    Render();
+    ::CanvasRenderer& renderer = EngineRenderer(image);
+    std::vector<Corner> corners;
+    for (int i = 0; i < renderer.GetVertexCount(); ++i)
+    {
+        const auto& vertex = renderer.GetVertices()[i];
+        corners.push_back({vertex.position.x, vertex.position.y, vertex.uv0.x, vertex.uv0.y});
+    }
+    return corners;
+}
+
+void ImageTest::ExpectCorners(const std::vector<Corner>& drawn, const std::vector<Corner>& expected)
+{
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (size_t i = 0; i < drawn.size(); ++i)
+    {
+        EXPECT_NEAR(drawn[i].x, expected[i].x, 1e-4f) << "vertex " << i;
+        EXPECT_NEAR(drawn[i].y, expected[i].y, 1e-4f) << "vertex " << i;
+        EXPECT_NEAR(drawn[i].u, expected[i].u, 1e-6f) << "vertex " << i;
+        EXPECT_NEAR(drawn[i].v, expected[i].v, 1e-6f) << "vertex " << i;
+    }
+}
