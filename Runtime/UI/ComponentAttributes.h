@@ -38,6 +38,20 @@ void InitFormerName(System::Object* attribute)
     static_cast<FormerlySerializedAsAttribute*>(attribute)->ctor(System::String::New(OldName));
 }
 
+// The editor's range of a numeric field.
+template <int32_t Min, int32_t Max>
+void InitRange(System::Object* attribute)
+{
+    static_cast<ValueRange*>(attribute)->ctor(static_cast<float>(Min), static_cast<float>(Max));
+}
+
+// Space the editor leaves above a field.
+template <int32_t Height>
+void InitSpacing(System::Object* attribute)
+{
+    static_cast<SpacingAmount*>(attribute)->ctor(static_cast<float>(Height));
+}
+
 // Script data stored under the old field name is read into the current one;
 // a static of this type registers that at start-up. Fields of a stored record
 // are read under the record's class name.
