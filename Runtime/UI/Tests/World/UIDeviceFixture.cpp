@@ -40,8 +40,8 @@ void UIDevice::Destroy()
     if (m_Device != nullptr)
     {
         GetRenderRegistry().SetWindowRect(m_SavedWindow);
-        if (m_Previous != nullptr)
-            SetGfxDevice(m_Previous);
+        // Also none: later tests must not find the deleted device.
+        SetGfxDevice(m_Previous);
         TAVIX_DELETE(m_Device, kMemGfxDevice);
         m_Device = nullptr;
     }

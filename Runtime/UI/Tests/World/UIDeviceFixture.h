@@ -3,6 +3,8 @@
 // an offscreen screen of the scene's size, overlay canvases drawn over a
 // black frame and read back.
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -34,4 +36,37 @@ private:
     Rectf m_SavedWindow;
     int m_Width = 0;
     int m_Height = 0;
+};
+
+// A graphics test fixture (Base, a GraphicTest) whose scene is made for the
+// OpenGL ES device and drawn on it; skipped where no EGL display serves
+// OpenGL ES. Derived set-ups return when IsSkipped().
+template <typename Base>
+class OnUIDevice : public Base
+{
+protected:
+    void SetUp() override
+    {
+        const char* reason = nullptr;
+        const bool created =
+            m_Device.Create(int(Base::kScreenWidth), int(Base::kScreenHeight), &reason);
+        Base::SetUp();
+        if (!created)
+            GTEST_SKIP() << "no EGL display for OpenGL ES: " << reason;
+    }
+    void TearDown() override
+    {
+        Base::TearDown();
+        if (m_Device.IsCreated())
+            m_Device.Destroy();
+    }
+    // The rebuild pass, the overlays drawn, the screen read back.
+    std::vector<uint32_t> Draw()
+    {
+        Base::Render();
+        m_Device.DrawOverlays();
+        return m_Device.ReadScreen();
+    }
+
+    UIDevice m_Device;
 };

@@ -101,24 +101,15 @@ TEST_F(UITapTest, AGroupThatBlocksNoRaycastsLetsTheTouchReachTheCanvasBehind)
           {1.2, "up 2", {"Behind up", "Behind click 1", "Behind exit"}}});
 }
 
-class MaskPixelTest : public GraphicTest
+class MaskPixelTest : public OnUIDevice<GraphicTest>
 {
 protected:
-    // The scene's shaders are made for the device.
     void SetUp() override
     {
-        LayoutTest::SetUp();
-        const char* reason = nullptr;
-        if (!m_Device.Create(int(kScreenWidth), int(kScreenHeight), &reason))
-            GTEST_SKIP() << "no EGL display for OpenGL ES: " << reason;
-        SetUpScene();
+        OnUIDevice::SetUp();
+        if (IsSkipped())
+            return;
         m_Root = RectOf(NewCanvas("Canvas"));
-    }
-    void TearDown() override
-    {
-        GraphicTest::TearDown();
-        if (m_Device.IsCreated())
-            m_Device.Destroy();
     }
 
     // A coloured raw image with a mask on it.
@@ -136,12 +127,6 @@ protected:
         image->set_color(color);
         return image;
     }
-    std::vector<uint32_t> Draw()
-    {
-        Render();
-        m_Device.DrawOverlays();
-        return m_Device.ReadScreen();
-    }
     // Exact at each inner point.
     void ExpectAt(const std::vector<uint32_t>& pixels, int x, int y, Pixel expected)
     {
@@ -155,7 +140,6 @@ protected:
             EXPECT_LE(std::abs(seen[c] - expected[c]), 2) << x << ", " << y << " channel " << c;
     }
 
-    UIDevice m_Device;
     RectTransform* m_Root = nullptr;
     const Pixel black{0, 0, 0, 255}, red{255, 0, 0, 255}, green{0, 255, 0, 255},
         blue{0, 0, 255, 255};
