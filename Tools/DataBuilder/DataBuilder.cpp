@@ -19,6 +19,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Image/ImageDecoder.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -435,6 +436,23 @@ private:
         return true;
     }
 
+    static bool IsOfClass(Object* object, int classID)
+    {
+        return classID >= 0 && IsDerivedFromClassID(object->GetClassID(), classID);
+    }
+
+    // A script component whose class, or a base of it, has the name (script
+    // fields name their managed classes).
+    static bool IsScriptOfClass(Object* object, const std::string& className)
+    {
+        MonoBehaviour* behaviour = MonoBehaviour::FromObject(object);
+        for (ScriptingClassPtr klass = behaviour != nullptr ? behaviour->GetClass() : nullptr;
+             klass != nullptr; klass = ScriptingClassGetParent(klass))
+            if (className == ScriptingClassGetName(klass))
+                return true;
+        return false;
+    }
+
     // A reference: null, or the id of another object of the description.
     void PutReference(const std::string& type, const std::string& path, const YAML::Node& value,
                       Bytes& out)
@@ -450,10 +468,13 @@ private:
                               " refers to unknown object '" + value.Scalar() + "' at " +
                               Place(file, value)};
             std::string target = type.substr(5, type.size() - 6);
-            int targetClass = Object::NameToClassID(target.c_str());
-            if (targetClass < 0 || !IsDerivedFromClassID(it->second->GetClassID(), targetClass))
+            const bool fits = target.rfind('$', 0) == 0
+                                  ? IsScriptOfClass(it->second, target.substr(1))
+                                  : IsOfClass(it->second, Object::NameToClassID(target.c_str()));
+            if (!fits)
                 throw Refusal{"field " + path + " of class " + m_Class + " refers to '" +
-                              value.Scalar() + "', which is no " + target + " at " +
+                              value.Scalar() + "', which is no " +
+                              (target[0] == '$' ? target.substr(1) : target) + " at " +
                               Place(file, value)};
             instanceID = it->second->GetInstanceID();
         }
@@ -769,12 +790,17 @@ bool DataBuild::Build(const std::string& descriptionPath)
         // the list is not reordered).
         ScriptManagerInContext scripts;
         for (int rank = 0; rank < kFillRanks; ++rank)
+        {
+            // Script components take their scripts first, so that references
+            // between them are checked against their classes in any order.
+            for (auto& [object, node] : toFill)
+                if (MonoBehaviour* behaviour = MonoBehaviour::FromObject(object))
+                    if (FillRank(*object) == rank)
+                        impl.BindScript(*behaviour, node);
             for (auto& [object, node] : toFill)
             {
                 if (FillRank(*object) != rank)
                     continue;
-                if (MonoBehaviour* behaviour = MonoBehaviour::FromObject(object))
-                    impl.BindScript(*behaviour, node);
                 impl.Fill(*object, node["class"].Scalar(), node);
                 if (YAML::Node text = node["text"])
                     impl.ReadShaderText(*object, text);
@@ -783,6 +809,7 @@ bool DataBuild::Build(const std::string& descriptionPath)
                 else if (rank == 1)
                     static_cast<MonoScript*>(object)->Rebuild();
             }
+        }
         impl.LinkShaderReferences();
         for (const BuiltFile& file : m_Files)
             for (const BuiltObject& built : file.objects)

@@ -194,12 +194,12 @@ std::string ReadText(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The hello sample's description with its shader text files, image files and
-// copied files named by absolute paths, so that a copy written elsewhere still finds them.
-std::string HelloDescription()
+// A sample's description with its shader text files, image files and copied
+// files named by absolute paths, so that a copy written elsewhere still finds them.
+std::string SampleDescription(const char* path)
 {
-    std::string text = ReadText(TAVIX_HELLO_SAMPLE);
-    const fs::path sample = fs::path(TAVIX_HELLO_SAMPLE).parent_path();
+    std::string text = ReadText(path);
+    const fs::path sample = fs::path(path).parent_path();
     const std::pair<std::string, std::string> rewrites[] = {
         {"text: ../", "text: " + sample.parent_path().string() + "/"},
         {"png: ../", "png: " + sample.parent_path().string() + "/"},
@@ -210,6 +210,11 @@ std::string HelloDescription()
              at = text.find(relative, at + absolute.size()))
             text.replace(at, relative.size(), absolute);
     return text;
+}
+
+std::string HelloDescription()
+{
+    return SampleDescription(TAVIX_HELLO_SAMPLE);
 }
 
 // The samples of a WAV file's data chunk as floats (16-bit PCM or 32-bit
@@ -734,6 +739,75 @@ TEST_F(PlayerEndToEnd, TheDataBuilderRefusesAScriptClassThatNoListedAssemblyHas)
         for (const fs::directory_entry& entry : fs::directory_iterator(m_Folder))
             EXPECT_EQ(entry.path().filename(), "game.yaml");
     }
+}
+
+// The road of a tap: fingers from an input script reach the tap sample's
+// button and toggle through the touch module and the canvas's raycaster, and
+// their stored events call the sample script's methods. A tap beside the
+// controls and a press that slides off the button before it lifts reach
+// nothing. Headless and in a window on X11: the same lines.
+TEST_F(PlayerEndToEnd, TapsOnTheTapSamplesControlsReachItsScriptOncePerTap)
+{
+    const fs::path yaml = m_Folder / "taps.yaml";
+    WriteText(yaml, SampleDescription(TAVIX_TAPS_SAMPLE));
+    const fs::path bundle = m_Folder / "Taps";
+    PlayerRun built = Build(yaml, bundle / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path input = m_Folder / "taps.txt";
+    WriteText(input, "10 down 1 160 80\n12 up 1\n"      // button
+                     "20 down 2 80 200\n22 up 2\n"      // toggle
+                     "30 down 3 160 80\n32 up 3\n"      // button
+                     "40 down 4 300 300\n41 up 4\n"     // beside the controls
+                     "50 down 5 160 80\n52 move 5 160 300\n54 up 5\n"  // slides off
+                     "60 down 6 80 200\n61 up 6\n");    // toggle
+    struct Host
+    {
+        const char* name;
+        const char* options;
+        const char* environment;
+        bool available;
+    };
+    const Host hosts[] = {
+        {"headless", "--headless", "", true},
+        {"window on X11", "--window --clock virtual", "env SDL_VIDEODRIVER=x11 " TAVIX_WITH_XVFB,
+         TAVIX_HAVE_XVFB != 0},
+    };
+    for (const Host& host : hosts)
+    {
+        SCOPED_TRACE(host.name);
+        if (!host.available)
+            continue;
+        PlayerRun run = Play(bundle,
+                             std::string(host.options) + " --size 320x480 --frames 70 --input " +
+                                 Quoted(input.string()),
+                             host.environment);
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_EQ(run.Starting({"Button ", "Toggle "}),
+                  (std::vector<std::string>{"Button tapped 1", "Toggle on", "Button tapped 2",
+                                            "Toggle off"}))
+            << run.Tail();
+    }
+}
+
+// A script field that references a script component takes only one of its class.
+TEST_F(PlayerEndToEnd, TheDataBuilderRefusesAScriptReferenceToAComponentOfAnotherClass)
+{
+    std::string description = SampleDescription(TAVIX_TAPS_SAMPLE);
+    const std::string from = "m_TargetGraphic: buttonImage";
+    const size_t at = description.find(from);
+    ASSERT_NE(at, std::string::npos);
+    description.replace(at, from.size(), "m_TargetGraphic: reporterBehaviour");
+    const fs::path yaml = m_Folder / "game.yaml";
+    WriteText(yaml, description);
+    PlayerRun built = Build(yaml, m_Folder / "Data");
+    EXPECT_EQ(built.exitCode, 1) << built.Tail();
+    const std::vector<std::string> errors = built.Starting({"DataBuilder:"});
+    ASSERT_EQ(errors.size(), 1u) << built.Tail();
+    EXPECT_EQ(errors[0].rfind("DataBuilder: field m_TargetGraphic of class MonoBehaviour refers to "
+                              "'reporterBehaviour', which is no Graphic at ",
+                              0),
+              0u)
+        << errors[0];
 }
 
 TEST_F(PlayerEndToEnd, LifeCycleEventsReachTheScriptsAndTerminateRewritesThePreferences)

@@ -1,0 +1,38 @@
+#include "Game/Samples/TapScripts.h"
+
+#include <cstdio>
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Debug.h"
+
+namespace Game::Samples
+{
+namespace
+{
+void Say(const char* text)
+{
+    TavixEngine::Debug::Log(System::String::New(text));
+}
+}  // namespace
+
+void TapReporter::OnButtonTapped()
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "Button tapped %d", ++taps);
+    Say(text);
+}
+
+void TapReporter::OnToggleChanged(bool on)
+{
+    Say(on ? "Toggle on" : "Toggle off");
+}
+}  // namespace Game::Samples
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::TapReporter, "Game.Samples", "Game.Samples",
+                             "TapReporter")
+{
+    using T = Game::Samples::TapReporter;
+    b.Field("taps", &T::taps, kScriptingFieldPrivate);
+    b.Method("OnButtonTapped", &T::OnButtonTapped);
+    b.Method("OnToggleChanged", &T::OnToggleChanged);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The tap sample's script (assembly Game.Samples): the handlers that the
+// sample's controls name in their stored events. Each logs one line, so a run
+// of the player shows what a tap on a control reached.
+
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Game::Samples
+{
+class TapReporter : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(TapReporter, TavixEngine::MonoBehaviour)
+
+    // "Button tapped N", N counting the taps.
+    void OnButtonTapped();
+    // "Toggle on" or "Toggle off".
+    void OnToggleChanged(bool on);
+
+    int32_t taps;
+};
+}  // namespace Game::Samples
