@@ -14,6 +14,7 @@
 #include "Runtime/UI/ComponentAttributes.h"
 #include "Runtime/UI/EventSystem.h"
 #include "Runtime/UI/Graphic.h"
+#include "Runtime/UI/Image.h"
 #include "Runtime/UI/PropertySetter.h"
 
 namespace TavixEngine::UI
@@ -116,6 +117,16 @@ void Selectable::set_interactable(bool value)
 {
     if (PropertySetter::SetValue(m_Interactable, value))
         OnSetProperty();
+}
+
+Image* Selectable::get_image()
+{
+    return As<Image>(m_TargetGraphic);
+}
+
+void Selectable::set_image(Image* value)
+{
+    m_TargetGraphic = value;
 }
 
 Animator* Selectable::get_animator()
@@ -259,9 +270,11 @@ void Selectable::StartColorTween(Color targetColor, bool instant)
                                     true);
 }
 
-void Selectable::DoSpriteSwap(Sprite*)
+void Selectable::DoSpriteSwap(Sprite* newSprite)
 {
-    // XXTEMPIMAGE
+    Image* target = get_image();
+    if (!Object::op_Equality(target, nullptr))
+        target->set_overrideSprite(newSprite);
 }
 
 void Selectable::TriggerAnimation(System::String* triggerName)
@@ -682,6 +695,8 @@ TAVIX_MANAGED_CLASS_METADATA(Selectable, "TavixEngine.UI", "TavixEngine.UI", "Se
     b.Method("set_isPointerDown", &C::set_isPointerDown, kScriptingMethodFamily);
     b.Method("get_hasSelection", &C::get_hasSelection, kScriptingMethodFamily);
     b.Method("set_hasSelection", &C::set_hasSelection, kScriptingMethodFamily);
+    b.Method("get_image", &C::get_image);
+    b.Method("set_image", &C::set_image);
     b.Method("get_animator", &C::get_animator);
     b.Method("get_currentSelectionState", &C::get_currentSelectionState, kScriptingMethodFamily);
     b.Method("IsInteractable", &C::IsInteractable);
@@ -705,6 +720,7 @@ TAVIX_MANAGED_CLASS_METADATA(Selectable, "TavixEngine.UI", "TavixEngine.UI", "Se
     b.Method("GetPointOnRectEdge", &C::GetPointOnRectEdge, kScriptingMethodPrivate);
     b.Method("Navigate", &C::Navigate, kScriptingMethodPrivate);
     b.Method("StartColorTween", &C::StartColorTween, kScriptingMethodPrivate);
+    b.Method("DoSpriteSwap", &C::DoSpriteSwap, kScriptingMethodPrivate);
     b.Method("TriggerAnimation", &C::TriggerAnimation, kScriptingMethodPrivate);
     b.Method("OnSetProperty", &C::OnSetProperty, kScriptingMethodPrivate);
     b.Method("Select", &C::Select);

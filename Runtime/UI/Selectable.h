@@ -24,6 +24,7 @@ class Sprite;
 namespace TavixEngine::UI
 {
 class Graphic;
+class Image;
 class Selectable;
 
 enum class Transition : int32_t
@@ -142,6 +143,9 @@ class Selectable : public UIComponent,
     void set_isPointerDown(bool value) { m_IsPointerDown = value; }
     bool get_hasSelection() const { return m_HasSelection; }
     void set_hasSelection(bool value) { m_HasSelection = value; }
+    // The target graphic when it is an image; setting it sets the target graphic.
+    Image* get_image();
+    void set_image(Image* value);
     // The animator of this object, looked up on every call.
     Animator* get_animator();
     SelectionState get_currentSelectionState() const { return m_CurrentSelectionState; }
