@@ -26,6 +26,13 @@ void TapReporter::OnToggleChanged(bool on)
 {
     Say(on ? "Toggle on" : "Toggle off");
 }
+
+void TapReporter::OnSliderChanged(float value)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "Slider value %g", double(value));
+    Say(text);
+}
 }  // namespace Game::Samples
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::TapReporter, "Game.Samples", "Game.Samples",
@@ -35,4 +42,5 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::TapReporter, "Game.Samples", "Game.S
     b.Field("taps", &T::taps, kScriptingFieldPrivate);
     b.Method("OnButtonTapped", &T::OnButtonTapped);
     b.Method("OnToggleChanged", &T::OnToggleChanged);
+    b.Method("OnSliderChanged", &T::OnSliderChanged);
 }

@@ -15,6 +15,8 @@ class TapReporter : public TavixEngine::MonoBehaviour
     void OnButtonTapped();
     // "Toggle on" or "Toggle off".
     void OnToggleChanged(bool on);
+    // "Slider value V".
+    void OnSliderChanged(float value);
 
     int32_t taps;
 };

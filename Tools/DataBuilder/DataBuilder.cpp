@@ -467,14 +467,19 @@ private:
                 throw Refusal{"field " + path + " of class " + m_Class +
                               " refers to unknown object '" + value.Scalar() + "' at " +
                               Place(file, value)};
+            // Script fields name their classes with a '$': an engine class's
+            // own name, or a script class.
             std::string target = type.substr(5, type.size() - 6);
-            const bool fits = target.rfind('$', 0) == 0
-                                  ? IsScriptOfClass(it->second, target.substr(1))
-                                  : IsOfClass(it->second, Object::NameToClassID(target.c_str()));
+            const bool scriptField = target.rfind('$', 0) == 0;
+            if (scriptField)
+                target.erase(0, 1);
+            const int targetClass = Object::NameToClassID(target.c_str());
+            const bool fits = scriptField && targetClass < 0
+                                  ? IsScriptOfClass(it->second, target)
+                                  : IsOfClass(it->second, targetClass);
             if (!fits)
                 throw Refusal{"field " + path + " of class " + m_Class + " refers to '" +
-                              value.Scalar() + "', which is no " +
-                              (target[0] == '$' ? target.substr(1) : target) + " at " +
+                              value.Scalar() + "', which is no " + target + " at " +
                               Place(file, value)};
             instanceID = it->second->GetInstanceID();
         }

@@ -742,10 +742,12 @@ TEST_F(PlayerEndToEnd, TheDataBuilderRefusesAScriptClassThatNoListedAssemblyHas)
 }
 
 // The road of a tap: fingers from an input script reach the tap sample's
-// button and toggle through the touch module and the canvas's raycaster, and
-// their stored events call the sample script's methods. A tap beside the
-// controls and a press that slides off the button before it lifts reach
-// nothing. Headless and in a window on X11: the same lines.
+// button, toggle and slider through the touch module and the canvas's
+// raycaster, and their stored events call the sample script's methods. A tap
+// beside the controls and a press that slides off the button before it lifts
+// reach nothing; a finger on the slider's handle drags it from its place (the
+// handle slides from x 50 to 270), one on its track makes the value jump
+// there. Headless and in a window on X11: the same lines.
 TEST_F(PlayerEndToEnd, TapsOnTheTapSamplesControlsReachItsScriptOncePerTap)
 {
     const fs::path yaml = m_Folder / "taps.yaml";
@@ -759,7 +761,10 @@ TEST_F(PlayerEndToEnd, TapsOnTheTapSamplesControlsReachItsScriptOncePerTap)
                      "30 down 3 160 80\n32 up 3\n"      // button
                      "40 down 4 300 300\n41 up 4\n"     // beside the controls
                      "50 down 5 160 80\n52 move 5 160 300\n54 up 5\n"  // slides off
-                     "60 down 6 80 200\n61 up 6\n");    // toggle
+                     "60 down 6 80 200\n61 up 6\n"      // toggle
+                     "70 down 7 50 360\n72 move 7 105 360\n74 move 7 160 360\n"
+                     "76 move 7 300 360\n78 up 7\n"     // the slider's handle, dragged
+                     "80 down 8 215 360\n81 up 8\n");   // its track
     struct Host
     {
         const char* name;
@@ -778,36 +783,51 @@ TEST_F(PlayerEndToEnd, TapsOnTheTapSamplesControlsReachItsScriptOncePerTap)
         if (!host.available)
             continue;
         PlayerRun run = Play(bundle,
-                             std::string(host.options) + " --size 320x480 --frames 70 --input " +
+                             std::string(host.options) + " --size 320x480 --frames 90 --input " +
                                  Quoted(input.string()),
                              host.environment);
         ASSERT_EQ(run.exitCode, 0) << run.Tail();
-        EXPECT_EQ(run.Starting({"Button ", "Toggle "}),
+        EXPECT_EQ(run.Starting({"Button ", "Toggle ", "Slider "}),
                   (std::vector<std::string>{"Button tapped 1", "Toggle on", "Button tapped 2",
-                                            "Toggle off"}))
+                                            "Toggle off", "Slider value 0.25", "Slider value 0.5",
+                                            "Slider value 1", "Slider value 0.75"}))
             << run.Tail();
     }
 }
 
-// A script field that references a script component takes only one of its class.
+// A script field that references a component takes only one of the class it
+// names: a script class (and those derived from it) or an engine class.
 TEST_F(PlayerEndToEnd, TheDataBuilderRefusesAScriptReferenceToAComponentOfAnotherClass)
 {
-    std::string description = SampleDescription(TAVIX_TAPS_SAMPLE);
-    const std::string from = "m_TargetGraphic: buttonImage";
-    const size_t at = description.find(from);
-    ASSERT_NE(at, std::string::npos);
-    description.replace(at, from.size(), "m_TargetGraphic: reporterBehaviour");
-    const fs::path yaml = m_Folder / "game.yaml";
-    WriteText(yaml, description);
-    PlayerRun built = Build(yaml, m_Folder / "Data");
-    EXPECT_EQ(built.exitCode, 1) << built.Tail();
-    const std::vector<std::string> errors = built.Starting({"DataBuilder:"});
-    ASSERT_EQ(errors.size(), 1u) << built.Tail();
-    EXPECT_EQ(errors[0].rfind("DataBuilder: field m_TargetGraphic of class MonoBehaviour refers to "
-                              "'reporterBehaviour', which is no Graphic at ",
-                              0),
-              0u)
-        << errors[0];
+    struct Case
+    {
+        std::string from;
+        std::string to;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"m_TargetGraphic: buttonImage", "m_TargetGraphic: reporterBehaviour",
+         "DataBuilder: field m_TargetGraphic of class MonoBehaviour refers to "
+         "'reporterBehaviour', which is no Graphic at "},
+        {"m_FillRect: fillRect", "m_FillRect: fillImage",
+         "DataBuilder: field m_FillRect of class MonoBehaviour refers to 'fillImage', which is "
+         "no RectTransform at "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.to);
+        std::string description = SampleDescription(TAVIX_TAPS_SAMPLE);
+        const size_t at = description.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        description.replace(at, c.from.size(), c.to);
+        const fs::path yaml = m_Folder / "game.yaml";
+        WriteText(yaml, description);
+        PlayerRun built = Build(yaml, m_Folder / "Data");
+        EXPECT_EQ(built.exitCode, 1) << built.Tail();
+        const std::vector<std::string> errors = built.Starting({"DataBuilder:"});
+        ASSERT_EQ(errors.size(), 1u) << built.Tail();
+        EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+    }
 }
 
 TEST_F(PlayerEndToEnd, LifeCycleEventsReachTheScriptsAndTerminateRewritesThePreferences)
