@@ -124,28 +124,13 @@ void ExpectPicture(const std::vector<uint8_t>& actual, const std::string& name)
         KeepPicture(actual, kWidth, kHeight, name);
         FAIL() << name << " cannot be read";
     }
-    auto at = [&](int x, int y, int c) { return int(expected[(size_t(y) * kWidth + x) * 4 + c]); };
+    const std::vector<PictureDifference> differences =
+        PictureDifferences(actual, expected, kWidth, kHeight, 3);
     int failures = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-        {
-            bool edge = false;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx >= 0 && ny >= 0 && nx < kWidth && ny < kHeight)
-                        for (int c = 0; c < 3; ++c)
-                            edge = edge || at(nx, ny, c) != at(x, y, c);
-                }
-            for (int c = 0; c < 4; ++c)
-            {
-                const int got = actual[(size_t(y) * kWidth + x) * 4 + c];
-                if (std::abs(got - at(x, y, c)) > (edge ? 3 : 0) && failures++ < 10)
-                    ADD_FAILURE() << name << ": pixel " << x << ", " << y << " channel " << c
-                                  << " is " << got << ", not " << at(x, y, c);
-            }
-        }
+    for (const PictureDifference& d : differences)
+        if (failures++ < 10)
+            ADD_FAILURE() << name << ": pixel " << d.x << ", " << d.y << " channel " << d.channel
+                          << " is " << d.actual << ", not " << d.expected;
     EXPECT_EQ(failures, 0);
     if (failures != 0)
         KeepPicture(actual, kWidth, kHeight, name);

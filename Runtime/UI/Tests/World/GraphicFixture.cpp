@@ -41,6 +41,7 @@ void GraphicScene::SetUpScene()
     CreateBuiltinTextures();
     m_Shaders = new ShaderAssetScope(BuiltinShaderText("Internal-ErrorShader.shader").c_str());
     m_Shaders->Add(BuiltinShaderText("UI-Default.shader"));
+    m_Shaders->Add(BuiltinShaderText("UI-DefaultFont.shader"));
     m_Shaders->Add(kPlainShader);
     TavixEngine::UI::CanvasUpdateRegistry::get_instance();
 }
@@ -49,8 +50,9 @@ void GraphicScene::TearDownScene()
 {
     if (m_Shaders == nullptr)
         return;
-    if (::Material* material = GetDefaultCanvasMaterial())
-        DestroySingleObject(material);
+    for (::Material* material : {GetDefaultCanvasMaterial(), GetDefaultCanvasTextMaterial()})
+        if (material != nullptr)
+            DestroySingleObject(material);
     ::Material::CleanupClass();
     CleanupBuiltinTextures();
     delete m_Shaders;

@@ -1,0 +1,63 @@
+#pragma once
+// The stored typography of a UI text (font, size, style, best fit, alignment,
+// rich text, overflow, line spacing), with the defaults of a new text and the
+// size clamp applied after loading.
+
+#include <cstdint>
+
+#include "Runtime/ScriptingAPI/Font.h"
+#include "Runtime/ScriptingAPI/SerializationAttributes.h"
+#include "Runtime/TextRendering/TextAnchor.h"
+
+namespace TavixEngine::UI
+{
+class FontData : public System::Object, public ISerializationCallbackReceiver
+{
+    TAVIX_MANAGED_CLASS(FontData, System::Object)
+
+    // A new text's record: size 14, best fit from 10 to 40, rich text, line
+    // spacing 1. A record made otherwise is all zero, false or null.
+    static FontData* get_defaultFontData();
+
+    void OnBeforeSerialize() override {}
+    // Sizes stored outside [0, 300] are clamped into it.
+    void OnAfterDeserialize() override;
+
+    // clang-format off
+    Font* get_font() const { return m_Font; }
+    void set_font(Font* value) { m_Font = value; }
+    int32_t get_fontSize() const { return m_FontSize; }
+    void set_fontSize(int32_t value) { m_FontSize = value; }
+    FontStyle get_fontStyle() const { return m_FontStyle; }
+    void set_fontStyle(FontStyle value) { m_FontStyle = value; }
+    bool get_bestFit() const { return m_BestFit; }
+    void set_bestFit(bool value) { m_BestFit = value; }
+    int32_t get_minSize() const { return m_MinSize; }
+    void set_minSize(int32_t value) { m_MinSize = value; }
+    int32_t get_maxSize() const { return m_MaxSize; }
+    void set_maxSize(int32_t value) { m_MaxSize = value; }
+    TextAnchor get_alignment() const { return m_TextAlignment; }
+    void set_alignment(TextAnchor value) { m_TextAlignment = value; }
+    bool get_richText() const { return m_RichText; }
+    void set_richText(bool value) { m_RichText = value; }
+    int32_t get_horizontalOverflow() const { return m_HorizontalOverflow; }
+    void set_horizontalOverflow(int32_t value) { m_HorizontalOverflow = value; }
+    int32_t get_verticalOverflow() const { return m_VerticalOverflow; }
+    void set_verticalOverflow(int32_t value) { m_VerticalOverflow = value; }
+    float get_lineSpacing() const { return m_LineSpacing; }
+    void set_lineSpacing(float value) { m_LineSpacing = value; }
+    // clang-format on
+
+    Font* m_Font;
+    int32_t m_FontSize;
+    FontStyle m_FontStyle;
+    bool m_BestFit;
+    int32_t m_MinSize;
+    int32_t m_MaxSize;
+    TextAnchor m_TextAlignment;
+    bool m_RichText;
+    int32_t m_HorizontalOverflow;
+    int32_t m_VerticalOverflow;
+    float m_LineSpacing;
+};
+}  // namespace TavixEngine::UI

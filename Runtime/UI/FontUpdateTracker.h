@@ -1,0 +1,35 @@
+#pragma once
+// The UI texts of each font, so that every text of a font rebuilds when the
+// engine rebuilds that font's glyph texture.
+
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Runtime/ScriptingAPI/Font.h"
+
+namespace TavixEngine::UI
+{
+class Text;
+
+class FontUpdateTracker : public System::Object
+{
+    TAVIX_MANAGED_CLASS(FontUpdateTracker, System::Object)
+
+    using TextList = System::Collections::Generic::List<Text*>;
+    using TextsByFont = System::Collections::Generic::Dictionary<Font*, TextList*>;
+
+    // Under the text's font (nothing without one), once. The first font ever
+    // tracked subscribes to the glyph-texture notification for all fonts.
+    static void TrackText(Text* text);
+    // An emptied list stays.
+    static void UntrackText(Text* text);
+    // Each text of the font, in the order tracked; texts that untrack or
+    // track during the pass do not make others miss theirs.
+    static void RebuildForFont(Font* font);
+
+    // Made when first needed.
+    static TextsByFont* trackedTexts;
+
+private:
+    static TextsByFont* TrackedTexts();
+};
+}  // namespace TavixEngine::UI
