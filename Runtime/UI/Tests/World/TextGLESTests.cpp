@@ -21,32 +21,13 @@ namespace TE = TavixEngine;
 using TE::Color;
 using TE::Vector2;
 
-class TextPixelTest : public TextTest
+class TextPixelTest : public OnUIDevice<TextTest>
 {
 protected:
-    void SetUp() override
-    {
-        LayoutTest::SetUp();
-        const char* reason = nullptr;
-        if (!m_Device.Create(int(kScreenWidth), int(kScreenHeight), &reason))
-            GTEST_SKIP() << "no EGL display for OpenGL ES: " << reason;
-        SetUpScene();
-        m_Canvas = &NewCanvas("Canvas");
-        m_Root = RectOf(*m_Canvas);
-    }
-    void TearDown() override
-    {
-        TextTest::TearDown();
-        if (m_Device.IsCreated())
-            m_Device.Destroy();
-    }
-
     // The frame's pixels from (x, y), width by height, as RGBA rows from the bottom.
     std::vector<uint8_t> DrawAndCut(int x, int y, int width, int height)
     {
-        Render();
-        m_Device.DrawOverlays();
-        const std::vector<uint32_t> screen = m_Device.ReadScreen();
+        const std::vector<uint32_t> screen = Draw();
         std::vector<uint8_t> cut(size_t(width) * size_t(height) * 4);
         for (int row = 0; row < height; ++row)
             std::memcpy(&cut[size_t(row) * size_t(width) * 4],
@@ -54,8 +35,6 @@ protected:
                         size_t(width) * 4);
         return cut;
     }
-
-    UIDevice m_Device;
 };
 
 TEST_F(TextPixelTest, ALabelInAnInstalledFontMatchesItsReviewedPicture)
