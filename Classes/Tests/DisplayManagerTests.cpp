@@ -1,14 +1,17 @@
 // External screens through the display manager: connections exist at once,
 // windows and surfaces when the engine first asks, rendering sizes after the
-// next present.
+// next present, and cameras drawing into a disconnected screen go back to the
+// back buffer.
 
 #include "Classes/Tavix/DisplayManager.h"
 #include "Classes/Tests/DisplaySurfaceTestFixture.h"
 #include "Platform/GLContext/EAGLLayer.h"
 #include "Platform/Host/HostAssertion.h"
 #include "Platform/Host/HostScreens.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/ScriptingAPI/Display.h"
+#include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 
 namespace
 {
@@ -88,6 +91,34 @@ TEST_F(DisplayManagerTest, ADisconnectedScreenLeavesTheList)
     EXPECT_EQ(GetDisplayCount(), 2);
     EXPECT_FALSE(HostDisconnectScreen(2));
     EXPECT_EQ(HostGetScreens()[1]->id, 3);
+    ForgetGLState();
+}
+
+TEST_F(DisplayManagerTest, ADisconnectedScreensCamerasGoBackToTheBackBuffer)
+{
+    ASSERT_TRUE(HostConnectScreen(2, 1920, 1080));
+    HostScreen* screen = HostGetScreens()[1];
+    TavixEngine::RenderBuffer color{}, depth{};
+    TavixEngine::DisplayInternalCalls::GetRenderingBuffersImpl(screen, color, depth);
+    RenderSurfaceBase* colors[1] = {reinterpret_cast<RenderSurfaceBase*>(color.m_BufferPtr)};
+    ASSERT_NE(colors[0], nullptr);
+    // One camera draws into the external screen, one into the main screen's buffers.
+    Camera* external = NewObjectOfClass<Camera>();
+    external->SetTargetBuffers(nullptr, 1, colors,
+                               reinterpret_cast<RenderSurfaceBase*>(depth.m_BufferPtr), nullptr);
+    const TavixDisplaySurfaceBase* mainSurface = DisplayManager::Instance().MainDisplay()->Surface();
+    Camera* onMain = NewObjectOfClass<Camera>();
+    RenderSurfaceBase* mainColors[1] = {mainSurface->engineColorBuffer};
+    onMain->SetTargetBuffers(nullptr, 1, mainColors, mainSurface->engineDepthBuffer, nullptr);
+
+    ASSERT_TRUE(HostDisconnectScreen(2));
+    EXPECT_EQ(external->GetTargetColorBuffer(), nullptr);
+    EXPECT_EQ(external->GetTargetDepthBuffer(), nullptr);
+    EXPECT_EQ(onMain->GetTargetColorBuffer(), mainSurface->engineColorBuffer);
+    EXPECT_EQ(onMain->GetTargetDepthBuffer(), mainSurface->engineDepthBuffer);
+    EXPECT_EQ(GetDisplayCount(), 1);
+    DestroySingleObject(external);
+    DestroySingleObject(onMain);
     ForgetGLState();
 }
 

@@ -135,6 +135,12 @@ public:
     void SetLocalRotationDeferred(const Quaternionf& rotation);
     void SetLocalScaleDeferred(const Vector3f& scale);
     void SendPendingChanges();
+    // Marks changes pending without writing anything (animated writes that
+    // count every write as a change).
+    void AddPendingChanges(TransformChangeMask mask)
+    {
+        m_PendingChangeMask = static_cast<uint8_t>(m_PendingChangeMask | mask);
+    }
 
     // Notifies this transform (with the pending bits) and, with the position
     // bit added, every descendant; invalidates their caches.
@@ -196,10 +202,6 @@ protected:
     {
         m_LocalPosition.x = x;
         m_LocalPosition.y = y;
-    }
-    void AddPendingChanges(TransformChangeMask mask)
-    {
-        m_PendingChangeMask = static_cast<uint8_t>(m_PendingChangeMask | mask);
     }
     void SetHasChangeListeners(bool value) { m_HasChangeListeners = value ? 1 : 0; }
 

@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Utilities/HashFunctions.h"
 
 using namespace movira;
@@ -280,17 +282,45 @@ void StoreTransformValue(ValueArray& values, uint32_t attribute, int32_t index, 
     }
 }
 
-// One value into a transform, stored with its change pending for the flush
-// (changes below 1e-5 are not counted).
+// One value into a transform, stored with its change pending for the flush:
+// change-aware (bound RectTransforms) only when it moved by more than 1e-5,
+// otherwise whatever it is.
 void WriteTransformValue(Transform& target, uint32_t attribute, int32_t index,
-                         const ValueArray& values)
+                         const ValueArray& values, bool changeAware)
 {
+    TransformChangeMask changed;
     if (attribute == kBindPosition && uint32_t(index) < values.m_PositionCount)
+    {
         target.SetLocalPositionDeferred(ToVector3(values.m_PositionValues[index]));
+        changed = kPositionChanged;
+    }
     else if (attribute == kBindRotation && uint32_t(index) < values.m_QuaternionCount)
+    {
         target.SetLocalRotationDeferred(ToRotation(values.m_QuaternionValues[index]));
+        changed = kRotationChanged;
+    }
     else if (attribute == kBindScale && uint32_t(index) < values.m_ScaleCount)
+    {
         target.SetLocalScaleDeferred(ToVector3(values.m_ScaleValues[index]));
+        changed = kScaleChanged;
+    }
+    else
+        return;
+    if (!changeAware)
+        target.AddPendingChanges(changed);
+}
+
+// The root bone of the mesh of a skinned mesh renderer on the transform's
+// game object; 0 for none.
+uint32_t SkinnedMeshRootBone(const Transform& transform)
+{
+    const GameObject* gameObject = transform.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return 0;
+    const auto* renderer = static_cast<const SkinnedMeshRenderer*>(
+        gameObject->QueryComponentDerivedFrom(ClassID(SkinnedMeshRenderer)));
+    const Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
+    return mesh != nullptr ? mesh->GetRootBoneNameHash() : 0;
 }
 }  // namespace
 
@@ -376,13 +406,17 @@ AvatarTransformBinding* CreateExposedTransformBinding(Transform& root, const Ava
     dynamic_array<ExposedTransformEntry> kept(kMemTempAlloc);
     for (const TransformPathEntry& entry : walk)
     {
-        if (entry.transform->GetParent() != &root || entry.nodeIndex == -1)
+        if (entry.transform->GetParent() != &root)
             continue;
         ExposedTransformEntry exposed;
         exposed.transform = entry.transform;
         exposed.nodeIndex = entry.nodeIndex;
         exposed.poseIndex = entry.nodeIndex;
-        kept.push_back(exposed);
+        if (const uint32_t rootBone = SkinnedMeshRootBone(*entry.transform); rootBone != 0)
+            if (const int32_t node = FindNode(avatar, rootBone); node != -1)
+                exposed.poseIndex = node;
+        if (exposed.poseIndex != -1)
+            kept.push_back(exposed);
     }
     AvatarTransformBinding* binding = allocator.Construct<AvatarTransformBinding>();
     binding->m_ExposedCount = int32_t(kept.size());
@@ -680,7 +714,8 @@ void WriteTransformBindings(const ControllerValueBinding& binding, const ValueAr
         const int32_t index = running[attribute]++;
         if (record.m_Target == nullptr || record.m_Target == skip)
             continue;
-        WriteTransformValue(*static_cast<Transform*>(record.m_Target), attribute, index, values);
+        WriteTransformValue(*static_cast<Transform*>(record.m_Target), attribute, index, values,
+                            binding.m_HasRectTransform);
     }
 }
 
@@ -697,6 +732,7 @@ void WriteSkeletonPoseToTransforms(const AvatarTransformBinding& binding,
         const math::xform& x = localPose.m_X[node];
         target->SetLocalPositionDeferred(ToVector3(x.t));
         target->SetLocalRotationDeferred(ToRotation(x.q));
+        target->AddPendingChanges(kPositionChanged | kRotationChanged);
     }
 }
 
@@ -734,12 +770,13 @@ bool HasRootTransformBindings(const ControllerValueBinding& binding, bool rootMo
 void WriteRootTransformBindings(const ControllerValueBinding& binding, const ValueArray& values,
                                 Transform& target, bool rootMotionApplied)
 {
+    const bool changeAware = binding.m_HasRectTransform;
     if (!rootMotionApplied && binding.m_RootPositionIndex != -1)
-        WriteTransformValue(target, kBindPosition, binding.m_RootPositionIndex, values);
+        WriteTransformValue(target, kBindPosition, binding.m_RootPositionIndex, values, changeAware);
     if (!rootMotionApplied && binding.m_RootRotationIndex != -1)
-        WriteTransformValue(target, kBindRotation, binding.m_RootRotationIndex, values);
+        WriteTransformValue(target, kBindRotation, binding.m_RootRotationIndex, values, changeAware);
     if (binding.m_RootScaleIndex != -1)
-        WriteTransformValue(target, kBindScale, binding.m_RootScaleIndex, values);
+        WriteTransformValue(target, kBindScale, binding.m_RootScaleIndex, values, changeAware);
     target.SendPendingChanges();
 }
 

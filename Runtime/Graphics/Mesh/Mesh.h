@@ -250,6 +250,10 @@ public:
     void RecalculateSubMeshBounds(uint32_t subMesh);
     void RecalculateNormals();
 
+    // The hash naming the root bone of a skinned mesh; 0 for none.
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
+
     // Whole mesh.
     void Clear(bool keepVertexLayout);
     void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
@@ -297,7 +301,7 @@ private:
     dynamic_array<SubMesh> m_SubMeshes;
     BlendShapeData m_Shapes;
     dynamic_array<uint32_t> m_BoneNameHashes;
-    [[maybe_unused]] uint32_t m_RootBoneNameHash = 0;
+    uint32_t m_RootBoneNameHash = 0;
     // Skinning caches.
     dynamic_array<MinMaxAABB> m_CachedBonesAABB;
     VertexBuffer* m_BoneBuffers[3] = {};

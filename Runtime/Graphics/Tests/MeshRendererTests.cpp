@@ -102,20 +102,6 @@ protected:
     std::vector<int> m_Objects;
 };
 
-// A mesh filter as files stored it under the former field name.
-struct OldFilter
-{
-    PPtr<Mesh> mesh;
-    static const char* GetTypeString() { return "MeshFilter"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        PPtr<GameObject> gameObject;
-        transfer.Transfer(gameObject, "m_GameObject");
-        transfer.Transfer(mesh, "m_LodMesh");
-    }
-};
-
 const AABB kBoxA(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
 const AABB kBoxB(Vector3f(10, 0, 0), Vector3f(1, 2, 3));
 }  // namespace
@@ -265,13 +251,8 @@ TEST_F(MeshRendererTest, RenderingDrawsTheSubMeshWithThePropertyBlockAndExtraStr
 TEST_F(MeshRendererTest, AFilterStoredUnderItsFormerFieldNameLoadsItsMesh)
 {
     Mesh& mesh = NewMesh({kBoxA});
-    OldFilter old{&mesh};
-    TypeTree tree;
-    TypeTreeTransfer generate(tree, kNoTransferOptions, nullptr, 0);
-    generate.Transfer(old, "Base");
-    const StreamBytes bytes = WriteStreamBytes([&](BinaryWriteTransfer& t) { old.Transfer(t); });
     auto* filter = NewObjectOfClass<MeshFilter>();
-    ReadObjectByTypeTree(tree, bytes, *filter);
+    ReadFormerMeshFieldForm(*filter, &mesh);
     EXPECT_EQ(filter->GetSharedMeshPPtr(), PPtr<Mesh>(&mesh));
     DestroySingleObject(filter);
 }

@@ -1,9 +1,15 @@
 #pragma once
 // The renderer part of every renderer's stored form, for renderers set up as
-// SetUpStoredFormRenderer leaves them.
+// SetUpStoredFormRenderer leaves them, and the older form of classes that
+// stored their mesh as "m_LodMesh".
 
+#include "Runtime/BaseClasses/ClassTable.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
 
 // Cast shadows 2, no received shadows, lightmap 5 at (2, 2, 0.5, 0.25), two
 // material slots remapped to sub-meshes 1 and 0, sorting order -10.
@@ -34,4 +40,32 @@ inline void RendererFields(ByteBuilder& b, bool useLightProbes)
     b.I32(1);                                  // reflection probe usage
     b.Reference(0, 0).Align();                 // probe anchor
     b.I32(0).U16(0xFFF6).Align();              // sorting layer, order -10
+}
+
+// An object of class T as older files stored it: the game object, then the
+// mesh under its former field name.
+template <class T>
+struct FormerMeshFieldForm
+{
+    PPtr<Mesh> mesh;
+    static const char* GetTypeString() { return FindClassTableRow(T::kClassID)->name; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        PPtr<GameObject> gameObject;
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(mesh, "m_LodMesh");
+    }
+};
+
+// Reads that older form, naming the mesh, into the object through its tree.
+template <class T>
+void ReadFormerMeshFieldForm(T& object, Mesh* mesh)
+{
+    FormerMeshFieldForm<T> form{mesh};
+    TypeTree tree;
+    TypeTreeTransfer generate(tree, kNoTransferOptions, nullptr, 0);
+    generate.Transfer(form, "Base");
+    const StreamBytes bytes = WriteStreamBytes([&](BinaryWriteTransfer& t) { form.Transfer(t); });
+    ReadObjectByTypeTree(tree, bytes, object);
 }

@@ -29,12 +29,12 @@
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/JobQueue.h"
 
-// A renderer with a unit box, registered under the skinned mesh renderer's row.
+// A renderer with a unit box, registered under the billboard renderer's row.
 class TestBoxRenderer : public Renderer
 {
 public:
     using Super = Renderer;
-    static constexpr int kClassID = ClassID(SkinnedMeshRenderer);
+    static constexpr int kClassID = ClassID(BillboardRenderer);
     static void RegisterClassInfo();
     static void InitializeClass() {}
     static void CleanupClass() {}
@@ -85,10 +85,10 @@ protected:
 
     TestBoxRenderer& NewRenderer(bool active = true)
     {
-        const char* components[] = {"Transform", "SkinnedMeshRenderer"};
+        const char* components[] = {"Transform", "BillboardRenderer"};
         GameObject& gameObject = CreateGameObjectWithHideFlags("R", active, 0, components, 2);
         m_GameObjects.push_back(&gameObject);
-        return *static_cast<TestBoxRenderer*>(gameObject.QueryComponentExactClass(ClassID(SkinnedMeshRenderer)));
+        return *static_cast<TestBoxRenderer*>(gameObject.QueryComponentExactClass(ClassID(BillboardRenderer)));
     }
 
     // Records the object events of a renderer, with whether it was in the scene.

@@ -15,6 +15,8 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/RectTransform.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Utilities/HashFunctions.h"
 
 using namespace movira;
@@ -169,9 +171,14 @@ TEST_F(AnimatorValueBindingTest, AHumanAvatarLeavesItsBoneCurvesToThePose)
     // The pose moves the bones, never the root node.
     pose->m_X[0].t = math::float4(9, 9, 9, 0);
     pose->m_X[2].t = math::float4(0, 4, 0, 0);
+    root.GetTransform()->SendPendingChanges();
     WriteSkeletonPoseToTransforms(*transforms, *pose);
     EXPECT_EQ(root.GetTransform()->GetLocalPosition(), Vector3f(0, 0, 0));
+    EXPECT_EQ(root.GetTransform()->GetPendingChangeMask(), 0);
     EXPECT_EQ(spine.GetLocalPosition(), Vector3f(0, 4, 0));
+    // Every bone written counts as moved and turned, its unchanged rotation too.
+    EXPECT_EQ(spine.GetLocalRotation(), Quaternionf::Identity());
+    EXPECT_EQ(spine.GetPendingChangeMask(), kPositionChanged | kRotationChanged);
 
     DestroyAvatarTransformBinding(transforms, heap);
     DestroyControllerValueBinding(binding, heap);
@@ -193,6 +200,38 @@ TEST_F(AnimatorValueBindingTest, WithoutAHierarchyOnlyDirectChildrenNamedByTheSk
     EXPECT_EQ(exposed->m_Exposed[0].transform, &arm);
     EXPECT_EQ(exposed->m_Exposed[0].nodeIndex, 1);
     EXPECT_EQ(exposed->m_Exposed[0].poseIndex, 1);
+    DestroyAvatarTransformBinding(exposed, heap);
+}
+
+TEST_F(AnimatorValueBindingTest, WithoutAHierarchyASkinnedMeshsRootBoneExposesItsChild)
+{
+    Avatar* avatar = NewAvatar({"", "Arm", "Arm/Hand"}, {-1, 0, 1}, {"", "Arm", "Hand"});
+    GameObject& root = NewGameObject("model");
+    Transform& body = NewChild("Body", *root.GetTransform());
+    Transform& cape = NewChild("Cape", *root.GetTransform());
+    // Neither child is a skeleton node; the body's mesh names the hand as its
+    // root bone, the cape's a bone the skeleton lacks.
+    const struct
+    {
+        Transform* child;
+        const char* rootBone;
+    } meshes[] = {{&body, "Arm/Hand"}, {&cape, "Tail"}};
+    for (const auto& m : meshes)
+    {
+        Mesh* mesh = New<Mesh>(m.rootBone);
+        mesh->SetRootBoneNameHash(PathID(m.rootBone));
+        auto* renderer = static_cast<SkinnedMeshRenderer*>(
+            AddComponent(m.child->GetGameObject(), ClassID(SkinnedMeshRenderer), nullptr));
+        ASSERT_NE(renderer, nullptr);
+        renderer->SetMesh(PPtr<Mesh>(mesh));
+    }
+    memory::MoviraAllocator heap(kMemAnimation);
+    AvatarTransformBinding* exposed =
+        CreateExposedTransformBinding(*root.GetTransform(), *avatar->GetAvatarConstant(), heap);
+    ASSERT_EQ(exposed->m_ExposedCount, 1);
+    EXPECT_EQ(exposed->m_Exposed[0].transform, &body);
+    EXPECT_EQ(exposed->m_Exposed[0].nodeIndex, -1);
+    EXPECT_EQ(exposed->m_Exposed[0].poseIndex, 2);
     DestroyAvatarTransformBinding(exposed, heap);
 }
 
@@ -250,6 +289,23 @@ TEST_F(AnimatorValueBindingTest, ARectTransformTargetIsWrittenOnlyWhenItChanges)
     WriteTransformBindings(binding, values, screen.GetTransform());
     EXPECT_EQ(rect.GetPendingChangeMask(), kScaleChanged);
     EXPECT_EQ(rect.GetLocalScale(), Vector3f(1.5f, 1, 1));
+}
+
+TEST_F(AnimatorValueBindingTest, APlainTransformCountsEveryWriteAsAChange)
+{
+    GameObject& screen = NewGameObject("screen");
+    Transform& panel = NewChild("Panel", *screen.GetTransform());
+    Animator& animator = AddAnimator(
+        screen, Controller({TransformClipCurve(PathID("Panel"), kBindPosition),
+                            TransformClipCurve(PathID("Panel"), kBindRotation),
+                            TransformClipCurve(PathID("Panel"), kBindScale)}));
+    const ControllerValueBinding& binding = *animator.GetControllerValueBinding();
+    ASSERT_FALSE(binding.m_HasRectTransform);
+    panel.SendPendingChanges();
+    // The values read as defaults are the transform's own.
+    WriteTransformBindings(binding, Values(animator), screen.GetTransform());
+    EXPECT_EQ(panel.GetPendingChangeMask(), kPositionChanged | kRotationChanged | kScaleChanged);
+    EXPECT_EQ(panel.GetLocalPosition(), Vector3f(0, 0, 0));
 }
 
 TEST_F(AnimatorValueBindingTest, TheFlushNotifiesTheTopmostChangedTransformForItsSubtree)

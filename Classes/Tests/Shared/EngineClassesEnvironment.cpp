@@ -1,5 +1,6 @@
-// The input tests' process: every engine class registered, so that managers
-// can be made for a test.
+// For test processes of the front end: every engine class registered, so that
+// tests can make managers and engine objects (cameras drawing into display
+// surfaces among them).
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -7,12 +8,12 @@
 
 namespace
 {
-class InputTestEnvironment : public ::testing::Environment
+class EngineClassesEnvironment : public ::testing::Environment
 {
     void SetUp() override { InitializeClassesForTests(); }
     void TearDown() override { CallClassCleanupsAndFreeRegistry(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const s_Environment =
-    ::testing::AddGlobalTestEnvironment(new InputTestEnvironment);
+    ::testing::AddGlobalTestEnvironment(new EngineClassesEnvironment);
 }  // namespace

@@ -1,0 +1,43 @@
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeConverter.h"
+
+TAVIX_IMPLEMENT_CLASS(SkinnedMeshRenderer);
+
+void SkinnedMeshRenderer::InitializeClass()
+{
+    RegisterRenamedField("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
+}
+
+SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(kRendererSkinnedMesh, label, mode), m_Bones(label), m_BlendShapeWeights(label)
+{
+}
+
+template <class TransferFunction>
+void SkinnedMeshRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_Quality, "m_Quality", kFieldScript);
+    transfer.Transfer(m_UpdateWhenOffscreen, "m_UpdateWhenOffscreen", kFieldScript);
+    transfer.Align();
+    transfer.Transfer(m_Mesh, "m_Mesh");
+    transfer.Transfer(m_Bones, "m_Bones", kFieldHidden);
+    transfer.Align();
+    transfer.Transfer(m_BlendShapeWeights, "m_BlendShapeWeights");
+    transfer.Transfer(m_RootBone, "m_RootBone");
+    transfer.Transfer(m_AABB, "m_AABB");
+    transfer.Transfer(m_DirtyAABB, "m_DirtyAABB", kFieldHidden);
+    transfer.Align();
+}
+TAVIX_IMPLEMENT_TRANSFER(SkinnedMeshRenderer);
+
+Mesh* SkinnedMeshRenderer::GetMesh() const
+{
+    return m_Mesh;
+}

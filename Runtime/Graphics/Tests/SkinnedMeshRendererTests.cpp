@@ -1,0 +1,87 @@
+// The skinned mesh renderer's stored form, its former mesh field name and
+// its mesh reference.
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Tests/RendererStoredForm.h"
+#include "Runtime/Serialize/Tests/ObjectFormChecks.h"
+
+namespace
+{
+TEST(SkinnedMeshRenderer, StoredFormInEveryBackend)
+{
+    auto* renderer = NewObjectOfClass<SkinnedMeshRenderer>();
+    SetUpStoredFormRenderer(*renderer);
+    // A new renderer: bounds dirty, everything else zero or empty.
+    CheckObjectStoredForm(*renderer, [](ByteBuilder& b)
+                          {
+                              RendererFields(b, true);
+                              b.I32(0).U8(0).Align();
+                              b.Reference(0, 0);
+                              b.U32(0).Align();
+                              b.U32(0);
+                              b.Reference(0, 0);
+                              b.F32(0).F32(0).F32(0).F32(0).F32(0).F32(0);
+                              b.U8(1).Align();
+                          },
+                          true);
+
+    // Every field set: read, then written back byte for byte.
+    const Build filled = [](ByteBuilder& b)
+    {
+        RendererFields(b, true);
+        b.I32(4).U8(1).Align();                             // quality, update when offscreen
+        b.Reference(0, 0);                                  // mesh
+        b.U32(3).Reference(0, 0).Reference(0, 0).Reference(0, 0).Align();  // bones
+        b.U32(2).F32(0.5f).F32(100);                        // blend shape weights
+        b.Reference(0, 0);                                  // root bone
+        b.F32(1).F32(2).F32(3).F32(0.5f).F32(0.25f).F32(4);  // bounds
+        b.U8(0).Align();                                    // bounds clean
+    };
+    ByteBuilder bytes(false);
+    filled(bytes);
+    EXPECT_EQ(ReadObjectStream<BinaryReadTransfer>(bytes.Get(), *renderer), bytes.Get().size());
+    CheckObjectStoredForm(*renderer, filled, true);
+
+    TypeTree tree;
+    GenerateObjectTypeTree(*renderer, tree, kNoTransferOptions);
+    EXPECT_EQ(tree.GetNode(0).version, 2);
+    const struct
+    {
+        const char* field;
+        const char* type;
+        uint32_t flags;
+    } fields[] = {
+        {"m_Quality", "int", kFieldScript},
+        {"m_UpdateWhenOffscreen", "bool", kFieldScript},
+        {"m_Mesh", "PPtr<Mesh>", 0},
+        {"m_Bones", "vector", kFieldHidden},
+        {"m_Bones.Array.data", "PPtr<Transform>", kFieldHidden},
+        {"m_BlendShapeWeights", "vector", 0},
+        {"m_RootBone", "PPtr<Transform>", 0},
+        {"m_AABB.m_Extent", "Vector3f", 0},
+        {"m_DirtyAABB", "bool", kFieldHidden},
+    };
+    for (const auto& f : fields)
+    {
+        uint32_t flags = ~0u;
+        EXPECT_EQ(NodeAt(tree, f.field, &flags), f.type) << f.field;
+        EXPECT_EQ(flags & ~uint32_t(kFieldAlignAfter | kFieldAnyChildAligned), f.flags) << f.field;
+    }
+    DestroySingleObject(renderer);
+}
+
+TEST(SkinnedMeshRenderer, AMeshStoredUnderItsFormerFieldNameLoadsAndResolves)
+{
+    Mesh* mesh = NewObjectOfClass<Mesh>();
+    auto* renderer = NewObjectOfClass<SkinnedMeshRenderer>();
+    ReadFormerMeshFieldForm(*renderer, mesh);
+    EXPECT_EQ(renderer->GetMesh(), mesh);
+    // A destroyed mesh resolves to none.
+    DestroySingleObject(mesh);
+    EXPECT_EQ(renderer->GetMesh(), nullptr);
+    DestroySingleObject(renderer);
+}
+}  // namespace
