@@ -1,8 +1,8 @@
 // One frame of 100 animators, each playing a one-state controller whose dense
 // clip moves and turns 10 children (1,000 animated transforms), through both
 // passes of the animator batch: the controller step, clip sampling and layer
-// evaluation in one job per animator, the main thread's event, message and
-// root-motion steps, the transform writes in jobs and one change flush per
+// evaluation in jobs of several animators, the main thread's event, message
+// and root-motion steps, the transform writes in jobs and one change flush per
 // animator. Beside it in the same run, a hand-written loop samples the same
 // dense curves at the same times and writes the same transforms with one
 // notification each. Run on 0 workers and on all of them; the counter

@@ -346,11 +346,6 @@ void Animator::TransformChanged(int mask)
     }
 }
 
-bool Animator::IsInitialized() const
-{
-    return m_AvatarMemory != nullptr && !m_AvatarMemory->m_ControllerMemory.IsNull();
-}
-
 const StateMachineBehaviourVectorDescription* Animator::GetStateMachineBehaviourVectorDescription()
     const
 {

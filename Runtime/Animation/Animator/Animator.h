@@ -112,7 +112,10 @@ public:
     // bit 1 rotation, bit 3 scale. Nothing while unbound.
     void TransformChanged(int mask);
     // The avatar memory refers to a controller memory.
-    bool IsInitialized() const;
+    bool IsInitialized() const
+    {
+        return m_AvatarMemory != nullptr && !m_AvatarMemory->m_ControllerMemory.IsNull();
+    }
     const dynamic_array<PPtr<MonoBehaviour>>& GetStateMachineBehaviours() const
     {
         return m_StateMachineBehaviours;

@@ -102,30 +102,46 @@ public:
     static bool FitsOnStack(size_t count) { return count * sizeof(JobDescription) + 15 <= 1999; }
     bool IsOnHeap() const { return m_OnHeap; }
 
-    // One job per animator that is initialized, as one group, waited for.
+    // One record per animator that is initialized, run as one group and
+    // waited for. Records go to the jobs in ranges, so that tiny jobs do not
+    // cost more to hand out than to run; without workers they run here.
     template <class Pick>
     void Run(JobFunc function, const dynamic_array<Animator*>& animators, Pick&& pick)
     {
-        int count = 0;
+        size_t count = 0;
         for (Animator* animator : animators)
             if (animator->IsInitialized() && pick(*animator))
                 m_Records[count++] = JobDescription{function, animator};
         if (count == 0)
             return;
-        if (!IsJobQueueCreated())
+        const int rangeCount = SplitIntoJobRanges(m_Ranges, count, kMinimumAnimatorsPerJob);
+        if (rangeCount <= 1)
         {
-            for (int i = 0; i < count; ++i)
-                m_Records[i].function(m_Records[i].userData);
+            RunRange(this, 0);
             return;
         }
         JobFence fence;
-        ScheduleDifferentJobsConcurrent(fence, m_Records, count, kJobReleaseImmediately);
+        ScheduleJobForEach(fence, &RunRange, this, rangeCount, nullptr, kJobReleaseImmediately);
         SyncJobFence(fence);
     }
 
 private:
+    // Evaluating or writing an animator takes well under a microsecond and
+    // waking a worker several: a job per 25 animators at most, so that up to
+    // 25 run on the calling thread.
+    static constexpr int kMinimumAnimatorsPerJob = 25;
+
+    static void RunRange(void* data, unsigned index)
+    {
+        const auto& self = *static_cast<const AnimatorJobRecords*>(data);
+        const JobRange& range = self.m_Ranges[index];
+        for (size_t i = range.start; i < range.start + range.count; ++i)
+            self.m_Records[i].function(self.m_Records[i].userData);
+    }
+
     alignas(16) unsigned char m_Stack[1999 - 15];
     JobDescription* m_Records = nullptr;
+    JobRange m_Ranges[kMaxJobRanges];
     bool m_OnHeap = false;
 };
 

@@ -94,7 +94,7 @@ DenseFrames FindDenseFrames(const DenseClip& clip, float time)
     if (position < 0)
         position = 0;
     float whole;
-    frames.fraction = std::modf(position, &whole);
+    frames.fraction = SplitWhole(position, &whole);
     // Clamped before the conversion, so any float is a valid index.
     const float last = float(frameCount - 1);
     const float index = std::isnan(whole) ? 0 : std::clamp(whole, -1.0f, last + 1);
@@ -265,24 +265,6 @@ uint32_t GetClipCurveCount(const ClipMuscleConstant& constant)
         return 0;
     return clip->m_StreamedClip.curveCount + clip->m_DenseClip.m_CurveCount +
            clip->m_ConstantClip.dataSize;
-}
-
-ClipTime ComputeClipTime(bool loop, float normalizedTime, float startTime, float stopTime,
-                         float cycleOffset, float timeScale)
-{
-    ClipTime result;
-    const float fraction = std::modf(normalizedTime + cycleOffset, &result.m_Cycle);
-    float u;
-    if (loop)
-        u = normalizedTime < 0 ? fraction + 1 : fraction;
-    else
-        u = std::clamp(normalizedTime, 0.0f, 1.0f);
-    if (std::signbit(timeScale))
-        u = 1 - u;
-    result.m_NormalizedTime = u;
-    result.m_Duration = stopTime - startTime;
-    result.m_Time = startTime + result.m_Duration * u;
-    return result;
 }
 
 void ApplyClipValues(const ValueArray& fallback, const ClipOutput& output,

@@ -5,6 +5,8 @@
 // c, d}}; a key holds from its frame's time until its curve's next key.
 // Dense data is frame-major samples at a fixed rate.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -233,10 +235,38 @@ struct ClipTime
     float m_NormalizedTime = 0;  // of the cycle
     float m_Cycle = 0;           // whole cycles
 };
+// std::modf, without the library call below 2^23 (where a float can have a
+// fraction): the same parts, signs of zero included.
+inline float SplitWhole(float value, float* whole)
+{
+    if (std::fabs(value) < 8388608.0f)
+    {
+        const float truncated = float(int32_t(value));
+        *whole = std::copysign(truncated, value);
+        return std::copysign(value - truncated, value);
+    }
+    return std::modf(value, whole);
+}
+
 // A state's normalised time as the clip's own: looped or clamped, reversed
 // for a negative time scale (-0 included).
-ClipTime ComputeClipTime(bool loop, float normalizedTime, float startTime, float stopTime,
-                         float cycleOffset, float timeScale);
+inline ClipTime ComputeClipTime(bool loop, float normalizedTime, float startTime, float stopTime,
+                                float cycleOffset, float timeScale)
+{
+    ClipTime result;
+    const float fraction = SplitWhole(normalizedTime + cycleOffset, &result.m_Cycle);
+    float u;
+    if (loop)
+        u = normalizedTime < 0 ? fraction + 1 : fraction;
+    else
+        u = std::clamp(normalizedTime, 0.0f, 1.0f);
+    if (std::signbit(timeScale))
+        u = 1 - u;
+    result.m_NormalizedTime = u;
+    result.m_Duration = stopTime - startTime;
+    result.m_Time = startTime + result.m_Duration * u;
+    return result;
+}
 
 // The sampled values into the target's slots the clip binds (mask true);
 // unbound slots take the fallback value and the unbound mask value.

@@ -438,12 +438,16 @@ void DestroyValueArrayMask(ValueArrayMask* mask, memory::Allocator& allocator)
 
 void FillValueArrayMask(ValueArrayMask& mask, bool value)
 {
-    CombineMasks(mask, mask, [value](bool, bool) { return value; });
+    ForEachPart(
+        mask, mask, [value](uint32_t count, uint32_t, bool* target, const bool*)
+        { std::fill_n(target, count, value); }, false);
 }
 
 void CopyValueArrayMask(ValueArrayMask& to, const ValueArrayMask& from)
 {
-    CombineMasks(to, from, [](bool, bool source) { return source; });
+    ForEachPart(
+        to, from, [](uint32_t toCount, uint32_t fromCount, bool* target, const bool* source)
+        { std::copy_n(source, std::min(toCount, fromCount), target); }, false);
 }
 
 void OrValueArrayMask(ValueArrayMask& to, const ValueArrayMask& from)

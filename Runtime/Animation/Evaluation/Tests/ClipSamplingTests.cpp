@@ -186,6 +186,30 @@ TEST(ClipSampling, ClipTimeLoopsClampsAndReverses)
     }
 }
 
+TEST(ClipSampling, SplitWholeGivesTheBitsOfModf)
+{
+    auto bits = [](float value)
+    {
+        uint32_t word;
+        std::memcpy(&word, &value, sizeof word);
+        return word;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.0f,       -0.0f,      0.5f,      -0.5f,     1.0f,
+                            -1.0f,      2.75f,      -2.75f,    1e-40f,    -1e-40f,
+                            8388607.5f, -8388607.5f, 8388608.0f, -8388608.0f, 3e9f,
+                            -3e9f,      1e30f,      inf,       -inf,      std::nanf("")};
+    for (float value : values)
+    {
+        SCOPED_TRACE(value);
+        float expectedWhole = 0, whole = 0;
+        const float expected = std::modf(value, &expectedWhole);
+        const float fraction = SplitWhole(value, &whole);
+        EXPECT_EQ(bits(fraction), bits(expected));
+        EXPECT_EQ(bits(whole), bits(expectedWhole));
+    }
+}
+
 namespace
 {
 // Slots: 1 position, 1 quaternion, 1 scale, 2 floats, 3 ints.

@@ -540,27 +540,40 @@ TEST_F(AnimatorFrameTest, JobRecordsLeaveTheStackAbove124Animators)
 }
 
 // Run under the thread sanitizer: animators sharing a controller evaluate and
-// write in parallel jobs.
+// write in parallel jobs. Eight animators make one job, sixty several.
 TEST_F(AnimatorFrameTest, EightAnimatorsOnOneControllerRunOnSevenWorkers)
 {
     CreateJobQueue(7);
     AnimatorController* controller = ScreenController(ScaleClip(Ramp(15)), false);
-    std::vector<Animator*> animators;
-    for (int i = 0; i < 8; ++i)
-        animators.push_back(&Screen(controller));
-    for (int frame = 0; frame < 600; ++frame)
-        Frame(
-            [&]
-            {
-                if (frame % 40 == 0)
-                    for (Animator* animator : animators)
-                        animator->Play(kHidden, 0, 0);
-                if (frame % 40 == 1)
-                    for (Animator* animator : animators)
-                        animator->SetTrigger(kShow);
-            });
-    for (Animator* animator : animators)
-        EXPECT_EQ(Panel(*animator).GetLocalScale(), Panel(*animators[0]).GetLocalScale());
+    for (int count : {8, 60})
+    {
+        SCOPED_TRACE(count);
+        std::vector<Animator*> animators;
+        for (int i = 0; i < count; ++i)
+            animators.push_back(&Screen(controller));
+        for (int frame = 0; frame < 600; ++frame)
+        {
+            Frame(
+                [&]
+                {
+                    if (frame % 40 == 0)
+                        for (Animator* animator : animators)
+                            animator->Play(kHidden, 0, 0);
+                    if (frame % 40 == 1)
+                        for (Animator* animator : animators)
+                            animator->SetTrigger(kShow);
+                });
+            // Halfway through showing, every panel is at the same scale.
+            if (frame % 40 != 8)
+                continue;
+            const Vector3f scale = Panel(*animators[0]).GetLocalScale();
+            ASSERT_GT(scale.x, 0.0f);
+            ASSERT_LT(scale.x, 1.0f);
+            for (Animator* animator : animators)
+                ASSERT_EQ(Panel(*animator).GetLocalScale(), scale) << frame;
+        }
+        DestroyGameObjects();
+    }
 }
 
 TEST_F(AnimatorFrameTest, ARelayDeactivatingItsScreenOnExitEndsOnlyThatAnimatorsSteps)
