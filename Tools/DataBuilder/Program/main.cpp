@@ -23,18 +23,21 @@ int main(int argc, char** argv)
     InitializeScriptRuntime("", "", 1, arguments);
     InitializeEngine();
     CreatePersistentManager();
-    // Textures take their IDs from a device; the builder draws nothing.
-    NullGfxDevice device;
-    SetGfxDevice(&device);
     bool built;
     {
-        DataBuild build;
-        built = build.Build(argv[1]) && build.Write(argv[2]);
-        if (!built)
-            std::fprintf(stderr, "DataBuilder: %s\n", build.Error().c_str());
+        // Textures take their IDs from a device; the builder draws nothing.
+        // The device goes before the runtime's clean-up, which its memory needs.
+        NullGfxDevice device;
+        SetGfxDevice(&device);
+        {
+            DataBuild build;
+            built = build.Build(argv[1]) && build.Write(argv[2]);
+            if (!built)
+                std::fprintf(stderr, "DataBuilder: %s\n", build.Error().c_str());
+        }
+        CleanupEngine();
+        SetGfxDevice(nullptr);
     }
-    CleanupEngine();
-    SetGfxDevice(nullptr);
     CleanupScriptRuntime();
     DestroyPersistentManager();
     RuntimeCleanup();
