@@ -4,10 +4,13 @@
 // textures alternating sprite by sprite. Beside it, a hand-written GL loop
 // draws the same 2,000 quads (placed on the CPU, one streamed vertex buffer,
 // one draw per texture run). Counters: draws per frame; the engine's must be,
-// per texture run, the run's length divided by 341 rounded up.
+// per texture run, the run's length divided by 341 rounded up. Both warm up
+// untimed first: the software renderer's first frames of a context run many
+// times slower than its steady state (its scene memory is still growing).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -54,6 +57,16 @@ Texture2D* NewTexture(uint8_t shade)
     std::memset(texture->GetPixelData()->GetData(), shade, 16 * 16 * 4);
     texture->Apply();
     return texture;
+}
+
+// Frames drawn before the timed ones: at least two seconds' worth.
+template <class DrawFrame>
+void WarmUp(DrawFrame drawFrame)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    do
+        drawFrame();
+    while (std::chrono::steady_clock::now() < end);
 }
 
 struct SpriteFrameScene
@@ -156,6 +169,7 @@ void BM_SpriteFrame(benchmark::State& state)
     if (!scene.Create(state, int(state.range(0))))
         return;
     uint32_t draws = 0;
+    WarmUp([&] { scene.Frame(); });
     for (auto _ : state)
         draws = scene.Frame();
     scene.bench.device->GL().gl.glFinish();
@@ -218,10 +232,17 @@ void BM_HandWrittenGL_SpriteFrame(benchmark::State& state)
         textures[t] = GLuint(scene.bench.device->GetNativeTextureID(scene.textures[size_t(t)]->GetTextureID()));
     std::vector<PlainVertex> vertices(kSprites * 4);
     const float half = 0.08f;
-    float mvp[16] = {0.1f / 0.5f, 0, 0, 0, 0, 0.1f, 0, 0, 0, 0, -0.01f, 0, 0, 0, 0, 1};
+    // The camera's projection: orthographic size 10 on the 2:1 display, so the
+    // same quads are on screen as in the engine's frame.
+    float mvp[16] = {0.1f / 2.0f, 0, 0, 0, 0, 0.1f, 0, 0, 0, 0, -0.01f, 0, 0, 0, 0, 1};
     uint32_t draws = 0;
-    for (auto _ : state)
+    auto frame = [&]
     {
+        // The camera's clear and the sprite shader's blending.
+        glClearColor(0.19f, 0.3f, 0.47f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         // Each quad placed on the CPU, as the engine's batches are.
         for (int i = 0; i < kSprites; ++i)
         {
@@ -255,8 +276,12 @@ void BM_HandWrittenGL_SpriteFrame(benchmark::State& state)
                            reinterpret_cast<void*>(uintptr_t(first) * 6 * 2));
             ++draws;
         }
-    }
+    };
+    WarmUp(frame);
+    for (auto _ : state)
+        frame();
     glFinish();
+    glDisable(GL_BLEND);
     glDisableVertexAttribArray(0);
     glDisableVertexAttribArray(1);
     glDisableVertexAttribArray(2);

@@ -6,6 +6,9 @@
 // starts every chunk at 0; 2 (kModeAppend) grows them to powers of two and
 // appends chunk after chunk, starting over at 0 when one does not fit. The
 // mode is also the buffers' usage.
+//
+// The streaming devices append: each chunk is drawn from its offset in the
+// same two buffers, from kAppendVertexBytes and kAppendIndexBytes up.
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -22,6 +25,8 @@ public:
         kModeExact = 1,
         kModeAppend = 2,
     };
+    static constexpr uint32_t kAppendVertexBytes = 4194304;
+    static constexpr uint32_t kAppendIndexBytes = 65536;
 
     GenericDynamicVBO(GfxDevice& device, uint32_t mode, uint32_t initialVertexBytes,
                       uint32_t initialIndexBytes);

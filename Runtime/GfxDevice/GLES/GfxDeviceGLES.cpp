@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GLES/ScreenBlitProgram.h"
 #include "Runtime/GfxDevice/GLES/TextureUploadGLES.h"
 #include "Runtime/GfxDevice/GLES/VertexAttributesGLES.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GLES/TransformFeedbackSkinningGLES.h"
@@ -790,13 +791,33 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
     uint32_t maxVertices = 0;
     for (int i = 0; i < rangeCount; ++i)
         maxVertices = std::max(maxVertices, ranges[i].vertexCount);
-    BindVertexAttributesGLES(m_GL, *this, *channels, declaration->GetLayout(), streams, streamCount,
-                             maxVertices);
+    IndexBufferGLES* indices = indexBuffer != nullptr ? AsGLES(indexBuffer) : nullptr;
+    // Without a base-vertex draw the base vertex moves the streams' offsets.
+    const bool baseVertexDraws = m_GL.Caps().supportsInstancing && m_GL.Caps().gles.supportsBaseVertex;
+    const bool moveStreams = indices != nullptr && !baseVertexDraws;
+    uint32_t boundBase = moveStreams && rangeCount > 0 ? ranges[0].baseVertex : 0;
+    auto bindAttributes = [&](uint32_t baseVertex) {
+        if (baseVertex == 0)
+        {
+            BindVertexAttributesGLES(m_GL, *this, *channels, declaration->GetLayout(), streams,
+                                     streamCount, maxVertices);
+            return;
+        }
+        VertexStreamSource moved[kMaxVertexStreams];
+        const int movedCount = std::min(streamCount, int(kMaxVertexStreams));
+        for (int i = 0; i < movedCount; ++i)
+        {
+            moved[i] = streams[i];
+            moved[i].offset += baseVertex * streams[i].stride;
+        }
+        BindVertexAttributesGLES(m_GL, *this, *channels, declaration->GetLayout(), moved,
+                                 movedCount, maxVertices);
+    };
+    bindAttributes(boundBase);
     m_VertexColorBound = channels->GetSourceForTarget(kVertexInputColor) == kShaderChannelColor;
     if (!PrepareDraw())
         return;
 
-    IndexBufferGLES* indices = indexBuffer != nullptr ? AsGLES(indexBuffer) : nullptr;
     if (indices != nullptr && rangeCount > 0)
         m_GL.BindElementBuffer(indices->GetGLBuffer());
     for (int i = 0; i < rangeCount; ++i)
@@ -805,8 +826,15 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
         int instances = int(std::max(range.instanceCount, 1u));
         if (indices != nullptr)
         {
-            m_GL.DrawElements(range.topology, range.firstIndexByte, int(range.indexCount), 0,
-                              instances);
+            uint32_t baseVertex = range.baseVertex;
+            if (moveStreams)
+            {
+                if (baseVertex != boundBase)
+                    bindAttributes(boundBase = baseVertex);
+                baseVertex = 0;
+            }
+            m_GL.DrawElements(range.topology, range.firstIndexByte, int(range.indexCount),
+                              int(baseVertex), instances);
         }
         else
             m_GL.DrawArrays(range.topology, int(range.firstVertex), int(range.vertexCount),
@@ -820,6 +848,13 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
         if (streams[i].buffer != nullptr)
             if (DataBufferGLES* data = AsGLES(streams[i].buffer)->GetDataBuffer())
                 data->MarkGPUUse();
+}
+
+DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
+{
+    return new GenericDynamicVBO(*this, GenericDynamicVBO::kModeAppend,
+                                 GenericDynamicVBO::kAppendVertexBytes,
+                                 GenericDynamicVBO::kAppendIndexBytes);
 }
 
 // GPU skinning.

@@ -148,6 +148,8 @@ public:
     void EndVertexBufferWrite(VertexBuffer* buffer, uint64_t bytesWritten) override;
     void DeleteVertexBuffer(VertexBuffer* buffer) override;
     void SetVertexBufferName(VertexBuffer* buffer, const char* name) override;
+    // Chunks appended in one vertex and one index buffer, drawn from their offsets.
+    DynamicVBO* CreateDynamicVBO() override;
     // GPU skinning by transform feedback (OpenGL ES 3 contexts).
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;

@@ -391,7 +391,9 @@ VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelsLayo
 
 DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
 {
-    return new GenericDynamicVBO(*this, GenericDynamicVBO::kModeAppend, 4194304, 65536);
+    return new GenericDynamicVBO(*this, GenericDynamicVBO::kModeAppend,
+                                 GenericDynamicVBO::kAppendVertexBytes,
+                                 GenericDynamicVBO::kAppendIndexBytes);
 }
 
 void GfxDeviceMetal::SetIndexBufferName(IndexBuffer* buffer, const char* name)

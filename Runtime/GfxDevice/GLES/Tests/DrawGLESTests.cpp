@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 namespace
@@ -216,26 +217,204 @@ TEST_F(DrawGLESTest, ADynamicBatchOfTwoColouredQuads)
     EXPECT_EQ(device->GetFrameStats().dynamicBatchedPrimitives, 4u);
 }
 
-// Buffers, with GL buffer mapping on and off.
-class DrawBufferGLESTest : public GfxDeviceGLESTest, public ::testing::WithParamInterface<bool>
+// Indexed ranges with a base vertex, drawn by the base-vertex entry point or,
+// without one, from streams moved by the base vertex.
+class BaseVertexGLESTest : public DrawGLESTest, public ::testing::WithParamInterface<bool>
 {
 protected:
     void SetUp() override
     {
-        GfxDeviceGLESTest::SetUp();
+        DrawGLESTest::SetUp();
         if (device == nullptr)
             return;
-        bool& mapping = device->GL().Caps().gles.supportsMapBufferRange;
-        savedMapping = mapping;
-        mapping = GetParam() && mapping;
+        bool& native = device->GL().Caps().gles.supportsBaseVertex;
+        saved = native;
+        if (GetParam() && !(native && device->GL().Caps().supportsInstancing))
+            GTEST_SKIP() << "no base-vertex draws on this context";
+        native = GetParam();
     }
     void TearDown() override
     {
         if (device != nullptr)
-            device->GL().Caps().gles.supportsMapBufferRange = savedMapping;
-        GfxDeviceGLESTest::TearDown();
+            device->GL().Caps().gles.supportsBaseVertex = saved;
+        DrawGLESTest::TearDown();
     }
 
+    bool saved = false;
+};
+
+TEST_P(BaseVertexGLESTest, IndexedRangesReadFromTheirBaseVertex)
+{
+    // Quad 0 would cover everything in red; the ranges' base vertices pick
+    // quads 1 (left half, green) and 2 (right half, blue) with one index list.
+    std::vector<Vertex> vertices;
+    AddQuad(vertices, -1.0f, 1.0f, RGBA(255, 0, 0, 255));
+    AddQuad(vertices, -1.0f, 0.0f, RGBA(0, 255, 0, 255));
+    AddQuad(vertices, 0.0f, 1.0f, RGBA(0, 0, 255, 255));
+    VertexBuffer* vertexBuffer = MakeVertexBuffer(vertices);
+    const uint16_t indices[] = {0, 1, 2, 2, 1, 3};
+    IndexBuffer* indexBuffer = device->CreateIndexBuffer();
+    device->UpdateIndexBuffer(indexBuffer, kGfxBufferStatic, kGfxBufferModeImmutable,
+                              sizeof(indices), indices, 0);
+    VertexStreamSource stream{vertexBuffer, sizeof(Vertex), 0};
+    DrawBuffersRange ranges[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        ranges[i].indexCount = 6;
+        ranges[i].vertexCount = 4;
+        ranges[i].baseVertex = uint32_t(4 + 4 * i);
+    }
+    device->DrawBuffers(indexBuffer, &stream, 1, ranges, 2, declaration, &channels);
+    std::vector<uint32_t> pixels = ReadDisplay();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(pixels[y * 8 + x], x < 4 ? RGBA(0, 255, 0, 255) : RGBA(0, 0, 255, 255))
+                << x << "," << y;
+
+    // The next draw starts from the streams as given.
+    DrawBuffersRange whole;
+    whole.indexCount = 6;
+    whole.vertexCount = 4;
+    device->DrawBuffers(indexBuffer, &stream, 1, &whole, 1, declaration, &channels);
+    EXPECT_EQ(ReadDisplay(), std::vector<uint32_t>(32, RGBA(255, 0, 0, 255)));
+    device->DeleteIndexBuffer(indexBuffer);
+    device->DeleteVertexBuffer(vertexBuffer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Draws, BaseVertexGLESTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Native" : "MovedStreams"; });
+
+// Chunks of a dynamic vertex buffer, each a quad over one pixel column: as
+// indexed triangles, as quads without indices, or as indexed quads.
+enum class ChunkKind
+{
+    kIndexedTriangles,
+    kQuads,
+    kIndexedQuads,
+};
+
+class DynamicChunkGLESTest : public DrawGLESTest
+{
+protected:
+    static uint32_t ColumnColor(int column)
+    {
+        return RGBA(uint8_t(40 * (column + 1)), uint8_t(255 - 30 * column), uint8_t(column & 1) * 255,
+                    255);
+    }
+
+    void DrawColumn(DynamicVBO& vbo, int column, ChunkKind kind)
+    {
+        SCOPED_TRACE(testing::Message() << "column " << column);
+        std::vector<Vertex> quad;
+        const float x0 = -1.0f + 0.25f * float(column);
+        AddQuad(quad, x0, x0 + 0.25f, ColumnColor(column));
+        const bool quads = kind != ChunkKind::kIndexedTriangles;
+        if (quads)
+            std::swap(quad[2], quad[3]);  // corners around the quad
+        const uint16_t triangles[] = {0, 1, 2, 2, 1, 3};
+        const uint16_t corners[] = {0, 1, 2, 3};
+        const uint32_t indexCount = kind == ChunkKind::kIndexedTriangles ? 6
+                                    : kind == ChunkKind::kIndexedQuads   ? 4
+                                                                         : 0;
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(vbo.ReserveChunk(sizeof(Vertex), 4, indexCount,
+                                     quads ? kPrimitiveQuads : kPrimitiveTriangles, &vertices,
+                                     &indices));
+        memcpy(vertices, quad.data(), 4 * sizeof(Vertex));
+        if (indexCount != 0)
+            memcpy(indices, quads ? corners : triangles, indexCount * sizeof(uint16_t));
+        vbo.CommitChunk(4, indexCount);
+        vbo.DrawCommittedChunk(&channels, declaration);
+    }
+
+    // Columns [first, end) in their colours, the others black.
+    void ExpectColumns(int first, int end)
+    {
+        std::vector<uint32_t> pixels = ReadDisplay();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(pixels[y * 8 + x],
+                          x >= first && x < end ? ColumnColor(x) : RGBA(0, 0, 0, 255))
+                    << x << "," << y;
+    }
+};
+
+TEST_F(DynamicChunkGLESTest, TheDevicesChunksFollowEachOtherInOneGLBuffer)
+{
+    auto& vbo = static_cast<GenericDynamicVBO&>(device->GetDynamicVBO());
+    const ChunkKind kinds[] = {ChunkKind::kIndexedTriangles, ChunkKind::kQuads,
+                               ChunkKind::kIndexedQuads};
+    DrawColumn(vbo, 0, kinds[0]);
+    auto* vertexBuffer = static_cast<VertexBufferGLES*>(vbo.GetVertexBuffer());
+    auto* indexBuffer = static_cast<IndexBufferGLES*>(vbo.GetIndexBuffer());
+    const uint32_t vertexName = vertexBuffer->GetGLBuffer();
+    const uint32_t indexName = indexBuffer->GetGLBuffer();
+    // Two frames of chunks: none takes another GL buffer, though the GPU
+    // reads the buffers.
+    for (int column = 1; column < 8; ++column)
+    {
+        if (column == 4)
+        {
+            ExpectColumns(0, 4);
+            device->EndFrame();
+            BeginDrawing();
+        }
+        DrawColumn(vbo, column, kinds[column % 3]);
+        EXPECT_EQ(vertexBuffer->GetGLBuffer(), vertexName) << column;
+        EXPECT_EQ(indexBuffer->GetGLBuffer(), indexName) << column;
+    }
+    ExpectColumns(4, 8);
+}
+
+// The fixture Base with GL buffer mapping on (where the context has it) or
+// off, by the test's parameter.
+template <class Base>
+class MappingChoiceGLESTest : public Base, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (this->device == nullptr)
+            return;
+        bool& mapping = this->device->GL().Caps().gles.supportsMapBufferRange;
+        savedMapping = mapping;
+        mapping = this->GetParam() && mapping;
+    }
+    void TearDown() override
+    {
+        if (this->device != nullptr)
+            this->device->GL().Caps().gles.supportsMapBufferRange = savedMapping;
+        Base::TearDown();
+    }
+
+    bool savedMapping = false;
+};
+
+// A small appending buffer on the device: chunks that wrap overwrite what
+// earlier draws of the frame read.
+using WrappingChunkGLESTest = MappingChoiceGLESTest<DynamicChunkGLESTest>;
+
+TEST_P(WrappingChunkGLESTest, WrappedChunksLeaveEarlierDrawsIntact)
+{
+    // 256 vertex bytes hold three 64-byte chunks before the fourth starts over;
+    // 64 index bytes hold five 12-byte chunks before the sixth starts over.
+    GenericDynamicVBO vbo(*device, GenericDynamicVBO::kModeAppend, 256, 64);
+    for (int column = 0; column < 7; ++column)
+        DrawColumn(vbo, column, column % 2 == 0 ? ChunkKind::kIndexedTriangles : ChunkKind::kQuads);
+    ExpectColumns(0, 7);
+    EXPECT_EQ(vbo.GetVertexBuffer()->GetBufferSize(), 256u);
+    EXPECT_EQ(vbo.GetIndexBuffer()->GetBufferSize(), 64u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mapping, WrappingChunkGLESTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Mapped" : "Staged"; });
+
+// Buffers, with GL buffer mapping on and off.
+class DrawBufferGLESTest : public MappingChoiceGLESTest<GfxDeviceGLESTest>
+{
+protected:
     // The contents of the buffer's GL buffer.
     std::vector<uint8_t> Contents(VertexBuffer* buffer, size_t size)
     {
@@ -258,8 +437,6 @@ protected:
         device->UpdateVertexBuffer(buffer, usage, kGfxBufferModeDynamic, 16, data.data(), 0);
         return buffer;
     }
-
-    bool savedMapping = false;
 };
 
 TEST_P(DrawBufferGLESTest, PartialWriteKeepsTheRestEvenWhileInFlight)
