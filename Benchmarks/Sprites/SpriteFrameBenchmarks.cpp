@@ -267,13 +267,14 @@ void BM_HandWrittenGL_SpriteFrame(benchmark::State& state)
                               reinterpret_cast<void*>(12));
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(PlainVertex), reinterpret_cast<void*>(16));
         draws = 0;
-        // Runs of one texture: the whole frame with one atlas, one sprite each when alternating.
+        // Runs of one texture: the whole frame with one atlas, one sprite each when alternating;
+        // each run draws the first quads' indices from its own first vertex (faster on
+        // Mesa than offsets into the index list).
         const int run = textureCount == 1 ? kSprites : 1;
         for (int first = 0; first < kSprites; first += run)
         {
             glBindTexture(GL_TEXTURE_2D, textures[(first / run) % textureCount]);
-            glDrawElements(GL_TRIANGLES, run * 6, GL_UNSIGNED_SHORT,
-                           reinterpret_cast<void*>(uintptr_t(first) * 6 * 2));
+            glDrawElementsBaseVertex(GL_TRIANGLES, run * 6, GL_UNSIGNED_SHORT, nullptr, first * 4);
             ++draws;
         }
     };
