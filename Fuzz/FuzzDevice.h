@@ -1,8 +1,11 @@
 #pragma once
-// Targets that draw or upload: every class started and a null graphics device
-// current, once per process.
+// Targets that draw or upload: every class started, a null graphics device
+// current and, as in the player, a tag manager for renderers' sorting layers,
+// once per process.
 
 #include "Fuzz/FuzzBlocks.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 
 inline void FuzzStartClassesWithNullDevice()
@@ -12,6 +15,11 @@ inline void FuzzStartClassesWithNullDevice()
         FuzzStartClasses();
         // Kept for the whole run, as the classes are.
         SetGfxDevice(new NullGfxDevice());
+        auto* tags = static_cast<TagManager*>(
+            CreateObjectFromClassID(ClassID(TagManager), 0, kMemBaseObject, kCreateObjectDefault));
+        tags->Reset();
+        tags->OnAfterLoad(kDefaultAwakeFromLoad);
+        SetManagerInContext(kTagManagerSlot, tags);
         return true;
     }();
     (void)s_Started;
