@@ -1,10 +1,12 @@
 // Materials on the GLES device (Mesa): applying the pass of a shader whose
 // fragment program reads N vector properties, alternating two materials so
 // that every value changes, beside glUseProgram and N glUniform4fv of the
-// same values; and setting a material's float beside one assignment into a
-// std::map<int, float>. The first pair also counts the engine's heap blocks
-// left behind per application (live blocks of every allocator but the
-// temporary one).
+// same values; setting a material's float beside one assignment into a
+// std::map<int, float>; and binding a device texture to a property sheet
+// (a plain name, and one whose derived vectors are the device's built-ins)
+// beside assigning the slot and its texel-size vector in a std::map. The
+// first pair also counts the engine's heap blocks left behind per
+// application (live blocks of every allocator but the temporary one).
 
 #include <benchmark/benchmark.h>
 
@@ -18,10 +20,12 @@
 #include "Runtime/Allocator/MemoryManagerClass.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Program.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
@@ -207,4 +211,58 @@ void BM_StdMap_AssignFloat(benchmark::State& state)
 BENCHMARK(BM_StdMap_AssignFloat);
 
 TAVIX_BENCHMARK_COMPARE("BM_Material_SetFloat", "BM_StdMap_AssignFloat");
+
+// Argument 0: "_Bound", whose derived vectors are the sheet's; 1:
+// "_GUIClipTexture", whose texel size and decode values are the device's.
+const char* BoundTextureName(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? "_Bound" : "_GUIClipTexture";
+}
+
+void BM_PropertySheet_SetTextureWithSize(benchmark::State& state)
+{
+    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    {
+        Shadron::PropertySheet sheet;
+        const int name = FastPropertyName::NameToIndex(BoundTextureName(state));
+        int size = 16;
+        for (auto _ : state)
+        {
+            sheet.SetTextureWithSize(name, TextureID(size), size, size, 1.0f / float(size),
+                                     1.0f / float(size), 1.0f, 1.0f);
+            size = size == 16 ? 32 : 16;
+        }
+        benchmark::DoNotOptimize(sheet.FindTexEnv(name));
+    }
+    SetGfxDevice(previous);
+}
+BENCHMARK(BM_PropertySheet_SetTextureWithSize)->Arg(0)->Arg(1);
+
+void BM_StdMap_AssignTextureSlot(benchmark::State& state)
+{
+    struct Slot
+    {
+        TextureID texture;
+        Vector4f scaleOffset, texelSize, decode;
+    };
+    std::map<int, Slot> slots;
+    const int name = FastPropertyName::NameToIndex(BoundTextureName(state));
+    int size = 16;
+    for (auto _ : state)
+    {
+        Slot& slot = slots[name];
+        slot.texture = TextureID(size);
+        slot.texelSize = Vector4f(1.0f / float(size), 1.0f / float(size), float(size), float(size));
+        slot.scaleOffset = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+        slot.decode = Vector4f(1.0f, 0.01f, 0.0f, 0.0f);
+        benchmark::DoNotOptimize(slots);
+        size = size == 16 ? 32 : 16;
+    }
+}
+BENCHMARK(BM_StdMap_AssignTextureSlot)->Arg(0)->Arg(1);
+
+TAVIX_BENCHMARK_COMPARE("BM_PropertySheet_SetTextureWithSize/0", "BM_StdMap_AssignTextureSlot/0");
+TAVIX_BENCHMARK_COMPARE("BM_PropertySheet_SetTextureWithSize/1", "BM_StdMap_AssignTextureSlot/1");
 }  // namespace

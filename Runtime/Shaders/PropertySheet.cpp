@@ -22,6 +22,12 @@ Vector4f NoTextureDecodeValues()
     return GetTextureDecodeValues(0, false, 1.0f);
 }
 
+// Device instance serials start at 1.
+uint32_t CurrentDeviceSerial()
+{
+    return IsGfxDevice() ? GetGfxDevice().GetInstanceSerial() : 0;
+}
+
 template <class Map>
 auto* FindIn(const Map& map, int name)
 {
@@ -43,10 +49,8 @@ PropertySheet::PropertySheet(const PropertySheet& source)
         TextureProperty property;
         property.texEnv = TAVIX_NEW(TexEnv, kMemShader)(*sourceProperty.texEnv);
         property.texEnv->owner = this;
+        // The derived values came with the vectors, or are the device's.
         AddTextureDerivedProperties(name, property);
-        *property.scaleOffset = *sourceProperty.scaleOffset;
-        *property.texelSize = *sourceProperty.texelSize;
-        *property.hdrDecode = *sourceProperty.hdrDecode;
         // The copy's slot keeps the copy's "_ST" vector up to date.
         property.texEnv->stVector = property.scaleOffset;
         m_Textures.emplace_hint(m_Textures.end(), name, property);
@@ -99,23 +103,39 @@ PropertySheet::TextureProperty& PropertySheet::GetOrCreateTexEnv(int name)
 }
 
 Vector4f* PropertySheet::AddDerivedVector(int name, const char* suffix,
-                                          const Vector4f& defaultValue)
+                                          const Vector4f& defaultValue, TextureProperty& property)
 {
     const EngineString text = ConcatenateStrings(FastPropertyName::GetName(name), suffix);
     const int derived = FastPropertyName::NameToIndex(text.c_str());
-    if (FastPropertyName::IsBuiltinVector(derived) && IsGfxDevice())
-        return &GetGfxDevice().GetBuiltinVector(FastPropertyName::BuiltinIndex(derived));
+    if (FastPropertyName::IsBuiltinVector(derived))
+    {
+        property.derivesBuiltins = true;
+        property.builtinDevice = CurrentDeviceSerial();
+        if (property.builtinDevice != 0)
+            return &GetGfxDevice().GetBuiltinVector(FastPropertyName::BuiltinIndex(derived));
+    }
     return &m_Vectors.try_emplace(derived, defaultValue).first->second;
 }
 
 void PropertySheet::AddTextureDerivedProperties(int name, TextureProperty& property)
 {
+    // The vectors of a device that is no longer current may be gone.
+    Vector4f* movedScaleOffset = nullptr;
+    if (property.derivesBuiltins && property.builtinDevice != CurrentDeviceSerial())
+    {
+        movedScaleOffset = property.scaleOffset;
+        property.scaleOffset = property.texelSize = property.hdrDecode = nullptr;
+        property.derivesBuiltins = false;
+    }
     if (property.scaleOffset == nullptr)
-        property.scaleOffset = AddDerivedVector(name, "_ST", kDefaultScaleOffset);
+        property.scaleOffset = AddDerivedVector(name, "_ST", kDefaultScaleOffset, property);
     if (property.texelSize == nullptr)
-        property.texelSize = AddDerivedVector(name, "_TexelSize", kNoTextureTexelSize);
+        property.texelSize = AddDerivedVector(name, "_TexelSize", kNoTextureTexelSize, property);
     if (property.hdrDecode == nullptr)
-        property.hdrDecode = AddDerivedVector(name, "_HDR", NoTextureDecodeValues());
+        property.hdrDecode = AddDerivedVector(name, "_HDR", NoTextureDecodeValues(), property);
+    if (movedScaleOffset != nullptr && property.texEnv != nullptr &&
+        property.texEnv->stVector == movedScaleOffset)
+        property.texEnv->stVector = property.scaleOffset;
 }
 
 void PropertySheet::UpdateScaleOffset(const TextureProperty& property)

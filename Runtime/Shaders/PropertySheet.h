@@ -8,8 +8,10 @@
 // A texture property carries three derived vectors that shaders read by name:
 // the property's name followed by "_ST" (scale and offset), "_TexelSize" and
 // "_HDR" (decode values). They live among the sheet's vectors (whose nodes
-// never move, so the entry points at them), or are the device's built-in
-// vectors for names such as "white_TexelSize".
+// never move, so the entry points at them), or are the current device's
+// built-in vectors for names such as "white_TexelSize": those follow the
+// device, and point at a new current device's vectors before they are next
+// written.
 //
 // Shared with a recording device, so the reference count is atomic; values
 // are not locked: change a sheet only while no other thread reads it.
@@ -48,6 +50,10 @@ public:
         Vector4f* scaleOffset = nullptr;
         Vector4f* texelSize = nullptr;
         Vector4f* hdrDecode = nullptr;
+        // Whether a derived vector is a device built-in, and the instance
+        // serial of the device it points into (0: none was current).
+        bool derivesBuiltins = false;
+        uint32_t builtinDevice = 0;
     };
 
     template <class Value>
@@ -75,7 +81,8 @@ public:
 
     // The texture property of name, made with a default slot when missing.
     TextureProperty& GetOrCreateTexEnv(int name);
-    // Points every missing derived vector of the property at its value.
+    // Points every missing derived vector of the property at its value, and
+    // built-in ones at the current device's when another device was current.
     void AddTextureDerivedProperties(int name, TextureProperty& property);
     // Binds a texture object (or none, which falls back to the slot's default
     // texture) and updates the derived vectors. A texture whose dimension
@@ -120,7 +127,8 @@ public:
     void MarkOwnerDirty() const;
 
 private:
-    Vector4f* AddDerivedVector(int name, const char* suffix, const Vector4f& defaultValue);
+    Vector4f* AddDerivedVector(int name, const char* suffix, const Vector4f& defaultValue,
+                               TextureProperty& property);
     void UpdateScaleOffset(const TextureProperty& property);
 
     FloatMap m_Floats;

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
@@ -154,6 +155,13 @@ Material* GetGUITextureMaterial()
     s_SharedMaterial = material;
     s_SharedShader = material->GetShader();
     return material;
+}
+
+void DestroyGUITextureMaterial()
+{
+    if (Material* material = s_SharedMaterial)
+        DestroyObjectImmediate(material);
+    GUITexture::CleanupClass();
 }
 
 GUITexture::GUITexture(MemLabelIdentifier label, ObjectCreationMode mode)

@@ -82,3 +82,5 @@ inline void DrawGUITexture(const Rectf& rect, Texture* texture, int leftBorder, 
 // The material of "Internal-GUITexture.shader", made on first use; null when
 // the shader cannot be had.
 Material* GetGUITextureMaterial();
+// Destroys that material if it was made; the next use makes it again.
+void DestroyGUITextureMaterial();

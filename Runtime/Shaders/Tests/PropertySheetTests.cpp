@@ -6,6 +6,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/TexEnv.h"
@@ -67,6 +68,50 @@ TEST(PropertySheet, DerivedVectorsOfABuiltinNameAreTheDevicesValues)
     EXPECT_EQ(sheet.FindVector(PropertyID("white_TexelSize")), nullptr);
     EXPECT_NE(sheet.FindVector(PropertyID("white_ST")), nullptr);
     DestroySingleObject(texture);
+}
+
+TEST(PropertySheet, DerivedBuiltinVectorsFollowTheCurrentDevice)
+{
+    GfxDevice* const previous = &GetGfxDevice();
+    TestTexture* small = NewTestTexture(kTexDim2D, 4, 2);
+    TestTexture* large = NewTestTexture(kTexDim2D, 8, 8);
+    const Vector4f smallTexel(0.25f, 0.5f, 4, 2), largeTexel(0.125f, 0.125f, 8, 8);
+    NullGfxDevice first, second;
+    PropertySheet sheet;
+    const int name = PropertyID("_GUIClipTexture");
+    auto texelSizeOf = [](GfxDevice& device) -> const Vector4f& {
+        return device.GetBuiltinVector(kShaderVecGUIClipTextureTexelSize);
+    };
+
+    SetGfxDevice(&first);
+    sheet.SetTexture(name, small);
+    ExpectVector(texelSizeOf(first), smallTexel, "first device");
+
+    // Each binding writes the device current at the time, never an earlier one.
+    SetGfxDevice(&second);
+    sheet.SetTexture(name, large);
+    ExpectVector(texelSizeOf(second), largeTexel, "second device");
+    ExpectVector(texelSizeOf(first), smallTexel, "first device after the second");
+    ExpectVector(second.GetBuiltinVector(kShaderVecGUIClipTextureHDR),
+                 large->GetDecodeValues(), "second device's decode values");
+
+    // Without a device the sheet keeps the values itself.
+    SetGfxDevice(nullptr);
+    sheet.SetTexture(name, small);
+    ExpectVector(VectorOf(sheet, "_GUIClipTexture_TexelSize"), smallTexel, "no device");
+    ExpectVector(texelSizeOf(second), largeTexel, "second device while none is current");
+
+    SetGfxDevice(&first);
+    PropertySheet copy(sheet);
+    copy.SetTextureWithSize(name, 7, 16, 16, 0.0625f, 0.0625f, 1, 1);
+    ExpectVector(texelSizeOf(first), {0.0625f, 0.0625f, 16, 16}, "a copy's binding");
+    sheet.SetTexture(name, large);
+    ExpectVector(texelSizeOf(first), largeTexel, "first device again");
+    ExpectVector(texelSizeOf(second), largeTexel, "second device untouched");
+
+    SetGfxDevice(previous);
+    DestroySingleObject(small);
+    DestroySingleObject(large);
 }
 
 TEST(PropertySheet, ADimensionMismatchIsReportedByTheSlotThenTheSheetAndStaysBound)

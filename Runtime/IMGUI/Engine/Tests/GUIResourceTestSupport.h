@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/Engine/GUIClip.h"
+#include "Runtime/IMGUI/LegacyGUI/GUITexture.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -36,11 +37,12 @@ public:
         Make(9002, textureText);
         GetBuiltinResourceManager().InitializeResources();
     }
-    // The clip materials and texture go too, so the next holder's shaders
-    // make their own.
+    // The clip materials and texture and the GUI texture material go too, so
+    // the next holder's shaders make their own.
     ~BuiltinGUIClipShaders()
     {
         DestroyGUIClipResources();
+        DestroyGUITextureMaterial();
         GetBuiltinResourceManager().UnloadAllResources();
         Material::CleanupClass();
         if (m_OwnsPersistentManager)
