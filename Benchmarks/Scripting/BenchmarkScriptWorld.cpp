@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -40,4 +42,26 @@ void BuildScriptWorld(const char* scriptAssembly)
     manager->OnAfterLoad(kDidLoadFromDisk);
     SetConsolePrintCallback(nullptr);
     SetLogPreprocessCallback(nullptr);
+}
+
+BenchmarkFrameManagers::BenchmarkFrameManagers()
+{
+    BuildScriptWorld();
+    time = CreateObjectFromClassID(ClassID(TimeManager), 0, kMemBaseObject, kCreateObjectDefault);
+    calls = CreateObjectFromClassID(ClassID(DelayedCallManager), 0, kMemBaseObject,
+                                    kCreateObjectDefault);
+    for (Object* manager : {time, calls})
+    {
+        manager->Reset();
+        manager->OnAfterLoad(kDefaultAwakeFromLoad);
+    }
+    SetManagerInContext(kTimeManagerSlot, time);
+    SetManagerInContext(kDelayedCallManagerSlot, calls);
+}
+
+BenchmarkFrameManagers::~BenchmarkFrameManagers()
+{
+    GetDelayedCallManager().ClearAll();
+    DestroySingleObject(calls);
+    DestroySingleObject(time);
 }

@@ -4,4 +4,19 @@
 // "TavixEngine.dll" and the given script assembly, made once. The script
 // runtime must be running.
 
+class Object;
+
 void BuildScriptWorld(const char* scriptAssembly = "Assembly-Benchmarks.dll");
+
+// The time and delayed-call managers (which behaviours' Start needs) in the
+// script world for the length of a benchmark.
+struct BenchmarkFrameManagers
+{
+    BenchmarkFrameManagers();
+    ~BenchmarkFrameManagers();
+    BenchmarkFrameManagers(const BenchmarkFrameManagers&) = delete;
+    BenchmarkFrameManagers& operator=(const BenchmarkFrameManagers&) = delete;
+
+    Object* time;
+    Object* calls;
+};

@@ -250,37 +250,9 @@ double ManagedAllocationsOf(Frame frame)
     return double(after - before);
 }
 
-// The time and delayed-call managers for the length of a benchmark.
-struct FrameManagers
-{
-    FrameManagers()
-    {
-        BuildScriptWorld();
-        time =
-            CreateObjectFromClassID(ClassID(TimeManager), 0, kMemBaseObject, kCreateObjectDefault);
-        calls = CreateObjectFromClassID(ClassID(DelayedCallManager), 0, kMemBaseObject,
-                                        kCreateObjectDefault);
-        for (Object* manager : {time, calls})
-        {
-            manager->Reset();
-            manager->OnAfterLoad(kDefaultAwakeFromLoad);
-        }
-        SetManagerInContext(kTimeManagerSlot, time);
-        SetManagerInContext(kDelayedCallManagerSlot, calls);
-    }
-    ~FrameManagers()
-    {
-        GetDelayedCallManager().ClearAll();
-        DestroySingleObject(calls);
-        DestroySingleObject(time);
-    }
-    Object* time;
-    Object* calls;
-};
-
 void BM_ScriptComponentUpdatePass(benchmark::State& state)
 {
-    FrameManagers managers;
+    BenchmarkFrameManagers managers;
     const char* transform = "Transform";
     std::vector<GameObject*> gameObjects;
     for (int i = 0; i < kScripts; ++i)
@@ -318,7 +290,7 @@ TAVIX_BENCHMARK_COMPARE("BM_ScriptComponentUpdatePass", "BM_CppVirtualUpdates");
 
 void BM_CoroutinesStartAndFinish(benchmark::State& state)
 {
-    FrameManagers managers;
+    BenchmarkFrameManagers managers;
     const char* transform = "Transform";
     GameObject& gameObject = CreateGameObjectWithComponents("Runner", &transform, 1);
     auto* behaviour = static_cast<MonoBehaviour*>(AddComponentWithoutChecks(

@@ -11,9 +11,11 @@
 
 #include <gc.h>
 
+#include <memory>
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/GLES/BenchmarkDevice.h"
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -21,9 +23,12 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/CanvasUpdateRegistry.h"
 #include "Runtime/UI/RawImage.h"
@@ -156,10 +161,49 @@ void BM_PlainLoop_TransformAndTint(benchmark::State& state)
 }
 BENCHMARK(BM_PlainLoop_TransformAndTint);
 
-bool BenchmarkWorldCanEnableGraphics()
+// What enabling a graphic needs beyond the script world: a current device
+// for the built-in textures, the managers that take a behaviour's Start, the
+// screen and the UI shader of the default material.
+class GraphicsWorld
 {
-    return false;
-}
+public:
+    GraphicsWorld() = default;
+    // False, with the benchmark skipped, when there is no device.
+    bool Open(benchmark::State& state)
+    {
+        BuildScriptWorld();
+        if (!m_Device.Open(state))
+            return false;
+        m_Managers = std::make_unique<BenchmarkFrameManagers>();
+        CreateScreenManager();
+        GetScreenManager().SetScreenSize(1024, 768);
+        CreateBuiltinTextures();
+        m_Shaders = std::make_unique<ShaderAssetScope>(
+            BuiltinShaderText("Internal-ErrorShader.shader").c_str());
+        m_Shaders->Add(BuiltinShaderText("UI-Default.shader"));
+        TavixEngine::UI::CanvasUpdateRegistry::get_instance();
+        return true;
+    }
+    ~GraphicsWorld()
+    {
+        if (m_Shaders == nullptr)
+            return;
+        if (::Material* material = GetDefaultCanvasMaterial())
+            DestroySingleObject(material);
+        ::Material::CleanupClass();
+        CleanupBuiltinTextures();
+        m_Shaders.reset();
+        ReleaseScreenManager();
+        m_Managers.reset();
+    }
+    GraphicsWorld(const GraphicsWorld&) = delete;
+    GraphicsWorld& operator=(const GraphicsWorld&) = delete;
+
+private:
+    BenchmarkDevice m_Device;
+    std::unique_ptr<BenchmarkFrameManagers> m_Managers;
+    std::unique_ptr<ShaderAssetScope> m_Shaders;
+};
 
 // 500 raw images of 10 by 10 on an overlay canvas, in rows of 25.
 class RawImageCanvas
@@ -167,9 +211,6 @@ class RawImageCanvas
 public:
     RawImageCanvas()
     {
-        BuildScriptWorld();
-        CreateBuiltinTextures();
-        TavixEngine::UI::CanvasUpdateRegistry::get_instance();
         const char* canvasComponents[] = {"RectTransform", "Canvas"};
         m_Root = &CreateGameObjectWithHideFlags("Canvas", true, 0, canvasComponents, 2);
         m_Canvas = static_cast<Canvas*>(m_Root->QueryComponentExactClass(ClassID(Canvas)));
@@ -195,11 +236,7 @@ public:
         }
         Pass();
     }
-    ~RawImageCanvas()
-    {
-        DestroyObjectImmediate(m_Root);
-        CleanupBuiltinTextures();
-    }
+    ~RawImageCanvas() { DestroyObjectImmediate(m_Root); }
     RawImageCanvas(const RawImageCanvas&) = delete;
     RawImageCanvas& operator=(const RawImageCanvas&) = delete;
 
@@ -223,14 +260,9 @@ private:
 
 void BM_Canvas_RawImageRebuild(benchmark::State& state)
 {
-    // Enabling a raw image schedules its Start through the delayed-call manager
-    // and takes the built-in textures from a graphics device; the benchmark
-    // world makes neither yet, so the set-up would crash.
-    if (!BenchmarkWorldCanEnableGraphics())
-    {
-        state.SkipWithError("the benchmark world has no delayed-call manager or graphics device");
+    GraphicsWorld world;
+    if (!world.Open(state))
         return;
-    }
     RawImageCanvas canvas;
     canvas.Pass();  // warm: the vertex lists of the pool, the queues
     for (auto _ : state)

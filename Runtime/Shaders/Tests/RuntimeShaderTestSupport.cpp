@@ -122,7 +122,8 @@ public:
 }  // namespace
 
 VariantTestDevice::VariantTestDevice()
-    : m_Previous(&GetGfxDevice()), m_PreviousContextLevel(GetGraphicsCaps().gles.contextLevel)
+    : m_Previous(IsGfxDevice() ? &GetGfxDevice() : nullptr),
+      m_PreviousContextLevel(GetGraphicsCaps().gles.contextLevel)
 {
     m_Renderer = kGfxRendererOpenGLES3x;
     GetGraphicsCaps().gles.contextLevel = 2;

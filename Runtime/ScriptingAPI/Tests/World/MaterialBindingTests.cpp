@@ -40,8 +40,6 @@ protected:
     void SetUp() override
     {
         ScriptComponentTest::SetUp();
-        m_Previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
-        SetGfxDevice(&m_Device);
         m_Shaders = new ShaderAssetScope();
         m_Source = ::Material::CreateMaterial(m_Shaders->Add(kShader), 0);
         m_Source->SetName("Source");
@@ -50,15 +48,13 @@ protected:
     {
         DestroySingleObject(m_Source);
         delete m_Shaders;
-        SetGfxDevice(m_Previous);
         ScriptComponentTest::TearDown();
     }
     ManagedMaterial* Source() { return ManagedOf<ManagedMaterial>(m_Source); }
     static System::String* Text(const char* text) { return System::String::New(text); }
 
     GraphicsCapsScope m_Caps;
-    PassTestDevice m_Device;
-    GfxDevice* m_Previous = nullptr;
+    PassTestDevice m_Device;  // current while it lives
     ShaderAssetScope* m_Shaders = nullptr;
     ::Material* m_Source = nullptr;
 };
@@ -97,6 +93,7 @@ TEST_F(MaterialBindingTest, ThePrimaryTextureIsTheMainTexture)
     EXPECT_EQ(Source()->get_primaryTexture(), texture);
     EXPECT_EQ(Source()->GetTexture(Text("_MainTex")), texture);
     EXPECT_EQ(Source()->GetTexture(Text("_Missing")), nullptr);
+    DestroySingleObject(&TavixEngine::EngineSelf<::Texture2D>(texture));
     CleanupBuiltinTextures();
 }
 

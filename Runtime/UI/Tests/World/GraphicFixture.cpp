@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
@@ -50,6 +51,9 @@ void GraphicScene::TearDownScene()
 {
     if (m_Shaders == nullptr)
         return;
+    for (int id : m_Assets)
+        DestroyObjectImmediate(Object::IDToPointer(id));
+    m_Assets.clear();
     for (::Material* material : {GetDefaultCanvasMaterial(), GetDefaultCanvasTextMaterial()})
         if (material != nullptr)
             DestroySingleObject(material);
@@ -157,7 +161,16 @@ TavixEngine::Material* GraphicScene::NewMaterial(const char* shaderName)
 {
     Shader* shader = m_Shaders->GetMapper().FindShader(shaderName);
     EXPECT_NE(shader, nullptr) << shaderName;
-    return ManagedOf<TavixEngine::Material>(::Material::CreateMaterial(shader, 0));
+    ::Material* material = ::Material::CreateMaterial(shader, 0);
+    m_Assets.push_back(material->GetInstanceID());
+    return ManagedOf<TavixEngine::Material>(material);
+}
+
+TavixEngine::Texture2D* GraphicScene::NewTexture(int width, int height)
+{
+    auto* texture = New<TavixEngine::Texture2D>(width, height);
+    m_Assets.push_back(TavixEngine::EngineSelf<::Texture2D>(texture).GetInstanceID());
+    return texture;
 }
 
 void GraphicTest::SetUp()

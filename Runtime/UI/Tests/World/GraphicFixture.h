@@ -10,6 +10,7 @@
 
 #include "Runtime/ScriptingAPI/Canvas.h"
 #include "Runtime/ScriptingAPI/Material.h"
+#include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
@@ -117,13 +118,16 @@ public:
     static void Render();
     static ::CanvasRenderer& EngineRenderer(Graphic* graphic);
     static bool Queued(Graphic* graphic);
-    // A new material on the named shader of the scene.
+    // A new material on the named shader of the scene, destroyed with it.
     TavixEngine::Material* NewMaterial(const char* shaderName);
+    // A new texture of that size, destroyed with the scene.
+    TavixEngine::Texture2D* NewTexture(int width, int height);
 
 private:
     static System::Object* AddScript(RectTransform* rect, ScriptingClassPtr klass);
 
     std::vector<int>& m_SceneObjects;
+    std::vector<int> m_Assets;  // destroyed after the fixture's game objects
     ShaderAssetScope* m_Shaders = nullptr;
     GraphicsCapsScope* m_Caps = nullptr;
     GfxDevice* m_TestDevice = nullptr;

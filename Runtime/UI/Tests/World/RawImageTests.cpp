@@ -27,10 +27,6 @@ protected:
         GraphicTest::SetUp();
         m_Root = RectOf(NewCanvas("Canvas"));
     }
-    static TavixEngine::Texture2D* NewTexture(int width, int height)
-    {
-        return New<TavixEngine::Texture2D>(width, height);
-    }
     // Each corner's position and texture coordinate, in drawing order.
     struct Corner
     {
