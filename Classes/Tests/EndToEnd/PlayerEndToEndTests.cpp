@@ -715,8 +715,9 @@ TEST_F(PlayerEndToEnd, TheDataBuilderRefusesAScriptClassThatNoListedAssemblyHas)
         {"unknown class", "m_ClassName: Greeter", "m_ClassName: Greter",
          "DataBuilder: the script component of game object Greeter names class "
          "Game.Samples.Greter of assembly Game.Samples.dll, which no listed assembly has, at "},
-        {"assembly not listed", "m_AssemblyNames: [TavixEngine.dll, Game.Samples.dll]",
-         "m_AssemblyNames: [TavixEngine.dll]",
+        {"assembly not listed",
+         "m_AssemblyNames: [TavixEngine.dll, TavixEngine.UI.dll, Game.Samples.dll]",
+         "m_AssemblyNames: [TavixEngine.dll, TavixEngine.UI.dll]",
          "DataBuilder: the script component of game object Greeter names class "
          "Game.Samples.Greeter of assembly Game.Samples.dll, which no listed assembly has, at "},
     };
@@ -1181,7 +1182,7 @@ TEST_F(PlayerEndToEnd, TheBoardSamplesScreenshotEqualsTheReviewedPicture)
 
 // The hello sample's second scene on a 320 x 480 screen: its overlay canvas
 // shows the 200 x 200 orange quad its script sets through the canvas renderer
-// at the screen's centre. A screenshot of the frame drawn headless and one of
+// at the screen's centre, and a raw image in its lower left corner. A screenshot of the frame drawn headless and one of
 // the window on X11 in a virtual display server hold the same pixels there
 // and on the quad's sides, which show the background.
 TEST_F(PlayerEndToEnd, TheCanvasQuadLooksTheSameHeadlessAndInAWindowOnX11)
@@ -1232,5 +1233,11 @@ TEST_F(PlayerEndToEnd, TheCanvasQuadLooksTheSameHeadlessAndInAWindowOnX11)
                 failures++ < 10)
                 ADD_FAILURE() << "pixel " << x << ", " << y;
         }
+    // The raw image of the atlas's tile covers [16, 80) x [400, 464).
+    for (int y = 400; y < 464; ++y)
+        for (int x = 16; x < 80; ++x)
+            if (pixel(shots[0], x, y) != pixel(shots[1], x, y) && failures++ < 10)
+                ADD_FAILURE() << "raw image pixel " << x << ", " << y;
+    EXPECT_NE(pixel(shots[0], 48, 432), pixel(shots[0], 8, 472)) << "no raw image";
     EXPECT_EQ(failures, 0);
 }
