@@ -115,21 +115,21 @@ public:
         if (count == 0)
             return;
         const int rangeCount = SplitIntoJobRanges(m_Ranges, count, kMinimumAnimatorsPerJob);
-        if (rangeCount <= 1)
-        {
-            RunRange(this, 0);
-            return;
-        }
+        // The calling thread runs the first range itself, while workers take the others.
         JobFence fence;
-        ScheduleJobForEach(fence, &RunRange, this, rangeCount, nullptr, kJobReleaseImmediately);
+        if (rangeCount > 1)
+            ScheduleJobForEach(fence, &RunLaterRange, this, rangeCount - 1, nullptr,
+                               kJobReleaseImmediately);
+        RunRange(this, 0);
         SyncJobFence(fence);
     }
 
 private:
-    // Evaluating or writing an animator takes well under a microsecond and
-    // waking a worker several: a job per 25 animators at most, so that up to
-    // 25 run on the calling thread.
-    static constexpr int kMinimumAnimatorsPerJob = 25;
+    // Evaluating or writing an animator takes under a microsecond, while a
+    // job handed to a worker costs tens of microseconds (the wake-up, the
+    // animators' memory moving to another core): a job per 128 animators at
+    // most, so that up to 128 run on the calling thread.
+    static constexpr int kMinimumAnimatorsPerJob = 128;
 
     static void RunRange(void* data, unsigned index)
     {
@@ -138,6 +138,7 @@ private:
         for (size_t i = range.start; i < range.start + range.count; ++i)
             self.m_Records[i].function(self.m_Records[i].userData);
     }
+    static void RunLaterRange(void* data, unsigned index) { RunRange(data, index + 1); }
 
     alignas(16) unsigned char m_Stack[1999 - 15];
     JobDescription* m_Records = nullptr;

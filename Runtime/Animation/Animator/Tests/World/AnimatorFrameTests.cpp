@@ -540,12 +540,13 @@ TEST_F(AnimatorFrameTest, JobRecordsLeaveTheStackAbove124Animators)
 }
 
 // Run under the thread sanitizer: animators sharing a controller evaluate and
-// write in parallel jobs. Eight animators make one job, sixty several.
+// write in parallel jobs. Eight animators run on the calling thread, 300 on
+// the workers too.
 TEST_F(AnimatorFrameTest, EightAnimatorsOnOneControllerRunOnSevenWorkers)
 {
     CreateJobQueue(7);
     AnimatorController* controller = ScreenController(ScaleClip(Ramp(15)), false);
-    for (int count : {8, 60})
+    for (int count : {8, 300})
     {
         SCOPED_TRACE(count);
         std::vector<Animator*> animators;
