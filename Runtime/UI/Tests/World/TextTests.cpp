@@ -206,6 +206,32 @@ TEST_F(FontTrackerTest, ARebuildDuringTheGraphicPassRebuildsTheTextsInThatPass)
     EXPECT_EQ(EngineRenderer(text).GetVertexCount(), 16);  // and the generator's end quad
 }
 
+TEST_F(FontTrackerTest, ARebuildRaisedByATextsOwnGenerationLeavesThatTextAlone)
+{
+    // At size 70, twenty glyphs of DejaVu Sans fill the 256 by 256 glyph texture.
+    constexpr int kSize = 70;
+    TE::Font* font = m_Fonts.Dynamic();
+    Text* filler = NewText("Filler", font, "ABCDEFGHIJKLMNOPQR", 0, 0, 4000, 100);
+    Text* other = NewText("Other", font, "ST", 0, 100, 400, 100);
+    Text* own = NewText("Own", font, "", 0, 200, 4000, 100);
+    for (Text* text : {filler, other, own})
+        text->set_fontSize(kSize);
+    Render();
+    auto* otherCalls = AddTo<CountVertices>(As<RectTransform>(other->get_transform()));
+    auto* ownCalls = AddTo<CountVertices>(As<RectTransform>(own->get_transform()));
+    filler->set_enabled(false);
+
+    // A later frame: the new glyphs do not fit, so the texture is rebuilt with
+    // this frame's glyphs while the text generates.
+    ScriptFrame();
+    own->set_text(System::String::New("abcdef"));
+    Render();
+    EXPECT_EQ(otherCalls->calls, 1);  // rebuilt by the notification
+    EXPECT_EQ(ownCalls->calls, 1);    // generated once, not dirtied by its own rebuild
+    EXPECT_FALSE(Queued(own));
+    EXPECT_FALSE(Queued(other));
+}
+
 class TextGraphicTest : public TextTest
 {
 };
@@ -370,3 +396,4 @@ TAVIX_MANAGED_CLASS_METADATA(TextScripts::DirtyCounter, "Assembly-Game", "Game",
     b.Field("count", &TextScripts::DirtyCounter::count);
     b.Method("Bump", &TextScripts::DirtyCounter::Bump);
 }
+
