@@ -1,0 +1,42 @@
+#pragma once
+// TavixEngine.GUIContent: what a script's GUI control shows (a text, an image
+// and a tooltip), with the shared temporaries that the controls' string and
+// texture overloads wrap their argument in.
+
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/ScriptingAPI/Texture.h"
+
+namespace TavixEngine
+{
+class GUIContent : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GUIContent, System::Object)
+
+    // Text and tooltip empty, no image.
+    void ctor();
+    void ctor(System::String* text);
+    void ctor(GUIContent* source);
+    // none (an empty text), then the shared text, image and text-and-image contents.
+    static void cctor();
+
+    // The shared text content (or image content) holding the argument, its
+    // tooltip empty; valid until the next call.
+    static GUIContent* Temp(System::String* text);
+    static GUIContent* Temp(Texture* image);
+    // At the end of a GUI pass: the shared contents hold no text or image and
+    // an empty tooltip.
+    static void ClearStaticCache();
+
+    System::String* m_Text;
+    Texture* m_Image;
+    System::String* m_Tooltip;
+
+    static inline GUIContent* none;
+    static inline GUIContent* s_Text;
+    static inline GUIContent* s_Image;
+    static inline GUIContent* s_TextImage;
+
+private:
+    static void EnsureInitialized();
+};
+}  // namespace TavixEngine
