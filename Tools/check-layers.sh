@@ -43,7 +43,19 @@ forbid() {
 }
 
 foundation="Runtime/Allocator Runtime/Threads Runtime/Utilities Runtime/Files Runtime/Math"
+# The stand-ins below the whole engine.
+host="Platform/Host Platform/GLContext Platform/Metal Platform/Media"
 inc='^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]'
+# Every engine folder over the foundation, as an alternation: a folder added
+# to Runtime/ later is counted without being listed here.
+over_foundation=$(for dir in Runtime/*/; do
+    dir=${dir%/}
+    case " $foundation " in *" $dir "*) ;; *) echo "${dir#Runtime/}" ;; esac
+done | paste -sd '|')
+# The engine without its test support.
+engine=$(for dir in Runtime/*/; do
+    [ "$dir" = Runtime/Testing/ ] || echo "${dir%/}"
+done)
 
 # Include directions. A path that climbs (../) would pass by the rules below.
 # shellcheck disable=SC2086
@@ -52,25 +64,28 @@ forbid "includes name their file from the top of the tree" "${inc}([^\">]*/)?\.\
     -- Runtime Platform Classes Game
 forbid "the engine never includes the front end" "${inc}Classes/" -- Runtime Platform Game
 forbid "the host stand-ins sit below the whole engine" "${inc}(Runtime|Classes|Game)/" \
-    -- Platform/Host Platform/GLContext
+    -- $host
 forbid "nothing below the script runtime includes it" \
-    "${inc}Platform/(ScriptRuntime|ClassLibrary)/" -- Platform/Host Platform/GLContext $foundation
+    "${inc}Platform/(ScriptRuntime|ClassLibrary)/" -- $host $foundation
 forbid "nothing below the sound kit includes it" "${inc}Platform/Sound/" \
-    -- Platform/Host Platform/GLContext Platform/ScriptRuntime Platform/ClassLibrary $foundation
+    -- $host Platform/ScriptRuntime Platform/ClassLibrary $foundation
 forbid "the sound kit stands on the foundation only" \
-    "${inc}(Runtime/(BaseClasses|GameCode|Serialize|Scripting|Mono|ScriptingAPI|Streaming|Misc|Platform|GfxDevice|Graphics|Camera|Input|IMGUI|Network|Audio)|Platform/(ScriptRuntime|ClassLibrary))/" \
-    -- Platform/Sound
+    "${inc}(Runtime/($over_foundation)|Platform/(ScriptRuntime|ClassLibrary))/" -- Platform/Sound
 forbid "the game service stands on the foundation only" \
-    "${inc}(Runtime/(BaseClasses|GameCode|Serialize|Scripting|Mono|ScriptingAPI|Streaming|Misc|Platform|GfxDevice|Graphics|Camera|Input|IMGUI|Network|Audio)|Platform/(ScriptRuntime|ClassLibrary|Sound))/" \
+    "${inc}(Runtime/($over_foundation)|Platform/(ScriptRuntime|ClassLibrary|Sound))/" \
     -- Platform/GameCenter
 forbid "the script runtime stands on the foundation only" \
-    "${inc}Runtime/(BaseClasses|GameCode|Serialize|Scripting|Mono|ScriptingAPI|Streaming|Misc|Platform|GfxDevice|Graphics|Camera|Input|IMGUI|Network)/" \
-    -- Platform/ScriptRuntime Platform/ClassLibrary
+    "${inc}Runtime/($over_foundation)/" -- Platform/ScriptRuntime Platform/ClassLibrary
 forbid "the game's kits know nothing of the game" "${inc}Game/" -- Platform/Kits
 forbid "only the game includes the game's kits (and the launch hook its conversion kit)" \
     "${inc}Platform/Kits/" --except Classes/TavixAppControllerDFC.cpp \
-    -- Runtime Classes Platform/Host Platform/GLContext Platform/ScriptRuntime Platform/ClassLibrary \
-    Platform/Sound Platform/GameCenter
+    -- Runtime Classes $host Platform/ScriptRuntime Platform/ClassLibrary \
+    Platform/Sound Platform/GameCenter Platform/Occlusion
+forbid "the engine reaches the occlusion kit through IUmbra" "${inc}Platform/Occlusion/" \
+    -- Runtime Classes Game $host Platform/ScriptRuntime Platform/ClassLibrary Platform/Sound \
+    Platform/GameCenter Platform/Kits
+forbid "only tests include the test support" "${inc}Runtime/Testing/" \
+    -- $engine Platform Classes Game
 forbid "the object model does not include the game code over it" "${inc}Runtime/GameCode/" \
     -- Runtime/BaseClasses
 forbid "animation stands on serialization and the object model" "${inc}Runtime/Animation/" \
@@ -95,7 +110,7 @@ forbid "the engine version is written in Runtime/Utilities/EngineVersion.h" '5\.
 forbid "the data folder's file names are written in Runtime/Serialize/DataFolderFiles.h" \
     '"mainData"|sharedassets' --except Runtime/Serialize/DataFolderFiles.h -- $code
 forbid "hide flags are named in Runtime/BaseClasses/HideFlags.h" \
-    'HideFlags\([[:space:]]*(0x)?[0-9]|GetHideFlags\(\)[[:space:]]*&[[:space:]]*(0x)?[0-9]|kHideFlag[A-Z][A-Za-z]*[[:space:]]*=[[:space:]]*(0x)?[0-9]' \
+    'HideFlags\([[:space:]]*(0x)?[0-9]|GetHideFlags\(\)[[:space:]]*&[[:space:]]*(0x)?[0-9]|(kHideFlag[A-Z][A-Za-z]*|[A-Za-z_]*HideFlags?)[[:space:]]*=[[:space:]]*(0x)?[0-9]' \
     --except Runtime/BaseClasses/HideFlags.h -- $code
 forbid "pause states are named in Runtime/Misc/Player.h" \
     'GetPlayerPause\(\)[[:space:]]*[!=]=[[:space:]]*[0-9]|PlayerSetPauseState\([[:space:]]*[0-9]' -- $code

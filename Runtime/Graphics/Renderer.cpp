@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -28,7 +29,7 @@ Renderer::DirtyNode s_DirtyRenderers;
 PPtr<Transform> s_IdentityTransform;
 
 constexpr uint32_t kSupportsWillRenderObject = 0x10;
-constexpr int kIdentityTransformHideFlags = 61;
+constexpr int kIdentityTransformHideFlags = kHideFlagHideAndDontSave;
 
 void InitDirtyList(void*)
 {

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -11,7 +12,7 @@ ScreenManager* s_ScreenManager = nullptr;
 ScreenManagerFactory s_Factory = nullptr;
 
 // Hidden, not saved, not editable, not unloaded.
-constexpr int kLowerResBlitTextureHideFlags = 61;
+constexpr int kLowerResBlitTextureHideFlags = kHideFlagHideAndDontSave;
 }  // namespace
 
 ScreenManager::~ScreenManager()

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -14,7 +15,7 @@
 
 namespace
 {
-constexpr int kSharedMaterialHideFlags = 61;
+constexpr int kSharedMaterialHideFlags = kHideFlagHideAndDontSave;
 
 // By instance ID: a destroyed one is made again rather than reached.
 PPtr<Material> s_DefaultMaterial;

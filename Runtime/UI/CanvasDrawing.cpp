@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
@@ -30,7 +31,7 @@ namespace
 // Overlay canvases pass the depth test always, the others when less or equal.
 constexpr float kGUIZTestLessEqual = 4.0f;
 constexpr float kGUIZTestAlways = 8.0f;
-constexpr int kCanvasHideFlags = 61;
+constexpr int kCanvasHideFlags = kHideFlagHideAndDontSave;
 
 Transform& TransformOf(const Canvas& canvas)
 {

@@ -20,12 +20,18 @@ Runtime/BaseClasses/Component.cpp|#include <Runtime/GameCode/TimeManager.h>
 Runtime/BaseClasses/Transform.cpp|#include "../GameCode/TimeManager.h"
 Classes/PlayerMain.cpp|#include "Runtime/Misc/../GameCode/PlayerLoop.h"
 Runtime/Serialize/ScriptFields/SerializationCommands.cpp|  #include "Runtime/Mono/MonoManager.h"
+Platform/Metal/MetalDevice.cpp|#include "Runtime/GfxDevice/GfxDevice.h"
+Platform/Media/VideoBuffers.cpp|#include "Platform/ScriptRuntime/ScriptRuntime.h"
+Platform/Sound/SoundMixer.cpp|#include "Runtime/UI/Canvas.h"
+Runtime/Camera/CameraCulling.cpp|#include "Platform/Occlusion/OcclusionKit.h"
+Runtime/GameCode/PlayerLoop.cpp|#include "Runtime/Testing/LogCapture.h"
 Runtime/ScriptingAPI/Application.cpp|constexpr const char* kVersion = "5.1.3f1";
 Runtime/Misc/Player.cpp|    Load("mainData");
 Runtime/GameCode/LevelLoading.cpp|    FormatString("sharedassets%d.assets", index);
 Runtime/Streaming/AssetBundleManifest.cpp|    SetHideFlags(61);
 Runtime/Misc/Player.cpp|    return (object.GetHideFlags() & 4) != 0;
 Runtime/Mono/ScriptObjectQueries.cpp|const int kHideFlagHiddenFromQueries = 4;
+Runtime/UI/CanvasDrawing.cpp|constexpr int kCanvasHideFlags = 61;
 Runtime/Platform/iPhone/FrontEndEntryPoints.cpp|    return GetPlayerPause() == 2;
 CASES
 )
