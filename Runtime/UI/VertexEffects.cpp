@@ -79,17 +79,21 @@ void Shadow::ApplyShadow(VertexList* verts, Color32 color, int32_t start, int32_
     const int32_t needed = verts->get_Count() * 2;
     if (verts->get_Capacity() < needed)
         verts->set_Capacity(needed);
+    // The untouched sources go to the end in order; then each source's place
+    // takes its moved, tinted copy. Appending never touches [start, end), so
+    // this is the same list as appending and replacing vertex by vertex.
+    for (int32_t i = start; i < end; ++i)
+        verts->Add(verts->get_Item(i));
+    UIVertex* vertices = verts->_items->Data();
     for (int32_t i = start; i < end; ++i)
     {
-        UIVertex vertex = verts->get_Item(i);
-        verts->Add(vertex);
+        UIVertex& vertex = vertices[i];
         vertex.position.x += x;
         vertex.position.y += y;
         Color32 shadowColor = color;
         if (m_UseGraphicAlpha)
             shadowColor.a = uint8_t(int32_t(color.a) * int32_t(vertex.color.a) / 255);
         vertex.color = shadowColor;
-        verts->set_Item(i, vertex);
     }
 }
 
