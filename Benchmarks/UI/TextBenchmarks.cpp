@@ -2,10 +2,11 @@
 // generator answers from its last layout: the label scales the generated
 // vertices to canvas units and snaps them to the pixel grid, the outline adds
 // its four copies. Beside it, a plain loop that scales and offsets the same
-// vertices into a vector and writes the outline's copies.
+// vertices and writes each, with its four outline copies, straight into place.
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,35 +165,35 @@ void BM_PlainLoop_ScaleOffsetAndOutline(benchmark::State& state)
     const float offsetX = -0.3f, offsetY = 0.4f;
     const float distanceX = 1.0f, distanceY = -1.0f;
     const ColorRGBA32 color(0, 0, 0, 127);
-    std::vector<UIVertex> out;
-    out.reserve(generated.size() * 5);
+    const float signs[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    // Each vertex is read once and written once in each of its five final
+    // places: the four copies in their order, then the source.
+    const size_t n = generated.size();
+    const std::unique_ptr<UIVertex[]> out(new UIVertex[n * 5]);
     for (auto _ : state)
     {
-        out.clear();
-        for (UIVertex v : generated)
+        for (size_t i = 0; i < n; ++i)
         {
+            UIVertex v = generated[i];
             v.position.x = v.position.x * unitsPerPixel + offsetX;
             v.position.y = v.position.y * unitsPerPixel + offsetY;
             v.position.z *= unitsPerPixel;
-            out.push_back(v);
-        }
-        const size_t n = out.size();
-        const float signs[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-        for (int pass = 0; pass < 4; ++pass)
-            for (size_t i = n * pass; i < n * (pass + 1); ++i)
+            out[n * 4 + i] = v;
+            const ColorRGBA32 tint(color.r, color.g, color.b,
+                                   uint8_t(int(color.a) * int(v.color.a) / 255));
+            for (int pass = 0; pass < 4; ++pass)
             {
-                UIVertex v = out[i];
-                out.push_back(v);
-                v.position.x += distanceX * signs[pass][0];
-                v.position.y += distanceY * signs[pass][1];
-                v.color = ColorRGBA32(color.r, color.g, color.b,
-                                      uint8_t(int(color.a) * int(v.color.a) / 255));
-                out[i] = v;
+                UIVertex copy = v;
+                copy.position.x += distanceX * signs[pass][0];
+                copy.position.y += distanceY * signs[pass][1];
+                copy.color = tint;
+                out[n * size_t(pass) + i] = copy;
             }
-        benchmark::DoNotOptimize(out.data());
+        }
+        benchmark::DoNotOptimize(out.get());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(out.size()));
+    state.SetItemsProcessed(state.iterations() * int64_t(n * 5));
 }
 BENCHMARK(BM_PlainLoop_ScaleOffsetAndOutline);
 
