@@ -49,6 +49,8 @@ TEST_F(ScrollbarTest, StepsRoundTheStoredValueHalvesAwayFromZero)
     const Case cases[] = {
         {3, 0.7f, 0.5f, 0.5f},  {3, 0.75f, 1.0f, 0.5f}, {3, 0.2f, 0.0f, 0.5f},
         {5, 0.3f, 0.25f, 0.25f}, {1, 0.7f, 0.7f, 0.1f},  {0, 0.33f, 0.33f, 0.1f},
+        // 0.625 x 4 = 2.5 exactly: away from zero gives 3, not the even 2.
+        {5, 0.625f, 0.75f, 0.25f},
     };
     Scrollbar* bar = NewScrollbar();
     for (const Case& c : cases)
