@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/Shaders/Material.h"
@@ -51,8 +52,8 @@ void GraphicScene::TearDownScene()
 {
     if (m_Shaders == nullptr)
         return;
-    for (int id : m_Assets)
-        DestroyObjectImmediate(Object::IDToPointer(id));
+    for (auto it = m_Assets.rbegin(); it != m_Assets.rend(); ++it)
+        DestroyObjectImmediate(Object::IDToPointer(*it));
     m_Assets.clear();
     for (::Material* material : {GetDefaultCanvasMaterial(), GetDefaultCanvasTextMaterial()})
         if (material != nullptr)
@@ -171,6 +172,29 @@ TavixEngine::Texture2D* GraphicScene::NewTexture(int width, int height)
     auto* texture = New<TavixEngine::Texture2D>(width, height);
     m_Assets.push_back(TavixEngine::EngineSelf<::Texture2D>(texture).GetInstanceID());
     return texture;
+}
+
+TavixEngine::Texture2D* GraphicScene::PaintedTexture(
+    int width, int height, const std::function<TavixEngine::Color(int, int)>& paint)
+{
+    TavixEngine::Texture2D* texture = NewTexture(width, height);
+    auto* colors = System::ArrayOf<TavixEngine::Color>::New(width * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            (*colors)[y * width + x] = paint(x, y);
+    texture->SetPixels(colors);
+    texture->Apply();
+    return texture;
+}
+
+TavixEngine::Sprite* GraphicScene::NewSprite(TavixEngine::Texture2D* texture, TavixEngine::Rect rect,
+                                             TavixEngine::Vector4 border, float pixelsPerUnit)
+{
+    TavixEngine::Vector2 pivot{0.5f, 0.5f};
+    TavixEngine::Sprite* sprite = TavixEngine::SpriteInternalCalls::INTERNAL_CALL_Create(
+        texture, rect, pivot, pixelsPerUnit, 0, TavixEngine::SpriteMeshType::FullRect, border);
+    m_Assets.push_back(TavixEngine::EngineSelf<::Sprite>(sprite).GetInstanceID());
+    return sprite;
 }
 
 void GraphicTest::SetUp()

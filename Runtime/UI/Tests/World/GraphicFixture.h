@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "Runtime/ScriptingAPI/Canvas.h"
+#include "Runtime/ScriptingAPI/Color.h"
 #include "Runtime/ScriptingAPI/Material.h"
+#include "Runtime/ScriptingAPI/Sprite.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/UI/Canvas.h"
@@ -120,14 +123,22 @@ public:
     static bool Queued(Graphic* graphic);
     // A new material on the named shader of the scene, destroyed with it.
     TavixEngine::Material* NewMaterial(const char* shaderName);
-    // A new texture of that size, destroyed with the scene.
+    // A new readable ARGB32 texture of that size, destroyed with the scene.
     TavixEngine::Texture2D* NewTexture(int width, int height);
+    // A readable texture whose texel (x, y) has the colour the function gives.
+    TavixEngine::Texture2D* PaintedTexture(
+        int width, int height, const std::function<TavixEngine::Color(int, int)>& paint);
+    // A rectangle sprite of the texture, pivot in its middle, destroyed with
+    // the scene before the texture.
+    TavixEngine::Sprite* NewSprite(TavixEngine::Texture2D* texture, TavixEngine::Rect rect,
+                                   TavixEngine::Vector4 border = TavixEngine::Vector4{0, 0, 0, 0},
+                                   float pixelsPerUnit = 100.0f);
 
 private:
     static System::Object* AddScript(RectTransform* rect, ScriptingClassPtr klass);
 
     std::vector<int>& m_SceneObjects;
-    std::vector<int> m_Assets;  // destroyed after the fixture's game objects
+    std::vector<int> m_Assets;  // destroyed after the fixture's game objects, newest first
     ShaderAssetScope* m_Shaders = nullptr;
     GraphicsCapsScope* m_Caps = nullptr;
     GfxDevice* m_TestDevice = nullptr;

@@ -1,7 +1,5 @@
 #include "Runtime/UI/Tests/World/ImageFixture.h"
 
-#include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/UI/CanvasRenderer.h"
@@ -11,35 +9,6 @@ void ImageTest::SetUp()
     GraphicTest::SetUp();
     m_Canvas = &NewCanvas("Canvas");
     m_Root = RectOf(*m_Canvas);
-}
-
-void ImageTest::TearDown()
-{
-    // The images go before the sprites and textures they draw.
-    for (int id : m_GameObjects)
-        DestroyObjectImmediate(Object::IDToPointer(id));
-    m_GameObjects.clear();
-    for (auto it = m_Assets.rbegin(); it != m_Assets.rend(); ++it)
-        DestroyObjectImmediate(Object::IDToPointer(*it));
-    m_Assets.clear();
-    GraphicTest::TearDown();
-}
-
-TavixEngine::Texture2D* ImageTest::NewTexture(int width, int height)
-{
-    auto* texture = New<Texture2D>(width, height);
-    m_Assets.push_back(TavixEngine::EngineSelf<::Texture2D>(texture).GetInstanceID());
-    return texture;
-}
-
-TavixEngine::Sprite* ImageTest::NewSprite(Texture2D* texture, Rect rect, Vector4 border,
-                                          float pixelsPerUnit)
-{
-    Vector2 pivot{0.5f, 0.5f};
-    Sprite* sprite = TavixEngine::SpriteInternalCalls::INTERNAL_CALL_Create(
-        texture, rect, pivot, pixelsPerUnit, 0, TavixEngine::SpriteMeshType::FullRect, border);
-    m_Assets.push_back(TavixEngine::EngineSelf<::Sprite>(sprite).GetInstanceID());
-    return sprite;
 }
 
 TavixEngine::Sprite* ImageTest::AtlasSprite(float pixelsPerUnit)

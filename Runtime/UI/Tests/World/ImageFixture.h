@@ -29,13 +29,7 @@ public:
 
 protected:
     void SetUp() override;
-    void TearDown() override;
 
-    // A readable ARGB32 texture.
-    Texture2D* NewTexture(int width, int height);
-    // A rectangle sprite of the texture, pivot in its middle.
-    Sprite* NewSprite(Texture2D* texture, Rect rect, Vector4 border = Vector4{0, 0, 0, 0},
-                      float pixelsPerUnit = 100.0f);
     // The atlas sprite: pixels (32, 16) to (96, 48) of a 128 x 64 texture,
     // border (8, 4, 16, 8). Outer texture coordinates (0.25, 0.25, 0.75,
     // 0.75), inner (0.3125, 0.3125, 0.625, 0.625).
@@ -55,7 +49,4 @@ protected:
 
     ::Canvas* m_Canvas = nullptr;
     RectTransform* m_Root = nullptr;
-
-private:
-    std::vector<int> m_Assets;
 };

@@ -39,14 +39,8 @@ protected:
     template <typename Opaque>
     Texture2D* AlphaTexture(int size, Opaque opaque)
     {
-        Texture2D* texture = NewTexture(size, size);
-        auto* colors = System::ArrayOf<Color>::New(size * size);
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
-                (*colors)[y * size + x] = Color{1, 1, 1, opaque(x, y) ? 1.0f : 0.0f};
-        texture->SetPixels(colors);
-        texture->Apply();
-        return texture;
+        return PaintedTexture(size, size, [&](int x, int y)
+                              { return Color{1, 1, 1, opaque(x, y) ? 1.0f : 0.0f}; });
     }
     // Left half transparent, right half opaque.
     Texture2D* HalfTexture()

@@ -23,18 +23,6 @@ using Pixel = UIDevice::Pixel;
 class ImagePixelTest : public OnUIDevice<ImageTest>
 {
 protected:
-    // A readable texture whose texel (x, y) has the colour the function gives.
-    Texture2D* PaintedTexture(int width, int height, const std::function<Color(int, int)>& paint)
-    {
-        Texture2D* texture = NewTexture(width, height);
-        auto* colors = System::ArrayOf<Color>::New(width * height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                (*colors)[y * width + x] = paint(x, y);
-        texture->SetPixels(colors);
-        texture->Apply();
-        return texture;
-    }
     // Every pixel of the box against the expected colour (none: not checked):
     // exact inside, within 2 per channel next to an edge of the expected picture.
     void ExpectPicture(const std::vector<uint32_t>& pixels, int x0, int y0, int x1, int y1,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/GraphicRaycaster.h"
+#include "Runtime/UI/Image.h"
 #include "Runtime/UI/Mask.h"
 #include "Runtime/UI/Tests/World/GraphicFixture.h"
 #include "Runtime/UI/Tests/World/PointerInputFixture.h"
@@ -22,6 +24,7 @@ namespace
 using PointerScripts::Clickable;
 using TavixEngine::Color;
 using TavixEngine::UI::GraphicRaycaster;
+using TavixEngine::UI::Image;
 using TavixEngine::UI::Mask;
 using TavixEngine::UI::TouchInputModule;
 using Pixel = UIDevice::Pixel;
@@ -99,6 +102,24 @@ TEST_F(UITapTest, AGroupThatBlocksNoRaycastsLetsTheTouchReachTheCanvasBehind)
     group.SetBlocksRaycasts(false);
     Play({{1.1, "down 2 200 200", {"Behind enter", "Behind down"}},
           {1.2, "up 2", {"Behind up", "Behind click 1", "Behind exit"}}});
+}
+
+TEST_F(UITapTest, ATouchOnARoundButtonsTransparentCornerReachesTheImageBehind)
+{
+    ::Canvas& canvas = NewTapCanvas("Canvas", 0);
+    Button("Behind", canvas, 100, 100);
+    // An 8 by 8 disc, opaque inside its circle, over the raw image's middle.
+    auto* round = AddTo<Image>(NewUIRect("Round", RectOf(canvas), 150, 150, 80, 80));
+    AddTo<Clickable>(As<RectTransform>(round->get_transform()));
+    auto disc = [](int x, int y)
+    { return Color{1, 1, 1, std::hypot(x + 0.5f - 4, y + 0.5f - 4) <= 4 ? 1.0f : 0.0f}; };
+    round->set_sprite(NewSprite(PaintedTexture(8, 8, disc), TavixEngine::Rect{0, 0, 8, 8}));
+    round->set_hitAlphaThreshold(0.5f);
+    Start();
+    Play({{0.1, "down 1 155 155", {"Behind enter", "Behind down"}},
+          {0.2, "up 1", {"Behind up", "Behind click 1", "Behind exit"}},
+          {0.3, "down 2 190 190", {"Round enter", "Round down"}},
+          {0.4, "up 2", {"Round up", "Round click 1", "Round exit"}}});
 }
 
 class MaskPixelTest : public OnUIDevice<GraphicTest>
