@@ -2,6 +2,7 @@
 // thread's steps between them (events, behaviour messages, root motion, IK
 // callbacks, property writes).
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -153,15 +154,25 @@ bool AnimatorJobRecordsFitOnStack(size_t count)
 
 namespace
 {
-// Whether the animator lies below another animator of the list.
-bool IsBelowListedAnimator(const Animator& animator, const dynamic_array<Animator*>& list)
+// Splits the animators into those below no other animator of the list (in
+// list order, into top) and the rest; the transforms of the list are looked
+// up sorted, so each animator costs its depth times a binary search.
+void SplitBelowListedAnimators(const dynamic_array<Animator*>& list,
+                               dynamic_array<Animator*>& top, dynamic_array<Animator*>& below)
 {
-    const Transform* parent = animator.GetGameObject().GetTransform()->GetParent();
-    for (; parent != nullptr; parent = parent->GetParent())
-        for (const Animator* other : list)
-            if (other != &animator && other->GetGameObject().GetTransform() == parent)
-                return true;
-    return false;
+    dynamic_array<const Transform*> listed(kMemTempAlloc);
+    listed.reserve(list.size());
+    for (const Animator* animator : list)
+        listed.push_back(animator->GetGameObject().GetTransform());
+    std::sort(listed.begin(), listed.end());
+    for (Animator* animator : list)
+    {
+        bool isBelow = false;
+        const Transform* parent = animator->GetGameObject().GetTransform()->GetParent();
+        for (; parent != nullptr && !isBelow; parent = parent->GetParent())
+            isBelow = std::binary_search(listed.begin(), listed.end(), parent);
+        (isBelow ? below : top).push_back(animator);
+    }
 }
 
 struct AnimatorJobs
@@ -446,17 +457,17 @@ void SecondPass(const dynamic_array<Animator*>& list, float deltaTime, float uns
     // transform is written by two jobs at once.
     dynamic_array<Animator*> later(kMemTempAlloc);
     dynamic_array<Animator*> group(kMemTempAlloc);
+    dynamic_array<Animator*> rest(kMemTempAlloc);
     group.reserve(selected.size());
     later.reserve(selected.size());
-    for (Animator* animator : selected)
-        (IsBelowListedAnimator(*animator, selected) ? later : group).push_back(animator);
+    rest.reserve(selected.size());
+    SplitBelowListedAnimators(selected, group, later);
     records.Run(&AnimatorJobs::PrepareWrite, group, all);
     while (!later.empty())
     {
         group.clear();
-        dynamic_array<Animator*> rest(kMemTempAlloc);
-        for (Animator* animator : later)
-            (IsBelowListedAnimator(*animator, later) ? rest : group).push_back(animator);
+        rest.clear();
+        SplitBelowListedAnimators(later, group, rest);
         records.Run(&AnimatorJobs::PrepareWrite, group, all);
         later.swap(rest);
     }

@@ -329,8 +329,7 @@ bool BlendLayerValues(Evaluation& e, const Layer& layer)
         buffers.m_Values[0] = own;
     }
     ValueArray& held = *layer.blending.m_DynamicValuesBlending.Get();
-    CopyValuesUnmasked(e.defaults, held, mask);
-    CopyValuesMasked(wroteOutput ? *layer.direct : result, held, mask);
+    SelectValuesByMask(wroteOutput ? *layer.direct : result, e.defaults, held, mask);
     FillValueArrayMask(*layer.blending.m_DynamicValuesBlendingMask.Get(), true);
     return wroteOutput;
 }

@@ -415,6 +415,27 @@ void CopyValuesUnmasked(const ValueArray& from, ValueArray& to, const ValueArray
     CopyByFlag(from, to, mask, false);
 }
 
+void SelectValuesByMask(const ValueArray& masked, const ValueArray& unmasked, ValueArray& to,
+                        const ValueArrayMask& mask)
+{
+    auto select = [](auto* target, const auto* set, const auto* clear, const bool* flags,
+                     uint32_t count)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            target[i] = flags[i] ? set[i] : clear[i];
+    };
+    select(to.m_IntValues.Get(), masked.m_IntValues.Get(), unmasked.m_IntValues.Get(),
+           mask.m_IntValues.Get(), to.m_IntCount);
+    select(to.m_FloatValues.Get(), masked.m_FloatValues.Get(), unmasked.m_FloatValues.Get(),
+           mask.m_FloatValues.Get(), to.m_FloatCount);
+    select(to.m_PositionValues.Get(), masked.m_PositionValues.Get(),
+           unmasked.m_PositionValues.Get(), mask.m_PositionValues.Get(), to.m_PositionCount);
+    select(to.m_QuaternionValues.Get(), masked.m_QuaternionValues.Get(),
+           unmasked.m_QuaternionValues.Get(), mask.m_QuaternionValues.Get(), to.m_QuaternionCount);
+    select(to.m_ScaleValues.Get(), masked.m_ScaleValues.Get(), unmasked.m_ScaleValues.Get(),
+           mask.m_ScaleValues.Get(), to.m_ScaleCount);
+}
+
 ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant& constant,
                                      memory::Allocator& allocator)
 {

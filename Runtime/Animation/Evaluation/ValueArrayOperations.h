@@ -64,6 +64,10 @@ void CopyValuesByMapReverse(const ValueArrayConstant& sourceConstant, const Valu
 // Values whose flag is set (clear); counts from the destination.
 void CopyValuesMasked(const ValueArray& from, ValueArray& to, const ValueArrayMask& mask);
 void CopyValuesUnmasked(const ValueArray& from, ValueArray& to, const ValueArrayMask& mask);
+// to = masked where the flag is set, else unmasked, in one pass; counts from
+// the destination.
+void SelectValuesByMask(const ValueArray& masked, const ValueArray& unmasked, ValueArray& to,
+                        const ValueArrayMask& mask);
 
 ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant& constant,
                                      memory::Allocator& allocator);

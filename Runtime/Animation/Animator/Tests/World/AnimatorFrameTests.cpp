@@ -190,10 +190,11 @@ protected:
         DestroyJobQueue();
     }
 
-    // A clip scaling "Panel" through the samples, 60 per second.
-    AnimationClip* ScaleClip(const std::vector<float>& samples, bool loop = false)
+    // A clip scaling "Panel" (or the path) through the samples, 60 per second.
+    AnimationClip* ScaleClip(const std::vector<float>& samples, bool loop = false,
+                             const char* path = "Panel")
     {
-        AnimationClip* clip = Clip({TransformClipCurve(PathID("Panel"), kBindScale)});
+        AnimationClip* clip = Clip({TransformClipCurve(PathID(path), kBindScale)});
         std::vector<float> values;
         for (float s : samples)
             values.insert(values.end(), {s, s, s});
@@ -537,6 +538,25 @@ TEST_F(AnimatorFrameTest, JobRecordsLeaveTheStackAbove124Animators)
     Frame();
     for (Animator* animator : animators)
         ASSERT_NEAR(Panel(*animator).GetLocalScale().x, 2.0f / 15.0f, 1e-4f);
+}
+
+TEST_F(AnimatorFrameTest, AnAnimatorBelowAnotherWritesAfterIt)
+{
+    // The outer animator scales its grandchild to 0.25, the animator of the
+    // child between them scales the same transform to 0.75. The inner one
+    // joins the list first, yet writes in the later group.
+    GameObject& outer = NewGameObject("outer");
+    Transform& inner = NewChild("Panel", *outer.GetTransform());
+    Transform& shared = NewChild("Panel", inner);
+    AddAnimator(inner.GetGameObject(), OneState(ScaleClip({0.75f, 0.75f}, true)));
+    AddAnimator(outer, OneState(ScaleClip({0.25f, 0.25f}, true, "Panel/Panel")));
+    ASSERT_EQ(GetAnimatorManager().GetAnimators().size(), 2u);
+    ASSERT_EQ(GetAnimatorManager().GetAnimators()[0]->GetGameObject().GetTransform(), &inner);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Frame();
+        EXPECT_EQ(shared.GetLocalScale(), Vector3f(0.75f, 0.75f, 0.75f)) << frame;
+    }
 }
 
 // Run under the thread sanitizer: animators sharing a controller evaluate and
