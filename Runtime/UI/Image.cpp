@@ -4,6 +4,7 @@
 
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/ManagedChecks.h"
 #include "Runtime/ScriptingAPI/Mathf.h"
 #include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
@@ -650,6 +651,10 @@ bool Image::IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera)
 
     const Rect t = active->get_textureRect();
     Texture2D* texture = active->get_texture();
+    // A sprite whose texture is gone (destroyed, or missing from its file) has
+    // nothing to sample: the scripts see the null reference they would read.
+    if (texture == nullptr)
+        ThrowManagedException(New<System::NullReferenceException>());
     const float u = Mathf::Lerp(t.m_XMin, t.m_XMin + t.m_Width, p.x / t.m_Width) /
                     float(texture->get_width());
     const float v = Mathf::Lerp(t.m_YMin, t.m_YMin + t.m_Height, p.y / t.m_Height) /

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/UI/GraphicRaycaster.h"
@@ -162,6 +164,19 @@ TEST_F(ImageHitTest, AnUnreadableTextureLogsAnErrorAndHits)
         "scripts. You can make the texture readable in the Texture Import Settings. Make the "
         "texture readable, or raise the threshold to 1 to hit the whole rectangle.");
     EXPECT_TRUE(Hits(image, 5, 20));
+}
+
+TEST_F(ImageHitTest, ASpriteWhoseTextureIsGoneRaisesANullReferenceInsteadOfCrashing)
+{
+    Texture2D* texture = HalfTexture();
+    Image* image = NewImage("Image", 40, 40);
+    image->set_sprite(WholeSprite(texture));
+    image->set_hitAlphaThreshold(0.5f);
+    const Vector2 point = ScreenPoint(image, 30, 20);
+    DestroyObjectImmediate(&TavixEngine::EngineSelf<::Object>(texture));
+    EXPECT_EQ(ScriptingAPITests::ThrownWithMessage(
+                  [&] { image->IsRaycastLocationValid(point, nullptr); }),
+              (std::pair<std::string, std::string>{"NullReferenceException", ""}));
 }
 
 TEST_F(ImageHitTest, AnOverrideSpriteWithoutAMainSpriteHitsEverywhere)
