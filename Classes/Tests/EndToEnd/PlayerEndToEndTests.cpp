@@ -1182,9 +1182,10 @@ TEST_F(PlayerEndToEnd, TheBoardSamplesScreenshotEqualsTheReviewedPicture)
 
 // The hello sample's second scene on a 320 x 480 screen: its overlay canvas
 // shows the 200 x 200 orange quad its script sets through the canvas renderer
-// at the screen's centre, and a raw image in its lower left corner. A screenshot of the frame drawn headless and one of
-// the window on X11 in a virtual display server hold the same pixels there
-// and on the quad's sides, which show the background.
+// at the screen's centre, a raw image in its lower left corner and a radially
+// filled image in its lower right corner. A screenshot of the frame drawn
+// headless and one of the window on X11 in a virtual display server hold the
+// same pixels there and on the quad's sides, which show the background.
 TEST_F(PlayerEndToEnd, TheCanvasQuadLooksTheSameHeadlessAndInAWindowOnX11)
 {
     if (TAVIX_HAVE_XVFB == 0)
@@ -1239,5 +1240,13 @@ TEST_F(PlayerEndToEnd, TheCanvasQuadLooksTheSameHeadlessAndInAWindowOnX11)
             if (pixel(shots[0], x, y) != pixel(shots[1], x, y) && failures++ < 10)
                 ADD_FAILURE() << "raw image pixel " << x << ", " << y;
     EXPECT_NE(pixel(shots[0], 48, 432), pixel(shots[0], 8, 472)) << "no raw image";
+    // The dial covers [240, 304) x [400, 464), filled clockwise from the top to
+    // 0.7: its right half is the tile's, its upper left corner is not filled.
+    for (int y = 400; y < 464; ++y)
+        for (int x = 272; x < 304; ++x)
+            if (pixel(shots[0], x, y) != pixel(shots[1], x, y) && failures++ < 10)
+                ADD_FAILURE() << "dial pixel " << x << ", " << y;
+    EXPECT_EQ(pixel(shots[0], 290, 450), pixel(shots[0], 48, 432)) << "no dial";
+    EXPECT_NE(pixel(shots[0], 244, 404), pixel(shots[0], 290, 450)) << "the dial is not cut";
     EXPECT_EQ(failures, 0);
 }
