@@ -104,9 +104,10 @@ public:
         m_Shader->SetScriptData(EngineString(text.c_str()), false);
         GetBuiltinResourceManager().InitializeResources();
     }
+    // The shared material made with the shader goes too.
     ~BuiltinGUITextureShader()
     {
-        GUITexture::CleanupClass();
+        DestroyGUITextureMaterial();
         GetBuiltinResourceManager().UnloadAllResources();
         if (m_OwnsPersistentManager)
             DestroyPersistentManager();
