@@ -95,6 +95,10 @@ public:
     ~OutlinedLabel()
     {
         DestroyObjectImmediate(m_Root);
+        // The generators' native layouts, as their finalizers would.
+        for (TE::TextGenerator* generator : {m_Text->m_TextCache, m_Text->m_TextCacheForLayout})
+            if (generator != nullptr)
+                generator->Dispose();
         DestroySingleObject(m_Font);
         CleanupBuiltinTextures();
         GetDelayedCallManager().ClearAll();

@@ -59,6 +59,12 @@ void TextTest::SetUp()
 void TextTest::TearDown()
 {
     m_Fonts.DestroyAll();
+    // Without fonts the texts generate nothing more.
+    for (Text* text : m_Texts)
+        for (TavixEngine::TextGenerator* generator : {text->m_TextCache, text->m_TextCacheForLayout})
+            if (generator != nullptr)
+                generator->Dispose();
+    m_Texts.clear();
     GraphicTest::TearDown();
 }
 
@@ -72,5 +78,6 @@ TavixEngine::UI::Text* TextTest::NewText(const char* name, TavixEngine::Font* fo
     if (font != nullptr && !font->get_dynamic())
         label->set_fontSize(font->get_fontSize());  // one pixel a unit
     label->set_text(System::String::New(text));
+    m_Texts.push_back(label);
     return label;
 }

@@ -43,4 +43,9 @@ protected:
     RectTransform* m_Root = nullptr;
     ::Canvas* m_Canvas = nullptr;
     TextFonts m_Fonts;
+
+private:
+    // Their generators' native layouts are freed at the end, as the
+    // generators' finalizers would.
+    std::vector<Text*> m_Texts;
 };
