@@ -19,6 +19,8 @@
 struct BenchmarkDevice
 {
     static constexpr int kQuads = 8;
+    static constexpr int kDisplayWidth = 8;
+    static constexpr int kDisplayHeight = 4;
 
     GfxDeviceGLES* device = nullptr;
     VertexBuffer* quads = nullptr;
@@ -38,7 +40,7 @@ struct BenchmarkDevice
         SetConsolePrintCallback([](ConsoleKind, const char*, va_list) { return 0; });
         device = CreateGfxDeviceGLES(kGLContextLevelESHighest);
         SetConsolePrintCallback(nullptr);
-        if (device == nullptr || !device->CreateOffscreenDisplay(8, 4))
+        if (device == nullptr || !device->CreateOffscreenDisplay(kDisplayWidth, kDisplayHeight))
             return Fail(state, "no device");
         SetGfxDevice(device);
 

@@ -42,6 +42,8 @@ namespace
 constexpr int kSprites = 2000;
 constexpr int kColumns = 50;
 constexpr float kSpacing = 0.4f;
+constexpr int kDisplayWidth = BenchmarkDevice::kDisplayWidth;
+constexpr int kDisplayHeight = BenchmarkDevice::kDisplayHeight;
 
 // 2,000 sprites of 16 x 16 pixels at 100 pixels per unit in a 50 x 40 grid.
 Vector3f SpritePosition(int i)
@@ -81,7 +83,7 @@ struct SpriteFrameScene
         previousTime = GetManagerPtrFromContext(kTimeManagerSlot);
         time = NewObjectOfClass<TimeManager>();
         SetManagerInContext(kTimeManagerSlot, time);
-        GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 8.0f, 4.0f));
+        GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, float(kDisplayWidth), float(kDisplayHeight)));
         material = Material::CreateMaterial(shaders->Add(BuiltinShaderText("Sprites-Default.shader")), 0);
         for (int t = 0; t < textureCount; ++t)
         {
@@ -238,7 +240,10 @@ void BM_HandWrittenGL_SpriteFrame(benchmark::State& state)
     uint32_t draws = 0;
     auto frame = [&]
     {
-        // The camera's clear and the sprite shader's blending.
+        // The camera's viewport (the whole 8 x 4 display: without it the
+        // context's viewport is empty and the driver draws nothing), its clear
+        // and the sprite shader's blending.
+        glViewport(0, 0, kDisplayWidth, kDisplayHeight);
         glClearColor(0.19f, 0.3f, 0.47f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_BLEND);

@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/SpriteRenderer.h"
 
+#include <algorithm>
+
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Streaming/ResourceManager.h"
+#include "Runtime/Utilities/DynamicArray.h"
 
 TAVIX_IMPLEMENT_CLASS(SpriteRenderer);
 
@@ -58,11 +61,6 @@ Sprite* DrawableSprite(PPtr<Sprite> reference)
         return nullptr;
     const SpriteRenderData& data = sprite->GetRenderData();
     return data.vertices.empty() || data.indices.empty() ? nullptr : sprite;
-}
-
-Sprite* DrawableSprite(const BatchInstanceData& entry)
-{
-    return DrawableSprite(static_cast<SpriteRenderer*>(entry.renderer)->GetSprite());
 }
 }  // namespace
 
@@ -183,8 +181,13 @@ uint32_t SpriteRenderer::GetVertexChannelMask(const ChannelAssigns& channels)
 
 uint32_t SpriteRenderer::GetVertexColor() const
 {
+    return GetVertexColor(GetActiveColorSpace() == kLinearColorSpace);
+}
+
+uint32_t SpriteRenderer::GetVertexColor(bool linear) const
+{
     ColorRGBA color = m_Color;
-    if (GetActiveColorSpace() == kLinearColorSpace)
+    if (linear)
         color = ColorRGBA(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g),
                           GammaToLinearSpace(color.b), color.a);
     ColorRGBA32 bytes;
@@ -239,12 +242,24 @@ void SpriteRenderer::Render(int, const ChannelAssigns& channels)
 
 void SpriteRenderer::RenderBatch(const BatchDescription& batch, const ChannelAssigns& channels)
 {
+    // Each renderer is read once here, its sprite resolved and its colour
+    // converted; the runs draw from this list.
+    dynamic_array<RunItem> items(kMemTempAlloc);
+    items.resize_uninitialized(size_t(std::max(batch.count, 0)));
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+    for (int i = 0; i < batch.count; ++i)
+    {
+        const auto& renderer = *static_cast<const SpriteRenderer*>(batch.instances[i].renderer);
+        Sprite* sprite = DrawableSprite(renderer.GetSprite());
+        items[size_t(i)] = RunItem{sprite, sprite != nullptr ? renderer.GetVertexColor(linear) : 0};
+    }
+
     // Sprite runs are always merged, whatever the description's flag says.
     int start = 0;
     uint32_t indexCount = 0, vertexCount = 0;
     for (int i = 0; i < batch.count;)
     {
-        const Sprite* sprite = DrawableSprite(batch.instances[i]);
+        const Sprite* sprite = items[size_t(i)].sprite;
         if (sprite == nullptr)
         {
             ++i;
@@ -261,23 +276,24 @@ void SpriteRenderer::RenderBatch(const BatchDescription& batch, const ChannelAss
         else if (indexCount == 0)
         {
             // Larger than a batch: drawn alone.
-            DrawSpriteRun(batch.instances + i, 1, indices, vertices, channels);
+            DrawSpriteRun(batch.instances + i, &items[size_t(i)], 1, indices, vertices, channels);
             start = ++i;
         }
         else
         {
-            DrawSpriteRun(batch.instances + start, i - start, indexCount, vertexCount, channels);
+            DrawSpriteRun(batch.instances + start, &items[size_t(start)], i - start, indexCount, vertexCount,
+                          channels);
             start = i;
             indexCount = vertexCount = 0;
         }
     }
     if (start < batch.count && indexCount > 0)
-        DrawSpriteRun(batch.instances + start, batch.count - start, indexCount, vertexCount,
-                      channels);
+        DrawSpriteRun(batch.instances + start, &items[size_t(start)], batch.count - start, indexCount,
+                      vertexCount, channels);
 }
 
-void SpriteRenderer::DrawSpriteRun(const BatchInstanceData* entries, int count, uint32_t indexCount,
-                                   uint32_t vertexCount, const ChannelAssigns& channels)
+void SpriteRenderer::DrawSpriteRun(const BatchInstanceData* entries, const RunItem* items, int count,
+                                   uint32_t indexCount, uint32_t vertexCount, const ChannelAssigns& channels)
 {
     if (indexCount == 0 || vertexCount == 0)
         return;
@@ -294,15 +310,14 @@ void SpriteRenderer::DrawSpriteRun(const BatchInstanceData* entries, int count, 
         return;
     for (int i = 0; i < count; ++i)
     {
-        Sprite* sprite = DrawableSprite(entries[i]);
+        Sprite* sprite = items[i].sprite;
         if (sprite == nullptr)
             continue;
         sprite->SetWorkerFence(fence);
         const SpriteRenderData& data = sprite->GetRenderData();
-        const auto* renderer = static_cast<const SpriteRenderer*>(entries[i].renderer);
         device.DynamicBatchSprite(&entries[i].worldMatrix, data.vertices.data(),
                                   uint32_t(data.vertices.size()), data.indices.data(),
-                                  uint32_t(data.indices.size()), renderer->GetVertexColor());
+                                  uint32_t(data.indices.size()), items[i].color);
     }
     device.EndDynamicBatching(0);
     device.InsertCommandFence();

@@ -63,11 +63,22 @@ public:
     // The tint as the vertices carry it (linearised in linear colour space).
     uint32_t GetVertexColor() const;
 
-    // Draws entries [0, count) as one dynamic batch of the given totals.
-    static void DrawSpriteRun(const BatchInstanceData* entries, int count, uint32_t indexCount,
-                              uint32_t vertexCount, const ChannelAssigns& channels);
+    // What a batch draws of one entry: its drawable sprite (null when it
+    // draws nothing) and its vertex colour.
+    struct RunItem
+    {
+        Sprite* sprite;
+        uint32_t color;
+    };
+    // Draws entries [0, count) as one dynamic batch of the given totals;
+    // items[i] belongs to entry i.
+    static void DrawSpriteRun(const BatchInstanceData* entries, const RunItem* items, int count,
+                              uint32_t indexCount, uint32_t vertexCount, const ChannelAssigns& channels);
 
 private:
+    // The tint for a known colour space: a run asks for the space once.
+    uint32_t GetVertexColor(bool linear) const;
+
     PPtr<Sprite> m_Sprite;
     ColorRGBA m_Color{1, 1, 1, 1};
 };

@@ -172,6 +172,10 @@ void SortPassEntries(dynamic_array<Entry>& entries, const RenderNodeList& nodes,
 {
     const RenderLoopSortContext context{nodes.data(), !HiddenSurfaceRemovalGPU()};
     const Less less = opaque ? opaqueLess : transparentLess;
-    std::sort(entries.begin(), entries.end(),
-              [&](const Entry& a, const Entry& b) { return less(context, a, b); });
+    const auto ordered = [&](const Entry& a, const Entry& b) { return less(context, a, b); };
+    // The orders are total (they end on the node index), so entries that
+    // already stand in order are the sorted list: a scene whose order did not
+    // change costs one comparison per entry instead of a sort.
+    if (!std::is_sorted(entries.begin(), entries.end(), ordered))
+        std::sort(entries.begin(), entries.end(), ordered);
 }

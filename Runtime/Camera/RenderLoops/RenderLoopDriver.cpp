@@ -10,8 +10,27 @@
 
 namespace
 {
+// The shader and queue of the last material met: renderers that share a
+// material (as sprites of one atlas do) resolve them once per loop.
+struct ResolvedMaterial
+{
+    const Material* material = nullptr;
+    Shader* shader = nullptr;
+    int queue = 0;
+
+    void Resolve(const Material& other)
+    {
+        if (material == &other)
+            return;
+        material = &other;
+        shader = other.GetShader();
+        queue = other.GetActualRenderQueue();
+    }
+};
+
 // Splits one visible node into render nodes, one per material slot.
-void AddRenderNodes(RenderLoop& loop, const VisibleNode& visible, Shader* replacement, int replacementTag)
+void AddRenderNodes(RenderLoop& loop, const VisibleNode& visible, Shader* replacement, int replacementTag,
+                    ResolvedMaterial& resolved)
 {
     BaseRenderer& renderer = *visible.renderer;
     if (renderer.GetCastShadows() == 3)
@@ -29,7 +48,8 @@ void AddRenderNodes(RenderLoop& loop, const VisibleNode& visible, Shader* replac
         Material* material = renderer.GetMaterialID(i);
         if (material == nullptr)
             material = Material::GetSharedInternalMaterial();
-        Shader* shader = material->GetShader();
+        resolved.Resolve(*material);
+        Shader* shader = resolved.shader;
         int subShader = -1;
         int queue;
         if (replacement != nullptr)
@@ -45,7 +65,7 @@ void AddRenderNodes(RenderLoop& loop, const VisibleNode& visible, Shader* replac
             shader = replacement;
         }
         else
-            queue = material->GetActualRenderQueue();
+            queue = resolved.queue;
 
         RenderNodeData& node =
             PushBackRenderNode(queue <= kRenderQueueOpaqueLast ? loop.opaque : loop.transparent);
@@ -107,8 +127,9 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results,
 
     Shader* replacement = static_cast<Shader*>(results.replacementShader);
     loop.Prepare(callerFlag, replacement != nullptr);
+    ResolvedMaterial resolved;
     for (const VisibleNode& node : results.visibleNodes)
-        AddRenderNodes(loop, node, replacement, results.replacementTag);
+        AddRenderNodes(loop, node, replacement, results.replacementTag, resolved);
 
     // The devices write sRGB by their target's format: nothing to switch.
     loop.queueStart = 0;

@@ -369,11 +369,13 @@ TEST_F(SpriteRendererTest, BatchedVerticesArePlacedOnTheCPUAndFenced)
     {
         SpriteRenderer& renderer = NewRenderer();
         renderer.SetSprite(PPtr<Sprite>(&quad));
-        renderer.SetColor(ColorRGBA(0, 0, 1, 1));
+        renderer.SetColor(i == 0 ? ColorRGBA(0, 0, 1, 1) : ColorRGBA(0.5f, 0.5f, 0.5f, 0.5f));
         Matrix4x4f matrix;
         matrix.SetTranslate(Vector3f(10.0f * float(i + 1), 0, 0));
         entries.push_back({matrix, &renderer, 0, 0});
     }
+    // Each sprite's vertices carry its own tint, linearised in linear space.
+    UseColorSpace(kLinearColorSpace);
     const ChannelAssigns channels = PassChannels(false, false);
     m_Device.ClearCalls();
     entries[0].renderer->RenderBatch({entries.data(), 2, true}, channels);
@@ -402,7 +404,9 @@ TEST_F(SpriteRendererTest, BatchedVerticesArePlacedOnTheCPUAndFenced)
                 sizeof(vertices));
     EXPECT_EQ(vertices[0].x, 9.5f);
     EXPECT_EQ(vertices[5].x, 20.5f);
-    EXPECT_EQ(vertices[7].color, ColorRGBA32(0, 0, 255, 255).AsUInt32());
+    EXPECT_EQ(vertices[3].color, ColorRGBA32(0, 0, 255, 255).AsUInt32());
+    EXPECT_EQ(vertices[4].color, ColorRGBA32(55, 55, 55, 128).AsUInt32());
+    EXPECT_EQ(vertices[7].color, ColorRGBA32(55, 55, 55, 128).AsUInt32());
     uint16_t indices[12];
     std::memcpy(indices, m_Device.NullGfxDevice::BeginIndexBufferWrite(vbo.GetIndexBuffer(), 0, sizeof(indices)),
                 sizeof(indices));
