@@ -43,15 +43,11 @@ function(tavix_whole_now target)
     -Wl,--whole-archive ${archives} -Wl,--no-whole-archive ${ARGN})
 endfunction()
 
-# tavix_test_code(<target>): test, benchmark and fuzz replay code is built for
-# a quick build, since it is most of what a cold build compiles. In the default
-# configuration it has line tables only (-g1: sanitizer reports and stack
-# traces keep file and line), and test and replay code is not optimised (the
-# engine code it calls is); the engine's libraries keep -O2 and full debugging
-# information. OPTIMISED keeps -O2 (benchmarks).
+# tavix_test_code(<target>): test and fuzz replay code is not optimised in the
+# default configuration (the engine code it calls is): it is most of what a cold
+# build compiles. OPTIMISED keeps -O2 (benchmarks).
 function(tavix_test_code target)
   cmake_parse_arguments(A "OPTIMISED" "" "" ${ARGN})
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   if(NOT A_OPTIMISED)
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
   endif()
@@ -77,6 +73,7 @@ function(tavix_test_pch target)
 endfunction()
 
 function(tavix_test_pch_now target)
+  tavix_unity(${target})
   get_target_property(libs ${target} LINK_LIBRARIES)
   if("PkgConfig::SDL2" IN_LIST libs)
     target_precompile_headers(${target} PRIVATE ${TAVIX_TEST_PCH_HEADERS})
@@ -98,6 +95,116 @@ function(tavix_test_pch_skip target)
         PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
+endfunction()
+
+# Test sources are compiled in batches: one generated file includes up to
+# TAVIX_UNITY_BATCH sources of the same folder, so the test framework's and the
+# engine's headers are parsed once per batch instead of once per source (that
+# parsing is most of a test source's compile time). The generated files name
+# the sources relative to the root, so that every clone's batches are the same
+# text and share the compiler cache. Configure with -DTAVIX_UNITY=OFF to
+# compile each source alone. A batched source must not define a name that
+# another source of its folder defines too (in an unnamed namespace as well);
+# the sources below do and are compiled alone.
+set(TAVIX_UNITY_BATCH 8)
+set(TAVIX_UNITY_ALONE
+  Classes/Tests/ControllerDisplayTests.cpp
+  Runtime/Animation/Controller/Tests/LayerEvaluationTests.cpp
+  Runtime/Animation/Controller/Tests/StateMachineTests.cpp
+  Runtime/Animation/Evaluation/Tests/ValueArrayTests.cpp
+  Runtime/Animation/Legacy/Tests/World/LegacyAnimationComponentTests.cpp
+  Runtime/Animation/Legacy/Tests/World/LegacyAnimationScriptTests.cpp
+  Runtime/GfxDevice/GLES/Tests/ShaderProgramGLESTests.cpp
+  Runtime/Graphics/Mesh/Tests/VertexDataTests.cpp
+  Runtime/Graphics/Tests/CommandBufferTests.cpp
+  Runtime/Graphics/Tests/TempRenderTexturePoolTests.cpp
+  Runtime/ParticleSystem/Tests/ParticleLookAndMotionTests.cpp
+  Runtime/Scripting/Tests/ScriptClassTableTests.cpp
+  Runtime/ScriptingAPI/Tests/MathfTests.cpp
+  Runtime/ScriptingAPI/Tests/SystemInfoTests.cpp
+  Runtime/ScriptingAPI/Tests/World/CameraTests.cpp
+  Runtime/ScriptingAPI/Tests/World/EngineObjectTests.cpp
+  Runtime/ScriptingAPI/Tests/World/MatchmakingTests.cpp
+  Runtime/ScriptingAPI/Tests/World/MeshBindingTests.cpp
+  Runtime/ScriptingAPI/Tests/World/ParticleSystemBindingTests.cpp
+  Runtime/ScriptingAPI/Tests/World/RectTransformBindingTests.cpp
+  Runtime/ScriptingAPI/Tests/World/RendererBindingTests.cpp
+  Runtime/ScriptingAPI/Tests/World/ResourceBindingTests.cpp
+  Runtime/ScriptingAPI/Tests/World/TextGeneratorBindingTests.cpp
+  Runtime/ScriptingAPI/Tests/World/TextMeshBindingTests.cpp
+  Runtime/ScriptingAPI/Tests/World/TimeRandomDebugTests.cpp
+  Runtime/ScriptingAPI/Tests/iOSServicesTests.cpp
+  Runtime/Serialize/ScriptFields/Tests/StreamedScriptFieldTests.cpp
+  Runtime/Serialize/Tests/TypeTreeReadTransferTests.cpp
+  Runtime/Shaders/Tests/MaterialTests.cpp
+  Runtime/Shaders/Tests/PassApplicationTests.cpp
+  Runtime/Shaders/Tests/ShaderAssetTestSupport.cpp
+  Runtime/Shaders/Tests/ShaderAssetTests.cpp
+  Runtime/Shaders/Tests/ShaderBuilderTests.cpp
+  Runtime/Streaming/Tests/AssetBundleTests.cpp
+  Runtime/UI/Tests/EventRecordTests.cpp
+  Runtime/Utilities/Tests/SharedUtilitiesTests.cpp
+  )
+
+# tavix_unity(<target>): replaces the target's batchable sources by batches.
+function(tavix_unity target)
+  if(NOT TAVIX_UNITY)
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(srcdir ${target} SOURCE_DIR)
+  get_target_property(bindir ${target} BINARY_DIR)
+  # The target's list is rewritten rather than its sources marked: a source's
+  # properties are shared by every target of its folder.
+  set(keys)
+  set(kept)
+  foreach(src ${srcs})
+    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${srcdir} OUTPUT_VARIABLE abs)
+    cmake_path(RELATIVE_PATH abs BASE_DIRECTORY ${TAVIX_ROOT} OUTPUT_VARIABLE rel)
+    if(NOT rel MATCHES "\\.cpp$" OR rel MATCHES "^\\.\\." OR rel IN_LIST TAVIX_UNITY_ALONE)
+      list(APPEND kept ${abs})
+      continue()
+    endif()
+    cmake_path(GET rel PARENT_PATH dir)
+    string(MAKE_C_IDENTIFIER "${dir}" key)
+    list(APPEND keys ${key})
+    list(APPEND rel_${key} ${rel})
+    list(APPEND src_${key} ${abs})
+  endforeach()
+  list(REMOVE_DUPLICATES keys)
+  foreach(key ${keys})
+    list(LENGTH rel_${key} count)
+    if(count LESS 2)
+      list(APPEND kept ${src_${key}})
+      continue()
+    endif()
+    list(SORT rel_${key})
+    # Batches of nearly equal size.
+    math(EXPR batches "(${count} + ${TAVIX_UNITY_BATCH} - 1) / ${TAVIX_UNITY_BATCH}")
+    math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+    set(first 0)
+    while(first LESS count)
+      list(SUBLIST rel_${key} ${first} ${size} members)
+      set(text "")
+      set(gtest "")
+      foreach(rel ${members})
+        file(STRINGS ${TAVIX_ROOT}/${rel} uses REGEX "^#include <gtest/gtest.h>" LIMIT_COUNT 1)
+        if(uses)
+          set(gtest "#include <gtest/gtest.h>\n")
+        endif()
+        string(APPEND text "#include \"${rel}\"\n")
+      endforeach()
+      set(unity ${bindir}/${target}.unity/${key}_${first}.cpp)
+      file(CONFIGURE OUTPUT ${unity} CONTENT "// Generated by tavix_unity (cmake/TavixTargets.cmake).\n${gtest}${text}" @ONLY)
+      list(APPEND kept ${unity})
+      # gcc warns about a test fixture in an unnamed namespace of an included
+      # file, which is what each source of a batch is.
+      set_source_files_properties(${unity} TARGET_DIRECTORY ${target} PROPERTIES
+        COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+      math(EXPR first "${first} + ${size}")
+    endwhile()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept})
 endfunction()
 
 # tavix_area(<name> DIRS <folders relative to the root> DEPS <libraries>
