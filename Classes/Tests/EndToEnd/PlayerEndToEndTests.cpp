@@ -26,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Testing/LoopbackHttpServer.h"
@@ -334,6 +335,20 @@ protected:
                           Quoted(bundle.string()) + " --library " +
                           Quoted((m_Folder / "Library").string()) + " --prefs " +
                           Quoted((m_Folder / "prefs").string()) + " " + options);
+    }
+
+    // The board sample built and played headless on a 256 x 256 screen for
+    // frames frames, frame shotFrame saved as shot.
+    PlayerRun PlayBoard(int frames, int shotFrame, const fs::path& shot)
+    {
+        PlayerRun built = Build(TAVIX_BOARD_SAMPLE, m_Folder / "Board" / "Data");
+        EXPECT_EQ(built.exitCode, 0) << built.Tail();
+        PlayerRun run = Play(m_Folder / "Board", "--headless --size 256x256 --frames " + std::to_string(frames) +
+                                                     " --screenshot " + std::to_string(shotFrame) + ":" +
+                                                     Quoted(shot.string()));
+        EXPECT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_TRUE(run.Starting({"Failed to"}).empty()) << run.Tail();
+        return run;
     }
 
     fs::path m_Folder;
@@ -1142,42 +1157,77 @@ std::vector<uint8_t> ReadPngPixels(const fs::path& path, uint32_t& width, uint32
 }
 }  // namespace
 
-// The board sample made by the data builder and played headless on a 256 x 256
-// screen: the screenshot of frame 2 equals the reviewed picture, exactly inside
-// the tiles and the gaps and within 2 on the rows and columns of tile edges.
-TEST_F(PlayerEndToEnd, TheBoardSamplesScreenshotEqualsTheReviewedPicture)
+// The board sample on a 256 x 256 screen: pixels differing from the reviewed
+// picture by more than 2 on the rows and columns of tile edges or at all
+// elsewhere, as (x, y) from the top left; an empty list for a frame equal to it.
+struct BoardFrame
+{
+    std::vector<std::pair<uint32_t, uint32_t>> differing;
+    bool read = false;
+};
+
+BoardFrame CompareWithReviewedBoard(const fs::path& shot)
 {
     const fs::path sample = fs::path(TAVIX_BOARD_SAMPLE).parent_path();
-    PlayerRun built = Build(TAVIX_BOARD_SAMPLE, m_Folder / "Board" / "Data");
-    ASSERT_EQ(built.exitCode, 0) << built.Tail();
-    const fs::path shot = m_Folder / "frame2.png";
-    PlayerRun run = Play(m_Folder / "Board",
-                         "--headless --size 256x256 --frames 3 --screenshot 2:" + Quoted(shot.string()));
-    EXPECT_EQ(run.exitCode, 0) << run.Tail();
-    EXPECT_TRUE(run.Starting({"Failed to"}).empty()) << run.Tail();
-
     uint32_t width = 0, height = 0, reviewedWidth = 0, reviewedHeight = 0;
     const std::vector<uint8_t> pixels = ReadPngPixels(shot, width, height);
     const std::vector<uint8_t> reviewed = ReadPngPixels(sample / "frame.png", reviewedWidth, reviewedHeight);
-    ASSERT_EQ(width, 256u) << run.Tail();
-    ASSERT_EQ(height, 256u);
-    ASSERT_EQ(reviewed.size(), pixels.size());
+    BoardFrame frame;
+    frame.read = width == 256 && height == 256 && reviewed.size() == pixels.size();
+    if (!frame.read)
+        return frame;
     auto edge = [](uint32_t coordinate)
     {
         const uint32_t inCell = coordinate % 32;
         return (inCell >= 1 && inCell <= 3) || (inCell >= 28 && inCell <= 30);
     };
-    int failures = 0;
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
             for (int c = 0; c < 4; ++c)
             {
                 const size_t at = (size_t(y) * width + x) * 4 + c;
                 const int difference = std::abs(int(pixels[at]) - int(reviewed[at]));
-                if (difference > (edge(x) || edge(y) ? 2 : 0) && failures++ < 10)
-                    ADD_FAILURE() << "pixel " << x << ", " << y << " channel " << c;
+                if (difference > (edge(x) || edge(y) ? 2 : 0))
+                {
+                    frame.differing.emplace_back(x, y);
+                    break;
+                }
             }
-    EXPECT_EQ(failures, 0);
+    return frame;
+}
+
+// The board sample made by the data builder and played headless on a 256 x 256
+// screen: the screenshot of frame 2 equals the reviewed picture, exactly inside
+// the tiles and the gaps and within 2 on the rows and columns of tile edges.
+TEST_F(PlayerEndToEnd, TheBoardSamplesScreenshotEqualsTheReviewedPicture)
+{
+    const fs::path shot = m_Folder / "frame2.png";
+    PlayerRun run = PlayBoard(3, 2, shot);
+    const BoardFrame frame = CompareWithReviewedBoard(shot);
+    ASSERT_TRUE(frame.read) << run.Tail();
+    EXPECT_TRUE(frame.differing.empty()) << frame.differing.size() << " pixels differ, the first at "
+                                         << frame.differing.front().first << ", "
+                                         << frame.differing.front().second;
+}
+
+// The sample's script gives the tile in column 3, row 5 (from the lower left)
+// another sprite in the player's third frame: that frame differs from the
+// reviewed picture in exactly the tile's 28 x 28 pixels.
+TEST_F(PlayerEndToEnd, TheBoardSamplesScriptChangesOneTileInTheNextFrame)
+{
+    const fs::path shot = m_Folder / "frame3.png";
+    PlayerRun run = PlayBoard(4, 3, shot);
+    EXPECT_EQ(run.Starting({"Tile swapped"}), std::vector<std::string>{"Tile swapped at frame 4"}) << run.Tail();
+    const BoardFrame frame = CompareWithReviewedBoard(shot);
+    ASSERT_TRUE(frame.read) << run.Tail();
+    // Rows from the top: row 5 from the bottom is 64 to 95; the sprite's
+    // square lies 2 pixels inside its cell.
+    for (const auto& [x, y] : frame.differing)
+    {
+        EXPECT_TRUE(x >= 3 * 32 + 2 && x < 3 * 32 + 30) << x << ", " << y;
+        EXPECT_TRUE(y >= 2 * 32 + 2 && y < 2 * 32 + 30) << x << ", " << y;
+    }
+    EXPECT_EQ(frame.differing.size(), size_t(28 * 28));
 }
 
 // The hello sample's second scene on a 320 x 480 screen: its overlay canvas
