@@ -263,7 +263,13 @@ endfunction()
 # FuzzSeeds target (defined before the first call) rewrites every corpus.
 function(tavix_fuzz_target name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name}Replay ${A_SOURCES} ${TAVIX_ROOT}/Fuzz/ReplayMain.cpp)
+  if(NOT TARGET FuzzReplayMain)
+    # The replay main is the same for every target: compiled once.
+    add_library(FuzzReplayMain OBJECT ${TAVIX_ROOT}/Fuzz/ReplayMain.cpp)
+    target_link_libraries(FuzzReplayMain PRIVATE TavixCore)
+    tavix_test_code(FuzzReplayMain)
+  endif()
+  add_executable(${name}Replay ${A_SOURCES} $<TARGET_OBJECTS:FuzzReplayMain>)
   tavix_test_code(${name}Replay)
   tavix_whole(${name}Replay ${A_DEPS})
   add_test(NAME Fuzz.${name}.Corpus
