@@ -1,12 +1,13 @@
 // The board sample's scene drawn by sprite renderers on the OpenGL ES device:
 // a 256 x 256 display shows an 8 x 8 board of tiles over a background, all
 // cut from one atlas, in one draw call; the frame read back equals the
-// reviewed picture, and swapping one tile's sprite changes that tile's pixels
-// and no others.
+// reviewed picture, swapping one tile's sprite changes that tile's pixels and
+// no others, and tiles of a second texture draw one call per texture run.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Tests/SpriteBoard.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace
@@ -143,6 +146,54 @@ TEST_P(SpriteBoardGLES, SwappingATilesSpriteChangesOnlyThatTile)
         }
     // The whole tile but its corners' gaps: every pixel of the sprite's square.
     EXPECT_EQ(changed, kBoardTilePixels * kBoardTilePixels);
+}
+
+// Tiles of a second texture among the atlas's: the frame draws one call per
+// run of sprites of one texture in drawing order. The background draws first;
+// the tiles, alike in sorting order and depth, follow from the last made to
+// the first.
+TEST_P(SpriteBoardGLES, TilesOfTwoTexturesDrawOneCallPerTextureRun)
+{
+    if (device == nullptr)
+        return;
+    MakeBoard();
+    auto* texture = static_cast<Texture2D*>(
+        CreateObjectFromClassID(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Objects.push_back(texture);
+    texture->InitTexture(kBoardTilePixels, kBoardTilePixels, kTexFormatRGBA32, 0, 1, 0);
+    std::memset(texture->GetPixelData()->GetData(), 200, size_t(kBoardTilePixels) * kBoardTilePixels * 4);
+    texture->Apply();
+    auto* other = static_cast<Sprite*>(CreateObjectFromClassID(ClassID(Sprite), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Objects.push_back(other);
+    other->Initialize(texture, Rectf(0, 0, kBoardTilePixels, kBoardTilePixels), Vector2f(0.5f, 0.5f), 0,
+                      kSpriteMeshTypeFullRect, Vector4f(0, 0, 0, 0), kBoardPixelsPerUnit);
+    other->OnAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+
+    struct Case
+    {
+        const char* name;
+        bool (*usesOther)(size_t tile);
+        uint32_t draws;
+    };
+    const Case cases[] = {
+        {"none", [](size_t) { return false; }, 1},
+        // The background, then 64 tiles alternating from the second texture.
+        {"every other tile", [](size_t tile) { return tile % 2 == 1; }, 65},
+        // The last half joins the background's run.
+        {"the first half", [](size_t tile) { return tile < 32; }, 2},
+        {"the first tile", [](size_t tile) { return tile == 0; }, 2},
+        {"the last tile", [](size_t tile) { return tile == 63; }, 3},
+    };
+    for (const Case& c : cases)
+    {
+        for (size_t i = 0; i < m_Tiles.size(); ++i)
+            m_Tiles[i]->SetSprite(c.usesOther(i) ? PPtr<Sprite>(other)
+                                                 : PPtr<Sprite>(m_Sprites[size_t(SpriteBoardTileKind(
+                                                       int(i % kBoardCells), int(i / kBoardCells)))]));
+        Renderer::UpdateDirtyRenderers();
+        RenderFrame();
+        EXPECT_EQ(m_DrawCalls, c.draws) << c.name;
+    }
 }
 
 TAVIX_INSTANTIATE_GLES_VERSIONS(SpriteBoardGLES);
