@@ -28,6 +28,7 @@
 #include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/IMGUI/Engine/GUIManager.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -321,6 +322,8 @@ PlayerFrontEndSteps& GetPlayerFrontEndSteps()
 
 void CleanupEngine()
 {
+    // A screenshot still being written uses the engine's memory and log.
+    WaitForScreenshotWriter();
     if (GetPlayerDeviceCalls().finishRendering != nullptr)
         GetPlayerDeviceCalls().finishRendering();
     if (TempRenderTexturePool* pool = GetTempRenderTexturePool())

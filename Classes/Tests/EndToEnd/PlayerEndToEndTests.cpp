@@ -1210,6 +1210,23 @@ TEST_F(PlayerEndToEnd, TheBoardSamplesScreenshotEqualsTheReviewedPicture)
                                          << frame.differing.front().second;
 }
 
+// A screenshot of the last frame is still being written while the player
+// shuts down; a large one takes longer than the shutdown, so the engine must
+// wait for it before its memory manager stops.
+TEST_F(PlayerEndToEnd, AScreenshotOfTheLastFrameIsWrittenWholeBeforeTheEngineStops)
+{
+    const fs::path bundle = BuildHello("LastShot");
+    const fs::path shot = m_Folder / "last.png";
+    PlayerRun run = Play(bundle, "--headless --size 2048x3072 --frames 3 --screenshot 3:" +
+                                     Quoted(shot.string()));
+    EXPECT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_TRUE(run.Starting({"Failed to", "Trying to"}).empty()) << run.Tail();
+    uint32_t width = 0, height = 0;
+    EXPECT_FALSE(ReadPngPixels(shot, width, height).empty());
+    EXPECT_EQ(width, 2048u);
+    EXPECT_EQ(height, 3072u);
+}
+
 // The sample's script gives the tile in column 3, row 5 (from the lower left)
 // another sprite in the player's third frame: that frame differs from the
 // reviewed picture in exactly the tile's 28 x 28 pixels.
