@@ -99,6 +99,9 @@ void GfxDeviceWorker::RunLoop()
 {
     while (!m_Quit)
         RunCommand(*m_CurrentStream);
+    // The quit is answered last: once it is, the client may free this worker
+    // and the stream (a worker run on the caller's thread is not joined).
+    Reply();
 }
 
 uint32_t GfxDeviceWorker::GetLastCommand()

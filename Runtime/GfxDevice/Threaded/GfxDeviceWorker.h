@@ -53,7 +53,7 @@ public:
                                         CommandStreamBuffer& stream);
     virtual int GetThreadProcessor() const { return -1; }
     virtual int GetThreadPriority() const { return 2; }
-    // Replays commands until the quit command.
+    // Replays commands until the quit command, and answers it last.
     virtual void RunLoop();
 
     // Reads and performs exactly one command.

@@ -849,9 +849,8 @@ bool GfxDeviceWorker::Dispatch(uint32_t id, CommandStreamBuffer& stream)
             device.SetActiveContext(reader.Pointer<void>());
             Reply();
             break;
-        case kGfxCmdQuit:
+        case kGfxCmdQuit:  // answered when the loop ends
             m_Quit = true;
-            Reply();
             break;
         case kGfxCmdReleaseThreadContext:  // the worker takes the device back
             device.ClaimThreadContext();

@@ -155,13 +155,11 @@ const std::pair<const char*, Script> kCommandCases[] = {
                               reinterpret_cast<const uint8_t*>(buffer + 20))}}};
      }},
     {"SetShadersMainThread", [](GfxDeviceClient& c) -> std::vector<Expected> {
-         static GpuProgramParameters params;
-         if (params.GetState() != GpuProgramParameters::kFinalized)
-         {
-             params.AddVectorParam(0, 0, 4, "_ClientStreamColor", -1, nullptr);
-             params.AddVectorParam(16, 0, 4, "_ClientStreamOffset", -1, nullptr);
-             params.Finalize();
-         }
+         // The stream carries the set's address only: the set may end with the call.
+         GpuProgramParameters params;
+         params.AddVectorParam(0, 0, 4, "_ClientStreamColor", -1, nullptr);
+         params.AddVectorParam(16, 0, 4, "_ClientStreamOffset", -1, nullptr);
+         params.Finalize();
          // The stream carries the variant's GPU program.
          static Shadron::SubProgram variant("", nullptr);
          auto* program = reinterpret_cast<GpuProgram*>(uintptr_t(0x5000));

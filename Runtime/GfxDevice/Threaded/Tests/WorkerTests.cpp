@@ -318,6 +318,13 @@ TEST_F(ThreadedWorkerCreation, AThreadedClientStartsTheWorkerThreadAndHandsTheDe
     EXPECT_EQ(WorkerTestDevice::s_Saved, handOver);
 }
 
+// A thread of the test's own playing a worker made to run on the caller.
+void* RunWorkerLoop(void* worker)
+{
+    static_cast<GfxDeviceWorker*>(worker)->RunLoop();
+    return nullptr;
+}
+
 TEST_F(ThreadedWorkerCreation, FlagsChooseTheThreadAndTheClientWithoutDevice)
 {
     GfxDeviceClient* unthreaded = Create(0);
@@ -332,13 +339,7 @@ TEST_F(ThreadedWorkerCreation, FlagsChooseTheThreadAndTheClientWithoutDevice)
     // Nobody replays: the worker is run here until the client's quit.
     GfxDeviceWorker* worker = onCaller->GetWorker();
     Thread runner;
-    runner.Run(
-        [](void* w) -> void*
-        {
-            static_cast<GfxDeviceWorker*>(w)->RunLoop();
-            return nullptr;
-        },
-        worker);
+    runner.Run(&RunWorkerLoop, worker);
     onCaller->FinishRendering();
     Destroy(onCaller);
     runner.WaitForExit(false);
@@ -353,6 +354,22 @@ TEST_F(ThreadedWorkerCreation, FlagsChooseTheThreadAndTheClientWithoutDevice)
     EXPECT_EQ(withoutDevice->GetDeviceOption(), 1);
     EXPECT_EQ(withoutDevice->GetCacheKeySeed(), 0u);
     Destroy(withoutDevice);
+}
+
+// The client frees a worker run on the caller as soon as the quit is answered:
+// the worker must be done with itself and the stream by then (the sanitizers
+// report a read after the free).
+TEST_F(ThreadedWorkerCreation, AWorkerOnTheCallerIsDoneWithItselfWhenItAnswersTheQuit)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        GfxDeviceClient* client = Create(kGfxCreateThreaded | kGfxCreateWorkerOnCaller);
+        ASSERT_NE(client, nullptr);
+        Thread runner;
+        runner.Run(&RunWorkerLoop, client->GetWorker());
+        Destroy(client);
+        runner.WaitForExit(false);
+    }
 }
 
 TEST_F(ThreadedWorkerCreation, NoRealDeviceGivesNoClient)
