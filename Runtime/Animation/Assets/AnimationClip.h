@@ -159,5 +159,5 @@ private:
     uint32_t m_MuscleClipSize = 0;
     AnimationClipBindingConstant m_ClipBindingConstant;
     std::pair<float, float> m_CachedRange;
-    AABB m_Bounds;
+    AABB m_Bounds = AABB::zero;
 };
