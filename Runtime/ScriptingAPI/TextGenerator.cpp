@@ -15,6 +15,7 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextGenerator.h"
 #include "Runtime/TextRendering/UTF16String.h"
+#include "Runtime/Utilities/LeakChecker.h"
 
 namespace TavixEngine
 {
@@ -414,6 +415,8 @@ void Init(TextGenerator* self)
     if (self == nullptr)
         RaiseNullReferenceException("GetRef");
     self->m_Ptr = TAVIX_NEW(Native, kMemFont)();
+    // Freed by Dispose or the finalizer.
+    IgnoreLeakOfManagedOwned(self->m_Ptr);
 }
 }  // namespace TextGeneratorInternalCalls
 }  // namespace TavixEngine

@@ -5,6 +5,7 @@
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
+#include "Runtime/Utilities/LeakChecker.h"
 
 namespace TavixEngine
 {
@@ -157,6 +158,8 @@ void TouchScreenKeyboard_InternalConstructorHelper(
     self->m_Ptr = create(ToUTF8(text), int32_t(arguments.keyboardType), arguments.autocorrection != 0,
                          arguments.multiline != 0, arguments.secure != 0, arguments.alert != 0,
                          ToUTF8(textPlaceholder));
+    // Destroyed by Destroy or the finalizer.
+    IgnoreLeakOfManagedOwned(self->m_Ptr);
 }
 
 bool get_active(TouchScreenKeyboard* self)

@@ -21,6 +21,7 @@
 #include "Runtime/Threads/MainThread.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/LeakChecker.h"
 
 namespace TavixEngine
 {
@@ -348,6 +349,8 @@ void InitWWW(WWW* self, String* url, Bytes* postData, ArrayOf<String*>* headers)
     const int length = postData != nullptr ? postData->get_Length() : -1;
     RaiseIfNull(self)->m_Ptr =
         ::WWW::Create(urlText.c_str(), data, length, map, false, 0, 0, 0);
+    // Released by Dispose or the finalizer.
+    IgnoreLeakOfManagedOwned(self->m_Ptr);
 }
 
 Texture2D* GetTexture(WWW* self, bool markNonReadable)
