@@ -152,6 +152,11 @@ EAGLContext* CreateOnWindow(EAGLRenderingAPI api, HostGLContext shareWith, std::
             *error = reason;
         return nullptr;
     }
+    // The headless display is kept for the process beside the window's: SDL
+    // ends its own display with the window, and Mesa would then unload its
+    // driver and lose the buffers it keeps (the leak checker of sanitizer
+    // builds reports them).
+    GetHeadlessDisplay();
     return new EAGLContext{EGL_NO_CONTEXT, EGL_NO_SURFACE, api, window};
 }
 }  // namespace

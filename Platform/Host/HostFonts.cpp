@@ -4,6 +4,13 @@
 
 #include <cstring>
 
+// What the leak checker of sanitizer builds leaves out: fontconfig keeps a few
+// buffers of its configuration, unreachable, until the process ends.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 std::string PlatformFontFilePath(const char* family, bool bold, bool italic)
 {
     if (family == nullptr || family[0] == '\0' || !FcInit())
