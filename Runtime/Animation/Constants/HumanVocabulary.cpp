@@ -70,8 +70,11 @@ const char* const kFingerDoFNames[kFingerDoFPerFinger] = {"1 Stretched", "Spread
                                                           "3 Stretched"};
 const uint32_t kGoalBones[kGoalCount] = {kLeftFoot, kRightFoot, kLeftHand, kRightHand};
 
-std::vector<EngineString> s_MuscleDisplayNames;
-std::vector<EngineString> s_BoneDisplayNames;
+// Emptied by ReleaseHumanDisplayNames, never destroyed: a process that keeps
+// the classes to its end (a fuzz target) would otherwise free the names after
+// the memory manager has stopped.
+std::vector<EngineString>& s_MuscleDisplayNames = *new std::vector<EngineString>();
+std::vector<EngineString>& s_BoneDisplayNames = *new std::vector<EngineString>();
 
 EngineString SideName(bool left, uint32_t finger, const char* part)
 {
