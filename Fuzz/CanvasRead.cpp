@@ -32,8 +32,10 @@ namespace
 {
 struct World
 {
+    // Held for the whole run; a pointer keeps them reachable once the
+    // runtime's object map is gone.
     Camera* camera = nullptr;
-    int material = 0;
+    Material* material = nullptr;
 };
 
 const World& Setup()
@@ -50,7 +52,7 @@ const World& Setup()
             CreateGameObjectWithHideFlags("Camera", true, 0, cameraComponents, 2);
         made.camera =
             static_cast<Camera*>(cameraObject.QueryComponentExactClass(ClassID(Camera)));
-        made.material = FuzzNewObject<Material>()->GetInstanceID();
+        made.material = FuzzNewObject<Material>();
         return made;
     }();
     return world;
@@ -75,7 +77,7 @@ GameObject& NewRootWithQuad(const World& world)
     auto& renderer =
         *static_cast<CanvasRenderer*>(quad.QueryComponentExactClass(ClassID(CanvasRenderer)));
     renderer.SetVertices(vertices, 4);
-    renderer.SetMaterial(world.material, 0);
+    renderer.SetMaterial(world.material->GetInstanceID(), 0);
     return root;
 }
 

@@ -26,7 +26,9 @@ void Setup()
         FuzzStartClasses();
         // Kept for the whole run, as the classes are.
         SetGfxDevice(new NullGfxDevice());
-        Shader* error = FuzzNewObject<Shader>();
+        // Held for the whole run; the pointer keeps it reachable once the
+        // runtime's object map is gone.
+        static Shader* error = FuzzNewObject<Shader>();
         error->SetScript(
             "Shader \"Hidden/Fuzz Error\" { Properties { _Color (\"Tint\", Color) = (1,1,1,1)"
             " _Cutoff (\"Cut\", Float) = 0.5 _MainTex (\"Base\", 2D) = \"white\" {} }"

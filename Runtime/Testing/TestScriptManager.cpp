@@ -88,4 +88,6 @@ void EngineScriptsEnvironment::SetUp()
 void EngineScriptsEnvironment::TearDown()
 {
     DestroySingleObject(m_Scripts);
+    m_Scripts = nullptr;
+    CleanupClassesForTests();
 }

@@ -25,7 +25,7 @@ void AwakeTestScriptManager(MonoManager& manager);
 
 // A test process's environment: every engine class registered, and a script
 // manager holding the engine's assembly, awakened as above (destroyed at the
-// end).
+// end, before the class cleanups).
 class EngineScriptsEnvironment : public ::testing::Environment
 {
 public:

@@ -104,7 +104,7 @@ class ClassRegistryEnvironment : public ::testing::Environment
         DestroySingleObject(first);
     }
 
-    void TearDown() override { CallClassCleanupsAndFreeRegistry(); }
+    void TearDown() override { CleanupClassesForTests(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const s_Environment =

@@ -191,7 +191,8 @@ public:
     }
     GpuProgram* CreateGpuProgram(const char* source, GpuProgramCreateOutput& output) override
     {
-        RecordingGfxDevice::CreateGpuProgram(source, output);
+        // Recorded, and its channels filled; the program it makes is not the one handed back.
+        GfxDevice::DestroyGpuProgram(RecordingGfxDevice::CreateGpuProgram(source, output));
         output.CreateChannels().Bind(kShaderChannelVertex, 0);
         created.push_back(TAVIX_NEW(StartGpuProgram, kMemGfxDevice)());
         return created.back();

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
@@ -52,7 +51,7 @@ namespace
 class ParticleClassEnvironment : public ::testing::Environment
 {
     void SetUp() override { InitializeClassesForTests(); }
-    void TearDown() override { CallClassCleanupsAndFreeRegistry(); }
+    void TearDown() override { CleanupClassesForTests(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const s_Environment =

@@ -15,6 +15,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Testing/TestClassSetup.h"
 #include "Runtime/Testing/TestScriptManager.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -257,7 +258,7 @@ class ScriptWorldEnvironment : public ::testing::Environment
     {
         DestroySingleObject(s_Manager);
         s_Manager = nullptr;
-        CallClassCleanupsAndFreeRegistry();
+        CleanupClassesForTests();
     }
 };
 

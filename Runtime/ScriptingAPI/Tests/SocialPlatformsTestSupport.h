@@ -2,7 +2,13 @@
 // Puts the social platform's class-wide state back between tests: no stored
 // callbacks, no local user, no active platform.
 
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/ScriptingAPI/GameCenterPlatform.h"
+#include "Runtime/Testing/TestClassSetup.h"
 
 inline void ResetSocialPlatformForTests()
 {
@@ -34,3 +40,21 @@ inline void DisposeLeaderboardLoadsForTests()
         boards->get_Item(i)->Dispose();
     boards->Clear();
 }
+
+// The textures alive when it was made; Destroy destroys those made since: the
+// profiles' images, which the game leaves to the unused-asset collector once a
+// profile lets them go.
+class TexturesSinceForTests
+{
+public:
+    TexturesSinceForTests() : m_Before(LiveObjectIDsForTests(ClassID(Texture2D))) {}
+    void Destroy() const
+    {
+        for (int id : LiveObjectIDsForTests(ClassID(Texture2D)))
+            if (std::find(m_Before.begin(), m_Before.end(), id) == m_Before.end())
+                DestroySingleObject(Object::IDToPointer(id));
+    }
+
+private:
+    std::vector<int> m_Before;
+};

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Testing/TestClassSetup.h"
 
 int TestReferrer::s_RemapWalks = 0;
 
@@ -131,7 +132,7 @@ class SerializeTestEnvironment : public ::testing::Environment
         ResolveMessageHandlers();
     }
 
-    void TearDown() override { CallClassCleanupsAndFreeRegistry(); }
+    void TearDown() override { CleanupClassesForTests(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const s_Environment =

@@ -37,7 +37,7 @@ class ShaderTestEnvironment : public ::testing::Environment
         Shadron::CleanupOnce();
         SetGfxDevice(nullptr);
         TAVIX_DELETE(m_Device, kMemGfxDevice);
-        CallClassCleanupsAndFreeRegistry();
+        CleanupClassesForTests();
     }
 
     NullGfxDevice* m_Device = nullptr;

@@ -27,7 +27,7 @@ class StreamingTestEnvironment : public ::testing::Environment
     void TearDown() override
     {
         DestroySingleObject(m_Scripts);
-        CallClassCleanupsAndFreeRegistry();
+        CleanupClassesForTests();
         ScriptRuntimeCleanup();
     }
 

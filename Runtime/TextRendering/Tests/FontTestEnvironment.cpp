@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -55,7 +54,7 @@ class FontTestEnvironment : public ::testing::Environment
     {
         SetGfxDevice(nullptr);
         TAVIX_DELETE(m_Device, kMemGfxDevice);
-        CallClassCleanupsAndFreeRegistry();
+        CleanupClassesForTests();
         std::filesystem::remove_all(s_FontDirectory);
     }
 

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -39,7 +38,7 @@ namespace
 class ClassEnvironment : public ::testing::Environment
 {
     void SetUp() override { InitializeClassesForTests(); }
-    void TearDown() override { CallClassCleanupsAndFreeRegistry(); }
+    void TearDown() override { CleanupClassesForTests(); }
 };
 [[maybe_unused]] ::testing::Environment* const s_Environment =
     ::testing::AddGlobalTestEnvironment(new ClassEnvironment);
@@ -437,7 +436,9 @@ TEST_F(DataBuilderTest, FileNamesOutsideTheDataFolderAreRefused)
 
 TEST_F(DataBuilderTest, ACopiedFileKeepsItsBytesBesideTheObjectFiles)
 {
-    const std::string bytes("RIFF\0\x01\xff data", 14);
+    // A zero byte and a byte past ASCII among the text: 12 bytes.
+    const char raw[] = "RIFF\0\x01\xff data";
+    const std::string bytes(raw, sizeof raw - 1);
     std::ofstream(m_Folder / "sound.wav", std::ios::binary) << bytes;
     const std::string output = m_Folder / "Data";
     DataBuild build;

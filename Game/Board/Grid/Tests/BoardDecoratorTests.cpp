@@ -19,6 +19,13 @@ constexpr const char* kNoPieceSet = "BoardDecorator: no border piece set; no pie
 class BoardDecoratorTest : public SpawnScene
 {
 protected:
+    void TearDown() override
+    {
+        for (TransformSetAsset* set : m_PieceSets)
+            TavixEngine::Object::DestroyImmediate(set);
+        SpawnScene::TearDown();
+    }
+
     // A built board of the rows ('#' a cell, 'o' a hole) with a decorator in
     // the scene, columns 2 and rows 1 apart so the two spacings differ.
     void NewDecoratedLevel(std::vector<const char*> rows, bool withOptions = false)
@@ -48,6 +55,7 @@ protected:
     TransformSetAsset* NewPieceSet()
     {
         auto* set = TavixEngine::ScriptableObject::CreateInstance<TransformSetAsset>();
+        m_PieceSets.push_back(set);
         set->Items = System::ArrayOf<TavixEngine::Transform*>::New(14);
         for (int32_t shape = 0; shape < 14; ++shape)
         {
@@ -86,6 +94,9 @@ protected:
 
     BoardDecorator* decorator = nullptr;
     BoardOptions* options = nullptr;
+
+private:
+    std::vector<TransformSetAsset*> m_PieceSets;
 };
 
 TEST_F(BoardDecoratorTest, CellsGetTheirQuarterEdgeAndCornerPieces)

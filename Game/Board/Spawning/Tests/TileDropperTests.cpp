@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/Streaming/ResourceManager.h"
+#include "Runtime/Testing/TestClassSetup.h"
 
 namespace BoardTests
 {
@@ -101,6 +102,15 @@ protected:
         text->SetName(name);
         m_Assets.push_back(text);
         return text;
+    }
+    // Text assets that the code under test cloned, destroyed with the test's own:
+    // the game leaves them to the unused-asset collector.
+    void AdoptTextClones()
+    {
+        for (int id : LiveObjectIDsForTests(ClassID(TextAsset)))
+            if (::Object* text = ::Object::IDToPointer(id);
+                std::find(m_Assets.begin(), m_Assets.end(), text) == m_Assets.end())
+                m_Assets.push_back(text);
     }
 
     BoardOptions* options = nullptr;
@@ -400,6 +410,7 @@ TEST_F(TileDropperTest, TheMarkerShowsAboveTheDropperAndIsOptional)
         if (!c.gameObject)
         {
             EXPECT_EQ(dropper->Marker, nullptr);
+            AdoptTextClones();
             EmptyCell(cell);
             Frame();
             EXPECT_TRUE(Live(cell->get_Tile()));

@@ -58,7 +58,7 @@ class AnimationAssetTestEnvironment : public ::testing::Environment
     void TearDown() override
     {
         if (m_Owner)
-            CallClassCleanupsAndFreeRegistry();
+            CleanupClassesForTests();
     }
 
     bool m_Owner = false;

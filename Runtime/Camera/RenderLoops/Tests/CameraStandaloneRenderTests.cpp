@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
@@ -104,6 +105,9 @@ protected:
     {
         GetRenderRegistry().SetCurrentCamera(nullptr);
         RenderTexture::SetActive(nullptr);
+        // The cubemap renders' temporary textures, while their device is current.
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->DestroyAllTextures();
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             DestroySingleObject(*it);
         SetManagerInContext(kTimeManagerSlot, m_PreviousTime);

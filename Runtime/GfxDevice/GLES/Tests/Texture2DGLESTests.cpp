@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
@@ -24,7 +23,7 @@ using Pixel = std::array<uint8_t, 4>;
 class TextureClassEnvironment : public ::testing::Environment
 {
     void SetUp() override { InitializeClassesForTests(); }
-    void TearDown() override { CallClassCleanupsAndFreeRegistry(); }
+    void TearDown() override { CleanupClassesForTests(); }
 };
 const auto* s_TextureClasses = ::testing::AddGlobalTestEnvironment(new TextureClassEnvironment);
 

@@ -52,7 +52,7 @@ class MeshTestEnvironment : public ::testing::Environment
         SetGfxDevice(nullptr);
         TAVIX_DELETE(s_Device, kMemGfxDevice);
         s_Device = nullptr;
-        CallClassCleanupsAndFreeRegistry();
+        CleanupClassesForTests();
     }
 };
 

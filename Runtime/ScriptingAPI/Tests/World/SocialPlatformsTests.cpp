@@ -112,6 +112,7 @@ protected:
     {
         TavixEngine::GetGameCenterFrontEndCalls() = m_Saved;
         ResetSocialPlatformForTests();
+        m_Textures.Destroy();
         SetGfxDevice(m_Previous);
         ScriptComponentTest::TearDown();
     }
@@ -123,6 +124,7 @@ protected:
     NullGfxDevice m_Device;
     GfxDevice* m_Previous = nullptr;
     TavixEngine::GameCenterFrontEndCalls m_Saved;
+    TexturesSinceForTests m_Textures;
 };
 
 TEST_F(SocialPlatformsTest, NewDataObjectsHoldTheirDefaults)

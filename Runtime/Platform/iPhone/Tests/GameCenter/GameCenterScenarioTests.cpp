@@ -180,6 +180,7 @@ protected:
         TavixEngine::GetGameCenterFrontEndCalls() = {};
         GetModuleFrameHooks().GameCenterCallbackDeliver = nullptr;
         ResetSocialPlatformForTests();
+        m_Textures.Destroy();
         SetGfxDevice(m_Previous);
     }
 
@@ -235,6 +236,7 @@ protected:
     TestTempDirectory folder;
     NullGfxDevice m_Device;
     GfxDevice* m_Previous = nullptr;
+    TexturesSinceForTests m_Textures;
 };
 
 TEST_F(GameCenterScenario, WithoutTheServiceNothingSignsInAndLoadsAnswerAtOnce)
