@@ -2,6 +2,7 @@
 // The process-wide record that the audio manager keeps current and every
 // plug-in effect instance points at.
 
+#include <atomic>
 #include <cstdint>
 
 struct AudioHostState
@@ -19,3 +20,14 @@ enum
 };
 
 AudioHostState& GetAudioHostState();
+
+// The flag word and the rate cross from the main thread to the units on the
+// mixer thread: both sides store and load them through these.
+inline void StoreAudioHostWord(uint32_t& word, uint32_t value)
+{
+    std::atomic_ref<uint32_t>(word).store(value, std::memory_order_relaxed);
+}
+inline uint32_t LoadAudioHostWord(uint32_t& word)
+{
+    return std::atomic_ref<uint32_t>(word).load(std::memory_order_relaxed);
+}

@@ -208,7 +208,7 @@ bool AudioManager::InitSoundSystem()
         AudioHostState& host = GetAudioHostState();
         int rate = 0, format = 0, outputs = 0, inputs = 0, resampler = 0, bits = 0;
         m_FMODSystem->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler, &bits);
-        host.sampleRate = uint32_t(rate);
+        StoreAudioHostWord(host.sampleRate, uint32_t(rate));
         host.tick = ClockOf(m_FMODSystem);
 
         m_MasterDSPHandle = TAVIX_NEW(EffectPluginHandle, kMemAudio)(MasterDSPDefinition(), true);
@@ -631,9 +631,10 @@ void AudioManager::Update()
     AudioHostState& host = GetAudioHostState();
     int rate = 0, format = 0, outputs = 0, inputs = 0, resampler = 0, bits = 0;
     m_FMODSystem->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler, &bits);
-    host.sampleRate = uint32_t(rate);
+    StoreAudioHostWord(host.sampleRate, uint32_t(rate));
     uint32_t flags = host.flags | kAudioHostStateUpdated;
-    host.flags = m_PlayerPause ? flags | kAudioHostStatePaused : flags & ~uint32_t(kAudioHostStatePaused);
+    StoreAudioHostWord(host.flags, m_PlayerPause ? flags | kAudioHostStatePaused
+                                                 : flags & ~uint32_t(kAudioHostStatePaused));
     m_FMODSystem->update();
     if (m_ResetRequested)
     {

@@ -26,10 +26,11 @@ AudioEffectState* StateOf(sound::DSPState* dspState)
 
 void CopyFromHost(AudioEffectState* state)
 {
-    const AudioHostState* host = state->hostState;
-    state->flags = (state->flags & ~uint32_t(kAudioEffectStateHostFlags)) | (host->flags & kAudioEffectStateHostFlags);
+    AudioHostState* host = state->hostState;
+    state->flags = (state->flags & ~uint32_t(kAudioEffectStateHostFlags)) |
+                   (LoadAudioHostWord(host->flags) & kAudioEffectStateHostFlags);
     state->currentDSPTick = host->tick;
-    state->sampleRate = host->sampleRate;
+    state->sampleRate = LoadAudioHostWord(host->sampleRate);
 }
 
 sound::Result Answer(int result)

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/ClassLibrary/SystemException.h"
@@ -518,6 +520,28 @@ TEST_F(AudioManagerFrames, TheUpdateMarksTheHostStateAndItsPause)
     manager->SetPlayerPause(false);
     manager->Update();
     EXPECT_EQ(GetAudioHostState().flags, 0x11u);
+    EXPECT_EQ(GetAudioHostState().sampleRate, 48000u);
+}
+
+// The frame updates write the host's flag word and rate while the mixer's units
+// read them (the thread sanitizer reports a race between the two otherwise).
+TEST_F(AudioManagerFrames, FrameUpdatesAndTheMixerShareTheHostState)
+{
+    ScopedAudioManager manager;
+    std::atomic<bool> mixed{false};
+    std::thread mixer(
+        [&]
+        {
+            for (int block = 0; block < 100; ++block)
+                manager.Mix(64);
+            mixed = true;
+        });
+    for (int frame = 0; !mixed; ++frame)
+    {
+        manager->SetPlayerPause(frame % 2 == 0);
+        manager->Update();
+    }
+    mixer.join();
     EXPECT_EQ(GetAudioHostState().sampleRate, 48000u);
 }
 
