@@ -1,5 +1,6 @@
 #include "Game/Board/Grid/Tests/BoardScene.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Game/Board/Controller/SceneControllerBase.h"
@@ -8,9 +9,11 @@
 #include "Platform/Kits/Tweening/Tweening.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/TestClassSetup.h"
 
 namespace BoardTests
 {
@@ -41,6 +44,7 @@ bool CellRecorder::VisitWhile(BoardCell* cell)
 void BoardScene::SetUp()
 {
     ScriptComponentTest::SetUp();
+    m_GameObjectsBefore = LiveObjectIDsForTests(ClassID(GameObject));
     SwapController::LogEnabled = true;
     SwapController::Current = nullptr;
     SwapController::BoardSettled = nullptr;
@@ -81,6 +85,16 @@ void BoardScene::TearDown()
     Tavix::Tweening::TweenDriver::Instance = nullptr;
     SwapController::LogEnabled = false;
     ScriptComponentTest::TearDown();
+    // What the code under test instantiated (spawned tiles, their copies) goes
+    // too, as a level unload would take it.
+    for (int id : LiveObjectIDsForTests(ClassID(GameObject)))
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object != nullptr && (object->GetHideFlags() & kHideFlagDontSaveInEditor) == 0 &&
+            std::find(m_GameObjectsBefore.begin(), m_GameObjectsBefore.end(), id) ==
+                m_GameObjectsBefore.end())
+            DestroyObjectImmediate(object);
+    }
     for (int id : m_Scripts)
         DestroyObjectImmediate(Object::IDToPointer(id));
 }

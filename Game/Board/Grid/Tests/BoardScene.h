@@ -169,5 +169,6 @@ protected:
     static int ErrorLines();
 
     std::vector<int> m_Scripts;  // the script assets of the overlay prefabs
+    std::vector<int> m_GameObjectsBefore;
 };
 }  // namespace BoardTests

@@ -10,7 +10,6 @@
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Board/Spawning/SpawnPicker.h"
 #include "Game/Board/Spawning/TileRequest.h"
-#include "Runtime/Scripting/Scripting.h"
 
 namespace BoardTests
 {
@@ -53,15 +52,8 @@ protected:
 
     // The candidate prefab at the index.
     DefaultTile* Prefab(int32_t index) { return spawner->GetPrefabAt(index); }
-    // A live clone of the candidate's template, counted or not by the picker;
-    // destroyed with the test's game objects.
-    DefaultTile* Clone(int32_t index)
-    {
-        DefaultTile* clone = spawner->Spawn<DefaultTile>(Prefab(index));
-        if (clone != nullptr)
-            m_GameObjects.push_back(ScriptingObjectGetInstanceID(clone->get_gameObject()));
-        return clone;
-    }
+    // A live clone of the candidate's template, counted or not by the picker.
+    DefaultTile* Clone(int32_t index) { return spawner->Spawn<DefaultTile>(Prefab(index)); }
 
     GameObject* level = nullptr;
     TavixEngine::GameObject* holder = nullptr;
