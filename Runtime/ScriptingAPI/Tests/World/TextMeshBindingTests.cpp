@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -130,8 +131,13 @@ TEST_F(TextMeshBindingTest, AGUITextsNewTextShowsAtTheNextDraw)
 
 TEST_F(TextMeshBindingTest, ComponentsThatAreGoneRaiseAnEmptyNullReference)
 {
-    auto [textMesh, managedMesh] = NewComponent<::TextMesh, TE::TextMesh>(ClassID(TextMesh));
-    auto [guiText, managedText] = NewComponent<::GUIText, TE::GUIText>(ClassID(GUIText));
+    // Plain variables, not bindings: the lambdas below capture them.
+    ::TextMesh* textMesh = nullptr;
+    TE::TextMesh* managedMesh = nullptr;
+    std::tie(textMesh, managedMesh) = NewComponent<::TextMesh, TE::TextMesh>(ClassID(TextMesh));
+    ::GUIText* guiText = nullptr;
+    TE::GUIText* managedText = nullptr;
+    std::tie(guiText, managedText) = NewComponent<::GUIText, TE::GUIText>(ClassID(GUIText));
     DestroyObjectImmediate(textMesh);
     DestroyObjectImmediate(guiText);
     EXPECT_EQ(kEmptyNullReference, ThrownWithMessage([&] { managedMesh->get_text(); }));
