@@ -13,8 +13,8 @@
 
 class DataBufferGLES;
 class GfxDeviceGLES;
-class Matrix4x4f;
 struct GraphicsCaps;
+struct Matrix4x4f;
 
 // How a pose's bone matrices are handed to the skinning shader: 12 floats per
 // bone, rows 0-2 of each matrix row by row.

@@ -80,7 +80,8 @@ class Machine : public TavixEngine::StateMachineBehaviour
 {
     TAVIX_MANAGED_CLASS(Machine, TavixEngine::StateMachineBehaviour)
     void OnStateEnter(Animator*, AnimatorStateInfo, int32_t) override {}
-    void OnStateExit(Animator*, int32_t) {}
+    // Registered as "OnStateExit" with a parameter too few.
+    void OnStateExitMissingTheStateInfo(Animator*, int32_t) {}
     void OnStateMachineEnter(Animator*, int32_t) override {}
 };
 
@@ -141,7 +142,7 @@ TAVIX_MANAGED_CLASS_METADATA(CacheTests::Machine, "Assembly-Game", "Game", "Mach
 {
     using C = CacheTests::Machine;
     b.Method("OnStateEnter", &C::OnStateEnter);
-    b.Method("OnStateExit", &C::OnStateExit);
+    b.Method("OnStateExit", &C::OnStateExitMissingTheStateInfo);
     b.Method("OnStateMachineEnter", &C::OnStateMachineEnter);
     b.Attribute<TavixEngine::SharedBetweenAnimatorsAttribute>();
 }
