@@ -245,7 +245,7 @@ protected:
     // Runs action after frame (from 1).
     void AtFrame(int frame, std::function<void()> action)
     {
-        afterFrame = [this, frame, action, count = 0]() mutable
+        afterFrame = [frame, action, count = 0]() mutable
         {
             if (++count == frame)
                 action();

@@ -67,7 +67,7 @@ void UniteLists(UmbraIndexList& into, UmbraIndexList* const* lists, int count, i
     TAVIX_FREE(kMemTempAlloc, seen);
 }
 
-class UmbraModule : public IUmbra
+class UmbraModule final : public IUmbra
 {
 public:
     UmbraTome* LoadTome(const uint8_t* bytes, size_t size) override
