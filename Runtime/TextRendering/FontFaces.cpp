@@ -444,7 +444,7 @@ const uint8_t* Font::RenderGlyph(uint16_t character, int size, int style, Render
             const float factor = 255.0f / float(bitmap->num_grays - 1);
             const size_t bytes = size_t(std::abs(bitmap->pitch)) * bitmap->rows;
             for (size_t i = 0; i < bytes; ++i)
-                bitmap->buffer[i] = uint8_t(float(bitmap->buffer[i]) * factor);
+                bitmap->buffer[i] = uint8_t(std::min(255.0f, float(bitmap->buffer[i]) * factor));
         }
     }
     glyph.width = int(bitmap->width);
