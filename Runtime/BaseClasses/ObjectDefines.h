@@ -17,7 +17,7 @@ enum ObjectCreationMode
 };
 
 // Awake modes passed to Object::OnAfterLoad by the core.
-enum AwakeMode
+enum AwakeMode : int
 {
     kDefaultAwakeFromLoad = 0,                      // created from code
     kDidLoadFromDisk = 3,                           // loaded with a scene
