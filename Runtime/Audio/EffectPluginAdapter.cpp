@@ -249,7 +249,10 @@ namespace
 {
 dynamic_array<EffectPluginHandle*>& Registry()
 {
-    static dynamic_array<EffectPluginHandle*> registry(kMemAudio);
+    // Never destroyed: a static destructor would free it after the memory
+    // manager has stopped, where the block is lost.
+    static dynamic_array<EffectPluginHandle*>& registry =
+        *new dynamic_array<EffectPluginHandle*>(kMemAudio);
     return registry;
 }
 }  // namespace

@@ -113,7 +113,10 @@ Plane NormalizedPlane(float a, float b, float c, float d)
 // The camera lists that got renderers since the last end of frame.
 dynamic_array<CameraIntermediateRenderers*>& ListsAwaitingFrameEnd()
 {
-    static dynamic_array<CameraIntermediateRenderers*> lists(kMemRenderer);
+    // Never destroyed: a static destructor would free it after the memory
+    // manager has stopped, where the block is lost.
+    static dynamic_array<CameraIntermediateRenderers*>& lists =
+        *new dynamic_array<CameraIntermediateRenderers*>(kMemRenderer);
     return lists;
 }
 }  // namespace

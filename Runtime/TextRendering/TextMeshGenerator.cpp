@@ -24,7 +24,10 @@ constexpr uint32_t kTextMeshChannels = (1u << kShaderChannelVertex) |
 
 dynamic_array<TextMeshGenerator*>& Generators()
 {
-    static dynamic_array<TextMeshGenerator*> generators(kMemFont);
+    // Never destroyed: a static destructor would free it after the memory
+    // manager has stopped, where the block is lost.
+    static dynamic_array<TextMeshGenerator*>& generators =
+        *new dynamic_array<TextMeshGenerator*>(kMemFont);
     return generators;
 }
 
