@@ -22,7 +22,9 @@ struct NamedGrab
 PPtr<RenderTexture> s_Unnamed;
 dynamic_array<NamedGrab>& NamedGrabs()
 {
-    static dynamic_array<NamedGrab> grabs(kMemShader);
+    // Never destroyed: a static destructor would free it after the memory
+    // manager has stopped, where the block is lost.
+    static dynamic_array<NamedGrab>& grabs = *new dynamic_array<NamedGrab>(kMemShader);
     return grabs;
 }
 

@@ -27,7 +27,9 @@ struct FixedFunctionParameters
 
 FixedFunctionParameters& SharedParameters()
 {
-    static FixedFunctionParameters parameters;
+    // Never destroyed: a static destructor would free the sets after the
+    // memory manager has stopped, where their blocks are lost.
+    static FixedFunctionParameters& parameters = *new FixedFunctionParameters;
     return parameters;
 }
 
