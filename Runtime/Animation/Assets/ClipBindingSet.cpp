@@ -357,6 +357,8 @@ ClipBindingSet* BuildClipBindingSet(const ControllerConstant* constant,
         const LayerConstant* layer = constant->m_LayerArray[l].Get();
         FillLayerMask(layer != nullptr ? layer->m_SkeletonMask.Get() : nullptr, *values, *mask);
         animationSet->m_LayerMasks[l] = mask;
+        if (mask != nullptr && animationSet->m_LayerMaskFull != nullptr)
+            animationSet->m_LayerMaskFull[l] = IsValueArrayMaskFull(*mask);
     }
 
     // Steps 11 and 12.

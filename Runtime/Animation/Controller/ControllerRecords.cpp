@@ -531,6 +531,7 @@ ClipSet* CreateClipSet(const ControllerConstant& controller, uint32_t clipCount,
     clipSet->m_ValueMap = allocator.ConstructArray<int32_t>(parameters);
     std::fill_n(clipSet->m_ValueMap, parameters, -1);
     clipSet->m_LayerMasks = allocator.ConstructArray<ValueArrayMask*>(controller.m_LayerCount);
+    clipSet->m_LayerMaskFull = allocator.ConstructArray<bool>(controller.m_LayerCount);
     return clipSet;
 }
 
@@ -554,6 +555,7 @@ void DestroyClipSet(ClipSet* clipSet, memory::Allocator& allocator)
     for (uint32_t i = 0; i < clipSet->m_LayerCount; ++i)
         DestroyValueArrayMask(clipSet->m_LayerMasks[i], allocator);
     allocator.Deallocate(clipSet->m_LayerMasks);
+    allocator.Deallocate(clipSet->m_LayerMaskFull);
     DestroyValueArrayConstant(clipSet->m_DynamicValuesConstant, allocator);
     allocator.Deallocate(clipSet);
 }

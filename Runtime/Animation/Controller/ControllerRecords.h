@@ -277,6 +277,7 @@ struct ClipSet
     uint32_t m_ValueCount = 0;
     int32_t* m_ValueMap = nullptr;
     ValueArrayMask** m_LayerMasks = nullptr;  // per layer, null until filled
+    bool* m_LayerMaskFull = nullptr;          // per layer: its mask lets every value through
     ValueArrayConstant* m_DynamicValuesConstant = nullptr;
     int32_t m_IntegerStride = -1;
     int32_t m_GravityWeightIndex = -1;

@@ -47,6 +47,25 @@ struct Layer
     bool slot0Direct = false;
 };
 
+// The layer mask is the OR of its slots' masks: the first slot's mask is
+// written into it directly, the others through the clip mask.
+ValueArrayMask& SlotMask(Evaluation& e, const Layer& layer)
+{
+    return layer.slots == 0 ? *e.workspace.m_LayerMask : *e.workspace.m_ClipMask;
+}
+
+void AddSlotMask(Evaluation& e, const Layer& layer, const ValueArrayMask& mask)
+{
+    ValueArrayMask& layerMask = *e.workspace.m_LayerMask;
+    if (layer.slots == 0)
+    {
+        if (&mask != &layerMask)
+            CopyValueArrayMask(layerMask, mask);
+    }
+    else
+        OrValueArrayMask(layerMask, mask);
+}
+
 bool IsFullWeight(float weight)
 {
     return std::fabs(weight - 1) <= kFullWeightTolerance;
@@ -64,9 +83,10 @@ void AddBlendingStateSlot(Evaluation& e, Layer& layer, const BlendingState& stat
     ClipBlendBuffers& buffers = *e.workspace.m_ClipBlendBuffers;
     if (layer.slots >= buffers.m_SlotCount)
         return;
-    const uint32_t slot = layer.slots++;
+    const uint32_t slot = layer.slots;
     CopyValueArray(*state.m_DynamicValuesBlending.Get(), *buffers.m_Values[slot]);
-    OrValueArrayMask(*e.workspace.m_LayerMask, *state.m_DynamicValuesBlendingMask.Get());
+    AddSlotMask(e, layer, *state.m_DynamicValuesBlendingMask.Get());
+    ++layer.slots;
     if (e.rootMotion)
         *buffers.m_Motions[slot] = *state.m_MotionBlending.Get();
     if (e.human)
@@ -237,11 +257,11 @@ void EvaluateStateClips(Evaluation& e, Layer& layer, const StateOutput& state, f
                                               clip.m_StartTime, clip.m_StopTime, cycleOffset,
                                               timeScale);
         SampleClipCurves(*clip.m_Clip.Get(), time.m_Time, *clipMemory, *e.clips.m_ClipOutput);
-        ValueArrayMask& clipMask = *e.workspace.m_ClipMask;
+        ValueArrayMask& clipMask = SlotMask(e, layer);
         ApplyClipValues(fallback, *e.clips.m_ClipOutput, entry.m_Bindings,
                         uint32_t(e.clipSet.m_IntegerStride), values, clipMask,
                         !state.m_WriteDefaultValues);
-        OrValueArrayMask(*e.workspace.m_LayerMask, clipMask);
+        AddSlotMask(e, layer, clipMask);
         const bool loopBlend = clip.m_LoopTime && clip.m_LoopBlend;
         if (layer.additive || loopBlend)
             StoreClipStartStopValues(clip, entry.m_Bindings, clipMask, *e.workspace.m_StartValues,
@@ -365,7 +385,6 @@ void BlendLayerHumanPose(Evaluation& e, const Layer& layer)
 
 LayerResult EvaluateLayer(Evaluation& e, Layer& layer)
 {
-    FillValueArrayMask(*e.workspace.m_LayerMask, false);
     const StateMachineOutput& output = layer.machineOutput;
     const uint32_t motionSet = layer.constant.m_StateMachineMotionSetIndex;
     if (output.m_Interrupted)
@@ -393,6 +412,8 @@ LayerResult EvaluateLayer(Evaluation& e, Layer& layer)
     }
     EvaluateStateClips(e, layer, next, currentHolds ? 1 : output.m_BlendFactor,
                        interrupted || !nextHolds || layer.slots == 0);
+    if (layer.slots == 0)
+        FillValueArrayMask(*e.workspace.m_LayerMask, false);
 
     LayerResult result;
     result.m_SlotCount = layer.slots;
@@ -518,8 +539,16 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
                    controllerWorkspace.m_LayerOutput.m_Motion != nullptr;
 
     ValueArray& values = *output.m_DynamicValues;
+    // Every value waits for a layer to write it; a layer 0 that writes the
+    // output directly sets the whole mask.
     ValueArrayMask& pending = *controllerWorkspace.m_OutputMask;
-    FillValueArrayMask(pending, true);
+    bool pendingSet = false;
+    const auto setPending = [&]
+    {
+        if (!pendingSet)
+            FillValueArrayMask(pending, true);
+        pendingSet = true;
+    };
     controllerWorkspace.m_ClipRecordCount = 0;
     if (e.rootMotion)
         ResetMotionOutput(*output.m_MotionOutput);
@@ -554,15 +583,17 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
         const LayerResult result = EvaluateLayer(e, layer);
 
         ValueArrayMask& layerMask = *controllerWorkspace.m_LayerMask;
-        if (clipSet.m_LayerMasks != nullptr && clipSet.m_LayerMasks[i] != nullptr)
+        if (clipSet.m_LayerMasks != nullptr && clipSet.m_LayerMasks[i] != nullptr &&
+            !(clipSet.m_LayerMaskFull != nullptr && clipSet.m_LayerMaskFull[i]))
             AndValueArrayMask(layerMask, *clipSet.m_LayerMasks[i]);
         if (result.m_WroteOutput)
         {
-            CopyValueArrayMask(pending, layerMask);
-            InvertValueArrayMask(pending);
+            CopyInvertedValueArrayMask(pending, layerMask);
+            pendingSet = true;
         }
         else
         {
+            setPending();
             BlendValueArrayLayer(e.defaults, *controllerWorkspace.m_LayerOutput.m_Values,
                                  layerMask, layer.additive, values, pending, weight);
         }
@@ -588,6 +619,7 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
         }
     }
 
+    setPending();
     CopyValuesMasked(e.defaults, values, pending);
     const ValueArray* parameters = controllerMemory.m_Values.Get();
     const ValueArrayConstant* parameterConstant = controller.m_Values.Get();

@@ -486,6 +486,21 @@ void InvertValueArrayMask(ValueArrayMask& mask)
     CombineMasks(mask, mask, [](bool target, bool) { return !target; });
 }
 
+bool IsValueArrayMaskFull(const ValueArrayMask& mask)
+{
+    bool full = true;
+    ForEachPart(
+        mask, mask, [&full](uint32_t count, uint32_t, const bool* flags, const bool*)
+        { full = full && std::all_of(flags, flags + count, [](bool flag) { return flag; }); },
+        false);
+    return full;
+}
+
+void CopyInvertedValueArrayMask(ValueArrayMask& to, const ValueArrayMask& from)
+{
+    CombineMasks(to, from, [](bool, bool source) { return !source; });
+}
+
 void BlendValueArrays(const ValueArray* defaults, ValueArray& destination,
                       const ValueArray* const* sources, const float* weights, uint32_t count,
                       const ValueArrayMask& mask)

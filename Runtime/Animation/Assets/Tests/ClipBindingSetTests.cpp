@@ -249,10 +249,14 @@ TEST_F(ClipBindingSetTest, LayerMasksLetThroughWhatTheSkeletonMaskAllows)
     for (const auto& c : cases)
     {
         layer.m_SkeletonMask.Set(c.mask);
-        const ValueArrayMask& mask = *Build({clip}).m_AnimationSet->m_LayerMasks[0];
+        const ClipSet& set = *Build({clip}).m_AnimationSet;
+        const ValueArrayMask& mask = *set.m_LayerMasks[0];
         EXPECT_EQ(mask.m_PositionValues[0], c.panel);
         EXPECT_EQ(mask.m_QuaternionValues[0], c.other);
         EXPECT_EQ(mask.m_FloatValues[0], c.script);
+        // A mask that lets everything through is known as such, so that no
+        // evaluation applies it.
+        EXPECT_EQ(set.m_LayerMaskFull[0], c.panel && c.other && c.script);
         DestroyClipBindingSet(m_Set, m_Counting);
         m_Set = nullptr;
     }

@@ -184,6 +184,12 @@ TEST(ValueArrayMask, CombinesFlagByFlag)
     CopyValueArrayMask(a, b);
     EXPECT_FALSE(a.m_FloatValues[0]);
     EXPECT_TRUE(a.m_IntValues[0]);
+    CopyInvertedValueArrayMask(a, b);
+    EXPECT_TRUE(a.m_FloatValues[0] && a.m_PositionValues[0]);
+    EXPECT_FALSE(a.m_FloatValues[1] || a.m_IntValues[0]);
+    EXPECT_FALSE(IsValueArrayMaskFull(a));
+    OrValueArrayMask(a, b);
+    EXPECT_TRUE(IsValueArrayMaskFull(a));
 }
 
 TEST(ValueArray, BlendWeighsSourcesAndFillsTheRestFromDefaults)
