@@ -704,18 +704,54 @@ void DestroyControllerValueBinding(ControllerValueBinding* binding, memory::Allo
 void WriteTransformBindings(const ControllerValueBinding& binding, const ValueArray& values,
                             const Transform* skip)
 {
-    int32_t running[4] = {0, 0, 0, 0};
+    // The records name the attributes in the values' order: the n-th position
+    // record writes position value n.
+    const bool changeAware = binding.m_HasRectTransform;
+    const math::float4* positions = values.m_PositionValues.Get();
+    const math::float4* rotations = values.m_QuaternionValues.Get();
+    const math::float4* scales = values.m_ScaleValues.Get();
+    uint32_t position = 0, rotation = 0, scale = 0;
+    const BoundProperty* records = binding.m_TransformBindings;
     for (uint64_t i = 0; i < binding.m_TransformBindingCount; ++i)
     {
-        const BoundProperty& record = binding.m_TransformBindings[i];
-        const uint32_t attribute = uint32_t(record.m_Kind);
-        if (attribute < kBindPosition || attribute > kBindScale)
-            continue;
-        const int32_t index = running[attribute]++;
-        if (record.m_Target == nullptr || record.m_Target == skip)
-            continue;
-        WriteTransformValue(*static_cast<Transform*>(record.m_Target), attribute, index, values,
-                            binding.m_HasRectTransform);
+        const BoundProperty& record = records[i];
+        Transform* target = static_cast<Transform*>(record.m_Target);
+        const bool write = target != nullptr && target != skip;
+        TransformChangeMask changed;
+        switch (record.m_Kind)
+        {
+            case kBindPosition:
+                if (!write || position >= values.m_PositionCount)
+                {
+                    ++position;
+                    continue;
+                }
+                target->SetLocalPositionDeferred(ToVector3(positions[position++]));
+                changed = kPositionChanged;
+                break;
+            case kBindRotation:
+                if (!write || rotation >= values.m_QuaternionCount)
+                {
+                    ++rotation;
+                    continue;
+                }
+                target->SetLocalRotationDeferred(ToRotation(rotations[rotation++]));
+                changed = kRotationChanged;
+                break;
+            case kBindScale:
+                if (!write || scale >= values.m_ScaleCount)
+                {
+                    ++scale;
+                    continue;
+                }
+                target->SetLocalScaleDeferred(ToVector3(scales[scale++]));
+                changed = kScaleChanged;
+                break;
+            default:
+                continue;
+        }
+        if (!changeAware)
+            target->AddPendingChanges(changed);
     }
 }
 
