@@ -233,12 +233,35 @@ void SampleClipCurves(const Clip& clip, float time, ClipMemory& memory, ClipOutp
         std::fill(values + streamed, values + streamedEnd, 0.0f);
 
     const uint64_t denseStart = clip.m_StreamedClip.curveCount;
-    const uint32_t dense = clip.m_DenseClip.m_CurveCount;
     const DenseFrames frames = FindDenseFrames(clip.m_DenseClip, time);
-    for (uint32_t c = 0; c < dense && denseStart + c < capacity; ++c)
-        values[denseStart + c] = DenseValue(frames, c);
-
-    const uint64_t constantStart = denseStart + dense;
+    if (denseStart < capacity)
+    {
+        const uint32_t dense =
+            uint32_t(std::min<uint64_t>(clip.m_DenseClip.m_CurveCount, capacity - denseStart));
+        float* out = values + denseStart;
+        if (frames.curves == 0)
+            std::fill_n(out, dense, 0.0f);
+        else
+        {
+            // Four curves a step: the interpolations do not wait on each other.
+            const float* lo = frames.lo;
+            const float* hi = frames.hi;
+            const float f = frames.fraction;
+            uint32_t c = 0;
+            for (; c + 4 <= dense; c += 4)
+            {
+                const float a0 = lo[c], a1 = lo[c + 1], a2 = lo[c + 2], a3 = lo[c + 3];
+                const float b0 = hi[c], b1 = hi[c + 1], b2 = hi[c + 2], b3 = hi[c + 3];
+                out[c] = a0 + f * (b0 - a0);
+                out[c + 1] = a1 + f * (b1 - a1);
+                out[c + 2] = a2 + f * (b2 - a2);
+                out[c + 3] = a3 + f * (b3 - a3);
+            }
+            for (; c < dense; ++c)
+                out[c] = lo[c] + f * (hi[c] - lo[c]);
+        }
+    }
+    const uint64_t constantStart = denseStart + clip.m_DenseClip.m_CurveCount;
     for (uint64_t c = 0; c < memory.m_ConstantCurveCount && constantStart + c < capacity; ++c)
         values[constantStart + c] = ConstantValue(clip.m_ConstantClip, uint32_t(c));
 }
