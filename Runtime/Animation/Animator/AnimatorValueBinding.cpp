@@ -48,12 +48,12 @@ int32_t FindPath(const TransformPathList& walk, uint32_t path)
     return -1;
 }
 
-Vector3f ToVector3(const math::float4& v)
+inline Vector3f ToVector3(const math::float4& v)
 {
     return Vector3f(v.x, v.y, v.z);
 }
 
-Quaternionf ToRotation(const math::float4& v)
+inline Quaternionf ToRotation(const math::float4& v)
 {
     return NormalizeSafe(Quaternionf(v.x, v.y, v.z, v.w));
 }

@@ -540,9 +540,11 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
 
     ValueArray& values = *output.m_DynamicValues;
     // Every value waits for a layer to write it; a layer 0 that writes the
-    // output directly sets the whole mask.
+    // output directly sets the whole mask. Layers only ever clear flags, so
+    // once none is set the defaults need not be copied.
     ValueArrayMask& pending = *controllerWorkspace.m_OutputMask;
     bool pendingSet = false;
+    bool anyPending = true;
     const auto setPending = [&]
     {
         if (!pendingSet)
@@ -588,7 +590,7 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
             AndValueArrayMask(layerMask, *clipSet.m_LayerMasks[i]);
         if (result.m_WroteOutput)
         {
-            CopyInvertedValueArrayMask(pending, layerMask);
+            anyPending = CopyInvertedValueArrayMask(pending, layerMask);
             pendingSet = true;
         }
         else
@@ -620,7 +622,8 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
     }
 
     setPending();
-    CopyValuesMasked(e.defaults, values, pending);
+    if (anyPending)
+        CopyValuesMasked(e.defaults, values, pending);
     const ValueArray* parameters = controllerMemory.m_Values.Get();
     const ValueArrayConstant* parameterConstant = controller.m_Values.Get();
     if (clipSet.m_ValueMap != nullptr && parameters != nullptr && parameterConstant != nullptr &&

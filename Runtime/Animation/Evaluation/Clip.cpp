@@ -134,10 +134,17 @@ template <class T, class Value>
 void ApplyPart(uint32_t count, T* target, const T* fallback, bool* mask, bool unboundMask,
                const int16_t* bindings, uint32_t components, uint32_t curveCount, Value&& value)
 {
+    if (bindings == nullptr)
+    {
+        std::copy_n(fallback, count, target);
+        std::fill_n(mask, count, unboundMask);
+        return;
+    }
     for (uint32_t i = 0; i < count; ++i)
     {
-        const int32_t curve = BoundCurve(bindings, i, components, curveCount);
-        if (curve >= 0 && value(uint32_t(curve), target[i]))
+        const int32_t curve = bindings[i];
+        if (curve >= 0 && uint32_t(curve) + components <= curveCount &&
+            value(uint32_t(curve), target[i]))
         {
             mask[i] = true;
             continue;

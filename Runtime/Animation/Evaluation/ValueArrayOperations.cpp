@@ -496,9 +496,15 @@ bool IsValueArrayMaskFull(const ValueArrayMask& mask)
     return full;
 }
 
-void CopyInvertedValueArrayMask(ValueArrayMask& to, const ValueArrayMask& from)
+bool CopyInvertedValueArrayMask(ValueArrayMask& to, const ValueArrayMask& from)
 {
     CombineMasks(to, from, [](bool, bool source) { return !source; });
+    bool any = false;
+    ForEachPart(
+        to, to, [&any](uint32_t count, uint32_t, const bool* flags, const bool*)
+        { any = any || std::any_of(flags, flags + count, [](bool flag) { return flag; }); },
+        false);
+    return any;
 }
 
 void BlendValueArrays(const ValueArray* defaults, ValueArray& destination,

@@ -79,8 +79,8 @@ void AndValueArrayMask(ValueArrayMask& to, const ValueArrayMask& from);
 void InvertValueArrayMask(ValueArrayMask& mask);
 // Whether every flag is set.
 bool IsValueArrayMaskFull(const ValueArrayMask& mask);
-// to = NOT from, over the flags both hold.
-void CopyInvertedValueArrayMask(ValueArrayMask& to, const ValueArrayMask& from);
+// to = NOT from, over the flags both hold; answers whether any flag of to is set.
+bool CopyInvertedValueArrayMask(ValueArrayMask& to, const ValueArrayMask& from);
 
 // The weighted sum of the sources, plus defaults x (1 - sum) when given and
 // the sum is below 1; rotations sign-aligned and normalised; ints from the

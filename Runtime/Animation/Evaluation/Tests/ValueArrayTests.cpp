@@ -184,12 +184,13 @@ TEST(ValueArrayMask, CombinesFlagByFlag)
     CopyValueArrayMask(a, b);
     EXPECT_FALSE(a.m_FloatValues[0]);
     EXPECT_TRUE(a.m_IntValues[0]);
-    CopyInvertedValueArrayMask(a, b);
+    EXPECT_TRUE(CopyInvertedValueArrayMask(a, b));
     EXPECT_TRUE(a.m_FloatValues[0] && a.m_PositionValues[0]);
     EXPECT_FALSE(a.m_FloatValues[1] || a.m_IntValues[0]);
     EXPECT_FALSE(IsValueArrayMaskFull(a));
     OrValueArrayMask(a, b);
     EXPECT_TRUE(IsValueArrayMaskFull(a));
+    EXPECT_FALSE(CopyInvertedValueArrayMask(b, a));  // nothing left set
 }
 
 TEST(ValueArray, BlendWeighsSourcesAndFillsTheRestFromDefaults)
