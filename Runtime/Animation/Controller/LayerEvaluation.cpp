@@ -45,6 +45,7 @@ struct Layer
     bool additive = false;
     uint32_t slots = 0;
     bool slot0Direct = false;
+    bool maskFull = false;  // known to have every flag of the layer mask set
 };
 
 // The layer mask is the OR of its slots' masks: the first slot's mask is
@@ -54,16 +55,21 @@ ValueArrayMask& SlotMask(Evaluation& e, const Layer& layer)
     return layer.slots == 0 ? *e.workspace.m_LayerMask : *e.workspace.m_ClipMask;
 }
 
-void AddSlotMask(Evaluation& e, const Layer& layer, const ValueArrayMask& mask)
+// full: the slot's mask is known to have every flag set.
+void AddSlotMask(Evaluation& e, Layer& layer, const ValueArrayMask& mask, bool full)
 {
     ValueArrayMask& layerMask = *e.workspace.m_LayerMask;
     if (layer.slots == 0)
     {
         if (&mask != &layerMask)
             CopyValueArrayMask(layerMask, mask);
+        layer.maskFull = full;
     }
     else
+    {
         OrValueArrayMask(layerMask, mask);
+        layer.maskFull = layer.maskFull || full;
+    }
 }
 
 bool IsFullWeight(float weight)
@@ -85,7 +91,7 @@ void AddBlendingStateSlot(Evaluation& e, Layer& layer, const BlendingState& stat
         return;
     const uint32_t slot = layer.slots;
     CopyValueArray(*state.m_DynamicValuesBlending.Get(), *buffers.m_Values[slot]);
-    AddSlotMask(e, layer, *state.m_DynamicValuesBlendingMask.Get());
+    AddSlotMask(e, layer, *state.m_DynamicValuesBlendingMask.Get(), false);
     ++layer.slots;
     if (e.rootMotion)
         *buffers.m_Motions[slot] = *state.m_MotionBlending.Get();
@@ -139,8 +145,8 @@ void SetRecordTimes(const Evaluation& e, const Layer& layer, const StateOutput& 
 {
     const auto clipTime = [&](float normalizedTime)
     {
-        return ComputeClipTime(clip.m_LoopTime, normalizedTime, clip.m_StartTime,
-                               clip.m_StopTime, cycleOffset, timeScale)
+        return ComputeClipTime(clip.m_LoopTime, normalizedTime, clip.m_StartTime, clip.m_StopTime,
+                               cycleOffset, timeScale)
             .m_Time;
     };
     record.m_PreviousTime = clipTime(state.m_PreviousNormalizedTime);
@@ -196,8 +202,8 @@ void KeepFootSpeeds(AvatarWorkspace& avatar, const MotionOutput& motion, const H
     if (dt == 0)
         return;
     const xform delta = MotionDeltaX(motion);
-    const auto keep = [&](const HumanGoal& goal, const xform& previous, float& linear,
-                          float& angular)
+    const auto keep =
+        [&](const HumanGoal& goal, const xform& previous, float& linear, float& angular)
     {
         const xform step = FootStep(delta, goal.m_X, previous);
         linear = std::max(linear, length3(step.t) / dt);
@@ -253,15 +259,15 @@ void EvaluateStateClips(Evaluation& e, Layer& layer, const StateOutput& state, f
 
         const bool toOutput = slot == 0 && layer.direct != nullptr;
         ValueArray& values = toOutput ? *layer.direct : *buffers.m_Values[slot];
-        const ClipTime time = ComputeClipTime(clip.m_LoopTime, state.m_NormalizedTime,
-                                              clip.m_StartTime, clip.m_StopTime, cycleOffset,
-                                              timeScale);
+        const ClipTime time =
+            ComputeClipTime(clip.m_LoopTime, state.m_NormalizedTime, clip.m_StartTime,
+                            clip.m_StopTime, cycleOffset, timeScale);
         SampleClipCurves(*clip.m_Clip.Get(), time.m_Time, *clipMemory, *e.clips.m_ClipOutput);
         ValueArrayMask& clipMask = SlotMask(e, layer);
-        ApplyClipValues(fallback, *e.clips.m_ClipOutput, entry.m_Bindings,
-                        uint32_t(e.clipSet.m_IntegerStride), values, clipMask,
-                        !state.m_WriteDefaultValues);
-        AddSlotMask(e, layer, clipMask);
+        const bool full = ApplyClipValues(fallback, *e.clips.m_ClipOutput, entry.m_Bindings,
+                                          uint32_t(e.clipSet.m_IntegerStride), values, clipMask,
+                                          !state.m_WriteDefaultValues);
+        AddSlotMask(e, layer, clipMask, full);
         const bool loopBlend = clip.m_LoopTime && clip.m_LoopBlend;
         if (layer.additive || loopBlend)
             StoreClipStartStopValues(clip, entry.m_Bindings, clipMask, *e.workspace.m_StartValues,
@@ -309,7 +315,8 @@ void EvaluateStateClips(Evaluation& e, Layer& layer, const StateOutput& state, f
         ++layer.slots;
         if (e.workspace.m_ClipRecordCount < e.workspace.m_ClipRecordCapacity)
         {
-            ClipEvaluationRecord& record = e.workspace.m_ClipRecords[e.workspace.m_ClipRecordCount++];
+            ClipEvaluationRecord& record =
+                e.workspace.m_ClipRecords[e.workspace.m_ClipRecordCount++];
             record.m_ClipID = entry.m_ClipIndex;
             record.m_LayerIndex = int32_t(layer.index);
             record.m_Weight = buffers.m_Weights[slot];
@@ -349,7 +356,11 @@ bool BlendLayerValues(Evaluation& e, const Layer& layer)
         buffers.m_Values[0] = own;
     }
     ValueArray& held = *layer.blending.m_DynamicValuesBlending.Get();
-    SelectValuesByMask(wroteOutput ? *layer.direct : result, e.defaults, held, mask);
+    const ValueArray& layerValues = wroteOutput ? *layer.direct : result;
+    if (layer.maskFull)
+        CopyValueArrayExceptBools(layerValues, held);
+    else
+        SelectValuesByMask(layerValues, e.defaults, held, mask);
     FillValueArrayMask(*layer.blending.m_DynamicValuesBlendingMask.Get(), true);
     return wroteOutput;
 }
@@ -418,6 +429,7 @@ LayerResult EvaluateLayer(Evaluation& e, Layer& layer)
     LayerResult result;
     result.m_SlotCount = layer.slots;
     result.m_WroteOutput = BlendLayerValues(e, layer);
+    result.m_MaskFull = layer.maskFull;
     if (e.rootMotion)
         BlendLayerMotion(e, layer);
     if (e.human)
@@ -528,8 +540,15 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
     ControllerWorkspace& controllerWorkspace = *workspace.m_ControllerWorkspace;
     const AvatarConstant& avatar = *constant.m_Avatar;
     const ClipSet& clipSet = *constant.m_ClipSet;
-    Evaluation e{constant, input, output, workspace, controllerWorkspace, controllerMemory, clips,
-                 clipSet, *constant.m_DefaultValues};
+    Evaluation e{constant,
+                 input,
+                 output,
+                 workspace,
+                 controllerWorkspace,
+                 controllerMemory,
+                 clips,
+                 clipSet,
+                 *constant.m_DefaultValues};
     e.human = IsHumanAvatar(avatar) && output.m_HumanPose != nullptr &&
               output.m_HumanPoseBase != nullptr &&
               controllerWorkspace.m_LayerOutput.m_HumanPose != nullptr;
@@ -567,7 +586,8 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
         const uint32_t machine = layerConstant.m_StateMachineIndex;
         if (machine == kNoStateMachine || machine >= controllerWorkspace.m_StateMachineCount)
             continue;
-        const StateMachineMemory& machineMemory = *controllerMemory.m_StateMachineMemory[machine].Get();
+        const StateMachineMemory& machineMemory =
+            *controllerMemory.m_StateMachineMemory[machine].Get();
         const uint32_t motionSet = layerConstant.m_StateMachineMotionSetIndex;
         if (motionSet >= machineMemory.m_MotionSetCount ||
             motionSet >= controllerWorkspace.m_StateMachineOutputs[machine]->m_MotionSetCount)
@@ -585,10 +605,20 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
         const LayerResult result = EvaluateLayer(e, layer);
 
         ValueArrayMask& layerMask = *controllerWorkspace.m_LayerMask;
+        bool layerMaskFull = result.m_MaskFull;
         if (clipSet.m_LayerMasks != nullptr && clipSet.m_LayerMasks[i] != nullptr &&
             !(clipSet.m_LayerMaskFull != nullptr && clipSet.m_LayerMaskFull[i]))
+        {
             AndValueArrayMask(layerMask, *clipSet.m_LayerMasks[i]);
-        if (result.m_WroteOutput)
+            layerMaskFull = false;
+        }
+        if (result.m_WroteOutput && layerMaskFull)
+        {
+            FillValueArrayMask(pending, false);
+            anyPending = false;
+            pendingSet = true;
+        }
+        else if (result.m_WroteOutput)
         {
             anyPending = CopyInvertedValueArrayMask(pending, layerMask);
             pendingSet = true;
@@ -596,8 +626,8 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
         else
         {
             setPending();
-            BlendValueArrayLayer(e.defaults, *controllerWorkspace.m_LayerOutput.m_Values,
-                                 layerMask, layer.additive, values, pending, weight);
+            BlendValueArrayLayer(e.defaults, *controllerWorkspace.m_LayerOutput.m_Values, layerMask,
+                                 layer.additive, values, pending, weight);
         }
 
         if (e.rootMotion)

@@ -29,6 +29,7 @@ struct LayerResult
 {
     uint32_t m_SlotCount = 0;
     bool m_WroteOutput = false;
+    bool m_MaskFull = false;  // the layer mask has every flag set
 };
 
 // Every layer into the output values and motion, after the controller step.

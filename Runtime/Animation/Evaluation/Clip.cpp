@@ -130,16 +130,18 @@ int32_t BoundCurve(const int16_t* bindings, uint32_t slot, uint32_t components, 
 }
 
 // Writes every slot of a part: value(curve) when bound, else the fallback.
+// Answers whether every flag it wrote is set.
 template <class T, class Value>
-void ApplyPart(uint32_t count, T* target, const T* fallback, bool* mask, bool unboundMask,
+bool ApplyPart(uint32_t count, T* target, const T* fallback, bool* mask, bool unboundMask,
                const int16_t* bindings, uint32_t components, uint32_t curveCount, Value&& value)
 {
     if (bindings == nullptr)
     {
         std::copy_n(fallback, count, target);
         std::fill_n(mask, count, unboundMask);
-        return;
+        return unboundMask || count == 0;
     }
+    bool full = true;
     for (uint32_t i = 0; i < count; ++i)
     {
         const int32_t curve = bindings[i];
@@ -151,7 +153,9 @@ void ApplyPart(uint32_t count, T* target, const T* fallback, bool* mask, bool un
         }
         target[i] = fallback[i];
         mask[i] = unboundMask;
+        full = full && unboundMask;
     }
+    return full;
 }
 }  // namespace
 
@@ -297,57 +301,58 @@ uint32_t GetClipCurveCount(const ClipMuscleConstant& constant)
            clip->m_ConstantClip.dataSize;
 }
 
-void ApplyClipValues(const ValueArray& fallback, const ClipOutput& output,
+bool ApplyClipValues(const ValueArray& fallback, const ClipOutput& output,
                      const ClipBindings& bindings, uint32_t integerStride, ValueArray& target,
                      ValueArrayMask& mask, bool unboundMask)
 {
     const float* v = output.m_Values;
     const uint32_t n = output.m_Count;
-    ApplyPart(target.m_PositionCount, target.m_PositionValues.Get(),
-              fallback.m_PositionValues.Get(), mask.m_PositionValues.Get(), unboundMask,
-              bindings.m_PositionBindings, 3, n,
-              [v](uint32_t k, float4& value)
-              {
-                  value = float4(v[k], v[k + 1], v[k + 2], 0);
-                  return true;
-              });
-    ApplyPart(target.m_QuaternionCount, target.m_QuaternionValues.Get(),
-              fallback.m_QuaternionValues.Get(), mask.m_QuaternionValues.Get(), unboundMask,
-              bindings.m_QuaternionBindings, 4, n,
-              [v](uint32_t k, float4& value)
-              {
-                  value = float4(v[k], v[k + 1], v[k + 2], v[k + 3]);
-                  return true;
-              });
-    ApplyPart(target.m_ScaleCount, target.m_ScaleValues.Get(), fallback.m_ScaleValues.Get(),
-              mask.m_ScaleValues.Get(), unboundMask, bindings.m_ScaleBindings, 3, n,
-              [v](uint32_t k, float4& value)
-              {
-                  value = float4(v[k], v[k + 1], v[k + 2], 1);
-                  return true;
-              });
-    ApplyPart(target.m_FloatCount, target.m_FloatValues.Get(), fallback.m_FloatValues.Get(),
-              mask.m_FloatValues.Get(), unboundMask, bindings.m_FloatBindings, 1, n,
-              [v](uint32_t k, float& value)
-              {
-                  value = v[k];
-                  return true;
-              });
+    bool full = ApplyPart(target.m_PositionCount, target.m_PositionValues.Get(),
+                          fallback.m_PositionValues.Get(), mask.m_PositionValues.Get(), unboundMask,
+                          bindings.m_PositionBindings, 3, n,
+                          [v](uint32_t k, float4& value)
+                          {
+                              value = float4(v[k], v[k + 1], v[k + 2], 0);
+                              return true;
+                          });
+    full &= ApplyPart(target.m_QuaternionCount, target.m_QuaternionValues.Get(),
+                      fallback.m_QuaternionValues.Get(), mask.m_QuaternionValues.Get(), unboundMask,
+                      bindings.m_QuaternionBindings, 4, n,
+                      [v](uint32_t k, float4& value)
+                      {
+                          value = float4(v[k], v[k + 1], v[k + 2], v[k + 3]);
+                          return true;
+                      });
+    full &= ApplyPart(target.m_ScaleCount, target.m_ScaleValues.Get(), fallback.m_ScaleValues.Get(),
+                      mask.m_ScaleValues.Get(), unboundMask, bindings.m_ScaleBindings, 3, n,
+                      [v](uint32_t k, float4& value)
+                      {
+                          value = float4(v[k], v[k + 1], v[k + 2], 1);
+                          return true;
+                      });
+    full &= ApplyPart(target.m_FloatCount, target.m_FloatValues.Get(), fallback.m_FloatValues.Get(),
+                      mask.m_FloatValues.Get(), unboundMask, bindings.m_FloatBindings, 1, n,
+                      [v](uint32_t k, float& value)
+                      {
+                          value = v[k];
+                          return true;
+                      });
     // An entry the table does not hold leaves the slot unbound.
-    ApplyPart(target.m_IntCount, target.m_IntValues.Get(), fallback.m_IntValues.Get(),
-              mask.m_IntValues.Get(), unboundMask, bindings.m_IntegerBindings, 1, n,
-              [&](uint32_t k, int32_t& value)
-              {
-                  const float sampled = v[k];
-                  if (!(sampled >= 0) || sampled >= 4294967296.0f)
-                      return false;
-                  const uint64_t offset = uint64_t(uint32_t(sampled)) * integerStride;
-                  if (bindings.m_IntegerTable == nullptr ||
-                      offset + sizeof(int32_t) > bindings.m_IntegerTableSize)
-                      return false;
-                  std::memcpy(&value, bindings.m_IntegerTable + offset, sizeof(int32_t));
-                  return true;
-              });
+    full &= ApplyPart(target.m_IntCount, target.m_IntValues.Get(), fallback.m_IntValues.Get(),
+                      mask.m_IntValues.Get(), unboundMask, bindings.m_IntegerBindings, 1, n,
+                      [&](uint32_t k, int32_t& value)
+                      {
+                          const float sampled = v[k];
+                          if (!(sampled >= 0) || sampled >= 4294967296.0f)
+                              return false;
+                          const uint64_t offset = uint64_t(uint32_t(sampled)) * integerStride;
+                          if (bindings.m_IntegerTable == nullptr ||
+                              offset + sizeof(int32_t) > bindings.m_IntegerTableSize)
+                              return false;
+                          std::memcpy(&value, bindings.m_IntegerTable + offset, sizeof(int32_t));
+                          return true;
+                      });
+    return full;
 }
 
 void StoreClipStartStopValues(const ClipMuscleConstant& constant, const ClipBindings& bindings,

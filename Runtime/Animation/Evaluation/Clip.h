@@ -269,8 +269,9 @@ inline ClipTime ComputeClipTime(bool loop, float normalizedTime, float startTime
 }
 
 // The sampled values into the target's slots the clip binds (mask true);
-// unbound slots take the fallback value and the unbound mask value.
-void ApplyClipValues(const ValueArray& fallback, const ClipOutput& output,
+// unbound slots take the fallback value and the unbound mask value. Answers
+// whether every flag written (one per slot of the target) is set.
+bool ApplyClipValues(const ValueArray& fallback, const ClipOutput& output,
                      const ClipBindings& bindings, uint32_t integerStride, ValueArray& target,
                      ValueArrayMask& mask, bool unboundMask);
 // Start and stop values of the bound slots whose mask is set.

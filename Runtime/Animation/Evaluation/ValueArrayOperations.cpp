@@ -366,13 +366,26 @@ void DestroyValueArray(ValueArray* values, memory::Allocator& allocator)
     allocator.Deallocate(values);
 }
 
-void CopyValueArray(const ValueArray& from, ValueArray& to)
+namespace
+{
+void CopyParts(const ValueArray& from, ValueArray& to, bool withBools)
 {
     ForEachPart(
         to, from,
         [](uint32_t toCount, uint32_t fromCount, auto* target, const auto* source)
         { std::copy_n(source, std::min(toCount, fromCount), target); },
-        true);
+        withBools);
+}
+}  // namespace
+
+void CopyValueArray(const ValueArray& from, ValueArray& to)
+{
+    CopyParts(from, to, true);
+}
+
+void CopyValueArrayExceptBools(const ValueArray& from, ValueArray& to)
+{
+    CopyParts(from, to, false);
 }
 
 void CopyValuesByMap(const ValueArrayConstant& sourceConstant, const ValueArray& source,
@@ -418,8 +431,8 @@ void CopyValuesUnmasked(const ValueArray& from, ValueArray& to, const ValueArray
 void SelectValuesByMask(const ValueArray& masked, const ValueArray& unmasked, ValueArray& to,
                         const ValueArrayMask& mask)
 {
-    auto select = [](auto* target, const auto* set, const auto* clear, const bool* flags,
-                     uint32_t count)
+    auto select =
+        [](auto* target, const auto* set, const auto* clear, const bool* flags, uint32_t count)
     {
         for (uint32_t i = 0; i < count; ++i)
             target[i] = flags[i] ? set[i] : clear[i];
@@ -460,15 +473,19 @@ void DestroyValueArrayMask(ValueArrayMask* mask, memory::Allocator& allocator)
 void FillValueArrayMask(ValueArrayMask& mask, bool value)
 {
     ForEachPart(
-        mask, mask, [value](uint32_t count, uint32_t, bool* target, const bool*)
-        { std::fill_n(target, count, value); }, false);
+        mask, mask,
+        [value](uint32_t count, uint32_t, bool* target, const bool*)
+        { std::fill_n(target, count, value); },
+        false);
 }
 
 void CopyValueArrayMask(ValueArrayMask& to, const ValueArrayMask& from)
 {
     ForEachPart(
-        to, from, [](uint32_t toCount, uint32_t fromCount, bool* target, const bool* source)
-        { std::copy_n(source, std::min(toCount, fromCount), target); }, false);
+        to, from,
+        [](uint32_t toCount, uint32_t fromCount, bool* target, const bool* source)
+        { std::copy_n(source, std::min(toCount, fromCount), target); },
+        false);
 }
 
 void OrValueArrayMask(ValueArrayMask& to, const ValueArrayMask& from)
@@ -490,7 +507,8 @@ bool IsValueArrayMaskFull(const ValueArrayMask& mask)
 {
     bool full = true;
     ForEachPart(
-        mask, mask, [&full](uint32_t count, uint32_t, const bool* flags, const bool*)
+        mask, mask,
+        [&full](uint32_t count, uint32_t, const bool* flags, const bool*)
         { full = full && std::all_of(flags, flags + count, [](bool flag) { return flag; }); },
         false);
     return full;
@@ -501,7 +519,8 @@ bool CopyInvertedValueArrayMask(ValueArrayMask& to, const ValueArrayMask& from)
     CombineMasks(to, from, [](bool, bool source) { return !source; });
     bool any = false;
     ForEachPart(
-        to, to, [&any](uint32_t count, uint32_t, const bool* flags, const bool*)
+        to, to,
+        [&any](uint32_t count, uint32_t, const bool* flags, const bool*)
         { any = any || std::any_of(flags, flags + count, [](bool flag) { return flag; }); },
         false);
     return any;

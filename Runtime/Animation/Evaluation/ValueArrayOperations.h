@@ -52,6 +52,8 @@ ValueArray* CreateValueArray(const ValueArrayConstant& constant, memory::Allocat
 void DestroyValueArray(ValueArray* values, memory::Allocator& allocator);
 // Per part, the smaller count.
 void CopyValueArray(const ValueArray& from, ValueArray& to);
+// The same, the bool part left as it is.
+void CopyValueArrayExceptBools(const ValueArray& from, ValueArray& to);
 // map has one entry per destination entry: the source entry or -1; only
 // entries of one type are copied.
 void CopyValuesByMap(const ValueArrayConstant& sourceConstant, const ValueArray& source,

@@ -260,7 +260,10 @@ TEST(ClipSampling, ApplyWritesBoundSlotsAndFallsBackForTheOthers)
     {
         SCOPED_TRACE(unboundMask);
         BoundValues v;
-        ApplyClipValues(*v.fallback, output, bindings, 8, *v.target, *v.mask, unboundMask);
+        // The mask is full only when the unbound slots are flagged too.
+        EXPECT_EQ(
+            ApplyClipValues(*v.fallback, output, bindings, 8, *v.target, *v.mask, unboundMask),
+            unboundMask);
         EXPECT_EQ(v.target->m_PositionValues[0], float4(1, 2, 3, 0));
         EXPECT_EQ(v.target->m_QuaternionValues[0], float4(0.1f, 0.2f, 0.3f, 0.9f));
         EXPECT_EQ(v.target->m_ScaleValues[0], float4(4, 5, 6, 1));
@@ -276,6 +279,13 @@ TEST(ClipSampling, ApplyWritesBoundSlotsAndFallsBackForTheOthers)
         EXPECT_EQ(v.mask->m_IntValues[1], unboundMask);
         EXPECT_EQ(v.mask->m_IntValues[2], unboundMask);
     }
+    // Every slot bound: a full mask, also without the unbound flag.
+    const int16_t bothFloats[] = {10, 6}, inTable[] = {11, 11, 11};
+    bindings.m_FloatBindings = bothFloats;
+    bindings.m_IntegerBindings = inTable;
+    BoundValues v;
+    EXPECT_TRUE(ApplyClipValues(*v.fallback, output, bindings, 8, *v.target, *v.mask, false));
+    EXPECT_TRUE(IsValueArrayMaskFull(*v.mask));
 }
 
 TEST(ClipSampling, StartAndStopValuesFillMaskedBoundSlots)
