@@ -14,10 +14,13 @@
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Platform/ScriptRuntime/Tests/TestClasses.h"
 #include "Runtime/Testing/Sanitizers.h"
 
 namespace AllocationTests
 {
+using RuntimeTests::OnAttachedThread;
+
 // Without references: allocated pointer-free.
 class Bits32 : public System::Object
 {
@@ -228,44 +231,37 @@ TEST(ScriptRuntimeAllocation, ObjectsComeZeroedAndHaveOneOwnerWhileThreadsCollec
     EXPECT_EQ(distinct.size(), size_t(kThreads) * kCount);
 }
 
-// Overwrites the stack below this frame, where stale object pointers may linger.
-[[gnu::noinline]] void ScrubStack()
-{
-    volatile char scratch[64 * 1024];
-    for (size_t i = 0; i < sizeof scratch; i += 64)
-        scratch[i] = 0;
-}
-
-// Object 0's address goes into an integer field of a pointer-free object,
-// object 1's into a reference field.
-[[gnu::noinline]] void HideAndKeep(Bits64* pointerFree, Linked* scanned)
-{
-    auto* hidden = New<Finalizable>();
-    hidden->id = 0;
-    pointerFree->mark = reinterpret_cast<intptr_t>(hidden);
-    auto* kept = New<Finalizable>();
-    kept->id = 1;
-    scanned->next = kept;
-}
-
 TEST(ScriptRuntimeAllocation, PointerFreeObjectsKeepNothingAlive)
 {
-    uint32_t pointerFree = ScriptRuntimeGCHandleNewPinned(New<Bits64>());
-    uint32_t scanned = ScriptRuntimeGCHandleNewPinned(New<Linked>());
+    auto* pointerFree = New<Bits64>();
+    auto* scanned = New<Linked>();
+    uint32_t pointerFreeHandle = ScriptRuntimeGCHandleNewPinned(pointerFree);
+    uint32_t scannedHandle = ScriptRuntimeGCHandleNewPinned(scanned);
+    // Finalizable objects of an earlier run are finalized before this one counts.
+    ScriptRuntimeCollect();
+    ScriptRuntimeRunFinalizers();
     s_FinalizedIds[0].store(0);
     s_FinalizedIds[1].store(0);
-    HideAndKeep(static_cast<Bits64*>(ScriptRuntimeGCHandleGetTarget(pointerFree)),
-                static_cast<Linked*>(ScriptRuntimeGCHandleGetTarget(scanned)));
-    // A stale copy on the stack may hold the hidden object for a round.
-    for (int round = 0; round < 10 && s_FinalizedIds[0].load() == 0; ++round)
-    {
-        ScrubStack();
-        ScriptRuntimeCollect();
-        ScriptRuntimeRunFinalizers();
-    }
+    // Object 0's address goes into an integer field of the pointer-free object,
+    // object 1's into a reference field. They are made on a thread that then
+    // ends, so that the integer field is the only place that holds object 0's
+    // address: a stale copy on this thread's stack (a spilled register, an
+    // address computed for a sanitizer's check) would keep it alive.
+    OnAttachedThread(
+        [pointerFree, scanned]
+        {
+            auto* hidden = New<Finalizable>();
+            hidden->id = 0;
+            pointerFree->mark = reinterpret_cast<intptr_t>(hidden);
+            auto* kept = New<Finalizable>();
+            kept->id = 1;
+            scanned->next = kept;
+        });
+    ScriptRuntimeCollect();
+    ScriptRuntimeRunFinalizers();
     EXPECT_EQ(s_FinalizedIds[0].load(), 1) << "an integer field kept an object alive";
     EXPECT_EQ(s_FinalizedIds[1].load(), 0) << "a reference field did not keep its object";
-    ScriptRuntimeGCHandleFree(pointerFree);
-    ScriptRuntimeGCHandleFree(scanned);
+    ScriptRuntimeGCHandleFree(pointerFreeHandle);
+    ScriptRuntimeGCHandleFree(scannedHandle);
 }
 }  // namespace AllocationTests

@@ -91,20 +91,6 @@ bool Intact(const Tracked* t, int32_t id)
     return t != nullptr && t->id == id && t->check == id * 7;
 }
 
-// Runs body on a thread of its own, attached to the runtime for its whole life.
-template <typename Body>
-void OnAttachedThread(Body body)
-{
-    std::thread(
-        [&body]
-        {
-            ScriptingThread* thread = ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet());
-            body();
-            ScriptRuntimeThreadDetach(thread);
-        })
-        .join();
-}
-
 TEST(ScriptRuntimeHandles, PinnedHandlesHoldTheirTargetUntilFreed)
 {
     Tag* tag = New<Tag>();
@@ -203,10 +189,12 @@ TEST(ScriptRuntimeFinalizers, RunOnlyWhenAskedAndOnTheAskingThread)
 }
 
 // Overwrites the stack below this frame, where stale object pointers may linger.
-[[gnu::noinline]] void ScrubStack()
+// Not instrumented by the address sanitizer, whose red zones around the array
+// (and fake stack, when it detects use after return) no write would reach.
+[[gnu::noinline, gnu::no_sanitize_address]] void ScrubStack()
 {
     volatile char scratch[64 * 1024];
-    for (size_t i = 0; i < sizeof scratch; i += 64)
+    for (size_t i = 0; i < sizeof scratch; ++i)
         scratch[i] = 0;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 // Managed classes that the runtime's tests share: a small hierarchy with an
-// interface, value types, enums, an engine-object-like wrapper and an attribute.
+// interface, value types, enums, an engine-object-like wrapper and an attribute;
+// and a thread to run managed code on.
+
+#include <thread>
 
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemArray.h"
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 
 namespace RuntimeTests
 {
@@ -125,4 +129,20 @@ class Lazy : public System::Object
     static int32_t s_Runs;
     static Tag* s_Tag;
 };
+
+// Runs body on a thread of its own, attached to the runtime for its whole life.
+// Once it returns, no stack or register the collector scans holds what body made
+// and dropped.
+template <typename Body>
+void OnAttachedThread(Body body)
+{
+    std::thread(
+        [&body]
+        {
+            ScriptingThread* thread = ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet());
+            body();
+            ScriptRuntimeThreadDetach(thread);
+        })
+        .join();
+}
 }  // namespace RuntimeTests
