@@ -31,8 +31,6 @@ TextLayoutState::TextLayoutState(const UTF16String& text, Font& font, ColorRGBA3
           TruncateToInt(std::floor(float(size != 0 ? size : font.m_FontSize) * sizeMultiplier + 0.5f))),
       m_Text(text),
       m_Font(font),
-      m_Color(color),
-      m_Size(size),
       m_FontStyle(fontStyle),
       m_Extents(extents),
       m_RichText(richText),

@@ -112,8 +112,8 @@ private:
 
     UTF16String m_Text;
     Font& m_Font;
-    ColorRGBA32 m_Color;
-    int m_Size;
+    // The run's colour and size live in the format stack's first entry and in
+    // m_FontSize.
     int m_FontStyle;
     Vector2f m_Extents;
     bool m_RichText;

@@ -123,9 +123,10 @@ Vector4f TexelSize(const PropertyBlock& block)
     return words != nullptr ? Vector4f(words[0], words[1], words[2], words[3]) : Vector4f(-1, -1, -1, -1);
 }
 
+// All bits set (no texture's ID) when the block has no "_MainTex".
 TextureID MainTexture(const PropertyBlock& block)
 {
-    TextureID texture;
+    TextureID texture = ~TextureID(0);
     if (const float* words = block.FindProperty(FastPropertyName::NameToIndex("_MainTex"), 1, 1))
         std::memcpy(&texture, words, sizeof(texture));
     return texture;
