@@ -73,7 +73,9 @@ function(tavix_test_pch target)
 endfunction()
 
 function(tavix_test_pch_now target)
-  tavix_test_batches(${target})
+  if(TAVIX_TEST_BATCHES)
+    tavix_batches(${target} ${TAVIX_TEST_BATCH_SIZE} TAVIX_TEST_BATCH_ALONE)
+  endif()
   get_target_property(libs ${target} LINK_LIBRARIES)
   if("PkgConfig::SDL2" IN_LIST libs)
     target_precompile_headers(${target} PRIVATE ${TAVIX_TEST_PCH_HEADERS})
@@ -97,20 +99,25 @@ function(tavix_test_pch_skip target)
   endforeach()
 endfunction()
 
-# Test sources are compiled in batches: one generated file includes up to
-# TAVIX_TEST_BATCH_SIZE sources of the same folder, so the test framework's and the
-# engine's headers are parsed once per batch instead of once per source (that
-# parsing is most of a test source's compile time). The generated files name
-# the sources relative to the root, so that every clone's batches are the same
-# text and share the compiler cache. Configure with -DTAVIX_TEST_BATCHES=OFF to
-# compile each source alone. A batched source must not define a name that
-# another source of its folder defines too (in an unnamed namespace as well);
-# the sources below do and are compiled alone.
+# Sources are compiled in batches: one generated file includes up to
+# <size> sources of the same folder, so the headers they share are parsed and
+# their inline code compiled once per batch instead of once per source. For test
+# sources that parsing (the test framework's headers, the engine's) is most of
+# their compile time; engine sources also share the optimiser's work on the
+# inline code of common headers. The generated files name the sources relative
+# to the root, so that every clone's batches are the same text and share the
+# compiler cache. A batched source must not define a name that another source
+# of its folder defines too (in an unnamed namespace as well, or static); the
+# sources listed below do and are compiled alone. Sources with different
+# using-directives at file scope are never batched together. Configure with
+# -DTAVIX_TEST_BATCHES=OFF or -DTAVIX_ENGINE_BATCHES=OFF to compile each test or
+# engine source alone.
 set(TAVIX_TEST_BATCH_SIZE 8)
 set(TAVIX_TEST_BATCH_ALONE
   Classes/Tests/ControllerDisplayTests.cpp
   Runtime/Animation/Controller/Tests/LayerEvaluationTests.cpp
   Runtime/Animation/Controller/Tests/StateMachineTests.cpp
+  Runtime/Animation/Evaluation/Tests/MotionOutputTests.cpp
   Runtime/Animation/Evaluation/Tests/ValueArrayTests.cpp
   Runtime/Animation/Legacy/Tests/World/LegacyAnimationComponentTests.cpp
   Runtime/Animation/Legacy/Tests/World/LegacyAnimationScriptTests.cpp
@@ -122,6 +129,7 @@ set(TAVIX_TEST_BATCH_ALONE
   Runtime/Scripting/Tests/ScriptClassTableTests.cpp
   Runtime/ScriptingAPI/Tests/MathfTests.cpp
   Runtime/ScriptingAPI/Tests/SystemInfoTests.cpp
+  Runtime/ScriptingAPI/Tests/VectorTests.cpp
   Runtime/ScriptingAPI/Tests/World/CameraTests.cpp
   Runtime/ScriptingAPI/Tests/World/EngineObjectTests.cpp
   Runtime/ScriptingAPI/Tests/World/MatchmakingTests.cpp
@@ -142,15 +150,73 @@ set(TAVIX_TEST_BATCH_ALONE
   Runtime/Shaders/Tests/ShaderAssetTests.cpp
   Runtime/Shaders/Tests/ShaderBuilderTests.cpp
   Runtime/Streaming/Tests/AssetBundleTests.cpp
+  Runtime/TextRendering/Tests/TextMeshTests.cpp
   Runtime/UI/Tests/EventRecordTests.cpp
   Runtime/Utilities/Tests/SharedUtilitiesTests.cpp
   )
 
-# tavix_test_batches(<target>): replaces the target's batchable sources by batches.
-function(tavix_test_batches target)
-  if(NOT TAVIX_TEST_BATCHES)
-    return()
+set(TAVIX_ENGINE_BATCH_SIZE 8)
+set(TAVIX_ENGINE_BATCH_ALONE
+  Classes/Tavix/DisplayManager.cpp
+  Classes/Tavix/GlesHelper.cpp
+  Classes/UI/OrientationSupport.cpp
+  Classes/UI/TavixAppControllerViewHandling.cpp
+  Classes/UI/TavixViewControllerBase.cpp
+  Game/Samples/TapScripts.cpp
+  Runtime/Animation/Animator/AnimatorValueBinding.cpp
+  Runtime/Animation/Assets/AnimatorOverrideController.cpp
+  Runtime/Audio/AudioCustomFilter.cpp
+  Runtime/Audio/AudioFilter.cpp
+  Runtime/Audio/AudioListener.cpp
+  Runtime/Audio/AudioManager.cpp
+  Runtime/Audio/AudioSource.cpp
+  Runtime/Audio/sound/SoundManager.cpp
+  Runtime/Camera/Intersection.cpp
+  Runtime/Camera/RenderLoops/CameraStandaloneRender.cpp
+  Runtime/Camera/RenderLoops/SceneLighting.cpp
+  Runtime/Files/LocalFileSystem.cpp
+  Runtime/Graphics/Image/PixelAccess.cpp
+  Runtime/Graphics/Texture2D.cpp
+  Runtime/Graphics/Texture2DPixels.cpp
+  Runtime/Graphics/Texture3D.cpp
+  Runtime/Graphics/TextureAtlas.cpp
+  Runtime/IMGUI/Engine/GUIControls.cpp
+  Runtime/IMGUI/Engine/GUIStyle.cpp
+  Runtime/Mono/ScriptComponentAddChecks.cpp
+  Runtime/ScriptingAPI/NetworkMatch.cpp
+  Runtime/ScriptingAPI/TextGenerator.cpp
+  Runtime/Serialize/ScriptFields/TypeTreeReadScriptFields.cpp
+  Runtime/Serialize/ScriptFields/TypeTreeScriptFields.cpp
+  Runtime/Serialize/SerializedFileWriter.cpp
+  Runtime/Shaders/Shader.cpp
+  Runtime/UI/CanvasDrawing.cpp
+  Runtime/UI/CanvasScaler.cpp
+  Runtime/UI/EventTrigger.cpp
+  Runtime/UI/Image.cpp
+  Runtime/UI/LayoutElement.cpp
+  Runtime/UI/MaskableGraphic.cpp
+  Runtime/UI/RawImage.cpp
+  Runtime/UI/ScrollRect.cpp
+  Runtime/UI/Selectable.cpp
+  Runtime/UI/Text.cpp
+  Runtime/UI/Toggle.cpp
+  Runtime/UI/ToggleGroup.cpp
+  )
+
+# tavix_engine_batches(<library>): the library's sources are compiled in
+# batches, once its source list is final (taken at the end of the top folder:
+# sources are added and removed after the library's definition).
+function(tavix_engine_batches target)
+  if(TAVIX_ENGINE_BATCHES)
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL tavix_batches ${target} ${TAVIX_ENGINE_BATCH_SIZE} TAVIX_ENGINE_BATCH_ALONE)")
   endif()
+endfunction()
+
+# tavix_batches(<target> <size> <alone list name>): replaces the target's
+# batchable sources (C++ sources of the tree, not generated, not in the named
+# list) by batches of at most <size> sources of one folder.
+function(tavix_batches target max_size alone)
   get_target_property(srcs ${target} SOURCES)
   get_target_property(srcdir ${target} SOURCE_DIR)
   get_target_property(bindir ${target} BINARY_DIR)
@@ -161,12 +227,20 @@ function(tavix_test_batches target)
   foreach(src ${srcs})
     cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${srcdir} OUTPUT_VARIABLE abs)
     cmake_path(RELATIVE_PATH abs BASE_DIRECTORY ${TAVIX_ROOT} OUTPUT_VARIABLE rel)
-    if(NOT rel MATCHES "\\.cpp$" OR rel MATCHES "^\\.\\." OR rel IN_LIST TAVIX_TEST_BATCH_ALONE)
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${abs} generated)
+    if(NOT rel MATCHES "\\.cpp$" OR rel MATCHES "^\\.\\." OR generated OR rel IN_LIST ${alone})
       list(APPEND kept ${abs})
       continue()
     endif()
+    # A using-directive at file scope would reach the sources after it in
+    # a batch: sources batch with those of their folder that have the same.
     cmake_path(GET rel PARENT_PATH dir)
-    string(MAKE_C_IDENTIFIER "${dir}" key)
+    file(STRINGS ${abs} directives REGEX "^using namespace [A-Za-z0-9_:]+;")
+    list(TRANSFORM directives REPLACE "^using namespace ([A-Za-z0-9_:]+);.*" "\\1")
+    list(SORT directives)
+    list(REMOVE_DUPLICATES directives)
+    string(JOIN " " key ${dir} ${directives})
+    string(MAKE_C_IDENTIFIER "${key}" key)
     list(APPEND keys ${key})
     list(APPEND rel_${key} ${rel})
     list(APPEND src_${key} ${abs})
@@ -180,7 +254,7 @@ function(tavix_test_batches target)
     endif()
     list(SORT rel_${key})
     # Batches of nearly equal size.
-    math(EXPR batches "(${count} + ${TAVIX_TEST_BATCH_SIZE} - 1) / ${TAVIX_TEST_BATCH_SIZE}")
+    math(EXPR batches "(${count} + ${max_size} - 1) / ${max_size}")
     math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
     set(first 0)
     while(first LESS count)
@@ -195,10 +269,11 @@ function(tavix_test_batches target)
         string(APPEND text "#include \"${rel}\"\n")
       endforeach()
       set(batch ${bindir}/${target}.batches/${key}_${first}.cpp)
-      file(CONFIGURE OUTPUT ${batch} CONTENT "// Generated by tavix_test_batches (cmake/TavixTargets.cmake).\n${gtest}${text}" @ONLY)
+      file(CONFIGURE OUTPUT ${batch} CONTENT "// Generated by tavix_batches (cmake/TavixTargets.cmake).\n${gtest}${text}" @ONLY)
       list(APPEND kept ${batch})
-      # gcc warns about a test fixture in an unnamed namespace of an included
-      # file, which is what each source of a batch is.
+      # gcc warns about a type of an unnamed namespace (a test fixture, a
+      # file's helper) used in a type of an included file, which is what each
+      # source of a batch is.
       set_source_files_properties(${batch} TARGET_DIRECTORY ${target} PROPERTIES
         COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
       math(EXPR first "${first} + ${size}")
@@ -223,6 +298,7 @@ function(tavix_area name)
   endforeach()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${TAVIX_ROOT})
+  tavix_engine_batches(${name})
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
   if(tests)
     add_executable(${name}Tests ${tests})

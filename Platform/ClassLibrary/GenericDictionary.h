@@ -15,7 +15,6 @@
 
 namespace System
 {
-[[noreturn]] void ThrowArgumentOutOfRangeException();
 [[noreturn]] void ThrowKeyNotFoundException();
 [[noreturn]] void ThrowDuplicateKeyException();
 // The smallest bucket count of the dictionaries' prime table at or above the minimum.

@@ -13,8 +13,6 @@
 
 namespace System
 {
-[[noreturn]] void ThrowArgumentOutOfRangeException();
-
 // System.Comparison<T>: below 0 when the first argument sorts first.
 template <typename T>
 class Comparison final : public TypedDelegate<Comparison<T>, int32_t(T, T)>

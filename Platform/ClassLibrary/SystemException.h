@@ -104,6 +104,9 @@ class NotSupportedException : public SystemException
     TAVIX_MANAGED_CLASS(NotSupportedException, SystemException)
 };
 
+// Throws System.ArgumentOutOfRangeException with the collections' message.
+[[noreturn]] void ThrowArgumentOutOfRangeException();
+
 // Throws System.ArgumentNullException naming the parameter.
 [[noreturn]] void ThrowArgumentNullException(const char* parameterName);
 

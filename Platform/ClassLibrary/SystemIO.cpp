@@ -8,11 +8,6 @@
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace System
-{
-[[noreturn]] void ThrowArgumentOutOfRangeException();
-}
-
 namespace System::IO
 {
 void MemoryStream::ctor(int32_t capacity)

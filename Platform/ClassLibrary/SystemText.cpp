@@ -7,11 +7,6 @@
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace System
-{
-[[noreturn]] void ThrowArgumentOutOfRangeException();
-}
-
 namespace System::Text
 {
 namespace

@@ -31,7 +31,7 @@ void RemoveFrom(std::vector<Ref<T>>& list, const T* item)
                list.end());
 }
 
-CaptureFactory* s_Factory = nullptr;
+CaptureFactory* s_CaptureFactory = nullptr;
 }  // namespace
 
 void CaptureSession::RemoveInput(const CaptureDeviceInput* input)
@@ -62,11 +62,11 @@ Ref<CaptureSession> CaptureFactory::MakeSession()
 CaptureFactory& GetCaptureFactory()
 {
     static CaptureFactory host;
-    return s_Factory != nullptr ? *s_Factory : host;
+    return s_CaptureFactory != nullptr ? *s_CaptureFactory : host;
 }
 
 void SetCaptureFactory(CaptureFactory* factory)
 {
-    s_Factory = factory;
+    s_CaptureFactory = factory;
 }
 }  // namespace Media

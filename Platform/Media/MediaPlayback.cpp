@@ -153,19 +153,19 @@ void MoviePlayer::Finish()
 
 namespace
 {
-MediaFactory* s_Factory = nullptr;
+MediaFactory* s_MediaFactory = nullptr;
 int s_AudioSessionActivations = 0;
 }  // namespace
 
 MediaFactory& GetMediaFactory()
 {
     static MediaFactory host;
-    return s_Factory != nullptr ? *s_Factory : host;
+    return s_MediaFactory != nullptr ? *s_MediaFactory : host;
 }
 
 void SetMediaFactory(MediaFactory* factory)
 {
-    s_Factory = factory;
+    s_MediaFactory = factory;
 }
 
 void ActivateAudioSession()
