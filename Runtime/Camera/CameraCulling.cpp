@@ -63,11 +63,13 @@ void CombineVisibleNodes(void* userData)
             const SceneNode& node = list.nodes[output.visible[i]];
             if ((node.cullingFlags & kSceneNodeNeedsWillRenderObject) != 0)
                 results.renderersToNotify.push_back(node.renderer);
-            VisibleNode visible{};
+            // The transform info is copied in on the main thread once the
+            // cull is done.
+            VisibleNode& visible = results.visibleNodes.emplace_back_uninitialized();
             visible.renderer = node.renderer;
             // No LOD group manager exists: every fade is 0.
             visible.lodFade = 0.0f;
-            results.visibleNodes.push_back(visible);
+            visible.litByOffscreenLights = 0;
         }
     }
 }
