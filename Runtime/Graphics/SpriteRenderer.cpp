@@ -247,10 +247,19 @@ void SpriteRenderer::RenderBatch(const BatchDescription& batch, const ChannelAss
     dynamic_array<RunItem> items(kMemTempAlloc);
     items.resize_uninitialized(size_t(std::max(batch.count, 0)));
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+    // Renderers of one atlas share a sprite: it is looked up once.
+    PPtr<Sprite> last;
+    Sprite* lastSprite = nullptr;
     for (int i = 0; i < batch.count; ++i)
     {
         const auto& renderer = *static_cast<const SpriteRenderer*>(batch.instances[i].renderer);
-        Sprite* sprite = DrawableSprite(renderer.GetSprite());
+        const PPtr<Sprite> reference = renderer.GetSprite();
+        if (reference != last || lastSprite == nullptr)
+        {
+            last = reference;
+            lastSprite = DrawableSprite(reference);
+        }
+        Sprite* sprite = lastSprite;
         items[size_t(i)] = RunItem{sprite, sprite != nullptr ? renderer.GetVertexColor(linear) : 0};
     }
 

@@ -10,15 +10,29 @@
 
 namespace
 {
-// The shader and queue of the last material met: renderers that share a
-// material (as sprites of one atlas do) resolve them once per loop.
+// The last material met, with its shader and queue: renderers that share a
+// material (as sprites of one atlas do) look it up and resolve it once per
+// loop. Nothing is destroyed while the nodes are added.
 struct ResolvedMaterial
 {
-    const Material* material = nullptr;
+    int instanceID = 0;
+    Material* material = nullptr;
     Shader* shader = nullptr;
     int queue = 0;
 
-    void Resolve(const Material& other)
+    Material* Find(PPtr<Material> reference)
+    {
+        if (reference.GetInstanceID() == instanceID && material != nullptr)
+            return material;
+        Material* found = reference;
+        if (found == nullptr)
+            found = Material::GetSharedInternalMaterial();
+        Resolve(*found);
+        instanceID = reference.GetInstanceID();
+        return found;
+    }
+
+    void Resolve(Material& other)
     {
         if (material == &other)
             return;
@@ -45,10 +59,7 @@ void AddRenderNodes(RenderLoop& loop, const VisibleNode& visible, Shader* replac
     const int count = renderer.GetMaterialCount();
     for (int i = 0; i < count; ++i)
     {
-        Material* material = renderer.GetMaterialID(i);
-        if (material == nullptr)
-            material = Material::GetSharedInternalMaterial();
-        resolved.Resolve(*material);
+        Material* material = resolved.Find(renderer.GetMaterialID(i));
         Shader* shader = resolved.shader;
         int subShader = -1;
         int queue;
