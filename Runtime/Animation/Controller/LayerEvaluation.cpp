@@ -560,15 +560,21 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
     ValueArray& values = *output.m_DynamicValues;
     // Every value waits for a layer to write it; a layer 0 that writes the
     // output directly sets the whole mask. Layers only ever clear flags, so
-    // once none is set the defaults need not be copied.
+    // once none is set the defaults need not be copied. The mask is written
+    // only when a layer reads it or its flags are mixed.
     ValueArrayMask& pending = *controllerWorkspace.m_OutputMask;
-    bool pendingSet = false;
-    bool anyPending = true;
-    const auto setPending = [&]
+    enum
     {
-        if (!pendingSet)
-            FillValueArrayMask(pending, true);
-        pendingSet = true;
+        kAllPending,
+        kNonePending,
+        kPendingWritten
+    } pendingState = kAllPending;
+    bool anyPending = true;
+    const auto writePending = [&]
+    {
+        if (pendingState != kPendingWritten)
+            FillValueArrayMask(pending, pendingState == kAllPending);
+        pendingState = kPendingWritten;
     };
     controllerWorkspace.m_ClipRecordCount = 0;
     if (e.rootMotion)
@@ -614,18 +620,17 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
         }
         if (result.m_WroteOutput && layerMaskFull)
         {
-            FillValueArrayMask(pending, false);
+            pendingState = kNonePending;
             anyPending = false;
-            pendingSet = true;
         }
         else if (result.m_WroteOutput)
         {
             anyPending = CopyInvertedValueArrayMask(pending, layerMask);
-            pendingSet = true;
+            pendingState = kPendingWritten;
         }
         else
         {
-            setPending();
+            writePending();
             BlendValueArrayLayer(e.defaults, *controllerWorkspace.m_LayerOutput.m_Values, layerMask,
                                  layer.additive, values, pending, weight);
         }
@@ -651,9 +656,11 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
         }
     }
 
-    setPending();
     if (anyPending)
+    {
+        writePending();
         CopyValuesMasked(e.defaults, values, pending);
+    }
     const ValueArray* parameters = controllerMemory.m_Values.Get();
     const ValueArrayConstant* parameterConstant = controller.m_Values.Get();
     if (clipSet.m_ValueMap != nullptr && parameters != nullptr && parameterConstant != nullptr &&
