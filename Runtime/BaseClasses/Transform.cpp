@@ -532,8 +532,10 @@ void Transform::SendTransformChanged(TransformChangeMask mask)
     m_PendingChangeMask = 0;
     m_CacheValid = 0;
 
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject != nullptr && (m_HasChangeListeners || (changes & kParentChanged) != 0))
+    // The game object is read only when there is something to tell it.
+    GameObject* gameObject =
+        m_HasChangeListeners || (changes & kParentChanged) != 0 ? GetGameObjectPtr() : nullptr;
+    if (gameObject != nullptr)
     {
         if (m_HasChangeListeners)
         {
