@@ -45,13 +45,21 @@ class Linked : public System::Object
 };
 static_assert(sizeof(Bits32) == 32 && sizeof(Bits64) == 64 && sizeof(Linked) == 40);
 
+// Which of the current run's two objects were finalized: objects of an earlier
+// run (a repeated test) whose finalizers run late do not count.
+std::atomic<int32_t> s_Run{0};
 std::atomic<int64_t> s_FinalizedIds[2];
 
 class Finalizable : public System::Object
 {
     TAVIX_MANAGED_CLASS(Finalizable, System::Object)
-    void Finalize() override { s_FinalizedIds[id].store(1); }
+    void Finalize() override
+    {
+        if (run == s_Run.load())
+            s_FinalizedIds[id].store(1);
+    }
     int32_t id;
+    int32_t run;
 };
 
 TAVIX_MANAGED_CLASS_METADATA(Bits32, "RuntimeTests", "AllocationTests", "Bits32")
@@ -74,6 +82,7 @@ TAVIX_MANAGED_CLASS_METADATA(Linked, "RuntimeTests", "AllocationTests", "Linked"
 TAVIX_MANAGED_CLASS_METADATA(Finalizable, "RuntimeTests", "AllocationTests", "Finalizable")
 {
     b.Field("id", &Finalizable::id);
+    b.Field("run", &Finalizable::run);
 }
 
 // The kinds of object a test allocates in turn: marks a fresh one with id (after
@@ -233,35 +242,37 @@ TEST(ScriptRuntimeAllocation, ObjectsComeZeroedAndHaveOneOwnerWhileThreadsCollec
 
 TEST(ScriptRuntimeAllocation, PointerFreeObjectsKeepNothingAlive)
 {
-    auto* pointerFree = New<Bits64>();
-    auto* scanned = New<Linked>();
-    uint32_t pointerFreeHandle = ScriptRuntimeGCHandleNewPinned(pointerFree);
-    uint32_t scannedHandle = ScriptRuntimeGCHandleNewPinned(scanned);
-    // Finalizable objects of an earlier run are finalized before this one counts.
-    ScriptRuntimeCollect();
-    ScriptRuntimeRunFinalizers();
+    const int32_t run = s_Run.fetch_add(1) + 1;
     s_FinalizedIds[0].store(0);
     s_FinalizedIds[1].store(0);
-    // Object 0's address goes into an integer field of the pointer-free object,
-    // object 1's into a reference field. They are made on a thread that then
-    // ends, so that the integer field is the only place that holds object 0's
-    // address: a stale copy on this thread's stack (a spilled register, an
-    // address computed for a sanitizer's check) would keep it alive.
+    // Object 0's address goes into an integer field of a pointer-free object,
+    // object 1's into a reference field; both holders are pinned. All are made
+    // on a thread that then ends, so that the integer field is the only place
+    // that holds object 0's address: a stale copy on a scanned stack (a spilled
+    // register, an address computed for a sanitizer's check) would keep it
+    // alive.
+    uint32_t handles[2] = {};
     OnAttachedThread(
-        [pointerFree, scanned]
+        [&handles, run]
         {
+            auto* pointerFree = New<Bits64>();
+            auto* scanned = New<Linked>();
+            handles[0] = ScriptRuntimeGCHandleNewPinned(pointerFree);
+            handles[1] = ScriptRuntimeGCHandleNewPinned(scanned);
             auto* hidden = New<Finalizable>();
             hidden->id = 0;
+            hidden->run = run;
             pointerFree->mark = reinterpret_cast<intptr_t>(hidden);
             auto* kept = New<Finalizable>();
             kept->id = 1;
+            kept->run = run;
             scanned->next = kept;
         });
     ScriptRuntimeCollect();
     ScriptRuntimeRunFinalizers();
     EXPECT_EQ(s_FinalizedIds[0].load(), 1) << "an integer field kept an object alive";
     EXPECT_EQ(s_FinalizedIds[1].load(), 0) << "a reference field did not keep its object";
-    ScriptRuntimeGCHandleFree(pointerFreeHandle);
-    ScriptRuntimeGCHandleFree(scannedHandle);
+    ScriptRuntimeGCHandleFree(handles[0]);
+    ScriptRuntimeGCHandleFree(handles[1]);
 }
 }  // namespace AllocationTests
