@@ -12,8 +12,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
@@ -118,6 +122,43 @@ AnimationClip* MakeClip()
     return clip;
 }
 
+// Runs jobs until every worker has taken one, so that no worker's start-up
+// (its thread's own allocators) falls into the timed frames.
+void WaitForWorkersToStart(int workers)
+{
+    struct Seen
+    {
+        std::mutex mutex;
+        std::set<std::thread::id> workers;
+        std::thread::id caller = std::this_thread::get_id();
+    } seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        {
+            std::lock_guard<std::mutex> lock(seen.mutex);
+            if (int(seen.workers.size()) >= workers)
+                return;
+        }
+        JobFence fence;
+        ScheduleJobForEach(
+            fence,
+            [](void* data, unsigned)
+            {
+                Seen& seen = *static_cast<Seen*>(data);
+                {
+                    std::lock_guard<std::mutex> lock(seen.mutex);
+                    if (std::this_thread::get_id() != seen.caller)
+                        seen.workers.insert(std::this_thread::get_id());
+                }
+                // Held a moment, so that the other workers take the rest.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            },
+            &seen, workers, nullptr);
+        SyncJobFence(fence);
+    }
+}
+
 struct Scene
 {
     AnimationClip* clip;
@@ -130,6 +171,7 @@ struct Scene
     {
         EnsureEngine();
         CreateJobQueue(workers);
+        WaitForWorkersToStart(workers);
         GetTimeManager().ResetTime();
         clip = MakeClip();
         controller = static_cast<AnimatorController*>(CreateObjectFromClassID(
