@@ -44,6 +44,9 @@ int Sign(float value)
 
 bool SameLODFade(float a, float b)
 {
+    // Equal fades (every node's without LOD groups) need no rounding.
+    if (a == b)
+        return true;
     if (Sign(a) != Sign(b))
         return false;
     if (a < 0.0f)
