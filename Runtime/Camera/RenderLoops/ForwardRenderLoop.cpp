@@ -84,6 +84,10 @@ void ForwardRenderLoop::Prepare(bool opaque, ActiveLights& lights)
     if (m_Context.cullResults != nullptr)
         SyncJobFence(m_Context.cullResults->renderNodeFence);
 
+    // Nodes lit alike read one block.
+    const bool uniformLighting = ObjectLightingIsUniform(lights);
+    constexpr uint32_t kNoBlock = ~0u;
+    uint32_t uniformBlock = kNoBlock;
     m_Entries.reserve(m_Nodes.size());
     for (uint32_t i = 0; i < m_Nodes.size(); ++i)
     {
@@ -119,8 +123,15 @@ void ForwardRenderLoop::Prepare(bool opaque, ActiveLights& lights)
         else if (!subShader.hasForwardAdd)
             settings.flags |= ObjectLightSettings::kNoForwardAdd;
 
-        m_BlockOffsets[i] = uint32_t(m_LightBlocks.size());
-        ComputeObjectLighting(nullptr, 0, lights, *node.node, settings, m_LightBlocks);
+        if (!uniformLighting || uniformBlock == kNoBlock)
+        {
+            m_BlockOffsets[i] = uint32_t(m_LightBlocks.size());
+            ComputeObjectLighting(nullptr, 0, lights, *node.node, settings, m_LightBlocks);
+            if (uniformLighting)
+                uniformBlock = m_BlockOffsets[i];
+        }
+        else
+            m_BlockOffsets[i] = uniformBlock;
         // Shadow receivers register with the shadowed lights of their block;
         // no shadowed light exists without lights.
         const bool hasPixelLights = BlockOf(i).pixelLightCount > 0;

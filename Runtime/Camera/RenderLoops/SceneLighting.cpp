@@ -26,6 +26,11 @@ void AppendBytes(dynamic_array<uint8_t>& buffer, const T& value)
 }
 }  // namespace
 
+bool ObjectLightingIsUniform(const ActiveLights& lights)
+{
+    return lights.numLights == 0;
+}
+
 void ComputeObjectLighting(const int*, int, const ActiveLights&, const VisibleNode&,
                            const ObjectLightSettings& settings, dynamic_array<uint8_t>& buffer)
 {

@@ -52,6 +52,9 @@ struct ForwardLightsBlock
     int GetLightCount() const { return pixelLightCount + vertexLightCount; }
 };
 
+// Whether every node's ForwardLightsBlock is the same for one settings'
+// ambient: so it is while no light reaches the view.
+bool ObjectLightingIsUniform(const ActiveLights& lights);
 // Appends the node's ForwardLightsBlock to the buffer.
 void ComputeObjectLighting(const int* lightIndices, int lightIndexCount, const ActiveLights& lights,
                            const VisibleNode& node, const ObjectLightSettings& settings,
