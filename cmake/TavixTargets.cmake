@@ -175,13 +175,7 @@ set(TAVIX_ENGINE_BATCH_ALONE
   Runtime/Camera/RenderLoops/CameraStandaloneRender.cpp
   Runtime/Camera/RenderLoops/SceneLighting.cpp
   Runtime/Files/LocalFileSystem.cpp
-  Runtime/Graphics/Image/PixelAccess.cpp
-  Runtime/Graphics/Texture2D.cpp
-  Runtime/Graphics/Texture2DPixels.cpp
   Runtime/Graphics/Texture3D.cpp
-  Runtime/Graphics/TextureAtlas.cpp
-  Runtime/IMGUI/Engine/GUIControls.cpp
-  Runtime/IMGUI/Engine/GUIStyle.cpp
   Runtime/Mono/ScriptComponentAddChecks.cpp
   Runtime/ScriptingAPI/NetworkMatch.cpp
   Runtime/ScriptingAPI/TextGenerator.cpp

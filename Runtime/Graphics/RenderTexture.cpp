@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/RenderTexture.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +14,7 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/PowerOfTwo.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Utilities/Logging.h"
@@ -64,11 +64,6 @@ InitCleanupRegistration s_CameraTargetTextureSize(
         SetRenderTextureSizeFunction(nullptr);
         SetActiveRenderTextureFunction(nullptr);
     });
-
-bool IsPowerOfTwo(int size)
-{
-    return size > 0 && std::has_single_bit(uint32_t(size));
-}
 
 // Formats that lose filtering where half floats cannot be filtered.
 bool NeedsFilterCapability(int format)

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/PowerOfTwo.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -35,11 +36,6 @@ MemoryPool& FreeNodePool(int nodeSize)
         RegisterStaticMemoryPool(pool);
     });
     return *pool;
-}
-
-bool IsPowerOfTwo(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
 }
 
 // The camera's pixel size for a side below 1: -n divides it by n.

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Math/PowerOfTwo.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Threads/Mutex.h"
@@ -58,11 +59,6 @@ PendingUploads& GetPendingUploads()
     return *s_PendingUploads;
 }
 
-int LevelSize(int size, int level)
-{
-    return level < 31 ? std::max(size >> level, 1) : 1;
-}
-
 int64_t ImageSizeFor(int width, int height, int format, bool hasMips)
 {
     if (hasMips)
@@ -91,11 +87,6 @@ int NextPowerOfTwo(int size)
     return size <= 1 ? size : int(std::bit_ceil(uint32_t(size)));
 }
 
-bool IsPowerOfTwo(int size)
-{
-    return size > 0 && std::has_single_bit(uint32_t(size));
-}
-
 // Fills level `level` of every image of `block` from the closest level of
 // `source`: scaled with bilinear filtering (decompressing block formats) or,
 // when padded, copied unscaled into the corner with its edges repeated.
@@ -108,13 +99,13 @@ void FillLevels(const SharedTextureData& source, SharedTextureData& block, bool 
     for (int image = 0; image < block.GetImageCount(); ++image)
         for (int level = 0; level < block.CountMipmaps(); ++level)
         {
-            const int width = LevelSize(block.GetWidth(), level);
-            const int height = LevelSize(block.GetHeight(), level);
+            const int width = MipLevelSize(block.GetWidth(), level);
+            const int height = MipLevelSize(block.GetHeight(), level);
             const int sourceLevel = std::min(
                 MipLevelForTargetSize(source.GetWidth(), source.GetHeight(), width, height),
                 sourceLevels - 1);
-            const int sourceWidth = LevelSize(source.GetWidth(), sourceLevel);
-            const int sourceHeight = LevelSize(source.GetHeight(), sourceLevel);
+            const int sourceWidth = MipLevelSize(source.GetWidth(), sourceLevel);
+            const int sourceHeight = MipLevelSize(source.GetHeight(), sourceLevel);
             const uint8_t* from = WholeBlockLevel(
                 source.GetImageData(image) + source.MipLevelOffset(sourceLevel), sourceWidth,
                 sourceHeight, sourceFormat, wholeBlocks);
@@ -376,8 +367,8 @@ bool Texture2D::GetWriteImageReference(ImageReference& image, int imageIndex, in
         imageIndex >= m_TexData->GetImageCount() || mipLevel < 0 ||
         mipLevel >= m_TexData->CountMipmaps())
         return false;
-    const int width = LevelSize(m_TexData->GetWidth(), mipLevel);
-    const int height = LevelSize(m_TexData->GetHeight(), mipLevel);
+    const int width = MipLevelSize(m_TexData->GetWidth(), mipLevel);
+    const int height = MipLevelSize(m_TexData->GetHeight(), mipLevel);
     image =
         ImageReference(width, height, TextureRowBytes(width, format), format,
                        m_TexData->GetImageData(imageIndex) + m_TexData->MipLevelOffset(mipLevel));
@@ -538,7 +529,7 @@ bool Texture2D::ExtractImage(ImageReference& destination, int imageIndex) const
         std::min(MipLevelForTargetSize(m_DataWidth, m_DataHeight, destination.GetWidth(),
                                        destination.GetHeight()),
                  m_TexData->CountMipmaps() - 1);
-    const int width = LevelSize(m_DataWidth, level), height = LevelSize(m_DataHeight, level);
+    const int width = MipLevelSize(m_DataWidth, level), height = MipLevelSize(m_DataHeight, level);
     dynamic_array<uint8_t> wholeBlocks(kMemTempAlloc);
     const uint8_t* from =
         WholeBlockLevel(m_TexData->GetImageData(imageIndex) + m_TexData->MipLevelOffset(level),

@@ -15,11 +15,6 @@
 
 namespace
 {
-int LevelSize(int size, int level)
-{
-    return level < 31 ? std::max(size >> level, 1) : 1;
-}
-
 void ReportUndefinedImage(const char* operation, int imageCount, int instanceID)
 {
     ErrorStringObject(FormatString("%s called on an undefined image (valid values are 0 - %d",
@@ -99,7 +94,7 @@ bool ReadRectangle(const Texture2D& texture, int x, int y, int width, int height
         !CheckLevelAndImage(texture, *data, mipLevel, image, "GetPixels"))
         return false;
     return read(data->GetImageData(image) + data->MipLevelOffset(mipLevel),
-                LevelSize(data->GetWidth(), mipLevel), LevelSize(data->GetHeight(), mipLevel),
+                MipLevelSize(data->GetWidth(), mipLevel), MipLevelSize(data->GetHeight(), mipLevel),
                 data->GetFormat(), x, y, width, height, colors);
 }
 }  // namespace
@@ -136,7 +131,7 @@ void Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, int col
     UnshareTextureData();
     SharedTextureData& data = *m_TexData;
     SetImagePixels(data.GetImageData(image) + data.MipLevelOffset(mipLevel),
-                   LevelSize(data.GetWidth(), mipLevel), LevelSize(data.GetHeight(), mipLevel),
+                   MipLevelSize(data.GetWidth(), mipLevel), MipLevelSize(data.GetHeight(), mipLevel),
                    data.GetFormat(), x, y, blockWidth, blockHeight, colorCount, colors);
 }
 
@@ -189,8 +184,8 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* buffer, int bufferCount) 
     const uint8_t* level = data.GetImageData(0) + data.MipLevelOffset(mipLevel);
     if (!IsCompressedTextureFormat(format))
     {
-        const int width = LevelSize(data.GetWidth(), mipLevel);
-        const int height = LevelSize(data.GetHeight(), mipLevel);
+        const int width = MipLevelSize(data.GetWidth(), mipLevel);
+        const int height = MipLevelSize(data.GetHeight(), mipLevel);
         const ImageReference source(width, height, TextureRowBytes(width, format), format,
                                     const_cast<uint8_t*>(level));
         if (source.GetImageData() == nullptr)
@@ -224,8 +219,8 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* buffer, int bufferCount) 
         return false;
     }
     dynamic_array<uint8_t> scratch;
-    level = WholeBlockLevel(level, LevelSize(data.GetWidth(), mipLevel),
-                            LevelSize(data.GetHeight(), mipLevel), format, scratch);
+    level = WholeBlockLevel(level, MipLevelSize(data.GetWidth(), mipLevel),
+                            MipLevelSize(data.GetHeight(), mipLevel), format, scratch);
     ImageBuffer decompressed(wholeWidth, wholeHeight, kTexFormatRGBA32);
     if (!DecompressTextureImage(format, width, height, level, wholeWidth, wholeHeight,
                                 decompressed.GetImageData()))

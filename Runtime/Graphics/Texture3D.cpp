@@ -19,18 +19,13 @@ namespace
 constexpr int kDataAlignment = 32;
 constexpr uint8_t kFillByte = 0xCD;
 
-int LevelSize(int size, int level)
-{
-    return level < 31 ? std::max(size >> level, 1) : 1;
-}
-
 // Bytes of the first `levels` levels.
 int64_t ChainBytes(int width, int height, int depth, int format, int levels)
 {
     const int64_t bpp = TextureFormatBytesPerPixel(format);
     int64_t total = 0;
     for (int level = 0; level < levels; ++level)
-        total += bpp * LevelSize(width, level) * LevelSize(height, level) * LevelSize(depth, level);
+        total += bpp * MipLevelSize(width, level) * MipLevelSize(height, level) * MipLevelSize(depth, level);
     return total;
 }
 
@@ -126,8 +121,8 @@ bool Texture3D::SetPixels(int colorCount, const ColorRGBA* colors, int mipLevel)
         return false;
     }
     const int64_t start = ChainBytes(m_Width, m_Height, m_Depth, m_Format, mipLevel);
-    const int width = LevelSize(m_Width, mipLevel);
-    const int rows = LevelSize(m_Height, mipLevel) * LevelSize(m_Depth, mipLevel);
+    const int width = MipLevelSize(m_Width, mipLevel);
+    const int rows = MipLevelSize(m_Height, mipLevel) * MipLevelSize(m_Depth, mipLevel);
     return SetImagePixels(m_Data + start, width, rows, m_Format, 0, 0, width, rows, colorCount,
                           colors);
 }

@@ -92,11 +92,6 @@ int CeilPowerOfTwo(int64_t value)
     return int(std::bit_ceil(uint64_t(std::max<int64_t>(value, 1))));
 }
 
-int LevelSize(int size, int level)
-{
-    return level < 31 ? std::max(size >> level, 1) : 1;
-}
-
 // A view of one level of uncompressed pixel data, or false.
 bool ReadLevelView(const Texture2D& texture, int level, ImageReference& view)
 {
@@ -104,8 +99,8 @@ bool ReadLevelView(const Texture2D& texture, int level, ImageReference& view)
     if (data == nullptr || IsCompressedTextureFormat(data->GetFormat()) ||
         data->GetDataSize() == 0 || level >= data->CountMipmaps())
         return false;
-    const int width = LevelSize(data->GetWidth(), level);
-    const int height = LevelSize(data->GetHeight(), level);
+    const int width = MipLevelSize(data->GetWidth(), level);
+    const int height = MipLevelSize(data->GetHeight(), level);
     const int format = data->GetFormat();
     view = ImageReference(width, height, TextureRowBytes(width, format), format,
                           const_cast<uint8_t*>(data->GetImageData(0) + data->MipLevelOffset(level)));

@@ -1,6 +1,8 @@
 #pragma once
 // Rectangle by its corner (x, y) and its size.
 
+#include "Runtime/Math/Vector2.h"
+
 struct Rectf
 {
     float x, y, width, height;
@@ -9,6 +11,12 @@ struct Rectf
     constexpr Rectf(float inX, float inY, float inWidth, float inHeight)
         : x(inX), y(inY), width(inWidth), height(inHeight)
     {
+    }
+
+    // Inclusive at x and y, exclusive at x + width and y + height.
+    bool Contains(const Vector2f& p) const
+    {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
     }
 
     // The intersection with other; an empty overlap leaves zero width or height.

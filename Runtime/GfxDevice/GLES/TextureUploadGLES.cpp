@@ -14,11 +14,6 @@
 
 namespace
 {
-bool IsPVRTCFormat(int format)
-{
-    return format >= kTexFormatPVRTC_RGB_2BPP && format <= kTexFormatPVRTC_RGBA_4BPP;
-}
-
 bool IsFormatSupported(int format, const GraphicsCaps& caps)
 {
     return format >= 0 && format < kTexFormatCount && caps.supportsTextureFormat[format];
@@ -27,7 +22,7 @@ bool IsFormatSupported(int format, const GraphicsCaps& caps)
 // Bytes of one level of the source data.
 int64_t LevelSize(int format, int width, int height)
 {
-    if (IsPVRTCFormat(format))
+    if (IsPVRTCTextureFormat(format))
         return int64_t(PVRTCImageSize(format, width, height));
     return CalculateImageSize(width, height, format);
 }
@@ -37,7 +32,7 @@ int MinimumStorageSize(int format)
 {
     if (format == kTexFormatPVRTC_RGB_4BPP || format == kTexFormatPVRTC_RGBA_4BPP)
         return 8;
-    if (IsPVRTCFormat(format))
+    if (IsPVRTCTextureFormat(format))
         return 16;
     return IsCompressedTextureFormat(format) ? 4 : 2;
 }
@@ -59,7 +54,7 @@ bool NeedsDecompressionGLES(int format, const GraphicsCaps& caps)
     if (!IsCompressedTextureFormat(format) || IsFormatSupported(format, caps))
         return false;
     const char* family = nullptr;
-    if (IsPVRTCFormat(format))
+    if (IsPVRTCTextureFormat(format))
         family = "PVRTC";
     else if (format >= kTexFormatDXT1 && format <= kTexFormatDXT5)
         family = "DXT";

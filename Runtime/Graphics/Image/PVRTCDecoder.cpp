@@ -17,11 +17,6 @@ struct PVRTCLayout
     int blocksX, blocksY;
 };
 
-bool IsPVRTC(int format)
-{
-    return format >= kTexFormatPVRTC_RGB_2BPP && format <= kTexFormatPVRTC_RGBA_4BPP;
-}
-
 PVRTCLayout LayoutOf(int format, int width, int height)
 {
     PVRTCLayout layout;
@@ -203,7 +198,7 @@ private:
 
 size_t PVRTCImageSize(int format, int width, int height)
 {
-    if (!IsPVRTC(format) || width <= 0 || height <= 0)
+    if (!IsPVRTCTextureFormat(format) || width <= 0 || height <= 0)
         return 0;
     // Up to the last block in Morton order: more than the block count when a
     // count is not a power of two.
@@ -215,7 +210,7 @@ bool DecompressTextureData(int format, int width, int height, const uint8_t* sou
                            size_t sourceSize, int destinationWidth, int destinationHeight,
                            uint8_t* destination)
 {
-    if (!IsPVRTC(format) || source == nullptr || destination == nullptr || width <= 0 ||
+    if (!IsPVRTCTextureFormat(format) || source == nullptr || destination == nullptr || width <= 0 ||
         height <= 0 || destinationWidth < width || destinationHeight < height)
         return false;
     if (sourceSize < PVRTCImageSize(format, width, height))

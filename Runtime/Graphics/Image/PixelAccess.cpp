@@ -33,14 +33,9 @@ uint32_t QuantizeChannel(float value, uint32_t maximum)
     return static_cast<uint32_t>(value * float(maximum) + 0.5f);
 }
 
-bool IsPVRTC(int format)
-{
-    return format >= kTexFormatPVRTC_RGB_2BPP && format <= kTexFormatPVRTC_RGBA_4BPP;
-}
-
 bool IsSoftwareDecompressed(int format)
 {
-    return IsPVRTC(format) || (format >= kTexFormatETC2_RGB8 && format <= kTexFormatETC2_RGBA8);
+    return IsPVRTCTextureFormat(format) || (format >= kTexFormatETC2_RGB8 && format <= kTexFormatETC2_RGBA8);
 }
 
 int Address(int c, int size, bool clamp)
@@ -310,7 +305,7 @@ struct DecompressedRect
     {
         block = DecompressImageRect(data, width, height, format, x, y, rectWidth, rectHeight,
                                     &stripWidth, &edge);
-        if (block != nullptr && !IsPVRTC(format))
+        if (block != nullptr && !IsPVRTCTextureFormat(format))
             originX = x - x % edge, originY = y - y % edge;
     }
     ~DecompressedRect() { FreeDecompressedImageRect(block); }
@@ -525,7 +520,7 @@ uint8_t* DecompressImageRect(const uint8_t* data, int width, int height, int for
     if (!IsSoftwareDecompressed(format) || data == nullptr || rectWidth < 1 || rectHeight < 1 ||
         x < 0 || y < 0 || int64_t(x) + rectWidth > width || int64_t(y) + rectHeight > height)
         return nullptr;
-    if (IsPVRTC(format))
+    if (IsPVRTCTextureFormat(format))
     {
         auto* block = static_cast<uint8_t*>(
             TAVIX_MALLOC_ALIGNED(kMemTempAlloc, size_t(width) * size_t(height) * 4, 16));

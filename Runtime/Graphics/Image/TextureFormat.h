@@ -68,6 +68,11 @@ int TextureFormatMinimumMipSize(int format);
 // DXT, ETC, ATC and EAC, 1 for every other format (PVRTC and ASTC included).
 int TextureFormatBlockSize(int format);
 bool IsFloatTextureFormat(int format);
+// PVRTC at 2 and 4 bits per pixel, RGB and RGBA.
+inline bool IsPVRTCTextureFormat(int format)
+{
+    return format >= kTexFormatPVRTC_RGB_2BPP && format <= kTexFormatPVRTC_RGBA_4BPP;
+}
 // Block-compressed formats (DXT, PVRTC, ETC, ATC, EAC, ETC2, ASTC): codes 10 to
 // 12, 30 to 36 and 41 to 59.
 bool IsCompressedTextureFormat(int format);
@@ -82,6 +87,11 @@ constexpr int ImageDataTailMargin = 16;
 // Number of levels of a chain that halves every dimension down to 1 (0 for an
 // empty image).
 int CalculateMipMapCount3D(int width, int height, int depth);
+// A dimension at a mip level: halved per level, never below 1.
+inline int MipLevelSize(int size, int level)
+{
+    return level < 31 && (size >> level) > 1 ? size >> level : 1;
+}
 
 // Byte sizes are 64-bit: a 16384 x 16384 RGBAFloat image alone is 4 GiB.
 int64_t CalculateImageSize(int width, int height, int format);

@@ -47,11 +47,6 @@ Vector2f ProjectPoint(const Matrix4x4f& m, const Vector2f& p)
     return Vector2f(x / w, y / w);
 }
 
-bool Contains(const Rectf& r, const Vector2f& p)
-{
-    return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
-}
-
 float RoundHalfUp(float v)
 {
     return std::floor(v + 0.5f);
@@ -193,7 +188,7 @@ void GUIClipState::Apply(InputEvent& event, const GUIClipEntry& entry)
     {
         event.mousePosition = AbsoluteToLocal(m_AbsoluteMousePosition);
         m_MouseInside =
-            Contains(m_Stack.back().physicalRect, ProjectPoint(m_InverseMatrix, m_AbsoluteMousePosition))
+            m_Stack.back().physicalRect.Contains(ProjectPoint(m_InverseMatrix, m_AbsoluteMousePosition))
                 ? 1
                 : 0;
         if (event.type != InputEvent::kScrollWheel)

@@ -68,11 +68,6 @@ int32_t NextID(GUIState& state, int32_t hint, int32_t focusType, const Rectf* re
     return id;
 }
 
-bool Contains(const Rectf& r, const Vector2f& p)
-{
-    return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
-}
-
 // Press, release, drag, space and repaint of a button or toggle; the value
 // after the event (flipped when it fired).
 bool ButtonLogic(const Rectf& rect, int32_t id, bool value, const GUIContent& content,
@@ -81,7 +76,7 @@ bool ButtonLogic(const Rectf& rect, int32_t id, bool value, const GUIContent& co
     GUIState& state = GetGUIState();
     InputEvent& event = state.GetCurrentEvent();
     GUIIDState& ids = *state.idState;
-    const bool inside = Contains(rect, event.mousePosition);
+    const bool inside = rect.Contains(event.mousePosition);
     bool fired = false;
     switch (event.GetTypeForControl(id))
     {

@@ -56,11 +56,6 @@ float Round(float v)
     return std::floor(v + 0.5f);
 }
 
-bool Contains(const Rectf& r, const Vector2f& p)
-{
-    return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
-}
-
 ColorRGBA Multiply(const ColorRGBA& a, const ColorRGBA& b)
 {
     return ColorRGBA(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
@@ -191,7 +186,7 @@ void GUIStyle::Draw(GUIState& state, const Rectf& rect, const GUIContent& conten
                     bool on) const
 {
     const GUIIDState& ids = *state.idState;
-    const bool mouseIn = Contains(rect, state.GetCurrentEvent().mousePosition);
+    const bool mouseIn = rect.Contains(state.GetCurrentEvent().mousePosition);
     bool isHover = false;
     if (mouseIn && state.clipState.IsMouseInside())
     {

@@ -85,4 +85,21 @@ TEST(MathValueTypes, Color32Word)
     color.Transfer(writer);
     EXPECT_EQ(color, ColorRGBA32(4, 3, 2, 1));
 }
+
+// A rectangle holds its lower edges and not its upper ones.
+TEST(MathValueTypes, RectContainsIsHalfOpen)
+{
+    const Rectf rect(10, 20, 30, 40);
+    const struct
+    {
+        Vector2f point;
+        bool inside;
+    } cases[] = {
+        {{10, 20}, true},  {{39.99f, 59.99f}, true}, {{25, 40}, true},   {{40, 30}, false},
+        {{20, 60}, false}, {{9.99f, 30}, false},     {{20, 19.99f}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rect.Contains(c.point), c.inside) << c.point.x << ", " << c.point.y;
+    EXPECT_FALSE(Rectf(5, 5, 0, 10).Contains(Vector2f(5, 6)));
+}
 }  // namespace
