@@ -706,52 +706,19 @@ void WriteTransformBindings(const ControllerValueBinding& binding, const ValueAr
 {
     // The records name the attributes in the values' order: the n-th position
     // record writes position value n.
-    const bool changeAware = binding.m_HasRectTransform;
-    const math::float4* positions = values.m_PositionValues.Get();
-    const math::float4* rotations = values.m_QuaternionValues.Get();
-    const math::float4* scales = values.m_ScaleValues.Get();
-    uint32_t position = 0, rotation = 0, scale = 0;
+    int32_t running[kBindScale + 1] = {};
     const BoundProperty* records = binding.m_TransformBindings;
     for (uint64_t i = 0; i < binding.m_TransformBindingCount; ++i)
     {
         const BoundProperty& record = records[i];
-        Transform* target = static_cast<Transform*>(record.m_Target);
-        const bool write = target != nullptr && target != skip;
-        TransformChangeMask changed;
-        switch (record.m_Kind)
-        {
-            case kBindPosition:
-                if (!write || position >= values.m_PositionCount)
-                {
-                    ++position;
-                    continue;
-                }
-                target->SetLocalPositionDeferred(ToVector3(positions[position++]));
-                changed = kPositionChanged;
-                break;
-            case kBindRotation:
-                if (!write || rotation >= values.m_QuaternionCount)
-                {
-                    ++rotation;
-                    continue;
-                }
-                target->SetLocalRotationDeferred(ToRotation(rotations[rotation++]));
-                changed = kRotationChanged;
-                break;
-            case kBindScale:
-                if (!write || scale >= values.m_ScaleCount)
-                {
-                    ++scale;
-                    continue;
-                }
-                target->SetLocalScaleDeferred(ToVector3(scales[scale++]));
-                changed = kScaleChanged;
-                break;
-            default:
-                continue;
-        }
-        if (!changeAware)
-            target->AddPendingChanges(changed);
+        const uint32_t attribute = uint32_t(record.m_Kind);
+        if (attribute < kBindPosition || attribute > kBindScale)
+            continue;
+        const int32_t index = running[attribute]++;
+        if (record.m_Target == nullptr || record.m_Target == skip)
+            continue;
+        WriteTransformValue(*static_cast<Transform*>(record.m_Target), attribute, index, values,
+                            binding.m_HasRectTransform);
     }
 }
 

@@ -561,7 +561,6 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
         kNonePending,
         kPendingWritten
     } pendingState = kAllPending;
-    bool anyPending = true;
     const auto writePending = [&]
     {
         if (pendingState != kPendingWritten)
@@ -610,15 +609,10 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
             layerMaskFull = false;
         }
         if (result.m_WroteOutput && layerMaskFull)
-        {
             pendingState = kNonePending;
-            anyPending = false;
-        }
         else if (result.m_WroteOutput)
-        {
-            anyPending = CopyInvertedValueArrayMask(pending, layerMask);
-            pendingState = kPendingWritten;
-        }
+            pendingState =
+                CopyInvertedValueArrayMask(pending, layerMask) ? kPendingWritten : kNonePending;
         else
         {
             writePending();
@@ -647,7 +641,7 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
         }
     }
 
-    if (anyPending)
+    if (pendingState != kNonePending)
     {
         writePending();
         CopyValuesMasked(e.defaults, values, pending);

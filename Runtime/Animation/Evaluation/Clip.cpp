@@ -144,9 +144,8 @@ bool ApplyPart(uint32_t count, T* target, const T* fallback, bool* mask, bool un
     bool full = true;
     for (uint32_t i = 0; i < count; ++i)
     {
-        const int32_t curve = bindings[i];
-        if (curve >= 0 && uint32_t(curve) + components <= curveCount &&
-            value(uint32_t(curve), target[i]))
+        const int32_t curve = BoundCurve(bindings, i, components, curveCount);
+        if (curve >= 0 && value(uint32_t(curve), target[i]))
         {
             mask[i] = true;
             continue;
