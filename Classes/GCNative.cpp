@@ -16,16 +16,15 @@ void GCNative::ReportAchievement(const std::string& identifier, float percentage
     achievement.identifier = identifier;
     achievement.percentComplete = double(percentage);
     achievement.showsCompletionBanner = true;
-    service->ReportAchievements({achievement},
-                                [](const std::string& error)
-                                {
-                                    if (!error.empty())
-                                        PrintfConsole(
-                                            "Achievement Submission Failed with Error:%s\n",
-                                            error.c_str());
-                                    else
-                                        PrintfConsole("Achievement Succesfully Reported.\n");
-                                });
+    service->ReportAchievements(
+        {achievement},
+        [](const std::string& error)
+        {
+            if (!error.empty())
+                PrintfConsole("Achievement Submission Failed with Error:%s\n", error.c_str());
+            else
+                PrintfConsole("Achievement Succesfully Reported.\n");
+        });
 }
 
 extern "C" void GCNativeReportAchievement(const char* identifier, float percent)

@@ -39,8 +39,9 @@ void PlayerAudioCapture::AfterFrame()
 
 bool PlayerAudioCapture::Write() const
 {
-    const sound::Result result = sound::WriteWavFile(m_Path.c_str(), m_Samples.data(),
-                                                     unsigned(m_Samples.size() / 2), 2, m_Rate > 0 ? m_Rate : 48000);
+    const sound::Result result =
+        sound::WriteWavFile(m_Path.c_str(), m_Samples.data(), unsigned(m_Samples.size() / 2), 2,
+                            m_Rate > 0 ? m_Rate : 48000);
     if (result == sound::kOK)
         return true;
     std::fprintf(stderr, "The audio capture could not be written to %s (%s)\n", m_Path.c_str(),

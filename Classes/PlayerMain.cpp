@@ -111,9 +111,9 @@ int PlayerMain(int argc, char** argv)
     const bool landscape = options.orientation == 3 || options.orientation == 4;
     InitViewTouches(landscape ? options.height : options.width,
                     landscape ? options.width : options.height);
-    GetRenderRegistry().SetWindowRect(
-        Rectf(0.0f, 0.0f, float(landscape ? options.height : options.width),
-              float(landscape ? options.width : options.height)));
+    GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f,
+                                            float(landscape ? options.height : options.width),
+                                            float(landscape ? options.width : options.height)));
     SetContentOrientation(options.orientation);
     HostConfigureInterface(options.orientation);
     ConfigureHardwareStatsReport(options.statsHost.c_str(),
@@ -169,7 +169,8 @@ int PlayerMain(int argc, char** argv)
         if (++framesDone + 1 == options.screenshotFrame)
             RequestScreenshot(options.screenshot.c_str());
     };
-    if (RunApplicationLoop(controller, events, options.frames, afterFrame) == RunLoopEnd::kFramesDone)
+    if (RunApplicationLoop(controller, events, options.frames, afterFrame) ==
+        RunLoopEnd::kFramesDone)
         controller.Shutdown();
     WaitForScreenshotWriter();
     if (capture)

@@ -107,9 +107,9 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
             continue;
         }
         static const char* const kWithValue[] = {
-            "--bundle",  "--size",   "--scale", "--orientation", "--dpi",
-            "--frames",  "--clock",  "--input", "--prefs",       "--documents",
-            "--library", "--caches", "--gl",    "--stats-host", "--audio-capture",
+            "--bundle",     "--size",       "--scale", "--orientation", "--dpi",
+            "--frames",     "--clock",      "--input", "--prefs",       "--documents",
+            "--library",    "--caches",     "--gl",    "--stats-host",  "--audio-capture",
             "--screenshot", "--game-center"};
         bool known = false;
         for (const char* option : kWithValue)

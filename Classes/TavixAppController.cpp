@@ -9,23 +9,23 @@
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Platform/GLContext/EAGLLayer.h"
-#include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
 #include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Platform/iPhone/RenderSurfaces.h"
-#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
 #include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
 #include "Runtime/Platform/iPhone/GameCenter.h"
 #include "Runtime/Platform/iPhone/KeyboardOnScreen.h"
 #include "Runtime/Platform/iPhone/Notifications.h"
 #include "Runtime/Platform/iPhone/PlatformEvents.h"
+#include "Runtime/Platform/iPhone/RenderSurfaces.h"
 #include "Runtime/Utilities/Assert.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -120,8 +120,8 @@ void PostAppControllerNotification(const char* name, const void* userInfo)
 
 void PostViewControllerNotification(const char* name)
 {
-    HostPostNotification(name, s_Controller != nullptr ? s_Controller->RootViewController() : nullptr,
-                         nullptr);
+    HostPostNotification(
+        name, s_Controller != nullptr ? s_Controller->RootViewController() : nullptr, nullptr);
 }
 
 bool isIOS7OrLater = true;
@@ -416,10 +416,9 @@ void TavixAppController::Repaint()
 void TavixAppController::RenderOneFrame()
 {
     m_Engine.updateFrontEndInput();
-    const TavixDisplaySurfaceBase* main =
-        m_Engine.drawsToDisplays && m_RenderingInited
-            ? DisplayManager::Instance().MainDisplay()->Surface()
-            : nullptr;
+    const TavixDisplaySurfaceBase* main = m_Engine.drawsToDisplays && m_RenderingInited
+                                              ? DisplayManager::Instance().MainDisplay()->Surface()
+                                              : nullptr;
     if (main != nullptr)
     {
         BeginFrameRendering(main->engineColorBuffer, main->engineDepthBuffer);

@@ -170,11 +170,13 @@ public:
     void InitMainScreenRendering(int* width, int* height);
     // The player settings' rendering size for a screen of that many pixels,
     // requested and answered.
-    void RequestTargetResolution(double screenWidth, double screenHeight, int* width,
-                                 int* height);
+    void RequestTargetResolution(double screenWidth, double screenHeight, int* width, int* height);
 
     // The render plug-in's delegate; an empty one answers nothing.
-    void SetRenderDelegate(RenderPluginDelegate delegate) { m_RenderDelegate = std::move(delegate); }
+    void SetRenderDelegate(RenderPluginDelegate delegate)
+    {
+        m_RenderDelegate = std::move(delegate);
+    }
 
     // The rendering view: its layer fills the main screen.
     EAGLLayer& ViewLayer() { return *m_ViewLayer; }

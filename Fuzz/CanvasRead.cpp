@@ -50,8 +50,7 @@ const World& Setup()
         const char* cameraComponents[] = {"Transform", "Camera"};
         GameObject& cameraObject =
             CreateGameObjectWithHideFlags("Camera", true, 0, cameraComponents, 2);
-        made.camera =
-            static_cast<Camera*>(cameraObject.QueryComponentExactClass(ClassID(Camera)));
+        made.camera = static_cast<Camera*>(cameraObject.QueryComponentExactClass(ClassID(Camera)));
         made.material = FuzzNewObject<Material>();
         return made;
     }();
@@ -143,7 +142,8 @@ FuzzSeeds MakeFuzzSeeds()
     const std::vector<uint8_t> group = StoredCanvasGroupForm(false, 0.5f, 1);
     return {
         {"canvas-overlay-native", FuzzJoin({0}, overlay)},
-        {"canvas-overlay-swapped", FuzzJoin({1}, StoredCanvasForm(true, kCanvasScreenSpaceOverlay, -3, 1))},
+        {"canvas-overlay-swapped",
+         FuzzJoin({1}, StoredCanvasForm(true, kCanvasScreenSpaceOverlay, -3, 1))},
         {"canvas-overlay-type-tree", FuzzJoin({2}, overlay)},
         {"canvas-camera-native", FuzzJoin({6}, onCamera)},
         {"canvas-camera-type-tree", FuzzJoin({8}, onCamera)},

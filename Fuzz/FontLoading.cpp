@@ -119,9 +119,8 @@ std::vector<Table> SmallFontTables()
     name.U16(3).U16(1).U16(0x409).U16(1).U16(uint16_t(family.size())).U16(0);
     name.U16(3).U16(1).U16(0x409).U16(2).U16(uint16_t(style.size())).U16(uint16_t(family.size()));
     name.Raw(family.data(), family.size()).Raw(style.data(), style.size());
-    return {{"cmap", cmap.Get()}, {"glyf", glyf.Get()}, {"head", head.Get()},
-            {"hhea", hhea.Get()}, {"hmtx", hmtx.Get()}, {"loca", loca.Get()},
-            {"maxp", maxp.Get()}, {"name", name.Get()}};
+    return {{"cmap", cmap.Get()}, {"glyf", glyf.Get()}, {"head", head.Get()}, {"hhea", hhea.Get()},
+            {"hmtx", hmtx.Get()}, {"loca", loca.Get()}, {"maxp", maxp.Get()}, {"name", name.Get()}};
 }
 
 // The file, and where each table begins.
@@ -168,8 +167,8 @@ FuzzSeeds MakeFuzzSeeds()
         {"stored-dynamic-font-type-tree", FuzzJoin({5}, StoredDynamicFont(font))},
     };
     for (size_t i = 0; i < starts.size(); ++i)
-        seeds.push_back({"font-file-cut-" + std::to_string(i),
-                         FuzzJoin({0}, std::vector<uint8_t>(font.begin(),
-                                                            font.begin() + long(starts[i])))});
+        seeds.push_back(
+            {"font-file-cut-" + std::to_string(i),
+             FuzzJoin({0}, std::vector<uint8_t>(font.begin(), font.begin() + long(starts[i])))});
     return seeds;
 }

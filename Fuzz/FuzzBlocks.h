@@ -142,7 +142,8 @@ void FuzzCheckRoundTrip(T& object)
 {
     const std::vector<uint8_t> written = WriteObjectToBytes(object);
     T* copy = FuzzNewObject<T>();
-    if (ReadObjectFromBytes(written, *copy) != written.size() || WriteObjectToBytes(*copy) != written)
+    if (ReadObjectFromBytes(written, *copy) != written.size() ||
+        WriteObjectToBytes(*copy) != written)
         __builtin_trap();
     DestroySingleObject(copy);
 }

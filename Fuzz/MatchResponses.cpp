@@ -55,8 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 FuzzSeeds MakeFuzzSeeds()
 {
     static const FuzzTextSeed kSeeds[] = {
-        {"create", R"({"success":true,"extendedInfo":"","address":"10.0.0.1","port":7777,)"
-                   R"("networkId":18446744073709551615,"accessTokenString":"t","nodeId":3,"usingRelay":true})"},
+        {"create",
+         R"({"success":true,"extendedInfo":"","address":"10.0.0.1","port":7777,)"
+         R"("networkId":18446744073709551615,"accessTokenString":"t","nodeId":3,"usingRelay":true})"},
         {"failed", R"({"success":false,"extendedInfo":"match is full"})"},
         {"list", R"({"success":true,"extendedInfo":null,"matches":[{"networkId":9,"name":"room",)"
                  R"("maxSize":4,"currentSize":2,"isPrivate":true,"directConnectInfos":)"

@@ -62,7 +62,7 @@ fs::path BuildSample(const fs::path& folder)
 
 struct PlayerFolders
 {
-    pid_t owner;      // the process that made them (a child's exit leaves them)
+    pid_t owner;  // the process that made them (a child's exit leaves them)
     fs::path root;
     fs::path bundle;  // Data/ holds the sample's files; mainData is the input
     fs::path log;     // what the last player printed
@@ -109,9 +109,9 @@ const PlayerFolders& Setup()
     const std::string bundle = folders.bundle.string();
     const std::string library = (folders.root / "Library").string();
     const std::string prefs = (folders.root / "prefs").string();
-    const char* arguments[] = {"Tavix",   "--bundle", bundle.c_str(), "--library", library.c_str(),
-                               "--prefs", prefs.c_str(), "--headless", "--gl",     "none",
-                               "--frames", "1"};
+    const char* arguments[] = {"Tavix",         "--bundle", bundle.c_str(), "--library",
+                               library.c_str(), "--prefs",  prefs.c_str(),  "--headless",
+                               "--gl",          "none",     "--frames",     "1"};
     std::vector<char*> argv;
     for (const char* argument : arguments)
         argv.push_back(const_cast<char*>(argument));
@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         size_t from = printed.size() > 8192 ? printed.size() - 8192 : 0;
         std::fprintf(stderr, "%.*s\nthe player %s\n", int(printed.size() - from),
                      reinterpret_cast<const char*>(printed.data() + from),
-                     status == -1           ? "did not end within a minute"
+                     status == -1          ? "did not end within a minute"
                      : WIFSIGNALED(status) ? "died of a signal"
                                            : "ended with a sanitizer's report");
         __builtin_trap();

@@ -149,7 +149,8 @@ FuzzSeeds MakeFuzzSeeds()
     MakeClassTypeTree<CanvasGroup>(groupTree);
     for (int version : {13, 15})
         for (bool bigEndian : {false, true})
-            seeds.push_back({"canvas-v" + std::to_string(version) + (bigEndian ? "-big" : "-little"),
-                             BuildSerializedFile(CanvasAndGroup(version, bigEndian, canvasTree, groupTree))});
+            seeds.push_back(
+                {"canvas-v" + std::to_string(version) + (bigEndian ? "-big" : "-little"),
+                 BuildSerializedFile(CanvasAndGroup(version, bigEndian, canvasTree, groupTree))});
     return seeds;
 }

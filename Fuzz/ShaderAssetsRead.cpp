@@ -44,7 +44,8 @@ void Setup()
 template <class T>
 T* New()
 {
-    return static_cast<T*>(CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    return static_cast<T*>(
+        CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
 }
 }  // namespace
 
@@ -89,8 +90,8 @@ FuzzSeeds MakeFuzzSeeds()
     for (Object* object : std::initializer_list<Object*>{mapper, user, base})
         DestroySingleObject(object);
     return {
-        {"shader-native", FuzzJoin({0}, shader)}, {"shader-swapped", FuzzJoin({1}, shader)},
+        {"shader-native", FuzzJoin({0}, shader)},    {"shader-swapped", FuzzJoin({1}, shader)},
         {"shader-type-tree", FuzzJoin({2}, shader)}, {"map-native", FuzzJoin({4}, map)},
-        {"map-swapped", FuzzJoin({5}, map)},        {"map-type-tree", FuzzJoin({6}, map)},
+        {"map-swapped", FuzzJoin({5}, map)},         {"map-type-tree", FuzzJoin({6}, map)},
     };
 }

@@ -20,7 +20,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = [] {
+    static const bool started = []
+    {
         GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
         gles.shaderTags[0] = "gles ";
         gles.shaderTags[1] = "gles3 ";
@@ -45,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (shader != nullptr && !errors.HasErrors() && renderer == kGfxRendererOpenGLES3x)
         {
             ShaderDependencyList dependencies;
-            Shadron::RuntimeShader* built = Shadron::BuildShader(*shader, dependencies, false, errors, nullptr);
+            Shadron::RuntimeShader* built =
+                Shadron::BuildShader(*shader, dependencies, false, errors, nullptr);
             built->SelectActiveSubShader();
             TAVIX_DELETE(built, kMemShader);
             static_cast<RecordingGfxDevice&>(GetGfxDevice()).ClearCalls();
@@ -64,9 +66,11 @@ FuzzSeeds MakeFuzzSeeds()
     static const FuzzTextSeed kBroken[] = {
         {"bom-only", "\xEF\xBB\xBF"},
         {"comment-open", "Shader \"A\" { /* /* */ SubShader { Pass { } } }"},
-        {"directives", "#LINE 7\nShader \"A\" {\n#warning w\n#error e\n SubShader { Pass { } } }\n#error"},
+        {"directives",
+         "#LINE 7\nShader \"A\" {\n#warning w\n#error e\n SubShader { Pass { } } }\n#error"},
         {"subshader-without-pass", "Shader \"A\" { SubShader { } }"},
-        {"texture-block-lasts", "Shader \"A\" { Properties { _T (\"T\", 2D) = \"white\" _C (\"C\", Color) = (1,1,1,1) } }"},
+        {"texture-block-lasts", "Shader \"A\" { Properties { _T (\"T\", 2D) = \"white\" _C (\"C\", "
+                                "Color) = (1,1,1,1) } }"},
         {"zero-byte", "Shader \"A\" { SubShader { Pass { \0 } } }"sv},
     };
     for (const FuzzTextSeed& seed : kBroken)

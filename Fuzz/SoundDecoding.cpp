@@ -14,9 +14,11 @@ namespace
 {
 sound::System* KitSystem()
 {
-    static sound::System* system = [] {
+    static sound::System* system = []
+    {
         sound::System* made = nullptr;
-        if (sound::System_Create(&made) != sound::kOK || made->setOutput(sound::kOutputMemory) != sound::kOK ||
+        if (sound::System_Create(&made) != sound::kOK ||
+            made->setOutput(sound::kOutputMemory) != sound::kOK ||
             made->init(8, 0, nullptr) != sound::kOK)
             __builtin_trap();
         return made;
@@ -25,8 +27,9 @@ sound::System* KitSystem()
 }
 
 // The first byte chooses the suggested type and the mode; the rest is the file.
-const int kTypes[] = {sound::kSoundTypeUnknown, sound::kSoundTypeWAV, sound::kSoundTypeMPEG,
-                      sound::kSoundTypeMOD,     sound::kSoundTypeXM,  sound::kSoundTypeSoundBank,
+const int kTypes[] = {sound::kSoundTypeUnknown, sound::kSoundTypeWAV,
+                      sound::kSoundTypeMPEG,    sound::kSoundTypeMOD,
+                      sound::kSoundTypeXM,      sound::kSoundTypeSoundBank,
                       sound::kSoundTypeRaw,     sound::kSoundTypeOggVorbis};
 }  // namespace
 
@@ -38,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t choice = data[0];
     const int type = kTypes[choice % (sizeof(kTypes) / sizeof(kTypes[0]))];
     // Modules render as they play: opened whole they could last for minutes.
-    const bool stream = (choice & 0x80) != 0 || type == sound::kSoundTypeMOD || type == sound::kSoundTypeXM ||
-                        type == sound::kSoundTypeUnknown;
+    const bool stream = (choice & 0x80) != 0 || type == sound::kSoundTypeMOD ||
+                        type == sound::kSoundTypeXM || type == sound::kSoundTypeUnknown;
     sound::CreateSoundInfo info{};
     info.size = sizeof(info);
     info.length = static_cast<unsigned int>(size - 1);
@@ -50,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint32_t mode = sound::kModeOpenMemory | sound::kModeLoopNormal |
                     (stream ? sound::kModeCreateStream : sound::kModeCreateSample);
     sound::Sound* s = nullptr;
-    sound::Result result = system->createSound(reinterpret_cast<const char*>(data + 1), mode, &info, &s);
+    sound::Result result =
+        system->createSound(reinterpret_cast<const char*>(data + 1), mode, &info, &s);
     if (result != sound::kOK)
     {
         if (s)
@@ -116,9 +120,12 @@ FuzzSeeds MakeFuzzSeeds()
         for (uint8_t stream : {uint8_t(0), uint8_t(0x80)})
         {
             std::string suffix = stream ? "-stream" : "";
-            seeds.push_back({std::string(file.name) + suffix, FuzzJoin({uint8_t(file.choice | stream)}, file.bytes)});
-            std::vector<uint8_t> cut(file.bytes.begin(), file.bytes.begin() + file.bytes.size() / 2);
-            seeds.push_back({std::string(file.name) + suffix + "-cut", FuzzJoin({uint8_t(file.choice | stream)}, cut)});
+            seeds.push_back({std::string(file.name) + suffix,
+                             FuzzJoin({uint8_t(file.choice | stream)}, file.bytes)});
+            std::vector<uint8_t> cut(file.bytes.begin(),
+                                     file.bytes.begin() + file.bytes.size() / 2);
+            seeds.push_back({std::string(file.name) + suffix + "-cut",
+                             FuzzJoin({uint8_t(file.choice | stream)}, cut)});
         }
     return seeds;
 }

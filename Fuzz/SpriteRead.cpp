@@ -93,7 +93,8 @@ FuzzSeeds MakeFuzzSeeds()
     uint8_t* pixels = texture->GetPixelData()->GetData();
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            pixels[(y * 64 + x) * 4 + 3] = (x - 32) * (x - 32) + (y - 32) * (y - 32) < 400 ? 255 : 0;
+            pixels[(y * 64 + x) * 4 + 3] =
+                (x - 32) * (x - 32) + (y - 32) * (y - 32) < 400 ? 255 : 0;
     Sprite* quad = FuzzNewObject<Sprite>();
     quad->SetName("quad");
     quad->Initialize(texture, Rectf(8, 8, 40, 20), Vector2f(0.5f, 0.5f), 0, kSpriteMeshTypeFullRect,

@@ -29,12 +29,13 @@ void Read(int reader, const uint8_t* data, size_t size, VertexData& vertices)
     if (reader == 2)
     {
         // Kept for the whole run: the runtime stops before static destructors would free it.
-        static const TypeTree& s_Tree = *new TypeTree([]
-        {
-            TypeTree tree;
-            MakeSeedTypeTree<VertexData>(tree);
-            return tree;
-        }());
+        static const TypeTree& s_Tree = *new TypeTree(
+            []
+            {
+                TypeTree tree;
+                MakeSeedTypeTree<VertexData>(tree);
+                return tree;
+            }());
         TypeTreeReadTransfer transfer(s_Tree, 0, size, 0, kMemTempAlloc);
         transfer.GetCachedReader().InitRead(blocks.GetCache(), 0, size);
         transfer.Transfer(vertices, "Base");

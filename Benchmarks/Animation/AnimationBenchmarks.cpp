@@ -245,8 +245,9 @@ void BM_Animation_ControllerGenericPose(benchmark::State& state)
         {
             bindings[part] = heap.ConstructArray<int16_t>(kBones);
             for (uint32_t bone = 0; bone < kBones; ++bone)
-                bindings[part][bone] =
-                    int16_t(bone * kCurvesPerBone + (part == 0 ? 0 : part == 1 ? 3 : 7));
+                bindings[part][bone] = int16_t(bone * kCurvesPerBone + (part == 0   ? 0
+                                                                        : part == 1 ? 3
+                                                                                    : 7));
         }
         entry.m_Bindings.m_PositionBindings = bindings[0];
         entry.m_Bindings.m_QuaternionBindings = bindings[1];

@@ -52,14 +52,19 @@ Kinds RandomKinds(uint32_t seed, bool withMatch)
                 int k = kinds[r * kSide + c];
                 if (c + 2 < kSide && kinds[r * kSide + c + 1] == k && kinds[r * kSide + c + 2] == k)
                     run = true;
-                if (r + 2 < kSide && kinds[(r + 1) * kSide + c] == k && kinds[(r + 2) * kSide + c] == k)
+                if (r + 2 < kSide && kinds[(r + 1) * kSide + c] == k &&
+                    kinds[(r + 2) * kSide + c] == k)
                     run = true;
                 // An L of three: two orthogonal neighbours of one kind around a tile.
                 int same = 0;
-                if (c + 1 < kSide && kinds[r * kSide + c + 1] == k) ++same;
-                if (c > 0 && kinds[r * kSide + c - 1] == k) ++same;
-                if (r + 1 < kSide && kinds[(r + 1) * kSide + c] == k) ++same;
-                if (r > 0 && kinds[(r - 1) * kSide + c] == k) ++same;
+                if (c + 1 < kSide && kinds[r * kSide + c + 1] == k)
+                    ++same;
+                if (c > 0 && kinds[r * kSide + c - 1] == k)
+                    ++same;
+                if (r + 1 < kSide && kinds[(r + 1) * kSide + c] == k)
+                    ++same;
+                if (r > 0 && kinds[(r - 1) * kSide + c] == k)
+                    ++same;
                 group = group || same >= 2;
             }
         if (withMatch ? run : !group)
@@ -102,8 +107,8 @@ struct PlainMatches
                 int at = stack[--top];
                 group.push_back(at);
                 int row = at / kSide, column = at % kSide;
-                const int next[4][2] = {{row - 1, column}, {row, column + 1}, {row + 1, column},
-                                        {row, column - 1}};
+                const int next[4][2] = {
+                    {row - 1, column}, {row, column + 1}, {row + 1, column}, {row, column - 1}};
                 for (const auto& n : next)
                 {
                     if (n[0] < 0 || n[0] >= kSide || n[1] < 0 || n[1] >= kSide)
@@ -163,7 +168,8 @@ public:
     {
         BuildScriptWorld();
         const char* transform = "Transform";
-        auto make = [&](const char* name) -> GameObject& {
+        auto make = [&](const char* name) -> GameObject&
+        {
             GameObject& gameObject = CreateGameObjectWithComponents(name, &transform, 1);
             m_Objects.push_back(&gameObject);
             return gameObject;
@@ -252,10 +258,22 @@ void PlainSearch(benchmark::State& state)
     state.counters["matches"] = double(found);
 }
 
-void BM_GroupMatchRules(benchmark::State& state) { Search<GroupMatchRules>(state); }
-void BM_PlainFloodFill(benchmark::State& state) { PlainSearch<&PlainFloodFill>(state); }
-void BM_LineMatchRules(benchmark::State& state) { Search<LineMatchRules>(state); }
-void BM_PlainRunScan(benchmark::State& state) { PlainSearch<&PlainRunScan>(state); }
+void BM_GroupMatchRules(benchmark::State& state)
+{
+    Search<GroupMatchRules>(state);
+}
+void BM_PlainFloodFill(benchmark::State& state)
+{
+    PlainSearch<&PlainFloodFill>(state);
+}
+void BM_LineMatchRules(benchmark::State& state)
+{
+    Search<LineMatchRules>(state);
+}
+void BM_PlainRunScan(benchmark::State& state)
+{
+    PlainSearch<&PlainRunScan>(state);
+}
 }  // namespace
 
 // Argument 1: a board with a standing match; 0: one without.

@@ -120,7 +120,8 @@ void BM_Culling_PlainLoop(benchmark::State& state)
             for (const Plane& plane : planes)
             {
                 const Vector3f& n = plane.normal;
-                const float reach = std::fabs(n.x) * box.m_Extent.x + std::fabs(n.y) * box.m_Extent.y +
+                const float reach = std::fabs(n.x) * box.m_Extent.x +
+                                    std::fabs(n.y) * box.m_Extent.y +
                                     std::fabs(n.z) * box.m_Extent.z;
                 if (Dot(n, box.m_Center) + plane.distance + reach < 0.0f)
                 {

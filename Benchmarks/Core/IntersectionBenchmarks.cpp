@@ -26,7 +26,8 @@ struct Scene
 
 const Scene& GetScene()
 {
-    static const Scene scene = [] {
+    static const Scene scene = []
+    {
         Scene s;
         std::mt19937 random(80);
         std::uniform_real_distribution<float> spread(-60.0f, 60.0f);

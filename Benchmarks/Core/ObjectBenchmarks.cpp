@@ -37,7 +37,8 @@ void BM_CreateAndDestroyObjects(benchmark::State& state)
     for (auto _ : state)
     {
         for (Object*& o : objects)
-            o = CreateObjectFromClassID(ClassID(EditorExtension), 0, kMemBaseObject, kCreateObjectDefault);
+            o = CreateObjectFromClassID(ClassID(EditorExtension), 0, kMemBaseObject,
+                                        kCreateObjectDefault);
         for (Object* o : objects)
             DestroySingleObject(o);
     }
@@ -89,7 +90,8 @@ struct LiveObjects
         EnsureClassesRegistered();
         for (int i = 0; i < kObjectCount; ++i)
         {
-            Object* o = CreateObjectFromClassID(ClassID(EditorExtension), 0, kMemBaseObject, kCreateObjectDefault);
+            Object* o = CreateObjectFromClassID(ClassID(EditorExtension), 0, kMemBaseObject,
+                                                kCreateObjectDefault);
             objects.push_back(o);
             ids.push_back(o->GetInstanceID());
             map.emplace(o->GetInstanceID(), o);

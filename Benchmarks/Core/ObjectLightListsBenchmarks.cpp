@@ -105,5 +105,6 @@ void BM_LightLists_NoWorkers(benchmark::State& state)
 }
 BENCHMARK(BM_LightLists_NoWorkers)->UseRealTime();
 
-TAVIX_BENCHMARK_COMPARE("BM_LightLists_SevenWorkers/real_time", "BM_LightLists_NoWorkers/real_time");
+TAVIX_BENCHMARK_COMPARE("BM_LightLists_SevenWorkers/real_time",
+                        "BM_LightLists_NoWorkers/real_time");
 }  // namespace

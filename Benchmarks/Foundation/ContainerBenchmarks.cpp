@@ -35,7 +35,8 @@ const KeySet& Keys(size_t count)
         return it->second;
     std::mt19937 random{uint32_t(count)};
     std::unordered_set<int32_t> used;
-    auto draw = [&](std::vector<int32_t>& out, size_t n) {
+    auto draw = [&](std::vector<int32_t>& out, size_t n)
+    {
         while (out.size() < n)
         {
             int32_t key = int32_t(random() & 0x7fffffff);  // never -1 or -2

@@ -47,7 +47,8 @@ std::vector<float> Times(const std::vector<Keyframe>& keys, bool playback)
 }
 
 // The baseline: search the key times, then the Hermite form of the segment.
-float EvaluateBySearch(const std::vector<Keyframe>& keys, const std::vector<float>& keyTimes, float t)
+float EvaluateBySearch(const std::vector<Keyframe>& keys, const std::vector<float>& keyTimes,
+                       float t)
 {
     size_t upper = size_t(std::upper_bound(keyTimes.begin(), keyTimes.end(), t) - keyTimes.begin());
     if (upper == 0)

@@ -18,7 +18,8 @@ namespace
 {
 const std::vector<uint8_t>& Buffer()
 {
-    static const std::vector<uint8_t> buffer = [] {
+    static const std::vector<uint8_t> buffer = []
+    {
         std::vector<uint8_t> bytes(1 << 16);
         uint32_t seed = 1;
         for (uint8_t& b : bytes)
@@ -47,48 +48,48 @@ void RunHash(benchmark::State& state, Hash hash)
 
 void BM_CRC32(benchmark::State& state)
 {
-    RunHash(state, [](const uint8_t* data, size_t length) {
-        return CRC32Done(CRC32Feed(CRC32Begin(), data, length));
-    });
+    RunHash(state, [](const uint8_t* data, size_t length)
+            { return CRC32Done(CRC32Feed(CRC32Begin(), data, length)); });
 }
 
 void BM_ZlibCRC32(benchmark::State& state)
 {
-    RunHash(state, [](const uint8_t* data, size_t length) {
-        return crc32(crc32(0L, Z_NULL, 0), data, uInt(length));
-    });
+    RunHash(state, [](const uint8_t* data, size_t length)
+            { return crc32(crc32(0L, Z_NULL, 0), data, uInt(length)); });
 }
 
 void BM_SpookyHash128(benchmark::State& state)
 {
-    RunHash(state, [](const uint8_t* data, size_t length) {
-        uint64_t a = 0;
-        uint64_t b = 0;
-        SpookyHash::Hash128(data, length, &a, &b);
-        return a ^ b;
-    });
+    RunHash(state,
+            [](const uint8_t* data, size_t length)
+            {
+                uint64_t a = 0;
+                uint64_t b = 0;
+                SpookyHash::Hash128(data, length, &a, &b);
+                return a ^ b;
+            });
 }
 
 void BM_MurmurHash64A(benchmark::State& state)
 {
-    RunHash(state, [](const uint8_t* data, size_t length) {
-        return MurmurHash64A(data, length, 0xdeadbeef186726feULL);
-    });
+    RunHash(state, [](const uint8_t* data, size_t length)
+            { return MurmurHash64A(data, length, 0xdeadbeef186726feULL); });
 }
 
 void BM_MurmurHash2A(benchmark::State& state)
 {
-    RunHash(state, [](const uint8_t* data, size_t length) {
-        return MurmurHash2A(data, length, 0x9747b28c);
-    });
+    RunHash(state, [](const uint8_t* data, size_t length)
+            { return MurmurHash2A(data, length, 0x9747b28c); });
 }
 
 void BM_StdHash(benchmark::State& state)
 {
-    RunHash(state, [](const uint8_t* data, size_t length) {
-        return std::hash<std::string_view>()(
-            std::string_view(reinterpret_cast<const char*>(data), length));
-    });
+    RunHash(state,
+            [](const uint8_t* data, size_t length)
+            {
+                return std::hash<std::string_view>()(
+                    std::string_view(reinterpret_cast<const char*>(data), length));
+            });
 }
 }  // namespace
 

@@ -45,7 +45,9 @@ struct ScopedQueue
     ~ScopedQueue() { DestroyJobQueue(); }
 };
 
-void EmptyJob(void*) {}
+void EmptyJob(void*)
+{
+}
 
 // A small amount of arithmetic per item, so that the loop is not memory bound
 // alone and cannot be folded away. Never inlined: every contender runs the same
@@ -201,9 +203,8 @@ void BM_CommandStreamBuffer(benchmark::State& state)
     std::vector<uint8_t> destination = Destination();
     for (auto _ : state)
     {
-        std::thread reader([&] {
-            buffer.ReadChunkedBlock(destination.data(), kStream, 16, kChunk);
-        });
+        std::thread reader([&]
+                           { buffer.ReadChunkedBlock(destination.data(), kStream, 16, kChunk); });
         buffer.WriteChunkedBlock(Source().data(), kStream, 16, kChunk);
         reader.join();
         benchmark::ClobberMemory();

@@ -80,8 +80,8 @@ bool PlainInvert(const float* m, float* out)
              m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
     inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] +
               m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] +
-             m[5] * m[3] * m[14] + m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
     inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] -
              m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
     inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] +
@@ -90,12 +90,12 @@ bool PlainInvert(const float* m, float* out)
               m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
     inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] -
              m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] +
-             m[4] * m[3] * m[10] + m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] -
-              m[4] * m[3] * m[9] - m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] +
-              m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
+              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
     float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
     if (det == 0.0f)
         return false;
@@ -182,9 +182,8 @@ void BM_Invert_PlainLoop(benchmark::State& state)
 {
     auto m = RandomTransforms(kMatrices, 3);
     std::vector<Matrix4x4f> out(kMatrices);
-    PerItem(state, kMatrices, out, [&](int i) {
-        benchmark::DoNotOptimize(PlainInvert(m[i].m_Data, out[i].m_Data));
-    });
+    PerItem(state, kMatrices, out,
+            [&](int i) { benchmark::DoNotOptimize(PlainInvert(m[i].m_Data, out[i].m_Data)); });
 }
 BENCHMARK(BM_Invert_PlainLoop);
 
@@ -226,11 +225,14 @@ template <KernelSetGetter Set>
 void BM_TransformVertices_Engine(benchmark::State& state)
 {
     const VectorKernelSet& set = Set();
-    PerVertexArray(state, [&](int channels, const float* source, const Matrix4x4f& m, float* out) {
-        const uint8_t* src = reinterpret_cast<const uint8_t*>(source);
-        set.transformVertices[TransformVerticesKernelIndex(channels, 0)](
-            src, src + kVertices * 24, nullptr, m, reinterpret_cast<uint8_t*>(out), 24, nullptr);
-    });
+    PerVertexArray(state,
+                   [&](int channels, const float* source, const Matrix4x4f& m, float* out)
+                   {
+                       const uint8_t* src = reinterpret_cast<const uint8_t*>(source);
+                       set.transformVertices[TransformVerticesKernelIndex(channels, 0)](
+                           src, src + kVertices * 24, nullptr, m, reinterpret_cast<uint8_t*>(out),
+                           24, nullptr);
+                   });
     state.SetLabel(set.name);
 }
 BENCHMARK_TEMPLATE(BM_TransformVertices_Engine, GetActiveVectorKernels)->Arg(0)->Arg(1);
@@ -238,38 +240,42 @@ BENCHMARK_TEMPLATE(BM_TransformVertices_Engine, GetScalarVectorKernels)->Arg(0)-
 
 void BM_TransformVertices_PlainLoop(benchmark::State& state)
 {
-    PerVertexArray(state, [](int channels, const float* v, const Matrix4x4f& matrix, float* o) {
-        const float* m = matrix.m_Data;
-        for (int i = 0; i < kVertices; ++i, v += 6)
-        {
-            for (int r = 0; r < 3; ++r)
-                *o++ = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2] + m[12 + r];
-            if (channels == 1)
-                for (int r = 0; r < 3; ++r)
-                    *o++ = m[r] * v[3] + m[4 + r] * v[4] + m[8 + r] * v[5];
-        }
-    });
+    PerVertexArray(state,
+                   [](int channels, const float* v, const Matrix4x4f& matrix, float* o)
+                   {
+                       const float* m = matrix.m_Data;
+                       for (int i = 0; i < kVertices; ++i, v += 6)
+                       {
+                           for (int r = 0; r < 3; ++r)
+                               *o++ = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2] + m[12 + r];
+                           if (channels == 1)
+                               for (int r = 0; r < 3; ++r)
+                                   *o++ = m[r] * v[3] + m[4 + r] * v[4] + m[8 + r] * v[5];
+                       }
+                   });
 }
 BENCHMARK(BM_TransformVertices_PlainLoop)->Arg(0)->Arg(1);
 
 void BM_TransformVertices_Glm(benchmark::State& state)
 {
-    PerVertexArray(state, [](int channels, const float* v, const Matrix4x4f& matrix, float* o) {
-        glm::mat4 m = ToGlm(matrix);
-        glm::mat3 linear(m);
-        for (int i = 0; i < kVertices; ++i, v += 6)
-        {
-            glm::vec4 p = m * glm::vec4(v[0], v[1], v[2], 1.0f);
-            o[0] = p.x, o[1] = p.y, o[2] = p.z;
-            o += 3;
-            if (channels == 1)
-            {
-                glm::vec3 n = linear * glm::vec3(v[3], v[4], v[5]);
-                o[0] = n.x, o[1] = n.y, o[2] = n.z;
-                o += 3;
-            }
-        }
-    });
+    PerVertexArray(state,
+                   [](int channels, const float* v, const Matrix4x4f& matrix, float* o)
+                   {
+                       glm::mat4 m = ToGlm(matrix);
+                       glm::mat3 linear(m);
+                       for (int i = 0; i < kVertices; ++i, v += 6)
+                       {
+                           glm::vec4 p = m * glm::vec4(v[0], v[1], v[2], 1.0f);
+                           o[0] = p.x, o[1] = p.y, o[2] = p.z;
+                           o += 3;
+                           if (channels == 1)
+                           {
+                               glm::vec3 n = linear * glm::vec3(v[3], v[4], v[5]);
+                               o[0] = n.x, o[1] = n.y, o[2] = n.z;
+                               o += 3;
+                           }
+                       }
+                   });
 }
 BENCHMARK(BM_TransformVertices_Glm)->Arg(0)->Arg(1);
 
@@ -314,11 +320,14 @@ template <KernelSetGetter Set>
 void BM_Skin4BonesPN_Engine(benchmark::State& state)
 {
     const VectorKernelSet& set = Set();
-    PerSkinnedArray(state, [&](SkinData& data) {
-        const uint8_t* src = reinterpret_cast<const uint8_t*>(data.vertices.data());
-        set.skin[2][1](data.bones.data(), src, src + kVertices * 24, data.influences.data(),
-                       reinterpret_cast<uint8_t*>(data.out.data()));
-    });
+    PerSkinnedArray(state,
+                    [&](SkinData& data)
+                    {
+                        const uint8_t* src = reinterpret_cast<const uint8_t*>(data.vertices.data());
+                        set.skin[2][1](data.bones.data(), src, src + kVertices * 24,
+                                       data.influences.data(),
+                                       reinterpret_cast<uint8_t*>(data.out.data()));
+                    });
     state.SetLabel(set.name);
 }
 BENCHMARK_TEMPLATE(BM_Skin4BonesPN_Engine, GetActiveVectorKernels);
@@ -326,47 +335,52 @@ BENCHMARK_TEMPLATE(BM_Skin4BonesPN_Engine, GetScalarVectorKernels);
 
 void BM_Skin4BonesPN_PlainLoop(benchmark::State& state)
 {
-    PerSkinnedArray(state, [](SkinData& data) {
-        const float* v = data.vertices.data();
-        float* o = data.out.data();
-        for (int i = 0; i < kVertices; ++i, v += 6, o += 6)
-        {
-            const BoneInfluence4& influence = data.influences[i];
-            float s[16];
-            for (int e = 0; e < 16; ++e)
-            {
-                s[e] = 0.0f;
-                for (int k = 0; k < 4; ++k)
-                    s[e] += data.bones[influence.index[k]].m_Data[e] * influence.weight[k];
-            }
-            for (int r = 0; r < 3; ++r)
-            {
-                o[r] = s[r] * v[0] + s[4 + r] * v[1] + s[8 + r] * v[2] + s[12 + r];
-                o[3 + r] = s[r] * v[3] + s[4 + r] * v[4] + s[8 + r] * v[5];
-            }
-        }
-    });
+    PerSkinnedArray(state,
+                    [](SkinData& data)
+                    {
+                        const float* v = data.vertices.data();
+                        float* o = data.out.data();
+                        for (int i = 0; i < kVertices; ++i, v += 6, o += 6)
+                        {
+                            const BoneInfluence4& influence = data.influences[i];
+                            float s[16];
+                            for (int e = 0; e < 16; ++e)
+                            {
+                                s[e] = 0.0f;
+                                for (int k = 0; k < 4; ++k)
+                                    s[e] += data.bones[influence.index[k]].m_Data[e] *
+                                            influence.weight[k];
+                            }
+                            for (int r = 0; r < 3; ++r)
+                            {
+                                o[r] = s[r] * v[0] + s[4 + r] * v[1] + s[8 + r] * v[2] + s[12 + r];
+                                o[3 + r] = s[r] * v[3] + s[4 + r] * v[4] + s[8 + r] * v[5];
+                            }
+                        }
+                    });
 }
 BENCHMARK(BM_Skin4BonesPN_PlainLoop);
 
 void BM_Skin4BonesPN_Glm(benchmark::State& state)
 {
     std::vector<glm::mat4> bones = ToGlm(SkinData().bones);
-    PerSkinnedArray(state, [&](SkinData& data) {
-        const float* v = data.vertices.data();
-        float* o = data.out.data();
-        for (int i = 0; i < kVertices; ++i, v += 6, o += 6)
-        {
-            const BoneInfluence4& influence = data.influences[i];
-            glm::mat4 s = bones[influence.index[0]] * influence.weight[0] +
-                          bones[influence.index[1]] * influence.weight[1] +
-                          bones[influence.index[2]] * influence.weight[2] +
-                          bones[influence.index[3]] * influence.weight[3];
-            glm::vec4 p = s * glm::vec4(v[0], v[1], v[2], 1.0f);
-            glm::vec4 n = s * glm::vec4(v[3], v[4], v[5], 0.0f);
-            o[0] = p.x, o[1] = p.y, o[2] = p.z, o[3] = n.x, o[4] = n.y, o[5] = n.z;
-        }
-    });
+    PerSkinnedArray(state,
+                    [&](SkinData& data)
+                    {
+                        const float* v = data.vertices.data();
+                        float* o = data.out.data();
+                        for (int i = 0; i < kVertices; ++i, v += 6, o += 6)
+                        {
+                            const BoneInfluence4& influence = data.influences[i];
+                            glm::mat4 s = bones[influence.index[0]] * influence.weight[0] +
+                                          bones[influence.index[1]] * influence.weight[1] +
+                                          bones[influence.index[2]] * influence.weight[2] +
+                                          bones[influence.index[3]] * influence.weight[3];
+                            glm::vec4 p = s * glm::vec4(v[0], v[1], v[2], 1.0f);
+                            glm::vec4 n = s * glm::vec4(v[3], v[4], v[5], 0.0f);
+                            o[0] = p.x, o[1] = p.y, o[2] = p.z, o[3] = n.x, o[4] = n.y, o[5] = n.z;
+                        }
+                    });
 }
 BENCHMARK(BM_Skin4BonesPN_Glm);
 }  // namespace

@@ -53,12 +53,12 @@ struct DeviceScene : BenchmarkDevice
         for (int i = 0; i < 2; ++i)
         {
             textures[i] = device->CreateTextureID();
-            device->UploadTexture2D(textures[i], kTexDim2D, texels[i], 4, 1, 1, kTexFormatRGBA32,
-                                    1, 0, 0);
+            device->UploadTexture2D(textures[i], kTexDim2D, texels[i], 4, 1, 1, kTexFormatRGBA32, 1,
+                                    0, 0);
         }
         GfxBlendState blend;
         blends[0] = device->CreateBlendState(blend);
-        blend.srcBlend = 5;  // source alpha
+        blend.srcBlend = 5;   // source alpha
         blend.dstBlend = 10;  // one minus source alpha
         blends[1] = device->CreateBlendState(blend);
         return true;
@@ -101,8 +101,8 @@ void BM_DeviceDraw_SmallDrawsWithState(benchmark::State& state)
     device.SetShadersThreadable(programs, paramSets, buffers);
     const int unit = params.GetTextureParams()[0].unit;
 
-    GfxShaderPassValue color = {FastPropertyName::NameToIndex("_Color"), kShaderPassValueVector,
-                                0, 0, 0};
+    GfxShaderPassValue color = {FastPropertyName::NameToIndex("_Color"), kShaderPassValueVector, 0,
+                                0, 0};
     float value[4] = {1, 1, 1, 1};
     GfxShaderPassState pass;
     pass.values = &color;
@@ -123,7 +123,8 @@ void BM_DeviceDraw_SmallDrawsWithState(benchmark::State& state)
             if (i % 8 == 0)
                 device.SetTexture(2, unit, unit, scene.textures[(i / 8) & 1], kTexDim2D, 0.0f);
             range.firstVertex = uint32_t(i % kQuads) * 4;
-            device.DrawBuffers(nullptr, &stream, 1, &range, 1, scene.declaration, scene.output.channels);
+            device.DrawBuffers(nullptr, &stream, 1, &range, 1, scene.declaration,
+                               scene.output.channels);
         }
         device.GL().gl.glFinish();
     }
@@ -137,8 +138,9 @@ void BM_DirectGL_SmallDrawsWithState(benchmark::State& state)
     if (!scene.Create(state))
         return;
     const GLuint program = static_cast<GlslGpuProgramGLES*>(scene.program)->GetGLProgram();
-    const GLuint textures[2] = {GLuint(uintptr_t(scene.device->GetNativeTexturePointer(scene.textures[0]))),
-                                GLuint(uintptr_t(scene.device->GetNativeTexturePointer(scene.textures[1])))};
+    const GLuint textures[2] = {
+        GLuint(uintptr_t(scene.device->GetNativeTexturePointer(scene.textures[0]))),
+        GLuint(uintptr_t(scene.device->GetNativeTexturePointer(scene.textures[1])))};
     const GLuint buffer = static_cast<VertexBufferGLES*>(scene.quads)->GetGLBuffer();
     // The display's framebuffer, bound by the device's pre-draw step.
     scene.device->BeforeDrawCall();

@@ -116,8 +116,8 @@ void BM_Skinning2BonesPN_CpuKernel(benchmark::State& state)
     const auto* src = reinterpret_cast<const uint8_t*>(input.vertices.data());
     for (auto _ : state)
     {
-        SkinVertices2BonesPN(input.bones.data(), src, src + result.size(),
-                             input.influences.data(), result.data());
+        SkinVertices2BonesPN(input.bones.data(), src, src + result.size(), input.influences.data(),
+                             result.data());
         benchmark::DoNotOptimize(result.data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kVertices);

@@ -65,9 +65,9 @@ uint32_t ConsumeDraw(CommandStreamBuffer& stream)
                stream.GetReadDataPointer(sizeof(DrawBuffersPayload), 8))
                ->rangeCount;
     stream.GetReadDataPointer(sizeof(VertexStreamSource), 8);
-    sum += static_cast<const DrawBuffersRange*>(
-               stream.GetReadDataPointer(sizeof(DrawBuffersRange), 1))
-               ->indexCount;
+    sum +=
+        static_cast<const DrawBuffersRange*>(stream.GetReadDataPointer(sizeof(DrawBuffersRange), 1))
+            ->indexCount;
     stream.ReadReleaseData();
     return sum;
 }
@@ -84,10 +84,12 @@ void BM_ThreadedClientCommands(benchmark::State& state)
     uint32_t checksum = 0;
     for (auto _ : state)
     {
-        std::thread reader([&] {
-            for (int i = 0; i < kDraws; ++i)
-                checksum += ConsumeDraw(queue);
-        });
+        std::thread reader(
+            [&]
+            {
+                for (int i = 0; i < kDraws; ++i)
+                    checksum += ConsumeDraw(queue);
+            });
         for (int i = 0; i < kDraws; ++i)
         {
             client.SetWorldMatrix(inputs.world);
@@ -112,17 +114,19 @@ void BM_ReaderWriterQueueCommands(benchmark::State& state)
     uint32_t checksum = 0;
     for (auto _ : state)
     {
-        std::thread reader([&] {
-            DrawCommands commands;
-            for (int i = 0; i < kDraws; ++i)
+        std::thread reader(
+            [&]
             {
-                queue.wait_dequeue(commands);
-                checksum += commands.worldID + uint32_t(commands.world[0]) + commands.blendID +
-                            commands.textureID + uint32_t(commands.texture.unit) +
-                            commands.drawID + uint32_t(commands.draw.rangeCount) +
-                            commands.range.indexCount;
-            }
-        });
+                DrawCommands commands;
+                for (int i = 0; i < kDraws; ++i)
+                {
+                    queue.wait_dequeue(commands);
+                    checksum += commands.worldID + uint32_t(commands.world[0]) + commands.blendID +
+                                commands.textureID + uint32_t(commands.texture.unit) +
+                                commands.drawID + uint32_t(commands.draw.rangeCount) +
+                                commands.range.indexCount;
+                }
+            });
         for (int i = 0; i < kDraws; ++i)
         {
             DrawCommands commands;
@@ -132,8 +136,8 @@ void BM_ReaderWriterQueueCommands(benchmark::State& state)
             commands.blend = blend;
             commands.alphaRef = 0.5f;
             commands.textureID = kGfxCmdSetTexture;
-            commands.texture = SetTexturePayload{kShaderFragment, 0, 0, 0, TextureID(i),
-                                                 kTexDim2D, 0.0f};
+            commands.texture =
+                SetTexturePayload{kShaderFragment, 0, 0, 0, TextureID(i), kTexDim2D, 0.0f};
             commands.drawID = kGfxCmdDrawBuffers;
             commands.draw = DrawBuffersPayload{inputs.indices, 1, 1, nullptr, inputs.channels, 1};
             commands.stream = inputs.stream;

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Benchmarks/HeapAllocationCounter.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
+#include "Benchmarks/HeapAllocationCounter.h"
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Legacy/AnimationManager.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -44,9 +44,9 @@ void EnsureEngine()
     {
         EnsureClassesRegistered();
         TimeManager::SetRealClock(&VirtualClock);
-        SetManagerInContext(kTimeManagerSlot, CreateObjectFromClassID(ClassID(TimeManager), 0,
-                                                                      kMemBaseObject,
-                                                                      kCreateObjectDefault));
+        SetManagerInContext(
+            kTimeManagerSlot,
+            CreateObjectFromClassID(ClassID(TimeManager), 0, kMemBaseObject, kCreateObjectDefault));
         return true;
     }();
     (void)made;
@@ -67,10 +67,9 @@ AnimationClip* MakeClip(const char* name, float variant)
     for (int i = 0; i < kChildren; ++i)
     {
         const std::string path = "c" + std::to_string(i);
-        AnimationCurveVec3::Keyframe positions[3] = {
-            {0, Vector3f(0, 0, 0)},
-            {0.5f, Vector3f(variant, float(i % 7), 1)},
-            {1, Vector3f(2 * variant, 0, float(i % 3))}};
+        AnimationCurveVec3::Keyframe positions[3] = {{0, Vector3f(0, 0, 0)},
+                                                     {0.5f, Vector3f(variant, float(i % 7), 1)},
+                                                     {1, Vector3f(2 * variant, 0, float(i % 3))}};
         Vector3Curve position;
         position.path = path.c_str();
         position.curve.Assign(positions, positions + 3);

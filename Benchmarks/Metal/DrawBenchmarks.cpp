@@ -65,7 +65,8 @@ void BM_MetalDevice_ProgramDraws(benchmark::State& state)
     GfxDeviceMetal& device = *scene.device;
     GpuProgramMetal* vertex =
         CreateGpuProgramMetal("metal_vs\nvertex float4 xlatMtlMain(uint v [[vertex_id]]) {}\n");
-    GpuProgramMetal* fragment = CreateGpuProgramMetal("metal_fs\nfragment half4 xlatMtlMain() {}\n");
+    GpuProgramMetal* fragment =
+        CreateGpuProgramMetal("metal_fs\nfragment half4 xlatMtlMain() {}\n");
     GpuProgramParameters params;
     const int buffer = params.AddConstantBuffer(1, kConstantBytes, 0);
     params.AddVectorParam(0, kMetalValueFloat, 4, "_Color", buffer, nullptr);
@@ -80,8 +81,8 @@ void BM_MetalDevice_ProgramDraws(benchmark::State& state)
     channels.Bind(kShaderChannelVertex, kVertexInputGeneric0);
     VertexBuffer* vertices = device.CreateVertexBuffer();
     const std::vector<float> positions(9, 0.5f);
-    device.UpdateVertexBuffer(vertices, kGfxBufferStatic, 0, positions.size() * 4,
-                              positions.data(), 0);
+    device.UpdateVertexBuffer(vertices, kGfxBufferStatic, 0, positions.size() * 4, positions.data(),
+                              0);
     VertexStreamSource stream;
     stream.buffer = vertices;
     stream.stride = 12;

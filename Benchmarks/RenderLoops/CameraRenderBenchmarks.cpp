@@ -38,12 +38,15 @@ class QuietDevice : public NullGfxDevice
 public:
     QuietDevice() : m_Previous(&GetGfxDevice()) { SetGfxDevice(this); }
     ~QuietDevice() override { SetGfxDevice(m_Previous); }
-    TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages, const Shadron::PropertySheet*,
-                                             bool, bool) override
+    TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages,
+                                             const Shadron::PropertySheet*, bool, bool) override
     {
         return NewTestCombiners(count, stages);
     }
-    void DeleteTextureCombiners(TextureCombiners*& combiners) override { DeleteTestCombiners(combiners); }
+    void DeleteTextureCombiners(TextureCombiners*& combiners) override
+    {
+        DeleteTestCombiners(combiners);
+    }
 
 private:
     GfxDevice* m_Previous;
@@ -90,8 +93,10 @@ struct RenderScene
         time = NewObjectOfClass<TimeManager>();
         SetManagerInContext(kTimeManagerSlot, time);
         GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 1024.0f, 768.0f));
-        material = Material::CreateMaterial(
-            shaders.Add("Shader \"Bench/Sprite\" { SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { } } }"), 0);
+        material =
+            Material::CreateMaterial(shaders.Add("Shader \"Bench/Sprite\" { SubShader { Tags { "
+                                                 "\"Queue\"=\"Transparent\" } Pass { } } }"),
+                                     0);
         const char* components[] = {"Transform", "Camera"};
         GameObject& gameObject = CreateGameObjectWithHideFlags("Camera", true, 0, components, 2);
         gameObject.GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, -10.0f));
@@ -101,7 +106,8 @@ struct RenderScene
         camera->SetClearFlags(kCameraClearSolidColor);
         for (int i = 0; i < kRenderers; ++i)
         {
-            const Vector3f center(float(i % 50) * 0.8f - 20.0f, float(i / 50) * 0.8f - 16.0f, float(i % 7));
+            const Vector3f center(float(i % 50) * 0.8f - 20.0f, float(i / 50) * 0.8f - 16.0f,
+                                  float(i % 7));
             renderers.push_back(std::make_unique<SpriteLikeRenderer>(center, material));
             renderers.back()->m_Handle = GetRendererScene().AddRenderer(*renderers.back());
         }
@@ -146,7 +152,8 @@ void BM_CameraRender_Forward(benchmark::State& state)
 BENCHMARK(BM_CameraRender_Forward)->UseRealTime();
 
 // The transparent order's keys, compared in one plain function.
-bool PlainTransparentLess(const RenderNodeData* nodes, const ForwardPassEntry& a, const ForwardPassEntry& b)
+bool PlainTransparentLess(const RenderNodeData* nodes, const ForwardPassEntry& a,
+                          const ForwardPassEntry& b)
 {
     const RenderNodeData& na = nodes[a.nodeIndex];
     const RenderNodeData& nb = nodes[b.nodeIndex];
@@ -189,7 +196,8 @@ void BM_CameraRender_PlainSort(benchmark::State& state)
     for (auto _ : state)
     {
         entries = unsorted;
-        std::sort(entries.begin(), entries.end(), [&](const ForwardPassEntry& a, const ForwardPassEntry& b)
+        std::sort(entries.begin(), entries.end(),
+                  [&](const ForwardPassEntry& a, const ForwardPassEntry& b)
                   { return PlainTransparentLess(nodes.data(), a, b); });
         benchmark::DoNotOptimize(entries.data());
     }

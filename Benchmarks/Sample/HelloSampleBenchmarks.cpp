@@ -138,8 +138,9 @@ void BM_HelloSample_StartToFirstFrame(benchmark::State& state)
             break;
         }
     }
-    state.counters["exit_ms"] = benchmark::Counter(
-        std::chrono::duration<double, std::milli>(exiting).count(), benchmark::Counter::kAvgIterations);
+    state.counters["exit_ms"] =
+        benchmark::Counter(std::chrono::duration<double, std::milli>(exiting).count(),
+                           benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_HelloSample_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -20,8 +20,8 @@
 #include "Runtime/Allocator/MemoryManagerClass.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Program.h"
@@ -56,11 +56,13 @@ std::string VectorShader(int count)
         sum += " + " + name;
     }
     return "Shader \"Bench/Vectors\" { Properties {" + properties +
-           " } SubShader { Pass { Program \"vp\" { SubProgram \"gles3 \" { Bind \"vertex\" Vertex \"!!GLES3\n"
+           " } SubShader { Pass { Program \"vp\" { SubProgram \"gles3 \" { Bind \"vertex\" Vertex "
+           "\"!!GLES3\n"
            "#ifdef VERTEX\n#version 300 es\nin highp vec4 in_POSITION0;\n"
            "void main() { gl_Position = in_POSITION0; }\n#endif\n"
            "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\n" +
-           uniforms + "layout(location = 0) out vec4 SV_Target0;\nvoid main() { SV_Target0 = " + sum +
+           uniforms +
+           "layout(location = 0) out vec4 SV_Target0;\nvoid main() { SV_Target0 = " + sum +
            "; }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles3 \" { \"!!GLES3\" } } } } }";
 }
 
@@ -101,7 +103,8 @@ struct MaterialScene : BenchmarkDevice
         {
             materials[m] = Material::CreateMaterial(shader, 0);
             for (int i = 0; i < count; ++i)
-                materials[m]->SetColor(names[size_t(i)], ColorRGBA(float(m + 1), float(i), 0.5f, 1.0f));
+                materials[m]->SetColor(names[size_t(i)],
+                                       ColorRGBA(float(m + 1), float(i), 0.5f, 1.0f));
             materials[m]->SetPass(0, global);
         }
         return true;
@@ -109,8 +112,10 @@ struct MaterialScene : BenchmarkDevice
 
     GLuint GLProgram() const
     {
-        Shadron::Program* program =
-            shader->GetRuntimeShader()->GetActiveSubShader().passes[0]->state.programs[Shadron::kProgramVertex];
+        Shadron::Program* program = shader->GetRuntimeShader()
+                                        ->GetActiveSubShader()
+                                        .passes[0]
+                                        ->state.programs[Shadron::kProgramVertex];
         return static_cast<GlslGpuProgramGLES*>(program->GetVariant(0)->gpuProgram)->GetGLProgram();
     }
 

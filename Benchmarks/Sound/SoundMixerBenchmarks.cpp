@@ -57,8 +57,8 @@ void BM_SoundKitMix32Voices(benchmark::State& state)
         info.format = sound::kFormatPCMFloat;
         sound::Sound* s = nullptr;
         system->createSound(reinterpret_cast<const char*>(voice.clip.data()),
-                            sound::kModeOpenMemory | sound::kModeOpenRaw | sound::kModeCreateSample |
-                                sound::kModeLoopNormal,
+                            sound::kModeOpenMemory | sound::kModeOpenRaw |
+                                sound::kModeCreateSample | sound::kModeLoopNormal,
                             &info, &s);
         sound::Channel* channel = nullptr;
         system->playSound(sound::kChannelFree, s, true, &channel);
@@ -75,7 +75,10 @@ void BM_SoundKitMix32Voices(benchmark::State& state)
     system->release();
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
-BENCHMARK(BM_SoundKitMix32Voices)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SoundKitMix32Voices)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The same sums: each clip times its left and right gains into the stereo block.
 void BM_PlainLoopMix32Voices(benchmark::State& state)
@@ -102,7 +105,10 @@ void BM_PlainLoopMix32Voices(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
-BENCHMARK(BM_PlainLoopMix32Voices)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PlainLoopMix32Voices)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 TAVIX_BENCHMARK_COMPARE("BM_SoundKitMix32Voices/process_time/real_time",
                         "BM_PlainLoopMix32Voices/process_time/real_time");
 }  // namespace

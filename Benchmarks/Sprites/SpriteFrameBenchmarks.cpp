@@ -48,7 +48,8 @@ constexpr int kDisplayHeight = BenchmarkDevice::kDisplayHeight;
 // 2,000 sprites of 16 x 16 pixels at 100 pixels per unit in a 50 x 40 grid.
 Vector3f SpritePosition(int i)
 {
-    return Vector3f(float(i % kColumns) * kSpacing - 10.0f, float(i / kColumns) * kSpacing - 8.0f, 0.0f);
+    return Vector3f(float(i % kColumns) * kSpacing - 10.0f, float(i / kColumns) * kSpacing - 8.0f,
+                    0.0f);
 }
 
 Texture2D* NewTexture(uint8_t shade)
@@ -78,13 +79,16 @@ struct SpriteFrameScene
         if (!bench.Open(state))
             return false;
         EnsureClassesRegistered();
-        shaders = std::make_unique<ShaderAssetScope>(BuiltinShaderText("Internal-ErrorShader.shader").c_str());
+        shaders = std::make_unique<ShaderAssetScope>(
+            BuiltinShaderText("Internal-ErrorShader.shader").c_str());
         CreateJobQueue(2);
         previousTime = GetManagerPtrFromContext(kTimeManagerSlot);
         time = NewObjectOfClass<TimeManager>();
         SetManagerInContext(kTimeManagerSlot, time);
-        GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, float(kDisplayWidth), float(kDisplayHeight)));
-        material = Material::CreateMaterial(shaders->Add(BuiltinShaderText("Sprites-Default.shader")), 0);
+        GetRenderRegistry().SetWindowRect(
+            Rectf(0.0f, 0.0f, float(kDisplayWidth), float(kDisplayHeight)));
+        material =
+            Material::CreateMaterial(shaders->Add(BuiltinShaderText("Sprites-Default.shader")), 0);
         for (int t = 0; t < textureCount; ++t)
         {
             textures.push_back(NewTexture(uint8_t(100 + 50 * t)));
@@ -96,7 +100,8 @@ struct SpriteFrameScene
             sprites.push_back(sprite);
         }
         const char* cameraComponents[] = {"Transform", "Camera"};
-        GameObject& cameraObject = CreateGameObjectWithHideFlags("Camera", true, 0, cameraComponents, 2);
+        GameObject& cameraObject =
+            CreateGameObjectWithHideFlags("Camera", true, 0, cameraComponents, 2);
         objects.push_back(&cameraObject);
         cameraObject.GetTransform()->SetPosition(Vector3f(0, 0, -10));
         camera = static_cast<Camera*>(cameraObject.QueryComponentExactClass(ClassID(Camera)));
@@ -106,11 +111,12 @@ struct SpriteFrameScene
         const char* components[] = {"Transform", "SpriteRenderer"};
         for (int i = 0; i < kSprites; ++i)
         {
-            GameObject& gameObject = CreateGameObjectWithHideFlags("Sprite", true, 0, components, 2);
+            GameObject& gameObject =
+                CreateGameObjectWithHideFlags("Sprite", true, 0, components, 2);
             objects.push_back(&gameObject);
             gameObject.GetTransform()->SetPosition(SpritePosition(i));
-            auto& renderer =
-                *static_cast<SpriteRenderer*>(gameObject.QueryComponentExactClass(ClassID(SpriteRenderer)));
+            auto& renderer = *static_cast<SpriteRenderer*>(
+                gameObject.QueryComponentExactClass(ClassID(SpriteRenderer)));
             renderer.SetMaterialCount(1);
             renderer.SetMaterialAt(PPtr<Material>(material), 0);
             renderer.SetSprite(PPtr<Sprite>(sprites[size_t(i % textureCount)]));
@@ -195,11 +201,13 @@ GLuint CompileProgram()
                          "in mediump vec2 uv;\nuniform highp mat4 mvp;\nout lowp vec4 vColor;\n"
                          "out mediump vec2 vUV;\nvoid main() { gl_Position = mvp * position; "
                          "vColor = color; vUV = uv; }\n";
-    const char* fragment = "#version 300 es\nprecision mediump float;\nuniform lowp sampler2D tex;\n"
-                           "in lowp vec4 vColor;\nin mediump vec2 vUV;\nout mediump vec4 outColor;\n"
-                           "void main() { outColor = texture(tex, vUV) * vColor; }\n";
+    const char* fragment =
+        "#version 300 es\nprecision mediump float;\nuniform lowp sampler2D tex;\n"
+        "in lowp vec4 vColor;\nin mediump vec2 vUV;\nout mediump vec4 outColor;\n"
+        "void main() { outColor = texture(tex, vUV) * vColor; }\n";
     GLuint program = glCreateProgram();
-    for (auto [type, source] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}})
+    for (auto [type, source] :
+         {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}})
     {
         GLuint shader = glCreateShader(type);
         glShaderSource(shader, 1, &source, nullptr);
@@ -228,10 +236,12 @@ void BM_HandWrittenGL_SpriteFrame(benchmark::State& state)
         for (uint16_t corner : {0, 1, 2, 2, 1, 3})
             indices.push_back(uint16_t(i * 4 + corner));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(),
+                 GL_STATIC_DRAW);
     GLuint textures[2];
     for (int t = 0; t < textureCount; ++t)
-        textures[t] = GLuint(scene.bench.device->GetNativeTextureID(scene.textures[size_t(t)]->GetTextureID()));
+        textures[t] = GLuint(
+            scene.bench.device->GetNativeTextureID(scene.textures[size_t(t)]->GetTextureID()));
     std::vector<PlainVertex> vertices(kSprites * 4);
     const float half = 0.08f;
     // The camera's projection: orthographic size 10 on the 2:1 display, so the
@@ -274,7 +284,8 @@ void BM_HandWrittenGL_SpriteFrame(benchmark::State& state)
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PlainVertex), nullptr);
         glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PlainVertex),
                               reinterpret_cast<void*>(12));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(PlainVertex), reinterpret_cast<void*>(16));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(PlainVertex),
+                              reinterpret_cast<void*>(16));
         draws = 0;
         // Runs of one texture: the whole frame with one atlas, one sprite each when alternating;
         // each run draws the first quads' indices from its own first vertex (faster on

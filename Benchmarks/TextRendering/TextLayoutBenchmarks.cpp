@@ -1,8 +1,8 @@
 // Laying out a 1,000-character paragraph of a dynamic font (DejaVu Sans at 16,
 // wrap width 400): TextLayoutState with the glyphs already in the texture, and
-// with a new font whose glyphs are all rendered and packed during the run, beside a plain FreeType loop over
-// the same text (character index, glyph load, kerning, advance and wrap).
-// Items are characters.
+// with a new font whose glyphs are all rendered and packed during the run, beside a plain FreeType
+// loop over the same text (character index, glyph load, kerning, advance and wrap). Items are
+// characters.
 
 #include <benchmark/benchmark.h>
 
@@ -94,8 +94,8 @@ int LayOut(Font& font, std::vector<UIVertex>& vertices)
     text.BorrowCharacters(reinterpret_cast<const uint16_t*>(Paragraph().data()),
                           int32_t(Paragraph().size()));
     TextLayoutState layout(text, font, ColorRGBA32(255, 255, 255, 255), 0, 0,
-                           Vector2f(kWrapWidth, FLT_MAX), false, false, false, 1, 1, 1,
-                           kAlignLeft, 4, vertices.data(), int(vertices.size()));
+                           Vector2f(kWrapWidth, FLT_MAX), false, false, false, 1, 1, 1, kAlignLeft,
+                           4, vertices.data(), int(vertices.size()));
     layout.Prepare();
     benchmark::DoNotOptimize(layout.Layout());
     return int(layout.m_LineStarts.size());

@@ -20,15 +20,15 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/UI/Canvas.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
+#include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/CanvasUpdateRegistry.h"
 #include "Runtime/UI/RawImage.h"
@@ -67,7 +67,8 @@ public:
             GameObject& quad = CreateGameObjectWithHideFlags("Quad", true, 0, quadComponents, 2);
             quad.GetTransform()->SetParent(m_Root->GetTransform(), kLocalPositionStays);
             quad.GetTransform()->SetLocalPosition(Vector3f(1, 2, 0));
-            auto* renderer = static_cast<CanvasRenderer*>(quad.QueryComponentExactClass(ClassID(CanvasRenderer)));
+            auto* renderer = static_cast<CanvasRenderer*>(
+                quad.QueryComponentExactClass(ClassID(CanvasRenderer)));
             const float x = stacked ? i * 0.5f : (i % 25) * 20.0f;
             const float y = stacked ? i * 0.5f : (i / 25) * 20.0f;
             m_Vertices.push_back(Quad(x, y));
@@ -88,7 +89,9 @@ public:
     const std::vector<std::vector<UIVertex>>& Vertices() const { return m_Vertices; }
     Matrix4x4f MatrixOf(size_t i) const
     {
-        return m_Canvas->GetElementList().elements[m_Renderers[i]->GetSlot(kCanvasOwnSlot).elementIndex].matrix;
+        return m_Canvas->GetElementList()
+            .elements[m_Renderers[i]->GetSlot(kCanvasOwnSlot).elementIndex]
+            .matrix;
     }
 
 private:
@@ -143,7 +146,8 @@ void BM_PlainLoop_TransformAndTint(benchmark::State& state)
             {
                 o->position = m.MultiplyPoint3(in.position);
                 o->normal = m.MultiplyVector3(in.normal);
-                const Vector3f t = m.MultiplyVector3(Vector3f(in.tangent.x, in.tangent.y, in.tangent.z));
+                const Vector3f t =
+                    m.MultiplyVector3(Vector3f(in.tangent.x, in.tangent.y, in.tangent.z));
                 o->tangent = Vector4f(t.x, t.y, t.z, in.tangent.w);
                 o->uv0 = in.uv0;
                 o->uv1 = in.uv1;

@@ -110,8 +110,8 @@ BENCHMARK(BM_Image_TiledMesh);
 UIVertex* WriteQuad(UIVertex* o, const UIVertex& vertex, float x0, float y0, float x1, float y1,
                     float u0, float v0, float u1, float v1)
 {
-    const float corners[4][4] = {{x0, y0, u0, v0}, {x0, y1, u0, v1}, {x1, y1, u1, v1},
-                                 {x1, y0, u1, v0}};
+    const float corners[4][4] = {
+        {x0, y0, u0, v0}, {x0, y1, u0, v1}, {x1, y1, u1, v1}, {x1, y0, u1, v0}};
     for (const auto& c : corners)
     {
         *o = vertex;

@@ -54,8 +54,9 @@ public:
         BuildScriptWorld();
         m_Previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
         SetGfxDevice(&m_Device);
-        for (auto [classID, slot] : {std::pair{ClassID(TimeManager), kTimeManagerSlot},
-                                     std::pair{ClassID(DelayedCallManager), kDelayedCallManagerSlot}})
+        for (auto [classID, slot] :
+             {std::pair{ClassID(TimeManager), kTimeManagerSlot},
+              std::pair{ClassID(DelayedCallManager), kDelayedCallManagerSlot}})
         {
             Object* manager =
                 CreateObjectFromClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
@@ -83,12 +84,13 @@ public:
         rect->set_anchoredPosition(TE::Vector2{10.3f, 20.6f});
         rect->set_sizeDelta(TE::Vector2{700, 40});
         m_Font = NewLayoutTestFont();
-        m_Text = static_cast<TE::UI::Text*>(AddScript(label, TE::UI::Text::GetScriptingClassStatic()));
+        m_Text =
+            static_cast<TE::UI::Text*>(AddScript(label, TE::UI::Text::GetScriptingClassStatic()));
         m_Text->set_font(static_cast<TE::Font*>(GetOrCreateScriptingObject(m_Font)));
         m_Text->set_fontSize(5);
         m_Text->set_text(System::String::New(LabelText().c_str()));
-        m_Outline =
-            static_cast<TE::UI::Outline*>(AddScript(label, TE::UI::Outline::GetScriptingClassStatic()));
+        m_Outline = static_cast<TE::UI::Outline*>(
+            AddScript(label, TE::UI::Outline::GetScriptingClassStatic()));
         m_Vertices = New<TE::UI::VertexList>();
         Fill();
     }

@@ -126,10 +126,10 @@ protected:
 TEST_F(AppController, StartsInTwoHalvesAndRendersOneFramePerTick)
 {
     EXPECT_EQ(Run("", 3), (std::vector<std::string>{"frame", "frame", "frame"}));
-    EXPECT_EQ(ConsoleCapture::Texts(),
-              (std::vector<std::string>{"My Code is executing!\n",
-                                        "-> applicationDidFinishLaunching()\n",
-                                        "-> applicationDidBecomeActive()\n"}));
+    EXPECT_EQ(
+        ConsoleCapture::Texts(),
+        (std::vector<std::string>{"My Code is executing!\n", "-> applicationDidFinishLaunching()\n",
+                                  "-> applicationDidBecomeActive()\n"}));
     EXPECT_EQ(controller.RenderedFrames(), 5);
 }
 
@@ -198,15 +198,14 @@ TEST_F(AppController, QuitGoesInactiveToTheBackgroundAndEnds)
 TEST_F(AppController, ScreenEventsConnectAndDisconnectExternalScreens)
 {
     HostResetScreens();
-    HostSetScreenObserver({[](HostScreen* screen)
-                           { Record("connect " + std::to_string(screen->id)); },
-                           [](HostScreen* screen)
-                           { Record("disconnect " + std::to_string(screen->id)); }});
+    HostSetScreenObserver(
+        {[](HostScreen* screen) { Record("connect " + std::to_string(screen->id)); },
+         [](HostScreen* screen) { Record("disconnect " + std::to_string(screen->id)); }});
     EXPECT_EQ(Run("1 screen-connect 2 1920 1080\n1 screen-connect 3 800 600\n"
                   "2 screen-disconnect 2\n2 screen-disconnect 2\n2 resize 800 600\n",
                   3),
-              (std::vector<std::string>{"frame", "connect 2", "connect 3", "frame",
-                                        "disconnect 2", "frame"}));
+              (std::vector<std::string>{"frame", "connect 2", "connect 3", "frame", "disconnect 2",
+                                        "frame"}));
     std::vector<int64_t> ids;
     for (const HostScreen* screen : HostGetScreens())
         ids.push_back(screen->id);
@@ -232,8 +231,10 @@ protected:
               kTavixDidRegisterForRemoteNotificationsWithDeviceToken,
               kTavixDidFailToRegisterForRemoteNotificationsWithError})
             observers.push_back(HostAddNotificationObserver(
-                name, [this](const HostNotification& n)
-                { posted.push_back(n.name + (n.object == &controller ? "" : " (other sender)")); }));
+                name,
+                [this](const HostNotification& n) {
+                    posted.push_back(n.name + (n.object == &controller ? "" : " (other sender)"));
+                }));
     }
     ~AppControllerNotifications() override
     {
@@ -258,8 +259,7 @@ protected:
 
 TEST_F(AppControllerNotifications, ARemoteNotificationIsPostedOnceAndKept)
 {
-    Run("1 remote-notification {\"aps\": {\"alert\": \"Your lives are full\", \"badge\": 2}}\n",
-        3);
+    Run("1 remote-notification {\"aps\": {\"alert\": \"Your lives are full\", \"badge\": 2}}\n", 3);
     EXPECT_EQ(posted, (std::vector<std::string>{"kTavixDidReceiveRemoteNotification"}));
     ASSERT_EQ(GetReceivedRemoteNotifications().size(), 1u);
     EXPECT_EQ(GetReceivedRemoteNotifications()[0].alertBody, "Your lives are full");
@@ -345,7 +345,8 @@ TEST_F(AppControllerNotifications, AScheduledNotificationIsListedUntilAllAreCanc
 
 TEST_F(AppControllerNotifications, LaunchNotificationsAreKeptWithoutAPost)
 {
-    Run("5 launch-local-notification Gift\n5 launch-remote-notification {\"aps\":{\"alert\":\"Hi\"}}\n",
+    Run("5 launch-local-notification Gift\n5 launch-remote-notification "
+        "{\"aps\":{\"alert\":\"Hi\"}}\n",
         1);
     EXPECT_TRUE(posted.empty());
     ASSERT_EQ(GetReceivedLocalNotifications().size(), 1u);
@@ -407,9 +408,9 @@ TEST_F(PickerByInputScript, APickedDateIsSentAsMonthDayYearAndTheScreenLeaves)
     EXPECT_EQ(PluginGlobals::AppRootViewController().ChildCount(), 0u);
     EXPECT_EQ(GetPickerPlugin()->PickerVC(), nullptr);
     const std::vector<std::string> lines = ConsoleCapture::Texts();
-    for (const char* line : {"showDatePicker: 20150601\n", "picker confirmed: 12-31-2015\n",
-                             "option/date selected: 12-31-2015\n",
-                             "option/date selected C: 12-31-2015\n"})
+    for (const char* line :
+         {"showDatePicker: 20150601\n", "picker confirmed: 12-31-2015\n",
+          "option/date selected: 12-31-2015\n", "option/date selected C: 12-31-2015\n"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/TavixAppController.h"
 #include "Classes/Tavix/DisplayManager.h"
+#include "Classes/TavixAppController.h"
 #include "Classes/Tests/DisplaySurfaceTestFixture.h"
 #include "Platform/GLContext/EAGLLayer.h"
 #include "Platform/Host/HostRunLoop.h"
@@ -91,7 +91,10 @@ protected:
         ASSERT_TRUE(controller.IsAppReady());
     }
 
-    static int MainPresents() { return DisplayManager::Instance().MainDisplay()->Layer()->presents; }
+    static int MainPresents()
+    {
+        return DisplayManager::Instance().MainDisplay()->Layer()->presents;
+    }
 
     ConsoleCapture console;
 };
@@ -126,7 +129,8 @@ TEST_F(ControllerOnDisplay, TheRenderDelegateMayChangeEachRebuildAndHearsItsEnd)
     };
     delegate.onAfterMainDisplaySurfaceRecreate = [&]
     {
-        const TavixDisplaySurfaceBase* surface = DisplayManager::Instance().MainDisplay()->Surface();
+        const TavixDisplaySurfaceBase* surface =
+            DisplayManager::Instance().MainDisplay()->Surface();
         calls.push_back("after " + std::to_string(surface->renderWidth) + "x" +
                         std::to_string(surface->renderHeight));
     };
@@ -134,8 +138,9 @@ TEST_F(ControllerOnDisplay, TheRenderDelegateMayChangeEachRebuildAndHearsItsEnd)
     Start(controller);
     // Built when the graphics start, when the game is shown, and at the
     // frame after that, which finds the surface unlike the wanted one.
-    EXPECT_EQ(calls, (std::vector<std::string>{"before 640x960", "after 320x480", "before 640x960",
-                                               "after 320x480", "before 640x960", "after 320x480"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"before 640x960", "after 320x480", "before 640x960",
+                                        "after 320x480", "before 640x960", "after 320x480"}));
     controller.Shutdown();
     ForgetGLState();
 }
@@ -204,8 +209,8 @@ TEST_F(ControllerOnDisplay, AGameAtThreeQuartersResolutionFillsTheScreen)
         {
             int x, y;
             uint32_t expected;
-        } pixels[] = {{0, 0, red},     {318, 959, red},  {200, 480, red},
-                      {322, 0, blue},  {639, 959, blue}, {500, 100, blue}};
+        } pixels[] = {{0, 0, red},    {318, 959, red},  {200, 480, red},
+                      {322, 0, blue}, {639, 959, blue}, {500, 100, blue}};
         for (const auto& p : pixels)
             EXPECT_EQ(Read(surface.systemFramebuffer, p.x, p.y, 1, 1)[0], p.expected)
                 << p.x << "," << p.y;

@@ -106,7 +106,8 @@ TEST_F(DisplayManagerTest, ADisconnectedScreensCamerasGoBackToTheBackBuffer)
     Camera* external = NewObjectOfClass<Camera>();
     external->SetTargetBuffers(nullptr, 1, colors,
                                reinterpret_cast<RenderSurfaceBase*>(depth.m_BufferPtr), nullptr);
-    const TavixDisplaySurfaceBase* mainSurface = DisplayManager::Instance().MainDisplay()->Surface();
+    const TavixDisplaySurfaceBase* mainSurface =
+        DisplayManager::Instance().MainDisplay()->Surface();
     Camera* onMain = NewObjectOfClass<Camera>();
     RenderSurfaceBase* mainColors[1] = {mainSurface->engineColorBuffer};
     onMain->SetTargetBuffers(nullptr, 1, mainColors, mainSurface->engineDepthBuffer, nullptr);

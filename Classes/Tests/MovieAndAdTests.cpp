@@ -125,7 +125,8 @@ TEST_F(MovieTest, TheMovieFollowsTheRenderingViewsLayout)
 {
     HostResetScreens();
     controller.DidFinishLaunching("/bundle");
-    Media::Ref<MPVideoContext> movie = MPVideoContext::InitAndPlay("file:///intro.mp4", 0, 0, 1, false);
+    Media::Ref<MPVideoContext> movie =
+        MPVideoContext::InitAndPlay("file:///intro.mp4", 0, 0, 1, false);
     HostRunMainThreadTasks();
     MovieHolderView* holder = movie->HolderView();
     ASSERT_NE(holder, nullptr);

@@ -89,10 +89,10 @@ TEST(PlayerOptions, OpenGLESDrawsUnlessGLIsNone)
 TEST(PlayerOptions, HostOptionsAreReadAndEngineSwitchesPassThroughInOrder)
 {
     Parsed parsed =
-        Parse({"-batchmode", "--bundle",    "/b", "--size",        "320x480", "-logFile",
-               "x.txt",      "--scale",     "2",  "--orientation", "3",       "--dpi",
-               "326",        "--frames",    "90", "--input",       "in.txt",  "--prefs",
-               "p",          "--documents", "d",  "--library",     "l",       "--caches",
+        Parse({"-batchmode", "--bundle",      "/b",      "--size",        "320x480", "-logFile",
+               "x.txt",      "--scale",       "2",       "--orientation", "3",       "--dpi",
+               "326",        "--frames",      "90",      "--input",       "in.txt",  "--prefs",
+               "p",          "--documents",   "d",       "--library",     "l",       "--caches",
                "c",          "--game-center", "gc.json", "-automated"});
     ASSERT_EQ(parsed.result, PlayerOptionsResult::kRun) << parsed.error;
     const PlayerOptions& o = parsed.options;

@@ -105,9 +105,8 @@ KeyboardDelegate::KeyboardDelegate()
     m_Observers[0] = HostAddNotificationObserver(
         kHostKeyboardDidShowNotification, [this](const HostNotification& n)
         { KeyboardDidShow(static_cast<const HostKeyboardInfo*>(n.userInfo)); });
-    m_Observers[1] = HostAddNotificationObserver(kHostKeyboardWillHideNotification,
-                                                 [this](const HostNotification&)
-                                                 { KeyboardWillHide(); });
+    m_Observers[1] = HostAddNotificationObserver(
+        kHostKeyboardWillHideNotification, [this](const HostNotification&) { KeyboardWillHide(); });
     m_Observers[2] = HostAddNotificationObserver(
         kHostKeyboardDidChangeFrameNotification, [this](const HostNotification& n)
         { KeyboardDidChangeFrame(static_cast<const HostKeyboardInfo*>(n.userInfo)); });
@@ -210,8 +209,8 @@ void KeyboardDelegate::PositionInput(const HostRect& frame, double x, double y)
     {
         const double statusBar = double(int(HostStatusBarHeight()));
         m_Toolbar.SetFrame({0.0, y - 48.0 - statusBar, frame.width, 48.0});
-        m_TextField.SetFrame(
-            {m_TextField.frame.x, m_TextField.frame.y, frame.width - 154.0, m_TextField.frame.height});
+        m_TextField.SetFrame({m_TextField.frame.x, m_TextField.frame.y, frame.width - 154.0,
+                              m_TextField.frame.height});
     }
     m_Area = {x, y, frame.width, frame.height};
     UpdateInputHidden();

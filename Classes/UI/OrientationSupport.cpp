@@ -47,8 +47,8 @@ int OrientationAfterTransform(int orientation, const HostAffineTransform& transf
     static const int kQuarter[] = {3, 4, 2, 1};
     static const int kBackQuarter[] = {4, 3, 1, 2};
     static const int kHalf[] = {2, 1, 4, 3};
-    const int* results = rotDeg == 90    ? kQuarter
-                         : rotDeg == -90 ? kBackQuarter
+    const int* results = rotDeg == 90                      ? kQuarter
+                         : rotDeg == -90                   ? kBackQuarter
                          : rotDeg == 180 || rotDeg == -180 ? kHalf
                                                            : nullptr;
     if (results == nullptr)
@@ -70,19 +70,18 @@ int OrientationAfterTransition(const HostViewController& controller,
                                const HostTransitionCoordinator* coordinator)
 {
     const int from = NormalizeOrientation(controller.InterfaceOrientation());
-    const HostAffineTransform turn =
-        coordinator != nullptr ? coordinator->targetTransform
-                               : HostAffineTransform{0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    const HostAffineTransform turn = coordinator != nullptr
+                                         ? coordinator->targetTransform
+                                         : HostAffineTransform{0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     return NormalizeOrientation(OrientationAfterTransform(from, turn));
 }
 
 void OrientView(const HostViewController& controller, HostView& view, int orientation)
 {
     const HostAffineTransform turn =
-        isIOS8OrLater
-            ? TransformBetweenOrientations(NormalizeOrientation(controller.InterfaceOrientation()),
-                                           orientation)
-            : TransformForOrientation(orientation);
+        isIOS8OrLater ? TransformBetweenOrientations(
+                            NormalizeOrientation(controller.InterfaceOrientation()), orientation)
+                      : TransformForOrientation(orientation);
     const double width = view.bounds.width;
     const double height = view.bounds.height;
     const HostAffineTransform relative = view.transform.Inverted().Concat(turn);

@@ -102,8 +102,7 @@ std::string LaunchImageName(int orientation)
     if (HostUserInterfaceIdiom() != 0)
     {
         const float scale = std::min(screen->scale, 2.0f);
-        return "LaunchImage" + system + orientationSuffix + (scale <= 1.0f ? "" : "@2x") +
-               "~ipad";
+        return "LaunchImage" + system + orientationSuffix + (scale <= 1.0f ? "" : "@2x") + "~ipad";
     }
     const float scale = std::min(screen->scale, 3.0f);
     std::string scaleSuffix = scale <= 1.0f ? "" : scale <= 2.0f ? "@2x" : "@3x";
@@ -250,8 +249,7 @@ void SplashScreenController::Create(HostView& window)
         }
     const HostScreen* screen = HostGetMainScreen();
     const bool phone = HostUserInterfaceIdiom() == 0;
-    s_Launch.rotating =
-        screen->boundsHeight == 736.0f || screen->boundsWidth == 736.0f || !phone;
+    s_Launch.rotating = screen->boundsHeight == 736.0f || screen->boundsWidth == 736.0f || !phone;
     const char* storyboard = GetLaunchStoryboardName();
     s_Launch.useStoryboard = storyboard != nullptr && isIOS8OrLater &&
                              std::string(storyboard) == "LaunchScreen" && phone;

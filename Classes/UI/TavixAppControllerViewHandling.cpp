@@ -1,8 +1,8 @@
 // The application controller's view handling: the root view controllers, the
 // rendering view's rotation, and the scripts' orientation requests.
 
-#include "Classes/TavixAppController.h"
 #include "Classes/SensorInput.h"
+#include "Classes/TavixAppController.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/SplashScreen.h"
@@ -24,8 +24,8 @@ std::unique_ptr<HostViewController> TavixAppController::CreateAutorotatingTavixV
     return std::make_unique<TavixDefaultViewController>();
 }
 
-std::unique_ptr<HostViewController> TavixAppController::CreateTavixViewControllerForOrientation(
-    int orientation)
+std::unique_ptr<HostViewController>
+TavixAppController::CreateTavixViewControllerForOrientation(int orientation)
 {
     switch (orientation)
     {
@@ -67,8 +67,8 @@ HostViewController* TavixAppController::CreateRootViewController()
         controller = slot.get();
     }
     else
-        controller = CreateRootViewControllerForOrientation(
-            NormalizeOrientation(GetRequestedOrientation()));
+        controller =
+            CreateRootViewControllerForOrientation(NormalizeOrientation(GetRequestedOrientation()));
     if (m_CurOrientation == 0 && controller != nullptr)
         UpdateAppOrientation(controller->InterfaceOrientation());
     return controller;
@@ -163,7 +163,8 @@ void TavixAppController::CheckOrientationRequest()
 {
     if (IsAutorotationRequested())
     {
-        if (m_RootController != nullptr && m_RootController == m_ViewControllerForOrientation[0].get())
+        if (m_RootController != nullptr &&
+            m_RootController == m_ViewControllerForOrientation[0].get())
             return;
         TransitionToViewController(CreateRootViewController());
         HostAttemptRotationToDeviceOrientation();

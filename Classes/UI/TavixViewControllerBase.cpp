@@ -59,17 +59,16 @@ void WillTransition(HostViewController& self, double, double,
     if (coordinator == nullptr)
         return;
     HostViewController* controller = &self;
-    coordinator->AnimateAlongsideTransition(
-        nullptr,
-        [controller, from]
-        {
-            if (controller->view != nullptr)
-                controller->view->LayoutSubviews();
-            if (TavixAppController* app = GetAppController())
-                app->InterfaceDidChangeOrientationFrom(from);
-            KeyboardDelegate::FinishReorientation();
-            HostSetAnimationsEnabled(true);
-        });
+    coordinator->AnimateAlongsideTransition(nullptr,
+                                            [controller, from]
+                                            {
+                                                if (controller->view != nullptr)
+                                                    controller->view->LayoutSubviews();
+                                                if (TavixAppController* app = GetAppController())
+                                                    app->InterfaceDidChangeOrientationFrom(from);
+                                                KeyboardDelegate::FinishReorientation();
+                                                HostSetAnimationsEnabled(true);
+                                            });
 }
 
 // A property-list boolean: true, a number other than 0, or a text starting
@@ -133,7 +132,8 @@ bool TavixViewControllerBase::PrefersStatusBarHidden() const
 
 int TavixViewControllerBase::PreferredStatusBarStyle() const
 {
-    static const int style = StatusBarStyleForInfoValue(GetApplicationInfoValue("UIStatusBarStyle"));
+    static const int style =
+        StatusBarStyleForInfoValue(GetApplicationInfoValue("UIStatusBarStyle"));
     return style;
 }
 

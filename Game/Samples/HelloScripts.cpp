@@ -37,7 +37,8 @@ void SayPanel(const char* verb, System::String* state)
 {
     char text[96];
     std::snprintf(text, sizeof text, "Panel %s %s at frame %d", verb,
-                  state != nullptr ? state->ToUTF8().c_str() : "", TavixEngine::Time::get_frameCount());
+                  state != nullptr ? state->ToUTF8().c_str() : "",
+                  TavixEngine::Time::get_frameCount());
     Say(text);
 }
 }  // namespace
@@ -78,8 +79,7 @@ void Greeter::OnApplicationQuit()
     SayQuit("Greeter");
 }
 
-void PanelStateLogger::OnStateEnter(TavixEngine::Animator*, TavixEngine::AnimatorStateInfo,
-                                    int32_t)
+void PanelStateLogger::OnStateEnter(TavixEngine::Animator*, TavixEngine::AnimatorStateInfo, int32_t)
 {
     SayPanel("enters", stateName);
 }

@@ -177,7 +177,8 @@ public:
     {
         if (count == 0)
             return;
-        std::memset(buckets->Data(), 0, sizeof(int32_t) * static_cast<size_t>(buckets->get_Length()));
+        std::memset(buckets->Data(), 0,
+                    sizeof(int32_t) * static_cast<size_t>(buckets->get_Length()));
         std::memset(static_cast<void*>(keys->Data()), 0, sizeof(K) * static_cast<size_t>(count));
         std::memset(static_cast<void*>(values->Data()), 0, sizeof(V) * static_cast<size_t>(count));
         count = 0;
@@ -314,8 +315,10 @@ private:
         ArrayOf<K>* oldKeys = keys;
         ArrayOf<V>* oldValues = values;
         Allocate(size);
-        std::memcpy(hashCodes->Data(), oldHashCodes->Data(), sizeof(int32_t) * static_cast<size_t>(count));
-        std::memcpy(static_cast<void*>(keys->Data()), oldKeys->Data(), sizeof(K) * static_cast<size_t>(count));
+        std::memcpy(hashCodes->Data(), oldHashCodes->Data(),
+                    sizeof(int32_t) * static_cast<size_t>(count));
+        std::memcpy(static_cast<void*>(keys->Data()), oldKeys->Data(),
+                    sizeof(K) * static_cast<size_t>(count));
         std::memcpy(static_cast<void*>(values->Data()), oldValues->Data(),
                     sizeof(V) * static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i)

@@ -37,7 +37,10 @@ public:
     LinkedList<T>* get_List() { return list; }
     // Null at the end and at the start of the list.
     LinkedListNode* get_Next() { return next == nullptr || next == list->head ? nullptr : next; }
-    LinkedListNode* get_Previous() { return list == nullptr || this == list->head ? nullptr : prev; }
+    LinkedListNode* get_Previous()
+    {
+        return list == nullptr || this == list->head ? nullptr : prev;
+    }
     T get_Value() { return item; }
 
     LinkedList<T>* list;

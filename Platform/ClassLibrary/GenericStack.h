@@ -45,7 +45,8 @@ struct StackStorage
     static void Clear(ArrayOf<T>* array, int32_t& size)
     {
         if (size > 0)
-            std::memset(static_cast<void*>(array->Data()), 0, sizeof(T) * static_cast<size_t>(size));
+            std::memset(static_cast<void*>(array->Data()), 0,
+                        sizeof(T) * static_cast<size_t>(size));
         size = 0;
     }
 };

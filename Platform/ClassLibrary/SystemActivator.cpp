@@ -52,8 +52,8 @@ Object* Activator::CreateInstance(Type* type)
 
 void Activator::ThrowMissingConstructor(const ScriptingClass* klass)
 {
-    std::string message = "No parameterless public constructor defined for " +
-                          TypeFullName(klass) + ".";
+    std::string message =
+        "No parameterless public constructor defined for " + TypeFullName(klass) + ".";
     Throw(New<MissingMethodException>(String::New(message.c_str())));
 }
 }  // namespace System

@@ -27,7 +27,8 @@ const T& Unboxed(Object* value)
 
 [[noreturn]] void ThrowOverflow(const char* typeName)
 {
-    std::string message = std::string("Value was either too large or too small for ") + typeName + ".";
+    std::string message =
+        std::string("Value was either too large or too small for ") + typeName + ".";
     Throw(New<OverflowException>(String::New(message.c_str())));
 }
 
@@ -85,7 +86,8 @@ int32_t ConvertToInt32(Object* value)
     if (value == nullptr)
         return 0;
     return static_cast<int32_t>(WholeValue(value, INT32_MIN, INT32_MAX, "an Int32",
-                                           [](String* text) { return (long double)Int32Parse(text); }));
+                                           [](String* text)
+                                           { return (long double)Int32Parse(text); }));
 }
 
 uint16_t ConvertToUInt16(Object* value)
@@ -113,9 +115,12 @@ uint64_t ConvertToUInt64(Object* value)
                    {
                        switch (UInt64Parse(text, parsed))
                        {
-                       case kNumberParsed: break;
-                       case kNumberOverflow: ThrowOverflow("a UInt64");
-                       default: ThrowFormat();
+                           case kNumberParsed:
+                               break;
+                           case kNumberOverflow:
+                               ThrowOverflow("a UInt64");
+                           default:
+                               ThrowFormat();
                        }
                        return 0.0L;
                    });
@@ -161,7 +166,8 @@ String* ConvertToBase64String(ArrayOf<uint8_t>* bytes)
     for (int32_t i = 0; i < length; i += 3)
     {
         const int32_t left = length - i;
-        const uint32_t group = uint32_t(data[i]) << 16 | (left > 1 ? uint32_t(data[i + 1]) << 8 : 0u) |
+        const uint32_t group = uint32_t(data[i]) << 16 |
+                               (left > 1 ? uint32_t(data[i + 1]) << 8 : 0u) |
                                (left > 2 ? uint32_t(data[i + 2]) : 0u);
         text += kAlphabet[group >> 18 & 63];
         text += kAlphabet[group >> 12 & 63];

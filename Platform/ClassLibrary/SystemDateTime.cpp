@@ -137,7 +137,8 @@ DateTime DateTime::get_Now()
 DateTime DateTime::AddSeconds(double value) const
 {
     const double milliseconds = value * 1000.0 + (value >= 0.0 ? 0.5 : -0.5);
-    if (!(milliseconds > -double(kMaxTicks) / 10000.0 && milliseconds < double(kMaxTicks) / 10000.0))
+    if (!(milliseconds > -double(kMaxTicks) / 10000.0 &&
+          milliseconds < double(kMaxTicks) / 10000.0))
         RaiseOutOfRange("Value to add was out of range.");
     const int64_t ticks = get_Ticks() + int64_t(milliseconds) * 10000;
     if (ticks < 0 || ticks > kMaxTicks)

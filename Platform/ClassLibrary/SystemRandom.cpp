@@ -72,7 +72,8 @@ double Random::Sample()
 int32_t Random::Next(int32_t maxValue)
 {
     if (maxValue < 0)
-        Throw(New<ArgumentOutOfRangeException>(String::New("'maxValue' must be greater than zero.")));
+        Throw(
+            New<ArgumentOutOfRangeException>(String::New("'maxValue' must be greater than zero.")));
     return static_cast<int32_t>(Sample() * maxValue);
 }
 }  // namespace System

@@ -60,7 +60,8 @@ String* String::Concat(String* a, String* b)
     if (lengthA > 0)
         std::memcpy(joined->GetChars(), a->GetChars(), sizeof(char16_t) * size_t(lengthA));
     if (lengthB > 0)
-        std::memcpy(joined->GetChars() + lengthA, b->GetChars(), sizeof(char16_t) * size_t(lengthB));
+        std::memcpy(joined->GetChars() + lengthA, b->GetChars(),
+                    sizeof(char16_t) * size_t(lengthB));
     return joined;
 }
 

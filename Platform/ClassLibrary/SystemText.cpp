@@ -18,7 +18,7 @@ struct NamedEncoding
 };
 
 constexpr NamedEncoding kNames[] = {
-    {"us-ascii", kASCIICodePage}, {"ascii", kASCIICodePage},      {"utf-8", kUTF8CodePage},
+    {"us-ascii", kASCIICodePage}, {"ascii", kASCIICodePage},       {"utf-8", kUTF8CodePage},
     {"utf8", kUTF8CodePage},      {"iso-8859-1", kLatin1CodePage}, {"latin1", kLatin1CodePage},
 };
 
@@ -29,14 +29,15 @@ Encoding* s_Latin1;
 
 Encoding* Make(int32_t codePage)
 {
-    auto* encoding = static_cast<Encoding*>(ScriptRuntimeNewObject(Encoding::GetScriptingClassStatic()));
+    auto* encoding =
+        static_cast<Encoding*>(ScriptRuntimeNewObject(Encoding::GetScriptingClassStatic()));
     encoding->codePage = codePage;
     return encoding;
 }
 
 Encoding* OfCodePage(int32_t codePage)
 {
-    Encoding** slot = codePage == kASCIICodePage ? &s_ASCII
+    Encoding** slot = codePage == kASCIICodePage  ? &s_ASCII
                       : codePage == kUTF8CodePage ? &s_UTF8
                                                   : &s_Latin1;
     if (*slot == nullptr)
@@ -98,7 +99,8 @@ Encoding* Encoding::GetEncoding(String* name)
     for (const NamedEncoding& entry : kNames)
         if (EqualsIgnoringCase(name, entry.name))
             return OfCodePage(entry.codePage);
-    std::string message = "Encoding name '" + name->ToUTF8() + "' not supported\nParameter name: name";
+    std::string message =
+        "Encoding name '" + name->ToUTF8() + "' not supported\nParameter name: name";
     Throw(New<ArgumentException>(String::New(message.c_str(), message.size())));
 }
 

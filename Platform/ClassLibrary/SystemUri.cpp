@@ -105,8 +105,8 @@ std::string RemoveDotSegments(std::string_view input)
     return output;
 }
 
-std::string Join(const UriParts& parts, std::string_view path, bool hasQuery, std::string_view query,
-                 const UriParts& fragmentSource)
+std::string Join(const UriParts& parts, std::string_view path, bool hasQuery,
+                 std::string_view query, const UriParts& fragmentSource)
 {
     std::string text(parts.scheme);
     text += ':';
@@ -166,7 +166,8 @@ std::string ResolveUriReference(const std::string& base, const std::string& refe
     else
     {
         const size_t last = b.path.rfind('/');
-        merged = last == std::string_view::npos ? std::string() : std::string(b.path.substr(0, last + 1));
+        merged = last == std::string_view::npos ? std::string()
+                                                : std::string(b.path.substr(0, last + 1));
         merged += r.path;
     }
     return Join(t, RemoveDotSegments(merged), r.hasQuery, r.query, r);
@@ -186,12 +187,15 @@ void Uri::ctor(Uri* baseUri, String* relativeUri)
 {
     if (baseUri == nullptr)
         ThrowArgumentNullException("baseUri");
-    const std::string reference = relativeUri == nullptr ? std::string() : relativeUri->Trim()->ToUTF8();
+    const std::string reference =
+        relativeUri == nullptr ? std::string() : relativeUri->Trim()->ToUTF8();
     m_String = String::New(ResolveUriReference(baseUri->m_String->ToUTF8(), reference).c_str());
 }
 }  // namespace System
 
-TAVIX_MANAGED_CLASS_METADATA(System::UriFormatException, "System", "System", "UriFormatException") {}
+TAVIX_MANAGED_CLASS_METADATA(System::UriFormatException, "System", "System", "UriFormatException")
+{
+}
 
 TAVIX_MANAGED_CLASS_METADATA(System::Uri, "System", "System", "Uri")
 {

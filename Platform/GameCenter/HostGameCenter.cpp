@@ -179,20 +179,30 @@ void AppendQuoted(std::string& out, const std::string& text)
     {
         switch (c)
         {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (uint8_t(c) < 0x20)
-            {
-                char escape[8];
-                std::snprintf(escape, sizeof(escape), "\\u%04x", unsigned(uint8_t(c)));
-                out += escape;
-            }
-            else
-                out += c;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (uint8_t(c) < 0x20)
+                {
+                    char escape[8];
+                    std::snprintf(escape, sizeof(escape), "\\u%04x", unsigned(uint8_t(c)));
+                    out += escape;
+                }
+                else
+                    out += c;
         }
     }
     out += '"';
@@ -519,9 +529,8 @@ std::unique_ptr<HostGameCenter> HostGameCenter::Open(const std::string& path, st
     return FromText(text, path, error);
 }
 
-std::unique_ptr<HostGameCenter> HostGameCenter::FromText(std::string_view text,
-                                                         const std::string& path,
-                                                         std::string& error)
+std::unique_ptr<HostGameCenter>
+HostGameCenter::FromText(std::string_view text, const std::string& path, std::string& error)
 {
     JSONValue root;
     EngineString parseError;
@@ -737,8 +746,8 @@ void HostGameCenter::LoadPlayers(
                     {
                         players.push_back(*player);
                         players.back().isFriend =
-                            std::find(m_State->friends.begin(), m_State->friends.end(),
-                                      playerID) != m_State->friends.end();
+                            std::find(m_State->friends.begin(), m_State->friends.end(), playerID) !=
+                            m_State->friends.end();
                     }
             }
             if (error.empty() && players.empty())
@@ -749,7 +758,8 @@ void HostGameCenter::LoadPlayers(
 
 void HostGameCenter::LoadAchievementDescriptions(
     std::function<void(const std::vector<HostGameCenterAchievementDescription>*,
-                       const std::string&)> done)
+                       const std::string&)>
+        done)
 {
     Post(
         [this, done = std::move(done)]
@@ -825,10 +835,10 @@ void HostGameCenter::ReportAchievements(std::vector<HostGameCenterAchievement> a
                     std::vector<std::string> banners;
                     for (const HostGameCenterAchievement& report : achievements)
                     {
-                        auto stored = std::find_if(
-                            changed.achievements.begin(), changed.achievements.end(),
-                            [&](const HostGameCenterAchievement& a)
-                            { return a.identifier == report.identifier; });
+                        auto stored =
+                            std::find_if(changed.achievements.begin(), changed.achievements.end(),
+                                         [&](const HostGameCenterAchievement& a)
+                                         { return a.identifier == report.identifier; });
                         if (stored == changed.achievements.end())
                         {
                             stored = changed.achievements.insert(changed.achievements.end(),
@@ -836,10 +846,9 @@ void HostGameCenter::ReportAchievements(std::vector<HostGameCenterAchievement> a
                             stored->identifier = report.identifier;
                         }
                         const bool wasCompleted = stored->Completed();
-                        const double percent =
-                            std::isnan(report.percentComplete)
-                                ? 0.0
-                                : std::clamp(report.percentComplete, 0.0, 100.0);
+                        const double percent = std::isnan(report.percentComplete)
+                                                   ? 0.0
+                                                   : std::clamp(report.percentComplete, 0.0, 100.0);
                         stored->percentComplete = std::max(stored->percentComplete, percent);
                         stored->lastReportedDate = Now();
                         if (!wasCompleted && stored->Completed() && report.showsCompletionBanner)
@@ -898,9 +907,10 @@ void HostGameCenter::ReportScore(const std::string& category, int64_t value,
                 if (error.empty())
                 {
                     const std::vector<HostGameCenterScore> old = board->scores;
-                    auto mine = std::find_if(board->scores.begin(), board->scores.end(),
-                                             [&](const HostGameCenterScore& score)
-                                             { return score.playerID == m_State->localPlayer.playerID; });
+                    auto mine =
+                        std::find_if(board->scores.begin(), board->scores.end(),
+                                     [&](const HostGameCenterScore& score)
+                                     { return score.playerID == m_State->localPlayer.playerID; });
                     if (mine == board->scores.end() || value > mine->value)
                     {
                         if (mine == board->scores.end())

@@ -41,7 +41,7 @@ struct HostGameCenterPlayer
 {
     std::string alias;
     std::string playerID;
-    std::string photo;  // file name; empty: none
+    std::string photo;      // file name; empty: none
     bool isFriend = false;  // of the local player; set by a load
 };
 
@@ -82,8 +82,8 @@ struct HostGameCenterLeaderboard
 {
     std::string category;
     std::vector<std::string> playerIDs;  // empty: every player in the scope
-    int32_t timeScope = 2;    // 0 today, 1 this week, 2 all time
-    int32_t playerScope = 0;  // 0 everyone, 1 the local player's friends
+    int32_t timeScope = 2;               // 0 today, 1 this week, 2 all time
+    int32_t playerScope = 0;             // 0 everyone, 1 the local player's friends
     int32_t rangeStart = 1;
     int32_t rangeLength = 10;
     std::atomic<bool> loading{false};
@@ -125,8 +125,8 @@ struct HostGameCenterScreen
     Kind kind = kAchievements;
     std::string category;  // leaderboards: empty for the default
     int32_t timeScope = 2;
-    const void* presenter = nullptr;   // the view controller shown on
-    std::function<void()> onFinish;    // the screen's delegate, main thread
+    const void* presenter = nullptr;  // the view controller shown on
+    std::function<void()> onFinish;   // the screen's delegate, main thread
 };
 
 // Each completion gets an error text, empty on success, and runs on the
@@ -140,8 +140,8 @@ public:
     // holds something the service does not take.
     static std::unique_ptr<HostGameCenter> Open(const std::string& path, std::string& error);
     // The same over the file's text; path is where it is written back.
-    static std::unique_ptr<HostGameCenter> FromText(std::string_view text,
-                                                    const std::string& path, std::string& error);
+    static std::unique_ptr<HostGameCenter> FromText(std::string_view text, const std::string& path,
+                                                    std::string& error);
     ~HostGameCenter();
     HostGameCenter(const HostGameCenter&) = delete;
     HostGameCenter& operator=(const HostGameCenter&) = delete;
@@ -157,18 +157,18 @@ public:
     // when the player has none or the file is no PNG.
     void LoadPhoto(const std::string& playerID,
                    std::function<void(const HostGameCenterImage*, const std::string&)> done);
-    void LoadFriends(
-        std::function<void(const std::vector<std::string>*, const std::string&)> done);
+    void LoadFriends(std::function<void(const std::vector<std::string>*, const std::string&)> done);
     // The known players of the list, in its order; an error when none is known.
     void LoadPlayers(
         const std::vector<std::string>& playerIDs,
         std::function<void(const std::vector<HostGameCenterPlayer>*, const std::string&)> done);
     void LoadAchievementDescriptions(
         std::function<void(const std::vector<HostGameCenterAchievementDescription>*,
-                           const std::string&)> done);
-    void LoadAchievementImage(
-        const std::string& identifier,
-        std::function<void(const HostGameCenterImage*, const std::string&)> done);
+                           const std::string&)>
+            done);
+    void
+    LoadAchievementImage(const std::string& identifier,
+                         std::function<void(const HostGameCenterImage*, const std::string&)> done);
     void LoadAchievements(
         std::function<void(const std::vector<HostGameCenterAchievement>*, const std::string&)>
             done);

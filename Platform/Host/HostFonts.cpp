@@ -45,6 +45,10 @@ std::string PlatformFontFilePath(const char* family, bool bold, bool italic)
 
 std::vector<std::string> GetPlatformFallbackFontNames()
 {
-    return {"Hiragino Kaku Gothic ProN", ".Hiragino Kaku Gothic Interface", "Heiti TC",
-            ".Sukhumvit Set UI", "AppleGothic", ".LastResort"};
+    return {"Hiragino Kaku Gothic ProN",
+            ".Hiragino Kaku Gothic Interface",
+            "Heiti TC",
+            ".Sukhumvit Set UI",
+            "AppleGothic",
+            ".LastResort"};
 }

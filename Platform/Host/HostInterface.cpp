@@ -180,8 +180,8 @@ HostAffineTransform HostAffineTransform::Inverted() const
 
 HostAffineTransform HostAffineTransform::Concat(const HostAffineTransform& o) const
 {
-    return {a * o.a + b * o.c,           a * o.b + b * o.d,           c * o.a + d * o.c,
-            c * o.b + d * o.d,           tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
+    return {a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
+            c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
 }
 
 bool HostAffineTransform::IsIdentity() const
@@ -310,8 +310,7 @@ bool HostToolbar::Press(int systemItem) const
 
 const char* const kHostKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
 const char* const kHostKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
-const char* const kHostKeyboardDidChangeFrameNotification =
-    "UIKeyboardDidChangeFrameNotification";
+const char* const kHostKeyboardDidChangeFrameNotification = "UIKeyboardDidChangeFrameNotification";
 
 bool HostKeyboardVisible()
 {
@@ -354,8 +353,8 @@ void HostKeyboardSystemHide()
     PostKeyboard(kHostKeyboardDidChangeFrameNotification, KeyboardFrame(false));
 }
 
-void HostTransitionCoordinator::AnimateAlongsideTransition(
-    const std::function<void()>& animation, const std::function<void()>& completion)
+void HostTransitionCoordinator::AnimateAlongsideTransition(const std::function<void()>& animation,
+                                                           const std::function<void()>& completion)
 {
     if (animation)
         animation();

@@ -2,7 +2,8 @@
 // The desktop window (SDL2), standing in for the device's one screen: a window
 // whose focus, minimise, restore and close events become
 // the application's life-cycle events, whose size is the main screen's, and
-// whose framebuffer OpenGL ES draws into. Without a window (headless) every call does nothing. Main thread only.
+// whose framebuffer OpenGL ES draws into. Without a window (headless) every call does nothing. Main
+// thread only.
 
 #include <cstdint>
 #include <string>

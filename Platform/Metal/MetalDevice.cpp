@@ -66,10 +66,8 @@ Ref<Function> Library::NewFunctionWithName(const std::string& name)
 }
 
 RenderPipelineState::RenderPipelineState(Device& device, const RenderPipelineDescriptor& descriptor)
-    : DeviceObject(device),
-      m_SampleCount(descriptor.sampleCount),
-      m_VertexDescriptor(descriptor.vertexDescriptor),
-      m_VertexFunction(descriptor.vertexFunction),
+    : DeviceObject(device), m_SampleCount(descriptor.sampleCount),
+      m_VertexDescriptor(descriptor.vertexDescriptor), m_VertexFunction(descriptor.vertexFunction),
       m_FragmentFunction(descriptor.fragmentFunction)
 {
     for (int i = 0; i < kMaxColorAttachments; ++i)

@@ -76,8 +76,8 @@ bool ShadowCullingDataPassesBox(const void* block, const Box& box)
     return true;
 }
 
-int QueryLights(const Tome* tome, const uint32_t* gateStates, const Box* lightBoxes, int32_t* indices,
-                int count, const int32_t* clusters, int clusterCount)
+int QueryLights(const Tome* tome, const uint32_t* gateStates, const Box* lightBoxes,
+                int32_t* indices, int count, const int32_t* clusters, int clusterCount)
 {
     (void)tome;
     (void)gateStates;
@@ -88,8 +88,9 @@ int QueryLights(const Tome* tome, const uint32_t* gateStates, const Box* lightBo
     return count;
 }
 
-int QueryStaticShadowCasters(const Tome* tome, const uint32_t* gateStates, const void* shadowCullingData,
-                             int jobIndex, int32_t* indices, int count)
+int QueryStaticShadowCasters(const Tome* tome, const uint32_t* gateStates,
+                             const void* shadowCullingData, int jobIndex, int32_t* indices,
+                             int count)
 {
     (void)tome;
     (void)gateStates;
@@ -99,8 +100,8 @@ int QueryStaticShadowCasters(const Tome* tome, const uint32_t* gateStates, const
     return count;
 }
 
-QueryResult QueryPortalVisibility(const Tome* tome, const uint32_t* gateStates, int flags, int jobIndex,
-                                  int jobCount, float threshold)
+QueryResult QueryPortalVisibility(const Tome* tome, const uint32_t* gateStates, int flags,
+                                  int jobIndex, int jobCount, float threshold)
 {
     (void)tome;
     (void)gateStates;

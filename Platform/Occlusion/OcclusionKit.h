@@ -58,10 +58,11 @@ bool ShadowCullingDataPassesBox(const void* block, const Box& box);
 
 // The queries rewrite indices[0, count) in place with what they keep and
 // return the new count; this kit keeps everything.
-int QueryLights(const Tome* tome, const uint32_t* gateStates, const Box* lightBoxes, int32_t* indices,
-                int count, const int32_t* clusters, int clusterCount);
-int QueryStaticShadowCasters(const Tome* tome, const uint32_t* gateStates, const void* shadowCullingData,
-                             int jobIndex, int32_t* indices, int count);
-QueryResult QueryPortalVisibility(const Tome* tome, const uint32_t* gateStates, int flags, int jobIndex,
-                                  int jobCount, float threshold);
+int QueryLights(const Tome* tome, const uint32_t* gateStates, const Box* lightBoxes,
+                int32_t* indices, int count, const int32_t* clusters, int clusterCount);
+int QueryStaticShadowCasters(const Tome* tome, const uint32_t* gateStates,
+                             const void* shadowCullingData, int jobIndex, int32_t* indices,
+                             int count);
+QueryResult QueryPortalVisibility(const Tome* tome, const uint32_t* gateStates, int flags,
+                                  int jobIndex, int jobCount, float threshold);
 }  // namespace OcclusionKit

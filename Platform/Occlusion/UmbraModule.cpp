@@ -77,7 +77,8 @@ public:
         const UmbraTome* tome = nullptr;
         if (OcclusionKit::LoadTome(bytes, size, &tome) != OcclusionKit::kStatusOk)
         {
-            WarningString("Loading deprecated Occlusion Culling is not supported. Please rebake the occlusion culling data.");
+            WarningString("Loading deprecated Occlusion Culling is not supported. Please rebake "
+                          "the occlusion culling data.");
             OcclusionKit::ReleaseTome(tome);
             return nullptr;
         }
@@ -107,26 +108,32 @@ public:
 
     UmbraShadowCullingData* CreateShadowCullingData() override
     {
-        void* block = TAVIX_MALLOC_ALIGNED(kMemCulling, kShadowCullingDataSize, kShadowCullingDataAlignment);
+        void* block =
+            TAVIX_MALLOC_ALIGNED(kMemCulling, kShadowCullingDataSize, kShadowCullingDataAlignment);
         OcclusionKit::PrepareShadowCullingData(block, kShadowCullingDataSize);
         return static_cast<UmbraShadowCullingData*>(block);
     }
 
-    void DestroyShadowCullingData(UmbraShadowCullingData* data) override { TAVIX_FREE(kMemCulling, data); }
+    void DestroyShadowCullingData(UmbraShadowCullingData* data) override
+    {
+        TAVIX_FREE(kMemCulling, data);
+    }
 
     OcclusionBuffer* GetOcclusionBuffer(UmbraVisibility* visibility) override
     {
         return visibility->occlusionBuffer;
     }
 
-    UmbraVisibility* CreateVisibility(const UmbraTome* tome, int32_t* objects, MemLabelIdentifier label) override
+    UmbraVisibility* CreateVisibility(const UmbraTome* tome, int32_t* objects,
+                                      MemLabelIdentifier label) override
     {
         const int objectCount = GetStaticObjectCount(tome);
         const int clusterCount = tome != nullptr ? OcclusionKit::GetClusterCount(tome) : 0;
         if (objects == nullptr)
-            objects = static_cast<int32_t*>(
-                TAVIX_MALLOC_ALIGNED(kMemTempJobAlloc, size_t(objectCount) * sizeof(int32_t) + 4, 16));
-        auto* clusters = static_cast<int32_t*>(TAVIX_MALLOC(label, size_t(clusterCount) * sizeof(int32_t) + 4));
+            objects = static_cast<int32_t*>(TAVIX_MALLOC_ALIGNED(
+                kMemTempJobAlloc, size_t(objectCount) * sizeof(int32_t) + 4, 16));
+        auto* clusters =
+            static_cast<int32_t*>(TAVIX_MALLOC(label, size_t(clusterCount) * sizeof(int32_t) + 4));
         auto* visibility = TAVIX_NEW(UmbraVisibility, label)();
         visibility->objects = NewIndexList(objects, objectCount, label);
         visibility->occlusionBuffer = TAVIX_NEW(OcclusionBuffer, label)();
@@ -134,7 +141,8 @@ public:
         return visibility;
     }
 
-    void DestroyVisibility(UmbraVisibility* visibility, bool freeObjects, MemLabelIdentifier label) override
+    void DestroyVisibility(UmbraVisibility* visibility, bool freeObjects,
+                           MemLabelIdentifier label) override
     {
         if (visibility == nullptr)
             return;
@@ -147,7 +155,8 @@ public:
         TAVIX_DELETE(visibility, label);
     }
 
-    void SetPortalState(const UmbraTome* tome, uint32_t* gateStates, int portalIndex, bool open) override
+    void SetPortalState(const UmbraTome* tome, uint32_t* gateStates, int portalIndex,
+                        bool open) override
     {
         if (tome == nullptr)
             return;
@@ -189,32 +198,34 @@ public:
         for (int k = 0; k < flagged; ++k)
             boxes.push_back(BoxOfSphere(job.lightSpheres[indices[k]]));
         const UmbraIndexList& clusters = *job.output->visibility->clusters;
-        flagged = OcclusionKit::QueryLights(job.tome, job.gateStates, boxes.data(), indices, flagged,
-                                            clusters.indices, clusters.size);
+        flagged = OcclusionKit::QueryLights(job.tome, job.gateStates, boxes.data(), indices,
+                                            flagged, clusters.indices, clusters.size);
         for (int32_t light : others)
             indices[flagged++] = light;
         range.count = flagged;
     }
 
-    int CullShadowCasters(const UmbraShadowCasterCullingJob& job, UmbraIndexRange& range, int jobIndex) override
+    int CullShadowCasters(const UmbraShadowCasterCullingJob& job, UmbraIndexRange& range,
+                          int jobIndex) override
     {
         int32_t* indices = range.indices + range.first;
         if (job.nodeList == kCullStaticRenderers)
         {
-            range.count = OcclusionKit::QueryStaticShadowCasters(job.tome, job.gateStates, job.shadowCullingData,
-                                                                 jobIndex, indices, range.count);
+            range.count = OcclusionKit::QueryStaticShadowCasters(
+                job.tome, job.gateStates, job.shadowCullingData, jobIndex, indices, range.count);
             return range.count;
         }
         int kept = 0;
         for (int k = 0; k < range.count; ++k)
-            if (OcclusionKit::ShadowCullingDataPassesBox(job.shadowCullingData, BoxOf(job.boxes[indices[k]])))
+            if (OcclusionKit::ShadowCullingDataPassesBox(job.shadowCullingData,
+                                                         BoxOf(job.boxes[indices[k]])))
                 indices[kept++] = indices[k];
         range.count = kept;
         return kept;
     }
 
-    void CombineVisibility(UmbraCullingOutput& output, const UmbraTome* tome, UmbraVisibility* const* visibilities,
-                           int jobCount) override
+    void CombineVisibility(UmbraCullingOutput& output, const UmbraTome* tome,
+                           UmbraVisibility* const* visibilities, int jobCount) override
     {
         UmbraVisibility& first = *visibilities[0];
         output.visibleCount = first.objects->size;
@@ -233,19 +244,21 @@ public:
         output.visibleCount = objects.size;
         if (output.visibility != nullptr)
             output.visibility->objects->size = objects.size;
-        const int clusterCount = tome != nullptr ? OcclusionKit::GetClusterCount(tome) : first.clusters->capacity;
+        const int clusterCount =
+            tome != nullptr ? OcclusionKit::GetClusterCount(tome) : first.clusters->capacity;
         UniteLists(*first.clusters, clusterLists, others, clusterCount);
         for (int j = 0; j < others; ++j)
-            OcclusionKit::CombineOcclusionBuffers(*first.occlusionBuffer, *visibilities[j + 1]->occlusionBuffer);
+            OcclusionKit::CombineOcclusionBuffers(*first.occlusionBuffer,
+                                                  *visibilities[j + 1]->occlusionBuffer);
     }
 
-    bool QueryPortalVisibility(UmbraVisibility* visibility, const CullingParameters& parameters, int flags,
-                               int jobIndex, int jobCount) override
+    bool QueryPortalVisibility(UmbraVisibility* visibility, const CullingParameters& parameters,
+                               int flags, int jobIndex, int jobCount) override
     {
         (void)visibility;
         (void)parameters;
-        return OcclusionKit::QueryPortalVisibility(nullptr, nullptr, flags | 2, jobIndex, jobCount, 0.0f) ==
-               OcclusionKit::kQueryNoData;
+        return OcclusionKit::QueryPortalVisibility(nullptr, nullptr, flags | 2, jobIndex, jobCount,
+                                                   0.0f) == OcclusionKit::kQueryNoData;
     }
 
     int PrepareShadowCulling(UmbraShadowCullingData* data, const UmbraVisibility* cameraVisibility,
@@ -261,7 +274,8 @@ public:
         return OcclusionKit::kStatusOk;
     }
 
-    void CullNodesByOcclusionBuffer(const AABB* boxes, const OcclusionBuffer* buffer, IndexList& list) override
+    void CullNodesByOcclusionBuffer(const AABB* boxes, const OcclusionBuffer* buffer,
+                                    IndexList& list) override
     {
         int kept = 0;
         for (int k = 0; k < list.size; ++k)

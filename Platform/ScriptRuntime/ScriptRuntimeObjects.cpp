@@ -98,8 +98,8 @@ System::Array* ScriptRuntimeNewMultiArray(ScriptingClass* elementClass, const in
         ThrowOutOfMemory();
     auto* array =
         static_cast<System::Array*>(AllocateObjectMemory(klass, static_cast<size_t>(bytes)));
-    auto* bounds = reinterpret_cast<ScriptingArrayBounds*>(reinterpret_cast<char*>(array) +
-                                                           boundsOffset);
+    auto* bounds =
+        reinterpret_cast<ScriptingArrayBounds*>(reinterpret_cast<char*>(array) + boundsOffset);
     for (int32_t i = 0; i < rank; ++i)
         bounds[i] = {static_cast<uintptr_t>(lengths[i]), 0};
     array->m_Bounds = bounds;

@@ -27,13 +27,15 @@ struct UnitData;
 struct ReverbData;
 
 // Process-wide memory hooks for every block the kit allocates (before System_Create).
-Result Memory_Initialize(void* pool, int poolLength, MemoryAllocHook alloc, MemoryReallocHook realloc,
-                         MemoryFreeHook free, uint32_t typeMask = kMemoryAll);
+Result Memory_Initialize(void* pool, int poolLength, MemoryAllocHook alloc,
+                         MemoryReallocHook realloc, MemoryFreeHook free,
+                         uint32_t typeMask = kMemoryAll);
 Result Debug_SetLevel(unsigned int level);
 Result System_Create(System** system);
 // Writes interleaved float frames (a memory output's mix) as a 32-bit float WAV
 // file, for a person to listen to.
-Result WriteWavFile(const char* path, const float* samples, unsigned int frames, int channels, int rate);
+Result WriteWavFile(const char* path, const float* samples, unsigned int frames, int channels,
+                    int rate);
 
 class System
 {
@@ -47,18 +49,20 @@ public:
     Result setDriver(int driver);
     Result getDriverInfo(int driver, char* name, int nameLength);
     // Capabilities (none of ours), the rate and speaker mode the driver mixes.
-    Result getDriverCaps(int driver, unsigned int* caps, int* controlPanelOutputRate, int* speakerMode);
+    Result getDriverCaps(int driver, unsigned int* caps, int* controlPanelOutputRate,
+                         int* speakerMode);
     Result setSpeakerMode(int mode);
     Result getSpeakerMode(int* mode);
     Result setDSPBufferSize(unsigned int length, int count);
     Result getDSPBufferSize(unsigned int* length, int* count);
-    Result setSoftwareFormat(int sampleRate, int format, int outputChannels, int maxInputChannels, int resampler);
-    Result getSoftwareFormat(int* sampleRate, int* format, int* outputChannels, int* maxInputChannels,
-                             int* resampler, int* bits);
+    Result setSoftwareFormat(int sampleRate, int format, int outputChannels, int maxInputChannels,
+                             int resampler);
+    Result getSoftwareFormat(int* sampleRate, int* format, int* outputChannels,
+                             int* maxInputChannels, int* resampler, int* bits);
     Result setSoftwareChannels(int count);
     Result getSoftwareChannels(int* count);
-    Result setFileSystem(FileOpenHook open, FileCloseHook close, FileReadHook read, FileSeekHook seek,
-                         int blockAlign);
+    Result setFileSystem(FileOpenHook open, FileCloseHook close, FileReadHook read,
+                         FileSeekHook seek, int blockAlign);
     Result setStreamBufferSize(unsigned int size, uint32_t timeUnit);
     // `maxChannels` is the number of virtual voices; `extraDriverData` is not read.
     Result init(int maxChannels, uint32_t flags, void* extraDriverData);
@@ -73,12 +77,14 @@ public:
     Result get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale);
     Result set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity,
                                    const Vector* forward, const Vector* up);
-    Result get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward, Vector* up);
+    Result get3DListenerAttributes(int listener, Vector* position, Vector* velocity,
+                                   Vector* forward, Vector* up);
 
     Result getMasterChannelGroup(ChannelGroup** group);
     Result createChannelGroup(const char* name, ChannelGroup** group);
     Result createSound(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound);
-    Result createStream(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound);
+    Result createStream(const char* nameOrData, uint32_t mode, CreateSoundInfo* info,
+                        Sound** sound);
     Result createDSP(const DSPDescription* description, DSP** dsp);
     Result createDSPByType(int type, DSP** dsp);
     Result createReverb(Reverb** reverb);
@@ -109,7 +115,8 @@ class Sound
 public:
     Result release();
     Result getSystemObject(System** system);
-    Result getOpenState(int* state, unsigned int* percentBuffered = nullptr, bool* starving = nullptr);
+    Result getOpenState(int* state, unsigned int* percentBuffered = nullptr,
+                        bool* starving = nullptr);
     Result getNumSubSounds(int* count);
     Result getSubSound(int index, Sound** subSound);
     Result getMode(uint32_t* mode);
@@ -119,8 +126,10 @@ public:
     Result getDefaults(float* frequency, float* volume, float* pan, int* priority);
     Result setDefaults(float frequency, float volume, float pan, int priority);
     // Inclusive loop points.
-    Result setLoopPoints(unsigned int start, uint32_t startUnit, unsigned int end, uint32_t endUnit);
-    Result getLoopPoints(unsigned int* start, uint32_t startUnit, unsigned int* end, uint32_t endUnit);
+    Result setLoopPoints(unsigned int start, uint32_t startUnit, unsigned int end,
+                         uint32_t endUnit);
+    Result getLoopPoints(unsigned int* start, uint32_t startUnit, unsigned int* end,
+                         uint32_t endUnit);
     Result setUserData(void* userData);
     Result getUserData(void** userData);
 
@@ -245,7 +254,8 @@ public:
     Result getParameter(int index, float* value, char* valueText, int valueTextLength);
     Result getNumParameters(int* count);
     Result reset();
-    Result getInfo(char* name, unsigned int* version, int* channels, int* configWidth, int* configHeight);
+    Result getInfo(char* name, unsigned int* version, int* channels, int* configWidth,
+                   int* configHeight);
     Result getType(int* type);
     Result setUserData(void* userData);
     Result getUserData(void** userData);

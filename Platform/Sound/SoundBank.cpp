@@ -27,7 +27,8 @@ std::vector<uint8_t> WriteSoundBank(const std::vector<SoundBankEntry>& entries)
     std::vector<uint8_t> out = {'T', 'X', 'S', 'B'};
     Put32(out, kSoundBankVersion);
     Put32(out, static_cast<uint32_t>(entries.size()));
-    uint32_t offset = static_cast<uint32_t>(kSoundBankHeaderSize + kSoundBankEntrySize * entries.size());
+    uint32_t offset =
+        static_cast<uint32_t>(kSoundBankHeaderSize + kSoundBankEntrySize * entries.size());
     for (const SoundBankEntry& entry : entries)
     {
         uint32_t frames = entry.frames;
@@ -48,21 +49,24 @@ std::vector<uint8_t> WriteSoundBank(const std::vector<SoundBankEntry>& entries)
     return out;
 }
 
-bool ReadSoundBankHeader(const uint8_t* data, size_t available, uint64_t size, std::vector<SoundBankRecord>& records)
+bool ReadSoundBankHeader(const uint8_t* data, size_t available, uint64_t size,
+                         std::vector<SoundBankRecord>& records)
 {
     records.clear();
     if (available < kSoundBankHeaderSize || std::memcmp(data, "TXSB", 4) != 0 ||
         Get32(data + 4) != kSoundBankVersion)
         return false;
     uint32_t count = Get32(data + 8);
-    if (count > kSoundBankMaxEntries || kSoundBankHeaderSize + uint64_t(count) * kSoundBankEntrySize > available)
+    if (count > kSoundBankMaxEntries ||
+        kSoundBankHeaderSize + uint64_t(count) * kSoundBankEntrySize > available)
         return false;
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint8_t* p = data + kSoundBankHeaderSize + size_t(i) * kSoundBankEntrySize;
-        SoundBankRecord r{Get32(p), Get32(p + 4), Get32(p + 8), Get32(p + 12), Get32(p + 16), Get32(p + 20),
-                          Get32(p + 24)};
-        if (uint64_t(r.offset) + r.size > size || r.channels < 1 || r.channels > 8 || r.rate < 1 || r.rate > 384000)
+        SoundBankRecord r{Get32(p),      Get32(p + 4),  Get32(p + 8), Get32(p + 12),
+                          Get32(p + 16), Get32(p + 20), Get32(p + 24)};
+        if (uint64_t(r.offset) + r.size > size || r.channels < 1 || r.channels > 8 || r.rate < 1 ||
+            r.rate > 384000)
             return false;
         if (r.type != kSoundTypeRaw && r.type != kSoundTypeMPEG)
             return false;

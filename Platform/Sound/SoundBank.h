@@ -34,5 +34,6 @@ struct SoundBankRecord
 };
 // Reads the header of a bank of `size` bytes: false when it is not one or a
 // record points outside it.
-bool ReadSoundBankHeader(const uint8_t* data, size_t available, uint64_t size, std::vector<SoundBankRecord>& records);
+bool ReadSoundBankHeader(const uint8_t* data, size_t available, uint64_t size,
+                         std::vector<SoundBankRecord>& records);
 }  // namespace sound

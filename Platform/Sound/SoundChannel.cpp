@@ -10,7 +10,8 @@ namespace sound
 {
 // --- System: sounds and playing ---
 
-Result System::createSound(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound)
+Result System::createSound(const char* nameOrData, uint32_t mode, CreateSoundInfo* info,
+                           Sound** sound)
 {
     SOUND_CALL_SEAM("System::createSound");
     SystemCore* core = m_Core;
@@ -23,8 +24,8 @@ Result System::createSound(const char* nameOrData, uint32_t mode, CreateSoundInf
         return kErrInvalidParam;
     bool user = (mode & kModeOpenUser) != 0;
     bool memory = (mode & kModeOpenMemory) != 0;
-    if (user && (!info || info->numChannels < 1 || info->numChannels > 8 || info->defaultFrequency <= 0 ||
-                 BytesPerSample(info->format) == 0))
+    if (user && (!info || info->numChannels < 1 || info->numChannels > 8 ||
+                 info->defaultFrequency <= 0 || BytesPerSample(info->format) == 0))
         return kErrInvalidParam;
     if (!user && !nameOrData)
         return kErrInvalidParam;
@@ -51,9 +52,11 @@ Result System::createSound(const char* nameOrData, uint32_t mode, CreateSoundInf
         request.memory = nameOrData;
     else if (nameOrData && !user)
         request.name = nameOrData;
-    request.hooks = info && FileHooks{info->userOpen, info->userClose, info->userRead, info->userSeek}.Complete()
-                        ? FileHooks{info->userOpen, info->userClose, info->userRead, info->userSeek}
-                        : core->fileHooks;
+    request.hooks =
+        info && FileHooks{info->userOpen, info->userClose, info->userRead, info->userSeek}
+                    .Complete()
+            ? FileHooks{info->userOpen, info->userClose, info->userRead, info->userSeek}
+            : core->fileHooks;
     {
         Mutex::AutoLock lock(core->lock);
         core->sounds.push_back(data);
@@ -84,7 +87,8 @@ Result System::createSound(const char* nameOrData, uint32_t mode, CreateSoundInf
     return kOK;
 }
 
-Result System::createStream(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound)
+Result System::createStream(const char* nameOrData, uint32_t mode, CreateSoundInfo* info,
+                            Sound** sound)
 {
     return createSound(nameOrData, mode | kModeCreateStream, info, sound);
 }
@@ -179,7 +183,8 @@ Result System::playDSP(int channelIndex, DSP* dsp, bool paused, Channel** channe
         return kErrInvalidParam;
     Mutex::AutoLock lock(core->lock);
     UnitData* unit = dsp->data();
-    if (unit->sourceOfChannel || unit->kind == UnitData::kChannelHead || unit->kind == UnitData::kOutput)
+    if (unit->sourceOfChannel || unit->kind == UnitData::kChannelHead ||
+        unit->kind == UnitData::kOutput)
         return kErrInvalidParam;
     ChannelData* c = FindChannel(core, channelIndex);
     if (!c)
@@ -196,17 +201,17 @@ Result System::playDSP(int channelIndex, DSP* dsp, bool paused, Channel** channe
 
 // --- Sound ---
 
-#define SOUND_OBJECT_CALL(name)             \
-    SOUND_CALL_SEAM("Sound::" name);        \
+#define SOUND_OBJECT_CALL(name)                                                                    \
+    SOUND_CALL_SEAM("Sound::" name);                                                               \
     SoundData* s = m_Data;
 
-#define SOUND_READY()                                                  \
-    {                                                                  \
-        int state_ = s->openState.load();                              \
-        if (state_ == kOpenStateError)                                 \
-            return s->openResult != kOK ? s->openResult : kErrFormat;  \
-        if (state_ != kOpenStateReady)                                 \
-            return kErrNotReady;                                       \
+#define SOUND_READY()                                                                              \
+    {                                                                                              \
+        int state_ = s->openState.load();                                                          \
+        if (state_ == kOpenStateError)                                                             \
+            return s->openResult != kOK ? s->openResult : kErrFormat;                              \
+        if (state_ != kOpenStateReady)                                                             \
+            return kErrNotReady;                                                                   \
     }
 
 Result Sound::release()
@@ -288,12 +293,17 @@ Result Sound::getLength(unsigned int* length, uint32_t timeUnit)
     uint64_t frames = static_cast<uint64_t>(s->length);
     switch (timeUnit)
     {
-        case kTimeUnitPCM: *length = static_cast<unsigned int>(frames); break;
-        case kTimeUnitMS: *length = s->rate ? static_cast<unsigned int>(frames * 1000 / s->rate) : 0; break;
+        case kTimeUnitPCM:
+            *length = static_cast<unsigned int>(frames);
+            break;
+        case kTimeUnitMS:
+            *length = s->rate ? static_cast<unsigned int>(frames * 1000 / s->rate) : 0;
+            break;
         case kTimeUnitPCMBytes:
             *length = static_cast<unsigned int>(frames * s->channels * BytesPerSample(s->format));
             break;
-        default: return kErrInvalidParam;
+        default:
+            return kErrInvalidParam;
     }
     return kOK;
 }
@@ -347,18 +357,21 @@ uint64_t ToFrames(const SoundData* s, unsigned int value, uint32_t unit)
 {
     switch (unit)
     {
-        case kTimeUnitMS: return uint64_t(value) * uint64_t(s->rate) / 1000;
+        case kTimeUnitMS:
+            return uint64_t(value) * uint64_t(s->rate) / 1000;
         case kTimeUnitPCMBytes:
         {
             int frameBytes = s->channels * BytesPerSample(s->format);
             return frameBytes ? value / uint64_t(frameBytes) : 0;
         }
-        default: return value;
+        default:
+            return value;
     }
 }
 }  // namespace
 
-Result Sound::setLoopPoints(unsigned int start, uint32_t startUnit, unsigned int end, uint32_t endUnit)
+Result Sound::setLoopPoints(unsigned int start, uint32_t startUnit, unsigned int end,
+                            uint32_t endUnit)
 {
     SOUND_OBJECT_CALL("setLoopPoints");
     SOUND_READY();
@@ -372,11 +385,13 @@ Result Sound::setLoopPoints(unsigned int start, uint32_t startUnit, unsigned int
     return kOK;
 }
 
-Result Sound::getLoopPoints(unsigned int* start, uint32_t startUnit, unsigned int* end, uint32_t endUnit)
+Result Sound::getLoopPoints(unsigned int* start, uint32_t startUnit, unsigned int* end,
+                            uint32_t endUnit)
 {
     SOUND_OBJECT_CALL("getLoopPoints");
     SOUND_READY();
-    auto from = [s](uint64_t frames, uint32_t unit) -> unsigned int {
+    auto from = [s](uint64_t frames, uint32_t unit) -> unsigned int
+    {
         if (unit == kTimeUnitMS)
             return s->rate ? static_cast<unsigned int>(frames * 1000 / s->rate) : 0;
         if (unit == kTimeUnitPCMBytes)
@@ -405,11 +420,11 @@ Result Sound::getUserData(void** userData)
 
 // --- Channel ---
 
-#define CHANNEL_CALL(name)                          \
-    SOUND_CALL_SEAM("Channel::" name);              \
-    ChannelData* c = m_Data;                        \
-    Mutex::AutoLock lock_(c->core->lock);           \
-    if (!c->inUse)                                  \
+#define CHANNEL_CALL(name)                                                                         \
+    SOUND_CALL_SEAM("Channel::" name);                                                             \
+    ChannelData* c = m_Data;                                                                       \
+    Mutex::AutoLock lock_(c->core->lock);                                                          \
+    if (!c->inUse)                                                                                 \
         return kErrInvalidHandle;
 
 Result Channel::stop()
@@ -483,10 +498,20 @@ Result Channel::setDelay(int type, unsigned int high, unsigned int low)
     uint64_t clock = (uint64_t(high) << 32) | low;
     switch (type)
     {
-        case kDelayDSPClockStart: c->delayStart = clock; c->hasStart = clock != 0; break;
-        case kDelayDSPClockEnd: c->delayEnd = clock; c->hasEnd = clock != 0; break;
-        case kDelayDSPClockPause: c->delayPause = clock; c->hasPause = clock != 0; break;
-        default: return kErrInvalidParam;
+        case kDelayDSPClockStart:
+            c->delayStart = clock;
+            c->hasStart = clock != 0;
+            break;
+        case kDelayDSPClockEnd:
+            c->delayEnd = clock;
+            c->hasEnd = clock != 0;
+            break;
+        case kDelayDSPClockPause:
+            c->delayPause = clock;
+            c->hasPause = clock != 0;
+            break;
+        default:
+            return kErrInvalidParam;
     }
     return kOK;
 }
@@ -497,10 +522,17 @@ Result Channel::getDelay(int type, unsigned int* high, unsigned int* low)
     uint64_t clock;
     switch (type)
     {
-        case kDelayDSPClockStart: clock = c->delayStart; break;
-        case kDelayDSPClockEnd: clock = c->delayEnd; break;
-        case kDelayDSPClockPause: clock = c->delayPause; break;
-        default: return kErrInvalidParam;
+        case kDelayDSPClockStart:
+            clock = c->delayStart;
+            break;
+        case kDelayDSPClockEnd:
+            clock = c->delayEnd;
+            break;
+        case kDelayDSPClockPause:
+            clock = c->delayPause;
+            break;
+        default:
+            return kErrInvalidParam;
     }
     if (high)
         *high = static_cast<unsigned int>(clock >> 32);
@@ -574,7 +606,8 @@ Result Channel::getPosition(unsigned int* position, uint32_t timeUnit)
     if (timeUnit == kTimeUnitMS)
         *position = s && s->rate ? static_cast<unsigned int>(frame * 1000 / s->rate) : 0;
     else if (timeUnit == kTimeUnitPCMBytes)
-        *position = s ? static_cast<unsigned int>(frame * s->channels * BytesPerSample(s->format)) : 0;
+        *position =
+            s ? static_cast<unsigned int>(frame * s->channels * BytesPerSample(s->format)) : 0;
     else
         *position = static_cast<unsigned int>(frame);
     return kOK;
@@ -663,8 +696,8 @@ Result Channel::get3DMinMaxDistance(float* minDistance, float* maxDistance)
 Result Channel::set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume)
 {
     CHANNEL_CALL("set3DConeSettings");
-    if (!(insideAngle >= 0) || !(outsideAngle >= insideAngle) || outsideAngle > 360 || !(outsideVolume >= 0) ||
-        outsideVolume > 1)
+    if (!(insideAngle >= 0) || !(outsideAngle >= insideAngle) || outsideAngle > 360 ||
+        !(outsideVolume >= 0) || outsideVolume > 1)
         return kErrInvalidParam;
     c->coneInside = insideAngle;
     c->coneOutside = outsideAngle;

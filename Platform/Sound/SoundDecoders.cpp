@@ -117,8 +117,11 @@ Result KitFile::Read(void* dst, uint64_t size, uint64_t* got)
             {
                 Result seek = kOK;
                 if (m_Handle)
-                    seek = at > UINT32_MAX ? kErrFileCouldNotSeek : m_Hooks.seek(m_Handle, static_cast<unsigned int>(at), m_HookUserData);
-                else if (std::fseek(static_cast<FILE*>(m_Stdio), static_cast<long>(at), SEEK_SET) != 0)
+                    seek = at > UINT32_MAX ? kErrFileCouldNotSeek
+                                           : m_Hooks.seek(m_Handle, static_cast<unsigned int>(at),
+                                                          m_HookUserData);
+                else if (std::fseek(static_cast<FILE*>(m_Stdio), static_cast<long>(at), SEEK_SET) !=
+                         0)
                     seek = kErrFileCouldNotSeek;
                 if (seek != kOK)
                     return seek;
@@ -127,8 +130,10 @@ Result KitFile::Read(void* dst, uint64_t size, uint64_t* got)
             if (m_Handle)
             {
                 unsigned int read = 0;
-                Result result = m_Hooks.read(m_Handle, dst, static_cast<unsigned int>(std::min<uint64_t>(wanted, UINT32_MAX)), &read,
-                                             m_HookUserData);
+                Result result =
+                    m_Hooks.read(m_Handle, dst,
+                                 static_cast<unsigned int>(std::min<uint64_t>(wanted, UINT32_MAX)),
+                                 &read, m_HookUserData);
                 if (result != kOK && result != kErrFileEnd && result != kErrNotReady)
                     return result;
                 *got = std::min<uint64_t>(read, wanted);
@@ -174,7 +179,8 @@ void ConvertPCM(const uint8_t* in, int format, size_t samples, float* out)
         case kFormatPCM24:
             for (size_t i = 0; i < samples; ++i)
             {
-                int32_t v = int32_t(uint32_t(in[3 * i]) << 8 | uint32_t(in[3 * i + 1]) << 16 | uint32_t(in[3 * i + 2]) << 24);
+                int32_t v = int32_t(uint32_t(in[3 * i]) << 8 | uint32_t(in[3 * i + 1]) << 16 |
+                                    uint32_t(in[3 * i + 2]) << 24);
                 out[i] = static_cast<float>(v >> 8) / 8388608.0f;
             }
             break;
@@ -246,13 +252,15 @@ public:
     {
         *got = 0;
         if (length >= 0)
-            frames = static_cast<int>(std::min<int64_t>(frames, std::max<int64_t>(0, length - m_Position)));
+            frames = static_cast<int>(
+                std::min<int64_t>(frames, std::max<int64_t>(0, length - m_Position)));
         if (frames == 0)
             return kErrFileEnd;
         if (!m_Info.pcmReadCallback)
             return kErrFileEnd;
         m_Bytes.assign(size_t(frames) * m_FrameBytes, 0);
-        Result result = m_Info.pcmReadCallback(&m_Sound->handle, m_Bytes.data(), static_cast<unsigned int>(m_Bytes.size()));
+        Result result = m_Info.pcmReadCallback(&m_Sound->handle, m_Bytes.data(),
+                                               static_cast<unsigned int>(m_Bytes.size()));
         if (result == kErrNotReady)
             return kErrNotReady;
         if (result != kOK)
@@ -266,7 +274,8 @@ public:
     {
         if (m_Info.pcmSetPositionCallback)
         {
-            Result result = m_Info.pcmSetPositionCallback(&m_Sound->handle, 0, static_cast<unsigned int>(frame), kTimeUnitPCM);
+            Result result = m_Info.pcmSetPositionCallback(
+                &m_Sound->handle, 0, static_cast<unsigned int>(frame), kTimeUnitPCM);
             if (result != kOK)
                 return result;
         }
@@ -290,7 +299,7 @@ sf_count_t VirtualLength(void* file)
 sf_count_t VirtualSeek(sf_count_t offset, int whence, void* user)
 {
     KitFile* file = static_cast<KitFile*>(user);
-    sf_count_t base = whence == SEEK_CUR ? static_cast<sf_count_t>(file->Tell())
+    sf_count_t base = whence == SEEK_CUR   ? static_cast<sf_count_t>(file->Tell())
                       : whence == SEEK_END ? static_cast<sf_count_t>(file->Size())
                                            : 0;
     sf_count_t target = base + offset;
@@ -329,7 +338,8 @@ public:
         uint8_t head[12] = {};
         uint64_t got = 0;
         file->Read(head, sizeof(head), &got);
-        if (got < sizeof(head) || (std::memcmp(head, "RIFF", 4) != 0 && std::memcmp(head, "RF64", 4) != 0) ||
+        if (got < sizeof(head) ||
+            (std::memcmp(head, "RIFF", 4) != 0 && std::memcmp(head, "RF64", 4) != 0) ||
             std::memcmp(head + 8, "WAVE", 4) != 0 || file->Seek(0) != kOK)
             return kErrFormat;
         m_Source = std::move(file);
@@ -339,8 +349,9 @@ public:
         if (!m_File)
             return kErrFormat;
         int major = info.format & SF_FORMAT_TYPEMASK;
-        if ((major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64) || info.channels < 1 ||
-            info.channels > 8 || info.samplerate < 1 || info.samplerate > 384000 || info.frames < 0)
+        if ((major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64) ||
+            info.channels < 1 || info.channels > 8 || info.samplerate < 1 ||
+            info.samplerate > 384000 || info.frames < 0)
             return kErrFormat;
         channels = info.channels;
         rate = info.samplerate;
@@ -349,11 +360,21 @@ public:
         switch (info.format & SF_FORMAT_SUBMASK)
         {
             case SF_FORMAT_PCM_U8:
-            case SF_FORMAT_PCM_S8: format = kFormatPCM8; break;
-            case SF_FORMAT_PCM_16: format = kFormatPCM16; break;
-            case SF_FORMAT_PCM_24: format = kFormatPCM24; break;
-            case SF_FORMAT_PCM_32: format = kFormatPCM32; break;
-            default: format = kFormatPCMFloat; break;
+            case SF_FORMAT_PCM_S8:
+                format = kFormatPCM8;
+                break;
+            case SF_FORMAT_PCM_16:
+                format = kFormatPCM16;
+                break;
+            case SF_FORMAT_PCM_24:
+                format = kFormatPCM24;
+                break;
+            case SF_FORMAT_PCM_32:
+                format = kFormatPCM32;
+                break;
+            default:
+                format = kFormatPCMFloat;
+                break;
         }
         return kOK;
     }
@@ -368,7 +389,8 @@ public:
     }
     Result Seek(uint64_t frame) override
     {
-        return sf_seek(m_File, static_cast<sf_count_t>(frame), SEEK_SET) < 0 ? kErrFileCouldNotSeek : kOK;
+        return sf_seek(m_File, static_cast<sf_count_t>(frame), SEEK_SET) < 0 ? kErrFileCouldNotSeek
+                                                                             : kOK;
     }
 
 private:
@@ -517,7 +539,8 @@ public:
         m_Context = xmp_create_context();
         if (!m_Context)
             return kErrMemory;
-        if (xmp_load_module_from_memory(m_Context, data.data(), static_cast<long>(data.size())) != 0)
+        if (xmp_load_module_from_memory(m_Context, data.data(), static_cast<long>(data.size())) !=
+            0)
             return kErrFormat;
         m_Loaded = true;
         rate = std::clamp(outputRate, XMP_MIN_SRATE, XMP_MAX_SRATE);
@@ -555,7 +578,8 @@ public:
             return kErrFileCouldNotSeek;
         m_Ended = false;
         if (frame > 0)
-            xmp_seek_time(m_Context, static_cast<int>(std::min<uint64_t>(frame * 1000 / rate, INT32_MAX)));
+            xmp_seek_time(m_Context,
+                          static_cast<int>(std::min<uint64_t>(frame * 1000 / rate, INT32_MAX)));
         return kOK;
     }
 
@@ -594,10 +618,12 @@ struct Source
 
 bool IsTrackerType(int type)
 {
-    return type == kSoundTypeIT || type == kSoundTypeMOD || type == kSoundTypeS3M || type == kSoundTypeXM;
+    return type == kSoundTypeIT || type == kSoundTypeMOD || type == kSoundTypeS3M ||
+           type == kSoundTypeXM;
 }
 
-Result OpenOne(const Source& source, int type, uint32_t mode, int outputRate, std::unique_ptr<Decoder>& decoder)
+Result OpenOne(const Source& source, int type, uint32_t mode, int outputRate,
+               std::unique_ptr<Decoder>& decoder)
 {
     std::unique_ptr<KitFile> file;
     Result result = source.Open(file);
@@ -660,7 +686,8 @@ Result DecodeAll(Decoder& decoder, SampleBuffer& samples, int64_t* frames)
             return kErrFormat;  // too long to hold in memory
         samples.resize(size_t(total + chunk) * decoder.channels);
         int got = 0;
-        Result result = decoder.Read(samples.data() + size_t(total) * decoder.channels, chunk, &got);
+        Result result =
+            decoder.Read(samples.data() + size_t(total) * decoder.channels, chunk, &got);
         total += got;
         if (result == kErrFileEnd || (result == kOK && got == 0))
             break;
@@ -711,10 +738,12 @@ Result OpenBank(const Source& source, SoundData* sound, int outputRate)
     file->Read(fixed, sizeof(fixed), &got);
     if (got < sizeof(fixed) || std::memcmp(fixed, "TXSB", 4) != 0)
         return kErrFormat;
-    uint32_t count = uint32_t(fixed[8]) | uint32_t(fixed[9]) << 8 | uint32_t(fixed[10]) << 16 | uint32_t(fixed[11]) << 24;
+    uint32_t count = uint32_t(fixed[8]) | uint32_t(fixed[9]) << 8 | uint32_t(fixed[10]) << 16 |
+                     uint32_t(fixed[11]) << 24;
     if (count > kSoundBankMaxEntries)
         return kErrFormat;
-    KitVector<uint8_t, kMemoryStreamFile> header(kSoundBankHeaderSize + size_t(count) * kSoundBankEntrySize);
+    KitVector<uint8_t, kMemoryStreamFile> header(kSoundBankHeaderSize +
+                                                 size_t(count) * kSoundBankEntrySize);
     file->Seek(0);
     file->Read(header.data(), header.size(), &got);
     std::vector<SoundBankRecord> records;
@@ -739,7 +768,8 @@ Result OpenBank(const Source& source, SoundData* sound, int outputRate)
         if (record.type == kSoundTypeRaw)
         {
             decoder = std::make_unique<RawDecoder>(std::move(part), static_cast<int>(record.format),
-                                                   static_cast<int>(record.channels), static_cast<int>(record.rate));
+                                                   static_cast<int>(record.channels),
+                                                   static_cast<int>(record.rate));
             if (record.frames && decoder->length > int64_t(record.frames))
                 decoder->length = record.frames;
         }
@@ -796,8 +826,8 @@ Result OpenDecoders(OpenRequest& request)
 
     if ((mode & kModeOpenRaw) || suggested == kSoundTypeRaw)
     {
-        if (!info || info->numChannels < 1 || info->numChannels > 8 || info->defaultFrequency <= 0 ||
-            BytesPerSample(info->format) == 0)
+        if (!info || info->numChannels < 1 || info->numChannels > 8 ||
+            info->defaultFrequency <= 0 || BytesPerSample(info->format) == 0)
             return kErrInvalidParam;
         std::unique_ptr<KitFile> file;
         Result result = source.Open(file);
@@ -805,8 +835,9 @@ Result OpenDecoders(OpenRequest& request)
             return result;
         if (file->Size() < uint64_t(info->numChannels) * BytesPerSample(info->format))
             return kErrFormat;
-        return Adopt(sound, std::make_unique<RawDecoder>(std::move(file), info->format, info->numChannels,
-                                                          info->defaultFrequency));
+        return Adopt(sound,
+                     std::make_unique<RawDecoder>(std::move(file), info->format, info->numChannels,
+                                                  info->defaultFrequency));
     }
 
     Result result = kOK;

@@ -25,7 +25,10 @@ class RangedEffect : public Effect
 public:
     explicit RangedEffect(std::initializer_list<Range> ranges) : m_Ranges(ranges) {}
     int ParameterCount() const override { return static_cast<int>(m_Ranges.size()); }
-    float DefaultParameter(int index) const override { return m_Ranges[static_cast<size_t>(index)].value; }
+    float DefaultParameter(int index) const override
+    {
+        return m_Ranges[static_cast<size_t>(index)].value;
+    }
 
 protected:
     float Param(const float* parameters, int index) const
@@ -109,7 +112,10 @@ public:
         const size_t i1 = (i0 + 1) % n;
         return m_Buffer[i0] + (m_Buffer[i1] - m_Buffer[i0]) * frac;
     }
-    float ReadWhole(size_t delay) const { return m_Buffer[(m_Write + m_Buffer.size() - delay) % m_Buffer.size()]; }
+    float ReadWhole(size_t delay) const
+    {
+        return m_Buffer[(m_Write + m_Buffer.size() - delay) % m_Buffer.size()];
+    }
     void Write(float value)
     {
         m_Buffer[m_Write] = value;
@@ -127,13 +133,17 @@ class EchoEffect : public RangedEffect
 {
 public:
     EchoEffect()
-        : RangedEffect({{10.0f, 5000.0f, 500.0f}, {0.0f, 1.0f, 0.5f}, {0.0f, 16.0f, 0.0f}, {0.0f, 1.0f, 1.0f},
+        : RangedEffect({{10.0f, 5000.0f, 500.0f},
+                        {0.0f, 1.0f, 0.5f},
+                        {0.0f, 16.0f, 0.0f},
+                        {0.0f, 1.0f, 1.0f},
                         {0.0f, 1.0f, 1.0f}})
     {
     }
     void Configure(const float* parameters, int rate) override
     {
-        m_Delay = std::max<size_t>(1, static_cast<size_t>(std::lround(Param(parameters, 0) * rate / 1000.0f)));
+        m_Delay = std::max<size_t>(
+            1, static_cast<size_t>(std::lround(Param(parameters, 0) * rate / 1000.0f)));
         m_Decay = Param(parameters, 1);
         m_Dry = Param(parameters, 3);
         m_Wet = Param(parameters, 4);
@@ -193,8 +203,13 @@ class ChorusEffect : public RangedEffect
 {
 public:
     ChorusEffect()
-        : RangedEffect({{0.0f, 1.0f, 0.5f}, {0.0f, 1.0f, 0.5f}, {0.0f, 1.0f, 0.5f}, {0.0f, 1.0f, 0.5f},
-                        {0.1f, 100.0f, 40.0f}, {0.0f, 20.0f, 0.8f}, {0.0f, 1.0f, 0.03f}})
+        : RangedEffect({{0.0f, 1.0f, 0.5f},
+                        {0.0f, 1.0f, 0.5f},
+                        {0.0f, 1.0f, 0.5f},
+                        {0.0f, 1.0f, 0.5f},
+                        {0.1f, 100.0f, 40.0f},
+                        {0.0f, 20.0f, 0.8f},
+                        {0.0f, 1.0f, 0.03f}})
     {
     }
     void Configure(const float* parameters, int rate) override
@@ -222,7 +237,8 @@ public:
                 for (int t = 0; t < 3; ++t)
                 {
                     const float phase = m_Phase + static_cast<float>(t) * 2.0f * kPi / 3.0f;
-                    const float delay = std::max(1.0f, m_Delay * (1.0f + m_Depth * std::sin(phase)));
+                    const float delay =
+                        std::max(1.0f, m_Delay * (1.0f + m_Depth * std::sin(phase)));
                     wet += m_Wet[static_cast<size_t>(t)] * line.Read(delay);
                 }
                 out[i * channels + c] = m_Dry * x + wet;
@@ -252,9 +268,20 @@ class ReverbEffect : public RangedEffect
 {
 public:
     ReverbEffect()
-        : RangedEffect({{-10000, 0, 0}, {-10000, 0, 0}, {-10000, 0, 0}, {0.1f, 20.0f, 1.0f}, {0.1f, 2.0f, 0.5f},
-                        {-10000, 1000, -10000}, {0.0f, 0.3f, 0.0f}, {-10000, 2000, 0}, {0.0f, 0.1f, 0.04f},
-                        {0, 100, 100}, {0, 100, 100}, {20, 20000, 5000}, {-10000, 0, 0}, {20, 1000, 250}})
+        : RangedEffect({{-10000, 0, 0},
+                        {-10000, 0, 0},
+                        {-10000, 0, 0},
+                        {0.1f, 20.0f, 1.0f},
+                        {0.1f, 2.0f, 0.5f},
+                        {-10000, 1000, -10000},
+                        {0.0f, 0.3f, 0.0f},
+                        {-10000, 2000, 0},
+                        {0.0f, 0.1f, 0.04f},
+                        {0, 100, 100},
+                        {0, 100, 100},
+                        {20, 20000, 5000},
+                        {-10000, 0, 0},
+                        {20, 1000, 250}})
     {
     }
     void Configure(const float* parameters, int rate) override
@@ -283,15 +310,19 @@ public:
             ch.pre.Resize(std::max(m_ReflectionsDelay, m_LateDelay) + 1);
             for (int k = 0; k < 4; ++k)
             {
-                const size_t length = static_cast<size_t>(
-                    (kCombLengths[k] + 23 * c) * density * static_cast<float>(rate) / 44100.0f) + 1;
+                const size_t length = static_cast<size_t>((kCombLengths[k] + 23 * c) * density *
+                                                          static_cast<float>(rate) / 44100.0f) +
+                                      1;
                 ch.combs[static_cast<size_t>(k)].Resize(length);
                 const float seconds = static_cast<float>(length) / static_cast<float>(rate);
-                m_Feedback[static_cast<size_t>(c)][static_cast<size_t>(k)] = std::pow(10.0f, -3.0f * seconds / decay);
+                m_Feedback[static_cast<size_t>(c)][static_cast<size_t>(k)] =
+                    std::pow(10.0f, -3.0f * seconds / decay);
             }
             for (int k = 0; k < 2; ++k)
                 ch.allPasses[static_cast<size_t>(k)].Resize(
-                    static_cast<size_t>((kAllPassLengths[k] + 23 * c) * static_cast<float>(rate) / 44100.0f) + 1);
+                    static_cast<size_t>((kAllPassLengths[k] + 23 * c) * static_cast<float>(rate) /
+                                        44100.0f) +
+                    1);
         }
         m_Damping = std::clamp(1.0f - decayHF * 0.5f, 0.0f, 0.95f);
     }
@@ -360,8 +391,8 @@ private:
         float tone = 0;
     };
     int m_Rate = 48000;
-    float m_Dry = 1, m_Reflections = 0, m_Late = 0, m_Diffusion = 0.5f, m_InputPole = 0, m_RoomHF = 1,
-          m_Damping = 0.5f;
+    float m_Dry = 1, m_Reflections = 0, m_Late = 0, m_Diffusion = 0.5f, m_InputPole = 0,
+          m_RoomHF = 1, m_Damping = 0.5f;
     size_t m_ReflectionsDelay = 1, m_LateDelay = 1;
     std::array<std::array<float, 4>, kMaxChannels> m_Feedback{};
     std::array<Channel, kMaxChannels> m_Channels;
@@ -373,13 +404,20 @@ std::unique_ptr<Effect> MakeEffect(int type)
 {
     switch (type)
     {
-        case kDSPTypeLowPass: return std::make_unique<BiquadEffect>(false);
-        case kDSPTypeHighPass: return std::make_unique<BiquadEffect>(true);
-        case kDSPTypeEcho: return std::make_unique<EchoEffect>();
-        case kDSPTypeDistortion: return std::make_unique<DistortionEffect>();
-        case kDSPTypeChorus: return std::make_unique<ChorusEffect>();
-        case kDSPTypeSFXReverb: return std::make_unique<ReverbEffect>();
-        default: return nullptr;
+        case kDSPTypeLowPass:
+            return std::make_unique<BiquadEffect>(false);
+        case kDSPTypeHighPass:
+            return std::make_unique<BiquadEffect>(true);
+        case kDSPTypeEcho:
+            return std::make_unique<EchoEffect>();
+        case kDSPTypeDistortion:
+            return std::make_unique<DistortionEffect>();
+        case kDSPTypeChorus:
+            return std::make_unique<ChorusEffect>();
+        case kDSPTypeSFXReverb:
+            return std::make_unique<ReverbEffect>();
+        default:
+            return nullptr;
     }
 }
 

@@ -200,9 +200,9 @@ void SystemCore::ReleaseSound(SoundData* sound)
 
 // --- ChannelGroup ---
 
-#define GROUP_CALL(name)                       \
-    SOUND_CALL_SEAM("ChannelGroup::" name);    \
-    GroupData* g = m_Data;                     \
+#define GROUP_CALL(name)                                                                           \
+    SOUND_CALL_SEAM("ChannelGroup::" name);                                                        \
+    GroupData* g = m_Data;                                                                         \
     Mutex::AutoLock lock_(g->core->lock);
 
 Result ChannelGroup::release()
@@ -411,9 +411,9 @@ Result ChannelGroup::getUserData(void** userData)
 
 // --- DSP ---
 
-#define UNIT_CALL(name)                   \
-    SOUND_CALL_SEAM("DSP::" name);        \
-    UnitData* u = m_Data;                 \
+#define UNIT_CALL(name)                                                                            \
+    SOUND_CALL_SEAM("DSP::" name);                                                                 \
+    UnitData* u = m_Data;                                                                          \
     Mutex::AutoLock lock_(u->core->lock);
 
 namespace
@@ -567,7 +567,8 @@ Result DSP::setParameter(int index, float value)
         if (desc)
             value = std::clamp(value, desc[index].min, desc[index].max);
         u->parameters[static_cast<size_t>(index)] = value;
-        return u->description.setParameter ? u->description.setParameter(&u->state, index, value) : kOK;
+        return u->description.setParameter ? u->description.setParameter(&u->state, index, value)
+                                           : kOK;
     }
     u->parameters[static_cast<size_t>(index)] = value;
     if (u->effect)
@@ -615,7 +616,8 @@ Result DSP::reset()
     return kOK;
 }
 
-Result DSP::getInfo(char* name, unsigned int* version, int* channels, int* configWidth, int* configHeight)
+Result DSP::getInfo(char* name, unsigned int* version, int* channels, int* configWidth,
+                    int* configHeight)
 {
     UNIT_CALL("getInfo");
     if (name)
@@ -718,14 +720,29 @@ Result System::createDSPByType(int type, DSP** dsp)
     const char* name = nullptr;
     switch (type)
     {
-        case kDSPTypeMixer: name = "Mixer"; break;
-        case kDSPTypeLowPass: name = "Lowpass"; break;
-        case kDSPTypeHighPass: name = "Highpass"; break;
-        case kDSPTypeEcho: name = "Echo"; break;
-        case kDSPTypeDistortion: name = "Distortion"; break;
-        case kDSPTypeChorus: name = "Chorus"; break;
-        case kDSPTypeSFXReverb: name = "Reverb"; break;
-        default: return kErrUnsupported;
+        case kDSPTypeMixer:
+            name = "Mixer";
+            break;
+        case kDSPTypeLowPass:
+            name = "Lowpass";
+            break;
+        case kDSPTypeHighPass:
+            name = "Highpass";
+            break;
+        case kDSPTypeEcho:
+            name = "Echo";
+            break;
+        case kDSPTypeDistortion:
+            name = "Distortion";
+            break;
+        case kDSPTypeChorus:
+            name = "Chorus";
+            break;
+        case kDSPTypeSFXReverb:
+            name = "Reverb";
+            break;
+        default:
+            return kErrUnsupported;
     }
     Mutex::AutoLock lock(core->lock);
     UnitData* unit = core->NewUnit(UnitData::kBuiltIn, name);
@@ -760,9 +777,9 @@ Result System::createReverb(Reverb** reverb)
     return kOK;
 }
 
-#define REVERB_CALL(name)                  \
-    SOUND_CALL_SEAM("Reverb::" name);      \
-    ReverbData* r = m_Data;                \
+#define REVERB_CALL(name)                                                                          \
+    SOUND_CALL_SEAM("Reverb::" name);                                                              \
+    ReverbData* r = m_Data;                                                                        \
     Mutex::AutoLock lock_(r->core->lock);
 
 Result Reverb::release()

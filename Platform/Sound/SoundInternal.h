@@ -8,8 +8,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "Platform/Sound/Sound.h"
@@ -29,7 +29,9 @@ struct KitAllocator
     using value_type = T;
     KitAllocator() = default;
     template <class U>
-    KitAllocator(const KitAllocator<U, Type>&) {}
+    KitAllocator(const KitAllocator<U, Type>&)
+    {
+    }
     T* allocate(size_t n)
     {
         void* p = KitAlloc(n * sizeof(T), Type);
@@ -103,8 +105,8 @@ struct KitLink
 
 // Every public call: tells the test observer, takes the system lock, and may
 // answer the fault a test chose.
-#define SOUND_CALL_SEAM(name)                                   \
-    if (Result seamResult_ = testing::EnterCall(name); seamResult_ != kOK) \
+#define SOUND_CALL_SEAM(name)                                                                      \
+    if (Result seamResult_ = testing::EnterCall(name); seamResult_ != kOK)                         \
         return seamResult_;
 
 // The file hooks in force for one sound.
@@ -190,9 +192,9 @@ struct SoundData
     uint64_t loopEnd = 0;  // inclusive
     void* userData = nullptr;
     bool stream = false;
-    SampleBuffer samples;  // sample sounds
+    SampleBuffer samples;                              // sample sounds
     KitVector<uint8_t, kMemoryStreamFile> memoryCopy;  // a stream's data opened from memory
-    std::unique_ptr<Decoder> decoder;  // streams
+    std::unique_ptr<Decoder> decoder;                  // streams
     SoundData* parent = nullptr;
     KitVector<SoundData*> subSounds;
     ChannelData* streamChannel = nullptr;  // the one channel playing a stream
@@ -206,8 +208,8 @@ struct ChannelData
     SystemCore* core = nullptr;
     int index = 0;
     bool inUse = false;
-    bool ended = false;        // finished on the mixer thread; freed by update
-    bool freeing = false;     // its end callback is running
+    bool ended = false;    // finished on the mixer thread; freed by update
+    bool freeing = false;  // its end callback is running
     uint64_t sequence = 0;
     SoundData* sound = nullptr;
     DSP* sourceUnit = nullptr;  // playDSP
@@ -343,7 +345,8 @@ struct SystemCore
     SystemCallback callback = nullptr;
     RolloffCallback rolloff = nullptr;
     float dopplerScale = 1, distanceFactor = 1, rolloffScale = 1;
-    Vector listenerPosition{0, 0, 0}, listenerVelocity{0, 0, 0}, listenerForward{0, 0, 1}, listenerUp{0, 1, 0};
+    Vector listenerPosition{0, 0, 0}, listenerVelocity{0, 0, 0}, listenerForward{0, 0, 1},
+        listenerUp{0, 1, 0};
     void* userData = nullptr;
     int lastDriverCount = -1;
     bool sdlAudioStarted = false;  // this system started SDL's audio

@@ -38,8 +38,8 @@ Vector Scale(const Vector& a, float s)
 
 // Adds `frames` frames of `channels` interleaved samples into stereo `out`, the
 // first channel times `left` and the second (or the first again) times `right`.
-void MixFrames(const float* __restrict in, int channels, float* __restrict out, unsigned int frames, float left,
-               float right)
+void MixFrames(const float* __restrict in, int channels, float* __restrict out, unsigned int frames,
+               float left, float right)
 {
     if (channels == 1)
     {
@@ -100,7 +100,8 @@ bool FetchFrame(ChannelData* c, uint64_t index, float* frame, bool* starving)
         }
         if (c->decoderEnded)
             return false;
-        unsigned int chunk = s->hasInfo && s->info.decodeBufferSize ? s->info.decodeBufferSize : 4096;
+        unsigned int chunk =
+            s->hasInfo && s->info.decodeBufferSize ? s->info.decodeBufferSize : 4096;
         chunk = std::clamp(chunk, 64u, 65536u);
         c->window.resize(size_t(chunk) * channels);
         int got = 0;
@@ -122,7 +123,8 @@ bool FetchFrame(ChannelData* c, uint64_t index, float* frame, bool* starving)
             return false;
         }
     }
-    std::memcpy(frame, c->window.data() + (index - c->windowStart) * channels, sizeof(float) * channels);
+    std::memcpy(frame, c->window.data() + (index - c->windowStart) * channels,
+                sizeof(float) * channels);
     return true;
 }
 }  // namespace
@@ -143,8 +145,8 @@ float SystemCore::GroupPitch(const GroupData* group) const
     return pitch;
 }
 
-void SystemCore::ProduceChannel(ChannelData* c, float* out, unsigned int frames, bool audible, bool accumulate,
-                                float scale)
+void SystemCore::ProduceChannel(ChannelData* c, float* out, unsigned int frames, bool audible,
+                                bool accumulate, float scale)
 {
     if (out && !accumulate)
         std::memset(out, 0, sizeof(float) * 2 * frames);
@@ -168,7 +170,8 @@ void SystemCore::ProduceChannel(ChannelData* c, float* out, unsigned int frames,
     }
     if (c->hasPause && c->delayPause < blockEnd)
     {
-        unsigned int at = static_cast<unsigned int>(c->delayPause > blockStart ? c->delayPause - blockStart : 0);
+        unsigned int at =
+            static_cast<unsigned int>(c->delayPause > blockStart ? c->delayPause - blockStart : 0);
         if (at <= limit)
         {
             limit = at;
@@ -201,9 +204,10 @@ void SystemCore::ProduceChannel(ChannelData* c, float* out, unsigned int frames,
         {
             SoundData* s = c->sound;
             const int channels = std::min(s->channels, kMaxSourceChannels);
-            const double step = double(c->frequency) * GroupPitch(c->group) * ((c->mode & kMode3D) ? c->doppler : 1.0f) /
-                                double(sampleRate);
-            const bool loop = (c->mode & (kModeLoopNormal | kModeLoopBidi)) != 0 && !(c->mode & kModeLoopOff);
+            const double step = double(c->frequency) * GroupPitch(c->group) *
+                                ((c->mode & kMode3D) ? c->doppler : 1.0f) / double(sampleRate);
+            const bool loop =
+                (c->mode & (kModeLoopNormal | kModeLoopBidi)) != 0 && !(c->mode & kModeLoopOff);
             unsigned int i = begin;
             bool starving = false;
             // Whole frames of a sample at the mixer's rate: copied with the gains.
@@ -212,20 +216,26 @@ void SystemCore::ProduceChannel(ChannelData* c, float* out, unsigned int frames,
                 while (i < limit)
                 {
                     uint64_t index = static_cast<uint64_t>(c->position);
-                    uint64_t last = loop ? s->loopEnd : static_cast<uint64_t>(std::max<int64_t>(s->length, 1)) - 1;
+                    uint64_t last =
+                        loop ? s->loopEnd
+                             : static_cast<uint64_t>(std::max<int64_t>(s->length, 1)) - 1;
                     if (s->length <= 0 || index > last)
                     {
                         if (loop && s->length > 0 && s->loopEnd >= s->loopStart)
                         {
-                            c->position = double(s->loopStart + (index - s->loopEnd - 1) % (s->loopEnd + 1 - s->loopStart));
+                            c->position =
+                                double(s->loopStart +
+                                       (index - s->loopEnd - 1) % (s->loopEnd + 1 - s->loopStart));
                             continue;
                         }
                         c->ended = true;
                         break;
                     }
-                    unsigned int n = static_cast<unsigned int>(std::min<uint64_t>(last - index + 1, limit - i));
+                    unsigned int n =
+                        static_cast<unsigned int>(std::min<uint64_t>(last - index + 1, limit - i));
                     if (dst)
-                        MixFrames(s->samples.data() + index * s->channels, s->channels, dst + 2 * i, n, gl, gr);
+                        MixFrames(s->samples.data() + index * s->channels, s->channels, dst + 2 * i,
+                                  n, gl, gr);
                     c->position += n;
                     i += n;
                 }
@@ -237,7 +247,8 @@ void SystemCore::ProduceChannel(ChannelData* c, float* out, unsigned int frames,
                 {
                     uint64_t index = static_cast<uint64_t>(c->position);
                     // The loop's last frame, once the sound's length is known.
-                    const uint64_t last = s->length > 0 ? std::min(s->loopEnd, uint64_t(s->length) - 1) : UINT64_MAX;
+                    const uint64_t last =
+                        s->length > 0 ? std::min(s->loopEnd, uint64_t(s->length) - 1) : UINT64_MAX;
                     if (loop && index > last)
                     {
                         if (s->loopStart > last)
@@ -246,7 +257,8 @@ void SystemCore::ProduceChannel(ChannelData* c, float* out, unsigned int frames,
                             break;
                         }
                         const double span = double(last + 1 - s->loopStart);
-                        c->position = double(s->loopStart) + std::fmod(c->position - double(s->loopStart), span);
+                        c->position = double(s->loopStart) +
+                                      std::fmod(c->position - double(s->loopStart), span);
                         continue;
                     }
                     if (!FetchFrame(c, index, f0, &starving))
@@ -344,7 +356,8 @@ float* SystemCore::Render(UnitData* unit, unsigned int frames)
         if (mix == 0.0f)
             continue;  // a channel left out here still advances in MixBlock
         UnitData* source = connection->m_Input->data();
-        if (source->kind == UnitData::kChannelHead && source->renderedBlock != blockId && OnlyListener(source, unit))
+        if (source->kind == UnitData::kChannelHead && source->renderedBlock != blockId &&
+            OnlyListener(source, unit))
         {
             source->renderedBlock = blockId;
             source->result = nullptr;
@@ -359,8 +372,9 @@ float* SystemCore::Render(UnitData* unit, unsigned int frames)
             for (size_t i = 0; i < count; ++i)
                 in[i] += src[i] * mix;
     }
-    const bool processes = !unit->bypass && ((unit->kind == UnitData::kUser && unit->description.read) ||
-                                             (unit->kind == UnitData::kBuiltIn && unit->effect));
+    const bool processes =
+        !unit->bypass && ((unit->kind == UnitData::kUser && unit->description.read) ||
+                          (unit->kind == UnitData::kBuiltIn && unit->effect));
     if (!processes)
     {
         unit->result = in;
@@ -388,14 +402,18 @@ void SystemCore::MixBlock(float* out, unsigned int frames)
     for (ChannelData* c : channels)
     {
         c->real = false;
-        if (c->inUse && !c->ended && !c->paused && !c->mute && !(c->hasStart && c->delayStart >= blockEnd) &&
-            !GroupPaused(c->group) && c->volume > 0.0f)
+        if (c->inUse && !c->ended && !c->paused && !c->mute &&
+            !(c->hasStart && c->delayStart >= blockEnd) && !GroupPaused(c->group) &&
+            c->volume > 0.0f)
             realVoices.push_back(c);
     }
-    std::sort(realVoices.begin(), realVoices.end(), [](const ChannelData* a, const ChannelData* b) {
-        return a->priority != b->priority ? a->priority < b->priority : a->sequence < b->sequence;
-    });
-    const size_t real = std::min(realVoices.size(), static_cast<size_t>(std::max(0, softwareChannels)));
+    std::sort(realVoices.begin(), realVoices.end(),
+              [](const ChannelData* a, const ChannelData* b) {
+                  return a->priority != b->priority ? a->priority < b->priority
+                                                    : a->sequence < b->sequence;
+              });
+    const size_t real =
+        std::min(realVoices.size(), static_cast<size_t>(std::max(0, softwareChannels)));
     for (size_t i = 0; i < real; ++i)
         realVoices[i]->real = true;
 
@@ -434,13 +452,15 @@ void SystemCore::Compute3D(ChannelData* c, bool askRolloff)
     if (c->coneInside < 360.0f && distance > 0.0f && Length(c->coneOrientation) > 0.0f)
     {
         const Vector toListener = Scale(offset, -1.0f / distance);
-        const float cosine = std::clamp(Dot(c->coneOrientation, toListener) / Length(c->coneOrientation), -1.0f, 1.0f);
+        const float cosine = std::clamp(
+            Dot(c->coneOrientation, toListener) / Length(c->coneOrientation), -1.0f, 1.0f);
         const float angle = 2.0f * std::acos(cosine) * 180.0f / 3.14159265f;
         float cone = 1.0f;
         if (angle >= c->coneOutside)
             cone = c->coneOutsideVolume;
         else if (angle > c->coneInside)
-            cone = 1.0f + (c->coneOutsideVolume - 1.0f) * (angle - c->coneInside) / (c->coneOutside - c->coneInside);
+            cone = 1.0f + (c->coneOutsideVolume - 1.0f) * (angle - c->coneInside) /
+                              (c->coneOutside - c->coneInside);
         gain *= cone;
     }
     c->gain3D = std::isfinite(gain) ? std::max(0.0f, gain) : 0.0f;
@@ -521,8 +541,9 @@ void SystemCore::BlendReverbs()
     blend.roomLF = static_cast<int>(blend.roomLF * inverse);
     blend.reflections = static_cast<int>(blend.reflections * inverse);
     blend.reverb = static_cast<int>(blend.reverb * inverse);
-    for (float* value : {&blend.decayTime, &blend.decayHFRatio, &blend.reflectionsDelay, &blend.reverbDelay,
-                         &blend.hfReference, &blend.lfReference, &blend.diffusion, &blend.density})
+    for (float* value :
+         {&blend.decayTime, &blend.decayHFRatio, &blend.reflectionsDelay, &blend.reverbDelay,
+          &blend.hfReference, &blend.lfReference, &blend.diffusion, &blend.density})
         *value *= inverse;
     // Beyond full presence the blend keeps its levels; below it they fade.
     if (total < 1.0f)

@@ -42,7 +42,8 @@ void* MixerThreadMain(void* userData)
         std::unique_lock<std::mutex> lock(core->requestMutex);
         for (;;)
         {
-            core->requestCondition.wait(lock, [core] { return core->quit || core->requestPending; });
+            core->requestCondition.wait(lock,
+                                        [core] { return core->quit || core->requestPending; });
             if (core->quit)
                 break;
             float* out = core->requestOut;
@@ -84,7 +85,8 @@ void* LoaderThreadMain(void* userData)
     std::unique_lock<std::mutex> lock(core->loaderMutex);
     for (;;)
     {
-        core->loaderCondition.wait(lock, [core] { return core->loaderQuit || !core->loaderQueue.empty(); });
+        core->loaderCondition.wait(lock, [core]
+                                   { return core->loaderQuit || !core->loaderQueue.empty(); });
         if (core->loaderQueue.empty())
             break;
         OpenRequest request = std::move(core->loaderQueue.front());
@@ -164,7 +166,8 @@ void SystemCore::StopThreads()
     }
     if (sdlDevice)
     {
-        SDL_CloseAudioDevice(static_cast<SDL_AudioDeviceID>(reinterpret_cast<uintptr_t>(sdlDevice)));
+        SDL_CloseAudioDevice(
+            static_cast<SDL_AudioDeviceID>(reinterpret_cast<uintptr_t>(sdlDevice)));
         sdlDevice = nullptr;
     }
     else if (mixerThread.IsRunning())
@@ -190,7 +193,8 @@ void SystemCore::QueueLoad(OpenRequest request)
 void SystemCore::WaitForLoad(SoundData* sound)
 {
     std::unique_lock<std::mutex> lock(loaderMutex);
-    auto queued = [this, sound] {
+    auto queued = [this, sound]
+    {
         if (loading == sound)
             return true;
         for (const OpenRequest& r : loaderQueue)
@@ -286,7 +290,8 @@ Result System::setOutput(int output)
     SOUND_CALL_SEAM("System::setOutput");
     if (m_Core->initialized)
         return 38;
-    if (output != kOutputAutoDetect && output != kOutputNoSound && output != kOutputMemory && output != kOutputSDL)
+    if (output != kOutputAutoDetect && output != kOutputNoSound && output != kOutputMemory &&
+        output != kOutputSDL)
         return kErrUnsupported;
     m_Core->outputType = output;
     return kOK;
@@ -315,7 +320,8 @@ Result System::getNumDrivers(int* count)
         {
             if (!core->sdlAudioStarted)
                 core->sdlAudioStarted = StartSDLAudio();
-            core->lastDriverCount = core->sdlAudioStarted ? std::max(0, SDL_GetNumAudioDevices(0)) : 0;
+            core->lastDriverCount =
+                core->sdlAudioStarted ? std::max(0, SDL_GetNumAudioDevices(0)) : 0;
         }
         else if (SDL_WasInit(SDL_INIT_AUDIO))
             core->lastDriverCount = std::max(0, SDL_GetNumAudioDevices(0));
@@ -409,14 +415,15 @@ Result System::setSoftwareFormat(int sampleRate, int, int outputChannels, int, i
     SOUND_CALL_SEAM("System::setSoftwareFormat");
     if (m_Core->initialized)
         return 38;
-    if (sampleRate < 8000 || sampleRate > 192000 || (outputChannels != 0 && outputChannels != kOutputChannels))
+    if (sampleRate < 8000 || sampleRate > 192000 ||
+        (outputChannels != 0 && outputChannels != kOutputChannels))
         return kErrInvalidParam;
     m_Core->sampleRate = sampleRate;
     return kOK;
 }
 
-Result System::getSoftwareFormat(int* sampleRate, int* format, int* outputChannels, int* maxInputChannels,
-                                 int* resampler, int* bits)
+Result System::getSoftwareFormat(int* sampleRate, int* format, int* outputChannels,
+                                 int* maxInputChannels, int* resampler, int* bits)
 {
     SOUND_CALL_SEAM("System::getSoftwareFormat");
     if (sampleRate)
@@ -451,7 +458,8 @@ Result System::getSoftwareChannels(int* count)
     return Answer(count, m_Core->softwareChannels);
 }
 
-Result System::setFileSystem(FileOpenHook open, FileCloseHook close, FileReadHook read, FileSeekHook seek, int)
+Result System::setFileSystem(FileOpenHook open, FileCloseHook close, FileReadHook read,
+                             FileSeekHook seek, int)
 {
     SOUND_CALL_SEAM("System::setFileSystem");
     FileHooks hooks{open, close, read, seek};
@@ -611,8 +619,8 @@ Result System::set3DListenerAttributes(int listener, const Vector* position, con
     return kOK;
 }
 
-Result System::get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward,
-                                       Vector* up)
+Result System::get3DListenerAttributes(int listener, Vector* position, Vector* velocity,
+                                       Vector* forward, Vector* up)
 {
     SOUND_CALL_SEAM("System::get3DListenerAttributes");
     if (listener != 0)

@@ -175,14 +175,15 @@ struct Vector
 };
 
 using MemoryAllocHook = void* (*)(unsigned int size, uint32_t type, const char* source);
-using MemoryReallocHook = void* (*)(void* ptr, unsigned int size, uint32_t type, const char* source);
+using MemoryReallocHook = void* (*)(void* ptr, unsigned int size, uint32_t type,
+                                    const char* source);
 using MemoryFreeHook = void (*)(void* ptr, uint32_t type, const char* source);
 
-using FileOpenHook = Result (*)(const char* name, int unicode, unsigned int* fileSize, void** handle,
-                                void** userData);
+using FileOpenHook = Result (*)(const char* name, int unicode, unsigned int* fileSize,
+                                void** handle, void** userData);
 using FileCloseHook = Result (*)(void* handle, void* userData);
-using FileReadHook = Result (*)(void* handle, void* buffer, unsigned int sizeBytes, unsigned int* bytesRead,
-                                void* userData);
+using FileReadHook = Result (*)(void* handle, void* buffer, unsigned int sizeBytes,
+                                unsigned int* bytesRead, void* userData);
 using FileSeekHook = Result (*)(void* handle, unsigned int position, void* userData);
 
 using SystemCallback = Result (*)(System* system, int type, void* data1, void* data2);
@@ -199,11 +200,11 @@ using SoundPCMSetPositionCallback = Result (*)(Sound* sound, int subSound, unsig
 struct CreateSoundInfo
 {
     int size;
-    unsigned int length;      // bytes of the data (memory, region of a file, user sounds)
-    unsigned int fileOffset;  // where the data starts in the file
-    int numChannels;          // raw and user sounds
-    int defaultFrequency;     // raw and user sounds
-    int format;               // SampleFormat of raw and user sounds
+    unsigned int length;            // bytes of the data (memory, region of a file, user sounds)
+    unsigned int fileOffset;        // where the data starts in the file
+    int numChannels;                // raw and user sounds
+    int defaultFrequency;           // raw and user sounds
+    int format;                     // SampleFormat of raw and user sounds
     unsigned int decodeBufferSize;  // frames a stream decodes at a time
     int initialSubSound;
     int numSubSounds;
@@ -290,8 +291,8 @@ using DSPCreateCallback = Result (*)(DSPState* state);
 using DSPReleaseCallback = Result (*)(DSPState* state);
 using DSPResetCallback = Result (*)(DSPState* state);
 // `out` holds `in` when the callback starts, so writing nothing passes it through.
-using DSPReadCallback = Result (*)(DSPState* state, float* in, float* out, unsigned int length, int inChannels,
-                                   int outChannels);
+using DSPReadCallback = Result (*)(DSPState* state, float* in, float* out, unsigned int length,
+                                   int inChannels, int outChannels);
 using DSPSetPositionCallback = Result (*)(DSPState* state, unsigned int position);
 using DSPSetParamCallback = Result (*)(DSPState* state, int index, float value);
 using DSPGetParamCallback = Result (*)(DSPState* state, int index, float* value, char* valueText);

@@ -7,7 +7,8 @@
 
 namespace sound
 {
-Result WriteWavFile(const char* path, const float* samples, unsigned int frames, int channels, int rate)
+Result WriteWavFile(const char* path, const float* samples, unsigned int frames, int channels,
+                    int rate)
 {
     if (Result seam = testing::EnterCall("WriteWavFile"); seam != kOK)
         return seam;

@@ -61,7 +61,8 @@ Node* NewNode(ptrdiff_t* bookkeeping)
 AllocationOwnershipMap::~AllocationOwnershipMap()
 {
     static_assert(sizeof(Root) == kUpperNodeBytes);
-    auto release = [](Root* root) {
+    auto release = [](Root* root)
+    {
         if (root == nullptr)
             return;
         for (SecondNode* second : root->children)

@@ -28,7 +28,10 @@ public:
         kThirdNodeBytes = 264,
         kLeafNodeBytes = 136,
     };
-    enum { kInlineWindows = 5 };
+    enum
+    {
+        kInlineWindows = 5
+    };
 
 private:
     struct Root;

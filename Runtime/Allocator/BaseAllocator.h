@@ -28,7 +28,10 @@ public:
 
     virtual size_t AllocatedBytes() { return m_AllocatedBytes.load(std::memory_order_relaxed); }
     virtual size_t ReservedBytes() { return m_ReservedBytes.load(std::memory_order_relaxed); }
-    virtual size_t PeakAllocatedBytes() { return m_PeakAllocatedBytes.load(std::memory_order_relaxed); }
+    virtual size_t PeakAllocatedBytes()
+    {
+        return m_PeakAllocatedBytes.load(std::memory_order_relaxed);
+    }
     virtual size_t OverheadBytes() { return m_OverheadBytes.load(std::memory_order_relaxed); }
     virtual int AllocationCount() { return m_AllocationCount.load(std::memory_order_relaxed); }
 

@@ -178,7 +178,8 @@ public:
             for (Pool* pool = list->first; pool != nullptr; pool = pool->next)
             {
                 consistent &= tlsf_check(pool->tlsf) == 0;
-                tlsf_walk_pool(pool->tlsf, [](void*, size_t, int, void*) {}, nullptr);
+                tlsf_walk_pool(
+                    pool->tlsf, [](void*, size_t, int, void*) {}, nullptr);
             }
         return consistent;
     }
@@ -190,10 +191,14 @@ public:
         size_t free = 0;
         for (PoolList* list : {&m_SmallPools, &m_LargePools})
             for (Pool* pool = list->first; pool != nullptr; pool = pool->next)
-                tlsf_walk_pool(pool->tlsf, [](void*, size_t size, int used, void* total) {
-                    if (!used)
-                        *static_cast<size_t*>(total) += size;
-                }, &free);
+                tlsf_walk_pool(
+                    pool->tlsf,
+                    [](void*, size_t size, int used, void* total)
+                    {
+                        if (!used)
+                            *static_cast<size_t*>(total) += size;
+                    },
+                    &free);
         return free;
     }
 
@@ -275,7 +280,8 @@ private:
     {
         size_t poolSize = m_PoolBlockSize;
         char* memory = nullptr;
-        while (2 * size < poolSize && (memory = static_cast<char*>(LLAllocator::Malloc(poolSize))) == nullptr)
+        while (2 * size < poolSize &&
+               (memory = static_cast<char*>(LLAllocator::Malloc(poolSize))) == nullptr)
             poolSize /= 2;
         if (memory == nullptr)
             return nullptr;

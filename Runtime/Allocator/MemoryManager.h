@@ -44,14 +44,14 @@ extern const char* const kFreeOfUnknownPointerMessage;
 extern const char* const kReallocateOfUnknownPointerMessage;
 
 #define TAVIX_MALLOC(label, size) AllocateWithLabel((size), 16, (label), 0, __FILE__, __LINE__)
-#define TAVIX_MALLOC_ALIGNED(label, size, align) \
+#define TAVIX_MALLOC_ALIGNED(label, size, align)                                                   \
     AllocateWithLabel((size), (align), (label), 0, __FILE__, __LINE__)
-#define TAVIX_REALLOC_ALIGNED(label, ptr, size, align) \
+#define TAVIX_REALLOC_ALIGNED(label, ptr, size, align)                                             \
     ReallocateWithLabel((ptr), (size), (align), (label), 0, __FILE__, __LINE__)
 #define TAVIX_FREE(label, ptr) FreeWithLabel((ptr), (label))
 
 // TAVIX_NEW(Type, label)(constructor arguments): placement-constructs in labelled memory.
-#define TAVIX_NEW(type, label) \
+#define TAVIX_NEW(type, label)                                                                     \
     new (NewWithLabel(sizeof(type), (label), alignof(type), __FILE__, __LINE__)) type
 
 // Destroys an object made with TAVIX_NEW and frees its memory with the label.

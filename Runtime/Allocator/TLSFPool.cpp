@@ -485,7 +485,8 @@ int tlsf_check(tlsf_t tlsf)
 {
     Control* control = static_cast<Control*>(tlsf);
     int problems = 0;
-    auto expect = [&problems](bool condition) {
+    auto expect = [&problems](bool condition)
+    {
         if (!condition)
             ++problems;
     };
@@ -507,8 +508,8 @@ int tlsf_check(tlsf_t tlsf)
             while (block != &control->nullBlock)
             {
                 expect(IsFree(block));
-                expect(!IsPrevFree(block));             // would have merged backwards
-                expect(!IsFree(NextBlock(block)));      // would have merged forwards
+                expect(!IsPrevFree(block));         // would have merged backwards
+                expect(!IsFree(NextBlock(block)));  // would have merged forwards
                 expect(IsPrevFree(NextBlock(block)));
                 expect(BlockSize(block) >= kBlockSizeMin);
                 int fl, sl;

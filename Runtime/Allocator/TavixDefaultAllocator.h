@@ -18,7 +18,10 @@ public:
     explicit TavixDefaultAllocator(const char* name) : BaseAllocator(name) {}
 
     // Bookkeeping counted per block: the header and the largest pad at 16.
-    enum { kOverheadPerBlock = 15 + AllocationHeader::kHeaderSize };
+    enum
+    {
+        kOverheadPerBlock = 15 + AllocationHeader::kHeaderSize
+    };
 
     void* Allocate(size_t size, int alignment) override
     {

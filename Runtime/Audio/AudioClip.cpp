@@ -44,7 +44,8 @@ AudioClip* ClipOfTaggedSound(sound::Sound* kitSound)
     void* userData = nullptr;
     if (kitSound == nullptr || kitSound->getUserData(&userData) != sound::kOK)
         return nullptr;
-    SoundHandle::Instance* instance = SoundUserDataGeneric::OwnerOf<SoundHandle::Instance>(userData);
+    SoundHandle::Instance* instance =
+        SoundUserDataGeneric::OwnerOf<SoundHandle::Instance>(userData);
     if (instance == nullptr || instance->m_Clip.clip == nullptr)
         return nullptr;
     return static_cast<AudioClip*>(instance->m_Clip.clip);
@@ -87,7 +88,9 @@ std::mutex& GetAudioDataMutex()
 
 // --- SampleClip ---
 
-SampleClip::SampleClip(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+SampleClip::SampleClip(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+{
+}
 
 template <class TransferFunction>
 void SampleClip::Transfer(TransferFunction& transfer)
@@ -115,13 +118,15 @@ void SampleClip::CleanupBeforeDestroy()
 
 void SampleClip::LoadSound()
 {
-    if (AudioDisabled() || (!m_PreloadAudioData && !m_LoadedOnRequest) || m_Resource.m_Source.empty())
+    if (AudioDisabled() || (!m_PreloadAudioData && !m_LoadedOnRequest) ||
+        m_Resource.m_Source.empty())
         return;
     SoundManager* sounds = GetAudioManager().GetSoundManager();
     if (sounds == nullptr)
         return;
-    const uint32_t voicePath =
-        m_CompressionFormat == 4 || m_CompressionFormat == 5 ? sound::kModeHardware : sound::kModeSoftware;
+    const uint32_t voicePath = m_CompressionFormat == 4 || m_CompressionFormat == 5
+                                   ? sound::kModeHardware
+                                   : sound::kModeSoftware;
     uint32_t mode;
     uint32_t flags;
     if (m_IsTrackerFormat)
@@ -129,10 +134,11 @@ void SampleClip::LoadSound()
         mode = sound::kModeAccurateTime | sound::kMode3D | sound::kModeLoopNormal | voicePath;
         flags = m_LoadType == kCompressedInMemory ? uint32_t(kSoundHandleOneChannel) : 0u;
         if (m_LoadInBackground)
-            ErrorStringObject("At present background loading of tracked music files is not supported and will "
-                              "therefore block the system. Consider changing the load type of the AudioClip such "
-                              "that it is loaded when the scene is initialized.",
-                              GetInstanceID());
+            ErrorStringObject(
+                "At present background loading of tracked music files is not supported and will "
+                "therefore block the system. Consider changing the load type of the AudioClip such "
+                "that it is loaded when the scene is initialized.",
+                GetInstanceID());
     }
     else
     {
@@ -146,18 +152,18 @@ void SampleClip::LoadSound()
         loadType = kStreaming;
     switch (loadType)
     {
-    case kStreaming:
-        mode |= sound::kModeCreateStream;
-        flags = kSoundHandleOneChannel;
-        break;
-    case kCompressedInMemory:
-        mode |= sound::kModeCreateCompressedSample;
-        break;
-    case kDecompressOnLoad:
-        mode |= sound::kModeCreateSample;
-        break;
-    default:
-        return;
+        case kStreaming:
+            mode |= sound::kModeCreateStream;
+            flags = kSoundHandleOneChannel;
+            break;
+        case kCompressedInMemory:
+            mode |= sound::kModeCreateCompressedSample;
+            break;
+        case kDecompressOnLoad:
+            mode |= sound::kModeCreateSample;
+            break;
+        default:
+            return;
     }
     m_Sound = sounds->GetHandle(m_Resource, m_SubsoundIndex, mode, flags, GetClipInfo(), false);
 }
@@ -181,8 +187,9 @@ bool SampleClip::UnloadAudioData()
         return true;
     if (m_PreloadAudioData)
     {
-        ErrorStringObject("Currently only clips that are not pre-loaded can be unloaded via UnloadAudioData().",
-                          GetInstanceID());
+        ErrorStringObject(
+            "Currently only clips that are not pre-loaded can be unloaded via UnloadAudioData().",
+            GetInstanceID());
         return false;
     }
     if (!m_LoadedOnRequest)
@@ -191,10 +198,11 @@ bool SampleClip::UnloadAudioData()
     {
         SoundHandle::LoadState state = SoundHandleAPI::GetLoadState(m_Sound);
         if (state != SoundHandle::kLoadStateLoaded && state != SoundHandle::kLoadStateFailed)
-            WarningStringObject("Dynamically unloading a sound that hasn't finished loading yet. If you see this "
-                                "message a lot, some scripts may be doing too many dynamic load/unload operations "
-                                "which will negatively affect performance.",
-                                GetInstanceID());
+            WarningStringObject(
+                "Dynamically unloading a sound that hasn't finished loading yet. If you see this "
+                "message a lot, some scripts may be doing too many dynamic load/unload operations "
+                "which will negatively affect performance.",
+                GetInstanceID());
     }
     m_LoadedOnRequest = false;
     if (SoundManager* sounds = GetAudioManager().GetSoundManager())
@@ -219,17 +227,20 @@ SoundChannel SampleClip::CreateChannel(bool paused, uint64_t startTime)
         LoadSound();
     SoundChannel channel = m_Sound.CreateChannel(paused);
     if (channel.IsValid() && startTime != 0)
-        AUDIO_KIT_CHECK(kSource,
-                        channel->setDelay(sound::kDelayDSPClockStart, unsigned(startTime >> 32),
-                                          unsigned(startTime & 0xffffffffu)),
-                        "channel->setDelay (FMOD_DELAYTYPE_DSPCLOCK_START, Tavix_HiWord(startTime), "
-                        "Tavix_LoWord(startTime))");
+        AUDIO_KIT_CHECK(
+            kSource,
+            channel->setDelay(sound::kDelayDSPClockStart, unsigned(startTime >> 32),
+                              unsigned(startTime & 0xffffffffu)),
+            "channel->setDelay (FMOD_DELAYTYPE_DSPCLOCK_START, Tavix_HiWord(startTime), "
+            "Tavix_LoWord(startTime))");
     return channel;
 }
 
 // --- AudioClip ---
 
-AudioClip::AudioClip(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+AudioClip::AudioClip(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+{
+}
 
 AudioClip::~AudioClip()
 {
@@ -322,8 +333,9 @@ SoundHandle AudioClip::CreateSound()
             // A download that is not streamed opens once it is complete.
             if (!legacy->streamed && legacy->download->GetDownloadProgress() != 1.0f)
                 return SoundHandle();
-            kitSound = manager.CreateStreamSound(legacy->download, legacy->soundType, legacy->sampleFormat,
-                                                 m_Frequency, m_Channels, legacy->streamed, legacy->compressed);
+            kitSound = manager.CreateStreamSound(legacy->download, legacy->soundType,
+                                                 legacy->sampleFormat, m_Frequency, m_Channels,
+                                                 legacy->streamed, legacy->compressed);
         }
         else
             kitSound = manager.CreateQueuedPCMSound(*this);
@@ -340,8 +352,9 @@ SoundHandle AudioClip::CreateSound()
     info.suggestedSoundType = legacy->soundType;
     info.pcmReadCallback = &ScriptPCMReadCallback;
     info.pcmSetPositionCallback = &ScriptPCMSetPositionCallback;
-    const uint32_t mode = sound::kModeOpenUser | sound::kMode3D | sound::kModeLoopNormal | sound::kModeSoftware |
-                          (legacy->userStream ? sound::kModeCreateStream : sound::kModeCreateSample);
+    const uint32_t mode =
+        sound::kModeOpenUser | sound::kMode3D | sound::kModeLoopNormal | sound::kModeSoftware |
+        (legacy->userStream ? sound::kModeCreateStream : sound::kModeCreateSample);
     AUDIO_KIT_CHECK(kSource, sounds->createSound(GetName(), mode, &info, m_Sound, 0, GetClipInfo()),
                     "GetSoundManager()->createSound(GetName(), mode, &exinfo, m_Sound, 0, this)");
     return m_Sound;
@@ -367,7 +380,8 @@ EngineString AudioClip::GetURLExtension(const EngineString& url)
     return EngineString();
 }
 
-bool AudioClip::InitStream(WWW* download, void* producer, bool streamed, bool compressed, int soundType)
+bool AudioClip::InitStream(WWW* download, void* producer, bool streamed, bool compressed,
+                           int soundType)
 {
     LegacyClipData& legacy = CreateLegacyData();
     if (download != nullptr)
@@ -378,26 +392,30 @@ bool AudioClip::InitStream(WWW* download, void* producer, bool streamed, bool co
         legacy.soundType = soundType;
         if (soundType == sound::kSoundTypeUnknown)
         {
-            ErrorStringObject(FormatString("Unable to determine the audio type from the URL (%s) . Please specify the "
-                                           "type.",
-                                           download->GetUrlText().c_str())
-                                  .c_str(),
-                              GetInstanceID());
+            ErrorStringObject(
+                FormatString(
+                    "Unable to determine the audio type from the URL (%s) . Please specify the "
+                    "type.",
+                    download->GetUrlText().c_str())
+                    .c_str(),
+                GetInstanceID());
             return false;
         }
         if (streamed && (soundType == sound::kSoundTypeIT || soundType == sound::kSoundTypeMOD ||
                          soundType == sound::kSoundTypeS3M || soundType == sound::kSoundTypeXM))
         {
-            ErrorStringObject("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully "
-                              "downloaded before they can play.",
-                              GetInstanceID());
+            ErrorStringObject(
+                "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully "
+                "downloaded before they can play.",
+                GetInstanceID());
             return false;
         }
         if (soundType == sound::kSoundTypeOggVorbis)
         {
-            ErrorStringObject(
-                FormatString("Streaming of '%s' on this platform is not supported", extension.c_str()).c_str(),
-                GetInstanceID());
+            ErrorStringObject(FormatString("Streaming of '%s' on this platform is not supported",
+                                           extension.c_str())
+                                  .c_str(),
+                              GetInstanceID());
             return false;
         }
         download->AddRef();
@@ -427,7 +445,8 @@ bool AudioClip::GetQueuedAudioData(void** buffer, unsigned int length)
         return false;
     if (m_LegacyData == nullptr)
     {
-        ReportNotLegacy("bool AudioClip::GetQueuedAudioData(void **, unsigned int)", GetInstanceID());
+        ReportNotLegacy("bool AudioClip::GetQueuedAudioData(void **, unsigned int)",
+                        GetInstanceID());
         return false;
     }
     std::lock_guard<std::mutex> lock(GetAudioDataMutex());
@@ -449,10 +468,11 @@ int AudioClip::GetSoundTypeFromExtension(const char* extension)
         const char* extension;
         int type;
     };
-    for (Known known : {Known{"ogg", sound::kSoundTypeOggVorbis}, Known{"mp2", sound::kSoundTypeMPEG},
-                        Known{"mp3", sound::kSoundTypeMPEG}, Known{"wav", sound::kSoundTypeWAV},
-                        Known{"it", sound::kSoundTypeIT}, Known{"xm", sound::kSoundTypeXM},
-                        Known{"s3m", sound::kSoundTypeS3M}, Known{"mod", sound::kSoundTypeMOD}})
+    for (Known known :
+         {Known{"ogg", sound::kSoundTypeOggVorbis}, Known{"mp2", sound::kSoundTypeMPEG},
+          Known{"mp3", sound::kSoundTypeMPEG}, Known{"wav", sound::kSoundTypeWAV},
+          Known{"it", sound::kSoundTypeIT}, Known{"xm", sound::kSoundTypeXM},
+          Known{"s3m", sound::kSoundTypeS3M}, Known{"mod", sound::kSoundTypeMOD}})
         if (lower == known.extension)
             return known.type;
     return sound::kSoundTypeUnknown;
@@ -469,7 +489,8 @@ bool AudioClip::IsExtensionTypeSupported(const char* extension)
 sound::Result AudioClip::pcmread(sound::Sound* kitSound, void* buffer, unsigned int length)
 {
     void* userData = nullptr;
-    if (kitSound == nullptr || kitSound->getUserData(&userData) != sound::kOK || userData == nullptr)
+    if (kitSound == nullptr || kitSound->getUserData(&userData) != sound::kOK ||
+        userData == nullptr)
         return sound::kErrFileNotFound;
     auto* clip = static_cast<AudioClip*>(userData);
     if (clip->m_LegacyData == nullptr)
@@ -481,7 +502,8 @@ sound::Result AudioClip::pcmread(sound::Sound* kitSound, void* buffer, unsigned 
     return clip->GetQueuedAudioData(&buffer, length) ? sound::kOK : sound::kErrNotReady;
 }
 
-sound::Result AudioClip::ScriptPCMReadCallback(sound::Sound* kitSound, void* buffer, unsigned int length)
+sound::Result AudioClip::ScriptPCMReadCallback(sound::Sound* kitSound, void* buffer,
+                                               unsigned int length)
 {
     AudioClip* clip = ClipOfTaggedSound(kitSound);
     if (clip == nullptr)
@@ -489,7 +511,8 @@ sound::Result AudioClip::ScriptPCMReadCallback(sound::Sound* kitSound, void* buf
     LegacyClipData* legacy = clip->m_LegacyData;
     if (legacy == nullptr)
     {
-        ReportNotLegacy("static FMOD_RESULT AudioClip::ScriptPCMReadCallback(FMOD_SOUND *, void *, unsigned int)",
+        ReportNotLegacy("static FMOD_RESULT AudioClip::ScriptPCMReadCallback(FMOD_SOUND *, void *, "
+                        "unsigned int)",
                         clip->GetInstanceID());
         return sound::kErrFileEnd;
     }
@@ -505,7 +528,8 @@ sound::Result AudioClip::ScriptPCMReadCallback(sound::Sound* kitSound, void* buf
     return sound::kOK;
 }
 
-sound::Result AudioClip::ScriptPCMSetPositionCallback(sound::Sound* kitSound, int, unsigned int position, uint32_t)
+sound::Result AudioClip::ScriptPCMSetPositionCallback(sound::Sound* kitSound, int,
+                                                      unsigned int position, uint32_t)
 {
     AudioClip* clip = ClipOfTaggedSound(kitSound);
     if (clip == nullptr)
@@ -513,7 +537,8 @@ sound::Result AudioClip::ScriptPCMSetPositionCallback(sound::Sound* kitSound, in
     LegacyClipData* legacy = clip->m_LegacyData;
     if (legacy == nullptr)
     {
-        ReportNotLegacy("static FMOD_RESULT AudioClip::ScriptPCMSetPositionCallback(FMOD_SOUND *, int, unsigned "
+        ReportNotLegacy("static FMOD_RESULT AudioClip::ScriptPCMSetPositionCallback(FMOD_SOUND *, "
+                        "int, unsigned "
                         "int, FMOD_TIMEUNIT)",
                         clip->GetInstanceID());
         return sound::kErrFileCouldNotSeek;
@@ -528,8 +553,8 @@ sound::Result AudioClip::ScriptPCMSetPositionCallback(sound::Sound* kitSound, in
 
 // --- Reading a download ---
 
-sound::Result AudioClip::DownloadFileOpen(const char* name, int, unsigned int* fileSize, void** handle,
-                                          void** userData)
+sound::Result AudioClip::DownloadFileOpen(const char* name, int, unsigned int* fileSize,
+                                          void** handle, void** userData)
 {
     void* address = nullptr;
     if (name == nullptr || std::sscanf(name, "%p", &address) != 1 || address == nullptr)
@@ -541,7 +566,8 @@ sound::Result AudioClip::DownloadFileOpen(const char* name, int, unsigned int* f
         return sound::kErrNotReady;
     // The final size, estimated from the progress so far.
     const double estimate = (1.0 / double(download->GetDownloadProgress())) * double(received);
-    const unsigned int size = estimate >= 4294967295.0 || std::isnan(estimate) ? 4294967295u : unsigned(estimate);
+    const unsigned int size =
+        estimate >= 4294967295.0 || std::isnan(estimate) ? 4294967295u : unsigned(estimate);
     *fileSize = size;
     *handle = download;
     *userData = TAVIX_NEW(DownloadFile, kMemAudio)(DownloadFile{download, 0, size});
@@ -556,8 +582,8 @@ sound::Result AudioClip::DownloadFileClose(void* handle, void* userData)
     return sound::kOK;
 }
 
-sound::Result AudioClip::DownloadFileRead(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead,
-                                          void* userData)
+sound::Result AudioClip::DownloadFileRead(void* handle, void* buffer, unsigned int size,
+                                          unsigned int* bytesRead, void* userData)
 {
     if (handle == nullptr)
         return sound::kErrInvalidParam;

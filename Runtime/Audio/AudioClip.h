@@ -144,16 +144,17 @@ public:
 
     // The kit's callbacks.
     static sound::Result pcmread(sound::Sound* sound, void* buffer, unsigned int length);
-    static sound::Result ScriptPCMReadCallback(sound::Sound* sound, void* buffer, unsigned int length);
-    static sound::Result ScriptPCMSetPositionCallback(sound::Sound* sound, int subSound, unsigned int position,
-                                                      uint32_t timeUnit);
+    static sound::Result ScriptPCMReadCallback(sound::Sound* sound, void* buffer,
+                                               unsigned int length);
+    static sound::Result ScriptPCMSetPositionCallback(sound::Sound* sound, int subSound,
+                                                      unsigned int position, uint32_t timeUnit);
     // The kit reads a download through these; the name is the download's
     // address as AudioManager::CreateStreamSound writes it.
-    static sound::Result DownloadFileOpen(const char* name, int unicode, unsigned int* fileSize, void** handle,
-                                          void** userData);
+    static sound::Result DownloadFileOpen(const char* name, int unicode, unsigned int* fileSize,
+                                          void** handle, void** userData);
     static sound::Result DownloadFileClose(void* handle, void* userData);
-    static sound::Result DownloadFileRead(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead,
-                                          void* userData);
+    static sound::Result DownloadFileRead(void* handle, void* buffer, unsigned int size,
+                                          unsigned int* bytesRead, void* userData);
     static sound::Result DownloadFileSeek(void* handle, unsigned int position, void* userData);
 
 protected:

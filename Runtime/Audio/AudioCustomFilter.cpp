@@ -22,8 +22,9 @@ constexpr const char* kSource = "Runtime/Audio/AudioCustomFilter";
 AudioManager* RunningAudio()
 {
     AudioManager* manager = GetAudioManagerPtr();
-    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr ? manager
-                                                                                                     : nullptr;
+    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr
+               ? manager
+               : nullptr;
 }
 }  // namespace
 
@@ -62,7 +63,8 @@ void AudioCustomFilter::Init()
         description.read = &ReadCallback;
         description.userData = this;
         if (AUDIO_KIT_CHECK(kSource, manager->GetFMODSystem()->createDSP(&description, &m_DSP),
-                            "GetAudioManager().GetFMODSystem()->createDSP(&dspdesc, &m_DSP)") != sound::kOK)
+                            "GetAudioManager().GetFMODSystem()->createDSP(&dspdesc, &m_DSP)") !=
+            sound::kOK)
             m_DSP = nullptr;
         else
             m_DSP->setBypass(true);
@@ -89,8 +91,8 @@ void AudioCustomFilter::ReleaseDSP()
     m_DSP = nullptr;
 }
 
-sound::Result AudioCustomFilter::ReadCallback(sound::DSPState* state, float* in, float* out, unsigned int length,
-                                              int inChannels, int)
+sound::Result AudioCustomFilter::ReadCallback(sound::DSPState* state, float* in, float* out,
+                                              unsigned int length, int inChannels, int)
 {
     void* userData = nullptr;
     state->instance->getUserData(&userData);
@@ -156,7 +158,8 @@ void ScriptFilterBuffers::Allocate()
     int bufferCount = 0;
     manager->GetFMODSystem()->getDSPBufferSize(&bufferLength, &bufferCount);
     int rate = 0, format = 0, outputs = 0, inputs = 0, resampler = 0, bits = 0;
-    manager->GetFMODSystem()->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler, &bits);
+    manager->GetFMODSystem()->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler,
+                                                &bits);
     std::lock_guard<std::mutex> filterLock(m_FilterMutex);
     std::lock_guard<std::mutex> readerLock(m_ReaderMutex);
     m_ReaderArray = NewFloatArray(kReaderLength);

@@ -37,8 +37,8 @@ public:
     sound::DSP* GetDSP() const { return m_DSP; }
     void ReleaseDSP();
 
-    static sound::Result ReadCallback(sound::DSPState* state, float* in, float* out, unsigned int length,
-                                      int inChannels, int outChannels);
+    static sound::Result ReadCallback(sound::DSPState* state, float* in, float* out,
+                                      unsigned int length, int inChannels, int outChannels);
 
     ScriptingDomainPtr m_ScriptDomain = nullptr;
     sound::DSP* m_DSP = nullptr;

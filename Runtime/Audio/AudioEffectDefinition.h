@@ -11,14 +11,15 @@ struct AudioEffectState;
 using AudioEffectCreateCallback = int (*)(AudioEffectState* state);
 using AudioEffectReleaseCallback = int (*)(AudioEffectState* state);
 using AudioEffectResetCallback = int (*)(AudioEffectState* state);
-using AudioEffectProcessCallback = int (*)(AudioEffectState* state, float* in, float* out, unsigned int length,
-                                           int inChannels, int outChannels);
+using AudioEffectProcessCallback = int (*)(AudioEffectState* state, float* in, float* out,
+                                           unsigned int length, int inChannels, int outChannels);
 using AudioEffectSetPositionCallback = int (*)(AudioEffectState* state, unsigned int position);
-using AudioEffectSetFloatParameterCallback = int (*)(AudioEffectState* state, int index, float value);
-using AudioEffectGetFloatParameterCallback = int (*)(AudioEffectState* state, int index, float* value,
-                                                     char* valueText);
-using AudioEffectGetFloatBufferCallback = int (*)(AudioEffectState* state, const char* name, float* buffer,
-                                                  int numSamples);
+using AudioEffectSetFloatParameterCallback = int (*)(AudioEffectState* state, int index,
+                                                     float value);
+using AudioEffectGetFloatParameterCallback = int (*)(AudioEffectState* state, int index,
+                                                     float* value, char* valueText);
+using AudioEffectGetFloatBufferCallback = int (*)(AudioEffectState* state, const char* name,
+                                                  float* buffer, int numSamples);
 
 struct AudioEffectParameterDefinition
 {
@@ -59,7 +60,8 @@ struct AudioEffectDefinition
     AudioEffectGetFloatBufferCallback getFloatBuffer;
 };
 static_assert(sizeof(AudioEffectDefinition) == 136, "a definition is 136 bytes");
-static_assert(offsetof(AudioEffectDefinition, create) == 64 && offsetof(AudioEffectDefinition, paramDefs) == 104 &&
+static_assert(offsetof(AudioEffectDefinition, create) == 64 &&
+                  offsetof(AudioEffectDefinition, paramDefs) == 104 &&
                   offsetof(AudioEffectDefinition, getFloatBuffer) == 128,
               "the definition's callbacks sit where plug-ins put them");
 
@@ -93,4 +95,5 @@ struct AudioEffectState
     EffectPluginAdapter* adapter;
     sound::DSP* unit;
 };
-static_assert(offsetof(AudioEffectState, previousInstance) == 64, "a plug-in sees the first 64 bytes");
+static_assert(offsetof(AudioEffectState, previousInstance) == 64,
+              "a plug-in sees the first 64 bytes");

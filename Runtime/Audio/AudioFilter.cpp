@@ -37,7 +37,9 @@ bool AudioDisabled()
 
 // --- The base ---
 
-AudioFilter::AudioFilter(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+AudioFilter::AudioFilter(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+{
+}
 
 template <class TransferFunction>
 void AudioFilter::Transfer(TransferFunction& transfer)
@@ -67,8 +69,9 @@ sound::DSP* AudioFilter::GetOrCreateDSP()
 
 AudioFilter* AudioFilter::FromComponent(Component& component)
 {
-    return IsDerivedFromClassID(component.GetClassID(), ClassID(AudioFilter)) ? static_cast<AudioFilter*>(&component)
-                                                                              : nullptr;
+    return IsDerivedFromClassID(component.GetClassID(), ClassID(AudioFilter))
+               ? static_cast<AudioFilter*>(&component)
+               : nullptr;
 }
 
 void AudioFilter::ReleaseDSP()
@@ -116,7 +119,8 @@ void AudioFilter::SendParameters(std::initializer_list<std::pair<int, float>> pa
 
 // --- Chorus ---
 
-AudioChorusFilter::AudioChorusFilter(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+AudioChorusFilter::AudioChorusFilter(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode)
 {
     m_Type = sound::kDSPTypeChorus;
     AudioChorusFilter::Reset();
@@ -142,7 +146,12 @@ void AudioChorusFilter::CheckConsistency()
 
 void AudioChorusFilter::Update()
 {
-    SendParameters({{0, m_DryMix}, {1, m_WetMix1}, {2, m_WetMix2}, {3, m_WetMix3}, {4, m_Delay}, {5, m_Rate},
+    SendParameters({{0, m_DryMix},
+                    {1, m_WetMix1},
+                    {2, m_WetMix2},
+                    {3, m_WetMix3},
+                    {4, m_Delay},
+                    {5, m_Rate},
                     {6, m_Depth}});
 }
 
@@ -196,7 +205,8 @@ TAVIX_IMPLEMENT_TRANSFER(AudioDistortionFilter);
 
 // --- Echo ---
 
-AudioEchoFilter::AudioEchoFilter(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+AudioEchoFilter::AudioEchoFilter(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode)
 {
     m_Type = sound::kDSPTypeEcho;
     AudioEchoFilter::Reset();
@@ -240,7 +250,8 @@ TAVIX_IMPLEMENT_TRANSFER(AudioEchoFilter);
 
 // --- High-pass ---
 
-AudioHighPassFilter::AudioHighPassFilter(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+AudioHighPassFilter::AudioHighPassFilter(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode)
 {
     m_Type = sound::kDSPTypeHighPass;
     AudioHighPassFilter::Reset();
@@ -275,7 +286,8 @@ TAVIX_IMPLEMENT_TRANSFER(AudioHighPassFilter);
 
 // --- Low-pass ---
 
-AudioLowPassFilter::AudioLowPassFilter(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+AudioLowPassFilter::AudioLowPassFilter(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode)
 {
     m_Type = sound::kDSPTypeLowPass;
     AudioLowPassFilter::Reset();
@@ -305,7 +317,8 @@ void AudioLowPassFilter::OnAfterLoad(AwakeMode awakeMode)
     Super::OnAfterLoad(awakeMode);
     if (!m_NeedsConversion || GetGameObjectPtr() == nullptr)
         return;
-    auto* source = static_cast<AudioSource*>(GetGameObject().QueryComponentDerivedFrom(ClassID(AudioSource)));
+    auto* source =
+        static_cast<AudioSource*>(GetGameObject().QueryComponentDerivedFrom(ClassID(AudioSource)));
     if (source == nullptr || source->GetMaxDistance() == 0.0f)
         return;
     m_LowpassLevelCustomCurve.ScaleTimeAxis(1.0f / source->GetMaxDistance());
@@ -333,7 +346,8 @@ TAVIX_IMPLEMENT_TRANSFER(AudioLowPassFilter);
 
 // --- Reverb ---
 
-AudioReverbFilter::AudioReverbFilter(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+AudioReverbFilter::AudioReverbFilter(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode)
 {
     m_Type = sound::kDSPTypeSFXReverb;
     AudioReverbFilter::Reset();

@@ -11,7 +11,8 @@ struct AudioHostState
     uint32_t flags;       // kAudioHostState* bits: written on the main thread
     uint32_t sampleRate;  // the kit's output rate
 };
-static_assert(sizeof(AudioHostState) == 16, "AudioHostState is a 64-bit tick, a flag word and a rate");
+static_assert(sizeof(AudioHostState) == 16,
+              "AudioHostState is a 64-bit tick, a flag word and a rate");
 
 enum
 {

@@ -2,7 +2,8 @@
 
 #include "Runtime/Utilities/Logging.h"
 
-sound::Result ReportKitResult(sound::Result result, const char* source, int line, const char* callText)
+sound::Result ReportKitResult(sound::Result result, const char* source, int line,
+                              const char* callText)
 {
     if (result != sound::kOK)
         ErrorString(FormatString("%s(%d) : Error executing %s (%s)", source, line, callText,

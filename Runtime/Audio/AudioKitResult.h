@@ -5,6 +5,7 @@
 #include "Platform/Sound/SoundTypes.h"
 
 // Reports `result` unless it is kOK; answers it.
-sound::Result ReportKitResult(sound::Result result, const char* source, int line, const char* callText);
+sound::Result ReportKitResult(sound::Result result, const char* source, int line,
+                              const char* callText);
 
 #define AUDIO_KIT_CHECK(source, call, text) ReportKitResult((call), (source), __LINE__, (text))

@@ -24,11 +24,14 @@ void OnDidAddComponentMessage(Object* receiver, int, MessageData&)
 }
 }  // namespace
 
-AudioListener::AudioListener(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+AudioListener::AudioListener(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+{
+}
 
 void AudioListener::InitializeClass()
 {
-    RegisterMessageHandler(ClassID(AudioListener), kOnDidAddComponent, &OnDidAddComponentMessage, 0);
+    RegisterMessageHandler(ClassID(AudioListener), kOnDidAddComponent, &OnDidAddComponentMessage,
+                           0);
 }
 
 template <class TransferFunction>
@@ -58,7 +61,6 @@ void AudioListener::RemoveFromManager()
         manager->RemoveListener(m_Node);
 }
 
-
 void AudioListener::Update3D()
 {
     const Transform& transform = *GetGameObject().GetTransform();
@@ -74,7 +76,8 @@ void AudioListener::Update3D()
 void AudioListener::ApplyFilters()
 {
     AudioManager* manager = GetAudioManagerPtr();
-    if (manager == nullptr || manager->GetChannelGroup_FX_IgnoreVolume() == nullptr || GetGameObjectPtr() == nullptr)
+    if (manager == nullptr || manager->GetChannelGroup_FX_IgnoreVolume() == nullptr ||
+        GetGameObjectPtr() == nullptr)
         return;
     GameObject& gameObject = GetGameObject();
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
@@ -88,9 +91,10 @@ void AudioListener::ApplyFilters()
         {
             if (filter->m_PlayingSource != nullptr)
             {
-                WarningStringObject("The script filter is played by the audio source on the same game object and "
-                                    "stays with it; the audio listener does not filter through it.",
-                                    GetInstanceID());
+                WarningStringObject(
+                    "The script filter is played by the audio source on the same game object and "
+                    "stays with it; the audio listener does not filter through it.",
+                    GetInstanceID());
                 continue;
             }
             filter->m_Listener = this;

@@ -49,7 +49,8 @@ struct IOSExtraDriverData
 };
 
 // Counts each mixed block into the host tick; the signal passes unchanged.
-int MasterDSPProcess(AudioEffectState* state, float* in, float* out, unsigned int length, int inChannels, int)
+int MasterDSPProcess(AudioEffectState* state, float* in, float* out, unsigned int length,
+                     int inChannels, int)
 {
     state->hostState->tick += length;
     std::memmove(out, in, sizeof(float) * length * unsigned(inChannels));
@@ -96,7 +97,9 @@ uint64_t ClockOf(sound::System* system)
 }
 }  // namespace
 
-AudioManager::AudioManager(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+AudioManager::AudioManager(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+{
+}
 
 AudioManager::~AudioManager() = default;
 
@@ -150,7 +153,8 @@ void AudioManager::CheckConsistency()
 
 AudioManager::OutputConfiguration AudioManager::GetRequestedConfiguration() const
 {
-    return {m_DefaultSpeakerMode, m_SampleRate, m_DSPBufferSize, m_VirtualVoiceCount, m_RealVoiceCount};
+    return {m_DefaultSpeakerMode, m_SampleRate, m_DSPBufferSize, m_VirtualVoiceCount,
+            m_RealVoiceCount};
 }
 
 void AudioManager::SetLastError(sound::Result result)
@@ -186,15 +190,18 @@ bool AudioManager::InitSoundSystem()
             m_FMODSystem = nullptr;
             return false;
         }
-        m_FMODSystem->setFileSystem(&FMODFileOpen, &FMODFileClose, &FMODFileRead, &FMODFileSeek, -1);
+        m_FMODSystem->setFileSystem(&FMODFileOpen, &FMODFileClose, &FMODFileRead, &FMODFileSeek,
+                                    -1);
         if (s_InitialOutput != 0)
             m_FMODSystem->setOutput(s_InitialOutput);
     }
 
-    bool started = [&] {
+    bool started = [&]
+    {
         if (!ConfigureOutput())
             return false;
-        if (!CheckKitResult(m_FMODSystem->setStreamBufferSize(64000, sound::kTimeUnitPCMBytes), kInitFailed))
+        if (!CheckKitResult(m_FMODSystem->setStreamBufferSize(64000, sound::kTimeUnitPCMBytes),
+                            kInitFailed))
             return false;
         if (!CheckKitResult(m_FMODSystem->setCallback(&DeviceListChangedCallback),
                             "FMOD failed to setup system callbacks ... "))
@@ -202,7 +209,8 @@ bool AudioManager::InitSoundSystem()
         if (!CheckKitResult(m_FMODSystem->set3DRolloffCallback(&AudioSource::RolloffCallback),
                             "FMOD failed to setup channel callbacks ... "))
             return false;
-        if (!CheckKitResult(m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster), kGroupsFailed))
+        if (!CheckKitResult(m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster),
+                            kGroupsFailed))
             return false;
 
         AudioHostState& host = GetAudioHostState();
@@ -214,7 +222,8 @@ bool AudioManager::InitSoundSystem()
         m_MasterDSPHandle = TAVIX_NEW(EffectPluginHandle, kMemAudio)(MasterDSPDefinition(), true);
         m_MasterDSP = m_MasterDSPHandle->CreateInstance(m_FMODSystem, nullptr, nullptr);
         AUDIO_KIT_CHECK(kSource,
-                        m_MasterDSP ? m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, nullptr) : sound::kErrMemory,
+                        m_MasterDSP ? m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, nullptr)
+                                    : sound::kErrMemory,
                         "m_ChannelGroup_FMODMaster->addDSP(masterDSP, NULL)");
 
         struct Named
@@ -222,15 +231,21 @@ bool AudioManager::InitSoundSystem()
             const char* name;
             sound::ChannelGroup** group;
         };
-        for (Named g : {Named{"FX_IgnoreVol", &m_ChannelGroup_FX_IgnoreVolume}, Named{"FX_UseVol", &m_ChannelGroup_FX_UseVolume},
+        for (Named g : {Named{"FX_IgnoreVol", &m_ChannelGroup_FX_IgnoreVolume},
+                        Named{"FX_UseVol", &m_ChannelGroup_FX_UseVolume},
                         Named{"NoFX_IgnoreVol", &m_ChannelGroup_NoFX_IgnoreVolume},
                         Named{"NoFX_UseVol", &m_ChannelGroup_NoFX_UseVolume}})
             if (!CheckKitResult(m_FMODSystem->createChannelGroup(g.name, g.group), kGroupsFailed))
                 return false;
-        if (!CheckKitResult(m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_FX_IgnoreVolume), kGroupsFailed) ||
-            !CheckKitResult(m_ChannelGroup_FX_IgnoreVolume->addGroup(m_ChannelGroup_FX_UseVolume), kGroupsFailed) ||
-            !CheckKitResult(m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_NoFX_IgnoreVolume), kGroupsFailed) ||
-            !CheckKitResult(m_ChannelGroup_NoFX_IgnoreVolume->addGroup(m_ChannelGroup_NoFX_UseVolume), kGroupsFailed))
+        if (!CheckKitResult(m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_FX_IgnoreVolume),
+                            kGroupsFailed) ||
+            !CheckKitResult(m_ChannelGroup_FX_IgnoreVolume->addGroup(m_ChannelGroup_FX_UseVolume),
+                            kGroupsFailed) ||
+            !CheckKitResult(m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_NoFX_IgnoreVolume),
+                            kGroupsFailed) ||
+            !CheckKitResult(
+                m_ChannelGroup_NoFX_IgnoreVolume->addGroup(m_ChannelGroup_NoFX_UseVolume),
+                kGroupsFailed))
             return false;
         RerouteReverbUnit();
         return true;
@@ -248,7 +263,8 @@ bool AudioManager::InitSoundSystem()
 bool AudioManager::ConfigureOutput()
 {
     int drivers = 0;
-    if (!CheckKitResult(m_FMODSystem->getNumDrivers(&drivers), "FMOD failed to get number of drivers ... "))
+    if (!CheckKitResult(m_FMODSystem->getNumDrivers(&drivers),
+                        "FMOD failed to get number of drivers ... "))
         return false;
     if (drivers == 0 && !CheckKitResult(m_FMODSystem->setOutput(sound::kOutputNoSound),
                                         "FMOD failed to initialize nosound device ... "))
@@ -256,19 +272,23 @@ bool AudioManager::ConfigureOutput()
     int driver = 0;
     m_FMODSystem->getDriver(&driver);
     int controlPanelRate = 0;
-    if (!CheckKitResult(m_FMODSystem->getDriverCaps(driver, &m_DriverCaps, &controlPanelRate, &m_DriverSpeakerMode),
+    if (!CheckKitResult(m_FMODSystem->getDriverCaps(driver, &m_DriverCaps, &controlPanelRate,
+                                                    &m_DriverSpeakerMode),
                         kCapsFailed))
         return false;
 
     m_Applied = GetRequestedConfiguration();
-    if (m_DriverSpeakerMode < m_Applied.speakerMode && m_Applied.speakerMode != sound::kSpeakerModeMax)
+    if (m_DriverSpeakerMode < m_Applied.speakerMode &&
+        m_Applied.speakerMode != sound::kSpeakerModeMax)
         m_Applied.speakerMode = m_DriverSpeakerMode;
 
     bool profiler = HasCommandLineSwitch("fmodprofiler");
     IOSExtraDriverData extra{};
     if (const PlayerSettings* settings = GetPlayerSettingsPtr())
     {
-        extra.audioCategory = settings->prepareIOSForRecording ? 4 : settings->overrideIPodMusic ? 2 : 1;
+        extra.audioCategory = settings->prepareIOSForRecording ? 4
+                              : settings->overrideIPodMusic    ? 2
+                                                               : 1;
         extra.mixWithOthers = !settings->overrideIPodMusic;
     }
     else
@@ -281,7 +301,8 @@ bool AudioManager::ConfigureOutput()
     sound::Result result = m_FMODSystem->setSpeakerMode(m_Applied.speakerMode);
     if (result != sound::kOK)
     {
-        WarningString("FMOD could not set speaker mode to the one specified in the project settings. Falling back to stereo.");
+        WarningString("FMOD could not set speaker mode to the one specified in the project "
+                      "settings. Falling back to stereo.");
         result = m_FMODSystem->setSpeakerMode(sound::kSpeakerModeStereo);
     }
     if (!CheckKitResult(result, "FMOD failed to set speaker mode ... "))
@@ -291,7 +312,8 @@ bool AudioManager::ConfigureOutput()
     {
         unsigned int length = 0;
         int count = 0;
-        if (!CheckKitResult(m_FMODSystem->getDSPBufferSize(&length, &count), "FMOD failed to get DSP Buffer size ... "))
+        if (!CheckKitResult(m_FMODSystem->getDSPBufferSize(&length, &count),
+                            "FMOD failed to get DSP Buffer size ... "))
             return false;
         if (!CheckKitResult(m_FMODSystem->setDSPBufferSize(unsigned(m_DSPBufferSize), count),
                             "FMOD failed to set DSP Buffer size ... "))
@@ -299,11 +321,12 @@ bool AudioManager::ConfigureOutput()
     }
 
     int rate = 0, format = 0, outputs = 0, inputs = 0, resampler = 0, bits = 0;
-    if (!CheckKitResult(m_FMODSystem->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler, &bits),
-                        kCapsFailed))
+    if (!CheckKitResult(
+            m_FMODSystem->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler, &bits),
+            kCapsFailed))
         return false;
-    result = m_FMODSystem->setSoftwareFormat(m_Applied.sampleRate != 0 ? m_Applied.sampleRate : rate, format, 0, 8,
-                                             resampler);
+    result = m_FMODSystem->setSoftwareFormat(
+        m_Applied.sampleRate != 0 ? m_Applied.sampleRate : rate, format, 0, 8, resampler);
     if (result == sound::kErrInvalidParam)
         result = m_FMODSystem->setSoftwareFormat(rate, format, 0, 8, resampler);
     if (!CheckKitResult(result, kCapsFailed))
@@ -319,7 +342,8 @@ bool AudioManager::ConfigureOutput()
     }
     if (result != sound::kOK)
     {
-        ErrorString("FMOD failed to initialize the output device, attempting to initialize the null output.");
+        ErrorString("FMOD failed to initialize the output device, attempting to initialize the "
+                    "null output.");
         m_FMODSystem->setOutput(sound::kOutputNoSound);
         result = m_FMODSystem->init(m_VirtualVoiceCount, flags, &extra);
     }
@@ -354,8 +378,9 @@ void AudioManager::RerouteReverbUnit()
                             "dspMasterParent->getInput(n, &dspToBeRerouted, NULL)") != sound::kOK)
             return;
         char namebuf[256] = {};
-        if (AUDIO_KIT_CHECK(kSource, dspToBeRerouted->getInfo(namebuf, nullptr, nullptr, nullptr, nullptr),
-                            "dspToBeRerouted->getInfo(namebuf, NULL, NULL, NULL, NULL)") != sound::kOK)
+        if (AUDIO_KIT_CHECK(
+                kSource, dspToBeRerouted->getInfo(namebuf, nullptr, nullptr, nullptr, nullptr),
+                "dspToBeRerouted->getInfo(namebuf, NULL, NULL, NULL, NULL)") != sound::kOK)
             return;
         if (std::strcmp(namebuf, "SFX Reverb") != 0)
             continue;
@@ -372,8 +397,9 @@ void AudioManager::RerouteReverbUnit()
 
 void AudioManager::ReleaseGroupsAndMaster()
 {
-    for (sound::ChannelGroup** group : {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume,
-                                        &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume})
+    for (sound::ChannelGroup** group :
+         {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume,
+          &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume})
     {
         if (*group != nullptr)
             AUDIO_KIT_CHECK(kSource, (*group)->release(), "group->release()");
@@ -471,7 +497,8 @@ ScriptFilterBuffers& AudioManager::GetScriptFilterBuffers()
 }
 
 // The sound, with loop off; null with the kit's error kept.
-sound::Sound* AudioManager::CreateKitSound(const char* name, uint32_t mode, sound::CreateSoundInfo& info)
+sound::Sound* AudioManager::CreateKitSound(const char* name, uint32_t mode,
+                                           sound::CreateSoundInfo& info)
 {
     sound::Sound* created = nullptr;
     sound::Result result = m_FMODSystem->createSound(name, mode, &info, &created);
@@ -484,8 +511,9 @@ sound::Sound* AudioManager::CreateKitSound(const char* name, uint32_t mode, soun
     return created;
 }
 
-sound::Sound* AudioManager::CreateStreamSound(WWW* download, int soundType, int sampleFormat, int frequency,
-                                              int channels, bool stream, bool compressed)
+sound::Sound* AudioManager::CreateStreamSound(WWW* download, int soundType, int sampleFormat,
+                                              int frequency, int channels, bool stream,
+                                              bool compressed)
 {
     if (m_FMODSystem == nullptr)
         return nullptr;
@@ -502,7 +530,9 @@ sound::Sound* AudioManager::CreateStreamSound(WWW* download, int soundType, int 
     info.userSeek = &AudioClip::DownloadFileSeek;
     info.userData = download;
     uint32_t mode = sound::kModeSoftware | sound::kMode3D | sound::kModeLoopNormal;
-    mode |= stream ? sound::kModeCreateStream : compressed ? sound::kModeCreateCompressedSample : sound::kModeCreateSample;
+    mode |= stream       ? sound::kModeCreateStream
+            : compressed ? sound::kModeCreateCompressedSample
+                         : sound::kModeCreateSample;
     mode |= soundType == sound::kSoundTypeMPEG ? sound::kModeMPEGSearch : sound::kModeIgnoreTags;
     if (soundType == sound::kSoundTypeRaw)
         mode |= sound::kModeOpenRaw;
@@ -586,10 +616,12 @@ sound::Result AudioManager::DeviceListChangedCallback(sound::System* system, int
     manager->m_DeviceWasChanged = true;
     if (result != sound::kOK)
     {
-        WarningString(FormatString("Default audio device was changed, but the audio system failed to initialize "
-                                   "it (%s). Attempting to reset sound system.",
-                                   sound::ErrorText(result))
-                          .c_str());
+        WarningString(
+            FormatString(
+                "Default audio device was changed, but the audio system failed to initialize "
+                "it (%s). Attempting to reset sound system.",
+                sound::ErrorText(result))
+                .c_str());
         manager->m_ResetRequested = true;
     }
     return result;
@@ -611,8 +643,10 @@ void AudioManager::InvokeConfigurationChanged()
             invocation.Invoke();
     }
     else
-        ErrorString("It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls "
-                    "have been aborted after two recursions. Use the deviceWasChanged argument to only call "
+        ErrorString("It appears that OnAudioConfigurationChanged is being called recursively and "
+                    "therefore the calls "
+                    "have been aborted after two recursions. Use the deviceWasChanged argument to "
+                    "only call "
                     "AudioSettings.SetConfiguration in response to device changes.");
     --m_ConfigurationChangedDepth;
 }
@@ -739,10 +773,12 @@ void AudioManager::ProcessScheduledSources()
             if (source->m_ScheduledTime != 0)
             {
                 int rate = 0, format = 0, outputs = 0, inputs = 0, resampler = 0, bits = 0;
-                m_FMODSystem->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler, &bits);
+                m_FMODSystem->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler,
+                                                &bits);
                 const uint64_t tick = ScheduledStartTick(source->m_ScheduledTime, rate, clock);
                 if (SoundChannelInstance* channel = source->m_Channel.Get())
-                    channel->setDelay(sound::kDelayDSPClockStart, unsigned(tick >> 32), unsigned(tick));
+                    channel->setDelay(sound::kDelayDSPClockStart, unsigned(tick >> 32),
+                                      unsigned(tick));
                 source->m_HasScheduledStart = true;
             }
             source->GetScheduledNode().RemoveFromList();
@@ -751,8 +787,9 @@ void AudioManager::ProcessScheduledSources()
         });
 }
 
-void AudioManager::SetListenerAttributes(const sound::Vector& position, const sound::Vector& velocity,
-                                         const sound::Vector& up, const sound::Vector& forward)
+void AudioManager::SetListenerAttributes(const sound::Vector& position,
+                                         const sound::Vector& velocity, const sound::Vector& up,
+                                         const sound::Vector& forward)
 {
     if (m_FMODSystem != nullptr)
         m_FMODSystem->set3DListenerAttributes(0, &position, &velocity, &forward, &up);
@@ -761,7 +798,10 @@ void AudioManager::SetListenerAttributes(const sound::Vector& position, const so
 int AudioManager::GetAutomaticUpdateMode(GameObject* gameObject)
 {
     constexpr int kRigidbodyClassID = 54;
-    return gameObject != nullptr && gameObject->FindComponentExactInParents(kRigidbodyClassID) != nullptr ? 1 : 2;
+    return gameObject != nullptr &&
+                   gameObject->FindComponentExactInParents(kRigidbodyClassID) != nullptr
+               ? 1
+               : 2;
 }
 
 // --- The kit's hooks ---
@@ -770,15 +810,15 @@ MemLabelIdentifier AudioManager::KitMemoryLabel(uint32_t type)
 {
     switch (type & 0xffff)
     {
-    case sound::kMemoryStreamFile:
-    case sound::kMemoryStreamDecode:
-        return kMemFMODStream;
-    case sound::kMemorySampleData:
-        return kMemFMODSample;
-    case sound::kMemoryDSPBuffer:
-        return kMemFMODExtraDSP;
-    default:
-        return kMemFMOD;
+        case sound::kMemoryStreamFile:
+        case sound::kMemoryStreamDecode:
+            return kMemFMODStream;
+        case sound::kMemorySampleData:
+            return kMemFMODSample;
+        case sound::kMemoryDSPBuffer:
+            return kMemFMODExtraDSP;
+        default:
+            return kMemFMOD;
     }
 }
 
@@ -797,7 +837,8 @@ void AudioManager::FMODMemoryFree(void* ptr, uint32_t type, const char*)
     TAVIX_FREE(KitMemoryLabel(type), ptr);
 }
 
-sound::Result AudioManager::FMODFileOpen(const char* name, int, unsigned int* fileSize, void** handle, void**)
+sound::Result AudioManager::FMODFileOpen(const char* name, int, unsigned int* fileSize,
+                                         void** handle, void**)
 {
     FileAccessor* file = TAVIX_NEW(FileAccessor, kMemAudio)();
     if (file == nullptr)
@@ -822,8 +863,8 @@ sound::Result AudioManager::FMODFileClose(void* handle, void*)
     return closed ? sound::kOK : sound::kErrFileBad;
 }
 
-sound::Result AudioManager::FMODFileRead(void* handle, void* buffer, unsigned int sizeBytes, unsigned int* bytesRead,
-                                         void*)
+sound::Result AudioManager::FMODFileRead(void* handle, void* buffer, unsigned int sizeBytes,
+                                         unsigned int* bytesRead, void*)
 {
     if (handle == nullptr)
         return sound::kErrFileHandle;
@@ -838,8 +879,9 @@ sound::Result AudioManager::FMODFileSeek(void* handle, unsigned int position, vo
 {
     if (handle == nullptr)
         return sound::kErrFileHandle;
-    return static_cast<FileAccessor*>(handle)->Seek(int64_t(position), kFileOriginBegin) ? sound::kOK
-                                                                                        : sound::kErrFileBad;
+    return static_cast<FileAccessor*>(handle)->Seek(int64_t(position), kFileOriginBegin)
+               ? sound::kOK
+               : sound::kErrFileBad;
 }
 
 // --- Mixer helpers ---

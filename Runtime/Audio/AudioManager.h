@@ -112,10 +112,22 @@ public:
 
     sound::System* GetFMODSystem() const { return m_FMODSystem; }
     sound::ChannelGroup* GetChannelGroup_FMODMaster() const { return m_ChannelGroup_FMODMaster; }
-    sound::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVolume; }
-    sound::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVolume; }
-    sound::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
-    sound::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
+    sound::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const
+    {
+        return m_ChannelGroup_FX_IgnoreVolume;
+    }
+    sound::ChannelGroup* GetChannelGroup_FX_UseVolume() const
+    {
+        return m_ChannelGroup_FX_UseVolume;
+    }
+    sound::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const
+    {
+        return m_ChannelGroup_NoFX_IgnoreVolume;
+    }
+    sound::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const
+    {
+        return m_ChannelGroup_NoFX_UseVolume;
+    }
     SoundManager* GetSoundManager() const { return m_SoundManager; }
     // The arrays of script filters and script-fed clips, made on first request
     // (from any thread).
@@ -125,8 +137,8 @@ public:
     sound::Sound* CreateQueuedPCMSound(AudioClip& clip);
     // A sound read from a download through the clip's download file hooks;
     // null on failure, as above.
-    sound::Sound* CreateStreamSound(WWW* download, int soundType, int sampleFormat, int frequency, int channels,
-                                    bool stream, bool compressed);
+    sound::Sound* CreateStreamSound(WWW* download, int soundType, int sampleFormat, int frequency,
+                                    int channels, bool stream, bool compressed);
     sound::DSP* GetMasterDSP() const { return m_MasterDSP; }
     float GetListenerVolume() const { return m_ListenerVolume; }
     bool IsAudioDisabled() const { return m_DisableAudio; }
@@ -156,13 +168,14 @@ public:
     static void* FMODMemoryAlloc(unsigned int size, uint32_t type, const char* source);
     static void* FMODMemoryRealloc(void* ptr, unsigned int size, uint32_t type, const char* source);
     static void FMODMemoryFree(void* ptr, uint32_t type, const char* source);
-    static sound::Result FMODFileOpen(const char* name, int unicode, unsigned int* fileSize, void** handle,
-                                      void** userData);
+    static sound::Result FMODFileOpen(const char* name, int unicode, unsigned int* fileSize,
+                                      void** handle, void** userData);
     static sound::Result FMODFileClose(void* handle, void* userData);
-    static sound::Result FMODFileRead(void* handle, void* buffer, unsigned int sizeBytes, unsigned int* bytesRead,
-                                      void* userData);
+    static sound::Result FMODFileRead(void* handle, void* buffer, unsigned int sizeBytes,
+                                      unsigned int* bytesRead, void* userData);
     static sound::Result FMODFileSeek(void* handle, unsigned int position, void* userData);
-    static sound::Result DeviceListChangedCallback(sound::System* system, int type, void* data1, void* data2);
+    static sound::Result DeviceListChangedCallback(sound::System* system, int type, void* data1,
+                                                   void* data2);
 
 protected:
     ~AudioManager() override;

@@ -47,7 +47,8 @@ public:
     void PauseVideoTextures() override {}
     void NotifyVideoTexturesA() override {}
     void NotifyVideoTexturesB() override {}
-    AudioClip* CreateAudioClipFromStream(WWW* stream, bool streamed, bool compressed, int soundType) override
+    AudioClip* CreateAudioClipFromStream(WWW* stream, bool streamed, bool compressed,
+                                         int soundType) override
     {
         auto* clip = static_cast<AudioClip*>(
             CreateObjectFromClassID(ClassID(AudioClip), 0, kMemBaseObject, kCreateObjectDefault));

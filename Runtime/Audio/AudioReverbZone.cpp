@@ -18,12 +18,14 @@ namespace
 AudioManager* RunningAudio()
 {
     AudioManager* manager = GetAudioManagerPtr();
-    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr ? manager
-                                                                                                     : nullptr;
+    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr
+               ? manager
+               : nullptr;
 }
 }  // namespace
 
-AudioReverbZone::AudioReverbZone(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+AudioReverbZone::AudioReverbZone(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode)
 {
     AudioReverbZone::Reset();
 }

@@ -35,8 +35,9 @@ constexpr int kRigidbodyClassID = 54;
 AudioManager* RunningAudioManager()
 {
     AudioManager* manager = GetAudioManagerPtr();
-    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr ? manager
-                                                                                                     : nullptr;
+    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr
+               ? manager
+               : nullptr;
 }
 
 // One key gives its value; more, the curve at distance / maximum kept within the keys.
@@ -47,7 +48,8 @@ float CurveAtDistance(const AnimationCurve& curve, float distance, float maxDist
         return 0.0f;
     if (count == 1)
         return curve.GetKey(0).value;
-    const float t = std::clamp(distance / maxDistance, curve.GetKey(0).time, curve.GetKey(count - 1).time);
+    const float t =
+        std::clamp(distance / maxDistance, curve.GetKey(0).time, curve.GetKey(count - 1).time);
     return curve.EvaluateUncached(t);
 }
 
@@ -68,7 +70,10 @@ void OnDidAddComponentMessage(Object* receiver, int, MessageData&)
 }  // namespace
 
 // Behaviour starts enabled and not added to the manager.
-AudioBehaviour::AudioBehaviour(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+AudioBehaviour::AudioBehaviour(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode)
+{
+}
 
 sound::DSP* AudioBehaviour::FilterUnitOf(Component& component, bool createScriptUnit)
 {
@@ -245,7 +250,8 @@ void AudioSource::CheckConsistency()
 
     // A 2D clip's source from old data becomes fully 2D with no reverb send.
     AudioClip* clip = GetClip();
-    if (m_UpgradedFromOldVersion && clip != nullptr && m_PanLevelCustomCurve.GetKeyCount() == 1 && !clip->m_Legacy3D)
+    if (m_UpgradedFromOldVersion && clip != nullptr && m_PanLevelCustomCurve.GetKeyCount() == 1 &&
+        !clip->m_Legacy3D)
     {
         SetFirstKeyValue(m_PanLevelCustomCurve, 0.0f);
         SetFirstKeyValue(m_ReverbZoneMixCustomCurve, 0.0f);
@@ -358,49 +364,57 @@ void AudioSource::ForEachChannel(Apply apply)
 void AudioSource::SetConeOutsideAngle(float angle)
 {
     m_ConeOutsideAngle = angle;
-    ForEachChannel([&](SoundChannelInstance& channel, bool)
-                   { channel.set3DConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume); });
+    ForEachChannel(
+        [&](SoundChannelInstance& channel, bool)
+        { channel.set3DConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume); });
 }
 
 void AudioSource::SetConeInsideAngle(float angle)
 {
     m_ConeInsideAngle = angle;
-    ForEachChannel([&](SoundChannelInstance& channel, bool)
-                   { channel.set3DConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume); });
+    ForEachChannel(
+        [&](SoundChannelInstance& channel, bool)
+        { channel.set3DConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume); });
 }
 
 void AudioSource::SetConeOutsideVolume(float volume)
 {
     m_ConeOutsideVolume = std::clamp(volume, 0.0f, 1.0f);
-    ForEachChannel([&](SoundChannelInstance& channel, bool)
-                   { channel.set3DConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume); });
+    ForEachChannel(
+        [&](SoundChannelInstance& channel, bool)
+        { channel.set3DConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume); });
 }
 
 void AudioSource::SetDopplerLevel(float level)
 {
     m_DopplerLevel = std::clamp(level, 0.0f, 5.0f);
-    ForEachChannel([&](SoundChannelInstance& channel, bool) { channel.set3DDopplerLevel(m_DopplerLevel); });
+    ForEachChannel([&](SoundChannelInstance& channel, bool)
+                   { channel.set3DDopplerLevel(m_DopplerLevel); });
 }
 
 void AudioSource::SetPitch(float pitch)
 {
     if (std::isnan(pitch))
     {
-        WarningStringObject("Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!", GetInstanceID());
+        WarningStringObject("Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!",
+                            GetInstanceID());
         return;
     }
     if (std::isinf(pitch))
     {
-        WarningStringObject("Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!",
-                            GetInstanceID());
+        WarningStringObject(
+            "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!",
+            GetInstanceID());
         return;
     }
     if (AudioClip* clip = GetClip())
     {
         if (pitch < 0.0f && clip->m_CompressionFormat != 0 && clip->m_LoadType != 0)
         {
-            WarningStringObject("Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is "
-                                "only supported for AudioClips which are stored in an uncompressed format or will be "
+            WarningStringObject("Attempt to set pitch to a negative value in AudioSource::SetPitch "
+                                "ignored! This is "
+                                "only supported for AudioClips which are stored in an uncompressed "
+                                "format or will be "
                                 "decompressed at load time.",
                                 GetInstanceID());
             return;
@@ -457,7 +471,8 @@ void AudioSource::SetVolume(float volume)
 void AudioSource::SetLoop(bool loop)
 {
     m_Loop = loop;
-    ForEachChannel([&](SoundChannelInstance& channel, bool oneShot) { channel.SetLoop(oneShot ? false : m_Loop); });
+    ForEachChannel([&](SoundChannelInstance& channel, bool oneShot)
+                   { channel.SetLoop(oneShot ? false : m_Loop); });
 }
 
 void AudioSource::SetMute(bool mute)
@@ -514,7 +529,6 @@ void AudioSource::OnAfterLoad(AwakeMode awakeMode)
     }
     Super::OnAfterLoad(awakeMode);
 }
-
 
 // --- Playing ---
 
@@ -576,7 +590,8 @@ void AudioSource::Play(double time)
             m_LastPosition = position;
     }
     // A played unit has no position to rewind.
-    if (SoundChannelInstance* channel = m_Channel.Get(); channel != nullptr && m_PlayingDSP == nullptr)
+    if (SoundChannelInstance* channel = m_Channel.Get();
+        channel != nullptr && m_PlayingDSP == nullptr)
         channel->SetPositionPCM(0);
     manager->ScheduleSource(*this, time);
     m_PauseRequested = false;
@@ -590,24 +605,28 @@ bool AudioSource::PlayFilterAsGenerator()
         return false;
     sound::DSP* unit = units.front();
     void* userData = nullptr;
-    AUDIO_KIT_CHECK(kSource, unit->getUserData(&userData), "m_PlayingDSP->getUserData((void**)&filter)");
+    AUDIO_KIT_CHECK(kSource, unit->getUserData(&userData),
+                    "m_PlayingDSP->getUserData((void**)&filter)");
     auto* filter = static_cast<AudioCustomFilter*>(userData);
     if (filter == nullptr)
     {
-        WarningStringObject(FormatString("Only custom filters can be played. Please add a custom filter or an "
-                                         "audioclip to the audiosource (%s).",
-                                         GetGameObject().GetName())
-                                .c_str(),
-                            GetInstanceID());
+        WarningStringObject(
+            FormatString("Only custom filters can be played. Please add a custom filter or an "
+                         "audioclip to the audiosource (%s).",
+                         GetGameObject().GetName())
+                .c_str(),
+            GetInstanceID());
         return false;
     }
     if (filter->m_Listener != nullptr)
     {
-        WarningStringObject("GameObject has both an AudioSource and an AudioListener attached. While built-in "
-                            "filters like lowpass are instantiated separately, the custom script DSP filter "
-                            "components may only be used by either the AudioSource or AudioListener at a time. In "
-                            "this case it was attached to the AudioListener first, so it remains connected to this.",
-                            GetInstanceID());
+        WarningStringObject(
+            "GameObject has both an AudioSource and an AudioListener attached. While built-in "
+            "filters like lowpass are instantiated separately, the custom script DSP filter "
+            "components may only be used by either the AudioSource or AudioListener at a time. In "
+            "this case it was attached to the AudioListener first, so it remains connected to "
+            "this.",
+            GetInstanceID());
         return false;
     }
     filter->m_PlayingSource = this;
@@ -624,15 +643,21 @@ bool AudioSource::PlayFilterAsGenerator()
     }
     if (result != sound::kOK)
     {
-        ErrorString(FormatString("Sound could not be played. FMOD Error: %s", sound::ErrorText(result)).c_str());
+        ErrorString(
+            FormatString("Sound could not be played. FMOD Error: %s", sound::ErrorText(result))
+                .c_str());
         return false;
     }
-    AUDIO_KIT_CHECK(kSource, channel->setMode(sound::kMode3D | sound::kModeLoopNormal | sound::kModeSoftware),
-                    "fmodChannel->setMode (mode)");
+    AUDIO_KIT_CHECK(
+        kSource, channel->setMode(sound::kMode3D | sound::kModeLoopNormal | sound::kModeSoftware),
+        "fmodChannel->setMode (mode)");
     int rate = 0, format = 0, outputs = 0, inputs = 0, resampler = 0, bits = 0;
-    AUDIO_KIT_CHECK(kSource, system->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler, &bits),
-                    "GetAudioManager().GetFMODSystem()->getSoftwareFormat(&samplerate, NULL, NULL, NULL, NULL, NULL)");
-    AUDIO_KIT_CHECK(kSource, channel->setFrequency(float(rate)), "fmodChannel->setFrequency(samplerate)");
+    AUDIO_KIT_CHECK(kSource,
+                    system->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler, &bits),
+                    "GetAudioManager().GetFMODSystem()->getSoftwareFormat(&samplerate, NULL, NULL, "
+                    "NULL, NULL, NULL)");
+    AUDIO_KIT_CHECK(kSource, channel->setFrequency(float(rate)),
+                    "fmodChannel->setFrequency(samplerate)");
     m_Channel = SoundChannel::Create(SoundHandle(), true);
     m_Channel->SetFMODChannel(channel);
     m_Channel->m_OwningSource = this;
@@ -694,7 +719,8 @@ void AudioSource::Stop(bool stopOneShots)
     {
         AUDIO_KIT_CHECK(kSource, m_PlayingDSP->remove(), "m_PlayingDSP->remove()");
         void* userData = nullptr;
-        AUDIO_KIT_CHECK(kSource, m_PlayingDSP->getUserData(&userData), "m_PlayingDSP->getUserData((void**)&filter)");
+        AUDIO_KIT_CHECK(kSource, m_PlayingDSP->getUserData(&userData),
+                        "m_PlayingDSP->getUserData((void**)&filter)");
         if (auto* filter = static_cast<AudioCustomFilter*>(userData))
             filter->m_PlayingSource = nullptr;
         m_PlayingDSP = nullptr;
@@ -780,7 +806,8 @@ sound::ChannelGroup* AudioSource::GetOutputGroup() const
 {
     // Mixer groups never resolve until mixers exist.
     AudioManager& manager = GetAudioManager();
-    return m_BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume() : manager.GetChannelGroup_FX_UseVolume();
+    return m_BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume()
+                                   : manager.GetChannelGroup_FX_UseVolume();
 }
 
 void AudioSource::CreateGroups()
@@ -788,13 +815,13 @@ void AudioSource::CreateGroups()
     sound::System* system = GetAudioManager().GetFMODSystem();
     if (m_dryGroup == nullptr &&
         AUDIO_KIT_CHECK(kSource, system->createChannelGroup("ASrcDryGroup", &m_dryGroup),
-                        "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcDryGroup\", &m_dryGroup)") !=
-            sound::kOK)
+                        "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcDryGroup\", "
+                        "&m_dryGroup)") != sound::kOK)
         m_dryGroup = nullptr;
     if (m_wetGroup == nullptr &&
         AUDIO_KIT_CHECK(kSource, system->createChannelGroup("ASrcWetGroup", &m_wetGroup),
-                        "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)") !=
-            sound::kOK)
+                        "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcWetGroup\", "
+                        "&m_wetGroup)") != sound::kOK)
         m_wetGroup = nullptr;
     UpdateGroupParents();
 }
@@ -807,19 +834,25 @@ void AudioSource::UpdateGroupParents()
     sound::ChannelGroup* parent = nullptr;
     if (m_BypassEffects)
     {
-        AUDIO_KIT_CHECK(kSource, m_dryGroup->getParentGroup(&parent), "m_dryGroup->getParentGroup(&parentGroup)");
+        AUDIO_KIT_CHECK(kSource, m_dryGroup->getParentGroup(&parent),
+                        "m_dryGroup->getParentGroup(&parentGroup)");
         if (parent != target)
-            AUDIO_KIT_CHECK(kSource, target->addGroup(m_dryGroup), "newParentGroup->addGroup(m_dryGroup)");
+            AUDIO_KIT_CHECK(kSource, target->addGroup(m_dryGroup),
+                            "newParentGroup->addGroup(m_dryGroup)");
     }
     else
     {
-        AUDIO_KIT_CHECK(kSource, m_dryGroup->getParentGroup(&parent), "m_dryGroup->getParentGroup(&parentGroup)");
+        AUDIO_KIT_CHECK(kSource, m_dryGroup->getParentGroup(&parent),
+                        "m_dryGroup->getParentGroup(&parentGroup)");
         if (parent != m_wetGroup)
-            AUDIO_KIT_CHECK(kSource, m_wetGroup->addGroup(m_dryGroup), "m_wetGroup->addGroup(m_dryGroup)");
+            AUDIO_KIT_CHECK(kSource, m_wetGroup->addGroup(m_dryGroup),
+                            "m_wetGroup->addGroup(m_dryGroup)");
         parent = nullptr;
-        AUDIO_KIT_CHECK(kSource, m_wetGroup->getParentGroup(&parent), "m_wetGroup->getParentGroup(&parentGroup)");
+        AUDIO_KIT_CHECK(kSource, m_wetGroup->getParentGroup(&parent),
+                        "m_wetGroup->getParentGroup(&parentGroup)");
         if (parent != target)
-            AUDIO_KIT_CHECK(kSource, target->addGroup(m_wetGroup), "newParentGroup->addGroup(m_wetGroup)");
+            AUDIO_KIT_CHECK(kSource, target->addGroup(m_wetGroup),
+                            "newParentGroup->addGroup(m_wetGroup)");
     }
     ForEachFilter(
         [&](AudioFilter& filter)
@@ -903,7 +936,8 @@ void AudioSource::Update3D()
         m_LastPosition = position;
 }
 
-bool AudioSource::UpdateChannel3D(SoundChannelInstance& channel, const Vector3f& position, const Vector3f& velocity)
+bool AudioSource::UpdateChannel3D(SoundChannelInstance& channel, const Vector3f& position,
+                                  const Vector3f& velocity)
 {
     bool playing = false;
     if (channel.isPlaying(&playing) == sound::kErrInvalidHandle)
@@ -921,7 +955,9 @@ bool AudioSource::UpdateChannel3D(SoundChannelInstance& channel, const Vector3f&
     const float distance = Magnitude(position - listener->m_LastPosition);
     channel.set3DPanLevel(CurveAtDistance(m_PanLevelCustomCurve, distance, m_MaxDistance));
 
-    const float mix = m_BypassReverbZones ? 0.0f : CurveAtDistance(m_ReverbZoneMixCustomCurve, distance, m_MaxDistance);
+    const float mix = m_BypassReverbZones
+                          ? 0.0f
+                          : CurveAtDistance(m_ReverbZoneMixCustomCurve, distance, m_MaxDistance);
     sound::ReverbChannelProperties reverb{};
     channel.getReverbProperties(&reverb);
     reverb.room = RoomLevel(mix);
@@ -935,7 +971,9 @@ bool AudioSource::UpdateChannel3D(SoundChannelInstance& channel, const Vector3f&
         if (lowPass->m_LowpassLevelCustomCurve.GetKeyCount() >= 2)
         {
             lowPass->m_CutoffFrequency =
-                CurveAtDistance(lowPass->m_LowpassLevelCustomCurve, distance, m_MaxDistance) * -21990.0f + 22000.0f;
+                CurveAtDistance(lowPass->m_LowpassLevelCustomCurve, distance, m_MaxDistance) *
+                    -21990.0f +
+                22000.0f;
             lowPass->Update();
         }
     return true;
@@ -961,7 +999,8 @@ float AudioSource::GetRolloffGain(float distance) const
             gain = maximum - minimum <= 0.0f ? 1.0f : (maximum - distance) / (maximum - minimum);
             break;
         case kRolloffCustom:
-            gain = maximum > 0.0f ? m_RolloffCustomCurve.EvaluateUncached(distance / maximum) : 1.0f;
+            gain =
+                maximum > 0.0f ? m_RolloffCustomCurve.EvaluateUncached(distance / maximum) : 1.0f;
             break;
         default:
             break;

@@ -12,9 +12,9 @@
 #include <functional>
 #include <vector>
 
+#include "Platform/Sound/SoundTypes.h"
 #include "Runtime/Audio/AudioList.h"
 #include "Runtime/Audio/AudioMixerGroup.h"
-#include "Platform/Sound/SoundTypes.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -225,7 +225,8 @@ private:
     bool PlayFilterAsGenerator();
     // Steps 1-4 of the 3D placement of one channel; false when the kit no
     // longer knows it.
-    bool UpdateChannel3D(SoundChannelInstance& channel, const Vector3f& position, const Vector3f& velocity);
+    bool UpdateChannel3D(SoundChannelInstance& channel, const Vector3f& position,
+                         const Vector3f& velocity);
     Vector3f GetVelocity(const Vector3f& position) const;
     // The kit group this source's chain hangs under.
     sound::ChannelGroup* GetOutputGroup() const;

@@ -19,7 +19,8 @@ std::atomic<int> s_LiveAdapters{0};
 AudioEffectState* StateOf(sound::DSPState* dspState)
 {
     void* userData = nullptr;
-    if (!dspState || !dspState->instance || dspState->instance->getUserData(&userData) != sound::kOK)
+    if (!dspState || !dspState->instance ||
+        dspState->instance->getUserData(&userData) != sound::kOK)
         return nullptr;
     return static_cast<AudioEffectState*>(userData);
 }
@@ -86,8 +87,8 @@ sound::Result KitReset(sound::DSPState* dspState)
     return Answer(definition.reset ? definition.reset(state) : 0);
 }
 
-sound::Result KitRead(sound::DSPState* dspState, float* in, float* out, unsigned int length, int inChannels,
-                      int outChannels)
+sound::Result KitRead(sound::DSPState* dspState, float* in, float* out, unsigned int length,
+                      int inChannels, int outChannels)
 {
     AudioEffectState* state = StateOf(dspState);
     if (!state)
@@ -95,13 +96,16 @@ sound::Result KitRead(sound::DSPState* dspState, float* in, float* out, unsigned
     CopyFromHost(state);
     // Senders add into a side-chain buffer between two blocks: it is consumed
     // once, and stale data is dropped after a gap.
-    const bool sideChain = state->sideChainBuffer && (state->flags & kAudioEffectStateIsSideChainTarget);
+    const bool sideChain =
+        state->sideChainBuffer && (state->flags & kAudioEffectStateIsSideChainTarget);
     const bool consecutive = state->currentDSPTick - state->previousDSPTick == length;
     const size_t clearCount = size_t(length) * size_t(std::max(inChannels, 0));
     if (sideChain && !consecutive)
         std::fill(state->sideChainBuffer, state->sideChainBuffer + clearCount, 0.0f);
     const AudioEffectDefinition& definition = state->adapter->GetDefinition();
-    int result = definition.process ? definition.process(state, in, out, length, inChannels, outChannels) : 0;
+    int result = definition.process
+                     ? definition.process(state, in, out, length, inChannels, outChannels)
+                     : 0;
     state->previousDSPTick = state->currentDSPTick;
     if (sideChain && consecutive)
         std::fill(state->sideChainBuffer, state->sideChainBuffer + clearCount, 0.0f);
@@ -123,7 +127,8 @@ sound::Result KitSetParameter(sound::DSPState* dspState, int index, float value)
     if (!state)
         return sound::kErrInvalidHandle;
     const AudioEffectDefinition& definition = state->adapter->GetDefinition();
-    return Answer(definition.setFloatParameter ? definition.setFloatParameter(state, index, value) : 0);
+    return Answer(definition.setFloatParameter ? definition.setFloatParameter(state, index, value)
+                                               : 0);
 }
 
 sound::Result KitGetParameter(sound::DSPState* dspState, int index, float* value, char* valueText)
@@ -132,7 +137,9 @@ sound::Result KitGetParameter(sound::DSPState* dspState, int index, float* value
     if (!state)
         return sound::kErrInvalidHandle;
     const AudioEffectDefinition& definition = state->adapter->GetDefinition();
-    return Answer(definition.getFloatParameter ? definition.getFloatParameter(state, index, value, valueText) : 0);
+    return Answer(definition.getFloatParameter
+                      ? definition.getFloatParameter(state, index, value, valueText)
+                      : 0);
 }
 }  // namespace
 
@@ -190,8 +197,10 @@ int EffectPluginAdapter::GetLiveCount()
     return s_LiveAdapters.load();
 }
 
-EffectPluginHandle::EffectPluginHandle(const AudioEffectDefinition& definition, bool withInstanceList)
-    : m_Adapter(TAVIX_NEW(EffectPluginAdapter, kMemAudio)(definition)), m_HasInstanceList(withInstanceList)
+EffectPluginHandle::EffectPluginHandle(const AudioEffectDefinition& definition,
+                                       bool withInstanceList)
+    : m_Adapter(TAVIX_NEW(EffectPluginAdapter, kMemAudio)(definition)),
+      m_HasInstanceList(withInstanceList)
 {
     m_InstanceList.previousInstance = m_InstanceList.nextInstance = &m_InstanceList;
 }
@@ -209,7 +218,8 @@ EffectPluginHandle::~EffectPluginHandle()
     m_Adapter->Release();
 }
 
-sound::DSP* EffectPluginHandle::CreateInstance(sound::System* system, void* effectData, float* sideChainBuffer)
+sound::DSP* EffectPluginHandle::CreateInstance(sound::System* system, void* effectData,
+                                               float* sideChainBuffer)
 {
     sound::DSP* unit = nullptr;
     if (m_BuiltInType != 0)
@@ -274,10 +284,13 @@ EffectPluginList GetRegisteredEffectPlugins(bool audioDisabled)
             const AudioEffectDefinition* definition = definitions[i];
             if (!definition)
                 continue;
-            auto same = std::find_if(registry.begin(), registry.end(), [definition](EffectPluginHandle* handle) {
-                return std::strncmp(handle->GetAdapter()->GetDefinition().name, definition->name,
-                                    sizeof(definition->name)) == 0;
-            });
+            auto same = std::find_if(
+                registry.begin(), registry.end(),
+                [definition](EffectPluginHandle* handle)
+                {
+                    return std::strncmp(handle->GetAdapter()->GetDefinition().name,
+                                        definition->name, sizeof(definition->name)) == 0;
+                });
             if (same != registry.end())
                 (*same)->seen = true;
             else

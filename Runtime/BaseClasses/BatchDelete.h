@@ -13,7 +13,10 @@
 
 class Object;
 
-enum { kMaxDeleteBatchSize = 256 };
+enum
+{
+    kMaxDeleteBatchSize = 256
+};
 
 struct DeleteBatch
 {

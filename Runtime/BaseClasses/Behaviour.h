@@ -37,7 +37,10 @@ public:
 
     bool GetEnabled() const { return m_Enabled != 0; }
     // The flag as another thread reads it (the audio mixer).
-    bool GetEnabledFromAnyThread() const { return __atomic_load_n(&m_Enabled, __ATOMIC_RELAXED) != 0; }
+    bool GetEnabledFromAnyThread() const
+    {
+        return __atomic_load_n(&m_Enabled, __ATOMIC_RELAXED) != 0;
+    }
     bool IsAddedToManager() const { return m_IsAddedToManager != 0; }
 
 protected:

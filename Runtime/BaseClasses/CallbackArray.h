@@ -4,7 +4,10 @@
 // compacted); running calls the slots in order, skipping empty ones. A callback
 // may add or remove entries of the list it runs in; that affects the rest of the run.
 
-enum { kCallbackArraySize = 24 };
+enum
+{
+    kCallbackArraySize = 24
+};
 
 // Reports that a full list refused a function.
 void ReportCallbackArrayFull();

@@ -13,4 +13,7 @@ enum ClassIDType : int
 #define ClassID(name) CLASS_##name
 
 // Class IDs run from 0 to 302: the registry's tables have room for exactly these.
-enum { kClassIDCount = 303 };
+enum
+{
+    kClassIDCount = 303
+};

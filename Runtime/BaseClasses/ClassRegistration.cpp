@@ -7,10 +7,20 @@ constinit ClassRegistrationNode* s_FirstNode = nullptr;
 
 // The order in which the module class lists are registered.
 constexpr ModuleID kModuleClassOrder[] = {
-    kModuleUI,          kModuleEmpty,          kModuleAnimation,      kModuleParticleSystem,
-    kModuleLegacyParticles, kModuleTerrain,    kModuleNavigation,     kModuleTerrainPhysics,
-    kModulePhysics,     kModulePhysics2D,      kModuleAudio,          kModuleTextRendering,
-    kModuleOcclusion,   kModuleVR,
+    kModuleUI,
+    kModuleEmpty,
+    kModuleAnimation,
+    kModuleParticleSystem,
+    kModuleLegacyParticles,
+    kModuleTerrain,
+    kModuleNavigation,
+    kModuleTerrainPhysics,
+    kModulePhysics,
+    kModulePhysics2D,
+    kModuleAudio,
+    kModuleTextRendering,
+    kModuleOcclusion,
+    kModuleVR,
 };
 
 void RegisterClassList(ModuleID list)
@@ -27,8 +37,9 @@ void RegisterClassList(ModuleID list)
 ClassRegistrationNode::ClassRegistrationNode(int classID_, ModuleID registeredBy_,
                                              ClassRegisterInfoFunc registerInfo, ClassCallback init,
                                              ClassCallback postInit, ClassCallback cleanup)
-    : classID(classID_), registeredBy(registeredBy_),
-      functions{registerInfo, init, postInit, cleanup}, next(s_FirstNode)
+    : classID(classID_),
+      registeredBy(registeredBy_), functions{registerInfo, init, postInit, cleanup},
+      next(s_FirstNode)
 {
     s_FirstNode = this;
 }

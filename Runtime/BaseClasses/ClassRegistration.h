@@ -100,10 +100,13 @@ constexpr bool MatchesTable()
 }
 }  // namespace ClassRegistrationDetail
 
-#define TAVIX_IMPLEMENT_CLASS(name)                                                              \
-    static_assert(ClassRegistrationDetail::MatchesTable<name>());                                \
-    void name::RegisterClassInfo() { ClassRegistrationDetail::RegisterClassInfoFromTable<name>(); } \
-    static ClassRegistrationNode s_ClassRegistrationNode_##name(                                 \
-        name::kClassID, ClassRegistrationDetail::RowOf<name>().registeredBy,                    \
-        &name::RegisterClassInfo, ClassRegistrationDetail::InitOf<name>(),                      \
+#define TAVIX_IMPLEMENT_CLASS(name)                                                                \
+    static_assert(ClassRegistrationDetail::MatchesTable<name>());                                  \
+    void name::RegisterClassInfo()                                                                 \
+    {                                                                                              \
+        ClassRegistrationDetail::RegisterClassInfoFromTable<name>();                               \
+    }                                                                                              \
+    static ClassRegistrationNode s_ClassRegistrationNode_##name(                                   \
+        name::kClassID, ClassRegistrationDetail::RowOf<name>().registeredBy,                       \
+        &name::RegisterClassInfo, ClassRegistrationDetail::InitOf<name>(),                         \
         ClassRegistrationDetail::PostInitOf<name>(), ClassRegistrationDetail::CleanupOf<name>())

@@ -23,11 +23,16 @@ struct ClassRegistryMaps
 {
     // Node-based: ClassInfo records never move, so base pointers and the name
     // keys (the records' own names) stay valid.
-    std::map<int, ClassInfo, std::less<int>, stl_allocator<std::pair<const int, ClassInfo>, kMemBaseObject>> classes;
-    std::map<const char*, int, CStringLess, stl_allocator<std::pair<const char* const, int>, kMemBaseObject>> names;
+    std::map<int, ClassInfo, std::less<int>,
+             stl_allocator<std::pair<const int, ClassInfo>, kMemBaseObject>>
+        classes;
+    std::map<const char*, int, CStringLess,
+             stl_allocator<std::pair<const char* const, int>, kMemBaseObject>>
+        names;
 };
 
-using RegistrationTable = std::vector<ClassRegistrationEntry, stl_allocator<ClassRegistrationEntry, kMemBaseObject>>;
+using RegistrationTable =
+    std::vector<ClassRegistrationEntry, stl_allocator<ClassRegistrationEntry, kMemBaseObject>>;
 
 ClassRegistryMaps* s_Maps = nullptr;
 RegistrationTable* s_RegistrationTable = nullptr;
@@ -131,7 +136,8 @@ void InitializeAllClasses()
     }
 
     // A class derives from every record on its chain of bases, itself included.
-    std::memset(ClassRegistryDetail::g_DerivationBits, 0, sizeof(ClassRegistryDetail::g_DerivationBits));
+    std::memset(ClassRegistryDetail::g_DerivationBits, 0,
+                sizeof(ClassRegistryDetail::g_DerivationBits));
     for (auto& [classID, info] : s_Maps->classes)
     {
         if (classID < 0 || classID >= kClassIDCount)
@@ -187,7 +193,8 @@ int Object::GetSuperClassID(int classID)
     return info != nullptr && info->base != nullptr ? info->base->classID : 0;
 }
 
-void Object::FindAllDerivedClasses(int classID, dynamic_array<int, alignof(int)>& output, bool onlyNonAbstract)
+void Object::FindAllDerivedClasses(int classID, dynamic_array<int, alignof(int)>& output,
+                                   bool onlyNonAbstract)
 {
     for (const auto& [id, info] : s_Maps->classes)
     {

@@ -17,7 +17,7 @@ using ClassCallback = void (*)();
 
 struct ClassInfo
 {
-    ClassInfo* base;  // null only for Object
+    ClassInfo* base;        // null only for Object
     ObjectFactory factory;  // null for most abstract classes
     int classID;
     EngineString name;

@@ -23,7 +23,7 @@ struct ClassTableRow
 };
 
 inline constexpr ClassTableRow kClassTable[] = {
-#define CLASS_ROW(id, name, base, abstract, registeredBy, callbacks) \
+#define CLASS_ROW(id, name, base, abstract, registeredBy, callbacks)                               \
     {id, #name, CLASS_##base, abstract, kModule##registeredBy, callbacks},
 #include "Runtime/BaseClasses/ClassIDTable.def"
 #undef CLASS_ROW
@@ -73,7 +73,8 @@ constexpr bool BasesAreWellFormed()
             continue;
         }
         int steps = 0;
-        for (int base = row.baseClassID; base != -1; base = kClassTable[FindClassTableIndex(base)].baseClassID)
+        for (int base = row.baseClassID; base != -1;
+             base = kClassTable[FindClassTableIndex(base)].baseClassID)
             if (FindClassTableIndex(base) < 0 || ++steps > kClassTableSize)
                 return false;
     }

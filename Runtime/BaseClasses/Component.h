@@ -53,7 +53,6 @@ public:
     // For code that builds a game object's list itself (cloning); nothing else.
     void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }
 
-
     // GameObject::SendMessage on the game object; nothing while detached.
     void SendMessage(const MessageIdentifier& message, MessageData& data);
 

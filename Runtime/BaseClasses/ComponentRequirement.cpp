@@ -30,7 +30,8 @@ void DestroyDependencyData(void*)
     s_Data = nullptr;
 }
 
-InitCleanupRegistration s_DependencyDataRegistration(&CreateDependencyData, &DestroyDependencyData, 0);
+InitCleanupRegistration s_DependencyDataRegistration(&CreateDependencyData, &DestroyDependencyData,
+                                                     0);
 
 // Enters every rule "class of `classes` (and each registered class deriving from
 // it) -> each class of `targets`" into the table.
@@ -88,7 +89,8 @@ void BuildDependencyData(ComponentDependencyData& data)
              {ClassID(Rigidbody), ClassID(Collider), ClassID(Joint), ClassID(ConstantForce)});
     AddRules(con, {ClassID(PhysicsUpdateBehaviour2D)},
              {ClassID(Rigidbody), ClassID(Collider), ClassID(Joint)});
-    AddRules(con, {ClassID(Effector2D)}, {ClassID(Rigidbody), ClassID(Collider), ClassID(Effector2D)});
+    AddRules(con, {ClassID(Effector2D)},
+             {ClassID(Rigidbody), ClassID(Collider), ClassID(Effector2D)});
 
     for (int i = 0; i < kClassIDCount; ++i)
     {
@@ -101,14 +103,14 @@ void BuildDependencyData(ComponentDependencyData& data)
     }
 
     for (int classID :
-         {ClassID(SpringJoint2D), ClassID(DistanceJoint2D), ClassID(HingeJoint2D),
-          ClassID(SliderJoint2D), ClassID(WheelJoint2D), ClassID(ConstantForce2D),
-          ClassID(HingeJoint), ClassID(FixedJoint), ClassID(CharacterJoint),
-          ClassID(ConfigurableJoint), ClassID(SpringJoint), ClassID(AudioSource),
-          ClassID(OffMeshLink), ClassID(Skybox), ClassID(MonoBehaviour), ClassID(NetworkView),
-          ClassID(BoxCollider), ClassID(SphereCollider), ClassID(CapsuleCollider),
-          ClassID(MeshCollider), ClassID(CircleCollider2D), ClassID(BoxCollider2D),
-          ClassID(EdgeCollider2D), ClassID(PolygonCollider2D)})
+         {ClassID(SpringJoint2D),     ClassID(DistanceJoint2D), ClassID(HingeJoint2D),
+          ClassID(SliderJoint2D),     ClassID(WheelJoint2D),    ClassID(ConstantForce2D),
+          ClassID(HingeJoint),        ClassID(FixedJoint),      ClassID(CharacterJoint),
+          ClassID(ConfigurableJoint), ClassID(SpringJoint),     ClassID(AudioSource),
+          ClassID(OffMeshLink),       ClassID(Skybox),          ClassID(MonoBehaviour),
+          ClassID(NetworkView),       ClassID(BoxCollider),     ClassID(SphereCollider),
+          ClassID(CapsuleCollider),   ClassID(MeshCollider),    ClassID(CircleCollider2D),
+          ClassID(BoxCollider2D),     ClassID(EdgeCollider2D),  ClassID(PolygonCollider2D)})
         data.allowsMultiple[classID] = true;
     data.built = true;
 }

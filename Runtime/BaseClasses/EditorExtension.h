@@ -7,7 +7,10 @@ class EditorExtension : public Object
 {
     TAVIX_DECLARE_OBJECT_CLASS(EditorExtension, Object)
 public:
-    explicit EditorExtension(MemLabelIdentifier label, ObjectCreationMode mode) : Object(label, mode) {}
+    explicit EditorExtension(MemLabelIdentifier label, ObjectCreationMode mode)
+        : Object(label, mode)
+    {
+    }
 
 protected:
     ~EditorExtension() override = default;

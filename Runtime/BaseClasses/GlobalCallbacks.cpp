@@ -18,5 +18,6 @@ GlobalCallbacks& GetGlobalCallbacks()
 
 void ReportCallbackArrayFull()
 {
-    ErrorString("Callback list is full: at most 24 callbacks can be registered. The callback was not added.");
+    ErrorString("Callback list is full: at most 24 callbacks can be registered. The callback was "
+                "not added.");
 }

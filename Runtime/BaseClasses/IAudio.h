@@ -30,7 +30,8 @@ public:
     virtual void NotifyVideoTexturesB() = 0;
     // A new clip fed by the download (sound type 0: from the URL's extension);
     // null when it cannot be set up.
-    virtual AudioClip* CreateAudioClipFromStream(WWW* stream, bool streamed, bool compressed, int soundType) = 0;
+    virtual AudioClip* CreateAudioClipFromStream(WWW* stream, bool streamed, bool compressed,
+                                                 int soundType) = 0;
     // Whether clips can be made from files with the extension (any letter case).
     virtual bool IsSupportedAudioType(const char* extension) = 0;
     // Script filters of script components that handle OnAudioFilterRead.

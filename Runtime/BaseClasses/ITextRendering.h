@@ -24,10 +24,11 @@ public:
     virtual ~ITextRendering() = default;
 
     // The cached or new layout of a text; null without a font.
-    virtual TextRenderingPrivate::TextMeshGenerator* GetTextMeshGenerator(
-        const UTF16String& text, TextRenderingPrivate::Font* font, int anchor, int alignment,
-        bool richText, bool pixelCorrect, ColorRGBA32 color, int fontSize, float wrapWidth,
-        float tabSize, float lineSpacing, int fontStyle) = 0;
+    virtual TextRenderingPrivate::TextMeshGenerator*
+    GetTextMeshGenerator(const UTF16String& text, TextRenderingPrivate::Font* font, int anchor,
+                         int alignment, bool richText, bool pixelCorrect, ColorRGBA32 color,
+                         int fontSize, float wrapWidth, float tabSize, float lineSpacing,
+                         int fontStyle) = 0;
     virtual Vector2f GetCursorPosition(TextRenderingPrivate::TextMeshGenerator& layout,
                                        const Rectf& rect, int index) = 0;
     virtual int GetCursorIndexAtPosition(TextRenderingPrivate::TextMeshGenerator& layout,

@@ -44,8 +44,10 @@ MessageIdentifierMap CollectMessageIdentifiers(MessageIdentifierList records, bo
         if (inserted)
             continue;
         const MessageIdentifier& first = it->second;
-        EngineString conflict = EngineString("There are conflicting definitions of the message: ") + record.name +
-                                ". The parameter of one message has to be the same across all definitions of that message.";
+        EngineString conflict = EngineString("There are conflicting definitions of the message: ") +
+                                record.name +
+                                ". The parameter of one message has to be the same across all "
+                                "definitions of that message.";
         if (first.parameterKind != record.parameterKind)
             ReportConflict(conflict.c_str());
         bool firstHasType = first.parameterTypeName != nullptr;
@@ -54,7 +56,9 @@ MessageIdentifierMap CollectMessageIdentifiers(MessageIdentifierList records, bo
             (firstHasType && std::strcmp(first.parameterTypeName, record.parameterTypeName) != 0))
             ReportConflict(conflict.c_str());
         if (first.options != record.options)
-            ReportConflict((EngineString("There are conflicting options of the message: ") + record.name).c_str());
+            ReportConflict(
+                (EngineString("There are conflicting options of the message: ") + record.name)
+                    .c_str());
     }
     return map;
 }
@@ -124,7 +128,8 @@ void MessageHandler::ResolveCallbacks(ClassMessageHandlersList& registered)
                 if (own.handlers[id] == nullptr && inherited.handlers[id] != nullptr)
                 {
                     own.handlers[id] = inherited.handlers[id];
-                    own.declaredKinds[id] = id < inherited.declaredKinds.size() ? inherited.declaredKinds[id] : 0;
+                    own.declaredKinds[id] =
+                        id < inherited.declaredKinds.size() ? inherited.declaredKinds[id] : 0;
                 }
             }
             if (own.defaultHandler == nullptr)
@@ -153,7 +158,8 @@ void MessageHandler::ResolveCallbacks(ClassMessageHandlersList& registered)
                 {
                     char text[4096];
                     std::snprintf(text, sizeof(text),
-                                  "The message: %s in the class with classID: %d uses a parameter type that is "
+                                  "The message: %s in the class with classID: %d uses a parameter "
+                                  "type that is "
                                   "different from the message's parameter type: %d != %d.",
                                   message.name, classID, declared, message.parameterKind);
                     LogMessage(text, 0, "", __LINE__, kModeError, 0, 0, 0);
@@ -169,12 +175,14 @@ void MessageHandler::ResolveCallbacks(ClassMessageHandlersList& registered)
     registered.clear();
 }
 
-bool MessageHandler::HasHandler(const ClassMessageHandlers& handlers, const MessageIdentifier& message)
+bool MessageHandler::HasHandler(const ClassMessageHandlers& handlers,
+                                const MessageIdentifier& message)
 {
     size_t id = static_cast<size_t>(message.messageID);
     if (message.messageID >= 0 && id < handlers.handlers.size() && handlers.handlers[id] != nullptr)
         return true;
-    return handlers.defaultHandler != nullptr && (message.options & MessageIdentifier::kSendToScripts) != 0;
+    return handlers.defaultHandler != nullptr &&
+           (message.options & MessageIdentifier::kSendToScripts) != 0;
 }
 
 bool MessageHandler::CanHandleNow(const ClassMessageHandlers& handlers, Object* receiver,
@@ -183,7 +191,8 @@ bool MessageHandler::CanHandleNow(const ClassMessageHandlers& handlers, Object* 
     size_t id = static_cast<size_t>(message.messageID);
     if (message.messageID >= 0 && id < handlers.handlers.size() && handlers.handlers[id] != nullptr)
         return true;
-    if (handlers.defaultHandler != nullptr && (message.options & MessageIdentifier::kSendToScripts) != 0)
+    if (handlers.defaultHandler != nullptr &&
+        (message.options & MessageIdentifier::kSendToScripts) != 0)
         return handlers.canHandle == nullptr || handlers.canHandle(receiver, message.messageID);
     return false;
 }
@@ -224,7 +233,8 @@ void RegisterMessageHandler(int classID, const MessageIdentifier& message, Messa
     MessageHandler::SetHandler(Registered(), classID, message.messageID, handler, declaredKind);
 }
 
-void RegisterAllMessagesHandler(int classID, MessageCallback handler, CanHandleMessageCallback canHandle)
+void RegisterAllMessagesHandler(int classID, MessageCallback handler,
+                                CanHandleMessageCallback canHandle)
 {
     MessageHandler::SetDefaultHandler(Registered(), classID, handler, canHandle);
 }
@@ -238,5 +248,6 @@ void SendMessageToObject(Object& object, const MessageIdentifier& message, Messa
 {
     const MessageHandler& handler = *s_MessageHandler;
     if (handler.HasMessageSupport(object.GetClassID(), message.messageID))
-        MessageHandler::Dispatch(handler.GetClassHandlers(object.GetClassID()), &object, message.messageID, data);
+        MessageHandler::Dispatch(handler.GetClassHandlers(object.GetClassID()), &object,
+                                 message.messageID, data);
 }

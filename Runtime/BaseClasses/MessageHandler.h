@@ -19,13 +19,16 @@ using CanHandleMessageCallback = bool (*)(Object* receiver, int messageID);
 
 struct ClassMessageHandlers
 {
-    std::vector<MessageCallback, stl_allocator<MessageCallback, kMemBaseObject>> handlers;  // by message ID
-    std::vector<int, stl_allocator<int, kMemBaseObject>> declaredKinds;  // by message ID; 0: none declared
+    std::vector<MessageCallback, stl_allocator<MessageCallback, kMemBaseObject>>
+        handlers;  // by message ID
+    std::vector<int, stl_allocator<int, kMemBaseObject>>
+        declaredKinds;                         // by message ID; 0: none declared
     MessageCallback defaultHandler = nullptr;  // for every message without an own handler
     CanHandleMessageCallback canHandle = nullptr;
 };
 
-using ClassMessageHandlersList = std::vector<ClassMessageHandlers, stl_allocator<ClassMessageHandlers, kMemBaseObject>>;
+using ClassMessageHandlersList =
+    std::vector<ClassMessageHandlers, stl_allocator<ClassMessageHandlers, kMemBaseObject>>;
 
 // Byte-wise order of message names.
 struct MessageNameLess
@@ -71,11 +74,16 @@ public:
     int GetClassCount() const { return m_ClassCount; }
     const char* GetMessageName(int messageID) const { return m_Records[messageID].name; }
     int GetMessageParameterKind(int messageID) const { return m_Records[messageID].parameterKind; }
-    const MessageIdentifier& GetMessageIdentifier(int messageID) const { return m_Records[messageID]; }
+    const MessageIdentifier& GetMessageIdentifier(int messageID) const
+    {
+        return m_Records[messageID];
+    }
 
 private:
     std::vector<MessageIdentifier, stl_allocator<MessageIdentifier, kMemBaseObject>> m_Records;
-    std::map<const char*, int, MessageNameLess, stl_allocator<std::pair<const char* const, int>, kMemBaseObject>> m_NameToID;
+    std::map<const char*, int, MessageNameLess,
+             stl_allocator<std::pair<const char* const, int>, kMemBaseObject>>
+        m_NameToID;
     int m_MessageCount = 0;
     int m_ClassCount = 0;
     ClassMessageHandlersList m_Classes;
@@ -85,8 +93,9 @@ private:
 // The records of one option value (kNotNumbered set or clear), by name in
 // byte-wise order; the first record of a name wins, and a later one that
 // disagrees with it is reported.
-using MessageIdentifierMap = std::map<const char*, MessageIdentifier, MessageNameLess,
-                                      stl_allocator<std::pair<const char* const, MessageIdentifier>, kMemBaseObject>>;
+using MessageIdentifierMap =
+    std::map<const char*, MessageIdentifier, MessageNameLess,
+             stl_allocator<std::pair<const char* const, MessageIdentifier>, kMemBaseObject>>;
 MessageIdentifierMap CollectMessageIdentifiers(MessageIdentifierList records, bool notNumbered);
 
 // The process-wide registry: created and numbered during engine initialisation,
@@ -99,7 +108,8 @@ void CleanupMessageHandler();
 // kind it expects (0: none declared), or a default handler for all messages.
 void RegisterMessageHandler(int classID, const MessageIdentifier& message, MessageCallback handler,
                             int declaredKind);
-void RegisterAllMessagesHandler(int classID, MessageCallback handler, CanHandleMessageCallback canHandle);
+void RegisterAllMessagesHandler(int classID, MessageCallback handler,
+                                CanHandleMessageCallback canHandle);
 void ResolveMessageHandlers();
 
 // Dispatches to the object when its class handles the message.

@@ -8,13 +8,15 @@
 
 using enum MessageIdentifier::Options;
 
-#define MESSAGE(name, kind, options, typeName) constinit MessageIdentifier k##name(#name, kind, options, typeName);
+#define MESSAGE(name, kind, options, typeName)                                                     \
+    constinit MessageIdentifier k##name(#name, kind, options, typeName);
 #include "Runtime/BaseClasses/MessageIdentifiers.def"
 #undef MESSAGE
 
 namespace
 {
-using RecordList = std::vector<MessageIdentifier*, stl_allocator<MessageIdentifier*, kMemBaseObject>>;
+using RecordList =
+    std::vector<MessageIdentifier*, stl_allocator<MessageIdentifier*, kMemBaseObject>>;
 RecordList* s_Records = nullptr;
 
 RecordList& Records()
@@ -37,7 +39,8 @@ void FreeMessageList(void*)
     s_Records = nullptr;
 }
 
-InitCleanupRegistration s_BuiltinMessagesRegistration(&RegisterBuiltinMessages, &FreeMessageList, 0);
+InitCleanupRegistration s_BuiltinMessagesRegistration(&RegisterBuiltinMessages, &FreeMessageList,
+                                                      0);
 }  // namespace
 
 MessageIdentifierList GetMessageIdentifierList()

@@ -19,7 +19,7 @@ enum MessageParameterKind : int
     kMessageParameterBool = 100001,
     kMessageParameterFloat = 100002,
     kMessageParameterManagedObject = 100003,  // passed to scripts as is
-    kMessageParameterCollision = 100004,  // converted for scripts by the 3D physics module
+    kMessageParameterCollision = 100004,      // converted for scripts by the 3D physics module
     kMessageParameterVelocityChange = 100005,
     kMessageParameterAnimatorMoveBuiltin = 100006,
     kMessageParameterCollision2D = 100007,  // converted for scripts by the 2D physics module
@@ -31,8 +31,8 @@ struct MessageIdentifier
 {
     enum Options
     {
-        kSendToScripts = 1,  // script components may receive it
-        kNotNumbered = 2,  // kept out of numbering
+        kSendToScripts = 1,       // script components may receive it
+        kNotNumbered = 2,         // kept out of numbering
         kDontSendToDisabled = 4,  // not delivered to a disabled script component
     };
 
@@ -43,10 +43,10 @@ struct MessageIdentifier
     {
     }
 
-    const char* name;  // also the script method's name
+    const char* name;               // also the script method's name
     const char* parameterTypeName;  // engine type of an int argument, for scripts; or null
-    int messageID;  // -1 until numbered
-    int parameterKind;  // MessageParameterKind or a class ID
+    int messageID;                  // -1 until numbered
+    int parameterKind;              // MessageParameterKind or a class ID
     int options;
 };
 

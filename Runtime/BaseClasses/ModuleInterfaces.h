@@ -21,8 +21,8 @@ class IUmbra;
 class IParticleSystem;
 class IVRDevice;
 
-#define MODULE_INTERFACE(type, name) \
-    type* Get##name();               \
+#define MODULE_INTERFACE(type, name)                                                               \
+    type* Get##name();                                                                             \
     void Set##name(type* implementation);
 #include "Runtime/BaseClasses/ModuleInterfaces.def"
 #undef MODULE_INTERFACE

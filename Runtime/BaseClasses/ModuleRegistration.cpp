@@ -4,21 +4,35 @@
 
 namespace
 {
-StaticObjectHolder<ModuleLifecycleCallbacks> s_ModuleLifecycleCallbacks(
-    "ModuleLifecycleCallbacks", "", kMemManager, kStaticCreateOnFirstAccess);
+StaticObjectHolder<ModuleLifecycleCallbacks> s_ModuleLifecycleCallbacks("ModuleLifecycleCallbacks",
+                                                                        "", kMemManager,
+                                                                        kStaticCreateOnFirstAccess);
 
 constinit ModuleRegistration* s_FirstModule = nullptr;
 
 // The order in which modules enter the lifecycle lists.
 constexpr ModuleID kModuleLifecycleOrder[] = {
-    kModuleUI,          kModuleEmpty,     kModuleNavigation,      kModuleAnimation,
-    kModuleAudio,       kModuleParticleSystem, kModuleLegacyParticles, kModulePhysics,
-    kModulePhysics2D,   kModuleTerrain,   kModuleTerrainPhysics,  kModuleTextRendering,
-    kModuleUI,          kModuleOcclusion, kModuleVR,
+    kModuleUI,
+    kModuleEmpty,
+    kModuleNavigation,
+    kModuleAnimation,
+    kModuleAudio,
+    kModuleParticleSystem,
+    kModuleLegacyParticles,
+    kModulePhysics,
+    kModulePhysics2D,
+    kModuleTerrain,
+    kModuleTerrainPhysics,
+    kModuleTextRendering,
+    kModuleUI,
+    kModuleOcclusion,
+    kModuleVR,
 };
 
 // The empty module: it has no classes and its functions do nothing.
-void DoNothing() {}
+void DoNothing()
+{
+}
 ModuleRegistration s_EmptyModule(kModuleEmpty, &DoNothing, &DoNothing);
 }  // namespace
 

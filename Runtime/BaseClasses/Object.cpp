@@ -20,7 +20,10 @@ namespace
 using InstanceIDMap = DenseHashMap<int32_t, Object*, DenseHashInt32>;
 
 // Room for 65536 objects before the first growth.
-enum { kInitialObjectMapBuckets = 131072 };
+enum
+{
+    kInitialObjectMapBuckets = 131072
+};
 
 InstanceIDMap* s_IDToPointer = nullptr;
 Mutex s_ObjectMapLock;
@@ -31,7 +34,8 @@ ScriptingHooks s_Scripting = {};
 
 void CreateObjectMap(void*)
 {
-    s_IDToPointer = TAVIX_NEW(InstanceIDMap, kMemBaseObject)(kInitialObjectMapBuckets, kMemBaseObject);
+    s_IDToPointer =
+        TAVIX_NEW(InstanceIDMap, kMemBaseObject)(kInitialObjectMapBuckets, kMemBaseObject);
     s_IDToPointer->SetEmptyKey(-1);
     s_IDToPointer->SetDeletedKey(-2);
 }
@@ -47,9 +51,13 @@ InitCleanupRegistration s_ObjectMapRegistration(&CreateObjectMap, &DestroyObject
 // The pool of event-list nodes.
 struct EventNodePool : MemoryPool
 {
-    EventNodePool() : MemoryPool(true, "EventManager", sizeof(ObjectEventNode), 4096, kMemPoolAlloc, 16) {}
+    EventNodePool()
+        : MemoryPool(true, "EventManager", sizeof(ObjectEventNode), 4096, kMemPoolAlloc, 16)
+    {
+    }
 };
-StaticObjectHolder<EventNodePool> s_EventNodePool("EventManager", "", kMemManager, kStaticCreateInInitializePass);
+StaticObjectHolder<EventNodePool> s_EventNodePool("EventManager", "", kMemManager,
+                                                  kStaticCreateInInitializePass);
 
 int TakeNextRuntimeInstanceID()
 {
@@ -78,7 +86,8 @@ void Object::SetCachedScriptingObject(ScriptingObject* wrapper)
         // A wrapper cached before is released, or its handle would keep it forever.
         if (m_CachedScriptingObject != nullptr && s_Scripting.gcHandleFree != nullptr)
             s_Scripting.gcHandleFree(m_ScriptingObjectHandle);
-        m_ScriptingObjectHandle = s_Scripting.gcHandleNewPinned != nullptr ? s_Scripting.gcHandleNewPinned(wrapper) : 0;
+        m_ScriptingObjectHandle =
+            s_Scripting.gcHandleNewPinned != nullptr ? s_Scripting.gcHandleNewPinned(wrapper) : 0;
         __atomic_store_n(&m_CachedScriptingObject, wrapper, __ATOMIC_RELEASE);
         return;
     }
@@ -261,8 +270,8 @@ namespace
 // Appends value(id, object) for every live object whose class derives from
 // classID; sorts the appended part by instance ID when asked.
 template <typename T, typename Value, typename InstanceIDOf>
-int CollectDerivedObjects(int classID, dynamic_array<T, alignof(T)>* output, bool sorted, Value value,
-                          InstanceIDOf instanceIDOf)
+int CollectDerivedObjects(int classID, dynamic_array<T, alignof(T)>* output, bool sorted,
+                          Value value, InstanceIDOf instanceIDOf)
 {
     int count = 0;
     for (const auto& [instanceID, object] : *s_IDToPointer)
@@ -280,13 +289,15 @@ int CollectDerivedObjects(int classID, dynamic_array<T, alignof(T)>* output, boo
 }
 }  // namespace
 
-int Object::FindAllDerivedObjectIDs(int classID, dynamic_array<int, alignof(int)>* output, bool sorted)
+int Object::FindAllDerivedObjectIDs(int classID, dynamic_array<int, alignof(int)>* output,
+                                    bool sorted)
 {
     return CollectDerivedObjects(
         classID, output, sorted, [](int id, Object*) { return id; }, [](int id) { return id; });
 }
 
-int Object::FindAllDerivedObjects(int classID, dynamic_array<Object*, alignof(Object*)>* output, bool sorted)
+int Object::FindAllDerivedObjects(int classID, dynamic_array<Object*, alignof(Object*)>* output,
+                                  bool sorted)
 {
     return CollectDerivedObjects(
         classID, output, sorted, [](int, Object* object) { return object; },

@@ -54,12 +54,15 @@ public:                                                                         
 // The members every class adds to its declaration: its base, its class ID
 // (from ClassIDTable.def) and the registration entry points. The class's .cpp
 // then says TAVIX_IMPLEMENT_CLASS(Name) (ClassRegistration.h).
-#define TAVIX_DECLARE_OBJECT_CLASS(name, parent)      \
-public:                                               \
-    using Super = parent;                             \
-    static constexpr int kClassID = ClassID(name);    \
-    static void RegisterClassInfo();                  \
-    int GetClassIDVirtual() const override { return kClassID; }
+#define TAVIX_DECLARE_OBJECT_CLASS(name, parent)                                                   \
+public:                                                                                            \
+    using Super = parent;                                                                          \
+    static constexpr int kClassID = ClassID(name);                                                 \
+    static void RegisterClassInfo();                                                               \
+    int GetClassIDVirtual() const override                                                         \
+    {                                                                                              \
+        return kClassID;                                                                           \
+    }
 
 class Object
 {
@@ -172,7 +175,8 @@ public:
 
     // Every live object whose class derives from classID (walks the whole map).
     // Returns the count; a null output only counts. Sorted: ascending instance ID.
-    static int FindAllDerivedObjectIDs(int classID, dynamic_array<int, alignof(int)>* output, bool sorted);
+    static int FindAllDerivedObjectIDs(int classID, dynamic_array<int, alignof(int)>* output,
+                                       bool sorted);
     static int FindAllDerivedObjects(int classID, dynamic_array<Object*, alignof(Object*)>* output,
                                      bool sorted);
 
@@ -231,7 +235,10 @@ Object* CreateObjectFromClassID(int classID, int instanceID, MemLabelIdentifier 
 
 // Lookups.
 Object* LoadObjectByInstanceID(int instanceID);
-enum { kInstanceIDLookupThreadSafe = 1 };
+enum
+{
+    kInstanceIDLookupThreadSafe = 1
+};
 Object* InstanceIDToObjectThreadSafe(int instanceID, int flags);
 bool IsObjectAvailable(int instanceID);
 void ClearLoadedInstanceIDs(int* instanceIDs, int count);  // caller holds the lock

@@ -11,9 +11,9 @@
 // How a new object enters the instance-ID map.
 enum ObjectCreationMode
 {
-    kCreateObjectDefault = 0,  // inserted under the object-map lock
+    kCreateObjectDefault = 0,            // inserted under the object-map lock
     kCreateObjectFromNonMainThread = 1,  // left out; registered later on the main thread
-    kCreateObjectDefaultNoLock = 2,  // inserted; the caller holds the object-map lock
+    kCreateObjectDefaultNoLock = 2,      // inserted; the caller holds the object-map lock
 };
 
 // Awake modes passed to Object::OnAfterLoad by the core.
@@ -28,7 +28,10 @@ enum AwakeMode : int
 namespace ClassRegistryDetail
 {
 // 303 x 303 bits: bit derived * 303 + base is set when derived is base or inherits it.
-enum { kDerivationWordCount = (kClassIDCount * kClassIDCount + 31) / 32 };
+enum
+{
+    kDerivationWordCount = (kClassIDCount * kClassIDCount + 31) / 32
+};
 extern uint32_t g_DerivationBits[kDerivationWordCount];
 }  // namespace ClassRegistryDetail
 

@@ -80,7 +80,8 @@ void SharedName::Release()
     if (m_Name != nullptr && !CommonStrings::Contains(m_Name))
     {
         uint32_t* header = HeaderOf(m_Name);
-        uint32_t before = std::atomic_ref<uint32_t>(*header).fetch_sub(1, std::memory_order_acq_rel);
+        uint32_t before =
+            std::atomic_ref<uint32_t>(*header).fetch_sub(1, std::memory_order_acq_rel);
         if ((before & kShareCountMask) == 1)
             FreeWithLabel(header, static_cast<MemLabelIdentifier>(before >> kLabelShift));
     }

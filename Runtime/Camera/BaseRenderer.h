@@ -53,7 +53,10 @@ enum RendererType
     kRendererIntermediate = 10,
 };
 
-enum { kLightmapIndexNone = 0xFFFF };
+enum
+{
+    kLightmapIndexNone = 0xFFFF
+};
 
 class BaseRenderer
 {
@@ -111,9 +114,15 @@ public:
     int GetLightmapIndexInt(int which = 0) const;
     // -1 and 0..0xFFFF are stored; anything else stores none with an error.
     void SetLightmapIndexInt(int index, int which = 0);
-    const Vector4f& GetLightmapST(int which = 0) const { return which == 0 ? m_LightmapST : m_DynamicLightmapST; }
+    const Vector4f& GetLightmapST(int which = 0) const
+    {
+        return which == 0 ? m_LightmapST : m_DynamicLightmapST;
+    }
     void SetLightmapST(const Vector4f& scaleOffset, int which = 0);
-    uint16_t GetLightmapIndex(int which = 0) const { return which == 0 ? m_LightmapIndex : m_DynamicLightmapIndex; }
+    uint16_t GetLightmapIndex(int which = 0) const
+    {
+        return which == 0 ? m_LightmapIndex : m_DynamicLightmapIndex;
+    }
 
     int GetCastShadows() const { return m_CastShadows; }
     void SetCastShadows(int mode) { m_CastShadows = static_cast<uint8_t>(mode); }

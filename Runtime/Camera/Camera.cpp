@@ -212,8 +212,8 @@ Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
       m_BackGroundColor(49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f),
       m_NormalizedViewPortRect(0.0f, 0.0f, 1.0f, 1.0f), m_NearClip(0.3f), m_FarClip(1000.0f),
       m_FieldOfView(60.0f), m_Orthographic(false), m_OrthographicSize(5.0f), m_Depth(0.0f),
-      m_CullingMask(0xFFFFFFFFu), m_RenderingPath(kRenderPathUsePlayerSettings),
-      m_TargetDisplay(0), m_TargetEye(kTargetEyeBoth), m_HDR(false), m_OcclusionCulling(true),
+      m_CullingMask(0xFFFFFFFFu), m_RenderingPath(kRenderPathUsePlayerSettings), m_TargetDisplay(0),
+      m_TargetEye(kTargetEyeBoth), m_HDR(false), m_OcclusionCulling(true),
       m_StereoConvergence(10.0f), m_StereoSeparation(0.022f), m_StereoMirrorMode(false),
       m_TempTextures(TAVIX_NEW(CameraTempTextureMap, kMemRenderer)()),
       m_CommandBuffers(CommandBufferArray::Create(kCommandBufferEventCount)),
@@ -368,7 +368,8 @@ Rectf Camera::GetTargetRect(bool zeroOrigin) const
         s_RenderTextureSize(*texture, width, height))
         target = Rectf(0.0f, 0.0f, float(width), float(height));
     else if (m_ColorTargets[0] != nullptr && !m_ColorTargets[0]->backBuffer)
-        target = Rectf(0.0f, 0.0f, float(m_ColorTargets[0]->width), float(m_ColorTargets[0]->height));
+        target =
+            Rectf(0.0f, 0.0f, float(m_ColorTargets[0]->width), float(m_ColorTargets[0]->height));
     else
     {
         target = GetRenderRegistry().GetWindowRect();
@@ -401,7 +402,8 @@ Rectf Camera::GetRenderRectangle() const
 {
     int width = 0, height = 0;
     if (m_CurrentTargetTexture != nullptr && m_CurrentTargetTexture != (Object*)m_TargetTexture &&
-        s_RenderTextureSize != nullptr && s_RenderTextureSize(*m_CurrentTargetTexture, width, height))
+        s_RenderTextureSize != nullptr &&
+        s_RenderTextureSize(*m_CurrentTargetTexture, width, height))
         return Rectf(0.0f, 0.0f, float(width), float(height));
     return GetTargetRect(false);
 }
@@ -414,8 +416,9 @@ void Camera::SetTargetTexture(Object* renderTexture)
     SetTargetBuffers(renderTexture, 1, colors, nullptr, nullptr);
 }
 
-void Camera::SetTargetBuffers(Object* renderTexture, int colorCount, RenderSurfaceBase* const* colors,
-                              RenderSurfaceBase* depth, Object* owner)
+void Camera::SetTargetBuffers(Object* renderTexture, int colorCount,
+                              RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
+                              Object* owner)
 {
     const int id = renderTexture != nullptr ? renderTexture->GetInstanceID() : 0;
     if (colorCount < 0)
@@ -525,7 +528,8 @@ void Camera::TransformChanged()
 
 Vector3f Camera::GetPosition() const
 {
-    const Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().GetTransform() : nullptr;
+    const Transform* transform =
+        GetGameObjectPtr() != nullptr ? GetGameObject().GetTransform() : nullptr;
     return transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
 }
 
@@ -572,8 +576,8 @@ Matrix4x4f Camera::ImplicitProjection(float nearPlane, float farPlane) const
 {
     Matrix4x4f m;
     if (m_Orthographic)
-        m.SetOrtho(-m_OrthographicSize * m_Aspect, m_OrthographicSize * m_Aspect, -m_OrthographicSize,
-                   m_OrthographicSize, nearPlane, farPlane);
+        m.SetOrtho(-m_OrthographicSize * m_Aspect, m_OrthographicSize * m_Aspect,
+                   -m_OrthographicSize, m_OrthographicSize, nearPlane, farPlane);
     else
         m.SetPerspective(m_FieldOfView, m_Aspect, nearPlane, farPlane);
     return m;
@@ -667,7 +671,8 @@ float Camera::GetProjectionFar() const
     return (p.Get(3, 3) - p.Get(2, 3)) / Magnitude(f);
 }
 
-void Camera::CalculateFrustumPlanes(Plane planes[6], float& base, bool force, float farDistance) const
+void Camera::CalculateFrustumPlanes(Plane planes[6], float& base, bool force,
+                                    float farDistance) const
 {
     ExtractProjectionPlanes(GetWorldToClipMatrix(), planes);
     if (!m_ImplicitWorldToCamera && !force)
@@ -688,9 +693,9 @@ void Camera::CalculateFrustumPlanes(Plane planes[6], float& base, bool force, fl
 
 Camera::SavedMatrices Camera::SaveMatrices() const
 {
-    return SavedMatrices{m_WorldToCameraMatrix, m_ProjectionMatrix, m_NonObliqueProjection,
-                         m_ImplicitWorldToCamera, m_ImplicitProjection,
-                         m_ImplicitNonObliqueProjection};
+    return SavedMatrices{m_WorldToCameraMatrix,  m_ProjectionMatrix,
+                         m_NonObliqueProjection, m_ImplicitWorldToCamera,
+                         m_ImplicitProjection,   m_ImplicitNonObliqueProjection};
 }
 
 void Camera::RestoreMatrices(const SavedMatrices& saved)
@@ -701,7 +706,8 @@ void Camera::RestoreMatrices(const SavedMatrices& saved)
     m_ImplicitWorldToCamera = saved.implicitWorldToCamera;
     m_ImplicitProjection = saved.implicitProjection;
     m_ImplicitNonObliqueProjection = saved.implicitNonObliqueProjection;
-    m_DirtyWorldToCamera = m_DirtyProjection = m_DirtyWorldToClip = m_DirtyNonObliqueProjection = true;
+    m_DirtyWorldToCamera = m_DirtyProjection = m_DirtyWorldToClip = m_DirtyNonObliqueProjection =
+        true;
 }
 
 // Points
@@ -758,13 +764,14 @@ CameraRay Camera::ScreenPointToRay(const Vector2f& point) const
     const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
     const Rectf pixels = GetScreenPixelRect();
     Vector3f nearPoint;
-    if (!Unproject(clipToWorld, cameraToWorld, pixels, Vector3f(point.x, point.y, m_NearClip), nearPoint))
+    if (!Unproject(clipToWorld, cameraToWorld, pixels, Vector3f(point.x, point.y, m_NearClip),
+                   nearPoint))
         return CameraRay{GetPosition(), Vector3f(0.0f, 0.0f, 1.0f)};
     if (m_Orthographic)
         return CameraRay{nearPoint, Normalize(-Column(cameraToWorld, 2))};
     Vector3f farPoint;
-    if (!Unproject(clipToWorld, cameraToWorld, pixels, Vector3f(point.x, point.y, m_NearClip + 1000.0f),
-                   farPoint))
+    if (!Unproject(clipToWorld, cameraToWorld, pixels,
+                   Vector3f(point.x, point.y, m_NearClip + 1000.0f), farPoint))
         return CameraRay{GetPosition(), Vector3f(0.0f, 0.0f, 1.0f)};
     return CameraRay{nearPoint, Normalize(farPoint - nearPoint)};
 }
@@ -777,8 +784,8 @@ Vector3f Camera::ViewportToCameraPoint(const Vector3f& point) const
                         2.0f * (point.z - m_NearClip) / m_FarClip - 1.0f, 1.0f};
     float r[4];
     for (int row = 0; row < 4; ++row)
-        r[row] = inverse.Get(row, 0) * v[0] + inverse.Get(row, 1) * v[1] + inverse.Get(row, 2) * v[2] +
-                 inverse.Get(row, 3) * v[3];
+        r[row] = inverse.Get(row, 0) * v[0] + inverse.Get(row, 1) * v[1] +
+                 inverse.Get(row, 2) * v[2] + inverse.Get(row, 3) * v[3];
     if (std::fabs(r[3]) <= 1e-7f)
         return Vector3f(0.0f, 0.0f, point.z);
     return Vector3f(r[0] / r[3], r[1] / r[3], point.z);
@@ -879,7 +886,8 @@ RectInt RoundRectToPixels(const Rectf& rect)
     // The far edges convert as unsigned: a negative edge becomes 0.
     const float right = rect.x + rect.width + 0.5f;
     const float top = rect.y + rect.height + 0.5f;
-    pixels.width = static_cast<int32_t>(right > 0.0f ? static_cast<uint32_t>(right) : 0u) - pixels.x;
+    pixels.width =
+        static_cast<int32_t>(right > 0.0f ? static_cast<uint32_t>(right) : 0u) - pixels.x;
     pixels.height = static_cast<int32_t>(top > 0.0f ? static_cast<uint32_t>(top) : 0u) - pixels.y;
     return pixels;
 }

@@ -56,8 +56,8 @@ enum TransparencySortMode
 // Flags of a camera render.
 enum CameraRenderFlags
 {
-    kRenderFlagExplicit = 1,          // even when disabled, with filters and the GUI layer
-    kRenderFlagSetRenderTarget = 2,   // make the target current and set the viewport
+    kRenderFlagExplicit = 1,         // even when disabled, with filters and the GUI layer
+    kRenderFlagSetRenderTarget = 2,  // make the target current and set the viewport
     kRenderFlagPrepareImageFilters = 4,
     kRenderFlagDontRestoreRenderState = 8,
     kRenderFlagOpaqueImageFilterTarget = 0x10,
@@ -254,7 +254,10 @@ public:
     const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
 
     // The command buffers of the camera's 23 rendering events.
-    enum { kCommandBufferEventCount = 23 };
+    enum
+    {
+        kCommandBufferEventCount = 23
+    };
     CommandBufferArray& GetCommandBuffers() { return *m_CommandBuffers; }
     // A render texture of the camera by built-in type: 2 the current target,
     // 1 the device's active render texture, other types the render loop's

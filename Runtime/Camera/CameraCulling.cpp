@@ -99,8 +99,8 @@ void SendWillRenderObject(CullResults& results)
 
 void UpdateSimdCullingPlanes(CullingParameters& parameters)
 {
-    parameters.simdPlaneCount =
-        TransposePlanesForSIMD(parameters.cullingPlanes, parameters.cullingPlaneCount, parameters.simdPlanes);
+    parameters.simdPlaneCount = TransposePlanesForSIMD(
+        parameters.cullingPlanes, parameters.cullingPlaneCount, parameters.simdPlanes);
 }
 
 CullResults::CullResults()
@@ -126,8 +126,8 @@ void CullResults::SyncFences()
     SyncJobFence(shadowCullingFence);
 }
 
-void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& request, int renderingPath,
-                              CullResults& results)
+void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& request,
+                              int renderingPath, CullResults& results)
 {
     RendererScene& scene = GetRendererScene();
     // No scene settings hold occlusion data: every cull runs without it.
@@ -138,10 +138,9 @@ void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& reques
                                              scene.GetDynamicBounds() - staticCount, staticCount};
     results.sources[kCullDynamicRenderers] = {scene.GetDynamicNodes(), scene.GetDynamicBounds(),
                                               scene.GetDynamicNodeCount()};
-    CullingScratch::SetIntermediateSource(results, kCullSceneIntermediateRenderers, 0,
-                                          scene.GetIntermediateRenderers(),
-                                          scene.GetIntermediateBounds(),
-                                          scene.GetIntermediateRendererCount());
+    CullingScratch::SetIntermediateSource(
+        results, kCullSceneIntermediateRenderers, 0, scene.GetIntermediateRenderers(),
+        scene.GetIntermediateBounds(), scene.GetIntermediateRendererCount());
     CameraIntermediateRenderers& own = camera.GetIntermediateRenderers();
     CullingScratch::SetIntermediateSource(results, kCullCameraIntermediateRenderers, 1,
                                           own.renderers.data(), own.bounds.data(),
@@ -179,7 +178,8 @@ void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& reques
     {
         for (int layer = 0; layer < Camera::kNumLayers; ++layer)
             p.layerFarDistances[layer] =
-                base + (distances[layer] != kFullLayerDistance ? distances[layer] : camera.GetFar());
+                base +
+                (distances[layer] != kFullLayerDistance ? distances[layer] : camera.GetFar());
         p.layerCullMode = kLayerCullingPlanar;
     }
     p.worldToClip = camera.GetWorldToClipMatrix();
@@ -282,8 +282,11 @@ void Camera::Cull(CullResults& results)
 
 void Camera::StandaloneCull(Object* replacementShader, int replacementTag, CullResults& results)
 {
-    CameraCullingRequest request{this, replacementShader, replacementTag,
-                                 kCullLightsAndShadows | kCullEvenWhenDisabled, {nullptr, nullptr}};
+    CameraCullingRequest request{this,
+                                 replacementShader,
+                                 replacementTag,
+                                 kCullLightsAndShadows | kCullEvenWhenDisabled,
+                                 {nullptr, nullptr}};
     if (m_OcclusionCulling)
         request.flags |= kCullWithOcclusion;
     CustomCull(*this, request, results);

@@ -55,7 +55,10 @@ enum LayerCullingMode
 
 // Bit of SceneNode::cullingFlags: the renderer's game object wants
 // "OnWillRenderObject".
-enum { kSceneNodeNeedsWillRenderObject = 1 };
+enum
+{
+    kSceneNodeNeedsWillRenderObject = 1
+};
 
 struct VisibleNode
 {
@@ -82,7 +85,11 @@ struct CullingOutput
     int visibleCount;
 };
 
-enum { kMaxCullingPlanes = 10, kMaxSimdPlaneBlocks = (kMaxCullingPlanes + 3) / 4 };
+enum
+{
+    kMaxCullingPlanes = 10,
+    kMaxSimdPlaneBlocks = (kMaxCullingPlanes + 3) / 4
+};
 
 // What the node tests read.
 struct CullingParameters
@@ -127,9 +134,9 @@ struct ActiveLight
     // 0 not baked, 1 baked and real time (2, baked only, never gets here).
     int lightmappingClass;
     uint32_t cullingMask;
-    AABB boundingBox;        // spot lights
-    Sphere boundingSphere;   // point lights
-    float importanceBase;    // intensity times the colour's luminance
+    AABB boundingBox;       // spot lights
+    Sphere boundingSphere;  // point lights
+    float importanceBase;   // intensity times the colour's luminance
 };
 
 // The light groups of ActiveLights::lights, in this order.
@@ -233,6 +240,6 @@ void SendCameraEvent(Camera& camera, const MessageIdentifier& message, const cha
 void CustomCull(Camera& camera, const CameraCullingRequest& request, CullResults& results);
 
 // The renderers the scene holds of each source for a camera.
-void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& request, int renderingPath,
-                              CullResults& results);
+void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& request,
+                              int renderingPath, CullResults& results);
 void ScheduleCulling(CullResults& results);

@@ -4,7 +4,8 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 
-RenderingCommandBuffer::RenderingCommandBuffer(const char* name) : m_Name(name != nullptr ? name : "")
+RenderingCommandBuffer::RenderingCommandBuffer(const char* name)
+    : m_Name(name != nullptr ? name : "")
 {
 }
 

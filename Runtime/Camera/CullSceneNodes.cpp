@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/IUmbra.h"
 
@@ -42,9 +42,8 @@ void CullRangeJob(void* userData, unsigned index)
 {
     auto& data = *static_cast<NodeListCullJobData*>(userData);
     const JobRange& range = data.ranges[index];
-    data.rangeCounts[index] =
-        CullRange(*data.parameters, *data.list, int(range.start), int(range.count),
-                  data.output->visible + range.start);
+    data.rangeCounts[index] = CullRange(*data.parameters, *data.list, int(range.start),
+                                        int(range.count), data.output->visible + range.start);
 }
 
 void CullRangeCombine(void* userData)
@@ -98,9 +97,11 @@ void ByPlanesInRange(IndexList& list, const CullingParameters& parameters, const
 
 void ByPlanes(const CullingParameters& parameters, const AABB* bounds, IndexList& list)
 {
-    Compact(list, [&](int i) {
-        return IntersectAABBPlanesSIMD(bounds[i], parameters.simdPlanes, parameters.simdPlaneCount);
-    });
+    Compact(list,
+            [&](int i) {
+                return IntersectAABBPlanesSIMD(bounds[i], parameters.simdPlanes,
+                                               parameters.simdPlaneCount);
+            });
 }
 
 bool PassesLayerCullDistance(const SceneNode& node, const AABB& box,
@@ -134,7 +135,8 @@ bool PassesVisibilityAndCullDistance(const SceneNode& node, const AABB& box,
 void ByVisibilityAndCullDistance(const CullingParameters& parameters, const SceneNode* nodes,
                                  const AABB* bounds, IndexList& list)
 {
-    Compact(list, [&](int i) { return PassesVisibilityAndCullDistance(nodes[i], bounds[i], parameters); });
+    Compact(list, [&](int i)
+            { return PassesVisibilityAndCullDistance(nodes[i], bounds[i], parameters); });
 }
 
 void UmbraQuery(const AABB* bounds, const OcclusionKit::OcclusionBuffer* buffer, IndexList& list)
@@ -143,8 +145,8 @@ void UmbraQuery(const AABB* bounds, const OcclusionKit::OcclusionBuffer* buffer,
         umbra->CullNodesByOcclusionBuffer(bounds, buffer, list);
 }
 
-int CullRange(const CullingParameters& parameters, const CullingNodeList& list, int start, int count,
-              int* visible)
+int CullRange(const CullingParameters& parameters, const CullingNodeList& list, int start,
+              int count, int* visible)
 {
     IndexList kept{visible, 0};
     CollectVisibleInRange(parameters, list.nodes, start, start + count, kept);
@@ -174,7 +176,8 @@ void ScheduleJobs(JobFence& listGroupFence, const CullingParameters& parameters,
         data->parameters = &parameters;
         data->list = &lists[k];
         data->output = &outputs[k];
-        data->rangeCount = SplitIntoJobRanges(data->ranges, size_t(lists[k].count), kMinimumNodesPerJob);
+        data->rangeCount =
+            SplitIntoJobRanges(data->ranges, size_t(lists[k].count), kMinimumNodesPerJob);
         ScheduleJobForEachIntoList(group, &CullRangeJob, data, data->rangeCount, JobFence(),
                                    &CullRangeCombine);
     }
@@ -188,7 +191,8 @@ template <class Test>
 void KeepShadowCasters(IndexList& list, const SceneNode* nodes, const AABB* bounds,
                        const ShadowCasterFilter& filter, Test test)
 {
-    Compact(list, [&](int i) { return IsShadowCaster(filter, nodes[i], bounds[i]) && test(nodes[i], bounds[i]); });
+    Compact(list, [&](int i)
+            { return IsShadowCaster(filter, nodes[i], bounds[i]) && test(nodes[i], bounds[i]); });
 }
 }  // namespace
 
@@ -208,37 +212,41 @@ bool IsShadowCaster(const ShadowCasterFilter& filter, const SceneNode& node, con
         return true;
     if (data.layerCullSpherical)
         return SqrMagnitude(box.m_Center - data.casterPosition) <= distance * distance;
-    return !IsAABBBehindPlane(box, Plane{data.farPlane.normal, distance + data.farPlaneDistanceOffset});
+    return !IsAABBBehindPlane(box,
+                              Plane{data.farPlane.normal, distance + data.farPlaneDistanceOffset});
 }
 
 void CullShadowCasters(IndexList& list, const SceneNode* nodes, const AABB* bounds,
                        const ShadowCasterFilter& filter)
 {
-    KeepShadowCasters(list, nodes, bounds, filter, [](const SceneNode&, const AABB&) { return true; });
+    KeepShadowCasters(list, nodes, bounds, filter,
+                      [](const SceneNode&, const AABB&) { return true; });
 }
 
 void CullShadowCastersBySphere(IndexList& list, const SceneNode* nodes, const AABB* bounds,
                                const ShadowCasterFilter& filter)
 {
-    KeepShadowCasters(list, nodes, bounds, filter, [&filter](const SceneNode&, const AABB& box) {
-        return IntersectAABBSphere(box, filter.sphere);
-    });
+    KeepShadowCasters(list, nodes, bounds, filter,
+                      [&filter](const SceneNode&, const AABB& box)
+                      { return IntersectAABBSphere(box, filter.sphere); });
 }
 
 void CullShadowCastersByFrustum(IndexList& list, const SceneNode* nodes, const AABB* bounds,
                                 const ShadowCasterFilter& filter)
 {
-    KeepShadowCasters(list, nodes, bounds, filter, [&filter](const SceneNode& node, const AABB& box) {
-        if (!IntersectAABBFrustum(box, filter.frustumPlanes))
-            return false;
-        const TransformInfo& info = node.renderer->GetTransformInfo();
-        Matrix4x4f toClip = filter.projection;
-        toClip *= filter.worldToLight;
-        toClip *= info.worldMatrix;
-        Plane planes[6];
-        ExtractProjectionPlanes(toClip, planes);
-        return IntersectAABBFrustum(info.localAABB, planes);
-    });
+    KeepShadowCasters(list, nodes, bounds, filter,
+                      [&filter](const SceneNode& node, const AABB& box)
+                      {
+                          if (!IntersectAABBFrustum(box, filter.frustumPlanes))
+                              return false;
+                          const TransformInfo& info = node.renderer->GetTransformInfo();
+                          Matrix4x4f toClip = filter.projection;
+                          toClip *= filter.worldToLight;
+                          toClip *= info.worldMatrix;
+                          Plane planes[6];
+                          ExtractProjectionPlanes(toClip, planes);
+                          return IntersectAABBFrustum(info.localAABB, planes);
+                      });
 }
 
 bool IntersectsShadowCullRegion(const ShadowCullData& data, const AABB& box)

@@ -66,8 +66,8 @@ int CountNonEmptyLists(const CullingNodeList* lists);
 
 // The node tests over indices [start, start + count) of a list: the survivors
 // are written to visible; their number is returned.
-int CullRange(const CullingParameters& parameters, const CullingNodeList& list, int start, int count,
-              int* visible);
+int CullRange(const CullingParameters& parameters, const CullingNodeList& list, int start,
+              int count, int* visible);
 }  // namespace CullSceneNodes
 
 // Which nodes may cast shadows for one light.

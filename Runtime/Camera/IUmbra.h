@@ -40,7 +40,11 @@ struct UmbraVisibility
 };
 
 // A light's shadow culling block.
-enum { kShadowCullingDataSize = 40960, kShadowCullingDataAlignment = 16 };
+enum
+{
+    kShadowCullingDataSize = 40960,
+    kShadowCullingDataAlignment = 16
+};
 struct UmbraShadowCullingData;
 
 // The camera's occlusion result: the visible static objects (its own array)
@@ -96,20 +100,28 @@ public:
     virtual UmbraShadowCullingData* CreateShadowCullingData() = 0;
     virtual void DestroyShadowCullingData(UmbraShadowCullingData* data) = 0;
     virtual OcclusionBuffer* GetOcclusionBuffer(UmbraVisibility* visibility) = 0;
-    virtual UmbraVisibility* CreateVisibility(const UmbraTome* tome, int32_t* objects, MemLabelIdentifier label) = 0;
-    virtual void DestroyVisibility(UmbraVisibility* visibility, bool freeObjects, MemLabelIdentifier label) = 0;
-    virtual void SetPortalState(const UmbraTome* tome, uint32_t* gateStates, int portalIndex, bool open) = 0;
+    virtual UmbraVisibility* CreateVisibility(const UmbraTome* tome, int32_t* objects,
+                                              MemLabelIdentifier label) = 0;
+    virtual void DestroyVisibility(UmbraVisibility* visibility, bool freeObjects,
+                                   MemLabelIdentifier label) = 0;
+    virtual void SetPortalState(const UmbraTome* tome, uint32_t* gateStates, int portalIndex,
+                                bool open) = 0;
     virtual uint32_t* CreateGateStates() = 0;
     virtual void CullLights(const UmbraLightCullingJob& job, UmbraIndexRange& range) = 0;
-    virtual int CullShadowCasters(const UmbraShadowCasterCullingJob& job, UmbraIndexRange& range, int jobIndex) = 0;
-    virtual void CombineVisibility(UmbraCullingOutput& output, const UmbraTome* tome, UmbraVisibility* const* visibilities,
-                                   int jobCount) = 0;
-    virtual bool QueryPortalVisibility(UmbraVisibility* visibility, const CullingParameters& parameters, int flags,
-                                       int jobIndex, int jobCount) = 0;
-    virtual int PrepareShadowCulling(UmbraShadowCullingData* data, const UmbraVisibility* cameraVisibility,
-                                     const CullingParameters& parameters, const float lightDirection[3],
+    virtual int CullShadowCasters(const UmbraShadowCasterCullingJob& job, UmbraIndexRange& range,
+                                  int jobIndex) = 0;
+    virtual void CombineVisibility(UmbraCullingOutput& output, const UmbraTome* tome,
+                                   UmbraVisibility* const* visibilities, int jobCount) = 0;
+    virtual bool QueryPortalVisibility(UmbraVisibility* visibility,
+                                       const CullingParameters& parameters, int flags, int jobIndex,
+                                       int jobCount) = 0;
+    virtual int PrepareShadowCulling(UmbraShadowCullingData* data,
+                                     const UmbraVisibility* cameraVisibility,
+                                     const CullingParameters& parameters,
+                                     const float lightDirection[3],
                                      const MinMaxAABB* receiverBounds, int pairCount) = 0;
-    virtual void CullNodesByOcclusionBuffer(const AABB* boxes, const OcclusionBuffer* buffer, IndexList& list) = 0;
+    virtual void CullNodesByOcclusionBuffer(const AABB* boxes, const OcclusionBuffer* buffer,
+                                            IndexList& list) = 0;
 
 protected:
     ~IUmbra() = default;

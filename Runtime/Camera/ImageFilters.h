@@ -31,7 +31,10 @@ public:
     // Every entry of both chains with this behaviour and callback.
     void RemoveImageFilter(Behaviour* behaviour, ImageFilterCallback callback);
 
-    const dynamic_array<ImageFilter>& GetBeforeTransparentFilters() const { return m_BeforeTransparent; }
+    const dynamic_array<ImageFilter>& GetBeforeTransparentFilters() const
+    {
+        return m_BeforeTransparent;
+    }
     const dynamic_array<ImageFilter>& GetFilters() const { return m_Filters; }
 
 private:

@@ -143,8 +143,9 @@ bool IntersectTransformedAABBSphere(const AABB& localBox, const Matrix4x4f& matr
             lengths[i] = Magnitude(axes[i]);
             axes[i] = lengths[i] > 0.0f ? axes[i] / lengths[i] : Vector3f(0.0f, 0.0f, 0.0f);
         }
-        const float skew = std::max({std::fabs(Dot(axes[0], axes[1])), std::fabs(Dot(axes[1], axes[2])),
-                                     std::fabs(Dot(axes[2], axes[0]))});
+        const float skew =
+            std::max({std::fabs(Dot(axes[0], axes[1])), std::fabs(Dot(axes[1], axes[2])),
+                      std::fabs(Dot(axes[2], axes[0]))});
         float distances[3];
         if (skew > 1e-4f)
         {
@@ -156,7 +157,8 @@ bool IntersectTransformedAABBSphere(const AABB& localBox, const Matrix4x4f& matr
                 Vector3f normal(inverse.Get(0, i), inverse.Get(1, i), inverse.Get(2, i));
                 const float length = Magnitude(normal);
                 normal = length < 1e-5f ? Vector3f(0.0f, 0.0f, 0.0f) : normal / length;
-                const float halfSize = std::fabs(Dot(Column(matrix, i) * localBox.m_Extent[i], normal));
+                const float halfSize =
+                    std::fabs(Dot(Column(matrix, i) * localBox.m_Extent[i], normal));
                 distances[i] = std::max(std::fabs(Dot(offset, normal)) - halfSize, 0.0f);
             }
             return std::max({distances[0], distances[1], distances[2]}) < r;
@@ -313,7 +315,8 @@ void CalculateSphereThroughFourPoints(const Vector3f points[4], Vector3f& outCen
     float s[4];
     for (int i = 0; i < 4; ++i)
         s[i] = SqrMagnitude(points[i]);
-    auto fill = [&](int column0, int column1, int column2, int column3) {
+    auto fill = [&](int column0, int column1, int column2, int column3)
+    {
         // Columns: 0-2 the point's x, y, z; 3 the squared length; 4 the one.
         for (int i = 0; i < 4; ++i)
         {
@@ -462,7 +465,8 @@ void CalculateFocusedLightHull(const Vector3f corners[8], const Vector3f& lightD
 bool GetRendererWorldBounds(GameObject& gameObject, AABB& outBox)
 {
     Component* component = gameObject.QueryComponentDerivedFrom(ClassID(Renderer));
-    BaseRenderer* renderer = component != nullptr ? dynamic_cast<BaseRenderer*>(component) : nullptr;
+    BaseRenderer* renderer =
+        component != nullptr ? dynamic_cast<BaseRenderer*>(component) : nullptr;
     if (renderer != nullptr)
     {
         renderer->GetWorldAABB(outBox);
@@ -483,7 +487,8 @@ AABB GetRendererWorldBounds(GameObject& gameObject)
 bool GameObject::GetRendererBounds(AABB& outBox)
 {
     Component* component = QueryComponentDerivedFrom(ClassID(Renderer));
-    BaseRenderer* renderer = component != nullptr ? dynamic_cast<BaseRenderer*>(component) : nullptr;
+    BaseRenderer* renderer =
+        component != nullptr ? dynamic_cast<BaseRenderer*>(component) : nullptr;
     if (renderer != nullptr)
     {
         // Brings dirty transform info up to date and clears the flags.

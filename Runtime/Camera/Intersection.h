@@ -79,9 +79,9 @@ inline bool IntersectAABBPlanesSIMD(const AABB& box, const SimdPlanes* blocks, i
         const __m128 ny = _mm_load_ps(b.y);
         const __m128 nz = _mm_load_ps(b.z);
         // d + n · c + |n| · e, added in the plain test's order.
-        __m128 d = _mm_add_ps(_mm_load_ps(b.distance),
-                              _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, cx), _mm_mul_ps(ny, cy)),
-                                         _mm_mul_ps(nz, cz)));
+        __m128 d = _mm_add_ps(
+            _mm_load_ps(b.distance),
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, cx), _mm_mul_ps(ny, cy)), _mm_mul_ps(nz, cz)));
         d = _mm_add_ps(d, _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_andnot_ps(sign, nx), ex),
                                                 _mm_mul_ps(_mm_andnot_ps(sign, ny), ey)),
                                      _mm_mul_ps(_mm_andnot_ps(sign, nz), ez)));

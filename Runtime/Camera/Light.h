@@ -10,7 +10,10 @@
 
 // Light types: the device's spot, directional and point, and area lights
 // (baked only).
-enum { kLightArea = 3 };
+enum
+{
+    kLightArea = 3
+};
 
 enum LightRenderMode
 {

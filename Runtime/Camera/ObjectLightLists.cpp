@@ -72,12 +72,13 @@ bool ReachesNode(int group, const ActiveLight& light, const VisibleNode& node)
     {
         case kOnScreenSpotLights:
         case kOffScreenSpotLights:
-            return IntersectAABBAABB(info.worldAABB, light.boundingBox) && IsInSpotFrustum(*light.light, node);
+            return IntersectAABBAABB(info.worldAABB, light.boundingBox) &&
+                   IsInSpotFrustum(*light.light, node);
         case kOnScreenPointLights:
         case kOffScreenPointLights:
             return IntersectAABBSphere(info.worldAABB, light.boundingSphere) &&
-                   IntersectTransformedAABBSphere(info.localAABB, info.worldMatrix, info.transformType,
-                                                  light.boundingSphere);
+                   IntersectTransformedAABBSphere(info.localAABB, info.worldMatrix,
+                                                  info.transformType, light.boundingSphere);
         default:
             return true;
     }
@@ -142,7 +143,8 @@ void ComputeObjectLightsJob(void* userData, unsigned index)
         }
         node.litByOffscreenLights = offscreen ? 1 : 0;
         std::sort(range.pairs.begin() + first, range.pairs.end(),
-                  [](const LightPair& a, const LightPair& b) { return a.importance > b.importance; });
+                  [](const LightPair& a, const LightPair& b)
+                  { return a.importance > b.importance; });
     }
 }
 
@@ -205,9 +207,12 @@ void PrepareObjectLightLists(JobFence& fence, int renderingPath, dynamic_array<V
     data->probesHaveData = settings.LightProbesHaveData();
 
     const size_t words = (size_t(nodeCount) + 31) / 32;
-    data->needsList = static_cast<uint32_t*>(TAVIX_MALLOC(kMemTempJobAlloc, words * sizeof(uint32_t)));
-    data->nodeOffsets = static_cast<int*>(TAVIX_MALLOC(kMemTempJobAlloc, size_t(nodeCount) * sizeof(int)));
-    const bool deferred = renderingPath == kRenderPathPrePass || renderingPath == kRenderPathDeferred;
+    data->needsList =
+        static_cast<uint32_t*>(TAVIX_MALLOC(kMemTempJobAlloc, words * sizeof(uint32_t)));
+    data->nodeOffsets =
+        static_cast<int*>(TAVIX_MALLOC(kMemTempJobAlloc, size_t(nodeCount) * sizeof(int)));
+    const bool deferred =
+        renderingPath == kRenderPathPrePass || renderingPath == kRenderPathDeferred;
     for (size_t w = 0; w < words; ++w)
         data->needsList[w] = 0;
     for (int n = 0; n < nodeCount; ++n)
@@ -226,5 +231,6 @@ void PrepareObjectLightLists(JobFence& fence, int renderingPath, dynamic_array<V
         data->ranges[r].count = int(ranges[r].count);
         data->ranges[r].pairs.reserve(size_t(ranges[r].count) * 5);
     }
-    ScheduleJobForEach(fence, &ComputeObjectLightsJob, data, data->rangeCount, &CombineObjectLightsJob);
+    ScheduleJobForEach(fence, &ComputeObjectLightsJob, data, data->rangeCount,
+                       &CombineObjectLightsJob);
 }

@@ -24,7 +24,8 @@ void RenderLoop::Prepare(bool caller, bool replacement)
     renderRect = camera->GetRenderRectangle();
     orthographic = camera->GetOrthographic();
     const int mode = camera->GetTransparencySortMode();
-    sortByViewDepth = mode == kTransparencySortOrthographic || (mode == kTransparencySortDefault && orthographic);
+    sortByViewDepth =
+        mode == kTransparencySortOrthographic || (mode == kTransparencySortDefault && orthographic);
     callerFlag = caller;
     hasReplacement = replacement;
     opaque.clear();

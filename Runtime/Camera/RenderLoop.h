@@ -44,8 +44,8 @@ struct RenderNodeData
     uint16_t materialIndex;
     uint32_t lightmapIndices;  // baked in the low 16 bits, dynamic in the high
     int32_t batchMeshID;
-    float distanceKey;         // larger is nearer the camera
-    float depth;               // in front of the camera is positive
+    float distanceKey;  // larger is nearer the camera
+    float depth;        // in front of the camera is positive
     const VisibleNode* node;
     Shader* shader;
     int16_t customOrder;
@@ -55,7 +55,8 @@ struct RenderNodeData
     bool HasSubShader() const { return GetSubShader() != kRenderNodeNoSubShader; }
     void SetSubShader(int index)
     {
-        subShaderAndMirror = uint16_t((subShaderAndMirror & kRenderNodeMirrored) | (index & kRenderNodeNoSubShader));
+        subShaderAndMirror =
+            uint16_t((subShaderAndMirror & kRenderNodeMirrored) | (index & kRenderNodeNoSubShader));
     }
     uint16_t GetStaticLightmapIndex() const { return uint16_t(lightmapIndices & 0xFFFF); }
 };

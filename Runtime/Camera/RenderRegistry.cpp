@@ -90,7 +90,8 @@ void RenderRegistry::AddCamera(Camera* camera)
     if (camera == nullptr)
         return;
 
-    CameraList& list = camera->GetTargetTexture() != nullptr ? m_OffscreenCameras : m_OnscreenCameras;
+    CameraList& list =
+        camera->GetTargetTexture() != nullptr ? m_OffscreenCameras : m_OnscreenCameras;
     const float depth = camera->GetDepth();
     auto position = list.begin();
     for (; position != list.end(); ++position)

@@ -45,8 +45,9 @@ class RenderRegistry
 {
 public:
     using CameraList = dynamic_array<int>;
-    using RenderCallbacks = std::multimap<int, Renderable*, std::less<int>,
-                                          stl_allocator<std::pair<const int, Renderable*>, kMemRenderer>>;
+    using RenderCallbacks =
+        std::multimap<int, Renderable*, std::less<int>,
+                      stl_allocator<std::pair<const int, Renderable*>, kMemRenderer>>;
     // Draws a culled camera; installed by the camera render code.
     using RenderCameraFunc = void (*)(Camera& camera, CullResults& results);
     using OnRenderObjectFunc = void (*)(Behaviour& behaviour);

@@ -235,7 +235,8 @@ void RendererScene::RebuildOcclusion()
         if (index < 0 || index >= rendererCount)
             continue;
         SceneHandle handle = kInvalidSceneHandle;
-        BaseRenderer* renderer = m_Hooks->findRenderer(m_Hooks->getRendererInstanceID(index), handle);
+        BaseRenderer* renderer =
+            m_Hooks->findRenderer(m_Hooks->getRendererInstanceID(index), handle);
         if (renderer == nullptr || handle < 0 || handle >= GetNodeCount())
             handle = AddNode(nullptr, 0, AABB::zero);
         m_Nodes[handle].occlusionIndex = object;

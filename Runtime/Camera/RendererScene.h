@@ -23,7 +23,10 @@ class BaseRenderer;
 void DeleteIntermediateRenderer(BaseRenderer* renderer);
 
 using SceneHandle = int;
-enum { kInvalidSceneHandle = -1 };
+enum
+{
+    kInvalidSceneHandle = -1
+};
 
 struct SceneNode
 {
@@ -103,7 +106,10 @@ public:
     void ApplyPendingRemovals();
     void SetPreventAddRemove(bool prevent);
     // Culling flag bits of the node (CameraCulling.h).
-    void SetCullingFlags(SceneHandle handle, uint8_t flags) { m_Nodes[handle].cullingFlags = flags; }
+    void SetCullingFlags(SceneHandle handle, uint8_t flags)
+    {
+        m_Nodes[handle].cullingFlags = flags;
+    }
     // Marks the node's bounds for UpdateDirtyBounds.
     void SetDirtyBounds(SceneHandle handle);
     // A renderer's refresh of its node: bounds written, the queued bounds
@@ -131,7 +137,10 @@ public:
     // owns them until the end of the frame.
     void AddIntermediateRenderer(BaseRenderer* renderer, const AABB& bounds);
     void ClearIntermediateRenderers();
-    int GetIntermediateRendererCount() const { return static_cast<int>(m_IntermediateRenderers.size()); }
+    int GetIntermediateRendererCount() const
+    {
+        return static_cast<int>(m_IntermediateRenderers.size());
+    }
     BaseRenderer* const* GetIntermediateRenderers() const { return m_IntermediateRenderers.data(); }
     const AABB* GetIntermediateBounds() const { return m_IntermediateBounds.data(); }
 

@@ -135,8 +135,8 @@ void AsyncReadManager::Perform(AsyncReadRequest& request)
         case AsyncReadRequest::kKindRead:
         {
             File* file = OpenCachedFile(request.path);
-            if (file == nullptr || file->Read(request.offset, request.buffer, request.size) !=
-                                       request.size)
+            if (file == nullptr ||
+                file->Read(request.offset, request.buffer, request.size) != request.size)
                 status = AsyncReadRequest::kStatusFailed;
             break;
         }

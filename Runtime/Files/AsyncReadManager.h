@@ -45,7 +45,10 @@ struct AsyncReadRequest
 class AsyncReadManager
 {
 public:
-    enum { kCachedFileCount = 5 };
+    enum
+    {
+        kCachedFileCount = 5
+    };
 
     // Starts the thread "AsyncReadManager".
     AsyncReadManager();

@@ -7,7 +7,10 @@
 
 namespace
 {
-enum { kOpenAttempts = 5 };
+enum
+{
+    kOpenAttempts = 5
+};
 constexpr double kOpenRetryDelay = 0.2;
 }  // namespace
 

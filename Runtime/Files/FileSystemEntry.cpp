@@ -10,7 +10,10 @@
 
 namespace
 {
-enum { kCopyChunkSize = 65536 };
+enum
+{
+    kCopyChunkSize = 65536
+};
 
 // Reads the source sequentially and writes the destination in chunks. The
 // destination is replaced only once the source could be opened.

@@ -22,7 +22,11 @@
 
 namespace
 {
-enum { kCopyChunkSize = 65536, kSymLinkBufferSize = 1024 };
+enum
+{
+    kCopyChunkSize = 65536,
+    kSymLinkBufferSize = 1024
+};
 
 const char* const kOpenModes[] = {"rb", "wb", "r+b", "ab"};
 
@@ -47,8 +51,7 @@ bool SeekForTransfer(FileSystemEntry& entry, uint64_t position, uint64_t* count)
 
 // Reads at the stream's position and keeps its error indicator as the last
 // error; needBytes makes a read of nothing (the end of the file) a failure.
-bool ReadStream(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* read,
-                bool needBytes)
+bool ReadStream(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* read, bool needBytes)
 {
     FILE* stream = StreamOf(entry);
     size_t count = std::fread(buffer, 1, size, stream);
@@ -109,8 +112,8 @@ int CreateTemporaryBeside(const char* path, EngineString& temporary)
     static std::atomic<unsigned> s_Counter{0};
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        temporary = FormatString("%s.%d-%u.tmp", path, static_cast<int>(getpid()),
-                                 s_Counter.fetch_add(1));
+        temporary =
+            FormatString("%s.%d-%u.tmp", path, static_cast<int>(getpid()), s_Counter.fetch_add(1));
         int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -161,12 +164,10 @@ bool LocalFileSystemPosix::Read(FileSystemEntry& entry, uint64_t position, uint6
                                 void* buffer, uint64_t* read)
 {
     // A short read at the end of the file is a success here.
-    return SeekForTransfer(entry, position, read) &&
-           ReadStream(entry, size, buffer, read, false);
+    return SeekForTransfer(entry, position, read) && ReadStream(entry, size, buffer, read, false);
 }
 
-bool LocalFileSystemPosix::Read(FileSystemEntry& entry, uint64_t size, void* buffer,
-                                uint64_t* read)
+bool LocalFileSystemPosix::Read(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* read)
 {
     return StreamOf(entry) != nullptr && ReadStream(entry, size, buffer, read, true);
 }
@@ -207,8 +208,9 @@ bool LocalFileSystemPosix::Seek(FileSystemEntry& entry, int64_t offset, FileOrig
     FILE* stream = StreamOf(entry);
     if (stream == nullptr)
         return false;
-    int whence = origin == kFileOriginCurrent ? SEEK_CUR : origin == kFileOriginEnd ? SEEK_END
-                                                                                    : SEEK_SET;
+    int whence = origin == kFileOriginCurrent ? SEEK_CUR
+                 : origin == kFileOriginEnd   ? SEEK_END
+                                              : SEEK_SET;
     return fseeko(stream, static_cast<off_t>(offset), whence) == 0;
 }
 
@@ -284,7 +286,7 @@ FileTimeStamp LocalFileSystemPosix::LastModified(const FileSystemEntry& entry)
 {
     struct stat status;
     return Status(entry.GetPath(), status) ? FileTimeStamp::FromPosixTime(status.st_mtime)
-                                          : FileTimeStamp{};
+                                           : FileTimeStamp{};
 }
 
 bool LocalFileSystemPosix::IsLocked(const FileSystemEntry& entry)
@@ -294,9 +296,9 @@ bool LocalFileSystemPosix::IsLocked(const FileSystemEntry& entry)
     {
         PathSet contents;
         GetFolderContentsAtPath(absolute.c_str(), contents);
-        return std::any_of(contents.begin(), contents.end(), [](const EngineString& path) {
-            return IsFileOrDirectoryInUse(path.c_str());
-        });
+        return std::any_of(contents.begin(), contents.end(),
+                           [](const EngineString& path)
+                           { return IsFileOrDirectoryInUse(path.c_str()); });
     }
     if (!IsFileCreated(absolute.c_str()))
         return false;
@@ -316,8 +318,7 @@ bool LocalFileSystemPosix::SetFileFlags(const FileSystemEntry& entry, uint32_t m
 {
     if ((mask & kFileFlagsExcludedFromBackup) == 0)
         return true;
-    return SetFileNoBackupAttribute(entry.GetPath(),
-                                    (values & kFileFlagsExcludedFromBackup) != 0);
+    return SetFileNoBackupAttribute(entry.GetPath(), (values & kFileFlagsExcludedFromBackup) != 0);
 }
 
 bool LocalFileSystemPosix::CreateAsFile(const FileSystemEntry& entry)
@@ -432,10 +433,10 @@ bool LocalFileSystemPosix::Enumerate(const FileSystemEntry& entry, FileEntryInfo
         bool isHidden = name[0] == '.';
         if (flags != 0)
         {
-            uint32_t skip = isDirectory ? (isHidden ? kEnumerateSkipHiddenDirectories
-                                                    : kEnumerateSkipVisibleDirectories)
-                                        : (isHidden ? kEnumerateSkipHiddenFiles
-                                                    : kEnumerateSkipVisibleFiles);
+            uint32_t skip =
+                isDirectory ? (isHidden ? kEnumerateSkipHiddenDirectories
+                                        : kEnumerateSkipVisibleDirectories)
+                            : (isHidden ? kEnumerateSkipHiddenFiles : kEnumerateSkipVisibleFiles);
             if ((flags & skip) != 0 || ((flags & kEnumerateSkipDotNames) != 0 && isHidden))
                 continue;
         }

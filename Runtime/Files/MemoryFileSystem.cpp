@@ -22,8 +22,7 @@ MemoryFileData* NewEmptyData(MemLabelIdentifier label)
 // ---------------------------------------------------------------------------
 // MultiBlocksMemoryFileData
 
-MultiBlocksMemoryFileData::MultiBlocksMemoryFileData(MemLabelIdentifier label,
-                                                     uint64_t blockSize)
+MultiBlocksMemoryFileData::MultiBlocksMemoryFileData(MemLabelIdentifier label, uint64_t blockSize)
     : m_Label(label), m_BlockSize(blockSize), m_Blocks(label)
 {
 }
@@ -456,8 +455,8 @@ bool MemoryFileSystem::Close(FileSystemEntry& entry)
     return true;
 }
 
-bool MemoryFileSystem::Read(FileSystemEntry& entry, uint64_t position, uint64_t size,
-                            void* buffer, uint64_t* read)
+bool MemoryFileSystem::Read(FileSystemEntry& entry, uint64_t position, uint64_t size, void* buffer,
+                            uint64_t* read)
 {
     MemoryFile* file = OpenFile(entry);
     return file != nullptr && file->Read(position, size, buffer, read);
@@ -631,7 +630,8 @@ bool MemoryFileSystem::Enumerate(const FileSystemEntry& entry, FileEntryInfoArra
                 continue;
             if ((flags & kEnumerateSkipVisibleFiles) != 0 && !isDirectory)
                 continue;
-            if ((flags & kEnumerateSkipDotNames) != 0 && GetLastPathNameComponent(key).starts_with('.'))
+            if ((flags & kEnumerateSkipDotNames) != 0 &&
+                GetLastPathNameComponent(key).starts_with('.'))
                 continue;
         }
         FileEntryInfo& info = out.emplace_back_uninitialized();
@@ -644,13 +644,13 @@ bool MemoryFileSystem::Enumerate(const FileSystemEntry& entry, FileEntryInfoArra
     return true;
 }
 
-bool MemoryFileSystem::SetFileData(const char* path, void* bytes, uint64_t size,
-                                   bool takeOwnership)
+bool MemoryFileSystem::SetFileData(const char* path, void* bytes, uint64_t size, bool takeOwnership)
 {
     Mutex::AutoLock lock(m_Mutex);
     Node& node = FindOrCreateNode(ToKey(path), true);
     DropReference(node.data);
-    node.data = TAVIX_NEW(SingleBlockMemoryFileData, kMemFile)(kMemFile, bytes, size, takeOwnership);
+    node.data =
+        TAVIX_NEW(SingleBlockMemoryFileData, kMemFile)(kMemFile, bytes, size, takeOwnership);
     return true;
 }
 

@@ -31,7 +31,10 @@ public:
 class MultiBlocksMemoryFileData : public MemoryFileData
 {
 public:
-    enum { kDefaultBlockSize = 4096 };
+    enum
+    {
+        kDefaultBlockSize = 4096
+    };
 
     MultiBlocksMemoryFileData(MemLabelIdentifier label, uint64_t blockSize = kDefaultBlockSize);
     ~MultiBlocksMemoryFileData() override;
@@ -119,15 +122,13 @@ public:
     explicit MemoryFileSystem(const char* prefix);
     ~MemoryFileSystem() override;
 
-    bool Open(FileSystemEntry& entry, FilePermission permission,
-              FileBehaviour behaviour) override;
+    bool Open(FileSystemEntry& entry, FilePermission permission, FileBehaviour behaviour) override;
     bool Read(FileSystemEntry& entry, uint64_t position, uint64_t size, void* buffer,
               uint64_t* read) override;
     bool Read(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* read) override;
     bool Write(FileSystemEntry& entry, uint64_t position, uint64_t size, const void* data,
                uint64_t* written) override;
-    bool Write(FileSystemEntry& entry, uint64_t size, const void* data,
-               uint64_t* written) override;
+    bool Write(FileSystemEntry& entry, uint64_t size, const void* data, uint64_t* written) override;
     bool Close(FileSystemEntry& entry) override;
     bool Seek(FileSystemEntry& entry, int64_t offset, FileOrigin origin) override;
     uint64_t Position(const FileSystemEntry& entry) override;

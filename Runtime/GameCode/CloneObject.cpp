@@ -13,7 +13,10 @@
 
 namespace
 {
-enum { kReservedTablePairs = 64 };
+enum
+{
+    kReservedTablePairs = 64
+};
 
 // Answers the copy's ID for a source in the table, else the ID unchanged.
 class RemapFunctorTempRemapTable : public GenerateIDFunctor
@@ -61,10 +64,12 @@ Transform* FindTransform(Object& object)
 
 Object* ProduceClone(Object& source)
 {
-    return CreateObjectFromClassID(source.GetClassID(), 0, kMemBaseObject, kCreateObjectDefaultNoLock);
+    return CreateObjectFromClassID(source.GetClassID(), 0, kMemBaseObject,
+                                   kCreateObjectDefaultNoLock);
 }
 
-Transform* CloneGameObjectHierarchy(GameObject& gameObject, Transform* transform, CloneRemapTable& table)
+Transform* CloneGameObjectHierarchy(GameObject& gameObject, Transform* transform,
+                                    CloneRemapTable& table)
 {
     auto& copy = *static_cast<GameObject*>(ProduceClone(gameObject));
     table.push_back({gameObject.GetInstanceID(), copy.GetInstanceID()});

@@ -29,8 +29,8 @@ bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& i
     const size_t count = positions.size();
     if (count > kMaxWeldVertices)
     {
-        ErrorString(FormatString("Cannot weld %zu vertices: 16-bit indices reach only %u",
-                                 count, kMaxWeldVertices)
+        ErrorString(FormatString("Cannot weld %zu vertices: 16-bit indices reach only %u", count,
+                                 kMaxWeldVertices)
                         .c_str());
         return false;
     }
@@ -38,9 +38,10 @@ bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& i
     {
         if (index >= count)
         {
-            ErrorString(FormatString("Cannot weld vertices: index %u is out of range (%zu vertices)",
-                                     unsigned(index), count)
-                            .c_str());
+            ErrorString(
+                FormatString("Cannot weld vertices: index %u is out of range (%zu vertices)",
+                             unsigned(index), count)
+                    .c_str());
             return false;
         }
     }

@@ -61,7 +61,8 @@ void Fill(NameList& list, const char* const* names, size_t count, const NamedInd
         list.push_back({names[i], int(i)});
     for (size_t i = 0; i < aliasCount; ++i)
         list.push_back(aliases[i]);
-    std::sort(list.begin(), list.end(), [](const NamedIndex& a, const NamedIndex& b)
+    std::sort(list.begin(), list.end(),
+              [](const NamedIndex& a, const NamedIndex& b)
               { return std::strcmp(a.name, b.name) < 0; });
 }
 
@@ -103,8 +104,7 @@ void Create()
     Fill(s_Lists->matrices, kMatrixNames, std::size(kMatrixNames), kMatrixAliases,
          std::size(kMatrixAliases));
     Fill(s_Lists->textures, kTextureNames, std::size(kTextureNames), nullptr, 0);
-    Fill(s_Lists->perDrawMatrices, kPerDrawMatrixNames, std::size(kPerDrawMatrixNames), nullptr,
-         0);
+    Fill(s_Lists->perDrawMatrices, kPerDrawMatrixNames, std::size(kPerDrawMatrixNames), nullptr, 0);
 }
 
 void Destroy()

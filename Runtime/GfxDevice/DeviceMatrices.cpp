@@ -13,8 +13,8 @@ void UpdateDeviceCameraClipPlanes(GfxDevice& device)
     Plane planes[6];
     ExtractProjectionPlanes(clip, planes);
     for (int i = 0; i < 6; ++i)
-        device.GetBuiltinVector(kShaderVecCameraWorldClipPlanes0 + i) =
-            Vector4f(planes[i].normal.x, planes[i].normal.y, planes[i].normal.z, planes[i].distance);
+        device.GetBuiltinVector(kShaderVecCameraWorldClipPlanes0 + i) = Vector4f(
+            planes[i].normal.x, planes[i].normal.y, planes[i].normal.z, planes[i].distance);
 }
 
 void LoadFullScreenOrthoMatrix(bool noOffset, GfxDevice& device, float nearPlane, float farPlane)
@@ -70,9 +70,7 @@ void SetupScreenPixelOrtho()
 }
 
 SavedDeviceMatrices::SavedDeviceMatrices(GfxDevice& device)
-    : m_Device(device),
-      m_World(device.GetWorldMatrix()),
-      m_View(device.GetViewMatrix()),
+    : m_Device(device), m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()),
       m_Projection(device.GetProjectionMatrix())
 {
 }

@@ -44,12 +44,12 @@ public:
 // comes with flush set.
 struct GPUSkinningInfo
 {
-    VertexStreamSource source;              // position, normal, tangent
-    VertexBuffer* skinBuffer = nullptr;     // bone weights and indices
+    VertexStreamSource source;           // position, normal, tangent
+    VertexBuffer* skinBuffer = nullptr;  // bone weights and indices
     GPUSkinPoseBuffer* poseBuffer = nullptr;
     VertexBuffer* destination = nullptr;
     int32_t vertexCount = 0;
-    int32_t bonesPerVertex = 0;             // 1, 2 or 4
-    uint32_t channelMask = 0;               // position, normal (bit 1), tangent (bit 7)
+    int32_t bonesPerVertex = 0;  // 1, 2 or 4
+    uint32_t channelMask = 0;    // position, normal (bit 1), tangent (bit 7)
     bool flush = false;
 };

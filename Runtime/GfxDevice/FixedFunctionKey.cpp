@@ -55,10 +55,10 @@ bool FixedFunctionProgramOrder::operator()(const FixedFunctionKey& a,
 bool FixedFunctionVertexOrder::operator()(const FixedFunctionKey& a,
                                           const FixedFunctionKey& b) const
 {
-    for (int c : {Compare(a.lightTypes, b.lightTypes), Compare(a.cubeMapUnits, b.cubeMapUnits),
-                  Compare(a.textureUnitCount, b.textureUnitCount),
-                  Compare(a.lightCount, b.lightCount), Compare(a.fogMode, b.fogMode),
-                  Compare(a.flags, b.flags)})
+    for (int c :
+         {Compare(a.lightTypes, b.lightTypes), Compare(a.cubeMapUnits, b.cubeMapUnits),
+          Compare(a.textureUnitCount, b.textureUnitCount), Compare(a.lightCount, b.lightCount),
+          Compare(a.fogMode, b.fogMode), Compare(a.flags, b.flags)})
         if (c != 0)
             return c < 0;
     return CompareCombiners(a, b) < 0;
@@ -67,9 +67,9 @@ bool FixedFunctionVertexOrder::operator()(const FixedFunctionKey& a,
 bool FixedFunctionFragmentOrder::operator()(const FixedFunctionKey& a,
                                             const FixedFunctionKey& b) const
 {
-    for (int c : {Compare(a.cubeMapUnits, b.cubeMapUnits),
-                  Compare(a.textureUnitCount, b.textureUnitCount), Compare(a.fogMode, b.fogMode),
-                  Compare(a.alphaTest, b.alphaTest)})
+    for (int c :
+         {Compare(a.cubeMapUnits, b.cubeMapUnits), Compare(a.textureUnitCount, b.textureUnitCount),
+          Compare(a.fogMode, b.fogMode), Compare(a.alphaTest, b.alphaTest)})
         if (c != 0)
             return c < 0;
     return CompareCombiners(a, b) < 0;
@@ -130,10 +130,17 @@ uint8_t FillFixedFunctionLighting(const FixedFunctionState& state, FixedFunction
         flags |= kFFSpecular;
     switch (state.colorMaterial)
     {
-        case 0: break;
-        case 1: flags |= kFFColorMaterialEmission; break;
-        case 2: flags |= kFFColorMaterialAmbientDiffuse; break;
-        default: ErrorString("Unsupported color material mode"); break;
+        case 0:
+            break;
+        case 1:
+            flags |= kFFColorMaterialEmission;
+            break;
+        case 2:
+            flags |= kFFColorMaterialAmbientDiffuse;
+            break;
+        default:
+            ErrorString("Unsupported color material mode");
+            break;
     }
     return flags;
 }

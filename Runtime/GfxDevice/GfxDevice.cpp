@@ -558,10 +558,9 @@ void GfxDevice::WriteSpriteVertices(void* vertexOut, uint16_t* indexOut, uint32_
 {
     bool normals = (channelMask & (1u << kShaderChannelNormal)) != 0;
     bool tangents = normals && (channelMask & (1u << kShaderChannelTangent)) != 0;
-    TransformPointsWithOptionalNormals(static_cast<uint8_t*>(vertexOut), matrix,
-                                       size_t(vertexCount) * kSpriteVertexSize,
-                                       static_cast<const uint8_t*>(vertices), color, normals,
-                                       tangents);
+    TransformPointsWithOptionalNormals(
+        static_cast<uint8_t*>(vertexOut), matrix, size_t(vertexCount) * kSpriteVertexSize,
+        static_cast<const uint8_t*>(vertices), color, normals, tangents);
     if (baseVertex == 0)
     {
         if (indexCount != 0)

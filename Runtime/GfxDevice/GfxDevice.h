@@ -396,9 +396,9 @@ public:
     // with channel bit 1, the tangent with bits 1 and 7. The indices are copied,
     // each raised by baseVertex.
     void WriteSpriteVertices(void* vertexOut, uint16_t* indexOut, uint32_t channelMask,
-                             const Matrix4x4f& matrix, const void* vertices,
-                             uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
-                             uint32_t color, uint32_t baseVertex);
+                             const Matrix4x4f& matrix, const void* vertices, uint32_t vertexCount,
+                             const uint16_t* indices, uint32_t indexCount, uint32_t color,
+                             uint32_t baseVertex);
 
     // The device's buffer lists; devices link what they create.
     void LinkIndexBuffer(IndexBuffer* buffer) { LinkBuffer(m_IndexBufferList, buffer); }

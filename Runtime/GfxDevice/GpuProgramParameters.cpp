@@ -216,8 +216,8 @@ void GpuProgramParameters::ClearConstantBuffers()
 {
     for (const ConstantBuffer& buffer : m_ConstantBuffers)
         for (const ValueParameter& value : buffer.values)
-            m_ValueBytes -= value.isMatrix || value.arraySize > 1 ? kMatrixValueBytes
-                                                                  : kVectorValueBytes;
+            m_ValueBytes -=
+                value.isMatrix || value.arraySize > 1 ? kMatrixValueBytes : kVectorValueBytes;
     m_ConstantBuffers.clear();
     m_State = kChanged;
 }

@@ -4,9 +4,9 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
-#include "Runtime/Shaders/Program.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Math/VectorKernels.h"
+#include "Runtime/Shaders/Program.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace

@@ -59,7 +59,8 @@ public:
     void SetTextureParams(TextureID, int, const TextureSamplingSettings&) override {}
     void SetShaders(const GfxShaderPassState&) override {}
     // Threadable devices take their programs through SetShadersThreadable.
-    void SetShadersMainThread(Shadron::SubProgram* const*, const GpuProgramParameters* const*) override;
+    void SetShadersMainThread(Shadron::SubProgram* const*,
+                              const GpuProgramParameters* const*) override;
     bool IsShaderActive(int) override { return false; }
     // Releases the variant and frees it.
     void DestroySubProgram(Shadron::SubProgram* subProgram) override;
@@ -81,8 +82,8 @@ public:
     void DeleteVertexBuffer(VertexBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                     const DrawBuffersRange* ranges, int rangeCount,
-                     VertexDeclaration* declaration, const ChannelAssigns* channels) override;
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     const ChannelAssigns* channels) override;
 
     RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height,
                                                  int samples, int depth, int dimension, int format,

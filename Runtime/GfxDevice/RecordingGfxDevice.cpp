@@ -159,9 +159,9 @@ void RecordingGfxDevice::AppendArg(const T& value)
         AppendPointer(value.poseBuffer);
         m_Current += ", destination ";
         AppendPointer(value.destination);
-        m_Current += FormatString(", vertices %d, bones %d, mask %u, flush %s}", value.vertexCount,
-                                  value.bonesPerVertex, value.channelMask,
-                                  value.flush ? "true" : "false");
+        m_Current +=
+            FormatString(", vertices %d, bones %d, mask %u, flush %s}", value.vertexCount,
+                         value.bonesPerVertex, value.channelMask, value.flush ? "true" : "false");
     }
     else if constexpr (std::is_same_v<T, RenderTargetSetup>)
     {

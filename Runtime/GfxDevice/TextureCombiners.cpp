@@ -24,21 +24,20 @@ Vector4f StageColor(const TextureCombinerDesc& stage, const Shadron::PropertyShe
 }  // namespace
 
 void ResolveTextureCombiners(const TextureCombinerDesc* stages, int count,
-                             const Shadron::PropertySheet* props,
-                             const ShaderGlobalState* context, TextureCombinerBinding* bindings,
-                             Vector4f* scaleOffsets, Vector4f* colors)
+                             const Shadron::PropertySheet* props, const ShaderGlobalState* context,
+                             TextureCombinerBinding* bindings, Vector4f* scaleOffsets,
+                             Vector4f* colors)
 {
     const Shadron::PropertySheet* globalSheet =
         context != nullptr ? &context->globalProperties : nullptr;
     for (int i = 0; i < count; ++i)
     {
         const TextureCombinerDesc& stage = stages[i];
-        Shadron::TexEnv& slot = Shadron::FindPropertyValueForBinding(stage.textureName, props,
-                                                                     context);
+        Shadron::TexEnv& slot =
+            Shadron::FindPropertyValueForBinding(stage.textureName, props, context);
         slot.GetTextureBinding(bindings[i]);
-        scaleOffsets[i] = Vector4f(slot.scale[0] * slot.uvScale[0],
-                                   slot.scale[1] * slot.uvScale[1], slot.offset[0],
-                                   slot.offset[1]);
+        scaleOffsets[i] = Vector4f(slot.scale[0] * slot.uvScale[0], slot.scale[1] * slot.uvScale[1],
+                                   slot.offset[0], slot.offset[1]);
         colors[i] = StageColor(stage, props, globalSheet);
     }
 }

@@ -46,6 +46,6 @@ public:
 // binding, its texture scale and offset (x, y scale, then x, y offset), and
 // its constant colour.
 void ResolveTextureCombiners(const TextureCombinerDesc* stages, int count,
-                             const Shadron::PropertySheet* props,
-                             const ShaderGlobalState* context, TextureCombinerBinding* bindings,
-                             Vector4f* scaleOffsets, Vector4f* colors);
+                             const Shadron::PropertySheet* props, const ShaderGlobalState* context,
+                             TextureCombinerBinding* bindings, Vector4f* scaleOffsets,
+                             Vector4f* colors);

@@ -81,7 +81,8 @@ void BatchRenderer::Add(BaseRenderer* renderer, const VisibleNode& node, int sub
     }
     if (m_Batch.size() == m_Batch.capacity())
         m_Batch.reserve(m_Batch.capacity() == 0 ? 1 : m_Batch.capacity() * 2);
-    m_Batch.push_back({info.worldMatrix, renderer, subsetIndex, static_cast<int32_t>(info.transformType)});
+    m_Batch.push_back(
+        {info.worldMatrix, renderer, subsetIndex, static_cast<int32_t>(info.transformType)});
 }
 
 void BatchRenderer::RenderUnbatched(BaseRenderer* renderer, const VisibleNode& node,

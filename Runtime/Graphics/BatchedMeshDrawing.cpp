@@ -68,8 +68,10 @@ bool HasCPUData(const NodeMesh& node)
     const SharedMeshData& data = node.mesh->GetSharedMeshData();
     const SubMesh& subMesh = node.mesh->GetSubMesh(node.subMesh);
     return data.vertexData.GetDataPtr() != nullptr &&
-           uint64_t(subMesh.firstVertex) + subMesh.vertexCount <= data.vertexData.GetVertexCount() &&
-           uint64_t(subMesh.firstByte) + uint64_t(subMesh.indexCount) * 2 <= data.indexBuffer.size();
+           uint64_t(subMesh.firstVertex) + subMesh.vertexCount <=
+               data.vertexData.GetVertexCount() &&
+           uint64_t(subMesh.firstByte) + uint64_t(subMesh.indexCount) * 2 <=
+               data.indexBuffer.size();
 }
 
 bool SameCopiedFormats(const Mesh& a, const Mesh& b, uint32_t batchMask)
@@ -108,8 +110,9 @@ void DrawStaticRun(GfxDevice& device, const BatchDescription& batch, int first, 
     }
     const NodeMesh& head = nodes[0];
     device.SetWorldMatrixAndType(batch.instances[first].worldMatrix, 0);
-    device.DrawBuffers(head.buffers.indexBuffer, head.buffers.streams, int(head.buffers.streamCount),
-                       ranges.data(), int(ranges.size()), head.buffers.vertexDeclaration, &channels);
+    device.DrawBuffers(head.buffers.indexBuffer, head.buffers.streams,
+                       int(head.buffers.streamCount), ranges.data(), int(ranges.size()),
+                       head.buffers.vertexDeclaration, &channels);
     device.AddBatchStats(primitives, vertices, uint32_t(ranges.size()));
 }
 
@@ -130,8 +133,8 @@ bool DrawDynamicRun(GfxDevice& device, const BatchDescription& batch, int first,
         VertexData::BuildSingleStreamChannels(mask, formats, 0, formats, layout.channels);
     VertexDeclaration* declaration =
         GetMeshVertexFormatManager().GetFormat(layout)->GetVertexDeclaration(mask);
-    if (!device.BeginDynamicBatching(&channels, mask, stride, declaration, vertexTotal,
-                                     indexTotal, head.topology))
+    if (!device.BeginDynamicBatching(&channels, mask, stride, declaration, vertexTotal, indexTotal,
+                                     head.topology))
         return false;
     const uint32_t vertexFlag =
         (channels.GetSourceMap() & (1u << kShaderChannelNormal)) != 0 ? kBatchVertexFlag : 0;
@@ -143,12 +146,10 @@ bool DrawDynamicRun(GfxDevice& device, const BatchDescription& batch, int first,
         SharedMeshData* shared = node.mesh->AcquireSharedMeshData();
         const auto* indices =
             reinterpret_cast<const uint16_t*>(shared->indexBuffer.data() + subMesh.firstByte);
-        device.DynamicBatchMesh(instance.worldMatrix, shared->vertexData.GetBatchSource(),
-                                subMesh.firstVertex, subMesh.vertexCount, indices,
-                                subMesh.indexCount,
-                                (instance.transformType & kNodeTransformFlagForVertices) != 0
-                                    ? vertexFlag
-                                    : 0);
+        device.DynamicBatchMesh(
+            instance.worldMatrix, shared->vertexData.GetBatchSource(), subMesh.firstVertex,
+            subMesh.vertexCount, indices, subMesh.indexCount,
+            (instance.transformType & kNodeTransformFlagForVertices) != 0 ? vertexFlag : 0);
         device.ReleaseSharedData(shared);
     }
     device.EndDynamicBatching(0);
@@ -226,12 +227,11 @@ void DrawBatchedMeshNodes(const BatchDescription& batch, const ChannelAssigns& c
             i = end;
             continue;
         }
-        const bool dynamic =
-            batch.dynamicBatching && HasCPUData(head) &&
-            CanDynamicBatch(*head.mesh, batchMask, head.vertexCount) &&
-            indexTotal <= kDynamicBatchFirstIndexLimit &&
-            (batch.instances[i].transformType & kNodeNeverBatch) == 0 &&
-            head.topology != kPrimitiveLineStrip && !head.meshOverride;
+        const bool dynamic = batch.dynamicBatching && HasCPUData(head) &&
+                             CanDynamicBatch(*head.mesh, batchMask, head.vertexCount) &&
+                             indexTotal <= kDynamicBatchFirstIndexLimit &&
+                             (batch.instances[i].transformType & kNodeNeverBatch) == 0 &&
+                             head.topology != kPrimitiveLineStrip && !head.meshOverride;
         const uint32_t headBatchChannels = head.mesh->GetChannelMask() & batchMask;
         for (; dynamic && end < batch.count; ++end)
         {
@@ -254,10 +254,9 @@ void DrawBatchedMeshNodes(const BatchDescription& batch, const ChannelAssigns& c
             run.push_back(next);
         }
         const bool merged =
-            run.size() >= 2 &&
-            (vertexTotal == 0 || indexTotal == 0 ||
-             DrawDynamicRun(device, batch, i, end, run.data(), channels, batchMask, vertexTotal,
-                            indexTotal));
+            run.size() >= 2 && (vertexTotal == 0 || indexTotal == 0 ||
+                                DrawDynamicRun(device, batch, i, end, run.data(), channels,
+                                               batchMask, vertexTotal, indexTotal));
         if (!merged)
             for (int k = i; k < end; ++k)
                 DrawAlone(device, batch.instances[k], run[size_t(k - i)], channels);

@@ -56,8 +56,7 @@ bool ActiveIsMultisampled()
 }
 }  // namespace
 
-bool GetBlitSurfaces(RenderTexture* texture, RenderSurfaceHandle& color,
-                     RenderSurfaceHandle& depth)
+bool GetBlitSurfaces(RenderTexture* texture, RenderSurfaceHandle& color, RenderSurfaceHandle& depth)
 {
     if (texture == nullptr)
     {
@@ -122,7 +121,8 @@ void BlitWithMaterial(Texture* source, RenderTexture* destination, Material& mat
 {
     const bool multisampled = ActiveIsMultisampled();
     if (multisampled || setTarget)
-        SetBlitTarget(destination, multisampled ? uint32_t(RenderTexture::kFlagDepthOnlyResolve) : 0u, face);
+        SetBlitTarget(destination,
+                      multisampled ? uint32_t(RenderTexture::kFlagDepthOnlyResolve) : 0u, face);
 
     float su = 1.0f, sv = 1.0f;
     bool flip = false;
@@ -143,9 +143,10 @@ void BlitWithMaterial(Texture* source, RenderTexture* destination, Material& mat
     const int count = material.GetPassCount();
     if (pass < -1 || pass >= count)
     {
-        ErrorString(FormatString("Invalid pass number (%d) for Graphics.Blit. Material=%s, npasses=%d",
-                                 pass, material.GetName(), count)
-                        .c_str());
+        ErrorString(
+            FormatString("Invalid pass number (%d) for Graphics.Blit. Material=%s, npasses=%d",
+                         pass, material.GetName(), count)
+                .c_str());
         return;
     }
     const int first = pass == -1 ? 0 : pass;
@@ -160,7 +161,8 @@ void BlitWithMaterial(Texture* source, RenderTexture* destination, Material& mat
 void BlitMultiTap(Texture* source, RenderTexture* destination, Material& material, int tapCount,
                   const Vector2f* offsets, int face)
 {
-    SetBlitTarget(destination, ActiveIsMultisampled() ? uint32_t(RenderTexture::kFlagDepthOnlyResolve) : 0u,
+    SetBlitTarget(destination,
+                  ActiveIsMultisampled() ? uint32_t(RenderTexture::kFlagDepthOnlyResolve) : 0u,
                   face);
     float su = 0.0f, sv = 0.0f;
     bool flip = false;
@@ -190,8 +192,8 @@ void BlitMultiTap(Texture* source, RenderTexture* destination, Material& materia
         {
             const float u = corners[corner][0], v = corners[corner][1];
             for (int tap = 0; tap < tapCount; ++tap)
-                device.ImmediateTexCoord(tap, offsets[tap].x * su + u, sign * offsets[tap].y * sv + v,
-                                         0.0f);
+                device.ImmediateTexCoord(tap, offsets[tap].x * su + u,
+                                         sign * offsets[tap].y * sv + v, 0.0f);
             device.ImmediateVertex(positions[corner][0], positions[corner][1], kQuadDepth);
         }
         device.ImmediateEnd();

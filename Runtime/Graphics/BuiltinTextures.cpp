@@ -188,9 +188,9 @@ void FillDither(uint8_t* t, int x, int y, int, int, int)
 
 Texture2D* Make2D(const Texture2DRecipe& recipe)
 {
-    Texture2D* texture = CreateBuiltinTexture2D(recipe.name, recipe.width, recipe.height,
-                                                recipe.format, recipe.fill, recipe.sRGB,
-                                                recipe.mips);
+    Texture2D* texture =
+        CreateBuiltinTexture2D(recipe.name, recipe.width, recipe.height, recipe.format, recipe.fill,
+                               recipe.sRGB, recipe.mips);
     if (recipe.clamp)
         texture->SetWrapMode(1);
     s_Textures[recipe.slot] = texture->GetInstanceID();
@@ -276,8 +276,8 @@ Texture2D* CreateBuiltinTexture2D(const char* name, int width, int height, int f
 
 Cubemap* CreateBuiltinCubemap(AwakeMode mode, MemLabelIdentifier label)
 {
-    auto* cube =
-        static_cast<Cubemap*>(CreateObjectFromClassID(ClassID(Cubemap), 0, label, kCreateObjectDefault));
+    auto* cube = static_cast<Cubemap*>(
+        CreateObjectFromClassID(ClassID(Cubemap), 0, label, kCreateObjectDefault));
     cube->Reset();
     cube->OnAfterLoad(mode);
     return cube;
@@ -292,13 +292,16 @@ void CreateBuiltinTextures()
     const int singleChannel = caps.supportsTextureFormat[kFormat16] ? kFormat16 : kTexFormatAlpha8;
 
     const Texture2DRecipe first[] = {
-        {kNormalMap, "TavixNormalMap", 4, 4, kTexFormatRGBA32, false, false, false, FillSolid<127, 127, 255, 127>},
-        {kWhite, "TavixWhite", 4, 4, kTexFormatRGBA32, true, false, false, FillSolid<255, 255, 255, 255>},
+        {kNormalMap, "TavixNormalMap", 4, 4, kTexFormatRGBA32, false, false, false,
+         FillSolid<127, 127, 255, 127>},
+        {kWhite, "TavixWhite", 4, 4, kTexFormatRGBA32, true, false, false,
+         FillSolid<255, 255, 255, 255>},
         {kBlack, "TavixBlack", 4, 4, kTexFormatRGBA32, true, false, false, FillSolid<0, 0, 0, 0>},
         {kRandomRotation, "TavixRandomRotation", 16, 16, kTexFormatRGBA32, false, false, false,
          FillRandomRotation},
         {kRed, "TavixRed", 4, 4, kTexFormatRGBA32, true, true, false, FillSolid<255, 0, 0, 0>},
-        {kGrey, "TavixGrey", 4, 4, kTexFormatRGBA32, true, false, false, FillSolid<127, 127, 127, 127>},
+        {kGrey, "TavixGrey", 4, 4, kTexFormatRGBA32, true, false, false,
+         FillSolid<127, 127, 127, 127>},
         {kGrayscaleRamp, "TavixGrayscaleRamp", 256, 2, kTexFormatRGBA32, false, false, true,
          FillRamp},
         {kHalo, "TavixHalo", 64, 64, kTexFormatAlpha8, false, false, true, FillHalo},
@@ -321,9 +324,8 @@ void CreateBuiltinTextures()
     Cubemap* defaultCube = MakeCube("TavixDefaultCube", 128);
     s_Textures[kDefaultCube] = defaultCube->GetInstanceID();
 
-    Texture2D* dither =
-        Make2D({kDither2D, "TavixDitherMask2D", 4, 64, kTexFormatAlpha8, false, false, false,
-                FillDither});
+    Texture2D* dither = Make2D(
+        {kDither2D, "TavixDitherMask2D", 4, 64, kTexFormatAlpha8, false, false, false, FillDither});
     dither->SetFilterMode(0);
     dither->SetAnisoLevel(0);
     if (caps.supports3DTextures)
@@ -331,7 +333,8 @@ void CreateBuiltinTextures()
         ColorRGBA colors[256];
         for (int i = 0; i < 256; ++i)
             colors[i] = ColorRGBA(0.0f, 0.0f, 0.0f, DitherTexel(i / 16, i % 16) / 255.0f);
-        Texture3D* dither3D = Make3D("TavixDitherMask3D", 4, 4, 16, kTexFormatAlpha8, false, colors, 256);
+        Texture3D* dither3D =
+            Make3D("TavixDitherMask3D", 4, 4, 16, kTexFormatAlpha8, false, colors, 256);
         dither3D->SetFilterMode(0);
         dither3D->SetAnisoLevel(0);
         s_Textures[kDither3D] = dither3D->GetInstanceID();

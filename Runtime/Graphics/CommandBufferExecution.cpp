@@ -38,7 +38,7 @@ constexpr int kMaxBuiltinTarget = 14;
 
 // Payload bytes of each command, and the alignment of its payload.
 constexpr size_t kPayloadSize[kRenderCommandCount] = {12, 84, 92, 104, 12, 112, 32,
-                                                       28, 32, 4,  8,  20, 68, 16};
+                                                      28, 32, 4,  8,   20, 68,  16};
 
 size_t Align(size_t position, size_t alignment)
 {
@@ -134,7 +134,8 @@ bool Execution::ReadPropertyData(int32_t propertyCount, int32_t wordCount,
     if (propertyCount == 0 || wordCount == 0)
         return true;
     const size_t start = Align(m_Position, 4);
-    const uint64_t bytes = uint64_t(uint32_t(propertyCount)) * 16 + uint64_t(uint32_t(wordCount)) * 4;
+    const uint64_t bytes =
+        uint64_t(uint32_t(propertyCount)) * 16 + uint64_t(uint32_t(wordCount)) * 4;
     if (propertyCount < 0 || wordCount < 0 || start > m_End || bytes > m_End - start)
         return false;
     // The block views the stream's records and words without copying them.
@@ -166,8 +167,8 @@ bool Execution::Resolve(int builtin, int temporaryName, const char* command, int
         if (builtin == 1 || builtin == 2)
             return true;
         ReportOnce(FormatString(
-            "CommandBuffer: built-in render texture type %i not found while executing %s (%s)", builtin,
-            m_Buffer.GetName(), command));
+            "CommandBuffer: built-in render texture type %i not found while executing %s (%s)",
+            builtin, m_Buffer.GetName(), command));
         return false;
     }
     if (temporaryName == -1)
@@ -181,9 +182,9 @@ bool Execution::Resolve(int builtin, int temporaryName, const char* command, int
             break;
         }
     result = nullptr;
-    ReportOnce(FormatString(
-        "CommandBuffer: temporary render texture %s not found while executing %s (%s)",
-        FastPropertyName::GetName(temporaryName), m_Buffer.GetName(), command));
+    ReportOnce(
+        FormatString("CommandBuffer: temporary render texture %s not found while executing %s (%s)",
+                     FastPropertyName::GetName(temporaryName), m_Buffer.GetName(), command));
     return false;
 }
 
@@ -199,7 +200,8 @@ void Execution::ForPasses(Material& material, int pass, const char* command, Dra
     }
     if (pass < 0 || pass >= count)
     {
-        ReportOnce(FormatString("RenderingCommandBuffer: invalid pass index %i in %s", pass, command));
+        ReportOnce(
+            FormatString("RenderingCommandBuffer: invalid pass index %i in %s", pass, command));
         return;
     }
     draw(pass);
@@ -217,10 +219,12 @@ void Execution::DrawRenderer(const Payload& p)
     const TransformInfo& info = base.GetTransformInfo();
     SetObjectMatrix(m_Device, info.worldMatrix, int(info.transformType));
     const int subMesh = p.Short(8);
-    ForPasses(*material, p.Short(10), "DrawRenderer", [&](int pass) {
-        if (const ChannelAssigns* channels = material->SetPass(pass, m_Context))
-            base.Render(subMesh, *channels);
-    });
+    ForPasses(*material, p.Short(10), "DrawRenderer",
+              [&](int pass)
+              {
+                  if (const ChannelAssigns* channels = material->SetPass(pass, m_Context))
+                      base.Render(subMesh, *channels);
+              });
 }
 
 void Execution::DrawMesh(const Payload& p, const PropertyBlock& block)
@@ -231,12 +235,14 @@ void Execution::DrawMesh(const Payload& p, const PropertyBlock& block)
         return;
     SetObjectMatrix(m_Device, p.Matrix(0), 1);
     const int subMesh = p.Short(72);
-    ForPasses(*material, p.Short(74), "DrawMesh", [&](int pass) {
-        const ChannelAssigns* channels = material->SetPass(pass, m_Context);
-        ApplyPropertyBlock(m_Device, block);
-        if (channels != nullptr)
-            DrawMeshRaw(*channels, *mesh, subMesh, nullptr);
-    });
+    ForPasses(*material, p.Short(74), "DrawMesh",
+              [&](int pass)
+              {
+                  const ChannelAssigns* channels = material->SetPass(pass, m_Context);
+                  ApplyPropertyBlock(m_Device, block);
+                  if (channels != nullptr)
+                      DrawMeshRaw(*channels, *mesh, subMesh, nullptr);
+              });
 }
 
 void Execution::DrawProcedural(const Payload& p, const PropertyBlock& block, bool indirect)
@@ -247,7 +253,8 @@ void Execution::DrawProcedural(const Payload& p, const PropertyBlock& block, boo
     SetObjectMatrix(m_Device, p.Matrix(0), 1);
     const int topology = p.Int(72);
     ForPasses(*material, p.Int(68), indirect ? "DrawProceduralIndirect" : "DrawProcedural",
-              [&](int pass) {
+              [&](int pass)
+              {
                   material->SetPass(pass, m_Context);
                   ApplyPropertyBlock(m_Device, block);
                   // The argument buffer is named by its ID: the stream's word
@@ -287,11 +294,12 @@ void Execution::SetRenderTargets(const Payload& p)
             first = texture;
     }
     RenderTexture* depthTexture = nullptr;
-    resolved &= Resolve(p.Int(104), p.Int(108), "SetRenderTarget depth buffer", p.Int(100),
-                        depthTexture);
+    resolved &=
+        Resolve(p.Int(104), p.Int(108), "SetRenderTarget depth buffer", p.Int(100), depthTexture);
     depthTexture = RenderTexture::GetCreatedOrNull(depthTexture);
-    const RenderSurfaceHandle depth = depthTexture != nullptr ? depthTexture->GetDepthSurfaceHandle()
-                                                              : m_Device.GetBackBufferDepthSurface();
+    const RenderSurfaceHandle depth = depthTexture != nullptr
+                                          ? depthTexture->GetDepthSurfaceHandle()
+                                          : m_Device.GetBackBufferDepthSurface();
     if (!resolved)
         return;
     RenderTexture::SetActiveSurfaces(count, colors, depth, first, 0, -1, 0);
@@ -389,36 +397,44 @@ void Execution::Run()
             std::memcpy(&code, m_Data + m_Position, 4);
         else
         {
-            ReportOnce(FormatString("RenderingCommandBuffer: the stream of %s ends inside a command",
-                                    m_Buffer.GetName()));
+            ReportOnce(
+                FormatString("RenderingCommandBuffer: the stream of %s ends inside a command",
+                             m_Buffer.GetName()));
             break;
         }
         if (code < 0 || code >= kRenderCommandCount)
         {
-            ReportOnce(FormatString("Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s",
-                                    code, previous, m_Buffer.GetName()));
+            ReportOnce(FormatString(
+                "Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s", code,
+                previous, m_Buffer.GetName()));
             break;
         }
-        const size_t start = Align(m_Position + 4, code == kRenderCommandDrawProceduralIndirect ? 8 : 4);
+        const size_t start =
+            Align(m_Position + 4, code == kRenderCommandDrawProceduralIndirect ? 8 : 4);
         if (start > m_End || kPayloadSize[code] > m_End - start)
         {
-            ReportOnce(FormatString("RenderingCommandBuffer: the stream of %s ends inside a command",
-                                    m_Buffer.GetName()));
+            ReportOnce(
+                FormatString("RenderingCommandBuffer: the stream of %s ends inside a command",
+                             m_Buffer.GetName()));
             break;
         }
         const Payload p(m_Data + start);
         m_Position = start + kPayloadSize[code];
 
         std::optional<PropertyBlock> viewed;
-        const bool withProperties = code == kRenderCommandDrawMesh || code == kRenderCommandDrawProcedural ||
+        const bool withProperties = code == kRenderCommandDrawMesh ||
+                                    code == kRenderCommandDrawProcedural ||
                                     code == kRenderCommandDrawProceduralIndirect;
         if (withProperties)
         {
-            const size_t counts = code == kRenderCommandDrawMesh ? 76 : code == kRenderCommandDrawProcedural ? 84 : 92;
+            const size_t counts = code == kRenderCommandDrawMesh         ? 76
+                                  : code == kRenderCommandDrawProcedural ? 84
+                                                                         : 92;
             if (!ReadPropertyData(p.Int(counts), p.Int(counts + 4), viewed))
             {
-                ReportOnce(FormatString("RenderingCommandBuffer: the stream of %s ends inside a command",
-                                        m_Buffer.GetName()));
+                ReportOnce(
+                    FormatString("RenderingCommandBuffer: the stream of %s ends inside a command",
+                                 m_Buffer.GetName()));
                 break;
             }
         }
@@ -426,29 +442,57 @@ void Execution::Run()
         const PropertyBlock& block = viewed ? *viewed : m_NoProperties;
         switch (code)
         {
-            case kRenderCommandDrawRenderer: DrawRenderer(p); break;
-            case kRenderCommandDrawMesh: DrawMesh(p, block); break;
-            case kRenderCommandDrawProcedural: DrawProcedural(p, block, false); break;
-            case kRenderCommandDrawProceduralIndirect: DrawProcedural(p, block, true); break;
-            case kRenderCommandSetRenderTarget: SetRenderTarget(p); break;
-            case kRenderCommandSetRenderTargetMulti: SetRenderTargets(p); break;
-            case kRenderCommandBlit: Blit(p); break;
+            case kRenderCommandDrawRenderer:
+                DrawRenderer(p);
+                break;
+            case kRenderCommandDrawMesh:
+                DrawMesh(p, block);
+                break;
+            case kRenderCommandDrawProcedural:
+                DrawProcedural(p, block, false);
+                break;
+            case kRenderCommandDrawProceduralIndirect:
+                DrawProcedural(p, block, true);
+                break;
+            case kRenderCommandSetRenderTarget:
+                SetRenderTarget(p);
+                break;
+            case kRenderCommandSetRenderTargetMulti:
+                SetRenderTargets(p);
+                break;
+            case kRenderCommandBlit:
+                Blit(p);
+                break;
             case kRenderCommandClearRenderTarget:
-                m_Device.Clear(uint32_t(p.Int(16)), ColorRGBA(p.Float(0), p.Float(4), p.Float(8), p.Float(12)),
+                m_Device.Clear(uint32_t(p.Int(16)),
+                               ColorRGBA(p.Float(0), p.Float(4), p.Float(8), p.Float(12)),
                                p.Float(20), p.Int(24));
                 break;
-            case kRenderCommandGetTemporaryRT: GetTemporary(p); break;
-            case kRenderCommandReleaseTemporaryRT: ReleaseTemporary(p.Int(0)); break;
-            case kRenderCommandSetGlobalFloat: m_Context.globalProperties.SetFloat(p.Int(0), p.Float(4)); break;
-            case kRenderCommandSetGlobalVector: m_Context.globalProperties.SetVector(p.Int(0), p.Vector(4)); break;
-            case kRenderCommandSetGlobalMatrix: m_Context.globalProperties.SetMatrix(p.Int(0), p.Matrix(4)); break;
-            case kRenderCommandSetGlobalTexture: SetGlobalTexture(p); break;
+            case kRenderCommandGetTemporaryRT:
+                GetTemporary(p);
+                break;
+            case kRenderCommandReleaseTemporaryRT:
+                ReleaseTemporary(p.Int(0));
+                break;
+            case kRenderCommandSetGlobalFloat:
+                m_Context.globalProperties.SetFloat(p.Int(0), p.Float(4));
+                break;
+            case kRenderCommandSetGlobalVector:
+                m_Context.globalProperties.SetVector(p.Int(0), p.Vector(4));
+                break;
+            case kRenderCommandSetGlobalMatrix:
+                m_Context.globalProperties.SetMatrix(p.Int(0), p.Matrix(4));
+                break;
+            case kRenderCommandSetGlobalTexture:
+                SetGlobalTexture(p);
+                break;
         }
         previous = code;
     }
 
     if (m_TargetChanged)
-        RenderTexture::SetActiveSurfaces(std::max(colorCount, 1), colors, depth, activeTexture, 0, -1, 0);
+        RenderTexture::SetActiveSurfaces(std::max(colorCount, 1), colors, depth, activeTexture, 0,
+                                         -1, 0);
     SetStencilStateEnabled(stencil);
     m_Device.SetWorldMatrix(world);
     m_Device.SetViewMatrix(view);

@@ -38,9 +38,8 @@ void Cubemap::RebuildMipMap()
 {
     if (!HasMipMap())
         return;
-    if (m_TexData == nullptr ||
-        (!IsCompressedTextureFormat(m_TexData->GetFormat()) &&
-         m_TexData->GetImageCount() != kFaceCount))
+    if (m_TexData == nullptr || (!IsCompressedTextureFormat(m_TexData->GetFormat()) &&
+                                 m_TexData->GetImageCount() != kFaceCount))
     {
         ErrorStringObject("Cubemap must have 6 faces", GetInstanceID());
         return;
@@ -66,8 +65,8 @@ void Cubemap::UploadTexture(bool force)
     GfxDevice& device = GetGfxDevice();
     device.UploadTextureCube(m_TexID, data != nullptr ? data->GetData() : nullptr,
                              data != nullptr ? data->GetImageSize() : 0, GetGPUWidth(),
-                             data != nullptr ? data->GetFormat() : kTexFormatARGB32,
-                             CountMipmaps(), !force && m_Uploaded ? 1u : 3u, GetActiveSRGB());
+                             data != nullptr ? data->GetFormat() : kTexFormatARGB32, CountMipmaps(),
+                             !force && m_Uploaded ? 1u : 3u, GetActiveSRGB());
     if (data != nullptr)
         device.ReleaseSharedTextureData(data);
     TextureIdMap::Register(m_TexID, this);

@@ -31,7 +31,9 @@ void MeshFilter::InitializeClass()
                            kOnDidAddComponent.parameterKind);
 }
 
-MeshFilter::MeshFilter(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+MeshFilter::MeshFilter(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+{
+}
 
 template <class TransferFunction>
 void MeshFilter::Transfer(TransferFunction& transfer)

@@ -18,7 +18,10 @@ struct ShaderGlobalState;
 void ApplyLODFade(GfxDevice& device, ShaderGlobalState& state, float fade);
 
 // Spherical harmonics L2: nine coefficients for each of red, green and blue.
-enum { kSHCoefficientCount = 27 };
+enum
+{
+    kSHCoefficientCount = 27
+};
 
 // The seven "tavix_SH*" vectors of the coefficients.
 void SetSHCoefficientsInPropertyBlock(BatchRenderer& batch, const float* coefficients);

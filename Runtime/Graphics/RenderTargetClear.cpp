@@ -57,7 +57,8 @@ void ClearWithQuad(uint32_t flags, const ColorRGBA& color, const ShaderGlobalSta
     }
 }
 
-void DrawBlitQuad(GfxDevice& device, const ChannelAssigns* channels, bool flipVertically, float uMax, float vMax)
+void DrawBlitQuad(GfxDevice& device, const ChannelAssigns* channels, bool flipVertically,
+                  float uMax, float vMax)
 {
     const float vBottom = flipVertically ? vMax : 0.0f;
     const float vTop = flipVertically ? 0.0f : vMax;
@@ -74,8 +75,9 @@ void DrawBlitQuad(GfxDevice& device, const ChannelAssigns* channels, bool flipVe
     device.ImmediateEnd();
 }
 
-void SetRenderTargetsRaw(GfxDevice& device, int colorCount, RenderSurfaceHandle const* colorSurfaces,
-                         RenderSurfaceHandle depthSurface, int mipLevel, int cubeFace, uint32_t flags)
+void SetRenderTargetsRaw(GfxDevice& device, int colorCount,
+                         RenderSurfaceHandle const* colorSurfaces, RenderSurfaceHandle depthSurface,
+                         int mipLevel, int cubeFace, uint32_t flags)
 {
     RenderTargetSetup setup;
     for (int i = 0; i < colorCount; ++i)

@@ -18,7 +18,9 @@ void ClearRenderTarget(uint32_t flags, const ColorRGBA& color, float depth, int 
                        const ShaderGlobalState* globalState);
 // Clears the viewport by drawing; nothing without a clear shader of 8 passes.
 void ClearWithQuad(uint32_t flags, const ColorRGBA& color, const ShaderGlobalState* globalState);
-void DrawBlitQuad(GfxDevice& device, const ChannelAssigns* channels, bool flipVertically, float uMax, float vMax);
+void DrawBlitQuad(GfxDevice& device, const ChannelAssigns* channels, bool flipVertically,
+                  float uMax, float vMax);
 // The surfaces' load and store flags go into the setup and are cleared.
-void SetRenderTargetsRaw(GfxDevice& device, int colorCount, RenderSurfaceHandle const* colorSurfaces,
-                         RenderSurfaceHandle depthSurface, int mipLevel, int cubeFace, uint32_t flags);
+void SetRenderTargetsRaw(GfxDevice& device, int colorCount,
+                         RenderSurfaceHandle const* colorSurfaces, RenderSurfaceHandle depthSurface,
+                         int mipLevel, int cubeFace, uint32_t flags);

@@ -24,7 +24,7 @@ TAVIX_IMPLEMENT_CLASS(RenderTexture);
 
 namespace
 {
-constexpr int kColorFormatBytes[kRTFormatLast + 1] = {4, 4, 8, 4, 2, 2, 2, 4, 4, 8, 8,
+constexpr int kColorFormatBytes[kRTFormatLast + 1] = {4,  4, 8, 4, 2, 2, 2,  4, 4, 8, 8,
                                                       16, 8, 4, 4, 2, 1, 16, 8, 4, 4, 4};
 constexpr int kDepthFormatBytes[3] = {0, 2, 4};
 
@@ -294,8 +294,7 @@ bool RenderTexture::Create()
     }
     if ((!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height)) && caps.npotRenderTextureSupport == 0)
     {
-        ErrorStringObject("RenderTexture.Create failed: non-power-of-two sizes not supported.",
-                          id);
+        ErrorStringObject("RenderTexture.Create failed: non-power-of-two sizes not supported.", id);
         return false;
     }
     if (m_Dimension == kTexDimCube &&
@@ -339,8 +338,8 @@ bool RenderTexture::Create()
         const uint32_t colorMask = m_SRGB ? caps.renderTextureSampleCountsSRGB[format]
                                           : caps.renderTextureSampleCounts[format];
         const uint32_t depthMask = caps.depthFormatSampleCounts[m_DepthFormat];
-        while (samples >= 2 && ((colorMask & (1u << samples)) == 0 ||
-                                (depthMask & (1u << samples)) == 0))
+        while (samples >= 2 &&
+               ((colorMask & (1u << samples)) == 0 || (depthMask & (1u << samples)) == 0))
             samples /= 2;
     }
     if (m_Dimension != kTexDim2D)
@@ -375,9 +374,9 @@ bool RenderTexture::Create()
     m_ColorHandle = device.CreateRenderColorSurface(colorTexture, m_Width, m_Height, samples,
                                                     m_VolumeDepth, m_Dimension, format, colorFlags);
     if (resolve)
-        m_ResolveHandle =
-            device.CreateRenderColorSurface(m_TexID, m_Width, m_Height, 1, m_VolumeDepth,
-                                            m_Dimension, format, colorFlags | kSurfaceResolveTarget);
+        m_ResolveHandle = device.CreateRenderColorSurface(m_TexID, m_Width, m_Height, 1,
+                                                          m_VolumeDepth, m_Dimension, format,
+                                                          colorFlags | kSurfaceResolveTarget);
     uint32_t depthFlags = 0;
     if (m_ColorFormat == kRTFormatShadowMap)
         depthFlags |= kSurfaceShadowMap;
@@ -589,8 +588,8 @@ void RenderTexture::UpdateTexelSizes()
 
 Shadron::TexEnv& RenderTexture::SetGlobalShaderProperty(int name)
 {
-    return GetShaderGlobalState().globalProperties.SetTextureWithScaleOffset(name, this, 1.0f,
-                                                                             1.0f, 0.0f, 0.0f);
+    return GetShaderGlobalState().globalProperties.SetTextureWithScaleOffset(name, this, 1.0f, 1.0f,
+                                                                             0.0f, 0.0f);
 }
 
 // Render targets
@@ -637,13 +636,13 @@ bool RenderTexture::SetActiveSurfaces(int count, const RenderSurfaceHandle* colo
             surface = device.GetBackBufferColorSurface();
         setup.color[i] = surface;
         TakePendingActions(surface, setup.colorLoadAction[i], setup.colorStoreAction[i],
-                    (flags & kFlagDontLoadColor) != 0);
+                           (flags & kFlagDontLoadColor) != 0);
     }
     if (depth == nullptr || !supported)
         depth = device.GetBackBufferDepthSurface();
     setup.depth = depth;
     TakePendingActions(depth, setup.depthLoadAction, setup.depthStoreAction,
-                (flags & kFlagDontLoadDepth) != 0);
+                       (flags & kFlagDontLoadDepth) != 0);
     setup.colorCount = count;
 
     const RenderSurfaceHandle first = count > 0 ? setup.color[0] : nullptr;

@@ -65,10 +65,10 @@ public:
     // Flags of SetActive.
     enum ActiveFlags : uint32_t
     {
-        kFlagNoViewport = 1,      // keep the viewport
+        kFlagNoViewport = 1,        // keep the viewport
         kFlagDepthOnlyResolve = 2,  // becomes setup bit 3
-        kFlagDontLoadColor = 4,   // colour load action 2, setup bit 0
-        kFlagDontLoadDepth = 8,   // depth load action 2, setup bit 1
+        kFlagDontLoadColor = 4,     // colour load action 2, setup bit 0
+        kFlagDontLoadDepth = 8,     // depth load action 2, setup bit 1
     };
 
     explicit RenderTexture(MemLabelIdentifier label, ObjectCreationMode mode);

@@ -117,7 +117,8 @@ void Renderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(receiveShadows, "m_ReceiveShadows");
     m_ReceiveShadows = receiveShadows ? 1 : 0;
     transfer.Align();
-    transfer.Transfer(m_LightmapIndex, "m_LightmapIndex", FieldMetaFlags(kFieldLightmap | kFieldHidden));
+    transfer.Transfer(m_LightmapIndex, "m_LightmapIndex",
+                      FieldMetaFlags(kFieldLightmap | kFieldHidden));
     transfer.Transfer(m_DynamicLightmapIndex, "m_LightmapIndexDynamic",
                       FieldMetaFlags(kFieldLightmap | kFieldHidden));
     const auto lightmapVector = FieldMetaFlags(kFieldLightmap | kFieldHidden | kFieldVectorOrColor);
@@ -294,7 +295,8 @@ void Renderer::UpdateTransformInfo()
     }
     if (m_BoundsDirty)
         UpdateLocalAABB();
-    TransformAABB(m_TransformInfo.localAABB, m_TransformInfo.worldMatrix, m_TransformInfo.worldAABB);
+    TransformAABB(m_TransformInfo.localAABB, m_TransformInfo.worldMatrix,
+                  m_TransformInfo.worldAABB);
 }
 
 Transform* Renderer::GetPlacementTransform() const
@@ -342,10 +344,11 @@ void Renderer::OnAfterLoad(AwakeMode awakeMode)
         SetVisible(m_VisibleRequest);
     // The default layer (ID 0) has value 0; only other layers need the tag manager.
     if ((awakeMode & (1 | 4 | 8)) != 0)
-        m_SortingLayerValue = m_SortingLayerID == 0
-                                  ? 0
-                                  : static_cast<uint16_t>(GetTagManager().GetSortingLayerValueFromUniqueID(
-                                        static_cast<uint32_t>(m_SortingLayerID)));
+        m_SortingLayerValue =
+            m_SortingLayerID == 0
+                ? 0
+                : static_cast<uint16_t>(GetTagManager().GetSortingLayerValueFromUniqueID(
+                      static_cast<uint32_t>(m_SortingLayerID)));
     const GameObject* gameObject = GetGameObjectPtr();
     SetGameObjectActive(gameObject != nullptr && gameObject->IsActive());
     UpdateSortingKey();

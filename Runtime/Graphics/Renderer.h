@@ -137,7 +137,10 @@ private:
     void QueueDirty();
     void UnqueueDirty();
     void RefreshSceneEntry();
-    void UpdateSortingKey() { m_SortingKey = MakeSortingKey(int16_t(m_SortingLayerValue), m_SortingOrder); }
+    void UpdateSortingKey()
+    {
+        m_SortingKey = MakeSortingKey(int16_t(m_SortingLayerValue), m_SortingOrder);
+    }
 
     int m_SceneHandle = -1;
     dynamic_array<PPtr<Material>> m_Materials;

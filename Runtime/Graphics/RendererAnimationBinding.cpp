@@ -176,7 +176,8 @@ float RendererMaterialAnimationBinding::GetFloat(const BoundProperty& property)
         Material* material = renderer.GetMaterial(i);
         if (material == nullptr || !material->HasProperty(name))
             continue;
-        return kind == kFloat ? material->GetFloat(name) : material->GetColor(name).GetPtr()[component];
+        return kind == kFloat ? material->GetFloat(name)
+                              : material->GetColor(name).GetPtr()[component];
     }
     return 0.0f;
 }
@@ -190,17 +191,17 @@ void RendererMaterialAnimationBinding::SetFloat(const BoundProperty& property, f
     PropertyBlock& block = renderer.GetOrCreatePropertyBlock();
     switch (word >> 30)
     {
-    case kVectorComponent:
-        block.SetFloatComponent(name, 4, component, value);
-        break;
-    case kColorComponent:
-        block.SetColorComponent(name, 4, component, value);
-        break;
-    case kFloat:
-        block.SetFloat(name, value);
-        break;
-    default:
-        break;
+        case kVectorComponent:
+            block.SetFloatComponent(name, 4, component, value);
+            break;
+        case kColorComponent:
+            block.SetColorComponent(name, 4, component, value);
+            break;
+        case kFloat:
+            block.SetFloat(name, value);
+            break;
+        default:
+            break;
     }
     block.ComputeHash();
 

@@ -55,8 +55,9 @@ void TakePendingScreenshot()
     const int width = int(window.width), height = int(window.height);
     auto image = std::make_unique<ImageBuffer>(width > 0 ? width : 0, height > 0 ? height : 0,
                                                kTexFormatRGBA32);
-    const bool captured = width > 0 && height > 0 &&
-                          GetGfxDevice().CaptureScreenshot(x, y, width, height, image->GetImageData());
+    const bool captured =
+        width > 0 && height > 0 &&
+        GetGfxDevice().CaptureScreenshot(x, y, width, height, image->GetImageData());
     if (captured)
     {
         auto* job = new TakeScreenshotJob{*s_PendingPath, std::move(image)};

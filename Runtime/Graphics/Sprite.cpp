@@ -42,7 +42,9 @@ void SpriteVertex::Transfer(TransferFunction& transfer)
         transfer.Transfer(uv, "uv", kFieldVectorOrColor);
 }
 
-SpriteRenderData::SpriteRenderData() : vertices(kMemSprites), indices(kMemSprites) {}
+SpriteRenderData::SpriteRenderData() : vertices(kMemSprites), indices(kMemSprites)
+{
+}
 
 template <class TransferFunction>
 void SpriteRenderData::Transfer(TransferFunction& transfer)
@@ -57,7 +59,9 @@ void SpriteRenderData::Transfer(TransferFunction& transfer)
     transfer.Transfer(uvTransform, "uvTransform", kFieldVectorOrColor);
 }
 
-Sprite::Sprite(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+Sprite::Sprite(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+{
+}
 
 Sprite::~Sprite() = default;
 
@@ -94,9 +98,9 @@ void Sprite::Initialize(Texture2D* texture, const Rectf& rect, const Vector2f& p
     if (tight)
     {
         Rectf tightRect(0, 0, 0, 0);
-        shape = BuildSpriteShape(texture, m_Rect, m_Offset, 0, 1, extrude, pixelsToUnits, -1.0f,
-                                 {nullptr, &m_RD.vertices, &m_RD.indices, &tightRect,
-                                  &m_RD.uvTransform});
+        shape = BuildSpriteShape(
+            texture, m_Rect, m_Offset, 0, 1, extrude, pixelsToUnits, -1.0f,
+            {nullptr, &m_RD.vertices, &m_RD.indices, &tightRect, &m_RD.uvTransform});
         if (shape != kSpriteShapeTooManyPoints)
         {
             m_RD.textureRect = Rectf(tightRect.x + rect.x, tightRect.y + rect.y, tightRect.width,
@@ -117,11 +121,11 @@ void Sprite::Initialize(Texture2D* texture, const Rectf& rect, const Vector2f& p
     {
         GenerateQuad();
         m_RD.textureRect = m_Rect;
-        m_RD.settingsRaw = (m_RD.settingsRaw & ~uint32_t(SpriteRenderData::kMeshTypeTightBit)) |
-                           ((meshType & 1u) != 0 ? uint32_t(SpriteRenderData::kMeshTypeTightBit) : 0u);
+        m_RD.settingsRaw =
+            (m_RD.settingsRaw & ~uint32_t(SpriteRenderData::kMeshTypeTightBit)) |
+            ((meshType & 1u) != 0 ? uint32_t(SpriteRenderData::kMeshTypeTightBit) : 0u);
     }
-    m_RD.textureRectOffset =
-        Vector2f(m_RD.textureRect.x - rect.x, m_RD.textureRect.y - rect.y);
+    m_RD.textureRectOffset = Vector2f(m_RD.textureRect.x - rect.x, m_RD.textureRect.y - rect.y);
     m_RD.uvDirty = true;
 }
 
@@ -148,10 +152,9 @@ void Sprite::OnAfterLoad(AwakeMode mode)
     // A stored mesh whose indices leave its vertices would make every draw
     // read outside them.
     const size_t vertexCount = m_RD.vertices.size();
-    const bool valid =
-        m_RD.indices.size() % 3 == 0 &&
-        std::all_of(m_RD.indices.begin(), m_RD.indices.end(),
-                    [vertexCount](uint16_t index) { return index < vertexCount; });
+    const bool valid = m_RD.indices.size() % 3 == 0 &&
+                       std::all_of(m_RD.indices.begin(), m_RD.indices.end(),
+                                   [vertexCount](uint16_t index) { return index < vertexCount; });
     if (!valid)
     {
         ErrorStringObject(
@@ -175,7 +178,8 @@ void Sprite::RefreshUVs(bool force)
         return;
     const Vector4f& t = m_RD.uvTransform;
     for (SpriteVertex& vertex : m_RD.vertices)
-        vertex.uv = Vector2f((vertex.pos.x * t.x + t.y) / width, (vertex.pos.y * t.z + t.w) / height);
+        vertex.uv =
+            Vector2f((vertex.pos.x * t.x + t.y) / width, (vertex.pos.y * t.z + t.w) / height);
     m_RD.uvDirty = false;
 }
 
@@ -212,7 +216,8 @@ Vector4f Sprite::GetPadding() const
 {
     const Rectf& tr = m_RD.textureRect;
     const Vector2f& to = m_RD.textureRectOffset;
-    return Vector4f(to.x, to.y, m_Rect.width - (to.x + tr.width), m_Rect.height - (to.y + tr.height));
+    return Vector4f(to.x, to.y, m_Rect.width - (to.x + tr.width),
+                    m_Rect.height - (to.y + tr.height));
 }
 
 Vector4f Sprite::GetOuterUV() const

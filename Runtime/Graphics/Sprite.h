@@ -117,7 +117,10 @@ public:
     Vector4f GetOuterUV() const;
     Vector4f GetInnerUV() const;
     // (border left + right, border bottom + top).
-    Vector2f GetMinSize() const { return Vector2f(m_Border.x + m_Border.z, m_Border.y + m_Border.w); }
+    Vector2f GetMinSize() const
+    {
+        return Vector2f(m_Border.x + m_Border.z, m_Border.y + m_Border.w);
+    }
 
     // The outline of the sprite's pixels as paths in local units; a negative
     // extrude takes the sprite's own.
@@ -161,7 +164,7 @@ float SpriteShapeDetail(float detail);
 enum SpriteShapeResult
 {
     kSpriteShapeBuilt,
-    kSpriteShapeFailed,        // nothing written
+    kSpriteShapeFailed,         // nothing written
     kSpriteShapeTooManyPoints,  // the mesh would not fit 16-bit indices; nothing written
 };
 

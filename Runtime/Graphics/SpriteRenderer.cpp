@@ -27,10 +27,9 @@ PPtr<Material> s_DefaultMaterial;
 
 FastPropertyName s_MainTex;
 FastPropertyName s_MainTexTexelSize;
-[[maybe_unused]] const bool s_NamesQueued = (FastPropertyName::Init(&s_MainTex, "_MainTex"),
-                                             FastPropertyName::Init(&s_MainTexTexelSize,
-                                                                    "_MainTex_TexelSize"),
-                                             true);
+[[maybe_unused]] const bool s_NamesQueued =
+    (FastPropertyName::Init(&s_MainTex, "_MainTex"),
+     FastPropertyName::Init(&s_MainTexTexelSize, "_MainTex_TexelSize"), true);
 
 constexpr uint32_t kNormalBit = 1u << kShaderChannelNormal;
 constexpr uint32_t kTangentBit = 1u << kShaderChannelTangent;
@@ -209,7 +208,8 @@ void SpriteRenderer::UpdateTransformInfo()
     if (transformDirty)
         m_TransformInfo.transformType =
             (m_TransformInfo.transformType &
-             ~uint32_t(kUniformScaleTransform | kNonUniformScaleTransform | kOddNegativeScaleTransform)) |
+             ~uint32_t(kUniformScaleTransform | kNonUniformScaleTransform |
+                       kOddNegativeScaleTransform)) |
             kNonUniformScaleTransform;
 }
 
@@ -290,19 +290,20 @@ void SpriteRenderer::RenderBatch(const BatchDescription& batch, const ChannelAss
         }
         else
         {
-            DrawSpriteRun(batch.instances + start, &items[size_t(start)], i - start, indexCount, vertexCount,
-                          channels);
+            DrawSpriteRun(batch.instances + start, &items[size_t(start)], i - start, indexCount,
+                          vertexCount, channels);
             start = i;
             indexCount = vertexCount = 0;
         }
     }
     if (start < batch.count && indexCount > 0)
-        DrawSpriteRun(batch.instances + start, &items[size_t(start)], batch.count - start, indexCount,
-                      vertexCount, channels);
+        DrawSpriteRun(batch.instances + start, &items[size_t(start)], batch.count - start,
+                      indexCount, vertexCount, channels);
 }
 
-void SpriteRenderer::DrawSpriteRun(const BatchInstanceData* entries, const RunItem* items, int count,
-                                   uint32_t indexCount, uint32_t vertexCount, const ChannelAssigns& channels)
+void SpriteRenderer::DrawSpriteRun(const BatchInstanceData* entries, const RunItem* items,
+                                   int count, uint32_t indexCount, uint32_t vertexCount,
+                                   const ChannelAssigns& channels)
 {
     if (indexCount == 0 || vertexCount == 0)
         return;

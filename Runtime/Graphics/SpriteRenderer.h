@@ -73,7 +73,8 @@ public:
     // Draws entries [0, count) as one dynamic batch of the given totals;
     // items[i] belongs to entry i.
     static void DrawSpriteRun(const BatchInstanceData* entries, const RunItem* items, int count,
-                              uint32_t indexCount, uint32_t vertexCount, const ChannelAssigns& channels);
+                              uint32_t indexCount, uint32_t vertexCount,
+                              const ChannelAssigns& channels);
 
 private:
     // The tint for a known colour space: a run asks for the space once.

@@ -30,11 +30,13 @@ MemoryPool& FreeNodePool(int nodeSize)
 {
     static MemoryPool* pool = nullptr;
     static std::once_flag once;
-    std::call_once(once, [nodeSize] {
-        pool = TAVIX_NEW(MemoryPool, kMemPoolAlloc)(true, "mempoolalloc", nodeSize,
-                                                    kPoolBubbleSize);
-        RegisterStaticMemoryPool(pool);
-    });
+    std::call_once(once,
+                   [nodeSize]
+                   {
+                       pool = TAVIX_NEW(MemoryPool, kMemPoolAlloc)(true, "mempoolalloc", nodeSize,
+                                                                   kPoolBubbleSize);
+                       RegisterStaticMemoryPool(pool);
+                   });
     return *pool;
 }
 
@@ -144,8 +146,9 @@ RenderTexture* TempRenderTexturePool::GetTempBuffer(int width, int height, int d
         RenderTexture* texture = PPtr<RenderTexture>(node->texture);
         if (texture == nullptr || texture->GetDepthFormat() != depthFormat ||
             texture->GetColorFormat() != format || texture->GetDimension() != dimension ||
-            texture->GetSRGBReadWrite() != storedSRGB || texture->GetAntiAliasing() != antiAliasing ||
-            texture->GetWidth() != width || texture->GetHeight() != height)
+            texture->GetSRGBReadWrite() != storedSRGB ||
+            texture->GetAntiAliasing() != antiAliasing || texture->GetWidth() != width ||
+            texture->GetHeight() != height)
             continue;
         AddInUse(node->texture);
         RemoveFree(node);
@@ -160,8 +163,8 @@ RenderTexture* TempRenderTexturePool::GetTempBuffer(int width, int height, int d
         return texture;
     }
 
-    auto* texture = static_cast<RenderTexture*>(CreateObjectFromClassID(
-        ClassID(RenderTexture), 0, kMemBaseObject, kCreateObjectDefault));
+    auto* texture = static_cast<RenderTexture*>(
+        CreateObjectFromClassID(ClassID(RenderTexture), 0, kMemBaseObject, kCreateObjectDefault));
     texture->SetHideFlags(kHideFlagHideAndDontSave);
     char name[64];
     std::snprintf(name, sizeof(name), "TempBuffer %d %ix%i", ++m_CreatedCount, width, height);
@@ -187,8 +190,8 @@ void TempRenderTexturePool::ReleaseTempBuffer(RenderTexture* texture)
     auto* at = std::lower_bound(m_InUse.begin(), m_InUse.end(), id);
     if (at == m_InUse.end() || *at != id)
     {
-        ErrorStringObject("Attempting to release RenderTexture that were not gotten as a temp buffer",
-                          id);
+        ErrorStringObject(
+            "Attempting to release RenderTexture that were not gotten as a temp buffer", id);
         return;
     }
     m_InUse.erase(at);

@@ -38,8 +38,8 @@ public:
     // A texture of the description, reused when a free one matches, or null
     // (no message) for an unusable request. Sizes below 1 come from the
     // current camera's pixel size: -n divides it by n, anything else takes it.
-    RenderTexture* GetTempBuffer(int width, int height, int depthFormat, int format,
-                                 uint32_t flags, int readWrite, int antiAliasing);
+    RenderTexture* GetTempBuffer(int width, int height, int depthFormat, int format, uint32_t flags,
+                                 int readWrite, int antiAliasing);
     // Gives a texture back; null is ignored, a texture not handed out is
     // reported.
     void ReleaseTempBuffer(RenderTexture* texture);

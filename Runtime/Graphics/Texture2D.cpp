@@ -106,9 +106,9 @@ void FillLevels(const SharedTextureData& source, SharedTextureData& block, bool 
                 sourceLevels - 1);
             const int sourceWidth = MipLevelSize(source.GetWidth(), sourceLevel);
             const int sourceHeight = MipLevelSize(source.GetHeight(), sourceLevel);
-            const uint8_t* from = WholeBlockLevel(
-                source.GetImageData(image) + source.MipLevelOffset(sourceLevel), sourceWidth,
-                sourceHeight, sourceFormat, wholeBlocks);
+            const uint8_t* from =
+                WholeBlockLevel(source.GetImageData(image) + source.MipLevelOffset(sourceLevel),
+                                sourceWidth, sourceHeight, sourceFormat, wholeBlocks);
             uint8_t* to = block.GetImageData(image) + block.MipLevelOffset(level);
 
             if (padded && IsCompressedTextureFormat(format))

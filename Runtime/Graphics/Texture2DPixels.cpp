@@ -131,8 +131,9 @@ void Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, int col
     UnshareTextureData();
     SharedTextureData& data = *m_TexData;
     SetImagePixels(data.GetImageData(image) + data.MipLevelOffset(mipLevel),
-                   MipLevelSize(data.GetWidth(), mipLevel), MipLevelSize(data.GetHeight(), mipLevel),
-                   data.GetFormat(), x, y, blockWidth, blockHeight, colorCount, colors);
+                   MipLevelSize(data.GetWidth(), mipLevel),
+                   MipLevelSize(data.GetHeight(), mipLevel), data.GetFormat(), x, y, blockWidth,
+                   blockHeight, colorCount, colors);
 }
 
 ColorRGBA Texture2D::GetPixelBilinear(int image, float u, float v) const
@@ -146,8 +147,8 @@ ColorRGBA Texture2D::GetPixelBilinear(int image, float u, float v) const
         return white;
     }
     return GetImagePixelBilinear(m_TexData->GetImageData(image), m_TexData->GetWidth(),
-                                 m_TexData->GetHeight(), m_TexData->GetFormat(),
-                                 GetWrapMode() == 1, u, v);
+                                 m_TexData->GetHeight(), m_TexData->GetFormat(), GetWrapMode() == 1,
+                                 u, v);
 }
 
 bool Texture2D::GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBA* colors,
@@ -157,8 +158,8 @@ bool Texture2D::GetPixels(int x, int y, int width, int height, int mipLevel, Col
                          &ImageReference::GetPixelsAsFloatColors);
 }
 
-bool Texture2D::GetPixels32(int x, int y, int width, int height, int mipLevel,
-                            ColorRGBA32* colors, int image) const
+bool Texture2D::GetPixels32(int x, int y, int width, int height, int mipLevel, ColorRGBA32* colors,
+                            int image) const
 {
     return ReadRectangle(*this, x, y, width, height, mipLevel, image, colors,
                          &ImageReference::GetPixelsAsColor32);
@@ -171,10 +172,11 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* buffer, int bufferCount) 
     const SharedTextureData& data = *m_TexData;
     if (data.GetWidth() == 0 || data.GetHeight() == 0)
     {
-        ErrorStringObject(FormatString("GetPixels32 called on a degenerate image (dimensions %dx%d)",
-                                       data.GetWidth(), data.GetHeight())
-                              .c_str(),
-                          GetInstanceID());
+        ErrorStringObject(
+            FormatString("GetPixels32 called on a degenerate image (dimensions %dx%d)",
+                         data.GetWidth(), data.GetHeight())
+                .c_str(),
+            GetInstanceID());
         return false;
     }
     // A level the pixels do not hold has nothing to read.

@@ -25,7 +25,8 @@ int64_t ChainBytes(int width, int height, int depth, int format, int levels)
     const int64_t bpp = TextureFormatBytesPerPixel(format);
     int64_t total = 0;
     for (int level = 0; level < levels; ++level)
-        total += bpp * MipLevelSize(width, level) * MipLevelSize(height, level) * MipLevelSize(depth, level);
+        total += bpp * MipLevelSize(width, level) * MipLevelSize(height, level) *
+                 MipLevelSize(depth, level);
     return total;
 }
 
@@ -50,7 +51,9 @@ const char* CheckVolume(int width, int height, int depth, int format)
 }
 }  // namespace
 
-Texture3D::Texture3D(MemLabelIdentifier label, ObjectCreationMode mode) : Texture(label, mode) {}
+Texture3D::Texture3D(MemLabelIdentifier label, ObjectCreationMode mode) : Texture(label, mode)
+{
+}
 
 Texture3D::~Texture3D()
 {
@@ -87,8 +90,8 @@ bool Texture3D::InitTexture(int width, int height, int depth, int format, bool m
     const int64_t block = size + TextureFormatBytesPerPixel(format);
     if (block > int64_t(std::numeric_limits<uint32_t>::max()))
         return false;
-    auto* data = static_cast<uint8_t*>(TAVIX_MALLOC_ALIGNED(kMemTexture, size_t(block),
-                                                             kDataAlignment));
+    auto* data =
+        static_cast<uint8_t*>(TAVIX_MALLOC_ALIGNED(kMemTexture, size_t(block), kDataAlignment));
     if (data == nullptr)
         return false;
     std::memset(data, kFillByte, size_t(block));

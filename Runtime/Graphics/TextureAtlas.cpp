@@ -102,8 +102,9 @@ bool ReadLevelView(const Texture2D& texture, int level, ImageReference& view)
     const int width = MipLevelSize(data->GetWidth(), level);
     const int height = MipLevelSize(data->GetHeight(), level);
     const int format = data->GetFormat();
-    view = ImageReference(width, height, TextureRowBytes(width, format), format,
-                          const_cast<uint8_t*>(data->GetImageData(0) + data->MipLevelOffset(level)));
+    view =
+        ImageReference(width, height, TextureRowBytes(width, format), format,
+                       const_cast<uint8_t*>(data->GetImageData(0) + data->MipLevelOffset(level)));
     return true;
 }
 
@@ -149,8 +150,8 @@ void FillByBlocks(Texture2D& atlas, const std::vector<Packed*>& order)
             const int64_t rowBytes = int64_t(blockBytes) * ((J + 3) / 4);
             const int64_t levelEnd = levelStart + CalculateImageSize(J, I, atlasFormat);
             const int64_t start = levelStart + (int64_t(y / 4) * (J / 4) + x / 4) * blockBytes;
-            const int64_t end = start + rowBytes * (((h + 3) / 4) - 1) +
-                                int64_t(blockBytes) * ((w + 3) / 4);
+            const int64_t end =
+                start + rowBytes * (((h + 3) / 4) - 1) + int64_t(blockBytes) * ((w + 3) / 4);
             if (x / 4 + (w + 3) / 4 > (J + 3) / 4 || end > levelEnd || levelEnd > atlasBytes)
                 break;
             uint8_t* to = atlasData.GetData() + start;
@@ -199,12 +200,13 @@ void FillByBlitting(Texture2D& atlas, const std::vector<Packed*>& order, int pad
                     source.ExtractImage(scratch, 0);
                     from = scratch;
                 }
-                const bool sameSize = from.GetWidth() == target.GetWidth() &&
-                                      from.GetHeight() == target.GetHeight();
+                const bool sameSize =
+                    from.GetWidth() == target.GetWidth() && from.GetHeight() == target.GetHeight();
                 target.BlitImage(from, sameSize ? kBlitModeCopy : kBlitModeBilinear);
             }
             x /= 2, y /= 2, width /= 2, height /= 2;
-            packedWidth = std::max(packedWidth / 2, 1), packedHeight = std::max(packedHeight / 2, 1);
+            packedWidth = std::max(packedWidth / 2, 1),
+            packedHeight = std::max(packedHeight / 2, 1);
         }
     }
 }
@@ -259,8 +261,8 @@ bool Texture2D::PackTexturesInternal(Texture2D& atlas, int maxSize, int count,
         while (p.height > max && p.height > 4)
             p.height /= 2, halved = true;
         packed.push_back(p);
-        const int format = texture->GetPixelData() != nullptr ? texture->GetTextureFormat()
-                                                              : kTexFormatARGB32;
+        const int format =
+            texture->GetPixelData() != nullptr ? texture->GetTextureFormat() : kTexFormatARGB32;
         if (format == kTexFormatDXT5 && copyMode != 0)
             copyMode = 2;
         else if (format != kTexFormatDXT1 && format != kTexFormatDXT5)
@@ -275,7 +277,8 @@ bool Texture2D::PackTexturesInternal(Texture2D& atlas, int maxSize, int count,
     std::vector<Packed*> order;
     for (Packed& p : packed)
         order.push_back(&p);
-    std::sort(order.begin(), order.end(), [](const Packed* a, const Packed* b)
+    std::sort(order.begin(), order.end(),
+              [](const Packed* a, const Packed* b)
               { return int64_t(a->width) * a->height > int64_t(b->width) * b->height; });
 
     int64_t total = 0;

@@ -100,9 +100,8 @@ GUIContent& GUIContent::FromScript(TavixEngine::GUIContent* content)
     }
     BorrowText(s_Temporary.text, content->m_Text);
     BorrowText(s_Temporary.tooltip, content->m_Tooltip);
-    s_Temporary.image = TavixEngine::Object::op_Implicit(content->m_Image)
-                            ? content->m_Image->GetInstanceID()
-                            : 0;
+    s_Temporary.image =
+        TavixEngine::Object::op_Implicit(content->m_Image) ? content->m_Image->GetInstanceID() : 0;
     return s_Temporary;
 }
 

@@ -13,8 +13,8 @@ System::Object* GUIControlStateCache::GetOrCreate(System::Type* type, int32_t co
 {
     ScriptRuntimeRunClassInitializer(GetScriptingClassStatic());
     System::Object* state = nullptr;
-    if (s_States->TryGetValue(controlID, state) && state != nullptr &&
-        type != nullptr && state->GetScriptingClass() == type->GetScriptingClassOfType())
+    if (s_States->TryGetValue(controlID, state) && state != nullptr && type != nullptr &&
+        state->GetScriptingClass() == type->GetScriptingClassOfType())
         return state;
     state = System::Activator::CreateInstance(type);
     s_States->set_Item(controlID, state);

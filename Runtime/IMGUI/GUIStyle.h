@@ -77,8 +77,8 @@ public:
               bool isActive, bool on, bool hasKeyboardFocus) const;
     void Draw(GUIState& state, const Rectf& rect, const GUIContent& content, int controlID,
               bool on) const;
-    const GUIStyleState& GetStyleState(const GUIState& state, bool isHover, bool isActive,
-                                       bool on, bool hasKeyboardFocus) const;
+    const GUIStyleState& GetStyleState(const GUIState& state, bool isHover, bool isActive, bool on,
+                                       bool hasKeyboardFocus) const;
     void DrawBackground(const GUIState& state, const Rectf& rect,
                         const GUIStyleState& stateRecord) const;
     void DrawContent(const GUIState& state, const Rectf& rect, const GUIContent& content,
@@ -103,8 +103,7 @@ public:
     float CalcHeight(const GUIContent& content, float width) const;
     void CalcMinMaxWidth(const GUIContent& content, float* minWidth, float* maxWidth) const;
     float GetLineHeight() const;
-    Vector2f GetCursorPixelPosition(const Rectf& rect, const GUIContent& content,
-                                    int index) const;
+    Vector2f GetCursorPixelPosition(const Rectf& rect, const GUIContent& content, int index) const;
 
     EngineString m_Name;
     GUIStyleState m_States[kStateCount];

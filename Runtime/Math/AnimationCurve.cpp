@@ -37,8 +37,7 @@ float* Components(T& value)
 }  // namespace
 
 template <class T>
-float AnimationCurveTpl<T>::WrapTimeIntoRange(float t) const
-    requires std::is_same_v<T, float>
+float AnimationCurveTpl<T>::WrapTimeIntoRange(float t) const requires std::is_same_v<T, float>
 {
     if (m_Curve.empty())
         return t;
@@ -67,7 +66,8 @@ float AnimationCurveTpl<T>::WrapTimeIntoRange(float t) const
     if (wrap == kCurveWrapPingPong)
     {
         float doubleRange = range + range;
-        float u = std::fabs(((t - begin) - doubleRange * std::floor((t - begin) / doubleRange)) - range);
+        float u =
+            std::fabs(((t - begin) - doubleRange * std::floor((t - begin) / doubleRange)) - range);
         return begin + (range - u);
     }
     return begin + ((t - begin) - range * std::floor((t - begin) / range));
@@ -177,8 +177,7 @@ void AnimationCurveTpl<T>::BuildSegmentCache(SegmentCache& target, int lhs, int 
 }
 
 template <class T>
-T AnimationCurveTpl<T>::EvaluateSlow(float t)
-    requires std::is_same_v<T, float>
+T AnimationCurveTpl<T>::EvaluateSlow(float t) requires std::is_same_v<T, float>
 {
     const int count = int(m_Curve.size());
     if (count == 0)
@@ -254,8 +253,7 @@ T AnimationCurveTpl<T>::EvaluateClampedSlow(float t)
 }
 
 template <class T>
-T AnimationCurveTpl<T>::EvaluateUncached(float t) const
-    requires std::is_same_v<T, float>
+T AnimationCurveTpl<T>::EvaluateUncached(float t) const requires std::is_same_v<T, float>
 {
     if (m_Curve.empty())
         return 0.0f;
@@ -297,8 +295,7 @@ std::pair<float, float> AnimationCurveTpl<T>::GetTimeRange() const
 }
 
 template <class T>
-int AnimationCurveTpl<T>::AddKey(const Keyframe& key)
-    requires std::is_same_v<T, float>
+int AnimationCurveTpl<T>::AddKey(const Keyframe& key) requires std::is_same_v<T, float>
 {
     ResetCaches();
     const Keyframe* position =
@@ -312,16 +309,14 @@ int AnimationCurveTpl<T>::AddKey(const Keyframe& key)
 }
 
 template <class T>
-void AnimationCurveTpl<T>::EraseKeys(int first, int last)
-    requires std::is_same_v<T, float>
+void AnimationCurveTpl<T>::EraseKeys(int first, int last) requires std::is_same_v<T, float>
 {
     ResetCaches();
     m_Curve.erase(m_Curve.begin() + first, m_Curve.begin() + last);
 }
 
 template <class T>
-void AnimationCurveTpl<T>::ScaleTimeAxis(float factor)
-    requires std::is_same_v<T, float>
+void AnimationCurveTpl<T>::ScaleTimeAxis(float factor) requires std::is_same_v<T, float>
 {
     for (Keyframe& key : m_Curve)
     {
@@ -346,12 +341,12 @@ template class AnimationCurveTpl<float>;
 
 // Vector and rotation curves: only the members they have (clang 14 also instantiates
 // members whose constraints fail when the whole class is instantiated).
-#define TAVIX_INSTANTIATE_CURVE_MEMBERS(T)                                                       \
-    template std::pair<int, int> AnimationCurveTpl<T>::FindSegment(const SegmentCache&, float)   \
-        const;                                                                                   \
-    template void AnimationCurveTpl<T>::BuildSegmentCache(SegmentCache&, int, int, float) const; \
-    template T AnimationCurveTpl<T>::EvaluateClampedSlow(float);                                 \
-    template std::pair<float, float> AnimationCurveTpl<T>::GetTimeRange() const;                 \
+#define TAVIX_INSTANTIATE_CURVE_MEMBERS(T)                                                         \
+    template std::pair<int, int> AnimationCurveTpl<T>::FindSegment(const SegmentCache&, float)     \
+        const;                                                                                     \
+    template void AnimationCurveTpl<T>::BuildSegmentCache(SegmentCache&, int, int, float) const;   \
+    template T AnimationCurveTpl<T>::EvaluateClampedSlow(float);                                   \
+    template std::pair<float, float> AnimationCurveTpl<T>::GetTimeRange() const;                   \
     template void AnimationCurveTpl<T>::Assign(const Keyframe*, const Keyframe*);
 TAVIX_INSTANTIATE_CURVE_MEMBERS(Vector3f)
 TAVIX_INSTANTIATE_CURVE_MEMBERS(Quaternionf)

@@ -32,10 +32,14 @@ struct KeyframeTpl
     float time;
     T value;
     T inSlope;   // derivative arriving at the key
-    T outSlope;  // derivative leaving it; +infinity here or on the next key's inSlope steps the segment
+    T outSlope;  // derivative leaving it; +infinity here or on the next key's inSlope steps the
+                 // segment
 
     KeyframeTpl() = default;
-    KeyframeTpl(float inTime, const T& inValue) : time(inTime), value(inValue), inSlope{}, outSlope{} {}
+    KeyframeTpl(float inTime, const T& inValue)
+        : time(inTime), value(inValue), inSlope{}, outSlope{}
+    {
+    }
 
     static const char* GetTypeString() { return "Keyframe"; }
     template <class TransferFunction>
@@ -83,8 +87,7 @@ public:
     }
 
     // With the wrap codes; fills cache. Float curves only.
-    T Evaluate(float t)
-        requires std::is_same_v<T, float>
+    T Evaluate(float t) requires std::is_same_v<T, float>
     {
         if (m_Curve.size() == 1)
             return m_Curve[0].value;
@@ -102,10 +105,8 @@ public:
         return EvaluateClampedSlow(t);
     }
     // Wraps, searches and evaluates the Hermite segment without writing a cache.
-    T EvaluateUncached(float t) const
-        requires std::is_same_v<T, float>;
-    float WrapTimeIntoRange(float t) const
-        requires std::is_same_v<T, float>;
+    T EvaluateUncached(float t) const requires std::is_same_v<T, float>;
+    float WrapTimeIntoRange(float t) const requires std::is_same_v<T, float>;
 
     // (lhs, rhs) key indices of the segment holding t, searched from the
     // cache's index. At or after the last key both are the last index; before
@@ -123,13 +124,10 @@ public:
 
     // Inserts in time order and answers the index, or −1 when a key already
     // has that time (the curve is left as it was).
-    int AddKey(const Keyframe& key)
-        requires std::is_same_v<T, float>;
-    void EraseKeys(int first, int last)
-        requires std::is_same_v<T, float>;
+    int AddKey(const Keyframe& key) requires std::is_same_v<T, float>;
+    void EraseKeys(int first, int last) requires std::is_same_v<T, float>;
     // Times × factor, slopes ÷ factor.
-    void ScaleTimeAxis(float factor)
-        requires std::is_same_v<T, float>;
+    void ScaleTimeAxis(float factor) requires std::is_same_v<T, float>;
 
     int GetKeyCount() const { return int(m_Curve.size()); }
     const Keyframe& GetKey(int index) const { return m_Curve[index]; }
@@ -161,8 +159,7 @@ public:
     }
 
 private:
-    T EvaluateSlow(float t)
-        requires std::is_same_v<T, float>;
+    T EvaluateSlow(float t) requires std::is_same_v<T, float>;
     T EvaluateClampedSlow(float t);
 
     SegmentCache cache;       // used by Evaluate

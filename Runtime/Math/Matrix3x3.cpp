@@ -76,7 +76,8 @@ Matrix3x3f& Matrix3x3f::SetFromToRotation(const Vector3f& from, const Vector3f& 
         Vector3f v = Cross(u, from);
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 3; ++column)
-                Get(row, column) = v[row] * v[column] - from[row] * from[column] - u[row] * u[column];
+                Get(row, column) =
+                    v[row] * v[column] - from[row] * from[column] - u[row] * u[column];
         return *this;
     }
 

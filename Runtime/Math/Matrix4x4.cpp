@@ -115,8 +115,7 @@ Matrix4x4f& Matrix4x4f::SetBasis(const Vector3f& x, const Vector3f& y, const Vec
     return SetPositionAndBasis(Vector3f(0.0f, 0.0f, 0.0f), x, y, z);
 }
 
-Matrix4x4f& Matrix4x4f::SetBasisTransposed(const Vector3f& a, const Vector3f& b,
-                                           const Vector3f& c)
+Matrix4x4f& Matrix4x4f::SetBasisTransposed(const Vector3f& a, const Vector3f& b, const Vector3f& c)
 {
     const Vector3f* rows[3] = {&a, &b, &c};
     SetIdentity();
@@ -444,8 +443,8 @@ void MultiplyAffineMatrices(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f
     for (int i = 0; i < 3; ++i)
     {
         for (int j = 0; j < 3; ++j)
-            c.Get(i, j) = a.Get(i, 0) * b.Get(0, j) + a.Get(i, 1) * b.Get(1, j) +
-                          a.Get(i, 2) * b.Get(2, j);
+            c.Get(i, j) =
+                a.Get(i, 0) * b.Get(0, j) + a.Get(i, 1) * b.Get(1, j) + a.Get(i, 2) * b.Get(2, j);
         c.Get(i, 3) = a.Get(i, 3) + (a.Get(i, 0) * b.Get(0, 3) + a.Get(i, 1) * b.Get(1, 3) +
                                      a.Get(i, 2) * b.Get(2, 3));
     }
@@ -458,8 +457,8 @@ TransformType ClassifyMatrixScale(const Matrix4x4f& matrix, float epsilon)
 {
     float lengths[3];
     for (int column = 0; column < 3; ++column)
-        lengths[column] = Magnitude(Vector3f(matrix.Get(0, column), matrix.Get(1, column),
-                                             matrix.Get(2, column)));
+        lengths[column] = Magnitude(
+            Vector3f(matrix.Get(0, column), matrix.Get(1, column), matrix.Get(2, column)));
     float minLength = std::min(std::min(lengths[0], lengths[1]), lengths[2]);
     float maxLength = std::max(std::max(lengths[0], lengths[1]), lengths[2]);
 
@@ -471,8 +470,7 @@ TransformType ClassifyMatrixScale(const Matrix4x4f& matrix, float epsilon)
     return kNonUniformScaleTransform;
 }
 
-void TransformPoints3x3(const Matrix4x4f& matrix, const Vector3f* in, Vector3f* out,
-                        size_t count)
+void TransformPoints3x3(const Matrix4x4f& matrix, const Vector3f* in, Vector3f* out, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
         out[i] = matrix.MultiplyVector3(in[i]);
@@ -496,14 +494,14 @@ void TransformStrided(const Matrix4x4f& matrix, const void* in, size_t inStride,
 }
 }  // namespace
 
-void TransformPoints3x3Strided(const Matrix4x4f& matrix, const void* in, size_t inStride,
-                               void* out, size_t outStride, size_t count)
+void TransformPoints3x3Strided(const Matrix4x4f& matrix, const void* in, size_t inStride, void* out,
+                               size_t outStride, size_t count)
 {
     TransformStrided<&Matrix4x4f::MultiplyVector3>(matrix, in, inStride, out, outStride, count);
 }
 
-void TransformPoints3x4Strided(const Matrix4x4f& matrix, const void* in, size_t inStride,
-                               void* out, size_t outStride, size_t count)
+void TransformPoints3x4Strided(const Matrix4x4f& matrix, const void* in, size_t inStride, void* out,
+                               size_t outStride, size_t count)
 {
     TransformStrided<&Matrix4x4f::MultiplyPoint3>(matrix, in, inStride, out, outStride, count);
 }

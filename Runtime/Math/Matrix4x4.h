@@ -55,10 +55,9 @@ struct Matrix4x4f
     Matrix4x4f& SetTRInverse(const Vector3f& position, const Quaternionf& rotation);
     Matrix4x4f& SetBasis(const Vector3f& x, const Vector3f& y, const Vector3f& z);
     Matrix4x4f& SetBasisTransposed(const Vector3f& a, const Vector3f& b, const Vector3f& c);
-    Matrix4x4f& SetPositionAndBasis(const Vector3f& position, const Vector3f& x,
-                                    const Vector3f& y, const Vector3f& z);
-    Matrix4x4f& SetOrtho(float left, float right, float bottom, float top, float zNear,
-                         float zFar);
+    Matrix4x4f& SetPositionAndBasis(const Vector3f& position, const Vector3f& x, const Vector3f& y,
+                                    const Vector3f& z);
+    Matrix4x4f& SetOrtho(float left, float right, float bottom, float top, float zNear, float zFar);
     // Note the order: top before bottom.
     Matrix4x4f& SetFrustum(float left, float right, float top, float bottom, float zNear,
                            float zFar);
@@ -106,10 +105,9 @@ TransformType ClassifyMatrixScale(const Matrix4x4f& matrix, float epsilon);
 
 // out_i = upper 3x3 · in_i over contiguous 3-float vectors. Input and output do
 // not overlap; count may be 0.
-void TransformPoints3x3(const Matrix4x4f& matrix, const Vector3f* in, Vector3f* out,
-                        size_t count);
-void TransformPoints3x3Strided(const Matrix4x4f& matrix, const void* in, size_t inStride,
-                               void* out, size_t outStride, size_t count);
+void TransformPoints3x3(const Matrix4x4f& matrix, const Vector3f* in, Vector3f* out, size_t count);
+void TransformPoints3x3Strided(const Matrix4x4f& matrix, const void* in, size_t inStride, void* out,
+                               size_t outStride, size_t count);
 // out_i = (M · (in_i, 1)).xyz with byte strides.
-void TransformPoints3x4Strided(const Matrix4x4f& matrix, const void* in, size_t inStride,
-                               void* out, size_t outStride, size_t count);
+void TransformPoints3x4Strided(const Matrix4x4f& matrix, const void* in, size_t inStride, void* out,
+                               size_t outStride, size_t count);

@@ -222,8 +222,8 @@ Quaternionf Slerp(const Quaternionf& q1, const Quaternionf& q2, float t)
 
     for (int i = 0; i < 4; ++i)
         result[i] = q1[i] + (b[i] - q1[i]) * t;
-    float length = std::sqrt(result.w * result.w + (result.z * result.z +
-                                                     (result.x * result.x + result.y * result.y)));
+    float length = std::sqrt(result.w * result.w +
+                             (result.z * result.z + (result.x * result.x + result.y * result.y)));
     for (int i = 0; i < 4; ++i)
         result[i] /= length;
     return result;

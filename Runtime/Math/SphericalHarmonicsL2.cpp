@@ -8,8 +8,8 @@ namespace
 // weight (1, 2/3, 1/4).
 const float kPremultiply[9] = {
     0.28209479f,  // 0x3E906EBA
-    -0.32573497f, 0.32573497f, -0.32573497f,
-    0.2731371f,   -0.2731371f, 0.07884789f, -0.2731371f, 0.13656855f,
+    -0.32573497f, 0.32573497f, -0.32573497f, 0.2731371f,
+    -0.2731371f,  0.07884789f, -0.2731371f,  0.13656855f,
 };
 
 // 16π/17: a directional light's scale, and the back conversion of bands 1-2.
@@ -122,8 +122,8 @@ void SphericalHarmonicsL2::AddDirectionalLight(const Vector3f& direction, const 
 void SphericalHarmonicsL2::LinearToGamma()
 {
     const float kNormalize0 = 0.282094806f;  // 0x3E906EBB
-    const float kNormalize = 0.33820426f;   // 0x3EAD291C, 17/(16π)
-    const float kRestore0 = 3.5449078f;     // 0x4062DFC5, 2√π
+    const float kNormalize = 0.33820426f;    // 0x3EAD291C, 17/(16π)
+    const float kRestore0 = 3.5449078f;      // 0x4062DFC5, 2√π
     for (int c = 0; c < kChannelCount; ++c)
     {
         float* channel = sh + c * 9;

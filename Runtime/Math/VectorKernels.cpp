@@ -99,8 +99,7 @@ void TransformVerticesScalar(const uint8_t* src, const uint8_t* srcEnd, const ui
                              const Matrix4x4f& matrix, uint8_t* dst, int stride,
                              const uint8_t* tangentSrc)
 {
-    const Lanes c[4] = {Column(matrix, 0), Column(matrix, 1), Column(matrix, 2),
-                        Column(matrix, 3)};
+    const Lanes c[4] = {Column(matrix, 0), Column(matrix, 1), Column(matrix, 2), Column(matrix, 3)};
     do
     {
         float x = LoadFloat(src), y = LoadFloat(src + 4), z = LoadFloat(src + 8);
@@ -143,8 +142,7 @@ template <int Variant>
 void TransformSpriteScalar(const uint8_t* src, const uint8_t* srcEnd, const Matrix4x4f& matrix,
                            uint8_t* dst, uint32_t color)
 {
-    const Lanes c[4] = {Column(matrix, 0), Column(matrix, 1), Column(matrix, 2),
-                        Column(matrix, 3)};
+    const Lanes c[4] = {Column(matrix, 0), Column(matrix, 1), Column(matrix, 2), Column(matrix, 3)};
     const Lanes normal = {{-c[2].v[0], -c[2].v[1], -c[2].v[2], 0.0f}};
     const Lanes tangent = {{c[0].v[0], c[0].v[1], c[0].v[2], -1.0f}};
     do
@@ -299,8 +297,7 @@ void MultiplyMatrices4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* o
     s_Active->multiplyMatrices4x4(a, b, out);
 }
 
-void MultiplyMatrixArray4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out,
-                            size_t count)
+void MultiplyMatrixArray4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, size_t count)
 {
     s_Active->multiplyMatrixArray4x4(a, b, out, count);
 }
@@ -317,23 +314,23 @@ void TransformSpriteVertices(const uint8_t* src, const uint8_t* srcEnd, const Ma
     s_Active->transformSprite[0](src, srcEnd, matrix, dst, color);
 }
 
-void TransformSpriteVerticesN(const uint8_t* src, const uint8_t* srcEnd,
-                              const Matrix4x4f& matrix, uint8_t* dst, uint32_t color)
+void TransformSpriteVerticesN(const uint8_t* src, const uint8_t* srcEnd, const Matrix4x4f& matrix,
+                              uint8_t* dst, uint32_t color)
 {
     s_Active->transformSprite[1](src, srcEnd, matrix, dst, color);
 }
 
-void TransformSpriteVerticesNT(const uint8_t* src, const uint8_t* srcEnd,
-                               const Matrix4x4f& matrix, uint8_t* dst, uint32_t color)
+void TransformSpriteVerticesNT(const uint8_t* src, const uint8_t* srcEnd, const Matrix4x4f& matrix,
+                               uint8_t* dst, uint32_t color)
 {
     s_Active->transformSprite[2](src, srcEnd, matrix, dst, color);
 }
 
-#define TAVIX_SKIN_ENTRY(name, bones, channels, Influence)                                  \
-    void name(const Matrix4x4f* boneMatrices, const uint8_t* src, const uint8_t* srcEnd,    \
-              const Influence* influences, uint8_t* dst)                                    \
-    {                                                                                       \
-        s_Active->skin[bones][channels](boneMatrices, src, srcEnd, influences, dst);        \
+#define TAVIX_SKIN_ENTRY(name, bones, channels, Influence)                                         \
+    void name(const Matrix4x4f* boneMatrices, const uint8_t* src, const uint8_t* srcEnd,           \
+              const Influence* influences, uint8_t* dst)                                           \
+    {                                                                                              \
+        s_Active->skin[bones][channels](boneMatrices, src, srcEnd, influences, dst);               \
     }
 TAVIX_SKIN_ENTRY(SkinVertices1BoneP, 0, 0, int32_t)
 TAVIX_SKIN_ENTRY(SkinVertices1BonePN, 0, 1, int32_t)

@@ -54,10 +54,10 @@ extern TransformVerticesKernel TransformVerticesKernels[kTransformVerticesKernel
 // position, normal (N, NT), colour, texture coordinate, tangent (NT).
 void TransformSpriteVertices(const uint8_t* src, const uint8_t* srcEnd, const Matrix4x4f& matrix,
                              uint8_t* dst, uint32_t color);
-void TransformSpriteVerticesN(const uint8_t* src, const uint8_t* srcEnd,
-                              const Matrix4x4f& matrix, uint8_t* dst, uint32_t color);
-void TransformSpriteVerticesNT(const uint8_t* src, const uint8_t* srcEnd,
-                               const Matrix4x4f& matrix, uint8_t* dst, uint32_t color);
+void TransformSpriteVerticesN(const uint8_t* src, const uint8_t* srcEnd, const Matrix4x4f& matrix,
+                              uint8_t* dst, uint32_t color);
+void TransformSpriteVerticesNT(const uint8_t* src, const uint8_t* srcEnd, const Matrix4x4f& matrix,
+                               uint8_t* dst, uint32_t color);
 
 // Skinning: vertices of 12 (P), 24 (PN) or 40 (PNT) bytes, the output laid out
 // as the input (src may equal dst). Influences: one bone an int32 index; two
@@ -107,7 +107,7 @@ struct VectorKernelSet
                                            const Matrix4x4f* b, Matrix4x4f* out, size_t count);
     TransformVerticesKernel transformVertices[kTransformVerticesKernelCount];
     SpriteVerticesKernel transformSprite[3];  // P, N, NT
-    SkinVerticesKernel skin[3][3];  // [1, 2, 4 bones][P, PN, PNT]
+    SkinVerticesKernel skin[3][3];            // [1, 2, 4 bones][P, PN, PNT]
 };
 
 const VectorKernelSet& GetScalarVectorKernels();

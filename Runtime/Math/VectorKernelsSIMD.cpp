@@ -110,9 +110,8 @@ TAVIX_SIMD_TARGET void MultiplyMatrixArray4x4SIMD(const Matrix4x4f* a, const Mat
 }
 
 TAVIX_SIMD_TARGET void MultiplyMatrixArrayWithBase4x4SIMD(const Matrix4x4f* base,
-                                                          const Matrix4x4f* a,
-                                                          const Matrix4x4f* b, Matrix4x4f* out,
-                                                          size_t count)
+                                                          const Matrix4x4f* a, const Matrix4x4f* b,
+                                                          Matrix4x4f* out, size_t count)
 {
     __m128 basec[4];
     LoadColumns(*base, basec);
@@ -128,8 +127,7 @@ TAVIX_SIMD_TARGET void MultiplyMatrixArrayWithBase4x4SIMD(const Matrix4x4f* base
 template <int Channels, int ExtraBytes>
 TAVIX_SIMD_TARGET void TransformVerticesSIMD(const uint8_t* src, const uint8_t* srcEnd,
                                              const uint8_t* extraSrc, const Matrix4x4f& matrix,
-                                             uint8_t* dst, int stride,
-                                             const uint8_t* tangentSrc)
+                                             uint8_t* dst, int stride, const uint8_t* tangentSrc)
 {
     __m128 c[4];
     LoadColumns(matrix, c);
@@ -177,8 +175,7 @@ TAVIX_SIMD_TARGET void TransformVerticesSIMD(const uint8_t* src, const uint8_t* 
 
 template <int Variant>
 TAVIX_SIMD_TARGET void TransformSpriteSIMD(const uint8_t* src, const uint8_t* srcEnd,
-                                           const Matrix4x4f& matrix, uint8_t* dst,
-                                           uint32_t color)
+                                           const Matrix4x4f& matrix, uint8_t* dst, uint32_t color)
 {
     __m128 c[4];
     LoadColumns(matrix, c);
@@ -186,7 +183,8 @@ TAVIX_SIMD_TARGET void TransformSpriteSIMD(const uint8_t* src, const uint8_t* sr
     const __m128 tangent = WithW(c[0], _mm_set1_ps(-1.0f));
     do
     {
-        __m128 p = TransformPointOneFused(c, Broadcast(src), Broadcast(src + 4), Broadcast(src + 8));
+        __m128 p =
+            TransformPointOneFused(c, Broadcast(src), Broadcast(src + 4), Broadcast(src + 8));
         Store4(dst, p);
         dst += 12;
         if constexpr (Variant >= 1)
@@ -243,8 +241,8 @@ TAVIX_SIMD_INLINE void BlendBones(const Matrix4x4f* bones, const uint8_t* influe
 }
 
 template <int Bones, int Channels>
-TAVIX_SIMD_TARGET void SkinSIMD(const Matrix4x4f* bones, const uint8_t* src,
-                                const uint8_t* srcEnd, const void* influences, uint8_t* dst)
+TAVIX_SIMD_TARGET void SkinSIMD(const Matrix4x4f* bones, const uint8_t* src, const uint8_t* srcEnd,
+                                const void* influences, uint8_t* dst)
 {
     const int vertexSize = Channels == 0 ? 12 : Channels == 1 ? 24 : 40;
     const int influenceSize = Bones == 1 ? 4 : Bones * 8;
@@ -302,7 +300,8 @@ constexpr VectorKernelSet kSIMDSet = MakeVectorKernelSet<SIMDKernels>("sse-fma")
 
 const VectorKernelSet* GetSIMDVectorKernels()
 {
-    static const bool s_Supported = [] {
+    static const bool s_Supported = []
+    {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx") && __builtin_cpu_supports("fma");
     }();

@@ -7,9 +7,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/IAudio.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
@@ -701,7 +701,9 @@ sound::DSP* MonoBehaviour::GetOrCreateFilterDSP()
 sound::DSP* MonoBehaviour::GetFilterDSP() const
 {
     IAudio* audio = GetIAudio();
-    return audio != nullptr && m_AudioCustomFilter != nullptr ? audio->GetFilterDSP(m_AudioCustomFilter) : nullptr;
+    return audio != nullptr && m_AudioCustomFilter != nullptr
+               ? audio->GetFilterDSP(m_AudioCustomFilter)
+               : nullptr;
 }
 
 ScriptingMethodPtr MonoBehaviour::GetAudioFilterReadMethod() const

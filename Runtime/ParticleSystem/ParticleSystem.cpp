@@ -137,10 +137,8 @@ void ParticleSystemSettings::CheckConsistency()
 }
 
 ParticleSystem::ParticleSystem(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Super(label, mode),
-      m_Settings(TAVIX_NEW(ParticleSystemSettings, kParticleLabel)()),
-      m_State(TAVIX_NEW(ParticleSystemRuntimeState, kParticleLabel)()),
-      m_ShapeModule(this),
+    : Super(label, mode), m_Settings(TAVIX_NEW(ParticleSystemSettings, kParticleLabel)()),
+      m_State(TAVIX_NEW(ParticleSystemRuntimeState, kParticleLabel)()), m_ShapeModule(this),
       m_SizeModule(TAVIX_NEW(SizeModule, kParticleLabel)()),
       m_RotationModule(TAVIX_NEW(RotationModule, kParticleLabel)()),
       m_ColorModule(TAVIX_NEW(ColorModule, kParticleLabel)()),
@@ -251,8 +249,8 @@ void ParticleSystem::CheckSupportsProcedural()
     if (m_RotationModule->GetEnabled())
         supported = supported && m_RotationModule->curve.IsIntegrable();
     if (m_VelocityModule->GetEnabled())
-        supported = supported && CurvesIntegrable(m_VelocityModule->x, m_VelocityModule->y,
-                                                  m_VelocityModule->z);
+        supported = supported &&
+                    CurvesIntegrable(m_VelocityModule->x, m_VelocityModule->y, m_VelocityModule->z);
     if (m_ForceModule->GetEnabled())
         supported = supported &&
                     CurvesIntegrable(m_ForceModule->x, m_ForceModule->y, m_ForceModule->z) &&
@@ -416,8 +414,8 @@ void ParticleSystem::OnRendererBecameVisible()
         return;
     const ParticleSystemSettings& settings = *m_Settings;
     const double elapsed = GetTimeManager().GetCurTime() - state.cullTime;
-    if (!settings.looping && elapsed + state.timeInCycle >
-                                 double(settings.lengthInSec) + GetStartLifetimeScalar())
+    if (!settings.looping &&
+        elapsed + state.timeInCycle > double(settings.lengthInSec) + GetStartLifetimeScalar())
     {
         state.needRestart = true;
         state.stopEmitting = true;
@@ -433,9 +431,10 @@ void ParticleSystem::OnRendererBecameVisible()
 ParticleSystemRenderer* ParticleSystem::GetRenderer() const
 {
     const GameObject* gameObject = GetGameObjectPtr();
-    return gameObject != nullptr ? static_cast<ParticleSystemRenderer*>(gameObject->QueryComponentDerivedFrom(
-                                       ClassID(ParticleSystemRenderer)))
-                                 : nullptr;
+    return gameObject != nullptr
+               ? static_cast<ParticleSystemRenderer*>(
+                     gameObject->QueryComponentDerivedFrom(ClassID(ParticleSystemRenderer)))
+               : nullptr;
 }
 
 void ParticleSystem::GetChildSystems(dynamic_array<ParticleSystem*>& systems) const
@@ -631,7 +630,8 @@ void ParticleSystem::DistributeRaycastBudget()
         else
             ++sharers;
     }
-    auto isSharing = [](const ParticleSystem& system) {
+    auto isSharing = [](const ParticleSystem& system)
+    {
         const CollisionModule& collision = *system.m_CollisionModule;
         return collision.quality != 0 && collision.GetEnabled() &&
                collision.type == kCollisionTypeWorld && system.m_RaycastFramesLeft == 0 &&
@@ -868,9 +868,8 @@ void ParticleSystem::UpdateSteps(float step, bool procedural)
         {
             EmissionModule::Count count{0, 0};
             if (m_EmissionModule.GetEnabled())
-                count = m_EmissionModule.ComputeEmissionCount(state.emission,
-                                                              state.emitterVelocity, t0, t1,
-                                                              step, settings.lengthInSec);
+                count = m_EmissionModule.ComputeEmissionCount(state.emission, state.emitterVelocity,
+                                                              t0, t1, step, settings.lengthInSec);
             if (procedural)
                 AddEmissionRecord(count.continuous, count.total, t1, step);
             else
@@ -1138,14 +1137,13 @@ void ParticleSystem::Emit(int rateCount, int total, float t1, float step, float 
         emitter.SetIdentity();
     else
         emitter = m_State->localToWorld;
-    StartParticles(m_Particles, first, rateCount, m_State->emitterVelocity, m_State->emission,
-                   step, t1, backlog, emitter);
+    StartParticles(m_Particles, first, rateCount, m_State->emitterVelocity, m_State->emission, step,
+                   t1, backlog, emitter);
 }
 
 void ParticleSystem::StartParticles(ParticleSystemParticles& p, size_t first, int rateCount,
-                                    const Vector3f& v, const EmissionState& accumulator,
-                                    float step, float t1, float backlog,
-                                    const Matrix4x4f& emitter)
+                                    const Vector3f& v, const EmissionState& accumulator, float step,
+                                    float t1, float backlog, const Matrix4x4f& emitter)
 {
     const ParticleSystemSettings& settings = *m_Settings;
     const ParticleSystemRuntimeState& state = *m_State;
@@ -1200,8 +1198,7 @@ void ParticleSystem::UpdateBounds()
         return;
     }
     MinMaxAABB box;
-    const bool cullable =
-        !m_Stretch.stretch && state.supportsProcedural && !state.runtimeModified;
+    const bool cullable = !m_Stretch.stretch && state.supportsProcedural && !state.runtimeModified;
     if (cullable)
     {
         const float lifetime = m_InitialModule.GetLifeTimeCurve().GetMinMax().second;
@@ -1254,10 +1251,9 @@ void ParticleSystem::UpdateBounds()
                 const Vector3f velocity = p.velocity[i] + p.animatedVelocity[i];
                 const float speedSquared = SqrMagnitude(velocity);
                 if (speedSquared > 1e-5f)
-                    box.Encapsulate(p.position[i] -
-                                    velocity * (m_Stretch.velocityScale +
-                                                m_Stretch.lengthScale * p.size[i] /
-                                                    std::sqrt(speedSquared)));
+                    box.Encapsulate(p.position[i] - velocity * (m_Stretch.velocityScale +
+                                                                m_Stretch.lengthScale * p.size[i] /
+                                                                    std::sqrt(speedSquared)));
             }
     }
     float pad = 0.71f * m_InitialModule.GetSizeCurve().GetMinMax().second;
@@ -1410,8 +1406,8 @@ int ParticleSystem::TriggerSubEmitter(EmissionState& accumulator, const SubEmitt
         data.emission.ComputeEmissionCount(accumulator, velocity, from, to, step, length);
     if (count.total <= 0)
         return 0;
-    const SubEmitterEmission request{accumulator, position, velocity, kind,  index,
-                                     count.total, count.continuous, step,  to, 0.0f};
+    const SubEmitterEmission request{accumulator, position,         velocity, kind, index,
+                                     count.total, count.continuous, step,     to,   0.0f};
     if (!m_State->collectSubEmissions)
         data.system->EmitFromParticle(request, true);
     else if (m_SubEmitters != nullptr &&

@@ -123,8 +123,8 @@ public:
     // from..min(length, from + step) and emits it at once outside the frame's
     // update, else queues it while the queue has room. Returns the count.
     int TriggerSubEmitter(EmissionState& accumulator, const SubEmitterData& data,
-                          ParticleSystemParticles& particles, int kind, int index,
-                          size_t particle, float from, float step, float length);
+                          ParticleSystemParticles& particles, int kind, int index, size_t particle,
+                          float from, float step, float length);
     // Spawns a request's particles into this system: into the staging store
     // (direct), or into the main store, advanced by whole fixed steps of the
     // time the request waited.

@@ -62,7 +62,8 @@ void AddCurveRange(const AnimationCurve& curve, float& lo, float& hi)
     int count = curve.GetKeyCount();
     if (count == 0)
         return;
-    auto add = [&](float v) {
+    auto add = [&](float v)
+    {
         lo = std::min(lo, v);
         hi = std::max(hi, v);
     };
@@ -318,8 +319,7 @@ void IntegrablePolynomial::DoubleIntegrate()
     {
         float span = std::max(times[i - 1] - SegmentStart(i - 1), 0.0f);
         const PolynomialSegment& p = segments[i - 1];
-        doubleIntegrationCache[i] = doubleIntegrationCache[i - 1] +
-                                    span * integrationCache[i - 1] +
+        doubleIntegrationCache[i] = doubleIntegrationCache[i - 1] + span * integrationCache[i - 1] +
                                     span * span * (p.d + span * (p.c + span * (p.b + span * p.a)));
     }
 }
@@ -348,7 +348,8 @@ std::pair<float, float> IntegrablePolynomial::GetIntegralMinMax() const
     IntegrablePolynomial integral = *this;
     integral.Integrate();
     float lo = 0.0f, hi = 0.0f;
-    auto add = [&](float t) {
+    auto add = [&](float t)
+    {
         float v = integral.EvaluateIntegral(t);
         lo = std::min(lo, v);
         hi = std::max(hi, v);
@@ -400,16 +401,16 @@ float MinMaxCurve::Evaluate(float t, float r) const
 {
     switch (minMaxState)
     {
-    case kMinMaxScalar:
-        return scalar;
-    case kMinMaxTwoScalars:
-    {
-        float lo = minCurve.GetKeyCount() > 0 ? minCurve.GetKey(0).value * scalar : 0.0f;
-        float hi = maxCurve.GetKeyCount() > 0 ? maxCurve.GetKey(0).value * scalar : 0.0f;
-        return (1.0f - r) * lo + r * hi;
-    }
-    default:
-        break;
+        case kMinMaxScalar:
+            return scalar;
+        case kMinMaxTwoScalars:
+        {
+            float lo = minCurve.GetKeyCount() > 0 ? minCurve.GetKey(0).value * scalar : 0.0f;
+            float hi = maxCurve.GetKeyCount() > 0 ? maxCurve.GetKey(0).value * scalar : 0.0f;
+            return (1.0f - r) * lo + r * hi;
+        }
+        default:
+            break;
     }
     if (isOptimized)
         return (1.0f - r) * polyMin.Evaluate(t) + r * polyMax.Evaluate(t);
@@ -421,8 +422,8 @@ float MinMaxCurve::Evaluate(float t, float r) const
 
 bool MinMaxCurve::BuildPolynomials()
 {
-    isOptimized = polyMax.BuildFrom(maxCurve, scalar) &&
-                  polyMin.BuildFrom(GetMinCurveInUse(), scalar);
+    isOptimized =
+        polyMax.BuildFrom(maxCurve, scalar) && polyMin.BuildFrom(GetMinCurveInUse(), scalar);
     return isOptimized;
 }
 
@@ -461,22 +462,21 @@ void MinMaxGradient::PrepareEvaluation(MinMaxGradientEvalCache& cache) const
         minGradient.BuildOptimized(cache.min);
 }
 
-ColorRGBA32 MinMaxGradient::Evaluate(const MinMaxGradientEvalCache& cache, float t,
-                                     uint8_t b) const
+ColorRGBA32 MinMaxGradient::Evaluate(const MinMaxGradientEvalCache& cache, float t, uint8_t b) const
 {
     const float clamped = t > 0.0f ? std::min(t, 1.0f) : 0.0f;  // not a number: 0
     uint32_t time = uint32_t(clamped * float(Gradient::kTimeEnd));
     switch (minMaxState)
     {
-    case kMinMaxGradientGradient:
-        return ColorRGBA32::FromUInt32(cache.max.Evaluate(time));
-    case kMinMaxGradientTwoColors:
-        return ColorRGBA32::FromUInt32(
-            BlendColorRGBA32(minColor.AsUInt32(), maxColor.AsUInt32(), b));
-    case kMinMaxGradientTwoGradients:
-        return ColorRGBA32::FromUInt32(
-            BlendColorRGBA32(cache.min.Evaluate(time), cache.max.Evaluate(time), b));
-    default:
-        return maxColor;
+        case kMinMaxGradientGradient:
+            return ColorRGBA32::FromUInt32(cache.max.Evaluate(time));
+        case kMinMaxGradientTwoColors:
+            return ColorRGBA32::FromUInt32(
+                BlendColorRGBA32(minColor.AsUInt32(), maxColor.AsUInt32(), b));
+        case kMinMaxGradientTwoGradients:
+            return ColorRGBA32::FromUInt32(
+                BlendColorRGBA32(cache.min.Evaluate(time), cache.max.Evaluate(time), b));
+        default:
+            return maxColor;
     }
 }

@@ -129,7 +129,7 @@ struct MinMaxCurve
     const AnimationCurve& GetMinCurveInUse() const
     {
         return minMaxState == kMinMaxTwoCurves || minMaxState == kMinMaxTwoScalars ? minCurve
-                                                                                    : maxCurve;
+                                                                                   : maxCurve;
     }
 
     static const char* GetTypeString() { return "MinMaxCurve"; }

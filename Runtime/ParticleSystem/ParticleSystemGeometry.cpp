@@ -98,9 +98,8 @@ float LimitParticleSize(const QuadWriterSettings& s, float size, float z)
 {
     if (!s.hasCamera)
         return size;
-    const float limit = s.orthographic
-                            ? s.farPlaneWidth * s.maxParticleSize
-                            : -z * s.farPlaneWidth * s.maxParticleSize / s.farClip;
+    const float limit = s.orthographic ? s.farPlaneWidth * s.maxParticleSize
+                                       : -z * s.farPlaneWidth * s.maxParticleSize / s.farClip;
     return limit >= 0.0f ? std::min(size, limit) : size;
 }
 
@@ -122,7 +121,8 @@ void WriteParticleQuads(const QuadWriterSettings& s, const ParticleSystemParticl
         const float length = Magnitude(n);
         facingNormal = length > 0.0f ? n / length : Vector3f(0.0f, 0.0f, 0.0f);
     }
-    const Vector3f cameraVelocity = s.view.MultiplyVector3(s.cameraVelocity) * s.cameraVelocityScale;
+    const Vector3f cameraVelocity =
+        s.view.MultiplyVector3(s.cameraVelocity) * s.cameraVelocityScale;
     const bool frames = !arrays.frame.empty();
     const int cellCount = s.tilesX * s.tilesY;
 
@@ -136,59 +136,60 @@ void WriteParticleQuads(const QuadWriterSettings& s, const ParticleSystemParticl
         Vector3f offset[4];  // each corner's direction from the centre, view space
         switch (mode)
         {
-        case kParticleRenderStretch:
-        {
-            const Vector3f v =
-                s.viewModel.MultiplyVector3(p.velocity[i] + p.animatedVelocity[i]) - cameraVelocity;
-            const float speedSquared = SqrMagnitude(v);
-            Vector3f tail = c;
-            Vector3f w(1.0f, 0.0f, 0.0f);
-            if (speedSquared > 1e-5f)
+            case kParticleRenderStretch:
             {
-                const float speed = std::sqrt(speedSquared);
-                tail = c - v * (s.velocityScale + s.lengthScale * size / speed);
-                const Vector3f across = Cross(tail, c);
-                const float length = std::sqrt(across.x * across.x + across.y * across.y);
-                w = length > 0.0f ? Vector3f(across.x / length, across.y / length, 0.0f)
-                                  : Vector3f(0.0f, 0.0f, 0.0f);
+                const Vector3f v =
+                    s.viewModel.MultiplyVector3(p.velocity[i] + p.animatedVelocity[i]) -
+                    cameraVelocity;
+                const float speedSquared = SqrMagnitude(v);
+                Vector3f tail = c;
+                Vector3f w(1.0f, 0.0f, 0.0f);
+                if (speedSquared > 1e-5f)
+                {
+                    const float speed = std::sqrt(speedSquared);
+                    tail = c - v * (s.velocityScale + s.lengthScale * size / speed);
+                    const Vector3f across = Cross(tail, c);
+                    const float length = std::sqrt(across.x * across.x + across.y * across.y);
+                    w = length > 0.0f ? Vector3f(across.x / length, across.y / length, 0.0f)
+                                      : Vector3f(0.0f, 0.0f, 0.0f);
+                }
+                const Vector3f sw = w * half;
+                corner[0] = c + sw;
+                corner[1] = tail + sw;
+                corner[2] = tail - sw;
+                corner[3] = c - sw;
+                offset[0] = offset[1] = w;
+                offset[2] = offset[3] = -w;
+                break;
             }
-            const Vector3f sw = w * half;
-            corner[0] = c + sw;
-            corner[1] = tail + sw;
-            corner[2] = tail - sw;
-            corner[3] = c - sw;
-            offset[0] = offset[1] = w;
-            offset[2] = offset[3] = -w;
-            break;
-        }
-        case kParticleRenderHorizontalBillboard:
-        case kParticleRenderVerticalBillboard:
-        {
-            const float rho = p.rotation[i] + 45.0f * kDegreesToRadians;
-            const float sn = std::sin(rho), cs = std::cos(rho);
-            const Vector3f P = axisA * cs + axisB * sn;
-            const Vector3f Q = axisA * -sn + axisB * cs;
-            offset[0] = P;
-            offset[1] = Q;
-            offset[2] = -P;
-            offset[3] = -Q;
-            for (int k = 0; k < 4; ++k)
-                corner[k] = c + offset[k] * half;
-            break;
-        }
-        default:
-        {
-            const float sn = std::sin(p.rotation[i]), cs = std::cos(p.rotation[i]);
-            const Vector3f de(sn - cs, sn + cs, 0.0f);
-            const Vector3f ed(sn + cs, cs - sn, 0.0f);
-            offset[0] = de;
-            offset[1] = ed;
-            offset[2] = -de;
-            offset[3] = -ed;
-            for (int k = 0; k < 4; ++k)
-                corner[k] = c + offset[k] * half;
-            break;
-        }
+            case kParticleRenderHorizontalBillboard:
+            case kParticleRenderVerticalBillboard:
+            {
+                const float rho = p.rotation[i] + 45.0f * kDegreesToRadians;
+                const float sn = std::sin(rho), cs = std::cos(rho);
+                const Vector3f P = axisA * cs + axisB * sn;
+                const Vector3f Q = axisA * -sn + axisB * cs;
+                offset[0] = P;
+                offset[1] = Q;
+                offset[2] = -P;
+                offset[3] = -Q;
+                for (int k = 0; k < 4; ++k)
+                    corner[k] = c + offset[k] * half;
+                break;
+            }
+            default:
+            {
+                const float sn = std::sin(p.rotation[i]), cs = std::cos(p.rotation[i]);
+                const Vector3f de(sn - cs, sn + cs, 0.0f);
+                const Vector3f ed(sn + cs, cs - sn, 0.0f);
+                offset[0] = de;
+                offset[1] = ed;
+                offset[2] = -de;
+                offset[3] = -ed;
+                for (int k = 0; k < 4; ++k)
+                    corner[k] = c + offset[k] * half;
+                break;
+            }
         }
 
         Cell cell{0.0f, 1.0f, 0.0f, 1.0f}, next = cell;
@@ -206,8 +207,8 @@ void WriteParticleQuads(const QuadWriterSettings& s, const ParticleSystemParticl
         for (int k = 0; k < 4; ++k)
         {
             vertex[k].position = corner[k];
-            vertex[k].normal = facingNormal * facing +
-                               s.inverseViewRotation.MultiplyVector3(offset[k]) * spread;
+            vertex[k].normal =
+                facingNormal * facing + s.inverseViewRotation.MultiplyVector3(offset[k]) * spread;
             vertex[k].color = color;
             vertex[k].uv = cell.Corner(k);
             const Vector2f nextUV = next.Corner(k);
@@ -239,8 +240,8 @@ void SortParticleOrder(int sortMode, const Matrix4x4f& m, const ParticleSystemPa
 {
     struct Entry
     {
-        int32_t first;   // key
-        uint32_t second; // particle
+        int32_t first;    // key
+        uint32_t second;  // particle
     };
     std::array<Entry, kSortKeysOnStack> onStack;
     dynamic_array<Entry> inTempMemory(kMemTempAlloc);
@@ -252,9 +253,9 @@ void SortParticleOrder(int sortMode, const Matrix4x4f& m, const ParticleSystemPa
     }
     const Vector3f row(m.Get(2, 0), m.Get(2, 1), m.Get(2, 2));
     for (size_t i = 0; i < count; ++i)
-        entries[i] = {ParticleSortKey(sortMode, row, p.position[i], p.startLifetime[i],
-                                      p.lifetime[i]),
-                      uint32_t(i)};
+        entries[i] = {
+            ParticleSortKey(sortMode, row, p.position[i], p.startLifetime[i], p.lifetime[i]),
+            uint32_t(i)};
     std::sort(entries, entries + count,
               [](const Entry& a, const Entry& b) { return a.first < b.first; });
     for (size_t i = 0; i < count; ++i)

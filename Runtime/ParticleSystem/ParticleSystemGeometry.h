@@ -51,8 +51,8 @@ void ComputeRenderData(const ParticleSystem& system, const ParticleSystemParticl
 struct QuadWriterSettings
 {
     int renderMode = 0;
-    Matrix4x4f viewModel;        // V x model: particle space to view space
-    Matrix4x4f view;             // V: world to view space
+    Matrix4x4f viewModel;            // V x model: particle space to view space
+    Matrix4x4f view;                 // V: world to view space
     Matrix4x4f inverseViewRotation;  // view space to world space, rotation only
     // The size limit: none without a camera.
     bool hasCamera = false;
@@ -73,7 +73,8 @@ struct QuadWriterSettings
 float LimitParticleSize(const QuadWriterSettings& settings, float size, float z);
 
 // Writes four vertices per particle of [first, end) into out, in order.
-void WriteParticleQuads(const QuadWriterSettings& settings, const ParticleSystemParticles& particles,
+void WriteParticleQuads(const QuadWriterSettings& settings,
+                        const ParticleSystemParticles& particles,
                         const ParticleRenderArrays& arrays, size_t first, size_t end,
                         ParticleVertex* out);
 

@@ -102,16 +102,16 @@ void ParticleSystemParticles::AppendFrom(const ParticleSystemParticles& source, 
     CopyRun(animatedVelocity, source.animatedVelocity, at);
     CopyRun(rotation, source.rotation, at);
     if (usesRotationalSpeed)
-        CopyOrFill(rotationalSpeed, source.rotationalSpeed, source.usesRotationalSpeed, at,
-                   n, 0.0f);
+        CopyOrFill(rotationalSpeed, source.rotationalSpeed, source.usesRotationalSpeed, at, n,
+                   0.0f);
     CopyRun(size, source.size, at);
     CopyRun(color, source.color, at);
     CopyRun(randomSeed, source.randomSeed, at);
     CopyRun(lifetime, source.lifetime, at);
     CopyRun(startLifetime, source.startLifetime, at);
     if (usesAxisOfRotation)
-        CopyOrFill(axisOfRotation, source.axisOfRotation,
-                   withAxis && source.usesAxisOfRotation, at, n, Vector3f(0.0f, 1.0f, 0.0f));
+        CopyOrFill(axisOfRotation, source.axisOfRotation, withAxis && source.usesAxisOfRotation, at,
+                   n, Vector3f(0.0f, 1.0f, 0.0f));
     for (int i = 0; i < numEmitAccumulators; ++i)
         CopyOrFill(emitAccumulator[i], source.emitAccumulator[i],
                    withAccumulators && i < source.numEmitAccumulators, at, n, 0.0f);
@@ -152,10 +152,8 @@ void ParticleSystemParticles::SortCollisionEvents()
 {
     dynamic_array<ParticleCollisionEvent>& events = collisionEvents[currentCollisionEventBuffer];
     std::stable_sort(events.begin(), events.end(),
-                     [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b) {
-                         return a.rigidBodyOrColliderInstanceID <
-                                b.rigidBodyOrColliderInstanceID;
-                     });
+                     [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b)
+                     { return a.rigidBodyOrColliderInstanceID < b.rigidBodyOrColliderInstanceID; });
 }
 
 void ParticleSystemParticles::SwapCollisionEventBuffers()

@@ -18,7 +18,7 @@ struct ParticleCollisionEvent
     Vector3f intersection;
     Vector3f normal;
     Vector3f velocity;
-    int32_t colliderInstanceID;         // never 0
+    int32_t colliderInstanceID;             // never 0
     int32_t rigidBodyOrColliderInstanceID;  // receives the collision message
 };
 
@@ -76,8 +76,7 @@ struct ParticleSystemParticles
                     bool withAccumulators);
 
     // Bytes that LayOverBlock needs per particle.
-    static size_t GetBytesPerParticle(bool rotationalSpeed, bool axisOfRotation,
-                                      int accumulators);
+    static size_t GetBytesPerParticle(bool rotationalSpeed, bool axisOfRotation, int accumulators);
     // Lays the arrays over one caller-owned block of count particles, each
     // attribute as one run in the store's order; the arrays do not own it.
     void LayOverBlock(void* block, size_t count, bool rotationalSpeed, bool axisOfRotation,

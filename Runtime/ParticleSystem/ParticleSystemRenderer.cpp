@@ -61,9 +61,8 @@ Matrix4x4f RotationOf(const Matrix4x4f& m)
 
 // Appends the particles of system and of child systems without a renderer
 // (in world space) at cursor, with their render arrays.
-void GatherParticles(size_t& cursor, ParticleSystemParticles& target,
-                     ParticleRenderArrays& arrays, ParticleSystem& system, bool firstCall,
-                     bool withAxis)
+void GatherParticles(size_t& cursor, ParticleSystemParticles& target, ParticleRenderArrays& arrays,
+                     ParticleSystem& system, bool firstCall, bool withAxis)
 {
     if (!firstCall && system.GetRenderer() != nullptr)
         return;
@@ -154,9 +153,10 @@ void DrawQuadChunk(GfxDevice& device, DynamicVBO& vbo, uint32_t vertexCount,
 }  // namespace
 
 ParticleSystemRenderer::ParticleSystemRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Super(kRendererParticleSystem, label, mode),
-      m_MeshNodes{MeshMessageUserNode(this), MeshMessageUserNode(this), MeshMessageUserNode(this),
-                  MeshMessageUserNode(this)}
+    : Super(kRendererParticleSystem, label, mode), m_MeshNodes{MeshMessageUserNode(this),
+                                                               MeshMessageUserNode(this),
+                                                               MeshMessageUserNode(this),
+                                                               MeshMessageUserNode(this)}
 {
 }
 
@@ -207,9 +207,8 @@ void ParticleSystemRenderer::CheckConsistency()
     Super::CheckConsistency();
     if (!(m_Data.maxParticleSize >= 0.0f))
         m_Data.maxParticleSize = 0.0f;
-    m_Data.normalDirection = std::isnan(m_Data.normalDirection)
-                                 ? 0.0f
-                                 : std::clamp(m_Data.normalDirection, 0.0f, 1.0f);
+    m_Data.normalDirection =
+        std::isnan(m_Data.normalDirection) ? 0.0f : std::clamp(m_Data.normalDirection, 0.0f, 1.0f);
 }
 
 void ParticleSystemRenderer::Reset()
@@ -279,9 +278,10 @@ void ParticleSystemRenderer::SetBounds(const AABB& bounds)
 ParticleSystem* ParticleSystemRenderer::GetParticleSystem() const
 {
     const GameObject* gameObject = GetGameObjectPtr();
-    return gameObject != nullptr ? static_cast<ParticleSystem*>(gameObject->QueryComponentExactClass(
-                                       ClassID(ParticleSystem)))
-                                 : nullptr;
+    return gameObject != nullptr
+               ? static_cast<ParticleSystem*>(
+                     gameObject->QueryComponentExactClass(ClassID(ParticleSystem)))
+               : nullptr;
 }
 
 // The mesh cache.
@@ -398,8 +398,8 @@ void ParticleSystemRenderer::BuildGeometry(ParticleSystem& system, const Channel
         order.resize_uninitialized(n);
     if (gather)
     {
-        block.resize_uninitialized(n * ParticleSystemParticles::GetBytesPerParticle(
-                                           false, meshMode, 0));
+        block.resize_uninitialized(
+            n * ParticleSystemParticles::GetBytesPerParticle(false, meshMode, 0));
         gathered.LayOverBlock(block.data(), n, false, meshMode, 0);
         size_t cursor = 0;
         GatherParticles(cursor, gathered, arrays, system, true, meshMode);
@@ -494,8 +494,7 @@ void ParticleSystemRenderer::RenderMultiple(ParticleSystemRenderer* const* rende
                 ParticleVertex* cursor = static_cast<ParticleVertex*>(vertices);
                 for (const Entry& entry : batch)
                 {
-                    entry.renderer->BuildGeometry(*entry.system, channels, cursor,
-                                                  entry.particles);
+                    entry.renderer->BuildGeometry(*entry.system, channels, cursor, entry.particles);
                     cursor += entry.particles * 4;
                 }
                 DrawQuadChunk(device, vbo, uint32_t(total * 4), channels, view);
@@ -575,8 +574,8 @@ void ParticleSystemRenderer::DrawMeshParticles(ParticleSystem& system,
         source.mesh = mesh;
         source.indices = &m_Cached[i].indices;
         source.vertexCount = mesh->GetVertexCount();
-        source.positions = mesh->GetChannelIterator<Vector3f>(kShaderChannelVertex,
-                                                               kChannelFormatFloat, 3);
+        source.positions =
+            mesh->GetChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3);
         source.normals =
             mesh->GetChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3);
         source.tangents =
@@ -692,9 +691,8 @@ void ParticleSystemRenderer::DrawMeshParticles(ParticleSystem& system,
                 {
                     for (int d = 0; d < uvDimension[set]; ++d)
                     {
-                        const float value = d < source.uvDimensions[set]
-                                                ? (&source.uvs[set][v])[d]
-                                                : 0.0f;
+                        const float value =
+                            d < source.uvDimensions[set] ? (&source.uvs[set][v])[d] : 0.0f;
                         std::memcpy(at, &value, sizeof(float));
                         at += sizeof(float);
                     }

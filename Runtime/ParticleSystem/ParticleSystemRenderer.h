@@ -30,9 +30,9 @@ enum ParticleRenderMode
 enum ParticleSortMode
 {
     kParticleSortNone = 0,
-    kParticleSortByDepth = 1,       // deepest first
-    kParticleSortYoungestFirst = 2, // oldest drawn last
-    kParticleSortOldestFirst = 3,   // youngest drawn last
+    kParticleSortByDepth = 1,        // deepest first
+    kParticleSortYoungestFirst = 2,  // oldest drawn last
+    kParticleSortOldestFirst = 3,    // youngest drawn last
 };
 
 // The stored settings.
@@ -45,7 +45,7 @@ struct ParticleSystemRendererData
     float velocityScale = 0.0f;        // stretch: length per unit of speed
     float lengthScale = 2.0f;          // stretch: length per unit of size
     float sortingFudge = 0.0f;
-    float normalDirection = 1.0f;      // 0 spherical .. 1 facing the camera
+    float normalDirection = 1.0f;  // 0 spherical .. 1 facing the camera
 };
 
 class ParticleSystemRenderer : public Renderer

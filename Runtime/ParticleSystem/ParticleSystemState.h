@@ -39,12 +39,12 @@ struct EmissionState
 // One emission event of a fast-forward rebuilt in closed form.
 struct EmissionRecord
 {
-    float time;              // time in cycle at emission
-    float age;               // seconds since emission
-    float remainder;         // the emission accumulator's remainder then
-    float timePerParticle;   // its interval × the step
-    int count;               // particles of the event
-    int64_t rateCount;       // of them from the rate, the rest from bursts
+    float time;             // time in cycle at emission
+    float age;              // seconds since emission
+    float remainder;        // the emission accumulator's remainder then
+    float timePerParticle;  // its interval × the step
+    int count;              // particles of the event
+    int64_t rateCount;      // of them from the rate, the rest from bursts
 };
 
 struct ParticleSystemRuntimeState
@@ -64,8 +64,8 @@ struct ParticleSystemRuntimeState
     double cullTime = 0.0;
     int loopCount = 0;
 
-    Matrix4x4f localToWorld;    // without scale
-    Matrix4x4f worldToLocal;    // the inverse of its rotation
+    Matrix4x4f localToWorld;  // without scale
+    Matrix4x4f worldToLocal;  // the inverse of its rotation
     Vector3f emitterVelocity{0.0f, 0.0f, 0.0f};
     Vector3f emitterScale{1.0f, 1.0f, 1.0f};
 

@@ -40,8 +40,7 @@ Object* AssetBundleRequest::get_asset()
 
 System::ArrayOf<Object*>* AssetBundleRequest::get_allAssets()
 {
-    return InternalCall(AssetBundle_LoadAssetWithSubAssets_Internal)(m_AssetBundle, m_Path,
-                                                                     m_Type);
+    return InternalCall(AssetBundle_LoadAssetWithSubAssets_Internal)(m_AssetBundle, m_Path, m_Type);
 }
 
 AssetBundle* AssetBundleCreateRequest::get_assetBundle()
@@ -79,8 +78,7 @@ Object* LoadAsset_Internal(AssetBundle* self, System::String* name, System::Type
     return ManagedOf<Object>(bundle.LoadAsset(ScriptingStringToStdString(name), test));
 }
 
-System::ArrayOf<Object*>* LoadAssetWithSubAssets_Internal(AssetBundle* self,
-                                                          System::String* name,
+System::ArrayOf<Object*>* LoadAssetWithSubAssets_Internal(AssetBundle* self, System::String* name,
                                                           System::Type* type)
 {
     ::AssetBundle& bundle = EngineSelf<::AssetBundle>(self);
@@ -110,8 +108,7 @@ AssetBundle* get_assetBundle(AssetBundleCreateRequest* self)
 }  // namespace AssetBundleInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AssetBundle, "TavixEngine", "TavixEngine",
-                             "AssetBundle")
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AssetBundle, "TavixEngine", "TavixEngine", "AssetBundle")
 {
     b.Method("LoadAsset", &TavixEngine::AssetBundle::LoadAsset);
 }

@@ -53,8 +53,7 @@ constexpr const char* kAssetBundleNullType = "The asset type must not be null.";
 namespace AssetBundleInternalCalls
 {
 Object* LoadAsset_Internal(AssetBundle* self, System::String* name, System::Type* type);
-System::ArrayOf<Object*>* LoadAssetWithSubAssets_Internal(AssetBundle* self,
-                                                          System::String* name,
+System::ArrayOf<Object*>* LoadAssetWithSubAssets_Internal(AssetBundle* self, System::String* name,
                                                           System::Type* type);
 void DisableCompatibilityChecks(AssetBundleCreateRequest* self);
 AssetBundle* get_assetBundle(AssetBundleCreateRequest* self);

@@ -9,12 +9,14 @@ AudioSettings::ConfigurationChangedHandler* AudioSettings::OnAudioConfigurationC
 
 void AudioSettings::add_OnAudioConfigurationChanged(ConfigurationChangedHandler* handler)
 {
-    OnAudioConfigurationChanged = ConfigurationChangedHandler::Combine(OnAudioConfigurationChanged, handler);
+    OnAudioConfigurationChanged =
+        ConfigurationChangedHandler::Combine(OnAudioConfigurationChanged, handler);
 }
 
 void AudioSettings::remove_OnAudioConfigurationChanged(ConfigurationChangedHandler* handler)
 {
-    OnAudioConfigurationChanged = ConfigurationChangedHandler::Remove(OnAudioConfigurationChanged, handler);
+    OnAudioConfigurationChanged =
+        ConfigurationChangedHandler::Remove(OnAudioConfigurationChanged, handler);
 }
 
 void AudioSettings::InvokeOnAudioConfigurationChanged(bool deviceWasChanged)
@@ -24,18 +26,20 @@ void AudioSettings::InvokeOnAudioConfigurationChanged(bool deviceWasChanged)
 }
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AudioSettings, "TavixEngine", "TavixEngine", "AudioSettings")
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AudioSettings, "TavixEngine", "TavixEngine",
+                             "AudioSettings")
 {
     using A = TavixEngine::AudioSettings;
     b.Flags(kScriptingTypeSealed | kScriptingTypeAbstract);
-    b.StaticField("OnAudioConfigurationChanged", &A::OnAudioConfigurationChanged, kScriptingFieldPrivate);
+    b.StaticField("OnAudioConfigurationChanged", &A::OnAudioConfigurationChanged,
+                  kScriptingFieldPrivate);
     b.Method("add_OnAudioConfigurationChanged", &A::add_OnAudioConfigurationChanged);
     b.Method("remove_OnAudioConfigurationChanged", &A::remove_OnAudioConfigurationChanged);
     b.Method("InvokeOnAudioConfigurationChanged", &A::InvokeOnAudioConfigurationChanged);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AudioSettings::ConfigurationChangedHandler, "TavixEngine", "TavixEngine",
-                             "AudioSettings/ConfigurationChangedHandler")
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AudioSettings::ConfigurationChangedHandler, "TavixEngine",
+                             "TavixEngine", "AudioSettings/ConfigurationChangedHandler")
 {
     b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
     b.Method("Invoke", &TavixEngine::AudioSettings::ConfigurationChangedHandler::Invoke);

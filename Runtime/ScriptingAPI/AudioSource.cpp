@@ -117,12 +117,14 @@ void set_pitch(AudioSource* self, float value)
 {
     if (std::isinf(value))
     {
-        WarningStringObject("Attempt to set pitch to infinite value from script ignored!", InstanceIDOf(self));
+        WarningStringObject("Attempt to set pitch to infinite value from script ignored!",
+                            InstanceIDOf(self));
         return;
     }
     if (std::isnan(value))
     {
-        WarningStringObject("Attempt to set pitch to NaN value from script ignored!", InstanceIDOf(self));
+        WarningStringObject("Attempt to set pitch to NaN value from script ignored!",
+                            InstanceIDOf(self));
         return;
     }
     Source(self).SetPitch(value);
@@ -136,9 +138,10 @@ void set_clip(AudioSource* self, AudioClip* value)
 void Play(AudioSource* self, uint64_t delay)
 {
     if (delay != 0)
-        WarningStringObject("Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed "
-                            "instead!",
-                            InstanceIDOf(self));
+        WarningStringObject(
+            "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed "
+            "instead!",
+            InstanceIDOf(self));
     Source(self).Play(-(double(delay) / 44100.0));
 }
 
@@ -197,5 +200,6 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AudioSource, "TavixEngine", "TavixEngi
     b.Method("Play", static_cast<void (A::*)(uint64_t)>(&A::Play));
     b.Method("PlayDelayed", &A::PlayDelayed);
     b.Method("Stop", &A::Stop);
-    b.Method("PlayOneShot", static_cast<void (A::*)(TavixEngine::AudioClip*, float)>(&A::PlayOneShot));
+    b.Method("PlayOneShot",
+             static_cast<void (A::*)(TavixEngine::AudioClip*, float)>(&A::PlayOneShot));
 }

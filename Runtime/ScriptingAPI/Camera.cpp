@@ -22,9 +22,15 @@
 namespace TavixEngine
 {
 #define TAVIX_CAMERA_GETTER(Type, name)                                                            \
-    Type Camera::name() { return InternalCall(Camera_##name)(this); }
+    Type Camera::name()                                                                            \
+    {                                                                                              \
+        return InternalCall(Camera_##name)(this);                                                  \
+    }
 #define TAVIX_CAMERA_SETTER(Type, name)                                                            \
-    void Camera::name(Type value) { InternalCall(Camera_##name)(this, value); }
+    void Camera::name(Type value)                                                                  \
+    {                                                                                              \
+        InternalCall(Camera_##name)(this, value);                                                  \
+    }
 
 TAVIX_CAMERA_GETTER(float, get_fieldOfView)
 TAVIX_CAMERA_SETTER(float, set_fieldOfView)
@@ -292,8 +298,8 @@ void CopyFrom(Camera* self, Camera* other)
 void RenderWithShader(Camera* self, Shader* shader, System::String* replacementTag)
 {
     ::Camera& camera = Self(self);
-    const EngineString tag = replacementTag != nullptr ? ScriptingStringToStdString(replacementTag)
-                                                       : EngineString();
+    const EngineString tag =
+        replacementTag != nullptr ? ScriptingStringToStdString(replacementTag) : EngineString();
     camera.StandaloneRender(kRenderFlagSetRenderTarget, ScriptingObjectGetEnginePtr(shader),
                             tag.c_str());
 }

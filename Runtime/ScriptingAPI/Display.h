@@ -14,7 +14,8 @@ class Display : public System::Object
 {
     TAVIX_MANAGED_CLASS(Display, System::Object)
 
-    class DisplaysUpdatedDelegate final : public System::TypedDelegate<DisplaysUpdatedDelegate, void()>
+    class DisplaysUpdatedDelegate final
+        : public System::TypedDelegate<DisplaysUpdatedDelegate, void()>
     {
         TAVIX_MANAGED_CLASS(DisplaysUpdatedDelegate, System::MulticastDelegate)
     };

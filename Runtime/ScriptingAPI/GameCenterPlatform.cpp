@@ -60,8 +60,7 @@ bool Outside(System::Array* array, int32_t index)
     return array == nullptr || index < 0 || index >= array->get_Length();
 }
 
-void SafeSetUser(System::ArrayOf<SocialUserProfile*>* array, GcUserProfileData& data,
-                 int32_t index)
+void SafeSetUser(System::ArrayOf<SocialUserProfile*>* array, GcUserProfileData& data, int32_t index)
 {
     if (Outside(array, index))
     {
@@ -71,8 +70,7 @@ void SafeSetUser(System::ArrayOf<SocialUserProfile*>* array, GcUserProfileData& 
     (*array)[index] = data.ToUserProfile();
 }
 
-void SafeSetUserImage(System::ArrayOf<SocialUserProfile*>* array, Texture2D* texture,
-                      int32_t index)
+void SafeSetUserImage(System::ArrayOf<SocialUserProfile*>* array, Texture2D* texture, int32_t index)
 {
     if (Outside(array, index))
     {
@@ -124,8 +122,7 @@ System::DateTime DateFromSeconds(int32_t seconds)
 
 SocialUserProfile* GcUserProfileData::ToUserProfile()
 {
-    return New<SocialUserProfile>(userName, userID, isFriend == 1, SocialUserState::Offline,
-                                  image);
+    return New<SocialUserProfile>(userName, userID, isFriend == 1, SocialUserState::Offline, image);
 }
 
 SocialAchievementDescription* GcAchievementDescriptionData::ToAchievementDescription()
@@ -143,8 +140,7 @@ SocialAchievement* GcAchievementData::ToAchievement()
 SocialScore* GcScoreData::ToScore()
 {
     const int64_t value = int64_t((uint64_t(uint32_t(valueHigh)) << 32) | uint32_t(valueLow));
-    return New<SocialScore>(category, value, playerID, DateFromSeconds(date), formattedValue,
-                            rank);
+    return New<SocialScore>(category, value, playerID, DateFromSeconds(date), formattedValue, rank);
 }
 
 // GcLeaderboard
@@ -309,8 +305,7 @@ void GameCenterPlatform::LoadUsers(System::ArrayOf<System::String*>* userIDs,
     Internal_LoadUsers(userIDs);
 }
 
-void GameCenterPlatform::ReportProgress(System::String* id, double progress,
-                                        BoolCallback* callback)
+void GameCenterPlatform::ReportProgress(System::String* id, double progress, BoolCallback* callback)
 {
     if (!VerifyAuthentication())
     {
@@ -767,9 +762,8 @@ void GcLeaderboard_Dispose(GcLeaderboard* self)
     Run<&Calls::leaderboardDispose>(RaiseIfNull(self));
 }
 
-void GcLeaderboard_Internal_LoadScores(GcLeaderboard* self, System::String* category,
-                                       int32_t from, int32_t count, int32_t playerScope,
-                                       int32_t timeScope)
+void GcLeaderboard_Internal_LoadScores(GcLeaderboard* self, System::String* category, int32_t from,
+                                       int32_t count, int32_t playerScope, int32_t timeScope)
 {
     Run<&Calls::leaderboardLoadScores>(RaiseIfNull(self), ToUTF8(category), from, count,
                                        playerScope, timeScope);
@@ -838,8 +832,8 @@ TAVIX_MANAGED_CLASS_METADATA(GcScoreData, "TavixEngine", "TavixEngine.SocialPlat
     b.Method("ToScore", &C::ToScore);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(GcLeaderboard, "TavixEngine",
-                             "TavixEngine.SocialPlatforms.GameCenter", "GcLeaderboard")
+TAVIX_MANAGED_CLASS_METADATA(GcLeaderboard, "TavixEngine", "TavixEngine.SocialPlatforms.GameCenter",
+                             "GcLeaderboard")
 {
     using C = GcLeaderboard;
     b.Field("m_InternalLeaderboard", &C::m_InternalLeaderboard, kScriptingFieldPrivate);
@@ -894,10 +888,10 @@ TAVIX_MANAGED_CLASS_METADATA(GameCenterPlatform, "TavixEngine",
     b.Method("LoadScores",
              static_cast<void (C::*)(TavixEngine::SocialPlatforms::SocialLeaderboard*,
                                      TavixEngine::SocialPlatforms::BoolCallback*)>(&C::LoadScores));
-    b.Method("LoadScores",
-             static_cast<void (C::*)(System::String*,
-                                     TavixEngine::SocialPlatforms::ScoresCallback*)>(
-                 &C::LoadScores));
+    b.Method(
+        "LoadScores",
+        static_cast<void (C::*)(System::String*, TavixEngine::SocialPlatforms::ScoresCallback*)>(
+            &C::LoadScores));
     b.Method("LoadFriends", &C::LoadFriends);
     b.Method("LoadUsers", &C::LoadUsers);
     b.Method("GetLoading", &C::GetLoading);

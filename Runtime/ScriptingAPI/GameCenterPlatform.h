@@ -265,9 +265,8 @@ void GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(System::String* leade
 Texture2D* GameCenterPlatform_Internal_UserImage();
 bool GcLeaderboard_Loading(GcLeaderboard* self);
 void GcLeaderboard_Dispose(GcLeaderboard* self);
-void GcLeaderboard_Internal_LoadScores(GcLeaderboard* self, System::String* category,
-                                       int32_t from, int32_t count, int32_t playerScope,
-                                       int32_t timeScope);
+void GcLeaderboard_Internal_LoadScores(GcLeaderboard* self, System::String* category, int32_t from,
+                                       int32_t count, int32_t playerScope, int32_t timeScope);
 void GcLeaderboard_Internal_LoadScoresWithUsers(GcLeaderboard* self, System::String* category,
                                                 int32_t timeScope,
                                                 System::ArrayOf<System::String*>* userIDs);

@@ -24,11 +24,10 @@
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Display.h"
 #include "Runtime/ScriptingAPI/Font.h"
+#include "Runtime/ScriptingAPI/GUIText.h"
 #include "Runtime/ScriptingAPI/GameCenterPlatform.h"
 #include "Runtime/ScriptingAPI/Gizmos.h"
-#include "Runtime/ScriptingAPI/GUIText.h"
 #include "Runtime/ScriptingAPI/Input.h"
-#include "Runtime/ScriptingAPI/iOSServices.h"
 #include "Runtime/ScriptingAPI/LayerMask.h"
 #include "Runtime/ScriptingAPI/Material.h"
 #include "Runtime/ScriptingAPI/MathInternalCalls.h"
@@ -56,6 +55,7 @@
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 #include "Runtime/ScriptingAPI/WWW.h"
+#include "Runtime/ScriptingAPI/iOSServices.h"
 
 // X(Entry, implementation, "binding key")
 #define TAVIX_INTERNAL_CALLS(X)                                                                    \
@@ -65,7 +65,8 @@
       "TavixEngine.Animation::GetStateAtIndex(System.Int32)")                                      \
     X(AnimationClip_get_length, ::TavixEngine::AnimationClipInternalCalls::get_length,             \
       "TavixEngine.AnimationClip::get_length()")                                                   \
-    X(AnimationCurve_get_length, ::TavixEngine::ValueWrapperInternalCalls::AnimationCurve_get_length, \
+    X(AnimationCurve_get_length,                                                                   \
+      ::TavixEngine::ValueWrapperInternalCalls::AnimationCurve_get_length,                         \
       "TavixEngine.AnimationCurve::get_length()")                                                  \
     X(AnimationCurve_Evaluate, ::TavixEngine::ValueWrapperInternalCalls::AnimationCurve_Evaluate,  \
       "TavixEngine.AnimationCurve::Evaluate(System.Single)")                                       \
@@ -157,7 +158,7 @@
     X(Application_LoadLevelAsync, ::TavixEngine::ApplicationInternalCalls::LoadLevelAsync,         \
       "TavixEngine.Application::LoadLevelAsync(System.String,System.Int32,"                        \
       "System.Boolean,System.Boolean)")                                                            \
-    X(AssetBundle_LoadAsset_Internal, ::TavixEngine::AssetBundleInternalCalls::LoadAsset_Internal,  \
+    X(AssetBundle_LoadAsset_Internal, ::TavixEngine::AssetBundleInternalCalls::LoadAsset_Internal, \
       "TavixEngine.AssetBundle::LoadAsset_Internal(System.String,System.Type)")                    \
     X(AssetBundle_LoadAssetWithSubAssets_Internal,                                                 \
       ::TavixEngine::AssetBundleInternalCalls::LoadAssetWithSubAssets_Internal,                    \
@@ -412,26 +413,21 @@
     X(Debug_Internal_LogException, ::TavixEngine::DebugInternalCalls::Internal_LogException,       \
       "TavixEngine.Debug::Internal_LogException(System.Exception,"                                 \
       "TavixEngine.Object)")                                                                       \
-    X(Display_RelativeMouseAtImpl,                                                                 \
-      ::TavixEngine::DisplayInternalCalls::RelativeMouseAtImpl,                                    \
+    X(Display_RelativeMouseAtImpl, ::TavixEngine::DisplayInternalCalls::RelativeMouseAtImpl,       \
       "TavixEngine.Display::RelativeMouseAtImpl("                                                  \
       "System.Int32,System.Int32,System.Int32&,System.Int32&)")                                    \
-    X(Display_ActivateDisplayImpl,                                                                 \
-      ::TavixEngine::DisplayInternalCalls::ActivateDisplayImpl,                                    \
+    X(Display_ActivateDisplayImpl, ::TavixEngine::DisplayInternalCalls::ActivateDisplayImpl,       \
       "TavixEngine.Display::ActivateDisplayImpl("                                                  \
       "System.IntPtr,System.Int32,System.Int32,System.Int32)")                                     \
     X(Display_GetRenderingBuffersImpl,                                                             \
       ::TavixEngine::DisplayInternalCalls::GetRenderingBuffersImpl,                                \
       "TavixEngine.Display::GetRenderingBuffersImpl("                                              \
       "System.IntPtr,TavixEngine.RenderBuffer&,TavixEngine.RenderBuffer&)")                        \
-    X(Display_GetRenderingExtImpl,                                                                 \
-      ::TavixEngine::DisplayInternalCalls::GetRenderingExtImpl,                                    \
+    X(Display_GetRenderingExtImpl, ::TavixEngine::DisplayInternalCalls::GetRenderingExtImpl,       \
       "TavixEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)")       \
-    X(Display_GetSystemExtImpl,                                                                    \
-      ::TavixEngine::DisplayInternalCalls::GetSystemExtImpl,                                       \
+    X(Display_GetSystemExtImpl, ::TavixEngine::DisplayInternalCalls::GetSystemExtImpl,             \
       "TavixEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)")          \
-    X(Display_SetParamsImpl,                                                                       \
-      ::TavixEngine::DisplayInternalCalls::SetParamsImpl,                                          \
+    X(Display_SetParamsImpl, ::TavixEngine::DisplayInternalCalls::SetParamsImpl,                   \
       "TavixEngine.Display::SetParamsImpl("                                                        \
       "System.IntPtr,System.Int32,System.Int32,System.Int32,System.Int32)")                        \
     X(Display_SetRenderingResolutionImpl,                                                          \
@@ -485,12 +481,10 @@
       "TavixEngine.GameObject::FindGameObjectsWithTag(System.String)")                             \
     X(GameObject_get_transform, ::TavixEngine::ObjectInternalCalls::GameObject_get_transform,      \
       "TavixEngine.GameObject::get_transform()")                                                   \
-    X(Gizmos_INTERNAL_CALL_DrawIcon,                                                               \
-      ::TavixEngine::GizmosInternalCalls::INTERNAL_CALL_DrawIcon,                                  \
+    X(Gizmos_INTERNAL_CALL_DrawIcon, ::TavixEngine::GizmosInternalCalls::INTERNAL_CALL_DrawIcon,   \
       "TavixEngine.Gizmos::INTERNAL_CALL_DrawIcon(TavixEngine.Vector3&,System.String,"             \
       "System.Boolean)")                                                                           \
-    X(Gizmos_INTERNAL_CALL_DrawLine,                                                               \
-      ::TavixEngine::GizmosInternalCalls::INTERNAL_CALL_DrawLine,                                  \
+    X(Gizmos_INTERNAL_CALL_DrawLine, ::TavixEngine::GizmosInternalCalls::INTERNAL_CALL_DrawLine,   \
       "TavixEngine.Gizmos::INTERNAL_CALL_DrawLine(TavixEngine.Vector3&,TavixEngine.Vector3&)")     \
     X(Gizmos_INTERNAL_CALL_DrawSphere,                                                             \
       ::TavixEngine::GizmosInternalCalls::INTERNAL_CALL_DrawSphere,                                \
@@ -502,8 +496,7 @@
     X(Gizmos_INTERNAL_CALL_DrawWireSphere,                                                         \
       ::TavixEngine::GizmosInternalCalls::INTERNAL_CALL_DrawWireSphere,                            \
       "TavixEngine.Gizmos::INTERNAL_CALL_DrawWireSphere(TavixEngine.Vector3&,System.Single)")      \
-    X(Gizmos_INTERNAL_set_color,                                                                   \
-      ::TavixEngine::GizmosInternalCalls::INTERNAL_set_color,                                      \
+    X(Gizmos_INTERNAL_set_color, ::TavixEngine::GizmosInternalCalls::INTERNAL_set_color,           \
       "TavixEngine.Gizmos::INTERNAL_set_color(TavixEngine.Color&)")                                \
     X(Gradient_Cleanup, ::TavixEngine::ValueWrapperInternalCalls::Gradient_Cleanup,                \
       "TavixEngine.Gradient::Cleanup()")                                                           \
@@ -552,8 +545,7 @@
       "TavixEngine.Input::GetTouch(System.Int32)")                                                 \
     X(iOS_Device_get_generation, ::TavixEngine::iOSInternalCalls::Device_get_generation,           \
       "TavixEngine.iOS.Device::get_generation()")                                                  \
-    X(iOS_LocalNotification_Destroy,                                                               \
-      ::TavixEngine::iOSInternalCalls::LocalNotification_Destroy,                                  \
+    X(iOS_LocalNotification_Destroy, ::TavixEngine::iOSInternalCalls::LocalNotification_Destroy,   \
       "TavixEngine.iOS.LocalNotification::Destroy()")                                              \
     X(iOS_LocalNotification_InitWrapper,                                                           \
       ::TavixEngine::iOSInternalCalls::LocalNotification_InitWrapper,                              \
@@ -895,53 +887,54 @@
       "TavixEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_ClearInternal("                   \
       "TavixEngine.Rendering.SphericalHarmonicsL2&)")                                              \
     X(RenderTexture_GetTemporary, ::TavixEngine::TextureInternalCalls::RenderTexture_GetTemporary, \
-      "TavixEngine.RenderTexture::GetTemporary(System.Int32,System.Int32,System.Int32," \
-      "TavixEngine.RenderTextureFormat,TavixEngine.RenderTextureReadWrite,System.Int32)") \
-    X(RenderTexture_ReleaseTemporary, ::TavixEngine::TextureInternalCalls::RenderTexture_ReleaseTemporary, \
-      "TavixEngine.RenderTexture::ReleaseTemporary(TavixEngine.RenderTexture)") \
+      "TavixEngine.RenderTexture::GetTemporary(System.Int32,System.Int32,System.Int32,"            \
+      "TavixEngine.RenderTextureFormat,TavixEngine.RenderTextureReadWrite,System.Int32)")          \
+    X(RenderTexture_ReleaseTemporary,                                                              \
+      ::TavixEngine::TextureInternalCalls::RenderTexture_ReleaseTemporary,                         \
+      "TavixEngine.RenderTexture::ReleaseTemporary(TavixEngine.RenderTexture)")                    \
     X(RenderTexture_Internal_CreateRenderTexture,                                                  \
       ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_CreateRenderTexture,             \
-      "TavixEngine.RenderTexture::Internal_CreateRenderTexture(TavixEngine.RenderTexture)") \
+      "TavixEngine.RenderTexture::Internal_CreateRenderTexture(TavixEngine.RenderTexture)")        \
     X(RenderTexture_Internal_GetWidth,                                                             \
       ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_GetWidth,                        \
-      "TavixEngine.RenderTexture::Internal_GetWidth(TavixEngine.RenderTexture)") \
+      "TavixEngine.RenderTexture::Internal_GetWidth(TavixEngine.RenderTexture)")                   \
     X(RenderTexture_Internal_SetWidth,                                                             \
       ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_SetWidth,                        \
-      "TavixEngine.RenderTexture::Internal_SetWidth(TavixEngine.RenderTexture,System.Int32)") \
+      "TavixEngine.RenderTexture::Internal_SetWidth(TavixEngine.RenderTexture,System.Int32)")      \
     X(RenderTexture_Internal_GetHeight,                                                            \
       ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_GetHeight,                       \
-      "TavixEngine.RenderTexture::Internal_GetHeight(TavixEngine.RenderTexture)") \
+      "TavixEngine.RenderTexture::Internal_GetHeight(TavixEngine.RenderTexture)")                  \
     X(RenderTexture_Internal_SetHeight,                                                            \
       ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_SetHeight,                       \
-      "TavixEngine.RenderTexture::Internal_SetHeight(TavixEngine.RenderTexture,System.Int32)") \
+      "TavixEngine.RenderTexture::Internal_SetHeight(TavixEngine.RenderTexture,System.Int32)")     \
     X(RenderTexture_Internal_SetSRGBReadWrite,                                                     \
       ::TavixEngine::TextureInternalCalls::RenderTexture_Internal_SetSRGBReadWrite,                \
-      "TavixEngine.RenderTexture::Internal_SetSRGBReadWrite(TavixEngine.RenderTexture," \
-      "System.Boolean)") \
-    X(RenderTexture_set_depth, ::TavixEngine::TextureInternalCalls::RenderTexture_set_depth, \
-      "TavixEngine.RenderTexture::set_depth(System.Int32)") \
-    X(RenderTexture_get_format, ::TavixEngine::TextureInternalCalls::RenderTexture_get_format, \
-      "TavixEngine.RenderTexture::get_format()") \
-    X(RenderTexture_set_format, ::TavixEngine::TextureInternalCalls::RenderTexture_set_format, \
-      "TavixEngine.RenderTexture::set_format(TavixEngine.RenderTextureFormat)") \
+      "TavixEngine.RenderTexture::Internal_SetSRGBReadWrite(TavixEngine.RenderTexture,"            \
+      "System.Boolean)")                                                                           \
+    X(RenderTexture_set_depth, ::TavixEngine::TextureInternalCalls::RenderTexture_set_depth,       \
+      "TavixEngine.RenderTexture::set_depth(System.Int32)")                                        \
+    X(RenderTexture_get_format, ::TavixEngine::TextureInternalCalls::RenderTexture_get_format,     \
+      "TavixEngine.RenderTexture::get_format()")                                                   \
+    X(RenderTexture_set_format, ::TavixEngine::TextureInternalCalls::RenderTexture_set_format,     \
+      "TavixEngine.RenderTexture::set_format(TavixEngine.RenderTextureFormat)")                    \
     X(RenderTexture_INTERNAL_CALL_DiscardContents,                                                 \
       ::TavixEngine::TextureInternalCalls::RenderTexture_INTERNAL_CALL_DiscardContents,            \
-      "TavixEngine.RenderTexture::INTERNAL_CALL_DiscardContents(TavixEngine.RenderTexture)") \
+      "TavixEngine.RenderTexture::INTERNAL_CALL_DiscardContents(TavixEngine.RenderTexture)")       \
     X(RenderTexture_DiscardContents,                                                               \
       ::TavixEngine::TextureInternalCalls::RenderTexture_DiscardContents,                          \
-      "TavixEngine.RenderTexture::DiscardContents(System.Boolean,System.Boolean)") \
+      "TavixEngine.RenderTexture::DiscardContents(System.Boolean,System.Boolean)")                 \
     X(RenderTexture_INTERNAL_CALL_MarkRestoreExpected,                                             \
       ::TavixEngine::TextureInternalCalls::RenderTexture_INTERNAL_CALL_MarkRestoreExpected,        \
-      "TavixEngine.RenderTexture::INTERNAL_CALL_MarkRestoreExpected(TavixEngine." \
-      "RenderTexture)") \
+      "TavixEngine.RenderTexture::INTERNAL_CALL_MarkRestoreExpected(TavixEngine."                  \
+      "RenderTexture)")                                                                            \
     X(RenderTexture_GetColorBuffer,                                                                \
       ::TavixEngine::TextureInternalCalls::RenderTexture_GetColorBuffer,                           \
-      "TavixEngine.RenderTexture::GetColorBuffer(TavixEngine.RenderBuffer&)") \
+      "TavixEngine.RenderTexture::GetColorBuffer(TavixEngine.RenderBuffer&)")                      \
     X(RenderTexture_GetDepthBuffer,                                                                \
       ::TavixEngine::TextureInternalCalls::RenderTexture_GetDepthBuffer,                           \
-      "TavixEngine.RenderTexture::GetDepthBuffer(TavixEngine.RenderBuffer&)") \
-    X(RenderTexture_set_active, ::TavixEngine::TextureInternalCalls::RenderTexture_set_active, \
-      "TavixEngine.RenderTexture::set_active(TavixEngine.RenderTexture)") \
+      "TavixEngine.RenderTexture::GetDepthBuffer(TavixEngine.RenderBuffer&)")                      \
+    X(RenderTexture_set_active, ::TavixEngine::TextureInternalCalls::RenderTexture_set_active,     \
+      "TavixEngine.RenderTexture::set_active(TavixEngine.RenderTexture)")                          \
     X(Resources_Load, ::TavixEngine::ResourcesInternalCalls::Load,                                 \
       "TavixEngine.Resources::Load(System.String,System.Type)")                                    \
     X(Resources_LoadAll, ::TavixEngine::ResourcesInternalCalls::LoadAll,                           \
@@ -990,7 +983,8 @@
       ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_Authenticate,            \
       "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticate()")        \
     X(GameCenterPlatform_Internal_LoadAchievementDescriptions,                                     \
-      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_LoadAchievementDescriptions,\
+      ::TavixEngine::GameCenterInternalCalls::                                                     \
+          GameCenterPlatform_Internal_LoadAchievementDescriptions,                                 \
       "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::"                                \
       "Internal_LoadAchievementDescriptions()")                                                    \
     X(GameCenterPlatform_Internal_LoadAchievements,                                                \
@@ -1017,29 +1011,30 @@
       "Internal_ReportScore(System.Int64,System.String)")                                          \
     X(GameCenterPlatform_Internal_ResetAllAchievements,                                            \
       ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_ResetAllAchievements,    \
-      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ResetAllAchievements()")\
+      "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ResetAllAchievements("  \
+      ")")                                                                                         \
     X(GameCenterPlatform_Internal_ShowAchievementsUI,                                              \
       ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_ShowAchievementsUI,      \
       "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI()")  \
     X(GameCenterPlatform_Internal_ShowDefaultAchievementBanner,                                    \
-      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_ShowDefaultAchievementBanner,\
+      ::TavixEngine::GameCenterInternalCalls::                                                     \
+          GameCenterPlatform_Internal_ShowDefaultAchievementBanner,                                \
       "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::"                                \
       "Internal_ShowDefaultAchievementBanner(System.Boolean)")                                     \
     X(GameCenterPlatform_Internal_ShowLeaderboardUI,                                               \
       ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_ShowLeaderboardUI,       \
       "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI()")   \
     X(GameCenterPlatform_Internal_ShowSpecificLeaderboardUI,                                       \
-      ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_ShowSpecificLeaderboardUI,\
+      ::TavixEngine::GameCenterInternalCalls::                                                     \
+          GameCenterPlatform_Internal_ShowSpecificLeaderboardUI,                                   \
       "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::"                                \
       "Internal_ShowSpecificLeaderboardUI(System.String,System.Int32)")                            \
     X(GameCenterPlatform_Internal_UserImage,                                                       \
       ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_UserImage,               \
       "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserImage()")           \
-    X(GcLeaderboard_Loading,                                                                       \
-      ::TavixEngine::GameCenterInternalCalls::GcLeaderboard_Loading,                               \
+    X(GcLeaderboard_Loading, ::TavixEngine::GameCenterInternalCalls::GcLeaderboard_Loading,        \
       "TavixEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading()")                           \
-    X(GcLeaderboard_Dispose,                                                                       \
-      ::TavixEngine::GameCenterInternalCalls::GcLeaderboard_Dispose,                               \
+    X(GcLeaderboard_Dispose, ::TavixEngine::GameCenterInternalCalls::GcLeaderboard_Dispose,        \
       "TavixEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose()")                           \
     X(GcLeaderboard_Internal_LoadScores,                                                           \
       ::TavixEngine::GameCenterInternalCalls::GcLeaderboard_Internal_LoadScores,                   \
@@ -1049,36 +1044,28 @@
       ::TavixEngine::GameCenterInternalCalls::GcLeaderboard_Internal_LoadScoresWithUsers,          \
       "TavixEngine.SocialPlatforms.GameCenter.GcLeaderboard::"                                     \
       "Internal_LoadScoresWithUsers(System.String,System.Int32,System.String[])")                  \
-    X(Sprite_get_packed,                                                                           \
-      ::TavixEngine::SpriteInternalCalls::get_packed,                                              \
+    X(Sprite_get_packed, ::TavixEngine::SpriteInternalCalls::get_packed,                           \
       "TavixEngine.Sprite::get_packed()")                                                          \
-    X(Sprite_get_packingMode,                                                                      \
-      ::TavixEngine::SpriteInternalCalls::get_packingMode,                                         \
+    X(Sprite_get_packingMode, ::TavixEngine::SpriteInternalCalls::get_packingMode,                 \
       "TavixEngine.Sprite::get_packingMode()")                                                     \
-    X(Sprite_get_packingRotation,                                                                  \
-      ::TavixEngine::SpriteInternalCalls::get_packingRotation,                                     \
+    X(Sprite_get_packingRotation, ::TavixEngine::SpriteInternalCalls::get_packingRotation,         \
       "TavixEngine.Sprite::get_packingRotation()")                                                 \
-    X(Sprite_get_pixelsPerUnit,                                                                    \
-      ::TavixEngine::SpriteInternalCalls::get_pixelsPerUnit,                                       \
+    X(Sprite_get_pixelsPerUnit, ::TavixEngine::SpriteInternalCalls::get_pixelsPerUnit,             \
       "TavixEngine.Sprite::get_pixelsPerUnit()")                                                   \
-    X(Sprite_INTERNAL_get_border,                                                                  \
-      ::TavixEngine::SpriteInternalCalls::INTERNAL_get_border,                                     \
+    X(Sprite_INTERNAL_get_border, ::TavixEngine::SpriteInternalCalls::INTERNAL_get_border,         \
       "TavixEngine.Sprite::INTERNAL_get_border(TavixEngine.Vector4&)")                             \
-    X(Sprite_INTERNAL_get_bounds,                                                                  \
-      ::TavixEngine::SpriteInternalCalls::INTERNAL_get_bounds,                                     \
+    X(Sprite_INTERNAL_get_bounds, ::TavixEngine::SpriteInternalCalls::INTERNAL_get_bounds,         \
       "TavixEngine.Sprite::INTERNAL_get_bounds(TavixEngine.Bounds&)")                              \
-    X(Sprite_INTERNAL_get_rect,                                                                    \
-      ::TavixEngine::SpriteInternalCalls::INTERNAL_get_rect,                                       \
+    X(Sprite_INTERNAL_get_rect, ::TavixEngine::SpriteInternalCalls::INTERNAL_get_rect,             \
       "TavixEngine.Sprite::INTERNAL_get_rect(TavixEngine.Rect&)")                                  \
     X(Sprite_INTERNAL_get_textureRect,                                                             \
       ::TavixEngine::SpriteInternalCalls::INTERNAL_get_textureRect,                                \
       "TavixEngine.Sprite::INTERNAL_get_textureRect(TavixEngine.Rect&)")                           \
-    X(Sprite_INTERNAL_CALL_Create,                                                                 \
-      ::TavixEngine::SpriteInternalCalls::INTERNAL_CALL_Create,                                    \
+    X(Sprite_INTERNAL_CALL_Create, ::TavixEngine::SpriteInternalCalls::INTERNAL_CALL_Create,       \
       "TavixEngine.Sprite::INTERNAL_CALL_Create(TavixEngine.Texture2D,TavixEngine.Rect&,"          \
-      "TavixEngine.Vector2&,System.Single,System.UInt32,TavixEngine.SpriteMeshType,TavixEngine.Vector4&)")\
-    X(Sprite_get_texture,                                                                          \
-      ::TavixEngine::SpriteInternalCalls::get_texture,                                             \
+      "TavixEngine.Vector2&,System.Single,System.UInt32,TavixEngine.SpriteMeshType,TavixEngine."   \
+      "Vector4&)")                                                                                 \
+    X(Sprite_get_texture, ::TavixEngine::SpriteInternalCalls::get_texture,                         \
       "TavixEngine.Sprite::get_texture()")                                                         \
     X(SpriteRenderer_SetSprite_INTERNAL,                                                           \
       ::TavixEngine::SpriteInternalCalls::SpriteRenderer_SetSprite_INTERNAL,                       \
@@ -1088,15 +1075,13 @@
       "TavixEngine.SpriteRenderer::GetSprite_INTERNAL()")                                          \
     X(DataUtility_Internal_GetMinSize,                                                             \
       ::TavixEngine::SpriteInternalCalls::DataUtility_Internal_GetMinSize,                         \
-      "TavixEngine.Sprites.DataUtility::Internal_GetMinSize(TavixEngine.Sprite,TavixEngine.Vector2&)")\
-    X(DataUtility_GetInnerUV,                                                                      \
-      ::TavixEngine::SpriteInternalCalls::DataUtility_GetInnerUV,                                  \
+      "TavixEngine.Sprites.DataUtility::Internal_GetMinSize(TavixEngine.Sprite,TavixEngine."       \
+      "Vector2&)")                                                                                 \
+    X(DataUtility_GetInnerUV, ::TavixEngine::SpriteInternalCalls::DataUtility_GetInnerUV,          \
       "TavixEngine.Sprites.DataUtility::GetInnerUV(TavixEngine.Sprite)")                           \
-    X(DataUtility_GetOuterUV,                                                                      \
-      ::TavixEngine::SpriteInternalCalls::DataUtility_GetOuterUV,                                  \
+    X(DataUtility_GetOuterUV, ::TavixEngine::SpriteInternalCalls::DataUtility_GetOuterUV,          \
       "TavixEngine.Sprites.DataUtility::GetOuterUV(TavixEngine.Sprite)")                           \
-    X(DataUtility_GetPadding,                                                                      \
-      ::TavixEngine::SpriteInternalCalls::DataUtility_GetPadding,                                  \
+    X(DataUtility_GetPadding, ::TavixEngine::SpriteInternalCalls::DataUtility_GetPadding,          \
       "TavixEngine.Sprites.DataUtility::GetPadding(TavixEngine.Sprite)")                           \
     X(SystemInfo_SupportsRenderTextureFormat,                                                      \
       ::TavixEngine::SystemInfoInternalCalls::SupportsRenderTextureFormat,                         \
@@ -1253,7 +1238,7 @@
     X(Texture_set_wrapMode, ::TavixEngine::TextureInternalCalls::set_wrapMode,                     \
       "TavixEngine.Texture::set_wrapMode(TavixEngine.TextureWrapMode)")                            \
     X(Texture2D_get_whiteTexture, ::TavixEngine::TextureInternalCalls::Texture2D_get_whiteTexture, \
-      "TavixEngine.Texture2D::get_whiteTexture()") \
+      "TavixEngine.Texture2D::get_whiteTexture()")                                                 \
     X(Texture2D_LoadImage, ::TavixEngine::TextureInternalCalls::Texture2D_LoadImage,               \
       "TavixEngine.Texture2D::LoadImage(System.Byte[])")                                           \
     X(Texture2D_Apply, ::TavixEngine::TextureInternalCalls::Texture2D_Apply,                       \
@@ -1263,16 +1248,16 @@
       "System.Int32,TavixEngine.TextureFormat,System.Boolean,System.Boolean,System.IntPtr)")       \
     X(Texture2D_INTERNAL_CALL_SetPixel,                                                            \
       ::TavixEngine::TextureInternalCalls::Texture2D_INTERNAL_CALL_SetPixel,                       \
-      "TavixEngine.Texture2D::INTERNAL_CALL_SetPixel(TavixEngine.Texture2D,System.Int32," \
-      "System.Int32,TavixEngine.Color&)") \
+      "TavixEngine.Texture2D::INTERNAL_CALL_SetPixel(TavixEngine.Texture2D,System.Int32,"          \
+      "System.Int32,TavixEngine.Color&)")                                                          \
     X(Texture2D_GetPixelBilinear, ::TavixEngine::TextureInternalCalls::Texture2D_GetPixelBilinear, \
-      "TavixEngine.Texture2D::GetPixelBilinear(System.Single,System.Single)") \
-    X(Texture2D_SetPixels, ::TavixEngine::TextureInternalCalls::Texture2D_SetPixels, \
-      "TavixEngine.Texture2D::SetPixels(System.Int32,System.Int32,System.Int32,System.Int32," \
-      "TavixEngine.Color[],System.Int32)") \
-    X(Texture2D_GetPixels, ::TavixEngine::TextureInternalCalls::Texture2D_GetPixels, \
-      "TavixEngine.Texture2D::GetPixels(System.Int32,System.Int32,System.Int32,System.Int32," \
-      "System.Int32)") \
+      "TavixEngine.Texture2D::GetPixelBilinear(System.Single,System.Single)")                      \
+    X(Texture2D_SetPixels, ::TavixEngine::TextureInternalCalls::Texture2D_SetPixels,               \
+      "TavixEngine.Texture2D::SetPixels(System.Int32,System.Int32,System.Int32,System.Int32,"      \
+      "TavixEngine.Color[],System.Int32)")                                                         \
+    X(Texture2D_GetPixels, ::TavixEngine::TextureInternalCalls::Texture2D_GetPixels,               \
+      "TavixEngine.Texture2D::GetPixels(System.Int32,System.Int32,System.Int32,System.Int32,"      \
+      "System.Int32)")                                                                             \
     X(Texture3D_Apply, ::TavixEngine::TextureInternalCalls::Texture3D_Apply,                       \
       "TavixEngine.Texture3D::Apply(System.Boolean)")                                              \
     X(Texture3D_Internal_Create, ::TavixEngine::TextureInternalCalls::Texture3D_Internal_Create,   \
@@ -1297,32 +1282,29 @@
       "TavixEngine.Time::get_unscaledTime()")                                                      \
     X(Time_set_timeScale, ::TavixEngine::TimeInternalCalls::set_timeScale,                         \
       "TavixEngine.Time::set_timeScale(System.Single)")                                            \
-    X(TouchScreenKeyboard_get_active,                                                              \
-      ::TavixEngine::TouchScreenKeyboardInternalCalls::get_active,                                 \
+    X(TouchScreenKeyboard_get_active, ::TavixEngine::TouchScreenKeyboardInternalCalls::get_active, \
       "TavixEngine.TouchScreenKeyboard::get_active()")                                             \
-    X(TouchScreenKeyboard_get_done,                                                                \
-      ::TavixEngine::TouchScreenKeyboardInternalCalls::get_done,                                   \
+    X(TouchScreenKeyboard_get_done, ::TavixEngine::TouchScreenKeyboardInternalCalls::get_done,     \
       "TavixEngine.TouchScreenKeyboard::get_done()")                                               \
     X(TouchScreenKeyboard_get_wasCanceled,                                                         \
       ::TavixEngine::TouchScreenKeyboardInternalCalls::get_wasCanceled,                            \
       "TavixEngine.TouchScreenKeyboard::get_wasCanceled()")                                        \
-    X(TouchScreenKeyboard_get_text,                                                                \
-      ::TavixEngine::TouchScreenKeyboardInternalCalls::get_text,                                   \
+    X(TouchScreenKeyboard_get_text, ::TavixEngine::TouchScreenKeyboardInternalCalls::get_text,     \
       "TavixEngine.TouchScreenKeyboard::get_text()")                                               \
-    X(TouchScreenKeyboard_Destroy,                                                                 \
-      ::TavixEngine::TouchScreenKeyboardInternalCalls::Destroy,                                    \
+    X(TouchScreenKeyboard_Destroy, ::TavixEngine::TouchScreenKeyboardInternalCalls::Destroy,       \
       "TavixEngine.TouchScreenKeyboard::Destroy()")                                                \
     X(TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper,                           \
-      ::TavixEngine::TouchScreenKeyboardInternalCalls::TouchScreenKeyboard_InternalConstructorHelper,\
-      "TavixEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(TavixEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)")\
-    X(TouchScreenKeyboard_set_active,                                                              \
-      ::TavixEngine::TouchScreenKeyboardInternalCalls::set_active,                                 \
+      ::TavixEngine::TouchScreenKeyboardInternalCalls::                                            \
+          TouchScreenKeyboard_InternalConstructorHelper,                                           \
+      "TavixEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper("            \
+      "TavixEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System."  \
+      "String)")                                                                                   \
+    X(TouchScreenKeyboard_set_active, ::TavixEngine::TouchScreenKeyboardInternalCalls::set_active, \
       "TavixEngine.TouchScreenKeyboard::set_active(System.Boolean)")                               \
     X(TouchScreenKeyboard_set_hideInput,                                                           \
       ::TavixEngine::TouchScreenKeyboardInternalCalls::set_hideInput,                              \
       "TavixEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)")                            \
-    X(TouchScreenKeyboard_set_text,                                                                \
-      ::TavixEngine::TouchScreenKeyboardInternalCalls::set_text,                                   \
+    X(TouchScreenKeyboard_set_text, ::TavixEngine::TouchScreenKeyboardInternalCalls::set_text,     \
       "TavixEngine.TouchScreenKeyboard::set_text(System.String)")                                  \
     X(Transform_get_childCount, ::TavixEngine::TransformInternalCalls::get_childCount,             \
       "TavixEngine.Transform::get_childCount()")                                                   \
@@ -1413,12 +1395,10 @@
       "System.Single)")                                                                            \
     X(WWW_get_isDone, ::TavixEngine::WWWInternalCalls::get_isDone,                                 \
       "TavixEngine.WWW::get_isDone()")                                                             \
-    X(WWW_get_bytes, ::TavixEngine::WWWInternalCalls::get_bytes,                                   \
-      "TavixEngine.WWW::get_bytes()")                                                              \
+    X(WWW_get_bytes, ::TavixEngine::WWWInternalCalls::get_bytes, "TavixEngine.WWW::get_bytes()")   \
     X(WWW_get_bytesDownloaded, ::TavixEngine::WWWInternalCalls::get_bytesDownloaded,               \
       "TavixEngine.WWW::get_bytesDownloaded()")                                                    \
-    X(WWW_get_error, ::TavixEngine::WWWInternalCalls::get_error,                                   \
-      "TavixEngine.WWW::get_error()")                                                              \
+    X(WWW_get_error, ::TavixEngine::WWWInternalCalls::get_error, "TavixEngine.WWW::get_error()")   \
     X(WWW_get_responseHeadersString, ::TavixEngine::WWWInternalCalls::get_responseHeadersString,   \
       "TavixEngine.WWW::get_responseHeadersString()")                                              \
     X(WWW_DestroyWWW, ::TavixEngine::WWWInternalCalls::DestroyWWW,                                 \

@@ -93,42 +93,44 @@ Object* ToObject(const JSONValue& value)
 {
     switch (value.GetType())
     {
-    case JSONValue::kNull: return nullptr;
-    case JSONValue::kBool: return Boxed<bool>(value.AsBool());
-    case JSONValue::kString:
-        return String::New(value.AsString().c_str(), value.AsString().size());
-    case JSONValue::kNumber:
-    {
-        const std::string text(value.GetNumberText().c_str(), value.GetNumberText().size());
-        if (text.find_first_of(".eE") == std::string::npos)
+        case JSONValue::kNull:
+            return nullptr;
+        case JSONValue::kBool:
+            return Boxed<bool>(value.AsBool());
+        case JSONValue::kString:
+            return String::New(value.AsString().c_str(), value.AsString().size());
+        case JSONValue::kNumber:
         {
-            errno = 0;
-            char* end = nullptr;
-            const long long whole = std::strtoll(text.c_str(), &end, 10);
-            if (errno == 0)
-                return Boxed<int64_t>(whole);
-            errno = 0;
-            const unsigned long long large = std::strtoull(text.c_str(), &end, 10);
-            if (errno == 0 && text[0] != '-')
-                return Boxed<uint64_t>(large);
+            const std::string text(value.GetNumberText().c_str(), value.GetNumberText().size());
+            if (text.find_first_of(".eE") == std::string::npos)
+            {
+                errno = 0;
+                char* end = nullptr;
+                const long long whole = std::strtoll(text.c_str(), &end, 10);
+                if (errno == 0)
+                    return Boxed<int64_t>(whole);
+                errno = 0;
+                const unsigned long long large = std::strtoull(text.c_str(), &end, 10);
+                if (errno == 0 && text[0] != '-')
+                    return Boxed<uint64_t>(large);
+            }
+            return Boxed<double>(value.AsNumber());
         }
-        return Boxed<double>(value.AsNumber());
-    }
-    case JSONValue::kArray:
-    {
-        auto* list = New<JSONList>();
-        for (const JSONValue& element : value.GetElements())
-            list->Add(ToObject(element));
-        return list;
-    }
-    case JSONValue::kObject:
-    {
-        auto* dictionary = New<JSONObject>();
-        for (const JSONValue::Member& member : value.GetMembers())
-            dictionary->set_Item(String::New(member.first.c_str(), member.first.size()),
-                                 ToObject(member.second));
-        return dictionary;
-    }
+        case JSONValue::kArray:
+        {
+            auto* list = New<JSONList>();
+            for (const JSONValue& element : value.GetElements())
+                list->Add(ToObject(element));
+            return list;
+        }
+        case JSONValue::kObject:
+        {
+            auto* dictionary = New<JSONObject>();
+            for (const JSONValue::Member& member : value.GetMembers())
+                dictionary->set_Item(String::New(member.first.c_str(), member.first.size()),
+                                     ToObject(member.second));
+            return dictionary;
+        }
     }
     return nullptr;
 }
@@ -162,15 +164,15 @@ String* MatchRequest::ToString()
 
 String* CreateMatchRequest::ToString()
 {
-    return Format(kCreateRequestText, {MatchRequest::ToString(), name, Boxed<uint32_t>(size),
-                                       Boxed<bool>(advertise), PasswordIndicator(password),
-                                       CountOf(matchAttributes)});
+    return Format(kCreateRequestText,
+                  {MatchRequest::ToString(), name, Boxed<uint32_t>(size), Boxed<bool>(advertise),
+                   PasswordIndicator(password), CountOf(matchAttributes)});
 }
 
 String* JoinMatchRequest::ToString()
 {
-    return Format(kJoinRequestText,
-                  {MatchRequest::ToString(), Hex(uint64_t(networkId)), PasswordIndicator(password)});
+    return Format(kJoinRequestText, {MatchRequest::ToString(), Hex(uint64_t(networkId)),
+                                     PasswordIndicator(password)});
 }
 
 String* DestroyMatchRequest::ToString()
@@ -187,8 +189,8 @@ String* DropConnectionRequest::ToString()
 String* ListMatchRequest::ToString()
 {
     return Format(kListRequestText,
-                  {MatchRequest::ToString(), Boxed<int32_t>(pageSize), Boxed<int32_t>(pageNum), nameFilter,
-                   CountOf(attributeFilterFirst), CountOf(attributeFilterSecond)});
+                  {MatchRequest::ToString(), Boxed<int32_t>(pageSize), Boxed<int32_t>(pageNum),
+                   nameFilter, CountOf(attributeFilterFirst), CountOf(attributeFilterSecond)});
 }
 
 // --- Responses ---
@@ -211,8 +213,8 @@ JSONList* MatchResponseBase::ListOf(String* name, JSONObject* dictJsonObj)
 
 void MatchResponseBase::ThrowNotADictionary(Object* obj)
 {
-    ThrowFormat(String::Concat(String::New(kNotADictionary),
-                               obj != nullptr ? obj->ToString() : nullptr));
+    ThrowFormat(
+        String::Concat(String::New(kNotADictionary), obj != nullptr ? obj->ToString() : nullptr));
 }
 
 String* MatchResponseBase::ParseJSONString(String* name, Object*, JSONObject* dictJsonObj)
@@ -273,8 +275,8 @@ void ConnectionResponse::Parse(Object* obj)
 String* ConnectionResponse::ToString()
 {
     return Format(kConnectionResponseText,
-                  {MatchResponse::ToString(), address, Boxed<int32_t>(port), Hex(uint64_t(networkId)),
-                   Hex(uint64_t(nodeId)), Boxed<bool>(usingRelay)});
+                  {MatchResponse::ToString(), address, Boxed<int32_t>(port),
+                   Hex(uint64_t(networkId)), Hex(uint64_t(nodeId)), Boxed<bool>(usingRelay)});
 }
 
 void MatchDirectConnectInfo::Parse(Object* obj)
@@ -289,8 +291,8 @@ void MatchDirectConnectInfo::Parse(Object* obj)
 
 String* MatchDirectConnectInfo::ToString()
 {
-    return Format(kDirectConnectText,
-                  {Object::ToString(), IdentifierText(uint64_t(nodeId)), publicAddress, privateAddress});
+    return Format(kDirectConnectText, {Object::ToString(), IdentifierText(uint64_t(nodeId)),
+                                       publicAddress, privateAddress});
 }
 
 void MatchDesc::Parse(Object* obj)
@@ -350,7 +352,8 @@ TAVIX_MANAGED_CLASS_METADATA(MatchRequest, "TavixEngine", kMatchNamespace, "Matc
     b.Method("ToString", &MatchRequest::ToString);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(CreateMatchRequest, "TavixEngine", kMatchNamespace, "CreateMatchRequest")
+TAVIX_MANAGED_CLASS_METADATA(CreateMatchRequest, "TavixEngine", kMatchNamespace,
+                             "CreateMatchRequest")
 {
     b.Field("name", &CreateMatchRequest::name);
     b.Field("size", &CreateMatchRequest::size);
@@ -367,13 +370,15 @@ TAVIX_MANAGED_CLASS_METADATA(JoinMatchRequest, "TavixEngine", kMatchNamespace, "
     b.Method("ToString", &JoinMatchRequest::ToString);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(DestroyMatchRequest, "TavixEngine", kMatchNamespace, "DestroyMatchRequest")
+TAVIX_MANAGED_CLASS_METADATA(DestroyMatchRequest, "TavixEngine", kMatchNamespace,
+                             "DestroyMatchRequest")
 {
     b.Field("networkId", &DestroyMatchRequest::networkId);
     b.Method("ToString", &DestroyMatchRequest::ToString);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(DropConnectionRequest, "TavixEngine", kMatchNamespace, "DropConnectionRequest")
+TAVIX_MANAGED_CLASS_METADATA(DropConnectionRequest, "TavixEngine", kMatchNamespace,
+                             "DropConnectionRequest")
 {
     b.Field("networkId", &DropConnectionRequest::networkId);
     b.Field("nodeId", &DropConnectionRequest::nodeId);
@@ -409,9 +414,13 @@ TAVIX_MANAGED_CLASS_METADATA(MatchResponse, "TavixEngine", kMatchNamespace, "Mat
     b.Method("ToString", &MatchResponse::ToString);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(BasicMatchResponse, "TavixEngine", kMatchNamespace, "BasicMatchResponse") {}
+TAVIX_MANAGED_CLASS_METADATA(BasicMatchResponse, "TavixEngine", kMatchNamespace,
+                             "BasicMatchResponse")
+{
+}
 
-TAVIX_MANAGED_CLASS_METADATA(ConnectionResponse, "TavixEngine", kMatchNamespace, "ConnectionResponse")
+TAVIX_MANAGED_CLASS_METADATA(ConnectionResponse, "TavixEngine", kMatchNamespace,
+                             "ConnectionResponse")
 {
     b.Field("address", &ConnectionResponse::address);
     b.Field("port", &ConnectionResponse::port);
@@ -423,11 +432,17 @@ TAVIX_MANAGED_CLASS_METADATA(ConnectionResponse, "TavixEngine", kMatchNamespace,
     b.Method("ToString", &ConnectionResponse::ToString);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(CreateMatchResponse, "TavixEngine", kMatchNamespace, "CreateMatchResponse") {}
+TAVIX_MANAGED_CLASS_METADATA(CreateMatchResponse, "TavixEngine", kMatchNamespace,
+                             "CreateMatchResponse")
+{
+}
 
-TAVIX_MANAGED_CLASS_METADATA(JoinMatchResponse, "TavixEngine", kMatchNamespace, "JoinMatchResponse") {}
+TAVIX_MANAGED_CLASS_METADATA(JoinMatchResponse, "TavixEngine", kMatchNamespace, "JoinMatchResponse")
+{
+}
 
-TAVIX_MANAGED_CLASS_METADATA(MatchDirectConnectInfo, "TavixEngine", kMatchNamespace, "MatchDirectConnectInfo")
+TAVIX_MANAGED_CLASS_METADATA(MatchDirectConnectInfo, "TavixEngine", kMatchNamespace,
+                             "MatchDirectConnectInfo")
 {
     b.Field("nodeId", &MatchDirectConnectInfo::nodeId);
     b.Field("publicAddress", &MatchDirectConnectInfo::publicAddress);

@@ -121,16 +121,20 @@ class MatchResponseBase : public System::Object
 
     // Each raises System.FormatException "<name> + text" when the dictionary
     // lacks the key; the numeric ones raise the conversions' errors.
-    static System::String* ParseJSONString(System::String* name, System::Object* obj, JSONObject* dictJsonObj);
-    static int32_t ParseJSONInt32(System::String* name, System::Object* obj, JSONObject* dictJsonObj);
-    static uint16_t ParseJSONUInt16(System::String* name, System::Object* obj, JSONObject* dictJsonObj);
-    static uint64_t ParseJSONUInt64(System::String* name, System::Object* obj, JSONObject* dictJsonObj);
+    static System::String* ParseJSONString(System::String* name, System::Object* obj,
+                                           JSONObject* dictJsonObj);
+    static int32_t ParseJSONInt32(System::String* name, System::Object* obj,
+                                  JSONObject* dictJsonObj);
+    static uint16_t ParseJSONUInt16(System::String* name, System::Object* obj,
+                                    JSONObject* dictJsonObj);
+    static uint64_t ParseJSONUInt64(System::String* name, System::Object* obj,
+                                    JSONObject* dictJsonObj);
     static bool ParseJSONBool(System::String* name, System::Object* obj, JSONObject* dictJsonObj);
     // Each element through a new T's Parse; a non-list raises the format
     // exception, a non-dictionary element System.InvalidCastException.
     template <typename T>
-    static System::Collections::Generic::List<T*>* ParseJSONList(System::String* name, System::Object* obj,
-                                                                 JSONObject* dictJsonObj);
+    static System::Collections::Generic::List<T*>*
+    ParseJSONList(System::String* name, System::Object* obj, JSONObject* dictJsonObj);
 
     // The value of the key; raises the format exception when it is missing.
     static System::Object* ValueOf(System::String* name, JSONObject* dictJsonObj);
@@ -256,8 +260,8 @@ inline constexpr const char* kMatches = "matches";
 }  // namespace MatchKeys
 
 template <typename T>
-System::Collections::Generic::List<T*>* MatchResponseBase::ParseJSONList(System::String* name, System::Object*,
-                                                                         JSONObject* dictJsonObj)
+System::Collections::Generic::List<T*>*
+MatchResponseBase::ParseJSONList(System::String* name, System::Object*, JSONObject* dictJsonObj)
 {
     JSONList* elements = ListOf(name, dictJsonObj);
     auto* list = New<System::Collections::Generic::List<T*>>();

@@ -23,7 +23,8 @@ namespace MeshFilterInternalCalls
 void set_sharedMesh(MeshFilter* self, Mesh* value)
 {
     ::Object* mesh = ScriptingObjectGetEnginePtr(value);
-    EngineSelf<::MeshFilter>(self).SetSharedMesh(PPtr<::Mesh>(mesh != nullptr ? mesh->GetInstanceID() : 0));
+    EngineSelf<::MeshFilter>(self).SetSharedMesh(
+        PPtr<::Mesh>(mesh != nullptr ? mesh->GetInstanceID() : 0));
 }
 
 Mesh* get_sharedMesh(MeshFilter* self)

@@ -87,7 +87,8 @@ String* NetworkAccessToken::GetByteString()
 }
 
 AppID MatchUtility::s_ProgramAppID = AppID(UINT64_MAX);
-System::Collections::Generic::Dictionary<NetworkID, NetworkAccessToken*>* MatchUtility::s_TokenTable = nullptr;
+System::Collections::Generic::Dictionary<NetworkID, NetworkAccessToken*>*
+    MatchUtility::s_TokenTable = nullptr;
 
 SourceID SourceIDForDevice(String* deviceIdentifier)
 {
@@ -146,7 +147,8 @@ WWWForm* NetworkMatch::StartForm(const char* path, const char* logText, System::
     Debug::Log(Concat(logText, address->ToString()));
     auto* form = New<WWWForm>();
     form->AddField(Name(MatchKeys::kProjectId), Application::get_cloudProjectId());
-    form->AddField(Name(MatchKeys::kSourceId), IdentifierText(uint64_t(MatchUtility::GetSourceID())));
+    form->AddField(Name(MatchKeys::kSourceId),
+                   IdentifierText(uint64_t(MatchUtility::GetSourceID())));
     form->AddField(Name(MatchKeys::kAppId), IdentifierText(uint64_t(MatchUtility::GetAppID())));
     return form;
 }
@@ -159,7 +161,8 @@ WWW* NetworkMatch::Send(System::Uri* address, WWWForm* form)
 }
 
 Coroutine* NetworkMatch::CreateMatch(String* matchName, uint32_t matchSize, bool matchAdvertise,
-                                     String* matchPassword, ResponseDelegate<CreateMatchResponse>* callback)
+                                     String* matchPassword,
+                                     ResponseDelegate<CreateMatchResponse>* callback)
 {
     auto* req = New<CreateMatchRequest>();
     req->name = matchName;
@@ -169,7 +172,8 @@ Coroutine* NetworkMatch::CreateMatch(String* matchName, uint32_t matchSize, bool
     return CreateMatch(req, callback);
 }
 
-Coroutine* NetworkMatch::CreateMatch(CreateMatchRequest* req, ResponseDelegate<CreateMatchResponse>* callback)
+Coroutine* NetworkMatch::CreateMatch(CreateMatchRequest* req,
+                                     ResponseDelegate<CreateMatchResponse>* callback)
 {
     System::Uri* address = nullptr;
     WWWForm* form = StartForm(kCreatePath, kCreateLog, address);
@@ -191,7 +195,8 @@ Coroutine* NetworkMatch::JoinMatch(NetworkID netId, String* matchPassword,
     return JoinMatch(req, callback);
 }
 
-Coroutine* NetworkMatch::JoinMatch(JoinMatchRequest* req, ResponseDelegate<JoinMatchResponse>* callback)
+Coroutine* NetworkMatch::JoinMatch(JoinMatchRequest* req,
+                                   ResponseDelegate<JoinMatchResponse>* callback)
 {
     System::Uri* address = nullptr;
     WWWForm* form = StartForm(kJoinPath, kJoinLog, address);
@@ -202,14 +207,16 @@ Coroutine* NetworkMatch::JoinMatch(JoinMatchRequest* req, ResponseDelegate<JoinM
     return Start(Send(address, form), callback);
 }
 
-Coroutine* NetworkMatch::DestroyMatch(NetworkID netId, ResponseDelegate<BasicMatchResponse>* callback)
+Coroutine* NetworkMatch::DestroyMatch(NetworkID netId,
+                                      ResponseDelegate<BasicMatchResponse>* callback)
 {
     auto* req = New<DestroyMatchRequest>();
     req->networkId = netId;
     return DestroyMatch(req, callback);
 }
 
-Coroutine* NetworkMatch::DestroyMatch(DestroyMatchRequest* req, ResponseDelegate<BasicMatchResponse>* callback)
+Coroutine* NetworkMatch::DestroyMatch(DestroyMatchRequest* req,
+                                      ResponseDelegate<BasicMatchResponse>* callback)
 {
     System::Uri* address = nullptr;
     WWWForm* form = StartForm(kDestroyPath, kDestroyLog, address);
@@ -242,7 +249,8 @@ Coroutine* NetworkMatch::DropConnection(DropConnectionRequest* req,
     return Start(Send(address, form), callback);
 }
 
-Coroutine* NetworkMatch::ListMatches(int32_t startPageNumber, int32_t resultPageSize, String* matchNameFilter,
+Coroutine* NetworkMatch::ListMatches(int32_t startPageNumber, int32_t resultPageSize,
+                                     String* matchNameFilter,
                                      ResponseDelegate<ListMatchResponse>* callback)
 {
     auto* req = New<ListMatchRequest>();
@@ -252,11 +260,13 @@ Coroutine* NetworkMatch::ListMatches(int32_t startPageNumber, int32_t resultPage
     return ListMatches(req, callback);
 }
 
-Coroutine* NetworkMatch::ListMatches(ListMatchRequest* req, ResponseDelegate<ListMatchResponse>* callback)
+Coroutine* NetworkMatch::ListMatches(ListMatchRequest* req,
+                                     ResponseDelegate<ListMatchResponse>* callback)
 {
     System::Uri* address = nullptr;
     WWWForm* form = StartForm(kListPath, kListLog, address);
-    form->AddField(Name(MatchKeys::kIncludePasswordMatches), BooleanText(req->includePasswordMatches));
+    form->AddField(Name(MatchKeys::kIncludePasswordMatches),
+                   BooleanText(req->includePasswordMatches));
     form->AddField(Name(MatchKeys::kAccessToken), 0);
     form->AddField(Name(MatchKeys::kDomain), 0);
     form->AddField(Name(MatchKeys::kPageSize), req->pageSize);
@@ -273,7 +283,8 @@ constexpr const char* kMatchNamespace = "TavixEngine.Networking.Match";
 
 using namespace TavixEngine::Networking::Match;
 
-TAVIX_MANAGED_CLASS_METADATA(NetworkAccessToken, "TavixEngine", kMatchNamespace, "NetworkAccessToken")
+TAVIX_MANAGED_CLASS_METADATA(NetworkAccessToken, "TavixEngine", kMatchNamespace,
+                             "NetworkAccessToken")
 {
     b.Field("array", &NetworkAccessToken::array);
     b.Method(".ctor", &NetworkAccessToken::ctor);
@@ -292,8 +303,8 @@ TAVIX_MANAGED_CLASS_METADATA(MatchUtility, "TavixEngine", kMatchNamespace, "Matc
 
 TAVIX_MANAGED_CLASS_METADATA(NetworkMatch, "TavixEngine", kMatchNamespace, "NetworkMatch")
 {
-    using TavixEngine::Networking::Match::ResponseDelegate;
     using System::String;
+    using TavixEngine::Networking::Match::ResponseDelegate;
     using N = NetworkMatch;
     b.Field("baseUri", &N::baseUri);
     b.Method(".ctor", &N::ctor);
@@ -301,25 +312,40 @@ TAVIX_MANAGED_CLASS_METADATA(NetworkMatch, "TavixEngine", kMatchNamespace, "Netw
     b.Method("set_baseUri", &N::set_baseUri);
     b.Method("SetProgramAppID", &N::SetProgramAppID);
     b.Method("CreateMatch", static_cast<Coroutine* (N::*)(String*, uint32_t, bool, String*,
-                                                          ResponseDelegate<CreateMatchResponse>*)>(&N::CreateMatch));
-    b.Method("CreateMatch", static_cast<Coroutine* (N::*)(CreateMatchRequest*,
-                                                          ResponseDelegate<CreateMatchResponse>*)>(&N::CreateMatch));
-    b.Method("JoinMatch", static_cast<Coroutine* (N::*)(NetworkID, String*,
-                                                        ResponseDelegate<JoinMatchResponse>*)>(&N::JoinMatch));
-    b.Method("JoinMatch", static_cast<Coroutine* (N::*)(JoinMatchRequest*,
-                                                        ResponseDelegate<JoinMatchResponse>*)>(&N::JoinMatch));
-    b.Method("DestroyMatch", static_cast<Coroutine* (N::*)(NetworkID, ResponseDelegate<BasicMatchResponse>*)>(
-                                 &N::DestroyMatch));
-    b.Method("DestroyMatch", static_cast<Coroutine* (N::*)(DestroyMatchRequest*,
-                                                           ResponseDelegate<BasicMatchResponse>*)>(&N::DestroyMatch));
-    b.Method("DropConnection",
-             static_cast<Coroutine* (N::*)(NetworkID, NodeID, ResponseDelegate<BasicMatchResponse>*)>(
-                 &N::DropConnection));
-    b.Method("DropConnection", static_cast<Coroutine* (N::*)(DropConnectionRequest*,
-                                                             ResponseDelegate<BasicMatchResponse>*)>(
-                                   &N::DropConnection));
-    b.Method("ListMatches", static_cast<Coroutine* (N::*)(int32_t, int32_t, String*,
-                                                          ResponseDelegate<ListMatchResponse>*)>(&N::ListMatches));
-    b.Method("ListMatches", static_cast<Coroutine* (N::*)(ListMatchRequest*,
-                                                          ResponseDelegate<ListMatchResponse>*)>(&N::ListMatches));
+                                                          ResponseDelegate<CreateMatchResponse>*)>(
+                                &N::CreateMatch));
+    b.Method(
+        "CreateMatch",
+        static_cast<Coroutine* (N::*)(CreateMatchRequest*, ResponseDelegate<CreateMatchResponse>*)>(
+            &N::CreateMatch));
+    b.Method(
+        "JoinMatch",
+        static_cast<Coroutine* (N::*)(NetworkID, String*, ResponseDelegate<JoinMatchResponse>*)>(
+            &N::JoinMatch));
+    b.Method(
+        "JoinMatch",
+        static_cast<Coroutine* (N::*)(JoinMatchRequest*, ResponseDelegate<JoinMatchResponse>*)>(
+            &N::JoinMatch));
+    b.Method("DestroyMatch",
+             static_cast<Coroutine* (N::*)(NetworkID, ResponseDelegate<BasicMatchResponse>*)>(
+                 &N::DestroyMatch));
+    b.Method(
+        "DestroyMatch",
+        static_cast<Coroutine* (N::*)(DestroyMatchRequest*, ResponseDelegate<BasicMatchResponse>*)>(
+            &N::DestroyMatch));
+    b.Method(
+        "DropConnection",
+        static_cast<Coroutine* (N::*)(NetworkID, NodeID, ResponseDelegate<BasicMatchResponse>*)>(
+            &N::DropConnection));
+    b.Method(
+        "DropConnection",
+        static_cast<Coroutine* (N::*)(DropConnectionRequest*,
+                                      ResponseDelegate<BasicMatchResponse>*)>(&N::DropConnection));
+    b.Method("ListMatches",
+             static_cast<Coroutine* (N::*)(int32_t, int32_t, String*,
+                                           ResponseDelegate<ListMatchResponse>*)>(&N::ListMatches));
+    b.Method(
+        "ListMatches",
+        static_cast<Coroutine* (N::*)(ListMatchRequest*, ResponseDelegate<ListMatchResponse>*)>(
+            &N::ListMatches));
 }

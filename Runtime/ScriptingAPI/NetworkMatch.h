@@ -163,17 +163,22 @@ class NetworkMatch : public MonoBehaviour
     void SetProgramAppID(AppID programAppID);
 
     Coroutine* CreateMatch(System::String* matchName, uint32_t matchSize, bool matchAdvertise,
-                           System::String* matchPassword, ResponseDelegate<CreateMatchResponse>* callback);
-    Coroutine* CreateMatch(CreateMatchRequest* req, ResponseDelegate<CreateMatchResponse>* callback);
+                           System::String* matchPassword,
+                           ResponseDelegate<CreateMatchResponse>* callback);
+    Coroutine* CreateMatch(CreateMatchRequest* req,
+                           ResponseDelegate<CreateMatchResponse>* callback);
     Coroutine* JoinMatch(NetworkID netId, System::String* matchPassword,
                          ResponseDelegate<JoinMatchResponse>* callback);
     Coroutine* JoinMatch(JoinMatchRequest* req, ResponseDelegate<JoinMatchResponse>* callback);
     Coroutine* DestroyMatch(NetworkID netId, ResponseDelegate<BasicMatchResponse>* callback);
-    Coroutine* DestroyMatch(DestroyMatchRequest* req, ResponseDelegate<BasicMatchResponse>* callback);
+    Coroutine* DestroyMatch(DestroyMatchRequest* req,
+                            ResponseDelegate<BasicMatchResponse>* callback);
     Coroutine* DropConnection(NetworkID netId, NodeID dropNodeId,
                               ResponseDelegate<BasicMatchResponse>* callback);
-    Coroutine* DropConnection(DropConnectionRequest* req, ResponseDelegate<BasicMatchResponse>* callback);
-    Coroutine* ListMatches(int32_t startPageNumber, int32_t resultPageSize, System::String* matchNameFilter,
+    Coroutine* DropConnection(DropConnectionRequest* req,
+                              ResponseDelegate<BasicMatchResponse>* callback);
+    Coroutine* ListMatches(int32_t startPageNumber, int32_t resultPageSize,
+                           System::String* matchNameFilter,
                            ResponseDelegate<ListMatchResponse>* callback);
     Coroutine* ListMatches(ListMatchRequest* req, ResponseDelegate<ListMatchResponse>* callback);
 

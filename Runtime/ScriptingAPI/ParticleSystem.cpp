@@ -79,18 +79,22 @@ bool ParticleSystem::Internal_IsAlive()
 
 void ParticleSystem::Play(bool withChildren)
 {
-    ForEachSystem(this, withChildren, [](ParticleSystem* system) {
-        system->Internal_Play();
-        return false;
-    });
+    ForEachSystem(this, withChildren,
+                  [](ParticleSystem* system)
+                  {
+                      system->Internal_Play();
+                      return false;
+                  });
 }
 
 void ParticleSystem::Clear(bool withChildren)
 {
-    ForEachSystem(this, withChildren, [](ParticleSystem* system) {
-        system->Internal_Clear();
-        return false;
-    });
+    ForEachSystem(this, withChildren,
+                  [](ParticleSystem* system)
+                  {
+                      system->Internal_Clear();
+                      return false;
+                  });
 }
 
 bool ParticleSystem::IsAlive(bool withChildren)

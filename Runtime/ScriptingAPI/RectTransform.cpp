@@ -1,13 +1,13 @@
 #include "Runtime/ScriptingAPI/RectTransform.h"
 
+#include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/RectTransform.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/EngineValues.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/ScriptingAPI/Debug.h"
 
 namespace TavixEngine
 {
@@ -26,7 +26,8 @@ TAVIX_ENGINE_VALUE_PROPERTY(RectTransform, Vector2, pivot)
 
 void RectTransform::add_reapplyDrivenProperties(ReapplyDrivenProperties* handler)
 {
-    s_ReapplyDrivenProperties = ReapplyDrivenProperties::Combine(s_ReapplyDrivenProperties, handler);
+    s_ReapplyDrivenProperties =
+        ReapplyDrivenProperties::Combine(s_ReapplyDrivenProperties, handler);
 }
 
 void RectTransform::remove_reapplyDrivenProperties(ReapplyDrivenProperties* handler)
@@ -65,7 +66,8 @@ void RectTransform::set_offsetMin(Vector2 value)
 
 void RectTransform::set_offsetMax(Vector2 value)
 {
-    Vector2 d = value - (get_anchoredPosition() + Vector2::Scale(get_sizeDelta(), One(get_pivot())));
+    Vector2 d =
+        value - (get_anchoredPosition() + Vector2::Scale(get_sizeDelta(), One(get_pivot())));
     set_sizeDelta(get_sizeDelta() + d);
     set_anchoredPosition(get_anchoredPosition() + Vector2::Scale(d, get_pivot()));
 }
@@ -118,8 +120,8 @@ void RectTransform::SetSizeAlongAxis(Axis axis, float size)
     const auto i = static_cast<int32_t>(axis);
     Vector2 parentSize = GetParentRectSize();
     Vector2 sizeDelta = get_sizeDelta();
-    sizeDelta.set_Item(i, size - parentSize.get_Item(i) * (get_anchorMax().get_Item(i) -
-                                                           get_anchorMin().get_Item(i)));
+    sizeDelta.set_Item(i, size - parentSize.get_Item(i) *
+                                     (get_anchorMax().get_Item(i) - get_anchorMin().get_Item(i)));
     set_sizeDelta(sizeDelta);
 }
 
@@ -133,8 +135,12 @@ Vector2 RectTransform::GetParentRectSize()
     return Vector2{r.m_Width, r.m_Height};
 }
 
-void DrivenRectTracker::Add(Object*, RectTransform*, int32_t) {}
-void DrivenRectTracker::Clear() {}
+void DrivenRectTracker::Add(Object*, RectTransform*, int32_t)
+{
+}
+void DrivenRectTracker::Clear()
+{
+}
 
 namespace
 {
@@ -149,8 +155,8 @@ void ReapplyDrivenPropertiesFromEngine(::RectTransform& rectTransform)
 
 void InstallReapplyDrivenPropertiesHandler(bool installed)
 {
-    ::RectTransform::SetReapplyDrivenPropertiesHandler(installed ? &ReapplyDrivenPropertiesFromEngine
-                                                                 : nullptr);
+    ::RectTransform::SetReapplyDrivenPropertiesHandler(
+        installed ? &ReapplyDrivenPropertiesFromEngine : nullptr);
 }
 
 namespace RectTransformInternalCalls

@@ -93,8 +93,7 @@ void RectTransformUtility::MirrorLayoutOnAxis(RectTransform* rect, int32_t axis,
     rect->set_anchorMax(anchorMax);
 }
 
-void RectTransformUtility::SwapLayoutAxes(RectTransform* rect, bool keepPositioning,
-                                          bool recursive)
+void RectTransformUtility::SwapLayoutAxes(RectTransform* rect, bool keepPositioning, bool recursive)
 {
     if (TavixEngine::Object::op_Equality(rect, nullptr))
         return;

@@ -33,7 +33,8 @@ class RectTransformUtility final : public System::Object
     static void SwapLayoutAxes(RectTransform* rect, bool keepPositioning, bool recursive);
     // Without a rect: true. Without a camera the point is tested against the
     // rectangle's world corners (an edge counts as inside).
-    static bool RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, Camera* camera);
+    static bool RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint,
+                                             Camera* camera);
     // The point in the element's space moved onto its canvas's pixel grid.
     static Vector2 PixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas);
     static Rect PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas);

@@ -13,9 +13,15 @@
 namespace TavixEngine
 {
 #define TAVIX_RENDERER_GETTER(Type, name)                                                          \
-    Type Renderer::name() { return InternalCall(Renderer_##name)(this); }
+    Type Renderer::name()                                                                          \
+    {                                                                                              \
+        return InternalCall(Renderer_##name)(this);                                                \
+    }
 #define TAVIX_RENDERER_SETTER(Type, name)                                                          \
-    void Renderer::name(Type value) { InternalCall(Renderer_##name)(this, value); }
+    void Renderer::name(Type value)                                                                \
+    {                                                                                              \
+        InternalCall(Renderer_##name)(this, value);                                                \
+    }
 
 TAVIX_RENDERER_GETTER(bool, get_enabled)
 TAVIX_RENDERER_SETTER(bool, set_enabled)
@@ -127,8 +133,8 @@ void set_sharedMaterials(Renderer* self, System::ArrayOf<Material*>* value)
     for (int32_t i = 0; i < count; ++i)
     {
         ::Object* material = ScriptingObjectGetEnginePtr(value->Data()[i]);
-        renderer.SetMaterialAt(PPtr<::Material>(material != nullptr ? material->GetInstanceID() : 0),
-                               i);
+        renderer.SetMaterialAt(
+            PPtr<::Material>(material != nullptr ? material->GetInstanceID() : 0), i);
     }
 }
 

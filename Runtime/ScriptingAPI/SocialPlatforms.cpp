@@ -108,8 +108,8 @@ System::String* SocialAchievement::ToString()
     return FromUTF8(text);
 }
 
-void SocialAchievementDescription::ctor(System::String* id, System::String* title,
-                                        Texture2D* image, System::String* achievedDescription,
+void SocialAchievementDescription::ctor(System::String* id, System::String* title, Texture2D* image,
+                                        System::String* achievedDescription,
                                         System::String* unachievedDescription, bool hidden,
                                         int32_t points)
 {
@@ -295,8 +295,9 @@ TAVIX_MANAGED_CLASS_METADATA(SocialAchievement, "TavixEngine", "TavixEngine.Soci
     b.Field("m_LastReportedDate", &C::m_LastReportedDate, kScriptingFieldPrivate);
     b.Field("m_ID", &C::m_ID, kScriptingFieldPrivate);
     b.Field("m_PercentCompleted", &C::m_PercentCompleted, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (C::*)(System::String*, double, bool, bool,
-                                              System::DateTime)>(&C::ctor));
+    b.Method(
+        ".ctor",
+        static_cast<void (C::*)(System::String*, double, bool, bool, System::DateTime)>(&C::ctor));
     b.Method(".ctor", static_cast<void (C::*)(System::String*, double)>(&C::ctor));
     b.Method(".ctor", static_cast<void (C::*)()>(&C::ctor));
     b.Method("get_id", &C::get_id);
@@ -343,9 +344,9 @@ TAVIX_MANAGED_CLASS_METADATA(SocialScore, "TavixEngine", "TavixEngine.SocialPlat
     b.Field("m_Rank", &C::m_Rank, kScriptingFieldPrivate);
     b.Field("m_LeaderboardID", &C::m_LeaderboardID, kScriptingFieldPrivate);
     b.Field("m_Value", &C::m_Value, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (C::*)(System::String*, int64_t, System::String*,
-                                              System::DateTime, System::String*, int32_t)>(
-                          &C::ctor));
+    b.Method(".ctor",
+             static_cast<void (C::*)(System::String*, int64_t, System::String*, System::DateTime,
+                                     System::String*, int32_t)>(&C::ctor));
     b.Method(".ctor", static_cast<void (C::*)(System::String*, int64_t)>(&C::ctor));
     b.Method("get_leaderboardID", &C::get_leaderboardID);
     b.Method("set_leaderboardID", &C::set_leaderboardID);

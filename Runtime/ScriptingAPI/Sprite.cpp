@@ -126,7 +126,8 @@ Sprite* INTERNAL_CALL_Create(Texture2D* texture, Rect& rect, Vector2& pivot, flo
     const int width = engineTexture->GetDataWidth(), height = engineTexture->GetDataHeight();
     if (rect.m_XMin + rect.m_Width > float(width) || rect.m_YMin + rect.m_Height > float(height))
         RaiseArgumentException("Could not create sprite (%f, %f, %f, %f) from a %dx%d texture.",
-                               rect.m_XMin, rect.m_YMin, rect.m_Width, rect.m_Height, width, height);
+                               rect.m_XMin, rect.m_YMin, rect.m_Width, rect.m_Height, width,
+                               height);
     auto* sprite = static_cast<::Sprite*>(
         CreateObjectFromClassID(ClassID(Sprite), 0, kMemBaseObject, kCreateObjectDefault));
     sprite->Reset();

@@ -12,8 +12,14 @@ namespace TavixEngine
 {
 // A property read and written through the internal calls get_name and set_name.
 #define TEXT_MESH_PROPERTY(Type, name)                                                             \
-    Type TextMesh::get_##name() { return InternalCall(TextMesh_get_##name)(this); }                \
-    void TextMesh::set_##name(Type value) { InternalCall(TextMesh_set_##name)(this, value); }
+    Type TextMesh::get_##name()                                                                    \
+    {                                                                                              \
+        return InternalCall(TextMesh_get_##name)(this);                                            \
+    }                                                                                              \
+    void TextMesh::set_##name(Type value)                                                          \
+    {                                                                                              \
+        InternalCall(TextMesh_set_##name)(this, value);                                            \
+    }
 TEXT_MESH_PROPERTY(System::String*, text)
 TEXT_MESH_PROPERTY(Font*, font)
 TEXT_MESH_PROPERTY(int32_t, fontSize)

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -151,8 +151,8 @@ void RenderTexture::ctor(int32_t width, int32_t height, int32_t depth, RenderTex
     set_depth(depth);
     set_format(format);
     // The engine's colour space is what the quality settings report.
-    InternalCall(RenderTexture_Internal_SetSRGBReadWrite)(
-        this, GetActiveColorSpace() == kLinearColorSpace);
+    InternalCall(RenderTexture_Internal_SetSRGBReadWrite)(this, GetActiveColorSpace() ==
+                                                                    kLinearColorSpace);
 }
 
 void RenderTexture::ctor(int32_t width, int32_t height, int32_t depth)
@@ -548,14 +548,13 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Texture2D, "TavixEngine", "TavixEngine
     b.Method("Apply", static_cast<void (T::*)(bool, bool)>(&T::Apply));
     b.Method("LoadImage", &T::LoadImage);
     b.Method("SetPixel", &T::SetPixel);
-    b.Method("SetPixels", static_cast<void (T::*)(System::ArrayOf<TavixEngine::Color>*)>(
-                              &T::SetPixels));
+    b.Method("SetPixels",
+             static_cast<void (T::*)(System::ArrayOf<TavixEngine::Color>*)>(&T::SetPixels));
     b.Method("SetPixels", static_cast<void (T::*)(System::ArrayOf<TavixEngine::Color>*, int32_t)>(
                               &T::SetPixels));
-    b.Method("SetPixels",
-             static_cast<void (T::*)(int32_t, int32_t, int32_t, int32_t,
-                                     System::ArrayOf<TavixEngine::Color>*, int32_t)>(
-                 &T::SetPixels));
+    b.Method("SetPixels", static_cast<void (T::*)(int32_t, int32_t, int32_t, int32_t,
+                                                  System::ArrayOf<TavixEngine::Color>*, int32_t)>(
+                              &T::SetPixels));
     using Colors = System::ArrayOf<TavixEngine::Color>*;
     b.Method("GetPixels", static_cast<Colors (T::*)()>(&T::GetPixels));
     b.Method("GetPixels", static_cast<Colors (T::*)(int32_t)>(&T::GetPixels));
@@ -571,8 +570,9 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RenderTexture, "TavixEngine", "TavixEn
                              "RenderTexture")
 {
     using T = TavixEngine::RenderTexture;
-    b.Method(".ctor", static_cast<void (T::*)(int32_t, int32_t, int32_t,
-                                              TavixEngine::RenderTextureFormat)>(&T::ctor));
+    b.Method(".ctor",
+             static_cast<void (T::*)(int32_t, int32_t, int32_t, TavixEngine::RenderTextureFormat)>(
+                 &T::ctor));
     b.Method(".ctor", static_cast<void (T::*)(int32_t, int32_t, int32_t)>(&T::ctor));
     b.Method("get_width", &T::get_width);
     b.Method("set_width", &T::set_width);

@@ -115,8 +115,8 @@ class Texture2D : public Texture
     System::ArrayOf<Color>* GetPixels(int32_t mipLevel);
     System::ArrayOf<Color>* GetPixels(int32_t x, int32_t y, int32_t blockWidth,
                                       int32_t blockHeight);
-    System::ArrayOf<Color>* GetPixels(int32_t x, int32_t y, int32_t blockWidth,
-                                      int32_t blockHeight, int32_t mipLevel);
+    System::ArrayOf<Color>* GetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight,
+                                      int32_t mipLevel);
     Color GetPixelBilinear(float u, float v);
 
     static void Internal_Create(Texture2D* self, int32_t width, int32_t height,
@@ -156,8 +156,8 @@ class RenderTexture : public Texture
     static RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
                                        RenderTextureFormat format);
     static RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
-                                       RenderTextureFormat format,
-                                       RenderTextureReadWrite readWrite, int32_t antiAliasing);
+                                       RenderTextureFormat format, RenderTextureReadWrite readWrite,
+                                       int32_t antiAliasing);
     static void ReleaseTemporary(RenderTexture* texture);
 };
 

@@ -3,8 +3,8 @@
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
+#include "Runtime/ScriptingAPI/ValueWrappers.h"
 #include "Runtime/Utilities/LeakChecker.h"
 
 namespace TavixEngine
@@ -155,9 +155,9 @@ void TouchScreenKeyboard_InternalConstructorHelper(
     auto create = GetTouchScreenKeyboardFrontEndCalls().create;
     if (self == nullptr || create == nullptr)
         return;
-    self->m_Ptr = create(ToUTF8(text), int32_t(arguments.keyboardType), arguments.autocorrection != 0,
-                         arguments.multiline != 0, arguments.secure != 0, arguments.alert != 0,
-                         ToUTF8(textPlaceholder));
+    self->m_Ptr = create(ToUTF8(text), int32_t(arguments.keyboardType),
+                         arguments.autocorrection != 0, arguments.multiline != 0,
+                         arguments.secure != 0, arguments.alert != 0, ToUTF8(textPlaceholder));
     // Destroyed by Destroy or the finalizer.
     IgnoreLeakOfManagedOwned(self->m_Ptr);
 }
@@ -206,8 +206,8 @@ void set_text(TouchScreenKeyboard* self, System::String* value)
 }  // namespace TavixEngine
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::TouchScreenKeyboard_InternalConstructorHelperArguments,
-                              "TavixEngine", "TavixEngine",
-                              "TouchScreenKeyboard_InternalConstructorHelperArguments")
+                             "TavixEngine", "TavixEngine",
+                             "TouchScreenKeyboard_InternalConstructorHelperArguments")
 {
     using A = TavixEngine::TouchScreenKeyboard_InternalConstructorHelperArguments;
     b.Field("keyboardType", &A::keyboardType);
@@ -226,8 +226,9 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::TouchScreenKeyboard, "TavixEngine", "T
     b.Method(".ctor", &K::ctor);
     b.Method("Create", static_cast<K* (*)(System::String*, TouchScreenKeyboardType, bool, bool,
                                           bool, bool, System::String*)>(&K::Create));
-    b.Method("Create", static_cast<K* (*)(System::String*, TouchScreenKeyboardType, bool, bool,
-                                          bool)>(&K::Create));
+    b.Method("Create",
+             static_cast<K* (*)(System::String*, TouchScreenKeyboardType, bool, bool, bool)>(
+                 &K::Create));
     b.Method("Create",
              static_cast<K* (*)(System::String*, TouchScreenKeyboardType, bool, bool)>(&K::Create));
     b.Method("get_text", &K::get_text);

@@ -43,8 +43,8 @@ class TouchScreenKeyboard : public System::Object
     void ctor(System::String* text, TouchScreenKeyboardType keyboardType, bool autocorrection,
               bool multiline, bool secure, bool alert, System::String* textPlaceholder);
     static TouchScreenKeyboard* Create(System::String* text, TouchScreenKeyboardType keyboardType,
-                                       bool autocorrection, bool multiline, bool secure,
-                                       bool alert, System::String* textPlaceholder);
+                                       bool autocorrection, bool multiline, bool secure, bool alert,
+                                       System::String* textPlaceholder);
     static TouchScreenKeyboard* Create(System::String* text, TouchScreenKeyboardType keyboardType,
                                        bool autocorrection, bool multiline, bool secure);
     static TouchScreenKeyboard* Create(System::String* text, TouchScreenKeyboardType keyboardType,

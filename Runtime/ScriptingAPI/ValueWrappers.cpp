@@ -106,8 +106,14 @@ void RectOffset::Finalize()
 }
 
 #define TAVIX_RECT_OFFSET_SIDE(side)                                                               \
-    int32_t RectOffset::get_##side() { return InternalCall(RectOffset_get_##side)(this); }         \
-    void RectOffset::set_##side(int32_t value) { InternalCall(RectOffset_set_##side)(this, value); }
+    int32_t RectOffset::get_##side()                                                               \
+    {                                                                                              \
+        return InternalCall(RectOffset_get_##side)(this);                                          \
+    }                                                                                              \
+    void RectOffset::set_##side(int32_t value)                                                     \
+    {                                                                                              \
+        InternalCall(RectOffset_set_##side)(this, value);                                          \
+    }
 TAVIX_RECT_OFFSET_SIDE(left)
 TAVIX_RECT_OFFSET_SIDE(right)
 TAVIX_RECT_OFFSET_SIDE(top)
@@ -178,7 +184,8 @@ System::ArrayOf<Keyframe>* AnimationCurve_GetKeys(AnimationCurve* self)
     const ::AnimationCurve& curve = EngineCurve(self);
     auto* keys = System::ArrayOf<Keyframe>::New(curve.GetKeyCount());
     if (curve.GetKeyCount() > 0)
-        std::memcpy(keys->Data(), curve.GetKeys().data(), sizeof(Keyframe) * size_t(curve.GetKeyCount()));
+        std::memcpy(keys->Data(), curve.GetKeys().data(),
+                    sizeof(Keyframe) * size_t(curve.GetKeyCount()));
     return keys;
 }
 
@@ -221,8 +228,14 @@ namespace
 }  // namespace
 
 #define TAVIX_RECT_OFFSET_SIDE_CALLS(side, member)                                                 \
-    int32_t RectOffset_get_##side(RectOffset* self) { return Offsets(self).member; }               \
-    void RectOffset_set_##side(RectOffset* self, int32_t value) { Offsets(self).member = value; }
+    int32_t RectOffset_get_##side(RectOffset* self)                                                \
+    {                                                                                              \
+        return Offsets(self).member;                                                               \
+    }                                                                                              \
+    void RectOffset_set_##side(RectOffset* self, int32_t value)                                    \
+    {                                                                                              \
+        Offsets(self).member = value;                                                              \
+    }
 TAVIX_RECT_OFFSET_SIDE_CALLS(left, m_Left)
 TAVIX_RECT_OFFSET_SIDE_CALLS(right, m_Right)
 TAVIX_RECT_OFFSET_SIDE_CALLS(top, m_Top)

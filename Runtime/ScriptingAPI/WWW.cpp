@@ -7,21 +7,21 @@
 #include "Platform/ClassLibrary/SystemIO.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
 #include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/ScriptingAPI/ValueWrappers.h"
 #include "Runtime/Streaming/WWW.h"
 #include "Runtime/Threads/MainThread.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
-#include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/LeakChecker.h"
+#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace TavixEngine
 {
@@ -347,8 +347,7 @@ void InitWWW(WWW* self, String* url, Bytes* postData, ArrayOf<String*>* headers)
         }
     const uint8_t* data = postData != nullptr ? postData->Data() : nullptr;
     const int length = postData != nullptr ? postData->get_Length() : -1;
-    RaiseIfNull(self)->m_Ptr =
-        ::WWW::Create(urlText.c_str(), data, length, map, false, 0, 0, 0);
+    RaiseIfNull(self)->m_Ptr = ::WWW::Create(urlText.c_str(), data, length, map, false, 0, 0, 0);
     // Released by Dispose or the finalizer.
     IgnoreLeakOfManagedOwned(self->m_Ptr);
 }
@@ -387,8 +386,9 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::WWW, "TavixEngine", "TavixEngine", "WW
     b.Field("m_Ptr", &W::m_Ptr, kScriptingFieldPrivate);
     b.Method(".ctor", static_cast<void (W::*)(String*)>(&W::ctor));
     b.Method(".ctor", static_cast<void (W::*)(String*, TavixEngine::WWWForm*)>(&W::ctor));
-    b.Method(".ctor", static_cast<void (W::*)(String*, ArrayOf<uint8_t>*,
-                                              TavixEngine::StringDictionary*)>(&W::ctor));
+    b.Method(".ctor",
+             static_cast<void (W::*)(String*, ArrayOf<uint8_t>*, TavixEngine::StringDictionary*)>(
+                 &W::ctor));
     b.Method("Dispose", &W::Dispose);
     b.Method("get_isDone", &W::get_isDone);
     b.Method("get_responseHeadersString", &W::get_responseHeadersString);

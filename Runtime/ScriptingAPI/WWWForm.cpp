@@ -106,7 +106,8 @@ Bytes* WWWForm::get_data()
     auto* stream = New<MemoryStream>(1024);
     for (int32_t i = 0; i < formData->get_Count(); ++i)
     {
-        Bytes* name = WWWTranscoder::URLEncode(Encoding::get_UTF8()->GetBytes(fieldNames->get_Item(i)));
+        Bytes* name =
+            WWWTranscoder::URLEncode(Encoding::get_UTF8()->GetBytes(fieldNames->get_Item(i)));
         Bytes* value = WWWTranscoder::URLEncode(formData->get_Item(i));
         if (i > 0)
             stream->Write(pairSeparator, 0, pairSeparator->get_Length());

@@ -111,13 +111,19 @@ const char* FastPropertyName::GetName(FastPropertyName name)
     const char* text = nullptr;
     switch (uint32_t(id) & kKindMask)
     {
-    case kBuiltinVector: text = BuiltinParamNames::GetVectorName(index); break;
-    case kBuiltinMatrix: text = BuiltinParamNames::GetMatrixName(index); break;
-    case kBuiltinTexture: text = BuiltinParamNames::GetTextureName(index); break;
-    default:
-        if (s_Registry != nullptr && size_t(index) < s_Registry->ordinaryNames.size())
-            text = s_Registry->ordinaryNames[index];
-        break;
+        case kBuiltinVector:
+            text = BuiltinParamNames::GetVectorName(index);
+            break;
+        case kBuiltinMatrix:
+            text = BuiltinParamNames::GetMatrixName(index);
+            break;
+        case kBuiltinTexture:
+            text = BuiltinParamNames::GetTextureName(index);
+            break;
+        default:
+            if (s_Registry != nullptr && size_t(index) < s_Registry->ordinaryNames.size())
+                text = s_Registry->ordinaryNames[index];
+            break;
     }
     return text != nullptr ? text : kNotInitialized;
 }

@@ -24,7 +24,10 @@ struct FastPropertyName
         kBuiltinMatrix = 0x80000000u,
         kBuiltinTexture = 0xC0000000u,
     };
-    enum { kMaxPendingNames = 500 };
+    enum
+    {
+        kMaxPendingNames = 500
+    };
 
     int32_t index = -1;
 

@@ -19,7 +19,8 @@ const PropertySheet* GlobalSheet(const ShaderGlobalState* globalState)
 }
 }  // namespace
 
-float Resolve(const PackedStateValue& value, const PropertySheet* sheet, const ShaderGlobalState* globalState)
+float Resolve(const PackedStateValue& value, const PropertySheet* sheet,
+              const ShaderGlobalState* globalState)
 {
     if (value.IsLiteral())
         return value.GetLiteral();
@@ -27,16 +28,20 @@ float Resolve(const PackedStateValue& value, const PropertySheet* sheet, const S
     return FindFloatProperty(sheet, GlobalSheet(globalState), value.GetProperty(), source);
 }
 
-ColorRGBA Resolve(const PackedStateVector& vector, const PropertySheet* sheet, const ShaderGlobalState* globalState)
+ColorRGBA Resolve(const PackedStateVector& vector, const PropertySheet* sheet,
+                  const ShaderGlobalState* globalState)
 {
     if (vector.vectorProperty != -1)
     {
         int source;
-        const Vector4f v = FindVectorProperty(sheet, GlobalSheet(globalState), vector.vectorProperty, source);
+        const Vector4f v =
+            FindVectorProperty(sheet, GlobalSheet(globalState), vector.vectorProperty, source);
         return ColorRGBA(v.x, v.y, v.z, v.w);
     }
-    return ColorRGBA(Resolve(vector.values[0], sheet, globalState), Resolve(vector.values[1], sheet, globalState),
-                     Resolve(vector.values[2], sheet, globalState), Resolve(vector.values[3], sheet, globalState));
+    return ColorRGBA(Resolve(vector.values[0], sheet, globalState),
+                     Resolve(vector.values[1], sheet, globalState),
+                     Resolve(vector.values[2], sheet, globalState),
+                     Resolve(vector.values[3], sheet, globalState));
 }
 
 void ApplyBlendState(const DeviceBlendState* blendState, const PackedStateValue& alphaTestRef,
@@ -67,7 +72,8 @@ void ApplyMaterial(const PackedStateVector& ambient, const PackedStateVector& di
         device.SetMaterial(a, d, s, e, shine);
 }
 
-void ApplyColor(const PackedStateVector& color, const PropertySheet* sheet, const ShaderGlobalState* globalState)
+void ApplyColor(const PackedStateVector& color, const PropertySheet* sheet,
+                const ShaderGlobalState* globalState)
 {
     GfxDevice& device = GetGfxDevice();
     const ColorRGBA value = Resolve(color, sheet, globalState);
@@ -77,8 +83,9 @@ void ApplyColor(const PackedStateVector& color, const PropertySheet* sheet, cons
         device.SetColor(value);
 }
 
-void ApplyFog(int mode, const PackedStateValue& start, const PackedStateValue& end, const PackedStateValue& density,
-              const PackedStateVector& color, const PropertySheet* sheet, const ShaderGlobalState* globalState)
+void ApplyFog(int mode, const PackedStateValue& start, const PackedStateValue& end,
+              const PackedStateValue& density, const PackedStateVector& color,
+              const PropertySheet* sheet, const ShaderGlobalState* globalState)
 {
     GfxDevice& device = GetGfxDevice();
     GfxFogParams fog;

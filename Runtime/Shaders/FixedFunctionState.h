@@ -15,8 +15,10 @@ class PropertySheet;
 
 namespace FixedFunctionState
 {
-float Resolve(const PackedStateValue& value, const PropertySheet* sheet, const ShaderGlobalState* globalState);
-ColorRGBA Resolve(const PackedStateVector& vector, const PropertySheet* sheet, const ShaderGlobalState* globalState);
+float Resolve(const PackedStateValue& value, const PropertySheet* sheet,
+              const ShaderGlobalState* globalState);
+ColorRGBA Resolve(const PackedStateVector& vector, const PropertySheet* sheet,
+                  const ShaderGlobalState* globalState);
 
 void ApplyBlendState(const DeviceBlendState* blendState, const PackedStateValue& alphaTestRef,
                      const PropertySheet* sheet, const ShaderGlobalState* globalState);
@@ -24,8 +26,10 @@ void ApplyMaterial(const PackedStateVector& ambient, const PackedStateVector& di
                    const PackedStateVector& specular, const PackedStateVector& emission,
                    const PackedStateValue& shininess, const PropertySheet* sheet,
                    const ShaderGlobalState* globalState);
-void ApplyColor(const PackedStateVector& color, const PropertySheet* sheet, const ShaderGlobalState* globalState);
-void ApplyFog(int mode, const PackedStateValue& start, const PackedStateValue& end, const PackedStateValue& density,
-              const PackedStateVector& color, const PropertySheet* sheet, const ShaderGlobalState* globalState);
+void ApplyColor(const PackedStateVector& color, const PropertySheet* sheet,
+                const ShaderGlobalState* globalState);
+void ApplyFog(int mode, const PackedStateValue& start, const PackedStateValue& end,
+              const PackedStateValue& density, const PackedStateVector& color,
+              const PropertySheet* sheet, const ShaderGlobalState* globalState);
 }  // namespace FixedFunctionState
 }  // namespace Shadron

@@ -33,9 +33,9 @@ RenderTexture* NewGrabTexture(const Camera& camera, int width, int height)
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
     if (pool == nullptr)
         return nullptr;
-    RenderTexture* texture =
-        pool->GetTempBuffer(width, height, kDepthBuffer24,
-                            camera.IsHDREnabled() ? kRTFormatDefaultHDR : kRTFormatDefault, 0, 0, 1);
+    RenderTexture* texture = pool->GetTempBuffer(
+        width, height, kDepthBuffer24,
+        camera.IsHDREnabled() ? kRTFormatDefaultHDR : kRTFormatDefault, 0, 0, 1);
     if (texture != nullptr)
         texture->SetName("GrabPass Temp");
     return texture;
@@ -110,9 +110,8 @@ void Apply(int grabTextureName)
     if (texture == nullptr)
         return;
     texture->SetFilterMode(1);
-    texture->SetGlobalShaderProperty(grabTextureName != -1
-                                         ? grabTextureName
-                                         : FastPropertyName::NameToIndex("_GrabTexture"));
+    texture->SetGlobalShaderProperty(
+        grabTextureName != -1 ? grabTextureName : FastPropertyName::NameToIndex("_GrabTexture"));
 }
 
 void ReleaseGrabTextures()

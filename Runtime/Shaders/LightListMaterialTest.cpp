@@ -28,14 +28,15 @@ bool NodeNeedsLightList(const BaseRenderer& renderer, int renderingPath)
         if (material->GetActualRenderQueue() > kLastOpaqueQueue)
             return true;
         const Shader* shader = material->GetShader();
-        const Shadron::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+        const Shadron::RuntimeShader* runtime =
+            shader != nullptr ? shader->GetRuntimeShader() : nullptr;
         if (runtime == nullptr || runtime->renderPathSubShader[stage] == -1)
             return true;
     }
     return false;
 }
 
-InitCleanupRegistration s_NodeNeedsLightList(
-    [](void*) { SetNodeNeedsLightListFunction(&NodeNeedsLightList); },
-    [](void*) { SetNodeNeedsLightListFunction(nullptr); });
+InitCleanupRegistration
+    s_NodeNeedsLightList([](void*) { SetNodeNeedsLightListFunction(&NodeNeedsLightList); },
+                         [](void*) { SetNodeNeedsLightListFunction(nullptr); });
 }  // namespace

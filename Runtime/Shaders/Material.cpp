@@ -26,9 +26,9 @@ using StoredTags = StoredOrderMap<std::string, std::string, kMemTempAlloc>;
 
 void SortByName(StoredTags& tags)
 {
-    std::stable_sort(tags.begin(), tags.end(), [](const auto& a, const auto& b) {
-        return std::strcmp(a.first.c_str(), b.first.c_str()) < 0;
-    });
+    std::stable_sort(tags.begin(), tags.end(),
+                     [](const auto& a, const auto& b)
+                     { return std::strcmp(a.first.c_str(), b.first.c_str()) < 0; });
 }
 }  // namespace
 
@@ -57,7 +57,8 @@ void Material::Transfer(TransferFunction& transfer)
     if constexpr (TransferFunction::IsWriting())
     {
         for (const auto& [name, value] : m_TagOverrides)
-            tags.emplace_back(ShaderTagName::GetName(name).c_str(), ShaderTagName::GetName(value).c_str());
+            tags.emplace_back(ShaderTagName::GetName(name).c_str(),
+                              ShaderTagName::GetName(value).c_str());
         SortByName(tags);
     }
     if constexpr (!TransferFunction::IsRemapping())
@@ -69,7 +70,8 @@ void Material::Transfer(TransferFunction& transfer)
         SortByName(tags);
         m_TagOverrides.clear();
         for (const auto& [name, value] : tags)
-            m_TagOverrides[ShaderTagName::Intern(name.c_str())] = ShaderTagName::Intern(value.c_str());
+            m_TagOverrides[ShaderTagName::Intern(name.c_str())] =
+                ShaderTagName::Intern(value.c_str());
     }
 
     transfer.Transfer(m_SavedProperties, "m_SavedProperties");
@@ -154,7 +156,8 @@ int Material::GetActualRenderQueue() const
     if (m_CustomRenderQueue >= 0)
         return m_CustomRenderQueue;
     const Shader* shader = GetShader();
-    const Shadron::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    const Shadron::RuntimeShader* runtime =
+        shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     return runtime != nullptr ? runtime->queue : -1;
 }
 
@@ -175,7 +178,8 @@ int Material::GetTagOverride(int tagName) const
     return found != m_TagOverrides.end() ? found->second : -1;
 }
 
-EngineString Material::GetTag(const char* tag, bool currentSubShaderOnly, const char* defaultValue) const
+EngineString Material::GetTag(const char* tag, bool currentSubShaderOnly,
+                              const char* defaultValue) const
 {
     const int value = GetTagID(ShaderTagName::Intern(tag), currentSubShaderOnly);
     return value < 0 ? EngineString(defaultValue) : ShaderTagName::GetName(value);
@@ -204,7 +208,8 @@ void Material::BuildProperties()
 {
     DropRuntimeSheet();
     const Shader* shader = GetShader();
-    const Shadron::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    const Shadron::RuntimeShader* runtime =
+        shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     if (runtime == nullptr)
         return;
     m_RuntimeProperties = runtime->MakeProperties();
@@ -244,9 +249,11 @@ void Material::UpdateCachedShaderState()
         return;
     const ShaderGlobalState* global = GetShaderGlobalStatePtr();
     if (Shadron::Pass* caster = shader->GetShadowCasterPass())
-        m_ShadowCasterKey = caster->ComputeShadowCasterHash(m_KeywordSet, m_RuntimeProperties, global);
-    m_StateKey = ComputeStatePropertyHash(runtime->stateProperties.data(), runtime->stateProperties.size(),
-                                          m_RuntimeProperties, global);
+        m_ShadowCasterKey =
+            caster->ComputeShadowCasterHash(m_KeywordSet, m_RuntimeProperties, global);
+    m_StateKey =
+        ComputeStatePropertyHash(runtime->stateProperties.data(), runtime->stateProperties.size(),
+                                 m_RuntimeProperties, global);
     runtime->SetStateKey(m_StateKey, m_RuntimeProperties, global);
 }
 
@@ -259,7 +266,8 @@ void Material::UpdateCachedStateIfDirty()
 void Material::NotePropertyChanged(int name)
 {
     const Shader* shader = ResolveShader();
-    const Shadron::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    const Shadron::RuntimeShader* runtime =
+        shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     if (runtime == nullptr || m_RuntimeProperties == nullptr)
         return;
     const Shadron::Pass* caster = shader->GetShadowCasterPass();
@@ -274,7 +282,8 @@ void Material::EnsureSavedShaderDefaults()
     if (m_RuntimeProperties != nullptr)
         return;
     const Shader* shader = ResolveShader();
-    const Shadron::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    const Shadron::RuntimeShader* runtime =
+        shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     if (runtime != nullptr && runtime->defaultProperties != nullptr)
         m_SavedProperties.AddShaderDefaults(*runtime->defaultProperties);
 }
@@ -326,8 +335,10 @@ void Material::SetColorComponent(int name, int component, float value)
     TAVIX_ASSERT(component >= 0 && component < 4);
     // Converted as SetColor converts: alpha stays as it is.
     SetValue(
-        name, m_SavedProperties.m_Colors, [&](ColorRGBA& saved) { saved.GetPtr()[component] = value; },
-        [&](Shadron::PropertySheet& sheet) {
+        name, m_SavedProperties.m_Colors,
+        [&](ColorRGBA& saved) { saved.GetPtr()[component] = value; },
+        [&](Shadron::PropertySheet& sheet)
+        {
             const bool converts = component != 3 && ConvertsToLinear(name);
             sheet.SetVectorComponent(name, component, converts ? GammaToLinearSpace(value) : value);
         });
@@ -339,7 +350,8 @@ void Material::SetTexture(int name, Texture* texture)
     const Shader* shader = ResolveShader();
     const bool binds = shader != nullptr && shader->GetRuntimeShader() != nullptr;
     SetValue(
-        name, m_SavedProperties.m_TexEnvs, [&](TavixTexEnv& saved) { saved.m_Texture = PPtr<Texture>(texture); },
+        name, m_SavedProperties.m_TexEnvs,
+        [&](TavixTexEnv& saved) { saved.m_Texture = PPtr<Texture>(texture); },
         [&](Shadron::PropertySheet& sheet)
         {
             if (binds)
@@ -350,14 +362,16 @@ void Material::SetTexture(int name, Texture* texture)
 void Material::SetTextureOffset(int name, float x, float y)
 {
     SetValue(
-        name, m_SavedProperties.m_TexEnvs, [&](TavixTexEnv& saved) { saved.m_Offset = Vector2f(x, y); },
+        name, m_SavedProperties.m_TexEnvs,
+        [&](TavixTexEnv& saved) { saved.m_Offset = Vector2f(x, y); },
         [&](Shadron::PropertySheet& sheet) { sheet.SetTextureOffset(name, x, y); });
 }
 
 void Material::SetTextureScale(int name, float x, float y)
 {
     SetValue(
-        name, m_SavedProperties.m_TexEnvs, [&](TavixTexEnv& saved) { saved.m_Scale = Vector2f(x, y); },
+        name, m_SavedProperties.m_TexEnvs,
+        [&](TavixTexEnv& saved) { saved.m_Scale = Vector2f(x, y); },
         [&](Shadron::PropertySheet& sheet) { sheet.SetTextureScale(name, x, y); });
 }
 
@@ -371,7 +385,8 @@ void Material::SetTextureScaleOffsetComponent(int name, int component, float val
             Vector2f& pair = component < 2 ? saved.m_Scale : saved.m_Offset;
             (component % 2 == 0 ? pair.x : pair.y) = value;
         },
-        [&](Shadron::PropertySheet& sheet) { sheet.SetTextureScaleOffsetComponent(name, component, value); });
+        [&](Shadron::PropertySheet& sheet)
+        { sheet.SetTextureScaleOffsetComponent(name, component, value); });
 }
 
 void Material::SetMatrix(int name, const Matrix4x4f& matrix)

@@ -33,7 +33,8 @@ class Material : public NamedObject, public Shadron::PropertySheetOwner
     TAVIX_DECLARE_TRANSFER()
 public:
     // Tag name ID -> tag value ID (ShaderTagName).
-    using TagMap = std::map<int, int, std::less<int>, stl_allocator<std::pair<const int, int>, kMemShader>>;
+    using TagMap =
+        std::map<int, int, std::less<int>, stl_allocator<std::pair<const int, int>, kMemShader>>;
 
     explicit Material(MemLabelIdentifier label, ObjectCreationMode mode);
 
@@ -120,11 +121,12 @@ public:
     const ChannelAssigns* SetPass(int pass, ShaderGlobalState& globalState, int subShader = 0);
     // Another shader's pass with this material's values: no pass counted and
     // the change flag kept, unless it is the material's own shader.
-    const ChannelAssigns* SetPassWithShader(int pass, Shader* shader, ShaderGlobalState& globalState,
-                                            int subShader = 0);
+    const ChannelAssigns* SetPassWithShader(int pass, Shader* shader,
+                                            ShaderGlobalState& globalState, int subShader = 0);
     // The caller makes sure the subshader has a shadow caster pass.
     const ChannelAssigns* SetShadowCasterPass(ShaderGlobalState& globalState, int subShader = 0);
-    const ChannelAssigns* SetShadowCasterPassWithShader(Shader* shader, ShaderGlobalState& globalState,
+    const ChannelAssigns* SetShadowCasterPassWithShader(Shader* shader,
+                                                        ShaderGlobalState& globalState,
                                                         int subShader = 0);
     // Passes of the shader's active subshader.
     int GetPassCount() const;
@@ -144,7 +146,8 @@ public:
     void CopyPropertiesFrom(Material& source);
     // The renderer's own copy of material (the default material for null),
     // named with " (Instance)"; material itself when the renderer owns it.
-    static Material* GetInstantiatedMaterial(Material* material, const Object* renderer, bool allowInEditMode);
+    static Material* GetInstantiatedMaterial(Material* material, const Object* renderer,
+                                             bool allowInEditMode);
     // On the shader named "Standard", else the error shader.
     static Material* GetDefaultMaterial();
     // Without a shader: draws with the error shader.

@@ -47,7 +47,8 @@ class CrcFeed
 public:
     void Word(uint32_t value)
     {
-        const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+        const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                                  uint8_t(value >> 24)};
         m_Crc = CRC32Feed(m_Crc, bytes, sizeof(bytes));
     }
     void Int(int32_t value) { Word(uint32_t(value)); }
@@ -83,8 +84,8 @@ const ChannelAssigns* Material::SetPass(int pass, ShaderGlobalState& globalState
     return shader->SetPass(subShader, pass, m_StateKey, EnsureRuntimeSheet(), &globalState);
 }
 
-const ChannelAssigns* Material::SetPassWithShader(int pass, Shader* shader, ShaderGlobalState& globalState,
-                                                  int subShader)
+const ChannelAssigns* Material::SetPassWithShader(int pass, Shader* shader,
+                                                  ShaderGlobalState& globalState, int subShader)
 {
     if (shader == ResolveShader())
         return SetPass(pass, globalState, subShader);
@@ -101,7 +102,8 @@ const ChannelAssigns* Material::SetShadowCasterPass(ShaderGlobalState& globalSta
     KeywordScope keywords(globalState, m_KeywordSet);
     Shader* shader = GetShader();
     int passIndex = 0;
-    Shadron::Pass* caster = shader != nullptr ? shader->GetShadowCasterPass(subShader, passIndex) : nullptr;
+    Shadron::Pass* caster =
+        shader != nullptr ? shader->GetShadowCasterPass(subShader, passIndex) : nullptr;
     const Shadron::PropertySheet* sheet = EnsureRuntimeSheet();
     UpdateCachedStateIfDirty();
     GetGfxDevice().AddSetPassCall();
@@ -110,7 +112,8 @@ const ChannelAssigns* Material::SetShadowCasterPass(ShaderGlobalState& globalSta
     return caster->ApplyPass(m_StateKey, sheet, &globalState, shader);
 }
 
-const ChannelAssigns* Material::SetShadowCasterPassWithShader(Shader* shader, ShaderGlobalState& globalState,
+const ChannelAssigns* Material::SetShadowCasterPassWithShader(Shader* shader,
+                                                              ShaderGlobalState& globalState,
                                                               int subShader)
 {
     if (shader == ResolveShader())
@@ -119,7 +122,8 @@ const ChannelAssigns* Material::SetShadowCasterPassWithShader(Shader* shader, Sh
     KeywordScope keywords(globalState, m_KeywordSet);
     UpdateCachedStateIfDirty();
     int passIndex = 0;
-    Shadron::Pass* caster = shader != nullptr ? shader->GetShadowCasterPass(subShader, passIndex) : nullptr;
+    Shadron::Pass* caster =
+        shader != nullptr ? shader->GetShadowCasterPass(subShader, passIndex) : nullptr;
     const Shadron::PropertySheet* sheet = EnsureRuntimeSheet();
     if (caster == nullptr)
         return nullptr;
@@ -168,7 +172,8 @@ uint32_t Material::ComputeCRC() const
 
 Material* Material::NewMaterialObject(AwakeMode mode, MemLabelIdentifier label)
 {
-    auto* material = static_cast<Material*>(CreateObjectFromClassID(kClassID, 0, label, kCreateObjectDefault));
+    auto* material =
+        static_cast<Material*>(CreateObjectFromClassID(kClassID, 0, label, kCreateObjectDefault));
     material->Reset();
     material->OnAfterLoad(mode);
     return material;
@@ -211,7 +216,8 @@ void Material::CopyPropertiesFrom(Material& source)
     m_StateKeysDirty = true;
 }
 
-Material* Material::GetInstantiatedMaterial(Material* material, const Object* renderer, bool allowInEditMode)
+Material* Material::GetInstantiatedMaterial(Material* material, const Object* renderer,
+                                            bool allowInEditMode)
 {
     // The player's world always plays, so instancing outside play mode (which
     // allowInEditMode permits) never happens here.

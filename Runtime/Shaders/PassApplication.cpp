@@ -23,8 +23,8 @@ namespace
 bool s_StencilStateEnabled = true;
 
 // The device's stage of each program type (slot 0 stays empty).
-const int kProgramStages[Shadron::kProgramTypeCount] = {-1, kShaderVertex, kShaderFragment, kShaderGeometry,
-                                                        kShaderHull, kShaderDomain};
+const int kProgramStages[Shadron::kProgramTypeCount] = {
+    -1, kShaderVertex, kShaderFragment, kShaderGeometry, kShaderHull, kShaderDomain};
 
 // Restarts of one selection before the error shader takes over.
 constexpr int kMaxVariantRestarts = 10;
@@ -48,12 +48,14 @@ bool IsStencilStateEnabled()
     return s_StencilStateEnabled;
 }
 
-uint32_t ComputeStatePropertyHash(const int* properties, size_t count, const Shadron::PropertySheet* sheet,
+uint32_t ComputeStatePropertyHash(const int* properties, size_t count,
+                                  const Shadron::PropertySheet* sheet,
                                   const ShaderGlobalState* globalState)
 {
     if (count == 0)
         return 0;
-    const Shadron::PropertySheet* globalSheet = globalState != nullptr ? &globalState->globalProperties : nullptr;
+    const Shadron::PropertySheet* globalSheet =
+        globalState != nullptr ? &globalState->globalProperties : nullptr;
     float local[500];
     std::vector<float, stl_allocator<float, kMemTempAlloc>> heap;
     float* values = local;
@@ -160,7 +162,8 @@ bool PassRenderState::SelectVariants(const Shader* shader, const ShaderKeywordSe
     {
         for (Program* program : programs)
             if (program != nullptr)
-                keywordSets.insert(keywordSets.end(), program->failedKeys.begin(), program->failedKeys.end());
+                keywordSets.insert(keywordSets.end(), program->failedKeys.begin(),
+                                   program->failedKeys.end());
         FinishPrograms();
         failed = failed || programFailed;
     }
@@ -176,7 +179,8 @@ bool PassRenderState::SelectVariants(const Shader* shader, const ShaderKeywordSe
     if (Shader* errorShader = Shader::GetErrorShader())
     {
         RuntimeShader* form = errorShader->GetRuntimeShader();
-        if (form != nullptr && !form->subShaders.empty() && form->GetActiveSubShader().passCount > 0)
+        if (form != nullptr && !form->subShaders.empty() &&
+            form->GetActiveSubShader().passCount > 0)
         {
             PassRenderState& errorState = form->GetActiveSubShader().passes[0]->state;
             for (int type = 0; type < kProgramTypeCount; ++type)
@@ -196,14 +200,17 @@ bool PassRenderState::SelectVariants(const Shader* shader, const ShaderKeywordSe
     return false;
 }
 
-const ChannelAssigns* PassRenderState::Apply(int key, const PropertySheet* sheet, const ShaderGlobalState* globalState,
+const ChannelAssigns* PassRenderState::Apply(int key, const PropertySheet* sheet,
+                                             const ShaderGlobalState* globalState,
                                              const Shader* shader)
 {
     GfxDevice& device = GetGfxDevice();
-    const PropertySheet* globalSheet = globalState != nullptr ? &globalState->globalProperties : nullptr;
+    const PropertySheet* globalSheet =
+        globalState != nullptr ? &globalState->globalProperties : nullptr;
 
     SubProgram* chosen[kProgramTypeCount];
-    const ShaderGlobalState& keywordSource = globalState != nullptr ? *globalState : GetShaderGlobalState();
+    const ShaderGlobalState& keywordSource =
+        globalState != nullptr ? *globalState : GetShaderGlobalState();
     SelectVariants(shader, keywordSource.globalKeywords, chosen);
     if (device.IsThreadable())
     {
@@ -224,11 +231,12 @@ const ChannelAssigns* PassRenderState::Apply(int key, const PropertySheet* sheet
             if (size == 0)
                 continue;
             storage[stage].resize(size);
-            variant->parameters.PrepareValues(sheet, globalState, storage[stage].data(), storage[stage].data(),
-                                              nullptr, nullptr);
+            variant->parameters.PrepareValues(sheet, globalState, storage[stage].data(),
+                                              storage[stage].data(), nullptr, nullptr);
             buffers[stage] = storage[stage].data();
         }
-        static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(gpuPrograms, params, buffers);
+        static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(gpuPrograms, params,
+                                                                       buffers);
     }
     else
     {
@@ -250,17 +258,20 @@ const ChannelAssigns* PassRenderState::Apply(int key, const PropertySheet* sheet
         if (mode == 0)
             device.DisableFog();
         else
-            FixedFunctionState::ApplyFog(mode, fogStart, fogEnd, fogDensity, fogColor, sheet, globalState);
+            FixedFunctionState::ApplyFog(mode, fogStart, fogEnd, fogDensity, fogColor, sheet,
+                                         globalState);
         device.SetLighting(lighting, separateSpecular, colorMaterial);
         if (lighting)
-            FixedFunctionState::ApplyMaterial(ambient, diffuse, specular, emission, shininess, sheet, globalState);
+            FixedFunctionState::ApplyMaterial(ambient, diffuse, specular, emission, shininess,
+                                              sheet, globalState);
         FixedFunctionState::ApplyColor(color, sheet, globalState);
     }
 
     const DeviceStateBlock* block = nullptr;
     if (dynamicState)
     {
-        key = int(ComputeStatePropertyHash(stateProperties.data(), stateProperties.size(), sheet, globalState));
+        key = int(ComputeStatePropertyHash(stateProperties.data(), stateProperties.size(), sheet,
+                                           globalState));
         block = &GetDeviceStates(key, sheet, globalSheet);
     }
     else
@@ -280,8 +291,9 @@ const ChannelAssigns* PassRenderState::Apply(int key, const PropertySheet* sheet
 
     int source;
     const float reference =
-        stencilRef.IsLiteral() ? stencilRef.GetLiteral()
-                               : FindFloatProperty(sheet, globalSheet, stencilRef.GetProperty(), source);
+        stencilRef.IsLiteral()
+            ? stencilRef.GetLiteral()
+            : FindFloatProperty(sheet, globalSheet, stencilRef.GetProperty(), source);
     if (s_StencilStateEnabled)
         device.SetStencilState(block->stencil, int(reference));
     else

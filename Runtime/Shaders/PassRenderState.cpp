@@ -41,8 +41,8 @@ namespace
 {
 PackedStateVector LiteralVector(float x, float y, float z, float w)
 {
-    return {{PackedStateValue::Literal(x), PackedStateValue::Literal(y), PackedStateValue::Literal(z),
-             PackedStateValue::Literal(w)},
+    return {{PackedStateValue::Literal(x), PackedStateValue::Literal(y),
+             PackedStateValue::Literal(z), PackedStateValue::Literal(w)},
             -1};
 }
 
@@ -57,9 +57,10 @@ void SetDefaultStencil(PackedStateValue (&ops)[4])
 PassRenderState::PassRenderState()
 {
     const PackedStateValue zero = PackedStateValue::Literal(0);
-    for (PackedStateValue* value : {&alphaTestRef, &shininess, &stencilRef, &fogStart, &srcBlend, &dstBlend,
-                                    &srcBlendAlpha, &dstBlendAlpha, &blendOp, &blendOpAlpha, &colorMask, &alphaTest,
-                                    &alphaToMask, &zWrite, &zTest, &cull, &offsetUnits, &offsetFactor})
+    for (PackedStateValue* value :
+         {&alphaTestRef, &shininess, &stencilRef, &fogStart, &srcBlend, &dstBlend, &srcBlendAlpha,
+          &dstBlendAlpha, &blendOp, &blendOpAlpha, &colorMask, &alphaTest, &alphaToMask, &zWrite,
+          &zTest, &cull, &offsetUnits, &offsetFactor})
         *value = zero;
     fogEnd = fogDensity = PackedStateValue::Literal(1);
     for (PackedStateVector* vector : {&color, &diffuse, &ambient, &specular, &emission})
@@ -78,7 +79,8 @@ namespace
 {
 void Pack(PackedStateValue& to, const StateValue& from)
 {
-    to = from.property == -1 ? PackedStateValue::Literal(from.value) : PackedStateValue::Named(from.property);
+    to = from.property == -1 ? PackedStateValue::Literal(from.value)
+                             : PackedStateValue::Named(from.property);
 }
 
 void Pack(PackedStateVector& to, const StateVector& from)
@@ -127,7 +129,8 @@ bool IsOrdinaryProperty(int id)
     return id >= 0 && id < 0x40000000;
 }
 
-float Resolve(const PackedStateValue& value, const PropertySheet* sheet, const PropertySheet* globalSheet)
+float Resolve(const PackedStateValue& value, const PropertySheet* sheet,
+              const PropertySheet* globalSheet)
 {
     if (value.IsLiteral())
         return value.GetLiteral();
@@ -145,20 +148,22 @@ int ClampToInt(float value, int low, int high)
     return int(value);
 }
 
-int ResolveInt(const PackedStateValue& value, const PropertySheet* sheet, const PropertySheet* globalSheet,
-               int low, int high)
+int ResolveInt(const PackedStateValue& value, const PropertySheet* sheet,
+               const PropertySheet* globalSheet, int low, int high)
 {
     return ClampToInt(Resolve(value, sheet, globalSheet), low, high);
 }
 
 bool IsDefaultStencil(const PackedStateValue (&ops)[4])
 {
-    return ops[0].bits == PackedStateValue::Literal(8).bits && ops[1].bits == PackedStateValue::Literal(0).bits &&
-           ops[2].bits == PackedStateValue::Literal(0).bits && ops[3].bits == PackedStateValue::Literal(0).bits;
+    return ops[0].bits == PackedStateValue::Literal(8).bits &&
+           ops[1].bits == PackedStateValue::Literal(0).bits &&
+           ops[2].bits == PackedStateValue::Literal(0).bits &&
+           ops[3].bits == PackedStateValue::Literal(0).bits;
 }
 
-void ResolveStencil(const PackedStateValue (&ops)[4], const PropertySheet* sheet, const PropertySheet* globalSheet,
-                    uint8_t* out)
+void ResolveStencil(const PackedStateValue (&ops)[4], const PropertySheet* sheet,
+                    const PropertySheet* globalSheet, uint8_t* out)
 {
     out[0] = uint8_t(ResolveInt(ops[0], sheet, globalSheet, 0, 8));
     for (int i = 1; i < 4; ++i)
@@ -217,7 +222,8 @@ void PassRenderState::Convert(const ParserShaderState& parsed, UsedNameSet* read
 
     for (const PackedStateValue* value : {&shininess, &alphaTestRef, &stencilRef})
         Register(readProperties, *value);
-    for (const PackedStateVector* vector : {&color, &diffuse, &ambient, &specular, &emission, &fogColor})
+    for (const PackedStateVector* vector :
+         {&color, &diffuse, &ambient, &specular, &emission, &fogColor})
         Register(readProperties, *vector);
     for (const PackedStateValue* value : {&fogStart, &fogEnd, &fogDensity})
         Register(readProperties, *value);
@@ -225,8 +231,8 @@ void PassRenderState::Convert(const ParserShaderState& parsed, UsedNameSet* read
     // Shadow casters drop the default bias of one.
     const PackedStateValue one = PackedStateValue::Literal(1);
     auto lightMode = parsed.tags.find(kTagLightMode);
-    if (offsetUnits.bits == one.bits && offsetFactor.bits == one.bits && lightMode != parsed.tags.end() &&
-        lightMode->second == kTagValueShadowCaster)
+    if (offsetUnits.bits == one.bits && offsetFactor.bits == one.bits &&
+        lightMode != parsed.tags.end() && lightMode->second == kTagValueShadowCaster)
         offsetUnits = offsetFactor = PackedStateValue::Literal(0);
 
     lighting = parsed.lighting;
@@ -289,19 +295,40 @@ const DeviceStateBlock& PassRenderState::GetDeviceStates(int key, const Property
 
 void PassRenderState::GetBlockInputs(const PackedStateValue* (&inputs)[kBlockInputCount]) const
 {
-    const PackedStateValue* list[] = {
-        &srcBlend,           &dstBlend,           &srcBlendAlpha,      &dstBlendAlpha,      &blendOp,
-        &blendOpAlpha,       &colorMask,          &alphaTest,          &alphaToMask,        &zWrite,
-        &zTest,              &cull,               &offsetUnits,        &offsetFactor,       &stencilReadMask,
-        &stencilWriteMask,   &stencilOps[0],      &stencilOps[1],      &stencilOps[2],      &stencilOps[3],
-        &stencilOpsFront[0], &stencilOpsFront[1], &stencilOpsFront[2], &stencilOpsFront[3], &stencilOpsBack[0],
-        &stencilOpsBack[1],  &stencilOpsBack[2],  &stencilOpsBack[3]};
+    const PackedStateValue* list[] = {&srcBlend,
+                                      &dstBlend,
+                                      &srcBlendAlpha,
+                                      &dstBlendAlpha,
+                                      &blendOp,
+                                      &blendOpAlpha,
+                                      &colorMask,
+                                      &alphaTest,
+                                      &alphaToMask,
+                                      &zWrite,
+                                      &zTest,
+                                      &cull,
+                                      &offsetUnits,
+                                      &offsetFactor,
+                                      &stencilReadMask,
+                                      &stencilWriteMask,
+                                      &stencilOps[0],
+                                      &stencilOps[1],
+                                      &stencilOps[2],
+                                      &stencilOps[3],
+                                      &stencilOpsFront[0],
+                                      &stencilOpsFront[1],
+                                      &stencilOpsFront[2],
+                                      &stencilOpsFront[3],
+                                      &stencilOpsBack[0],
+                                      &stencilOpsBack[1],
+                                      &stencilOpsBack[2],
+                                      &stencilOpsBack[3]};
     static_assert(std::size(list) == kBlockInputCount);
     std::copy(std::begin(list), std::end(list), inputs);
 }
 
-void PassRenderState::CollectStateProperties(const PropertySheet* defaultSheet,
-                                             std::vector<int, stl_allocator<int, kMemShader>>& shaderList)
+void PassRenderState::CollectStateProperties(
+    const PropertySheet* defaultSheet, std::vector<int, stl_allocator<int, kMemShader>>& shaderList)
 {
     stateProperties.clear();
     dynamicState = false;
@@ -310,7 +337,8 @@ void PassRenderState::CollectStateProperties(const PropertySheet* defaultSheet,
     for (const PackedStateValue* input : inputs)
     {
         int id = input->GetProperty();
-        if (!IsOrdinaryProperty(id) || std::find(stateProperties.begin(), stateProperties.end(), id) != stateProperties.end())
+        if (!IsOrdinaryProperty(id) ||
+            std::find(stateProperties.begin(), stateProperties.end(), id) != stateProperties.end())
             continue;
         stateProperties.push_back(id);
         if (defaultSheet == nullptr || defaultSheet->FindFloat(id) == nullptr)
@@ -329,11 +357,13 @@ bool PassRenderState::IsBlendSupported() const
         return true;
     const GfxBlendState& blend = deviceStates[0].blend->sourceState;
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if ((blend.srcBlend == 3 || blend.srcBlend == 6 || blend.dstBlend == 2 || blend.dstBlend == 4) &&
+    if ((blend.srcBlend == 3 || blend.srcBlend == 6 || blend.dstBlend == 2 ||
+         blend.dstBlend == 4) &&
         !caps.hasBlendSrcDstColor)
         return false;
-    if (!caps.hasSeparateAlphaBlend && (blend.srcBlendAlpha != blend.srcBlend ||
-                                        blend.dstBlendAlpha != blend.dstBlend || blend.blendOpAlpha != blend.blendOp))
+    if (!caps.hasSeparateAlphaBlend &&
+        (blend.srcBlendAlpha != blend.srcBlend || blend.dstBlendAlpha != blend.dstBlend ||
+         blend.blendOpAlpha != blend.blendOp))
         return false;
     for (int op : {blend.blendOp, blend.blendOpAlpha})
     {
@@ -346,7 +376,8 @@ bool PassRenderState::IsBlendSupported() const
         return false;
     if (IsAdvancedBlendOp(blend.blendOp) && !caps.supportsAdvancedBlend)
         return false;
-    return blend.blendOp == blend.blendOpAlpha || (!IsAdvancedBlendOp(blend.blendOp) && !IsAdvancedBlendOp(blend.blendOpAlpha));
+    return blend.blendOp == blend.blendOpAlpha ||
+           (!IsAdvancedBlendOp(blend.blendOp) && !IsAdvancedBlendOp(blend.blendOpAlpha));
 }
 
 bool PassRenderState::AnyProgramFlagged() const

@@ -80,7 +80,8 @@ public:
     // state blocks go into readProperties. Makes the block of key 0.
     void Convert(const ParserShaderState& parsed, UsedNameSet* readProperties);
     // The block of key, made with the values of the sheets when missing.
-    const DeviceStateBlock& GetDeviceStates(int key, const PropertySheet* sheet, const PropertySheet* globalSheet);
+    const DeviceStateBlock& GetDeviceStates(int key, const PropertySheet* sheet,
+                                            const PropertySheet* globalSheet);
     // The ordinary properties the blocks depend on, added once to shaderList
     // too; dynamicState when one is not a float of defaultSheet.
     void CollectStateProperties(const PropertySheet* defaultSheet,
@@ -100,8 +101,8 @@ public:
                         SubProgram* (&chosen)[kProgramTypeCount]);
     // Hands the programs and the state of key to the device; the vertex
     // inputs of the vertex program, null without one.
-    const ChannelAssigns* Apply(int key, const PropertySheet* sheet, const ShaderGlobalState* globalState,
-                                const Shader* shader);
+    const ChannelAssigns* Apply(int key, const PropertySheet* sheet,
+                                const ShaderGlobalState* globalState, const Shader* shader);
 
     std::vector<DeviceStateBlock, stl_allocator<DeviceStateBlock, kMemShader>> deviceStates;
 
@@ -137,7 +138,8 @@ private:
 }  // namespace Shadron
 
 // The render-state key of the listed properties' current values; 0 for none.
-uint32_t ComputeStatePropertyHash(const int* properties, size_t count, const Shadron::PropertySheet* sheet,
+uint32_t ComputeStatePropertyHash(const int* properties, size_t count,
+                                  const Shadron::PropertySheet* sheet,
                                   const ShaderGlobalState* globalState);
 // Whether passes set their stencil state; render loops that do their own
 // stencil work switch it off while they draw.

@@ -48,7 +48,8 @@ bool Contains(const KeywordSetList& list, const ShaderKeywordSet& keys)
 // ---------------------------------------------------------------- SubProgram
 
 SubProgram::SubProgram(const char* source_, UsedNameSet* passPropertyList_)
-    : source(source_), shaderName(ShaderParser::GetCurrentShaderName()), passPropertyList(passPropertyList_)
+    : source(source_), shaderName(ShaderParser::GetCurrentShaderName()),
+      passPropertyList(passPropertyList_)
 {
 }
 
@@ -84,8 +85,8 @@ void SubProgram::CreateGpuProgram()
 
 void SubProgram::CheckTextureUnits()
 {
-    if (gpuProgram != nullptr &&
-        parameters.GetTextureParams().size() > size_t(std::max(GetGraphicsCaps().maxTextureUnits, 0)))
+    if (gpuProgram != nullptr && parameters.GetTextureParams().size() >
+                                     size_t(std::max(GetGraphicsCaps().maxTextureUnits, 0)))
         gpuProgram->MarkNotSupported();
 }
 
@@ -166,7 +167,8 @@ int Program::FindBestVariant(const ShaderKeywordSet& requested) const
     return best;
 }
 
-SubProgram* Program::ChooseVariant(const ShaderKeywordSet& requested, ShaderKeywordSet& chosen, int& status)
+SubProgram* Program::ChooseVariant(const ShaderKeywordSet& requested, ShaderKeywordSet& chosen,
+                                   int& status)
 {
     status = kStatusNormal;
     chosen = requested;
@@ -263,9 +265,11 @@ void AddValueParams(GpuProgramParameters& parameters, const ParserList<ParserPar
                     const ParserList<ParserParam>& matrices, int constantBuffer, UsedNameSet* used)
 {
     for (const ParserParam& param : vectors)
-        parameters.AddVectorParam(param.index, param.type, param.count, param.name.c_str(), constantBuffer, used);
+        parameters.AddVectorParam(param.index, param.type, param.count, param.name.c_str(),
+                                  constantBuffer, used);
     for (const ParserParam& param : matrices)
-        parameters.AddMatrixParam(param.index, param.type, param.name.c_str(), param.count, 4, constantBuffer, used);
+        parameters.AddMatrixParam(param.index, param.type, param.name.c_str(), param.count, 4,
+                                  constantBuffer, used);
 }
 
 // Whole 16-byte rows; sizes out of the int range stay inside it.
@@ -320,13 +324,14 @@ SubProgram* CreateSubProgram(const ParserSubProgram& parsed, UsedNameSet* passPr
     {
         const int nameID = FastPropertyName::NameToIndex(buffer.name.c_str());
         const int size = RoundConstantBufferSize(buffer.size);
-        const int index = parameters.AddConstantBuffer(nameID, size, FindBindPoint(parsed, buffer.name));
+        const int index =
+            parameters.AddConstantBuffer(nameID, size, FindBindPoint(parsed, buffer.name));
         GetGfxDevice().RegisterConstantBuffer(nameID, size);
         AddValueParams(parameters, buffer.vectorParams, buffer.matrixParams, index, passProperties);
     }
     for (const ParserTextureParam& texture : parsed.textureParams)
-        parameters.AddTextureParam(texture.index, texture.samplerIndex, texture.name.c_str(), texture.dimension,
-                                   passProperties);
+        parameters.AddTextureParam(texture.index, texture.samplerIndex, texture.name.c_str(),
+                                   texture.dimension, passProperties);
     for (const ParserBufferParam& buffer : parsed.bufferParams)
         parameters.AddBufferParam(buffer.index, buffer.name.c_str(), passProperties, -1);
     parameters.Finalize();
@@ -339,8 +344,8 @@ Program* CreateProgram(const ParserProgram& parsed, int programType, int passSet
 {
     Program* program = TAVIX_NEW(Program, kMemShader)(int(parsed.subPrograms.size()), programType);
     program->passSetting = passSetting;
-    const bool skipNativeShadows =
-        GetGfxDevice().GetRenderer() != kGfxRendererNone && !GetGraphicsCaps().supportsNativeShadowMaps;
+    const bool skipNativeShadows = GetGfxDevice().GetRenderer() != kGfxRendererNone &&
+                                   !GetGraphicsCaps().supportsNativeShadowMaps;
     for (size_t i = 0; i < parsed.subPrograms.size(); ++i)
     {
         const ParserSubProgram& parsedVariant = *parsed.subPrograms[i];
@@ -359,11 +364,12 @@ Program* CreateProgram(const ParserProgram& parsed, int programType, int passSet
             case kGpuProgramFormatSkipped:
                 break;
             case kGpuProgramFormatUnknown:
-                ErrorStringObject(FormatString("Failed to create a shader variant in '%s'. You probably have "
-                                               "precompiled shader asset from an old Tavix version.",
-                                               shader != nullptr ? shader->GetName() : "<unknown shader>")
-                                      .c_str(),
-                                  shader != nullptr ? shader->GetInstanceID() : 0);
+                ErrorStringObject(
+                    FormatString("Failed to create a shader variant in '%s'. You probably have "
+                                 "precompiled shader asset from an old Tavix version.",
+                                 shader != nullptr ? shader->GetName() : "<unknown shader>")
+                        .c_str(),
+                    shader != nullptr ? shader->GetInstanceID() : 0);
                 break;
         }
     }

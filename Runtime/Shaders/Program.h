@@ -65,7 +65,8 @@ public:
     // Takes the variant; a variant whose GPU program is unsupported is freed.
     void AddSubProgram(SubProgram* variant);
     // The variant that best fits requested (null when none); chosen gets its keywords.
-    SubProgram* GetSubProgram(const ShaderKeywordSet& requested, ShaderKeywordSet& chosen, int& status);
+    SubProgram* GetSubProgram(const ShaderKeywordSet& requested, ShaderKeywordSet& chosen,
+                              int& status);
     // The index of the best-scoring variant not failed, -1 when none.
     int FindBestVariant(const ShaderKeywordSet& requested) const;
     void AddFailedKeywords(const ShaderKeywordSet& keywords);
@@ -102,7 +103,8 @@ private:
     }
     size_t FindBucket(const ShaderKeywordSet& keys) const;
     // Scores the request, makes the chosen variant's GPU program and caches the answer.
-    SubProgram* ChooseVariant(const ShaderKeywordSet& requested, ShaderKeywordSet& chosen, int& status);
+    SubProgram* ChooseVariant(const ShaderKeywordSet& requested, ShaderKeywordSet& chosen,
+                              int& status);
     void CacheInsert(const ShaderKeywordSet& keys, SubProgram* variant);
     void ResetCache(size_t buckets);
     void DestroyVariant(SubProgram* variant);
@@ -114,7 +116,8 @@ private:
 // A cached answer costs one probe of the table, here, without a call. The
 // cache holds answers only while variants exist or passSetting is set, and
 // the empty marker is never stored, so both are answered by ChooseVariant.
-inline SubProgram* Program::GetSubProgram(const ShaderKeywordSet& requested, ShaderKeywordSet& chosen, int& status)
+inline SubProgram* Program::GetSubProgram(const ShaderKeywordSet& requested,
+                                          ShaderKeywordSet& chosen, int& status)
 {
     const CacheEntry& entry = m_Cache[FindBucket(requested)];
     if (IsEmptyMarker(entry.key))
@@ -133,7 +136,8 @@ inline size_t Program::FindBucket(const ShaderKeywordSet& keys) const
     h = h + (h << 5) + 0x165667B1;
     const size_t mask = m_Cache.size() - 1;
     size_t index = size_t(h) & mask;
-    for (size_t step = 1; !(m_Cache[index].key == keys) && !IsEmptyMarker(m_Cache[index].key); ++step)
+    for (size_t step = 1; !(m_Cache[index].key == keys) && !IsEmptyMarker(m_Cache[index].key);
+         ++step)
         index = (index + step) & mask;
     return index;
 }

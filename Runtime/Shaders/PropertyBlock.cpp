@@ -27,7 +27,9 @@ uint32_t PropertyBlock::EmptyHash()
     return s_EmptyHash;
 }
 
-PropertyBlock::PropertyBlock() : m_Hash(EmptyHash()) {}
+PropertyBlock::PropertyBlock() : m_Hash(EmptyHash())
+{
+}
 
 PropertyBlock::PropertyBlock(Property* properties, size_t propertyCount, float* words,
                              size_t wordCount)

@@ -84,8 +84,8 @@ float FindFloatProperty(const PropertySheet* sheet, const PropertySheet* globalS
     return value != nullptr ? *value : 0.0f;
 }
 
-Vector4f FindVectorProperty(const PropertySheet* sheet, const PropertySheet* globalSheet,
-                            int name, int& source)
+Vector4f FindVectorProperty(const PropertySheet* sheet, const PropertySheet* globalSheet, int name,
+                            int& source)
 {
     source = kPropertyNoName;
     if (name == -1)
@@ -129,8 +129,8 @@ ComputeBufferID FindBufferProperty(const PropertySheet* sheet, const PropertyShe
     return value != nullptr ? *value : 0;
 }
 
-TexEnv& FindTexEnvProperty(const PropertySheet* sheet, const PropertySheet* globalSheet,
-                           int name, int dimension, int& source)
+TexEnv& FindTexEnvProperty(const PropertySheet* sheet, const PropertySheet* globalSheet, int name,
+                           int dimension, int& source)
 {
     source = kPropertyNoName;
     if (name == -1)
@@ -187,8 +187,8 @@ int GetTexturePropertyDimension(const PropertySheet* sheet, const PropertySheet*
         return -1;
     if (FastPropertyName::IsBuiltin(name))
     {
-        const TexEnv* builtin = FastPropertyName::IsBuiltinTexture(name) ? BuiltinTexEnv(name)
-                                                                         : nullptr;
+        const TexEnv* builtin =
+            FastPropertyName::IsBuiltinTexture(name) ? BuiltinTexEnv(name) : nullptr;
         return builtin != nullptr ? builtin->dimension : -1;
     }
     for (const PropertySheet* candidate : {sheet, globalSheet})
@@ -202,8 +202,8 @@ TexEnv& FindPropertyValueForBinding(int name, const PropertySheet* sheet,
                                     const ShaderGlobalState* globalState)
 {
     int source;
-    return FindTexEnvProperty(sheet, globalState != nullptr ? &globalState->globalProperties
-                                                            : nullptr,
+    return FindTexEnvProperty(sheet,
+                              globalState != nullptr ? &globalState->globalProperties : nullptr,
                               name, kTexDimAny, source);
 }
 

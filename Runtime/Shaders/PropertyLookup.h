@@ -25,8 +25,8 @@ enum PropertySource : int
 
 float FindFloatProperty(const PropertySheet* sheet, const PropertySheet* globalSheet, int name,
                         int& source);
-Vector4f FindVectorProperty(const PropertySheet* sheet, const PropertySheet* globalSheet,
-                            int name, int& source);
+Vector4f FindVectorProperty(const PropertySheet* sheet, const PropertySheet* globalSheet, int name,
+                            int& source);
 Matrix4x4f FindMatrixProperty(const PropertySheet* sheet, const PropertySheet* globalSheet,
                               int name, int& source);
 ComputeBufferID FindBufferProperty(const PropertySheet* sheet, const PropertySheet* globalSheet,
@@ -35,8 +35,8 @@ ComputeBufferID FindBufferProperty(const PropertySheet* sheet, const PropertyShe
 // takes every kind): a slot fits when it holds a texture of that dimension.
 // A sheet slot that does not fit tries its fallback texture name next; when
 // nothing fits, the default slot of the dimension is answered.
-TexEnv& FindTexEnvProperty(const PropertySheet* sheet, const PropertySheet* globalSheet,
-                           int name, int dimension, int& source);
+TexEnv& FindTexEnvProperty(const PropertySheet* sheet, const PropertySheet* globalSheet, int name,
+                           int dimension, int& source);
 // The dimension of the property's slot (built-in, sheet, then global sheet);
 // -1 when there is none.
 int GetTexturePropertyDimension(const PropertySheet* sheet, const PropertySheet* globalSheet,

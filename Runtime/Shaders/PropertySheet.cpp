@@ -37,11 +37,8 @@ auto* FindIn(const Map& map, int name)
 }  // namespace
 
 PropertySheet::PropertySheet(const PropertySheet& source)
-    : ThreadSharedObject(),
-      m_Floats(source.m_Floats),
-      m_Vectors(source.m_Vectors),
-      m_Matrices(source.m_Matrices),
-      m_GammaProperties(source.m_GammaProperties),
+    : ThreadSharedObject(), m_Floats(source.m_Floats), m_Vectors(source.m_Vectors),
+      m_Matrices(source.m_Matrices), m_GammaProperties(source.m_GammaProperties),
       m_Buffers(source.m_Buffers)
 {
     for (const auto& [name, sourceProperty] : source.m_Textures)
@@ -141,9 +138,9 @@ void PropertySheet::AddTextureDerivedProperties(int name, TextureProperty& prope
 void PropertySheet::UpdateScaleOffset(const TextureProperty& property)
 {
     const TexEnv& slot = *property.texEnv;
-    *property.scaleOffset = Vector4f(slot.scale[0] * slot.uvScale[0],
-                                     slot.scale[1] * slot.uvScale[1], slot.offset[0],
-                                     slot.offset[1]);
+    *property.scaleOffset =
+        Vector4f(slot.scale[0] * slot.uvScale[0], slot.scale[1] * slot.uvScale[1], slot.offset[0],
+                 slot.offset[1]);
 }
 
 TexEnv& PropertySheet::SetTexture(int name, Texture* texture)
@@ -240,9 +237,8 @@ void PropertySheet::SetTextureScaleOffsetComponent(int name, int component, floa
 
 bool PropertySheet::HasProperty(int name) const
 {
-    return m_Floats.count(name) != 0 || m_Vectors.count(name) != 0 ||
-           m_Matrices.count(name) != 0 || m_Textures.count(name) != 0 ||
-           m_Buffers.count(name) != 0;
+    return m_Floats.count(name) != 0 || m_Vectors.count(name) != 0 || m_Matrices.count(name) != 0 ||
+           m_Textures.count(name) != 0 || m_Buffers.count(name) != 0;
 }
 
 void PropertySheet::ReleaseTexEnvs()

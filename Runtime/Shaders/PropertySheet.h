@@ -57,8 +57,8 @@ public:
     };
 
     template <class Value>
-    using PropertyMap =
-        std::map<int, Value, std::less<int>, stl_allocator<std::pair<const int, Value>, kMemShader>>;
+    using PropertyMap = std::map<int, Value, std::less<int>,
+                                 stl_allocator<std::pair<const int, Value>, kMemShader>>;
     using FloatMap = PropertyMap<float>;
     using VectorMap = PropertyMap<Vector4f>;
     using MatrixMap = PropertyMap<Matrix4x4f>;

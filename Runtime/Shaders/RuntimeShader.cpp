@@ -47,7 +47,9 @@ int LightModePathBit(int lightMode)
 
 // ---------------------------------------------------------------- Pass
 
-Pass::Pass(int kind_) : kind(kind_) {}
+Pass::Pass(int kind_) : kind(kind_)
+{
+}
 
 Pass::~Pass()
 {
@@ -88,7 +90,8 @@ void Pass::ResolveLightMode()
     }
     int options = GetTag(kTagRequireOptions);
     softVegetation =
-        options != -1 && ToUpper(ShaderTagName::GetName(options).c_str()).find("SOFTVEGETATION") != EngineString::npos;
+        options != -1 && ToUpper(ShaderTagName::GetName(options).c_str()).find("SOFTVEGETATION") !=
+                             EngineString::npos;
 }
 
 bool Pass::IsShadowPass() const
@@ -105,10 +108,12 @@ bool Pass::IsSupported(const PropertySheet* sheet)
     if (kind != kPassKindNormal)
         return false;
 
-    if (!caps.hasFixedFunction && (state.programs[kProgramVertex] == nullptr || state.programs[kProgramFragment] == nullptr))
+    if (!caps.hasFixedFunction &&
+        (state.programs[kProgramVertex] == nullptr || state.programs[kProgramFragment] == nullptr))
     {
-        PrintShaderWarning("Unsupported: '%s' - Pass '%s' has no shader programs (Fixed-Function not supported)\n",
-                           name.c_str());
+        PrintShaderWarning(
+            "Unsupported: '%s' - Pass '%s' has no shader programs (Fixed-Function not supported)\n",
+            name.c_str());
         return false;
     }
     if (!state.IsBlendSupported())
@@ -125,9 +130,11 @@ bool Pass::IsSupported(const PropertySheet* sheet)
     if (deviceCombiners != nullptr)
         return true;
     bool vertexColorOrLighting = state.lighting || state.programs[kProgramVertex] != nullptr ||
-                                 (channels.GetTargetMap() & (1u << 1)) != 0 || state.colorMaterial != 0;
-    deviceCombiners = GetGfxDevice().CreateTextureCombiners(int(textureCombiners.size()), textureCombiners.data(),
-                                                            sheet, vertexColorOrLighting, state.separateSpecular);
+                                 (channels.GetTargetMap() & (1u << 1)) != 0 ||
+                                 state.colorMaterial != 0;
+    deviceCombiners =
+        GetGfxDevice().CreateTextureCombiners(int(textureCombiners.size()), textureCombiners.data(),
+                                              sheet, vertexColorOrLighting, state.separateSpecular);
     if (deviceCombiners != nullptr)
         return true;
     PrintShaderWarning("Unsupported: '%s' - Invalid texture combiner\n");
@@ -165,19 +172,16 @@ uint32_t Pass::ComputeShadowCasterHash(const ShaderKeywordSet& keywords, const P
     uint8_t* write = buffer + 8 + sizeof(ShaderKeywordSet);
     for (SubProgram* variant : variants)
         if (variant != nullptr)
-            write = variant->parameters.PrepareValues(sheet, globalState, write, buffer, nullptr, nullptr);
+            write = variant->parameters.PrepareValues(sheet, globalState, write, buffer, nullptr,
+                                                      nullptr);
     return MurmurHash2A(buffer, size, 0x9747B28C);
 }
 
 // ---------------------------------------------------------------- SubShader
 
 SubShader::SubShader(const SubShader& source)
-    : passes(source.passes),
-      passCount(source.passCount),
-      tags(source.tags),
-      lod(source.lod),
-      castsShadows(source.castsShadows),
-      shadowCasterPass(source.shadowCasterPass)
+    : passes(source.passes), passCount(source.passCount), tags(source.tags), lod(source.lod),
+      castsShadows(source.castsShadows), shadowCasterPass(source.shadowCasterPass)
 {
     for (Pass* pass : passes)
         pass->AddRef();
@@ -301,7 +305,8 @@ void SubShader::AnalyzeLightModes()
     {
         const Pass& pass = *passes[i];
         int mode = pass.lightMode;
-        if ((mode >= kLightModeVertex && mode <= kLightModePrePassFinal) || mode == kLightModeDeferred)
+        if ((mode >= kLightModeVertex && mode <= kLightModePrePassFinal) ||
+            mode == kLightModeDeferred)
             renderPaths |= 1 << LightModePathBit(mode);
         if (renderPaths & 0xD)
             hasLitPass = true;
@@ -362,8 +367,11 @@ bool RuntimeShader::ParseQueue(const char* text, int& queue)
         const char* name;
         int value;
     };
-    static const QueueName kNames[] = {
-        {"BACKGROUND", 1000}, {"GEOMETRY", 2000}, {"ALPHATEST", 2450}, {"TRANSPARENT", 3000}, {"OVERLAY", 4000}};
+    static const QueueName kNames[] = {{"BACKGROUND", 1000},
+                                       {"GEOMETRY", 2000},
+                                       {"ALPHATEST", 2450},
+                                       {"TRANSPARENT", 3000},
+                                       {"OVERLAY", 4000}};
     EngineString upper = ToUpper(text);
     for (const QueueName& entry : kNames)
     {
@@ -381,7 +389,8 @@ bool RuntimeShader::ParseQueue(const char* text, int& queue)
         if (end == rest)
             continue;
         // Saturates rather than wrapping for offsets beyond the int range.
-        long long sum = (long long)entry.value + std::clamp<long long>(offset, -(1LL << 40), 1LL << 40);
+        long long sum =
+            (long long)entry.value + std::clamp<long long>(offset, -(1LL << 40), 1LL << 40);
         queue = int(std::clamp<long long>(sum, INT_MIN, INT_MAX));
         return true;
     }
@@ -461,7 +470,8 @@ void RuntimeShader::SelectActiveSubShader()
 int RuntimeShader::GetTag(int name, bool activeOnly) const
 {
     if (activeOnly)
-        return activeSubShader < int(subShaders.size()) ? subShaders[activeSubShader]->GetTag(name) : -1;
+        return activeSubShader < int(subShaders.size()) ? subShaders[activeSubShader]->GetTag(name)
+                                                        : -1;
     for (const SubShader* subShader : subShaders)
     {
         int value = subShader->GetTag(name);
@@ -492,9 +502,11 @@ PropertySheet* RuntimeShader::MakeProperties() const
     return TAVIX_NEW(PropertySheet, kMemShader)(*defaultProperties);
 }
 
-void RuntimeShader::SetStateKey(uint32_t key, const PropertySheet* sheet, const ShaderGlobalState* globalState)
+void RuntimeShader::SetStateKey(uint32_t key, const PropertySheet* sheet,
+                                const ShaderGlobalState* globalState)
 {
-    const PropertySheet* globalSheet = globalState != nullptr ? &globalState->globalProperties : nullptr;
+    const PropertySheet* globalSheet =
+        globalState != nullptr ? &globalState->globalProperties : nullptr;
     for (SubShader* subShader : subShaders)
         for (int i = 0; i < subShader->passCount; ++i)
             subShader->passes[i]->state.GetDeviceStates(int(key), sheet, globalSheet);

@@ -27,7 +27,8 @@ namespace Shadron
 class PropertySheet;
 
 // Tag name ID -> tag value ID (ShaderTagName).
-using ShaderTagMap = std::map<int, int, std::less<int>, stl_allocator<std::pair<const int, int>, kMemShader>>;
+using ShaderTagMap =
+    std::map<int, int, std::less<int>, stl_allocator<std::pair<const int, int>, kMemShader>>;
 
 enum ShaderLightMode : int
 {
@@ -105,7 +106,8 @@ public:
     ChannelAssigns channels;
     EngineString name;
     int kind;
-    std::vector<TextureCombinerDesc, stl_allocator<TextureCombinerDesc, kMemShader>> textureCombiners;
+    std::vector<TextureCombinerDesc, stl_allocator<TextureCombinerDesc, kMemShader>>
+        textureCombiners;
     TextureCombiners* deviceCombiners = nullptr;
     int referenceCount = 1;
     bool softVegetation = false;
@@ -190,7 +192,8 @@ public:
     // the pass channels and collects stateProperties.
     void ResolveDependencies(ShaderDependencyList& dependencies, bool baked);
     // Makes the device state blocks of key in every pass.
-    void SetStateKey(uint32_t key, const PropertySheet* sheet, const ShaderGlobalState* globalState);
+    void SetStateKey(uint32_t key, const PropertySheet* sheet,
+                     const ShaderGlobalState* globalState);
 
     SubShader& GetActiveSubShader() { return *subShaders[activeSubShader]; }
 

@@ -20,7 +20,10 @@ struct LegacyName
     const char* currentName;
 };
 
-#define TAVIX_LEGACY(name) {name, "Legacy Shaders/" name}
+#define TAVIX_LEGACY(name)                                                                         \
+    {                                                                                              \
+        name, "Legacy Shaders/" name                                                               \
+    }
 const LegacyName kLegacyNames[] = {
     TAVIX_LEGACY("Diffuse"),
     TAVIX_LEGACY("Bumped Specular"),
@@ -99,7 +102,8 @@ const LegacyName kLegacyNames[] = {
     {" Diffuse (fast)", "Legacy Shaders/Diffuse Fast"},
     {" Decal", "Legacy Shaders/Decal"},
     {"Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", "Nature/Terrain/Diffuse"},
-    {"Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass"},
+    {"Hidden/TerrainEngine/Splatmap/Lightmap-AddPass",
+     "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass"},
 };
 #undef TAVIX_LEGACY
 static_assert(std::size(kLegacyNames) == 78);

@@ -26,10 +26,12 @@ struct PPtrInstanceIDLess
 // Shader -> name as stored; the name index is rebuilt from it after every read.
 struct NameToObjectMap
 {
-    using ObjectToName = std::map<PPtr<Shader>, EngineString, PPtrInstanceIDLess,
-                                  stl_allocator<std::pair<const PPtr<Shader>, EngineString>, kMemShader>>;
-    using NameIndex = std::multimap<EngineString, PPtr<Shader>, std::less<EngineString>,
-                                    stl_allocator<std::pair<const EngineString, PPtr<Shader>>, kMemShader>>;
+    using ObjectToName =
+        std::map<PPtr<Shader>, EngineString, PPtrInstanceIDLess,
+                 stl_allocator<std::pair<const PPtr<Shader>, EngineString>, kMemShader>>;
+    using NameIndex =
+        std::multimap<EngineString, PPtr<Shader>, std::less<EngineString>,
+                      stl_allocator<std::pair<const EngineString, PPtr<Shader>>, kMemShader>>;
 
     ObjectToName m_ObjectToName;
     NameIndex nameIndex;

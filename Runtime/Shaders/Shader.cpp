@@ -76,7 +76,8 @@ Shader* LoadBuiltinShader(PPtr<Shader>& slot, const char* name)
 {
     if (Shader* shader = slot.Deref())
         return shader;
-    slot = PPtr<Shader>(static_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, name)));
+    slot = PPtr<Shader>(
+        static_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, name)));
     return slot.Deref();
 }
 }  // namespace
@@ -153,8 +154,8 @@ bool Shader::SetScriptData(const EngineString& text, bool)
 bool Shader::IsSupported() const
 {
     // The error shader runs its own form.
-    return m_RuntimeShader != nullptr &&
-           (m_RuntimeShader != GetDefaultForm() || Statics().errorShader.GetInstanceID() == GetInstanceID());
+    return m_RuntimeShader != nullptr && (m_RuntimeShader != GetDefaultForm() ||
+                                          Statics().errorShader.GetInstanceID() == GetInstanceID());
 }
 
 int Shader::GetActiveSubShaderIndex() const
@@ -195,22 +196,26 @@ void Shader::Parse(const EngineString& text)
 
     Shadron::ShaderErrors errors;
     Shadron::ParserShader* tree = nullptr;
-    m_RuntimeShader = Shadron::ParseAndBuildShader(text.data(), text.size(), m_Dependencies, m_ShaderIsBaked,
-                                                   &tree, errors, GetGfxDevice().GetRenderer(), this);
+    m_RuntimeShader =
+        Shadron::ParseAndBuildShader(text.data(), text.size(), m_Dependencies, m_ShaderIsBaked,
+                                     &tree, errors, GetGfxDevice().GetRenderer(), this);
     Shadron::DestroyParserShader(tree);
     ClearShadowCaster();
     m_ParsedName = ShaderParser::GetCurrentShaderName();
 
     Shadron::RuntimeShader* defaultForm = GetDefaultForm();
-    if (!GetGraphicsCaps().hasFixedFunction && m_RuntimeShader != nullptr && defaultForm != nullptr &&
-        !defaultForm->subShaders.empty() && m_RuntimeShader->GetActiveSubShader().needsDefaultPass)
+    if (!GetGraphicsCaps().hasFixedFunction && m_RuntimeShader != nullptr &&
+        defaultForm != nullptr && !defaultForm->subShaders.empty() &&
+        m_RuntimeShader->GetActiveSubShader().needsDefaultPass)
     {
         PrintShaderWarning("Unsupported: '%s' - Inserting default pass.\n", m_ParsedName.c_str());
-        m_RuntimeShader->GetActiveSubShader().InsertPassAtFront(defaultForm->GetActiveSubShader().passes[0]);
+        m_RuntimeShader->GetActiveSubShader().InsertPassAtFront(
+            defaultForm->GetActiveSubShader().passes[0]);
     }
     if (m_RuntimeShader == nullptr)
     {
-        PrintShaderWarning("Unsupported: '%s' - Setting to default shader.\n", m_ParsedName.c_str());
+        PrintShaderWarning("Unsupported: '%s' - Setting to default shader.\n",
+                           m_ParsedName.c_str());
         m_RuntimeShader = defaultForm;
     }
 }
@@ -232,12 +237,14 @@ void Shader::PostParse()
             }
 }
 
-const ChannelAssigns* Shader::SetPass(int subShader, int pass, uint32_t stateKey, const Shadron::PropertySheet* sheet,
+const ChannelAssigns* Shader::SetPass(int subShader, int pass, uint32_t stateKey,
+                                      const Shadron::PropertySheet* sheet,
                                       const ShaderGlobalState* globalState)
 {
     if (m_RuntimeShader == nullptr)
         return nullptr;
-    return m_RuntimeShader->subShaders[subShader]->passes[pass]->ApplyPass(stateKey, sheet, globalState, this);
+    return m_RuntimeShader->subShaders[subShader]->passes[pass]->ApplyPass(stateKey, sheet,
+                                                                           globalState, this);
 }
 
 Shadron::PropertySheet* Shader::MakeProperties() const
@@ -371,7 +378,8 @@ Shader* FindShaderForReference(const char* name, Shader::DependencyList& depende
     if (found == nullptr)
         return nullptr;
     Shader::EnsureParsed(found);
-    if (!baked && std::find(dependencies.begin(), dependencies.end(), PPtr<Shader>(found)) == dependencies.end())
+    if (!baked && std::find(dependencies.begin(), dependencies.end(), PPtr<Shader>(found)) ==
+                      dependencies.end())
         dependencies.push_back(PPtr<Shader>(found));
     return found;
 }
@@ -405,7 +413,8 @@ void Shader::ResolvePendingShaderChanges()
     for (int id : recheck)
     {
         Shader* shader = PPtr<Shader>(id).Deref();
-        if (shader == nullptr || shader->m_RuntimeShader == nullptr || shader->m_RuntimeShader == GetDefaultForm())
+        if (shader == nullptr || shader->m_RuntimeShader == nullptr ||
+            shader->m_RuntimeShader == GetDefaultForm())
             continue;
         shader->m_RuntimeShader->RemoveUnsupportedSubShaders();
         if (shader->m_RuntimeShader->subShaders.empty())
@@ -459,8 +468,8 @@ void Shader::ReloadAllShaders()
 void Shader::DeleteDefaultParsedShader()
 {
     ShaderStatics& statics = Statics();
-    if (Shader* errorShader = statics.errorShader.Deref(); errorShader != nullptr &&
-                                                          errorShader->m_RuntimeShader == statics.defaultForm)
+    if (Shader* errorShader = statics.errorShader.Deref();
+        errorShader != nullptr && errorShader->m_RuntimeShader == statics.defaultForm)
         errorShader->m_RuntimeShader = nullptr;
     TAVIX_DELETE(statics.defaultForm, kMemShader);
     statics.defaultForm = nullptr;

@@ -25,7 +25,8 @@ struct ShaderError
 class ShaderErrors
 {
 public:
-    using ErrorSet = std::set<ShaderError, std::less<ShaderError>, stl_allocator<ShaderError, kMemShader>>;
+    using ErrorSet =
+        std::set<ShaderError, std::less<ShaderError>, stl_allocator<ShaderError, kMemShader>>;
 
     // An entry equal to one already listed is dropped.
     void AddError(const char* message, int line, bool warning);

@@ -6,7 +6,7 @@ namespace
 {
 // Order -1: before the shader system's other start-up callbacks.
 StaticObjectHolder<ShaderGlobalState> s_GlobalState("ShaderGlobalState", "Shaders", kMemShader,
-                                                     kStaticCreateInInitializePass, -1);
+                                                    kStaticCreateInInitializePass, -1);
 }  // namespace
 
 ShaderGlobalState& GetShaderGlobalState()

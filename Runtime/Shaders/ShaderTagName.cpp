@@ -10,9 +10,9 @@
 namespace
 {
 constexpr const char* kBuiltinTags[kBuiltinTagCount] = {
-    "LIGHTMODE", "SHADOWCASTER", "SHADOWCOLLECTOR", "Vertex",
-    "VertexLM", "VertexLMRGBM", "true", "QUEUE",
-    "REQUIREOPTIONS", "FORCENOSHADOWCASTING", "IGNOREPROJECTOR", "SHADOWSUPPORT",
+    "LIGHTMODE",       "SHADOWCASTER",  "SHADOWCOLLECTOR", "Vertex",         "VertexLM",
+    "VertexLMRGBM",    "true",          "QUEUE",           "REQUIREOPTIONS", "FORCENOSHADOWCASTING",
+    "IGNOREPROJECTOR", "SHADOWSUPPORT",
 };
 
 struct CaseInsensitiveLess

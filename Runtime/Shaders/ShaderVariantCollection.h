@@ -46,8 +46,9 @@ public:
     };
 
     // By the shader's instance ID; one entry per shader (the first one read).
-    using ShaderMap = std::map<PPtr<Shader>, ShaderInfo, PPtrInstanceIDLess,
-                               stl_allocator<std::pair<const PPtr<Shader>, ShaderInfo>, kMemShader>>;
+    using ShaderMap =
+        std::map<PPtr<Shader>, ShaderInfo, PPtrInstanceIDLess,
+                 stl_allocator<std::pair<const PPtr<Shader>, ShaderInfo>, kMemShader>>;
     using VariantPassFunction = void (*)(Shader& shader, int subShaderIndex, Shadron::Pass& pass,
                                          const VariantInfo& variant, DynamicVBO& vertexBuffer,
                                          void* userData);
@@ -61,8 +62,7 @@ public:
     // For every listed variant, the pass to draw it with: in the first
     // subshader within the LOD limit that has a pass of the light mode, its
     // first such pass, when that is a normal pass.
-    void ForEachVariantPass(VariantPassFunction function, DynamicVBO& vertexBuffer,
-                            void* userData);
+    void ForEachVariantPass(VariantPassFunction function, DynamicVBO& vertexBuffer, void* userData);
 
     ShaderMap m_Shaders;
 

@@ -28,8 +28,9 @@ struct StoredPropertyName
 };
 
 template <class Value>
-constexpr uint32_t kStoredValueFlags =
-    std::is_same_v<Value, ColorRGBA> ? uint32_t(kFieldVectorOrColor) : uint32_t(kNoFieldMetaFlags);
+constexpr uint32_t kStoredValueFlags = std::is_same_v<Value, ColorRGBA>
+                                           ? uint32_t(kFieldVectorOrColor)
+                                           : uint32_t(kNoFieldMetaFlags);
 
 // One map entry as stored: a "pair" of the name and the value.
 template <class Value>
@@ -48,7 +49,8 @@ struct StoredEntry
 };
 
 template <class Value>
-using StoredEntries = StoredOrderVector<StoredEntry<Value>, StoredContainerName::kMap, kMemTempAlloc>;
+using StoredEntries =
+    StoredOrderVector<StoredEntry<Value>, StoredContainerName::kMap, kMemTempAlloc>;
 
 template <class TransferFunction, class Map>
 void TransferSavedMap(TransferFunction& transfer, Map& map, const char* name)
@@ -66,9 +68,9 @@ void TransferSavedMap(TransferFunction& transfer, Map& map, const char* name)
         entries.reserve(map.size());
         for (const auto& entry : map)
             entries.push_back({{FastPropertyName::GetName(entry.first)}, entry.second});
-        std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-            return std::strcmp(a.first.name.c_str(), b.first.name.c_str()) < 0;
-        });
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const auto& a, const auto& b)
+                         { return std::strcmp(a.first.name.c_str(), b.first.name.c_str()) < 0; });
         transfer.Transfer(entries, name);
     }
     else if constexpr (TransferFunction::IsReading())
@@ -113,7 +115,7 @@ void TavixPropertySheet::Transfer(TransferFunction& transfer)
 }
 
 #define TAVIX_SAVED_PROPERTIES_TRANSFER(backend, unused)                                           \
-    template void TavixPropertySheet::Transfer<backend>(backend & transfer);                        \
+    template void TavixPropertySheet::Transfer<backend>(backend & transfer);                       \
     template void TavixTexEnv::Transfer<backend>(backend & transfer);
 TAVIX_TRANSFER_BACKENDS(TAVIX_SAVED_PROPERTIES_TRANSFER, )
 #undef TAVIX_SAVED_PROPERTIES_TRANSFER
@@ -130,7 +132,8 @@ bool TavixPropertySheet::AddShaderDefaults(const Shadron::PropertySheet& default
         added |= m_Floats.emplace(name, value).second;
 
     const Shadron::PropertySheet::TextureMap& textures = defaults.GetTextures();
-    auto isDerived = [&](const Vector4f* vector) {
+    auto isDerived = [&](const Vector4f* vector)
+    {
         for (const auto& [name, texture] : textures)
             if (vector == texture.scaleOffset || vector == texture.texelSize ||
                 vector == texture.hdrDecode)
@@ -167,7 +170,8 @@ void TavixPropertySheet::ApplyToRuntimeSheet(Shadron::PropertySheet& sheet) cons
         auto saved = m_Floats.find(name);
         if (saved == m_Floats.end())
             continue;
-        float converted = IsConvertedToLinear(sheet, name) ? GammaToLinearSpace(saved->second) : saved->second;
+        float converted =
+            IsConvertedToLinear(sheet, name) ? GammaToLinearSpace(saved->second) : saved->second;
         sheet.SetFloat(name, converted);
     }
 

@@ -37,8 +37,8 @@ class TavixPropertySheet
 {
 public:
     template <class Value>
-    using SavedMap =
-        std::map<int, Value, std::less<int>, stl_allocator<std::pair<const int, Value>, kMemShader>>;
+    using SavedMap = std::map<int, Value, std::less<int>,
+                              stl_allocator<std::pair<const int, Value>, kMemShader>>;
     using TexEnvMap = SavedMap<TavixTexEnv>;
     using FloatMap = SavedMap<float>;
     using ColorMap = SavedMap<ColorRGBA>;

@@ -48,21 +48,17 @@ const char* GetTextureDimensionName(int dimension)
 }
 
 TexEnv::TexEnv(int defaultTextureNameID, int propertyDimension)
-    : dimension(propertyDimension),
-      declaredDimension(propertyDimension),
+    : dimension(propertyDimension), declaredDimension(propertyDimension),
       defaultTextureName(defaultTextureNameID)
 {
 }
 
 TexEnv::TexEnv(const TexEnv& other)
-    : dimension(other.dimension),
-      declaredDimension(other.declaredDimension),
+    : dimension(other.dimension), declaredDimension(other.declaredDimension),
       textureID(other.textureID),
-      boundTextureID(other.boundTextureID),
-      uvScale{other.uvScale[0], other.uvScale[1]},
-      mipBias(other.mipBias),
-      scale{other.scale[0], other.scale[1]},
-      offset{other.offset[0], other.offset[1]},
+      boundTextureID(other.boundTextureID), uvScale{other.uvScale[0], other.uvScale[1]},
+      mipBias(other.mipBias), scale{other.scale[0], other.scale[1]}, offset{other.offset[0],
+                                                                            other.offset[1]},
       defaultTextureName(other.defaultTextureName)
 {
     if (other.texture != nullptr)

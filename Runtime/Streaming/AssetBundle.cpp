@@ -97,7 +97,7 @@ void AssetBundle::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_AssetBundleName, "m_AssetBundleName");
     transfer.Transfer(m_Dependencies, "m_Dependencies");
     transfer.Transfer(m_IsStreamedSceneAssetBundle, "m_IsStreamedSceneAssetBundle");
-        transfer.Align();
+    transfer.Align();
 }
 TAVIX_IMPLEMENT_TRANSFER(AssetBundle);
 

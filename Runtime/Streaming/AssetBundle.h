@@ -45,9 +45,9 @@ class AssetBundle : public NamedObject
     TAVIX_DECLARE_TRANSFER()
 public:
     // Keys ordered byte by byte; equal keys keep their insertion order.
-    using Container = std::multimap<EngineString, AssetInfo, std::less<EngineString>,
-                                    stl_allocator<std::pair<const EngineString, AssetInfo>,
-                                                  kMemResource>>;
+    using Container =
+        std::multimap<EngineString, AssetInfo, std::less<EngineString>,
+                      stl_allocator<std::pair<const EngineString, AssetInfo>, kMemResource>>;
     using Range = std::pair<Container::const_iterator, Container::const_iterator>;
     using NameList = std::vector<SharedName, stl_allocator<SharedName, kMemResource>>;
 
@@ -81,7 +81,7 @@ public:
     AssetInfo m_MainAsset;
     dynamic_array<PPtr<Object>> m_PreloadTable;
     Container m_Container;
-    WebStream* m_WebStream = nullptr;                    // holds one reference
+    WebStream* m_WebStream = nullptr;                  // holds one reference
     DownloadCacheEntryHandle* m_CacheEntry = nullptr;  // owned
     AssetBundleSourceFile* m_SourceFile = nullptr;     // not owned
     SharedName m_AssetBundleName;

@@ -12,8 +12,7 @@ EngineString CacheFileTarget::CreateOutputFolder(uint64_t expectedSize, EngineSt
     m_EntryFolder = cache.GetEntryFolder(DownloadCache::MakeEntryName(m_Url, m_Hash), false);
     if (m_EntryFolder.empty())
         return EngineString();
-    if (IsDirectoryCreated(m_EntryFolder.c_str()) &&
-        !DeleteFileOrDirectory(m_EntryFolder.c_str()))
+    if (IsDirectoryCreated(m_EntryFolder.c_str()) && !DeleteFileOrDirectory(m_EntryFolder.c_str()))
     {
         error = "Couldn't remove existing cached file.";
         return EngineString();

@@ -69,8 +69,7 @@ int32_t VersionOfFolder(const EngineString& folder)
     EngineString name = GetLastPathNameComponent(folder);
     size_t at = name.rfind('@');
     int32_t version = 0;
-    if (at == EngineString::npos ||
-        !ParseNumber(std::string_view(name).substr(at + 1), version))
+    if (at == EngineString::npos || !ParseNumber(std::string_view(name).substr(at + 1), version))
         return 0;
     return version;
 }
@@ -102,7 +101,8 @@ void DownloadCache::Open(bool withThread)
     EngineString text;
     uint64_t expiration = 0;
     if (!m_Root.empty() &&
-        ReadStringFromFile(&text, AppendPathName(GetEntryFolder("", false), kInfoFileName).c_str()) &&
+        ReadStringFromFile(&text,
+                           AppendPathName(GetEntryFolder("", false), kInfoFileName).c_str()) &&
         ParseCacheInfo(text, expiration, nullptr))
         m_ExpirationTime = expiration;
 
@@ -203,8 +203,7 @@ bool DownloadCache::ReadEntryInfo(const EngineString& folder, int32_t& time,
     return ParseEntryInfo(text, time, names);
 }
 
-bool DownloadCache::ParseEntryInfo(std::string_view text, int32_t& time,
-                                   EngineStringVector* names)
+bool DownloadCache::ParseEntryInfo(std::string_view text, int32_t& time, EngineStringVector* names)
 {
     int32_t marker = 0;
     int32_t stored = 0;
@@ -392,10 +391,11 @@ void DownloadCacheRegistry::Open()
     const char* library = GetPlatformLibraryPath();
     // Without a library folder there is no cache: relative paths would land in
     // the working directory.
-    EngineString root =
-        library == nullptr || *library == '\0' ? EngineString() : AppendPathName(library, "TavixCache");
+    EngineString root = library == nullptr || *library == '\0'
+                            ? EngineString()
+                            : AppendPathName(library, "TavixCache");
     m_Cache = TAVIX_NEW(DownloadCache, kMemFile)(root, "Shared",
-                                                  uint64_t(std::numeric_limits<int64_t>::max()));
+                                                 uint64_t(std::numeric_limits<int64_t>::max()));
     if (!root.empty())
     {
         if (IsDirectoryCreated(m_Cache->GetEntryFolder("", false).c_str()))
@@ -436,7 +436,8 @@ EngineString MakeCacheTempFolder(const DownloadCache& cache)
         return EngineString();
     uint8_t uuid[16];
     HostGenerateUUID(uuid);
-    EngineString folder = AppendPathName(AppendPathName(cache.GetRoot(), "Temp"), UUIDToHexString(uuid));
+    EngineString folder =
+        AppendPathName(AppendPathName(cache.GetRoot(), "Temp"), UUIDToHexString(uuid));
     if (IsFileCreated(folder.c_str()) || IsDirectoryCreated(folder.c_str()) ||
         !CreateDirectoryRecursive(folder.c_str()))
         return EngineString();

@@ -378,8 +378,8 @@ void WebStream::CreateFileStream()
     // check fails.
     uint64_t expected = uint32_t(m_Header.completeFileSize - m_Header.headerSize);
     if (cached)
-        m_FileStream = TAVIX_NEW(UncompressedFileStreamDiskCache, kMemFile)(m_CacheUrl, m_Hash,
-                                                                            expected, m_ExpectedCRC);
+        m_FileStream = TAVIX_NEW(UncompressedFileStreamDiskCache,
+                                 kMemFile)(m_CacheUrl, m_Hash, expected, m_ExpectedCRC);
     else
         m_FileStream = TAVIX_NEW(UncompressedFileStream, kMemFile)(expected, m_ExpectedCRC);
 }

@@ -88,7 +88,8 @@ class Listener : public ::testing::EmptyTestEventListener
             ADD_FAILURE() << "unexpected " << u;
         for (const Expectation& e : s_Expected)
             if (!e.seen)
-                ADD_FAILURE() << "expected " << (e.severity == Severity::Error ? "error" : "warning")
+                ADD_FAILURE() << "expected "
+                              << (e.severity == Severity::Error ? "error" : "warning")
                               << " was not reported: " << e.message;
     }
 };

@@ -32,22 +32,22 @@
     X(TestNamedAsset, 281)                                                                         \
     /* The persistent manager's tests (the same header). */                                        \
     X(TestLoadAsset, 297)                                                                          \
-    /* The shader tests (Runtime/Shaders/Tests/ShaderTestSupport.h). */                          \
+    /* The shader tests (Runtime/Shaders/Tests/ShaderTestSupport.h). */                            \
     X(TestTexture, 276)                                                                            \
-    /* The mesh tests (Runtime/Graphics/Mesh/Tests/MeshTestSupport.h). */                         \
+    /* The mesh tests (Runtime/Graphics/Mesh/Tests/MeshTestSupport.h). */                          \
     X(TestMeshUser, 275)                                                                           \
     /* The animation asset tests (Runtime/Animation/Assets/Tests). */                              \
     X(TestAnimationUser, 267)                                                                      \
-    /* The property binding tests (Runtime/Animation/Binding/Tests/World). */                     \
+    /* The property binding tests (Runtime/Animation/Binding/Tests/World). */                      \
     X(TestBindingSubject, 262)                                                                     \
     X(TestBindingSubjectDerived, 263)                                                              \
-    /* The animator frame tests (Runtime/Animation/Animator/Tests/World). */                      \
+    /* The animator frame tests (Runtime/Animation/Animator/Tests/World). */                       \
     X(TestRootMotionTaker, 266)                                                                    \
-    /* The legacy curve binding tests (Runtime/Animation/Legacy/Tests/World). */                  \
+    /* The legacy curve binding tests (Runtime/Animation/Legacy/Tests/World). */                   \
     X(TestLegacyRenderer, 264)                                                                     \
     /* The script renderer tests (Runtime/ScriptingAPI/Tests/World). */                            \
     X(TestScriptRenderer, 265)                                                                     \
-    /* The canvas tests (Runtime/UI/Tests/CanvasTestSupport.h). */                                \
+    /* The canvas tests (Runtime/UI/Tests/CanvasTestSupport.h). */                                 \
     X(TestDimensionsListener, 268)                                                                 \
     /* The player's tests (Runtime/Misc/Tests/PlayerTestEngine.cpp). */                            \
     X(TestPlayerListener, 299)                                                                     \

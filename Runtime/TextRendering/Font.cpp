@@ -277,9 +277,9 @@ void Font::ConvertLegacyGridFont(TransferFunction& transfer)
     {
         CharacterInfo info;
         info.index = i;
-        info.uv = Rectf(float(i % columns) / float(columns),
-                        1.0f - float(i / columns + 1) / float(rows), 1.0f / float(columns),
-                        1.0f / float(rows));
+        info.uv =
+            Rectf(float(i % columns) / float(columns), 1.0f - float(i / columns + 1) / float(rows),
+                  1.0f / float(columns), 1.0f / float(rows));
         info.vert = Rectf(0, 0, 1, -1);
         info.width = 1;
         for (const auto& [character, kerning] : perCharacterKerning)

@@ -138,8 +138,8 @@ public:
     // Table maintenance.
     void InsertCharacterInfo(const CharacterInfo& info);
     void CacheCharacterRects();
-    void AddCharacterInfoEntry(uint16_t character, const Rectf& uv, const Rectf& vert,
-                               bool flipped, int size, int style, float advance);
+    void AddCharacterInfoEntry(uint16_t character, const Rectf& uv, const Rectf& vert, bool flipped,
+                               int size, int style, float advance);
 
     // Index of the first character at which the summed widths exceed
     // maxWidth, the length when all fit, -1 at a character of width 0.

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "Platform/Host/HostFonts.h"
@@ -224,9 +224,9 @@ const Font::FontNames& GetDefaultFallbackFontNames()
 {
     if (s_DefaultFallbackFontNames == nullptr)
     {
-        s_DefaultFallbackFontNames =
-            new Font::FontNames{"Arial",    "Arial Unicode MS", "Microsoft Sans Serif",
-                                "Microsoft YaHei", "Gulim", "MS Gothic"};
+        s_DefaultFallbackFontNames = new Font::FontNames{
+            "Arial", "Arial Unicode MS", "Microsoft Sans Serif", "Microsoft YaHei",
+            "Gulim", "MS Gothic"};
         for (const std::string& name : GetPlatformFallbackFontNames())
             s_DefaultFallbackFontNames->emplace_back(name.c_str());
         s_DefaultFallbackFontNames->emplace_back("LastResort");

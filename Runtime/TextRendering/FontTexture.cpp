@@ -80,8 +80,8 @@ bool Font::ResetCachedTexture()
     }
     dynamic_array<uint8_t> zeros(size_t(m_TexWidth) * size_t(m_TexHeight), kMemFont);
     GetGfxDevice().UploadTextureSubData2D(texture->GetTextureID(), zeros.data(), 0,
-                                          RectInt{0, 0, m_TexWidth, m_TexHeight},
-                                          kTexFormatAlpha8, texture->GetActiveSRGB());
+                                          RectInt{0, 0, m_TexWidth, m_TexHeight}, kTexFormatAlpha8,
+                                          texture->GetActiveSRGB());
 
     ResetPacking();
     m_CellIndex = 0;
@@ -118,8 +118,8 @@ bool Font::PlaceRect(int width, int height, PackedRect& placed)
                 return corner;
         return m_FreeCorners.end();
     };
-    const int cellCount = (m_CellSize > 0 ? (m_TexWidth / m_CellSize) * (m_TexHeight / m_CellSize)
-                                          : 0);
+    const int cellCount =
+        (m_CellSize > 0 ? (m_TexWidth / m_CellSize) * (m_TexHeight / m_CellSize) : 0);
     FreeCorners::iterator corner;
     for (;;)
     {

@@ -8,8 +8,8 @@ namespace TextRenderingPrivate
 namespace
 {
 // The index is the tag kind; the last four are image attributes only.
-const char* const kTagNames[] = {"b", "i", "color", "size", "material",
-                                 "quad", "x", "y", "width", "height"};
+const char* const kTagNames[] = {"b",    "i", "color", "size",  "material",
+                                 "quad", "x", "y",     "width", "height"};
 constexpr int kTagNameCount = 10;
 constexpr int kKindColor = 2;
 constexpr int kKindSize = 3;
@@ -164,8 +164,7 @@ ColorRGBA32 ParseColorValue(const std::string& value)
     return color;
 }
 
-void ParseQuadAttributes(const uint16_t* text, int length, int& position,
-                         TextFormatChange& change)
+void ParseQuadAttributes(const uint16_t* text, int length, int& position, TextFormatChange& change)
 {
     while (position < length && Low(text[position]) != '>')
     {

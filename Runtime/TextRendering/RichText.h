@@ -23,7 +23,6 @@ std::string ReadTagValue(const uint16_t* text, int length, int& position, bool s
 // "#rgb", "#rgba", "#rrggbb", "#rrggbbaa" or a colour name; white otherwise.
 ColorRGBA32 ParseColorValue(const std::string& value);
 // The attributes of an image tag up to its ">".
-void ParseQuadAttributes(const uint16_t* text, int length, int& position,
-                         TextFormatChange& change);
+void ParseQuadAttributes(const uint16_t* text, int length, int& position, TextFormatChange& change);
 bool AreTagsBalanced(const TextFormatChanges& changes);
 }  // namespace TextRenderingPrivate

@@ -23,26 +23,16 @@ bool KerningKeyLess(const std::pair<uint16_t, uint16_t>& a, const std::pair<uint
 }  // namespace
 
 TextLayoutState::TextLayoutState(const UTF16String& text, Font& font, ColorRGBA32 color, int size,
-                                 int fontStyle, Vector2f extents, bool richText,
-                                 bool pixelCorrect, bool outOfBoundsAllowed, float scale,
-                                 float lineSpacing, float sizeMultiplier, int alignment,
-                                 int tabSize, UIVertex* vertices, int vertexCount)
-    : m_FontSize(
-          TruncateToInt(std::floor(float(size != 0 ? size : font.m_FontSize) * sizeMultiplier + 0.5f))),
-      m_Text(text),
-      m_Font(font),
-      m_FontStyle(fontStyle),
-      m_Extents(extents),
-      m_RichText(richText),
-      m_PixelCorrect(pixelCorrect),
-      m_OutOfBoundsAllowed(outOfBoundsAllowed),
-      m_Scale(scale),
-      m_LineSpacing(lineSpacing),
-      m_SizeMultiplier(sizeMultiplier),
-      m_Alignment(alignment),
-      m_TabSize(tabSize),
-      m_Vertices(vertices),
-      m_VertexCount(vertexCount),
+                                 int fontStyle, Vector2f extents, bool richText, bool pixelCorrect,
+                                 bool outOfBoundsAllowed, float scale, float lineSpacing,
+                                 float sizeMultiplier, int alignment, int tabSize,
+                                 UIVertex* vertices, int vertexCount)
+    : m_FontSize(TruncateToInt(
+          std::floor(float(size != 0 ? size : font.m_FontSize) * sizeMultiplier + 0.5f))),
+      m_Text(text), m_Font(font), m_FontStyle(fontStyle), m_Extents(extents), m_RichText(richText),
+      m_PixelCorrect(pixelCorrect), m_OutOfBoundsAllowed(outOfBoundsAllowed), m_Scale(scale),
+      m_LineSpacing(lineSpacing), m_SizeMultiplier(sizeMultiplier), m_Alignment(alignment),
+      m_TabSize(tabSize), m_Vertices(vertices), m_VertexCount(vertexCount),
       m_Formats(fontStyle, color, m_FontSize)
 {
 }
@@ -72,9 +62,9 @@ bool TextLayoutState::Prepare()
         {
             if (uint32_t(change.material) >= uint32_t(kMaxTextMaterials))
             {
-                WarningString(FormatString("Only %d materials are allowed per TextMesh.",
-                                           kMaxTextMaterials)
-                                  .c_str());
+                WarningString(
+                    FormatString("Only %d materials are allowed per TextMesh.", kMaxTextMaterials)
+                        .c_str());
                 change.material = 0;
             }
             m_MaterialCount = std::max(m_MaterialCount, change.material + 1);
@@ -88,8 +78,8 @@ bool TextLayoutState::Prepare()
         const uint16_t space = ' ';
         m_Font.CacheFontForText(&space, 1, m_FontSize, m_FontStyle);
         TextFormatChanges changes(m_FormatChanges);
-        m_Font.CacheFontForText(m_Text.text, m_Text.length, m_FontSize, m_FontStyle,
-                                changes.data(), int(changes.size()));
+        m_Font.CacheFontForText(m_Text.text, m_Text.length, m_FontSize, m_FontStyle, changes.data(),
+                                int(changes.size()));
         SetDestroyImmediateDisallowed(wasDisallowed);
     }
 
@@ -187,8 +177,8 @@ void TextLayoutState::ApplyFormatChanges(int& i)
             const float ascent = m_Font.m_Ascent;
             float h = ascent;
             if (m_Font.m_FontSize != 0)
-                h = float(top.size != 0 ? top.size : m_Font.m_FontSize) /
-                    float(m_Font.m_FontSize) * ascent;
+                h = float(top.size != 0 ? top.size : m_Font.m_FontSize) / float(m_Font.m_FontSize) *
+                    ascent;
             const Rectf& r = change.imageRect;
             // An image of height 0 has no aspect: it takes no width.
             const float w = r.height != 0 ? h * (r.width / r.height) : 0;
@@ -376,9 +366,7 @@ bool TextLayoutState::PlaceTab(int i)
     m_PendingSpaceCount = 0;
     // A tab width of 0 returns the pen to the line start.
     const float stop =
-        m_TabWidth != 0
-            ? float(m_TabWidth) * (std::floor(m_Pen.x / float(m_TabWidth)) + 1)
-            : 0.0f;
+        m_TabWidth != 0 ? float(m_TabWidth) * (std::floor(m_Pen.x / float(m_TabWidth)) + 1) : 0.0f;
     if (m_Extents.x > 0 && stop > m_Extents.x)
     {
         WriteEmptyQuad();

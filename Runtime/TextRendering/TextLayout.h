@@ -60,11 +60,10 @@ public:
     // extents: the wrap width (wrapping only when above 0) and the height
     // limit. size 0 is the font's m_FontSize. The vertex array is the caller's;
     // its count bounds the characters laid out.
-    TextLayoutState(const UTF16String& text, Font& font, ColorRGBA32 color, int size,
-                    int fontStyle, Vector2f extents, bool richText, bool pixelCorrect,
-                    bool outOfBoundsAllowed, float scale, float lineSpacing,
-                    float sizeMultiplier, int alignment, int tabSize, UIVertex* vertices,
-                    int vertexCount);
+    TextLayoutState(const UTF16String& text, Font& font, ColorRGBA32 color, int size, int fontStyle,
+                    Vector2f extents, bool richText, bool pixelCorrect, bool outOfBoundsAllowed,
+                    float scale, float lineSpacing, float sizeMultiplier, int alignment,
+                    int tabSize, UIVertex* vertices, int vertexCount);
 
     // Reads the markup, caches the glyphs, sizes the buffers; whether the base
     // line height fits the extents' height.

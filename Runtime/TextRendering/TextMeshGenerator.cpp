@@ -18,9 +18,8 @@ namespace TextRenderingPrivate
 namespace
 {
 constexpr int kExpiryFrames = 5;
-constexpr uint32_t kTextMeshChannels = (1u << kShaderChannelVertex) |
-                                       (1u << kShaderChannelColor) |
-                                       (1u << kShaderChannelTexCoord0);
+constexpr uint32_t kTextMeshChannels =
+    (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
 
 dynamic_array<TextMeshGenerator*>& Generators()
 {
@@ -151,8 +150,8 @@ void TextMeshGenerator::Generate()
     {
         const dynamic_array<uint16_t>& list = layout.m_Indices[m];
         if (list.size() != 0)
-            m_Mesh->SetIndices(list.data(), uint32_t(list.size()), uint32_t(m),
-                               kPrimitiveTriangles, kMeshIndices16Bit | kMeshIndicesKeepBounds);
+            m_Mesh->SetIndices(list.data(), uint32_t(list.size()), uint32_t(m), kPrimitiveTriangles,
+                               kMeshIndices16Bit | kMeshIndicesKeepBounds);
     }
     const Rectf& r = m_Rect;
     m_Mesh->SetBounds(AABB(Vector3f((r.x + (r.x + r.width)) / 2, (r.y + (r.y + r.height)) / 2, 0),
@@ -171,16 +170,35 @@ Vector2f TextMeshGenerator::GetTextOffset(const Rectf& rect) const
     Vector2f offset(0, 0);
     switch (m_Anchor)
     {
-        case 0: offset = Vector2f(x, y); break;
-        case 1: offset = Vector2f(x + w * 0.5f, y); break;
-        case 2: offset = Vector2f(x + w, y); break;
-        case 3: offset = Vector2f(x, middle); break;
-        case 4: offset = Vector2f(x + w * 0.5f, middle); break;
-        case 5: offset = Vector2f(x + w, middle); break;
-        case 6: offset = Vector2f(x, lower); break;
-        case 7: offset = Vector2f((x + (x + w)) * 0.5f, lower); break;
-        case 8: offset = Vector2f(x + w, lower); break;
-        default: return offset;
+        case 0:
+            offset = Vector2f(x, y);
+            break;
+        case 1:
+            offset = Vector2f(x + w * 0.5f, y);
+            break;
+        case 2:
+            offset = Vector2f(x + w, y);
+            break;
+        case 3:
+            offset = Vector2f(x, middle);
+            break;
+        case 4:
+            offset = Vector2f(x + w * 0.5f, middle);
+            break;
+        case 5:
+            offset = Vector2f(x + w, middle);
+            break;
+        case 6:
+            offset = Vector2f(x, lower);
+            break;
+        case 7:
+            offset = Vector2f((x + (x + w)) * 0.5f, lower);
+            break;
+        case 8:
+            offset = Vector2f(x + w, lower);
+            break;
+        default:
+            return offset;
     }
     if (m_PixelCorrect)
         offset = Vector2f(Snap(offset.x), Snap(offset.y));

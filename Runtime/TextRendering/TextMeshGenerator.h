@@ -32,7 +32,7 @@ public:
 
     Mesh* m_Mesh = nullptr;
     int32_t m_MeshID = 0;  // m_Mesh is used only while this ID still finds it
-    int32_t m_Font = 0;  // instance ID
+    int32_t m_Font = 0;    // instance ID
     Rectf m_Rect{0, 0, 0, 0};
     int32_t m_Anchor = 0;  // 0 upper left ... 8 lower right, row by row
     bool m_PixelCorrect = false;

@@ -23,9 +23,8 @@ public:
                                             int fontStyle) override
     {
         return TextRenderingPrivate::GetTextMeshGenerator(text, font, anchor, alignment, richText,
-                                                          pixelCorrect, color, fontSize,
-                                                          wrapWidth, tabSize, lineSpacing,
-                                                          fontStyle);
+                                                          pixelCorrect, color, fontSize, wrapWidth,
+                                                          tabSize, lineSpacing, fontStyle);
     }
     Vector2f GetCursorPosition(TextMeshGenerator& layout, const Rectf& rect, int index) override
     {
@@ -37,8 +36,8 @@ public:
         return layout.GetCursorIndexAtPosition(rect, point);
     }
     void FlushTextMeshGenerators() override { TextRenderingPrivate::FlushTextMeshGenerators(); }
-    int GetCharacterCountForWidth(Font& font, const uint16_t* text, int length, int size,
-                                  int style, float width) override
+    int GetCharacterCountForWidth(Font& font, const uint16_t* text, int length, int size, int style,
+                                  float width) override
     {
         return font.GetCharacterCountForWidth(text, length, size, style, width);
     }

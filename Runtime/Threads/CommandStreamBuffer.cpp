@@ -32,8 +32,8 @@ void CommandStreamBuffer::Create(Mode mode, uint32_t size)
     m_Mode = mode;
     if (size > 0)
     {
-        m_Buffer = static_cast<char*>(
-            AllocateWithLabel(size, 64, kStreamLabel, 0, __FILE__, __LINE__));
+        m_Buffer =
+            static_cast<char*>(AllocateWithLabel(size, 64, kStreamLabel, 0, __FILE__, __LINE__));
         m_BufferSize = m_Buffer != nullptr ? size : 0;
     }
     m_WriteLimit = m_BufferSize;
@@ -151,10 +151,9 @@ bool CommandStreamBuffer::GetWriteSpace(uint32_t& begin, uint32_t& end)
     {
         // Grow by the request or the growth step, and always far enough for end
         // (an aligned begin may already lie past the old size).
-        const uint32_t grown =
-            std::max(m_BufferSize + std::max(end - begin, m_GrowthStep), end);
-        void* buffer = ReallocateWithLabel(m_Buffer, grown, 16, kStreamLabel, 0, __FILE__,
-                                           __LINE__);
+        const uint32_t grown = std::max(m_BufferSize + std::max(end - begin, m_GrowthStep), end);
+        void* buffer =
+            ReallocateWithLabel(m_Buffer, grown, 16, kStreamLabel, 0, __FILE__, __LINE__);
         if (buffer == nullptr)
             return false;
         m_Buffer = static_cast<char*>(buffer);
@@ -200,7 +199,7 @@ void CommandStreamBuffer::WriteSubmitData()
 }
 
 void CommandStreamBuffer::WriteChunkedBlock(const void* data, uint32_t size, uint32_t alignment,
-                                             uint32_t chunkSize)
+                                            uint32_t chunkSize)
 {
     WriteValue(size);
     const uint32_t unit = std::max(alignment, 4u);
@@ -260,7 +259,7 @@ void CommandStreamBuffer::ReadReleaseData()
 }
 
 void CommandStreamBuffer::ReadChunkedBlock(void* destination, uint32_t size, uint32_t alignment,
-                                            uint32_t chunkSize)
+                                           uint32_t chunkSize)
 {
     ReadValue();  // the size, which the caller knows
     const uint32_t unit = std::max(alignment, 4u);
@@ -268,8 +267,7 @@ void CommandStreamBuffer::ReadChunkedBlock(void* destination, uint32_t size, uin
     for (uint32_t offset = 0; offset < size;)
     {
         const uint32_t chunk = std::min(chunkSize, size - offset);
-        const void* slot =
-            GetReadDataPointer(RoundUp(chunk, unit), alignment >= 5 ? alignment : 1);
+        const void* slot = GetReadDataPointer(RoundUp(chunk, unit), alignment >= 5 ? alignment : 1);
         if (slot == nullptr)
             return;
         if (destination != nullptr)

@@ -80,8 +80,7 @@ public:
     // Publishes everything written so far and wakes the reader.
     void WriteSubmitData();
     // A block of any size, in chunks of at most chunkSize, each published.
-    void WriteChunkedBlock(const void* data, uint32_t size, uint32_t alignment,
-                            uint32_t chunkSize);
+    void WriteChunkedBlock(const void* data, uint32_t size, uint32_t alignment, uint32_t chunkSize);
 
     // Reader.
     // Waits until [begin, end) is readable; the range may move (to 0 on a wrap).
@@ -94,8 +93,7 @@ public:
     // Publishes how far the reader has got and wakes the writer.
     void ReadReleaseData();
     // Reads what WriteChunkedBlock wrote; a null destination skips the bytes.
-    void ReadChunkedBlock(void* destination, uint32_t size, uint32_t alignment,
-                           uint32_t chunkSize);
+    void ReadChunkedBlock(void* destination, uint32_t size, uint32_t alignment, uint32_t chunkSize);
 
 private:
     // Raises the side's waiting flag and blocks until the other side wakes it

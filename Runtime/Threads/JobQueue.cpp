@@ -169,8 +169,7 @@ JobQueue* s_Queue = nullptr;
 
 AtomicQueueNode* AllocateNode()
 {
-    void* memory =
-        AllocateWithLabel(sizeof(AtomicQueueNode), 16, kJobLabel, 0, __FILE__, __LINE__);
+    void* memory = AllocateWithLabel(sizeof(AtomicQueueNode), 16, kJobLabel, 0, __FILE__, __LINE__);
     return memory != nullptr ? new (memory) AtomicQueueNode{} : nullptr;
 }
 
@@ -193,7 +192,8 @@ AtomicQueueNode* AllocateNodeWithGroup()
 
 inline bool IsCurrent(const JobFence& fence)
 {
-    return fence.group != nullptr && s_Queue != nullptr && fence.queueSerial == s_Queue->GetSerial();
+    return fence.group != nullptr && s_Queue != nullptr &&
+           fence.queueSerial == s_Queue->GetSerial();
 }
 }  // namespace
 
@@ -206,9 +206,8 @@ JobQueue::JobQueue(int workerCount, uint32_t serial)
 
     if (m_WorkerCount != 0)
     {
-        m_Workers = static_cast<Thread*>(AllocateWithLabel(sizeof(Thread) * m_WorkerCount,
-                                                           alignof(Thread), kJobLabel, 0,
-                                                           __FILE__, __LINE__));
+        m_Workers = static_cast<Thread*>(AllocateWithLabel(
+            sizeof(Thread) * m_WorkerCount, alignof(Thread), kJobLabel, 0, __FILE__, __LINE__));
         for (uint32_t i = 0; i < m_WorkerCount; ++i)
         {
             new (m_Workers + i) Thread();
@@ -631,9 +630,9 @@ void ScheduleGroupOf(JobFence& fence, int count, const JobFence& dependsOn, int 
 void ScheduleSingle(JobFence& fence, JobFunc function, void* userData, const JobFence& dependsOn,
                     int flags)
 {
-    ScheduleGroupOf(fence, 1, dependsOn, flags, nullptr, nullptr, [&](JobInfo* job, int) {
-        FillJob(job, reinterpret_cast<void*>(function), userData, 0);
-    });
+    ScheduleGroupOf(fence, 1, dependsOn, flags, nullptr, nullptr,
+                    [&](JobInfo* job, int)
+                    { FillJob(job, reinterpret_cast<void*>(function), userData, 0); });
 }
 }  // namespace
 
@@ -651,9 +650,10 @@ void ScheduleJobDepends(JobFence& fence, JobFunc function, void* userData,
 void ScheduleDifferentJobsConcurrent(JobFence& fence, const JobDescription* jobs, int count,
                                      const JobFence& dependsOn, int flags)
 {
-    ScheduleGroupOf(fence, count, dependsOn, flags, nullptr, nullptr, [&](JobInfo* job, int i) {
-        FillJob(job, reinterpret_cast<void*>(jobs[i].function), jobs[i].userData, 0);
-    });
+    ScheduleGroupOf(
+        fence, count, dependsOn, flags, nullptr, nullptr,
+        [&](JobInfo* job, int i)
+        { FillJob(job, reinterpret_cast<void*>(jobs[i].function), jobs[i].userData, 0); });
 }
 
 void ScheduleDifferentJobsConcurrent(JobFence& fence, const JobDescription* jobs, int count,
@@ -662,13 +662,13 @@ void ScheduleDifferentJobsConcurrent(JobFence& fence, const JobDescription* jobs
     ScheduleDifferentJobsConcurrent(fence, jobs, count, JobFence(), flags);
 }
 
-void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc function, void* userData,
-                               int count, const JobFence& dependsOn, JobCombineFunc combine,
-                               int flags)
+void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc function, void* userData, int count,
+                               const JobFence& dependsOn, JobCombineFunc combine, int flags)
 {
-    ScheduleGroupOf(fence, count, dependsOn, flags, combine, userData, [&](JobInfo* job, int i) {
-        FillJob(job, reinterpret_cast<void*>(function), userData, kForEachBit | uint32_t(i));
-    });
+    ScheduleGroupOf(
+        fence, count, dependsOn, flags, combine, userData,
+        [&](JobInfo* job, int i)
+        { FillJob(job, reinterpret_cast<void*>(function), userData, kForEachBit | uint32_t(i)); });
 }
 
 void ScheduleJobForEach(JobFence& fence, JobForEachFunc function, void* userData, int count,
@@ -685,8 +685,8 @@ int SplitIntoJobRanges(JobRange* ranges, size_t count, int minimumPerJob)
     const size_t workers = static_cast<size_t>(GetJobQueueThreadCount());
     size_t jobs = 1;
     if (workers != 0)
-        jobs = std::min({2 * workers + 2, (count + minimum - 1) / minimum,
-                         static_cast<size_t>(kMaxJobRanges)});
+        jobs = std::min(
+            {2 * workers + 2, (count + minimum - 1) / minimum, static_cast<size_t>(kMaxJobRanges)});
     const size_t rangeSize = (count + jobs - 1) / jobs;
     const size_t numRanges = (count + rangeSize - 1) / rangeSize;
     for (size_t i = 0; i < numRanges; ++i)
@@ -712,8 +712,8 @@ JobFenceList* CreateJobFenceList(JobFence& fence, int capacity)
 {
     SyncJobFence(fence);
     capacity = std::max(capacity, 0);
-    void* memory = AllocateWithLabel(sizeof(JobFenceList) + sizeof(JobFence) * size_t(capacity),
-                                     16, kMemTempJobAlloc, 0, __FILE__, __LINE__);
+    void* memory = AllocateWithLabel(sizeof(JobFenceList) + sizeof(JobFence) * size_t(capacity), 16,
+                                     kMemTempJobAlloc, 0, __FILE__, __LINE__);
     if (memory == nullptr)
         return nullptr;
     auto* list = new (memory) JobFenceList{0, capacity};

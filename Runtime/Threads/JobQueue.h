@@ -56,7 +56,11 @@ struct JobRange
     size_t numRanges;
 };
 
-enum { kMaxJobRanges = 16, kMaxJobWorkers = 128 };
+enum
+{
+    kMaxJobRanges = 16,
+    kMaxJobWorkers = 128
+};
 
 // The process-wide queue: workers = processor count - 1, at most 128, named
 // "TavixWorker". The second form fixes the worker count (tests, benchmarks).
@@ -86,8 +90,8 @@ void ScheduleDifferentJobsConcurrent(JobFence& fence, const JobDescription* jobs
 // on the thread that finished the last job. count 0 yields an empty fence.
 void ScheduleJobForEach(JobFence& fence, JobForEachFunc function, void* userData, int count,
                         JobCombineFunc combine, int flags = kJobFlagsNone);
-void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc function, void* userData,
-                               int count, const JobFence& dependsOn, JobCombineFunc combine,
+void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc function, void* userData, int count,
+                               const JobFence& dependsOn, JobCombineFunc combine,
                                int flags = kJobFlagsNone);
 // Waits (helping) until the group has run, then clears the fence.
 void SyncJobFence(JobFence& fence);

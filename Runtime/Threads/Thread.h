@@ -65,7 +65,10 @@ public:
     static SleepTime SleepTimeFor(double seconds);
 
     // Longest name the platform keeps, without the terminating zero.
-    enum { kMaxPlatformNameLength = 15 };
+    enum
+    {
+        kMaxPlatformNameLength = 15
+    };
 
 private:
     static void* ThreadEntry(void* thread);

@@ -118,8 +118,10 @@ void Canvas::InitializeClass()
 {
     if (s_CanvasManager == nullptr)
         s_CanvasManager = TAVIX_NEW(CanvasManager, kMemRenderer)();
-    RegisterMessageHandler(ClassID(Canvas), kOnTransformChanged, &OnTransformChangedMessage, kMessageParameterInt);
-    RegisterMessageHandler(ClassID(Canvas), kOnCanvasHierarchyChanged, &OnCanvasHierarchyChangedMessage, 0);
+    RegisterMessageHandler(ClassID(Canvas), kOnTransformChanged, &OnTransformChangedMessage,
+                           kMessageParameterInt);
+    RegisterMessageHandler(ClassID(Canvas), kOnCanvasHierarchyChanged,
+                           &OnCanvasHierarchyChangedMessage, 0);
     InstallCanvasFrameHooks();
     InstallCanvasScriptCalls();
 }
@@ -208,8 +210,8 @@ void Canvas::OnAfterLoad(AwakeMode awakeMode)
     if ((static_cast<int>(awakeMode) & (1 | 4 | 8)) != 0)
     {
         if (auto* tags = static_cast<TagManager*>(GetManagerPtrFromContext(kTagManagerSlot)))
-            m_CachedSortingLayerValue =
-                static_cast<int16_t>(tags->GetSortingLayerValueFromUniqueID(static_cast<uint32_t>(m_SortingLayerID)));
+            m_CachedSortingLayerValue = static_cast<int16_t>(
+                tags->GetSortingLayerValueFromUniqueID(static_cast<uint32_t>(m_SortingLayerID)));
     }
 }
 
@@ -272,7 +274,8 @@ void Canvas::UpdateCanvasRectTransform(bool withPlacement)
                 const float view = camera.GetOrthographic()
                                        ? 2.0f * camera.GetOrthographicSize()
                                        : 2.0f * m_PlaneDistance *
-                                             std::tan(camera.GetFieldOfView() * 0.5f * std::numbers::pi_v<float> / 180.0f);
+                                             std::tan(camera.GetFieldOfView() * 0.5f *
+                                                      std::numbers::pi_v<float> / 180.0f);
                 d = view / height;
             }
             scale = d * m_ScaleFactor;
@@ -384,10 +387,12 @@ void Canvas::CheckConsistency()
             manager->RemoveCanvas(*this);
         }
     }
-    if (manager != nullptr && GetGameObjectPtr() != nullptr && GetRenderMode() == kCanvasScreenSpaceOverlay)
+    if (manager != nullptr && GetGameObjectPtr() != nullptr &&
+        GetRenderMode() == kCanvasScreenSpaceOverlay)
         manager->SortCanvases();
     if (GameObject* gameObject = GetGameObjectPtr();
-        gameObject != nullptr && gameObject->QueryComponentExactClass(ClassID(RectTransform)) == nullptr)
+        gameObject != nullptr &&
+        gameObject->QueryComponentExactClass(ClassID(RectTransform)) == nullptr)
         AddComponentWithoutChecks(*gameObject, ClassID(RectTransform), nullptr);
 }
 
@@ -460,9 +465,11 @@ void Canvas::RemoveFromManager()
 void Canvas::UpdateParentCanvas()
 {
     Canvas* newParent = nullptr;
-    for (Transform* t = TransformOf(*this).GetParent(); t != nullptr && newParent == nullptr; t = t->GetParent())
+    for (Transform* t = TransformOf(*this).GetParent(); t != nullptr && newParent == nullptr;
+         t = t->GetParent())
     {
-        auto* canvas = static_cast<Canvas*>(t->GetGameObject().QueryComponentExactClass(ClassID(Canvas)));
+        auto* canvas =
+            static_cast<Canvas*>(t->GetGameObject().QueryComponentExactClass(ClassID(Canvas)));
         if (canvas != nullptr && canvas->IsAddedToManager())
             newParent = canvas;
     }
@@ -506,7 +513,8 @@ void Canvas::CollectElements()
     for (CanvasRenderer* renderer : renderers)
     {
         const Transform& transform = *renderer->GetGameObject().GetTransform();
-        while (!masks.empty() && !IsStrictAncestor(*masks.back()->GetGameObject().GetTransform(), transform))
+        while (!masks.empty() &&
+               !IsStrictAncestor(*masks.back()->GetGameObject().GetTransform(), transform))
         {
             masks.back()->AttachToCanvas(*this, kCanvasMaskEndSlot);
             masks.pop_back();
@@ -534,7 +542,8 @@ void Canvas::CollectElements()
         element.localMax = Vector3f(rect.x + rect.width, rect.y + rect.height, 0.0f);
         MinMaxAABB box;
         TransformAABBCorners(MinMaxAABB(element.localMin, element.localMax), element.matrix, box);
-        element.rect = Rectf(box.m_Min.x, box.m_Min.y, box.m_Max.x - box.m_Min.x, box.m_Max.y - box.m_Min.y);
+        element.rect =
+            Rectf(box.m_Min.x, box.m_Min.y, box.m_Max.x - box.m_Min.x, box.m_Max.y - box.m_Min.y);
         element.isNestedCanvas = true;
         child->m_PlaceholderIndex = static_cast<float>(placeholders++);
     }
@@ -557,17 +566,18 @@ void Canvas::CollectElements()
 void Canvas::SortChildCanvases()
 {
     const bool byLayer = GetRenderMode() != kCanvasScreenSpaceOverlay;
-    InsertionSort(m_ChildCanvases,
-                  [byLayer](const Canvas& a, const Canvas& b)
-                  {
-                      if (byLayer && a.m_CachedSortingLayerValue != b.m_CachedSortingLayerValue)
-                          return a.m_CachedSortingLayerValue < b.m_CachedSortingLayerValue;
-                      if (a.m_SortingOrder != b.m_SortingOrder)
-                          return a.m_SortingOrder < b.m_SortingOrder;
-                      if (a.m_PlaceholderIndex == b.m_PlaceholderIndex || a.m_PlaceholderIndex == -1.0f)
-                          return false;
-                      return b.m_PlaceholderIndex == -1.0f || a.m_PlaceholderIndex < b.m_PlaceholderIndex;
-                  });
+    InsertionSort(
+        m_ChildCanvases,
+        [byLayer](const Canvas& a, const Canvas& b)
+        {
+            if (byLayer && a.m_CachedSortingLayerValue != b.m_CachedSortingLayerValue)
+                return a.m_CachedSortingLayerValue < b.m_CachedSortingLayerValue;
+            if (a.m_SortingOrder != b.m_SortingOrder)
+                return a.m_SortingOrder < b.m_SortingOrder;
+            if (a.m_PlaceholderIndex == b.m_PlaceholderIndex || a.m_PlaceholderIndex == -1.0f)
+                return false;
+            return b.m_PlaceholderIndex == -1.0f || a.m_PlaceholderIndex < b.m_PlaceholderIndex;
+        });
 }
 
 void Canvas::AssignAbsoluteDepths(int& counter)
@@ -630,7 +640,8 @@ void CanvasManager::AddCanvas(Canvas& canvas)
         return;
     }
     auto it = std::find_if(m_Canvases.begin(), m_Canvases.end(),
-                           [&](const Canvas* listed) { return listed->GetSortingOrder() > canvas.GetSortingOrder(); });
+                           [&](const Canvas* listed)
+                           { return listed->GetSortingOrder() > canvas.GetSortingOrder(); });
     m_Canvases.insert(it, &canvas);
 }
 
@@ -680,7 +691,8 @@ void CanvasManager::UnmarkRendererDirty(Canvas* canvas, CanvasRenderer& renderer
 bool CanvasManager::IsRendererDirty(Canvas* canvas, const CanvasRenderer& renderer) const
 {
     auto it = m_DirtyRenderers.find(canvas);
-    return it != m_DirtyRenderers.end() && it->second.count(const_cast<CanvasRenderer*>(&renderer)) != 0;
+    return it != m_DirtyRenderers.end() &&
+           it->second.count(const_cast<CanvasRenderer*>(&renderer)) != 0;
 }
 
 void CanvasManager::FlushDirtyRenderers(Canvas& canvas)

@@ -18,9 +18,10 @@
 
 namespace
 {
-constexpr uint32_t kBatchedMeshChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
-                                          (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0) |
-                                          (1u << kShaderChannelTexCoord1) | (1u << kShaderChannelTangent);
+constexpr uint32_t kBatchedMeshChannels =
+    (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) |
+    (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1) |
+    (1u << kShaderChannelTangent);
 
 // The builder reads the UI vertex by these offsets.
 static_assert(sizeof(UIVertex) == 60, "UI vertex record");
@@ -94,8 +95,8 @@ AABB CenterAndExtent(const MinMaxAABB& box, bool written)
 
 ColorRGBA Linearized(const ColorRGBA& color)
 {
-    return ColorRGBA(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b),
-                     color.a);
+    return ColorRGBA(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g),
+                     GammaToLinearSpace(color.b), color.a);
 }
 }  // namespace
 
@@ -126,14 +127,15 @@ void AssignElementDepths(const CanvasElement* elements, int count, CanvasSortRec
             {
                 if (records[k].depth == -1 || !Overlap(rects.data()[k], rect))
                     continue;
-                const bool same = elements[k].material == element.material && elements[k].texture == element.texture;
+                const bool same = elements[k].material == element.material &&
+                                  elements[k].texture == element.texture;
                 depth = std::max(depth, same ? records[k].depth : records[k].depth + 1);
             }
         }
         record.depth = depth;
         Bounds2& block = blocks.data()[j / 16];
-        block = {std::min(block.minX, rect.minX), std::min(block.minY, rect.minY), std::max(block.maxX, rect.maxX),
-                 std::max(block.maxY, rect.maxY)};
+        block = {std::min(block.minX, rect.minX), std::min(block.minY, rect.minY),
+                 std::max(block.maxX, rect.maxX), std::max(block.maxY, rect.maxY)};
     }
 }
 
@@ -155,12 +157,13 @@ int SortElements(const CanvasElement* elements, int count, CanvasElement* sorted
     int copied = 0;
     for (int i = 0; i < count; ++i)
         if (records.data()[i].depth != -1)
-            std::memcpy(static_cast<void*>(&sorted[copied++]), &elements[records.data()[i].elementIndex],
-                        sizeof(CanvasElement));
+            std::memcpy(static_cast<void*>(&sorted[copied++]),
+                        &elements[records.data()[i].elementIndex], sizeof(CanvasElement));
     return copied;
 }
 
-CanvasBatch GroupBatch(const CanvasElement* first, const CanvasElement* end, const CanvasElement** next)
+CanvasBatch GroupBatch(const CanvasElement* first, const CanvasElement* end,
+                       const CanvasElement** next)
 {
     CanvasBatch batch;
     batch.first = first;
@@ -172,7 +175,8 @@ CanvasBatch GroupBatch(const CanvasElement* first, const CanvasElement* end, con
     }
     batch.hasGeometry = true;
     const CanvasElement* it = first;
-    for (; it != end && !it->isNestedCanvas && it->material == first->material && it->texture == first->texture;
+    for (; it != end && !it->isNestedCanvas && it->material == first->material &&
+           it->texture == first->texture;
          ++it)
         batch.vertexCount += it->vertexCount;
     batch.elementCount = static_cast<int>(it - first);
@@ -189,7 +193,8 @@ Mesh& EnsureBatchedMesh(CanvasBatchSet& set)
 {
     if (set.mesh == nullptr)
     {
-        set.mesh = static_cast<Mesh*>(CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+        set.mesh = static_cast<Mesh*>(
+            CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
         set.mesh->Reset();
         set.mesh->OnAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
         set.mesh->SetName("BatchedMesh");
@@ -223,9 +228,10 @@ void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set
 
     if (total > kMaxCanvasBatchVertices)
     {
-        ErrorString(FormatString("Canvas element contains more than %d vertices. This is not supported",
-                                 kMaxCanvasBatchVertices)
-                        .c_str());
+        ErrorString(
+            FormatString("Canvas element contains more than %d vertices. This is not supported",
+                         kMaxCanvasBatchVertices)
+                .c_str());
     }
     else
     {
@@ -234,19 +240,27 @@ void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set
         // Room for the whole quads of each element; a trailing partial quad
         // of an element is left out.
         for (int b = 0; b < count; ++b)
-            mesh.SetIndices(nullptr, static_cast<uint32_t>(QuadsOf(batches[b]) * 6), static_cast<uint32_t>(b),
-                            kPrimitiveTriangles, kMeshIndices16Bit | kMeshIndicesTrusted | kMeshIndicesKeepBounds);
+            mesh.SetIndices(nullptr, static_cast<uint32_t>(QuadsOf(batches[b]) * 6),
+                            static_cast<uint32_t>(b), kPrimitiveTriangles,
+                            kMeshIndices16Bit | kMeshIndicesTrusted | kMeshIndicesKeepBounds);
 
-        StrideIterator<Vector3f> position = mesh.GetChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3);
-        StrideIterator<Vector3f> normal = mesh.GetChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3);
-        StrideIterator<ColorRGBA32> color = mesh.GetChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 4);
-        StrideIterator<Vector2f> uv0 = mesh.GetChannelIterator<Vector2f>(kShaderChannelTexCoord0, kChannelFormatFloat, 2);
-        StrideIterator<Vector2f> uv1 = mesh.GetChannelIterator<Vector2f>(kShaderChannelTexCoord1, kChannelFormatFloat, 2);
-        StrideIterator<Vector4f> tangent = mesh.GetChannelIterator<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4);
+        StrideIterator<Vector3f> position =
+            mesh.GetChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3);
+        StrideIterator<Vector3f> normal =
+            mesh.GetChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3);
+        StrideIterator<ColorRGBA32> color =
+            mesh.GetChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 4);
+        StrideIterator<Vector2f> uv0 =
+            mesh.GetChannelIterator<Vector2f>(kShaderChannelTexCoord0, kChannelFormatFloat, 2);
+        StrideIterator<Vector2f> uv1 =
+            mesh.GetChannelIterator<Vector2f>(kShaderChannelTexCoord1, kChannelFormatFloat, 2);
+        StrideIterator<Vector4f> tangent =
+            mesh.GetChannelIterator<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4);
 
         const float q = std::floor(canvasAlpha * 255.0f + 0.5f) / 255.0f;
         const bool linear = GetActiveColorSpace() == kLinearColorSpace;
-        MinMaxAABB meshBox(Vector3f(FLT_MAX, FLT_MAX, FLT_MAX), Vector3f(-FLT_MAX, -FLT_MAX, -FLT_MAX));
+        MinMaxAABB meshBox(Vector3f(FLT_MAX, FLT_MAX, FLT_MAX),
+                           Vector3f(-FLT_MAX, -FLT_MAX, -FLT_MAX));
         bool wroteAny = false;
         int vertex = 0;
         for (int b = 0; b < count; ++b)
@@ -280,15 +294,17 @@ void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set
                     position[vertex] = p;
                     meshBox.Encapsulate(p);
                     normal[vertex] = normalMatrix.MultiplyVector3(in.normal);
-                    const Vector3f t = normalMatrix.MultiplyVector3(Vector3f(in.tangent.x, in.tangent.y, in.tangent.z));
+                    const Vector3f t = normalMatrix.MultiplyVector3(
+                        Vector3f(in.tangent.x, in.tangent.y, in.tangent.z));
                     tangent[vertex] = Vector4f(t.x, t.y, t.z, in.tangent.w);
                     uv0[vertex] = in.uv0;
                     uv1[vertex] = in.uv1;
-                    ColorRGBA c(in.color.r / 255.0f, in.color.g / 255.0f, in.color.b / 255.0f, in.color.a / 255.0f);
+                    ColorRGBA c(in.color.r / 255.0f, in.color.g / 255.0f, in.color.b / 255.0f,
+                                in.color.a / 255.0f);
                     if (linear)
                         c = Linearized(c);
-                    ConvertColorToColor32(color[vertex],
-                                          ColorRGBA(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
+                    ConvertColorToColor32(color[vertex], ColorRGBA(c.r * tint.r, c.g * tint.g,
+                                                                   c.b * tint.b, c.a * tint.a));
                 }
                 wroteAny = true;
                 for (int v = first; v + 3 < first + element.vertexCount; v += 4)
@@ -326,7 +342,8 @@ void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set
     }
 }
 
-void BuildCanvasBatches(const CanvasElement* elements, int count, CanvasBatchSets& sets, float canvasAlpha)
+void BuildCanvasBatches(const CanvasElement* elements, int count, CanvasBatchSets& sets,
+                        float canvasAlpha)
 {
     ClearBatchSets(sets);
     ScratchArray<CanvasElement> sorted(static_cast<size_t>(count));
@@ -344,7 +361,8 @@ void BuildCanvasBatches(const CanvasElement* elements, int count, CanvasBatchSet
     {
         if (sum + batches[i].vertexCount > kMaxCanvasBatchVertices)
         {
-            BuildBatchedMesh(&batches[start], static_cast<int>(i - start), GetBatchSet(sets, meshNumber), canvasAlpha);
+            BuildBatchedMesh(&batches[start], static_cast<int>(i - start),
+                             GetBatchSet(sets, meshNumber), canvasAlpha);
             EnsureBatchedMesh(GetBatchSet(sets, ++meshNumber));
             start = i;
             sum = batches[i].vertexCount;
@@ -353,6 +371,6 @@ void BuildCanvasBatches(const CanvasElement* elements, int count, CanvasBatchSet
             sum += batches[i].vertexCount;
     }
     if (!batches.empty())
-        BuildBatchedMesh(&batches[start], static_cast<int>(batches.size() - start), GetBatchSet(sets, meshNumber),
-                         canvasAlpha);
+        BuildBatchedMesh(&batches[start], static_cast<int>(batches.size() - start),
+                         GetBatchSet(sets, meshNumber), canvasAlpha);
 }

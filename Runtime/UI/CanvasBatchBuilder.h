@@ -50,7 +50,8 @@ struct CanvasSortRecord
 
 // Rebuilds every set from the elements (count 0 leaves them empty, set 0 with
 // its mesh).
-void BuildCanvasBatches(const CanvasElement* elements, int count, CanvasBatchSets& sets, float canvasAlpha);
+void BuildCanvasBatches(const CanvasElement* elements, int count, CanvasBatchSets& sets,
+                        float canvasAlpha);
 
 // Depth -1 for elements that take no part; else the overlap depth.
 void AssignElementDepths(const CanvasElement* elements, int count, CanvasSortRecord* records);
@@ -58,8 +59,10 @@ void AssignElementDepths(const CanvasElement* elements, int count, CanvasSortRec
 // material, texture and owner index; answers how many.
 int SortElements(const CanvasElement* elements, int count, CanvasElement* sorted);
 // The batch starting at first; *next is where the following one starts.
-CanvasBatch GroupBatch(const CanvasElement* first, const CanvasElement* end, const CanvasElement** next);
-void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set, float canvasAlpha);
+CanvasBatch GroupBatch(const CanvasElement* first, const CanvasElement* end,
+                       const CanvasElement** next);
+void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set,
+                      float canvasAlpha);
 
 CanvasBatchSet& GetBatchSet(CanvasBatchSets& sets, int meshNumber);
 Mesh& EnsureBatchedMesh(CanvasBatchSet& set);

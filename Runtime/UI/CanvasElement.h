@@ -28,9 +28,11 @@ struct CanvasElement
     int texture = 0;
     int ownerIndex = 0;
     Matrix4x4f matrix;  // renderer space to root-canvas space
-    Vector3f localMin{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+    Vector3f localMin{std::numeric_limits<float>::infinity(),
+                      std::numeric_limits<float>::infinity(),
                       std::numeric_limits<float>::infinity()};
-    Vector3f localMax{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+    Vector3f localMax{-std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity(),
                       -std::numeric_limits<float>::infinity()};
     Rectf rect{0.0f, 0.0f, 0.0f, 0.0f};  // in root-canvas space
     ColorRGBA color{1.0f, 1.0f, 1.0f, 1.0f};

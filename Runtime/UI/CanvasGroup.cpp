@@ -18,7 +18,9 @@ void OnTransformParentChangedMessage(Object* receiver, int, MessageData&)
 }
 }  // namespace
 
-CanvasGroup::CanvasGroup(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+CanvasGroup::CanvasGroup(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+{
+}
 
 void CanvasGroup::InitializeClass()
 {
@@ -95,7 +97,8 @@ float CombinedCanvasGroupAlpha(const Transform& from, const Transform* stop, flo
         GameObject* gameObject = t->GetGameObjectPtr();
         if (gameObject == nullptr)
             continue;
-        auto* group = static_cast<CanvasGroup*>(gameObject->QueryComponentExactClass(ClassID(CanvasGroup)));
+        auto* group =
+            static_cast<CanvasGroup*>(gameObject->QueryComponentExactClass(ClassID(CanvasGroup)));
         if (group == nullptr || !group->GetEnabled())
             continue;
         product *= group->GetAlpha();

@@ -34,7 +34,8 @@ void OnCanvasGroupChangedMessage(Object* receiver, int, MessageData&)
 void MarkCanvasChainForRecollect(Canvas& canvas)
 {
     canvas.MarkForRecollect();
-    for (Canvas* parent = canvas.GetParentCanvas(); parent != nullptr; parent = parent->GetParentCanvas())
+    for (Canvas* parent = canvas.GetParentCanvas(); parent != nullptr;
+         parent = parent->GetParentCanvas())
     {
         parent->MarkForRecollect();
         if (!parent->GetElementList().elements.empty())
@@ -43,13 +44,16 @@ void MarkCanvasChainForRecollect(Canvas& canvas)
 }
 
 constexpr uint16_t kSyncOrder[] = {
-    kCanvasDirtyOwnerIndex, kCanvasDirtyMatrix, kCanvasDirtyVertices,      kCanvasDirtyLocalBounds,
-    kCanvasDirtyRect,       kCanvasDirtyKind,   kCanvasDirtyColor,         kCanvasDirtyInheritedAlpha,
-    kCanvasDirtyMaterial,
+    kCanvasDirtyOwnerIndex,  kCanvasDirtyMatrix,         kCanvasDirtyVertices,
+    kCanvasDirtyLocalBounds, kCanvasDirtyRect,           kCanvasDirtyKind,
+    kCanvasDirtyColor,       kCanvasDirtyInheritedAlpha, kCanvasDirtyMaterial,
 };
 }  // namespace
 
-CanvasRenderer::CanvasRenderer(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
+CanvasRenderer::CanvasRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode)
+{
+}
 
 CanvasRenderer::~CanvasRenderer()
 {
@@ -61,7 +65,8 @@ void CanvasRenderer::InitializeClass()
 {
     RegisterMessageHandler(ClassID(CanvasRenderer), kOnTransformChanged, &OnTransformChangedMessage,
                            kMessageParameterInt);
-    RegisterMessageHandler(ClassID(CanvasRenderer), kOnCanvasGroupChanged, &OnCanvasGroupChangedMessage, 0);
+    RegisterMessageHandler(ClassID(CanvasRenderer), kOnCanvasGroupChanged,
+                           &OnCanvasGroupChangedMessage, 0);
 }
 
 template <class TransferFunction>
@@ -129,8 +134,10 @@ void CanvasRenderer::SetVertices(const UIVertex* vertices, int count)
     {
         if (m_Vertices != nullptr)
             TAVIX_FREE(GetMemoryLabel(), m_Vertices);
-        m_Vertices = count > 0 ? static_cast<UIVertex*>(TAVIX_MALLOC(GetMemoryLabel(), sizeof(UIVertex) * count))
-                               : nullptr;
+        m_Vertices =
+            count > 0
+                ? static_cast<UIVertex*>(TAVIX_MALLOC(GetMemoryLabel(), sizeof(UIVertex) * count))
+                : nullptr;
         m_VertexCount = count;
     }
     if (count > 0)
@@ -151,8 +158,8 @@ void CanvasRenderer::Clear()
         DestroyStencilMaterials();
     }
     m_Texture = 0;
-    MarkDirty(kCanvasDirtyRect | kCanvasDirtyLocalBounds | kCanvasDirtyMaterial | kCanvasDirtyVertices |
-              kCanvasDirtyColor | kCanvasDirtyEvenInactive);
+    MarkDirty(kCanvasDirtyRect | kCanvasDirtyLocalBounds | kCanvasDirtyMaterial |
+              kCanvasDirtyVertices | kCanvasDirtyColor | kCanvasDirtyEvenInactive);
 }
 
 void CanvasRenderer::CreateStencilMaterials()
@@ -248,13 +255,16 @@ void CanvasRenderer::SyncElement(CanvasElement& element, int kind, uint16_t bits
                 else
                 {
                     MinMaxAABB box;
-                    TransformAABBCorners(MinMaxAABB(element.localMin, element.localMax), element.matrix, box);
-                    element.rect = Rectf(box.m_Min.x, box.m_Min.y, box.m_Max.x - box.m_Min.x, box.m_Max.y - box.m_Min.y);
+                    TransformAABBCorners(MinMaxAABB(element.localMin, element.localMax),
+                                         element.matrix, box);
+                    element.rect = Rectf(box.m_Min.x, box.m_Min.y, box.m_Max.x - box.m_Min.x,
+                                         box.m_Max.y - box.m_Min.y);
                 }
                 break;
             case kCanvasDirtyKind:
-                element.kind = kind == kCanvasMaskEndSlot ? kCanvasElementMaskEnd
-                                                          : (m_IsMask ? kCanvasElementMask : kCanvasElementGeometry);
+                element.kind = kind == kCanvasMaskEndSlot
+                                   ? kCanvasElementMaskEnd
+                                   : (m_IsMask ? kCanvasElementMask : kCanvasElementGeometry);
                 break;
             case kCanvasDirtyColor:
                 element.color = m_Color;
@@ -289,8 +299,8 @@ void CanvasRenderer::SyncToCanvas()
         if (list == nullptr || slot->elementIndex < 0 ||
             slot->elementIndex >= static_cast<int>(list->elements.size()))
             continue;
-        SyncElement(list->elements[slot->elementIndex], slot == &m_Slot ? kCanvasOwnSlot : kCanvasMaskEndSlot,
-                    m_DirtyFlags);
+        SyncElement(list->elements[slot->elementIndex],
+                    slot == &m_Slot ? kCanvasOwnSlot : kCanvasMaskEndSlot, m_DirtyFlags);
         list->rebatch = true;
     }
     m_DirtyFlags = 0;
@@ -343,15 +353,16 @@ void CanvasRenderer::HandleTransformChange(int mask)
     if ((mask & (kPositionChanged | kRotationChanged | kScaleChanged)) != 0)
     {
         Canvas* canvas = GetCanvas();
-        if (canvas != nullptr && canvas->GetRenderMode() != kCanvasWorldSpace && canvas->GetPixelPerfect())
+        if (canvas != nullptr && canvas->GetRenderMode() != kCanvasWorldSpace &&
+            canvas->GetPixelPerfect())
         {
             MessageData data;
             SendMessage(kOnRectTransformDimensionsChange, data);
         }
     }
     if (m_Slot.list == nullptr || !m_Slot.list->recollect)
-        MarkDirty(kCanvasDirtyOwnerIndex | kCanvasDirtyInheritedAlpha | kCanvasDirtyKind | kCanvasDirtyMatrix |
-                  kCanvasDirtyRect);
+        MarkDirty(kCanvasDirtyOwnerIndex | kCanvasDirtyInheritedAlpha | kCanvasDirtyKind |
+                  kCanvasDirtyMatrix | kCanvasDirtyRect);
 }
 
 void CanvasRenderer::HandleCanvasGroupChange()

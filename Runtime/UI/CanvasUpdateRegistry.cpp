@@ -22,8 +22,7 @@ ElementPredicate* s_GraphicRebuildQueueCleanup;
 
 void LogRefused(const char* what, Element* element)
 {
-    const std::string message =
-        std::string(what) + ObjectOrNullText(ObjectOf(element)) + ".";
+    const std::string message = std::string(what) + ObjectOrNullText(ObjectOf(element)) + ".";
     Debug::LogError(System::String::New(message.c_str()));
 }
 }  // namespace
@@ -165,8 +164,10 @@ void CanvasUpdateRegistry::PerformUpdate()
     if (s_LayoutRebuildQueueCleanup == nullptr)
     {
         s_SortLayoutFunction = ElementComparison::Bind<&CanvasUpdateRegistry::SortLayoutList>();
-        s_LayoutRebuildQueueCleanup = ElementPredicate::Bind<&CanvasUpdateRegistry::IsNullOrDestroyed>();
-        s_GraphicRebuildQueueCleanup = ElementPredicate::Bind<&CanvasUpdateRegistry::IsNullOrDestroyed>();
+        s_LayoutRebuildQueueCleanup =
+            ElementPredicate::Bind<&CanvasUpdateRegistry::IsNullOrDestroyed>();
+        s_GraphicRebuildQueueCleanup =
+            ElementPredicate::Bind<&CanvasUpdateRegistry::IsNullOrDestroyed>();
     }
     m_LayoutRebuildQueue->RemoveAll(s_LayoutRebuildQueueCleanup);
     m_GraphicRebuildQueue->RemoveAll(s_GraphicRebuildQueueCleanup);

@@ -36,8 +36,8 @@ TAVIX_MANAGED_ENUM_METADATA(ColorTweenMode, "TavixEngine.UI", "TavixEngine.UI.Co
 
 using namespace TavixEngine::UI;
 
-TAVIX_MANAGED_CLASS_METADATA(ColorTweenCallback, "TavixEngine.UI",
-                             "TavixEngine.UI.CoroutineTween", "ColorTweenCallback")
+TAVIX_MANAGED_CLASS_METADATA(ColorTweenCallback, "TavixEngine.UI", "TavixEngine.UI.CoroutineTween",
+                             "ColorTweenCallback")
 {
     b.Flags(kScriptingTypeSerializable);
 }

@@ -5,8 +5,8 @@
 
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Runtime/ScriptingAPI/AnnotationAttributes.h"
-#include "Runtime/ScriptingAPI/ComponentAttributes.h"
 #include "Runtime/ScriptingAPI/Canvas.h"
+#include "Runtime/ScriptingAPI/ComponentAttributes.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 
 namespace TavixEngine::UI

@@ -272,8 +272,7 @@ TAVIX_MANAGED_CLASS_METADATA(PointerEventData, "TavixEngine.UI", "TavixEngine.Ev
     b.Method("ToString", &C::ToString);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Raycaster, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "Raycaster")
+TAVIX_MANAGED_CLASS_METADATA(Raycaster, "TavixEngine.UI", "TavixEngine.EventSystems", "Raycaster")
 {
     using C = Raycaster;
     b.Flags(kScriptingTypeAbstract);

@@ -15,8 +15,8 @@ using System::TypeFullName;
 void ThrowWrongRecord(System::Object* record, ScriptingClass* needed)
 {
     const std::string message = "The event record is a " +
-                                TypeFullName(record->GetScriptingClass()) + ", the handler needs a " +
-                                TypeFullName(needed) + ".";
+                                TypeFullName(record->GetScriptingClass()) +
+                                ", the handler needs a " + TypeFullName(needed) + ".";
     ThrowManagedException(New<System::ArgumentException>(System::String::New(message.c_str())));
 }
 
@@ -47,7 +47,6 @@ void ThrowNullRecord()
     ThrowManagedException(New<System::NullReferenceException>());
 }
 }  // namespace DispatchDetail
-
 
 // The class-wide data, in the order it is made; static fields of the managed
 // class, so that the collector sees them.
@@ -106,7 +105,8 @@ void MakeClassData()
     s_MoveHandler = MakeEntry<MoveHandler>();
     s_SubmitHandler = MakeEntry<SubmitHandler>();
     s_CancelHandler = MakeEntry<CancelHandler>();
-    s_ClearHandlerList = Events::EventAction<EventDispatcher::HandlerList*>::Bind<&ClearHandlerList>();
+    s_ClearHandlerList =
+        Events::EventAction<EventDispatcher::HandlerList*>::Bind<&ClearHandlerList>();
     s_HandlerListPool = New<ObjectPool<EventDispatcher::HandlerList*>>(nullptr, s_ClearHandlerList);
     s_InternalTransformList = New<EventDispatcher::TransformList>(30);
 }
@@ -161,11 +161,11 @@ void EventDispatcher::GetEventChain(GameObject* root, TransformList* eventChain)
 
 using namespace TavixEngine::UI;
 
-#define TAVIX_UI_HANDLER_METADATA(Interface, Fn)                                              \
+#define TAVIX_UI_HANDLER_METADATA(Interface, Fn)                                                   \
     TAVIX_MANAGED_CLASS_METADATA(Interface, "TavixEngine.UI", "TavixEngine.EventSystems",          \
                                  #Interface)                                                       \
     {                                                                                              \
-        b.Method(#Fn, &Interface::Fn);                                                     \
+        b.Method(#Fn, &Interface::Fn);                                                             \
     }
 
 TAVIX_UI_HANDLER_METADATA(PointerEnterHandler, OnPointerEnter)

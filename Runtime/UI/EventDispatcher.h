@@ -132,8 +132,7 @@ class EventDispatcher : public System::Object
 
     // Whether the target had a handler of T; a failing handler still counts.
     template <typename T>
-    static bool Execute(GameObject* target, System::Object* eventData,
-                        HandlerFunction<T*>* functor)
+    static bool Execute(GameObject* target, System::Object* eventData, HandlerFunction<T*>* functor)
     {
         HandlerList* handlers = HandlerPool()->Get();
         GetEventList<T>(target, handlers);

@@ -127,7 +127,8 @@ void EventSystem::RaycastAll(PointerEventData* eventData, Results* raycastResult
         raycaster->Raycast(eventData, raycastResults);
     }
     if (s_RaycastComparer == nullptr)
-        s_RaycastComparer = System::Comparison<RaycastResult>::Bind<&EventSystem::RaycastComparer>();
+        s_RaycastComparer =
+            System::Comparison<RaycastResult>::Bind<&EventSystem::RaycastComparer>();
     raycastResults->Sort(s_RaycastComparer);
 }
 

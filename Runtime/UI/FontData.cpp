@@ -90,8 +90,7 @@ TAVIX_MANAGED_CLASS_METADATA(FontData, "TavixEngine.UI", "TavixEngine.UI", "Font
         .Attribute<SerializeField>();
     b.Field("m_VerticalOverflow", &C::m_VerticalOverflow, kScriptingFieldPrivate)
         .Attribute<SerializeField>();
-    b.Field("m_LineSpacing", &C::m_LineSpacing, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
+    b.Field("m_LineSpacing", &C::m_LineSpacing, kScriptingFieldPrivate).Attribute<SerializeField>();
     b.Method("get_defaultFontData", &C::get_defaultFontData);
     b.Method("OnBeforeSerialize", &C::OnBeforeSerialize);
     b.Method("OnAfterDeserialize", &C::OnAfterDeserialize);

@@ -37,14 +37,16 @@ void FontUpdateTracker::UntrackText(Text* text)
 {
     Font* font = text->get_font();
     TextList* texts = nullptr;
-    if (TavixEngine::Object::op_Inequality(font, nullptr) && TrackedTexts()->TryGetValue(font, texts))
+    if (TavixEngine::Object::op_Inequality(font, nullptr) &&
+        TrackedTexts()->TryGetValue(font, texts))
         texts->Remove(text);
 }
 
 void FontUpdateTracker::RebuildForFont(Font* font)
 {
     TextList* texts = nullptr;
-    if (TavixEngine::Object::op_Equality(font, nullptr) || !TrackedTexts()->TryGetValue(font, texts))
+    if (TavixEngine::Object::op_Equality(font, nullptr) ||
+        !TrackedTexts()->TryGetValue(font, texts))
         return;
     // A destroyed text leaves the list from inside the loop.
     TextList* pass = ListPool<Text*>::Get();

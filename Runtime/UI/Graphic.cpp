@@ -161,9 +161,8 @@ void Graphic::set_material(Material* value)
 Material* Graphic::get_materialForRendering()
 {
     Material* current = get_material();
-    ForEachComponentOf<MaterialModifier>(
-        this, [&current](MaterialModifier* modifier)
-        { current = modifier->GetModifiedMaterial(current); });
+    ForEachComponentOf<MaterialModifier>(this, [&current](MaterialModifier* modifier)
+                                         { current = modifier->GetModifiedMaterial(current); });
     return current;
 }
 
@@ -282,8 +281,8 @@ Rect Graphic::GetPixelAdjustedRect()
     return RectTransformUtility::PixelAdjustRect(get_rectTransform(), c);
 }
 
-void Graphic::CrossFadeColor(Color targetColor, float duration, bool ignoreTimeScale,
-                             bool useAlpha, bool useRGB)
+void Graphic::CrossFadeColor(Color targetColor, float duration, bool ignoreTimeScale, bool useAlpha,
+                             bool useRGB)
 {
     CanvasRenderer* renderer = get_canvasRenderer();
     if (!Object::op_Implicit(renderer) || (!useRGB && !useAlpha))
@@ -396,8 +395,8 @@ void Graphic::CacheCanvas()
 
 void Graphic::SendGraphicEnabledDisabled()
 {
-    ForEachComponentOf<GraphicEnableListener>(
-        this, [](GraphicEnableListener* listener) { listener->OnSiblingGraphicEnabledDisabled(); });
+    ForEachComponentOf<GraphicEnableListener>(this, [](GraphicEnableListener* listener)
+                                              { listener->OnSiblingGraphicEnabledDisabled(); });
 }
 
 GraphicRegistry* GraphicRegistry::s_Instance = nullptr;
@@ -530,8 +529,9 @@ TAVIX_MANAGED_CLASS_METADATA(Graphic, "TavixEngine.UI", "TavixEngine.UI", "Graph
     b.Method("GetPixelAdjustedRect", &C::GetPixelAdjustedRect);
     b.Method("CrossFadeColor",
              static_cast<void (C::*)(TavixEngine::Color, float, bool, bool)>(&C::CrossFadeColor));
-    b.Method("CrossFadeColor", static_cast<void (C::*)(TavixEngine::Color, float, bool, bool, bool)>(
-                                   &C::CrossFadeColor));
+    b.Method(
+        "CrossFadeColor",
+        static_cast<void (C::*)(TavixEngine::Color, float, bool, bool, bool)>(&C::CrossFadeColor));
     b.Method("CrossFadeAlpha", &C::CrossFadeAlpha);
     b.Method("RegisterDirtyLayoutCallback", &C::RegisterDirtyLayoutCallback);
     b.Method("UnregisterDirtyLayoutCallback", &C::UnregisterDirtyLayoutCallback);
@@ -551,8 +551,7 @@ TAVIX_MANAGED_CLASS_METADATA(Graphic, "TavixEngine.UI", "TavixEngine.UI", "Graph
     b.Method("OnCanvasHierarchyChanged", &C::OnCanvasHierarchyChanged, kScriptingMethodFamily);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(GraphicRegistry, "TavixEngine.UI", "TavixEngine.UI",
-                             "GraphicRegistry")
+TAVIX_MANAGED_CLASS_METADATA(GraphicRegistry, "TavixEngine.UI", "TavixEngine.UI", "GraphicRegistry")
 {
     using C = GraphicRegistry;
     b.StaticField("s_Instance", &C::s_Instance, kScriptingFieldPrivate);

@@ -164,8 +164,7 @@ int32_t GraphicRaycaster::CompareDepths(Graphic* g1, Graphic* g2)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-TAVIX_MANAGED_ENUM_METADATA(BlockingObjects, "TavixEngine.UI", "TavixEngine.UI",
-                            "BlockingObjects");
+TAVIX_MANAGED_ENUM_METADATA(BlockingObjects, "TavixEngine.UI", "TavixEngine.UI", "BlockingObjects");
 }  // namespace TavixEngine::UI
 
 using namespace TavixEngine::UI;

@@ -61,8 +61,8 @@ int32_t GridLayoutGroup::CellsThatFit(int32_t axis, float space)
         return std::numeric_limits<int32_t>::max();
     const auto padding =
         static_cast<float>(axis == 0 ? m_Padding->get_horizontal() : m_Padding->get_vertical());
-    return std::max(1, SaturatedCount(std::floor((space - padding + spacing + 0.001f) /
-                                                 (cell + spacing))));
+    return std::max(
+        1, SaturatedCount(std::floor((space - padding + spacing + 0.001f) / (cell + spacing))));
 }
 
 void GridLayoutGroup::CalculateLayoutInputHorizontal()
@@ -113,7 +113,8 @@ void GridLayoutGroup::SetCellsAlongAxis(int32_t axis)
         for (int32_t i = 0; i < n; ++i)
         {
             RectTransform* child = m_RectChildren->get_Item(i);
-            m_Tracker.Add(this, child, Driven::Anchors | Driven::AnchoredPosition | Driven::SizeDelta);
+            m_Tracker.Add(this, child,
+                          Driven::Anchors | Driven::AnchoredPosition | Driven::SizeDelta);
             child->set_anchorMin(Vector2::get_up());
             child->set_anchorMax(Vector2::get_up());
             child->set_sizeDelta(m_CellSize);
@@ -160,11 +161,10 @@ void GridLayoutGroup::SetCellsAlongAxis(int32_t axis)
             cellCountX, 1, CeilCount(static_cast<float>(n) / static_cast<float>(cellsPerMainAxis)));
     }
 
-    const Vector2 requiredSpace{
-        static_cast<float>(actualCellCountX) * m_CellSize.x +
-            static_cast<float>(actualCellCountX - 1) * m_Spacing.x,
-        static_cast<float>(actualCellCountY) * m_CellSize.y +
-            static_cast<float>(actualCellCountY - 1) * m_Spacing.y};
+    const Vector2 requiredSpace{static_cast<float>(actualCellCountX) * m_CellSize.x +
+                                    static_cast<float>(actualCellCountX - 1) * m_Spacing.x,
+                                static_cast<float>(actualCellCountY) * m_CellSize.y +
+                                    static_cast<float>(actualCellCountY - 1) * m_Spacing.y};
     const Vector2 startOffset{GetStartOffset(0, requiredSpace.x),
                               GetStartOffset(1, requiredSpace.y)};
     for (int32_t i = 0; i < n; ++i)
@@ -186,12 +186,12 @@ void GridLayoutGroup::SetCellsAlongAxis(int32_t axis)
         if (cornerY == 1)
             positionY = actualCellCountY - 1 - positionY;
         RectTransform* child = m_RectChildren->get_Item(i);
-        SetChildAlongAxis(child, 0,
-                          startOffset.x + (m_CellSize.x + m_Spacing.x) * static_cast<float>(positionX),
-                          m_CellSize.x);
-        SetChildAlongAxis(child, 1,
-                          startOffset.y + (m_CellSize.y + m_Spacing.y) * static_cast<float>(positionY),
-                          m_CellSize.y);
+        SetChildAlongAxis(
+            child, 0, startOffset.x + (m_CellSize.x + m_Spacing.x) * static_cast<float>(positionX),
+            m_CellSize.x);
+        SetChildAlongAxis(
+            child, 1, startOffset.y + (m_CellSize.y + m_Spacing.y) * static_cast<float>(positionY),
+            m_CellSize.y);
     }
 }
 

@@ -251,10 +251,18 @@ void Image::OnFillVBO(VertexList* vbo)
     }
     switch (m_ImageType)
     {
-        case ImageType::Simple: BuildSimpleMesh(vbo, m_KeepAspect); break;
-        case ImageType::Sliced: BuildSlicedMesh(vbo); break;
-        case ImageType::Tiled: BuildTiledMesh(vbo); break;
-        case ImageType::Filled: BuildFilledMesh(vbo, m_KeepAspect); break;
+        case ImageType::Simple:
+            BuildSimpleMesh(vbo, m_KeepAspect);
+            break;
+        case ImageType::Sliced:
+            BuildSlicedMesh(vbo);
+            break;
+        case ImageType::Tiled:
+            BuildTiledMesh(vbo);
+            break;
+        case ImageType::Filled:
+            BuildFilledMesh(vbo, m_KeepAspect);
+            break;
     }
 }
 
@@ -373,8 +381,7 @@ void Image::BuildSlicedMesh(VertexList* vbo)
 void Image::BuildTiledMesh(VertexList* vbo)
 {
     Sprite* active = get_overrideSprite();
-    Vector4 outer = Vector4::get_zero(), inner = Vector4::get_zero(),
-            border = Vector4::get_zero();
+    Vector4 outer = Vector4::get_zero(), inner = Vector4::get_zero(), border = Vector4::get_zero();
     Vector2 size{kSpritelessTileSize, kSpritelessTileSize};
     if (Exists(active))
     {
@@ -404,7 +411,10 @@ void Image::BuildTiledMesh(VertexList* vbo)
     const Color32 color = Color32::FromColor(m_Color);
     const float x0 = r.m_XMin, y0 = r.m_YMin;
     auto quad = [&](float left, float bottom, float right, float top, Vector2 uvMin, Vector2 uvMax)
-    { AddQuad(vbo, color, Vector2{x0 + left, y0 + bottom}, Vector2{x0 + right, y0 + top}, uvMin, uvMax); };
+    {
+        AddQuad(vbo, color, Vector2{x0 + left, y0 + bottom}, Vector2{x0 + right, y0 + top}, uvMin,
+                uvMax);
+    };
 
     if (m_DrawCenter)
         for (int32_t row = 0; row < rowCount; ++row)
@@ -516,8 +526,7 @@ void Image::BuildFilledMesh(VertexList* vbo, bool keepAspect)
             {
                 const int32_t even = m_FillStart > 1 ? 1 : 0;
                 const bool first = side == even;
-                const float amount =
-                    fraction * 2.0f - float(m_Clockwise ? side : 1 - side);
+                const float amount = fraction * 2.0f - float(m_Clockwise ? side : 1 - side);
                 const int32_t corner = (side + m_FillStart + 3) % 4;
                 if (m_FillStart == 0 || m_FillStart == 2)
                     cut(first ? 0.0f : 0.5f, first ? 0.5f : 1.0f, 0.0f, 1.0f, amount, corner);
@@ -536,7 +545,9 @@ void Image::BuildFilledMesh(VertexList* vbo, bool keepAspect)
                     bottom ? 0.5f : 1.0f, amount, (quadrant + 2) % 4);
             }
             return;
-        default: emit(); return;
+        default:
+            emit();
+            return;
     }
 }
 
@@ -655,8 +666,8 @@ bool Image::IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera)
     // nothing to sample: the scripts see the null reference they would read.
     if (texture == nullptr)
         ThrowManagedException(New<System::NullReferenceException>());
-    const float u = Mathf::Lerp(t.m_XMin, t.m_XMin + t.m_Width, p.x / t.m_Width) /
-                    float(texture->get_width());
+    const float u =
+        Mathf::Lerp(t.m_XMin, t.m_XMin + t.m_Width, p.x / t.m_Width) / float(texture->get_width());
     const float v = Mathf::Lerp(t.m_YMin, t.m_YMin + t.m_Height, p.y / t.m_Height) /
                     float(texture->get_height());
     try

@@ -398,7 +398,8 @@ void PointerInputModule::PressPointer(PointerEventData* pointerEvent, bool enter
     if (Same(newPressed, pointerEvent->get_lastPress()))
     {
         const float sinceLastClick = time - pointerEvent->clickTime;
-        pointerEvent->clickCount = sinceLastClick < kDoubleClickTime ? pointerEvent->clickCount + 1 : 1;
+        pointerEvent->clickCount =
+            sinceLastClick < kDoubleClickTime ? pointerEvent->clickCount + 1 : 1;
         pointerEvent->clickTime = time;
     }
     else
@@ -411,8 +412,9 @@ void PointerInputModule::PressPointer(PointerEventData* pointerEvent, bool enter
 
     pointerEvent->pointerDrag = EventDispatcher::GetEventHandler<DragHandler>(currentOverGo);
     if (Alive(pointerEvent->pointerDrag))
-        EventDispatcher::Execute<PotentialDragHandler>(pointerEvent->pointerDrag, pointerEvent,
-                                                       EventDispatcher::get_initializePotentialDrag());
+        EventDispatcher::Execute<PotentialDragHandler>(
+            pointerEvent->pointerDrag, pointerEvent,
+            EventDispatcher::get_initializePotentialDrag());
 }
 
 void PointerInputModule::ReleasePointer(PointerEventData* pointerEvent)
@@ -423,7 +425,8 @@ void PointerInputModule::ReleasePointer(PointerEventData* pointerEvent)
 
     GameObject* clickTarget = EventDispatcher::GetEventHandler<PointerClickHandler>(currentOverGo);
     if (Same(pointerEvent->get_pointerPress(), clickTarget) && pointerEvent->eligibleForClick)
-        EventDispatcher::Execute<PointerClickHandler>(pointerEvent->get_pointerPress(), pointerEvent,
+        EventDispatcher::Execute<PointerClickHandler>(pointerEvent->get_pointerPress(),
+                                                      pointerEvent,
                                                       EventDispatcher::get_pointerClickHandler());
     else if (Alive(pointerEvent->pointerDrag))
         EventDispatcher::ExecuteHierarchy<DropHandler>(currentOverGo, pointerEvent,
@@ -447,7 +450,8 @@ System::String* PointerInputModule::ToString()
     {
         if (entry.value == nullptr)
             continue;
-        text += "Pointer " + std::to_string(entry.key) + ":\n" + ToUTF8(entry.value->ToString()) + "\n";
+        text +=
+            "Pointer " + std::to_string(entry.key) + ":\n" + ToUTF8(entry.value->ToString()) + "\n";
     }
     return FromUTF8(text);
 }

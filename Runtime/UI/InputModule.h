@@ -49,7 +49,8 @@ class InputModule : public UIComponent
     static GameObject* FindCommonRoot(GameObject* g1, GameObject* g2);
     // Exits from the old object up to the common root, enters from the new one
     // up to it; a null target exits everything the pointer hovers.
-    void HandlePointerExitAndEnter(PointerEventData* currentPointerData, GameObject* newEnterTarget);
+    void HandlePointerExitAndEnter(PointerEventData* currentPointerData,
+                                   GameObject* newEnterTarget);
 
     Results* m_RaycastResultCache;
     MoveEventData* m_AxisEventData;

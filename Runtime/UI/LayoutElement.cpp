@@ -68,7 +68,8 @@ TAVIX_MANAGED_CLASS_METADATA(LayoutElement, "TavixEngine.UI", "TavixEngine.UI", 
     b.Attribute<TavixEngine::NeedsComponentsAttribute>(&InitNeedsRectTransform);
     b.Interface<LayoutSizeSource>();
     b.Interface<LayoutIgnorer>();
-    b.Field("m_IgnoreLayout", &C::m_IgnoreLayout, kScriptingFieldPrivate).Attribute<SerializeField>();
+    b.Field("m_IgnoreLayout", &C::m_IgnoreLayout, kScriptingFieldPrivate)
+        .Attribute<SerializeField>();
     b.Field("m_MinWidth", &C::m_MinWidth, kScriptingFieldPrivate).Attribute<SerializeField>();
     b.Field("m_MinHeight", &C::m_MinHeight, kScriptingFieldPrivate).Attribute<SerializeField>();
     b.Field("m_PreferredWidth", &C::m_PreferredWidth, kScriptingFieldPrivate)

@@ -103,7 +103,8 @@ void AspectRatioFitter::UpdateRect()
         case AspectMode::FitInParent:
         case AspectMode::EnvelopeParent:
         {
-            m_Tracker.Add(this, rect, Driven::Anchors | Driven::AnchoredPosition | Driven::SizeDelta);
+            m_Tracker.Add(this, rect,
+                          Driven::Anchors | Driven::AnchoredPosition | Driven::SizeDelta);
             rect->set_anchorMin(Vector2::get_zero());
             rect->set_anchorMax(Vector2::get_one());
             rect->set_anchoredPosition(Vector2::get_zero());
@@ -138,7 +139,8 @@ Vector2 AspectRatioFitter::GetParentSize()
     return Vector2{rect.m_Width, rect.m_Height};
 }
 
-TAVIX_MANAGED_ENUM_METADATA(FitMode, "TavixEngine.UI", "TavixEngine.UI", "ContentSizeFitter/FitMode");
+TAVIX_MANAGED_ENUM_METADATA(FitMode, "TavixEngine.UI", "TavixEngine.UI",
+                            "ContentSizeFitter/FitMode");
 TAVIX_MANAGED_ENUM_METADATA(AspectMode, "TavixEngine.UI", "TavixEngine.UI",
                             "AspectRatioFitter/AspectMode");
 }  // namespace TavixEngine::UI
@@ -160,7 +162,8 @@ TAVIX_MANAGED_CLASS_METADATA(ContentSizeFitter, "TavixEngine.UI", "TavixEngine.U
     b.Attribute<TavixEngine::NeedsComponentsAttribute>(&InitNeedsRectTransform);
     b.Interface<LayoutController>();
     b.Interface<LayoutSelfController>();
-    b.Field("m_HorizontalFit", &C::m_HorizontalFit, kScriptingFieldFamily).Attribute<SerializeField>();
+    b.Field("m_HorizontalFit", &C::m_HorizontalFit, kScriptingFieldFamily)
+        .Attribute<SerializeField>();
     b.Field("m_VerticalFit", &C::m_VerticalFit, kScriptingFieldFamily).Attribute<SerializeField>();
     b.Field("m_Rect", &C::m_Rect, kScriptingFieldPrivate);
     b.Field("m_Tracker", &C::m_Tracker, kScriptingFieldPrivate);

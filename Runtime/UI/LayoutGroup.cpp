@@ -50,15 +50,16 @@ void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, fl
 
 float LayoutGroup::GetStartOffset(int32_t axis, float requiredSpaceWithoutPadding)
 {
-    const float requiredSpace = requiredSpaceWithoutPadding +
-                                static_cast<float>(axis == 0 ? m_Padding->get_horizontal()
-                                                             : m_Padding->get_vertical());
+    const float requiredSpace =
+        requiredSpaceWithoutPadding +
+        static_cast<float>(axis == 0 ? m_Padding->get_horizontal() : m_Padding->get_vertical());
     const Rect rect = get_rectTransform()->get_rect();
     const float availableSpace = axis == 0 ? rect.m_Width : rect.m_Height;
     const float surplusSpace = availableSpace - requiredSpace;
     const auto anchor = static_cast<int32_t>(m_ChildAlignment);
     const float alignmentOnAxis = static_cast<float>(axis == 0 ? anchor % 3 : anchor / 3) * 0.5f;
-    const auto padding = static_cast<float>(axis == 0 ? m_Padding->get_left() : m_Padding->get_top());
+    const auto padding =
+        static_cast<float>(axis == 0 ? m_Padding->get_left() : m_Padding->get_top());
     return padding + surplusSpace * alignmentOnAxis;
 }
 
@@ -197,7 +198,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
         const float min = LayoutQuery::GetMinSize(child, axis);
         const float preferred = LayoutQuery::GetPreferredSize(child, axis);
         const float flexible = FlexibleOf(child, axis);
-        const float childSize = min + (preferred - min) * minMaxLerp + flexible * itemFlexibleMultiplier;
+        const float childSize =
+            min + (preferred - min) * minMaxLerp + flexible * itemFlexibleMultiplier;
         SetChildAlongAxis(child, axis, pos, childSize);
         pos += childSize + m_Spacing;
     }

@@ -68,7 +68,8 @@ void LayoutRebuilder::ClassInit()
     s_VerticalInput = Pass::Bind<&CalculateVertical>();
     s_VerticalLayout = Pass::Bind<&LayoutVertical>();
     s_IsDisabledBehaviour = ComponentPredicate::Bind<&IsDisabledBehaviour>();
-    s_Reapply = RectTransform::ReapplyDrivenProperties::Bind<&LayoutRebuilder::ReapplyDrivenProperties>();
+    s_Reapply =
+        RectTransform::ReapplyDrivenProperties::Bind<&LayoutRebuilder::ReapplyDrivenProperties>();
     RectTransform::add_reapplyDrivenProperties(s_Reapply);
 }
 
@@ -244,8 +245,7 @@ TAVIX_MANAGED_CLASS_METADATA(LayoutIgnorer, "TavixEngine.UI", "TavixEngine.UI", 
     b.Method("get_ignoreLayout", &LayoutIgnorer::get_ignoreLayout);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(LayoutRebuilder, "TavixEngine.UI", "TavixEngine.UI",
-                             "LayoutRebuilder")
+TAVIX_MANAGED_CLASS_METADATA(LayoutRebuilder, "TavixEngine.UI", "TavixEngine.UI", "LayoutRebuilder")
 {
     using C = LayoutRebuilder;
     b.Flags(kScriptingTypeSealed);

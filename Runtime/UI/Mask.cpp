@@ -62,13 +62,11 @@ Material* Mask::GetModifiedMaterial(Material* baseMaterial)
     m_MaskMaterial = copy;
     if (copy->HasProperty(System::String::New("_ColorMask")))
     {
-        copy->SetInt(System::String::New("_ColorMask"),
-                     m_ShowMaskGraphic ? kAllColorChannels : 0);
+        copy->SetInt(System::String::New("_ColorMask"), m_ShowMaskGraphic ? kAllColorChannels : 0);
     }
     else
     {
-        const std::string text = "The mask material made from " +
-                                 ToUTF8(baseMaterial->get_name()) +
+        const std::string text = "The mask material made from " + ToUTF8(baseMaterial->get_name()) +
                                  " has no \"_ColorMask\" property; the mask graphic is drawn.";
         Debug::LogWarning(FromUTF8(text), baseMaterial);
     }

@@ -88,7 +88,8 @@ Material* MaskableGraphic::get_material()
     if (m_IncludeForMasking)
     {
         if (Object::op_Equality(m_MaskMaterial, nullptr))
-            m_MaskMaterial = StencilMaterial::Add(Graphic::get_material(), (1 << m_StencilValue) - 1);
+            m_MaskMaterial =
+                StencilMaterial::Add(Graphic::get_material(), (1 << m_StencilValue) - 1);
         if (Object::op_Inequality(m_MaskMaterial, nullptr))
             return m_MaskMaterial;
     }
@@ -166,8 +167,8 @@ Material* StencilMaterial::Add(Material* baseMat, int32_t stencilID)
     entry->baseMat = baseMat;
     entry->stencilID = stencilID;
     entry->customMat = New<Material>(baseMat);
-    entry->customMat->set_name(FromUTF8("Stencil " + std::to_string(stencilID) + " of " +
-                                        ToUTF8(baseMat->get_name())));
+    entry->customMat->set_name(
+        FromUTF8("Stencil " + std::to_string(stencilID) + " of " + ToUTF8(baseMat->get_name())));
     entry->customMat->set_hideFlags(kHideAndDontSave);
     if (baseMat->HasProperty(System::String::New("_StencilComp")))
         entry->customMat->SetInt(System::String::New("_StencilComp"), kStencilCompareEqual);
@@ -220,14 +221,12 @@ TAVIX_MANAGED_CLASS_METADATA(MaskProvider, "TavixEngine.UI", "TavixEngine.UI", "
     b.Method("MaskEnabled", &MaskProvider::MaskEnabled);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(MaskableElement, "TavixEngine.UI", "TavixEngine.UI",
-                             "MaskableElement")
+TAVIX_MANAGED_CLASS_METADATA(MaskableElement, "TavixEngine.UI", "TavixEngine.UI", "MaskableElement")
 {
     b.Method("ParentMaskStateChanged", &MaskableElement::ParentMaskStateChanged);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(MaskableGraphic, "TavixEngine.UI", "TavixEngine.UI",
-                             "MaskableGraphic")
+TAVIX_MANAGED_CLASS_METADATA(MaskableGraphic, "TavixEngine.UI", "TavixEngine.UI", "MaskableGraphic")
 {
     using C = MaskableGraphic;
     b.Flags(kScriptingTypeAbstract);
@@ -258,8 +257,7 @@ TAVIX_MANAGED_CLASS_METADATA(StencilEntry, "TavixEngine.UI", "TavixEngine.UI", "
     b.Field("stencilID", &C::stencilID);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(StencilMaterial, "TavixEngine.UI", "TavixEngine.UI",
-                             "StencilMaterial")
+TAVIX_MANAGED_CLASS_METADATA(StencilMaterial, "TavixEngine.UI", "TavixEngine.UI", "StencilMaterial")
 {
     using C = StencilMaterial;
     b.Flags(kScriptingTypeAbstract | kScriptingTypeSealed);

@@ -103,8 +103,7 @@ TAVIX_MANAGED_CLASS_METADATA(RawImage, "TavixEngine.UI", "TavixEngine.UI", "RawI
     b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kMenuPath, 12>);
     b.Field("m_Texture", &C::m_Texture, kScriptingFieldPrivate)
         .Attribute<SerializeField>()
-        .Attribute<TavixEngine::FormerlySerializedAsAttribute>(
-            &InitFormerName<kFormerTextureName>);
+        .Attribute<TavixEngine::FormerlySerializedAsAttribute>(&InitFormerName<kFormerTextureName>);
     b.Field("m_UVRect", &C::m_UVRect, kScriptingFieldPrivate).Attribute<SerializeField>();
     b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
     b.Method("get_mainTexture", &C::get_mainTexture);

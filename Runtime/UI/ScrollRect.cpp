@@ -243,8 +243,8 @@ void ScrollRect::LateUpdate()
             float speed = m_Velocity.get_Item(axis);
             if (m_MovementType == MovementType::Elastic && offset.get_Item(axis) != 0.0f)
             {
-                position.set_Item(axis, Mathf::SmoothDamp(
-                                            anchored.get_Item(axis),
+                position.set_Item(
+                    axis, Mathf::SmoothDamp(anchored.get_Item(axis),
                                             anchored.get_Item(axis) + offset.get_Item(axis), speed,
                                             m_Elasticity, std::numeric_limits<float>::infinity(),
                                             deltaTime));
@@ -358,7 +358,8 @@ float ScrollRect::RubberDelta(float overStretching, float viewSize)
 void ScrollRect::UpdateBounds()
 {
     const Rect view = get_viewRect()->get_rect();
-    m_ViewBounds.ctor(view.get_center().ToVector3(), Vector2{view.m_Width, view.m_Height}.ToVector3());
+    m_ViewBounds.ctor(view.get_center().ToVector3(),
+                      Vector2{view.m_Width, view.m_Height}.ToVector3());
     m_ContentBounds = GetBounds();
     if (!IsAlive(m_Content))
         return;

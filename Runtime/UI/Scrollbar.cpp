@@ -371,8 +371,7 @@ TAVIX_MANAGED_CLASS_METADATA(Scrollbar, "TavixEngine.UI", "TavixEngine.UI", "Scr
     b.Field("m_Offset", &C::m_Offset, kScriptingFieldPrivate);
     b.Field("m_Tracker", &C::m_Tracker, kScriptingFieldPrivate);
     b.Field("m_PointerDownRepeat", &C::m_PointerDownRepeat, kScriptingFieldPrivate);
-    b.Field("isPointerDownAndNotDragging", &C::isPointerDownAndNotDragging,
-            kScriptingFieldPrivate);
+    b.Field("isPointerDownAndNotDragging", &C::isPointerDownAndNotDragging, kScriptingFieldPrivate);
     b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
     b.Method("get_handleRect", &C::get_handleRect);
     b.Method("set_handleRect", &C::set_handleRect);

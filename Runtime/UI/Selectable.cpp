@@ -158,10 +158,11 @@ bool Selectable::IsHighlighted(EventData* eventData)
     {
         GameObject* press = pointer->pointerPress;
         GameObject* self = get_gameObject();
-        highlighted = highlighted ||
-                      (m_IsPointerDown && !m_IsPointerInside && Object::op_Equality(press, self)) ||
-                      (!m_IsPointerDown && m_IsPointerInside && Object::op_Equality(press, self)) ||
-                      (!m_IsPointerDown && m_IsPointerInside && Object::op_Equality(press, nullptr));
+        highlighted =
+            highlighted ||
+            (m_IsPointerDown && !m_IsPointerInside && Object::op_Equality(press, self)) ||
+            (!m_IsPointerDown && m_IsPointerInside && Object::op_Equality(press, self)) ||
+            (!m_IsPointerDown && m_IsPointerInside && Object::op_Equality(press, nullptr));
     }
     else
     {
@@ -294,8 +295,7 @@ void Selectable::TriggerAnimation(System::String* triggerName)
 
 // --- Navigation ---
 
-Selectable* Selectable::FindAlong(NavigationMode axis, Selectable* explicitTarget,
-                                  Vector3 localDir)
+Selectable* Selectable::FindAlong(NavigationMode axis, Selectable* explicitTarget, Vector3 localDir)
 {
     if (m_Navigation.m_Mode == NavigationMode::Explicit)
         return explicitTarget;
@@ -343,8 +343,7 @@ Selectable* Selectable::FindSelectable(Vector3 dir)
         Selectable* candidate = all->get_Item(i);
         if (candidate == this || Object::op_Equality(candidate, nullptr))
             continue;
-        if (!candidate->IsInteractable() ||
-            candidate->m_Navigation.m_Mode == NavigationMode::None)
+        if (!candidate->IsInteractable() || candidate->m_Navigation.m_Mode == NavigationMode::None)
             continue;
         Transform* candidateTransform = candidate->get_transform();
         Vector3 center = Vector3::get_zero();

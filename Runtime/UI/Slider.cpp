@@ -188,8 +188,8 @@ bool Slider::MayDrag(PointerEventData* eventData)
 
 void Slider::UpdateDrag(PointerEventData* eventData, Camera* camera)
 {
-    RectTransform* clickRect = Object::op_Implicit(m_HandleContainerRect) ? m_HandleContainerRect
-                                                                          : m_FillContainerRect;
+    RectTransform* clickRect =
+        Object::op_Implicit(m_HandleContainerRect) ? m_HandleContainerRect : m_FillContainerRect;
     if (!Object::op_Implicit(clickRect))
         return;
     const int32_t axis = TrackControl::Axis(m_Direction);

@@ -1,10 +1,10 @@
 #include "Runtime/UI/StandaloneInputModule.h"
 
 #include "Runtime/ScriptingAPI/AnnotationAttributes.h"
-#include "Runtime/UI/ComponentAttributes.h"
 #include "Runtime/ScriptingAPI/Mathf.h"
 #include "Runtime/ScriptingAPI/SerializationAttributes.h"
 #include "Runtime/ScriptingAPI/Time.h"
+#include "Runtime/UI/ComponentAttributes.h"
 #include "Runtime/UI/EventDispatcher.h"
 #include "Runtime/UI/EventSystem.h"
 
@@ -149,9 +149,11 @@ bool StandaloneInputModule::SendSubmitEventToSelectedObject()
         return false;
     EventData* data = GetBaseEventData();
     if (Input::GetButtonDown(m_SubmitButton))
-        EventDispatcher::Execute<SubmitHandler>(selected, data, EventDispatcher::get_submitHandler());
+        EventDispatcher::Execute<SubmitHandler>(selected, data,
+                                                EventDispatcher::get_submitHandler());
     if (Input::GetButtonDown(m_CancelButton))
-        EventDispatcher::Execute<CancelHandler>(selected, data, EventDispatcher::get_cancelHandler());
+        EventDispatcher::Execute<CancelHandler>(selected, data,
+                                                EventDispatcher::get_cancelHandler());
     return data->get_used();
 }
 
@@ -240,7 +242,8 @@ void TouchInputModule::Process()
 
 void TouchInputModule::FakeTouches()
 {
-    ButtonFrameData* left = GetMousePointerEventData()->GetButtonState(PointerButton::Left)->eventData;
+    ButtonFrameData* left =
+        GetMousePointerEventData()->GetButtonState(PointerButton::Left)->eventData;
     PointerEventData* pointerEvent = left->buttonData;
     if (left->PressedThisFrame())
         pointerEvent->delta = Vector2{0.0f, 0.0f};
@@ -270,7 +273,8 @@ void TouchInputModule::ProcessTouchEvents()
     }
 }
 
-void TouchInputModule::ProcessTouchPress(PointerEventData* pointerEvent, bool pressed, bool released)
+void TouchInputModule::ProcessTouchPress(PointerEventData* pointerEvent, bool pressed,
+                                         bool released)
 {
     if (pressed)
         PressPointer(pointerEvent, true);
@@ -313,8 +317,7 @@ TAVIX_MANAGED_CLASS_METADATA(StandaloneInputModule, "TavixEngine.UI", "TavixEngi
         .Attribute<SerializeField>();
     b.Field("m_InputActionsPerSecond", &C::m_InputActionsPerSecond, kScriptingFieldPrivate)
         .Attribute<SerializeField>();
-    b.Field("m_RepeatDelay", &C::m_RepeatDelay, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
+    b.Field("m_RepeatDelay", &C::m_RepeatDelay, kScriptingFieldPrivate).Attribute<SerializeField>();
     b.Field("m_AllowActivationOnMobileDevice", &C::m_AllowActivationOnMobileDevice,
             kScriptingFieldPrivate)
         .Attribute<SerializeField>();

@@ -28,8 +28,8 @@ void Text::ctor()
 TextGenerator* Text::get_cachedTextGenerator()
 {
     if (m_TextCache == nullptr)
-        m_TextCache = IsNullOrEmpty(m_Text) ? New<TextGenerator>()
-                                            : New<TextGenerator>(m_Text->get_Length());
+        m_TextCache =
+            IsNullOrEmpty(m_Text) ? New<TextGenerator>() : New<TextGenerator>(m_Text->get_Length());
     return m_TextCache;
 }
 

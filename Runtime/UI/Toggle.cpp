@@ -58,8 +58,8 @@ void Toggle::SetToggleGroup(ToggleGroup* newGroup, bool setMemberValue)
         m_Group = newGroup;
     if (!Object::op_Equality(m_Group, nullptr) && IsActive())
         m_Group->RegisterToggle(this);
-    if (!Object::op_Equality(newGroup, nullptr) && !Object::op_Equality(newGroup, old) &&
-        m_IsOn && IsActive())
+    if (!Object::op_Equality(newGroup, nullptr) && !Object::op_Equality(newGroup, old) && m_IsOn &&
+        IsActive())
         m_Group->NotifyToggleOn(this);
 }
 
@@ -102,8 +102,7 @@ void Toggle::OnDidApplyAnimationProperties()
 {
     if (!Object::op_Equality(graphic, nullptr))
     {
-        const bool shown =
-            !Mathf::Approximately(graphic->get_canvasRenderer()->GetColor().a, 0.0f);
+        const bool shown = !Mathf::Approximately(graphic->get_canvasRenderer()->GetColor().a, 0.0f);
         if (m_IsOn != shown)
         {
             m_IsOn = shown;

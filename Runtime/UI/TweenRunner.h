@@ -20,8 +20,8 @@ class TweenCoroutine final : public System::Object,
                              public System::IDisposable
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(TweenCoroutine, System::Object, "TavixEngine.UI",
-                                "TavixEngine.UI", "TweenCoroutine`1")
+    TAVIX_MANAGED_GENERIC_CLASS(TweenCoroutine, System::Object, "TavixEngine.UI", "TavixEngine.UI",
+                                "TweenCoroutine`1")
     {
         b.GenericArgument(ScriptingClassOfType<T>);
         b.template Interface<System::Collections::IEnumerator>();
@@ -63,8 +63,8 @@ public:
             tween.TweenValue(1.0f);
             return Finish();
         }
-        elapsedTime += tween.get_ignoreTimeScale() ? Time::get_unscaledDeltaTime()
-                                                   : Time::get_deltaTime();
+        elapsedTime +=
+            tween.get_ignoreTimeScale() ? Time::get_unscaledDeltaTime() : Time::get_deltaTime();
         percentage = Mathf::Clamp01(elapsedTime / tween.get_duration());
         tween.TweenValue(percentage);
         return true;
@@ -95,8 +95,7 @@ public:
                                 "TweenRunner`1")
     {
         b.GenericArgument(ScriptingClassOfType<T>);
-        b.Field("m_CoroutineContainer", &TweenRunner::m_CoroutineContainer,
-                kScriptingFieldPrivate);
+        b.Field("m_CoroutineContainer", &TweenRunner::m_CoroutineContainer, kScriptingFieldPrivate);
         b.Field("m_Tween", &TweenRunner::m_Tween, kScriptingFieldPrivate);
         b.Method(".ctor", &TweenRunner::ctor);
         b.Method("Init", &TweenRunner::Init);

@@ -13,6 +13,7 @@ void LogElementReleasedTwice()
 
 void LogTweenWithoutOwner()
 {
-    Debug::LogWarning(System::String::New("The tween runner has no live owner: call Init with a behaviour first."));
+    Debug::LogWarning(System::String::New(
+        "The tween runner has no live owner: call Init with a behaviour first."));
 }
 }  // namespace TavixEngine::UI

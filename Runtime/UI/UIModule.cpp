@@ -5,6 +5,8 @@
 
 namespace
 {
-void DoNothing() {}
+void DoNothing()
+{
+}
 ModuleRegistration s_UIModule(kModuleUI, &DoNothing, &DoNothing);
 }  // namespace

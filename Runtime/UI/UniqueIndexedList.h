@@ -22,7 +22,8 @@ public:
     {
         b.GenericArgument(ScriptingClassOfType<T>);
         b.template Interface<System::Collections::Generic::IList<T>>();
-        b.Field("m_Items", &UniqueIndexedList::m_Items, kScriptingFieldPrivate | kScriptingFieldInitOnly);
+        b.Field("m_Items", &UniqueIndexedList::m_Items,
+                kScriptingFieldPrivate | kScriptingFieldInitOnly);
         b.Field("m_Indices", &UniqueIndexedList::m_Indices,
                 kScriptingFieldPrivate | kScriptingFieldInitOnly);
         b.Method(".ctor", &UniqueIndexedList::ctor);

@@ -101,8 +101,8 @@ void Shadow::ModifyVertices(VertexList* verts)
 {
     if (!IsActive())
         return;
-    ApplyShadow(verts, Color32::FromColor(m_EffectColor), 0, verts->get_Count(),
-                m_EffectDistance.x, m_EffectDistance.y);
+    ApplyShadow(verts, Color32::FromColor(m_EffectColor), 0, verts->get_Count(), m_EffectDistance.x,
+                m_EffectDistance.y);
 }
 
 void Outline::ModifyVertices(VertexList* verts)

@@ -57,7 +57,10 @@ public:
     using value_type = std::pair<Key, Value>;
     using size_type = uint64_t;
 
-    enum : size_type { kMinBuckets = 32 };
+    enum : size_type
+    {
+        kMinBuckets = 32
+    };
 
     template <typename MapT, typename EntryT>
     class IteratorBase
@@ -161,10 +164,7 @@ public:
         Position p = FindPosition(key);
         return p.found == kNoBucket ? end() : IteratorAt(p.found);
     }
-    const_iterator Find(const Key& key) const
-    {
-        return const_cast<DenseHashMap*>(this)->Find(key);
-    }
+    const_iterator Find(const Key& key) const { return const_cast<DenseHashMap*>(this)->Find(key); }
 
     // Inserts when the key is absent; an existing entry is left unchanged.
     std::pair<iterator, bool> Insert(const value_type& entry)

@@ -14,8 +14,7 @@
 template <typename T, size_t Align = alignof(T)>
 class dynamic_array
 {
-    static_assert(std::is_trivially_copyable_v<T>,
-                  "dynamic_array moves its elements with memcpy");
+    static_assert(std::is_trivially_copyable_v<T>, "dynamic_array moves its elements with memcpy");
     static constexpr size_t kNotOwnedBit = size_t(1) << (sizeof(size_t) * 8 - 1);
 
 public:
@@ -24,10 +23,7 @@ public:
     using iterator = T*;
     using const_iterator = const T*;
 
-    explicit dynamic_array(MemLabelIdentifier label = kMemDynamicArray) noexcept
-        : m_Label(label)
-    {
-    }
+    explicit dynamic_array(MemLabelIdentifier label = kMemDynamicArray) noexcept : m_Label(label) {}
 
     // size default-initialised elements.
     dynamic_array(size_t size, MemLabelIdentifier label) : m_Label(label)
@@ -127,8 +123,8 @@ public:
         }
         else
         {
-            m_Data = static_cast<T*>(ReallocateWithLabel(m_Data, n * sizeof(T), int(Align),
-                                                         m_Label, 0, __FILE__, __LINE__));
+            m_Data = static_cast<T*>(ReallocateWithLabel(m_Data, n * sizeof(T), int(Align), m_Label,
+                                                         0, __FILE__, __LINE__));
         }
         m_Capacity = n;
     }

@@ -7,5 +7,7 @@
 
 #include "Runtime/Utilities/STLAllocator.h"
 
-using EngineString = std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemString, 16>>;
-using TempString = std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemTempAlloc, 16>>;
+using EngineString =
+    std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemString, 16>>;
+using TempString =
+    std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemTempAlloc, 16>>;

@@ -66,8 +66,8 @@ ConsoleKind ConsoleKindForMode(uint32_t mode);
 void LogMessage(const char* message, int errorNumber, const char* file, int line, uint32_t mode,
                 int instanceID, int identifier, int64_t extra);
 void LogMessageToOutputs(const char* message, const char* scriptTrace, const char* consoleTrace,
-                         int errorNumber, const char* file, int line, uint32_t mode,
-                         int instanceID, int identifier, int64_t extra);
+                         int errorNumber, const char* file, int line, uint32_t mode, int instanceID,
+                         int identifier, int64_t extra);
 
 // Reports text unless the same (instanceID, mode, text) was reported before.
 void LogMessageOnce(const char* text, uint32_t mode, int instanceID);
@@ -101,7 +101,10 @@ void SetScriptLogCallback(ScriptLogCallback callback, bool anyThread);
 void SetLogPreprocessCallback(LogPreprocessCallback hook);
 ScriptLogCallback GetScriptLogCallback();
 
-enum { kFormatStringMaxLength = 10240 };
+enum
+{
+    kFormatStringMaxLength = 10240
+};
 EngineString FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 EngineString FormatStringVa(const char* format, va_list args);
 
@@ -109,10 +112,10 @@ void CleanupLogging();
 
 // Report macros. The engine does not keep source paths: file is "".
 #define ErrorString(text) LogMessage((text), 0, "", __LINE__, kModeError, 0, 0, 0)
-#define ErrorStringObject(text, instanceID) \
+#define ErrorStringObject(text, instanceID)                                                        \
     LogMessage((text), 0, "", __LINE__, kModeError, (instanceID), 0, 0)
 #define WarningString(text) LogMessage((text), 0, "", __LINE__, kModeWarning, 0, 0, 0)
-#define WarningStringObject(text, instanceID) \
+#define WarningStringObject(text, instanceID)                                                      \
     LogMessage((text), 0, "", __LINE__, kModeWarning, (instanceID), 0, 0)
 #define LogString(text) LogMessage((text), 0, "", __LINE__, kModeLog, 0, 0, 0)
 #define ErrorStringGravest(text) LogMessage((text), 0, "", __LINE__, kModeGravestError, 0, 0, 0)

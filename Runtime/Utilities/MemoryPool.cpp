@@ -10,8 +10,8 @@ namespace
 constexpr int kBubblePage = 4096;
 }
 
-MemoryPool::MemoryPool(bool, const char*, int blockSize, int bubbleSize,
-                       MemLabelIdentifier label, int alignment)
+MemoryPool::MemoryPool(bool, const char*, int blockSize, int bubbleSize, MemLabelIdentifier label,
+                       int alignment)
     : m_BlockSize(std::max(blockSize, int(sizeof(void*)))),
       m_BubbleSize((bubbleSize + kBubblePage - 1) / kBubblePage * kBubblePage),
       m_BlocksPerBubble(m_BubbleSize / m_BlockSize), m_Bubbles(label), m_Alignment(alignment),
@@ -60,8 +60,8 @@ void MemoryPool::AllocNewBubble()
     // A bubble smaller than one block would hold nothing.
     if (!m_AllocateNewBubbles || m_BlocksPerBubble == 0)
         return;
-    auto* bubble = static_cast<char*>(AllocateWithLabel(size_t(m_BubbleSize), m_Alignment,
-                                                        m_Label, 0, __FILE__, __LINE__));
+    auto* bubble = static_cast<char*>(
+        AllocateWithLabel(size_t(m_BubbleSize), m_Alignment, m_Label, 0, __FILE__, __LINE__));
     if (bubble == nullptr)
     {
         ErrorString("out of memory!");

@@ -22,8 +22,8 @@ public:
     ParticleCollisionCache();
 
     // When the key of (point, direction) is present, copies out what was stored.
-    bool Lookup(const Vector3f& point, const Vector3f& direction, float cellSize,
-                Payload& payload, int32_t& value1, int32_t& value2) const;
+    bool Lookup(const Vector3f& point, const Vector3f& direction, float cellSize, Payload& payload,
+                int32_t& value1, int32_t& value2) const;
     // Inserts, or overwrites what the key held; always true.
     bool Store(const Vector3f& point, const Vector3f& direction, const Payload& payload,
                int32_t value1, int32_t value2, float cellSize);

@@ -22,8 +22,8 @@ constinit InitCleanupEntry s_Entries[kMaxInitCleanupRegistrations] = {};
 constinit int s_Count = 0;
 }  // namespace
 
-void RegisterInitCleanupPair(RuntimeInitCleanupFunc init, RuntimeInitCleanupFunc cleanup,
-                             int order, void* userData)
+void RegisterInitCleanupPair(RuntimeInitCleanupFunc init, RuntimeInitCleanupFunc cleanup, int order,
+                             void* userData)
 {
     // The table size is a build-time limit: overflowing it is a programming error.
     if (s_Count >= kMaxInitCleanupRegistrations)
@@ -34,7 +34,8 @@ void RegisterInitCleanupPair(RuntimeInitCleanupFunc init, RuntimeInitCleanupFunc
 void RunRuntimeInitializeCallbacks()
 {
     std::sort(s_Entries, s_Entries + s_Count,
-              [](const InitCleanupEntry& a, const InitCleanupEntry& b) { return a.order < b.order; });
+              [](const InitCleanupEntry& a, const InitCleanupEntry& b)
+              { return a.order < b.order; });
     // An init may register further entries: they are appended and run in this pass.
     for (int i = 0; i < s_Count; ++i)
     {
@@ -57,9 +58,8 @@ void RunRuntimeCleanupCallbacks()
 }
 
 StaticObjectHolderBase::StaticObjectHolderBase(const char* name, const char* area,
-                                               MemLabelIdentifier label, size_t size,
-                                               int alignment, ConstructFunc construct,
-                                               DestructFunc destruct)
+                                               MemLabelIdentifier label, size_t size, int alignment,
+                                               ConstructFunc construct, DestructFunc destruct)
     : m_Label(label), m_Alignment(alignment), m_Size(size), m_Construct(construct),
       m_Destruct(destruct)
 {

@@ -11,10 +11,13 @@
 
 using RuntimeInitCleanupFunc = void (*)(void* userData);
 
-enum { kMaxInitCleanupRegistrations = 350 };
+enum
+{
+    kMaxInitCleanupRegistrations = 350
+};
 
-void RegisterInitCleanupPair(RuntimeInitCleanupFunc init, RuntimeInitCleanupFunc cleanup,
-                             int order, void* userData);
+void RegisterInitCleanupPair(RuntimeInitCleanupFunc init, RuntimeInitCleanupFunc cleanup, int order,
+                             void* userData);
 void RunRuntimeInitializeCallbacks();
 void RunRuntimeCleanupCallbacks();
 
@@ -32,7 +35,7 @@ public:
 // When a lazily created static object comes into being.
 enum StaticCreationMode
 {
-    kStaticCreateAtConstruction = 0,  // while static constructors run
+    kStaticCreateAtConstruction = 0,    // while static constructors run
     kStaticCreateInInitializePass = 1,  // by RunRuntimeInitializeCallbacks
     kStaticCreateOnFirstAccess = 2,
 };

@@ -31,7 +31,6 @@ inline uint32_t Load32(const uint8_t* p)
     return v;
 }
 
-
 // clang-format off
 inline void Mix(const uint8_t* data, uint64_t* s)
 {

@@ -231,11 +231,13 @@ void TriangleAdjacency::Release()
     m_FaceCount = 0;
 }
 
-bool TriangleAdjacency::Init(uint32_t faceCount, const uint32_t* indices32, const uint16_t* indices16)
+bool TriangleAdjacency::Init(uint32_t faceCount, const uint32_t* indices32,
+                             const uint16_t* indices16)
 {
     Release();
     // Links keep the face in 30 bits.
-    if (faceCount > kLinkFaceMask || (faceCount != 0 && indices32 == nullptr && indices16 == nullptr))
+    if (faceCount > kLinkFaceMask ||
+        (faceCount != 0 && indices32 == nullptr && indices16 == nullptr))
         return false;
 
     const uint32_t edgeCount = faceCount * 3;
@@ -317,7 +319,8 @@ TriangleStripper::~TriangleStripper()
     FreeArray(m_Tags);
 }
 
-bool TriangleStripper::Init(uint32_t faceCount, const uint32_t* indices32, const uint16_t* indices16)
+bool TriangleStripper::Init(uint32_t faceCount, const uint32_t* indices32,
+                            const uint16_t* indices16)
 {
     FreeArray(m_Tags);
     m_StripLengths.Clear();
@@ -328,8 +331,8 @@ bool TriangleStripper::Init(uint32_t faceCount, const uint32_t* indices32, const
     return m_Initialized;
 }
 
-uint32_t TriangleStripper::TrackStrip(uint32_t face, uint32_t oldest, uint32_t middle, uint32_t* strip,
-                                      uint32_t* faces, bool parity)
+uint32_t TriangleStripper::TrackStrip(uint32_t face, uint32_t oldest, uint32_t middle,
+                                      uint32_t* strip, uint32_t* faces, bool parity)
 {
     const TriangleAdjacency::Face* allFaces = m_Adjacency.GetFaces();
     strip[0] = oldest;
@@ -352,7 +355,8 @@ uint32_t TriangleStripper::TrackStrip(uint32_t face, uint32_t oldest, uint32_t m
             break;
         // The next triangle's winding alternates along the strip.
         const TriangleAdjacency::Face& next = allFaces[neighbour];
-        if (parity ? !HasDirectedEdge(next, newest, middle) : !HasDirectedEdge(next, middle, newest))
+        if (parity ? !HasDirectedEdge(next, newest, middle)
+                   : !HasDirectedEdge(next, middle, newest))
             break;
         face = neighbour;
         oldest = middle;
@@ -372,11 +376,13 @@ uint32_t TriangleStripper::ComputeBestStrip(uint32_t face, Attempt (&attempts)[3
     for (int j = 0; j < 3; ++j)
     {
         Attempt& attempt = attempts[j];
-        uint32_t forward = TrackStrip(face, starts[j][0], starts[j][1], attempt.strip, attempt.faces, false);
+        uint32_t forward =
+            TrackStrip(face, starts[j][0], starts[j][1], attempt.strip, attempt.faces, false);
         std::reverse(attempt.strip, attempt.strip + forward);
         std::reverse(attempt.faces, attempt.faces + forward - 2);
-        uint32_t backward = TrackStrip(face, attempt.strip[forward - 3], attempt.strip[forward - 2],
-                                       attempt.strip + forward - 3, attempt.faces + forward - 3, true);
+        uint32_t backward =
+            TrackStrip(face, attempt.strip[forward - 3], attempt.strip[forward - 2],
+                       attempt.strip + forward - 3, attempt.faces + forward - 3, true);
         attempt.forwardLength = forward;
         attempt.length = forward + backward - 3;
         for (uint32_t k = 0; k < attempt.length - 2; ++k)

@@ -16,13 +16,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Image/ImageDecoder.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/Image/ImageDecoder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferOptions.h"
@@ -182,21 +182,24 @@ struct DataBuild::Impl
         std::ifstream in(folder / name, std::ios::binary);
         if (!in)
             throw Refusal{"cannot read the shader text " + name + " at " + Place(file, textNode)};
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
         ShaderText entry{static_cast<Shader*>(&object), {}, {}};
         for (int renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x})
         {
             Shadron::ShaderErrors errors;
-            Shadron::ParserShader* tree = Shadron::ParseShaderText(text.data(), text.size(), renderer, &errors);
+            Shadron::ParserShader* tree =
+                Shadron::ParseShaderText(text.data(), text.size(), renderer, &errors);
             for (const Shadron::ShaderError& error : errors.GetErrors())
                 if (!error.warning)
                 {
                     Shadron::DestroyParserShader(tree);
-                    throw Refusal{"the shader text " + name + ":" + std::to_string(error.line) + ": " +
-                                  error.message.c_str() + " at " + Place(file, textNode)};
+                    throw Refusal{"the shader text " + name + ":" + std::to_string(error.line) +
+                                  ": " + error.message.c_str() + " at " + Place(file, textNode)};
                 }
             if (tree == nullptr)
-                throw Refusal{"the shader text " + name + " is no shader at " + Place(file, textNode)};
+                throw Refusal{"the shader text " + name + " is no shader at " +
+                              Place(file, textNode)};
             if (renderer == kGfxRendererOpenGLES3x)
                 CollectReferences(*tree, entry);
             Shadron::DestroyParserShader(tree);
@@ -215,7 +218,8 @@ struct DataBuild::Impl
             for (const Shadron::ParserBasePass* pass : sub->passes)
                 if (pass->kind == Shadron::kParserPassUse)
                 {
-                    const EngineString& path = static_cast<const Shadron::ParserUsePass*>(pass)->passPath;
+                    const EngineString& path =
+                        static_cast<const Shadron::ParserUsePass*>(pass)->passPath;
                     const size_t slash = path.rfind('/');
                     if (slash != EngineString::npos && slash != 0)
                         entry.references.push_back(path.substr(0, slash).c_str());
@@ -239,7 +243,8 @@ struct DataBuild::Impl
                 if (found == shadersByName.end())
                     continue;
                 PPtr<Shader> pointer(found->second);
-                if (std::find(dependencies.begin(), dependencies.end(), pointer) == dependencies.end())
+                if (std::find(dependencies.begin(), dependencies.end(), pointer) ==
+                    dependencies.end())
                     dependencies.push_back(pointer);
             }
             entry.shader->SetDependencies(dependencies);
@@ -474,9 +479,8 @@ private:
             if (scriptField)
                 target.erase(0, 1);
             const int targetClass = Object::NameToClassID(target.c_str());
-            const bool fits = scriptField && targetClass < 0
-                                  ? IsScriptOfClass(it->second, target)
-                                  : IsOfClass(it->second, targetClass);
+            const bool fits = scriptField && targetClass < 0 ? IsScriptOfClass(it->second, target)
+                                                             : IsOfClass(it->second, targetClass);
             if (!fits)
                 throw Refusal{"field " + path + " of class " + m_Class + " refers to '" +
                               value.Scalar() + "', which is no " + target + " at " +
@@ -571,7 +575,8 @@ private:
             if (!name.IsScalar() || !stream)
                 throw Refusal{"cannot read the file " + name.Scalar() + " of field " + path +
                               " at " + Place(file, name)};
-            Bytes content((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+            Bytes content((std::istreambuf_iterator<char>(stream)),
+                          std::istreambuf_iterator<char>());
             if (png)
                 content = DecodePNGPixels(content, name, path);
             Put(out, uint32_t(content.size()));
@@ -760,7 +765,8 @@ bool DataBuild::Build(const std::string& descriptionPath)
             m_Files.push_back(built);
             for (const YAML::Node& objectNode : fileNode["objects"])
             {
-                CheckKeys(objectNode, {"class", "id", "pathID", "fields", "text"}, "an object", impl.file);
+                CheckKeys(objectNode, {"class", "id", "pathID", "fields", "text"}, "an object",
+                          impl.file);
                 YAML::Node classNode = objectNode["class"];
                 if (!classNode || !classNode.IsScalar())
                     throw Refusal{"an object needs a class at " + Place(impl.file, objectNode)};

@@ -6,6 +6,7 @@
 
 #include "Classes/Tavix/Tests/WWWTestSupport.h"
 #include "Platform/Host/HostFolders.h"
+#include "Runtime/Files/Tests/FileTestSupport.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -15,7 +16,6 @@
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/TestPersistentManager.h"
 #include "Runtime/Testing/TestTempDirectory.h"
-#include "Runtime/Files/Tests/FileTestSupport.h"
 #include "Runtime/Utilities/FileUtilities.h"
 
 namespace
@@ -38,8 +38,8 @@ protected:
 
     std::string EntryFolder(const std::string& url, const Hash128& version) const
     {
-        return m_Library / ("TavixCache/Shared/" +
-                            Text(DownloadCache::MakeEntryName(url.c_str(), version)));
+        return m_Library /
+               ("TavixCache/Shared/" + Text(DownloadCache::MakeEntryName(url.c_str(), version)));
     }
 
     // The serialized file CAB-hello: a bundle (path ID 1) whose container
@@ -47,10 +47,10 @@ protected:
     // be read from.
     static std::string HelloFile(const std::string& path)
     {
-        auto* bundle = static_cast<AssetBundle*>(CreateObjectFromClassID(
-            ClassID(AssetBundle), 0, kMemBaseObject, kCreateObjectDefault));
-        auto* text = static_cast<TextAsset*>(CreateObjectFromClassID(
-            ClassID(TextAsset), 0, kMemBaseObject, kCreateObjectDefault));
+        auto* bundle = static_cast<AssetBundle*>(
+            CreateObjectFromClassID(ClassID(AssetBundle), 0, kMemBaseObject, kCreateObjectDefault));
+        auto* text = static_cast<TextAsset*>(
+            CreateObjectFromClassID(ClassID(TextAsset), 0, kMemBaseObject, kCreateObjectDefault));
         text->SetName("hello");
         text->AssignScript("hello from the cache");
         bundle->m_Container.emplace("assets/hello.txt",
@@ -60,16 +60,15 @@ protected:
         EXPECT_TRUE(WriteSerializedFilesToMemory(&file, 1, false, bytes));
         DestroySingleObject(bundle);
         DestroySingleObject(text);
-        return bytes.empty() ? std::string()
-                             : std::string(bytes[0].begin(), bytes[0].end());
+        return bytes.empty() ? std::string() : std::string(bytes[0].begin(), bytes[0].end());
     }
 
     // Downloads through the cache; the request's web stream error, "" when none.
     std::string Download(const std::string& url, const Hash128& version, uint32_t crc)
     {
         ConsoleCapture console;  // "cached to"
-        RequestRef request(WWW::Create(url.c_str(), nullptr, -1, {}, true, version.u64[0],
-                                       version.u64[1], crc));
+        RequestRef request(
+            WWW::Create(url.c_str(), nullptr, -1, {}, true, version.u64[0], version.u64[1], crc));
         EXPECT_TRUE(TurnUntil([&] { return request->IsDone(); }));
         WebStream* stream = request->GetWebStream();
         EXPECT_NE(stream, nullptr);
@@ -107,18 +106,17 @@ TEST_F(CachedBundleDownloads, BundleIsReadFromItsEntryFolderByVersionAndCRC)
     ASSERT_TRUE(IsFileCreated(cabPath.c_str()));
     EXPECT_TRUE(Contents(cabPath.c_str()) == files[0].bytes);
 
-    Object* object =
-        PPtr<Object>(GetPersistentManager().PathIDToInstanceID(cabPath, 1)).Deref();
+    Object* object = PPtr<Object>(GetPersistentManager().PathIDToInstanceID(cabPath, 1)).Deref();
     ASSERT_NE(object, nullptr);
     ASSERT_EQ(object->GetClassID(), ClassID(AssetBundle));
     auto& bundle = static_cast<AssetBundle&>(*object);
-    Object* hello = bundle.LoadAsset(
-        "hello", [](Object& o) { return o.GetClassID() == ClassID(TextAsset); });
+    Object* hello =
+        bundle.LoadAsset("hello", [](Object& o) { return o.GetClassID() == ClassID(TextAsset); });
     ASSERT_NE(hello, nullptr);
     EXPECT_EQ(Text(static_cast<TextAsset*>(hello)->GetScript()), "hello from the cache");
-    EXPECT_EQ(bundle.LoadAsset("hello", [](Object& o)
-                               { return o.GetClassID() == ClassID(AssetBundle); }),
-              nullptr);
+    EXPECT_EQ(
+        bundle.LoadAsset("hello", [](Object& o) { return o.GetClassID() == ClassID(AssetBundle); }),
+        nullptr);
 
     // The same version again replaces the folder: a file left in it goes.
     WriteFileBytes(folder + "/stale", "old");

@@ -223,7 +223,8 @@ std::string HelloDescription()
 std::vector<float> ReadWavSamples(const fs::path& path)
 {
     const std::string bytes = ReadText(path);
-    auto u32 = [&](size_t at) {
+    auto u32 = [&](size_t at)
+    {
         uint32_t v = 0;
         std::memcpy(&v, bytes.data() + at, 4);
         return v;
@@ -322,8 +323,13 @@ protected:
     std::vector<std::string> PlayerArguments(const fs::path& bundle)
     {
         fs::create_directories(m_Folder / "Library");
-        return {TAVIX_PLAYER, "--bundle", bundle.string(), "--library",
-                (m_Folder / "Library").string(), "--prefs", (m_Folder / "prefs").string()};
+        return {TAVIX_PLAYER,
+                "--bundle",
+                bundle.string(),
+                "--library",
+                (m_Folder / "Library").string(),
+                "--prefs",
+                (m_Folder / "prefs").string()};
     }
 
     // The player on the bundle with the folders of this test; extra options appended.
@@ -343,9 +349,10 @@ protected:
     {
         PlayerRun built = Build(TAVIX_BOARD_SAMPLE, m_Folder / "Board" / "Data");
         EXPECT_EQ(built.exitCode, 0) << built.Tail();
-        PlayerRun run = Play(m_Folder / "Board", "--headless --size 256x256 --frames " + std::to_string(frames) +
-                                                     " --screenshot " + std::to_string(shotFrame) + ":" +
-                                                     Quoted(shot.string()));
+        PlayerRun run =
+            Play(m_Folder / "Board", "--headless --size 256x256 --frames " +
+                                         std::to_string(frames) + " --screenshot " +
+                                         std::to_string(shotFrame) + ":" + Quoted(shot.string()));
         EXPECT_EQ(run.exitCode, 0) << run.Tail();
         EXPECT_TRUE(run.Starting({"Failed to"}).empty()) << run.Tail();
         return run;
@@ -466,7 +473,8 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesChimeIsInTheMix)
 {
     fs::path bundle = BuildHello("Hello");
     const fs::path capture = m_Folder / "mix.wav";
-    PlayerRun run = Play(bundle, "--headless --gl none --frames 30 --audio-capture " + Quoted(capture.string()));
+    PlayerRun run = Play(bundle, "--headless --gl none --frames 30 --audio-capture " +
+                                     Quoted(capture.string()));
     EXPECT_EQ(run.exitCode, 0) << run.Tail();
     const std::vector<float> clip =
         ReadWavSamples(fs::path(TAVIX_HELLO_SAMPLE).parent_path() / "chime.wav");
@@ -602,8 +610,8 @@ TEST_F(PlayerEndToEnd, TheMainScreenIsDrawnThroughItsDisplaySurface)
         PlayerRun run = Play(bundle, options);
         EXPECT_EQ(run.exitCode, 0) << run.Tail();
         const bool small = std::string(options).find("480x720") != std::string::npos;
-        EXPECT_TRUE(run.Has(small ? "Requesting Resolution: 480x720"
-                                  : "Requesting Resolution: 640x960"))
+        EXPECT_TRUE(
+            run.Has(small ? "Requesting Resolution: 480x720" : "Requesting Resolution: 640x960"))
             << run.Tail();
         EXPECT_TRUE(run.Starting({"OpenGLES error"}).empty()) << run.Tail();
     }
@@ -772,15 +780,15 @@ TEST_F(PlayerEndToEnd, TapsOnTheTapSamplesControlsReachItsScriptOncePerTap)
     PlayerRun built = Build(yaml, bundle / "Data");
     ASSERT_EQ(built.exitCode, 0) << built.Tail();
     const fs::path input = m_Folder / "taps.txt";
-    WriteText(input, "10 down 1 160 80\n12 up 1\n"      // button
-                     "20 down 2 80 200\n22 up 2\n"      // toggle
-                     "30 down 3 160 80\n32 up 3\n"      // button
-                     "40 down 4 300 300\n41 up 4\n"     // beside the controls
+    WriteText(input, "10 down 1 160 80\n12 up 1\n"                     // button
+                     "20 down 2 80 200\n22 up 2\n"                     // toggle
+                     "30 down 3 160 80\n32 up 3\n"                     // button
+                     "40 down 4 300 300\n41 up 4\n"                    // beside the controls
                      "50 down 5 160 80\n52 move 5 160 300\n54 up 5\n"  // slides off
-                     "60 down 6 80 200\n61 up 6\n"      // toggle
+                     "60 down 6 80 200\n61 up 6\n"                     // toggle
                      "70 down 7 50 360\n72 move 7 105 360\n74 move 7 160 360\n"
-                     "76 move 7 300 360\n78 up 7\n"     // the slider's handle, dragged
-                     "80 down 8 215 360\n81 up 8\n");   // its track
+                     "76 move 7 300 360\n78 up 7\n"    // the slider's handle, dragged
+                     "80 down 8 215 360\n81 up 8\n");  // its track
     struct Host
     {
         const char* name;
@@ -1013,22 +1021,23 @@ struct Damage
 };
 
 const char* const kReportPrefixes[] = {
-    "Component ", "CheckConsistency", "Failed to load", "Transform component", "GameObject has",
-    "The referenced script", "Level ", "The level file", "Loading manager", "PlayerInit",
+    "Component ",      "CheckConsistency",
+    "Failed to load",  "Transform component",
+    "GameObject has",  "The referenced script",
+    "Level ",          "The level file",
+    "Loading manager", "PlayerInit",
 };
 
 std::function<void(const fs::path&)> FixedStep(float step)
 {
     return [step](const fs::path& data)
-    {
-        PatchFile(data / "mainData", kStoredTimeSettings, StoredBytes(step, 1.0f / 3.0f, 1.0f));
-    };
+    { PatchFile(data / "mainData", kStoredTimeSettings, StoredBytes(step, 1.0f / 3.0f, 1.0f)); };
 }
 
 // The component entry (class, file 0, path ID) of a game object, pointed at
 // another file index and path ID.
 std::function<void(const fs::path&)> Entry(const char* file, int32_t classID, int64_t pathID,
-                                          int32_t newFileID, int64_t newPathID)
+                                           int32_t newFileID, int64_t newPathID)
 {
     return [=](const fs::path& data)
     {
@@ -1041,8 +1050,8 @@ std::function<void(const fs::path&)> Entry(const char* file, int32_t classID, in
 // did not load is dropped.
 std::vector<std::string> EntryDropped(const char* className)
 {
-    return {std::string("CheckConsistency: GameObject does not reference component ") +
-                className + ". Fixing.",
+    return {std::string("CheckConsistency: GameObject does not reference component ") + className +
+                ". Fixing.",
             std::string("Component ") + className +
                 " could not be loaded when loading game object. Cleaning up!"};
 }
@@ -1074,8 +1083,9 @@ const Damage kDamages[] = {
      EntryDropped("Transform"), true, true},
     {"SharedAssetsMissing", [](const fs::path& data) { fs::remove(data / "sharedassets0.assets"); },
      0, kNoScripts, false, false},
-    {"SharedAssetsEmpty", [](const fs::path& data) { WriteText(data / "sharedassets0.assets", ""); },
-     0, kNoScripts, false, false},
+    {"SharedAssetsEmpty",
+     [](const fs::path& data) { WriteText(data / "sharedassets0.assets", ""); }, 0, kNoScripts,
+     false, false},
     {"SharedAssetsRandom",
      [](const fs::path& data)
      {
@@ -1086,8 +1096,11 @@ const Damage kDamages[] = {
          WriteText(data / "sharedassets0.assets", bytes);
      },
      0, kNoScripts, false, false},
-    {"LevelFileMissing", [](const fs::path& data) { fs::remove(data / "level0"); }, 0,
-     {"Level '' (1) couldn't be loaded because it has not been added to the build settings."}, true,
+    {"LevelFileMissing",
+     [](const fs::path& data) { fs::remove(data / "level0"); },
+     0,
+     {"Level '' (1) couldn't be loaded because it has not been added to the build settings."},
+     true,
      false},
 };
 
@@ -1171,7 +1184,8 @@ BoardFrame CompareWithReviewedBoard(const fs::path& shot)
     const fs::path sample = fs::path(TAVIX_BOARD_SAMPLE).parent_path();
     uint32_t width = 0, height = 0, reviewedWidth = 0, reviewedHeight = 0;
     const std::vector<uint8_t> pixels = ReadPngPixels(shot, width, height);
-    const std::vector<uint8_t> reviewed = ReadPngPixels(sample / "frame.png", reviewedWidth, reviewedHeight);
+    const std::vector<uint8_t> reviewed =
+        ReadPngPixels(sample / "frame.png", reviewedWidth, reviewedHeight);
     BoardFrame frame;
     frame.read = width == 256 && height == 256 && reviewed.size() == pixels.size();
     if (!frame.read)
@@ -1205,9 +1219,9 @@ TEST_F(PlayerEndToEnd, TheBoardSamplesScreenshotEqualsTheReviewedPicture)
     PlayerRun run = PlayBoard(3, 2, shot);
     const BoardFrame frame = CompareWithReviewedBoard(shot);
     ASSERT_TRUE(frame.read) << run.Tail();
-    EXPECT_TRUE(frame.differing.empty()) << frame.differing.size() << " pixels differ, the first at "
-                                         << frame.differing.front().first << ", "
-                                         << frame.differing.front().second;
+    EXPECT_TRUE(frame.differing.empty())
+        << frame.differing.size() << " pixels differ, the first at "
+        << frame.differing.front().first << ", " << frame.differing.front().second;
 }
 
 // A screenshot of the last frame is still being written while the player
@@ -1234,7 +1248,8 @@ TEST_F(PlayerEndToEnd, TheBoardSamplesScriptChangesOneTileInTheNextFrame)
 {
     const fs::path shot = m_Folder / "frame3.png";
     PlayerRun run = PlayBoard(4, 3, shot);
-    EXPECT_EQ(run.Starting({"Tile swapped"}), std::vector<std::string>{"Tile swapped at frame 4"}) << run.Tail();
+    EXPECT_EQ(run.Starting({"Tile swapped"}), std::vector<std::string>{"Tile swapped at frame 4"})
+        << run.Tail();
     const BoardFrame frame = CompareWithReviewedBoard(shot);
     ASSERT_TRUE(frame.read) << run.Tail();
     // Rows from the top: row 5 from the bottom is 64 to 95; the sprite's
@@ -1273,10 +1288,11 @@ TEST_F(PlayerEndToEnd, TheCanvasQuadLooksTheSameHeadlessAndInAWindowOnX11)
     {
         SCOPED_TRACE(host.name);
         const fs::path shot = m_Folder / (std::string(host.name) + ".png");
-        PlayerRun run = Play(bundle,
-                             std::string(host.options) +
-                                 " --size 320x480 --frames 60 --screenshot 55:" + Quoted(shot.string()),
-                             host.environment);
+        PlayerRun run =
+            Play(bundle,
+                 std::string(host.options) +
+                     " --size 320x480 --frames 60 --screenshot 55:" + Quoted(shot.string()),
+                 host.environment);
         ASSERT_EQ(run.exitCode, 0) << run.Tail();
         ASSERT_TRUE(run.Has("CanvasQuad drawn at depth 0")) << run.Tail();
         uint32_t width = 0, height = 0;

@@ -27,9 +27,8 @@ TEST(OrientationSupport, OrientationAfterTransformFollowsItsTable)
         int results[4];  // for orientations 1-4
     };
     const Case cases[] = {
-        {0.0, {1, 2, 3, 4}},      {90.0, {3, 4, 2, 1}},    {-90.0, {4, 3, 1, 2}},
-        {180.0, {2, 1, 4, 3}},    {-180.0, {2, 1, 4, 3}},  {90.4, {3, 4, 2, 1}},
-        {-89.6, {4, 3, 1, 2}},    {0.4, {1, 2, 3, 4}},
+        {0.0, {1, 2, 3, 4}},    {90.0, {3, 4, 2, 1}}, {-90.0, {4, 3, 1, 2}}, {180.0, {2, 1, 4, 3}},
+        {-180.0, {2, 1, 4, 3}}, {90.4, {3, 4, 2, 1}}, {-89.6, {4, 3, 1, 2}}, {0.4, {1, 2, 3, 4}},
     };
     for (const Case& c : cases)
         for (int orientation = 1; orientation <= 4; ++orientation)
@@ -89,8 +88,11 @@ TEST(OrientationSupport, OrientViewSwapsTheBoundsOnAQuarterTurnOnly)
         double width, height;
     };
     // Each turn is relative to the one before.
-    const Case steps[] = {{3, 960.0, 640.0}, {4, 960.0, 640.0}, {2, 640.0, 960.0},
-                          {1, 640.0, 960.0}, {1, 640.0, 960.0}};
+    const Case steps[] = {{3, 960.0, 640.0},
+                          {4, 960.0, 640.0},
+                          {2, 640.0, 960.0},
+                          {1, 640.0, 960.0},
+                          {1, 640.0, 960.0}};
     HostView view({0.0, 0.0, 640.0, 960.0});
     for (const Case& step : steps)
     {

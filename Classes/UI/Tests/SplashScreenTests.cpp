@@ -83,8 +83,7 @@ TEST_F(LaunchScreen, TheImageIsNamedAfterTheDeviceItsScaleAndTheOrientation)
         const char* image;
     };
     const Case cases[] = {
-        {"portrait phone, 568 points", kPortraitOnly, 320, 568, 2, 0, 1,
-         "LaunchImage-700-568h@2x"},
+        {"portrait phone, 568 points", kPortraitOnly, 320, 568, 2, 0, 1, "LaunchImage-700-568h@2x"},
         {"zoomed phone, 667 points", kPortraitOnly, 375, 667, 3, 0, 1, "LaunchImage-800-667h@2x"},
         {"736-point phone in landscape", kBothFamilies, 736, 414, 3, 0, 3,
          "LaunchImage-800-Landscape-736h@3x"},
@@ -128,12 +127,12 @@ TEST_F(LaunchScreen, APhoneNamingTheLaunchStoryboardLoadsNoImage)
         int idiom;
         bool storyboardShown;
     };
-    const Case cases[] = {{"LaunchScreen", 0, true}, {"Other", 0, false}, {"LaunchScreen", 1, false}};
+    const Case cases[] = {
+        {"LaunchScreen", 0, true}, {"Other", 0, false}, {"LaunchScreen", 1, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.storyboard);
-        Info(std::string(kPortraitOnly) + R"(, "UILaunchStoryboardName": ")" + c.storyboard +
-             "\"");
+        Info(std::string(kPortraitOnly) + R"(, "UILaunchStoryboardName": ")" + c.storyboard + "\"");
         SplashScreen& splash = Show(320, 568, 2, c.idiom);
         EXPECT_EQ(splash.XibView() != nullptr, c.storyboardShown);
         EXPECT_EQ(splash.ImageView() == nullptr, c.storyboardShown);

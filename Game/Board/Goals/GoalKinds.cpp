@@ -20,8 +20,10 @@ const char* CellTypeName(BoardCellType type)
 {
     switch (type)
     {
-        case BoardCellType::Normal: return "Normal";
-        case BoardCellType::Hidden: return "Hidden";
+        case BoardCellType::Normal:
+            return "Normal";
+        case BoardCellType::Hidden:
+            return "Hidden";
     }
     return "";
 }
@@ -71,7 +73,8 @@ void LayerRemovalGoal::CopyFrom(LevelGoal* other)
 void LayerRemovalGoal::OnEnable()
 {
     LevelGoal::OnEnable();
-    LayeredCell::add_LayerRemoved(LayerRemovedHandler::Bind<&LayerRemovalGoal::OnLayerRemoved>(this));
+    LayeredCell::add_LayerRemoved(
+        LayerRemovedHandler::Bind<&LayerRemovalGoal::OnLayerRemoved>(this));
 }
 
 void LayerRemovalGoal::OnDisable()

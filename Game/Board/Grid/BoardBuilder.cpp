@@ -163,8 +163,8 @@ BoardCell* BoardBuilder::CreateCell(int32_t row, int32_t column, BoardCellType t
     TileSpawner* spawner = Spawner();
     if (!spawner->HasCellPrefab(type))
     {
-        std::string text = "BoardBuilder: no cell prefab of type " +
-                           std::to_string(static_cast<int32_t>(type));
+        std::string text =
+            "BoardBuilder: no cell prefab of type " + std::to_string(static_cast<int32_t>(type));
         GameLog::LogError(text.c_str());
         return nullptr;
     }
@@ -420,17 +420,21 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardBuilder, "Game.Board", "Game.Puz
              static_cast<DefaultTile* (B::*)(int32_t, int32_t, bool, bool)>(&B::CreateRandomTile));
     b.Method("CreateRandomTile",
              static_cast<DefaultTile* (B::*)(GridPosition, bool, bool)>(&B::CreateRandomTile));
-    b.Method("CreateTile", static_cast<DefaultTile* (B::*)(int32_t, int32_t, int32_t, TileKind, bool,
-                                                            bool)>(&B::CreateTile));
-    b.Method("CreateTile", static_cast<DefaultTile* (B::*)(GridPosition, int32_t, TileKind, bool,
-                                                            bool)>(&B::CreateTile));
+    b.Method("CreateTile",
+             static_cast<DefaultTile* (B::*)(int32_t, int32_t, int32_t, TileKind, bool, bool)>(
+                 &B::CreateTile));
+    b.Method("CreateTile",
+             static_cast<DefaultTile* (B::*)(GridPosition, int32_t, TileKind, bool, bool)>(
+                 &B::CreateTile));
     b.Method("CreateTile", static_cast<DefaultTile* (B::*)(GridPosition, int32_t, TileKind, bool)>(
                                &B::CreateTile));
     b.Method("InstantiateTile", &B::InstantiateTile);
-    b.Method("PlaceTile", static_cast<BoardCell* (B::*)(int32_t, int32_t, DefaultTile*, bool, bool,
-                                                         bool)>(&B::PlaceTile));
-    b.Method("PlaceTile", static_cast<BoardCell* (B::*)(BoardCell*, DefaultTile*, bool, bool, bool)>(
-                              &B::PlaceTile));
+    b.Method("PlaceTile",
+             static_cast<BoardCell* (B::*)(int32_t, int32_t, DefaultTile*, bool, bool, bool)>(
+                 &B::PlaceTile));
+    b.Method(
+        "PlaceTile",
+        static_cast<BoardCell* (B::*)(BoardCell*, DefaultTile*, bool, bool, bool)>(&B::PlaceTile));
     b.Method("CountState", &B::CountState);
     b.Method("UncountState", &B::UncountState);
     b.Method("get_Board", &B::get_Board);

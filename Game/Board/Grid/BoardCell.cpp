@@ -48,8 +48,8 @@ int32_t WrappingAdd(int32_t a, int32_t b)
 
 void BoardCell::cctor()
 {
-    static const GridPosition kOffsets[kDirectionCount] = {
-        {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}};
+    static const GridPosition kOffsets[kDirectionCount] = {{-1, 0}, {-1, 1}, {0, 1},  {1, 1},
+                                                           {1, 0},  {1, -1}, {0, -1}, {-1, -1}};
     NeighbourOffsets = System::ArrayOf<GridPosition>::New(kDirectionCount);
     for (int32_t i = 0; i < kDirectionCount; ++i)
         NeighbourOffsets->Data()[i] = kOffsets[i];
@@ -141,7 +141,8 @@ void BoardCell::SpawnInitialTile()
         return;
     DefaultTile* tile = RequestList->CreateTile(true, nullptr, nullptr);
     if (tile != nullptr)
-        Deref(Deref(SwapController::get_Instance())->Builder)->PlaceTile(this, tile, false, true, true);
+        Deref(Deref(SwapController::get_Instance())->Builder)
+            ->PlaceTile(this, tile, false, true, true);
 }
 
 TileRequest* BoardCell::FirstRequest()
@@ -209,10 +210,10 @@ TavixEngine::Color BoardCell::PickColour(TileRequest* request)
         {0.0f, 1.0f, 1.0f, 1.0f},
         {1.0f, 0.549019635f, 0.0f, 1.0f},
     };
-    int32_t index = Deref(request)->AnyKind
-                        ? TavixEngine::Random::RandomRangeInt(
-                              0, KindsInState(request->State)->get_Count())
-                        : static_cast<int32_t>(request->Kind);
+    int32_t index =
+        Deref(request)->AnyKind
+            ? TavixEngine::Random::RandomRangeInt(0, KindsInState(request->State)->get_Count())
+            : static_cast<int32_t>(request->Kind);
     constexpr int32_t count = static_cast<int32_t>(sizeof kColours / sizeof kColours[0]);
     return index >= 0 && index < count ? kColours[index] : kGreyColour;
 }

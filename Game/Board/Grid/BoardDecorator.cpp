@@ -22,8 +22,8 @@ struct HalfCellShift
     int8_t x, y;
 };
 constexpr HalfCellShift kShifts[14] = {
-    {0, 0},  {0, 0},  {1, 0},  {0, -1}, {-1, 0}, {0, 1},  {1, -1},
-    {-1, -1}, {-1, 1}, {1, 1},  {1, -1}, {-1, -1}, {-1, 1}, {1, 1},
+    {0, 0},   {0, 0},  {1, 0}, {0, -1}, {-1, 0},  {0, 1},  {1, -1},
+    {-1, -1}, {-1, 1}, {1, 1}, {1, -1}, {-1, -1}, {-1, 1}, {1, 1},
 };
 
 // By corner 0 to 3.
@@ -52,20 +52,34 @@ const char* BorderShapeName(BorderShape shape)
 {
     switch (shape)
     {
-        case BorderShape::Empty: return "Empty";
-        case BorderShape::Quarter: return "Quarter";
-        case BorderShape::RightEdge: return "RightEdge";
-        case BorderShape::BottomEdge: return "BottomEdge";
-        case BorderShape::LeftEdge: return "LeftEdge";
-        case BorderShape::TopEdge: return "TopEdge";
-        case BorderShape::InnerCornerLowerRight: return "InnerCornerLowerRight";
-        case BorderShape::InnerCornerLowerLeft: return "InnerCornerLowerLeft";
-        case BorderShape::InnerCornerUpperLeft: return "InnerCornerUpperLeft";
-        case BorderShape::InnerCornerUpperRight: return "InnerCornerUpperRight";
-        case BorderShape::OuterCornerLowerRight: return "OuterCornerLowerRight";
-        case BorderShape::OuterCornerLowerLeft: return "OuterCornerLowerLeft";
-        case BorderShape::OuterCornerUpperLeft: return "OuterCornerUpperLeft";
-        case BorderShape::OuterCornerUpperRight: return "OuterCornerUpperRight";
+        case BorderShape::Empty:
+            return "Empty";
+        case BorderShape::Quarter:
+            return "Quarter";
+        case BorderShape::RightEdge:
+            return "RightEdge";
+        case BorderShape::BottomEdge:
+            return "BottomEdge";
+        case BorderShape::LeftEdge:
+            return "LeftEdge";
+        case BorderShape::TopEdge:
+            return "TopEdge";
+        case BorderShape::InnerCornerLowerRight:
+            return "InnerCornerLowerRight";
+        case BorderShape::InnerCornerLowerLeft:
+            return "InnerCornerLowerLeft";
+        case BorderShape::InnerCornerUpperLeft:
+            return "InnerCornerUpperLeft";
+        case BorderShape::InnerCornerUpperRight:
+            return "InnerCornerUpperRight";
+        case BorderShape::OuterCornerLowerRight:
+            return "OuterCornerLowerRight";
+        case BorderShape::OuterCornerLowerLeft:
+            return "OuterCornerLowerLeft";
+        case BorderShape::OuterCornerUpperLeft:
+            return "OuterCornerUpperLeft";
+        case BorderShape::OuterCornerUpperRight:
+            return "OuterCornerUpperRight";
     }
     return nullptr;
 }
@@ -97,8 +111,8 @@ void BoardDecorator::DecorateCell(BoardCell* cell)
 {
     if (!Live(PieceSet))
     {
-        TavixEngine::Object* set = Deref(Deref(SwapController::get_Instance())->get_Board())
-                                       ->get_BorderPieceSet();
+        TavixEngine::Object* set =
+            Deref(Deref(SwapController::get_Instance())->get_Board())->get_BorderPieceSet();
         PieceSet = TavixEngine::CastTo<TransformSetAsset>(set);
     }
     if (!Live(cell))
@@ -119,7 +133,7 @@ bool BoardDecorator::IsInnerOrHole(BoardCell* cell)
 }
 
 System::ArrayOf<BoardCell*>* BoardDecorator::CornerNeighbours(BoardCell* cell, int32_t row,
-                                                             int32_t column, int32_t corner)
+                                                              int32_t column, int32_t corner)
 {
     auto* neighbours = System::ArrayOf<BoardCell*>::New(3);
     if (corner < 0 || corner > 3)
@@ -163,8 +177,8 @@ void BoardDecorator::DecorateRimCorner(BoardCell* cell, int32_t corner, BoardCel
     if (!Live(horizontal))
         PlacePiece(cell, IsLeftCorner(corner) ? BorderShape::LeftEdge : BorderShape::RightEdge,
                    corner, false);
-    if (!Live(diagonal) && MissingOrHole(horizontal) && MissingOrHole(vertical) &&
-        corner >= 0 && corner <= 3)
+    if (!Live(diagonal) && MissingOrHole(horizontal) && MissingOrHole(vertical) && corner >= 0 &&
+        corner <= 3)
         PlacePiece(cell, kRimOuterCorners[corner], corner, false);
 }
 

@@ -61,31 +61,36 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BuilderHandler, "Game.Board", "Game.P
     b.Method("Invoke", &Game::Puzzle::BuilderHandler::Invoke);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileGroupHandler, "Game.Board", "Game.Puzzle", "TileGroupHandler")
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileGroupHandler, "Game.Board", "Game.Puzzle",
+                             "TileGroupHandler")
 {
     b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
     b.Method("Invoke", &Game::Puzzle::TileGroupHandler::Invoke);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::NeighbourGroupHandler, "Game.Board", "Game.Puzzle", "NeighbourGroupHandler")
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::NeighbourGroupHandler, "Game.Board", "Game.Puzzle",
+                             "NeighbourGroupHandler")
 {
     b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
     b.Method("Invoke", &Game::Puzzle::NeighbourGroupHandler::Invoke);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MatchRulesHandler, "Game.Board", "Game.Puzzle", "MatchRulesHandler")
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MatchRulesHandler, "Game.Board", "Game.Puzzle",
+                             "MatchRulesHandler")
 {
     b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
     b.Method("Invoke", &Game::Puzzle::MatchRulesHandler::Invoke);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GroupActionHandler, "Game.Board", "Game.Puzzle", "GroupActionHandler")
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GroupActionHandler, "Game.Board", "Game.Puzzle",
+                             "GroupActionHandler")
 {
     b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
     b.Method("Invoke", &Game::Puzzle::GroupActionHandler::Invoke);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ValueHandler, "Game.Board", "Game.Puzzle", "ValueHandler")
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ValueHandler, "Game.Board", "Game.Puzzle",
+                             "ValueHandler")
 {
     b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
     b.Method("Invoke", &Game::Puzzle::ValueHandler::Invoke);

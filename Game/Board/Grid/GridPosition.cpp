@@ -53,7 +53,8 @@ GridPosition GridPosition::Parse(System::String* text)
     System::ArrayOf<System::String*>* parts = Deref(text)->Split(u',');
     if (parts->get_Length() != 2)
     {
-        GameLog::LogError(System::String::Concat(System::String::New(kGridPositionParseError), text));
+        GameLog::LogError(
+            System::String::Concat(System::String::New(kGridPositionParseError), text));
         return {-1, -1};
     }
     System::String* rowPart = parts->Data()[0];

@@ -16,7 +16,8 @@ inline constexpr const char* kLayeredCellNoVisualRootError =
     "Layered cell has no child for its layer visuals";
 // Between the message and the stack trace of an exception raised while a
 // caged piece gets its flags back.
-inline constexpr const char* kCageRestoreErrorSeparator = "\n--- while restoring a caged piece ---\n";
+inline constexpr const char* kCageRestoreErrorSeparator =
+    "\n--- while restoring a caged piece ---\n";
 
 class LayeredCell : public BoardCell
 {

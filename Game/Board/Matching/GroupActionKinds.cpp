@@ -38,10 +38,10 @@ void MergeCrossedMatch(TileGroupAction* self, DefaultTile* pivot, TileList* grou
         TileMatch* match = Deref(matches->get_Item(i));
         if (!Live(match->Action) || match->Action == self || !Deref(match->Tiles)->Contains(pivot))
             continue;
-        System::String* line = System::String::Concat(
-            System::String::Concat(System::String::New(kMergeLinePrefix),
-                                   match->Action->ToString()),
-            System::String::New(kMergeLineSuffix));
+        System::String* line =
+            System::String::Concat(System::String::Concat(System::String::New(kMergeLinePrefix),
+                                                          match->Action->ToString()),
+                                   System::String::New(kMergeLineSuffix));
         GameLog::Log(line);
         matches->RemoveAt(i);
         for (int32_t j = 0; j < match->Tiles->get_Count(); ++j)
@@ -164,7 +164,8 @@ bool SpecialTileAction::IsEnabled()
 
 void SpecialTileAction::Apply(TileList* group)
 {
-    ApplyLeavingSpecialTile(this, group, [this] { return SpecialState; }, true);
+    ApplyLeavingSpecialTile(
+        this, group, [this] { return SpecialState; }, true);
 }
 
 void SpecialTileAction::CopyFrom(TileGroupAction* other)

@@ -13,8 +13,8 @@ namespace Game::Puzzle
 namespace
 {
 // The counter a neighbour tile gets, by direction; -1 for the diagonals.
-constexpr int32_t kSideReachedFrom[kDirectionCount] = {kMatchUp, -1, kMatchRight, -1,
-                                                       kMatchDown, -1, kMatchLeft, -1};
+constexpr int32_t kSideReachedFrom[kDirectionCount] = {kMatchUp,   -1, kMatchRight, -1,
+                                                       kMatchDown, -1, kMatchLeft,  -1};
 
 int32_t Distance(int32_t a, int32_t b)
 {

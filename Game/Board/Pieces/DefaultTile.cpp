@@ -1,9 +1,9 @@
 #include "Game/Board/Pieces/DefaultTile.h"
 
+#include "Game/Board/Effects/TileEffect.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Matching/MatchRules.h"
-#include "Game/Board/Effects/TileEffect.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
@@ -17,13 +17,20 @@ const char* TileKindName(TileKind kind)
 {
     switch (kind)
     {
-        case TileKind::None: return "None";
-        case TileKind::Red: return "Red";
-        case TileKind::White: return "White";
-        case TileKind::Blue: return "Blue";
-        case TileKind::Yellow: return "Yellow";
-        case TileKind::Cyan: return "Cyan";
-        case TileKind::Orange: return "Orange";
+        case TileKind::None:
+            return "None";
+        case TileKind::Red:
+            return "Red";
+        case TileKind::White:
+            return "White";
+        case TileKind::Blue:
+            return "Blue";
+        case TileKind::Yellow:
+            return "Yellow";
+        case TileKind::Cyan:
+            return "Cyan";
+        case TileKind::Orange:
+            return "Orange";
     }
     return nullptr;
 }

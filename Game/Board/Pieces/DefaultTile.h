@@ -2,7 +2,8 @@
 // DefaultTile: the behaviour on every piece that sits in a board cell. This is
 // the part of it that the grid and the cells rely on: the piece's kind, its
 // links to its cell and board, its state, its matchable and interactive flags,
-// its lock, its movement-routine switch and its transform; the piece's play (falling, clearing, sounds, events) grows here.
+// its lock, its movement-routine switch and its transform; the piece's play (falling, clearing,
+// sounds, events) grows here.
 
 #include <cstdint>
 
@@ -91,7 +92,10 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     // The piece's clearing out of play; its animation and removal grow with its play.
     virtual void Clear(bool, float) {}
     // A matched group next to the piece's cell.
-    virtual void OnNeighbourMatch(TileGroupAction*, System::Collections::Generic::List<DefaultTile*>*) {}
+    virtual void OnNeighbourMatch(TileGroupAction*,
+                                  System::Collections::Generic::List<DefaultTile*>*)
+    {
+    }
     // Starts the piece's fall into its cell; the fall itself comes with the piece's play.
     virtual void StartFall() {}
 

@@ -103,8 +103,7 @@ void GameLog::DrawLine(Vector3 start, Vector3 end, Color color, float duration, 
         Debug::DrawLine(start, end, color, duration, depthTest);
 }
 
-void GameLog::DrawRay(Vector3 start, Vector3 direction, Color color, float duration,
-                      bool depthTest)
+void GameLog::DrawRay(Vector3 start, Vector3 direction, Color color, float duration, bool depthTest)
 {
     if (On())
         Debug::DrawRay(start, direction, color, duration, depthTest);
@@ -143,7 +142,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GameLog, "Game.Board", "Game.Puzzle",
     b.Method("LogWarning", static_cast<void (*)(System::Object*)>(&G::LogWarning));
     b.Method("LogWarningFormat", &G::LogWarningFormat);
     b.Method("LogException", &G::LogException);
-    b.Method("LogError", static_cast<void (*)(System::Object*, TavixEngine::Object*)>(&G::LogError));
+    b.Method("LogError",
+             static_cast<void (*)(System::Object*, TavixEngine::Object*)>(&G::LogError));
     b.Method("LogWarning",
              static_cast<void (*)(System::Object*, TavixEngine::Object*)>(&G::LogWarning));
     b.Method("DebugBreak", &G::DebugBreak);

@@ -107,7 +107,8 @@ T* SingletonBehaviour<T>::get_Instance()
                                 TextOf(host), kSingletonCreatedLogTail}));
     }
     else
-        GameLog::Log(JoinTexts({kSingletonFoundLogHead, TextOf(s_Instance->get_gameObject()->get_name())}));
+        GameLog::Log(
+            JoinTexts({kSingletonFoundLogHead, TextOf(s_Instance->get_gameObject()->get_name())}));
     return s_Instance;
 }
 }  // namespace Game::Puzzle

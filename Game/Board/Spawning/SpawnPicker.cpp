@@ -223,15 +223,20 @@ int32_t SpawnPicker::PickWeighted(Match match, TileKind kind, int32_t state,
     for (int32_t n = 0; n < Entries->get_Count(); ++n)
         WeightSum += Weights->get_Item(Entries->get_Item(n)->CandidateIndex);
     float r = TavixEngine::Random::get_value() * WeightSum;
-    auto accepts = match == Match::Any ? &AcceptsAny : match == Match::Kind ? &AcceptsKind : &AcceptsState;
+    auto accepts = match == Match::Any    ? &AcceptsAny
+                   : match == Match::Kind ? &AcceptsKind
+                                          : &AcceptsState;
     int32_t picked = WalkEntries(r, excludedKinds, match == Match::Any, accepts, kind, state);
     if (picked != -1 || excludedKinds != nullptr)
         return picked;
     switch (match)
     {
-        case Match::Any: return PickFallbackAny();
-        case Match::Kind: return PickFallbackOfKind(kind);
-        case Match::State: return PickFallbackOfState(state);
+        case Match::Any:
+            return PickFallbackAny();
+        case Match::Kind:
+            return PickFallbackOfKind(kind);
+        case Match::State:
+            return PickFallbackOfState(state);
     }
     return -1;
 }

@@ -24,7 +24,6 @@ constexpr const char* kMarkerPrefix = "Marker ";
 constexpr float kMarkerScale = 1.2f;
 }  // namespace
 
-
 float TileDropper::LastTimedDrop = 0.0f;
 TileHandler* TileDropper::TileEvent = nullptr;
 
@@ -243,7 +242,8 @@ bool TileDropper::DropStep()
     }
     tile->Falling = true;
     tile->StartFall();
-    Deref(SwapController::get_Instance()->get_Builder())->PlaceTile(Cell, tile, false, false, false);
+    Deref(SwapController::get_Instance()->get_Builder())
+        ->PlaceTile(Cell, tile, false, false, false);
     LastTile = tile;
     Queue->RemoveFirst();
     return true;

@@ -30,6 +30,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileIndex, "Game.Board", "Game.Puzzle
     b.Field("ByState", &I::ByState, kScriptingFieldPrivate);
     b.Method(".ctor", &I::ctor);
     b.Method("BuildIndex", &I::BuildIndex);
-    b.Method("MakeTile", static_cast<Game::Puzzle::DefaultTile* (I::*)(int32_t, Game::Puzzle::TileKind)>(
-                             &I::MakeTile));
+    b.Method("MakeTile",
+             static_cast<Game::Puzzle::DefaultTile* (I::*)(int32_t, Game::Puzzle::TileKind)>(
+                 &I::MakeTile));
 }

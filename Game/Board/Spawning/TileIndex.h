@@ -15,7 +15,10 @@ class TileIndex : public TavixEngine::MonoBehaviour
     // Appends every tile of Tiles to its kind's and its state's list; lists
     // already there stay, so building twice lists each tile twice.
     void BuildIndex();
-    DefaultTile* MakeTile(int32_t state, TileKind kind) { return MakeTile<DefaultTile>(state, kind); }
+    DefaultTile* MakeTile(int32_t state, TileKind kind)
+    {
+        return MakeTile<DefaultTile>(state, kind);
+    }
     // A clone of the first prefab of the kind in the state's list; with none
     // an error line naming both and null. A state without a list raises
     // System.Collections.Generic.KeyNotFoundException.

@@ -112,7 +112,8 @@ void TileRequestList::ctor(List<TileRequestList*>* owner)
     Owner = owner;
 }
 
-DefaultTile* TileRequestList::CreateTile(bool silent, List<TileRequest*>* pool, TileDropper* dropper)
+DefaultTile* TileRequestList::CreateTile(bool silent, List<TileRequest*>* pool,
+                                         TileDropper* dropper)
 {
     if (pool == nullptr)
     {
@@ -164,9 +165,11 @@ DefaultTile* TileRequestList::CreateTile(bool silent, List<TileRequest*>* pool, 
     DefaultTile* result = builder->InstantiateTile(LastState, LastKind, silent);
     if (learn && result != nullptr)
     {
-        DefaultTile* learnt = spawner->PickPrefabOfStateAndKind(result->get_State(), result->get_Kind());
+        DefaultTile* learnt =
+            spawner->PickPrefabOfStateAndKind(result->get_State(), result->get_Kind());
         if (spawner->FixedCandidates->ContainsValue(learnt))
-            GameLog::LogError((kFixedPrefabTwiceError + std::to_string(Current->FixedIndex)).c_str());
+            GameLog::LogError(
+                (kFixedPrefabTwiceError + std::to_string(Current->FixedIndex)).c_str());
         spawner->FixedCandidates->Add(Current->FixedIndex, learnt);
     }
     return result;
@@ -214,7 +217,8 @@ bool TileRequestList::IsReady()
 
 bool TileRequestList::IsSingleFixedKind()
 {
-    return Requests != nullptr && Requests->get_Count() == 1 && !Deref(Requests->get_Item(0))->AnyKind;
+    return Requests != nullptr && Requests->get_Count() == 1 &&
+           !Deref(Requests->get_Item(0))->AnyKind;
 }
 
 TileKind TileRequestList::RandomCandidateKind()

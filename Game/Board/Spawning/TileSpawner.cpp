@@ -283,8 +283,9 @@ void TileSpawner::BuildTemplates()
         TemplateHolder = New<TavixEngine::GameObject>(System::String::New(kTemplateHolderName));
         TavixEngine::Transform* holder = TemplateHolder->get_transform();
         holder->SetAsFirstSibling();
-        holder->set_position(Deref(TavixEngine::Camera::get_main())->get_transform()->get_position() +
-                             kHolderOffset);
+        holder->set_position(
+            Deref(TavixEngine::Camera::get_main())->get_transform()->get_position() +
+            kHolderOffset);
     }
     TavixEngine::Transform* holder = TemplateHolder->get_transform();
     for (int32_t i = holder->get_childCount() - 1; i >= 0; --i)
@@ -387,7 +388,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileSpawner, "Game.Board", "Game.Puzz
     // The engine runs it when the component starts.
     b.Method("Start", &S::Initialise, kScriptingMethodPrivate);
     b.Method("HasCellPrefab", &S::HasCellPrefab);
-    b.Method("CreateCell", static_cast<BoardCell* (S::*)(Game::Puzzle::BoardCellType)>(&S::CreateCell));
+    b.Method("CreateCell",
+             static_cast<BoardCell* (S::*)(Game::Puzzle::BoardCellType)>(&S::CreateCell));
     b.Method("Create", &S::Create<DefaultTile>);
     b.Method("Spawn", &S::Spawn<DefaultTile>);
     b.Method("PickRandomPrefab", &S::PickRandomPrefab<DefaultTile>);

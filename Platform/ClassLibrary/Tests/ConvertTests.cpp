@@ -106,8 +106,8 @@ TEST(Convert, Base64PadsToWholeGroups)
         std::string bytes;
         const char* text;
     } cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-        {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"\xFB\xFF", "+/8="},
+        {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+        {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xFB\xFF", "+/8="},
     };
     for (const Case& c : cases)
     {
@@ -157,16 +157,29 @@ TEST(Uri, RelativeReferencesResolveAgainstTheBase)
         const char* reference;
         const char* resolved;
     } cases[] = {
-        {"g:h", "g:h"},          {"g", "http://a/b/c/g"},        {"./g", "http://a/b/c/g"},
-        {"g/", "http://a/b/c/g/"}, {"/g", "http://a/g"},         {"//g", "http://g"},
-        {"?y", "http://a/b/c/d;p?y"}, {"g?y", "http://a/b/c/g?y"}, {"#s", "http://a/b/c/d;p?q#s"},
-        {"", "http://a/b/c/d;p?q"}, {".", "http://a/b/c/"},       {"..", "http://a/b/"},
-        {"../g", "http://a/b/g"}, {"../../g", "http://a/g"},      {"../../../g", "http://a/g"},
-        {"/./g", "http://a/g"},   {"g/../h", "http://a/b/c/h"},   {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
+        {"g:h", "g:h"},
+        {"g", "http://a/b/c/g"},
+        {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},
+        {"/g", "http://a/g"},
+        {"//g", "http://g"},
+        {"?y", "http://a/b/c/d;p?y"},
+        {"g?y", "http://a/b/c/g?y"},
+        {"#s", "http://a/b/c/d;p?q#s"},
+        {"", "http://a/b/c/d;p?q"},
+        {".", "http://a/b/c/"},
+        {"..", "http://a/b/"},
+        {"../g", "http://a/b/g"},
+        {"../../g", "http://a/g"},
+        {"../../../g", "http://a/g"},
+        {"/./g", "http://a/g"},
+        {"g/../h", "http://a/b/c/h"},
+        {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
     };
     auto* baseUri = New<System::Uri>(String::New(base));
     for (const Case& c : cases)
-        EXPECT_EQ(New<System::Uri>(baseUri, String::New(c.reference))->ToString()->ToUTF8(), c.resolved)
+        EXPECT_EQ(New<System::Uri>(baseUri, String::New(c.reference))->ToString()->ToUTF8(),
+                  c.resolved)
             << c.reference;
     // A host without a path takes the path's slash.
     EXPECT_EQ(New<System::Uri>(New<System::Uri>(String::New("https://m.example.invalid")),

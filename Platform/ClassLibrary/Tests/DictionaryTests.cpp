@@ -105,7 +105,10 @@ TEST(Dictionary, StructureKeysUseTheirOwnEqualityAndHash)
     for (int32_t id = 0; id < 20; ++id)
         map->Add(LooseKey{id, id * 100}, id);
     EXPECT_EQ(map->get_Item(LooseKey{5, -1}), 5);  // the ignored field differs
-    EXPECT_EQ(ThrownClass([&] { map->Add(LooseKey{7, 0}, 0); }),
+    EXPECT_EQ(ThrownClass(
+                  [&] {
+                      map->Add(LooseKey{7, 0}, 0);
+                  }),
               System::ArgumentException::GetScriptingClassStatic());
     EXPECT_TRUE(map->Remove(LooseKey{0, 42}));
     EXPECT_TRUE(map->Remove(LooseKey{19, 42}));
@@ -124,14 +127,20 @@ TEST(Dictionary, AgreesWithAModelThroughMixedAddsRemovesAndClears)
         int32_t key = static_cast<int32_t>(random() % 300) - 150;
         switch (random() % 10)
         {
-            case 0: case 1: case 2: case 3:
+            case 0:
+            case 1:
+            case 2:
+            case 3:
                 map->set_Item(key, step);
                 model[key] = step;
                 break;
-            case 4: case 5: case 6:
+            case 4:
+            case 5:
+            case 6:
                 EXPECT_EQ(map->Remove(key), model.erase(key) == 1);
                 break;
-            case 7: case 8:
+            case 7:
+            case 8:
             {
                 int32_t value = -1;
                 bool found = map->TryGetValue(key, value);
@@ -194,8 +203,7 @@ TEST(ListSort, SortsStablyWithAComparison)
         std::vector<int32_t> in, out;
     };
     for (const Case& c : {
-             Case{{}, {}},
-             Case{{42}, {42}},
+             Case{{}, {}}, Case{{42}, {42}},
              Case{{31, 10, 32, 11, 20, 33, 12}, {10, 11, 12, 20, 31, 32, 33}},
              Case{{91, 81, 71, 61, 51, 41, 31, 21, 11}, {11, 21, 31, 41, 51, 61, 71, 81, 91}},
              Case{{15, 14, 13, 12, 11}, {15, 14, 13, 12, 11}},  // all equal: untouched

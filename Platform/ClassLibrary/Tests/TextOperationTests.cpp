@@ -55,7 +55,8 @@ TEST(StringOperations, SubstringChecksItsRange)
 TEST(StringOperations, TrimRemovesWhiteSpaceAtBothEnds)
 {
     EXPECT_EQ(String::New(" \t\n a b \r\xC2\xA0")->Trim()->ToUTF8(), "a b");
-    EXPECT_EQ(String::New("\xE3\x80\x80x\xE2\x80\x83")->Trim()->ToUTF8(), "x");  // ideographic, em space
+    EXPECT_EQ(String::New("\xE3\x80\x80x\xE2\x80\x83")->Trim()->ToUTF8(),
+              "x");  // ideographic, em space
     EXPECT_EQ(String::New("   ")->Trim()->ToUTF8(), "");
     EXPECT_EQ(String::Concat(String::New("ab"), nullptr)->ToUTF8(), "ab");
     EXPECT_EQ(String::Concat(nullptr, String::New("cd"))->ToUTF8(), "cd");
@@ -68,10 +69,14 @@ TEST(Int32Parse, ReadsSignedDecimalIntegers)
         const char* text;
         int32_t value;
     } cases[] = {
-        {"0", 0},           {"42", 42},
-        {"-7", -7},         {"+8", 8},
-        {" \t12\n", 12},    {"007", 7},
-        {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
+        {"0", 0},
+        {"42", 42},
+        {"-7", -7},
+        {"+8", 8},
+        {" \t12\n", 12},
+        {"007", 7},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
         {"000000000000000000001", 1},
     };
     for (const Case& c : cases)
@@ -87,10 +92,16 @@ TEST(Int32Parse, RefusesOtherTextsWithTheRuntimesExceptions)
         const char* text;
         ScriptingClass* exception;
     } cases[] = {
-        {"", format},          {" ", format},          {"-", format},
-        {"1 2", format},       {"1.0", format},        {"0x10", format},
-        {"--1", format},       {"\xEF\xBC\x91", format},  // a full-width digit
-        {"2147483648", overflow}, {"-2147483649", overflow},
+        {"", format},
+        {" ", format},
+        {"-", format},
+        {"1 2", format},
+        {"1.0", format},
+        {"0x10", format},
+        {"--1", format},
+        {"\xEF\xBC\x91", format},  // a full-width digit
+        {"2147483648", overflow},
+        {"-2147483649", overflow},
         {"99999999999999999999", overflow},
         {"99999999999999999999x", format},  // the format is read first
     };

@@ -69,7 +69,8 @@ protected:
     std::unique_ptr<HostGameCenter> Open()
     {
         std::string error;
-        std::unique_ptr<HostGameCenter> service = HostGameCenter::Open(folder / "state.json", error);
+        std::unique_ptr<HostGameCenter> service =
+            HostGameCenter::Open(folder / "state.json", error);
         EXPECT_NE(service, nullptr) << error;
         return service;
     }
@@ -183,11 +184,8 @@ TEST_F(HostGameCenterTest, PhotosArePNGFilesBesideTheStateFile)
         const char* error;
     };
     const Case cases[] = {
-        {"G:1", 96, ""},
-        {"G:2", 0, "'bo.png' is no PNG image."},
-        {"G:3", 0, "cannot open"},
-        {"G:4", 0, "No image."},
-        {"G:9", 0, "No such player."},
+        {"G:1", 96, ""},         {"G:2", 0, "'bo.png' is no PNG image."}, {"G:3", 0, "cannot open"},
+        {"G:4", 0, "No image."}, {"G:9", 0, "No such player."},
     };
     for (const Case& c : cases)
     {
@@ -290,8 +288,12 @@ TEST_F(HostGameCenterTest, ScoresAreRankedAndCutToTheQuery)
         board->rangeStart = c.start;
         board->rangeLength = c.length;
         HostGameCenterScores result;
-        service->LoadScores(board, [&](const HostGameCenterScores* s, const std::string& e)
-                            { ASSERT_NE(s, nullptr) << e; result = *s; });
+        service->LoadScores(board,
+                            [&](const HostGameCenterScores* s, const std::string& e)
+                            {
+                                ASSERT_NE(s, nullptr) << e;
+                                result = *s;
+                            });
         service->WaitUntilIdle();
         EXPECT_FALSE(board->loading);
         std::vector<std::string> seen;
@@ -304,7 +306,8 @@ TEST_F(HostGameCenterTest, ScoresAreRankedAndCutToTheQuery)
     auto board = std::make_shared<HostGameCenterLeaderboard>();
     board->category = "main";
     HostGameCenterScores result;
-    service->LoadScores(board, [&](const HostGameCenterScores* s, const std::string&) { result = *s; });
+    service->LoadScores(board,
+                        [&](const HostGameCenterScores* s, const std::string&) { result = *s; });
     service->WaitUntilIdle();
     ASSERT_TRUE(result.localPlayerScore.has_value());
     EXPECT_EQ(result.localPlayerScore->value, 4294967301);
@@ -313,7 +316,8 @@ TEST_F(HostGameCenterTest, ScoresAreRankedAndCutToTheQuery)
 
     board->category = "nothing";
     std::string error;
-    service->LoadScores(board, [&](const HostGameCenterScores*, const std::string& e) { error = e; });
+    service->LoadScores(board,
+                        [&](const HostGameCenterScores*, const std::string& e) { error = e; });
     service->WaitUntilIdle();
     EXPECT_EQ(error, "No leaderboard 'nothing'.");
 }

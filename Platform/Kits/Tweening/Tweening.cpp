@@ -67,8 +67,10 @@ float Ease(EaseType ease, float t)
 {
     switch (ease)
     {
-        case EaseType::EaseInSine: return 1.0f - std::cos(t * kHalfPi);
-        case EaseType::Linear: break;
+        case EaseType::EaseInSine:
+            return 1.0f - std::cos(t * kHalfPi);
+        case EaseType::Linear:
+            break;
     }
     return t;
 }

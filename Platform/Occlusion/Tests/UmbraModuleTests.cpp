@@ -34,7 +34,8 @@ protected:
 
 std::vector<int32_t> Range(const UmbraIndexRange& range)
 {
-    return std::vector<int32_t>(range.indices + range.first, range.indices + range.first + range.count);
+    return std::vector<int32_t>(range.indices + range.first,
+                                range.indices + range.first + range.count);
 }
 
 TEST(UmbraModuleLifecycle, TheSlotHoldsTheModuleFromCreationToDestruction)
@@ -56,8 +57,8 @@ TEST_F(UmbraModuleTest, NoDataIsAcceptedAndWithoutATomeEverythingIsEmpty)
     EXPECT_EQ(Umbra().LoadTome(bytes, 0), nullptr);
     EXPECT_TRUE(TestLog::Reports().empty()) << "no bytes: no warning";
 
-    TestLog::ExpectWarning(
-        "Loading deprecated Occlusion Culling is not supported. Please rebake the occlusion culling data.");
+    TestLog::ExpectWarning("Loading deprecated Occlusion Culling is not supported. Please rebake "
+                           "the occlusion culling data.");
     EXPECT_EQ(Umbra().LoadTome(bytes, sizeof(bytes)), nullptr);
 
     Umbra().UnloadTome(nullptr);
@@ -77,7 +78,8 @@ TEST_F(UmbraModuleTest, EveryCullKeepsEveryIndex)
     EXPECT_EQ(visibility->objects->capacity, 0);
     EXPECT_EQ(visibility->clusters->capacity, 0);
 
-    const AABB boxes[] = {AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), AABB(Vector3f(1e6f, 0, 0), Vector3f(0, 0, 0)),
+    const AABB boxes[] = {AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)),
+                          AABB(Vector3f(1e6f, 0, 0), Vector3f(0, 0, 0)),
                           AABB(Vector3f(0, -5, 9), Vector3f(2, 2, 2))};
     int32_t storage[] = {2, 0, 1};
     IndexList list{storage, 3};
@@ -93,7 +95,8 @@ TEST_F(UmbraModuleTest, EveryCullKeepsEveryIndex)
     UmbraShadowCullingData* shadow = Umbra().CreateShadowCullingData();
     EXPECT_EQ(reinterpret_cast<uintptr_t>(shadow) % 16, 0u);
     const float direction[3] = {0, -1, 0};
-    EXPECT_EQ(Umbra().PrepareShadowCulling(shadow, visibility, parameters, direction, nullptr, 0), 0);
+    EXPECT_EQ(Umbra().PrepareShadowCulling(shadow, visibility, parameters, direction, nullptr, 0),
+              0);
     int32_t casters[] = {9, 2, 0, 1, 9};
     for (int nodeList : {kCullStaticRenderers, kCullDynamicRenderers})
     {
@@ -117,7 +120,8 @@ TEST_F(UmbraModuleTest, CulledLightsKeepTheFlaggedOnesFirst)
 {
     UmbraVisibility* visibility = Umbra().CreateVisibility(nullptr, nullptr, kMemCulling);
     UmbraCullingOutput output{nullptr, 0, 0, visibility, false};
-    const float spheres[5][4] = {{0, 0, 0, 1}, {5, 0, 0, 2}, {0, 5, 0, 1}, {0, 0, 5, 3}, {9, 9, 9, 1}};
+    const float spheres[5][4] = {
+        {0, 0, 0, 1}, {5, 0, 0, 2}, {0, 5, 0, 1}, {0, 0, 5, 3}, {9, 9, 9, 1}};
     const int32_t flags[5] = {0, 1, 0, 1, 0};
     const UmbraLightCullingJob job{&output, nullptr, nullptr, spheres, flags};
 
@@ -140,7 +144,8 @@ TEST_F(UmbraModuleTest, CombinedVisibilityListsEachIndexOnceInTheOrderFound)
     int32_t third[2] = {0, 2};
     int32_t clusters[3][4] = {{1, 0}, {1, 3}, {2}};
     UmbraIndexList objectLists[3] = {{first, 3, 8}, {second, 3, 3}, {third, 2, 2}};
-    UmbraIndexList clusterLists[3] = {{clusters[0], 2, 4}, {clusters[1], 2, 4}, {clusters[2], 1, 4}};
+    UmbraIndexList clusterLists[3] = {
+        {clusters[0], 2, 4}, {clusters[1], 2, 4}, {clusters[2], 1, 4}};
     UmbraVisibility* made = Umbra().CreateVisibility(nullptr, nullptr, kMemCulling);
     UmbraVisibility visibilities[3];
     UmbraVisibility* jobs[3];
@@ -157,7 +162,8 @@ TEST_F(UmbraModuleTest, CombinedVisibilityListsEachIndexOnceInTheOrderFound)
 
     UmbraCullingOutput all{first, 0, 8, &visibilities[0], true};
     Umbra().CombineVisibility(all, nullptr, jobs, 3);
-    EXPECT_EQ(std::vector<int32_t>(first, first + all.visibleCount), (std::vector<int32_t>{4, 1, 6, 2, 0}));
+    EXPECT_EQ(std::vector<int32_t>(first, first + all.visibleCount),
+              (std::vector<int32_t>{4, 1, 6, 2, 0}));
     EXPECT_EQ(objectLists[0].size, 5);
     EXPECT_EQ(std::vector<int32_t>(clusters[0], clusters[0] + clusterLists[0].size),
               (std::vector<int32_t>{1, 0, 3, 2}));

@@ -18,9 +18,18 @@ struct Sample
 
 const ScriptingLayout kSampleLayout{"Tests", "Sample", sizeof(Sample), alignof(Sample), 0, 0};
 
-ScriptingLayoutPart PartA() { return {offsetof(Sample, a), 4, 4, "a"}; }
-ScriptingLayoutPart PartB() { return {offsetof(Sample, b), 8, 8, "b"}; }
-ScriptingLayoutPart PartC() { return {offsetof(Sample, c), 1, 1, "c"}; }
+ScriptingLayoutPart PartA()
+{
+    return {offsetof(Sample, a), 4, 4, "a"};
+}
+ScriptingLayoutPart PartB()
+{
+    return {offsetof(Sample, b), 8, 8, "b"};
+}
+ScriptingLayoutPart PartC()
+{
+    return {offsetof(Sample, c), 1, 1, "c"};
+}
 
 void Check(const ScriptingLayout& layout, std::vector<ScriptingLayoutPart> parts)
 {

@@ -22,19 +22,21 @@ namespace
 class Decoders : public SoundKitTest
 {
 protected:
-    sound::Result Open(const std::vector<uint8_t>& bytes, uint32_t mode, int suggested, sound::Sound** s)
+    sound::Result Open(const std::vector<uint8_t>& bytes, uint32_t mode, int suggested,
+                       sound::Sound** s)
     {
         sound::CreateSoundInfo info{};
         info.size = sizeof(info);
         info.length = static_cast<unsigned int>(bytes.size());
         info.suggestedSoundType = suggested;
-        return system->createSound(reinterpret_cast<const char*>(bytes.data()), mode | sound::kModeOpenMemory, &info,
-                                   s);
+        return system->createSound(reinterpret_cast<const char*>(bytes.data()),
+                                   mode | sound::kModeOpenMemory, &info, s);
     }
     int AwaitOpen(sound::Sound* s)
     {
         int state = sound::kOpenStateLoading;
-        for (int i = 0; i < 2000 && state != sound::kOpenStateReady && state != sound::kOpenStateError; ++i)
+        for (int i = 0;
+             i < 2000 && state != sound::kOpenStateReady && state != sound::kOpenStateError; ++i)
         {
             EXPECT_EQ(s->getOpenState(&state), sound::kOK);
             if (state == sound::kOpenStateLoading)
@@ -84,7 +86,8 @@ TEST_F(Decoders, EachFormatOpensBlockingAndOnTheLoaderThread)
     {
         std::vector<uint8_t> bytes = f.make();
         ASSERT_FALSE(bytes.empty()) << f.name;
-        for (uint32_t extra : {0u, uint32_t(sound::kModeNonBlocking), uint32_t(sound::kModeCreateStream)})
+        for (uint32_t extra :
+             {0u, uint32_t(sound::kModeNonBlocking), uint32_t(sound::kModeCreateStream)})
         {
             SCOPED_TRACE(std::string(f.name) + " mode " + std::to_string(extra));
             sound::Sound* s = nullptr;
@@ -137,10 +140,13 @@ TEST_F(Decoders, ASoundBankHoldsItsSubSounds)
     mpeg.data = Mp3();
     std::vector<uint8_t> bank = sound::WriteSoundBank({pcm, mpeg});
 
-    for (uint32_t extra : {0u, uint32_t(sound::kModeNonBlocking), uint32_t(sound::kModeCreateStream)})
+    for (uint32_t extra :
+         {0u, uint32_t(sound::kModeNonBlocking), uint32_t(sound::kModeCreateStream)})
     {
         sound::Sound* container = nullptr;
-        ASSERT_EQ(Open(bank, sound::kModeCreateSample | extra, sound::kSoundTypeSoundBank, &container), sound::kOK);
+        ASSERT_EQ(
+            Open(bank, sound::kModeCreateSample | extra, sound::kSoundTypeSoundBank, &container),
+            sound::kOK);
         ASSERT_EQ(AwaitOpen(container), sound::kOpenStateReady);
         int count = 0;
         ASSERT_EQ(container->getNumSubSounds(&count), sound::kOK);
@@ -161,8 +167,10 @@ TEST_F(Decoders, ASoundBankHoldsItsSubSounds)
     }
     // Another suggested type, or a bank that is not one, is refused.
     sound::Sound* s = nullptr;
-    EXPECT_EQ(Open(Wav(), sound::kModeCreateSample, sound::kSoundTypeSoundBank, &s), sound::kErrFormat);
-    EXPECT_EQ(Open(Wav(), sound::kModeCreateSample, sound::kSoundTypeOggVorbis, &s), sound::kErrFormat);
+    EXPECT_EQ(Open(Wav(), sound::kModeCreateSample, sound::kSoundTypeSoundBank, &s),
+              sound::kErrFormat);
+    EXPECT_EQ(Open(Wav(), sound::kModeCreateSample, sound::kSoundTypeOggVorbis, &s),
+              sound::kErrFormat);
 }
 
 TEST_F(Decoders, DamagedDataFailsWithoutACrash)
@@ -182,7 +190,9 @@ TEST_F(Decoders, DamagedDataFailsWithoutACrash)
         sound::Sound* s = nullptr;
         EXPECT_NE(Open(damaged[i], sound::kModeCreateSample, 0, &s), sound::kOK) << i;
         EXPECT_EQ(s, nullptr);
-        ASSERT_EQ(Open(damaged[i], sound::kModeCreateSample | sound::kModeNonBlocking, 0, &s), sound::kOK) << i;
+        ASSERT_EQ(Open(damaged[i], sound::kModeCreateSample | sound::kModeNonBlocking, 0, &s),
+                  sound::kOK)
+            << i;
         EXPECT_EQ(AwaitOpen(s), sound::kOpenStateError) << i;
         sound::Channel* channel = nullptr;
         EXPECT_NE(system->playSound(sound::kChannelFree, s, false, &channel), sound::kOK);
@@ -214,7 +224,9 @@ sound::Result HookRead(void* handle, void* buffer, unsigned int size, unsigned i
 }
 sound::Result HookSeek(void* handle, unsigned int position, void*)
 {
-    return std::fseek(static_cast<FILE*>(handle), position, SEEK_SET) == 0 ? sound::kOK : sound::kErrFileCouldNotSeek;
+    return std::fseek(static_cast<FILE*>(handle), position, SEEK_SET) == 0
+               ? sound::kOK
+               : sound::kErrFileCouldNotSeek;
 }
 
 TEST_F(Decoders, AMixWrittenAsWavReadsBackTheSame)
@@ -222,14 +234,20 @@ TEST_F(Decoders, AMixWrittenAsWavReadsBackTheSame)
     TestTempDirectory folder;
     Play(MakeSound(Sine(440.0f, 0.5f, kRate, 2000, 2), 2, kRate));
     Mixed mixed = Mix(2000);
-    ASSERT_EQ(sound::WriteWavFile((folder / "mix.wav").c_str(), mixed.samples.data(), 2000, 2, kRate), sound::kOK);
+    ASSERT_EQ(
+        sound::WriteWavFile((folder / "mix.wav").c_str(), mixed.samples.data(), 2000, 2, kRate),
+        sound::kOK);
     system->update();
     sound::Sound* back = nullptr;
-    ASSERT_EQ(system->createSound((folder / "mix.wav").c_str(), sound::kModeCreateSample, nullptr, &back), sound::kOK);
+    ASSERT_EQ(
+        system->createSound((folder / "mix.wav").c_str(), sound::kModeCreateSample, nullptr, &back),
+        sound::kOK);
     Play(back);
     Mixed again = Mix(2000);
     EXPECT_EQ(again.samples, mixed.samples);
-    EXPECT_EQ(sound::WriteWavFile((folder / "none/mix.wav").c_str(), mixed.samples.data(), 2000, 2, kRate), 24);
+    EXPECT_EQ(sound::WriteWavFile((folder / "none/mix.wav").c_str(), mixed.samples.data(), 2000, 2,
+                                  kRate),
+              24);
 }
 
 TEST_F(Decoders, FilesGoThroughTheFileHooks)
@@ -255,7 +273,8 @@ TEST_F(Decoders, FilesGoThroughTheFileHooks)
     EXPECT_GE(s_Opened.size(), 2u);
     EXPECT_EQ(s_Opened.front(), folder / "data.res");
     sound::Sound* missing = nullptr;
-    EXPECT_EQ(system->createSound((folder / "none.wav").c_str(), sound::kModeCreateSample, nullptr, &missing),
+    EXPECT_EQ(system->createSound((folder / "none.wav").c_str(), sound::kModeCreateSample, nullptr,
+                                  &missing),
               sound::kErrFileNotFound);
 }
 
@@ -297,7 +316,8 @@ TEST(SoundMemory, BlocksGoThroughTheHooksWithTheirTypes)
         info.length = static_cast<unsigned int>(wav.size());
         sound::Sound *sample = nullptr, *stream = nullptr;
         ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(wav.data()),
-                                      sound::kModeOpenMemory | sound::kModeCreateSample, &info, &sample),
+                                      sound::kModeOpenMemory | sound::kModeCreateSample, &info,
+                                      &sample),
                   sound::kOK);
         std::vector<uint8_t> raw(4000, 0);
         info.length = static_cast<unsigned int>(raw.size());
@@ -305,8 +325,9 @@ TEST(SoundMemory, BlocksGoThroughTheHooksWithTheirTypes)
         info.defaultFrequency = kRate;
         info.format = sound::kFormatPCM16;
         ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(raw.data()),
-                                      sound::kModeOpenMemory | sound::kModeOpenRaw | sound::kModeCreateStream, &info,
-                                      &stream),
+                                      sound::kModeOpenMemory | sound::kModeOpenRaw |
+                                          sound::kModeCreateStream,
+                                      &info, &stream),
                   sound::kOK);
         sound::Channel* channel = nullptr;
         system->playSound(sound::kChannelFree, stream, false, &channel);
@@ -315,8 +336,9 @@ TEST(SoundMemory, BlocksGoThroughTheHooksWithTheirTypes)
         system->release();
     }
     sound::Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr);
-    for (uint32_t type : {sound::kMemoryNormal, sound::kMemoryStreamFile, sound::kMemoryStreamDecode,
-                          sound::kMemorySampleData, sound::kMemoryDSPBuffer})
+    for (uint32_t type :
+         {sound::kMemoryNormal, sound::kMemoryStreamFile, sound::kMemoryStreamDecode,
+          sound::kMemorySampleData, sound::kMemoryDSPBuffer})
         EXPECT_EQ(s_Types.count(type), 1u) << type;
     EXPECT_TRUE(s_Live.empty());
 }
@@ -335,7 +357,8 @@ TEST_F(Decoders, TheSeamSeesEveryCallAndFailsAChosenOne)
     sound::Channel* channel = Play(s, true);
     channel->setVolume(0.5f);
     sound::testing::SetCallObserver(nullptr, nullptr);
-    EXPECT_EQ(s_Calls, (std::vector<std::string>{"System::createSound", "System::playSound", "Channel::setVolume"}));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"System::createSound", "System::playSound",
+                                                 "Channel::setVolume"}));
 
     sound::testing::FailCall("Channel::setPan", sound::kErrInvalidParam);
     EXPECT_EQ(channel->setPan(0.5f), sound::kErrInvalidParam);

@@ -68,10 +68,11 @@ TEST_F(Effects, EveryBuiltInTypeMakesAUnitWithItsParameters)
     {
         int type, parameters;
         const char* name;
-    } cases[] = {{sound::kDSPTypeMixer, 0, "Mixer"},       {sound::kDSPTypeLowPass, 2, "Lowpass"},
-                 {sound::kDSPTypeHighPass, 2, "Highpass"}, {sound::kDSPTypeEcho, 5, "Echo"},
-                 {sound::kDSPTypeDistortion, 1, "Distortion"}, {sound::kDSPTypeChorus, 7, "Chorus"},
-                 {sound::kDSPTypeSFXReverb, 14, "Reverb"}};
+    } cases[] = {
+        {sound::kDSPTypeMixer, 0, "Mixer"},           {sound::kDSPTypeLowPass, 2, "Lowpass"},
+        {sound::kDSPTypeHighPass, 2, "Highpass"},     {sound::kDSPTypeEcho, 5, "Echo"},
+        {sound::kDSPTypeDistortion, 1, "Distortion"}, {sound::kDSPTypeChorus, 7, "Chorus"},
+        {sound::kDSPTypeSFXReverb, 14, "Reverb"}};
     std::vector<float> sine = Sine(440.0f, 0.5f, kRate, 4800);
     for (const auto& c : cases)
     {
@@ -112,7 +113,8 @@ TEST_F(Effects, AReverbZoneFadesFromItsMinimumToItsMaximumDistance)
     zone->set3DAttributes(&centre, 10, 20);
     sound::Sound* click = MakeSound(Impulse(16), 1, kRate);
     // The tail after the click, with the listener this far from the centre.
-    auto tail = [&](float distance) {
+    auto tail = [&](float distance)
+    {
         // Off and on again: the last tail is dropped.
         zone->setActive(false);
         zone->setActive(true);
@@ -144,9 +146,11 @@ protected:
         s_Distances.clear();
         system->set3DRolloffCallback(Rolloff);
     }
-    sound::Channel* Play3D(const std::vector<float>& samples, sound::Vector position, float panLevel)
+    sound::Channel* Play3D(const std::vector<float>& samples, sound::Vector position,
+                           float panLevel)
     {
-        sound::Sound* s = MakeSound(samples, 1, kRate, sound::kModeCreateSample | sound::kModeLoopOff | sound::kMode3D);
+        sound::Sound* s = MakeSound(
+            samples, 1, kRate, sound::kModeCreateSample | sound::kModeLoopOff | sound::kMode3D);
         sound::Channel* channel = Play(s, true);
         channel->set3DAttributes(&position, nullptr);
         channel->set3DPanLevel(panLevel);

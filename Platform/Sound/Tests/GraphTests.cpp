@@ -70,8 +70,8 @@ TEST(SoundLevels, HundredthsOfADecibelGiveTheirGain)
     const struct
     {
         float level, gain;
-    } cases[] = {{0.0f, 1.0f}, {-2000.0f, 0.1f}, {-4000.0f, 0.01f}, {2000.0f, 10.0f}, {-600.0f, 0.501187f},
-                 {-10000.0f, 0.0f}, {-12000.0f, 0.0f}};
+    } cases[] = {{0.0f, 1.0f},         {-2000.0f, 0.1f},  {-4000.0f, 0.01f}, {2000.0f, 10.0f},
+                 {-600.0f, 0.501187f}, {-10000.0f, 0.0f}, {-12000.0f, 0.0f}};
     for (const auto& c : cases)
         EXPECT_NEAR(sound::LevelToGain(c.level), c.gain, 1e-5f) << c.level;
 }
@@ -103,7 +103,8 @@ sound::Result AppendName(sound::DSPState* state, float*, float*, unsigned int, i
     s_Order += name;
     return sound::kOK;
 }
-sound::Result Doubles(sound::DSPState*, float* in, float* out, unsigned int length, int, int channels)
+sound::Result Doubles(sound::DSPState*, float* in, float* out, unsigned int length, int,
+                      int channels)
 {
     for (unsigned int i = 0; i < length * channels; ++i)
         out[i] = 2.0f * in[i];
@@ -184,8 +185,8 @@ TEST_F(Graph, RerouteWalkMovesTheReverbUnderTheMasterChain)
 }
 
 std::atomic<int> s_BusyReads{0};
-sound::Result CountsAndDoubles(sound::DSPState* state, float* in, float* out, unsigned int length, int inChannels,
-                               int channels)
+sound::Result CountsAndDoubles(sound::DSPState* state, float* in, float* out, unsigned int length,
+                               int inChannels, int channels)
 {
     s_BusyReads.fetch_add(1);
     return Doubles(state, in, out, length, inChannels, channels);
@@ -209,7 +210,8 @@ TEST_F(Graph, ReleasingAUnitWhileTheMixerRunsIsClean)
     ASSERT_EQ(system->setDSPBufferSize(64, 2), sound::kOK);
     ASSERT_EQ(system->init(8, 0, nullptr), sound::kOK);
     system->getMasterChannelGroup(&master);
-    Play(MakeSound(std::vector<float>(kRate, 0.1f), 1, kRate, sound::kModeCreateSample | sound::kModeLoopNormal));
+    Play(MakeSound(std::vector<float>(kRate, 0.1f), 1, kRate,
+                   sound::kModeCreateSample | sound::kModeLoopNormal));
     s_BusyReads = 0;
     for (int i = 0; i < 20; ++i)
     {
@@ -229,12 +231,14 @@ TEST_F(Graph, ReleasingAUnitWhileTheMixerRunsIsClean)
 
 TEST_F(Graph, PlayDSPPlaysAUnitsOutput)
 {
-    sound::DSP* doubler = MakeUnit(system, "source", [](sound::DSPState*, float*, float* out, unsigned int length,
-                                                        int, int channels) {
-        for (unsigned int i = 0; i < length * channels; ++i)
-            out[i] = 0.125f;
-        return sound::kOK;
-    });
+    sound::DSP* doubler =
+        MakeUnit(system, "source",
+                 [](sound::DSPState*, float*, float* out, unsigned int length, int, int channels)
+                 {
+                     for (unsigned int i = 0; i < length * channels; ++i)
+                         out[i] = 0.125f;
+                     return sound::kOK;
+                 });
     sound::Channel* channel = nullptr;
     ASSERT_EQ(system->playDSP(sound::kChannelFree, doubler, false, &channel), sound::kOK);
     channel->setVolume(0.5f);

@@ -36,7 +36,11 @@ TEST_F(Mixer, PanLawOfOneChannelSounds)
     const struct
     {
         float pan, left, right;
-    } cases[] = {{-1.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 1.0f}, {-0.5f, 1.0f, 0.5f}, {0.25f, 0.75f, 1.0f}};
+    } cases[] = {{-1.0f, 1.0f, 0.0f},
+                 {1.0f, 0.0f, 1.0f},
+                 {0.0f, 1.0f, 1.0f},
+                 {-0.5f, 1.0f, 0.5f},
+                 {0.25f, 0.75f, 1.0f}};
     std::vector<float> ones(256, 0.5f);
     sound::Sound* s = MakeSound(ones, 1, kRate);
     for (const auto& c : cases)
@@ -181,7 +185,9 @@ TEST_F(Mixer, UnitAndStreamCallbacksRunOnAnotherThread)
     info.decodeBufferSize = 1024;
     info.pcmReadCallback = ReadSilence;
     sound::Sound* user = nullptr;
-    ASSERT_EQ(system->createSound(nullptr, sound::kModeOpenUser | sound::kModeCreateStream, &info, &user), sound::kOK);
+    ASSERT_EQ(
+        system->createSound(nullptr, sound::kModeOpenUser | sound::kModeCreateStream, &info, &user),
+        sound::kOK);
     Play(user);
     s_ReadThread = std::thread::id();
     Mix(2048);
@@ -245,9 +251,9 @@ TEST_F(Mixer, AOneFrameLoopRepeatsItsFrameAtAnyRate)
 {
     for (float frequency : {float(kRate), 30000.0f, 1.0f, 500000.0f})
     {
-        sound::Channel* channel =
-            Play(MakeSound(std::vector<float>(1, 0.5f), 1, kRate, sound::kModeCreateSample | sound::kModeLoopNormal),
-                 true);
+        sound::Channel* channel = Play(MakeSound(std::vector<float>(1, 0.5f), 1, kRate,
+                                                 sound::kModeCreateSample | sound::kModeLoopNormal),
+                                       true);
         channel->setFrequency(frequency);
         channel->setPaused(false);
         Mixed mixed = Mix(2048);

@@ -16,7 +16,8 @@ std::vector<float> Sine(float frequency, float amplitude, int rate, size_t frame
     for (size_t i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
             out[i * channels + c] =
-                amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * double(i) / double(rate)));
+                amplitude *
+                static_cast<float>(std::sin(2.0 * M_PI * frequency * double(i) / double(rate)));
     return out;
 }
 

@@ -34,7 +34,8 @@ uint64_t SoundKitTest::Clock()
     return uint64_t(high) << 32 | low;
 }
 
-sound::Sound* SoundKitTest::MakeSound(const std::vector<float>& samples, int channels, int rate, uint32_t mode)
+sound::Sound* SoundKitTest::MakeSound(const std::vector<float>& samples, int channels, int rate,
+                                      uint32_t mode)
 {
     sound::CreateSoundInfo info{};
     info.size = sizeof(info);
@@ -44,7 +45,8 @@ sound::Sound* SoundKitTest::MakeSound(const std::vector<float>& samples, int cha
     info.format = sound::kFormatPCMFloat;
     sound::Sound* made = nullptr;
     EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(samples.data()),
-                                  mode | sound::kModeOpenMemory | sound::kModeOpenRaw, &info, &made),
+                                  mode | sound::kModeOpenMemory | sound::kModeOpenRaw, &info,
+                                  &made),
               sound::kOK);
     return made;
 }
@@ -76,7 +78,8 @@ double BandEnergy(const std::vector<float>& mono, int rate, double low, double h
             continue;
         std::complex<double> sum = 0;
         for (size_t i = 0; i < n; ++i)
-            sum += double(mono[i]) * std::polar(1.0, -2.0 * M_PI * double(k) * double(i) / double(n));
+            sum +=
+                double(mono[i]) * std::polar(1.0, -2.0 * M_PI * double(k) * double(i) / double(n));
         energy += std::norm(sum);
     }
     return energy;

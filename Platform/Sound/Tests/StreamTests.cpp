@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -43,7 +42,8 @@ sound::Result DownloadClose(void*, void*)
 }
 sound::Result DownloadRead(void*, void* buffer, unsigned int size, unsigned int* read, void*)
 {
-    size_t n = std::min<size_t>(size, s_Download.arrived - std::min(s_Download.arrived, s_Download.position));
+    size_t n = std::min<size_t>(size, s_Download.arrived -
+                                          std::min(s_Download.arrived, s_Download.position));
     std::memcpy(buffer, s_Download.bytes.data() + s_Download.position, n);
     s_Download.position += n;
     *read = static_cast<unsigned int>(n);
@@ -125,7 +125,9 @@ TEST_F(Streams, AUserStreamSeeksThroughItsCallback)
     info.pcmReadCallback = CountingRead;
     info.pcmSetPositionCallback = CountingSeek;
     sound::Sound* s = nullptr;
-    ASSERT_EQ(system->createSound(nullptr, sound::kModeOpenUser | sound::kModeCreateStream, &info, &s), sound::kOK);
+    ASSERT_EQ(
+        system->createSound(nullptr, sound::kModeOpenUser | sound::kModeCreateStream, &info, &s),
+        sound::kOK);
     sound::Channel* channel = Play(s, true);
     ASSERT_EQ(channel->setPosition(5000, sound::kTimeUnitPCM), sound::kOK);
     EXPECT_EQ(s_SeekedTo.load(), 5000u);
@@ -142,10 +144,12 @@ TEST_F(Streams, ReleasingASoundEndsItsChannelsAtOnce)
     s_Ended = &ended;
     sound::Sound* s = MakeSound(std::vector<float>(1000, 0.1f), 1, kRate);
     for (int i = 0; i < 3; ++i)
-        Play(s)->setCallback([](sound::Channel*, int, void*, void*) {
-            ++*s_Ended;
-            return sound::kOK;
-        });
+        Play(s)->setCallback(
+            [](sound::Channel*, int, void*, void*)
+            {
+                ++*s_Ended;
+                return sound::kOK;
+            });
     EXPECT_EQ(s->release(), sound::kOK);
     EXPECT_EQ(ended, 3);
     EXPECT_EQ(Mix(64).Left(10), 0.0f);
@@ -155,12 +159,15 @@ TEST_F(Streams, PlayingAStreamAgainEndsItsOlderChannelInTheNextUpdate)
 {
     static int s_Ended;
     s_Ended = 0;
-    sound::Sound* s = MakeSound(std::vector<float>(kRate, 0.25f), 1, kRate, sound::kModeCreateStream);
+    sound::Sound* s =
+        MakeSound(std::vector<float>(kRate, 0.25f), 1, kRate, sound::kModeCreateStream);
     sound::Channel* older = Play(s);
-    older->setCallback([](sound::Channel*, int, void*, void*) {
-        ++s_Ended;
-        return sound::kOK;
-    });
+    older->setCallback(
+        [](sound::Channel*, int, void*, void*)
+        {
+            ++s_Ended;
+            return sound::kOK;
+        });
     sound::Channel* newer = Play(s);
     EXPECT_NE(older, newer);
     EXPECT_EQ(s_Ended, 0);

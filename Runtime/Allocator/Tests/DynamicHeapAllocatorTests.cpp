@@ -32,7 +32,7 @@ TEST_F(DynamicHeapAllocatorTest, PoolComesAndGoesWithItsBlocks)
     EXPECT_EQ(heap.AllocatedBytes(), 112u);  // 100 rounded to 16, a TLSF block of 112
     EXPECT_EQ(heap.GetPtrSize(a), 112u);
     void* b = heap.Allocate(1000, 16);
-    EXPECT_EQ(heap.ReservedBytes(), kPoolBlock);  // same pool
+    EXPECT_EQ(heap.ReservedBytes(), kPoolBlock);     // same pool
     EXPECT_EQ(heap.AllocatedBytes(), 112u + 1008u);  // 1008: 1000 in steps of 16 above 512
     EXPECT_EQ(heap.AllocationCount(), 2);
     EXPECT_TRUE(heap.Contains(a));
@@ -86,7 +86,8 @@ TEST_F(DynamicHeapAllocatorTest, LargeRequestsBypassThePools)
 
 TEST_F(DynamicHeapAllocatorTest, SplitSizeSeparatesSmallAndLargePools)
 {
-    DynamicHeapAllocator<StagedLowLevelAllocator> split(kPoolBlock, 256, true, nullptr, "ALLOC_SPLIT");
+    DynamicHeapAllocator<StagedLowLevelAllocator> split(kPoolBlock, 256, true, nullptr,
+                                                        "ALLOC_SPLIT");
     void* small = split.Allocate(64, 16);
     EXPECT_EQ(split.ReservedBytes(), kPoolBlock);
     void* large = split.Allocate(4096, 16);
@@ -170,29 +171,31 @@ TEST(DynamicHeapAllocator, ThreadsShareALockedHeap)
     std::vector<std::thread> threads;
     std::atomic<int> wrong{0};
     for (int t = 0; t < 8; ++t)
-        threads.emplace_back([&heap, &wrong, t] {
-            std::mt19937 random(t);
-            std::vector<std::pair<unsigned char*, size_t>> live;
-            for (int i = 0; i < 3000; ++i)
+        threads.emplace_back(
+            [&heap, &wrong, t]
             {
-                if (live.size() < 50 && random() % 3 != 0)
+                std::mt19937 random(t);
+                std::vector<std::pair<unsigned char*, size_t>> live;
+                for (int i = 0; i < 3000; ++i)
                 {
-                    size_t size = 1 + random() % 20000;
-                    auto* p = static_cast<unsigned char*>(heap.Allocate(size, 16));
-                    p[0] = p[size - 1] = static_cast<unsigned char>(t);
-                    live.emplace_back(p, size);
+                    if (live.size() < 50 && random() % 3 != 0)
+                    {
+                        size_t size = 1 + random() % 20000;
+                        auto* p = static_cast<unsigned char*>(heap.Allocate(size, 16));
+                        p[0] = p[size - 1] = static_cast<unsigned char>(t);
+                        live.emplace_back(p, size);
+                    }
+                    else if (!live.empty())
+                    {
+                        auto [p, size] = live.back();
+                        live.pop_back();
+                        wrong += p[0] != t || p[size - 1] != t || !heap.Contains(p);
+                        heap.Deallocate(p);
+                    }
                 }
-                else if (!live.empty())
-                {
-                    auto [p, size] = live.back();
-                    live.pop_back();
-                    wrong += p[0] != t || p[size - 1] != t || !heap.Contains(p);
+                for (auto [p, size] : live)
                     heap.Deallocate(p);
-                }
-            }
-            for (auto [p, size] : live)
-                heap.Deallocate(p);
-        });
+            });
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(wrong.load(), 0);

@@ -51,8 +51,8 @@ constexpr size_t kHuge = size_t(1) << 62;  // no system can give this
 
 TEST(MemoryManager, OverviewListsTheAllocatorsInOrderWithTheirFigures)
 {
-    const char* order[] = {"ALLOC_DEFAULT", "ALLOC_TEMP_JOB", "IOS new_delete",
-                           "ALLOC_GAMEOBJECT", "ALLOC_GFX", "ALLOC_PROFILER"};
+    const char* order[] = {"ALLOC_DEFAULT",    "ALLOC_TEMP_JOB", "IOS new_delete",
+                           "ALLOC_GAMEOBJECT", "ALLOC_GFX",      "ALLOC_PROFILER"};
     ASSERT_EQ(Manager().GetAllocatorCount(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_STREQ(Manager().GetAllocatorAt(i)->GetName(), order[i]);
@@ -67,10 +67,10 @@ TEST(MemoryManager, OverviewListsTheAllocatorsInOrderWithTheirFigures)
 
     TempString text;
     Manager().PrintMemoryOverview(text);
-    std::string expectedProfiler =
-        "[ ALLOC_PROFILER ] used: " + std::to_string(used + 700) +
-        "B | peak: " + std::to_string(std::max(peak, used + 1500)) +
-        "B | reserved: " + std::to_string(reserved + 700 + 2 * 23) + "B \n";
+    std::string expectedProfiler = "[ ALLOC_PROFILER ] used: " + std::to_string(used + 700) +
+                                   "B | peak: " + std::to_string(std::max(peak, used + 1500)) +
+                                   "B | reserved: " + std::to_string(reserved + 700 + 2 * 23) +
+                                   "B \n";
     std::string overview(text.c_str());
     EXPECT_EQ(overview.rfind("Memory overview\n\n", 0), 0u);
     size_t at = 0;
@@ -87,7 +87,8 @@ TEST(MemoryManager, OverviewListsTheAllocatorsInOrderWithTheirFigures)
 
 TEST(MemoryManager, EveryLabelIsCountedUnderItsAllocator)
 {
-    auto expectedAllocator = [](int label) -> BaseAllocator* {
+    auto expectedAllocator = [](int label) -> BaseAllocator*
+    {
         switch (label)
         {
             case kMemTempAlloc:
@@ -98,10 +99,16 @@ TEST(MemoryManager, EveryLabelIsCountedUnderItsAllocator)
                 return Named("IOS new_delete");
             case kMemBaseObject:
                 return Named("ALLOC_GAMEOBJECT");
-            case kMemDynamicGeometry: case kMemVertexData: case kMemImmediateGeometry:
-            case kMemGeometry: case kMemBatchedGeometry: case kMemTexture:
+            case kMemDynamicGeometry:
+            case kMemVertexData:
+            case kMemImmediateGeometry:
+            case kMemGeometry:
+            case kMemBatchedGeometry:
+            case kMemTexture:
                 return Named("ALLOC_GFX");
-            case kMemProfiler: case kMemMemoryProfiler: case kMemMemoryProfilerString:
+            case kMemProfiler:
+            case kMemMemoryProfiler:
+            case kMemMemoryProfilerString:
                 return Named("ALLOC_PROFILER");
             default:
                 return Named("ALLOC_DEFAULT");
@@ -154,7 +161,8 @@ TEST(MemoryManager, SizesAndAlignmentsAreRounded)
     {
         SCOPED_TRACE(c.requested);
         EXPECT_EQ(RoundAllocationAlignment(c.requested), c.rounded);
-        for (MemLabelIdentifier label : {kMemDefault, kMemTempAlloc, kMemTempJobAlloc, kMemNewDelete})
+        for (MemLabelIdentifier label :
+             {kMemDefault, kMemTempAlloc, kMemTempJobAlloc, kMemNewDelete})
         {
             void* block = Allocate(40, label, c.requested);
             EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % c.rounded, 0u) << GetMemLabelName(label);
@@ -218,16 +226,19 @@ TEST(MemoryManager, ReallocateMovesABlockIntoTheLabelsAllocator)
 TEST(MemoryManager, TempAllocWithoutAThreadStackIsServedAsDefault)
 {
     BaseAllocator* defaults = Named("ALLOC_DEFAULT");
-    std::thread([defaults] {
-        ASSERT_EQ(TLSAllocator::GetCurrentAllocator(), nullptr);
-        int count = defaults->AllocationCount();
-        void* block = Allocate(128, kMemTempAlloc);
-        EXPECT_EQ(Manager().FindAllocator(block), defaults);
-        block = ReallocateWithLabel(block, 4000, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
-        EXPECT_EQ(Manager().FindAllocator(block), defaults);
-        FreeWithLabel(block, kMemTempAlloc);
-        EXPECT_EQ(defaults->AllocationCount(), count);
-    }).join();
+    std::thread(
+        [defaults]
+        {
+            ASSERT_EQ(TLSAllocator::GetCurrentAllocator(), nullptr);
+            int count = defaults->AllocationCount();
+            void* block = Allocate(128, kMemTempAlloc);
+            EXPECT_EQ(Manager().FindAllocator(block), defaults);
+            block = ReallocateWithLabel(block, 4000, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+            EXPECT_EQ(Manager().FindAllocator(block), defaults);
+            FreeWithLabel(block, kMemTempAlloc);
+            EXPECT_EQ(defaults->AllocationCount(), count);
+        })
+        .join();
 }
 
 TEST(MemoryManager, EngineThreadsGetA64KBTemporaryStack)
@@ -238,15 +249,18 @@ TEST(MemoryManager, EngineThreadsGetA64KBTemporaryStack)
         bool fromStack = false;
     } seen;
     Thread thread;
-    thread.Run([](void* data) -> void* {
-        Seen* s = static_cast<Seen*>(data);
-        StackAllocator* stack = TLSAllocator::GetCurrentAllocator();
-        s->blockSize = stack != nullptr ? stack->GetBlockSize() : 0;
-        void* block = Allocate(256, kMemTempAlloc);
-        s->fromStack = stack != nullptr && stack->Contains(block);
-        FreeWithLabel(block, kMemTempAlloc);
-        return nullptr;
-    }, &seen);
+    thread.Run(
+        [](void* data) -> void*
+        {
+            Seen* s = static_cast<Seen*>(data);
+            StackAllocator* stack = TLSAllocator::GetCurrentAllocator();
+            s->blockSize = stack != nullptr ? stack->GetBlockSize() : 0;
+            void* block = Allocate(256, kMemTempAlloc);
+            s->fromStack = stack != nullptr && stack->Contains(block);
+            FreeWithLabel(block, kMemTempAlloc);
+            return nullptr;
+        },
+        &seen);
     thread.WaitForExit();
     EXPECT_EQ(seen.blockSize, 64u * 1024u);
     EXPECT_TRUE(seen.fromStack);
@@ -273,7 +287,8 @@ TEST(MemoryManager, OutOfMemoryIsReportedWithSizeAlignmentLabelAndCallSite)
     TempString overview;
     Manager().PrintMemoryOverview(overview);
     std::string expected = "Could not allocate memory: System out of memory!\n"
-                           "Trying to allocate: " + std::to_string(kHuge) +
+                           "Trying to allocate: " +
+                           std::to_string(kHuge) +
                            "B with 32 alignment. MemoryLabel: Texture\n"
                            "Allocation happend at: Line:42 in MemoryManagerTests.cpp\n" +
                            overview.c_str();
@@ -294,15 +309,18 @@ TEST(MemoryManager, OutOfMemoryReportDoesNotRecurse)
     static int s_Prints = 0;
     s_Prints = 0;
     // A console that itself runs out of memory while the report is printed.
-    SetConsolePrintCallback([](ConsoleKind, const char*, va_list) {
-        ++s_Prints;
-        EXPECT_EQ(Allocate(kHuge, kMemDefault), nullptr);
-        return 0;
-    });
+    SetConsolePrintCallback(
+        [](ConsoleKind, const char*, va_list)
+        {
+            ++s_Prints;
+            EXPECT_EQ(Allocate(kHuge, kMemDefault), nullptr);
+            return 0;
+        });
     TempString overview;
     Manager().PrintMemoryOverview(overview);
     TestLog::ExpectError("Could not allocate memory: System out of memory!\n"
-                         "Trying to allocate: " + std::to_string(kHuge) +
+                         "Trying to allocate: " +
+                         std::to_string(kHuge) +
                          "B with 16 alignment. MemoryLabel: Default\n"
                          "Allocation happend at: Line:42 in MemoryManagerTests.cpp\n" +
                          overview.c_str());

@@ -16,7 +16,11 @@ namespace
 // A 64-byte-aligned area of the given size.
 struct Area
 {
-    explicit Area(size_t bytes) : memory(static_cast<char*>(std::aligned_alloc(64, (bytes + 63) & ~size_t(63)))), size(bytes) {}
+    explicit Area(size_t bytes)
+        : memory(static_cast<char*>(std::aligned_alloc(64, (bytes + 63) & ~size_t(63)))),
+          size(bytes)
+    {
+    }
     ~Area() { std::free(memory); }
     char* memory;
     size_t size;
@@ -32,10 +36,14 @@ struct BlockInfo
 std::vector<BlockInfo> Blocks(tlsf_t tlsf)
 {
     std::vector<BlockInfo> blocks;
-    tlsf_walk_pool(tlsf, [](void* ptr, size_t size, int used, void* user) {
-        static_cast<std::vector<BlockInfo>*>(user)->push_back(
-            BlockInfo{static_cast<char*>(ptr), size, used != 0});
-    }, &blocks);
+    tlsf_walk_pool(
+        tlsf,
+        [](void* ptr, size_t size, int used, void* user)
+        {
+            static_cast<std::vector<BlockInfo>*>(user)->push_back(
+                BlockInfo{static_cast<char*>(ptr), size, used != 0});
+        },
+        &blocks);
     return blocks;
 }
 
@@ -207,9 +215,11 @@ TEST(TLSFPool, StaysConsistentOverAMillionRandomOperations)
     };
     std::vector<Live> live;
     std::mt19937 random(12345);
-    auto randomSize = [&random] {
+    auto randomSize = [&random]
+    {
         // Mostly small, some up to 64 KB: log-uniform over 1 B to 64 KB.
-        return static_cast<size_t>(std::exp2(std::uniform_real_distribution<double>(0.0, 16.0)(random)));
+        return static_cast<size_t>(
+            std::exp2(std::uniform_real_distribution<double>(0.0, 16.0)(random)));
     };
     const size_t alignments[] = {8, 8, 8, 16, 32, 64, 256};
     int problems = 0;
@@ -217,11 +227,13 @@ TEST(TLSFPool, StaysConsistentOverAMillionRandomOperations)
     // Each block carries its fill byte at both ends, where a neighbour that
     // overlapped it would write.
     auto edge = [](size_t size) { return size < 64 ? size : size_t(64); };
-    auto fill = [&edge](const Live& block) {
+    auto fill = [&edge](const Live& block)
+    {
         std::memset(block.ptr, block.fill, edge(block.size));
         std::memset(block.ptr + block.size - edge(block.size), block.fill, edge(block.size));
     };
-    auto intact = [&edge](const Live& block) {
+    auto intact = [&edge](const Live& block)
+    {
         for (size_t i = 0; i < edge(block.size); ++i)
             if (block.ptr[i] != block.fill || block.ptr[block.size - 1 - i] != block.fill)
                 return false;

@@ -165,15 +165,17 @@ TEST(TavixDefaultAllocator, ThreadsReallocatingNeverLoseOwnership)
     std::vector<std::thread> threads;
     std::atomic<int> lost{0};
     for (int t = 0; t < 8; ++t)
-        threads.emplace_back([&allocator, &lost, t] {
-            for (int i = 0; i < 2000; ++i)
+        threads.emplace_back(
+            [&allocator, &lost, t]
             {
-                void* block = allocator.Allocate(16 + (i * 7 + t) % 200, 16);
-                block = allocator.Reallocate(block, 300 + (i * 13) % 3000, 16);
-                lost += !allocator.Contains(block);
-                allocator.Deallocate(block);
-            }
-        });
+                for (int i = 0; i < 2000; ++i)
+                {
+                    void* block = allocator.Allocate(16 + (i * 7 + t) % 200, 16);
+                    block = allocator.Reallocate(block, 300 + (i * 13) % 3000, 16);
+                    lost += !allocator.Contains(block);
+                    allocator.Deallocate(block);
+                }
+            });
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(lost.load(), 0);

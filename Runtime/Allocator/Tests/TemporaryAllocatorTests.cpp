@@ -135,7 +135,8 @@ TEST(StackAllocator, ForeignBlocksAreNotTakenForOverflow)
     // A temporary request that fell back to the default allocator, freed with
     // label TempAlloc while the job allocator has live overflow chunks.
     BaseAllocator* jobs = GetMemoryManager().GetAllocator(kMemTempJobAlloc);
-    void* overflowChunk = AllocateWithLabel(400 * 1024, 16, kMemTempJobAlloc, 0, __FILE__, __LINE__);
+    void* overflowChunk =
+        AllocateWithLabel(400 * 1024, 16, kMemTempJobAlloc, 0, __FILE__, __LINE__);
     ASSERT_TRUE(jobs->Contains(overflowChunk));
     void* fallback = AllocateWithLabel(64, 16, kMemDefault, 0, __FILE__, __LINE__);
     EXPECT_FALSE(jobs->Contains(fallback));
@@ -154,13 +155,17 @@ TEST(StackAllocator, ForeignBlocksAreNotTakenForOverflow)
 TEST(StackAllocator, BlockFreedOnAnotherEngineThreadIsReported)
 {
     TestLog::ExpectError(kFreeOfUnknownPointerMessage);
-    char* block = static_cast<char*>(AllocateWithLabel(64, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
+    char* block =
+        static_cast<char*>(AllocateWithLabel(64, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
     std::memset(block, 3, 64);
     Thread other;
-    other.Run([](void* ptr) -> void* {
-        FreeWithLabel(ptr, kMemTempAlloc);
-        return nullptr;
-    }, block);
+    other.Run(
+        [](void* ptr) -> void*
+        {
+            FreeWithLabel(ptr, kMemTempAlloc);
+            return nullptr;
+        },
+        block);
     other.WaitForExit();
     StackAllocator* stack = TLSAllocator::GetCurrentAllocator();
     EXPECT_TRUE(stack->Contains(block));  // still live in this thread's stack
@@ -172,19 +177,23 @@ TEST(TLSAllocator, SecondInstanceLogsOnceAndStillWorks)
 {
     TestLog::ExpectError(kSecondTLSAllocatorMessage);
     TLSAllocator second("ALLOC_SECOND_TLS");
-    std::thread([&second] {
-        EXPECT_FALSE(second.IsAvailable());
-        EXPECT_EQ(second.Allocate(64, 16), nullptr);
-        second.ThreadInitialize(TAVIX_NEW(StackAllocator, kMemManager)(8192, "ALLOC_TEMP_THREAD"));
-        EXPECT_TRUE(second.IsAvailable());
-        void* block = second.Allocate(64, 16);
-        EXPECT_TRUE(second.Contains(block));
-        EXPECT_EQ(second.AllocatedBytes(), 64u);
-        EXPECT_EQ(second.ReservedBytes(), 8192u);
-        EXPECT_TRUE(second.TryDeallocate(block));
-        second.ThreadCleanup();
-        EXPECT_FALSE(second.IsAvailable());
-    }).join();
+    std::thread(
+        [&second]
+        {
+            EXPECT_FALSE(second.IsAvailable());
+            EXPECT_EQ(second.Allocate(64, 16), nullptr);
+            second.ThreadInitialize(
+                TAVIX_NEW(StackAllocator, kMemManager)(8192, "ALLOC_TEMP_THREAD"));
+            EXPECT_TRUE(second.IsAvailable());
+            void* block = second.Allocate(64, 16);
+            EXPECT_TRUE(second.Contains(block));
+            EXPECT_EQ(second.AllocatedBytes(), 64u);
+            EXPECT_EQ(second.ReservedBytes(), 8192u);
+            EXPECT_TRUE(second.TryDeallocate(block));
+            second.ThreadCleanup();
+            EXPECT_FALSE(second.IsAvailable());
+        })
+        .join();
 }
 
 class LinearAllocatorTest : public ::testing::Test
@@ -266,24 +275,26 @@ TEST_F(LinearAllocatorTest, EightThreadsExhaustAndRecover)
     std::atomic<int> overflowed{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
-        threads.emplace_back([&, t] {
-            for (int round = 0; round < 50; ++round)
+        threads.emplace_back(
+            [&, t]
             {
-                std::vector<unsigned char*> mine;
-                for (int i = 0; i < 6; ++i)  // 8 threads x 6 chunks outgrow 4 blocks
+                for (int round = 0; round < 50; ++round)
                 {
-                    auto* p = static_cast<unsigned char*>(linear.Allocate(500, 16));
-                    std::memset(p, t, 500);
-                    overflowed += linear.Contains(p) && linear.GetCurrentBlockIndex() == -1;
-                    mine.push_back(p);
+                    std::vector<unsigned char*> mine;
+                    for (int i = 0; i < 6; ++i)  // 8 threads x 6 chunks outgrow 4 blocks
+                    {
+                        auto* p = static_cast<unsigned char*>(linear.Allocate(500, 16));
+                        std::memset(p, t, 500);
+                        overflowed += linear.Contains(p) && linear.GetCurrentBlockIndex() == -1;
+                        mine.push_back(p);
+                    }
+                    for (unsigned char* p : mine)
+                    {
+                        overlaps += p[0] != t || p[499] != t;
+                        linear.Deallocate(p);
+                    }
                 }
-                for (unsigned char* p : mine)
-                {
-                    overlaps += p[0] != t || p[499] != t;
-                    linear.Deallocate(p);
-                }
-            }
-        });
+            });
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(overlaps.load(), 0);

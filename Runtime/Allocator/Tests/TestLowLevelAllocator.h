@@ -8,9 +8,9 @@
 
 struct StagedLowLevelAllocator
 {
-    static inline size_t offset = 0;         // the block starts this far past 64
+    static inline size_t offset = 0;             // the block starts this far past 64
     static inline size_t refuseFrom = SIZE_MAX;  // refuse requests of this size or more
-    static inline int refuseReallocs = 0;   // refuse this many reallocs
+    static inline int refuseReallocs = 0;        // refuse this many reallocs
 
     static void Reset()
     {

@@ -346,11 +346,12 @@ void Animator::TransformChanged(int mask)
     }
 }
 
-const StateMachineBehaviourVectorDescription* Animator::GetStateMachineBehaviourVectorDescription()
-    const
+const StateMachineBehaviourVectorDescription*
+Animator::GetStateMachineBehaviourVectorDescription() const
 {
     RuntimeAnimatorController* controller = m_Controller;
-    return controller != nullptr ? &controller->GetStateMachineBehaviourVectorDescription() : nullptr;
+    return controller != nullptr ? &controller->GetStateMachineBehaviourVectorDescription()
+                                 : nullptr;
 }
 
 const StateMachineBehaviourVectorDescription& Animator::GetBehaviourDescription() const
@@ -468,7 +469,8 @@ void Animator::Rebind()
     const ValueArray& defaults = *m_ControllerValueBinding->m_ValueSet->m_Values;
     CopyValueArray(defaults, *m_AvatarOutput->m_DynamicValues);
     for (uint32_t layer = 0; layer < memory->m_LayerCount; ++layer)
-        if (ValueArray* blending = memory->m_BlendingStateArray[layer].m_DynamicValuesBlending.Get())
+        if (ValueArray* blending =
+                memory->m_BlendingStateArray[layer].m_DynamicValuesBlending.Get())
             CopyValueArray(defaults, *blending);
 
     const ControllerValueBinding& binding = *m_ControllerValueBinding;

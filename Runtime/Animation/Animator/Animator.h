@@ -15,8 +15,8 @@
 #include "Runtime/Animation/Assets/AnimatorController.h"
 #include "Runtime/Animation/Assets/Avatar.h"
 #include "Runtime/Animation/Behaviours/StateMachineBehaviourMessages.h"
-#include "Runtime/Animation/Controller/AnimatorInfo.h"
 #include "Runtime/Animation/Constants/MoviraAllocator.h"
+#include "Runtime/Animation/Controller/AnimatorInfo.h"
 #include "Runtime/Animation/Controller/ControllerRecords.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/GameCode/UserList.h"
@@ -121,8 +121,8 @@ public:
         return m_StateMachineBehaviours;
     }
     // Null without a controller.
-    const movira::StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription()
-        const;
+    const movira::StateMachineBehaviourVectorDescription*
+    GetStateMachineBehaviourVectorDescription() const;
 
     // IStateMachineBehaviourSender
     bool IsValid() const override { return IsInitialized(); }
@@ -241,8 +241,8 @@ public:
     int32_t GetLayerIndex(const char* name) const;
     float GetLayerWeight(int32_t layer) const;
     void SetLayerWeight(int32_t layer, float weight);
-    void GotoState(int32_t layer, uint32_t stateID, float normalizedTime,
-                   float transitionDuration, float transitionTime);
+    void GotoState(int32_t layer, uint32_t stateID, float normalizedTime, float transitionDuration,
+                   float transitionTime);
     void Play(uint32_t stateID, int32_t layer, float normalizedTime)
     {
         GotoState(layer, stateID, normalizedTime, 0, 0);
@@ -251,8 +251,7 @@ public:
     bool GetAnimatorStateInfo(int32_t layer, int which, movira::AnimatorStateInfo& out) const;
     // The record of the state with that full path id on the layer: current,
     // next, then interrupted.
-    bool FindStateInfoForID(int32_t layer, uint32_t stateID,
-                            movira::AnimatorStateInfo& out) const;
+    bool FindStateInfoForID(int32_t layer, uint32_t stateID, movira::AnimatorStateInfo& out) const;
     bool GetAnimatorClipInfo(int32_t layer, bool current,
                              dynamic_array<movira::AnimatorClipInfo>& out);
 
@@ -358,8 +357,8 @@ AnimatorManager& GetAnimatorManager();
 
 // One pass or both over the animators, in list order. Unscaled-time animators
 // (update mode 2) take unscaledDeltaTime.
-void UpdateAnimatorBatch(Animator* const* animators, size_t count, bool firstPass,
-                         bool secondPass, float deltaTime, float unscaledDeltaTime);
+void UpdateAnimatorBatch(Animator* const* animators, size_t count, bool firstPass, bool secondPass,
+                         float deltaTime, float unscaledDeltaTime);
 // A frame delta above 0, or time scale 0 with unscaled time passing.
 bool ShouldFrameAnimate(float deltaTime, float timeScale, float unscaledDeltaTime);
 // Sets (or clears) the AnimatorManager's four player-loop hooks.

@@ -157,8 +157,8 @@ namespace
 // Splits the animators into those below no other animator of the list (in
 // list order, into top) and the rest; the transforms of the list are looked
 // up sorted, so each animator costs its depth times a binary search.
-void SplitBelowListedAnimators(const dynamic_array<Animator*>& list,
-                               dynamic_array<Animator*>& top, dynamic_array<Animator*>& below)
+void SplitBelowListedAnimators(const dynamic_array<Animator*>& list, dynamic_array<Animator*>& top,
+                               dynamic_array<Animator*>& below)
 {
     dynamic_array<const Transform*> listed(kMemTempAlloc);
     listed.reserve(list.size());

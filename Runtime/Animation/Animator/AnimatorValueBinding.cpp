@@ -124,13 +124,14 @@ void ForEachValueTarget(ControllerValueBinding& binding, Visit&& visit)
 
 void RegisterEvents(ControllerValueBinding& binding)
 {
-    ForEachValueTarget(binding, [&](Object* target)
-                       { Listen(target, &OnControllerValueEvent, &binding); });
+    ForEachValueTarget(binding,
+                       [&](Object* target) { Listen(target, &OnControllerValueEvent, &binding); });
 }
 
 // Value set
 
-BoundValueSet* CreateBoundValueSet(const ControllerConstant& controller, const ClipSet& animationSet,
+BoundValueSet* CreateBoundValueSet(const ControllerConstant& controller,
+                                   const ClipSet& animationSet,
                                    const ValueArrayConstant& bindingValues, uint32_t entryCount,
                                    const AvatarConstant& avatar, memory::Allocator& allocator)
 {
@@ -199,8 +200,9 @@ void FillNodeValueIndices(BoundValueSet& set, const ClipBindingSet& bindings, ui
         if (node < 0 || uint32_t(node) >= nodeCount)
             continue;
         NodeValueSlots& slots = set.m_NodeValueIndices[node];
-        (attribute == kBindPosition ? slots.m_T : attribute == kBindRotation ? slots.m_Q : slots.m_S) =
-            index;
+        (attribute == kBindPosition   ? slots.m_T
+         : attribute == kBindRotation ? slots.m_Q
+                                      : slots.m_S) = index;
     }
 }
 
@@ -535,7 +537,8 @@ ControllerValueBinding* CreateControllerValueBinding(const ClipBindingSet& set, 
     const uint64_t kept =
         allowConstantTrim ? TrimConstantTransformBindings(set, transforms.data(), avatar) : total;
     ControllerValueBinding* binding = AllocateValueBinding(set, kept, allocator);
-    binding->m_ConstantsTrimmed = allowConstantTrim && kept == uint64_t(set.m_AnimatedTransformCount);
+    binding->m_ConstantsTrimmed =
+        allowConstantTrim && kept == uint64_t(set.m_AnimatedTransformCount);
 
     int32_t running[4] = {0, 0, 0, 0};
     int32_t* rootIndex[4] = {nullptr, &binding->m_RootPositionIndex, &binding->m_RootRotationIndex,
@@ -585,7 +588,8 @@ ControllerValueBinding* CreateControllerValueBinding(const ClipBindingSet& set, 
         if (attribute < kBindPosition || attribute > kBindScale)
             continue;
         const int32_t index = next[attribute]++;
-        if (const Transform* target = static_cast<const Transform*>(binding->m_TransformBindings[i].m_Target))
+        if (const Transform* target =
+                static_cast<const Transform*>(binding->m_TransformBindings[i].m_Target))
             StoreTransformValue(values, attribute, index, *target);
     }
     ReadPropertyDefaults(*binding, animationSet, controller);
@@ -604,7 +608,8 @@ ControllerValueBinding* CreateSkeletonValueBinding(const ClipBindingSet& set, Tr
     const uint64_t kept = allowConstantTrim ? TrimConstantTransformBindings(set, nullptr, avatar)
                                             : set.m_TransformBindingCount;
     ControllerValueBinding* binding = AllocateValueBinding(set, 0, allocator);
-    binding->m_ConstantsTrimmed = allowConstantTrim && kept == uint64_t(set.m_AnimatedTransformCount);
+    binding->m_ConstantsTrimmed =
+        allowConstantTrim && kept == uint64_t(set.m_AnimatedTransformCount);
 
     // Scale flags per node: scaled nodes and everything below them, never a human bone.
     const Skeleton* skeleton = SkeletonOf(avatar);
@@ -634,7 +639,8 @@ ControllerValueBinding* CreateSkeletonValueBinding(const ClipBindingSet& set, Tr
     for (int32_t e = 0; e < transforms.m_ExposedCount; ++e)
     {
         const int32_t node = transforms.m_Exposed[e].nodeIndex;
-        binding->m_ExposedScaleFlags[e] = node >= 0 && size_t(node) < scaled.size() ? scaled[node] : 0;
+        binding->m_ExposedScaleFlags[e] =
+            node >= 0 && size_t(node) < scaled.size() ? scaled[node] : 0;
     }
 
     // A property binds on the transform that carries its skeleton node's name;
@@ -670,9 +676,11 @@ ControllerValueBinding* CreateSkeletonValueBinding(const ClipBindingSet& set, Tr
     RegisterEvents(*binding);
 
     const SkeletonPose* pose = avatar.m_AvatarSkeletonPose.Get();
-    if (skeleton != nullptr && pose != nullptr && binding->m_ValueSet->m_NodeValueIndices != nullptr)
+    if (skeleton != nullptr && pose != nullptr &&
+        binding->m_ValueSet->m_NodeValueIndices != nullptr)
     {
-        const uint32_t count = skeleton->m_Count < pose->m_Count ? skeleton->m_Count : pose->m_Count;
+        const uint32_t count =
+            skeleton->m_Count < pose->m_Count ? skeleton->m_Count : pose->m_Count;
         ValuesFromSkeletonPose(count, *pose, binding->m_ValueSet->m_NodeValueIndices,
                                *binding->m_ValueSet->m_Values);
     }
@@ -725,8 +733,9 @@ void WriteTransformBindings(const ControllerValueBinding& binding, const ValueAr
 void WriteSkeletonPoseToTransforms(const AvatarTransformBinding& binding,
                                    const SkeletonPose& localPose)
 {
-    const int32_t count = binding.m_NodeCount < int32_t(localPose.m_Count) ? binding.m_NodeCount
-                                                                           : int32_t(localPose.m_Count);
+    const int32_t count = binding.m_NodeCount < int32_t(localPose.m_Count)
+                              ? binding.m_NodeCount
+                              : int32_t(localPose.m_Count);
     for (int32_t node = 1; node < count; ++node)
     {
         Transform* target = binding.m_NodeTransforms[node];
@@ -756,8 +765,8 @@ void WriteGlobalPoseToExposedTransforms(const AvatarTransformBinding& binding,
             Vector3f parentScale(1, 1, 1);
             if (const Transform* parent = entry.transform->GetParent())
                 parentScale = parent->GetLocalScale();
-            entry.transform->SetLocalScale(Vector3f(x.s.x / parentScale.x, x.s.y / parentScale.y,
-                                                    x.s.z / parentScale.z));
+            entry.transform->SetLocalScale(
+                Vector3f(x.s.x / parentScale.x, x.s.y / parentScale.y, x.s.z / parentScale.z));
         }
     }
 }
@@ -775,9 +784,11 @@ void WriteRootTransformBindings(const ControllerValueBinding& binding, const Val
 {
     const bool changeAware = binding.m_HasRectTransform;
     if (!rootMotionApplied && binding.m_RootPositionIndex != -1)
-        WriteTransformValue(target, kBindPosition, binding.m_RootPositionIndex, values, changeAware);
+        WriteTransformValue(target, kBindPosition, binding.m_RootPositionIndex, values,
+                            changeAware);
     if (!rootMotionApplied && binding.m_RootRotationIndex != -1)
-        WriteTransformValue(target, kBindRotation, binding.m_RootRotationIndex, values, changeAware);
+        WriteTransformValue(target, kBindRotation, binding.m_RootRotationIndex, values,
+                            changeAware);
     if (binding.m_RootScaleIndex != -1)
         WriteTransformValue(target, kBindScale, binding.m_RootScaleIndex, values, changeAware);
     target.SendPendingChanges();

@@ -128,8 +128,8 @@ bool AnimationClip::IsHumanMotion()
     {
         if (curve.classID != ClassID(Animator))
             continue;
-        const uint32_t id = CRC32Done(
-            CRC32Feed(CRC32Begin(), curve.attribute.data(), curve.attribute.size()));
+        const uint32_t id =
+            CRC32Done(CRC32Feed(CRC32Begin(), curve.attribute.data(), curve.attribute.size()));
         if (movira::FindMuscleCurveById(id) >= int32_t(movira::kGoalCurves))
             return true;
     }
@@ -282,7 +282,9 @@ void AnimationClip::AppendBindingsFromValueTable()
         {
             binding.path = value.m_ID;
             binding.classID = ClassID(Transform);
-            binding.attribute = value.m_TypeID == positionX ? 1 : value.m_TypeID == quaternionX ? 2 : 3;
+            binding.attribute = value.m_TypeID == positionX     ? 1
+                                : value.m_TypeID == quaternionX ? 2
+                                                                : 3;
             step = value.m_TypeID == quaternionX ? 4 : 3;
         }
         else

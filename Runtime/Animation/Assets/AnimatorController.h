@@ -102,7 +102,8 @@ public:
     {
         return m_StateMachineBehaviours;
     }
-    movira::StateMachineBehaviourVectorDescription& GetStateMachineBehaviourVectorDescriptionForWrite()
+    movira::StateMachineBehaviourVectorDescription&
+    GetStateMachineBehaviourVectorDescriptionForWrite()
     {
         return m_StateMachineBehaviourVectorDescription;
     }

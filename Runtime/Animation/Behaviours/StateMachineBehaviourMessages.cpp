@@ -14,8 +14,7 @@ namespace
 {
 bool KeyLess(const StateKey& a, const StateKey& b)
 {
-    return a.m_StateID != b.m_StateID ? a.m_StateID < b.m_StateID
-                                      : a.m_LayerIndex < b.m_LayerIndex;
+    return a.m_StateID != b.m_StateID ? a.m_StateID < b.m_StateID : a.m_LayerIndex < b.m_LayerIndex;
 }
 
 // The script message of a message id, or -1.
@@ -74,10 +73,9 @@ const StateRange* FindBehaviourRange(const StateMachineBehaviourVectorDescriptio
                                      const StateKey& key)
 {
     const auto& ranges = description.m_StateMachineBehaviourRanges;
-    const auto found =
-        std::lower_bound(ranges.begin(), ranges.end(), key,
-                         [](const StateKeyRange& entry, const StateKey& wanted)
-                         { return KeyLess(entry.m_Key, wanted); });
+    const auto found = std::lower_bound(ranges.begin(), ranges.end(), key,
+                                        [](const StateKeyRange& entry, const StateKey& wanted)
+                                        { return KeyLess(entry.m_Key, wanted); });
     if (found == ranges.end() || KeyLess(key, found->m_Key))
         return nullptr;
     return &found->m_Range;
@@ -91,7 +89,8 @@ bool SendBehaviourMessage(const StateMachineBehaviourPlayer& player, const State
         return false;
     const dynamic_array<uint32_t>& indices = player.GetDescription().m_StateMachineBehaviourIndices;
     const dynamic_array<PPtr<MonoBehaviour>>& behaviours = player.GetBehaviours();
-    const size_t end = std::min<size_t>(size_t(range->m_StartIndex) + range->m_Count, indices.size());
+    const size_t end =
+        std::min<size_t>(size_t(range->m_StartIndex) + range->m_Count, indices.size());
     bool completed = false;
     for (size_t k = range->m_StartIndex; k < end; ++k)
     {

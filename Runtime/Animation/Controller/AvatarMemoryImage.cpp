@@ -35,8 +35,8 @@ AvatarMemory* CopyAvatarMemory(const AvatarMemory& memory, memory::Allocator& al
     return CopyImage(image, allocator);
 }
 
-AvatarMemory* RestoreAvatarMemory(const AvatarMemory& frame, AvatarMemory* block,
-                                  size_t& blockSize, memory::Allocator& allocator)
+AvatarMemory* RestoreAvatarMemory(const AvatarMemory& frame, AvatarMemory* block, size_t& blockSize,
+                                  memory::Allocator& allocator)
 {
     dynamic_array<uint8_t> image(kMemDynamicArray);
     WriteImage(frame, image);

@@ -19,6 +19,6 @@ AvatarMemory* CopyAvatarMemory(const AvatarMemory& memory, memory::Allocator& al
 // Copies the frame over the block (block and blockSize describe it) when it
 // fits; otherwise the block goes back to the allocator and a new one of the
 // frame's size (alignment 16) takes it. Returns the block now holding the frame.
-AvatarMemory* RestoreAvatarMemory(const AvatarMemory& frame, AvatarMemory* block,
-                                  size_t& blockSize, memory::Allocator& allocator);
+AvatarMemory* RestoreAvatarMemory(const AvatarMemory& frame, AvatarMemory* block, size_t& blockSize,
+                                  memory::Allocator& allocator);
 }  // namespace movira

@@ -377,7 +377,8 @@ void ComputeFreeformDirectionalWeights(const Blend2dDataConstant& data, float x,
             samples[i] = Vector2f{0, r - magnitude};
             continue;
         }
-        const float cosine = std::clamp(Dot(c[i], p) / (r * std::sqrt(Dot(c[i], c[i]))), -1.0f, 1.0f);
+        const float cosine =
+            std::clamp(Dot(c[i], p) / (r * std::sqrt(Dot(c[i], c[i]))), -1.0f, 1.0f);
         float angle = std::acos(cosine);
         if (c[i].x * y - c[i].y * x < 0)
             angle = -angle;
@@ -389,8 +390,8 @@ void ComputeFreeformDirectionalWeights(const Blend2dDataConstant& data, float x,
         const MotionNeighborList& neighbours = data.m_ChildNeighborListArray[i];
         for (uint32_t m = 0; m < neighbours.m_Count; ++m)
         {
-            const float h = ComputeBandWeightPolar(data, i, neighbours.m_NeighborArray[m], samples,
-                                                   x, y);
+            const float h =
+                ComputeBandWeightPolar(data, i, neighbours.m_NeighborArray[m], samples, x, y);
             if (h <= 0)
             {
                 weight = 0;

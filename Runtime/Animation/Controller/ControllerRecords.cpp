@@ -37,8 +37,8 @@ void FreeBlendingState(BlendingState& state, memory::Allocator& allocator)
     allocator.Deallocate(state.m_HumanPoseBlending.Get());
 }
 
-void MakeBlendingState(BlendingState& state, const ValueArrayConstant& boundValues,
-                       bool rootMotion, bool human, memory::Allocator& allocator)
+void MakeBlendingState(BlendingState& state, const ValueArrayConstant& boundValues, bool rootMotion,
+                       bool human, memory::Allocator& allocator)
 {
     state.m_DynamicValuesBlending.Set(CreateValueArray(boundValues, allocator));
     state.m_DynamicValuesBlendingMask.Set(CreateValueArrayMask(boundValues, allocator));
@@ -296,8 +296,7 @@ void DestroyStateMachineMemory(StateMachineMemory* memory, memory::Allocator& al
 }
 
 ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& controller,
-                                               const AvatarConstant& avatar,
-                                               const ClipSet& clipSet,
+                                               const AvatarConstant& avatar, const ClipSet& clipSet,
                                                const ValueArrayConstant& boundValues,
                                                bool rootMotion, memory::Allocator& allocator)
 {
@@ -305,7 +304,8 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& control
     const uint32_t machines = controller.m_StateMachineCount;
     const uint32_t capacity = clipSet.m_MaxBlendBuffers;
     workspace->m_StateMachineCount = machines;
-    workspace->m_StateMachineWorkspaces = allocator.ConstructArray<StateMachineWorkspace*>(machines);
+    workspace->m_StateMachineWorkspaces =
+        allocator.ConstructArray<StateMachineWorkspace*>(machines);
     workspace->m_StateMachineOutputs = allocator.ConstructArray<StateMachineOutput*>(machines);
     uint32_t motionSets = 0;
     for (uint32_t i = 0; i < machines; ++i)
@@ -463,8 +463,7 @@ void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& al
 }
 
 ClipBlendBuffers* CreateClipBlendBuffers(uint32_t slotCount, const ValueArrayConstant& values,
-                                         bool human, bool rootMotion,
-                                         memory::Allocator& allocator)
+                                         bool human, bool rootMotion, memory::Allocator& allocator)
 {
     ClipBlendBuffers* buffers = allocator.Construct<ClipBlendBuffers>();
     buffers->m_SlotCount = slotCount;
@@ -542,12 +541,11 @@ void DestroyClipSet(ClipSet* clipSet, memory::Allocator& allocator)
     for (uint32_t i = 0; i < clipSet->m_ClipCount; ++i)
     {
         const ClipBindings& bindings = clipSet->m_Clips[i].m_Bindings;
-        for (const void* table :
-             {static_cast<const void*>(bindings.m_PositionBindings),
-              static_cast<const void*>(bindings.m_QuaternionBindings),
-              static_cast<const void*>(bindings.m_ScaleBindings),
-              static_cast<const void*>(bindings.m_FloatBindings),
-              static_cast<const void*>(bindings.m_IntegerBindings)})
+        for (const void* table : {static_cast<const void*>(bindings.m_PositionBindings),
+                                  static_cast<const void*>(bindings.m_QuaternionBindings),
+                                  static_cast<const void*>(bindings.m_ScaleBindings),
+                                  static_cast<const void*>(bindings.m_FloatBindings),
+                                  static_cast<const void*>(bindings.m_IntegerBindings)})
             allocator.Deallocate(const_cast<void*>(table));
     }
     allocator.Deallocate(clipSet->m_Clips);

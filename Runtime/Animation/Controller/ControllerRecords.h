@@ -99,7 +99,7 @@ struct StateMachineMemory
     int32_t m_CurrentStateIndex = 0;
     int32_t m_NextStateIndex = 0;
     int32_t m_ExitStateIndex = 0;
-    int32_t m_TransitionIndex = -1;            // in the source's list
+    int32_t m_TransitionIndex = -1;             // in the source's list
     int32_t m_TransitionSourceStateIndex = -1;  // -1: the any-state list
     uint32_t m_TransitionType = kTransitionOrdinary;
     float m_CurrentStatePreviousTime = 0;  // normalised
@@ -172,7 +172,8 @@ struct ControllerMemory
         TAVIX_TRANSFER_BLOB_ARRAY(transfer, m_LayerCount, m_InteruptedTransitionsBlendingStateArray,
                                   "m_InteruptedTransitionsBlendingStateArray");
         // The other per-layer arrays share the count.
-        TransferBlobArray(transfer, MakeBlobArrayProxy(transfer, m_BlendingStateArray, m_LayerCount),
+        TransferBlobArray(transfer,
+                          MakeBlobArrayProxy(transfer, m_BlendingStateArray, m_LayerCount),
                           "m_BlendingStateArray", true);
         TransferBlobArray(transfer, MakeBlobArrayProxy(transfer, m_LayerWeights, m_LayerCount),
                           "m_LayerWeights", true);
@@ -410,8 +411,7 @@ StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constan
 void DestroyStateMachineMemory(StateMachineMemory* memory, memory::Allocator& allocator);
 
 ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& controller,
-                                               const AvatarConstant& avatar,
-                                               const ClipSet& clipSet,
+                                               const AvatarConstant& avatar, const ClipSet& clipSet,
                                                const ValueArrayConstant& boundValues,
                                                bool rootMotion, memory::Allocator& allocator);
 void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocator& allocator);
@@ -429,8 +429,7 @@ StateMachineOutput* CreateStateMachineOutput(const StateMachineConstant& constan
 void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& allocator);
 
 ClipBlendBuffers* CreateClipBlendBuffers(uint32_t slotCount, const ValueArrayConstant& values,
-                                         bool human, bool rootMotion,
-                                         memory::Allocator& allocator);
+                                         bool human, bool rootMotion, memory::Allocator& allocator);
 void DestroyClipBlendBuffers(ClipBlendBuffers* buffers, memory::Allocator& allocator);
 
 // Capacity twice the most leaves any state weights at once, at least 2.

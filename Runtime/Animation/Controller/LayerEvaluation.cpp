@@ -145,8 +145,8 @@ void SetRecordTimes(const Evaluation& e, const Layer& layer, const StateOutput& 
 {
     const auto clipTime = [&](float normalizedTime)
     {
-        return ComputeClipTime(clip.m_LoopTime, normalizedTime, clip.m_StartTime,
-                               clip.m_StopTime, cycleOffset, timeScale)
+        return ComputeClipTime(clip.m_LoopTime, normalizedTime, clip.m_StartTime, clip.m_StopTime,
+                               cycleOffset, timeScale)
             .m_Time;
     };
     record.m_PreviousTime = clipTime(state.m_PreviousNormalizedTime);
@@ -202,8 +202,8 @@ void KeepFootSpeeds(AvatarWorkspace& avatar, const MotionOutput& motion, const H
     if (dt == 0)
         return;
     const xform delta = MotionDeltaX(motion);
-    const auto keep = [&](const HumanGoal& goal, const xform& previous, float& linear,
-                          float& angular)
+    const auto keep =
+        [&](const HumanGoal& goal, const xform& previous, float& linear, float& angular)
     {
         const xform step = FootStep(delta, goal.m_X, previous);
         linear = std::max(linear, length3(step.t) / dt);
@@ -259,9 +259,9 @@ void EvaluateStateClips(Evaluation& e, Layer& layer, const StateOutput& state, f
 
         const bool toOutput = slot == 0 && layer.direct != nullptr;
         ValueArray& values = toOutput ? *layer.direct : *buffers.m_Values[slot];
-        const ClipTime time = ComputeClipTime(clip.m_LoopTime, state.m_NormalizedTime,
-                                              clip.m_StartTime, clip.m_StopTime, cycleOffset,
-                                              timeScale);
+        const ClipTime time =
+            ComputeClipTime(clip.m_LoopTime, state.m_NormalizedTime, clip.m_StartTime,
+                            clip.m_StopTime, cycleOffset, timeScale);
         SampleClipCurves(*clip.m_Clip.Get(), time.m_Time, *clipMemory, *e.clips.m_ClipOutput);
         ValueArrayMask& clipMask = SlotMask(e, layer);
         const bool full = ApplyClipValues(fallback, *e.clips.m_ClipOutput, entry.m_Bindings,
@@ -315,7 +315,8 @@ void EvaluateStateClips(Evaluation& e, Layer& layer, const StateOutput& state, f
         ++layer.slots;
         if (e.workspace.m_ClipRecordCount < e.workspace.m_ClipRecordCapacity)
         {
-            ClipEvaluationRecord& record = e.workspace.m_ClipRecords[e.workspace.m_ClipRecordCount++];
+            ClipEvaluationRecord& record =
+                e.workspace.m_ClipRecords[e.workspace.m_ClipRecordCount++];
             record.m_ClipID = entry.m_ClipIndex;
             record.m_LayerIndex = int32_t(layer.index);
             record.m_Weight = buffers.m_Weights[slot];
@@ -539,8 +540,15 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
     ControllerWorkspace& controllerWorkspace = *workspace.m_ControllerWorkspace;
     const AvatarConstant& avatar = *constant.m_Avatar;
     const ClipSet& clipSet = *constant.m_ClipSet;
-    Evaluation e{constant, input, output, workspace, controllerWorkspace, controllerMemory, clips,
-                 clipSet, *constant.m_DefaultValues};
+    Evaluation e{constant,
+                 input,
+                 output,
+                 workspace,
+                 controllerWorkspace,
+                 controllerMemory,
+                 clips,
+                 clipSet,
+                 *constant.m_DefaultValues};
     e.human = IsHumanAvatar(avatar) && output.m_HumanPose != nullptr &&
               output.m_HumanPoseBase != nullptr &&
               controllerWorkspace.m_LayerOutput.m_HumanPose != nullptr;
@@ -583,7 +591,8 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
         const uint32_t machine = layerConstant.m_StateMachineIndex;
         if (machine == kNoStateMachine || machine >= controllerWorkspace.m_StateMachineCount)
             continue;
-        const StateMachineMemory& machineMemory = *controllerMemory.m_StateMachineMemory[machine].Get();
+        const StateMachineMemory& machineMemory =
+            *controllerMemory.m_StateMachineMemory[machine].Get();
         const uint32_t motionSet = layerConstant.m_StateMachineMotionSetIndex;
         if (motionSet >= machineMemory.m_MotionSetCount ||
             motionSet >= controllerWorkspace.m_StateMachineOutputs[machine]->m_MotionSetCount)
@@ -616,8 +625,8 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
         else
         {
             writePending();
-            BlendValueArrayLayer(e.defaults, *controllerWorkspace.m_LayerOutput.m_Values,
-                                 layerMask, layer.additive, values, pending, weight);
+            BlendValueArrayLayer(e.defaults, *controllerWorkspace.m_LayerOutput.m_Values, layerMask,
+                                 layer.additive, values, pending, weight);
         }
 
         if (e.rootMotion)

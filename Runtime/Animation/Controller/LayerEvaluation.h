@@ -20,7 +20,7 @@ struct EvaluationConstant
     const AvatarConstant* m_Avatar = nullptr;
     const ControllerConstant* m_Controller = nullptr;
     const ClipSet* m_ClipSet = nullptr;
-    const uint8_t* m_LayerRootMotion = nullptr;  // per layer, null: all set
+    const uint8_t* m_LayerRootMotion = nullptr;       // per layer, null: all set
     const NodeValueSlots* m_SkeletonSlots = nullptr;  // per avatar node
 };
 

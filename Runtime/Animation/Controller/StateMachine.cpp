@@ -187,9 +187,8 @@ void ConsumeTriggers(const OffsetPtr<ConditionConstant>* conditions, uint32_t co
     }
 }
 
-TransitionTest TestTransition(const TransitionConstant& transition, float previousTime,
-                              float time, const ValueArrayConstant& constant,
-                              const ValueArray& values)
+TransitionTest TestTransition(const TransitionConstant& transition, float previousTime, float time,
+                              const ValueArrayConstant& constant, const ValueArray& values)
 {
     TransitionTest test{transition.m_ConditionConstantCount > 0, 0};
     if (transition.m_HasExitTime)
@@ -219,14 +218,15 @@ TransitionTest TestTransition(const TransitionConstant& transition, float previo
     else if (transition.m_ConditionConstantCount == 0)
         return {};
     for (uint32_t i = 0; i < transition.m_ConditionConstantCount && test.m_Pass; ++i)
-        test.m_Pass = TestCondition(*transition.m_ConditionConstantArray[i].Get(), constant, values);
+        test.m_Pass =
+            TestCondition(*transition.m_ConditionConstantArray[i].Get(), constant, values);
     return test;
 }
 
-uint32_t ResolveDestination(const StateMachineConstant& constant,
-                            const ValueArrayConstant& values, const ValueArray& parameters,
-                            uint32_t destination, const StateMachineInput& input,
-                            StateMachineMemory& memory, StateMachineWorkspace& workspace)
+uint32_t ResolveDestination(const StateMachineConstant& constant, const ValueArrayConstant& values,
+                            const ValueArray& parameters, uint32_t destination,
+                            const StateMachineInput& input, StateMachineMemory& memory,
+                            StateMachineWorkspace& workspace)
 {
     std::fill_n(workspace.m_SelectorVisited, workspace.m_SelectorCount, false);
     for (;;)
@@ -292,9 +292,9 @@ int TryTransitions(const OffsetPtr<TransitionConstant>* transitions, uint32_t co
         memory.m_InInterruptedTransition = memory.m_InTransition;
         memory.m_InTransition = true;
         memory.m_TransitionType = StateMachineMemory::kTransitionOrdinary;
-        memory.m_NextStateIndex = int32_t(ResolveDestination(
-            constant, values, *input.m_Values, transition.m_DestinationState, input, memory,
-            workspace));
+        memory.m_NextStateIndex =
+            int32_t(ResolveDestination(constant, values, *input.m_Values,
+                                       transition.m_DestinationState, input, memory, workspace));
         if (BehaviourHostLost(input))
             return 0;
 
@@ -324,8 +324,7 @@ int TryTransitions(const OffsetPtr<TransitionConstant>* transitions, uint32_t co
 
 float EvaluateStateLeaves(const StateConstant& state, StateOutput& output,
                           StateWorkspace& workspace, const ValueArrayConstant& values,
-                          const StateMachineInput& input, const ClipSet& clipSet,
-                          float weightScale)
+                          const StateMachineInput& input, const ClipSet& clipSet, float weightScale)
 {
     bool mirror = state.m_Mirror;
     if (state.m_MirrorParamID != 0)
@@ -389,9 +388,9 @@ float EvaluateStateLeaves(const StateConstant& state, StateOutput& output,
 }
 
 float EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
-                    const StateMachineInput& input, StateMachineMemory& memory,
-                    StateOutput& output, StateWorkspace& workspace, bool current,
-                    const ClipSet& clipSet, bool continueDynamicTransition)
+                    const StateMachineInput& input, StateMachineMemory& memory, StateOutput& output,
+                    StateWorkspace& workspace, bool current, const ClipSet& clipSet,
+                    bool continueDynamicTransition)
 {
     ClearLeaves(output, workspace.m_MotionSetCount);
     output.m_IKOnFeet = state.m_IKOnFeet;
@@ -508,8 +507,9 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     }
 
     // 7-8. Transition passes.
-    const TransitionConstant* active =
-        gotoStarted || memory.m_InDynamicTransition ? nullptr : GetActiveTransition(constant, memory);
+    const TransitionConstant* active = gotoStarted || memory.m_InDynamicTransition
+                                           ? nullptr
+                                           : GetActiveTransition(constant, memory);
     TransitionTest test;
     if (!gotoStarted && !memory.m_InDynamicTransition)
     {
@@ -558,15 +558,14 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     // 9. Advance, evaluate and complete the transition.
     if (!memory.m_InTransition)
         return;
-    const bool fixed = memory.m_FixedTransition || (active != nullptr && active->m_HasFixedDuration);
+    const bool fixed =
+        memory.m_FixedTransition || (active != nullptr && active->m_HasFixedDuration);
     const float d = currentSeconds;
-    const float base =
-        test.m_Pass ? 0 : input.m_DeltaTime / (fixed || d == 0 ? 1.0f : d);
+    const float base = test.m_Pass ? 0 : input.m_DeltaTime / (fixed || d == 0 ? 1.0f : d);
     // An overshoot of 0 adds nothing, also from a state of infinite duration.
     const float overshoot = test.m_Overshoot != 0 ? test.m_Overshoot * (fixed ? d : 1.0f) : 0;
-    memory.m_TransitionTime += memory.m_TransitionDuration == 0
-                                   ? 1.0f
-                                   : (base + overshoot) / memory.m_TransitionDuration;
+    memory.m_TransitionTime +=
+        memory.m_TransitionDuration == 0 ? 1.0f : (base + overshoot) / memory.m_TransitionDuration;
     output.m_BlendFactor = std::clamp(memory.m_TransitionTime, 0.0f, 1.0f);
 
     EvaluateState(values, StateAt(constant, memory.m_NextStateIndex), input, memory,
@@ -600,9 +599,8 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     }
 }
 
-bool EvaluateController(const AvatarInput& input, AvatarMemory& memory,
-                        AvatarWorkspace& workspace, const ControllerConstant* controller,
-                        const ClipSet& clipSet)
+bool EvaluateController(const AvatarInput& input, AvatarMemory& memory, AvatarWorkspace& workspace,
+                        const ControllerConstant* controller, const ClipSet& clipSet)
 {
     if (controller == nullptr)
         return false;
@@ -611,7 +609,8 @@ bool EvaluateController(const AvatarInput& input, AvatarMemory& memory,
     ControllerWorkspace& controllerWorkspace = *workspace.m_ControllerWorkspace;
     ValueArray& values = *controllerMemory.m_Values.Get();
     bool* triggers = controllerWorkspace.m_TriggerFlags;
-    const uint32_t triggerSlots = std::min(values.m_BoolCount, controllerWorkspace.m_TriggerFlagCount);
+    const uint32_t triggerSlots =
+        std::min(values.m_BoolCount, controllerWorkspace.m_TriggerFlagCount);
     std::fill_n(triggers, triggerSlots, false);
 
     for (uint32_t i = 0; i < controller->m_StateMachineCount; ++i)

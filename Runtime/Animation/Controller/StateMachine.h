@@ -46,9 +46,8 @@ struct TransitionTest
 // One controller step. True when a behaviour left the animator without its
 // evaluation memory: the caller stops, and the remaining state machines are
 // not stepped nor the triggers reset.
-bool EvaluateController(const AvatarInput& input, AvatarMemory& memory,
-                        AvatarWorkspace& workspace, const ControllerConstant* controller,
-                        const ClipSet& clipSet);
+bool EvaluateController(const AvatarInput& input, AvatarMemory& memory, AvatarWorkspace& workspace,
+                        const ControllerConstant* controller, const ClipSet& clipSet);
 
 void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input,
                           StateMachineOutput& output, StateMachineMemory& memory,
@@ -57,9 +56,9 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
 // Evaluates a state into output; the state's duration in seconds (+infinity
 // at speed 0).
 float EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
-                    const StateMachineInput& input, StateMachineMemory& memory,
-                    StateOutput& output, StateWorkspace& workspace, bool current,
-                    const ClipSet& clipSet, bool continueDynamicTransition);
+                    const StateMachineInput& input, StateMachineMemory& memory, StateOutput& output,
+                    StateWorkspace& workspace, bool current, const ClipSet& clipSet,
+                    bool continueDynamicTransition);
 
 // The state's leaves into its motion set outputs; the blended duration.
 float EvaluateStateLeaves(const StateConstant& state, StateOutput& output,
@@ -69,9 +68,8 @@ float EvaluateStateLeaves(const StateConstant& state, StateOutput& output,
 
 // Exit time and conditions of a transition over the current state's step
 // from previousTime to time (normalised).
-TransitionTest TestTransition(const TransitionConstant& transition, float previousTime,
-                              float time, const ValueArrayConstant& constant,
-                              const ValueArray& values);
+TransitionTest TestTransition(const TransitionConstant& transition, float previousTime, float time,
+                              const ValueArrayConstant& constant, const ValueArray& values);
 bool TestCondition(const ConditionConstant& condition, const ValueArrayConstant& constant,
                    const ValueArray& values);
 bool TestConditions(const SelectorTransitionConstant& transition,
@@ -90,10 +88,10 @@ int TryTransitions(const OffsetPtr<TransitionConstant>* transitions, uint32_t co
 
 // A destination code to a state index through entry and exit selectors; 0
 // when none resolves, the host is lost or a selector comes round again.
-uint32_t ResolveDestination(const StateMachineConstant& constant,
-                            const ValueArrayConstant& values, const ValueArray& parameters,
-                            uint32_t destination, const StateMachineInput& input,
-                            StateMachineMemory& memory, StateMachineWorkspace& workspace);
+uint32_t ResolveDestination(const StateMachineConstant& constant, const ValueArrayConstant& values,
+                            const ValueArray& parameters, uint32_t destination,
+                            const StateMachineInput& input, StateMachineMemory& memory,
+                            StateMachineWorkspace& workspace);
 
 // The first state whose full path, path or name id is id, or -1.
 int32_t FindStateIndex(const StateMachineConstant& constant, uint32_t id);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace movira
 {
 AvatarConstant* AllocateAvatarConstant(memory::Allocator& allocator, size_t alignment)

@@ -126,11 +126,10 @@ xform MotionDelta(const ClipMuscleConstant& constant, const ClipMuscleInput& inp
 void SetDeltaTime(const ClipMuscleConstant& constant, const ClipMuscleInput& input,
                   MotionOutput& output)
 {
-    output.m_DeltaTime = input.m_TimeScale == 0
-                             ? 0
-                             : (input.m_Time - input.m_PreviousTime) *
-                                   (constant.m_StopTime - constant.m_StartTime) /
-                                   std::fabs(input.m_TimeScale);
+    output.m_DeltaTime = input.m_TimeScale == 0 ? 0
+                                                : (input.m_Time - input.m_PreviousTime) *
+                                                      (constant.m_StopTime - constant.m_StartTime) /
+                                                      std::fabs(input.m_TimeScale);
 }
 
 // The lower of x's height and its two feet's (each placed by x).
@@ -271,8 +270,7 @@ void ComputeHumanClip(const ClipMuscleConstant& constant, const ClipMuscleInput&
         frames.stop = MotionStopX(constant);
         frames.prev = output.m_PrevMotionX;
         frames.cur = SampleMotionX(constant, memory, current.m_Time);
-        frames.target =
-            targetIsStop ? frames.stop : SampleMotionX(constant, memory, target.m_Time);
+        frames.target = targetIsStop ? frames.stop : SampleMotionX(constant, memory, target.m_Time);
         output.m_PivotXZWeight = 1;
     }
     else
@@ -284,8 +282,7 @@ void ComputeHumanClip(const ClipMuscleConstant& constant, const ClipMuscleInput&
         frames.stop = Compose(constant.m_StartX, inverseDelta);
         frames.prev = output.m_PrevRootX;
         frames.cur = pose.m_RootX;
-        frames.target =
-            targetIsStop ? frames.stop : SampleRootX(constant, memory, target.m_Time);
+        frames.target = targetIsStop ? frames.stop : SampleRootX(constant, memory, target.m_Time);
         if (constant.m_HeightFromFeet)
         {
             const HumanGoal* goals = pose.m_GoalArray;
@@ -330,8 +327,7 @@ void ComputeHumanClip(const ClipMuscleConstant& constant, const ClipMuscleInput&
     output.m_PrevRightFootX =
         xformMul(InverseCompose(frames.prev, output.m_PrevRootX), output.m_PrevRightFootX);
 
-    const xform delta =
-        MotionDelta(constant, input, frames, previous, current, !hasMotion, mirror);
+    const xform delta = MotionDelta(constant, input, frames, previous, current, !hasMotion, mirror);
 
     // Target: across whole loops when it lies in a later cycle of a blended loop.
     const float targetLoops = target.m_Cycle - current.m_Cycle;

@@ -431,8 +431,8 @@ void CopyValuesUnmasked(const ValueArray& from, ValueArray& to, const ValueArray
 void SelectValuesByMask(const ValueArray& masked, const ValueArray& unmasked, ValueArray& to,
                         const ValueArrayMask& mask)
 {
-    auto select = [](auto* target, const auto* set, const auto* clear, const bool* flags,
-                     uint32_t count)
+    auto select =
+        [](auto* target, const auto* set, const auto* clear, const bool* flags, uint32_t count)
     {
         for (uint32_t i = 0; i < count; ++i)
             target[i] = flags[i] ? set[i] : clear[i];
@@ -473,15 +473,19 @@ void DestroyValueArrayMask(ValueArrayMask* mask, memory::Allocator& allocator)
 void FillValueArrayMask(ValueArrayMask& mask, bool value)
 {
     ForEachPart(
-        mask, mask, [value](uint32_t count, uint32_t, bool* target, const bool*)
-        { std::fill_n(target, count, value); }, false);
+        mask, mask,
+        [value](uint32_t count, uint32_t, bool* target, const bool*)
+        { std::fill_n(target, count, value); },
+        false);
 }
 
 void CopyValueArrayMask(ValueArrayMask& to, const ValueArrayMask& from)
 {
     ForEachPart(
-        to, from, [](uint32_t toCount, uint32_t fromCount, bool* target, const bool* source)
-        { std::copy_n(source, std::min(toCount, fromCount), target); }, false);
+        to, from,
+        [](uint32_t toCount, uint32_t fromCount, bool* target, const bool* source)
+        { std::copy_n(source, std::min(toCount, fromCount), target); },
+        false);
 }
 
 void OrValueArrayMask(ValueArrayMask& to, const ValueArrayMask& from)

@@ -226,8 +226,8 @@ void ForEachClipCurve(AnimationClip& clip, F&& f)
         f(MakeCurveID(c.path, ClassID(Transform), "m_LocalPosition", nullptr, c.curveIDHash),
           &c.curve, c.curve.GetKeyCount(), uint32_t(kBindTransformPosition));
     for (Vector3Curve& c : clip.GetScaleCurves())
-        f(MakeCurveID(c.path, ClassID(Transform), "m_LocalScale", nullptr, c.curveIDHash),
-          &c.curve, c.curve.GetKeyCount(), uint32_t(kBindTransformScale));
+        f(MakeCurveID(c.path, ClassID(Transform), "m_LocalScale", nullptr, c.curveIDHash), &c.curve,
+          c.curve.GetKeyCount(), uint32_t(kBindTransformScale));
     for (FloatCurve& c : clip.GetFloatCurves())
     {
         MonoScript* script = c.script;
@@ -316,9 +316,10 @@ void Animation::OnAfterLoad(AwakeMode mode)
     ClearCullingRenderers();
     if (m_CullingType == kAnimationBasedOnRenderers && !m_States.empty())
         RebuildCullingRenderers();
-    constexpr int kWakingModes = 1 | kInstantiateOrCreateFromCodeAwakeFromLoad | kActivateAwakeFromLoad;
-    if (m_PlayAutomatically && (mode & kWakingModes) != 0 &&
-        GetGameObjectPtr() != nullptr && GetGameObject().IsActive())
+    constexpr int kWakingModes =
+        1 | kInstantiateOrCreateFromCodeAwakeFromLoad | kActivateAwakeFromLoad;
+    if (m_PlayAutomatically && (mode & kWakingModes) != 0 && GetGameObjectPtr() != nullptr &&
+        GetGameObject().IsActive())
         PlayDefaultClip(kPlayModeStopAll);
 }
 
@@ -729,27 +730,27 @@ void Animation::CollectClipCurveIDs(AnimationClip& clip, CurveIDSet& set)
 void Animation::BindStateCurves(AnimationState& state, const CurveIDSet& set)
 {
     void** table = state.GetCurveTable();
-    ForEachClipCurve(
-        *state.GetClip(),
-        [&](const CurveID& key, void* curve, int keyCount, uint32_t kind)
-        {
-            if (keyCount == 0)
-                return;
-            const auto found = set.Find(key);
-            if (found == set.end())
-                return;
-            const BoundCurve& bound = m_BoundCurves[size_t(found->index)];
-            const uint32_t boundKind = KindOf(bound);
-            // The sampler reads the curve as the bound value's kind.
-            if (boundKind != kUnbound && IsTransformKind(boundKind) != IsTransformKind(kind))
-                return;
-            if (IsTransformKind(kind) && boundKind != kUnbound && boundKind != kind)
-                return;
-            if (IsTransformKind(boundKind) &&
-                !state.ShouldMixTransform(*static_cast<Transform*>(bound.target)))
-                return;
-            table[found->index] = curve;
-        });
+    ForEachClipCurve(*state.GetClip(),
+                     [&](const CurveID& key, void* curve, int keyCount, uint32_t kind)
+                     {
+                         if (keyCount == 0)
+                             return;
+                         const auto found = set.Find(key);
+                         if (found == set.end())
+                             return;
+                         const BoundCurve& bound = m_BoundCurves[size_t(found->index)];
+                         const uint32_t boundKind = KindOf(bound);
+                         // The sampler reads the curve as the bound value's kind.
+                         if (boundKind != kUnbound &&
+                             IsTransformKind(boundKind) != IsTransformKind(kind))
+                             return;
+                         if (IsTransformKind(kind) && boundKind != kUnbound && boundKind != kind)
+                             return;
+                         if (IsTransformKind(boundKind) &&
+                             !state.ShouldMixTransform(*static_cast<Transform*>(bound.target)))
+                             return;
+                         table[found->index] = curve;
+                     });
 }
 
 void Animation::RebuildBoundCurves()
@@ -803,8 +804,7 @@ bool Animation::RebuildStateMasks()
         if (count == 32 && i + 1 < m_States.size())
             return false;
     }
-    if (count == m_ActiveStateCount &&
-        std::equal(collected, collected + count, m_ActiveStates))
+    if (count == m_ActiveStateCount && std::equal(collected, collected + count, m_ActiveStates))
         return true;
     std::copy(collected, collected + count, m_ActiveStates);
     m_ActiveStateCount = count;
@@ -939,7 +939,8 @@ void Animation::SampleAdditive()
                 Quaternionf d = Conjugate(curve->GetKey(0).value) * sample;
                 if (d.w < 0)
                     d = Quaternionf(-d.x, -d.y, -d.z, -d.w);
-                value = value * Normalize(Quaternionf(a * d.x, a * d.y, a * d.z, 1 + a * (d.w - 1)));
+                value =
+                    value * Normalize(Quaternionf(a * d.x, a * d.y, a * d.z, 1 + a * (d.w - 1)));
                 any = true;
             }
             if (any)

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/Events/AnimationEventDelivery.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Scripting/Scripting.h"

@@ -91,7 +91,8 @@ TEST_F(AudioClips, UnloadingRefusesPreloadedClipsAndWarnsForOnesStillLoading)
 {
     AudioClip& preloaded = NewClip();
     preloaded.OnAfterLoad(kDefaultAwakeFromLoad);
-    TestLog::ExpectError("Currently only clips that are not pre-loaded can be unloaded via UnloadAudioData().");
+    TestLog::ExpectError(
+        "Currently only clips that are not pre-loaded can be unloaded via UnloadAudioData().");
     EXPECT_FALSE(preloaded.UnloadAudioData());
     EXPECT_EQ(preloaded.GetLoadState(), SoundHandle::kLoadStateLoaded);
 
@@ -100,9 +101,10 @@ TEST_F(AudioClips, UnloadingRefusesPreloadedClipsAndWarnsForOnesStillLoading)
     background.m_LoadInBackground = true;
     ASSERT_TRUE(background.RequestAudioData());
     ASSERT_EQ(background.GetLoadState(), SoundHandle::kLoadStateLoading);
-    TestLog::ExpectWarning("Dynamically unloading a sound that hasn't finished loading yet. If you see this message "
-                           "a lot, some scripts may be doing too many dynamic load/unload operations which will "
-                           "negatively affect performance.");
+    TestLog::ExpectWarning(
+        "Dynamically unloading a sound that hasn't finished loading yet. If you see this message "
+        "a lot, some scripts may be doing too many dynamic load/unload operations which will "
+        "negatively affect performance.");
     EXPECT_TRUE(background.UnloadAudioData());
     EXPECT_EQ(background.GetLoadState(), SoundHandle::kLoadStateNone);
     for (int i = 0; i < 2000 && sounds->GetLoadingCount() + sounds->GetDisposedCount() > 0; ++i)
@@ -145,15 +147,17 @@ TEST_F(AudioClips, LoadTypeChannelsAndCompressionChooseHowTheDataOpens)
             continue;
         }
         ASSERT_NE(instance, nullptr) << c.channels << " " << c.loadType << " " << c.compression;
-        EXPECT_EQ(instance->m_Mode, c.mode) << c.channels << " " << c.loadType << " " << c.compression;
-        EXPECT_EQ(instance->m_Flags, c.flags) << c.channels << " " << c.loadType << " " << c.compression;
+        EXPECT_EQ(instance->m_Mode, c.mode)
+            << c.channels << " " << c.loadType << " " << c.compression;
+        EXPECT_EQ(instance->m_Flags, c.flags)
+            << c.channels << " " << c.loadType << " " << c.compression;
     }
 }
 
 TEST_F(AudioClips, TrackerModulesOpenAccuratelyAndNeverInTheBackground)
 {
-    constexpr uint32_t kTracker = sound::kModeAccurateTime | sound::kMode3D | sound::kModeLoopNormal |
-                                  sound::kModeSoftware;
+    constexpr uint32_t kTracker =
+        sound::kModeAccurateTime | sound::kMode3D | sound::kModeLoopNormal | sound::kModeSoftware;
     AudioClip& clip = NewClip();
     clip.m_Resource = WriteResourceFile(folder / "song.mod", soundtest::MakeMod());
     clip.m_IsTrackerFormat = true;
@@ -165,9 +169,10 @@ TEST_F(AudioClips, TrackerModulesOpenAccuratelyAndNeverInTheBackground)
 
     clip.m_LoadType = 0;
     clip.m_LoadInBackground = true;
-    TestLog::ExpectError("At present background loading of tracked music files is not supported and will therefore "
-                         "block the system. Consider changing the load type of the AudioClip such that it is loaded "
-                         "when the scene is initialized.");
+    TestLog::ExpectError(
+        "At present background loading of tracked music files is not supported and will therefore "
+        "block the system. Consider changing the load type of the AudioClip such that it is loaded "
+        "when the scene is initialized.");
     clip.ReloadSound();
     ASSERT_NE(clip.GetSound().Get(), nullptr);
     EXPECT_EQ(clip.GetSound().Get()->m_Mode, kTracker | sound::kModeCreateSample);
@@ -183,9 +188,9 @@ TEST_F(AudioClips, ExtensionsGiveSoundTypesInAnyLetterCase)
         bool supported;
     };
     const Case cases[] = {
-        {"MP3", 13, true}, {"mp2", 13, true}, {"wav", 20, true},  {"It", 10, true},  {"xm", 21, true},
-        {"S3M", 17, true}, {"mod", 12, true}, {"ogg", 14, false}, {"", 0, false},    {"mp3?x=1", 0, false},
-        {"aiff", 0, false}, {"mp", 0, false},
+        {"MP3", 13, true}, {"mp2", 13, true},     {"wav", 20, true},  {"It", 10, true},
+        {"xm", 21, true},  {"S3M", 17, true},     {"mod", 12, true},  {"ogg", 14, false},
+        {"", 0, false},    {"mp3?x=1", 0, false}, {"aiff", 0, false}, {"mp", 0, false},
     };
     InitializeEngineModules();
     for (const Case& c : cases)
@@ -251,8 +256,9 @@ TEST_F(AudioClips, TheQueueGivesWholeRequestsOnlyAndNeedsALegacyRecord)
     AudioClip& clip = NewClip();
     uint8_t out[8] = {};
     void* buffer = out;
-    TestLog::ExpectError("Trying to call bool AudioClip::GetQueuedAudioData(void **, unsigned int) on non-legacy "
-                         "AudioClip!");
+    TestLog::ExpectError(
+        "Trying to call bool AudioClip::GetQueuedAudioData(void **, unsigned int) on non-legacy "
+        "AudioClip!");
     EXPECT_FALSE(clip.GetQueuedAudioData(&buffer, 4));
 
     LegacyClipData& legacy = clip.CreateLegacyData();
@@ -325,17 +331,19 @@ protected:
         auto* managed = static_cast<TavixEngine::AudioClip*>(GetOrCreateScriptingObject(&clip));
         EXPECT_NE(managed, nullptr);
         managed->m_ReaderCallback = reader;
-        managed->m_PositionCallback = TavixEngine::AudioClip::PcmPositionCallback::Bind<&RecordPosition>();
+        managed->m_PositionCallback =
+            TavixEngine::AudioClip::PcmPositionCallback::Bind<&RecordPosition>();
         LegacyClipData& legacy = clip.CreateLegacyData();
         legacy.userPCM = true;
         legacy.userStream = stream;
         legacy.userSampleCount = 48000;
         legacy.sampleFormat = sound::kFormatPCMFloat;
         legacy.scriptDomain = ScriptingDomainGet();
-        legacy.pcmReader = FindOptionalMethod("TavixEngine", "TavixEngine", "AudioClip", "InvokePcmReaderCallback");
+        legacy.pcmReader = FindOptionalMethod("TavixEngine", "TavixEngine", "AudioClip",
+                                              "InvokePcmReaderCallback");
         legacy.pcmReaderTarget = managed;
-        legacy.pcmPositionSetter =
-            FindOptionalMethod("TavixEngine", "TavixEngine", "AudioClip", "InvokePcmPositionCallback");
+        legacy.pcmPositionSetter = FindOptionalMethod("TavixEngine", "TavixEngine", "AudioClip",
+                                                      "InvokePcmPositionCallback");
         legacy.pcmPositionTarget = managed;
         EXPECT_NE(legacy.pcmReader, nullptr);
         return clip;
@@ -346,7 +354,8 @@ TEST_F(ScriptFedClips, AStreamPlaysTheScriptsSamplesAndTellsItSeeks)
 {
     g_Fill = 0.25f;
     g_Positions.clear();
-    AudioClip& clip = NewScriptClip(TavixEngine::AudioClip::PcmReaderCallback::Bind<&FillSamples>(), true);
+    AudioClip& clip =
+        NewScriptClip(TavixEngine::AudioClip::PcmReaderCallback::Bind<&FillSamples>(), true);
     ASSERT_TRUE(clip.ReloadSound());
     EXPECT_EQ(clip.GetSound().Get()->m_Mode, 0x4D2u);
     SoundChannel channel = Play(clip);
@@ -360,7 +369,8 @@ TEST_F(ScriptFedClips, AStreamPlaysTheScriptsSamplesAndTellsItSeeks)
 
 TEST_F(ScriptFedClips, AThrowingReaderIsLoggedAndLeavesTheBlock)
 {
-    AudioClip& clip = NewScriptClip(TavixEngine::AudioClip::PcmReaderCallback::Bind<&FailToFill>(), false);
+    AudioClip& clip =
+        NewScriptClip(TavixEngine::AudioClip::PcmReaderCallback::Bind<&FailToFill>(), false);
     // A sample reads its whole length in blocks of the reader array.
     const int blocks = (48000 * 4 + 16383) / 16384;
     for (int i = 0; i < blocks; ++i)
@@ -393,11 +403,13 @@ TEST_F(ScriptFedClips, CallbacksRefuseSoundsWithoutAClipOrARecord)
     AudioClip& clip = NewClip();
     clip.OnAfterLoad(kDefaultAwakeFromLoad);
     sound::Sound* kitSound = clip.GetSound().Get()->m_Sound;
-    TestLog::ExpectError("Trying to call static FMOD_RESULT AudioClip::ScriptPCMReadCallback(FMOD_SOUND *, void *, "
-                         "unsigned int) on non-legacy AudioClip!");
+    TestLog::ExpectError(
+        "Trying to call static FMOD_RESULT AudioClip::ScriptPCMReadCallback(FMOD_SOUND *, void *, "
+        "unsigned int) on non-legacy AudioClip!");
     EXPECT_EQ(AudioClip::ScriptPCMReadCallback(kitSound, nullptr, 4), sound::kErrFileEnd);
-    TestLog::ExpectError("Trying to call static FMOD_RESULT AudioClip::ScriptPCMSetPositionCallback(FMOD_SOUND *, "
-                         "int, unsigned int, FMOD_TIMEUNIT) on non-legacy AudioClip!");
+    TestLog::ExpectError(
+        "Trying to call static FMOD_RESULT AudioClip::ScriptPCMSetPositionCallback(FMOD_SOUND *, "
+        "int, unsigned int, FMOD_TIMEUNIT) on non-legacy AudioClip!");
     EXPECT_EQ(AudioClip::ScriptPCMSetPositionCallback(kitSound, 0, 0, sound::kTimeUnitPCM),
               sound::kErrFileCouldNotSeek);
 }
@@ -464,9 +476,11 @@ protected:
         m_Downloads.push_back(TAVIX_NEW(FakeDownload, kMemFile)(url, std::move(bytes)));
         return *m_Downloads.back();
     }
-    AudioClip* FromStream(FakeDownload& download, bool streamed, bool compressed = false, int soundType = 0)
+    AudioClip* FromStream(FakeDownload& download, bool streamed, bool compressed = false,
+                          int soundType = 0)
     {
-        AudioClip* clip = GetIAudio()->CreateAudioClipFromStream(&download, streamed, compressed, soundType);
+        AudioClip* clip =
+            GetIAudio()->CreateAudioClipFromStream(&download, streamed, compressed, soundType);
         if (clip != nullptr)
             m_Made.push_back(clip);
         return clip;
@@ -502,18 +516,22 @@ TEST_F(DownloadedClips, URLsWithoutAPlayableTypeMakeNoClip)
         int soundType;
         const char* error;
     };
-    const char* kTracker = "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully "
-                           "downloaded before they can play.";
+    const char* kTracker =
+        "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully "
+        "downloaded before they can play.";
     const Case cases[] = {
         {"http://host/a", false, 0,
-         "Unable to determine the audio type from the URL (http://host/a) . Please specify the type."},
+         "Unable to determine the audio type from the URL (http://host/a) . Please specify the "
+         "type."},
         {"http://host/a.mp3?x=1", true, 0,
-         "Unable to determine the audio type from the URL (http://host/a.mp3?x=1) . Please specify the type."},
+         "Unable to determine the audio type from the URL (http://host/a.mp3?x=1) . Please specify "
+         "the type."},
         {"http://host/song.XM", true, 0, kTracker},
         {"http://host/song.wav", true, sound::kSoundTypeIT, kTracker},
         {"http://host/a.ogg", true, 0, "Streaming of 'ogg' on this platform is not supported"},
         {"http://host/a.OGG", false, 0, "Streaming of 'ogg' on this platform is not supported"},
-        {"http://host/a.wav", false, sound::kSoundTypeOggVorbis, "Streaming of 'wav' on this platform is not supported"},
+        {"http://host/a.wav", false, sound::kSoundTypeOggVorbis,
+         "Streaming of 'wav' on this platform is not supported"},
     };
     for (const Case& c : cases)
     {
@@ -578,7 +596,8 @@ TEST_F(DownloadedClips, TheFileHooksReadOnlyWhatHasArrived)
     unsigned int size = 0;
     void* handle = nullptr;
     void* file = nullptr;
-    EXPECT_EQ(AudioClip::DownloadFileOpen(nullptr, 0, &size, &handle, &file), sound::kErrInvalidParam);
+    EXPECT_EQ(AudioClip::DownloadFileOpen(nullptr, 0, &size, &handle, &file),
+              sound::kErrInvalidParam);
     EXPECT_EQ(AudioClip::DownloadFileOpen(name, 0, &size, &handle, &file), sound::kErrNotReady);
 
     // Nothing known of the whole yet: the largest size.

@@ -130,9 +130,10 @@ TEST_F(BuiltInFilters, EnableCreatesTheUnitAndPushesTheSettingsInTheirOrder)
     CallRecorder calls;
     echo.SetEnabled(true);
     // Parameter 2 is never sent; the bypass ends after the settings arrived.
-    EXPECT_EQ(calls.Take("DSP::set"), (std::vector<std::string>{"DSP::setParameter", "DSP::setParameter",
-                                                               "DSP::setParameter", "DSP::setParameter",
-                                                               "DSP::setBypass"}));
+    EXPECT_EQ(
+        calls.Take("DSP::set"),
+        (std::vector<std::string>{"DSP::setParameter", "DSP::setParameter", "DSP::setParameter",
+                                  "DSP::setParameter", "DSP::setBypass"}));
     unit->getBypass(&bypass);
     EXPECT_FALSE(bypass);
     EXPECT_FLOAT_EQ(Parameter(unit, 1), 0.25f);
@@ -160,7 +161,8 @@ TEST_F(BuiltInFilters, AReverbPresetReplacesItsFieldsButNotDryLevelOrReflections
     reverb.Update();
     sound::DSP* unit = reverb.GetDSP();
     ASSERT_NE(unit, nullptr);
-    const float generic[14] = {-500, -1000, -100, 1.49f, 0.83f, -2602, 0.2f, 200, 0.011f, 100, 100, 5000, 0, 250};
+    const float generic[14] = {-500, -1000,  -100, 1.49f, 0.83f, -2602, 0.2f,
+                               200,  0.011f, 100,  100,   5000,  0,     250};
     for (int i = 0; i < 14; ++i)
         EXPECT_FLOAT_EQ(Parameter(unit, i), generic[i]) << i;
     EXPECT_FLOAT_EQ(reverb.m_RoomRolloff, 3.0f);
@@ -186,10 +188,12 @@ TEST_F(BuiltInFilters, AResetLowPassHoldsOneKeyFromItsCutoff)
 TEST_F(BuiltInFilters, AnEchoUnderTheListenerGroupRepeatsAnImpulseAfterItsDelay)
 {
     int rate = 0, format = 0, outputs = 0, inputs = 0, resampler = 0, bits = 0;
-    (*manager)->GetFMODSystem()->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler, &bits);
+    (*manager)->GetFMODSystem()->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler,
+                                                   &bits);
     ASSERT_EQ(rate, 48000);
     AudioEchoFilter& echo = NewComponent<AudioEchoFilter>();
-    ASSERT_EQ((*manager)->GetChannelGroup_FX_IgnoreVolume()->addDSP(echo.GetDSP(), nullptr), sound::kOK);
+    ASSERT_EQ((*manager)->GetChannelGroup_FX_IgnoreVolume()->addDSP(echo.GetDSP(), nullptr),
+              sound::kOK);
     std::vector<float> impulse(100, 0.0f);
     impulse[0] = 1.0f;
     PlayUnderListenerFilters(impulse);
@@ -347,7 +351,8 @@ protected:
         EXPECT_NE(unit, nullptr);
         if (unit != nullptr)
         {
-            EXPECT_EQ((*manager)->GetChannelGroup_FX_IgnoreVolume()->addDSP(unit, nullptr), sound::kOK);
+            EXPECT_EQ((*manager)->GetChannelGroup_FX_IgnoreVolume()->addDSP(unit, nullptr),
+                      sound::kOK);
         }
         return unit;
     }
@@ -421,7 +426,8 @@ TEST_F(ScriptFilters, ABlockOfAnotherSizeGetsAFreshArray)
     int count = 0;
     (*manager)->GetFMODSystem()->getDSPBufferSize(&length, &count);
     int rate = 0, format = 0, outputs = 0, inputs = 0, resampler = 0, bits = 0;
-    (*manager)->GetFMODSystem()->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler, &bits);
+    (*manager)->GetFMODSystem()->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler,
+                                                   &bits);
     const size_t presized = size_t(length) * size_t(std::max(outputs, inputs));
     ScriptingArrayPtr sized = buffers.GetFilterArray(presized);
     ASSERT_NE(sized, nullptr);
@@ -432,7 +438,8 @@ TEST_F(ScriptFilters, ABlockOfAnotherSizeGetsAFreshArray)
     EXPECT_EQ(ScriptingArrayLength(other), 100);
     EXPECT_EQ(ScriptingArrayLength(sized), int32_t(presized));
     EXPECT_EQ(buffers.GetFilterArray(presized), sized);
-    EXPECT_EQ(ScriptingArrayLength(buffers.GetReaderArray(ScriptFilterBuffers::kReaderLength)), 4096);
+    EXPECT_EQ(ScriptingArrayLength(buffers.GetReaderArray(ScriptFilterBuffers::kReaderLength)),
+              4096);
 }
 
 TEST_F(ScriptFilters, AKitResetRestoresEachScriptFiltersBypass)

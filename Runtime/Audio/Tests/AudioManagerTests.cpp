@@ -99,12 +99,14 @@ TEST_F(AudioManagerSettings, LoadedValuesAreClampedIntoRange)
         loaded->CheckConsistency();
         EXPECT_EQ((*loaded).*c.member, c.kept) << c.field << " " << c.stored;
     }
-    ScopedAudioManager loud([](AudioManager& m) {
-        m.m_DisableAudio = true;
-        m.m_Volume = 1.5f;
-        m.m_RolloffScale = 11.0f;
-        m.m_DopplerFactor = -1.0f;
-    });
+    ScopedAudioManager loud(
+        [](AudioManager& m)
+        {
+            m.m_DisableAudio = true;
+            m.m_Volume = 1.5f;
+            m.m_RolloffScale = 11.0f;
+            m.m_DopplerFactor = -1.0f;
+        });
     EXPECT_EQ(loud->m_Volume, 1.0f);
     EXPECT_EQ(loud->m_RolloffScale, 10.0f);
     EXPECT_EQ(loud->m_DopplerFactor, 0.0f);
@@ -124,8 +126,9 @@ TEST_F(AudioManagerSettings, TheTypeTreeNamesTheFieldsInOrder)
             if (std::strcmp(tree.GetFieldName(i), "m_Volume") == 0)
                 volumeFlags = tree.GetNode(i).metaFlags;
         }
-    EXPECT_EQ(fields, (std::vector<std::string>{"m_Volume:float", "Rolloff Scale:float", "Doppler Factor:float",
-                                                "Default Speaker Mode:int", "m_SampleRate:int", "m_DSPBufferSize:int",
+    EXPECT_EQ(fields, (std::vector<std::string>{"m_Volume:float", "Rolloff Scale:float",
+                                                "Doppler Factor:float", "Default Speaker Mode:int",
+                                                "m_SampleRate:int", "m_DSPBufferSize:int",
                                                 "m_VirtualVoiceCount:int", "m_RealVoiceCount:int",
                                                 "m_DisableAudio:bool"}));
     EXPECT_EQ(volumeFlags & 0x800u, 0x800u);
@@ -182,8 +185,9 @@ TEST(AudioManagerFileHooks, ReadThroughTheEngineFileSystemWithTheKitsResults)
 
     unsigned int size = 0;
     void* handle = nullptr;
-    EXPECT_EQ(AudioManager::FMODFileOpen((folder / "missing.bin").c_str(), 0, &size, &handle, nullptr),
-              sound::kErrFileNotFound);
+    EXPECT_EQ(
+        AudioManager::FMODFileOpen((folder / "missing.bin").c_str(), 0, &size, &handle, nullptr),
+        sound::kErrFileNotFound);
     ASSERT_EQ(AudioManager::FMODFileOpen(path.c_str(), 0, &size, &handle, nullptr), sound::kOK);
     EXPECT_EQ(size, 10u);
     char buffer[16] = {};
@@ -196,7 +200,8 @@ TEST(AudioManagerFileHooks, ReadThroughTheEngineFileSystemWithTheKitsResults)
     EXPECT_EQ(AudioManager::FMODFileClose(handle, nullptr), sound::kOK);
 
     EXPECT_EQ(AudioManager::FMODFileClose(nullptr, nullptr), sound::kErrFileBad);
-    EXPECT_EQ(AudioManager::FMODFileRead(nullptr, buffer, 1, &read, nullptr), sound::kErrFileHandle);
+    EXPECT_EQ(AudioManager::FMODFileRead(nullptr, buffer, 1, &read, nullptr),
+              sound::kErrFileHandle);
     EXPECT_EQ(AudioManager::FMODFileSeek(nullptr, 0, nullptr), sound::kErrFileHandle);
 }
 
@@ -215,10 +220,14 @@ TEST_F(AudioManagerStart, TheFourGroupsHangUnderTheMasterAndCarryTheListenerVolu
         float volume;
     };
     const Case cases[] = {
-        {manager->GetChannelGroup_FX_IgnoreVolume(), "FX_IgnoreVol", manager->GetChannelGroup_FMODMaster(), 1.0f},
-        {manager->GetChannelGroup_FX_UseVolume(), "FX_UseVol", manager->GetChannelGroup_FX_IgnoreVolume(), 0.25f},
-        {manager->GetChannelGroup_NoFX_IgnoreVolume(), "NoFX_IgnoreVol", manager->GetChannelGroup_FMODMaster(), 1.0f},
-        {manager->GetChannelGroup_NoFX_UseVolume(), "NoFX_UseVol", manager->GetChannelGroup_NoFX_IgnoreVolume(), 0.25f},
+        {manager->GetChannelGroup_FX_IgnoreVolume(), "FX_IgnoreVol",
+         manager->GetChannelGroup_FMODMaster(), 1.0f},
+        {manager->GetChannelGroup_FX_UseVolume(), "FX_UseVol",
+         manager->GetChannelGroup_FX_IgnoreVolume(), 0.25f},
+        {manager->GetChannelGroup_NoFX_IgnoreVolume(), "NoFX_IgnoreVol",
+         manager->GetChannelGroup_FMODMaster(), 1.0f},
+        {manager->GetChannelGroup_NoFX_UseVolume(), "NoFX_UseVol",
+         manager->GetChannelGroup_NoFX_IgnoreVolume(), 0.25f},
     };
     for (const Case& c : cases)
     {
@@ -269,7 +278,7 @@ TEST_F(AudioManagerStart, OutputFailuresFallBackOrLeaveNoKitObject)
     struct Case
     {
         const char* name;
-        int drivers;              // -1: the kit's own count
+        int drivers;  // -1: the kit's own count
         std::vector<std::string> arguments;
         const char* failingCall;  // with result 43
         int speakerMode;
@@ -280,8 +289,26 @@ TEST_F(AudioManagerStart, OutputFailuresFallBackOrLeaveNoKitObject)
         std::vector<std::string> warnings;
     };
     const Case cases[] = {
-        {"no driver starts the no-sound output", 0, {}, nullptr, 2, true, sound::kOutputNoSound, 1, {}, {}},
-        {"a socket error drops the profiler", -1, {"-fmodprofiler"}, nullptr, 2, true, sound::kOutputMemory, 2, {}, {}},
+        {"no driver starts the no-sound output",
+         0,
+         {},
+         nullptr,
+         2,
+         true,
+         sound::kOutputNoSound,
+         1,
+         {},
+         {}},
+        {"a socket error drops the profiler",
+         -1,
+         {"-fmodprofiler"},
+         nullptr,
+         2,
+         true,
+         sound::kOutputMemory,
+         2,
+         {},
+         {}},
         {"another failure tries the null output",
          -1,
          {},
@@ -302,7 +329,8 @@ TEST_F(AudioManagerStart, OutputFailuresFallBackOrLeaveNoKitObject)
          sound::kOutputMemory,
          1,
          {},
-         {"FMOD could not set speaker mode to the one specified in the project settings. Falling back to stereo."}},
+         {"FMOD could not set speaker mode to the one specified in the project settings. Falling "
+          "back to stereo."}},
         {"a failed group leaves nothing",
          -1,
          {},
@@ -325,7 +353,8 @@ TEST_F(AudioManagerStart, OutputFailuresFallBackOrLeaveNoKitObject)
         for (const std::string& warning : c.warnings)
             TestLog::ExpectWarning(warning);
         CallRecorder calls;
-        ScopedAudioManager manager([&](AudioManager& m) { m.m_DefaultSpeakerMode = c.speakerMode; });
+        ScopedAudioManager manager([&](AudioManager& m)
+                                   { m.m_DefaultSpeakerMode = c.speakerMode; });
         EXPECT_EQ(calls.Count("System::init"), c.initCalls);
         EXPECT_EQ(manager->GetFMODSystem() != nullptr, c.started);
         EXPECT_EQ(manager->GetSoundManager() != nullptr, c.started);
@@ -382,9 +411,11 @@ protected:
 TEST_F(AudioManagerReset, ANewSampleRateResetsTheKitAndTellsScriptsWithFalse)
 {
     ScopedAudioManager manager;
-    AudioSettings::add_OnAudioConfigurationChanged(AudioSettings::ConfigurationChangedHandler::Bind<&Record>());
+    AudioSettings::add_OnAudioConfigurationChanged(
+        AudioSettings::ConfigurationChangedHandler::Bind<&Record>());
     int rate = 0, format = 0, outputs = 0, inputs = 0, resampler = 0, bits = 0;
-    manager->GetFMODSystem()->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler, &bits);
+    manager->GetFMODSystem()->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler,
+                                                &bits);
     ASSERT_NE(rate, 32000);
 
     // The same settings again: no reset.
@@ -398,7 +429,8 @@ TEST_F(AudioManagerReset, ANewSampleRateResetsTheKitAndTellsScriptsWithFalse)
     EXPECT_EQ(calls.Count("System::close"), 1);
     EXPECT_EQ(calls.Count("System::init"), 1);
     EXPECT_EQ(s_Notified, std::vector<bool>{false});
-    manager->GetFMODSystem()->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler, &bits);
+    manager->GetFMODSystem()->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler,
+                                                &bits);
     EXPECT_EQ(rate, 32000);
     EXPECT_EQ(manager->GetAppliedConfiguration().sampleRate, 32000);
     ASSERT_NE(manager->GetSoundManager(), nullptr);
@@ -409,11 +441,13 @@ TEST_F(AudioManagerReset, AHandlerThatReconfiguresIsCalledTwiceThenRefused)
 {
     ScopedAudioManager manager;
     s_Reconfigure = &*manager;
-    AudioSettings::add_OnAudioConfigurationChanged(AudioSettings::ConfigurationChangedHandler::Bind<&Reconfigure>());
-    TestLog::ExpectError(
-        "It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls have been "
-        "aborted after two recursions. Use the deviceWasChanged argument to only call AudioSettings.SetConfiguration "
-        "in response to device changes.");
+    AudioSettings::add_OnAudioConfigurationChanged(
+        AudioSettings::ConfigurationChangedHandler::Bind<&Reconfigure>());
+    TestLog::ExpectError("It appears that OnAudioConfigurationChanged is being called recursively "
+                         "and therefore the calls have been "
+                         "aborted after two recursions. Use the deviceWasChanged argument to only "
+                         "call AudioSettings.SetConfiguration "
+                         "in response to device changes.");
     manager->m_SampleRate = 44100;
     manager->OnAfterLoad(kDefaultAwakeFromLoad);
     EXPECT_EQ(s_Notified, (std::vector<bool>{false, false}));
@@ -435,7 +469,8 @@ TEST_F(AudioManagerReset, WithoutAListenerNothingIsCalledAndAThrowingOneIsLogged
     ScriptingExceptionPtr thrown = nullptr;
     invocation.InvokeWithException(&thrown);
     ASSERT_NE(thrown, nullptr);
-    EXPECT_STREQ(ScriptingClassGetName(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(thrown))),
+    EXPECT_STREQ(ScriptingClassGetName(
+                     ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(thrown))),
                  "ArgumentException");
 
     // The manager's invocation logs it (without its text: this test runtime has
@@ -449,7 +484,8 @@ TEST_F(AudioManagerReset, WithoutAListenerNothingIsCalledAndAThrowingOneIsLogged
 TEST_F(AudioManagerReset, ADeviceChangeSwitchesToDriverZeroAndAFailedSwitchResets)
 {
     ScopedAudioManager manager;
-    AudioSettings::add_OnAudioConfigurationChanged(AudioSettings::ConfigurationChangedHandler::Bind<&Record>());
+    AudioSettings::add_OnAudioConfigurationChanged(
+        AudioSettings::ConfigurationChangedHandler::Bind<&Record>());
     CallRecorder calls;
     sound::testing::OverrideDriverCount(2);
     manager->Update();
@@ -459,9 +495,10 @@ TEST_F(AudioManagerReset, ADeviceChangeSwitchesToDriverZeroAndAFailedSwitchReset
 
     sound::testing::FailCall("System::setDriver", 43);
     sound::testing::OverrideDriverCount(3);
-    TestLog::ExpectWarning(std::string("Default audio device was changed, but the audio system failed to initialize "
-                                       "it (") +
-                           sound::ErrorText(43) + "). Attempting to reset sound system.");
+    TestLog::ExpectWarning(
+        std::string("Default audio device was changed, but the audio system failed to initialize "
+                    "it (") +
+        sound::ErrorText(43) + "). Attempting to reset sound system.");
     manager->Update();
     EXPECT_EQ(calls.Count("System::close"), 1);
     EXPECT_EQ(s_Notified, (std::vector<bool>{true, true}));
@@ -504,7 +541,8 @@ TEST_F(AudioManagerFrames, ScheduledStartsBecomeMixerTicks)
         uint64_t clock;
         uint64_t tick;
     };
-    for (Case c : {Case{2.0, 44100, 5000, 89200}, Case{-0.5, 48000, 7000, 31000}, Case{0.0, 48000, 7000, 7000}})
+    for (Case c : {Case{2.0, 44100, 5000, 89200}, Case{-0.5, 48000, 7000, 31000},
+                   Case{0.0, 48000, 7000, 7000}})
         EXPECT_EQ(manager->ScheduledStartTick(c.start, c.rate, c.clock), c.tick) << c.start;
 }
 
@@ -598,7 +636,8 @@ TEST(AudioFastPowBlend, ApproximatesOneMinusAPowerOfOneMinusA)
     EXPECT_EQ(AudioFastPowBlend(0.0f, 0.5f), 0.0f);
     for (float a : {0.1f, 0.5f, 0.9f})
         for (float b : {0.25f, 1.0f, 3.0f})
-            EXPECT_NEAR(AudioFastPowBlend(a, b), 1.0f - std::pow(1.0f - a, 1.0f / b), 0.01f) << a << " " << b;
+            EXPECT_NEAR(AudioFastPowBlend(a, b), 1.0f - std::pow(1.0f - a, 1.0f / b), 0.01f)
+                << a << " " << b;
 }
 
 // --- The module ---

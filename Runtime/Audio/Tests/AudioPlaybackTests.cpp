@@ -46,7 +46,8 @@ class Generator : public TavixEngine::MonoBehaviour
 };
 }  // namespace AudioPlaybackScripts
 
-TAVIX_MANAGED_CLASS_METADATA(AudioPlaybackScripts::Generator, "Assembly-Game", "Game", "AudioGenerator")
+TAVIX_MANAGED_CLASS_METADATA(AudioPlaybackScripts::Generator, "Assembly-Game", "Game",
+                             "AudioGenerator")
 {
     b.Method("OnAudioFilterRead", &AudioPlaybackScripts::Generator::OnAudioFilterRead);
 }
@@ -106,7 +107,9 @@ protected:
     uint64_t StartDelay(const AudioSource& source)
     {
         unsigned int high = 0, low = 0;
-        EXPECT_EQ(source.m_Channel->GetFMODChannel()->getDelay(sound::kDelayDSPClockStart, &high, &low), sound::kOK);
+        EXPECT_EQ(
+            source.m_Channel->GetFMODChannel()->getDelay(sound::kDelayDSPClockStart, &high, &low),
+            sound::kOK);
         return (uint64_t(high) << 32) | low;
     }
     // A time manager whose frames last 1/60 s (the first frame only counts,
@@ -133,13 +136,15 @@ protected:
     sound::Vector KitListenerPosition()
     {
         sound::Vector position{}, velocity{}, forward{}, up{};
-        (*manager)->GetFMODSystem()->get3DListenerAttributes(0, &position, &velocity, &forward, &up);
+        (*manager)->GetFMODSystem()->get3DListenerAttributes(0, &position, &velocity, &forward,
+                                                             &up);
         return position;
     }
     sound::Vector KitListenerVelocity()
     {
         sound::Vector position{}, velocity{}, forward{}, up{};
-        (*manager)->GetFMODSystem()->get3DListenerAttributes(0, &position, &velocity, &forward, &up);
+        (*manager)->GetFMODSystem()->get3DListenerAttributes(0, &position, &velocity, &forward,
+                                                             &up);
         return velocity;
     }
     sound::ChannelGroup* ParentOf(sound::ChannelGroup* group)
@@ -358,8 +363,9 @@ TEST_F(AudioPlayback, WithoutAClipTheFirstScriptFilterIsTheSound)
     // A built-in filter first: refused.
     AudioSource& lowPassed = NewSource(Vector3f(0, 0, 0), nullptr);
     Add<AudioLowPassFilter>(lowPassed.GetGameObject());
-    TestLog::ExpectWarning("Only custom filters can be played. Please add a custom filter or an audioclip to the "
-                           "audiosource (Audio).");
+    TestLog::ExpectWarning(
+        "Only custom filters can be played. Please add a custom filter or an audioclip to the "
+        "audiosource (Audio).");
     lowPassed.Play(0);
     EXPECT_FALSE(lowPassed.m_Channel.IsValid());
 
@@ -458,14 +464,17 @@ TEST_F(AudioPlayback, WithoutAListenerOnlyPlacesAndSpeedsReachTheChannels)
     source.Play(0);
     CallRecorder calls;
     source.Update3D();
-    EXPECT_EQ(calls.Take("Channel::set3D"),
-              (std::vector<std::string>{"Channel::set3DConeOrientation", "Channel::set3DAttributes"}));
+    EXPECT_EQ(
+        calls.Take("Channel::set3D"),
+        (std::vector<std::string>{"Channel::set3DConeOrientation", "Channel::set3DAttributes"}));
 
     NewListener();
     source.Update3D();
     std::vector<std::string> withListener = calls.Take("Channel::set");
-    for (const char* call : {"Channel::set3DPanLevel", "Channel::setReverbProperties", "Channel::set3DSpread"})
-        EXPECT_NE(std::find(withListener.begin(), withListener.end(), call), withListener.end()) << call;
+    for (const char* call :
+         {"Channel::set3DPanLevel", "Channel::setReverbProperties", "Channel::set3DSpread"})
+        EXPECT_NE(std::find(withListener.begin(), withListener.end(), call), withListener.end())
+            << call;
 }
 
 TEST_F(AudioPlayback, OneShotsAndTheMainSoundMoveWithOneVelocity)
@@ -479,7 +488,8 @@ TEST_F(AudioPlayback, OneShotsAndTheMainSoundMoveWithOneVelocity)
     (*manager)->Update();
     Move(source, Vector3f(0.5f, 0, 0));
     (*manager)->Update();
-    std::vector<SoundChannelInstance*> channels = {source.m_Channel.Get(), source.m_OneShots[0].channel.Get(),
+    std::vector<SoundChannelInstance*> channels = {source.m_Channel.Get(),
+                                                   source.m_OneShots[0].channel.Get(),
                                                    source.m_OneShots[1].channel.Get()};
     for (SoundChannelInstance* channel : channels)
     {
@@ -548,11 +558,13 @@ TEST_F(AudioPlayback, AScriptFilterPlayedByASourceStaysWithIt)
     ASSERT_EQ(source.GetPlayingDSP(), script.GetFilterDSP());
     // Once as the listener joins, once as the component-added message reaches it.
     for (int i = 0; i < 2; ++i)
-        TestLog::ExpectWarning("The script filter is played by the audio source on the same game object and "
-                               "stays with it; the audio listener does not filter through it.");
+        TestLog::ExpectWarning(
+            "The script filter is played by the audio source on the same game object and "
+            "stays with it; the audio listener does not filter through it.");
     AudioListener& listener = Add<AudioListener>(source.GetGameObject());
     EXPECT_EQ(script.GetAudioCustomFilter()->m_Listener, nullptr);
-    EXPECT_FALSE(GroupHasUnit((*manager)->GetChannelGroup_FX_IgnoreVolume(), script.GetFilterDSP()));
+    EXPECT_FALSE(
+        GroupHasUnit((*manager)->GetChannelGroup_FX_IgnoreVolume(), script.GetFilterDSP()));
     (void)listener;
 }
 
@@ -645,13 +657,15 @@ protected:
     }
 };
 
-TEST_F(AudioSourceScriptCalls, PlayWithASampleDelayIsDeprecatedAndDelayedPlayAtOnceForANegativeDelay)
+TEST_F(AudioSourceScriptCalls,
+       PlayWithASampleDelayIsDeprecatedAndDelayedPlayAtOnceForANegativeDelay)
 {
     AudioSource& source = NewSource(Vector3f(0, 0, 0), &NewClip(48000));
     TavixEngine::AudioSource* managed = Managed(source);
 
-    TestLog::ExpectWarning("Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed "
-                           "instead!");
+    TestLog::ExpectWarning(
+        "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed "
+        "instead!");
     managed->Play(44100);
     EXPECT_EQ(source.m_ScheduledTime, -1.0);
     (*manager)->Update();

@@ -111,9 +111,11 @@ TEST_F(AudioSources, BadPitchesWarnAndChangeNothing)
     source.SetPitch(2.0f);
     TestLog::ExpectWarning("Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!");
     source.SetPitch(std::numeric_limits<float>::quiet_NaN());
-    for (float infinite : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()})
+    for (float infinite :
+         {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()})
     {
-        TestLog::ExpectWarning("Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!");
+        TestLog::ExpectWarning(
+            "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!");
         source.SetPitch(infinite);
     }
     EXPECT_EQ(source.GetPitch(), 2.0f);
@@ -126,9 +128,10 @@ TEST_F(AudioSources, BadPitchesWarnAndChangeNothing)
     clip.m_CompressionFormat = 1;
     clip.m_LoadType = 1;
     source.SetClip(&clip);
-    TestLog::ExpectWarning("Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only "
-                           "supported for AudioClips which are stored in an uncompressed format or will be "
-                           "decompressed at load time.");
+    TestLog::ExpectWarning(
+        "Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only "
+        "supported for AudioClips which are stored in an uncompressed format or will be "
+        "decompressed at load time.");
     source.SetPitch(-1.0f);
     EXPECT_EQ(source.GetPitch(), 5.0f);
     clip.m_LoadType = 0;
@@ -156,7 +159,8 @@ TEST_F(AudioSources, TheStoredFormHoldsTheSettingsInOrderAlignedAfterTheirFlags)
     CheckObjectStoredForm(source,
                           [](ByteBuilder& b)
                           {
-                              auto key = [&](float time, float value) { b.F32(time).F32(value).F32(0).F32(0); };
+                              auto key = [&](float time, float value)
+                              { b.F32(time).F32(value).F32(0).F32(0); };
                               auto wraps = [&] { b.I32(kCurveWrapClamp).I32(kCurveWrapClamp); };
                               b.Reference(0, 0).U8(1).Align();
                               b.Reference(0, 0).Reference(0, 0).U8(1).Align();
@@ -219,8 +223,9 @@ TEST_F(AudioSources, VersionOneTurnsTheOldRolloffIntoACustomCurve)
     TypeTree tree = EditedTree(current,
                                [](const std::string& name)
                                {
-                                   return name == "m_GameObject" || name == "m_Enabled" || name == "m_audioClip" ||
-                                          name == "m_PlayOnAwake" || name == "m_Volume" || name == "m_Pitch";
+                                   return name == "m_GameObject" || name == "m_Enabled" ||
+                                          name == "m_audioClip" || name == "m_PlayOnAwake" ||
+                                          name == "m_Volume" || name == "m_Pitch";
                                });
     tree.GetNode(0).version = 1;
     for (const char* name : {"m_MinVolume", "m_MaxVolume", "m_RolloffFactor"})
@@ -238,7 +243,7 @@ TEST_F(AudioSources, VersionOneTurnsTheOldRolloffIntoACustomCurve)
     ByteBuilder b;
     b.Reference(0, 0).U8(1).Align();
     b.Reference(0, 0).U8(0).Align();
-    b.F32(1.0f).F32(1.0f);         // volume, pitch
+    b.F32(1.0f).F32(1.0f);            // volume, pitch
     b.F32(0.0f).F32(1.0f).F32(1.0f);  // min volume, max volume, factor
     b.U8(1);
 
@@ -256,7 +261,7 @@ TEST_F(AudioSources, VersionOneTurnsTheOldRolloffIntoACustomCurve)
     EXPECT_FLOAT_EQ(expected[expected.size() - 2], 409.6f);
 
     const AnimationCurve& curve = read.m_RolloffCustomCurve;
-    EXPECT_EQ(curve.GetKey(0).value, 1.0f);    // the divisor is 0 at the source
+    EXPECT_EQ(curve.GetKey(0).value, 1.0f);  // the divisor is 0 at the source
     EXPECT_EQ(curve.GetKey(0).outSlope, 0.0f);
     float e = curve.GetKey(5).time;
     EXPECT_FLOAT_EQ(curve.GetKey(5).value, 1.0f / e);
@@ -276,7 +281,8 @@ TEST_F(AudioSources, AnUpgradedSourceOfA2DClipBecomes2DWithoutReverbSend)
         float pan;
         float reverb;
     };
-    for (Case c : {Case{true, false, 0.0f, 0.0f}, Case{true, true, 1.0f, 1.0f}, Case{false, false, 1.0f, 1.0f}})
+    for (Case c : {Case{true, false, 0.0f, 0.0f}, Case{true, true, 1.0f, 1.0f},
+                   Case{false, false, 1.0f, 1.0f}})
     {
         AudioClip& clip = New<AudioClip>();
         clip.m_Legacy3D = c.legacy3D;
@@ -287,7 +293,8 @@ TEST_F(AudioSources, AnUpgradedSourceOfA2DClipBecomes2DWithoutReverbSend)
         source.m_UpgradedFromOldVersion = c.upgraded;
         source.CheckConsistency();
         EXPECT_EQ(source.m_PanLevelCustomCurve.GetKey(0).value, c.pan) << c.upgraded << c.legacy3D;
-        EXPECT_EQ(source.m_ReverbZoneMixCustomCurve.GetKey(0).value, c.reverb) << c.upgraded << c.legacy3D;
+        EXPECT_EQ(source.m_ReverbZoneMixCustomCurve.GetKey(0).value, c.reverb)
+            << c.upgraded << c.legacy3D;
     }
 }
 

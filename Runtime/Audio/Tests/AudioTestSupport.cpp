@@ -3,21 +3,21 @@
 #include <chrono>
 #include <thread>
 
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/Sound/Tests/SoundFixtures.h"
 #include "Platform/Sound/Tests/SoundTestKit.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioHostState.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Testing/TestClassSetup.h"
-#include "Runtime/Testing/TestScriptManager.h"
 #include "Runtime/Testing/TestCommandLine.h"
+#include "Runtime/Testing/TestScriptManager.h"
 
 namespace audiotest
 {
@@ -95,7 +95,8 @@ StreamedResource WriteResourceFile(const std::string& path, const std::vector<ui
 
 StreamedResource WriteWavResource(const std::string& path, size_t frames, float level)
 {
-    return WriteResourceFile(path, soundtest::MakeWav(std::vector<float>(frames, level), soundtest::kRate));
+    return WriteResourceFile(
+        path, soundtest::MakeWav(std::vector<float>(frames, level), soundtest::kRate));
 }
 
 void AudioTest::SetUp()
@@ -142,7 +143,8 @@ std::vector<float> StartedAudioTest::Left(unsigned int frames)
 
 void StartedAudioTest::UpdateUntilSettled(const SoundHandle& handle)
 {
-    for (int i = 0; i < 2000 && SoundHandleAPI::GetLoadState(handle) < SoundHandle::kLoadStateLoaded; ++i)
+    for (int i = 0;
+         i < 2000 && SoundHandleAPI::GetLoadState(handle) < SoundHandle::kLoadStateLoaded; ++i)
     {
         sounds->Update();
         if (SoundHandleAPI::GetLoadState(handle) < SoundHandle::kLoadStateLoaded)
@@ -153,7 +155,8 @@ AudioClip& StartedAudioTest::NewClip(size_t frames, float level)
 {
     auto* clip = static_cast<AudioClip*>(
         CreateObjectFromClassID(ClassID(AudioClip), 0, kMemBaseObject, kCreateObjectDefault));
-    clip->m_Resource = WriteWavResource(folder / ("clip" + std::to_string(m_Clips.size()) + ".wav"), frames, level);
+    clip->m_Resource = WriteWavResource(folder / ("clip" + std::to_string(m_Clips.size()) + ".wav"),
+                                        frames, level);
     clip->m_Channels = 1;
     clip->m_Frequency = soundtest::kRate;
     clip->m_Length = float(frames) / float(soundtest::kRate);
@@ -189,11 +192,13 @@ Component& AudioComponents::AddClass(GameObject& gameObject, int classID)
 
 ::MonoBehaviour& AudioComponents::NewScript(const char* className, GameObject* gameObject)
 {
-    ScriptingClassPtr klass = ScriptingClassFromImage(ScriptRuntimeFindImage("Assembly-Game"), "Game", className);
+    ScriptingClassPtr klass =
+        ScriptingClassFromImage(ScriptRuntimeFindImage("Assembly-Game"), "Game", className);
     EXPECT_NE(klass, nullptr);
     EngineString error;
-    Component* added = AddComponentWithoutChecks(gameObject != nullptr ? *gameObject : NewGameObject(),
-                                                 ClassID(MonoBehaviour), klass, nullptr, &error);
+    Component* added =
+        AddComponentWithoutChecks(gameObject != nullptr ? *gameObject : NewGameObject(),
+                                  ClassID(MonoBehaviour), klass, nullptr, &error);
     EXPECT_TRUE(error.empty()) << error;
     return *static_cast<::MonoBehaviour*>(added);
 }
@@ -205,7 +210,8 @@ float AudioComponents::Parameter(sound::DSP* unit, int index)
     return value;
 }
 
-sound::Channel* AudioComponents::PlayUnderListenerFilters(const std::vector<float>& samples, uint32_t loop)
+sound::Channel* AudioComponents::PlayUnderListenerFilters(const std::vector<float>& samples,
+                                                          uint32_t loop)
 {
     sound::CreateSoundInfo info{};
     info.size = sizeof(info);
@@ -215,8 +221,8 @@ sound::Channel* AudioComponents::PlayUnderListenerFilters(const std::vector<floa
     info.format = sound::kFormatPCMFloat;
     sound::System* system = (*manager)->GetFMODSystem();
     EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(samples.data()),
-                                  sound::kModeCreateSample | loop | sound::kModeOpenMemory | sound::kModeOpenRaw |
-                                      sound::kMode2D,
+                                  sound::kModeCreateSample | loop | sound::kModeOpenMemory |
+                                      sound::kModeOpenRaw | sound::kMode2D,
                                   &info, &m_Sound),
               sound::kOK);
     sound::Channel* channel = nullptr;

@@ -119,7 +119,8 @@ protected:
     ::MonoBehaviour& NewScript(const char* className, GameObject* gameObject = nullptr);
     static float Parameter(sound::DSP* unit, int index);
     // A mono float sound played on "FX_UseVol", which listener filters reach.
-    sound::Channel* PlayUnderListenerFilters(const std::vector<float>& samples, uint32_t loop = sound::kModeLoopOff);
+    sound::Channel* PlayUnderListenerFilters(const std::vector<float>& samples,
+                                             uint32_t loop = sound::kModeLoopOff);
     void ReleaseSound();
     // Mixes on the kit's mixer thread.
     std::vector<float> Mix(unsigned int frames) { return manager->Mix(frames); }

@@ -16,9 +16,12 @@ namespace
 {
 static_assert(sizeof(AudioEffectDefinition) == 136);
 static_assert(sizeof(AudioEffectParameterDefinition) == 64);
-static_assert(offsetof(AudioEffectDefinition, flags) == 24 && offsetof(AudioEffectDefinition, name) == 32);
-static_assert(offsetof(AudioEffectState, sampleRate) == 4 && offsetof(AudioEffectState, currentDSPTick) == 8 &&
-              offsetof(AudioEffectState, sideChainBuffer) == 24 && offsetof(AudioEffectState, flags) == 40 &&
+static_assert(offsetof(AudioEffectDefinition, flags) == 24 &&
+              offsetof(AudioEffectDefinition, name) == 32);
+static_assert(offsetof(AudioEffectState, sampleRate) == 4 &&
+              offsetof(AudioEffectState, currentDSPTick) == 8 &&
+              offsetof(AudioEffectState, sideChainBuffer) == 24 &&
+              offsetof(AudioEffectState, flags) == 40 &&
               offsetof(AudioEffectState, hostState) == 48);
 static_assert(offsetof(AudioHostState, flags) == 8 && offsetof(AudioHostState, sampleRate) == 12);
 
@@ -92,7 +95,8 @@ int Fails(AudioEffectState*)
 
 TEST_F(EffectPlugins, CallbacksAnswerForTheDefinition)
 {
-    GetAudioHostState() = {777, kAudioHostStateUpdated | kAudioHostStatePaused | 0x10, uint32_t(kRate)};
+    GetAudioHostState() = {777, kAudioHostStateUpdated | kAudioHostStatePaused | 0x10,
+                           uint32_t(kRate)};
     AudioEffectDefinition definition = Definition("Flags");
     definition.flags = kAudioEffectDefinitionIsSideChainTarget;
     definition.create = NoteCreate;
@@ -143,7 +147,8 @@ TEST_F(EffectPlugins, ASideChainTargetSeesItsSendersSumOnceAndClearedAfterAGap)
     AudioEffectDefinition target = Definition("Target");
     target.flags = kAudioEffectDefinitionIsSideChainTarget;
     target.process = ReadSideChain;
-    EffectPluginHandle masterHandle(masterUnit, false), senderHandle(sender, true), targetHandle(target, true);
+    EffectPluginHandle masterHandle(masterUnit, false), senderHandle(sender, true),
+        targetHandle(target, true);
     sound::DSP* counting = masterHandle.CreateInstance(system, nullptr, nullptr);
     master->addDSP(counting, nullptr);
     sound::DSP* targetUnit = targetHandle.CreateInstance(system, nullptr, s_SideChain);
@@ -217,7 +222,8 @@ TEST_F(EffectPlugins, TheRegistryFollowsTheRegisteredPlugins)
     // Plug-in A goes: its own effect loses its handle, a built-in one stays.
     ClearNativePlugins();
     RegisterNativePlugin({{2, 2}, nullptr, DefinitionsB});
-    EXPECT_EQ(Names(GetRegisteredEffectPlugins(false)), (std::vector<std::string>{"BuiltIn", "Shared"}));
+    EXPECT_EQ(Names(GetRegisteredEffectPlugins(false)),
+              (std::vector<std::string>{"BuiltIn", "Shared"}));
     EXPECT_EQ(GetRegisteredEffectPlugins(true).count, 0);
 }
 

@@ -36,12 +36,16 @@ protected:
 
 TEST_F(SoundLayer, UserDataTagsAreTheChecksumsOfTheTypeTexts)
 {
-    auto crc = [](const char* text) { return CRC32Done(CRC32Feed(CRC32Begin(), text, std::strlen(text))); };
+    auto crc = [](const char* text)
+    { return CRC32Done(CRC32Feed(CRC32Begin(), text, std::strlen(text))); };
     EXPECT_EQ(SoundUserDataGeneric::Tag<SoundHandle::Instance>(),
-              crc("static const char *SoundUserDataGeneric::GetUserDataString() [T = SoundHandle::Instance]"));
+              crc("static const char *SoundUserDataGeneric::GetUserDataString() [T = "
+                  "SoundHandle::Instance]"));
     EXPECT_EQ(SoundUserDataGeneric::Tag<SoundChannelInstance>(),
-              crc("static const char *SoundUserDataGeneric::GetUserDataString() [T = SoundChannelInstance]"));
-    EXPECT_NE(SoundUserDataGeneric::Tag<SoundHandle::Instance>(), SoundUserDataGeneric::Tag<SoundChannelInstance>());
+              crc("static const char *SoundUserDataGeneric::GetUserDataString() [T = "
+                  "SoundChannelInstance]"));
+    EXPECT_NE(SoundUserDataGeneric::Tag<SoundHandle::Instance>(),
+              SoundUserDataGeneric::Tag<SoundChannelInstance>());
 }
 
 TEST_F(SoundLayer, AContainerWithoutSubSoundsPlaysItselfAfterOnePoll)
@@ -83,8 +87,9 @@ TEST_F(SoundLayer, BlockingDataIsReopenedWithoutTheContainerHintAndShared)
 
     StreamedResource missing = resource;
     missing.m_Source = (folder / "missing.wav").c_str();
-    TestLog::ExpectError("Error: Cannot create FMOD::Sound instance for resource " + std::string(missing.m_Source.c_str()) +
-                         ", (" + sound::ErrorText(sound::kErrFileNotFound) + ")");
+    TestLog::ExpectError("Error: Cannot create FMOD::Sound instance for resource " +
+                         std::string(missing.m_Source.c_str()) + ", (" +
+                         sound::ErrorText(sound::kErrFileNotFound) + ")");
     EXPECT_FALSE(sounds->GetHandle(missing, 0, kSample, 0, {}, false).IsValid());
     EXPECT_EQ(sounds->GetLoadedCount(), 2u);
 }
@@ -97,7 +102,8 @@ TEST_F(SoundLayer, ANonBlockingSoundsChannelStartsInTheUpdateWhereItLoads)
     ASSERT_TRUE(channel.IsValid());
     EXPECT_TRUE(channel->IsPending());
     EXPECT_EQ(channel->GetFMODChannel(), nullptr);
-    for (int i = 0; i < 2000 && SoundHandleAPI::GetLoadState(handle) != SoundHandle::kLoadStateLoaded; ++i)
+    for (int i = 0;
+         i < 2000 && SoundHandleAPI::GetLoadState(handle) != SoundHandle::kLoadStateLoaded; ++i)
     {
         sounds->Update();
         bool loaded = SoundHandleAPI::GetLoadState(handle) == SoundHandle::kLoadStateLoaded;
@@ -200,7 +206,8 @@ TEST_F(SoundLayer, NoFreeChannelWarnsAndABusyStreamDefersThePlay)
     EXPECT_NE(deferred->GetFMODChannel(), nullptr);
 
     sound::testing::FailCall("System::playSound", sound::kErrMemory);
-    TestLog::ExpectError("Sound could not be played. FMOD Error: " + std::string(sound::ErrorText(sound::kErrMemory)));
+    TestLog::ExpectError("Sound could not be played. FMOD Error: " +
+                         std::string(sound::ErrorText(sound::kErrMemory)));
     EXPECT_FALSE(handle.CreateChannel(false).IsValid());
 }
 
@@ -225,11 +232,12 @@ TEST_F(SoundLayer, BufferedValuesReachTheKitInOrderBeforeVolumePitchAndPause)
                          sound::ErrorText(sound::kErrInvalidParam) + ")");
     UpdateUntilSettled(handle);
     ASSERT_NE(channel->GetFMODChannel(), nullptr);
-    EXPECT_EQ(calls.Take("Channel::"),
-              (std::vector<std::string>{"Channel::setUserData", "Channel::setCallback", "Channel::getFrequency",
-                                        "Channel::setMute", "Channel::setDelay", "Channel::setPan",
-                                        "Channel::set3DPanLevel", "Channel::setVolume", "Channel::setFrequency",
-                                        "Channel::setPaused"}));
+    EXPECT_EQ(
+        calls.Take("Channel::"),
+        (std::vector<std::string>{"Channel::setUserData", "Channel::setCallback",
+                                  "Channel::getFrequency", "Channel::setMute", "Channel::setDelay",
+                                  "Channel::setPan", "Channel::set3DPanLevel", "Channel::setVolume",
+                                  "Channel::setFrequency", "Channel::setPaused"}));
     // Attached, it is clamped.
     channel->set3DPanLevel(1.5f);
     EXPECT_EQ(channel->GetFMODChannel()->data()->panLevel, 1.0f);
@@ -307,12 +315,22 @@ TEST_F(SoundLayer, AfterTheEndEveryReferenceYieldsNothing)
     const sound::ReverbChannelProperties reverb{};
     unsigned int high = 0, low = 0;
     const sound::Result answers[] = {
-        channel.set3DAttributes(&vector, &vector), channel.set3DConeOrientation(&vector),
-        channel.set3DConeSettings(90, 180, 0.5f), channel.set3DDopplerLevel(1), channel.set3DMinMaxDistance(1, 2),
-        channel.set3DPanLevel(1), channel.set3DSpread(90), channel.setChannelGroup(nullptr),
-        channel.setDelay(sound::kDelayDSPClockStart, 0, 1), channel.setMute(true), channel.setPan(0.5f),
-        channel.setPriority(3), channel.setReverbProperties(&reverb), channel.SetPositionPCM(5),
-        channel.SetLoop(true), channel.getDelay(sound::kDelayDSPClockStart, &high, &low),
+        channel.set3DAttributes(&vector, &vector),
+        channel.set3DConeOrientation(&vector),
+        channel.set3DConeSettings(90, 180, 0.5f),
+        channel.set3DDopplerLevel(1),
+        channel.set3DMinMaxDistance(1, 2),
+        channel.set3DPanLevel(1),
+        channel.set3DSpread(90),
+        channel.setChannelGroup(nullptr),
+        channel.setDelay(sound::kDelayDSPClockStart, 0, 1),
+        channel.setMute(true),
+        channel.setPan(0.5f),
+        channel.setPriority(3),
+        channel.setReverbProperties(&reverb),
+        channel.SetPositionPCM(5),
+        channel.SetLoop(true),
+        channel.getDelay(sound::kDelayDSPClockStart, &high, &low),
     };
     for (size_t i = 0; i < std::size(answers); ++i)
         EXPECT_EQ(answers[i], sound::kErrInvalidHandle) << i;

@@ -45,7 +45,8 @@ public:
     explicit operator bool() const { return IsValid(); }
 
     // The instance's setters and queries; kErrInvalidHandle once it ended.
-    sound::Result set3DAttributes(const sound::Vector* position, const sound::Vector* velocity) const;
+    sound::Result set3DAttributes(const sound::Vector* position,
+                                  const sound::Vector* velocity) const;
     sound::Result set3DConeOrientation(const sound::Vector* orientation) const;
     sound::Result set3DConeSettings(float inside, float outside, float outsideVolume) const;
     sound::Result set3DDopplerLevel(float level) const;
@@ -155,7 +156,8 @@ public:
     void Stop();
     void Update();
 
-    static sound::Result FMODChannelCallback(sound::Channel* channel, int type, void* data1, void* data2);
+    static sound::Result FMODChannelCallback(sound::Channel* channel, int type, void* data1,
+                                             void* data2);
 
     // What the owning source sets before pushing the composed values.
     float m_SourceVolume = 1.0f;

@@ -57,7 +57,9 @@ void CheckSoundMainThread(const char* function)
     std::abort();
 }
 
-SoundLoopWatchdog::SoundLoopWatchdog(int line) : m_Start(WatchdogNow()), m_Line(line) {}
+SoundLoopWatchdog::SoundLoopWatchdog(int line) : m_Start(WatchdogNow()), m_Line(line)
+{
+}
 
 void SoundLoopWatchdog::Check() const
 {
@@ -161,9 +163,11 @@ void SoundHandle::Instance::UpdateLoadState()
             return;
         if (state == sound::kOpenStateReady)
         {
-            AUDIO_KIT_CHECK(kSource, m_FSB->setUserData(&m_UserData), "m_FSB->setUserData(&m_UserData)");
+            AUDIO_KIT_CHECK(kSource, m_FSB->setUserData(&m_UserData),
+                            "m_FSB->setUserData(&m_UserData)");
             int numSubSounds = 0;
-            AUDIO_KIT_CHECK(kSource, m_FSB->getNumSubSounds(&numSubSounds), "m_FSB->getNumSubSounds(&numSubSounds)");
+            AUDIO_KIT_CHECK(kSource, m_FSB->getNumSubSounds(&numSubSounds),
+                            "m_FSB->getNumSubSounds(&numSubSounds)");
             if (numSubSounds < 1)
             {
                 m_Sound = m_FSB;
@@ -182,7 +186,8 @@ void SoundHandle::Instance::UpdateLoadState()
             return;
         if (state == sound::kOpenStateReady)
         {
-            AUDIO_KIT_CHECK(kSource, m_Sound->setUserData(&m_UserData), "m_Sound->setUserData(&m_UserData)");
+            AUDIO_KIT_CHECK(kSource, m_Sound->setUserData(&m_UserData),
+                            "m_Sound->setUserData(&m_UserData)");
             m_LoadState = kLoadStateLoaded;
         }
         else if (state == sound::kOpenStateError)
@@ -203,7 +208,8 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
     }
     if ((m_Flags & kSoundHandleOneChannel) && !m_Channels.empty())
     {
-        SoundHandle sibling = manager->GetHandle(m_Resource, m_SubSoundIndex, m_Mode, m_Flags, m_Clip, true);
+        SoundHandle sibling =
+            manager->GetHandle(m_Resource, m_SubSoundIndex, m_Mode, m_Flags, m_Clip, true);
         Instance* other = sibling.Get();
         if (other == nullptr)
             return SoundChannel();
@@ -249,7 +255,8 @@ void SoundHandle::Instance::Dispose()
 void SoundHandle::Instance::ReleaseIfNotReferenced()
 {
     SOUND_MAIN_THREAD_CHECK();
-    if (GetHandleCount() == 0 && (m_LoadState == kLoadStateLoaded || m_LoadState == kLoadStateFailed))
+    if (GetHandleCount() == 0 &&
+        (m_LoadState == kLoadStateLoaded || m_LoadState == kLoadStateFailed))
         Dispose();
 }
 
@@ -280,16 +287,20 @@ SoundManager::~SoundManager()
     m_Disposed.Clear();
 }
 
-SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSoundIndex, uint32_t mode,
-                                    uint32_t flags, const SoundClipInfo& clip, bool forceNew)
+SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSoundIndex,
+                                    uint32_t mode, uint32_t flags, const SoundClipInfo& clip,
+                                    bool forceNew)
 {
     SOUND_MAIN_THREAD_CHECK();
     if (!forceNew)
     {
-        SoundHandle::Instance* found = m_Loaded.FindIf([&](SoundHandle::Instance* instance) {
-            return instance->m_Resource == resource && instance->m_SubSoundIndex == subSoundIndex &&
-                   instance->m_Mode == mode && (instance->m_Flags & kSoundHandleShared);
-        });
+        SoundHandle::Instance* found = m_Loaded.FindIf(
+            [&](SoundHandle::Instance* instance)
+            {
+                return instance->m_Resource == resource &&
+                       instance->m_SubSoundIndex == subSoundIndex && instance->m_Mode == mode &&
+                       (instance->m_Flags & kSoundHandleShared);
+            });
         if (found != nullptr)
             return SoundHandle(found);
     }
@@ -307,8 +318,10 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSou
     info.length = unsigned(resource.m_Size);
     info.fileOffset = unsigned(resource.m_Offset);
     info.userData = &instance->m_UserData;
-    info.suggestedSoundType = IsNonBlocking(mode) ? sound::kSoundTypeUnknown : sound::kSoundTypeSoundBank;
-    sound::Result result = system->createSound(resource.m_Source.c_str(), mode, &info, &instance->m_FSB);
+    info.suggestedSoundType =
+        IsNonBlocking(mode) ? sound::kSoundTypeUnknown : sound::kSoundTypeSoundBank;
+    sound::Result result =
+        system->createSound(resource.m_Source.c_str(), mode, &info, &instance->m_FSB);
     if (result == sound::kErrFormat)
     {
         info.suggestedSoundType = sound::kSoundTypeUnknown;
@@ -333,14 +346,18 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSou
 
 void SoundManager::SetLoopPoints(SoundHandle::Instance& instance)
 {
-    if (instance.m_Clip.compressionFormat != kCompressionFormatWithPriming || instance.m_Sound == nullptr)
+    if (instance.m_Clip.compressionFormat != kCompressionFormatWithPriming ||
+        instance.m_Sound == nullptr)
         return;
-    unsigned int end = unsigned(instance.m_Clip.length * float(instance.m_Clip.frequency) + kCompressedLoopStart);
-    instance.m_Sound->setLoopPoints(unsigned(kCompressedLoopStart), sound::kTimeUnitPCM, end, sound::kTimeUnitPCM);
+    unsigned int end =
+        unsigned(instance.m_Clip.length * float(instance.m_Clip.frequency) + kCompressedLoopStart);
+    instance.m_Sound->setLoopPoints(unsigned(kCompressedLoopStart), sound::kTimeUnitPCM, end,
+                                    sound::kTimeUnitPCM);
 }
 
-sound::Result SoundManager::createSound(const char* nameOrData, uint32_t mode, sound::CreateSoundInfo* info,
-                                        SoundHandle& handle, uint32_t flags, const SoundClipInfo& clip)
+sound::Result SoundManager::createSound(const char* nameOrData, uint32_t mode,
+                                        sound::CreateSoundInfo* info, SoundHandle& handle,
+                                        uint32_t flags, const SoundClipInfo& clip)
 {
     SOUND_MAIN_THREAD_CHECK();
     sound::System* system = KitSystem();
@@ -373,18 +390,20 @@ sound::Result SoundManager::createSound(const char* nameOrData, uint32_t mode, s
     return sound::kOK;
 }
 
-SoundHandle SoundManager::GetHandleFromFMODSound(sound::Sound* kitSound, uint32_t flags, const SoundClipInfo& clip)
+SoundHandle SoundManager::GetHandleFromFMODSound(sound::Sound* kitSound, uint32_t flags,
+                                                 const SoundClipInfo& clip)
 {
     SOUND_MAIN_THREAD_CHECK();
     if (kitSound == nullptr)
         return SoundHandle();
-    SoundHandle::Instance* found =
-        m_Loaded.FindIf([&](SoundHandle::Instance* instance) { return instance->m_Sound == kitSound; });
+    SoundHandle::Instance* found = m_Loaded.FindIf([&](SoundHandle::Instance* instance)
+                                                   { return instance->m_Sound == kitSound; });
     if (found != nullptr)
         return SoundHandle(found);
     auto* instance = TAVIX_NEW(SoundHandle::Instance, kMemAudio)(clip, 0, flags);
     instance->m_Sound = kitSound;
-    AUDIO_KIT_CHECK(kSource, kitSound->getMode(&instance->m_Mode), "sound->getMode(&instance->m_Mode)");
+    AUDIO_KIT_CHECK(kSource, kitSound->getMode(&instance->m_Mode),
+                    "sound->getMode(&instance->m_Mode)");
     instance->m_LoadState = SoundHandle::kLoadStateLoaded;
     m_Loaded.push_back(instance->m_ManagerNode);
     return SoundHandle(instance);
@@ -393,7 +412,8 @@ SoundHandle SoundManager::GetHandleFromFMODSound(sound::Sound* kitSound, uint32_
 bool SoundManager::AwaitLoading(SoundHandle::Instance& instance)
 {
     SOUND_MAIN_THREAD_CHECK();
-    auto settled = [&] {
+    auto settled = [&]
+    {
         return instance.m_LoadState == SoundHandle::kLoadStateLoaded ||
                instance.m_LoadState == SoundHandle::kLoadStateFailed;
     };
@@ -410,9 +430,10 @@ bool SoundManager::StartPending(SoundHandle::Instance& instance, SoundChannelIns
 {
     sound::System* system = KitSystem();
     sound::Channel* kitChannel = nullptr;
-    sound::Result result = system != nullptr
-                               ? system->playSound(sound::kChannelFree, instance.m_Sound, true, &kitChannel)
-                               : sound::kErrInvalidHandle;
+    sound::Result result =
+        system != nullptr
+            ? system->playSound(sound::kChannelFree, instance.m_Sound, true, &kitChannel)
+            : sound::kErrInvalidHandle;
     if (result == sound::kOK)
     {
         channel.m_PendingNode.RemoveFromList();
@@ -422,15 +443,19 @@ bool SoundManager::StartPending(SoundHandle::Instance& instance, SoundChannelIns
     if (result == sound::kErrNotReady)
     {
         WarningStringObject(
-            FormatString("Streaming system overload -- deferring playback. FMOD Error: %s", sound::ErrorText(result))
+            FormatString("Streaming system overload -- deferring playback. FMOD Error: %s",
+                         sound::ErrorText(result))
                 .c_str(),
             instance.m_Clip.instanceID);
         return false;
     }
     if (result == sound::kErrNoFreeChannel)
-        WarningStringObject("Ran out of virtual channels. Sound will not be played.", instance.m_Clip.instanceID);
+        WarningStringObject("Ran out of virtual channels. Sound will not be played.",
+                            instance.m_Clip.instanceID);
     else
-        ErrorString(FormatString("Sound could not be played. FMOD Error: %s", sound::ErrorText(result)).c_str());
+        ErrorString(
+            FormatString("Sound could not be played. FMOD Error: %s", sound::ErrorText(result))
+                .c_str());
     // It never plays: the channel ends here (and leaves every list).
     TAVIX_DELETE(&channel, kMemAudio);
     return true;
@@ -443,49 +468,59 @@ void SoundManager::Update()
 
     // Starts the pending channels of a loaded instance; false when every one of
     // them had been stopped before it could start.
-    auto startPending = [this](SoundHandle::Instance* instance) {
+    auto startPending = [this](SoundHandle::Instance* instance)
+    {
         bool anyPending = !instance->m_PendingChannels.empty();
         bool allStopped = true;
-        instance->m_PendingChannels.ForEach([&](SoundChannelInstance* channel) {
-            if (channel->m_StoppedWhilePending)
+        instance->m_PendingChannels.ForEach(
+            [&](SoundChannelInstance* channel)
             {
-                TAVIX_DELETE(channel, kMemAudio);
-                return;
-            }
-            allStopped = false;
-            StartPending(*instance, *channel);
-        });
+                if (channel->m_StoppedWhilePending)
+                {
+                    TAVIX_DELETE(channel, kMemAudio);
+                    return;
+                }
+                allStopped = false;
+                StartPending(*instance, *channel);
+            });
         return !(anyPending && allStopped);
     };
 
-    m_Loading.ForEach([&](SoundHandle::Instance* instance) {
-        instance->UpdateLoadState();
-        if (instance->m_LoadState == SoundHandle::kLoadStateFailed)
-            instance->Dispose();
-        else if (instance->m_LoadState == SoundHandle::kLoadStateLoaded)
+    m_Loading.ForEach(
+        [&](SoundHandle::Instance* instance)
         {
-            if (!startPending(instance))
+            instance->UpdateLoadState();
+            if (instance->m_LoadState == SoundHandle::kLoadStateFailed)
                 instance->Dispose();
-            else if (!instance->m_Disposed)
+            else if (instance->m_LoadState == SoundHandle::kLoadStateLoaded)
             {
-                instance->m_ManagerNode.RemoveFromList();
-                m_Loaded.push_back(instance->m_ManagerNode);
+                if (!startPending(instance))
+                    instance->Dispose();
+                else if (!instance->m_Disposed)
+                {
+                    instance->m_ManagerNode.RemoveFromList();
+                    m_Loaded.push_back(instance->m_ManagerNode);
+                }
             }
-        }
-    });
+        });
     // Channels deferred by a busy stream are retried while their sound lives.
-    m_Loaded.ForEach([&](SoundHandle::Instance* instance) {
-        if (!instance->m_PendingChannels.empty() && !startPending(instance))
-            instance->Dispose();
-    });
+    m_Loaded.ForEach(
+        [&](SoundHandle::Instance* instance)
+        {
+            if (!instance->m_PendingChannels.empty() && !startPending(instance))
+                instance->Dispose();
+        });
 
     // Released once they finished opening; one still opening waits.
-    m_Disposed.ForEach([&](SoundHandle::Instance* instance) {
-        instance->UpdateLoadState();
-        if (instance->m_LoadState == SoundHandle::kLoadStateLoaded ||
-            instance->m_LoadState == SoundHandle::kLoadStateFailed || instance->m_LoadState == SoundHandle::kLoadStateNone)
-            Destroy(instance);
-    });
+    m_Disposed.ForEach(
+        [&](SoundHandle::Instance* instance)
+        {
+            instance->UpdateLoadState();
+            if (instance->m_LoadState == SoundHandle::kLoadStateLoaded ||
+                instance->m_LoadState == SoundHandle::kLoadStateFailed ||
+                instance->m_LoadState == SoundHandle::kLoadStateNone)
+                Destroy(instance);
+        });
 }
 
 void SoundManager::UpdateChannels()

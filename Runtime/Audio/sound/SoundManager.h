@@ -121,11 +121,12 @@ public:
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
-    SoundHandle GetHandle(const StreamedResource& resource, int subSoundIndex, uint32_t mode, uint32_t flags,
-                          const SoundClipInfo& clip, bool forceNew);
+    SoundHandle GetHandle(const StreamedResource& resource, int subSoundIndex, uint32_t mode,
+                          uint32_t flags, const SoundClipInfo& clip, bool forceNew);
     sound::Result createSound(const char* nameOrData, uint32_t mode, sound::CreateSoundInfo* info,
                               SoundHandle& handle, uint32_t flags, const SoundClipInfo& clip);
-    SoundHandle GetHandleFromFMODSound(sound::Sound* sound, uint32_t flags, const SoundClipInfo& clip);
+    SoundHandle GetHandleFromFMODSound(sound::Sound* sound, uint32_t flags,
+                                       const SoundClipInfo& clip);
     bool AwaitLoading(SoundHandle::Instance& instance);
 
     void Update();

@@ -24,8 +24,8 @@ struct SoundUserDataGeneric
     template <class T>
     static uint32_t Tag()
     {
-        static const uint32_t tag = CRC32Done(
-            CRC32Feed(CRC32Begin(), SoundUserDataText<T>::kText, std::strlen(SoundUserDataText<T>::kText)));
+        static const uint32_t tag = CRC32Done(CRC32Feed(CRC32Begin(), SoundUserDataText<T>::kText,
+                                                        std::strlen(SoundUserDataText<T>::kText)));
         return tag;
     }
     template <class T>
@@ -38,7 +38,8 @@ struct SoundUserDataGeneric
     static T* OwnerOf(const void* userData)
     {
         auto* record = static_cast<const SoundUserDataGeneric*>(userData);
-        return record != nullptr && record->tag == Tag<T>() ? static_cast<T*>(record->owner) : nullptr;
+        return record != nullptr && record->tag == Tag<T>() ? static_cast<T*>(record->owner)
+                                                            : nullptr;
     }
 };
 

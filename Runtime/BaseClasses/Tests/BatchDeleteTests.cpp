@@ -37,8 +37,10 @@ void ObserveAndReleaseDeviceResource(int count)
 {
     Observe(count);
     QueueMainThreadRelease(
-        [](void* observed)
-        { static_cast<Observed*>(observed)->releasesOnMainThread.push_back(CurrentThreadIsMainThread()); },
+        [](void* observed) {
+            static_cast<Observed*>(observed)->releasesOnMainThread.push_back(
+                CurrentThreadIsMainThread());
+        },
         s_Observed);
 }
 

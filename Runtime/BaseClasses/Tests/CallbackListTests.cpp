@@ -35,7 +35,8 @@ TEST(CallbackArray, AFullListRefusesAndReports)
     CallbackArray<void()> list;
     for (int i = 0; i < kCallbackArraySize; ++i)
         ASSERT_TRUE(list.Register(&Mark<'x'>));
-    TestLog::ExpectError("Callback list is full: at most 24 callbacks can be registered. The callback was not added.");
+    TestLog::ExpectError("Callback list is full: at most 24 callbacks can be registered. The "
+                         "callback was not added.");
     EXPECT_FALSE(list.Register(&Mark<'y'>));
     g_Trace.clear();
     list.Invoke();
@@ -67,7 +68,8 @@ TEST(CallbackArray, ChangesDuringARunAffectTheRestOfIt)
     list.Register(&AddsC);
     g_Trace.clear();
     list.Invoke();
-    EXPECT_EQ(g_Trace, "ra");  // b removed before its turn; c went into the freed slot 1, behind the run
+    EXPECT_EQ(g_Trace,
+              "ra");  // b removed before its turn; c went into the freed slot 1, behind the run
     g_Trace.clear();
     list.Invoke();
     EXPECT_EQ(g_Trace, "rcac");
@@ -85,7 +87,8 @@ void AddOne(Camera&, float& a, float& b, float& c)
 
 TEST(GlobalCallbacks, CameraParametersPassFromCallbackToCallback)
 {
-    CallbackArray<void(Camera&, float&, float&, float&)>& list = GetGlobalCallbacks().cameraRenderParameters;
+    CallbackArray<void(Camera&, float&, float&, float&)>& list =
+        GetGlobalCallbacks().cameraRenderParameters;
     list.Register(&Halve);
     list.Register(&AddOne);
     float a = 2, b = 4, c = 8;
@@ -102,10 +105,16 @@ void UIInit()
 {
     g_Trace += 'U';
 }
-void UICleanup() { g_Trace += 'u'; }
+void UICleanup()
+{
+    g_Trace += 'u';
+}
 ModuleRegistration s_TestUIModule(kModuleUI, &UIInit, &UICleanup);
 
-void AfterInitialize() { g_Trace += '3'; }
+void AfterInitialize()
+{
+    g_Trace += '3';
+}
 
 TEST(ModuleLifecycle, ModulesRegisterOnceInTheirOrder)
 {

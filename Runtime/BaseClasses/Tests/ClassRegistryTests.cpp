@@ -80,7 +80,8 @@ TEST(ClassRegistry, DerivationAnswersFromTheBitTable)
         {302, 302, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IsDerivedFromClassID(c.derived, c.base), c.expected) << c.derived << " from " << c.base;
+        EXPECT_EQ(IsDerivedFromClassID(c.derived, c.base), c.expected)
+            << c.derived << " from " << c.base;
 
     for (int x = 0; x < kClassIDCount; ++x)
     {
@@ -109,7 +110,8 @@ TEST(ClassRegistry, FindAllDerivedClassesAscendingOptionallyConcreteOnly)
 {
     // Engine classes deriving from EditorExtension join as their code lands:
     // look at the ascending order and at the classes of these tests.
-    auto ofTheseTests = [](const dynamic_array<int>& ids) {
+    auto ofTheseTests = [](const dynamic_array<int>& ids)
+    {
         EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
         std::vector<int> kept;
         for (int id : ids)
@@ -119,19 +121,27 @@ TEST(ClassRegistry, FindAllDerivedClassesAscendingOptionallyConcreteOnly)
     };
     dynamic_array<int> all;
     Object::FindAllDerivedClasses(18, all, false);
-    EXPECT_EQ(ofTheseTests(all), (std::vector<int>{18, 130, kTestBaseClassID, kTestDerivedClassID, kTestSiblingClassID,
-                                                   kTestAbstractClassID, kTestNoInstanceClassID, kTestNamedClassID}));
+    EXPECT_EQ(ofTheseTests(all),
+              (std::vector<int>{18, 130, kTestBaseClassID, kTestDerivedClassID, kTestSiblingClassID,
+                                kTestAbstractClassID, kTestNoInstanceClassID, kTestNamedClassID}));
 
     dynamic_array<int> concrete;
     Object::FindAllDerivedClasses(18, concrete, true);
-    EXPECT_EQ(ofTheseTests(concrete), (std::vector<int>{18, kTestBaseClassID, kTestDerivedClassID, kTestSiblingClassID,
-                                                        kTestNoInstanceClassID, kTestNamedClassID}));
+    EXPECT_EQ(ofTheseTests(concrete),
+              (std::vector<int>{18, kTestBaseClassID, kTestDerivedClassID, kTestSiblingClassID,
+                                kTestNoInstanceClassID, kTestNamedClassID}));
 }
 
 // The registration table is filled once per process: these run in a child.
 int g_InitCalls[2];
-void InitFirst() { ++g_InitCalls[0]; }
-void InitSecond() { ++g_InitCalls[1]; }
+void InitFirst()
+{
+    ++g_InitCalls[0];
+}
+void InitSecond()
+{
+    ++g_InitCalls[1];
+}
 
 TEST(ClassRegistry, SecondRegistrationIsReportedAndReplacesTheFirst)
 {

@@ -48,45 +48,80 @@ TEST(ComponentRules, AddComponentAddsRequirementsFirstOrRefusesWithItsMessage)
         std::vector<int> existing;  // added without checks after the transform
         int add;
         std::vector<std::string> components;  // the list afterwards
-        const char* error;  // empty when accepted
+        const char* error;                    // empty when accepted
     };
     const Case cases[] = {
-        {"text mesh brings its mesh renderer", {}, ClassID(TextMesh),
-         {"Transform", "MeshRenderer", "TextMesh"}, ""},
-        {"cloth brings its skinned mesh renderer", {}, ClassID(Cloth),
-         {"Transform", "SkinnedMeshRenderer", "Cloth"}, ""},
-        {"hinge joint brings a rigidbody", {}, ClassID(HingeJoint),
-         {"Transform", "Rigidbody", "HingeJoint"}, ""},
-        {"a present requirement is not added again", {ClassID(Rigidbody)}, ClassID(HingeJoint),
-         {"Transform", "Rigidbody", "HingeJoint"}, ""},
-        {"second box collider", {ClassID(BoxCollider)}, ClassID(BoxCollider),
-         {"Transform", "BoxCollider", "BoxCollider"}, ""},
-        {"audio filter without audio behaviour", {}, ClassID(AudioEchoFilter), {"Transform"},
+        {"text mesh brings its mesh renderer",
+         {},
+         ClassID(TextMesh),
+         {"Transform", "MeshRenderer", "TextMesh"},
+         ""},
+        {"cloth brings its skinned mesh renderer",
+         {},
+         ClassID(Cloth),
+         {"Transform", "SkinnedMeshRenderer", "Cloth"},
+         ""},
+        {"hinge joint brings a rigidbody",
+         {},
+         ClassID(HingeJoint),
+         {"Transform", "Rigidbody", "HingeJoint"},
+         ""},
+        {"a present requirement is not added again",
+         {ClassID(Rigidbody)},
+         ClassID(HingeJoint),
+         {"Transform", "Rigidbody", "HingeJoint"},
+         ""},
+        {"second box collider",
+         {ClassID(BoxCollider)},
+         ClassID(BoxCollider),
+         {"Transform", "BoxCollider", "BoxCollider"},
+         ""},
+        {"audio filter without audio behaviour",
+         {},
+         ClassID(AudioEchoFilter),
+         {"Transform"},
          "Adding component failed. Add required component of type 'AudioListener' or "
          "'AudioSource' to the game object 'G' first."},
-        {"3D body beside a 2D collider", {ClassID(BoxCollider2D)}, ClassID(Rigidbody),
+        {"3D body beside a 2D collider",
+         {ClassID(BoxCollider2D)},
+         ClassID(Rigidbody),
          {"Transform", "BoxCollider2D"},
          "Can't add component 'Rigidbody' to G because it conflicts with the existing "
          "'BoxCollider2D' derived component!"},
-        {"a requirement's conflict refuses the whole add", {ClassID(SpriteRenderer)},
-         ClassID(TextMesh), {"Transform", "SpriteRenderer"},
+        {"a requirement's conflict refuses the whole add",
+         {ClassID(SpriteRenderer)},
+         ClassID(TextMesh),
+         {"Transform", "SpriteRenderer"},
          "Can't add component 'MeshRenderer' to G because it conflicts with the existing "
          "'SpriteRenderer' derived component!"},
-        {"text mesh beside a mesh filter", {ClassID(MeshFilter)}, ClassID(TextMesh),
+        {"text mesh beside a mesh filter",
+         {ClassID(MeshFilter)},
+         ClassID(TextMesh),
          {"Transform", "MeshFilter"},
          "Can't add component 'TextMesh' to G because it conflicts with the existing "
          "'MeshFilter' derived component!"},
-        {"second rigidbody", {ClassID(Rigidbody)}, ClassID(Rigidbody), {"Transform", "Rigidbody"},
+        {"second rigidbody",
+         {ClassID(Rigidbody)},
+         ClassID(Rigidbody),
+         {"Transform", "Rigidbody"},
          "Can't add component 'Rigidbody' to G because such a component is already added to the "
          "game object!"},
-        {"effectors conflict with each other", {ClassID(AreaEffector2D)}, ClassID(AreaEffector2D),
+        {"effectors conflict with each other",
+         {ClassID(AreaEffector2D)},
+         ClassID(AreaEffector2D),
          {"Transform", "AreaEffector2D"},
          "Can't add component 'AreaEffector2D' to G because it conflicts with the existing "
          "'AreaEffector2D' derived component!"},
-        {"abstract class", {}, ClassID(Collider), {"Transform"},
+        {"abstract class",
+         {},
+         ClassID(Collider),
+         {"Transform"},
          "Cannot add component of type 'Collider' because it is abstract. Add component of type "
          "that is derived from 'Collider' instead."},
-        {"not a component", {}, ClassID(GameObject), {"Transform"},
+        {"not a component",
+         {},
+         ClassID(GameObject),
+         {"Transform"},
          "Can't add component because 'GameObject' is not derived from Component."},
     };
     for (const Case& c : cases)
@@ -193,20 +228,33 @@ TEST(ComponentRules, DestroyComponentRefusals)
         const char* error;  // empty when destroyed
     };
     const Case cases[] = {
-        {"transform", {}, 0, {"Transform"},
+        {"transform",
+         {},
+         0,
+         {"Transform"},
          "Can't destroy Transform component of 'G'. If you want to destroy the game object, "
          "please call 'Destroy' on the game object instead. Destroying the transform component "
          "is not allowed."},
-        {"required rigidbody", {ClassID(Rigidbody), ClassID(HingeJoint)}, 1,
+        {"required rigidbody",
+         {ClassID(Rigidbody), ClassID(HingeJoint)},
+         1,
          {"Transform", "Rigidbody", "HingeJoint"},
          "Can't remove Rigidbody because HingeJoint depends on it"},
-        {"dependants are listed", {ClassID(MeshRenderer), ClassID(TextMesh), ClassID(TextMesh)}, 1,
+        {"dependants are listed",
+         {ClassID(MeshRenderer), ClassID(TextMesh), ClassID(TextMesh)},
+         1,
          {"Transform", "MeshRenderer", "TextMesh", "TextMesh"},
          "Can't remove MeshRenderer because TextMesh, TextMesh depends on it"},
-        {"one of two rigidbodies", {ClassID(Rigidbody), ClassID(Rigidbody), ClassID(HingeJoint)},
-         1, {"Transform", "Rigidbody", "HingeJoint"}, ""},
-        {"the dependant itself", {ClassID(Rigidbody), ClassID(HingeJoint)}, 2,
-         {"Transform", "Rigidbody"}, ""},
+        {"one of two rigidbodies",
+         {ClassID(Rigidbody), ClassID(Rigidbody), ClassID(HingeJoint)},
+         1,
+         {"Transform", "Rigidbody", "HingeJoint"},
+         ""},
+        {"the dependant itself",
+         {ClassID(Rigidbody), ClassID(HingeJoint)},
+         2,
+         {"Transform", "Rigidbody"},
+         ""},
     };
     for (const Case& c : cases)
     {
@@ -251,7 +299,8 @@ TEST(ComponentRules, DestroyDuringActivationIsRefused)
         DestroyObjectImmediate(&self.GetGameObject());
         DestroyObjectImmediate(&a.GetGameObject());
     };
-    TestLog::ExpectError("Cannot destroy Component while GameObject is being activated or deactivated.");
+    TestLog::ExpectError(
+        "Cannot destroy Component while GameObject is being activated or deactivated.");
     TestLog::ExpectError("Cannot destroy GameObject while it is being activated or deactivated.");
     TestLog::ExpectError("Cannot destroy GameObject while it is being activated or deactivated.");
     a.GetGameObject().SetActive(false);

@@ -33,11 +33,13 @@ public:
     }
     void ReleaseTriangleMesh(void* triangleMesh) override
     {
-        calls.push_back("release triangle " + std::to_string(reinterpret_cast<uintptr_t>(triangleMesh)));
+        calls.push_back("release triangle " +
+                        std::to_string(reinterpret_cast<uintptr_t>(triangleMesh)));
     }
     void ReleaseConvexMesh(void* convexMesh) override
     {
-        calls.push_back("release convex " + std::to_string(reinterpret_cast<uintptr_t>(convexMesh)));
+        calls.push_back("release convex " +
+                        std::to_string(reinterpret_cast<uintptr_t>(convexMesh)));
     }
     Vector3f GetGravity() override { return Vector3f(0.0f, -9.81f, 0.0f); }
     Vector3f GetRigidbodyVelocity(Component&) override { return Vector3f(0.0f, 0.0f, 0.0f); }
@@ -98,7 +100,9 @@ TEST_F(MeshCollisionDataTest, PrebakeMakesWhatTheBakeBitsAskFor)
         {0, false, {}},
         {kMeshBakeTriangleMesh, false, {"create triangle 0"}},
         {kMeshBakeConvexMesh, false, {"create convex 0"}},
-        {kMeshBakeTriangleMesh | kMeshBakeConvexMesh, false, {"create triangle 0", "create convex 0"}},
+        {kMeshBakeTriangleMesh | kMeshBakeConvexMesh,
+         false,
+         {"create triangle 0", "create convex 0"}},
         {kMeshBakeTriangleMesh | kMeshBakeConvexMesh, true, {"create convex 0"}},
         {1 | 8, false, {}},
     };
@@ -128,8 +132,8 @@ TEST_F(MeshCollisionDataTest, ReleaseFreesTrianglesThenConvexOnce)
 {
     {
         MeshCollisionData data;
-        data.GetConvexMesh(mesh);     // handle 256
-        data.GetTriangleMesh(mesh);   // handle 257
+        data.GetConvexMesh(mesh);    // handle 256
+        data.GetTriangleMesh(mesh);  // handle 257
         physics.calls.clear();
         data.Release();
         EXPECT_EQ(physics.calls, (Calls{"release triangle 257", "release convex 256"}));

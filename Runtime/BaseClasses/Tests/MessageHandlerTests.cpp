@@ -23,26 +23,71 @@ TEST(MessageIdentifiers, AreNumberedInByteWiseNameOrder)
         const MessageIdentifier& message;
         int id;
     } cases[] = {
-        {kOnTriggerEnter, 58}, {kOnTriggerExit, 60}, {kOnTriggerStay, 62}, {kOnCollisionEnter, 17},
-        {kOnCollisionExit, 19}, {kOnCollisionStay, 21}, {kOnCollisionEnter2D, 18}, {kOnCollisionExit2D, 20},
-        {kOnCollisionStay2D, 22}, {kOnTriggerEnter2D, 59}, {kOnTriggerExit2D, 61}, {kOnTriggerStay2D, 63},
-        {kOnJointBreak, 40}, {kOnTransformChanged, 55}, {kOnBeforeTransformParentChanged, 9},
-        {kOnTransformParentChanged, 57}, {kOnTransformChildrenChanged, 56}, {kOnParticleCollision, 45},
-        {kOnDidModifyMeshValidity, 32}, {kOnDidModifyMeshDelete, 31}, {kOnDidModifyMeshBounds, 30},
-        {kOnDidModifyMesh, 29}, {kOnLayersChanged, 41}, {kOnDidAddComponent, 25},
-        {kOnDidRemoveComponent, 34}, {kOnBecameVisible, 8}, {kOnBecameInvisible, 7},
-        {kOnWillRenderObject, 64}, {kOnPreCull, 49}, {kOnPostRender, 48}, {kOnPreRender, 50},
-        {kOnControllerColliderHit, 24}, {kOnAnimatorMove, 2}, {kOnAnimatorMoveBuiltin, 3}, {kOnAnimatorIK, 1},
-        {kForceRecreateCollider, 0}, {kOnServerInitialized, 53}, {kOnPlayerConnected, 46},
-        {kOnConnectedToServer, 23}, {kOnPlayerDisconnected, 47}, {kOnDisconnectedFromServer, 37},
-        {kOnFailedToConnect, 38}, {kOnFailedToConnectToMasterServer, 39}, {kOnDisconnectedFromMasterServer, 36},
-        {kOnMasterServerEvent, 43}, {kOnLevelWasLoaded, 42}, {kOnApplicationPause, 5}, {kOnApplicationFocus, 4},
-        {kOnApplicationQuit, 6}, {kOnTerrainChanged, 54}, {kOnDidModifyAnimatorController, 26},
-        {kOnDidModifyMotion, 33}, {kOnDidVelocityChange, 35}, {kOnDidModifyAvatar, 28},
-        {kOnRectTransformRemoved, 52}, {kOnDidModifyAudioMixer, 27}, {kOnChangeAudioMixerFloat, 14},
-        {kOnChangeAudioMixerMute, 15}, {kOnChangeAudioMixerSolo, 16}, {kOnChangeAudioMixerBypassGroupEffects, 12},
-        {kOnChangeAudioMixerBypassSingleEffect, 13}, {kOnRectTransformDimensionsChange, 51}, {kOnMovieEvent, 44},
-        {kOnCanvasGroupChanged, 10}, {kOnCanvasHierarchyChanged, 11},
+        {kOnTriggerEnter, 58},
+        {kOnTriggerExit, 60},
+        {kOnTriggerStay, 62},
+        {kOnCollisionEnter, 17},
+        {kOnCollisionExit, 19},
+        {kOnCollisionStay, 21},
+        {kOnCollisionEnter2D, 18},
+        {kOnCollisionExit2D, 20},
+        {kOnCollisionStay2D, 22},
+        {kOnTriggerEnter2D, 59},
+        {kOnTriggerExit2D, 61},
+        {kOnTriggerStay2D, 63},
+        {kOnJointBreak, 40},
+        {kOnTransformChanged, 55},
+        {kOnBeforeTransformParentChanged, 9},
+        {kOnTransformParentChanged, 57},
+        {kOnTransformChildrenChanged, 56},
+        {kOnParticleCollision, 45},
+        {kOnDidModifyMeshValidity, 32},
+        {kOnDidModifyMeshDelete, 31},
+        {kOnDidModifyMeshBounds, 30},
+        {kOnDidModifyMesh, 29},
+        {kOnLayersChanged, 41},
+        {kOnDidAddComponent, 25},
+        {kOnDidRemoveComponent, 34},
+        {kOnBecameVisible, 8},
+        {kOnBecameInvisible, 7},
+        {kOnWillRenderObject, 64},
+        {kOnPreCull, 49},
+        {kOnPostRender, 48},
+        {kOnPreRender, 50},
+        {kOnControllerColliderHit, 24},
+        {kOnAnimatorMove, 2},
+        {kOnAnimatorMoveBuiltin, 3},
+        {kOnAnimatorIK, 1},
+        {kForceRecreateCollider, 0},
+        {kOnServerInitialized, 53},
+        {kOnPlayerConnected, 46},
+        {kOnConnectedToServer, 23},
+        {kOnPlayerDisconnected, 47},
+        {kOnDisconnectedFromServer, 37},
+        {kOnFailedToConnect, 38},
+        {kOnFailedToConnectToMasterServer, 39},
+        {kOnDisconnectedFromMasterServer, 36},
+        {kOnMasterServerEvent, 43},
+        {kOnLevelWasLoaded, 42},
+        {kOnApplicationPause, 5},
+        {kOnApplicationFocus, 4},
+        {kOnApplicationQuit, 6},
+        {kOnTerrainChanged, 54},
+        {kOnDidModifyAnimatorController, 26},
+        {kOnDidModifyMotion, 33},
+        {kOnDidVelocityChange, 35},
+        {kOnDidModifyAvatar, 28},
+        {kOnRectTransformRemoved, 52},
+        {kOnDidModifyAudioMixer, 27},
+        {kOnChangeAudioMixerFloat, 14},
+        {kOnChangeAudioMixerMute, 15},
+        {kOnChangeAudioMixerSolo, 16},
+        {kOnChangeAudioMixerBypassGroupEffects, 12},
+        {kOnChangeAudioMixerBypassSingleEffect, 13},
+        {kOnRectTransformDimensionsChange, 51},
+        {kOnMovieEvent, 44},
+        {kOnCanvasGroupChanged, 10},
+        {kOnCanvasHierarchyChanged, 11},
     };
     for (const Case& c : cases)
     {
@@ -55,15 +100,20 @@ TEST(MessageIdentifiers, AreNumberedInByteWiseNameOrder)
 
 TEST(MessageIdentifiers, ConflictingDefinitionsAreReportedAndTheFirstKept)
 {
-    MessageIdentifier first("OnSomething", kMessageParameterInt, MessageIdentifier::kSendToScripts, "Kind");
-    MessageIdentifier otherKind("OnSomething", kMessageParameterFloat, MessageIdentifier::kSendToScripts, "Kind");
-    MessageIdentifier otherType("OnSomething", kMessageParameterInt, MessageIdentifier::kSendToScripts, nullptr);
+    MessageIdentifier first("OnSomething", kMessageParameterInt, MessageIdentifier::kSendToScripts,
+                            "Kind");
+    MessageIdentifier otherKind("OnSomething", kMessageParameterFloat,
+                                MessageIdentifier::kSendToScripts, "Kind");
+    MessageIdentifier otherType("OnSomething", kMessageParameterInt,
+                                MessageIdentifier::kSendToScripts, nullptr);
     MessageIdentifier otherOptions("OnSomething", kMessageParameterInt, 0, "Kind");
-    MessageIdentifier notNumbered("OnSomething", kMessageParameterBool, MessageIdentifier::kNotNumbered, nullptr);
+    MessageIdentifier notNumbered("OnSomething", kMessageParameterBool,
+                                  MessageIdentifier::kNotNumbered, nullptr);
     MessageIdentifier* records[] = {&first, &otherKind, &otherType, &otherOptions, &notNumbered};
 
-    const std::string conflict = "There are conflicting definitions of the message: OnSomething. The parameter of "
-                                 "one message has to be the same across all definitions of that message.";
+    const std::string conflict =
+        "There are conflicting definitions of the message: OnSomething. The parameter of "
+        "one message has to be the same across all definitions of that message.";
     TestLog::ExpectError(conflict);
     TestLog::ExpectError(conflict);
     TestLog::ExpectError("There are conflicting options of the message: OnSomething");
@@ -78,12 +128,29 @@ TEST(MessageIdentifiers, ConflictingDefinitionsAreReportedAndTheFirstKept)
 
 std::vector<std::string> g_Calls;
 
-void BaseVisible(Object*, int, MessageData&) { g_Calls.push_back("base visible"); }
-void DerivedVisible(Object*, int, MessageData&) { g_Calls.push_back("derived visible"); }
-void BaseQuit(Object*, int, MessageData&) { g_Calls.push_back("base quit"); }
-void Default(Object*, int id, MessageData&) { g_Calls.push_back("default " + std::to_string(id)); }
-bool CanHandleOnlyEvenIDs(Object*, int id) { return id % 2 == 0; }
-void JointBreakAsBool(Object*, int, MessageData&) {}
+void BaseVisible(Object*, int, MessageData&)
+{
+    g_Calls.push_back("base visible");
+}
+void DerivedVisible(Object*, int, MessageData&)
+{
+    g_Calls.push_back("derived visible");
+}
+void BaseQuit(Object*, int, MessageData&)
+{
+    g_Calls.push_back("base quit");
+}
+void Default(Object*, int id, MessageData&)
+{
+    g_Calls.push_back("default " + std::to_string(id));
+}
+bool CanHandleOnlyEvenIDs(Object*, int id)
+{
+    return id % 2 == 0;
+}
+void JointBreakAsBool(Object*, int, MessageData&)
+{
+}
 
 // TestBase handles visibility and quit, TestDerived overrides visibility,
 // TestSibling inherits both, TestAbstract has only a default handler, and
@@ -94,12 +161,16 @@ struct ResolvedHandlers : ::testing::Test
     {
         registry.Initialize(GetMessageIdentifierList());
         ClassMessageHandlersList classes;
-        MessageHandler::SetHandler(classes, kTestBaseClassID, kOnBecameVisible.messageID, &BaseVisible, 0);
-        MessageHandler::SetHandler(classes, kTestBaseClassID, kOnApplicationQuit.messageID, &BaseQuit, 0);
-        MessageHandler::SetHandler(classes, kTestDerivedClassID, kOnBecameVisible.messageID, &DerivedVisible, 0);
-        MessageHandler::SetDefaultHandler(classes, kTestAbstractClassID, &Default, &CanHandleOnlyEvenIDs);
-        MessageHandler::SetHandler(classes, kTestNamedClassID, kOnJointBreak.messageID, &JointBreakAsBool,
-                                   kMessageParameterBool);
+        MessageHandler::SetHandler(classes, kTestBaseClassID, kOnBecameVisible.messageID,
+                                   &BaseVisible, 0);
+        MessageHandler::SetHandler(classes, kTestBaseClassID, kOnApplicationQuit.messageID,
+                                   &BaseQuit, 0);
+        MessageHandler::SetHandler(classes, kTestDerivedClassID, kOnBecameVisible.messageID,
+                                   &DerivedVisible, 0);
+        MessageHandler::SetDefaultHandler(classes, kTestAbstractClassID, &Default,
+                                          &CanHandleOnlyEvenIDs);
+        MessageHandler::SetHandler(classes, kTestNamedClassID, kOnJointBreak.messageID,
+                                   &JointBreakAsBool, kMessageParameterBool);
         TestLog::ExpectError("The message: OnJointBreak in the class with classID: " +
                              std::to_string(kTestNamedClassID) +
                              " uses a parameter type that is different from the message's "
@@ -143,8 +214,10 @@ TEST_F(ResolvedHandlers, NearestHandlerIsDispatched)
 {
     MessageData data;
     for (int classID : {kTestBaseClassID, kTestDerivedClassID, kTestSiblingClassID})
-        MessageHandler::Dispatch(registry.GetClassHandlers(classID), nullptr, kOnBecameVisible.messageID, data);
-    EXPECT_EQ(g_Calls, (std::vector<std::string>{"base visible", "derived visible", "base visible"}));
+        MessageHandler::Dispatch(registry.GetClassHandlers(classID), nullptr,
+                                 kOnBecameVisible.messageID, data);
+    EXPECT_EQ(g_Calls,
+              (std::vector<std::string>{"base visible", "derived visible", "base visible"}));
 }
 
 TEST_F(ResolvedHandlers, DefaultHandlerServesExactlyTheScriptMessages)
@@ -156,7 +229,8 @@ TEST_F(ResolvedHandlers, DefaultHandlerServesExactlyTheScriptMessages)
         bool forScripts = (message.options & MessageIdentifier::kSendToScripts) != 0;
         EXPECT_EQ(registry.HasMessageSupport(kTestAbstractClassID, id), forScripts) << message.name;
         // The can-handle test decides per receiver; own handlers need none.
-        EXPECT_EQ(MessageHandler::CanHandleNow(handlers, nullptr, message), forScripts && id % 2 == 0)
+        EXPECT_EQ(MessageHandler::CanHandleNow(handlers, nullptr, message),
+                  forScripts && id % 2 == 0)
             << message.name;
     }
     MessageData data;
@@ -165,7 +239,10 @@ TEST_F(ResolvedHandlers, DefaultHandlerServesExactlyTheScriptMessages)
 }
 
 int g_ReceivedLevel = 0;
-void LevelLoaded(Object*, int, MessageData& data) { g_ReceivedLevel = data.GetData<int>(); }
+void LevelLoaded(Object*, int, MessageData& data)
+{
+    g_ReceivedLevel = data.GetData<int>();
+}
 
 TEST(MessageHandler, RegisteredHandlersReachObjectsAfterResolution)
 {
@@ -175,11 +252,12 @@ TEST(MessageHandler, RegisteredHandlersReachObjectsAfterResolution)
             // Start-up order: registry and numbering, class init functions, resolution.
             CleanupMessageHandler();
             CreateMessageHandler();
-            RegisterMessageHandler(kTestBaseClassID, kOnLevelWasLoaded, &LevelLoaded, kMessageParameterInt);
+            RegisterMessageHandler(kTestBaseClassID, kOnLevelWasLoaded, &LevelLoaded,
+                                   kMessageParameterInt);
             ResolveMessageHandlers();
 
-            TestBase* derived = static_cast<TestBase*>(
-                CreateObjectFromClassID(kTestDerivedClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            TestBase* derived = static_cast<TestBase*>(CreateObjectFromClassID(
+                kTestDerivedClassID, 0, kMemBaseObject, kCreateObjectDefault));
             MessageData data;
             data.SetData(7, kMessageParameterInt);
             SendMessageToObject(*derived, kOnLevelWasLoaded, data);

@@ -9,10 +9,10 @@ TEST(ModuleInterfaces, SlotsAreNullUntilTheirModuleSetsThem)
 {
     // No module is linked into this test: every slot starts empty.
     alignas(16) char implementation[16];
-#define MODULE_INTERFACE(type, name)                           \
-    EXPECT_EQ(Get##name(), nullptr) << #name;                  \
-    Set##name(reinterpret_cast<type*>(implementation));        \
-    EXPECT_EQ(Get##name(), reinterpret_cast<type*>(implementation)); \
+#define MODULE_INTERFACE(type, name)                                                               \
+    EXPECT_EQ(Get##name(), nullptr) << #name;                                                      \
+    Set##name(reinterpret_cast<type*>(implementation));                                            \
+    EXPECT_EQ(Get##name(), reinterpret_cast<type*>(implementation));                               \
     Set##name(nullptr);
 #include "Runtime/BaseClasses/ModuleInterfaces.def"
 #undef MODULE_INTERFACE

@@ -174,8 +174,10 @@ struct FakeWrapper
 
 const ScriptingHooks kScriptingDoubles = {
     [](ScriptingObject*) -> uint32_t { return g_ScriptingTrace->nextHandle++; },
-    [](uint32_t handle) { g_ScriptingTrace->steps.push_back("free handle " + std::to_string(handle)); },
-    [](ScriptingObject* w, int id) {
+    [](uint32_t handle)
+    { g_ScriptingTrace->steps.push_back("free handle " + std::to_string(handle)); },
+    [](ScriptingObject* w, int id)
+    {
         reinterpret_cast<FakeWrapper*>(w)->instanceID = id;
         g_ScriptingTrace->steps.push_back("wrapper id " + std::to_string(id));
     },

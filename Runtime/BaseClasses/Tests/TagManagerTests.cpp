@@ -295,7 +295,8 @@ TEST(TagManager, TheMainCameraIsTheOldestEnabledCameraTaggedSo)
     for (GameObject* each : {&disabledCamera, &notACamera, &camera, &laterCamera})
         each->SetTag(kMainCameraTag);
     AddTestComponentOfClass(disabledCamera, ClassID(Camera));
-    static_cast<Behaviour*>(disabledCamera.QueryComponentExactClass(ClassID(Camera)))->SetEnabled(false);
+    static_cast<Behaviour*>(disabledCamera.QueryComponentExactClass(ClassID(Camera)))
+        ->SetEnabled(false);
     // Derives from Behaviour like a camera, but is not one.
     AddTestComponent<TestBehaviour>(notACamera, kTestBehaviourClassID);
     Component& main = AddTestComponentOfClass(camera, ClassID(Camera));

@@ -24,7 +24,10 @@
 class TestBase : public EditorExtension
 {
 public:
-    explicit TestBase(MemLabelIdentifier label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+    explicit TestBase(MemLabelIdentifier label, ObjectCreationMode mode)
+        : EditorExtension(label, mode)
+    {
+    }
     int GetClassIDVirtual() const override { return kTestBaseClassID; }
 
     // Called from CleanupBeforeDestroy and the destructor when set.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/Host/HostTime.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -33,7 +34,6 @@
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
-#include "Platform/Host/HostTime.h"
 
 namespace
 {
@@ -85,11 +85,13 @@ ColorRGBA ClearColor(const ColorRGBA& color)
 {
     if (GetActiveColorSpace() != kLinearColorSpace)
         return color;
-    return ColorRGBA(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a);
+    return ColorRGBA(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g),
+                     GammaToLinearSpace(color.b), color.a);
 }
 
 // A part of the target, scissored, with the clear time counted.
-void ClearRect(uint32_t mask, const ColorRGBA& color, const Rectf& rect, ShaderGlobalState& globalState)
+void ClearRect(uint32_t mask, const ColorRGBA& color, const Rectf& rect,
+               ShaderGlobalState& globalState)
 {
     GfxDevice& device = GetGfxDevice();
     device.SetScissorRect(FlipScreenRectIfNeeded(device, RoundRectToPixels(rect)));
@@ -154,8 +156,8 @@ int Camera::CalculateRenderingPath() const
     if (!IsDeferredPath(path))
         return path;
     const GraphicsCaps& caps = GetGraphicsCaps();
-    const bool supported =
-        path == kRenderPathPrePass ? caps.supportsLegacyDeferredPath : caps.supportsDeferredShadingPath;
+    const bool supported = path == kRenderPathPrePass ? caps.supportsLegacyDeferredPath
+                                                      : caps.supportsDeferredShadingPath;
     const Matrix4x4f& projection = GetProjectionMatrix();
     const bool oblique = projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;
     if (supported && !m_Orthographic && caps.supportsRenderToTexture && !oblique)
@@ -182,20 +184,23 @@ void Camera::CheckHDRSupport() const
     const GraphicsCaps& caps = GetGraphicsCaps();
     const int path = CalculateRenderingPath();
     if (QualityAntiAliasing() > 0 && path == kRenderPathForward)
-        WarningStringObject("HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. "
-                            "This camera will render without HDR buffers. Disable Antialiasing in the "
-                            "Quality settings if you want to use HDR.",
-                            GetInstanceID());
+        WarningStringObject(
+            "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. "
+            "This camera will render without HDR buffers. Disable Antialiasing in the "
+            "Quality settings if you want to use HDR.",
+            GetInstanceID());
     const int format = GetGfxDevice().GetDefaultHDRRTFormat();
     if (format < 0 || format >= kRTFormatCount || !caps.supportsRenderTextureFormat[format])
-        WarningStringObject("HDR RenderTexture format is not supported on this platform. This camera will "
-                            "render without HDR buffers.",
-                            GetInstanceID());
+        WarningStringObject(
+            "HDR RenderTexture format is not supported on this platform. This camera will "
+            "render without HDR buffers.",
+            GetInstanceID());
     if (path == kRenderPathDeferred && !caps.supportsMixedBitDepthMRTs)
-        WarningStringObject("HDR in combination with Deferred Shading Rendering Path requires mixed bit "
-                            "depth MRTs, which are not available on this platform. This camera will render "
-                            "without HDR buffers.",
-                            GetInstanceID());
+        WarningStringObject(
+            "HDR in combination with Deferred Shading Rendering Path requires mixed bit "
+            "depth MRTs, which are not available on this platform. This camera will render "
+            "without HDR buffers.",
+            GetInstanceID());
 }
 
 bool Camera::UsesImageFilters() const
@@ -204,13 +209,15 @@ bool Camera::UsesImageFilters() const
         return true;
     if (MultisamplingInUse())
         return false;
-    return !m_ImageFilters.GetFilters().empty() || !m_ImageFilters.GetBeforeTransparentFilters().empty();
+    return !m_ImageFilters.GetFilters().empty() ||
+           !m_ImageFilters.GetBeforeTransparentFilters().empty();
 }
 
 int Camera::GetTargetAntiAliasing() const
 {
     const RenderTexture* target = AsRenderTexture(m_TargetTexture);
-    if (target != nullptr && GetGraphicsCaps().supportsMultisampling && !IsDeferredPath(CalculateRenderingPath()))
+    if (target != nullptr && GetGraphicsCaps().supportsMultisampling &&
+        !IsDeferredPath(CalculateRenderingPath()))
         return target->GetAntiAliasing();
     return 1;
 }
@@ -221,7 +228,8 @@ bool Camera::RendersDirectlyToScreen() const
         return false;
     if (m_ColorTargets[0] != nullptr && !m_ColorTargets[0]->backBuffer)
         return false;
-    return MultisamplingInUse() || m_ClearFlags == kCameraClearDepthOnly || m_ClearFlags == kCameraClearNothing;
+    return MultisamplingInUse() || m_ClearFlags == kCameraClearDepthOnly ||
+           m_ClearFlags == kCameraClearNothing;
 }
 
 bool Camera::SetActiveTargets()
@@ -246,8 +254,8 @@ bool Camera::SetActiveTargets()
 
 CameraRenderingState Camera::GetRenderingState() const
 {
-    return CameraRenderingState{GetWorldToCameraMatrix(), GetProjectionMatrix(), GetPosition(), m_FieldOfView,
-                                m_Aspect};
+    return CameraRenderingState{GetWorldToCameraMatrix(), GetProjectionMatrix(), GetPosition(),
+                                m_FieldOfView, m_Aspect};
 }
 
 void Camera::SetupRender(ShaderGlobalState& globalState, int flags)
@@ -255,7 +263,8 @@ void Camera::SetupRender(ShaderGlobalState& globalState, int flags)
     ApplyRenderingState(globalState, GetRenderingState(), flags);
 }
 
-void Camera::ApplyRenderingState(ShaderGlobalState& globalState, const CameraRenderingState& state, int flags)
+void Camera::ApplyRenderingState(ShaderGlobalState& globalState, const CameraRenderingState& state,
+                                 int flags)
 {
     GfxDevice& device = GetGfxDevice();
     ShaderKeywordSet& keywords = globalState.globalKeywords;
@@ -283,11 +292,13 @@ void Camera::ApplyRenderingState(ShaderGlobalState& globalState, const CameraRen
     if ((flags & kRenderFlagSetRenderTarget) != 0)
     {
         // Only display 0 exists here.
-        m_CurrentTargetTexture = RenderTexture::GetCreatedOrNull(AsRenderTexture(m_CurrentTargetTexture));
+        m_CurrentTargetTexture =
+            RenderTexture::GetCreatedOrNull(AsRenderTexture(m_CurrentTargetTexture));
         const bool backBuffer = SetActiveTargets();
         if (m_TargetDisplay == 0)
-            device.SetViewport(backBuffer ? FlipScreenRectIfNeeded(device, registry.GetCurrentViewport())
-                                          : RoundRectToPixels(GetRenderRectangle()));
+            device.SetViewport(backBuffer
+                                   ? FlipScreenRectIfNeeded(device, registry.GetCurrentViewport())
+                                   : RoundRectToPixels(GetRenderRectangle()));
     }
     device.SetProjectionMatrix(state.projection);
     device.SetViewMatrix(state.worldToCamera);
@@ -299,7 +310,8 @@ void Camera::SetupShaderValues(ShaderGlobalState& globalState, const CameraRende
     GfxDevice& device = GetGfxDevice();
     SetupShaderTimeParameters(-1.0f);
     const Vector3f& position = state.position;
-    device.GetBuiltinVector(kShaderVecWorldSpaceCameraPos) = Vector4f(position.x, position.y, position.z, 0.0f);
+    device.GetBuiltinVector(kShaderVecWorldSpaceCameraPos) =
+        Vector4f(position.x, position.y, position.z, 0.0f);
 
     Matrix4x4f flipZ;
     flipZ.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
@@ -327,17 +339,20 @@ void Camera::SetupShaderValues(ShaderGlobalState& globalState, const CameraRende
         Vector4f(device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, nearPlane, farPlane, invFar);
 
     const Rectf target = GetTargetRect(true);
-    device.GetBuiltinVector(kShaderVecScreenParams) =
-        Vector4f(target.width, target.height, 1.0f + 1.0f / target.width, 1.0f + 1.0f / target.height);
+    device.GetBuiltinVector(kShaderVecScreenParams) = Vector4f(
+        target.width, target.height, 1.0f + 1.0f / target.width, 1.0f + 1.0f / target.height);
 
     const float r = nearPlane == 0.0f ? farPlane : farPlane / nearPlane;
-    device.GetBuiltinVector(kShaderVecZBufferParams) = Vector4f(1.0f - r, r, (1.0f - r) * invFar, r * invFar);
+    device.GetBuiltinVector(kShaderVecZBufferParams) =
+        Vector4f(1.0f - r, r, (1.0f - r) * invFar, r * invFar);
 
     const Matrix4x4f& projection = state.projection;
-    const bool orthographicProjection = projection.Get(3, 0) == 0.0f && projection.Get(3, 1) == 0.0f &&
-                                        projection.Get(3, 2) == 0.0f && projection.Get(3, 3) == 1.0f;
-    device.GetBuiltinVector(kShaderVecOrthoParams) = Vector4f(
-        m_OrthographicSize * m_Aspect, m_OrthographicSize, 0.0f, orthographicProjection ? 1.0f : 0.0f);
+    const bool orthographicProjection =
+        projection.Get(3, 0) == 0.0f && projection.Get(3, 1) == 0.0f &&
+        projection.Get(3, 2) == 0.0f && projection.Get(3, 3) == 1.0f;
+    device.GetBuiltinVector(kShaderVecOrthoParams) =
+        Vector4f(m_OrthographicSize * m_Aspect, m_OrthographicSize, 0.0f,
+                 orthographicProjection ? 1.0f : 0.0f);
 
     device.GetBuiltinMatrix(kShaderMatCameraProjection) = projection;
     Matrix4x4f inverse;
@@ -353,16 +368,17 @@ void Camera::Render(CullResults& results, ShaderGlobalState& globalState, int fl
     DoRender(results, globalState, GetRenderingState(), flags);
 }
 
-void Camera::DoRender(CullResults& results, ShaderGlobalState& globalState, const CameraRenderingState& state,
-                      int flags)
+void Camera::DoRender(CullResults& results, ShaderGlobalState& globalState,
+                      const CameraRenderingState& state, int flags)
 {
     if (!IsValidToRender() || !results.culled)
         return;
     if (m_IsRendering)
     {
-        WarningStringObject("Attempting to render from a camera that is currently rendering. Create a copy of "
-                            "the camera (Camera.CopyFrom) if you wish to do this.",
-                            GetInstanceID());
+        WarningStringObject(
+            "Attempting to render from a camera that is currently rendering. Create a copy of "
+            "the camera (Camera.CopyFrom) if you wish to do this.",
+            GetInstanceID());
         return;
     }
     GfxDevice& device = GetGfxDevice();
@@ -380,7 +396,8 @@ void Camera::DoRender(CullResults& results, ShaderGlobalState& globalState, cons
     registry.SetCurrentCamera(this);
     // Nothing registered here adjusts a camera's render parameters.
     float parameters[3] = {0.0f, 0.0f, 0.0f};
-    GetGlobalCallbacks().cameraRenderParameters.Invoke(*this, parameters[0], parameters[1], parameters[2]);
+    GetGlobalCallbacks().cameraRenderParameters.Invoke(*this, parameters[0], parameters[1],
+                                                       parameters[2]);
     if ((flags & kRenderFlagDontSendMessages) == 0)
         SendCameraEvent(*this, kOnPreRender, "FireOnPreRender");
 
@@ -437,7 +454,8 @@ void Camera::ReleasePerRenderResources(CullResults&)
         return;
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
     for (Object* texture : m_TempTextures->textures)
-        if (RenderTexture* renderTexture = AsRenderTexture(texture); renderTexture != nullptr && pool != nullptr)
+        if (RenderTexture* renderTexture = AsRenderTexture(texture);
+            renderTexture != nullptr && pool != nullptr)
             pool->ReleaseTempBuffer(renderTexture);
     m_TempTextures->textures.clear();
 }

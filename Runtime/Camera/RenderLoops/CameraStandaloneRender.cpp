@@ -144,8 +144,9 @@ void Camera::StandaloneRender(int flags, Object* replacementShader, const char* 
         ScopedDeviceFrame frame(device);
         if (device.IsValidState())
             DoRender(results, globalState, GetRenderingState(),
-                     flags | (replacementShader != nullptr ? kRenderFlagExplicit | kRenderFlagDontSendMessages
-                                                           : kRenderFlagExplicit));
+                     flags | (replacementShader != nullptr
+                                  ? kRenderFlagExplicit | kRenderFlagDontSendMessages
+                                  : kRenderFlagExplicit));
         if (saveState)
             saved.Restore(globalState);
     }
@@ -154,9 +155,10 @@ void Camera::StandaloneRender(int flags, Object* replacementShader, const char* 
 bool Camera::RenderToCubemap(Object* texture, int faceMask)
 {
     const int id = GetInstanceID();
-    Cubemap* cubemap = texture != nullptr && IsDerivedFromClassID(texture->GetClassID(), ClassID(Cubemap))
-                           ? static_cast<Cubemap*>(texture)
-                           : nullptr;
+    Cubemap* cubemap =
+        texture != nullptr && IsDerivedFromClassID(texture->GetClassID(), ClassID(Cubemap))
+            ? static_cast<Cubemap*>(texture)
+            : nullptr;
     RenderTexture* cubeTarget =
         texture != nullptr && IsDerivedFromClassID(texture->GetClassID(), ClassID(RenderTexture))
             ? static_cast<RenderTexture*>(texture)
@@ -203,12 +205,14 @@ bool Camera::RenderToCubemap(Object* texture, int faceMask)
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
     RenderTexture* temporary =
         pool != nullptr ? pool->GetTempBuffer(size, size, kDepthBuffer24,
-                                              cubemap != nullptr ? kRTFormatDefault : cubeTarget->GetColorFormat(),
+                                              cubemap != nullptr ? kRTFormatDefault
+                                                                 : cubeTarget->GetColorFormat(),
                                               0, TempRenderTexturePool::kReadWriteDefault, 1)
                         : nullptr;
     if (temporary == nullptr)
     {
-        ErrorStringObject("Error while rendering to cubemap - failed to get temporary render texture", id);
+        ErrorStringObject(
+            "Error while rendering to cubemap - failed to get temporary render texture", id);
         return false;
     }
 
@@ -240,9 +244,11 @@ bool Camera::RenderToCubemap(Object* texture, int faceMask)
         SetWorldToCameraMatrix(worldToCamera);
         CullResults results;
         StandaloneCull(nullptr, -1, results);
-        DoRender(results, globalState, GetRenderingState(), kRenderFlagExplicit | kRenderFlagSetRenderTarget);
+        DoRender(results, globalState, GetRenderingState(),
+                 kRenderFlagExplicit | kRenderFlagSetRenderTarget);
         if (cubemap != nullptr)
-            cubemap->ReadPixels(face, 0, 0, size, size, 0, 0, device.GetInvertProjectionMatrix(), false);
+            cubemap->ReadPixels(face, 0, 0, size, size, 0, 0, device.GetInvertProjectionMatrix(),
+                                false);
         else if (Material* copy = GetBlitCopyMaterial())
         {
             RenderTexture::SetActive(cubeTarget, 0, face);

@@ -45,7 +45,8 @@ void ApplyReflectionProbes(GfxDevice& device, const ReflectionProbeBlendInfo& in
 class ForwardRenderLoop
 {
 public:
-    ForwardRenderLoop(RenderLoop& context, RenderNodeList& nodes) : m_Context(context), m_Nodes(nodes)
+    ForwardRenderLoop(RenderLoop& context, RenderNodeList& nodes)
+        : m_Context(context), m_Nodes(nodes)
     {
         m_BlockOffsets.reserve(nodes.size());
         m_LightBlocks.reserve(nodes.size() * 160);
@@ -57,7 +58,8 @@ public:
 private:
     const ForwardLightsBlock& BlockOf(uint32_t node) const
     {
-        return *reinterpret_cast<const ForwardLightsBlock*>(m_LightBlocks.data() + m_BlockOffsets[node]);
+        return *reinterpret_cast<const ForwardLightsBlock*>(m_LightBlocks.data() +
+                                                            m_BlockOffsets[node]);
     }
 
     RenderLoop& m_Context;
@@ -71,13 +73,16 @@ private:
 void ForwardRenderLoop::Prepare(bool opaque, ActiveLights& lights)
 {
     Camera& camera = *m_Context.camera;
-    m_CollectShadows = opaque && ShadowsPossible() && !HasObliqueNearPlane(camera.GetProjectionMatrix());
+    m_CollectShadows =
+        opaque && ShadowsPossible() && !HasObliqueNearPlane(camera.GetProjectionMatrix());
     const bool useRGBM = UseRGBMLightmaps();
     const uint32_t available = GetAvailablePassFeatures();
     const QualitySettings* quality = GetQualitySettingsPtr();
 
     ObjectLightSettings settings;
-    settings.flags = GetLightmapSettings().GetLightmapsMode() != 0 ? ObjectLightSettings::kDirectionalLightmaps : 0;
+    settings.flags = GetLightmapSettings().GetLightmapsMode() != 0
+                         ? ObjectLightSettings::kDirectionalLightmaps
+                         : 0;
     settings.pixelLightCount = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
     std::memcpy(settings.ambientSH, GetAmbientProbe(), sizeof(settings.ambientSH));
 
@@ -93,12 +98,14 @@ void ForwardRenderLoop::Prepare(bool opaque, ActiveLights& lights)
     {
         RenderNodeData& node = m_Nodes[i];
         const bool lightmapped = node.GetStaticLightmapIndex() < 0xFFFE;
-        settings.flags = uint8_t((settings.flags & ~(ObjectLightSettings::kLightmapped | ObjectLightSettings::kVertexLitFallback |
+        settings.flags = uint8_t((settings.flags & ~(ObjectLightSettings::kLightmapped |
+                                                     ObjectLightSettings::kVertexLitFallback |
                                                      ObjectLightSettings::kNoForwardAdd)) |
                                  (lightmapped ? ObjectLightSettings::kLightmapped : 0));
         m_BlockOffsets.push_back(0);
 
-        const Shadron::RuntimeShader* shader = node.shader != nullptr ? node.shader->GetRuntimeShader() : nullptr;
+        const Shadron::RuntimeShader* shader =
+            node.shader != nullptr ? node.shader->GetRuntimeShader() : nullptr;
         if (shader == nullptr)
             continue;
         bool fallback = false;
@@ -107,8 +114,9 @@ void ForwardRenderLoop::Prepare(bool opaque, ActiveLights& lights)
             int index = shader->renderPathSubShader[Shadron::kRenderPathForward];
             if (index < 0)
             {
-                index = shader->renderPathSubShader[lightmapped ? Shadron::kRenderPathVertexLightmaps
-                                                                : Shadron::kRenderPathVertex];
+                index =
+                    shader->renderPathSubShader[lightmapped ? Shadron::kRenderPathVertexLightmaps
+                                                            : Shadron::kRenderPathVertex];
                 fallback = true;
             }
             if (index < 0)
@@ -139,12 +147,13 @@ void ForwardRenderLoop::Prepare(bool opaque, ActiveLights& lights)
                           [&](const Shadron::Pass& pass)
                           {
                               return IsForwardPassSuitable(available, GetPassRequiredFeatures(pass),
-                                                           pass.lightMode, lightmapped, useRGBM, fallback,
-                                                           hasPixelLights);
+                                                           pass.lightMode, lightmapped, useRGBM,
+                                                           fallback, hasPixelLights);
                           });
     }
 
-    SortPassEntries(m_Entries, m_Nodes, &RenderLoopSort::OpaqueLess, &RenderLoopSort::TransparentLess, opaque);
+    SortPassEntries(m_Entries, m_Nodes, &RenderLoopSort::OpaqueLess,
+                    &RenderLoopSort::TransparentLess, opaque);
 }
 
 void ForwardRenderLoop::PerformRendering(bool noBatchOnReuse, bool clearFirst, bool opaque)
@@ -178,13 +187,16 @@ void ForwardRenderLoop::PerformRendering(bool noBatchOnReuse, bool clearFirst, b
         list.AtNode(node);
 
         const int passType = entry.GetPassType();
-        const DrawLights lights{block.mainLight,         block.pixelLightCount,   block.vertexLightCount,
-                                block.GetLights(),       block.lastPixelLightFade, block.lastVertexLightFade};
-        const DrawStateKey key = MakeDrawStateKey(node, passType, entry.GetPassIndex(), lights, true);
-        const bool noBatch = node.batchMeshID != 0 ? false : (entry.HasManyPasses() || noBatchOnReuse);
+        const DrawLights lights{block.mainLight,          block.pixelLightCount,
+                                block.vertexLightCount,   block.GetLights(),
+                                block.lastPixelLightFade, block.lastVertexLightFade};
+        const DrawStateKey key =
+            MakeDrawStateKey(node, passType, entry.GetPassIndex(), lights, true);
+        const bool noBatch =
+            node.batchMeshID != 0 ? false : (entry.HasManyPasses() || noBatchOnReuse);
 
-        const bool setPass =
-            !list.previous.Continue(key, passType != Shadron::kLightModeForwardAdd, noBatch, batch, state);
+        const bool setPass = !list.previous.Continue(key, passType != Shadron::kLightModeForwardAdd,
+                                                     noBatch, batch, state);
 
         lightmaps.ApplyLightmapST(renderer, node.batchMeshID != 0);
         const float* sh = passType == Shadron::kLightModeForwardBase ? block.sh : kZeroSH;
@@ -210,11 +222,13 @@ void ForwardRenderLoop::PerformRendering(bool noBatchOnReuse, bool clearFirst, b
         {
             const uint16_t staticIndex = node.GetStaticLightmapIndex();
             const uint16_t dynamicIndex = uint16_t(node.lightmapIndices >> 16);
-            if (passType >= Shadron::kLightModeVertex && passType <= Shadron::kLightModeVertexLMRGBM)
+            if (passType >= Shadron::kLightModeVertex &&
+                passType <= Shadron::kLightModeVertexLMRGBM)
             {
                 device.SetWorldMatrix(list.identity);
                 SetupRendererLightmaps(lightmapSettings, state, staticIndex, dynamicIndex);
-                SetupVertexLights(device, block.vertexLightCount, block.GetLights() + block.pixelLightCount);
+                SetupVertexLights(device, block.vertexLightCount,
+                                  block.GetLights() + block.pixelLightCount);
             }
             else if (passType == Shadron::kLightModeForwardBase)
             {
@@ -227,8 +241,8 @@ void ForwardRenderLoop::PerformRendering(bool noBatchOnReuse, bool clearFirst, b
                 device.DisableLights(0);
                 SetupRendererLightmaps(lightmapSettings, state, staticIndex, dynamicIndex);
             }
-            list.channels = node.material->SetPassWithShader(entry.GetPassIndex(), node.shader, state,
-                                                        node.GetSubShader());
+            list.channels = node.material->SetPassWithShader(entry.GetPassIndex(), node.shader,
+                                                             state, node.GetSubShader());
         }
         if (list.channels != nullptr)
             batch.Add(&renderer, *node.node, node.subset, *list.channels);
@@ -248,12 +262,14 @@ void ForwardRenderLoop::PerformRendering(bool noBatchOnReuse, bool clearFirst, b
 }  // namespace
 
 bool IsForwardPassSuitable(uint32_t availableFeatures, uint32_t requiredFeatures, int passType,
-                           bool lightmapped, bool useRGBM, bool vertexLitFallback, bool hasPixelLights)
+                           bool lightmapped, bool useRGBM, bool vertexLitFallback,
+                           bool hasPixelLights)
 {
     if ((requiredFeatures & availableFeatures) != requiredFeatures)
         return false;
     if (vertexLitFallback)
-        return IsVertexLitPassSuitable(availableFeatures, requiredFeatures, passType, lightmapped, useRGBM);
+        return IsVertexLitPassSuitable(availableFeatures, requiredFeatures, passType, lightmapped,
+                                       useRGBM);
     switch (passType)
     {
         case Shadron::kLightModeAlways:

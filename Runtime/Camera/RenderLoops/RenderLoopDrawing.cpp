@@ -8,13 +8,14 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/SceneLighting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/ObjectDrawState.h"
+#include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"
 
-QueueRenderables::QueueRenderables(const RenderLoop& loop) : m_Loop(loop), m_LastQueue(loop.queueStart)
+QueueRenderables::QueueRenderables(const RenderLoop& loop)
+    : m_Loop(loop), m_LastQueue(loop.queueStart)
 {
     const RenderRegistry* registry = GetRenderRegistryPtr();
     if (registry == nullptr || loop.suppressQueueRenderables || loop.cullResults == nullptr)
@@ -27,7 +28,8 @@ void QueueRenderables::DrawUpTo(int queue, bool inclusive)
 {
     if (m_Callbacks == nullptr)
         return;
-    while (m_Next != m_Callbacks->end() && (inclusive ? m_Next->first <= queue : m_Next->first < queue))
+    while (m_Next != m_Callbacks->end() &&
+           (inclusive ? m_Next->first <= queue : m_Next->first < queue))
     {
         Renderable* renderable = m_Next->second;
         ++m_Next;
@@ -75,17 +77,19 @@ bool ContinuesDrawState(const DrawStateKey& previous, const DrawStateKey& key)
     if (&previous == &key)
         return true;
     return previous.material == key.material && previous.shader == key.shader &&
-           previous.subShader == key.subShader && previous.propertyBlockHash == key.propertyBlockHash &&
+           previous.subShader == key.subShader &&
+           previous.propertyBlockHash == key.propertyBlockHash &&
            previous.mirrored == key.mirrored && SameLODFade(previous.lodFade, key.lodFade) &&
-           previous.lightmapIndices == key.lightmapIndices && SameLights(previous.lights, key.lights) &&
-           previous.passType == key.passType && previous.passIndex == key.passIndex &&
-           previous.receivesShadows == key.receivesShadows;
+           previous.lightmapIndices == key.lightmapIndices &&
+           SameLights(previous.lights, key.lights) && previous.passType == key.passType &&
+           previous.passIndex == key.passIndex && previous.receivesShadows == key.receivesShadows;
 }
 
-DrawStateKey MakeDrawStateKey(const RenderNodeData& node, int passType, int passIndex, const DrawLights& lights,
-                              bool withPropertyBlock)
+DrawStateKey MakeDrawStateKey(const RenderNodeData& node, int passType, int passIndex,
+                              const DrawLights& lights, bool withPropertyBlock)
 {
-    const PropertyBlock* block = withPropertyBlock ? node.node->renderer->GetPropertyBlock() : nullptr;
+    const PropertyBlock* block =
+        withPropertyBlock ? node.node->renderer->GetPropertyBlock() : nullptr;
     return DrawStateKey{node.material,
                         node.shader,
                         block != nullptr ? block->GetHash() : 0,
@@ -114,8 +118,8 @@ void EndListDrawing(RenderLoop& loop, bool opaque)
     loop.camera->GetCommandBuffers().ExecuteEvent(opaque ? 11 : 17, *loop.globalState);
 }
 
-bool PreviousDrawState::Continue(const DrawStateKey& key, bool mayContinue, bool noBatch, BatchRenderer& batch,
-                                 ShaderGlobalState& state)
+bool PreviousDrawState::Continue(const DrawStateKey& key, bool mayContinue, bool noBatch,
+                                 BatchRenderer& batch, ShaderGlobalState& state)
 {
     if (mayContinue && m_HasKey && ContinuesDrawState(m_Key, key))
     {

@@ -75,8 +75,8 @@ struct DrawStateKey
 };
 
 // The key of a node's pass; the renderer's property block hash when asked.
-DrawStateKey MakeDrawStateKey(const RenderNodeData& node, int passType, int passIndex, const DrawLights& lights,
-                              bool withPropertyBlock);
+DrawStateKey MakeDrawStateKey(const RenderNodeData& node, int passType, int passIndex,
+                              const DrawLights& lights, bool withPropertyBlock);
 
 // Before a list's entries: the camera's clear (first list only), the scene
 // ambient and the command buffers of event 10 (opaque) or 16.
@@ -105,7 +105,10 @@ private:
 // renderables, the current draw state and the channels of the current pass.
 struct ListDrawing
 {
-    explicit ListDrawing(const RenderLoop& loop) : queueRenderables(loop) { identity.SetIdentity(); }
+    explicit ListDrawing(const RenderLoop& loop) : queueRenderables(loop)
+    {
+        identity.SetIdentity();
+    }
     // Draws the queue renderables up to a node that starts a higher queue.
     void AtNode(const RenderNodeData& node)
     {
@@ -136,8 +139,8 @@ uint32_t GetAvailablePassFeatures();
 // Counts the suitable passes of a sub-shader (stopping at two) and appends
 // one entry per suitable pass, marking the first and whether there are more.
 template <class Entry, class Suitable>
-void AppendPassEntries(dynamic_array<Entry>& entries, uint32_t nodeIndex, const Shadron::SubShader& subShader,
-                       bool storePassType, Suitable suitable)
+void AppendPassEntries(dynamic_array<Entry>& entries, uint32_t nodeIndex,
+                       const Shadron::SubShader& subShader, bool storePassType, Suitable suitable)
 {
     int count = 0;
     for (int i = 0; i < subShader.passCount && count < 2; ++i)

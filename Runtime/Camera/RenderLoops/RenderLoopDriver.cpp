@@ -43,17 +43,19 @@ struct ResolvedMaterial
 };
 
 // Splits one visible node into render nodes, one per material slot.
-void AddRenderNodes(RenderLoop& loop, const VisibleNode& visible, Shader* replacement, int replacementTag,
-                    ResolvedMaterial& resolved)
+void AddRenderNodes(RenderLoop& loop, const VisibleNode& visible, Shader* replacement,
+                    int replacementTag, ResolvedMaterial& resolved)
 {
     BaseRenderer& renderer = *visible.renderer;
     if (renderer.GetCastShadows() == 3)
         return;
     const Vector3f center = visible.transformInfo.worldAABB.m_Center;
-    const float viewZ = loop.viewMatrix.Get(2, 0) * center.x + loop.viewMatrix.Get(2, 1) * center.y +
+    const float viewZ = loop.viewMatrix.Get(2, 0) * center.x +
+                        loop.viewMatrix.Get(2, 1) * center.y +
                         loop.viewMatrix.Get(2, 2) * center.z + loop.viewMatrix.Get(2, 3);
     const float distanceKey =
-        (loop.sortByViewDepth ? viewZ : -SqrMagnitude(center - loop.cameraPosition)) - renderer.GetSortingBias();
+        (loop.sortByViewDepth ? viewZ : -SqrMagnitude(center - loop.cameraPosition)) -
+        renderer.GetSortingBias();
     const bool mirrored = (visible.transformInfo.transformType & 4) != 0;
 
     const int count = renderer.GetMaterialCount();
@@ -83,11 +85,12 @@ void AddRenderNodes(RenderLoop& loop, const VisibleNode& visible, Shader* replac
         node.material = material;
         node.queue = int16_t(queue);
         node.subset = uint16_t(renderer.GetSubsetIndex(i));
-        node.subShaderAndMirror =
-            uint16_t((subShader < 0 ? kRenderNodeNoSubShader : (subShader & kRenderNodeNoSubShader)) |
-                     (mirrored ? kRenderNodeMirrored : 0));
+        node.subShaderAndMirror = uint16_t(
+            (subShader < 0 ? kRenderNodeNoSubShader : (subShader & kRenderNodeNoSubShader)) |
+            (mirrored ? kRenderNodeMirrored : 0));
         node.materialIndex = uint16_t(i);
-        node.lightmapIndices = uint32_t(renderer.GetLightmapIndex(0)) | (uint32_t(renderer.GetLightmapIndex(1)) << 16);
+        node.lightmapIndices =
+            uint32_t(renderer.GetLightmapIndex(0)) | (uint32_t(renderer.GetLightmapIndex(1)) << 16);
         node.batchMeshID = renderer.GetBatchMeshID();
         node.distanceKey = distanceKey;
         node.depth = -viewZ;
@@ -99,7 +102,8 @@ void AddRenderNodes(RenderLoop& loop, const VisibleNode& visible, Shader* replac
 }
 }  // namespace
 
-int GetReplacementSubShaderIndex(Shader* objectShader, Shader* replacement, int tagName, int tagValue)
+int GetReplacementSubShaderIndex(Shader* objectShader, Shader* replacement, int tagName,
+                                 int tagValue)
 {
     if (replacement == nullptr)
         return objectShader != nullptr ? objectShader->GetActiveSubShaderIndex() : 0;
@@ -107,7 +111,8 @@ int GetReplacementSubShaderIndex(Shader* objectShader, Shader* replacement, int 
         return 0;
     if (tagValue < 0)
     {
-        const Shadron::RuntimeShader* runtime = objectShader != nullptr ? objectShader->GetRuntimeShader() : nullptr;
+        const Shadron::RuntimeShader* runtime =
+            objectShader != nullptr ? objectShader->GetRuntimeShader() : nullptr;
         tagValue = runtime != nullptr ? runtime->GetTag(tagName, true) : -1;
         if (tagValue < 0)
             return -1;

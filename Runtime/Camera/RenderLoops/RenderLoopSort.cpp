@@ -77,7 +77,8 @@ int CompareState(const RenderNodeData& na, const RenderNodeData& nb, bool forwar
     int c = forward ? Ascending(na.lightmapIndices, nb.lightmapIndices)
                     : Ascending(na.GetStaticLightmapIndex(), nb.GetStaticLightmapIndex());
     if (c == 0)
-        c = forward ? Ascending(nb.batchMeshID, na.batchMeshID) : Ascending(na.batchMeshID, nb.batchMeshID);
+        c = forward ? Ascending(nb.batchMeshID, na.batchMeshID)
+                    : Ascending(na.batchMeshID, nb.batchMeshID);
     if (c == 0 && forward)
         c = ByInstanceID(na.shader, nb.shader);
     if (c == 0)
@@ -105,7 +106,8 @@ bool OpaqueOrder(const RenderLoopSortContext& context, const Entry& a, const Ent
 }
 
 template <class Entry>
-bool TransparentOrder(const RenderLoopSortContext& context, const Entry& a, const Entry& b, bool forward)
+bool TransparentOrder(const RenderLoopSortContext& context, const Entry& a, const Entry& b,
+                      bool forward)
 {
     const RenderNodeData& na = context.nodes[a.nodeIndex];
     const RenderNodeData& nb = context.nodes[b.nodeIndex];
@@ -124,12 +126,14 @@ bool TransparentOrder(const RenderLoopSortContext& context, const Entry& a, cons
 
 namespace RenderLoopSort
 {
-bool OpaqueLess(const RenderLoopSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b)
+bool OpaqueLess(const RenderLoopSortContext& context, const ForwardPassEntry& a,
+                const ForwardPassEntry& b)
 {
     return OpaqueOrder(context, a, b, true);
 }
 
-bool TransparentLess(const RenderLoopSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b)
+bool TransparentLess(const RenderLoopSortContext& context, const ForwardPassEntry& a,
+                     const ForwardPassEntry& b)
 {
     return TransparentOrder(context, a, b, true);
 }

@@ -18,8 +18,8 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results,
 
 void RenderForwardQueue(RenderLoop& loop, RenderNodeList& nodes, bool opaque, bool noBatchOnReuse,
                         ActiveLights& lights, bool clearFirst);
-void RenderVertexLitQueue(RenderLoop& loop, RenderNodeList& nodes, bool opaque, ActiveLights& lights,
-                          bool clearFirst);
+void RenderVertexLitQueue(RenderLoop& loop, RenderNodeList& nodes, bool opaque,
+                          ActiveLights& lights, bool clearFirst);
 
 // The pass filters: quality features (all required bits available), pass
 // type, lightmapping and RGBM lightmaps.
@@ -31,7 +31,8 @@ bool IsVertexLitPassSuitable(uint32_t availableFeatures, uint32_t requiredFeatur
 
 // The sub-shader an object draws with under replacement rendering; negative:
 // not drawn. A negative tag value is looked up on the object's shader.
-int GetReplacementSubShaderIndex(Shader* objectShader, Shader* replacement, int tagName, int tagValue);
+int GetReplacementSubShaderIndex(Shader* objectShader, Shader* replacement, int tagName,
+                                 int tagValue);
 
 // A pass to draw: bits 0-7 the pass index, 8-15 the pass type, bit 24 the
 // node's first suitable pass, bit 25 the node has more than one.
@@ -40,7 +41,11 @@ struct ForwardPassEntry
     uint32_t nodeIndex;
     uint32_t passWord;
 
-    enum : uint32_t { kFirstPass = 1u << 24, kManyPasses = 1u << 25 };
+    enum : uint32_t
+    {
+        kFirstPass = 1u << 24,
+        kManyPasses = 1u << 25
+    };
     int GetPassIndex() const { return int(passWord & 0xFF); }
     int GetPassType() const { return int((passWord >> 8) & 0xFF); }
     bool IsFirstPass() const { return (passWord & kFirstPass) != 0; }
@@ -54,7 +59,11 @@ struct VertexLitPassEntry
     uint32_t nodeIndex;
     uint32_t passWord;
 
-    enum : uint32_t { kFirstPass = 1u << 16, kManyPasses = 1u << 17 };
+    enum : uint32_t
+    {
+        kFirstPass = 1u << 16,
+        kManyPasses = 1u << 17
+    };
     int GetPassIndex() const { return int(passWord & 0xFF); }
     bool IsFirstPass() const { return (passWord & kFirstPass) != 0; }
     bool HasManyPasses() const { return (passWord & kManyPasses) != 0; }
@@ -69,8 +78,10 @@ struct RenderLoopSortContext
 
 namespace RenderLoopSort
 {
-bool OpaqueLess(const RenderLoopSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b);
-bool TransparentLess(const RenderLoopSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b);
+bool OpaqueLess(const RenderLoopSortContext& context, const ForwardPassEntry& a,
+                const ForwardPassEntry& b);
+bool TransparentLess(const RenderLoopSortContext& context, const ForwardPassEntry& a,
+                     const ForwardPassEntry& b);
 bool VertexLitOpaqueLess(const RenderLoopSortContext& context, const VertexLitPassEntry& a,
                          const VertexLitPassEntry& b);
 bool VertexLitTransparentLess(const RenderLoopSortContext& context, const VertexLitPassEntry& a,

@@ -45,12 +45,14 @@ void ComputeObjectLighting(const int*, int, const ActiveLights&, const VisibleNo
     AppendBytes(buffer, block);
 }
 
-void AppendObjectLightIndices(const int*, int, const ActiveLights&, int, dynamic_array<uint8_t>& buffer)
+void AppendObjectLightIndices(const int*, int, const ActiveLights&, int,
+                              dynamic_array<uint8_t>& buffer)
 {
     AppendBytes(buffer, int32_t(0));
 }
 
-void SetupLightsForPass(GfxDevice& device, ShaderGlobalState& state, const ForwardLightsBlock& block)
+void SetupLightsForPass(GfxDevice& device, ShaderGlobalState& state,
+                        const ForwardLightsBlock& block)
 {
     if (block.mainLight == nullptr)
         device.GetBuiltinVector(kShaderVecMainLightColor0) = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);

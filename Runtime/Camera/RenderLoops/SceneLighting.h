@@ -60,11 +60,13 @@ void ComputeObjectLighting(const int* lightIndices, int lightIndexCount, const A
                            const VisibleNode& node, const ObjectLightSettings& settings,
                            dynamic_array<uint8_t>& buffer);
 // Appends the node's vertex-lit light list {count, light pointers}.
-void AppendObjectLightIndices(const int* lightIndices, int lightIndexCount, const ActiveLights& lights,
-                              int maxLights, dynamic_array<uint8_t>& buffer);
+void AppendObjectLightIndices(const int* lightIndices, int lightIndexCount,
+                              const ActiveLights& lights, int maxLights,
+                              dynamic_array<uint8_t>& buffer);
 
 // The main light of a forward base pass and its vertex lights.
-void SetupLightsForPass(GfxDevice& device, ShaderGlobalState& state, const ForwardLightsBlock& block);
+void SetupLightsForPass(GfxDevice& device, ShaderGlobalState& state,
+                        const ForwardLightsBlock& block);
 // Vertex lights to the device's fixed-function lights.
 void SetupVertexLights(GfxDevice& device, int lightCount, const ActiveLight* const* lights);
 // The lightmap keywords (and, with lightmaps, textures) of a renderer.
@@ -85,7 +87,8 @@ struct ReflectionProbeBlendInfo
     Vector4f hdrValues[2];
     float blendWeight;
 
-    friend bool operator==(const ReflectionProbeBlendInfo&, const ReflectionProbeBlendInfo&) = default;
+    friend bool operator==(const ReflectionProbeBlendInfo&,
+                           const ReflectionProbeBlendInfo&) = default;
 };
 
 namespace ReflectionProbes

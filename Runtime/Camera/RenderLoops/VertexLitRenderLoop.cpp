@@ -29,7 +29,8 @@ struct VertexLightList
 class VertexLitRenderLoop
 {
 public:
-    VertexLitRenderLoop(RenderLoop& context, RenderNodeList& nodes) : m_Context(context), m_Nodes(nodes)
+    VertexLitRenderLoop(RenderLoop& context, RenderNodeList& nodes)
+        : m_Context(context), m_Nodes(nodes)
     {
         m_ListOffsets.reserve(nodes.size());
         m_LightLists.reserve(nodes.size() * 28);
@@ -65,14 +66,17 @@ void VertexLitRenderLoop::Prepare(bool opaque, ActiveLights& lights)
     {
         RenderNodeData& node = m_Nodes[i];
         m_ListOffsets.push_back(0);
-        const bool lightmapped = HasLightmapTexture(lightmapSettings, node.GetStaticLightmapIndex());
-        const Shadron::RuntimeShader* shader = node.shader != nullptr ? node.shader->GetRuntimeShader() : nullptr;
+        const bool lightmapped =
+            HasLightmapTexture(lightmapSettings, node.GetStaticLightmapIndex());
+        const Shadron::RuntimeShader* shader =
+            node.shader != nullptr ? node.shader->GetRuntimeShader() : nullptr;
         if (shader == nullptr)
             continue;
         if (!node.HasSubShader())
         {
-            const int index = shader->renderPathSubShader[lightmapped ? Shadron::kRenderPathVertexLightmaps
-                                                                      : Shadron::kRenderPathVertex];
+            const int index =
+                shader->renderPathSubShader[lightmapped ? Shadron::kRenderPathVertexLightmaps
+                                                        : Shadron::kRenderPathVertex];
             if (index < 0)
                 continue;
             node.SetSubShader(index);
@@ -84,12 +88,14 @@ void VertexLitRenderLoop::Prepare(bool opaque, ActiveLights& lights)
         AppendPassEntries(m_Entries, i, *shader->subShaders[size_t(node.GetSubShader())], false,
                           [&](const Shadron::Pass& pass)
                           {
-                              return IsVertexLitPassSuitable(available, GetPassRequiredFeatures(pass),
+                              return IsVertexLitPassSuitable(available,
+                                                             GetPassRequiredFeatures(pass),
                                                              pass.lightMode, lightmapped, useRGBM);
                           });
     }
 
-    SortPassEntries(m_Entries, m_Nodes, &RenderLoopSort::VertexLitOpaqueLess, &RenderLoopSort::VertexLitTransparentLess, opaque);
+    SortPassEntries(m_Entries, m_Nodes, &RenderLoopSort::VertexLitOpaqueLess,
+                    &RenderLoopSort::VertexLitTransparentLess, opaque);
 }
 
 void VertexLitRenderLoop::PerformRendering(bool clearFirst, bool opaque)
@@ -124,8 +130,8 @@ void VertexLitRenderLoop::PerformRendering(bool clearFirst, bool opaque)
             SetupRendererLightmaps(lightmapSettings, state, node.GetStaticLightmapIndex(),
                                    uint16_t(node.lightmapIndices >> 16));
             SetupVertexLights(device, lights.count, lights.GetLights());
-            list.channels = node.material->SetPassWithShader(entry.GetPassIndex(), node.shader, state,
-                                                        node.GetSubShader());
+            list.channels = node.material->SetPassWithShader(entry.GetPassIndex(), node.shader,
+                                                             state, node.GetSubShader());
         }
         if (list.channels != nullptr)
             batch.Add(&renderer, *node.node, node.subset, *list.channels);
@@ -138,8 +144,8 @@ void VertexLitRenderLoop::PerformRendering(bool clearFirst, bool opaque)
 }
 }  // namespace
 
-void RenderVertexLitQueue(RenderLoop& loop, RenderNodeList& nodes, bool opaque, ActiveLights& lights,
-                          bool clearFirst)
+void RenderVertexLitQueue(RenderLoop& loop, RenderNodeList& nodes, bool opaque,
+                          ActiveLights& lights, bool clearFirst)
 {
     VertexLitRenderLoop vertexLit(loop, nodes);
     vertexLit.Prepare(opaque, lights);

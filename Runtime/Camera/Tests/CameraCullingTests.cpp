@@ -99,7 +99,7 @@ TEST_F(CameraCullingTest, OrthographicViewKeepsTheRenderersInsideOnMaskedLayersI
     // Enough renderers for several job ranges.
     for (int i = 0; i < 1200; ++i)
     {
-        const float x = float(i % 40) - 20.0f;  // -20 .. 19
+        const float x = float(i % 40) - 20.0f;        // -20 .. 19
         const float y = float((i / 40) % 15) - 7.0f;  // -7 .. 7
         const int layer = (i % 3 == 0) ? 0 : (i % 3 == 1) ? 8 : 9;
         TestRenderer& renderer = AddRenderer(Vector3f(x, y, 0.0f), layer);

@@ -324,7 +324,8 @@ TEST_F(CameraTest, PointConversions)
         EXPECT_NEAR(back.z, screen.z, 1e-4f);
     }
     // The window's centre is the board's centre, its top edge y = 5.
-    EXPECT_EQ(board.ScreenToWorldPoint(Vector3f(512.0f, 768.0f, 10.0f)), Vector3f(0.0f, 5.0f, 0.0f));
+    EXPECT_EQ(board.ScreenToWorldPoint(Vector3f(512.0f, 768.0f, 10.0f)),
+              Vector3f(0.0f, 5.0f, 0.0f));
     EXPECT_EQ(board.WorldToViewportPoint(Vector3f(0.0f, 5.0f, 0.0f)), Vector3f(0.5f, 1.0f, 10.0f));
     EXPECT_EQ(board.ViewportToWorldPoint(Vector3f(0.5f, 0.0f, 10.0f)), Vector3f(0.0f, -5.0f, 0.0f));
     const CameraRay down = board.ScreenPointToRay(Vector2f(512.0f, 384.0f));

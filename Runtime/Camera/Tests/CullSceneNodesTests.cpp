@@ -78,10 +78,12 @@ TEST(CullSceneNodes, VisibilityByLayerRendererRemovalAndLODLevel)
 TEST(CullSceneNodes, CompactionsKeepOrderAndSetTheCount)
 {
     StubRenderer r;
-    const SceneNode nodes[] = {Node(&r, 0), Node(&r, 4), Node(nullptr, 0), Node(&r, 0), Node(&r, 0), Node(&r, 0)};
-    const AABB bounds[] = {AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)),
-                           AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), AABB(Vector3f(-9, 0, 0), Vector3f(1, 1, 1)),
-                           AABB(Vector3f(3, 0, 0), Vector3f(1, 1, 1)), AABB(Vector3f(-0.5f, 0, 0), Vector3f(1, 1, 1))};
+    const SceneNode nodes[] = {Node(&r, 0), Node(&r, 4), Node(nullptr, 0),
+                               Node(&r, 0), Node(&r, 0), Node(&r, 0)};
+    const AABB bounds[] = {
+        AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)),
+        AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), AABB(Vector3f(-9, 0, 0), Vector3f(1, 1, 1)),
+        AABB(Vector3f(3, 0, 0), Vector3f(1, 1, 1)), AABB(Vector3f(-0.5f, 0, 0), Vector3f(1, 1, 1))};
     CullingParameters p = Parameters();
     p.cullingMask = ~(1u << 4);
     p.cullingPlanes[0] = Plane{Vector3f(1, 0, 0), 2.0f};  // x >= -2
@@ -126,7 +128,8 @@ TEST(CullSceneNodes, LayerCullDistances)
         {"spherical, centre beyond", kLayerCullingSpherical, 1, far, false},
         // The far plane moved to z = 10: the box reaching back to 9.5 still touches it.
         {"planar, reaching the layer's plane", kLayerCullingPlanar, 1, far, true},
-        {"planar, beyond the layer's plane", kLayerCullingPlanar, 1, AABB(Vector3f(0, 0, 11.5f), Vector3f(1, 1, 1)), false},
+        {"planar, beyond the layer's plane", kLayerCullingPlanar, 1,
+         AABB(Vector3f(0, 0, 11.5f), Vector3f(1, 1, 1)), false},
         {"no mode", kLayerCullingNone, 1, veryFar, true},
     };
     for (const Case& c : cases)
@@ -134,7 +137,8 @@ TEST(CullSceneNodes, LayerCullDistances)
         p.layerCullMode = c.mode;
         const SceneNode node = Node(&r, c.layer);
         EXPECT_EQ(CullSceneNodes::PassesLayerCullDistance(node, c.box, p), c.passes) << c.name;
-        EXPECT_EQ(CullSceneNodes::PassesVisibilityAndCullDistance(node, c.box, p), c.passes) << c.name;
+        EXPECT_EQ(CullSceneNodes::PassesVisibilityAndCullDistance(node, c.box, p), c.passes)
+            << c.name;
     }
 
     p.layerCullMode = kLayerCullingSpherical;
@@ -183,7 +187,8 @@ TEST(ShadowCasterFilters, LightmapMaskAndDistance)
         {"spherical, within", true, Node(&caster, 2), nearBox, true},
         {"spherical, beyond", true, Node(&caster, 2), farBox, false},
         // Planar: the far plane at 10 + 5.
-        {"planar, within", false, Node(&caster, 2), AABB(Vector3f(0, 0, 15.5f), Vector3f(1, 1, 1)), true},
+        {"planar, within", false, Node(&caster, 2), AABB(Vector3f(0, 0, 15.5f), Vector3f(1, 1, 1)),
+         true},
         {"planar, beyond", false, Node(&caster, 2), farBox, false},
     };
     for (const Case& c : cases)
@@ -197,7 +202,8 @@ TEST(ShadowCasterFilters, LightmapMaskAndDistance)
     // Compactions: all, then also the sphere.
     data.layerCullSpherical = false;
     filter.sphere = Sphere{Vector3f(0, 0, 20), 4.0f};
-    const SceneNode nodes[] = {Node(&caster, 0), Node(&nonCaster, 0), Node(&caster, 0), Node(&caster, 0)};
+    const SceneNode nodes[] = {Node(&caster, 0), Node(&nonCaster, 0), Node(&caster, 0),
+                               Node(&caster, 0)};
     const AABB bounds[] = {nearBox, nearBox, farBox, AABB(Vector3f(0, 0, 40), Vector3f(1, 1, 1))};
     int storage[] = {0, 1, 2, 3};
     IndexList list{storage, 4};
@@ -229,7 +235,8 @@ TEST(ShadowCasterFilters, SpotLightsTestTheWorldAndTheLocalBox)
     ExtractProjectionPlanes(toClip, filter.frustumPlanes);
 
     const SceneNode nodes[] = {Node(&inCone, 0), Node(&besideCone, 0), Node(&inCone, 0)};
-    const AABB bounds[] = {AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)), AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)),
+    const AABB bounds[] = {AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)),
+                           AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)),
                            AABB(Vector3f(30, 0, 10), Vector3f(1, 1, 1))};
     int storage[] = {0, 1, 2};
     IndexList list{storage, 3};

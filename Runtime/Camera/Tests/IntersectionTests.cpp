@@ -99,7 +99,8 @@ TEST(IntersectionTest, SimdPlaneTestAgreesWithThePlainOneOnRandomBoxes)
     {
         std::vector<Plane> planes(static_cast<size_t>(planeCount));
         for (Plane& p : planes)
-            p = {Normalize(Vector3f(unit(random), unit(random), unit(random))), 4.0f * unit(random) + 2.0f};
+            p = {Normalize(Vector3f(unit(random), unit(random), unit(random))),
+                 4.0f * unit(random) + 2.0f};
         SimdPlanes blocks[3];
         const int lanes = TransposePlanesForSIMD(planes.data(), planeCount, blocks);
         int inside = 0;
@@ -108,7 +109,8 @@ TEST(IntersectionTest, SimdPlaneTestAgreesWithThePlainOneOnRandomBoxes)
             const AABB box(Vector3f(10 * unit(random), 10 * unit(random), 10 * unit(random)),
                            Vector3f(unit(random) + 1, unit(random) + 1, unit(random) + 1));
             const bool expected = IntersectAABBPlanes(box, planes.data(), planeCount);
-            ASSERT_EQ(IntersectAABBPlanesSIMD(box, blocks, lanes), expected) << planeCount << " " << i;
+            ASSERT_EQ(IntersectAABBPlanesSIMD(box, blocks, lanes), expected)
+                << planeCount << " " << i;
             inside += expected;
         }
         EXPECT_GT(inside, 0) << planeCount;
@@ -174,7 +176,8 @@ TEST(IntersectionTest, TransformedBoxAgainstSphere)
     Matrix4x4f uniform;
     uniform.SetTRS(Vector3f(10, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(2, 2, 2));
     Matrix4x4f stretched;  // rotated 45° about z, then scaled (4, 0.5, 1)
-    stretched.SetTRS(Vector3f(0, 0, 0), Quaternionf(0, 0, 0.38268343f, 0.92387953f), Vector3f(4, 0.5f, 1));
+    stretched.SetTRS(Vector3f(0, 0, 0), Quaternionf(0, 0, 0.38268343f, 0.92387953f),
+                     Vector3f(4, 0.5f, 1));
     Matrix4x4f skewed;
     skewed.SetIdentity();
     skewed.Get(0, 1) = 1.0f;  // y axis leans along x
@@ -187,18 +190,51 @@ TEST(IntersectionTest, TransformedBoxAgainstSphere)
         Sphere sphere;
         bool hits;
     } cases[] = {
-        {"uniform, inside the scaled box", &uniform, kUniformScaleTransform, {Vector3f(11.5f, 0, 0), 0.1f}, true},
-        {"uniform, beyond the scaled box", &uniform, kUniformScaleTransform, {Vector3f(12.6f, 0, 0), 0.5f}, false},
-        {"uniform, within the radius", &uniform, kUniformScaleTransform, {Vector3f(12.6f, 0, 0), 0.7f}, true},
-        {"non-uniform, near the centre", &stretched, kNonUniformScaleTransform, {Vector3f(0.2f, 0, 0), 0.1f}, true},
-        {"non-uniform, along the long axis", &stretched, kNonUniformScaleTransform, {Vector3f(2.7f, 2.7f, 0), 0.2f}, true},
+        {"uniform, inside the scaled box",
+         &uniform,
+         kUniformScaleTransform,
+         {Vector3f(11.5f, 0, 0), 0.1f},
+         true},
+        {"uniform, beyond the scaled box",
+         &uniform,
+         kUniformScaleTransform,
+         {Vector3f(12.6f, 0, 0), 0.5f},
+         false},
+        {"uniform, within the radius",
+         &uniform,
+         kUniformScaleTransform,
+         {Vector3f(12.6f, 0, 0), 0.7f},
+         true},
+        {"non-uniform, near the centre",
+         &stretched,
+         kNonUniformScaleTransform,
+         {Vector3f(0.2f, 0, 0), 0.1f},
+         true},
+        {"non-uniform, along the long axis",
+         &stretched,
+         kNonUniformScaleTransform,
+         {Vector3f(2.7f, 2.7f, 0), 0.2f},
+         true},
         // Inside the world box of the rotated box, but beside the thin side.
-        {"non-uniform, world box only", &stretched, kNonUniformScaleTransform, {Vector3f(-2.0f, 2.0f, 0), 0.3f}, false},
-        {"skewed, inside the sheared box", &skewed, kNonUniformScaleTransform, {Vector3f(1.8f, 0.9f, 0), 0.05f}, true},
-        {"skewed, beside the sheared box", &skewed, kNonUniformScaleTransform, {Vector3f(-1.8f, 0.9f, 0), 0.1f}, false},
+        {"non-uniform, world box only",
+         &stretched,
+         kNonUniformScaleTransform,
+         {Vector3f(-2.0f, 2.0f, 0), 0.3f},
+         false},
+        {"skewed, inside the sheared box",
+         &skewed,
+         kNonUniformScaleTransform,
+         {Vector3f(1.8f, 0.9f, 0), 0.05f},
+         true},
+        {"skewed, beside the sheared box",
+         &skewed,
+         kNonUniformScaleTransform,
+         {Vector3f(-1.8f, 0.9f, 0), 0.1f},
+         false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IntersectTransformedAABBSphere(unit, *c.matrix, c.type, c.sphere), c.hits) << c.name;
+        EXPECT_EQ(IntersectTransformedAABBSphere(unit, *c.matrix, c.type, c.sphere), c.hits)
+            << c.name;
 
     // The first non-uniform case really lies inside the world box.
     AABB world;
@@ -221,7 +257,8 @@ TEST(IntersectionTest, RayAgainstPlane)
     float distance = 42.0f;
     EXPECT_FALSE(IntersectRayPlane(Vector3f(0, 1, 0), Vector3f(1, 0, 0), ground, distance));
     EXPECT_EQ(distance, 42.0f) << "a parallel ray writes nothing";
-    EXPECT_FALSE(IntersectRayPlane(Vector3f(0, 1, 0), Vector3f(1, 0.0000009f, 0), ground, distance));
+    EXPECT_FALSE(
+        IntersectRayPlane(Vector3f(0, 1, 0), Vector3f(1, 0.0000009f, 0), ground, distance));
     EXPECT_EQ(distance, 42.0f);
 
     EXPECT_FALSE(IntersectRayPlane(Vector3f(0, 2, 0), Vector3f(0, 1, 0), ground, distance));
@@ -359,19 +396,21 @@ TEST(IntersectionTest, SphereThroughFourPoints)
 
 TEST(IntersectionTest, ClipPolygonByPlane)
 {
-    const Vector3f square[4] = {Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(1, 1, 0), Vector3f(-1, 1, 0)};
+    const Vector3f square[4] = {Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(1, 1, 0),
+                                Vector3f(-1, 1, 0)};
     Vector3f out[8];
     Vector3f crossings[8];
     int outCount = -1, crossingCount = 0;
 
-    EXPECT_FALSE(ClipPolygonByPlane(square, 4, Plane{Vector3f(1, 0, 0), -5.0f}, out, outCount, crossings,
-                                    crossingCount));
+    EXPECT_FALSE(ClipPolygonByPlane(square, 4, Plane{Vector3f(1, 0, 0), -5.0f}, out, outCount,
+                                    crossings, crossingCount));
     EXPECT_EQ(outCount, 0) << "wholly behind";
     EXPECT_EQ(crossingCount, 0);
 
-    EXPECT_TRUE(ClipPolygonByPlane(square, 4, Plane{Vector3f(1, 0, 0), 0.0f}, out, outCount, crossings,
-                                   crossingCount));
-    const Vector3f expected[4] = {Vector3f(0, -1, 0), Vector3f(1, -1, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)};
+    EXPECT_TRUE(ClipPolygonByPlane(square, 4, Plane{Vector3f(1, 0, 0), 0.0f}, out, outCount,
+                                   crossings, crossingCount));
+    const Vector3f expected[4] = {Vector3f(0, -1, 0), Vector3f(1, -1, 0), Vector3f(1, 1, 0),
+                                  Vector3f(0, 1, 0)};
     ASSERT_EQ(outCount, 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(out[i], expected[i]) << i;
@@ -379,15 +418,15 @@ TEST(IntersectionTest, ClipPolygonByPlane)
     EXPECT_EQ(crossings[0], Vector3f(0, -1, 0));
     EXPECT_EQ(crossings[1], Vector3f(0, 1, 0));
 
-    EXPECT_FALSE(ClipPolygonByPlane(square, 2, Plane{Vector3f(1, 0, 0), 5.0f}, out, outCount, crossings,
-                                    crossingCount));
+    EXPECT_FALSE(ClipPolygonByPlane(square, 2, Plane{Vector3f(1, 0, 0), 5.0f}, out, outCount,
+                                    crossings, crossingCount));
     EXPECT_EQ(outCount, 0) << "fewer than three points";
 }
 
 TEST(IntersectionTest, ClipAndProjectPolygonsGrowsAndLimitsTheBounds)
 {
     // Two triangles at z = 2 under a projection dividing by z.
-    const Vector3f points[6] = {Vector3f(0, 0, 2), Vector3f(1, 0, 2), Vector3f(0, 1, 2),
+    const Vector3f points[6] = {Vector3f(0, 0, 2),   Vector3f(1, 0, 2),   Vector3f(0, 1, 2),
                                 Vector3f(-8, -8, 2), Vector3f(-7, -8, 2), Vector3f(-8, -7, 2)};
     const uint8_t counts[2] = {3, 3};
     Matrix4x4f project;

@@ -16,7 +16,8 @@
 
 namespace
 {
-VisibleNode MakeNode(BaseRenderer& renderer, const Matrix4x4f& world, const AABB& local, uint32_t type)
+VisibleNode MakeNode(BaseRenderer& renderer, const Matrix4x4f& world, const AABB& local,
+                     uint32_t type)
 {
     VisibleNode node{};
     node.renderer = &renderer;
@@ -45,7 +46,8 @@ public:
         m_Lights.back()->SetType(type);
         return *m_Lights.back();
     }
-    void Add(int group, Light& light, float importance, int lightmappingClass = 0, uint32_t mask = ~0u)
+    void Add(int group, Light& light, float importance, int lightmappingClass = 0,
+             uint32_t mask = ~0u)
     {
         ActiveLight record{};
         record.light = &light;
@@ -136,7 +138,8 @@ TEST_F(ObjectLightListsTest, BakedLightsSkipNodesThatAlreadyHaveBakedLighting)
 {
     StubRenderer dynamicNode, lightmapped(0, 2), probed(0, -1, 1), otherLayer(5);
     LightSet lights;
-    lights.Add(kDirectionalLights, lights.NewLight(kLightDirectional), 1.0f, 1);  // baked and real time
+    lights.Add(kDirectionalLights, lights.NewLight(kLightDirectional), 1.0f,
+               1);  // baked and real time
     lights.Add(kDirectionalLights, lights.NewLight(kLightDirectional), 0.5f, 0, ~(1u << 5));
 
     struct Case
@@ -157,10 +160,9 @@ TEST_F(ObjectLightListsTest, BakedLightsSkipNodesThatAlreadyHaveBakedLighting)
     {
         GetLightmapSettings().lightmapsMode = c.lightmapsMode;
         GetLightmapSettings().lightProbesHaveProbes = c.probes;
-        std::vector<VisibleNode> nodes = {UnitNodeAt(dynamicNode, Vector3f(0, 0, 0)),
-                                          UnitNodeAt(lightmapped, Vector3f(0, 0, 0)),
-                                          UnitNodeAt(probed, Vector3f(0, 0, 0)),
-                                          UnitNodeAt(otherLayer, Vector3f(0, 0, 0))};
+        std::vector<VisibleNode> nodes = {
+            UnitNodeAt(dynamicNode, Vector3f(0, 0, 0)), UnitNodeAt(lightmapped, Vector3f(0, 0, 0)),
+            UnitNodeAt(probed, Vector3f(0, 0, 0)), UnitNodeAt(otherLayer, Vector3f(0, 0, 0))};
         const Lists lists = Compute(c.path, nodes, lights.active);
         EXPECT_EQ(lists.Of(0), c.dynamicLights) << c.name;
         EXPECT_EQ(lists.Of(1), c.lightmappedLights) << c.name;
@@ -192,7 +194,8 @@ TEST_F(ObjectLightListsTest, MostImportantFirst)
     const Lists lists = Compute(kRenderPathForward, nodes, lights.active);
     EXPECT_EQ(lists.Of(0), (std::vector<int>{2, 4, 1, 0, 3}));
     EXPECT_FLOAT_EQ(lists.pairs[0].importance, 1000.01f);
-    EXPECT_FLOAT_EQ(lists.pairs[2].importance, 16.0f) << "a shadowed directional light counts 16 times";
+    EXPECT_FLOAT_EQ(lists.pairs[2].importance, 16.0f)
+        << "a shadowed directional light counts 16 times";
     EXPECT_FLOAT_EQ(lists.pairs[4].importance, -500.0f);
     EXPECT_EQ(nodes[0].litByOffscreenLights, 0);
 }
@@ -216,15 +219,18 @@ TEST_F(ObjectLightListsTest, SpotAndPointLightsNeedTheExactTest)
     // Long and thin along (1, -1), centred at (4, 4): its world box reaches
     // the point light's sphere, the box itself stays 5.36 away.
     Matrix4x4f thin;
-    thin.SetTRS(Vector3f(4, 4, 0), Quaternionf(0, 0, -0.38268343f, 0.92387953f), Vector3f(4, 0.3f, 1));
+    thin.SetTRS(Vector3f(4, 4, 0), Quaternionf(0, 0, -0.38268343f, 0.92387953f),
+                Vector3f(4, 0.3f, 1));
     std::vector<VisibleNode> nodes = {
         UnitNodeAt(r, Vector3f(0, 0, 10)),  // in the cone, beyond the point lights
         UnitNodeAt(r, Vector3f(5, 0, 10)),  // beside the cone, inside its bounding box
         UnitNodeAt(r, Vector3f(0, 3, 0)),   // near the point lights
         MakeNode(r, thin, AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), kNonUniformScaleTransform),
     };
-    ASSERT_TRUE(IntersectAABBSphere(nodes[3].transformInfo.worldAABB, Sphere{Vector3f(0, 0, 0), 5.0f}));
-    ASSERT_TRUE(IntersectAABBAABB(nodes[1].transformInfo.worldAABB, lights.active.lights[0].boundingBox));
+    ASSERT_TRUE(
+        IntersectAABBSphere(nodes[3].transformInfo.worldAABB, Sphere{Vector3f(0, 0, 0), 5.0f}));
+    ASSERT_TRUE(
+        IntersectAABBAABB(nodes[1].transformInfo.worldAABB, lights.active.lights[0].boundingBox));
 
     const Lists lists = Compute(kRenderPathForward, nodes, lights.active);
     EXPECT_EQ(lists.Of(0), std::vector<int>{0});
@@ -256,16 +262,17 @@ TEST(ObjectLightListsWorkers, SameListsWithAnyWorkerCount)
     for (int i = 0; i < 700; ++i)
     {
         renderers.push_back(std::make_unique<StubRenderer>(i % 3, i % 7 == 0 ? 1 : -1));
-        nodes.push_back(UnitNodeAt(*renderers.back(), Vector3f(float(i % 35) - 17.0f, float(i / 35) - 10.0f, 8.0f)));
+        nodes.push_back(UnitNodeAt(*renderers.back(),
+                                   Vector3f(float(i % 35) - 17.0f, float(i / 35) - 10.0f, 8.0f)));
     }
     LightSet lights;
-    const Vector3f positions[] = {Vector3f(0, 0, 0), Vector3f(-5, 2, 0), Vector3f(3, 3, 6), Vector3f(-8, -4, 7),
-                                  Vector3f(10, 0, 0), Vector3f(2, -6, 9)};
+    const Vector3f positions[] = {Vector3f(0, 0, 0),   Vector3f(-5, 2, 0), Vector3f(3, 3, 6),
+                                  Vector3f(-8, -4, 7), Vector3f(10, 0, 0), Vector3f(2, -6, 9)};
     lights.Add(kDirectionalLights, lights.NewLight(kLightDirectional), 0.7f);
     Light& shadowed = lights.NewLight(kLightDirectional);
     shadowed.SetShadows(2);
     lights.Add(kDirectionalLights, shadowed, 0.2f, 1);
-    const int groups[] = {kOnScreenSpotLights, kOnScreenSpotLights, kOnScreenPointLights,
+    const int groups[] = {kOnScreenSpotLights,  kOnScreenSpotLights,  kOnScreenPointLights,
                           kOnScreenPointLights, kOffScreenSpotLights, kOffScreenPointLights};
     for (int k = 0; k < 6; ++k)
     {
@@ -302,13 +309,16 @@ TEST(ObjectLightListsWorkers, SameListsWithAnyWorkerCount)
         ASSERT_EQ(results[w].pairs.size(), results[0].pairs.size()) << w;
         for (size_t k = 0; k < results[0].pairs.size(); ++k)
         {
-            ASSERT_EQ(results[w].pairs[k].lightIndex, results[0].pairs[k].lightIndex) << w << " " << k;
-            ASSERT_EQ(results[w].pairs[k].importance, results[0].pairs[k].importance) << w << " " << k;
+            ASSERT_EQ(results[w].pairs[k].lightIndex, results[0].pairs[k].lightIndex)
+                << w << " " << k;
+            ASSERT_EQ(results[w].pairs[k].importance, results[0].pairs[k].importance)
+                << w << " " << k;
         }
     }
     // Sorted within each node.
     for (size_t n = 0; n < nodes.size(); ++n)
         for (int k = results[0].offsets[n] + 1; k < results[0].offsets[n + 1]; ++k)
-            EXPECT_GE(results[0].pairs[size_t(k) - 1].importance, results[0].pairs[size_t(k)].importance);
+            EXPECT_GE(results[0].pairs[size_t(k) - 1].importance,
+                      results[0].pairs[size_t(k)].importance);
 }
 }  // namespace

@@ -17,7 +17,10 @@ std::vector<std::string> s_Calls;
 class TestRenderer : public BaseRenderer
 {
 public:
-    explicit TestRenderer(std::string name, float x = 0) : name(std::move(name)), bounds(Vector3f(x, 0, 0), Vector3f(1, 1, 1)) {}
+    explicit TestRenderer(std::string name, float x = 0)
+        : name(std::move(name)), bounds(Vector3f(x, 0, 0), Vector3f(1, 1, 1))
+    {
+    }
     ~TestRenderer() override { s_Calls.push_back(name + " deleted"); }
     void Render(int, const ChannelAssigns&) override {}
     int GetMaterialCount() const override { return 0; }
@@ -57,7 +60,8 @@ struct Scene
     ~Scene() { scene.SetOcclusionHooks(nullptr); }
     TestRenderer& Add(const char* name)
     {
-        renderers.emplace_back(std::make_unique<TestRenderer>(name, static_cast<float>(renderers.size())));
+        renderers.emplace_back(
+            std::make_unique<TestRenderer>(name, static_cast<float>(renderers.size())));
         TestRenderer& renderer = *renderers.back();
         renderer.handle = scene.AddRenderer(renderer);
         return renderer;
@@ -73,7 +77,8 @@ struct Scene
             if (renderer != nullptr)
             {
                 EXPECT_EQ(renderer->handle, i) << renderer->name;
-                EXPECT_EQ(scene.GetBounds(i).m_Center.x, renderer->bounds.m_Center.x) << renderer->name;
+                EXPECT_EQ(scene.GetBounds(i).m_Center.x, renderer->bounds.m_Center.x)
+                    << renderer->name;
             }
         }
         return names;
@@ -82,7 +87,8 @@ struct Scene
     void Frame(std::vector<int> visibleDynamic)
     {
         scene.UpdateVisibilityCallbacks();
-        RendererSceneCullResults results{nullptr, 0, visibleDynamic.data(), static_cast<int>(visibleDynamic.size())};
+        RendererSceneCullResults results{nullptr, 0, visibleDynamic.data(),
+                                         static_cast<int>(visibleDynamic.size())};
         scene.OnCullingResults(results);
     }
 
@@ -224,7 +230,11 @@ struct Occlusion
             handle = scene->renderers[id]->handle;
             return scene->renderers[id].get();
         };
-        hooks.createQuery = [](const void*) -> void* { ++queries; return &queries; };
+        hooks.createQuery = [](const void*) -> void*
+        {
+            ++queries;
+            return &queries;
+        };
         hooks.destroyQuery = [](void*) { --queries; };
         return hooks;
     }

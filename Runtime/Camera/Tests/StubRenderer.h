@@ -9,7 +9,8 @@
 class StubRenderer : public BaseRenderer
 {
 public:
-    explicit StubRenderer(int layer = 0, int lightmapIndex = -1, uint32_t probeUsage = 0) : m_Layer(layer)
+    explicit StubRenderer(int layer = 0, int lightmapIndex = -1, uint32_t probeUsage = 0)
+        : m_Layer(layer)
     {
         SetLightmapIndexInt(lightmapIndex);
         m_LightProbeUsage = probeUsage;

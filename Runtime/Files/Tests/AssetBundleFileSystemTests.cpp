@@ -187,14 +187,16 @@ TEST_F(ArchiveRedirect, RedirectsMayBeAddedWhileOtherThreadsBind)
     ASSERT_TRUE(m_Redirect.AddRedirect("archive:/fixed", "mem:/fixed"));
     std::atomic<bool> done{false};
     std::atomic<int> wrong{0};
-    std::thread binder([&] {
-        while (!done.load())
+    std::thread binder(
+        [&]
         {
-            FileSystemEntry entry("archive:/fixed");
-            if (std::string(entry.GetPath()) != "mem:/fixed")
-                ++wrong;
-        }
-    });
+            while (!done.load())
+            {
+                FileSystemEntry entry("archive:/fixed");
+                if (std::string(entry.GetPath()) != "mem:/fixed")
+                    ++wrong;
+            }
+        });
     for (int i = 0; i < 2000; ++i)
     {
         std::string name = "archive:/entry" + std::to_string(i);

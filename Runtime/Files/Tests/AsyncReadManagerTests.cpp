@@ -24,8 +24,7 @@ class GateHandler : public MemoryFileSystem
 public:
     GateHandler() : MemoryFileSystem("gate:/") {}
 
-    bool Open(FileSystemEntry& entry, FilePermission permission,
-              FileBehaviour behaviour) override
+    bool Open(FileSystemEntry& entry, FilePermission permission, FileBehaviour behaviour) override
     {
         entered.release();
         release.acquire();
@@ -143,7 +142,8 @@ TEST_F(AsyncReads, RequestsArePerformedInQueueOrder)
         requests[i]->buffer = buffer + i;
         requests[i]->size = 2;
     }
-    auto caller = [&](int parity) {
+    auto caller = [&](int parity)
+    {
         for (int i = parity; i < kCount; i += 2)
         {
             while (next.load() != i)
@@ -254,10 +254,12 @@ TEST_F(AsyncReads, DestructionFailsWhatItDidNotPerform)
     }
     std::atomic<bool> woken{false};
     AsyncReadManager* queuedOn = manager.get();
-    std::thread waiter([&] {
-        queuedOn->WaitForCompletion(behind[1]);
-        woken = true;
-    });
+    std::thread waiter(
+        [&]
+        {
+            queuedOn->WaitForCompletion(behind[1]);
+            woken = true;
+        });
     while (!behind[1].waiting)
         std::this_thread::yield();
 

@@ -38,7 +38,9 @@ TEST_F(FileOperations, Queries)
         bool isFile;
         uint64_t length;
     } cases[] = {
-        {"file", false, true, 5}, {"dir", true, false, 0}, {"missing", false, false, 0},
+        {"file", false, true, 5},
+        {"dir", true, false, 0},
+        {"missing", false, false, 0},
     };
     for (const auto& c : cases)
     {

@@ -71,11 +71,9 @@ TEST_F(FileSystemRouting, LaterMountsWinAndTheLocalHandlerOwnsTheRest)
         const char* path;
         FileSystemHandler* owner;
     } cases[] = {
-        {"mem:/x", memory},
-        {"MEM:/x", local},  // the prefix is matched exactly
-        {"data/mem:/x", local},  // and only at the start
-        {"web:page", &web},
-        {"/plain", local},
+        {"mem:/x", memory},     {"MEM:/x", local},  // the prefix is matched exactly
+        {"data/mem:/x", local},                     // and only at the start
+        {"web:page", &web},     {"/plain", local},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fs.FindHandler(c.path), c.owner) << c.path;
@@ -97,7 +95,7 @@ TEST_F(FileSystemRouting, MountUnmountAndTheMemoryHandler)
     fs.Mount(&a);  // no duplicate check: mounted twice
     fs.MountMemoryFileSystem();
     fs.MountMemoryFileSystem();  // but the memory handler only once
-    fs.Unmount(&a);  // every occurrence
+    fs.Unmount(&a);              // every occurrence
     EXPECT_FALSE(fs.IsMounted(&a));
     EXPECT_EQ(fs.FindHandler("a:x"), fs.GetLocalFileSystem());
     EXPECT_EQ(fs.FindHandler("b:x"), &b);
@@ -225,8 +223,8 @@ TEST_F(FileSystemEntries, CopyToAcrossAndWithinHandlers)
     } cases[] = {
         {Path("src"), "mem:/copy", true, "payload"},  // generic copy
         {"mem:/copy", Path("back"), true, "payload"},
-        {Path("src"), Path("local"), true, "payload"},  // the local handler's copy
-        {"mem:/copy", "mem:/other", false, nullptr},  // the memory handler copies nothing
+        {Path("src"), Path("local"), true, "payload"},       // the local handler's copy
+        {"mem:/copy", "mem:/other", false, nullptr},         // the memory handler copies nothing
         {Path("missing"), Path("local"), false, "payload"},  // the destination stays
     };
     for (const auto& c : cases)
@@ -318,12 +316,9 @@ TEST_F(FileSystemEntries, CreateDirectoryTreeAnswersWhetherTheFolderIsThere)
         std::string path;
         bool result;
     } cases[] = {
-        {Path("a/b/c"), true},
-        {Path("a/b/c"), true},  // already there
-        {Path("a"), true},
-        {Path("file/sub"), false},  // a file is in the way
-        {Path("file"), false},
-        {"mem:/m/n", true},
+        {Path("a/b/c"), true}, {Path("a/b/c"), true},      // already there
+        {Path("a"), true},     {Path("file/sub"), false},  // a file is in the way
+        {Path("file"), false}, {"mem:/m/n", true},
     };
     fs.MountMemoryFileSystem();
     for (const auto& c : cases)
@@ -453,10 +448,12 @@ TEST_F(Files, OpeningAgainClosesFirst)
 TEST_F(Files, RetryWaitsForAFileThatAppears)
 {
     std::string path = Path("late");
-    std::thread writer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        WriteFileBytes(path, "here");
-    });
+    std::thread writer(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            WriteFileBytes(path, "here");
+        });
     File file;
     bool opened = file.Open(path.c_str(), kReadPermission, File::kRetryOnOpenFail);
     writer.join();

@@ -114,7 +114,7 @@ TEST_F(LocalFileSystem, GetParentDirectoryAndLastComponent)
         bool result;
         const char* parent;
     } cases[] = {
-        {"a/b/c", true, "a/b"}, {"/a", true, ""},   {"a", false, "untouched"},
+        {"a/b/c", true, "a/b"}, {"/a", true, ""},     {"a", false, "untouched"},
         {"a\\b\\", true, "a"},  {"a/b//", true, "a"}, {"/", false, "untouched"},
     };
     for (const auto& c : cases)
@@ -137,13 +137,10 @@ TEST_F(LocalFileSystem, OpenByPermission)
         bool opens;
         const char* contentAfterWritingX;  // nullptr: the file must not exist afterwards
     } cases[] = {
-        {false, kReadPermission, false, nullptr},
-        {false, kWritePermission, true, "X"},
-        {false, kReadWritePermission, true, "X"},
-        {false, kAppendPermission, true, "X"},
+        {false, kReadPermission, false, nullptr}, {false, kWritePermission, true, "X"},
+        {false, kReadWritePermission, true, "X"}, {false, kAppendPermission, true, "X"},
         {true, kReadPermission, true, "abc"},  // the write fails on a read-only stream
-        {true, kWritePermission, true, "X"},
-        {true, kReadWritePermission, true, "Xbc"},
+        {true, kWritePermission, true, "X"},      {true, kReadWritePermission, true, "Xbc"},
         {true, kAppendPermission, true, "abcX"},
     };
     int index = 0;
@@ -207,7 +204,10 @@ TEST_F(LocalFileSystem, ReadsAtAndAfterTheEnd)
         bool result;
         const char* bytes;
     } positioned[] = {
-        {0, 4, true, "0123"}, {8, 4, true, "89"}, {10, 4, true, ""}, {100, 4, true, ""},
+        {0, 4, true, "0123"},
+        {8, 4, true, "89"},
+        {10, 4, true, ""},
+        {100, 4, true, ""},
     };
     for (const auto& c : positioned)
     {
@@ -234,7 +234,7 @@ TEST_F(LocalFileSystem, WritesPositionedAndSequential)
     EXPECT_TRUE(file.Write(3, "abc", &written));
     EXPECT_EQ(written, 3u);
     EXPECT_TRUE(file.Write(5, 2, "XY", &written));  // past the end: the gap reads as zeros
-    EXPECT_TRUE(file.Write(1, "Z", &written));       // continues after the positioned write
+    EXPECT_TRUE(file.Write(1, "Z", &written));      // continues after the positioned write
     EXPECT_TRUE(file.Close());
     EXPECT_EQ(ReadFileBytes(Path("w")), std::string("abc\0\0XYZ", 8));
 
@@ -252,8 +252,8 @@ TEST_F(LocalFileSystem, SeekOriginsAndPosition)
     FileSystemEntry entry = Entry("s");
     ASSERT_TRUE(Local().Open(entry, kReadPermission, kFileBehaviourNone));
     const SeekCase cases[] = {
-        {4, kFileOriginBegin, true, 4}, {2, kFileOriginCurrent, true, 6},
-        {-3, kFileOriginEnd, true, 7},  {1, 7, true, 1},  // unknown origin: from the beginning
+        {4, kFileOriginBegin, true, 4},   {2, kFileOriginCurrent, true, 6},
+        {-3, kFileOriginEnd, true, 7},    {1, 7, true, 1},  // unknown origin: from the beginning
         {-5, kFileOriginBegin, false, 1},
     };
     ExpectSeeks(Local(), entry, cases);
@@ -339,9 +339,9 @@ TEST_F(LocalFileSystem, SetFileFlagsMarksTheBackupAttribute)
         bool marked;
     } cases[] = {
         {0, 1, true, false},  // neither bit in the mask: nothing changes
-        {2, 2, true, false},  {1, 1, true, true},  {8, 0, true, false},
-        {8, 0, false, false},  // removing a mark that is not there fails
-        {8, 8, true, true},   {9, 1, true, true},
+        {2, 2, true, false}, {1, 1, true, true},
+        {8, 0, true, false}, {8, 0, false, false},  // removing a mark that is not there fails
+        {8, 8, true, true},  {9, 1, true, true},
     };
     for (const auto& c : cases)
     {
@@ -366,9 +366,9 @@ TEST_F(LocalFileSystem, CreateAsFileAndDir)
         bool asDirectory;
         bool result;
     } cases[] = {
-        {"new", false, true},         {"full", false, true},  // emptied
-        {"no/parent", false, false},  {"dir", true, true},
-        {"dir", true, false},         {"deep/er/dir", true, false},
+        {"new", false, true},        {"full", false, true},  // emptied
+        {"no/parent", false, false}, {"dir", true, true},
+        {"dir", true, false},        {"deep/er/dir", true, false},
     };
     for (const auto& c : cases)
     {
@@ -395,9 +395,9 @@ TEST_F(LocalFileSystem, Delete)
         bool recursive;
         bool result;
     } cases[] = {
-        {"f.txt", false, true},  {"missing", false, false}, {"d", false, false},  // not empty
-        {"empty", false, true},  {"ld", true, true},        // the link only
-        {"dl", false, true},     {"d", true, true},
+        {"f.txt", false, true}, {"missing", false, false}, {"d", false, false},  // not empty
+        {"empty", false, true}, {"ld", true, true},                              // the link only
+        {"dl", false, true},    {"d", true, true},
     };
     for (const auto& c : cases)
     {
@@ -429,11 +429,9 @@ TEST_F(LocalFileSystem, ResolveSymLink)
         bool result;
         std::string target;
     } cases[] = {
-        {"lf", true, Path("f.txt")},
-        {"dl", true, Path("missing")},
-        {"f.txt", true, Path("f.txt")},  // not a link: the path itself
-        {"missing", true, Path("missing")},
-        {"long", false, ""},  // a target of 1024 bytes or more
+        {"lf", true, Path("f.txt")},        {"dl", true, Path("missing")},
+        {"f.txt", true, Path("f.txt")},                           // not a link: the path itself
+        {"missing", true, Path("missing")}, {"long", false, ""},  // a target of 1024 bytes or more
     };
     for (const auto& c : cases)
     {
@@ -510,12 +508,15 @@ TEST_F(LocalFileSystem, EnumerateWithFlags)
         Names names;
     } cases[] = {
         {0, false, {".hidden", "d", "dl", "f.txt", "ld", "lf"}},
-        {0, true,
+        {0,
+         true,
          {".hidden", ".hidden/y", "d", "d/.h", "d/x", "dl", "f.txt", "ld", "ld/.h", "ld/x", "lf"}},
         {kEnumerateSkipDotNames, true, {"d", "d/x", "dl", "f.txt", "ld", "ld/x", "lf"}},
-        {kEnumerateSkipHiddenFiles, true,
+        {kEnumerateSkipHiddenFiles,
+         true,
          {".hidden", ".hidden/y", "d", "d/x", "dl", "f.txt", "ld", "ld/x", "lf"}},
-        {kEnumerateSkipHiddenDirectories, true,
+        {kEnumerateSkipHiddenDirectories,
+         true,
          {"d", "d/.h", "d/x", "dl", "f.txt", "ld", "ld/.h", "ld/x", "lf"}},
         {kEnumerateSkipVisibleFiles, true, {".hidden", "d", "d/.h", "ld", "ld/.h"}},
         {kEnumerateSkipVisibleDirectories, true, {".hidden", ".hidden/y", "dl", "f.txt", "lf"}},
@@ -546,8 +547,7 @@ TEST_F(LocalFileSystem, EnumerateReportsKindsAndNestsDepthFirst)
         // dangling one shows as a link.
         EXPECT_EQ(info.isDirectory, name == "d" || name == "ld" || name == ".hidden") << name;
         EXPECT_EQ(info.isSymLink, name == "dl") << name;
-        EXPECT_EQ(info.isHidden, std::filesystem::path(name).filename().string()[0] == '.')
-            << name;
+        EXPECT_EQ(info.isHidden, std::filesystem::path(name).filename().string()[0] == '.') << name;
         if (name == "f.txt")
         {
             EXPECT_NE(info.modificationTime.ToUInt64(), 0u);
@@ -558,9 +558,9 @@ TEST_F(LocalFileSystem, EnumerateReportsKindsAndNestsDepthFirst)
     {
         auto at = std::find(order.begin(), order.end(), folder) - order.begin();
         std::string prefix = std::string(folder) + "/";
-        size_t inside = std::count_if(order.begin(), order.end(), [&](const std::string& n) {
-            return n.rfind(prefix, 0) == 0;
-        });
+        size_t inside =
+            std::count_if(order.begin(), order.end(),
+                          [&](const std::string& n) { return n.rfind(prefix, 0) == 0; });
         for (size_t i = 1; i <= inside; ++i)
             EXPECT_EQ(order[at + i].rfind(prefix, 0), 0u) << folder;
     }

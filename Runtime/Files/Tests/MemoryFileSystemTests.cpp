@@ -80,8 +80,7 @@ TEST_F(MemoryFiles, AFileBesideAFolderOfTheSameStem)
     Make("mem:/foo.txt", "t");
     Make("mem:/foobar/y", "y");
 
-    EXPECT_EQ(List("mem:", false),
-              (std::vector<std::string>{"mem:/foo/", "mem:/foo.txt"}));
+    EXPECT_EQ(List("mem:", false), (std::vector<std::string>{"mem:/foo/", "mem:/foo.txt"}));
     EXPECT_EQ(List("mem:/foo", false), (std::vector<std::string>{"mem:/foo/x"}));
     EXPECT_EQ(List("mem:/foo/", true), (std::vector<std::string>{"mem:/foo/x"}));
 
@@ -133,8 +132,9 @@ TEST_F(MemoryFiles, EnumerateFlagsAndTheFlatListing)
         {kEnumerateSkipVisibleDirectories, {"mem:/.dot", "mem:/.hid/g", "mem:/d/f"}},
         // The listing is flat: what lies under a skipped folder is still listed.
         {kEnumerateSkipDotNames, {"mem:/.hid/g", "mem:/d/", "mem:/d/f"}},
-        {kEnumerateSkipHiddenFiles, {"mem:/.dot", "mem:/.hid/", "mem:/.hid/g", "mem:/d/",
-                                     "mem:/d/f"}},  // nothing is hidden in memory
+        {kEnumerateSkipHiddenFiles,
+         {"mem:/.dot", "mem:/.hid/", "mem:/.hid/g", "mem:/d/",
+          "mem:/d/f"}},  // nothing is hidden in memory
     };
     for (const auto& c : cases)
         EXPECT_EQ(List("mem:", true, c.flags), c.paths) << c.flags;
@@ -418,17 +418,19 @@ TEST_F(MemoryFiles, FilesOnDifferentThreads)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([t] {
-            std::string path = "mem:/thread" + std::to_string(t);
-            std::string bytes(10000, static_cast<char>('a' + t));
-            std::string scratch = path + ".scratch";
-            for (int round = 0; round < 20; ++round)
+        threads.emplace_back(
+            [t]
             {
-                WriteBytesToFile(bytes.data(), bytes.size(), path.c_str());
-                FileSystemEntry(scratch.c_str()).CreateAsFile();
-                FileSystemEntry(scratch.c_str()).Delete(false);
-            }
-        });
+                std::string path = "mem:/thread" + std::to_string(t);
+                std::string bytes(10000, static_cast<char>('a' + t));
+                std::string scratch = path + ".scratch";
+                for (int round = 0; round < 20; ++round)
+                {
+                    WriteBytesToFile(bytes.data(), bytes.size(), path.c_str());
+                    FileSystemEntry(scratch.c_str()).CreateAsFile();
+                    FileSystemEntry(scratch.c_str()).Delete(false);
+                }
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

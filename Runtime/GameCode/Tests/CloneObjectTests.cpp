@@ -40,7 +40,8 @@ struct Prefab
     }
     static TestLinkComponent& Link(Transform& at, int number, Component* target)
     {
-        auto& link = AddTestComponent<TestLinkComponent>(at.GetGameObject(), kTestLinkComponentClassID);
+        auto& link =
+            AddTestComponent<TestLinkComponent>(at.GetGameObject(), kTestLinkComponentClassID);
         link.number = number;
         link.target = target;
         return link;
@@ -82,7 +83,7 @@ TEST(CloneObject, HierarchyReferencesPointAtTheClonesAndOutsideOnesStay)
     EXPECT_NE(&a, prefab.a);
 
     EXPECT_EQ(Prefab::LinkOf(root).number, 7);
-    EXPECT_EQ(Prefab::LinkOf(root).target, &c);  // inside: the copy
+    EXPECT_EQ(Prefab::LinkOf(root).target, &c);           // inside: the copy
     EXPECT_EQ(Prefab::LinkOf(a).target, prefab.outside);  // outside: unchanged
     EXPECT_EQ(Prefab::LinkOf(b).target, &root);
     EXPECT_EQ(prefab.rootLink->target, prefab.c);  // the source is untouched

@@ -42,9 +42,9 @@ TEST(RaycastSegments, OverlapWithTheSpannedBox)
         bool overlaps;
     } cases[] = {
         {AABB(Vector3f(1, 1, 0), Vector3f(0.1f, 0.1f, 0.1f)), true},  // inside
-        {AABB(Vector3f(3, 1, 0), Vector3f(1, 1, 1)), true},  // touches at x = 2
-        {AABB(Vector3f(3.5f, 1, 0), Vector3f(1, 1, 1)), false},  // apart on x
-        {AABB(Vector3f(1, 1, 2), Vector3f(1, 1, 1)), false},  // apart on z only
+        {AABB(Vector3f(3, 1, 0), Vector3f(1, 1, 1)), true},           // touches at x = 2
+        {AABB(Vector3f(3.5f, 1, 0), Vector3f(1, 1, 1)), false},       // apart on x
+        {AABB(Vector3f(1, 1, 2), Vector3f(1, 1, 1)), false},          // apart on z only
     };
     for (const Case& c : cases)
     {

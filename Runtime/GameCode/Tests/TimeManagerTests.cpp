@@ -295,11 +295,11 @@ TEST_F(TimeManagerTest, AStoredFixedStepIsBoundedOnRead)
         float expectedFixedDelta, expectedMaximum;
     };
     const Case cases[] = {
-        {0.02f, 0.25f, 0.02f, 0.25f},      {0.0f, 0.25f, 0.0001f, 0.25f},
-        {-1.0f, 0.25f, 0.0001f, 0.25f},    {-4.9e26f, 0.25f, 0.0001f, 0.25f},
-        {1e-30f, 0.25f, 0.0001f, 0.25f},   {nan, 0.25f, 0.02f, 0.25f},
-        {-inf, 0.25f, 0.0001f, 0.25f},     {inf, 0.25f, 10.0f, 10.0f},
-        {0.05f, 0.01f, 0.05f, 0.05f},      {0.02f, nan, 0.02f, 0.02f},
+        {0.02f, 0.25f, 0.02f, 0.25f},    {0.0f, 0.25f, 0.0001f, 0.25f},
+        {-1.0f, 0.25f, 0.0001f, 0.25f},  {-4.9e26f, 0.25f, 0.0001f, 0.25f},
+        {1e-30f, 0.25f, 0.0001f, 0.25f}, {nan, 0.25f, 0.02f, 0.25f},
+        {-inf, 0.25f, 0.0001f, 0.25f},   {inf, 0.25f, 10.0f, 10.0f},
+        {0.05f, 0.01f, 0.05f, 0.05f},    {0.02f, nan, 0.02f, 0.02f},
         {0.02f, -3.0f, 0.02f, 0.02f},
     };
     for (const Case& c : cases)

@@ -51,8 +51,8 @@ void MakeCube(dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& indic
 // What welding must give: each input vertex mapped to the first equal
 // position, kept positions in the order of their first use.
 void ExpectWeldedLike(const std::vector<Vector3f>& input, const std::vector<uint16_t>& inputIndices,
-                      const dynamic_array<Vector3f>& positions, const dynamic_array<uint16_t>& indices,
-                      const dynamic_array<uint16_t>& remap)
+                      const dynamic_array<Vector3f>& positions,
+                      const dynamic_array<uint16_t>& indices, const dynamic_array<uint16_t>& remap)
 {
     std::vector<Vector3f> kept;
     std::vector<uint16_t> expectedRemap;
@@ -100,8 +100,10 @@ TEST(WeldVertices, DistinctPositionsAreLeftAlone)
     dynamic_array<uint16_t> remap = Array<uint16_t>({9, 9});
     EXPECT_FALSE(WeldVertices(positions, indices, remap));
     EXPECT_EQ(positions.size(), 4u);
-    EXPECT_EQ(std::vector<uint16_t>(indices.begin(), indices.end()), (std::vector<uint16_t>{0, 1, 2, 3, 2, 1}));
-    EXPECT_EQ(std::vector<uint16_t>(remap.begin(), remap.end()), (std::vector<uint16_t>{0, 1, 2, 3}));
+    EXPECT_EQ(std::vector<uint16_t>(indices.begin(), indices.end()),
+              (std::vector<uint16_t>{0, 1, 2, 3, 2, 1}));
+    EXPECT_EQ(std::vector<uint16_t>(remap.begin(), remap.end()),
+              (std::vector<uint16_t>{0, 1, 2, 3}));
 
     dynamic_array<Vector3f> none;
     dynamic_array<uint16_t> noIndices;
@@ -116,10 +118,10 @@ TEST(WeldVertices, PositionsMergeExactlyWhenEqualAsFloats)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float next = std::nextafter(3.0f, 4.0f);
     std::vector<Vector3f> input = {
-        Vector3f(0.0f, 0.0f, 0.0f),  Vector3f(-0.0f, 0.0f, -0.0f), Vector3f(0.0f, -0.0f, 0.0f),
-        Vector3f(-0.0f, -0.0f, -0.0f), Vector3f(1.0f, 2.0f, 3.0f), Vector3f(1.0f, 2.0f, next),
-        Vector3f(nan, 0.0f, 0.0f),   Vector3f(nan, 0.0f, 0.0f),    Vector3f(1.0f, 2.0f, 3.0f),
-        Vector3f(-0.0f, 5.0f, -0.0f), Vector3f(0.0f, 5.0f, 0.0f),
+        Vector3f(0.0f, 0.0f, 0.0f),    Vector3f(-0.0f, 0.0f, -0.0f), Vector3f(0.0f, -0.0f, 0.0f),
+        Vector3f(-0.0f, -0.0f, -0.0f), Vector3f(1.0f, 2.0f, 3.0f),   Vector3f(1.0f, 2.0f, next),
+        Vector3f(nan, 0.0f, 0.0f),     Vector3f(nan, 0.0f, 0.0f),    Vector3f(1.0f, 2.0f, 3.0f),
+        Vector3f(-0.0f, 5.0f, -0.0f),  Vector3f(0.0f, 5.0f, 0.0f),
     };
     dynamic_array<Vector3f> positions;
     positions.assign(input.data(), input.data() + input.size());
@@ -142,7 +144,8 @@ TEST(WeldVertices, RandomDuplicatesMergeIntoTheirFirstOccurrence)
     std::vector<Vector3f> pool;
     for (int i = 0; i < 300; ++i)
     {
-        auto coordinate = [&] {
+        auto coordinate = [&]
+        {
             int pick = int(random() % 5);
             return pick == 0 ? 0.0f : pick == 1 ? -0.0f : float(int(random() % 7) - 3) * 0.5f;
         };
@@ -177,13 +180,15 @@ TEST(WeldVertices, AllSixteenBitIndicesAreReachable)
     dynamic_array<uint16_t> remap;
     EXPECT_TRUE(WeldVertices(positions, indices, remap));
     EXPECT_EQ(positions.size(), kMaxWeldVertices - 1);
-    EXPECT_EQ(std::vector<uint16_t>(indices.begin(), indices.end()), (std::vector<uint16_t>{7, 65534, 7, 0}));
+    EXPECT_EQ(std::vector<uint16_t>(indices.begin(), indices.end()),
+              (std::vector<uint16_t>{7, 65534, 7, 0}));
 }
 
 // Refused input is reported and left as it was.
 TEST(WeldVertices, RefusesIndicesPastTheVerticesAndTooManyVertices)
 {
-    dynamic_array<Vector3f> positions = Array({Vector3f(1, 1, 1), Vector3f(1, 1, 1), Vector3f(2, 2, 2)});
+    dynamic_array<Vector3f> positions =
+        Array({Vector3f(1, 1, 1), Vector3f(1, 1, 1), Vector3f(2, 2, 2)});
     dynamic_array<uint16_t> indices = Array<uint16_t>({0, 1, 3});
     dynamic_array<uint16_t> remap;
     TestLog::ExpectError("Cannot weld vertices: index 3 is out of range (3 vertices)");

@@ -29,8 +29,8 @@ struct FixedFunctionProgramGLES
 struct FixedFunctionDrawInputs
 {
     int fogMode = 0;
-    int alphaTest = 0;          // the blend state's compare function
-    bool vertexColor = false;   // the draw feeds the colour input from the colour channel
+    int alphaTest = 0;         // the blend state's compare function
+    bool vertexColor = false;  // the draw feeds the colour input from the colour channel
 };
 
 void FillFixedFunctionKey(const FixedFunctionState& state, const TextureUnitBindingsGLES& units,

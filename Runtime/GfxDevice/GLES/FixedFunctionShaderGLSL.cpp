@@ -37,8 +37,8 @@ EngineString GenerateFixedFunctionVertexShaderGLSL(const FixedFunctionKey& key, 
     const bool ambientDiffuse = (key.flags & kFFColorMaterialAmbientDiffuse) != 0;
     const char* D = ambientDiffuse ? "vertexColor" : "_glesFrontMaterial.diffuse";
     const char* AM = ambientDiffuse ? "vertexColor" : "_glesFrontMaterial.ambient";
-    const char* EM = (key.flags & kFFColorMaterialEmission) != 0 ? "vertexColor"
-                                                                  : "_glesFrontMaterial.emission";
+    const char* EM =
+        (key.flags & kFFColorMaterialEmission) != 0 ? "vertexColor" : "_glesFrontMaterial.emission";
     const bool constantColor = (key.flags & kFFNoVertexColor) != 0;
     const int units = std::min<int>(key.textureUnitCount, kFFMaxTextureUnits);
 
@@ -171,8 +171,8 @@ EngineString GenerateFixedFunctionVertexShaderGLSL(const FixedFunctionKey& key, 
         if (key.IsCubeMapUnit(i))
             t += "    v_texCoord" + n + " = _glesMultiTexCoord" + n + ".xyz;\n";
         else
-            t += "    v_texCoord" + n + " = _glesMultiTexCoord" + n + ".xy * _glesTextureST" +
-                 n + ".xy + _glesTextureST" + n + ".zw;\n";
+            t += "    v_texCoord" + n + " = _glesMultiTexCoord" + n + ".xy * _glesTextureST" + n +
+                 ".xy + _glesTextureST" + n + ".zw;\n";
     }
     const char* fogPreMul = "    _glesFogColorPreMul = _glesFogColor * (vec4(1.0)-_glesFogVar);\n";
     const char* fogExp = "    _glesFogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); "
@@ -195,7 +195,8 @@ EngineString GenerateFixedFunctionVertexShaderGLSL(const FixedFunctionKey& key, 
                  "_glesFogParams.w, 0.0, 1.0)); _glesFogVar.a = 1.0;\n";
             t += fogPreMul;
             break;
-        default: break;
+        default:
+            break;
     }
     if (lighting)
     {
@@ -331,7 +332,9 @@ void EmitCombinerGLSL(EngineString& text, int unit, uint32_t word, int channel,
     { EmitCombinerArgumentGLSL(text, unit, onChannel, c.operands[k], c.sources[k], language); };
     switch (c.operation)
     {
-        case TextureCombiner::kOpReplace: arg(0, channel); break;
+        case TextureCombiner::kOpReplace:
+            arg(0, channel);
+            break;
         case TextureCombiner::kOpModulate:
             arg(0, channel);
             text += " * ";
@@ -365,7 +368,8 @@ void EmitCombinerGLSL(EngineString& text, int unit, uint32_t word, int channel,
             break;
         default:
         {
-            ErrorString(FormatString("Error: Unknown combiner operation %d\n", c.operation).c_str());
+            ErrorString(
+                FormatString("Error: Unknown combiner operation %d\n", c.operation).c_str());
             text += language.ones[channel];
             break;
         }
@@ -383,12 +387,18 @@ void EmitCombinerArgumentGLSL(EngineString& text, int unit, int channel, int ope
         text += language.oneMinus;
     switch (source)
     {
-        case TextureCombiner::kSourcePrevious: text += "prev"; break;
-        case TextureCombiner::kSourceTexture: text += "texture"; break;
+        case TextureCombiner::kSourcePrevious:
+            text += "prev";
+            break;
+        case TextureCombiner::kSourceTexture:
+            text += "texture";
+            break;
         case TextureCombiner::kSourceConstant:
             text += language.constantColor + Number(unit);
             break;
-        case TextureCombiner::kSourcePrimaryColor: text += language.primaryColor; break;
+        case TextureCombiner::kSourcePrimaryColor:
+            text += language.primaryColor;
+            break;
         default:
             PrintfConsole("Error: Unsupported combiner source %d\n", source);
             text += language.ones[0];

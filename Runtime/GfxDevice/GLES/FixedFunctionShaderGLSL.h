@@ -31,5 +31,5 @@ extern const CombinerLanguage kCombinerGLSL;
 void EmitCombinerGLSL(EngineString& text, int unit, uint32_t word, int channel,
                       const CombinerLanguage& language = kCombinerGLSL);
 // One argument: the source with its operand on the channel.
-void EmitCombinerArgumentGLSL(EngineString& text, int unit, int channel, int operand,
-                              int source, const CombinerLanguage& language = kCombinerGLSL);
+void EmitCombinerArgumentGLSL(EngineString& text, int unit, int channel, int operand, int source,
+                              const CombinerLanguage& language = kCombinerGLSL);

@@ -12,11 +12,11 @@
 #include "Runtime/GfxDevice/GLES/GLContextSet.h"
 #include "Runtime/GfxDevice/GLES/ScreenBlitProgram.h"
 #include "Runtime/GfxDevice/GLES/TextureUploadGLES.h"
+#include "Runtime/GfxDevice/GLES/TransformFeedbackSkinningGLES.h"
 #include "Runtime/GfxDevice/GLES/VertexAttributesGLES.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/GLES/TransformFeedbackSkinningGLES.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -793,10 +793,12 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
         maxVertices = std::max(maxVertices, ranges[i].vertexCount);
     IndexBufferGLES* indices = indexBuffer != nullptr ? AsGLES(indexBuffer) : nullptr;
     // Without a base-vertex draw the base vertex moves the streams' offsets.
-    const bool baseVertexDraws = m_GL.Caps().supportsInstancing && m_GL.Caps().gles.supportsBaseVertex;
+    const bool baseVertexDraws =
+        m_GL.Caps().supportsInstancing && m_GL.Caps().gles.supportsBaseVertex;
     const bool moveStreams = indices != nullptr && !baseVertexDraws;
     uint32_t boundBase = moveStreams && rangeCount > 0 ? ranges[0].baseVertex : 0;
-    auto bindAttributes = [&](uint32_t baseVertex) {
+    auto bindAttributes = [&](uint32_t baseVertex)
+    {
         if (baseVertex == 0)
         {
             BindVertexAttributesGLES(m_GL, *this, *channels, declaration->GetLayout(), streams,

@@ -158,8 +158,8 @@ public:
     void SkinOnGPU(const GPUSkinningInfo& info) override;
     void SetIndexBufferName(IndexBuffer* buffer, const char* name) override;
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                     const DrawBuffersRange* ranges, int rangeCount,
-                     VertexDeclaration* declaration, const ChannelAssigns* channels) override;
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     const ChannelAssigns* channels) override;
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
 
     void SetTexture(int stage, int unit, int samplerUnit, TextureID texture, int dimension,

@@ -296,9 +296,12 @@ int UniformBaseType(int valueKind)
 {
     switch (valueKind)
     {
-        case 0: return 0;  // float
-        case 5: return 2;  // unsigned
-        default: return 1;  // int and bool
+        case 0:
+            return 0;  // float
+        case 5:
+            return 2;  // unsigned
+        default:
+            return 1;  // int and bool
     }
 }
 

@@ -53,8 +53,8 @@ void GfxDeviceGLES::DisableFog()
 
 void GfxDeviceGLES::DisableLights(int count)
 {
-    const int lights = std::clamp(count, 0, std::min(m_GL.Caps().maxVertexLights,
-                                                     int(kMaxSupportedVertexLights)));
+    const int lights =
+        std::clamp(count, 0, std::min(m_GL.Caps().maxVertexLights, int(kMaxSupportedVertexLights)));
     m_FixedFunction.lightCount = lights;
     for (int i = lights; i < kMaxSupportedVertexLights; ++i)
     {
@@ -118,9 +118,8 @@ void GfxDeviceGLES::SetTextureCombinersThreadable(TextureCombiners* combiners,
 {
     if (combiners == nullptr)
         return;
-    const int count = std::clamp(
-        std::min<int>(combiners->count, m_GL.Caps().maxTextureImageUnits), 0,
-        int(kFFMaxTextureUnits));
+    const int count = std::clamp(std::min<int>(combiners->count, m_GL.Caps().maxTextureImageUnits),
+                                 0, int(kFFMaxTextureUnits));
     m_FixedFunction.lightmapStages = 0;
     for (int i = 0; i < count; ++i)
     {
@@ -182,14 +181,13 @@ void GfxDeviceGLES::WriteFixedFunctionValues()
     for (int i = 0; i < units; ++i)
     {
         const TextureUnitGLES& unit = m_TextureUnits.units[i];
-        GetBuiltinVector(kShaderVecGlesTextureEnvColor0 + i) =
-            Vector4f(unit.texEnvColor[0], unit.texEnvColor[1], unit.texEnvColor[2],
-                     unit.texEnvColor[3]);
+        GetBuiltinVector(kShaderVecGlesTextureEnvColor0 + i) = Vector4f(
+            unit.texEnvColor[0], unit.texEnvColor[1], unit.texEnvColor[2], unit.texEnvColor[3]);
         GetBuiltinVector(kShaderVecGlesTextureST0 + i) =
             (state.lightmapStages >> i) & 1
                 ? GetBuiltinVector(kShaderVecLightmapST)
-                : Vector4f(unit.texScaleOffset[0], unit.texScaleOffset[1],
-                           unit.texScaleOffset[2], unit.texScaleOffset[3]);
+                : Vector4f(unit.texScaleOffset[0], unit.texScaleOffset[1], unit.texScaleOffset[2],
+                           unit.texScaleOffset[3]);
     }
 }
 

@@ -165,12 +165,18 @@ bool GfxDeviceGLES::IsShaderActive(int stage)
         return false;
     switch (stage)
     {
-        case kShaderVertex: return m_CurrentProgram->HasStage(kGlslVertex);
-        case kShaderFragment: return m_CurrentProgram->HasStage(kGlslFragment);
-        case kShaderHull: return m_CurrentProgram->HasStage(kGlslHull);
-        case kShaderDomain: return m_CurrentProgram->HasStage(kGlslDomain);
-        case kShaderGeometry: return m_CurrentProgram->HasStage(kGlslGeometry);
-        default: return false;
+        case kShaderVertex:
+            return m_CurrentProgram->HasStage(kGlslVertex);
+        case kShaderFragment:
+            return m_CurrentProgram->HasStage(kGlslFragment);
+        case kShaderHull:
+            return m_CurrentProgram->HasStage(kGlslHull);
+        case kShaderDomain:
+            return m_CurrentProgram->HasStage(kGlslDomain);
+        case kShaderGeometry:
+            return m_CurrentProgram->HasStage(kGlslGeometry);
+        default:
+            return false;
     }
 }
 
@@ -197,8 +203,7 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, int dimension,
 
 // The pre-draw step.
 
-void GfxDeviceGLES::UploadTransform(const PerDrawMatrixSlot& slot, const float* matrix,
-                                    bool is3x3)
+void GfxDeviceGLES::UploadTransform(const PerDrawMatrixSlot& slot, const float* matrix, bool is3x3)
 {
     if (slot.constantBufferName == -1)
     {
@@ -248,8 +253,8 @@ void GfxDeviceGLES::UploadBuiltinTransforms(uint32_t dirty)
         {
             Matrix4x4f inverseTransposed = Invert3x3(worldView);
             inverseTransposed.Transpose();
-            UploadTransform(slots[kShaderPerDrawMatrixInvtransModelview0],
-                            inverseTransposed.m_Data, false);
+            UploadTransform(slots[kShaderPerDrawMatrixInvtransModelview0], inverseTransposed.m_Data,
+                            false);
         }
     }
     if (dirty & 1)

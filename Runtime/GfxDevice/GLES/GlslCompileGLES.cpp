@@ -102,8 +102,7 @@ void BindLegacyAttributes(GLCalls& gl, uint32_t program)
             gl.gl.glBindAttribLocation(program, GLuint(attribute.location), attribute.legacyName);
 }
 
-bool BindAttributes(GLCalls& gl, const char* vertexText, ChannelAssigns& channels,
-                    uint32_t program)
+bool BindAttributes(GLCalls& gl, const char* vertexText, ChannelAssigns& channels, uint32_t program)
 {
     const int maxAttributes = gl.Caps().gles.maxVertexAttribs;
     for (int row = 0; row < int(sizeof(kAttributes) / sizeof(kAttributes[0])); ++row)
@@ -143,10 +142,9 @@ bool BindAttributes(GLCalls& gl, const char* vertexText, ChannelAssigns& channel
             if (channels.GetSourceForTarget(slot) != ChannelAssigns::kNone)
                 continue;
             channels.Bind(kTangentChannel, slot);
-            gl.gl.glBindAttribLocation(program, GLuint(slot - 1),
-                                       strstr(vertexText, "in_TANGENT0") != nullptr
-                                           ? "in_TANGENT0"
-                                           : "_glesTANGENT");
+            gl.gl.glBindAttribLocation(
+                program, GLuint(slot - 1),
+                strstr(vertexText, "in_TANGENT0") != nullptr ? "in_TANGENT0" : "_glesTANGENT");
             break;
         }
     }
@@ -163,8 +161,7 @@ bool CompileAndLink(GLCalls& gl, const EngineString (&sources)[kGlslStageCount],
     if (useCache)
     {
         key = ProgramBinaryKey(sources, kGlslStageCount, precision);
-        objects.program =
-            LookupProgramBinary(gl, key, sources[kGlslVertex].c_str(), channels);
+        objects.program = LookupProgramBinary(gl, key, sources[kGlslVertex].c_str(), channels);
     }
 
     if (objects.program == 0)
@@ -222,9 +219,8 @@ bool CompileAndLink(GLCalls& gl, const EngineString (&sources)[kGlslStageCount],
         }
 
         uint32_t program = gl.CreateProgramWithShaders(
-            objects.shaders[kGlslVertex], objects.shaders[kGlslHull],
-            objects.shaders[kGlslDomain], objects.shaders[kGlslGeometry],
-            objects.shaders[kGlslFragment]);
+            objects.shaders[kGlslVertex], objects.shaders[kGlslHull], objects.shaders[kGlslDomain],
+            objects.shaders[kGlslGeometry], objects.shaders[kGlslFragment]);
         if (!BindAttributes(gl, vertex.c_str(), channels, program))
         {
             gl.DeleteProgram(program);
@@ -247,7 +243,6 @@ bool CompileAndLink(GLCalls& gl, const EngineString (&sources)[kGlslStageCount],
         gl.gl.glGetProgramiv(objects.program, GL_TESS_CONTROL_OUTPUT_VERTICES,
                              &objects.tessOutputVertices);
     if (objects.present[kGlslGeometry])
-        gl.gl.glGetProgramiv(objects.program, GL_GEOMETRY_INPUT_TYPE,
-                             &objects.geometryInputType);
+        gl.gl.glGetProgramiv(objects.program, GL_GEOMETRY_INPUT_TYPE, &objects.geometryInputType);
     return true;
 }

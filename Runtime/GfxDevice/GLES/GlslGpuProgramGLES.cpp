@@ -48,29 +48,50 @@ UniformTypeInfo ClassifyUniform(GLenum type)
     using K = UniformTypeInfo;
     switch (type)
     {
-        case GL_FLOAT: return {K::kVector, kValueFloat, 1};
-        case GL_FLOAT_VEC2: return {K::kVector, kValueFloat, 2};
-        case GL_FLOAT_VEC3: return {K::kVector, kValueFloat, 3};
-        case GL_FLOAT_VEC4: return {K::kVector, kValueFloat, 4};
-        case GL_INT: return {K::kVector, kValueInt, 1};
-        case GL_INT_VEC2: return {K::kVector, kValueInt, 2};
-        case GL_INT_VEC3: return {K::kVector, kValueInt, 3};
-        case GL_INT_VEC4: return {K::kVector, kValueInt, 4};
-        case GL_BOOL: return {K::kVector, kValueBool, 1};
-        case GL_BOOL_VEC2: return {K::kVector, kValueBool, 2};
-        case GL_BOOL_VEC3: return {K::kVector, kValueBool, 3};
-        case GL_BOOL_VEC4: return {K::kVector, kValueBool, 4};
-        case GL_UNSIGNED_INT: return {K::kVector, kValueUnsigned, 1};
-        case GL_UNSIGNED_INT_VEC2: return {K::kVector, kValueUnsigned, 2};
-        case GL_UNSIGNED_INT_VEC3: return {K::kVector, kValueUnsigned, 3};
-        case GL_UNSIGNED_INT_VEC4: return {K::kVector, kValueUnsigned, 4};
-        case GL_FLOAT_MAT3: return {K::kMatrix, kValueFloat, 3};
-        case GL_FLOAT_MAT4: return {K::kMatrix, kValueFloat, 4};
+        case GL_FLOAT:
+            return {K::kVector, kValueFloat, 1};
+        case GL_FLOAT_VEC2:
+            return {K::kVector, kValueFloat, 2};
+        case GL_FLOAT_VEC3:
+            return {K::kVector, kValueFloat, 3};
+        case GL_FLOAT_VEC4:
+            return {K::kVector, kValueFloat, 4};
+        case GL_INT:
+            return {K::kVector, kValueInt, 1};
+        case GL_INT_VEC2:
+            return {K::kVector, kValueInt, 2};
+        case GL_INT_VEC3:
+            return {K::kVector, kValueInt, 3};
+        case GL_INT_VEC4:
+            return {K::kVector, kValueInt, 4};
+        case GL_BOOL:
+            return {K::kVector, kValueBool, 1};
+        case GL_BOOL_VEC2:
+            return {K::kVector, kValueBool, 2};
+        case GL_BOOL_VEC3:
+            return {K::kVector, kValueBool, 3};
+        case GL_BOOL_VEC4:
+            return {K::kVector, kValueBool, 4};
+        case GL_UNSIGNED_INT:
+            return {K::kVector, kValueUnsigned, 1};
+        case GL_UNSIGNED_INT_VEC2:
+            return {K::kVector, kValueUnsigned, 2};
+        case GL_UNSIGNED_INT_VEC3:
+            return {K::kVector, kValueUnsigned, 3};
+        case GL_UNSIGNED_INT_VEC4:
+            return {K::kVector, kValueUnsigned, 4};
+        case GL_FLOAT_MAT3:
+            return {K::kMatrix, kValueFloat, 3};
+        case GL_FLOAT_MAT4:
+            return {K::kMatrix, kValueFloat, 4};
         case GL_SAMPLER_2D:
-        case GL_SAMPLER_2D_SHADOW: return {K::kTexture, 0, kTexDim2D};
-        case GL_SAMPLER_3D: return {K::kTexture, 0, kTexDim3D};
+        case GL_SAMPLER_2D_SHADOW:
+            return {K::kTexture, 0, kTexDim2D};
+        case GL_SAMPLER_3D:
+            return {K::kTexture, 0, kTexDim3D};
         case GL_SAMPLER_CUBE:
-        case GL_SAMPLER_CUBE_SHADOW: return {K::kTexture, 0, kTexDimCube};
+        case GL_SAMPLER_CUBE_SHADOW:
+            return {K::kTexture, 0, kTexDimCube};
         case GL_IMAGE_2D:
         case GL_IMAGE_3D:
         case GL_IMAGE_CUBE:
@@ -82,9 +103,12 @@ UniformTypeInfo ClassifyUniform(GLenum type)
         case GL_UNSIGNED_INT_IMAGE_2D:
         case GL_UNSIGNED_INT_IMAGE_3D:
         case GL_UNSIGNED_INT_IMAGE_CUBE:
-        case GL_UNSIGNED_INT_IMAGE_2D_ARRAY: return {K::kImage, 0, 0};
-        case GL_UNSIGNED_INT_ATOMIC_COUNTER: return {K::kCounter, 0, 0};
-        default: return {K::kNothing, 0, 0};
+        case GL_UNSIGNED_INT_IMAGE_2D_ARRAY:
+            return {K::kImage, 0, 0};
+        case GL_UNSIGNED_INT_ATOMIC_COUNTER:
+            return {K::kCounter, 0, 0};
+        default:
+            return {K::kNothing, 0, 0};
     }
 }
 
@@ -115,8 +139,8 @@ const std::vector<BuiltinUniformPair>& BuiltinUniformPairs()
              "_glesLightSource[2].position", "_glesLightSource[3].position"},
             {"_glesLightSource[0].spotDirection", "_glesLightSource[1].spotDirection",
              "_glesLightSource[2].spotDirection", "_glesLightSource[3].spotDirection"},
-            {"_glesLightSource[0].atten", "_glesLightSource[1].atten",
-             "_glesLightSource[2].atten", "_glesLightSource[3].atten"}};
+            {"_glesLightSource[0].atten", "_glesLightSource[1].atten", "_glesLightSource[2].atten",
+             "_glesLightSource[3].atten"}};
         for (int group = 0; group < 4; ++group)
             for (int light = 0; light < 4; ++light)
                 table.push_back({kLightNames[group][light],
@@ -130,7 +154,8 @@ const std::vector<BuiltinUniformPair>& BuiltinUniformPairs()
 bool EndsWith(const char* text, size_t length, const char* suffix)
 {
     const size_t suffixLength = strlen(suffix);
-    return length >= suffixLength && memcmp(text + length - suffixLength, suffix, suffixLength) == 0;
+    return length >= suffixLength &&
+           memcmp(text + length - suffixLength, suffix, suffixLength) == 0;
 }
 
 int IndexedLocation(GLCalls& gl, uint32_t program, const EngineString& base, int index)
@@ -209,8 +234,8 @@ const char* MapBuiltinUniformName(const char* name)
 }
 
 void WriteConstantBufferValue(GLConstantBufferSet& buffers, int buffer,
-                     const GpuProgramParameters::ValueParameter& value, const float* data,
-                     int count)
+                              const GpuProgramParameters::ValueParameter& value, const float* data,
+                              int count)
 {
     if (buffer < 0 || value.offset < 0)
         return;
@@ -291,8 +316,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const char* source, GpuProgramCreateOutpu
     GpuProgramParameters& params = output.CreateParameters();
     if (m_Objects.program != 0)
     {
-        Use(*device, m_Objects.program, m_Objects.HasTessellation(),
-            m_Objects.tessOutputVertices);
+        Use(*device, m_Objects.program, m_Objects.HasTessellation(), m_Objects.tessOutputVertices);
         FillParameters(gl, m_Objects.program, params, output.usedNames, true);
         for (const GpuProgramParameters::ConstantBuffer& buffer : params.GetConstantBuffers())
             device->RegisterConstantBuffer(buffer.nameID, buffer.size);
@@ -330,9 +354,8 @@ void GlslGpuProgramGLES::Use(GfxDeviceGLES& device, uint32_t program, bool tesse
     device.MarkMatricesDirty();
 }
 
-void GlslGpuProgramGLES::FillParameters(GLCalls& gl, uint32_t program,
-                                        GpuProgramParameters& params, UsedNameSet* usedNames,
-                                        bool assignTextureUnits)
+void GlslGpuProgramGLES::FillParameters(GLCalls& gl, uint32_t program, GpuProgramParameters& params,
+                                        UsedNameSet* usedNames, bool assignTextureUnits)
 {
     const GraphicsCaps& caps = gl.Caps();
     GLEntryPoints& g = gl.gl;
@@ -361,8 +384,8 @@ void GlslGpuProgramGLES::FillParameters(GLCalls& gl, uint32_t program,
     {
         const GLint counters = ActiveResources(g, program, GL_ATOMIC_COUNTER_BUFFER);
         for (GLint i = 0; i < counters; ++i)
-            atomicBindings.push_back(
-                ResourceInteger(g, program, GL_ATOMIC_COUNTER_BUFFER, GLuint(i), GL_BUFFER_BINDING));
+            atomicBindings.push_back(ResourceInteger(g, program, GL_ATOMIC_COUNTER_BUFFER,
+                                                     GLuint(i), GL_BUFFER_BINDING));
     }
 
     struct CounterPair
@@ -413,9 +436,8 @@ void GlslGpuProgramGLES::FillParameters(GLCalls& gl, uint32_t program,
             baseName = EngineString(recordName, strchr(recordName, '[') - recordName);
 
         const UniformTypeInfo info = ClassifyUniform(type);
-        const int constantBuffer = block >= 0 && size_t(block) < params.GetConstantBuffers().size()
-                                       ? int(block)
-                                       : -1;
+        const int constantBuffer =
+            block >= 0 && size_t(block) < params.GetConstantBuffers().size() ? int(block) : -1;
         switch (info.kind)
         {
             case UniformTypeInfo::kVector:
@@ -434,9 +456,9 @@ void GlslGpuProgramGLES::FillParameters(GLCalls& gl, uint32_t program,
                                           constantBuffer, usedNames, arraySize);
                     for (int i = 0; i < arraySize; ++i)
                     {
-                        const int elementLocation =
-                            useArrayLocation ? location + 16 * i
-                                             : IndexedLocation(gl, program, baseName, i);
+                        const int elementLocation = useArrayLocation
+                                                        ? location + 16 * i
+                                                        : IndexedLocation(gl, program, baseName, i);
                         const EngineString element = baseName + std::to_string(i).c_str();
                         params.AddVectorParam(elementLocation, info.valueKind, info.size,
                                               element.c_str(), constantBuffer, usedNames);
@@ -453,9 +475,9 @@ void GlslGpuProgramGLES::FillParameters(GLCalls& gl, uint32_t program,
                 for (int i = 0; i < arraySize; ++i)
                 {
                     const EngineString element = baseName + std::to_string(i).c_str();
-                    params.AddMatrixParam(IndexedLocation(gl, program, baseName, i),
-                                          info.valueKind, element.c_str(), info.size, info.size,
-                                          constantBuffer, usedNames);
+                    params.AddMatrixParam(IndexedLocation(gl, program, baseName, i), info.valueKind,
+                                          element.c_str(), info.size, info.size, constantBuffer,
+                                          usedNames);
                 }
                 break;
             case UniformTypeInfo::kTexture:
@@ -494,8 +516,8 @@ void GlslGpuProgramGLES::FillParameters(GLCalls& gl, uint32_t program,
         {
             GLsizei length = 0;
             name[0] = '\0';
-            g.glGetProgramResourceName(program, GL_SHADER_STORAGE_BLOCK, GLuint(i),
-                                       kNameBufferSize, &length, name);
+            g.glGetProgramResourceName(program, GL_SHADER_STORAGE_BLOCK, GLuint(i), kNameBufferSize,
+                                       &length, name);
             const GLint binding =
                 ResourceInteger(g, program, GL_SHADER_STORAGE_BLOCK, GLuint(i), GL_BUFFER_BINDING);
             int counter = -1;
@@ -511,8 +533,7 @@ void GlslGpuProgramGLES::FillParameters(GLCalls& gl, uint32_t program,
 }
 
 const uint8_t* GlslGpuProgramGLES::ApplyValues(GfxDeviceGLES& device, UniformCache& cache,
-                                               GpuProgramParameters& params,
-                                               const uint8_t* cursor)
+                                               GpuProgramParameters& params, const uint8_t* cursor)
 {
     if (params.GetState() == GpuProgramParameters::kChanged)
         params.Finalize();

@@ -91,8 +91,7 @@ public:
     const GlslProgramObjects& Objects() const { return m_Objects; }
 
     // Makes the program current and marks the device's matrices dirty.
-    static void Use(GfxDeviceGLES& device, uint32_t program, bool tessellated,
-                    int patchVertices);
+    static void Use(GfxDeviceGLES& device, uint32_t program, bool tessellated, int patchVertices);
     // Builds params from the linked program.
     static void FillParameters(GLCalls& gl, uint32_t program, GpuProgramParameters& params,
                                UsedNameSet* usedNames, bool assignTextureUnits);

@@ -398,9 +398,8 @@ void InitGLESCaps(GLCalls& gl, GraphicsCaps& caps, int level)
         addTag("gles3 ");
 
     // Desktop contexts keep no program binaries; ES 2.0 needs the extension.
-    gles.supportsProgramBinary =
-        rules.ES() && (!es2 || rules.Has("GL_OES_get_program_binary")) &&
-        DecideProgramBinaryCache(gl, caps);
+    gles.supportsProgramBinary = rules.ES() && (!es2 || rules.Has("GL_OES_get_program_binary")) &&
+                                 DecideProgramBinaryCache(gl, caps);
 
     gles.supportsUniformBuffers = !es2;
     caps.supportsTransformFeedback = !es2;

@@ -206,8 +206,8 @@ int64_t UploadTextureGLES(GLCalls& gl, uint32_t texture, const TextureUploadGLES
             const void* pixels =
                 LevelPixels(format, uploadFormat, plan.decompress, upload.data + offset, size, w, h,
                             d, scratch.data(), uploadSize);
-            gl.UploadTextureSubImage(texture, dimension, level, uploadFormat, upload.colorSpace,
-                                     0, 0, face, w, h, d, uploadSize, pixels);
+            gl.UploadTextureSubImage(texture, dimension, level, uploadFormat, upload.colorSpace, 0,
+                                     0, face, w, h, d, uploadSize, pixels);
             offset += size;
             consumed = std::max(consumed, offset);
         }

@@ -69,9 +69,12 @@ int SkinStride(int bonesPerVertex)
 {
     switch (bonesPerVertex)
     {
-        case 2: return 16;
-        case 4: return 32;
-        default: return 4;
+        case 2:
+            return 16;
+        case 4:
+            return 32;
+        default:
+            return 4;
     }
 }
 
@@ -183,8 +186,7 @@ void RunSkinningPass(GfxDeviceGLES& device)
         channels.Bind(kShaderChannelTexCoord1, kVertexInputTexCoord0 + 1);
         if (bones > 1)
         {
-            layout.channels[kShaderChannelTexCoord2] = {1, 0, kChannelFormatFloat,
-                                                        uint8_t(bones)};
+            layout.channels[kShaderChannelTexCoord2] = {1, 0, kChannelFormatFloat, uint8_t(bones)};
             channels.Bind(kShaderChannelTexCoord2, kVertexInputTexCoord0 + 2);
         }
         VertexStreamSource streams[2];
@@ -384,8 +386,8 @@ void SkinOnGPUGLES(GfxDeviceGLES& device, const GPUSkinningInfo& info)
         info.source.buffer != nullptr && info.skinBuffer != nullptr)
     {
         const TFMethod::Kind kind = pose->GetMethod()->GetKind();
-        const uint64_t key = SkinningProgramKey(info.bonesPerVertex, info.channelMask,
-                                                pose->GetBoneCount(), kind);
+        const uint64_t key =
+            SkinningProgramKey(info.bonesPerVertex, info.channelMask, pose->GetBoneCount(), kind);
         auto found = Programs().find(key);
         if (found != Programs().end() ||
             CreateProgram(key, pose->GetBoneCount(), info.bonesPerVertex, info.channelMask, kind))
@@ -435,8 +437,8 @@ uint64_t SkinningProgramKey(int bonesPerVertex, uint32_t channelMask, uint32_t b
            (uint64_t(kind) << 19);
 }
 
-EngineString SkinningVertexShaderText(uint32_t boneCount, int bonesPerVertex,
-                                      uint32_t channelMask, TFMethod::Kind kind)
+EngineString SkinningVertexShaderText(uint32_t boneCount, int bonesPerVertex, uint32_t channelMask,
+                                      TFMethod::Kind kind)
 {
     const bool normals = (channelMask & kChannelNormalBit) != 0;
     const bool tangents = (channelMask & kChannelTangentBit) != 0;
@@ -475,8 +477,12 @@ EngineString SkinningVertexShaderText(uint32_t boneCount, int bonesPerVertex,
             break;
         // A vertex shader's samplers default to low precision, which some
         // drivers honour: the matrices would lose all but three digits.
-        case TFMethod::kTexture: text += "uniform highp sampler2D bones;\n"; break;
-        case TFMethod::kUniform: text += "uniform vec4 bones[max_bone_count*3];\n"; break;
+        case TFMethod::kTexture:
+            text += "uniform highp sampler2D bones;\n";
+            break;
+        case TFMethod::kUniform:
+            text += "uniform vec4 bones[max_bone_count*3];\n";
+            break;
     }
     text += "#define GET_MATRIX(idx) ";
     switch (kind)

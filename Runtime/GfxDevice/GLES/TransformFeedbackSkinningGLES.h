@@ -124,8 +124,8 @@ void SkinOnGPUGLES(GfxDeviceGLES& device, const GPUSkinningInfo& info);
 void ReleaseSkinningPrograms();
 
 // The generated skinning vertex shader.
-EngineString SkinningVertexShaderText(uint32_t boneCount, int bonesPerVertex,
-                                      uint32_t channelMask, TFMethod::Kind kind);
+EngineString SkinningVertexShaderText(uint32_t boneCount, int bonesPerVertex, uint32_t channelMask,
+                                      TFMethod::Kind kind);
 // The program cache key: two bone counts never share a program.
 uint64_t SkinningProgramKey(int bonesPerVertex, uint32_t channelMask, uint32_t boneCount,
                             TFMethod::Kind kind);

@@ -96,8 +96,8 @@ TEST(FixedFunctionKeyOrder, EachCacheTellsKeysApartByItsOwnFields)
          false, true},
         {"colour word of a unit in use",
          [](FixedFunctionKey& k) { k.colorCombiners[0] = 0x01010000; }, false, false, false},
-        {"alpha word of a unit in use", [](FixedFunctionKey& k) { k.alphaCombiners[0] = 0; },
-         false, false, false},
+        {"alpha word of a unit in use", [](FixedFunctionKey& k) { k.alphaCombiners[0] = 0; }, false,
+         false, false},
         {"cube map unit", [](FixedFunctionKey& k) { k.cubeMapUnits = 1; }, false, false, false},
     };
     for (const OrderCase& c : cases)

@@ -38,14 +38,13 @@ TEST(ExtractIfdefBlocks, CutsTheNamedBlocksWithTheirNestedIfs)
         // No block: everything remains.
         {"void f();\n", "", "void f();\n"},
         // A longer name that starts with the name is another define.
-        {"#ifdef VERTEXLIGHT_ON\nx\n#endif\n#ifdef VERTEX\nv\n#endif\nc",
-         "\nv\n", "#ifdef VERTEXLIGHT_ON\nx\n#endif\n\nc"},
+        {"#ifdef VERTEXLIGHT_ON\nx\n#endif\n#ifdef VERTEX\nv\n#endif\nc", "\nv\n",
+         "#ifdef VERTEXLIGHT_ON\nx\n#endif\n\nc"},
         // A nested "#if" (and "#ifdef") stays inside the block.
         {"a#ifdef VERTEX\n#if A\n1\n#else\n2\n#endif\n#ifdef B\n3\n#endif\nv\n#endif\nb",
          "\n#if A\n1\n#else\n2\n#endif\n#ifdef B\n3\n#endif\nv\n", "a\nb"},
         // Two blocks are joined; the text between them remains.
-        {"#ifdef VERTEX\tone#endif-mid-#ifdef VERTEX two#endif-end", "\tone two",
-         "-mid--end"},
+        {"#ifdef VERTEX\tone#endif-mid-#ifdef VERTEX two#endif-end", "\tone two", "-mid--end"},
         // A block without its "#endif" ends the search.
         {"#ifdef VERTEX\nno end", "", "#ifdef VERTEX\nno end"},
         // The name at the very end has no white space after it.
@@ -70,9 +69,9 @@ TEST(GpuProgramSkipping, NoGraphicsUsesEveryTextAndMetalOnlyItsOwn)
         int skippedMetal;
     };
     const Case cases[] = {
-        {"!!GLES3 x", 0, 1}, {"!!GLES x", 0, 1},  {"!!GLES31AEP", 0, 1}, {"metal_vs x", 0, 0},
+        {"!!GLES3 x", 0, 1},  {"!!GLES x", 0, 1}, {"!!GLES31AEP", 0, 1}, {"metal_vs x", 0, 0},
         {"metal_fs x", 0, 0}, {"!!GLSL x", 0, 1}, {"vs_3_0 x", 0, 1},    {"!!GL2x x", 0, 0},
-        {"agal_vs x", 0, 0}, {"!!error", 0, 0},   {"unknown", 0, 0},
+        {"agal_vs x", 0, 0},  {"!!error", 0, 0},  {"unknown", 0, 0},
     };
     for (const Case& c : cases)
     {

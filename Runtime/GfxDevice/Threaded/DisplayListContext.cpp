@@ -2,8 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 
-DisplayListContext::DisplayListContext()
-    : stream(TAVIX_NEW(CommandStreamBuffer, kMemGfxThread)())
+DisplayListContext::DisplayListContext() : stream(TAVIX_NEW(CommandStreamBuffer, kMemGfxThread)())
 {
 }
 

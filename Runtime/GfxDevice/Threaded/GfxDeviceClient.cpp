@@ -6,8 +6,8 @@
 #include <new>
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedPayloads.h"
@@ -535,9 +535,8 @@ TextureCombiners* GfxDeviceClient::CreateTextureCombiners(int count,
         writer.End();
     }
     else
-        record->real = m_RealDevice->CreateTextureCombiners(count, combiners, props,
-                                                            hasVertexColorOrLighting,
-                                                            usesAddSpecular);
+        record->real = m_RealDevice->CreateTextureCombiners(
+            count, combiners, props, hasVertexColorOrLighting, usesAddSpecular);
     return record;
 }
 
@@ -567,8 +566,8 @@ void GfxDeviceClient::SetTextureCombiners(TextureCombiners* combiners,
     const uint32_t count = uint32_t(record->count);
     ThreadedCommandWriter writer = Command(kGfxCmdSetTextureCombiners);
     writer.Pointer(record);
-    auto* bindings =
-        static_cast<TextureCombinerBinding*>(writer.Reserve(count * sizeof(TextureCombinerBinding)));
+    auto* bindings = static_cast<TextureCombinerBinding*>(
+        writer.Reserve(count * sizeof(TextureCombinerBinding)));
     // Resolving keeps the flags' upper bits, so the reserved bytes start as empty bindings.
     std::uninitialized_value_construct_n(bindings, count);
     auto* scaleOffsets = static_cast<Vector4f*>(writer.Reserve(count * sizeof(Vector4f)));
@@ -820,7 +819,8 @@ void GfxDeviceClient::PresentFrame()
     const bool wasPending = m_PresentPending;
     m_PresentPending = true;
     ++m_PresentCount;
-    const uint64_t value = (wasPending ? uint64_t(0) : uint64_t(kPresentSignal)) | (uint64_t(m_PresentCount) << 32);
+    const uint64_t value =
+        (wasPending ? uint64_t(0) : uint64_t(kPresentSignal)) | (uint64_t(m_PresentCount) << 32);
     ThreadedCommandWriter writer = Command(kGfxCmdPresentFrame);
     std::memcpy(writer.Reserve(), &value, sizeof(value));
     writer.End();
@@ -980,7 +980,8 @@ void GfxDeviceClient::ImmediateEnd()
 bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba)
 {
     if (!m_Serialize)
-        return m_RealDevice != nullptr && m_RealDevice->CaptureScreenshot(x, y, width, height, rgba);
+        return m_RealDevice != nullptr &&
+               m_RealDevice->CaptureScreenshot(x, y, width, height, rgba);
     bool success = false;
     Send(kGfxCmdCaptureScreenshot, CaptureScreenshotPayload{x, y, width, height, rgba, &success});
     WaitForWorker();

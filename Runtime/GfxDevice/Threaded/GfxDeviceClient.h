@@ -183,24 +183,22 @@ public:
     void DeleteVertexBuffer(VertexBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                     const DrawBuffersRange* ranges, int rangeCount,
-                     VertexDeclaration* declaration, const ChannelAssigns* channels) override;
-    void ExecuteAsync(GfxAsyncVertexJobFunc function, GfxAsyncVertexJob* jobs,
-                      int count) override;
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     const ChannelAssigns* channels) override;
+    void ExecuteAsync(GfxAsyncVertexJobFunc function, GfxAsyncVertexJob* jobs, int count) override;
     void WaitOnCPUFence(uint32_t fence) override;
     uint32_t InsertCPUFence() override;
     void AddBatchStats(uint32_t primitives, uint32_t vertices, uint32_t objects) override;
-    bool BeginDynamicBatching(const ChannelAssigns* channels, uint32_t channelMask,
-                              uint32_t stride, VertexDeclaration* declaration,
-                              uint32_t vertexCount, uint32_t indexCount, int topology) override;
+    bool BeginDynamicBatching(const ChannelAssigns* channels, uint32_t channelMask, uint32_t stride,
+                              VertexDeclaration* declaration, uint32_t vertexCount,
+                              uint32_t indexCount, int topology) override;
     void DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices,
                           uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
                           uint32_t indexCount, uint32_t flags) override;
     void EndDynamicBatching(int transformType) override;
     void DynamicBatchBillboards(const BillboardInstances& instances) override;
     void DynamicBatchSprite(const Matrix4x4f* matrix, const void* vertices, uint32_t vertexCount,
-                            const uint16_t* indices, uint32_t indexCount,
-                            uint32_t color) override;
+                            const uint16_t* indices, uint32_t indexCount, uint32_t color) override;
     void AddBatchStats2(uint32_t primitives, uint32_t vertices, uint32_t objects) override;
     void AddSetPassCall() override;
     void ReleaseSharedData(const ThreadSharedObject* object) override;
@@ -240,8 +238,7 @@ public:
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel,
                                 const RectInt& region, int format, int colorSpace) override;
     void UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
-                           int format, int mipCount, uint32_t uploadFlags,
-                           int colorSpace) override;
+                           int format, int mipCount, uint32_t uploadFlags, int colorSpace) override;
     void UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth,
                          int format, int mipCount, uint32_t uploadFlags) override;
     void UnregisterNativeTexture(TextureID texture) override;
@@ -317,10 +314,9 @@ public:
     void CreateComputeBuffer(ComputeBufferID buffer, uint64_t count, uint64_t stride,
                              uint32_t flags) override;
     void DestroyComputeBuffer(ComputeBufferID buffer) override;
-    void UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers,
-                                      uint32_t dirtyMask, const uint8_t* data,
-                                      const uint32_t* sizes, const uint32_t* offsets,
-                                      const int* bindPoints) override;
+    void UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers, uint32_t dirtyMask,
+                                      const uint8_t* data, const uint32_t* sizes,
+                                      const uint32_t* offsets, const int* bindPoints) override;
     void UpdateComputeResources(const ComputeResourceBindings& bindings) override;
     void ComputeProgramHook(GfxComputeProgram* program) override;
     void DispatchComputeProgram(GfxComputeProgram* program, unsigned threadGroupsX,
@@ -372,7 +368,10 @@ private:
     // pointers as 8-byte values), published when its row says so.
     template <typename... Values>
     void Send(uint32_t id, const Values&... values);
-    ThreadedCommandWriter Command(uint32_t id) { return ThreadedCommandWriter(*m_CurrentQueue, id); }
+    ThreadedCommandWriter Command(uint32_t id)
+    {
+        return ThreadedCommandWriter(*m_CurrentQueue, id);
+    }
     // Whether an operation marked threaded, or threaded or serialising, writes.
     bool WritesThreaded() const { return m_Threaded; }
     void MarkRecordingFailed()

@@ -12,8 +12,8 @@
 
 // Vertex declarations.
 
-VertexDeclaration* ThreadedVertexDeclarationCache::CreateVertexDeclaration(
-    const VertexChannelsLayout& layout)
+VertexDeclaration*
+ThreadedVertexDeclarationCache::CreateVertexDeclaration(const VertexChannelsLayout& layout)
 {
     return TAVIX_NEW(ThreadedVertexDeclaration, kMemGfxThread)(layout);
 }
@@ -99,8 +99,8 @@ typename Ops::Buffer* GfxDeviceClient::CreateBuffer()
 }
 
 template <typename Ops>
-void GfxDeviceClient::UpdateBuffer(typename Ops::Buffer* buffer, int usage, int mode,
-                                   uint64_t size, const void* data, uint32_t flags)
+void GfxDeviceClient::UpdateBuffer(typename Ops::Buffer* buffer, int usage, int mode, uint64_t size,
+                                   const void* data, uint32_t flags)
 {
     auto* proxy = static_cast<ThreadedBuffer<typename Ops::Buffer>*>(buffer);
     proxy->SetParams(usage, mode, size);
@@ -194,8 +194,8 @@ void GfxDeviceClient::UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode
     UpdateBuffer<IndexBufferOps>(buffer, usage, mode, size, data, flags);
 }
 
-void GfxDeviceClient::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode,
-                                         uint64_t size, const void* data, uint32_t flags)
+void GfxDeviceClient::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, uint64_t size,
+                                         const void* data, uint32_t flags)
 {
     UpdateBuffer<VertexBufferOps>(buffer, usage, mode, size, data, flags);
 }
@@ -205,8 +205,7 @@ void* GfxDeviceClient::BeginIndexBufferWrite(IndexBuffer* buffer, uint64_t offse
     return BeginBufferWrite<IndexBufferOps>(buffer, offset, size);
 }
 
-void* GfxDeviceClient::BeginVertexBufferWrite(VertexBuffer* buffer, uint64_t offset,
-                                              uint64_t size)
+void* GfxDeviceClient::BeginVertexBufferWrite(VertexBuffer* buffer, uint64_t offset, uint64_t size)
 {
     return BeginBufferWrite<VertexBufferOps>(buffer, offset, size);
 }
@@ -336,8 +335,7 @@ void GfxDeviceClient::AddBatchStats2(uint32_t primitives, uint32_t vertices, uin
 
 bool GfxDeviceClient::BeginDynamicBatching(const ChannelAssigns* channels, uint32_t channelMask,
                                            uint32_t stride, VertexDeclaration* declaration,
-                                           uint32_t vertexCount, uint32_t indexCount,
-                                           int topology)
+                                           uint32_t vertexCount, uint32_t indexCount, int topology)
 {
     if (!m_Threaded)
         return m_RealDevice != nullptr &&
@@ -359,8 +357,7 @@ bool GfxDeviceClient::BeginDynamicBatching(const ChannelAssigns* channels, uint3
 
 void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices,
                                        uint32_t firstVertex, uint32_t vertexCount,
-                                       const uint16_t* indices, uint32_t indexCount,
-                                       uint32_t flags)
+                                       const uint16_t* indices, uint32_t indexCount, uint32_t flags)
 {
     if (!m_Threaded)
         return CLIENT_FORWARD(DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices,
@@ -520,14 +517,13 @@ RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture,
     {
         ThreadedCommandWriter writer = Command(kGfxCmdCreateRenderColorSurface);
         writer.Pointer(surface);
-        writer.Value(ColorSurfacePayload{texture, width, height, samples, depth, dimension,
-                                         format, createFlags, 0});
+        writer.Value(ColorSurfacePayload{texture, width, height, samples, depth, dimension, format,
+                                         createFlags, 0});
         writer.End();
     }
     else if (m_RealDevice != nullptr)
-        surface->real = m_RealDevice->CreateRenderColorSurface(texture, width, height, samples,
-                                                               depth, dimension, format,
-                                                               createFlags);
+        surface->real = m_RealDevice->CreateRenderColorSurface(
+            texture, width, height, samples, depth, dimension, format, createFlags);
     return surface;
 }
 
@@ -536,9 +532,8 @@ RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture,
                                                               int dimension, int depthFormat,
                                                               uint32_t createFlags)
 {
-    ClientDeviceRenderSurface* surface = NewClientSurface(texture, width, height, samples,
-                                                          createFlags, false, dimension,
-                                                          depthFormat);
+    ClientDeviceRenderSurface* surface = NewClientSurface(
+        texture, width, height, samples, createFlags, false, dimension, depthFormat);
     if (m_Serialize)
     {
         ThreadedCommandWriter writer = Command(kGfxCmdCreateRenderDepthSurface);
@@ -549,8 +544,7 @@ RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture,
     }
     else if (m_RealDevice != nullptr)
         surface->real = m_RealDevice->CreateRenderDepthSurface(texture, width, height, samples,
-                                                               dimension, depthFormat,
-                                                               createFlags);
+                                                               dimension, depthFormat, createFlags);
     return surface;
 }
 
@@ -642,7 +636,8 @@ void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source,
     if (m_Serialize)
         Send(kGfxCmdResolveColorSurface, source, destination);
     else
-        CLIENT_FORWARD(ResolveColorSurface(RealColorSurface(source), RealColorSurface(destination)));
+        CLIENT_FORWARD(
+            ResolveColorSurface(RealColorSurface(source), RealColorSurface(destination)));
 }
 
 void GfxDeviceClient::DiscardContents(RenderSurfaceHandle surface)
@@ -730,8 +725,8 @@ void GfxDeviceClient::DeleteTexture(TextureID texture)
 }
 
 void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data,
-                                      int dataSize, int width, int height, int format,
-                                      int mipCount, uint32_t uploadFlags, int colorSpace)
+                                      int dataSize, int width, int height, int format, int mipCount,
+                                      uint32_t uploadFlags, int colorSpace)
 {
     if (!m_Threaded && !m_Serialize)
         return CLIENT_FORWARD(UploadTexture2D(texture, dimension, data, dataSize, width, height,
@@ -765,21 +760,22 @@ void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, 
                                         int colorSpace)
 {
     if (!m_Threaded && !m_Serialize)
-        return CLIENT_FORWARD(UploadTextureCube(texture, data, faceDataSize, size, format,
-                                                mipCount, uploadFlags, colorSpace));
+        return CLIENT_FORWARD(UploadTextureCube(texture, data, faceDataSize, size, format, mipCount,
+                                                uploadFlags, colorSpace));
     MarkRecordingFailed();
     const int32_t dataSize = int32_t(std::clamp<int64_t>(int64_t(faceDataSize) * 6, 0, INT32_MAX));
     ThreadedCommandWriter writer = Command(kGfxCmdUploadTextureCube);
     writer.Value(UploadTextureVolumePayload{
-        texture, dataSize, {faceDataSize, size, format, mipCount, int32_t(uploadFlags), colorSpace},
+        texture,
+        dataSize,
+        {faceDataSize, size, format, mipCount, int32_t(uploadFlags), colorSpace},
         0});
     WriteBufferData(writer, data, uint64_t(dataSize), (uploadFlags & 1) != 0);
     writer.End();
 }
 
-void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int width,
-                                      int height, int depth, int format, int mipCount,
-                                      uint32_t uploadFlags)
+void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height,
+                                      int depth, int format, int mipCount, uint32_t uploadFlags)
 {
     if (!m_Threaded && !m_Serialize)
         return CLIENT_FORWARD(
@@ -814,8 +810,8 @@ SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int wi
                                        : SparseTextureInfo();
     MarkRecordingFailed();
     SparseTextureInfo reply;  // 1 x 1 unless the worker answers otherwise
-    Send(kGfxCmdCreateSparseTexture, SparseTexturePayload{texture, width, height, format,
-                                                          mipCount, colorSpace, 0, &reply});
+    Send(kGfxCmdCreateSparseTexture,
+         SparseTexturePayload{texture, width, height, format, mipCount, colorSpace, 0, &reply});
     WaitForWorker();
     return reply;
 }
@@ -841,8 +837,7 @@ void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int 
 
 // Compute.
 
-void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* data,
-                                           uint64_t size)
+void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* data, uint64_t size)
 {
     if (!m_Serialize)
         return CLIENT_FORWARD(SetComputeBufferData(buffer, data, size));
@@ -854,8 +849,7 @@ void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* d
     writer.End();
 }
 
-void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* destination,
-                                           uint64_t size)
+void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* destination, uint64_t size)
 {
     if (!m_Serialize)
         return CLIENT_FORWARD(GetComputeBufferData(buffer, destination, size));
@@ -1027,8 +1021,8 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, ComputeBuffer
             const ClientConstantBuffer* record = FindConstantBuffer(buffers[i]);
             real[i] = record != nullptr ? record->real : 0;
         }
-        return CLIENT_FORWARD(UpdateComputeConstantBuffers(count, real, dirtyMask, data, sizes,
-                                                           offsets, bindPoints));
+        return CLIENT_FORWARD(
+            UpdateComputeConstantBuffers(count, real, dirtyMask, data, sizes, offsets, bindPoints));
     }
     if (count == 0)
         return;
@@ -1036,9 +1030,9 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, ComputeBuffer
     uint64_t dataSize = 0;
     for (unsigned i = 0; i < count; ++i)
     {
-        entries[i] = ComputeConstantBufferEntry{
-            reinterpret_cast<uint64_t>(FindConstantBuffer(buffers[i])), sizes[i], offsets[i],
-            bindPoints[i], 0};
+        entries[i] =
+            ComputeConstantBufferEntry{reinterpret_cast<uint64_t>(FindConstantBuffer(buffers[i])),
+                                       sizes[i], offsets[i], bindPoints[i], 0};
         dataSize = std::max(dataSize, uint64_t(offsets[i]) + sizes[i]);
     }
     ThreadedCommandWriter writer = Command(kGfxCmdUpdateComputeConstantBuffers);

@@ -3,10 +3,10 @@
 #include <array>
 #include <initializer_list>
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedPayloads.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Utilities/Assert.h"
 
 namespace

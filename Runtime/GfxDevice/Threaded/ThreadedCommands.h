@@ -182,11 +182,11 @@ struct ThreadedField
 
 enum ThreadedCommandFlags : uint8_t
 {
-    kCmdSubmit = 1 << 0,    // published right after it is written
-    kCmdWait = 1 << 1,      // then the client waits for the worker's reply
-    kCmdThreaded = 1 << 2,  // written whenever the client is threaded
+    kCmdSubmit = 1 << 0,               // published right after it is written
+    kCmdWait = 1 << 1,                 // then the client waits for the worker's reply
+    kCmdThreaded = 1 << 2,             // written whenever the client is threaded
     kCmdThreadedOrSerialise = 1 << 3,  // written when threaded or serialising
-    kCmdReserved = 1 << 4,  // never written
+    kCmdReserved = 1 << 4,             // never written
     kCmdClientOnly = 1 << 5,  // written by the client's own bookkeeping, not by an operation
 };
 

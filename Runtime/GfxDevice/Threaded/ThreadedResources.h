@@ -45,7 +45,7 @@ class ThreadedGPUSkinPoseBuffer : public GPUSkinPoseBuffer
 public:
     int GetBoneCount() const { return boneCount; }
 
-    int32_t boneCount = 0;  // of the last update
+    int32_t boneCount = 0;              // of the last update
     GPUSkinPoseBuffer* real = nullptr;  // stays null without GPU skinning
 };
 

@@ -210,8 +210,8 @@ bool DecompressTextureData(int format, int width, int height, const uint8_t* sou
                            size_t sourceSize, int destinationWidth, int destinationHeight,
                            uint8_t* destination)
 {
-    if (!IsPVRTCTextureFormat(format) || source == nullptr || destination == nullptr || width <= 0 ||
-        height <= 0 || destinationWidth < width || destinationHeight < height)
+    if (!IsPVRTCTextureFormat(format) || source == nullptr || destination == nullptr ||
+        width <= 0 || height <= 0 || destinationWidth < width || destinationHeight < height)
         return false;
     if (sourceSize < PVRTCImageSize(format, width, height))
         return false;

@@ -35,7 +35,8 @@ uint32_t QuantizeChannel(float value, uint32_t maximum)
 
 bool IsSoftwareDecompressed(int format)
 {
-    return IsPVRTCTextureFormat(format) || (format >= kTexFormatETC2_RGB8 && format <= kTexFormatETC2_RGBA8);
+    return IsPVRTCTextureFormat(format) ||
+           (format >= kTexFormatETC2_RGB8 && format <= kTexFormatETC2_RGBA8);
 }
 
 int Address(int c, int size, bool clamp)

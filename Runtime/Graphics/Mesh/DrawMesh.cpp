@@ -82,7 +82,8 @@ void DrawMeshThroughDynamicVBO(const ChannelAssigns& channels, Mesh& mesh, uint3
     DynamicVBO& vbo = device.GetDynamicVBO();
     void* vertices = nullptr;
     void* indices = nullptr;
-    if (!vbo.ReserveChunk(stride, vertexCount, indexCount, kPrimitiveTriangles, &vertices, &indices))
+    if (!vbo.ReserveChunk(stride, vertexCount, indexCount, kPrimitiveTriangles, &vertices,
+                          &indices))
         return;
     std::memcpy(vertices, vertexData.GetDataPtr(), size_t(bytes));
     if (indexCount != 0)

@@ -333,11 +333,13 @@ void CompressedAnimationCurve::CompressQuaternionCurve(const EngineString& path,
         {
             slopes[4 * i + c] = keys[i].inSlope.GetPtr()[c];
             slopes[4 * n + 4 * i + c] = keys[i].outSlope.GetPtr()[c];
-            outEqualsIn = outEqualsIn && keys[i].inSlope.GetPtr()[c] == keys[i].outSlope.GetPtr()[c];
+            outEqualsIn =
+                outEqualsIn && keys[i].inSlope.GetPtr()[c] == keys[i].outSlope.GetPtr()[c];
         }
     }
     m_Values.PackQuaternions(values.data(), int(n));
-    m_Slopes.PackFloats(slopes.data(), 1, sizeof(float), int(outEqualsIn ? 4 * n : 8 * n), 6, false);
+    m_Slopes.PackFloats(slopes.data(), 1, sizeof(float), int(outEqualsIn ? 4 * n : 8 * n), 6,
+                        false);
     m_PreInfinity = curve.GetPreInfinity();
     m_PostInfinity = curve.GetPostInfinity();
     m_Path = path;

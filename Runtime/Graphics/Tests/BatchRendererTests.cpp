@@ -107,8 +107,8 @@ protected:
     }
 
     BatchTestDevice device;
-    ChannelAssigns positions;   // reads the position channel
-    ChannelAssigns noPositions; // reads nothing
+    ChannelAssigns positions;    // reads the position channel
+    ChannelAssigns noPositions;  // reads nothing
 };
 
 using Log = std::vector<std::string>;
@@ -154,9 +154,9 @@ TEST_F(BatchRendererTest, TheDynamicBatchingFlagFollowsTheSwitchAndTheBuildSetti
         bool setting, batchSwitch;
         const char* expected;
     };
-    for (const Case& c : {Case{true, true, "RenderBatch a dynamic a b"},
-                          Case{false, true, "RenderBatch a a b"},
-                          Case{true, false, "RenderBatch a a b"}})
+    for (const Case& c :
+         {Case{true, true, "RenderBatch a dynamic a b"}, Case{false, true, "RenderBatch a a b"},
+          Case{true, false, "RenderBatch a a b"}})
     {
         settings->enableDynamicBatching = c.setting;
         BatchRenderer batch;
@@ -177,10 +177,11 @@ TEST_F(BatchRendererTest, PendingValuesReachTheDeviceBeforeTheNextObject)
     const VisibleNode na = NodeAt(1, a), nb = NodeAt(2, b);
     batch.Add(&a, na, 0, positions);
     batch.GetPendingValues().SetVector(
-        int(uint32_t(FastPropertyName::kBuiltinVector) | uint32_t(kShaderVecLightmapST)), Vector4f(2, 2, 0, 0));
+        int(uint32_t(FastPropertyName::kBuiltinVector) | uint32_t(kShaderVecLightmapST)),
+        Vector4f(2, 2, 0, 0));
     batch.Add(&b, nb, 0, positions);
-    EXPECT_EQ(TakeLog(), (Log{"matrix 1 type 0", "Render a 0", "values 1", "matrix 2 type 0",
-                              "Render b 0"}));
+    EXPECT_EQ(TakeLog(),
+              (Log{"matrix 1 type 0", "Render a 0", "values 1", "matrix 2 type 0", "Render b 0"}));
     EXPECT_FALSE(batch.HasPendingValues());
 }
 
@@ -202,7 +203,8 @@ TEST_F(BatchRendererTest, LODFadeSetsTheValueAndOneKeywordBySign)
         ApplyLODFade(device, state, c.fade);
         EXPECT_EQ(device.GetBuiltinVector(kShaderVecLODFade), c.value) << c.fade;
         EXPECT_EQ(state.globalKeywords.IsEnabled(kKeywordLODFadeCrossfade), c.crossfade) << c.fade;
-        EXPECT_EQ(state.globalKeywords.IsEnabled(kKeywordLODFadePercentage), c.percentage) << c.fade;
+        EXPECT_EQ(state.globalKeywords.IsEnabled(kKeywordLODFadePercentage), c.percentage)
+            << c.fade;
     }
 }
 
@@ -258,8 +260,10 @@ TEST_F(BatchRendererTest, LightProbeCoefficientsBecomeTheSevenVectors)
     const int order[7] = {kShaderVecSHAr, kShaderVecSHAg, kShaderVecSHAb, kShaderVecSHBr,
                           kShaderVecSHBg, kShaderVecSHBb, kShaderVecSHC};
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(pending.GetProperties()[i].name, int(FastPropertyName::kBuiltinVector | order[i]));
-    const float* shbr = pending.FindVector(int(uint32_t(FastPropertyName::kBuiltinVector) | uint32_t(kShaderVecSHBr)));
+        EXPECT_EQ(pending.GetProperties()[i].name,
+                  int(FastPropertyName::kBuiltinVector | order[i]));
+    const float* shbr = pending.FindVector(
+        int(uint32_t(FastPropertyName::kBuiltinVector) | uint32_t(kShaderVecSHBr)));
     ASSERT_NE(shbr, nullptr);
     EXPECT_EQ(Vector4f(shbr[0], shbr[1], shbr[2], shbr[3]), Vector4f(1, 1, 3, 1));
 }
@@ -304,8 +308,8 @@ TEST_F(BatchRendererTest, ReflectionProbesReachTheCubesAndTheirVectors)
     for (const auto& v : vectors)
     {
         EXPECT_EQ(device.GetBuiltinVector(v.index), v.value) << v.index;
-        const float* value = pending.FindVector(
-            int(uint32_t(FastPropertyName::kBuiltinVector) | uint32_t(v.index)));
+        const float* value =
+            pending.FindVector(int(uint32_t(FastPropertyName::kBuiltinVector) | uint32_t(v.index)));
         ASSERT_NE(value, nullptr) << v.index;
         EXPECT_EQ(Vector4f(value[0], value[1], value[2], value[3]), v.value) << v.index;
     }
@@ -321,7 +325,8 @@ TEST_F(BatchRendererTest, ReflectionProbesReachTheCubesAndTheirVectors)
         EXPECT_EQ(device.GetBuiltinTexture(c.slot).textureID, c.texture) << c.slot;
         EXPECT_EQ(device.GetBuiltinTexture(c.slot).dimension, kTexDimCube) << c.slot;
         const PropertyBlock::Property& property = pending.GetProperties()[c.pendingIndex];
-        EXPECT_EQ(property.name, int(uint32_t(FastPropertyName::kBuiltinTexture) | uint32_t(c.slot)));
+        EXPECT_EQ(property.name,
+                  int(uint32_t(FastPropertyName::kBuiltinTexture) | uint32_t(c.slot)));
         EXPECT_EQ(property.texDimension, kTexDimCube);
         TextureID stored;
         std::memcpy(&stored, pending.GetWords() + property.offset, sizeof(stored));

@@ -84,8 +84,8 @@ protected:
                              m_Channels);
         std::string calls;
         for (const EngineString& call : m_Device.GetCalls())
-            for (const char* name : {"BeginDynamicBatching", "DynamicBatchMesh", "EndDynamicBatching",
-                                     "DrawBuffers", "AddBatchStats("})
+            for (const char* name : {"BeginDynamicBatching", "DynamicBatchMesh",
+                                     "EndDynamicBatching", "DrawBuffers", "AddBatchStats("})
                 if (call.find(name) == 0)
                     calls += std::string(calls.empty() ? "" : " ") + std::string(name, 5);
         return calls;
@@ -124,7 +124,8 @@ TEST_F(BatchedMeshDrawingTest, SmallMeshesWithFewChannelsCanBeBatched)
         {0xF, 226, false},   // 904
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CanDynamicBatch(cube, c.mask, c.vertices), c.expected) << c.mask << " " << c.vertices;
+        EXPECT_EQ(CanDynamicBatch(cube, c.mask, c.vertices), c.expected)
+            << c.mask << " " << c.vertices;
     EXPECT_FALSE(CanDynamicBatch(NewMesh(), 0x3, 24)) << "a mesh without channels";
 }
 
@@ -135,8 +136,8 @@ TEST_F(BatchedMeshDrawingTest, TheBatchMaskFillsColourAndTextureCoordinatesBetwe
         uint32_t mask, expected;
     };
     const Case cases[] = {
-        {0x01, 0x01}, {0x03, 0x03}, {0x0B, 0x0B}, {0x43, 0x43}, {0x25, 0x3D},
-        {0x47, 0x7F}, {0x95, 0x9D}, {0x89, 0x89},
+        {0x01, 0x01}, {0x03, 0x03}, {0x0B, 0x0B}, {0x43, 0x43},
+        {0x25, 0x3D}, {0x47, 0x7F}, {0x95, 0x9D}, {0x89, 0x89},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetBatchChannelMask(c.mask), c.expected) << std::hex << c.mask;
@@ -158,7 +159,9 @@ TEST_F(BatchedMeshDrawingTest, RunsOfSmallMeshesBecomeOneDynamicBatch)
         {"two cubes", {0, 0}, true, "Begin Dynam Dynam EndDy DrawB"},
         {"one node alone", {0}, true, "DrawB"},
         {"batching off", {0, 0}, false, "DrawB DrawB"},
-        {"flag bit 2 ends the run", {0, 0, 4, 0, 0}, true,
+        {"flag bit 2 ends the run",
+         {0, 0, 4, 0, 0},
+         true,
          "Begin Dynam Dynam EndDy DrawB DrawB Begin Dynam Dynam EndDy DrawB"},
         {"flag bit 2 first", {4, 0}, true, "DrawB DrawB"},
     };
@@ -209,8 +212,8 @@ TEST_F(BatchedMeshDrawingTest, StaticBatchesAreSplitAtTheIndexLimit)
             std::vector<int32_t> indices(c.indexCounts[s]);
             for (size_t i = 0; i < indices.size(); ++i)
                 indices[i] = int32_t(i % 3);
-            ASSERT_TRUE(mesh.SetTrianglesChecked(indices.data(), uint32_t(indices.size()),
-                                                 uint32_t(s)));
+            ASSERT_TRUE(
+                mesh.SetTrianglesChecked(indices.data(), uint32_t(indices.size()), uint32_t(s)));
             MeshRenderer& renderer = NewRenderer(mesh);
             renderer.SetMaterialCount(1);
             renderer.SetSubsetIndex(0, int(s));
@@ -227,7 +230,8 @@ TEST_F(BatchedMeshDrawingTest, StaticBatchesAreSplitAtTheIndexLimit)
             const std::string ranges = ", " + std::to_string(c.rangesPerDraw[d]) + ", #";
             const std::string draw(draws[d].c_str()), stat(stats[d].c_str());
             EXPECT_NE(draw.find(ranges), std::string::npos) << draw;
-            EXPECT_EQ(stat.substr(stat.rfind(", ")), ", " + std::to_string(c.rangesPerDraw[d]) + ")")
+            EXPECT_EQ(stat.substr(stat.rfind(", ")),
+                      ", " + std::to_string(c.rangesPerDraw[d]) + ")")
                 << stat;
         }
     }

@@ -9,9 +9,9 @@
 
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -30,7 +30,8 @@ const char* const kErrorShader =
 
 std::string PassText(int i)
 {
-    return " Pass { Program \"vp\" { SubProgram \"gles3 \" { \"!!GLES3 vertex " + std::to_string(i) +
+    return " Pass { Program \"vp\" { SubProgram \"gles3 \" { \"!!GLES3 vertex " +
+           std::to_string(i) +
            "\" } } Program \"fp\" { SubProgram \"gles3 \" { \"!!GLES3 fragment\" } } }";
 }
 
@@ -38,9 +39,9 @@ std::string PassText(int i)
 const std::string kThreePasses = "Shader \"Test/Three\" { Properties { _MainTex (\"Base\", 2D) = "
                                  "\"white\" {} } SubShader {" +
                                  PassText(0) + PassText(1) + PassText(2) + " } }";
-const std::string kBlitCopy =
-    "Shader \"Hidden/BlitCopy\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } SubShader {" +
-    PassText(0) + " } }";
+const std::string kBlitCopy = "Shader \"Hidden/BlitCopy\" { Properties { _MainTex (\"Base\", 2D) = "
+                              "\"white\" {} } SubShader {" +
+                              PassText(0) + " } }";
 
 // Each quad with the vertex program current at its start and its texture
 // coordinates.
@@ -74,10 +75,7 @@ public:
 class BlitTest : public CameraScene
 {
 protected:
-    BlitTest()
-    {
-        AllowRenderTextures();
-    }
+    BlitTest() { AllowRenderTextures(); }
     ~BlitTest() override
     {
         RenderTexture::SetActive(nullptr);
@@ -102,8 +100,12 @@ protected:
     }
     GpuProgram* PassProgram(Shader* shader, int pass)
     {
-        return shader->GetRuntimeShader()->GetActiveSubShader().passes[size_t(pass)]->state
-            .programs[Shadron::kProgramVertex]->GetVariant(0)->gpuProgram;
+        return shader->GetRuntimeShader()
+            ->GetActiveSubShader()
+            .passes[size_t(pass)]
+            ->state.programs[Shadron::kProgramVertex]
+            ->GetVariant(0)
+            ->gpuProgram;
     }
 
     QuadDevice m_Device;
@@ -132,7 +134,8 @@ TEST_F(BlitTest, PassMinusOneDrawsEveryPassInOrderAndABadPassNone)
     EXPECT_EQ(m_Device.quads[0].vertexProgram, PassProgram(shader, 1));
 
     m_Device.quads.clear();
-    TestLog::ExpectError("Invalid pass number (3) for Graphics.Blit. Material=Test/Three, npasses=3");
+    TestLog::ExpectError(
+        "Invalid pass number (3) for Graphics.Blit. Material=Test/Three, npasses=3");
     BlitWithMaterial(source, destination, *material, 3, true, -1);
     EXPECT_TRUE(m_Device.quads.empty());
     EXPECT_EQ(material->GetTexture(mainTex), nullptr);

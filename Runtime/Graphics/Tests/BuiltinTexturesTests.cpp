@@ -12,9 +12,9 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/DefaultTextures.h"
+#include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
-#include "Runtime/Graphics/Tests/TextureTestSupport.h"
 
 namespace
 {
@@ -49,8 +49,8 @@ protected:
                 return it->bytes;
         for (const TextureTestDevice::VolumeUpload& upload : m_Device.volumeUploads)
             if (upload.texture == id)
-                return std::vector<uint8_t>(upload.data,
-                                            upload.data + upload.width * upload.height * upload.depth);
+                return std::vector<uint8_t>(
+                    upload.data, upload.data + upload.width * upload.height * upload.depth);
         return {};
     }
 
@@ -113,7 +113,8 @@ TEST_F(BuiltinTexturesTest, DitherLayersFollowTheOrderTable)
     Create(false, true);
     const std::vector<uint8_t> mask = Pixels(Slot(kShaderTexDitherMaskLOD2D));
     ASSERT_EQ(mask.size(), size_t(4 * 64));
-    auto layer = [&](int l) { return std::vector<uint8_t>(mask.begin() + 16 * l, mask.begin() + 16 * l + 16); };
+    auto layer = [&](int l)
+    { return std::vector<uint8_t>(mask.begin() + 16 * l, mask.begin() + 16 * l + 16); };
     EXPECT_EQ(layer(0), std::vector<uint8_t>(16, 0));
     EXPECT_EQ(layer(15), std::vector<uint8_t>(16, 255));
     // Order table 0 9 3 9 / 9 4 9 7 / 2 9 1 9 / 9 6 9 5: at least 7 is on.
@@ -211,9 +212,10 @@ TEST_F(BuiltinTexturesTest, PixelFormulas)
     ASSERT_EQ(bump.size(), size_t(4 * 4 * 4));
     EXPECT_EQ(std::vector<uint8_t>(bump.begin(), bump.begin() + 4), normal);
     // Clamped textures.
-    for (Texture* texture : {Slot(kShaderTexGrayscaleRamp), static_cast<Texture*>(GetHaloTexture()),
-                             static_cast<Texture*>(GetAttenuationTexture()),
-                             Slot(kShaderTexNHxRoughness), static_cast<Texture*>(GetBlackCubeTexture())})
+    for (Texture* texture :
+         {Slot(kShaderTexGrayscaleRamp), static_cast<Texture*>(GetHaloTexture()),
+          static_cast<Texture*>(GetAttenuationTexture()), Slot(kShaderTexNHxRoughness),
+          static_cast<Texture*>(GetBlackCubeTexture())})
         EXPECT_EQ(texture->GetWrapMode(), 1) << texture->GetName();
     EXPECT_EQ(GetWhiteTexture()->GetWrapMode(), 0);
 }

@@ -11,18 +11,18 @@
 #include "Runtime/Camera/CommandBuffers.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
-#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
@@ -154,7 +154,8 @@ std::string ThreePasses()
 {
     std::string text = "Shader \"Test/Three\" { SubShader {";
     for (int i = 0; i < 3; ++i)
-        text += " Pass { Program \"vp\" { SubProgram \"gles3 \" { \"!!GLES3 vertex " + std::to_string(i) +
+        text += " Pass { Program \"vp\" { SubProgram \"gles3 \" { \"!!GLES3 vertex " +
+                std::to_string(i) +
                 "\" } } Program \"fp\" { SubProgram \"gles3 \" { \"!!GLES3 fragment\" } } }";
     return text + " } }";
 }
@@ -164,7 +165,8 @@ const Vector3f kQuad[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
 class CommandBufferTest : public CameraScene
 {
 protected:
-    CommandBufferTest() : m_Buffer(RenderingCommandBuffer::Create("Effects")), m_Record(m_Buffer->GetStream())
+    CommandBufferTest()
+        : m_Buffer(RenderingCommandBuffer::Create("Effects")), m_Record(m_Buffer->GetStream())
     {
         AllowRenderTextures();
         ClearLogMessageOnce();
@@ -195,7 +197,10 @@ protected:
         mesh->SetTrianglesChecked(triangles, 6, 0);
         return *mesh;
     }
-    Material& NewMaterial() { return *Track(Material::CreateMaterial(m_Scope.Add(ThreePasses()), 0)); }
+    Material& NewMaterial()
+    {
+        return *Track(Material::CreateMaterial(m_Scope.Add(ThreePasses()), 0));
+    }
     void Run() { m_Buffer->Execute(m_Context); }
     static int Name(const char* name) { return FastPropertyName::NameToIndex(name); }
 
@@ -246,7 +251,8 @@ TEST_F(CommandBufferTest, AnUnknownCodeNamesThePreviousCommandAndStops)
     m_Record.DrawMesh(mesh.GetInstanceID(), material.GetInstanceID(), 0, 0);
     m_Record.Begin(14, 0);
     m_Record.Clear(1, 0, 0, 1);
-    TestLog::ExpectError("Unknown RenderingCommandBuffer command: 14 (previous command: 1) in Effects");
+    TestLog::ExpectError(
+        "Unknown RenderingCommandBuffer command: 14 (previous command: 1) in Effects");
     Run();
     EXPECT_EQ(m_Device.draws, 1);
     EXPECT_EQ(m_Device.clears, 0);
@@ -270,8 +276,8 @@ TEST_F(CommandBufferTest, TemporariesAreNamedReleasedAndReportedWhenGone)
     m_Record.ReleaseTemporary(temp);
     m_Record.ReleaseTemporary(Name("_NeverTaken"));
     m_Record.SetGlobalTexture(Name("_Shown"), 0, temp);
-    TestLog::ExpectError(
-        "CommandBuffer: temporary render texture _Temp not found while executing Effects (SetGlobalTexture)");
+    TestLog::ExpectError("CommandBuffer: temporary render texture _Temp not found while executing "
+                         "Effects (SetGlobalTexture)");
     Run();
     Run();
     ASSERT_EQ(m_Buffer->GetTemporaries().size(), 1u);
@@ -328,8 +334,8 @@ TEST_F(CommandBufferTest, BuiltInTargetsOneAndTwoMayBeMissing)
     m_Record.SetRenderTarget(0, 1, -1);
     m_Record.SetRenderTarget(0, 2, -1);
     m_Record.SetRenderTarget(0, 5, -1);
-    TestLog::ExpectError(
-        "CommandBuffer: built-in render texture type 5 not found while executing Effects (SetRenderTarget)");
+    TestLog::ExpectError("CommandBuffer: built-in render texture type 5 not found while executing "
+                         "Effects (SetRenderTarget)");
     Run();
     // The two that resolved to the back buffer changed the target.
     EXPECT_EQ(m_Device.targetChanges, 3);

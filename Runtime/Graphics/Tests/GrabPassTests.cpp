@@ -5,10 +5,10 @@
 
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -117,8 +117,8 @@ TEST_F(GrabPassTest, TheSizeIsTheTargetsRounded)
     EXPECT_EQ(grabbed->GetHeight(), 600);
 
     // Into a render texture: its size; an HDR camera grabs in the HDR format.
-    auto* target = static_cast<RenderTexture*>(CreateObjectFromClassID(
-        ClassID(RenderTexture), 0, kMemBaseObject, kCreateObjectDefault));
+    auto* target = static_cast<RenderTexture*>(
+        CreateObjectFromClassID(ClassID(RenderTexture), 0, kMemBaseObject, kCreateObjectDefault));
     target->SetWidth(64);
     target->SetHeight(32);
     RenderTexture::SetActive(target);

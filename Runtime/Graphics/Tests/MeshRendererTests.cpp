@@ -67,8 +67,8 @@ protected:
 
     GameObject& NewGameObject(std::vector<const char*> components)
     {
-        GameObject& gameObject = CreateGameObjectWithHideFlags("M", true, 0, components.data(),
-                                                               int(components.size()));
+        GameObject& gameObject =
+            CreateGameObjectWithHideFlags("M", true, 0, components.data(), int(components.size()));
         m_Objects.push_back(gameObject.GetInstanceID());
         return gameObject;
     }
@@ -270,7 +270,8 @@ TEST_F(MeshRendererTest, StoredFormsInEveryBackend)
 
     auto* renderer = NewObjectOfClass<MeshRenderer>();
     SetUpStoredFormRenderer(*renderer);
-    CheckObjectStoredForm(*renderer, [](ByteBuilder& b)
+    CheckObjectStoredForm(*renderer,
+                          [](ByteBuilder& b)
                           {
                               RendererFields(b, true);
                               b.Reference(0, 0);

@@ -38,7 +38,10 @@ public:
     int GetCurrentTargetHeight() override { return 32; }
     void SetRecordingMode(bool recording) { m_IsRecording = recording; }
     void RecordSetColor(const ColorRGBA& color) override { recordedColors.push_back(color); }
-    void RecordSetBlendState(const DeviceBlendState*, float alphaRef) override { recordedAlphaRefs.push_back(alphaRef); }
+    void RecordSetBlendState(const DeviceBlendState*, float alphaRef) override
+    {
+        recordedAlphaRefs.push_back(alphaRef);
+    }
 
     std::vector<ColorRGBA> recordedColors;
     std::vector<float> recordedAlphaRefs;
@@ -52,8 +55,8 @@ std::string ClearShaderText()
 {
     std::string text = "Shader \"Hidden/Test Clear\" { SubShader {";
     for (int i = 0; i < 8; ++i)
-        text += " Pass { ZTest Always Cull Off ColorMask " + std::string(i & 1 ? "RGBA" : "0") + " ZWrite " +
-                (i & 2 ? "On" : "Off") + " Color (" + std::to_string(i) + ",0,0,1) }";
+        text += " Pass { ZTest Always Cull Off ColorMask " + std::string(i & 1 ? "RGBA" : "0") +
+                " ZWrite " + (i & 2 ? "On" : "Off") + " Color (" + std::to_string(i) + ",0,0,1) }";
     return text + " } }";
 }
 
@@ -97,8 +100,9 @@ TEST_F(RenderTargetClear, WholeTargetUsesTheDeviceClearPartDrawsTheQuad)
         EXPECT_EQ(m_Device.GetCalls("ImmediateColor"),
                   RecordingGfxDevice::CallList{"ImmediateColor(0.25, 0.5, 0.75, 1)"});
         EXPECT_EQ(m_Device.GetCalls("ImmediateVertex"),
-                  (RecordingGfxDevice::CallList{"ImmediateVertex(0, 0, -100)", "ImmediateVertex(0, 1, -100)",
-                                                "ImmediateVertex(1, 1, -100)", "ImmediateVertex(1, 0, -100)"}));
+                  (RecordingGfxDevice::CallList{
+                      "ImmediateVertex(0, 0, -100)", "ImmediateVertex(0, 1, -100)",
+                      "ImmediateVertex(1, 1, -100)", "ImmediateVertex(1, 0, -100)"}));
         EXPECT_EQ(m_Device.GetCalls("SetWireframe"),
                   (RecordingGfxDevice::CallList{"SetWireframe(false)", "SetWireframe(true)"}));
         EXPECT_TRUE(m_Device.GetWireframe());
@@ -189,21 +193,22 @@ TEST(FixedFunctionState, NamedColourResolvesOrGoesToTheRecordingForm)
     ShaderGlobalState global;
     global.globalProperties.SetVector(tint, Vector4f(0.1f, 0.2f, 0.3f, 0.4f));
 
-    Shadron::PackedStateVector components = {{Shadron::PackedStateValue::Named(red),
-                                               Shadron::PackedStateValue::Literal(0.25f),
-                                               Shadron::PackedStateValue::Literal(0.0f),
-                                               Shadron::PackedStateValue::Literal(1.0f)},
-                                              -1};
+    Shadron::PackedStateVector components = {
+        {Shadron::PackedStateValue::Named(red), Shadron::PackedStateValue::Literal(0.25f),
+         Shadron::PackedStateValue::Literal(0.0f), Shadron::PackedStateValue::Literal(1.0f)},
+        -1};
     Shadron::PackedStateVector whole = {{}, tint};
     Shadron::FixedFunctionState::ApplyColor(components, &sheet, &global);
     Shadron::FixedFunctionState::ApplyColor(whole, &sheet, &global);
     EXPECT_EQ(device.GetCalls("SetColor"),
-              (RecordingGfxDevice::CallList{"SetColor({0.5, 0.25, 0, 1})", "SetColor({0.1, 0.2, 0.3, 0.4})"}));
+              (RecordingGfxDevice::CallList{"SetColor({0.5, 0.25, 0, 1})",
+                                            "SetColor({0.1, 0.2, 0.3, 0.4})"}));
 
     device.SetRecordingMode(true);
     device.ClearCalls();
     Shadron::FixedFunctionState::ApplyColor(components, &sheet, &global);
-    Shadron::FixedFunctionState::ApplyBlendState(nullptr, Shadron::PackedStateValue::Named(red), &sheet, &global);
+    Shadron::FixedFunctionState::ApplyBlendState(nullptr, Shadron::PackedStateValue::Named(red),
+                                                 &sheet, &global);
     EXPECT_TRUE(device.GetCalls("SetColor").empty());
     ASSERT_EQ(device.recordedColors.size(), 1u);
     EXPECT_EQ(device.recordedColors[0].r, 0.5f);

@@ -159,15 +159,28 @@ TEST_F(RenderTextureTest, CreateFollowsTheDeviceCapabilities)
              t.SetWidth(100);
              t.SetHeight(100);
          },
-         tooLarge, nullptr, false, 100, 100, {}},
+         tooLarge,
+         nullptr,
+         false,
+         100,
+         100,
+         {}},
         {"halved to the maximum",
          [](RenderTexture&) { GetGraphicsCaps().maxRenderTargetSize = 64; },
-         nullptr, nullptr, true, 64, 64,
+         nullptr,
+         nullptr,
+         true,
+         64,
+         64,
          {"CreateRenderColorSurface(T, 64, 64, 1, 1, 2, 0, 128)",
           "CreateRenderDepthSurface(0, 64, 64, 1, 2, 2, 0)"}},
         {"maximum too small",
          [](RenderTexture&) { GetGraphicsCaps().maxRenderTargetSize = 2; },
-         "RenderTexture.Create failed: maxRenderTextureSize is too small", nullptr, false, 256, 256,
+         "RenderTexture.Create failed: maxRenderTextureSize is too small",
+         nullptr,
+         false,
+         256,
+         256,
          {}},
         {"cube of unequal sides",
          [](RenderTexture& t)
@@ -176,14 +189,23 @@ TEST_F(RenderTextureTest, CreateFollowsTheDeviceCapabilities)
              t.SetHeight(32);
          },
          "RenderTexture.Create failed: cube maps must be power of two and width must match height",
-         nullptr, false, 256, 32, {}},
+         nullptr,
+         false,
+         256,
+         32,
+         {}},
         {"depth cube",
          [](RenderTexture& t)
          {
              t.SetDimension(kTexDimCube);
              t.SetColorFormat(kRTFormatDepth);
          },
-         "RenderTexture.Create failed: cubemap not supported.", nullptr, false, 256, 256, {}},
+         "RenderTexture.Create failed: cubemap not supported.",
+         nullptr,
+         false,
+         256,
+         256,
+         {}},
         {"depth texture without a depth buffer",
          [](RenderTexture& t)
          {
@@ -193,12 +215,18 @@ TEST_F(RenderTextureTest, CreateFollowsTheDeviceCapabilities)
          nullptr,
          "RenderTexture.Create: Depth RenderTexture requested without a depth buffer. Changing "
          "to a 16 bit depth buffer.",
-         true, 256, 256,
+         true,
+         256,
+         256,
          {"CreateRenderColorSurface(0, 256, 256, 1, 1, 2, 1, 192)",
           "CreateRenderDepthSurface(T, 256, 256, 1, 2, 1, 0)"}},
         {"8 samples where 4 are the most",
          [](RenderTexture& t) { t.SetAntiAliasing(8); },
-         nullptr, nullptr, true, 256, 256,
+         nullptr,
+         nullptr,
+         true,
+         256,
+         256,
          {"CreateRenderColorSurface(0, 256, 256, 4, 1, 2, 0, 128)",
           "CreateRenderColorSurface(T, 256, 256, 1, 1, 2, 0, 640)",
           "CreateRenderDepthSurface(0, 256, 256, 4, 2, 2, 0)"}},
@@ -208,7 +236,11 @@ TEST_F(RenderTextureTest, CreateFollowsTheDeviceCapabilities)
              t.SetDimension(kTexDimCube);
              t.SetAntiAliasing(8);
          },
-         nullptr, nullptr, true, 256, 256,
+         nullptr,
+         nullptr,
+         true,
+         256,
+         256,
          {"CreateRenderColorSurface(T, 256, 256, 1, 1, 4, 0, 128)",
           "CreateRenderDepthSurface(0, 256, 256, 1, 4, 2, 0)"}},
         {"mipmapped non-power-of-two",
@@ -218,7 +250,11 @@ TEST_F(RenderTextureTest, CreateFollowsTheDeviceCapabilities)
              t.SetHeight(100);
              t.SetMipMap(true);
          },
-         nullptr, nullptr, true, 100, 100,
+         nullptr,
+         nullptr,
+         true,
+         100,
+         100,
          {"CreateRenderColorSurface(T, 100, 100, 1, 1, 2, 0, 128)",
           "CreateRenderDepthSurface(0, 100, 100, 1, 2, 2, 0)"}},
         {"mipmapped, sRGB, pooled shadow map",
@@ -228,17 +264,29 @@ TEST_F(RenderTextureTest, CreateFollowsTheDeviceCapabilities)
              t.SetColorFormat(kRTFormatShadowMap);
              t.SetPooledDepth(true);
          },
-         nullptr, nullptr, true, 256, 256,
+         nullptr,
+         nullptr,
+         true,
+         256,
+         256,
          {"CreateRenderColorSurface(0, 256, 256, 1, 1, 2, 3, 194)",
           "CreateRenderDepthSurface(T, 256, 256, 1, 2, 2, 40)"}},
         {"sampled depth buffer",
          [](RenderTexture&) { GetGraphicsCaps().supportsSampledRenderTextureDepth = true; },
-         nullptr, nullptr, true, 256, 256,
+         nullptr,
+         nullptr,
+         true,
+         256,
+         256,
          {"CreateRenderColorSurface(T, 256, 256, 1, 1, 2, 0, 128)",
           "CreateRenderDepthSurface(S, 256, 256, 1, 2, 2, 0)"}},
         {"no depth buffer",
          [](RenderTexture& t) { t.SetDepthFormat(kDepthBufferNone); },
-         nullptr, nullptr, true, 256, 256,
+         nullptr,
+         nullptr,
+         true,
+         256,
+         256,
          {"CreateRenderColorSurface(T, 256, 256, 1, 1, 2, 0, 128)",
           "CreateRenderDepthSurface(0, 256, 256, 1, 2, 0, 64)"}},
         {"a device that refuses even 4 x 4",
@@ -248,7 +296,12 @@ TEST_F(RenderTextureTest, CreateFollowsTheDeviceCapabilities)
              t.SetWidth(8);
              t.SetHeight(8);
          },
-         tooLarge, nullptr, false, 4, 4, {}},
+         tooLarge,
+         nullptr,
+         false,
+         4,
+         4,
+         {}},
     };
     for (const Case& c : cases)
     {
@@ -666,8 +719,7 @@ TEST_F(RenderTextureTest, LoadingRepairsStoredValues)
     };
     const Case cases[] = {
         {"colour format out of range", 16, 16, 1, 2, 22, 0,
-         "RenderTexture 'rt' has an invalid color format 22; it uses format 0", 16, 16, 1, 2, 0,
-         0},
+         "RenderTexture 'rt' has an invalid color format 22; it uses format 0", 16, 16, 1, 2, 0, 0},
         {"negative colour format", 16, 16, 1, 2, -5, 0,
          "RenderTexture 'rt' has an invalid color format -5; it uses format 0", 16, 16, 1, 2, 0, 0},
         {"depth format out of range", 16, 16, 1, 7, 0, 0,

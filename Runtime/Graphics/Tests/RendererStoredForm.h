@@ -27,19 +27,19 @@ inline void SetUpStoredFormRenderer(Renderer& r)
 
 inline void RendererFields(ByteBuilder& b, bool useLightProbes)
 {
-    b.Reference(0, 0);        // game object
-    b.U8(1).Align();          // enabled
-    b.U8(2).U8(0).Align();    // cast shadows, receive shadows
-    b.U16(5).U16(0xFFFF);     // lightmap indices
+    b.Reference(0, 0);      // game object
+    b.U8(1).Align();        // enabled
+    b.U8(2).U8(0).Align();  // cast shadows, receive shadows
+    b.U16(5).U16(0xFFFF);   // lightmap indices
     b.F32(2).F32(2).F32(0.5f).F32(0.25f);
     b.F32(1).F32(1).F32(0).F32(0);
     b.U32(2).Reference(0, 0).Reference(0, 0);  // materials
     b.U32(2).U32(1).U32(0);                    // sub-mesh remap
     b.Reference(0, 0);                         // static batch root
     b.U8(useLightProbes ? 1 : 0).Align();
-    b.I32(1);                                  // reflection probe usage
-    b.Reference(0, 0).Align();                 // probe anchor
-    b.I32(0).U16(0xFFF6).Align();              // sorting layer, order -10
+    b.I32(1);                      // reflection probe usage
+    b.Reference(0, 0).Align();     // probe anchor
+    b.I32(0).U16(0xFFF6).Align();  // sorting layer, order -10
 }
 
 // An object of class T as older files stored it: the game object, then the

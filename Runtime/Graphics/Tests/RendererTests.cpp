@@ -88,7 +88,8 @@ protected:
         const char* components[] = {"Transform", "BillboardRenderer"};
         GameObject& gameObject = CreateGameObjectWithHideFlags("R", active, 0, components, 2);
         m_GameObjects.push_back(&gameObject);
-        return *static_cast<TestBoxRenderer*>(gameObject.QueryComponentExactClass(ClassID(BillboardRenderer)));
+        return *static_cast<TestBoxRenderer*>(
+            gameObject.QueryComponentExactClass(ClassID(BillboardRenderer)));
     }
 
     // Records the object events of a renderer, with whether it was in the scene.
@@ -111,15 +112,19 @@ TEST(RendererSortingKey, KeysFollowLayerThenOrderAsUnsignedNumbers)
     };
     const Case cases[] = {
         {0, -32768, 0x80000000u}, {0, 32767, 0x8000FFFFu}, {-1, 0, 0x7FFF8000u},
-        {0, 0, 0x80008000u},      {1, -5, 0x80017FFBu},   {-32768, -32768, 0x00000000u},
+        {0, 0, 0x80008000u},      {1, -5, 0x80017FFBu},    {-32768, -32768, 0x00000000u},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Renderer::MakeSortingKey(c.layer, c.order), c.key) << c.layer << " " << c.order;
     std::vector<std::pair<int, int>> pairs = {{1, -5}, {-1, 7}, {0, 32767}, {0, -32768}, {-1, -7}};
     std::vector<std::pair<int, int>> byKey = pairs;
     std::sort(pairs.begin(), pairs.end());
-    std::sort(byKey.begin(), byKey.end(), [](auto a, auto b)
-              { return Renderer::MakeSortingKey(a.first, a.second) < Renderer::MakeSortingKey(b.first, b.second); });
+    std::sort(byKey.begin(), byKey.end(),
+              [](auto a, auto b)
+              {
+                  return Renderer::MakeSortingKey(a.first, a.second) <
+                         Renderer::MakeSortingKey(b.first, b.second);
+              });
     EXPECT_EQ(byKey, pairs);
 }
 
@@ -266,10 +271,10 @@ TEST_F(RendererTest, LightProbesAreUsedOnlyWithoutLightmapsAndWithWhatTheUsageNe
         uint32_t usage;
         bool probes, data, uses;
     } cases[] = {
-        {-1, -1, 1, true, false, true},      {-1, -1, 1, false, true, false},
-        {-1, -1, 2, false, true, true},      {-1, -1, 2, true, false, false},
-        {-1, -1, 0, true, true, false},      {0xFFFE, 0xFFFE, 1, true, true, true},
-        {3, -1, 1, true, true, false},       {-1, 0, 2, true, true, false},
+        {-1, -1, 1, true, false, true}, {-1, -1, 1, false, true, false},
+        {-1, -1, 2, false, true, true}, {-1, -1, 2, true, false, false},
+        {-1, -1, 0, true, true, false}, {0xFFFE, 0xFFFE, 1, true, true, true},
+        {3, -1, 1, true, true, false},  {-1, 0, 2, true, true, false},
     };
     TestBoxRenderer& r = NewRenderer();
     for (const Case& c : cases)
@@ -278,7 +283,8 @@ TEST_F(RendererTest, LightProbesAreUsedOnlyWithoutLightmapsAndWithWhatTheUsageNe
         r.SetLightmapIndexInt(c.dynamicLightmap, 1);
         r.SetLightProbeUsage(c.usage);
         EXPECT_EQ(r.UsesLightProbesNow(c.probes, c.data), c.uses)
-            << c.lightmap << " " << c.dynamicLightmap << " " << c.usage << " " << c.probes << c.data;
+            << c.lightmap << " " << c.dynamicLightmap << " " << c.usage << " " << c.probes
+            << c.data;
     }
 }
 
@@ -295,8 +301,8 @@ TEST_F(RendererTest, LightmapIndicesOutsideSixteenBitsStoreNone)
         uint16_t stored;
         bool error;
     };
-    const Case cases[] = {{3, 3, false}, {65535, 0xFFFF, false}, {-1, 0xFFFF, false},
-                          {65536, 0xFFFF, true}, {70000, 0xFFFF, true}, {-2, 0xFFFF, true}};
+    const Case cases[] = {{3, 3, false},         {65535, 0xFFFF, false}, {-1, 0xFFFF, false},
+                          {65536, 0xFFFF, true}, {70000, 0xFFFF, true},  {-2, 0xFFFF, true}};
     for (const Case& c : cases)
     {
         r.SetLightmapIndex(7, 1);
@@ -340,7 +346,8 @@ TEST_F(RendererTest, StoredFormInEveryBackend)
     auto* r = NewObjectOfClass<TestBoxRenderer>();
     SetUpStoredFormRenderer(*r);
     // The type-tree reader stops before the trailing alignment.
-    CheckObjectStoredForm(*r, [](ByteBuilder& b) { RendererFields(b, true); }, true);
+    CheckObjectStoredForm(
+        *r, [](ByteBuilder& b) { RendererFields(b, true); }, true);
     TypeTree tree;
     GenerateObjectTypeTree(*r, tree, kNoTransferOptions);
 
@@ -443,8 +450,9 @@ protected:
                      GenericBinding& generic)
     {
         generic = GenericBinding();
-        generic.customType = uint8_t(reference ? int(RendererAnimationBinding::kCustomType)
-                                               : int(RendererMaterialAnimationBinding::kCustomType));
+        generic.customType =
+            uint8_t(reference ? int(RendererAnimationBinding::kCustomType)
+                              : int(RendererMaterialAnimationBinding::kCustomType));
         generic.isPPtrCurve = reference ? 1 : 0;
         return binding.MakeGenericBinding(attribute, reference, generic);
     }

@@ -48,7 +48,8 @@ protected:
         m_SavedWindow = GetRenderRegistry().GetWindowRect();
         GetRenderRegistry().SetWindowRect(Rectf(2, 1, 5, 3));
         const char* tmp = std::getenv("TAVIX_TEST_TMP");
-        m_Folder = std::filesystem::path(tmp != nullptr ? tmp : std::filesystem::temp_directory_path().string()) /
+        m_Folder = std::filesystem::path(
+                       tmp != nullptr ? tmp : std::filesystem::temp_directory_path().string()) /
                    "Screenshot";
         std::filesystem::create_directories(m_Folder);
     }
@@ -92,7 +93,8 @@ TEST_F(Screenshot, TheWindowRectangleIsStoredAsAnRGBPNG)
     // The top row of the file is the window's top row (y = 1 + 2).
     EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 6),
               (std::vector<uint8_t>{2, 3, 7, 3, 3, 7}));
-    EXPECT_EQ(std::vector<uint8_t>(pixels.end() - 3, pixels.end()), (std::vector<uint8_t>{6, 1, 7}));
+    EXPECT_EQ(std::vector<uint8_t>(pixels.end() - 3, pixels.end()),
+              (std::vector<uint8_t>{6, 1, 7}));
 }
 
 TEST_F(Screenshot, FailuresAreReportedAndTheRequestIsCleared)

@@ -15,30 +15,32 @@ TEST(SkinnedMeshRenderer, StoredFormInEveryBackend)
     auto* renderer = NewObjectOfClass<SkinnedMeshRenderer>();
     SetUpStoredFormRenderer(*renderer);
     // A new renderer: bounds dirty, everything else zero or empty.
-    CheckObjectStoredForm(*renderer, [](ByteBuilder& b)
-                          {
-                              RendererFields(b, true);
-                              b.I32(0).U8(0).Align();
-                              b.Reference(0, 0);
-                              b.U32(0).Align();
-                              b.U32(0);
-                              b.Reference(0, 0);
-                              b.F32(0).F32(0).F32(0).F32(0).F32(0).F32(0);
-                              b.U8(1).Align();
-                          },
-                          true);
+    CheckObjectStoredForm(
+        *renderer,
+        [](ByteBuilder& b)
+        {
+            RendererFields(b, true);
+            b.I32(0).U8(0).Align();
+            b.Reference(0, 0);
+            b.U32(0).Align();
+            b.U32(0);
+            b.Reference(0, 0);
+            b.F32(0).F32(0).F32(0).F32(0).F32(0).F32(0);
+            b.U8(1).Align();
+        },
+        true);
 
     // Every field set: read, then written back byte for byte.
     const Build filled = [](ByteBuilder& b)
     {
         RendererFields(b, true);
-        b.I32(4).U8(1).Align();                             // quality, update when offscreen
-        b.Reference(0, 0);                                  // mesh
+        b.I32(4).U8(1).Align();  // quality, update when offscreen
+        b.Reference(0, 0);       // mesh
         b.U32(3).Reference(0, 0).Reference(0, 0).Reference(0, 0).Align();  // bones
-        b.U32(2).F32(0.5f).F32(100);                        // blend shape weights
-        b.Reference(0, 0);                                  // root bone
-        b.F32(1).F32(2).F32(3).F32(0.5f).F32(0.25f).F32(4);  // bounds
-        b.U8(0).Align();                                    // bounds clean
+        b.U32(2).F32(0.5f).F32(100);                                       // blend shape weights
+        b.Reference(0, 0);                                                 // root bone
+        b.F32(1).F32(2).F32(3).F32(0.5f).F32(0.25f).F32(4);                // bounds
+        b.U8(0).Align();                                                   // bounds clean
     };
     ByteBuilder bytes(false);
     filled(bytes);

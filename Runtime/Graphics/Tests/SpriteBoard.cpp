@@ -75,8 +75,10 @@ int SpriteBoardTileKind(int column, int row)
 bool IsSpriteBoardTileEdge(int coordinate)
 {
     const int inCell = coordinate % kBoardCellPixels;
-    const int first = (kBoardCellPixels - kBoardTilePixels) / 2, last = first + kBoardTilePixels - 1;
-    return inCell >= first - 1 && inCell <= first + 1 ? true : inCell >= last - 1 && inCell <= last + 1;
+    const int first = (kBoardCellPixels - kBoardTilePixels) / 2,
+              last = first + kBoardTilePixels - 1;
+    return inCell >= first - 1 && inCell <= first + 1 ? true
+                                                      : inCell >= last - 1 && inCell <= last + 1;
 }
 
 SpriteBoardObjects CreateSpriteBoard(Material& material)
@@ -105,7 +107,8 @@ SpriteBoardObjects CreateSpriteBoard(Material& material)
     };
     for (int kind = 0; kind < kBoardTileKinds; ++kind)
         newSprite(Rectf(float(kind * kBoardCellPixels), 0, kBoardTilePixels, kBoardTilePixels));
-    Sprite* background = newSprite(Rectf(0, 2 * kBoardCellPixels, kBoardCellPixels, kBoardCellPixels));
+    Sprite* background =
+        newSprite(Rectf(0, 2 * kBoardCellPixels, kBoardCellPixels, kBoardCellPixels));
 
     // One sprite pixel on one screen pixel: size = screen height / (2 x pixels per unit).
     GameObject& cameraObject = NewObject(board, "Camera", "Camera");
@@ -117,12 +120,13 @@ SpriteBoardObjects CreateSpriteBoard(Material& material)
     camera.SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
 
     const float half = kBoardCells / 2.0f;
-    SpriteRenderer& back = NewRenderer(board, "Background", material, *background, 0, Vector3f(0, 0, 0));
+    SpriteRenderer& back =
+        NewRenderer(board, "Background", material, *background, 0, Vector3f(0, 0, 0));
     back.GetGameObject().GetTransform()->SetLocalScale(Vector3f(half * 2, half * 2, 1));
     for (int row = 0; row < kBoardCells; ++row)
         for (int column = 0; column < kBoardCells; ++column)
             board.tiles.push_back(&NewRenderer(
-                board, "Tile", material, *board.sprites[size_t(SpriteBoardTileKind(column, row))], 1,
-                Vector3f(float(column) + 0.5f - half, float(row) + 0.5f - half, 0)));
+                board, "Tile", material, *board.sprites[size_t(SpriteBoardTileKind(column, row))],
+                1, Vector3f(float(column) + 0.5f - half, float(row) + 0.5f - half, 0)));
     return board;
 }

@@ -31,7 +31,7 @@ bool IsSpriteBoardTileEdge(int coordinate);
 
 struct SpriteBoardObjects
 {
-    std::vector<Object*> objects;       // to destroy, in creation order
+    std::vector<Object*> objects;        // to destroy, in creation order
     std::vector<SpriteRenderer*> tiles;  // row by row from the bottom
     std::vector<Sprite*> sprites;        // the tile kinds, then the background
 };

@@ -24,7 +24,8 @@ TEST(SpriteBoardSample, TheAtlasFileHoldsTheAtlasTheCodeMakes)
     PngDecoder decoder;
     decoder.SetMemorySource(bytes.data(), bytes.size());
     std::vector<uint8_t> pixels(atlas.size());
-    if (!bytes.empty() && !decoder.IsFailed() && decoder.GetWidth() == 256 && decoder.GetHeight() == 256)
+    if (!bytes.empty() && !decoder.IsFailed() && decoder.GetWidth() == 256 &&
+        decoder.GetHeight() == 256)
         decoder.Decode(pixels.data(), 256 * 4, true, kTexFormatRGBA32);
     const bool same = !decoder.IsFailed() && pixels == atlas;
     EXPECT_TRUE(same) << "atlas.png differs from the code's atlas; the code's is in TAVIX_TEST_TMP";
@@ -32,6 +33,7 @@ TEST(SpriteBoardSample, TheAtlasFileHoldsTheAtlasTheCodeMakes)
     {
         const char* folder = std::getenv("TAVIX_TEST_TMP");
         const ImageReference image(256, 256, 256 * 4, kTexFormatRGBA32, atlas.data());
-        SaveImageToPNGFile(image, (std::string(folder != nullptr ? folder : ".") + "/atlas.png").c_str());
+        SaveImageToPNGFile(image,
+                           (std::string(folder != nullptr ? folder : ".") + "/atlas.png").c_str());
     }
 }

@@ -120,7 +120,8 @@ std::vector<std::pair<int, int>> Batches(const RecordingGfxDevice& device)
 Vector4f TexelSize(const PropertyBlock& block)
 {
     const float* words = block.FindVector(FastPropertyName::NameToIndex("_MainTex_TexelSize"));
-    return words != nullptr ? Vector4f(words[0], words[1], words[2], words[3]) : Vector4f(-1, -1, -1, -1);
+    return words != nullptr ? Vector4f(words[0], words[1], words[2], words[3])
+                            : Vector4f(-1, -1, -1, -1);
 }
 
 // All bits set (no texture's ID) when the block has no "_MainTex".
@@ -287,9 +288,10 @@ TEST_F(SpriteRendererTest, ChannelMaskAndSingleDrawVertices)
 
         auto& vbo = static_cast<GenericDynamicVBO&>(m_Device.GetDynamicVBO());
         std::vector<float> words(c.stride);
-        std::memcpy(words.data(),
-                    m_Device.NullGfxDevice::BeginVertexBufferWrite(vbo.GetVertexBuffer(), 0, c.stride * 4),
-                    c.stride * 4);
+        std::memcpy(
+            words.data(),
+            m_Device.NullGfxDevice::BeginVertexBufferWrite(vbo.GetVertexBuffer(), 0, c.stride * 4),
+            c.stride * 4);
         // Vertex 0 with the identity: position, [normal], colour, uv, [tangent].
         size_t at = 0;
         EXPECT_EQ(words[at], -0.5f);
@@ -401,16 +403,20 @@ TEST_F(SpriteRendererTest, BatchedVerticesArePlacedOnTheCPUAndFenced)
         float u, v;
     };
     Vertex vertices[8];
-    std::memcpy(vertices, m_Device.NullGfxDevice::BeginVertexBufferWrite(vbo.GetVertexBuffer(), 0, sizeof(vertices)),
-                sizeof(vertices));
+    std::memcpy(
+        vertices,
+        m_Device.NullGfxDevice::BeginVertexBufferWrite(vbo.GetVertexBuffer(), 0, sizeof(vertices)),
+        sizeof(vertices));
     EXPECT_EQ(vertices[0].x, 9.5f);
     EXPECT_EQ(vertices[5].x, 20.5f);
     EXPECT_EQ(vertices[3].color, ColorRGBA32(0, 0, 255, 255).AsUInt32());
     EXPECT_EQ(vertices[4].color, ColorRGBA32(55, 55, 55, 128).AsUInt32());
     EXPECT_EQ(vertices[7].color, ColorRGBA32(55, 55, 55, 128).AsUInt32());
     uint16_t indices[12];
-    std::memcpy(indices, m_Device.NullGfxDevice::BeginIndexBufferWrite(vbo.GetIndexBuffer(), 0, sizeof(indices)),
-                sizeof(indices));
+    std::memcpy(
+        indices,
+        m_Device.NullGfxDevice::BeginIndexBufferWrite(vbo.GetIndexBuffer(), 0, sizeof(indices)),
+        sizeof(indices));
     EXPECT_EQ(std::vector<uint16_t>(indices, indices + 12),
               (std::vector<uint16_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
 }

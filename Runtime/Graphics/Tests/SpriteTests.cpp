@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -130,7 +130,8 @@ TEST_F(SpriteTest, TightRequestsThatCannotBeMetGiveTheQuadMarkedTight)
     {
         Sprite& sprite = MakeSprite(c.texture, c.rect, Vector2f(0.5f, 0.5f), kSpriteMeshTypeTight);
         EXPECT_EQ(sprite.GetRenderData().vertices.size(), 4u);
-        EXPECT_EQ(sprite.GetRenderData().settingsRaw, uint32_t(SpriteRenderData::kMeshTypeTightBit));
+        EXPECT_EQ(sprite.GetRenderData().settingsRaw,
+                  uint32_t(SpriteRenderData::kMeshTypeTightBit));
         EXPECT_EQ(sprite.GetRenderData().textureRect, c.rect);
     }
 }
@@ -186,7 +187,8 @@ TEST_F(SpriteTest, TightMeshOfADiscCoversItsPixelsInsideItsRectangle)
         const Vector3f& a = data.vertices[data.indices[i]].pos;
         const Vector3f& b = data.vertices[data.indices[i + 1]].pos;
         const Vector3f& c = data.vertices[data.indices[i + 2]].pos;
-        EXPECT_LT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0.0f) << "triangle " << i / 3;
+        EXPECT_LT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0.0f)
+            << "triangle " << i / 3;
     }
     // Bounds come from the rectangle, not from the tight mesh.
     EXPECT_FLOAT_EQ(sprite.GetBounds().m_Extent.x, 0.32f);
@@ -194,12 +196,12 @@ TEST_F(SpriteTest, TightMeshOfADiscCoversItsPixelsInsideItsRectangle)
 
 TEST(SpriteShape, ExtrudeAndDetailAsTheGeneratorGetsThem)
 {
-    const std::pair<uint32_t, int> extrudes[] = {{0, 1}, {1, 1}, {5, 5}, {32, 32}, {40, 32},
-                                                 {0x80000000u, 32}};
+    const std::pair<uint32_t, int> extrudes[] = {{0, 1},   {1, 1},   {5, 5},
+                                                 {32, 32}, {40, 32}, {0x80000000u, 32}};
     for (auto [given, used] : extrudes)
         EXPECT_EQ(SpriteShapeExtrude(given), used) << given;
-    const std::pair<float, float> details[] = {{0.3f, 0.7f}, {1.5f, 0.0f}, {-1.0f, -1.0f},
-                                               {0.0f, 1.0f}, {1.0f, 0.0f}};
+    const std::pair<float, float> details[] = {
+        {0.3f, 0.7f}, {1.5f, 0.0f}, {-1.0f, -1.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}};
     for (auto [given, used] : details)
         EXPECT_FLOAT_EQ(SpriteShapeDetail(given), used) << given;
 }
@@ -227,7 +229,8 @@ TEST(SpriteShape, RectanglesClampToWholePixelsOfTheTexture)
         EXPECT_EQ(accepted, c.accepted) << c.rect.x << ", " << c.rect.width;
         if (accepted && c.accepted)
         {
-            EXPECT_EQ((std::array<int, 4>{x0, y0, x1, y1}), (std::array<int, 4>{c.x0, c.y0, c.x1, c.y1}));
+            EXPECT_EQ((std::array<int, 4>{x0, y0, x1, y1}),
+                      (std::array<int, 4>{c.x0, c.y0, c.x1, c.y1}));
         }
     }
 }
@@ -303,7 +306,8 @@ TEST_F(SpriteTest, DestroyingWaitsForItsFenceAndTellsItsUsers)
     sprite->SetWorkerFence(7);
     m_Device.ClearCalls();
     DestroySingleObject(sprite);
-    EXPECT_EQ(m_Device.GetCalls("WaitOnCommandFence"), RecordingGfxDevice::CallList{"WaitOnCommandFence(7)"});
+    EXPECT_EQ(m_Device.GetCalls("WaitOnCommandFence"),
+              RecordingGfxDevice::CallList{"WaitOnCommandFence(7)"});
     EXPECT_EQ(user.changed, 1);
     EXPECT_EQ(user.bounds, 0);
     EXPECT_FALSE(node.IsLinked());
@@ -315,10 +319,10 @@ namespace
 void BuildQuadForm(ByteBuilder& b, int32_t textureID, bool withUV)
 {
     b.String("tile");
-    b.F32(10).F32(20).F32(100).F32(50);     // m_Rect
-    b.F32(0).F32(0);                        // m_Offset
-    b.F32(4).F32(6).F32(8).F32(10);         // m_Border
-    b.F32(100).U32(2);                      // m_PixelsToUnits, m_Extrude
+    b.F32(10).F32(20).F32(100).F32(50);  // m_Rect
+    b.F32(0).F32(0);                     // m_Offset
+    b.F32(4).F32(6).F32(8).F32(10);      // m_Border
+    b.F32(100).U32(2);                   // m_PixelsToUnits, m_Extrude
     b.Reference(textureID, 0);
     const float corners[4][2] = {{-0.5f, 0.25f}, {0.5f, 0.25f}, {-0.5f, -0.25f}, {0.5f, -0.25f}};
     b.U32(4);
@@ -343,8 +347,8 @@ TEST_F(SpriteTest, StoredFormRoundTripsInEveryBackend)
                                 kSpriteMeshTypeFullRect, Vector4f(4, 6, 8, 10), 2);
     sprite.SetName("tile");
     sprite.GetRenderData().settingsRaw = 0x15;
-    CheckObjectStoredForm(
-        sprite, [&](ByteBuilder& b) { BuildQuadForm(b, texture.GetInstanceID(), false); });
+    CheckObjectStoredForm(sprite, [&](ByteBuilder& b)
+                          { BuildQuadForm(b, texture.GetInstanceID(), false); });
 
     TypeTree tree;
     GenerateObjectTypeTree(sprite, tree, kNoTransferOptions);

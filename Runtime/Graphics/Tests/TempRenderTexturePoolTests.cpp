@@ -49,7 +49,10 @@ protected:
         GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 1024.0f, 768.0f));
         GetRenderRegistry().SetCurrentCamera(&NewCamera());
     }
-    static bool Exists(int instanceID) { return static_cast<RenderTexture*>(PPtr<RenderTexture>(instanceID)) != nullptr; }
+    static bool Exists(int instanceID)
+    {
+        return static_cast<RenderTexture*>(PPtr<RenderTexture>(instanceID)) != nullptr;
+    }
 
     RecordingGfxDevice m_Device;
     GfxDevice* m_Previous;
@@ -99,12 +102,9 @@ TEST_F(TempRenderTexturePoolTest, EveryPartOfTheDescriptionMustMatch)
         int width, height, depth, format, flags, readWrite, antiAliasing;
     };
     const Case cases[] = {
-        {"width", 32, 32, 0, 0, 0, 0, 1},
-        {"height", 64, 64, 0, 0, 0, 0, 1},
-        {"depth", 64, 32, 2, 0, 0, 0, 1},
-        {"format", 64, 32, 0, 2, 0, 0, 1},
-        {"sRGB", 64, 32, 0, 0, 0, 1, 1},
-        {"samples", 64, 32, 0, 0, 0, 0, 2},
+        {"width", 32, 32, 0, 0, 0, 0, 1}, {"height", 64, 64, 0, 0, 0, 0, 1},
+        {"depth", 64, 32, 2, 0, 0, 0, 1}, {"format", 64, 32, 0, 2, 0, 0, 1},
+        {"sRGB", 64, 32, 0, 0, 0, 1, 1},  {"samples", 64, 32, 0, 0, 0, 0, 2},
     };
     s_ColorSpace = kLinearColorSpace;
     for (const Case& c : cases)
@@ -257,7 +257,8 @@ TEST_F(TempRenderTexturePoolTest, ReleasingATextureNotHandedOutIsReported)
 {
     RenderTexture* texture = Get();
     m_Pool.ReleaseTempBuffer(texture);
-    TestLog::ExpectError("Attempting to release RenderTexture that were not gotten as a temp buffer");
+    TestLog::ExpectError(
+        "Attempting to release RenderTexture that were not gotten as a temp buffer");
     m_Pool.ReleaseTempBuffer(texture);
     EXPECT_EQ(m_Pool.GetFreeCount(), 1u);
     m_Pool.ReleaseTempBuffer(nullptr);

@@ -313,9 +313,8 @@ TEST_F(ReadPixelsTest, ClipsTheRectangleToTheTexture)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.sourceX << ", " << c.sourceY << ", " << c.width
-                                        << ", " << c.height << " at " << c.destX << ", "
-                                        << c.destY);
+        SCOPED_TRACE(testing::Message() << c.sourceX << ", " << c.sourceY << ", " << c.width << ", "
+                                        << c.height << " at " << c.destX << ", " << c.destY);
         Texture2D& texture = NewTexture(64, 64, kTexFormatARGB32, false);
         m_Device.ClearCalls();
         texture.ReadPixels(0, c.sourceX, c.sourceY, c.width, c.height, c.destX, c.destY, true,
@@ -326,8 +325,7 @@ TEST_F(ReadPixelsTest, ClipsTheRectangleToTheTexture)
         else
         {
             ASSERT_EQ(calls.size(), 1u);
-            EXPECT_NE(calls[0].find(c.readback), std::string::npos)
-                << calls[0];
+            EXPECT_NE(calls[0].find(c.readback), std::string::npos) << calls[0];
         }
     }
 }

@@ -6,8 +6,8 @@
 
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/SparseTexture.h"
-#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -160,8 +160,7 @@ TEST_F(Texture3DTest, StoredFormRoundTripsInEveryBackend)
     texture.GetSettings() = {2, 3, 0.5f, 1};
     std::vector<uint8_t> bytes = {1, 2, 3, 4, 5};
     std::memcpy(const_cast<uint8_t*>(texture.GetData()), bytes.data(), bytes.size());
-    CheckObjectStoredForm(texture,
-                          [&](ByteBuilder& b)
+    CheckObjectStoredForm(texture, [&](ByteBuilder& b)
                           { BuildVolume(b, 2, 1, 2, kTexFormatAlpha8, true, 5, 5, bytes); });
 
     TypeTree tree;
@@ -204,7 +203,14 @@ TEST_F(Texture3DTest, ReadsTakeTheByteCountOnlyWhenTheSizesNeedIt)
     const Case cases[] = {
         {"short", 4, 4, 4, kTexFormatAlpha8, false, 8, eight, kCount},
         {"mips not counted", 2, 2, 2, kTexFormatAlpha8, true, 8, eight, kCount},
-        {"non-power of two", 3, 2, 1, kTexFormatAlpha8, false, 6, {1, 2, 3, 4, 5, 6},
+        {"non-power of two",
+         3,
+         2,
+         1,
+         kTexFormatAlpha8,
+         false,
+         6,
+         {1, 2, 3, 4, 5, 6},
          "Texture3D has non-power of two size"},
         {"compressed", 4, 4, 1, kTexFormatDXT1, false, 8, eight,
          "Invalid texture format for Texture3D"},
@@ -217,17 +223,17 @@ TEST_F(Texture3DTest, ReadsTakeTheByteCountOnlyWhenTheSizesNeedIt)
     {
         SCOPED_TRACE(c.name);
         ByteBuilder little;
-        BuildVolume(little, c.width, c.height, c.depth, c.format, c.mips, c.byteCount,
-                    c.byteCount, c.bytes);
+        BuildVolume(little, c.width, c.height, c.depth, c.format, c.mips, c.byteCount, c.byteCount,
+                    c.bytes);
         Texture3D& texture = NewTexture<Texture3D>();
         ASSERT_TRUE(texture.InitTexture(2, 2, 2, kTexFormatAlpha8, false));
         texture.Apply(false);
         texture.SetName("vol");
-        TestLog::ExpectError(FormatString("Texture3D 'vol' has invalid stored pixel data (%d x %d x "
-                                          "%d, format %d, %u bytes stored): %s; it keeps no pixels",
-                                          c.width, c.height, c.depth, c.format, c.byteCount,
-                                          c.problem)
-                                 .c_str());
+        TestLog::ExpectError(
+            FormatString("Texture3D 'vol' has invalid stored pixel data (%d x %d x "
+                         "%d, format %d, %u bytes stored): %s; it keeps no pixels",
+                         c.width, c.height, c.depth, c.format, c.byteCount, c.problem)
+                .c_str());
         EXPECT_EQ(ReadObjectStream(little.Get(), texture), little.Get().size());
         EXPECT_EQ(texture.GetData(), nullptr);
         EXPECT_EQ(texture.GetDataSize(), 0u);

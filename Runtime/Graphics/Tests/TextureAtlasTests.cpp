@@ -188,9 +188,9 @@ TEST_F(TextureAtlasTest, Dxt1BlocksGainOpaqueAlphaInADxt5Atlas)
             const uint8_t* block = BlockAt(pixels, 16, 16, opaqueX + x, by);
             for (int i = 0; i < 8; ++i)
                 EXPECT_EQ(block[i], 0xFF);
-            EXPECT_EQ(std::memcmp(block + 8, BlockAt(opaque.GetPixelData()->GetData(), 8, 8, x, by),
-                                  8),
-                      0);
+            EXPECT_EQ(
+                std::memcmp(block + 8, BlockAt(opaque.GetPixelData()->GetData(), 8, 8, x, by), 8),
+                0);
             EXPECT_EQ(std::memcmp(BlockAt(pixels, 16, 16, alphaX + x, by),
                                   BlockAt(alpha.GetPixelData()->GetData(), 8, 16, x, by), 16),
                       0);
@@ -209,18 +209,42 @@ TEST_F(TextureAtlasTest, TheAtlasFormatFollowsTheSources)
         bool atlasMips;
     };
     const Case cases[] = {
-        {"dxt1 with rgba32", {kTexFormatDXT1, kTexFormatRGBA32}, {true, true}, false,
-         kTexFormatARGB32, true},
-        {"4444 supported", {kTexFormatARGB4444, kTexFormatARGB4444}, {false, false}, true,
-         kTexFormatARGB4444, false},
-        {"4444 without ARGB4444", {kTexFormatARGB4444, kTexFormatRGBA4444}, {false, false},
-         false, kTexFormatRGBA4444, false},
-        {"4444 with rgba32", {kTexFormatARGB4444, kTexFormatRGBA32}, {false, false}, true,
-         kTexFormatARGB32, false},
-        {"dxt1 mips mixed", {kTexFormatDXT1, kTexFormatDXT1}, {true, false}, false,
-         kTexFormatARGB32, true},
-        {"dxt5 with dxt1", {kTexFormatDXT5, kTexFormatDXT1}, {false, false}, false,
-         kTexFormatDXT5, false},
+        {"dxt1 with rgba32",
+         {kTexFormatDXT1, kTexFormatRGBA32},
+         {true, true},
+         false,
+         kTexFormatARGB32,
+         true},
+        {"4444 supported",
+         {kTexFormatARGB4444, kTexFormatARGB4444},
+         {false, false},
+         true,
+         kTexFormatARGB4444,
+         false},
+        {"4444 without ARGB4444",
+         {kTexFormatARGB4444, kTexFormatRGBA4444},
+         {false, false},
+         false,
+         kTexFormatRGBA4444,
+         false},
+        {"4444 with rgba32",
+         {kTexFormatARGB4444, kTexFormatRGBA32},
+         {false, false},
+         true,
+         kTexFormatARGB32,
+         false},
+        {"dxt1 mips mixed",
+         {kTexFormatDXT1, kTexFormatDXT1},
+         {true, false},
+         false,
+         kTexFormatARGB32,
+         true},
+        {"dxt5 with dxt1",
+         {kTexFormatDXT5, kTexFormatDXT1},
+         {false, false},
+         false,
+         kTexFormatDXT5,
+         false},
     };
     for (const Case& c : cases)
     {

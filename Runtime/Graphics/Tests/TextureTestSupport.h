@@ -52,7 +52,8 @@ public:
     void UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth,
                          int format, int mipCount, uint32_t uploadFlags) override
     {
-        volumeUploads.push_back({texture, data, width, height, depth, format, mipCount, uploadFlags});
+        volumeUploads.push_back(
+            {texture, data, width, height, depth, format, mipCount, uploadFlags});
         RecordingGfxDevice::UploadTexture3D(texture, data, width, height, depth, format, mipCount,
                                             uploadFlags);
     }

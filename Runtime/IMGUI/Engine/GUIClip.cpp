@@ -62,8 +62,8 @@ Material* ClipMaterial(PPtr<Material>& cache, const char* shaderName)
     if (Material* material = cache)
         return material;
     GetGUIClipTexture();
-    auto* shader = static_cast<Shader*>(
-        GetBuiltinResourceManager().GetResource(ClassID(Shader), shaderName));
+    auto* shader =
+        static_cast<Shader*>(GetBuiltinResourceManager().GetResource(ClassID(Shader), shaderName));
     if (shader == nullptr)
         return nullptr;
     Material* material = Material::CreateMaterial(shader, kHideFlagHideAndDontSave);
@@ -96,8 +96,8 @@ void GUIClipState::BeginOnGUI(InputEvent& event)
 
 void GUIClipState::EndOnGUI(InputEvent& event)
 {
-    const bool balanced = m_Stack.size() == 1 || event.type == InputEvent::kIgnore ||
-                          event.type == InputEvent::kUsed;
+    const bool balanced =
+        m_Stack.size() == 1 || event.type == InputEvent::kIgnore || event.type == InputEvent::kUsed;
     if (!balanced)
     {
         if (m_Stack.empty())
@@ -187,10 +187,10 @@ void GUIClipState::Apply(InputEvent& event, const GUIClipEntry& entry)
     if (!m_Stack.empty())
     {
         event.mousePosition = AbsoluteToLocal(m_AbsoluteMousePosition);
-        m_MouseInside =
-            m_Stack.back().physicalRect.Contains(ProjectPoint(m_InverseMatrix, m_AbsoluteMousePosition))
-                ? 1
-                : 0;
+        m_MouseInside = m_Stack.back().physicalRect.Contains(
+                            ProjectPoint(m_InverseMatrix, m_AbsoluteMousePosition))
+                            ? 1
+                            : 0;
         if (event.type != InputEvent::kScrollWheel)
             event.delta = event.mousePosition - AbsoluteToLocal(m_PreviousAbsoluteMousePosition);
     }
@@ -205,8 +205,8 @@ void GUIClipState::Apply(InputEvent& event, const GUIClipEntry& entry)
     if (RenderTexture* active = RenderTexture::GetActive())
         target = Vector2f(float(active->GetWidth()), float(active->GetHeight()));
     else
-        target = Vector2f(float(GetScreenManager().GetWidth()),
-                          float(GetScreenManager().GetHeight()));
+        target =
+            Vector2f(float(GetScreenManager().GetWidth()), float(GetScreenManager().GetHeight()));
     GfxDevice& device = GetGfxDevice();
     SetGLViewport(Rectf(0.0f, 0.0f, target.x, target.y));
 
@@ -214,7 +214,8 @@ void GUIClipState::Apply(InputEvent& event, const GUIClipEntry& entry)
     // downwards. Built over the whole target rather than scaled from the
     // entry's pixel size, so an entry without area gives no infinities.
     const Vector2f mo = ProjectPoint(m_Matrix, o);
-    const Vector2f q = ProjectPoint(m_Matrix, Vector2f(-entry.scrollOffset.x, -entry.scrollOffset.y));
+    const Vector2f q =
+        ProjectPoint(m_Matrix, Vector2f(-entry.scrollOffset.x, -entry.scrollOffset.y));
     Matrix4x4f projection = OrthoMatrixForRect(Rectf(q.x, q.y + target.y, target.x, -target.y));
     Matrix4x4f shift;
     shift.SetTranslate(Vector3f(mo.x, mo.y, 0.0f));
@@ -294,9 +295,9 @@ Material* GetGUITextClipMaterial()
 
 void DestroyGUIClipResources()
 {
-    for (Object* object : {static_cast<Object*>(s_TextureClipMaterial),
-                           static_cast<Object*>(s_TextClipMaterial),
-                           static_cast<Object*>(s_ClipTexture)})
+    for (Object* object :
+         {static_cast<Object*>(s_TextureClipMaterial), static_cast<Object*>(s_TextClipMaterial),
+          static_cast<Object*>(s_ClipTexture)})
         if (object != nullptr)
             DestroyObjectImmediate(object);
 }

@@ -17,8 +17,8 @@ class Texture2D;
 
 struct GUIClipEntry
 {
-    Rectf physicalRect;  // visible part, unclipped GUI coordinates; within the parent's
-    Rectf screenRect;    // as pushed, in the parent's local coordinates
+    Rectf physicalRect;     // visible part, unclipped GUI coordinates; within the parent's
+    Rectf screenRect;       // as pushed, in the parent's local coordinates
     Vector2f scrollOffset;  // local = unclipped - physicalRect position - scrollOffset
     Vector2f globalScrollOffset;
     Vector2f renderOffset;  // subtracted from the physical position for device pixels

@@ -36,7 +36,8 @@ int32_t NextID(GUIState& state, int32_t hint, int32_t focusType, const Rectf* re
     if (id == 0)
     {
         id = ids.nextControlID++;
-        object->ids.push_back(ControlIDEntry{hint, id, keyboard, Rectf(-1.0f, -1.0f, -1.0f, -1.0f)});
+        object->ids.push_back(
+            ControlIDEntry{hint, id, keyboard, Rectf(-1.0f, -1.0f, -1.0f, -1.0f)});
         object->cursor = object->ids.size();
         used = object->ids.size() - 1;
     }
@@ -124,9 +125,8 @@ int InputEvent::GetType() const
     const GUIState& state = GetGUIState();
     if (state.enabled == 0)
         return (type == kRepaint || type == kLayout || type == kUsed) ? type : int(kIgnore);
-    if (!state.clipState.IsMouseInside() &&
-        (type == kMouseDown || type == kMouseUp || type == 9 || type == 10 ||
-         type == kRefusedPointerEvent))
+    if (!state.clipState.IsMouseInside() && (type == kMouseDown || type == kMouseUp || type == 9 ||
+                                             type == 10 || type == kRefusedPointerEvent))
         return kIgnore;
     return type;
 }

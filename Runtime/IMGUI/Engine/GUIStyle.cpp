@@ -261,9 +261,9 @@ void GUIStyle::DrawContent(const GUIState& state, const Rectf& r, const GUIConte
                                   ? Vector2f(generator->m_Rect.width, generator->m_Rect.height)
                                   : Vector2f(0.0f, 0.0f);
     Texture* image = m_ImagePosition != kTextOnly ? ResolveTexture(content.image) : nullptr;
-    const Vector2f imageSize = image != nullptr ? Vector2f(float(image->GetDataWidth()),
-                                                           float(image->GetDataHeight()))
-                                                : Vector2f(0.0f, 0.0f);
+    const Vector2f imageSize =
+        image != nullptr ? Vector2f(float(image->GetDataWidth()), float(image->GetDataHeight()))
+                         : Vector2f(0.0f, 0.0f);
 
     const Rectf cr = Inset(r, m_Offsets[kPadding]);
     Rectf imageRect, textRect;
@@ -333,10 +333,10 @@ void GUIStyle::CalcContentRects(const Rectf& cr, const Vector2f& imageSize,
         default:
             return;
     }
-    const float x = Round(cr.x + HorizontalFactor(m_Alignment) * (cr.width - total.x) +
-                          m_ContentOffset.x);
-    const float y = Round(cr.y + VerticalFactor(m_Alignment) * (cr.height - total.y) +
-                          m_ContentOffset.y);
+    const float x =
+        Round(cr.x + HorizontalFactor(m_Alignment) * (cr.width - total.x) + m_ContentOffset.x);
+    const float y =
+        Round(cr.y + VerticalFactor(m_Alignment) * (cr.height - total.y) + m_ContentOffset.y);
     switch (m_ImagePosition)
     {
         case kImageLeft:
@@ -408,11 +408,20 @@ Vector2f GUIStyle::CalcSize(const GUIContent& content) const
     Vector2f size(0.0f, 0.0f);
     switch (m_ImagePosition)
     {
-        case kImageLeft: size = Vector2f(tw + iw, std::max(th, ih)); break;
-        case kImageAbove: size = Vector2f(std::max(tw, iw), th + ih); break;
-        case kImageOnly: size = Vector2f(iw, ih); break;
-        case kTextOnly: size = Vector2f(tw, th); break;
-        default: break;
+        case kImageLeft:
+            size = Vector2f(tw + iw, std::max(th, ih));
+            break;
+        case kImageAbove:
+            size = Vector2f(std::max(tw, iw), th + ih);
+            break;
+        case kImageOnly:
+            size = Vector2f(iw, ih);
+            break;
+        case kTextOnly:
+            size = Vector2f(tw, th);
+            break;
+        default:
+            break;
     }
     if (m_ImagePosition != kImageOnly && image == nullptr && !hasText)
         size.y = GetLineHeight();
@@ -435,11 +444,20 @@ float GUIStyle::CalcHeight(const GUIContent& content, float width) const
     float height = 0.0f;
     switch (m_ImagePosition)
     {
-        case kImageLeft: height = std::max(th, ih); break;
-        case kImageAbove: height = ih + th; break;
-        case kImageOnly: height = ih; break;
-        case kTextOnly: height = th; break;
-        default: break;
+        case kImageLeft:
+            height = std::max(th, ih);
+            break;
+        case kImageAbove:
+            height = ih + th;
+            break;
+        case kImageOnly:
+            height = ih;
+            break;
+        case kTextOnly:
+            height = th;
+            break;
+        default:
+            break;
     }
     return height + float(m_Offsets[kPadding].m_Top + m_Offsets[kPadding].m_Bottom);
 }

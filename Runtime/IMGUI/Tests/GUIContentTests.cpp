@@ -12,8 +12,8 @@
 
 namespace
 {
-using TavixEngine::GUIContent;
 using System::String;
+using TavixEngine::GUIContent;
 
 std::string UTF8(String* text)
 {

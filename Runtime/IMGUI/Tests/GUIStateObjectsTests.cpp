@@ -133,8 +133,7 @@ TAVIX_MANAGED_CLASS_METADATA(TextState, "RuntimeTests", "GUIStateObjectsTests", 
     b.Field("cursor", &TextState::cursor);
     b.Method(".ctor", &TextState::ctor);
 }
-TAVIX_MANAGED_CLASS_METADATA(RichTextState, "RuntimeTests", "GUIStateObjectsTests",
-                             "RichTextState")
+TAVIX_MANAGED_CLASS_METADATA(RichTextState, "RuntimeTests", "GUIStateObjectsTests", "RichTextState")
 {
 }
 TAVIX_MANAGED_CLASS_METADATA(SliderState, "RuntimeTests", "GUIStateObjectsTests", "SliderState")
@@ -144,8 +143,7 @@ TAVIX_MANAGED_CLASS_METADATA(NamedState, "RuntimeTests", "GUIStateObjectsTests",
 {
     b.Method(".ctor", &NamedState::ctor);
 }
-TAVIX_MANAGED_CLASS_METADATA(AbstractState, "RuntimeTests", "GUIStateObjectsTests",
-                             "AbstractState")
+TAVIX_MANAGED_CLASS_METADATA(AbstractState, "RuntimeTests", "GUIStateObjectsTests", "AbstractState")
 {
     b.Flags(kScriptingTypeAbstract);
 }

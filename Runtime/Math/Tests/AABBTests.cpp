@@ -30,12 +30,12 @@ TEST(AABB, DistanceClosestPointAndInside)
         bool inside;
     };
     const Case cases[] = {
-        {{1, 2, 3}, 0, {1, 2, 3}, true},        // centre
-        {{2, 4, 6}, 0, {2, 4, 6}, true},        // a corner, on the surface
-        {{0, 1, 1}, 0, {0, 1, 1}, true},        // on a face
-        {{3, 2, 3}, 1, {2, 2, 3}, false},       // beyond +x
-        {{-2, 2, 3}, 4, {0, 2, 3}, false},      // beyond -x
-        {{3, 5, -1}, 3, {2, 4, 0}, false},      // beyond a corner
+        {{1, 2, 3}, 0, {1, 2, 3}, true},    // centre
+        {{2, 4, 6}, 0, {2, 4, 6}, true},    // a corner, on the surface
+        {{0, 1, 1}, 0, {0, 1, 1}, true},    // on a face
+        {{3, 2, 3}, 1, {2, 2, 3}, false},   // beyond +x
+        {{-2, 2, 3}, 4, {0, 2, 3}, false},  // beyond -x
+        {{3, 5, -1}, 3, {2, 4, 0}, false},  // beyond a corner
         {{1, 2, 6.5f}, 0.25f, {1, 2, 6}, false},
     };
     for (const Case& c : cases)

@@ -28,8 +28,8 @@ KeyframeTpl<T> Key(float time, T value, T inSlope = T{}, T outSlope = T{})
 }
 
 template <class T = float>
-AnimationCurveTpl<T> MakeCurve(std::initializer_list<KeyframeTpl<T>> keys, int pre = kCurveWrapClamp,
-                               int post = kCurveWrapClamp)
+AnimationCurveTpl<T> MakeCurve(std::initializer_list<KeyframeTpl<T>> keys,
+                               int pre = kCurveWrapClamp, int post = kCurveWrapClamp)
 {
     AnimationCurveTpl<T> curve;
     curve.Assign(keys.begin(), keys.end());
@@ -169,17 +169,17 @@ TEST(AnimationCurve, PositiveInfiniteSlopeStepsTheSegment)
         float key1Out, key2In, key0Out;
         bool stepped;
     } cases[] = {
-        {kInf, 0.0f, 0.0f, true},
-        {0.0f, kInf, 0.0f, true},
-        {-kInf, 0.0f, 0.0f, false},
-        {0.0f, -kInf, 0.0f, false},
-        {0.0f, 0.0f, kInf, false},  // the step belongs to segment 0..1 only
+        {kInf, 0.0f, 0.0f, true},   {0.0f, kInf, 0.0f, true},  {-kInf, 0.0f, 0.0f, false},
+        {0.0f, -kInf, 0.0f, false}, {0.0f, 0.0f, kInf, false},  // the step belongs to segment 0..1
+                                                                // only
     };
     for (const Case& c : cases)
     {
-        AnimationCurve curve = MakeCurve(
-            {Key(0.0f, 1.0f, 0.0f, c.key0Out), Key(1.0f, 3.0f, 0.0f, c.key1Out), Key(2.0f, 0.0f, c.key2In)});
-        float values[] = {curve.Evaluate(1.5f), curve.EvaluateClamped(1.5f), curve.EvaluateUncached(1.5f)};
+        AnimationCurve curve =
+            MakeCurve({Key(0.0f, 1.0f, 0.0f, c.key0Out), Key(1.0f, 3.0f, 0.0f, c.key1Out),
+                       Key(2.0f, 0.0f, c.key2In)});
+        float values[] = {curve.Evaluate(1.5f), curve.EvaluateClamped(1.5f),
+                          curve.EvaluateUncached(1.5f)};
         for (float value : values)
         {
             if (c.stepped)
@@ -210,8 +210,9 @@ TEST(AnimationCurve, KeysAtOneTimeBuildAMinimumLengthSegment)
 
 TEST(AnimationCurve, VectorCurveStepsPerComponent)
 {
-    AnimationCurveVec3 curve = MakeCurve<Vector3f>(
-        {Key(0.0f, Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, kInf, 0)), Key(1.0f, Vector3f(1, 1, 1))});
+    AnimationCurveVec3 curve =
+        MakeCurve<Vector3f>({Key(0.0f, Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, kInf, 0)),
+                             Key(1.0f, Vector3f(1, 1, 1))});
     EXPECT_EQ(curve.EvaluateClamped(0.5f), Vector3f(0.5f, 0.0f, 0.5f));
     EXPECT_EQ(curve.EvaluateClamped(0.25f), Vector3f(0.15625f, 0.0f, 0.15625f));
     EXPECT_EQ(curve.EvaluateClamped(1.0f), Vector3f(1, 1, 1));
@@ -270,7 +271,8 @@ TEST(AnimationCurve, ChangingKeysResetsTheCaches)
         [](AnimationCurve& c) { c.AddKey(Key(0.5f, 4.0f)); },
         [](AnimationCurve& c) { c.EraseKeys(1, 2); },
         [](AnimationCurve& c) { c.ScaleTimeAxis(2.0f); },
-        [](AnimationCurve& c) {
+        [](AnimationCurve& c)
+        {
             Keyframe keys[] = {Key(1.0f, 3.0f), Key(0.0f, -1.0f)};
             c.Assign(keys, keys + 2);
         },
@@ -371,7 +373,8 @@ TEST(AnimationCurve, CachedEvaluationMatchesFreshAndUncached)
         wrapped.SetPreInfinity(wrap);
         wrapped.SetPostInfinity(wrap);
         for (float t = begin - 50.0f; t < end + 50.0f; t += 0.37f)
-            ASSERT_NEAR(wrapped.Evaluate(t), wrapped.EvaluateUncached(t), 2e-3f) << wrap << " " << t;
+            ASSERT_NEAR(wrapped.Evaluate(t), wrapped.EvaluateUncached(t), 2e-3f)
+                << wrap << " " << t;
     }
 }
 
@@ -397,12 +400,12 @@ TEST(AnimationCurve, ZeroLengthRangeWrapsAsClamp)
 // must then stay on the first key instead of reading before the array.
 TEST(AnimationCurve, WrappedTimeJustBelowTheFirstKeyUsesTheFirstKey)
 {
-    AnimationCurve repeat = MakeCurve({Key(0.0f, 1.0f), Key(0x1.333334p-2f, 2.0f)}, kCurveWrapRepeat,
-                                      kCurveWrapRepeat);
+    AnimationCurve repeat =
+        MakeCurve({Key(0.0f, 1.0f), Key(0x1.333334p-2f, 2.0f)}, kCurveWrapRepeat, kCurveWrapRepeat);
     EXPECT_NEAR(repeat.Evaluate(-0x1.470002p+7f), 1.0f, 1e-6f);
 
-    AnimationCurve pingPong = MakeCurve({Key(0.0f, 1.0f), Key(0x1.333334p-2f, 2.0f)}, kCurveWrapPingPong,
-                                        kCurveWrapPingPong);
+    AnimationCurve pingPong = MakeCurve({Key(0.0f, 1.0f), Key(0x1.333334p-2f, 2.0f)},
+                                        kCurveWrapPingPong, kCurveWrapPingPong);
     EXPECT_LT(pingPong.WrapTimeIntoRange(51.0f), 0.0f);
     EXPECT_NEAR(pingPong.Evaluate(51.0f), 1.0f, 1e-6f);
 

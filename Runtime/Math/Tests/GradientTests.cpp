@@ -23,7 +23,8 @@ const ColorRGBA32 kBlue(0, 0, 255, 255);
 using TimedColor = std::pair<uint16_t, ColorRGBA32>;
 using TimedAlpha = std::pair<uint16_t, uint8_t>;
 
-Gradient MakeGradient(std::initializer_list<TimedColor> colors, std::initializer_list<TimedAlpha> alphas)
+Gradient MakeGradient(std::initializer_list<TimedColor> colors,
+                      std::initializer_list<TimedAlpha> alphas)
 {
     Gradient gradient;
     int i = 0;
@@ -90,12 +91,9 @@ TEST(Gradient, PackedBlend)
         uint32_t c0, c1, f, expected;
     } cases[] = {
         {0x000000FF, 0x00000000, 128, 0x0000007F},  // 255 + floor(-127.5)
-        {0xFF000000, 0x00000000, 128, 0x7F000000},
-        {0x00000000, 0xFFFFFFFF, 128, 0x7F7F7F7F},
-        {0x12345678, 0x9ABCDEF0, 0, 0x12345678},
-        {0x12345678, 0x9ABCDEF0, 256, 0x9ABCDEF0},
-        {0xF0DEBC9A, 0x01020304, 0, 0xF0DEBC9A},
-        {0xF0DEBC9A, 0x01020304, 256, 0x01020304},
+        {0xFF000000, 0x00000000, 128, 0x7F000000}, {0x00000000, 0xFFFFFFFF, 128, 0x7F7F7F7F},
+        {0x12345678, 0x9ABCDEF0, 0, 0x12345678},   {0x12345678, 0x9ABCDEF0, 256, 0x9ABCDEF0},
+        {0xF0DEBC9A, 0x01020304, 0, 0xF0DEBC9A},   {0xF0DEBC9A, 0x01020304, 256, 0x01020304},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BlendColorRGBA32(c.c0, c.c1, c.f), c.expected) << std::hex << c.c0 << " " << c.c1;
@@ -106,13 +104,13 @@ TEST(Gradient, KeysAtOneTimeMergeIntoOneEntry)
     Gradient gradient = MakeGradient({{0, kRed}, {30000, kGreen}, {65535, kBlue}},
                                      {{0, 255}, {30000, 255}, {65535, 255}});
     OptimizedGradient table = Build(gradient);
-    ExpectTable(table, {0, 30000, 65535},
-                {kRed.AsUInt32(), kGreen.AsUInt32(), kBlue.AsUInt32()});
+    ExpectTable(table, {0, 30000, 65535}, {kRed.AsUInt32(), kGreen.AsUInt32(), kBlue.AsUInt32()});
 }
 
 TEST(Gradient, AlphaKeyBetweenColourKeysBlendsTheColour)
 {
-    Gradient gradient = MakeGradient({{0, kRed}, {65535, kBlue}}, {{0, 0}, {32768, 200}, {65535, 50}});
+    Gradient gradient =
+        MakeGradient({{0, kRed}, {65535, kBlue}}, {{0, 0}, {32768, 200}, {65535, 50}});
     OptimizedGradient table = Build(gradient);
     // The middle colour is the red-blue blend at f = 128.
     ExpectTable(table, {0, 32768, 65535}, {0x000000FF, 0xC87F007F, 0x32FF0000});
@@ -122,7 +120,8 @@ TEST(Gradient, AlphaKeyBetweenColourKeysBlendsTheColour)
 
 TEST(Gradient, ColourKeysAtOneTimeUseTheFirst)
 {
-    Gradient gradient = MakeGradient({{1000, kRed}, {1000, kGreen}, {65535, kBlue}}, {{0, 255}, {65535, 255}});
+    Gradient gradient =
+        MakeGradient({{1000, kRed}, {1000, kGreen}, {65535, kBlue}}, {{0, 255}, {65535, 255}});
     OptimizedGradient table = Build(gradient);
     ExpectTable(table, {0, 1000, 65535}, {kRed.AsUInt32(), kRed.AsUInt32(), kBlue.AsUInt32()});
     EXPECT_EQ(table.reciprocals[1], 16778u);
@@ -171,7 +170,8 @@ TEST(Gradient, OptimizedEvaluationFollowsTheTable)
 
 TEST(Gradient, RepairMakesShortListsTwoKeysAndCutsLongOnes)
 {
-    Gradient oneColour = MakeGradient({{500, ColorRGBA32(1, 2, 3, 0)}}, {{100, 7}, {200, 9}, {300, 11}});
+    Gradient oneColour =
+        MakeGradient({{500, ColorRGBA32(1, 2, 3, 0)}}, {{100, 7}, {200, 9}, {300, 11}});
     oneColour.keys[1] = ColorRGBA32(90, 91, 92, 9);
     oneColour.RepairKeyCounts();
     EXPECT_EQ(oneColour.m_NumColorKeys, 2);

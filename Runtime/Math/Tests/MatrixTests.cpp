@@ -67,30 +67,38 @@ TEST(Matrix4x4, ProjectionBuildersGiveTheGoldenValues)
 {
     Matrix4x4f m;
     m.SetPerspective(60.0f, 1.0f, 0.3f, 1000.0f);
-    ExpectElements(m, {{0, 1.7320508f}, {5, 1.7320508f}, {10, -1.0006002f}, {14, -0.6001801f},
-                       {11, -1.0f}});
+    ExpectElements(
+        m, {{0, 1.7320508f}, {5, 1.7320508f}, {10, -1.0006002f}, {14, -0.6001801f}, {11, -1.0f}});
 
     m.SetPerspective(90.0f, 2.0f, 1.0f, 3.0f);
     ExpectElements(m, {{0, 0.5f}, {5, 1.0f}, {10, -2.0f}, {14, -3.0f}, {11, -1.0f}});
 
     // Top before bottom.
     m.SetFrustum(-1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 10.0f);
-    ExpectElements(m, {{0, 1.0f}, {5, 1.0f}, {8, 0.0f}, {9, 0.0f}, {10, -11.0f / 9.0f},
-                       {14, -20.0f / 9.0f}, {11, -1.0f}});
+    ExpectElements(m, {{0, 1.0f},
+                       {5, 1.0f},
+                       {8, 0.0f},
+                       {9, 0.0f},
+                       {10, -11.0f / 9.0f},
+                       {14, -20.0f / 9.0f},
+                       {11, -1.0f}});
     m.SetFrustum(0.0f, 2.0f, 3.0f, 1.0f, 1.0f, 10.0f);
-    ExpectElements(m, {{0, 1.0f}, {5, 1.0f}, {8, 1.0f}, {9, 2.0f}, {10, -11.0f / 9.0f},
-                       {14, -20.0f / 9.0f}, {11, -1.0f}});
+    ExpectElements(m, {{0, 1.0f},
+                       {5, 1.0f},
+                       {8, 1.0f},
+                       {9, 2.0f},
+                       {10, -11.0f / 9.0f},
+                       {14, -20.0f / 9.0f},
+                       {11, -1.0f}});
 
     m.SetOrtho(-2.0f, 2.0f, -1.0f, 1.0f, 0.5f, 10.0f);
-    ExpectElements(m, {{0, 0.5f}, {5, 1.0f}, {10, -2.0f / 9.5f}, {14, -10.5f / 9.5f},
-                       {15, 1.0f}});
+    ExpectElements(m, {{0, 0.5f}, {5, 1.0f}, {10, -2.0f / 9.5f}, {14, -10.5f / 9.5f}, {15, 1.0f}});
     m.SetOrtho(0.0f, 4.0f, 0.0f, 2.0f, -1.0f, 1.0f);
-    ExpectElements(m, {{0, 0.5f}, {5, 1.0f}, {10, -1.0f}, {12, -1.0f}, {13, -1.0f},
-                       {15, 1.0f}});
+    ExpectElements(m, {{0, 0.5f}, {5, 1.0f}, {10, -1.0f}, {12, -1.0f}, {13, -1.0f}, {15, 1.0f}});
 
     m.SetPerspectiveCotan(2.0f, 1.0f, 100.0f);
-    ExpectElements(m, {{0, 2.0f}, {5, 2.0f}, {10, -101.0f / 99.0f}, {14, -200.0f / 99.0f},
-                       {11, -1.0f}});
+    ExpectElements(
+        m, {{0, 2.0f}, {5, 2.0f}, {10, -101.0f / 99.0f}, {14, -200.0f / 99.0f}, {11, -1.0f}});
 }
 
 TEST(Matrix4x4, PerspectiveMapsNearToMinusOneAndFarToOne)

@@ -48,13 +48,13 @@ void ExpectNear(const Quaternionf& actual, const Quaternionf& expected, float to
 TEST(Rotations, QuaternionMatrixRoundTripTakesEveryBranch)
 {
     const Quaternionf cases[] = {
-        Quaternionf(0, 0, 0, 1),                                   // trace > 0
-        Quaternionf(1, 0, 0, 0),                                   // half turn about x: i = 0
-        Quaternionf(0, 1, 0, 0),                                   // about y: i = 1
-        Quaternionf(0, 0, 1, 0),                                   // about z: i = 2
-        Normalize(Quaternionf(0.9f, 0.1f, -0.3f, 0.05f)),          // x largest
-        Normalize(Quaternionf(-0.2f, 0.8f, 0.3f, 0.1f)),           // y largest
-        Normalize(Quaternionf(0.2f, -0.3f, 0.9f, -0.1f)),          // z largest
+        Quaternionf(0, 0, 0, 1),                           // trace > 0
+        Quaternionf(1, 0, 0, 0),                           // half turn about x: i = 0
+        Quaternionf(0, 1, 0, 0),                           // about y: i = 1
+        Quaternionf(0, 0, 1, 0),                           // about z: i = 2
+        Normalize(Quaternionf(0.9f, 0.1f, -0.3f, 0.05f)),  // x largest
+        Normalize(Quaternionf(-0.2f, 0.8f, 0.3f, 0.1f)),   // y largest
+        Normalize(Quaternionf(0.2f, -0.3f, 0.9f, -0.1f)),  // z largest
         AxisAngleQuaternion(Normalize(Vector3f(1, 2, 3)), 0.7f),
     };
     for (const Quaternionf& q : cases)
@@ -237,8 +237,9 @@ TEST(Rotations, Slerp)
     float half = std::acos(0.96f);
     Quaternionf close(std::sin(half), 0, 0, 0.96f);
     Quaternionf result = Slerp(identity, close, 0.25f);
-    float linearX = 0.25f * std::sin(half) / std::sqrt(std::pow(0.25f * std::sin(half), 2.0f) +
-                                                       std::pow(0.75f + 0.25f * 0.96f, 2.0f));
+    float linearX =
+        0.25f * std::sin(half) /
+        std::sqrt(std::pow(0.25f * std::sin(half), 2.0f) + std::pow(0.75f + 0.25f * 0.96f, 2.0f));
     EXPECT_NEAR(result.x, linearX, 1e-6f);
     EXPECT_GT(std::fabs(result.x - std::sin(half * 0.25f)), 1e-5f);
 
@@ -255,8 +256,7 @@ TEST(Rotations, SlerpVector3)
     ExpectNear(SlerpVector3(Vector3f(2, 0, 0), Vector3f(0, 4, 0), 0.5f),
                Vector3f(3 * 0.70710677f, 3 * 0.70710677f, 0), 1e-5f);
     // Degenerate input falls back to the straight line.
-    ExpectNear(SlerpVector3(Vector3f(0, 0, 0), Vector3f(0, 4, 0), 0.25f), Vector3f(0, 1, 0),
-               0.0f);
+    ExpectNear(SlerpVector3(Vector3f(0, 0, 0), Vector3f(0, 4, 0), 0.25f), Vector3f(0, 1, 0), 0.0f);
     ExpectNear(SlerpVector3(Vector3f(1, 0, 0), Vector3f(3, 0, 0), 0.5f), Vector3f(2, 0, 0), 0.0f);
 }
 

@@ -18,8 +18,8 @@
 // The value types are stored and mirrored by the scripting layer: their
 // layouts are fixed.
 template <class T>
-constexpr bool kPlainValue = std::is_trivially_copyable_v<T> && std::is_standard_layout_v<T> &&
-                             std::is_trivially_default_constructible_v<T>;
+constexpr bool kPlainValue = std::is_trivially_copyable_v<T>&& std::is_standard_layout_v<T>&&
+    std::is_trivially_default_constructible_v<T>;
 static_assert(kPlainValue<Vector2f> && sizeof(Vector2f) == 8);
 static_assert(kPlainValue<Vector3f> && sizeof(Vector3f) == 12);
 static_assert(kPlainValue<Vector4f> && sizeof(Vector4f) == 16);
@@ -33,7 +33,8 @@ static_assert(kPlainValue<Matrix4x4f> && sizeof(Matrix4x4f) == 64);
 static_assert(kPlainValue<AABB> && sizeof(AABB) == 24 && offsetof(AABB, m_Extent) == 12);
 static_assert(kPlainValue<MinMaxAABB> && sizeof(MinMaxAABB) == 24);
 static_assert(kPlainValue<SphericalHarmonicsL2> && sizeof(SphericalHarmonicsL2) == 108);
-static_assert(offsetof(HalfConverter, m_Shift) == 512 && offsetof(HalfConverter, m_Initialized) == 768);
+static_assert(offsetof(HalfConverter, m_Shift) == 512 &&
+              offsetof(HalfConverter, m_Initialized) == 768);
 
 namespace
 {
@@ -95,7 +96,7 @@ TEST(MathValueTypes, RectContainsIsHalfOpen)
         Vector2f point;
         bool inside;
     } cases[] = {
-        {{10, 20}, true},  {{39.99f, 59.99f}, true}, {{25, 40}, true},   {{40, 30}, false},
+        {{10, 20}, true},  {{39.99f, 59.99f}, true}, {{25, 40}, true},      {{40, 30}, false},
         {{20, 60}, false}, {{9.99f, 30}, false},     {{20, 19.99f}, false},
     };
     for (const auto& c : cases)

@@ -366,9 +366,9 @@ void SubmitTwoToTheCamera()
     identity.SetIdentity();
     for (int i = 0; i < 2; ++i)
     {
-        void* memory = AllocateWithLabel(sizeof(CountedOneFrameRenderer),
-                                         alignof(CountedOneFrameRenderer), kMemRenderer, 0,
-                                         __FILE__, __LINE__);
+        void* memory =
+            AllocateWithLabel(sizeof(CountedOneFrameRenderer), alignof(CountedOneFrameRenderer),
+                              kMemRenderer, 0, __FILE__, __LINE__);
         auto* renderer = new (memory) CountedOneFrameRenderer();
         renderer->Initialize(identity, nullptr, AABB::zero, PPtr<Material>(), 0, 0, false, 0);
         AddIntermediateRenderer(*renderer, s_SubmitCamera);

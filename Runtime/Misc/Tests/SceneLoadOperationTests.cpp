@@ -168,7 +168,8 @@ TEST(SceneObjects, ManagersLoadedWithTheSceneByMode)
     const Case cases[] = {
         {ClassID(BuildSettings), false, false},   // a global manager
         {ClassID(LightmapSettings), true, true},  // kept in every mode
-        {ClassID(NavMeshSettings), true, true},  {ClassID(GameObject), true, true},
+        {ClassID(NavMeshSettings), true, true},
+        {ClassID(GameObject), true, true},
     };
     for (const Case& c : cases)
     {

@@ -76,14 +76,14 @@ public:
     const dynamic_array<Plane>& GetPlanes() const { return m_Planes; }
     // One step for the particles [first, count) of the system's main store.
     void Update(ParticleSystem& system, const ParticleSystemSettings& settings,
-                ParticleSystemRuntimeState& state, ParticleSystemParticles& particles,
-                size_t first, float dt);
+                ParticleSystemRuntimeState& state, ParticleSystemParticles& particles, size_t first,
+                float dt);
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
         static const char* const kPlaneNames[kMaxPlanes] = {"plane0", "plane1", "plane2",
-                                                             "plane3", "plane4", "plane5"};
+                                                            "plane3", "plane4", "plane5"};
         TransferEnabled(transfer);
         transfer.Transfer(type, "type");
         for (int i = 0; i < kMaxPlanes; ++i)

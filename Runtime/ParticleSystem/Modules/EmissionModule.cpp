@@ -12,7 +12,9 @@ namespace
 constexpr float kMaxEmissionPerStep = 1e8f;
 }  // namespace
 
-EmissionModule::EmissionModule() : ParticleSystemModule(true) {}
+EmissionModule::EmissionModule() : ParticleSystemModule(true)
+{
+}
 
 EmissionModule::Count EmissionModule::ComputeEmissionCount(EmissionState& state,
                                                            const Vector3f& emitterVelocity,
@@ -48,7 +50,8 @@ EmissionModule::Count EmissionModule::ComputeEmissionCount(EmissionState& state,
         return count;
 
     int bursts = std::min<int>(m_BurstCount, kMaxBursts);
-    auto addBursts = [&](float lo, float hi) {
+    auto addBursts = [&](float lo, float hi)
+    {
         for (int i = 0; i < bursts; ++i)
             if (m_BurstTime[i] >= lo && m_BurstTime[i] < hi)
                 count.total += m_BurstParticleCount[i];

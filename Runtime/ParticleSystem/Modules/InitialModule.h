@@ -25,7 +25,10 @@ public:
     TAVIX_PARTICLE_MODULE_TYPE(InitialModule)
     InitialModule();
 
-    void ResetSeed(const ParticleSystemSettings& settings) { ResetParticleModuleSeed(m_Random, settings); }
+    void ResetSeed(const ParticleSystemSettings& settings)
+    {
+        ResetParticleModuleSeed(m_Random, settings);
+    }
     // Gravity × gravityModifier in simulation space.
     Vector3f GetGravity(const ParticleSystemSettings& settings,
                         const ParticleSystemRuntimeState& state) const;

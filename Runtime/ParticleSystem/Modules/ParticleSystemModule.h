@@ -31,5 +31,8 @@ protected:
 };
 
 // Every module type names itself as its class in the component's type tree.
-#define TAVIX_PARTICLE_MODULE_TYPE(name) \
-    static const char* GetTypeString() { return #name; }
+#define TAVIX_PARTICLE_MODULE_TYPE(name)                                                           \
+    static const char* GetTypeString()                                                             \
+    {                                                                                              \
+        return #name;                                                                              \
+    }

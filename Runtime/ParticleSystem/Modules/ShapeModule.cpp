@@ -92,7 +92,9 @@ struct ShapePlacement
     }
 };
 
-ShapeModule::ShapeModule(Object* owner) : ParticleSystemModule(true), m_MeshNode(owner) {}
+ShapeModule::ShapeModule(Object* owner) : ParticleSystemModule(true), m_MeshNode(owner)
+{
+}
 
 void ShapeModule::AwakeFromLoad(const ParticleSystemSettings& settings)
 {
@@ -159,8 +161,8 @@ void ShapeModule::RebuildMeshData()
         if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
             continue;
         const Vector3f& pa = m_MeshVertices[a].position;
-        const float area =
-            0.5f * Magnitude(Cross(m_MeshVertices[b].position - pa, m_MeshVertices[c].position - pa));
+        const float area = 0.5f * Magnitude(Cross(m_MeshVertices[b].position - pa,
+                                                  m_MeshVertices[c].position - pa));
         m_MeshTriangles.push_back({area, {a, b, c}});
         m_MeshArea += area;
     }
@@ -245,9 +247,8 @@ void ShapeModule::ResetSeed(const ParticleSystemSettings& settings)
     ResetParticleModuleSeed(m_Random, settings);
 }
 
-void ShapeModule::Start(const ParticleSystemRuntimeState& state,
-                        ParticleSystemParticles& particles, const Matrix4x4f& emitter,
-                        size_t first)
+void ShapeModule::Start(const ParticleSystemRuntimeState& state, ParticleSystemParticles& particles,
+                        const Matrix4x4f& emitter, size_t first)
 {
     const float R = m_Radius;
     const float A = m_Angle * kDegreesToRadians;
@@ -260,97 +261,97 @@ void ShapeModule::Start(const ParticleSystemRuntimeState& state,
 
     switch (m_Type)
     {
-    case kShapeSphere:
-    case kShapeHemiSphere:
-        for (size_t i = first; i < count; ++i)
-        {
-            Vector3f unit = SpherePoint(random);
-            float k = std::pow(random.GetFloat(), 0.33333334f);
-            Vector3f p = unit * (R * k);
-            if (m_Type == kShapeHemiSphere)
-                p.z = std::fabs(p.z);
-            placement.Place(i, p, p, randomDirection);
-        }
-        break;
-    case kShapeSphereShell:
-    case kShapeHemiSphereShell:
-        for (size_t i = first; i < count; ++i)
-        {
-            Vector3f p = SpherePoint(random) * R;
-            if (m_Type == kShapeHemiSphereShell)
-                p.z = std::fabs(p.z);
-            placement.Place(i, p, p, randomDirection);
-        }
-        break;
-    case kShapeCone:
-        for (size_t i = first; i < count; ++i)
-        {
-            float phi = AngleFrom(random.GetFloat());
-            float q = std::sqrt(1.0f - random.GetFloat());
-            Vector3f p(R * q * std::cos(phi), R * q * std::sin(phi), 0.0f);
-            Vector3f d(sA * q * std::cos(phi), sA * q * std::sin(phi), cA);
-            if (randomDirection)
-                d = ConeDirection(random, sA, cA);
-            placement.Place(i, p, d, false);
-        }
-        break;
-    case kShapeBox:
-        for (size_t i = first; i < count; ++i)
-        {
-            float x = m_BoxX * 0.5f * (1.0f - 2.0f * random.GetFloat());
-            float y = m_BoxY * 0.5f * (1.0f - 2.0f * random.GetFloat());
-            float z = m_BoxZ * 0.5f * (1.0f - 2.0f * random.GetFloat());
-            placement.Place(i, Vector3f(x, y, z), Vector3f(0.0f, 0.0f, 1.0f), randomDirection);
-        }
-        break;
-    case kShapeConeShell:
-        for (size_t i = first; i < count; ++i)
-        {
-            Vector3f u = RimDirection(random);
-            Vector3f d(sA * u.x, sA * u.y, cA);
-            if (randomDirection)
-                d = ConeDirection(random, sA, cA);
-            placement.Place(i, u * R, d, false);
-        }
-        break;
-    case kShapeConeVolume:
-        for (size_t i = first; i < count; ++i)
-        {
-            float phi = AngleFrom(random.GetFloat());
-            float q = std::sqrt(1.0f - random.GetFloat());
-            Vector3f d(sA * q * std::cos(phi), sA * q * std::sin(phi), cA);
-            Vector3f base(R * q * std::cos(phi), R * q * std::sin(phi), 0.0f);
-            placement.Place(i, AlongCone(base, d, L * random.GetFloat()), d, randomDirection);
-        }
-        break;
-    case kShapeConeVolumeShell:
-        for (size_t i = first; i < count; ++i)
-        {
-            Vector3f u = RimDirection(random);
-            Vector3f d(sA * u.x, sA * u.y, cA);
-            placement.Place(i, AlongCone(u * R, d, L * random.GetFloat()), d, randomDirection);
-        }
-        break;
-    case kShapeCircle:
-    case kShapeCircleEdge:
-        for (size_t i = first; i < count; ++i)
-        {
-            float theta = m_Arc / 360.0f * kTwoPi * (1.0f - random.GetFloat());
-            float rho = m_Type == kShapeCircle ? R * (1.0f - random.GetFloat()) : R;
-            Vector3f p(rho * std::cos(theta), rho * std::sin(theta), 0.0f);
-            placement.Place(i, p, p, randomDirection);
-        }
-        break;
-    case kShapeSingleSidedEdge:
-        for (size_t i = first; i < count; ++i)
-            placement.Place(i, Vector3f(R * (1.0f - 2.0f * random.GetFloat()), 0.0f, 0.0f),
-                            Vector3f(0.0f, 1.0f, 0.0f), randomDirection);
-        break;
-    case kShapeMesh:
-        StartFromMesh(placement, first, count);
-        break;
-    default:
-        break;
+        case kShapeSphere:
+        case kShapeHemiSphere:
+            for (size_t i = first; i < count; ++i)
+            {
+                Vector3f unit = SpherePoint(random);
+                float k = std::pow(random.GetFloat(), 0.33333334f);
+                Vector3f p = unit * (R * k);
+                if (m_Type == kShapeHemiSphere)
+                    p.z = std::fabs(p.z);
+                placement.Place(i, p, p, randomDirection);
+            }
+            break;
+        case kShapeSphereShell:
+        case kShapeHemiSphereShell:
+            for (size_t i = first; i < count; ++i)
+            {
+                Vector3f p = SpherePoint(random) * R;
+                if (m_Type == kShapeHemiSphereShell)
+                    p.z = std::fabs(p.z);
+                placement.Place(i, p, p, randomDirection);
+            }
+            break;
+        case kShapeCone:
+            for (size_t i = first; i < count; ++i)
+            {
+                float phi = AngleFrom(random.GetFloat());
+                float q = std::sqrt(1.0f - random.GetFloat());
+                Vector3f p(R * q * std::cos(phi), R * q * std::sin(phi), 0.0f);
+                Vector3f d(sA * q * std::cos(phi), sA * q * std::sin(phi), cA);
+                if (randomDirection)
+                    d = ConeDirection(random, sA, cA);
+                placement.Place(i, p, d, false);
+            }
+            break;
+        case kShapeBox:
+            for (size_t i = first; i < count; ++i)
+            {
+                float x = m_BoxX * 0.5f * (1.0f - 2.0f * random.GetFloat());
+                float y = m_BoxY * 0.5f * (1.0f - 2.0f * random.GetFloat());
+                float z = m_BoxZ * 0.5f * (1.0f - 2.0f * random.GetFloat());
+                placement.Place(i, Vector3f(x, y, z), Vector3f(0.0f, 0.0f, 1.0f), randomDirection);
+            }
+            break;
+        case kShapeConeShell:
+            for (size_t i = first; i < count; ++i)
+            {
+                Vector3f u = RimDirection(random);
+                Vector3f d(sA * u.x, sA * u.y, cA);
+                if (randomDirection)
+                    d = ConeDirection(random, sA, cA);
+                placement.Place(i, u * R, d, false);
+            }
+            break;
+        case kShapeConeVolume:
+            for (size_t i = first; i < count; ++i)
+            {
+                float phi = AngleFrom(random.GetFloat());
+                float q = std::sqrt(1.0f - random.GetFloat());
+                Vector3f d(sA * q * std::cos(phi), sA * q * std::sin(phi), cA);
+                Vector3f base(R * q * std::cos(phi), R * q * std::sin(phi), 0.0f);
+                placement.Place(i, AlongCone(base, d, L * random.GetFloat()), d, randomDirection);
+            }
+            break;
+        case kShapeConeVolumeShell:
+            for (size_t i = first; i < count; ++i)
+            {
+                Vector3f u = RimDirection(random);
+                Vector3f d(sA * u.x, sA * u.y, cA);
+                placement.Place(i, AlongCone(u * R, d, L * random.GetFloat()), d, randomDirection);
+            }
+            break;
+        case kShapeCircle:
+        case kShapeCircleEdge:
+            for (size_t i = first; i < count; ++i)
+            {
+                float theta = m_Arc / 360.0f * kTwoPi * (1.0f - random.GetFloat());
+                float rho = m_Type == kShapeCircle ? R * (1.0f - random.GetFloat()) : R;
+                Vector3f p(rho * std::cos(theta), rho * std::sin(theta), 0.0f);
+                placement.Place(i, p, p, randomDirection);
+            }
+            break;
+        case kShapeSingleSidedEdge:
+            for (size_t i = first; i < count; ++i)
+                placement.Place(i, Vector3f(R * (1.0f - 2.0f * random.GetFloat()), 0.0f, 0.0f),
+                                Vector3f(0.0f, 1.0f, 0.0f), randomDirection);
+            break;
+        case kShapeMesh:
+            StartFromMesh(placement, first, count);
+            break;
+        default:
+            break;
     }
 }
 
@@ -363,44 +364,44 @@ void ShapeModule::CalculateProceduralBounds(MinMaxAABB& bounds, const Vector3f& 
     Vector3f shapeMin, shapeMax;
     switch (m_Type)
     {
-    case kShapeHemiSphere:
-    case kShapeHemiSphereShell:
-        shapeMin = Vector3f(-R, -R, 0.0f);
-        shapeMax = Vector3f(R, R, R);
-        break;
-    case kShapeCone:
-    case kShapeConeShell:
-        shapeMin = Vector3f(-R, -R, 0.0f);
-        shapeMax = Vector3f(R, R, 0.0f);
-        break;
-    case kShapeBox:
-        shapeMax = Vector3f(m_BoxX, m_BoxY, m_BoxZ) * 0.5f;
-        shapeMin = -shapeMax;
-        break;
-    case kShapeMesh:
-        shapeMin = shapeMax = Vector3f(0.0f, 0.0f, 0.0f);
-        break;
-    case kShapeConeVolume:
-    case kShapeConeVolumeShell:
-    {
-        float h = R + m_Length * sA;
-        shapeMin = Vector3f(-h, -h, 0.0f);
-        shapeMax = Vector3f(h, h, m_Length * cA);
-        break;
-    }
-    case kShapeCircle:
-    case kShapeCircleEdge:
-        shapeMin = Vector3f(-R, -R, -0.1f);
-        shapeMax = Vector3f(R, R, 0.1f);
-        break;
-    case kShapeSingleSidedEdge:
-        shapeMin = Vector3f(-R, -0.1f, -0.1f);
-        shapeMax = Vector3f(R, 0.1f, 0.1f);
-        break;
-    default:
-        shapeMin = Vector3f(-R, -R, -R);
-        shapeMax = Vector3f(R, R, R);
-        break;
+        case kShapeHemiSphere:
+        case kShapeHemiSphereShell:
+            shapeMin = Vector3f(-R, -R, 0.0f);
+            shapeMax = Vector3f(R, R, R);
+            break;
+        case kShapeCone:
+        case kShapeConeShell:
+            shapeMin = Vector3f(-R, -R, 0.0f);
+            shapeMax = Vector3f(R, R, 0.0f);
+            break;
+        case kShapeBox:
+            shapeMax = Vector3f(m_BoxX, m_BoxY, m_BoxZ) * 0.5f;
+            shapeMin = -shapeMax;
+            break;
+        case kShapeMesh:
+            shapeMin = shapeMax = Vector3f(0.0f, 0.0f, 0.0f);
+            break;
+        case kShapeConeVolume:
+        case kShapeConeVolumeShell:
+        {
+            float h = R + m_Length * sA;
+            shapeMin = Vector3f(-h, -h, 0.0f);
+            shapeMax = Vector3f(h, h, m_Length * cA);
+            break;
+        }
+        case kShapeCircle:
+        case kShapeCircleEdge:
+            shapeMin = Vector3f(-R, -R, -0.1f);
+            shapeMax = Vector3f(R, R, 0.1f);
+            break;
+        case kShapeSingleSidedEdge:
+            shapeMin = Vector3f(-R, -0.1f, -0.1f);
+            shapeMax = Vector3f(R, 0.1f, 0.1f);
+            break;
+        default:
+            shapeMin = Vector3f(-R, -R, -R);
+            shapeMax = Vector3f(R, R, R);
+            break;
     }
     shapeMin = Scale(shapeMin, emitterScale);
     shapeMax = Scale(shapeMax, emitterScale);
@@ -424,27 +425,27 @@ void ShapeModule::CalculateProceduralBounds(MinMaxAABB& bounds, const Vector3f& 
     {
         switch (m_Type)
         {
-        case kShapeHemiSphere:
-        case kShapeHemiSphereShell:
-            dirMin.z = 0.0f;
-            break;
-        case kShapeCone:
-        case kShapeConeShell:
-        case kShapeConeVolume:
-        case kShapeConeVolumeShell:
-            dirMin = Vector3f(-sA, -sA, 0.0f);
-            dirMax = Vector3f(sA, sA, 1.0f);
-            break;
-        case kShapeBox:
-            dirMin = Vector3f(0.0f, 0.0f, 0.0f);
-            dirMax = Vector3f(0.0f, 0.0f, 1.0f);
-            break;
-        case kShapeSingleSidedEdge:
-            dirMin = Vector3f(0.0f, 0.0f, 0.0f);
-            dirMax = Vector3f(0.0f, 1.0f, 0.0f);
-            break;
-        default:
-            break;
+            case kShapeHemiSphere:
+            case kShapeHemiSphereShell:
+                dirMin.z = 0.0f;
+                break;
+            case kShapeCone:
+            case kShapeConeShell:
+            case kShapeConeVolume:
+            case kShapeConeVolumeShell:
+                dirMin = Vector3f(-sA, -sA, 0.0f);
+                dirMax = Vector3f(sA, sA, 1.0f);
+                break;
+            case kShapeBox:
+                dirMin = Vector3f(0.0f, 0.0f, 0.0f);
+                dirMax = Vector3f(0.0f, 0.0f, 1.0f);
+                break;
+            case kShapeSingleSidedEdge:
+                dirMin = Vector3f(0.0f, 0.0f, 0.0f);
+                dirMax = Vector3f(0.0f, 1.0f, 0.0f);
+                break;
+            default:
+                break;
         }
     }
     for (int axis = 0; axis < 3; ++axis)

@@ -84,8 +84,8 @@ TEST(MinMaxCurve, TheMiddleKeySplitsTheSegments)
     MinMaxCurve curve;
     curve.minMaxState = kMinMaxCurve;
     curve.scalar = 2.0f;
-    SetKeys(curve.maxCurve, {Key(0.0f, 0.0f, 0.0f, 4.0f), Key(0.5f, 1.0f, 0.0f, -8.0f),
-                             Key(1.0f, 0.0f)});
+    SetKeys(curve.maxCurve,
+            {Key(0.0f, 0.0f, 0.0f, 4.0f), Key(0.5f, 1.0f, 0.0f, -8.0f), Key(1.0f, 0.0f)});
     ASSERT_TRUE(curve.BuildPolynomials());
     EXPECT_EQ(curve.polyMax.splitTime, 0.5f);
     EXPECT_EQ(curve.Evaluate(0.5f, 1.0f), curve.polyMax.segments[0].Evaluate(0.5f));

@@ -158,8 +158,8 @@ protected:
         m_Objects.push_back(&gameObject);
         gameObject.GetTransform()->SetPosition(Vector3f(0.0f, -3.0f, 0.0f));
         gameObject.GetTransform()->SetRotation(Quaternionf(-0.70710677f, 0.0f, 0.0f, 0.70710677f));
-        auto& system =
-            *static_cast<ParticleSystem*>(gameObject.QueryComponentExactClass(ClassID(ParticleSystem)));
+        auto& system = *static_cast<ParticleSystem*>(
+            gameObject.QueryComponentExactClass(ClassID(ParticleSystem)));
         system.GetSettings().randomSeed = 1234;
         InitialModule& initial = system.GetInitialModule();
         initial.GetLifeTimeCurve().scalar = 2.0f;
@@ -224,14 +224,13 @@ TEST_F(ParticleGoldenGLES, ASeededSheetSystemMatchesItsPicture)
     if (std::getenv("TAVIX_UPDATE_GOLDEN") != nullptr)
     {
         std::vector<uint8_t> png;
-        ASSERT_TRUE(EncodePNG(
-            pixels.data(), kSize, kSize, kSize * 4, kTexFormatRGBA32, &png,
-            [](void* out, const void* bytes, size_t size)
-            {
-                auto& vector = *static_cast<std::vector<uint8_t>*>(out);
-                vector.insert(vector.end(), static_cast<const uint8_t*>(bytes),
-                              static_cast<const uint8_t*>(bytes) + size);
-            }));
+        ASSERT_TRUE(EncodePNG(pixels.data(), kSize, kSize, kSize * 4, kTexFormatRGBA32, &png,
+                              [](void* out, const void* bytes, size_t size)
+                              {
+                                  auto& vector = *static_cast<std::vector<uint8_t>*>(out);
+                                  vector.insert(vector.end(), static_cast<const uint8_t*>(bytes),
+                                                static_cast<const uint8_t*>(bytes) + size);
+                              }));
         std::ofstream(GoldenPath(), std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
         return;

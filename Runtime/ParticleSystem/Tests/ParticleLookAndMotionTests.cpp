@@ -223,8 +223,8 @@ TEST(MotionClosedForms, VelocityAndForceIntegrateOverTheAge)
         if (!cached)
         {
             // Four keys: the caches no longer hold, the integrable forms do.
-            Keyframe keys[4] = {Keyframe(0.0f, -1.0f), Keyframe(0.3f, -1.0f),
-                                Keyframe(0.6f, -1.0f), Keyframe(1.0f, -1.0f)};
+            Keyframe keys[4] = {Keyframe(0.0f, -1.0f), Keyframe(0.3f, -1.0f), Keyframe(0.6f, -1.0f),
+                                Keyframe(1.0f, -1.0f)};
             force.y.maxCurve.Assign(keys, keys + 4);
             force.y.BuildPolynomials();
             ASSERT_FALSE(force.y.isOptimized);

@@ -68,8 +68,8 @@ TEST_F(MeshEmissionTest, VertexColoursTintParticlesInEveryPlacement)
             ParticleSystemParticles p;
             Start(system, p, 50);
             for (size_t i = 0; i < 50; ++i)
-                ASSERT_EQ(p.color[i], red ? ColorRGBA32(255, 0, 0, 255)
-                                          : ColorRGBA32(255, 255, 255, 255))
+                ASSERT_EQ(p.color[i],
+                          red ? ColorRGBA32(255, 0, 0, 255) : ColorRGBA32(255, 255, 255, 255))
                     << red << " " << placement << " " << i;
         }
 }
@@ -94,15 +94,15 @@ TEST_F(MeshEmissionTest, EqualTrianglesReceiveEqualShares)
 
 TEST_F(MeshEmissionTest, EdgesAreTheFirstThirdAndSecondThirdOnly)
 {
-    ParticleSystem& system = MeshSystem(&NewMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}),
-                                        kEdges);
+    ParticleSystem& system =
+        MeshSystem(&NewMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}), kEdges);
     ParticleSystemParticles p;
     Start(system, p, 400);
     size_t firstThird = 0, secondThird = 0;
     for (size_t i = 0; i < 400; ++i)
     {
         const Vector3f& q = p.position[i];
-        const bool onFirstThird = std::fabs(q.x) < 1e-5f;                 // x = 0
+        const bool onFirstThird = std::fabs(q.x) < 1e-5f;                // x = 0
         const bool onSecondThird = std::fabs(q.x + q.y - 1.0f) < 1e-5f;  // x + y = 1
         ASSERT_TRUE(onFirstThird || onSecondThird) << q.x << " " << q.y;
         firstThird += onFirstThird;

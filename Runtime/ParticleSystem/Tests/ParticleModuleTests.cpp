@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Runtime/Math/AABB.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
@@ -255,8 +255,7 @@ TEST(InitialModule, StartValuesAndFloors)
     ParticleSystemParticles particles = NewStore(2);
     particles.EnableAxisOfRotation();
     Matrix4x4f emitter;
-    emitter.SetTR(Vector3f(1.0f, 2.0f, 3.0f),
-                  Turn(Vector3f(0.0f, 1.0f, 0.0f), 1.5707964f));
+    emitter.SetTR(Vector3f(1.0f, 2.0f, 3.0f), Turn(Vector3f(0.0f, 1.0f, 0.0f), 1.5707964f));
     initial.Start(settings, particles, emitter, 0, 0.0f);
     EXPECT_EQ(particles.lifetime[0], 1e-5f);
     EXPECT_EQ(particles.size[1], 0.0f);
@@ -297,8 +296,7 @@ TEST(InitialModule, LocalSpaceGravityTurnsWithTheEmitter)
     ParticleSystemSettings settings;
     ParticleSystemRuntimeState state;
     // The inverse of a quarter turn about z.
-    state.worldToLocal.SetTR(kZero, Turn(Vector3f(0.0f, 0.0f, 1.0f), 
-                                                               -1.5707964f));
+    state.worldToLocal.SetTR(kZero, Turn(Vector3f(0.0f, 0.0f, 1.0f), -1.5707964f));
     InitialModule initial;
     initial.SetGravityModifier(1.0f);
     ScopedGravityPhysics physics(Vector3f(0.0f, -9.81f, 0.0f));
@@ -350,9 +348,8 @@ TEST(ShapeModule, BoxAndLineFollowTheirDraws)
     ParticleRand draws(123);
     float r1 = draws.GetFloat(), r2 = draws.GetFloat(), r3 = draws.GetFloat();
     ParticleSystemParticles box = ShapeOne(shape, 123);
-    EXPECT_EQ(box.position[0],
-              Vector3f(1.0f * (1.0f - 2.0f * r1), 2.0f * (1.0f - 2.0f * r2),
-                       3.0f * (1.0f - 2.0f * r3)));
+    EXPECT_EQ(box.position[0], Vector3f(1.0f * (1.0f - 2.0f * r1), 2.0f * (1.0f - 2.0f * r2),
+                                        3.0f * (1.0f - 2.0f * r3)));
     EXPECT_EQ(box.velocity[0], Vector3f(0.0f, 0.0f, 1.0f));
 
     shape.SetType(kShapeSingleSidedEdge);
@@ -366,8 +363,8 @@ TEST(ShapeModule, SphereAndConeStayInsideTheirShapes)
 {
     ShapeModule shape;
     shape.SetRadius(2.0f);
-    for (int type : {kShapeSphere, kShapeSphereShell, kShapeHemiSphere, kShapeCone,
-                     kShapeConeShell, kShapeConeVolume, kShapeCircle, kShapeCircleEdge})
+    for (int type : {kShapeSphere, kShapeSphereShell, kShapeHemiSphere, kShapeCone, kShapeConeShell,
+                     kShapeConeVolume, kShapeCircle, kShapeCircleEdge})
     {
         shape.SetType(type);
         for (uint32_t seed = 1; seed < 40; ++seed)
@@ -432,8 +429,8 @@ void ReadShapeStoredAsVersion(ShapeModule& written, int version, ShapeModule& re
     TypeTreeTransfer generator(tree, kNoTransferOptions, nullptr, 0);
     generator.Transfer(written, "Base");
     tree.GetNode(0).version = uint16_t(version);
-    std::vector<uint8_t> bytes = WriteTransferToBytes(
-        [&](BinaryWriteTransfer& transfer) { transfer.Transfer(written, "Base"); });
+    std::vector<uint8_t> bytes = WriteTransferToBytes([&](BinaryWriteTransfer& transfer)
+                                                      { transfer.Transfer(written, "Base"); });
     uint8_t* block = bytes.data();
     MemoryCacherReadBlocks cache(&block, int(bytes.size()), bytes.size());
     TypeTreeReadTransfer reader(tree, 0, bytes.size(), kNoTransferOptions, kMemTempAlloc);

@@ -13,9 +13,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
+#include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -162,8 +162,8 @@ protected:
             gameObject.GetTransform()->SetParent(parent);
         gameObject.GetTransform()->SetPosition(position);
         EngineString error;
-        auto* system = static_cast<ParticleSystem*>(
-            AddComponent(gameObject, ClassID(ParticleSystem), &error));
+        auto* system =
+            static_cast<ParticleSystem*>(AddComponent(gameObject, ClassID(ParticleSystem), &error));
         if (!withRenderer)
             DestroyObjectImmediate(system->GetRenderer());
         MinMaxCurve& rate = system->GetEmissionModule().GetRate();

@@ -137,11 +137,10 @@ TEST_F(ParticleRendererTest, StoredFormFollowsTheRendererFields)
         afterRendererFields |= name == "m_SortingOrder";
     }
     EXPECT_EQ(own, (std::vector<std::string>{
-                       "m_RenderMode int", "m_MaxParticleSize float",
-                       "m_CameraVelocityScale float", "m_VelocityScale float",
-                       "m_LengthScale float", "m_SortingFudge float", "m_NormalDirection float",
-                       "m_SortMode int", "m_Mesh PPtr<Mesh>", "m_Mesh1 PPtr<Mesh>",
-                       "m_Mesh2 PPtr<Mesh>", "m_Mesh3 PPtr<Mesh>"}));
+                       "m_RenderMode int", "m_MaxParticleSize float", "m_CameraVelocityScale float",
+                       "m_VelocityScale float", "m_LengthScale float", "m_SortingFudge float",
+                       "m_NormalDirection float", "m_SortMode int", "m_Mesh PPtr<Mesh>",
+                       "m_Mesh1 PPtr<Mesh>", "m_Mesh2 PPtr<Mesh>", "m_Mesh3 PPtr<Mesh>"}));
 
     auto* read = NewObjectOfClass<ParticleSystemRenderer>();
     ReadObjectStream(WriteObjectStream(renderer), *read);
@@ -169,11 +168,11 @@ TEST_F(ParticleRendererTest, QuadSidesFollowTheMode)
         float rotation;
         float side;
     };
-    for (const Case& c : {Case{kParticleRenderBillboard, 0.0f, 1.0f},
-                          Case{kParticleRenderBillboard, 0.7f, 1.0f},
-                          Case{kParticleRenderHorizontalBillboard, 0.0f, 0.70710677f},
-                          Case{kParticleRenderHorizontalBillboard, 1.1f, 0.70710677f},
-                          Case{kParticleRenderVerticalBillboard, 0.3f, 0.70710677f}})
+    for (const Case& c :
+         {Case{kParticleRenderBillboard, 0.0f, 1.0f}, Case{kParticleRenderBillboard, 0.7f, 1.0f},
+          Case{kParticleRenderHorizontalBillboard, 0.0f, 0.70710677f},
+          Case{kParticleRenderHorizontalBillboard, 1.1f, 0.70710677f},
+          Case{kParticleRenderVerticalBillboard, 0.3f, 0.70710677f}})
     {
         ParticleSystem& system = NewSystem();
         RendererOf(system).SetRenderMode(c.mode);
@@ -259,7 +258,8 @@ TEST_F(ParticleRendererTest, NormalsBlendFromTheCornersToTheCamera)
                 Normalize(toWorld.MultiplyVector3(v.position - Vector3f(0.0f, 0.0f, -5.0f)));
             const float theta = direction * 1.5707964f;
             ExpectVectorNear(v.normal, towardsCamera * std::sin(theta) + outwards * std::cos(theta),
-                       "normal " + std::to_string(direction) + " corner " + std::to_string(k));
+                             "normal " + std::to_string(direction) + " corner " +
+                                 std::to_string(k));
         }
     }
 }
@@ -319,9 +319,9 @@ TEST_F(ParticleRendererTest, LargeParticlesAreLimitedToAShareOfTheViewWidth)
         ParticleSystem& system = NewSystem();
         RendererOf(system).GetData().maxParticleSize = c.maxSize;
         TestParticle particle;
-        particle.position = camera.GetGameObject().GetTransform()->GetPosition() +
-                            camera.GetGameObject().GetTransform()->TransformDirection(
-                                Vector3f(0.0f, 0.0f, 10.0f));
+        particle.position =
+            camera.GetGameObject().GetTransform()->GetPosition() +
+            camera.GetGameObject().GetTransform()->TransformDirection(Vector3f(0.0f, 0.0f, 10.0f));
         particle.size = c.size;
         Place(system, {particle});
         const std::vector<DrawnChunk> drawn = Draw(system);
@@ -351,10 +351,9 @@ TEST_F(ParticleRendererTest, SortModesOrderDepthAndAge)
         int mode;
         std::vector<int> order;
     };
-    for (const Case& c : {Case{kParticleSortNone, {0, 1, 2}},
-                          Case{kParticleSortByDepth, {1, 2, 0}},
-                          Case{kParticleSortYoungestFirst, {1, 0, 2}},
-                          Case{kParticleSortOldestFirst, {2, 0, 1}}})
+    for (const Case& c :
+         {Case{kParticleSortNone, {0, 1, 2}}, Case{kParticleSortByDepth, {1, 2, 0}},
+          Case{kParticleSortYoungestFirst, {1, 0, 2}}, Case{kParticleSortOldestFirst, {2, 0, 1}}})
     {
         ParticleSystem& system = NewSystem();
         RendererOf(system).GetData().sortMode = c.mode;
@@ -539,8 +538,8 @@ TEST_F(ParticleRendererTest, MeshParticlesKeepTheirMeshForLife)
     ParticleSystemRenderer& renderer = RendererOf(system);
     Mesh& triangle = NewMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
     Mesh& quad = NewMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {0, 1, 2, 2, 1, 3});
-    const ColorRGBA32 grey[4] = {{127, 127, 127, 127}, {127, 127, 127, 127},
-                                 {127, 127, 127, 127}, {127, 127, 127, 127}};
+    const ColorRGBA32 grey[4] = {
+        {127, 127, 127, 127}, {127, 127, 127, 127}, {127, 127, 127, 127}, {127, 127, 127, 127}};
     quad.SetColors32(grey, 4);
     UseMeshes(renderer, {&triangle, &quad});
     EXPECT_FALSE(renderer.CanBatch());
@@ -576,10 +575,12 @@ TEST_F(ParticleRendererTest, MeshParticlesKeepTheirMeshForLife)
         {
             // Each particle's first index names its own first vertex.
             ASSERT_EQ(chunk.indices[index], vertex) << i;
-            const bool isQuad = index + 3 < chunk.indexCount && chunk.indices[index + 3] == vertex + 2;
+            const bool isQuad =
+                index + 3 < chunk.indexCount && chunk.indices[index + 3] == vertex + 2;
             ColorRGBA32 color;
             std::memcpy(&color, chunk.vertices.data() + size_t(vertex) * chunk.stride + 24, 4);
-            EXPECT_EQ(color, isQuad ? ColorRGBA32(100, 50, 25, 127) : ColorRGBA32(200, 100, 50, 255));
+            EXPECT_EQ(color,
+                      isQuad ? ColorRGBA32(100, 50, 25, 127) : ColorRGBA32(200, 100, 50, 255));
             perParticle.push_back(isQuad ? 4 : 3);
             vertex += isQuad ? 4 : 3;
             index += isQuad ? 6 : 3;

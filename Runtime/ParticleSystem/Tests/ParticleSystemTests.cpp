@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/GameCode/PlayerLoop.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Math/Rotations.h"
 #include "Runtime/Camera/WindZone.h"
+#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/Math/Rotations.h"
 #include "Runtime/ParticleSystem/Modules/AppearanceModules.h"
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/MotionModules.h"
@@ -28,8 +28,8 @@
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
-#include "Runtime/Testing/TestClassSetup.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/TestClassSetup.h"
 #include "Runtime/Threads/JobQueue.h"
 
 // The fast-forward's inner steps.
@@ -145,13 +145,31 @@ TEST_F(ParticleSystemTest, StoredFormNamesSettingsThenModulesByClass)
             EXPECT_STREQ(child.FirstChild().GetName(), "enabled");
         }
     }
-    const std::vector<std::string> expected = {
-        "m_GameObject", "lengthInSec", "startDelay", "speed", "randomSeed", "looping",
-        "prewarm", "playOnAwake", "moveWithTransform", "InitialModule", "ShapeModule",
-        "EmissionModule", "SizeModule", "RotationModule", "ColorModule", "UVModule",
-        "VelocityModule", "ForceModule", "ExternalForcesModule", "ClampVelocityModule",
-        "SizeBySpeedModule", "RotationBySpeedModule", "ColorBySpeedModule", "CollisionModule",
-        "SubModule"};
+    const std::vector<std::string> expected = {"m_GameObject",
+                                               "lengthInSec",
+                                               "startDelay",
+                                               "speed",
+                                               "randomSeed",
+                                               "looping",
+                                               "prewarm",
+                                               "playOnAwake",
+                                               "moveWithTransform",
+                                               "InitialModule",
+                                               "ShapeModule",
+                                               "EmissionModule",
+                                               "SizeModule",
+                                               "RotationModule",
+                                               "ColorModule",
+                                               "UVModule",
+                                               "VelocityModule",
+                                               "ForceModule",
+                                               "ExternalForcesModule",
+                                               "ClampVelocityModule",
+                                               "SizeBySpeedModule",
+                                               "RotationBySpeedModule",
+                                               "ColorBySpeedModule",
+                                               "CollisionModule",
+                                               "SubModule"};
     EXPECT_EQ(names, expected);
 
     struct Field
@@ -159,15 +177,15 @@ TEST_F(ParticleSystemTest, StoredFormNamesSettingsThenModulesByClass)
         const char* path;
         const char* type;
     };
-    for (Field f : {Field{"randomSeed", "unsigned int"},
-                    Field{"InitialModule.startLifetime.minMaxState", "SInt16"},
-                    Field{"InitialModule.startColor.maxGradient", "GradientNEW"},
-                    Field{"InitialModule.startColor.maxColor", "ColorRGBA"},
-                    Field{"InitialModule.startColor.maxColor.rgba", "unsigned int"},
-                    Field{"EmissionModule.m_BurstCount", "UInt8"},
-                    Field{"EmissionModule.cnt3", "UInt16"},
-                    Field{"CollisionModule.collidesWith.m_Bits", "unsigned int"},
-                    Field{"SubModule.subEmitterDeath1", "PPtr<ParticleSystem>"}})
+    for (Field f :
+         {Field{"randomSeed", "unsigned int"},
+          Field{"InitialModule.startLifetime.minMaxState", "SInt16"},
+          Field{"InitialModule.startColor.maxGradient", "GradientNEW"},
+          Field{"InitialModule.startColor.maxColor", "ColorRGBA"},
+          Field{"InitialModule.startColor.maxColor.rgba", "unsigned int"},
+          Field{"EmissionModule.m_BurstCount", "UInt8"}, Field{"EmissionModule.cnt3", "UInt16"},
+          Field{"CollisionModule.collidesWith.m_Bits", "unsigned int"},
+          Field{"SubModule.subEmitterDeath1", "PPtr<ParticleSystem>"}})
     {
         TypeTreeIterator node = FindTypeTreeNodeByPath(root, f.path);
         ASSERT_TRUE(node) << f.path;
@@ -302,8 +320,8 @@ TEST_F(ParticleSystemTest, StepSizes)
     {
         float dt, step;
     };
-    for (Case c : {Case{0.01f, 0.01f}, Case{0.03f, 0.03f}, Case{0.1f, 0.025f},
-                   Case{0.5f, 0.5f / 17.0f}})
+    for (Case c :
+         {Case{0.01f, 0.01f}, Case{0.03f, 0.03f}, Case{0.1f, 0.025f}, Case{0.5f, 0.5f / 17.0f}})
         EXPECT_EQ(ParticleSystem::ComputeStepSize(false, c.dt), c.step) << c.dt;
 }
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 #include <iterator>
-#include <optional>
 #include <nettle/md5.h>
+#include <optional>
 #include <string>
 
 #include "Platform/Host/HostDevice.h"

@@ -32,7 +32,7 @@ using TavixEngine::SocialPlatforms::GameCenter::GcUserProfileData;
 namespace
 {
 const char* const kGameKitClassNames[kGameKitClassCount] = {
-    "GKLeaderboardViewController", "GKScore",  "GKAchievement",
+    "GKLeaderboardViewController", "GKScore",       "GKAchievement",
     "GKAchievementDescription",    "GKLeaderboard", "GKPlayer",
     "GKAchievementViewController", "GKLocalPlayer"};
 
@@ -329,8 +329,9 @@ GameCenterState& GetGameCenterState()
 
 bool IsSystemVersionAtLeast(const char* version)
 {
-    const EngineString device =
-        s_SystemVersionOverride != nullptr ? EngineString(s_SystemVersionOverride) : GetSystemVersion();
+    const EngineString device = s_SystemVersionOverride != nullptr
+                                    ? EngineString(s_SystemVersionOverride)
+                                    : GetSystemVersion();
     return CompareVersions(device.c_str(), version) >= 0;
 }
 
@@ -447,15 +448,15 @@ void PlayerWrapper::LoadUsers(const std::vector<std::string>* playerIDs, bool co
         TriggerCallback(condition);
         return;
     }
-    Service()->LoadPlayers(*playerIDs,
-                           [condition](const std::vector<HostGameCenterPlayer>* players,
-                                       const std::string& error)
-                           {
-                               if (!error.empty() || players == nullptr)
-                                   TriggerCallback(condition);
-                               else
-                                   ProcessUsers(*players, condition);
-                           });
+    Service()->LoadPlayers(
+        *playerIDs,
+        [condition](const std::vector<HostGameCenterPlayer>* players, const std::string& error)
+        {
+            if (!error.empty() || players == nullptr)
+                TriggerCallback(condition);
+            else
+                ProcessUsers(*players, condition);
+        });
 }
 
 void PlayerWrapper::TriggerCallback(bool condition)
@@ -861,9 +862,10 @@ void ReportScore(int64_t score, const std::string& category)
         QueueGameCenterCallback("ScoreCallbackWrapper", 0);
         return;
     }
-    Service()->ReportScore(category, score,
-                           [](const std::string& error)
-                           { QueueGameCenterCallback("ScoreCallbackWrapper", error.empty() ? 1 : 0); });
+    Service()->ReportScore(
+        category, score,
+        [](const std::string& error)
+        { QueueGameCenterCallback("ScoreCallbackWrapper", error.empty() ? 1 : 0); });
 }
 
 void LoadScores(const std::string& category)

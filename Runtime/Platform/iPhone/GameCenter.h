@@ -41,7 +41,7 @@ const char* GameKitClassName(GameKitClass klass);
 // Made on first use, never destroyed.
 struct GameCenterState
 {
-    int32_t available = 0;          // the local player class and system 4.1 or later
+    int32_t available = 0;            // the local player class and system 4.1 or later
     ScriptingGCHandle userImage = 0;  // a texture's script object, or 0
     ScriptingDomainPtr domain = nullptr;
 };

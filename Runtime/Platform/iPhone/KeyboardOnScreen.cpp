@@ -17,12 +17,8 @@ KeyboardOnScreen* Record(void* keyboard)
 KeyboardOnScreen::KeyboardOnScreen(const std::string& text, int32_t keyboardType,
                                    bool autocorrection, bool multiline, bool secure, bool alert,
                                    const std::string& placeholder)
-    : m_KeyboardType(keyboardType),
-      m_Placeholder(placeholder.c_str()),
-      m_Autocorrection(autocorrection),
-      m_Multiline(multiline),
-      m_Secure(secure),
-      m_Alert(alert)
+    : m_KeyboardType(keyboardType), m_Placeholder(placeholder.c_str()),
+      m_Autocorrection(autocorrection), m_Multiline(multiline), m_Secure(secure), m_Alert(alert)
 {
     KeyboardSetParams(m_KeyboardType, m_Autocorrection, m_Multiline, m_Secure, m_Alert,
                       text.c_str(), m_Placeholder.c_str());
@@ -71,7 +67,8 @@ void InstallKeyboardOnScreen()
         TAVIX_DELETE(record, kMemDefault);
     };
     calls.getText = [](void* keyboard) { return Record(keyboard)->GetText(); };
-    calls.setText = [](void* keyboard, const std::string& text) { Record(keyboard)->SetText(text); };
+    calls.setText = [](void* keyboard, const std::string& text)
+    { Record(keyboard)->SetText(text); };
     calls.setInputHidden = &KeyboardOnScreen::SetInputHidden;
     calls.isActive = [](void* keyboard) { return Record(keyboard)->IsActive(); };
     calls.setActive = [](void* keyboard, bool active) { Record(keyboard)->SetActive(active); };

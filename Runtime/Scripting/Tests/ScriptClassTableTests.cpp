@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -7,7 +8,6 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
 #include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -21,7 +21,8 @@ class UnlinkedAsset : public Object
 };
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::UnlinkedAsset, "TavixEngine", "TavixEngine", "UnlinkedAsset")
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::UnlinkedAsset, "TavixEngine", "TavixEngine",
+                             "UnlinkedAsset")
 {
 }
 
@@ -137,7 +138,7 @@ TEST(ScriptClassTables, ClassIDForScriptingType)
         {EngineClass("MonoBehaviour"), ClassID(MonoBehaviour)},
         {EngineClass("ScriptableObject"), ClassID(MonoBehaviour)},
         {EngineClass("RenderTexture"), ClassID(RenderTexture)},
-        {EngineClass("UnlinkedAsset"), ClassID(Object)},   // neither it nor a base below Object
+        {EngineClass("UnlinkedAsset"), ClassID(Object)},  // neither it nor a base below Object
         {GameClass("Player"), ClassID(MonoBehaviour)},
         {GameClass("Settings"), ClassID(MonoBehaviour)},
         {GameClass("Transform"), ClassID(MonoBehaviour)},  // a script named like an engine class

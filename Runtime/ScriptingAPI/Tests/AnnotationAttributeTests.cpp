@@ -45,9 +45,8 @@ TEST(AnnotationAttributes, ClassesByNameWithTheirConstructorDefaults)
           PlainMarkerAttribute::GetScriptingClassStatic(),
           DefaultValueText::GetScriptingClassStatic(), EnumValueText::GetScriptingClassStatic(),
           TooltipText::GetScriptingClassStatic(), ObsoleteText::GetScriptingClassStatic(),
-          HeaderText::GetScriptingClassStatic(),
-          ValueRange::GetScriptingClassStatic(), SpacingAmount::GetScriptingClassStatic(),
-          LineCountRange::GetScriptingClassStatic(),
+          HeaderText::GetScriptingClassStatic(), ValueRange::GetScriptingClassStatic(),
+          SpacingAmount::GetScriptingClassStatic(), LineCountRange::GetScriptingClassStatic(),
           FormerlySerializedAsAttribute::GetScriptingClassStatic()})
         EXPECT_EQ(ScriptRuntimeClassFromName(image, "TavixEngine", klass->name), klass)
             << klass->name;

@@ -40,7 +40,8 @@ int32_t ThreadedFunction(int32_t value)
 struct MeshSetVerticesEntry
 {
     using Function = int32_t (*)(int32_t);
-    static constexpr const char* kKey = "TavixEngine.TestShape::set_vertices(TavixEngine.Vector3[])";
+    static constexpr const char* kKey =
+        "TavixEngine.TestShape::set_vertices(TavixEngine.Vector3[])";
 };
 struct ThreadedEntry
 {

@@ -19,8 +19,8 @@
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
+#include "Runtime/Utilities/DynamicArray.h"
 
 namespace ScriptingAPITests
 {

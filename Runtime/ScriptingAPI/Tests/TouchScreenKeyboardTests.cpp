@@ -66,8 +66,7 @@ TEST_F(TouchScreenKeyboardTest, TheCreateFormsFillTheMissingArguments)
     TouchScreenKeyboard::Create(text, TouchScreenKeyboardType::URL, false, true, true);
     TouchScreenKeyboard::Create(text, TouchScreenKeyboardType::EmailAddress, true, true, false,
                                 true, System::String::New("name"));
-    EXPECT_EQ(s_Calls, (std::vector<std::string>{"create 'hi' 4 1000 ''",
-                                                 "create 'hi' 3 0110 ''",
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"create 'hi' 4 1000 ''", "create 'hi' 3 0110 ''",
                                                  "create 'hi' 7 1101 'name'"}));
 }
 
@@ -93,8 +92,8 @@ TEST_F(TouchScreenKeyboardTest, TheCallsReachTheRecordUntilItIsDestroyed)
     keyboard->set_text(System::String::New("lost"));
     keyboard->set_active(true);
     keyboard->Destroy();
-    EXPECT_EQ(s_Calls, (std::vector<std::string>{"text new", "active 0", "hide input 1",
-                                                 "destroy"}));
+    EXPECT_EQ(s_Calls,
+              (std::vector<std::string>{"text new", "active 0", "hide input 1", "destroy"}));
 }
 
 TEST_F(TouchScreenKeyboardTest, WithoutAFrontEndTheKeyboardAnswersNeutrally)

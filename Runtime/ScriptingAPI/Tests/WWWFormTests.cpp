@@ -95,9 +95,17 @@ TEST(WWWTranscoder, DecodesBadAndShortEscapesWithoutFailing)
     {
         std::string in, out;
     } cases[] = {
-        {"%41", "A"},       {"%4", "%4"},       {"x%4", "x%4"},      {"%", "%"},
-        {"%g1", "?"},       {"%1g", "?"},       {"%e9", "\xE9"},     {"+", " "},
-        {"a+%2B", "a +"},   {"%%41", "?1"},     {std::string("%\x01\x02", 3), "\x12"},
+        {"%41", "A"},
+        {"%4", "%4"},
+        {"x%4", "x%4"},
+        {"%", "%"},
+        {"%g1", "?"},
+        {"%1g", "?"},
+        {"%e9", "\xE9"},
+        {"+", " "},
+        {"a+%2B", "a +"},
+        {"%%41", "?1"},
+        {std::string("%\x01\x02", 3), "\x12"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Decoded(c.in), c.out) << c.in;
@@ -105,8 +113,9 @@ TEST(WWWTranscoder, DecodesBadAndShortEscapesWithoutFailing)
 
 TEST(WWWTranscoder, URLDecodeMakesNonASCIICharactersQuestionMarksFirst)
 {
-    EXPECT_EQ(Text(WWWTranscoder::URLDecode(String::New("caf\xC3\xA9+%C3%A9"), Encoding::get_UTF8())),
-              "caf? \xC3\xA9");
+    EXPECT_EQ(
+        Text(WWWTranscoder::URLDecode(String::New("caf\xC3\xA9+%C3%A9"), Encoding::get_UTF8())),
+        "caf? \xC3\xA9");
     EXPECT_EQ(Text(WWWTranscoder::URLDecode(String::New("%E9"),
                                             Encoding::GetEncoding(String::New("ISO-8859-1")))),
               "\xC3\xA9");

@@ -12,7 +12,8 @@ namespace Shadron
 {
 StateVector MakeStateVector(float x, float y, float z, float w, int vectorProperty)
 {
-    return StateVector{MakeStateValue(x), MakeStateValue(y), MakeStateValue(z), MakeStateValue(w), vectorProperty};
+    return StateVector{MakeStateValue(x), MakeStateValue(y), MakeStateValue(z), MakeStateValue(w),
+                       vectorProperty};
 }
 
 ParserChannels::ParserChannels()
@@ -39,14 +40,16 @@ bool IsChannelPairAllowed(int source, int target)
 }
 }  // namespace
 
-bool BindChannel(ParserChannels& channels, int source, int target, bool validate, ShaderErrors* errors)
+bool BindChannel(ParserChannels& channels, int source, int target, bool validate,
+                 ShaderErrors* errors)
 {
     if (validate && !IsChannelPairAllowed(source, target))
     {
         if (errors != nullptr)
         {
             char message[64];
-            snprintf(message, sizeof(message), "Invalid channel binding (%d to %d)", source, target);
+            snprintf(message, sizeof(message), "Invalid channel binding (%d to %d)", source,
+                     target);
             errors->AddError(message, 0, false);
         }
         return false;
@@ -95,7 +98,8 @@ void ParserShaderState::SetDefaults()
     dstBlend = dstBlendAlpha = MakeStateValue(0);
     colorMask = MakeStateValue(15);
     color = diffuse = ambient = specular = emission = MakeStateVector(0, 0, 0, 1);
-    const StencilOps stencil{MakeStateValue(0), MakeStateValue(0), MakeStateValue(0), MakeStateValue(8)};
+    const StencilOps stencil{MakeStateValue(0), MakeStateValue(0), MakeStateValue(0),
+                             MakeStateValue(8)};
     stencilOps = stencilOpsFront = stencilOpsBack = stencil;
     stencilReadMask = stencilWriteMask = MakeStateValue(255);
     fogStart.property = FastPropertyName::NameToIndex("tavix_FogStart");
@@ -149,7 +153,8 @@ ParserProperty& NewProperty(ParserPropertyList& list, const char* name, const ch
 }  // namespace
 
 void AddProperty(ParserPropertyList& list, const char* name, const char* description,
-                 const EngineStringVector& attributes, ParserPropertyType colorOrVector, const float value[4])
+                 const EngineStringVector& attributes, ParserPropertyType colorOrVector,
+                 const float value[4])
 {
     ParserProperty& property = NewProperty(list, name, description, attributes, colorOrVector);
     memcpy(property.defaultValue, value, sizeof(property.defaultValue));
@@ -252,28 +257,46 @@ bool IsPlatformExcluded(int rendererCode, const char* platformText)
     const char* name = nullptr;
     switch (rendererCode)
     {
-    case 0: name = "opengl"; break;
-    case 1: name = "d3d9"; break;
-    case 2: name = "d3d11"; break;
-    case 3: name = "ps3"; break;
-    case 6: name = "xbox360"; break;
-    case 12: name = "psp2"; break;
-    case 13: name = "ps4"; break;
-    case 14: name = "xboxone"; break;
-    case 8:
-    case 11:
-    case 17:
-    {
-        // The device's tags carry a trailing blank: "gles " is not found in "gles3".
-        const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
-        for (int i = 0; i < gles.shaderTagCount && i < kMaxShaderTags; ++i)
+        case 0:
+            name = "opengl";
+            break;
+        case 1:
+            name = "d3d9";
+            break;
+        case 2:
+            name = "d3d11";
+            break;
+        case 3:
+            name = "ps3";
+            break;
+        case 6:
+            name = "xbox360";
+            break;
+        case 12:
+            name = "psp2";
+            break;
+        case 13:
+            name = "ps4";
+            break;
+        case 14:
+            name = "xboxone";
+            break;
+        case 8:
+        case 11:
+        case 17:
         {
-            if (gles.shaderTags[i] != nullptr && strstr(platformText, gles.shaderTags[i]) != nullptr)
-                return false;
+            // The device's tags carry a trailing blank: "gles " is not found in "gles3".
+            const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+            for (int i = 0; i < gles.shaderTagCount && i < kMaxShaderTags; ++i)
+            {
+                if (gles.shaderTags[i] != nullptr &&
+                    strstr(platformText, gles.shaderTags[i]) != nullptr)
+                    return false;
+            }
+            return true;
         }
-        return true;
-    }
-    default: return false;
+        default:
+            return false;
     }
     return strstr(platformText, name) == nullptr;
 }

@@ -21,7 +21,8 @@ class ShaderErrors;
 template <typename T>
 using ParserList = std::vector<T, stl_allocator<T, kMemShader>>;
 // Tag name ID -> tag value ID.
-using ParserTagMap = std::map<int, int, std::less<int>, stl_allocator<std::pair<const int, int>, kMemShader>>;
+using ParserTagMap =
+    std::map<int, int, std::less<int>, stl_allocator<std::pair<const int, int>, kMemShader>>;
 
 // A literal value, or (property != -1) the property whose value replaces it
 // when the pass is applied. Trivial on purpose: the grammar carries it by value.
@@ -64,7 +65,8 @@ struct ParserChannels
 // Binds target to source. With validate set, a pair outside the accepted ones
 // is reported as "Invalid channel binding (%d to %d)" (an error at line 0) and
 // nothing is bound. A source of -1 (no channel) binds nothing.
-bool BindChannel(ParserChannels& channels, int source, int target, bool validate, ShaderErrors* errors);
+bool BindChannel(ParserChannels& channels, int source, int target, bool validate,
+                 ShaderErrors* errors);
 // Every target bound in src is bound the same way in dst.
 void MergeChannels(ParserChannels& dst, const ParserChannels& src);
 
@@ -147,7 +149,8 @@ using ParserPropertyList = ParserList<ParserProperty>;
 
 // The five forms: the attribute texts are split into flags and the kept rest.
 void AddProperty(ParserPropertyList& list, const char* name, const char* description,
-                 const EngineStringVector& attributes, ParserPropertyType colorOrVector, const float value[4]);
+                 const EngineStringVector& attributes, ParserPropertyType colorOrVector,
+                 const float value[4]);
 void AddProperty(ParserPropertyList& list, const char* name, const char* description,
                  const EngineStringVector& attributes, float value);
 void AddProperty(ParserPropertyList& list, const char* name, const char* description,

@@ -52,21 +52,30 @@ public:
     {
         if (vector.vectorProperty != -1)
             return EngineString("[") + FastPropertyName::GetName(vector.vectorProperty) + "]";
-        return "(" + Value(vector.x) + ", " + Value(vector.y) + ", " + Value(vector.z) + ", " + Value(vector.w) + ")";
+        return "(" + Value(vector.x) + ", " + Value(vector.y) + ", " + Value(vector.z) + ", " +
+               Value(vector.w) + ")";
     }
 
-    void Field(int depth, const char* name, const StateValue& value) { Line(depth, "%s %s", name, Value(value).c_str()); }
-    void Field(int depth, const char* name, const StateVector& vector) { Line(depth, "%s %s", name, Vector(vector).c_str()); }
+    void Field(int depth, const char* name, const StateValue& value)
+    {
+        Line(depth, "%s %s", name, Value(value).c_str());
+    }
+    void Field(int depth, const char* name, const StateVector& vector)
+    {
+        Line(depth, "%s %s", name, Vector(vector).c_str());
+    }
 
     void Tags(int depth, const ParserTagMap& tags)
     {
         for (const auto& tag : tags)
-            Line(depth, "tag \"%s\" = \"%s\"", ShaderTagName::GetName(tag.first).c_str(), ShaderTagName::GetName(tag.second).c_str());
+            Line(depth, "tag \"%s\" = \"%s\"", ShaderTagName::GetName(tag.first).c_str(),
+                 ShaderTagName::GetName(tag.second).c_str());
     }
 
     void Channels(int depth, const ParserChannels& channels)
     {
-        Line(depth, "channels targets 0x%08x sources 0x%08x", channels.targetMask, channels.sourceMask);
+        Line(depth, "channels targets 0x%08x sources 0x%08x", channels.targetMask,
+             channels.sourceMask);
         for (int target = 0; target < kParserChannelTargets; ++target)
         {
             if ((channels.targetMask & (1u << target)) != 0)
@@ -76,8 +85,8 @@ public:
 
     void Stencil(int depth, const char* name, const StencilOps& ops)
     {
-        Line(depth, "%s pass %s fail %s zFail %s comp %s", name, Value(ops.pass).c_str(), Value(ops.fail).c_str(),
-             Value(ops.zFail).c_str(), Value(ops.comp).c_str());
+        Line(depth, "%s pass %s fail %s zFail %s comp %s", name, Value(ops.pass).c_str(),
+             Value(ops.fail).c_str(), Value(ops.zFail).c_str(), Value(ops.comp).c_str());
     }
 
     void State(int depth, const ParserShaderState& state)
@@ -127,7 +136,8 @@ public:
     void Params(int depth, const char* kind, const ParserList<ParserParam>& params)
     {
         for (const ParserParam& param : params)
-            Line(depth, "%s \"%s\" type %d index %d count %d", kind, param.name.c_str(), param.type, param.index, param.count);
+            Line(depth, "%s \"%s\" type %d index %d count %d", kind, param.name.c_str(), param.type,
+                 param.index, param.count);
     }
 
     void SubProgram(int depth, const ParserSubProgram& subProgram)
@@ -139,8 +149,8 @@ public:
         Params(depth + 1, "vector", subProgram.vectorParams);
         Params(depth + 1, "matrix", subProgram.matrixParams);
         for (const ParserTextureParam& param : subProgram.textureParams)
-            Line(depth + 1, "texture \"%s\" index %d dimension %d sampler %d", param.name.c_str(), param.index,
-                 param.dimension, param.samplerIndex);
+            Line(depth + 1, "texture \"%s\" index %d dimension %d sampler %d", param.name.c_str(),
+                 param.index, param.dimension, param.samplerIndex);
         for (const ParserBufferParam& param : subProgram.bufferParams)
             Line(depth + 1, "buffer \"%s\" index %d", param.name.c_str(), param.index);
         for (const ParserConstantBuffer& buffer : subProgram.constantBuffers)
@@ -157,38 +167,42 @@ public:
     {
         switch (base.kind)
         {
-        case kParserPassNormal:
-        {
-            const ParserPass& pass = static_cast<const ParserPass&>(base);
-            Line(depth, "Pass");
-            State(depth + 1, pass.state);
-            for (const ParserTextureStage& stage : pass.textureStages)
+            case kParserPassNormal:
             {
-                Line(depth + 1, "SetTexture [%s] color 0x%08x alpha 0x%08x", FastPropertyName::GetName(stage.textureName),
-                     stage.colorCombiner, stage.alphaCombiner);
-                Line(depth + 2, "constantColor %s given %d lightmapMatrix %d", Vector(stage.constantColor).c_str(),
-                     int(stage.hasConstantColor), int(stage.usesLightmapMatrix));
+                const ParserPass& pass = static_cast<const ParserPass&>(base);
+                Line(depth, "Pass");
+                State(depth + 1, pass.state);
+                for (const ParserTextureStage& stage : pass.textureStages)
+                {
+                    Line(depth + 1, "SetTexture [%s] color 0x%08x alpha 0x%08x",
+                         FastPropertyName::GetName(stage.textureName), stage.colorCombiner,
+                         stage.alphaCombiner);
+                    Line(depth + 2, "constantColor %s given %d lightmapMatrix %d",
+                         Vector(stage.constantColor).c_str(), int(stage.hasConstantColor),
+                         int(stage.usesLightmapMatrix));
+                }
+                for (int type = 0; type < kParserProgramTypeCount; ++type)
+                {
+                    if (pass.programs[type] == nullptr)
+                        continue;
+                    Line(depth + 1, "Program %d", type);
+                    for (const ParserSubProgram* subProgram : pass.programs[type]->subPrograms)
+                        SubProgram(depth + 2, *subProgram);
+                }
+                break;
             }
-            for (int type = 0; type < kParserProgramTypeCount; ++type)
+            case kParserPassUse:
+                Line(depth, "UsePass \"%s\"",
+                     static_cast<const ParserUsePass&>(base).passPath.c_str());
+                break;
+            default:
             {
-                if (pass.programs[type] == nullptr)
-                    continue;
-                Line(depth + 1, "Program %d", type);
-                for (const ParserSubProgram* subProgram : pass.programs[type]->subPrograms)
-                    SubProgram(depth + 2, *subProgram);
+                const ParserGrabPass& pass = static_cast<const ParserGrabPass&>(base);
+                Line(depth, "GrabPass name \"%s\" texture \"%s\"", pass.name.c_str(),
+                     pass.textureName.c_str());
+                Tags(depth + 1, pass.tags);
+                break;
             }
-            break;
-        }
-        case kParserPassUse:
-            Line(depth, "UsePass \"%s\"", static_cast<const ParserUsePass&>(base).passPath.c_str());
-            break;
-        default:
-        {
-            const ParserGrabPass& pass = static_cast<const ParserGrabPass&>(base);
-            Line(depth, "GrabPass name \"%s\" texture \"%s\"", pass.name.c_str(), pass.textureName.c_str());
-            Tags(depth + 1, pass.tags);
-            break;
-        }
         }
     }
 };
@@ -201,14 +215,18 @@ EngineString DumpParserShader(const ParserShader& shader)
     dumper.Line(1, "customEditor \"%s\"", shader.customEditor.c_str());
     dumper.Line(1, "fallback \"%s\" off %d", shader.fallbackName.c_str(), int(shader.fallbackFlag));
     for (const ParserDependency& dependency : shader.dependencies)
-        dumper.Line(1, "Dependency \"%s\" = \"%s\"", dependency.name.c_str(), dependency.shaderName.c_str());
+        dumper.Line(1, "Dependency \"%s\" = \"%s\"", dependency.name.c_str(),
+                    dependency.shaderName.c_str());
     for (const ParserProperty& property : shader.properties)
     {
-        dumper.Line(1, "Property %s \"%s\" type %d flags 0x%02x default (%g, %g, %g, %g) texture \"%s\" dimension %d",
-                    property.name.c_str(), property.description.c_str(), property.type, property.flags,
-                    double(property.defaultValue[0]), double(property.defaultValue[1]),
-                    double(property.defaultValue[2]), double(property.defaultValue[3]),
-                    property.defaultTexture.c_str(), property.textureDimension);
+        dumper.Line(1,
+                    "Property %s \"%s\" type %d flags 0x%02x default (%g, %g, %g, %g) texture "
+                    "\"%s\" dimension %d",
+                    property.name.c_str(), property.description.c_str(), property.type,
+                    property.flags, double(property.defaultValue[0]),
+                    double(property.defaultValue[1]), double(property.defaultValue[2]),
+                    double(property.defaultValue[3]), property.defaultTexture.c_str(),
+                    property.textureDimension);
         for (const EngineString& attribute : property.attributes)
             dumper.Line(2, "attribute \"%s\"", attribute.c_str());
     }

@@ -37,7 +37,8 @@ void AddDefaultProperty(PropertySheet& sheet, const ParserProperty& property)
             PropertySheet::TextureProperty& slot = sheet.GetOrCreateTexEnv(id);
             TAVIX_DELETE(slot.texEnv, kMemShader);
             slot.texEnv = TAVIX_NEW(TexEnv, kMemShader)(
-                FastPropertyName::NameToIndex(property.defaultTexture.c_str()), property.textureDimension);
+                FastPropertyName::NameToIndex(property.defaultTexture.c_str()),
+                property.textureDimension);
             slot.texEnv->owner = &sheet;
             break;
         }
@@ -52,7 +53,8 @@ void AddDefaultProperty(PropertySheet& sheet, const ParserProperty& property)
     }
 }
 
-void CopyStage(const ParserTextureStage& parsed, TextureCombinerDesc& stage, UsedNameSet& readProperties)
+void CopyStage(const ParserTextureStage& parsed, TextureCombinerDesc& stage,
+               UsedNameSet& readProperties)
 {
     stage.textureName = parsed.textureName;
     RegisterRead(readProperties, parsed.textureName, 16);
@@ -80,14 +82,15 @@ void CopyStage(const ParserTextureStage& parsed, TextureCombinerDesc& stage, Use
 
 // "Shader Name/PASSNAME": the passes of the named shader's first subshader
 // with exactly that name; false when none was added.
-bool AddUsedPasses(SubShader& subShader, const EngineString& path, ShaderDependencyList& dependencies,
-                   bool baked, ShaderErrors& errors)
+bool AddUsedPasses(SubShader& subShader, const EngineString& path,
+                   ShaderDependencyList& dependencies, bool baked, ShaderErrors& errors)
 {
     const size_t slash = path.rfind('/');
     if (slash == EngineString::npos || slash == 0)
     {
-        errors.AddError(("UsePass: unable to separate shader/passname part in '" + path + "'").c_str(), -1,
-                        false);
+        errors.AddError(
+            ("UsePass: unable to separate shader/passname part in '" + path + "'").c_str(), -1,
+            false);
         return false;
     }
     const EngineString shaderName = path.substr(0, slash);
@@ -102,16 +105,18 @@ bool AddUsedPasses(SubShader& subShader, const EngineString& path, ShaderDepende
 }
 }  // namespace
 
-RuntimeShader* ParseAndBuildShader(const char* text, size_t length, ShaderDependencyList& dependencies,
-                                   bool keepDependencies, ParserShader** outTree, ShaderErrors& errors,
-                                   int rendererCode, const Shader* shaderObject)
+RuntimeShader* ParseAndBuildShader(const char* text, size_t length,
+                                   ShaderDependencyList& dependencies, bool keepDependencies,
+                                   ParserShader** outTree, ShaderErrors& errors, int rendererCode,
+                                   const Shader* shaderObject)
 {
     errors.Clear();
     ParserShader* tree = ParseShaderText(text, length, rendererCode, &errors);
     *outTree = tree;
     if (tree == nullptr || errors.HasErrors())
         return nullptr;
-    RuntimeShader* shader = BuildShader(*tree, dependencies, keepDependencies, errors, shaderObject);
+    RuntimeShader* shader =
+        BuildShader(*tree, dependencies, keepDependencies, errors, shaderObject);
     if (!shader->subShaders.empty())
         return shader;
     if (!tree->fallbackFlag)
@@ -120,15 +125,16 @@ RuntimeShader* ParseAndBuildShader(const char* text, size_t length, ShaderDepend
     return nullptr;
 }
 
-RuntimeShader* BuildShader(const ParserShader& tree, ShaderDependencyList& dependencies, bool keepDependencies,
-                           ShaderErrors& errors, const Shader* shaderObject)
+RuntimeShader* BuildShader(const ParserShader& tree, ShaderDependencyList& dependencies,
+                           bool keepDependencies, ShaderErrors& errors, const Shader* shaderObject)
 {
     if (!keepDependencies)
         dependencies.clear();
     RuntimeShader* shader = TAVIX_NEW(RuntimeShader, kMemShader)();
     if (!tree.fallbackName.empty() && tree.fallbackName == tree.name)
-        errors.AddError(FormatString("can't fallback to the same shader name '%s'", tree.name.c_str()).c_str(), 0,
-                        true);
+        errors.AddError(
+            FormatString("can't fallback to the same shader name '%s'", tree.name.c_str()).c_str(),
+            0, true);
     else
         shader->fallbackName = tree.fallbackName;
     shader->customEditor = tree.customEditor;
@@ -141,7 +147,8 @@ RuntimeShader* BuildShader(const ParserShader& tree, ShaderDependencyList& depen
 
     shader->subShaders.reserve(tree.subShaders.size());
     for (const ParserSubShader* parsed : tree.subShaders)
-        if (SubShader* subShader = BuildSubShader(*parsed, dependencies, keepDependencies, errors, shaderObject))
+        if (SubShader* subShader =
+                BuildSubShader(*parsed, dependencies, keepDependencies, errors, shaderObject))
             shader->subShaders.push_back(subShader);
 
     shader->ResolveFallback(dependencies, keepDependencies);
@@ -149,8 +156,8 @@ RuntimeShader* BuildShader(const ParserShader& tree, ShaderDependencyList& depen
     return shader;
 }
 
-SubShader* BuildSubShader(const ParserSubShader& parsed, ShaderDependencyList& dependencies, bool keepDependencies,
-                          ShaderErrors& errors, const Shader* shaderObject)
+SubShader* BuildSubShader(const ParserSubShader& parsed, ShaderDependencyList& dependencies,
+                          bool keepDependencies, ShaderErrors& errors, const Shader* shaderObject)
 {
     SubShader* subShader = TAVIX_NEW(SubShader, kMemShader)();
     subShader->passes.reserve(parsed.passes.size());
@@ -257,7 +264,8 @@ void RuntimeShader::ResolveFallback(ShaderDependencyList& dependencies, bool bak
     RuntimeShader* form = fallback->GetRuntimeShader();
     if (form == nullptr)
     {
-        PrintfConsole("Shader '%s': failed to set fallback shader '%s'\n", name, fallbackName.c_str());
+        PrintfConsole("Shader '%s': failed to set fallback shader '%s'\n", name,
+                      fallbackName.c_str());
         return;
     }
     subShaders.reserve(subShaders.size() + form->subShaders.size());

@@ -23,14 +23,15 @@ struct ParserSubShader;
 // Parses and builds. Null when the text is no shader, has errors, or no
 // subshader can run (then a warning unless the fallback is off). outTree gets
 // the tree (null when parsing failed); the caller destroys it.
-RuntimeShader* ParseAndBuildShader(const char* text, size_t length, ShaderDependencyList& dependencies,
-                                   bool keepDependencies, ParserShader** outTree, ShaderErrors& errors,
-                                   int rendererCode, const Shader* shaderObject);
-RuntimeShader* BuildShader(const ParserShader& tree, ShaderDependencyList& dependencies, bool keepDependencies,
-                           ShaderErrors& errors, const Shader* shaderObject);
+RuntimeShader* ParseAndBuildShader(const char* text, size_t length,
+                                   ShaderDependencyList& dependencies, bool keepDependencies,
+                                   ParserShader** outTree, ShaderErrors& errors, int rendererCode,
+                                   const Shader* shaderObject);
+RuntimeShader* BuildShader(const ParserShader& tree, ShaderDependencyList& dependencies,
+                           bool keepDependencies, ShaderErrors& errors, const Shader* shaderObject);
 // Null when a UsePass added no pass.
-SubShader* BuildSubShader(const ParserSubShader& parsed, ShaderDependencyList& dependencies, bool keepDependencies,
-                          ShaderErrors& errors, const Shader* shaderObject);
+SubShader* BuildSubShader(const ParserSubShader& parsed, ShaderDependencyList& dependencies,
+                          bool keepDependencies, ShaderErrors& errors, const Shader* shaderObject);
 // Null for a Deferred pass on a device without deferred shading.
 Pass* BuildPass(const ParserPass& parsed, const Shader* shaderObject);
 Pass* BuildGrabPass(const ParserGrabPass& parsed);

@@ -11,7 +11,8 @@
 
 namespace
 {
-using StateStack = std::deque<Shadron::ParserShaderState*, stl_allocator<Shadron::ParserShaderState*, kMemShader>>;
+using StateStack =
+    std::deque<Shadron::ParserShaderState*, stl_allocator<Shadron::ParserShaderState*, kMemShader>>;
 
 Shadron::ParserShader* s_CurrentShader = nullptr;
 Shadron::ShaderErrors* s_CurrentErrors = nullptr;
@@ -75,7 +76,8 @@ Shadron::ParserShader* ParseScope::TakeShader()
 
 namespace Shadron
 {
-ParserShader* ParseShaderText(const char* text, size_t length, int rendererCode, ShaderErrors* errors)
+ParserShader* ParseShaderText(const char* text, size_t length, int rendererCode,
+                              ShaderErrors* errors)
 {
     if (length > 2 && memcmp(text, "\xEF\xBB\xBF", 3) == 0)
     {

@@ -16,7 +16,8 @@ class ShaderErrors;
 // The tree of the text, or null when the text is no shader; what was found
 // is in errors (not null) either way. rendererCode decides which program
 // variants are kept. A leading UTF-8 byte order mark is skipped.
-ParserShader* ParseShaderText(const char* text, size_t length, int rendererCode, ShaderErrors* errors);
+ParserShader* ParseShaderText(const char* text, size_t length, int rendererCode,
+                              ShaderErrors* errors);
 void DestroyParserShader(ParserShader* shader);
 }  // namespace Shadron
 

@@ -49,7 +49,7 @@ TEST(ComputeBuffer, SetDataUploadsTheWholeElementsThatFit)
         const char* uploaded;  // null: no call
     };
     const Case cases[] = {
-        {data.data(), 200, "160"}, {data.data(), 40, "32"}, {data.data(), 15, "0"},
+        {data.data(), 200, "160"}, {data.data(), 40, "32"},   {data.data(), 15, "0"},
         {nullptr, 40, nullptr},    {data.data(), 0, nullptr},
     };
     for (const Case& c : cases)

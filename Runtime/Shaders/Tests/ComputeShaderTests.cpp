@@ -155,22 +155,23 @@ TEST(ComputeShaderStoredForm, EmptyAndFullVariantsWriteTheirLayoutAndReadBack)
     variant.resourcesResolved = true;
     shader->m_Variants.push_back(variant);
 
-    CheckObjectStoredForm(*shader.shader,
-                          [](ByteBuilder& b)
-                          {
-                              b.String("Blur").U32(1).I32(11).I32(3);
-                              b.U32(1).String("CSMain");
-                              b.U32(1).String("Params").String("Params_gen").I32(1).I32(2);
-                              b.U32(0);                        // textures
-                              b.U32(1).I32(5).I32(6);          // built-in samplers
-                              b.U32(0);                        // in buffers
-                              b.U32(1).String("Result").String("Result_gen").I32(3).I32(4);
-                              b.U32(3).U8(7).U8(8).U8(9).U8(0);  // code and its padding
-                              b.U32(1).String("Params").I32(32);
-                              b.U32(1).String("<noninit>").I32(1).I32(16).I32(2).I32(3).I32(4);
-                              b.U8(1).U8(0).U8(0).U8(0);  // resolved, padded
-                          },
-                          true);
+    CheckObjectStoredForm(
+        *shader.shader,
+        [](ByteBuilder& b)
+        {
+            b.String("Blur").U32(1).I32(11).I32(3);
+            b.U32(1).String("CSMain");
+            b.U32(1).String("Params").String("Params_gen").I32(1).I32(2);
+            b.U32(0);                // textures
+            b.U32(1).I32(5).I32(6);  // built-in samplers
+            b.U32(0);                // in buffers
+            b.U32(1).String("Result").String("Result_gen").I32(3).I32(4);
+            b.U32(3).U8(7).U8(8).U8(9).U8(0);  // code and its padding
+            b.U32(1).String("Params").I32(32);
+            b.U32(1).String("<noninit>").I32(1).I32(16).I32(2).I32(3).I32(4);
+            b.U8(1).U8(0).U8(0).U8(0);  // resolved, padded
+        },
+        true);
 
     TypeTree tree;
     GenerateObjectTypeTree(*shader.shader, tree, kNoTransferOptions);
@@ -384,7 +385,8 @@ TEST(ComputeShaderDevicePrograms, OpenGLDevicesRebuildTheBufferListAndReloadsLea
         EXPECT_EQ(device.liveBuffers, 1);
     }
     ASSERT_EQ(shader->m_Variants[0].constantBuffers.size(), 1u);
-    EXPECT_STREQ(FastPropertyName::GetName(shader->m_Variants[0].constantBuffers[0].name), "Linked");
+    EXPECT_STREQ(FastPropertyName::GetName(shader->m_Variants[0].constantBuffers[0].name),
+                 "Linked");
     EXPECT_EQ(shader->GetKernelStates()[0].cbBindPoints[0], 2);
     EXPECT_EQ(shader->GetConstantBufferTotal(), 48);
 

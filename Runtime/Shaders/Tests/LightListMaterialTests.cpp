@@ -18,24 +18,28 @@
 namespace
 {
 // A pass of a light mode with the programs this device runs.
-#define TEST_PASS(mode)                                                                  \
-    " Pass { Tags { \"LightMode\"=\"" mode "\" }"                                       \
-    " Program \"vp\" { SubProgram \"gles3 \" { \"!!GLES3 " mode " vertex\" } }"          \
+#define TEST_PASS(mode)                                                                            \
+    " Pass { Tags { \"LightMode\"=\"" mode "\" }"                                                  \
+    " Program \"vp\" { SubProgram \"gles3 \" { \"!!GLES3 " mode " vertex\" } }"                    \
     " Program \"fp\" { SubProgram \"gles3 \" { \"!!GLES3 " mode " fragment\" } } }"
 
 // The error shader, and so the shared internal material, has a deferred pass.
-const char* const kErrorShader = "Shader \"Hidden/Test Error\" { SubShader {" TEST_PASS("Deferred") "} }";
+const char* const kErrorShader =
+    "Shader \"Hidden/Test Error\" { SubShader {" TEST_PASS("Deferred") "} }";
 const char* const kDeferred =
     "Shader \"Test/Deferred\" { SubShader {" TEST_PASS("Deferred") TEST_PASS("ForwardBase") "} }";
 const char* const kPrePass = "Shader \"Test/PrePass\" { SubShader {" TEST_PASS("PrePassBase") "} }";
 const char* const kForward = "Shader \"Test/Forward\" { SubShader {" TEST_PASS("ForwardBase") "} }";
-const char* const kDeferredTransparent =
-    "Shader \"Test/DeferredTransparent\" { SubShader { Tags { \"Queue\"=\"Transparent\" }" TEST_PASS("Deferred") "} }";
+const char* const kDeferredTransparent = "Shader \"Test/DeferredTransparent\" { SubShader { Tags { "
+                                         "\"Queue\"=\"Transparent\" }" TEST_PASS("Deferred") "} }";
 
 class MaterialRenderer : public BaseRenderer
 {
 public:
-    explicit MaterialRenderer(std::vector<PPtr<Material>> materials) : m_Materials(std::move(materials)) {}
+    explicit MaterialRenderer(std::vector<PPtr<Material>> materials)
+        : m_Materials(std::move(materials))
+    {
+    }
     void Render(int, const ChannelAssigns&) override {}
     int GetMaterialCount() const override { return int(m_Materials.size()); }
     PPtr<Material> GetMaterialID(int index) const override { return m_Materials[size_t(index)]; }
@@ -110,9 +114,9 @@ TEST_F(LightListMaterialTest, OpaqueMaterialsWithThePathsPassNeedNoList)
     const PPtr<Material> forward = NewMaterial(m_Scope.Add(kForward));
     const PPtr<Material> transparent = NewMaterial(m_Scope.Add(kDeferredTransparent));
     std::vector<MaterialRenderer> renderers = {
-        MaterialRenderer({deferred}),           MaterialRenderer({prePass}),
-        MaterialRenderer({forward}),            MaterialRenderer({transparent}),
-        MaterialRenderer({deferred, forward}),  MaterialRenderer({PPtr<Material>()}),
+        MaterialRenderer({deferred}),          MaterialRenderer({prePass}),
+        MaterialRenderer({forward}),           MaterialRenderer({transparent}),
+        MaterialRenderer({deferred, forward}), MaterialRenderer({PPtr<Material>()}),
     };
     m_Objects.push_back(Material::GetSharedInternalMaterial());
 

@@ -9,11 +9,9 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
-#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
-#include "Runtime/Utilities/HashFunctions.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Program.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -22,6 +20,8 @@
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Utilities/HashFunctions.h"
 
 namespace
 {
@@ -39,7 +39,8 @@ const char* const kLitShader =
     " Properties { _Color (\"Tint\", Color) = (1,1,1,1) _Wind (\"Wind\", Vector) = (1,2,3,4)"
     "   _Glossiness (\"Gloss\", Float) = 0.5 _MainTex (\"Base\", 2D) = \"white\" {}"
     "   _ZTestMode (\"ZTest\", Float) = 4 }"
-    " SubShader { Tags { \"Queue\"=\"Transparent\" \"RenderType\"=\"Fancy\" } Pass { ZTest [_ZTestMode] } } }";
+    " SubShader { Tags { \"Queue\"=\"Transparent\" \"RenderType\"=\"Fancy\" } Pass { ZTest "
+    "[_ZTestMode] } } }";
 
 // Vertex variants for no keyword, TEST_MAT_A, TEST_MAT_B and both.
 const char* const kKeywordShader =
@@ -97,7 +98,8 @@ protected:
 
 GpuProgram* VertexVariant(Shader* shader, int index)
 {
-    Program* program = shader->GetRuntimeShader()->GetActiveSubShader().passes[0]->state.programs[kProgramVertex];
+    Program* program =
+        shader->GetRuntimeShader()->GetActiveSubShader().passes[0]->state.programs[kProgramVertex];
     return program->GetVariant(index)->gpuProgram;
 }
 
@@ -188,7 +190,8 @@ TEST_F(MaterialTest, GammaColoursAreConvertedOnlyInTheRuntimeSheetOfALinearProje
         // A rebuilt sheet converts the saved value the same way.
         material->InvalidatePropertySheet();
         EXPECT_NEAR(material->GetColor(PropertyID("_Color")).g, 0.5f, 1e-5f);
-        EXPECT_NEAR(material->GetProperties()->FindVector(PropertyID("_Color"))->y, c.inSheet, 1e-6f);
+        EXPECT_NEAR(material->GetProperties()->FindVector(PropertyID("_Color"))->y, c.inSheet,
+                    1e-6f);
 
         // One component at a time converts as the whole colour does.
         material->SetColor(PropertyID("_Color"), ColorRGBA(0, 0, 0, 0));
@@ -237,7 +240,8 @@ TEST_F(MaterialTest, ATextureIsSavedAndBoundAndReferencesAreWalkedShaderFirst)
     Material* material = NewWith(m_Lit);
     material->SetTexture(PropertyID("_MainTex"), texture);
     EXPECT_EQ(material->GetTexture(PropertyID("_MainTex")), texture);
-    EXPECT_EQ(material->GetRuntimeProperties()->FindTexEnv(PropertyID("_MainTex"))->texture, texture);
+    EXPECT_EQ(material->GetRuntimeProperties()->FindTexEnv(PropertyID("_MainTex"))->texture,
+              texture);
 
     RecordIDs record;
     PPtrRemapTransfer transfer(kNoTransferOptions, false);
@@ -291,7 +295,8 @@ TEST_F(MaterialTest, OnlyPropertiesARenderStateReadsMarkTheKeysDirty)
 TEST_F(MaterialTest, WhatTheShadowCasterReadsMarksTheKeysDirty)
 {
     Shader* shader = m_Scope.Add(
-        "Shader \"Test/Caster\" { Properties { _Cutoff (\"Cut\", Float) = 0.5 _Other (\"Other\", Float) = 1 }"
+        "Shader \"Test/Caster\" { Properties { _Cutoff (\"Cut\", Float) = 0.5 _Other (\"Other\", "
+        "Float) = 1 }"
         " SubShader { Pass { Tags { \"LightMode\"=\"ShadowCaster\" }"
         " Program \"vp\" { SubProgram \"gles3 \" { Vector 0 [_Cutoff] \"!!GLES3 caster\" } }"
         " Program \"fp\" { SubProgram \"gles3 \" { \"!!GLES3 caster fragment\" } } } } }");
@@ -330,7 +335,8 @@ TEST_F(MaterialTest, TagOverridesComeBeforeTheShadersTags)
     EXPECT_EQ(plain->GetTag("RenderType", true, "none"), "Fancy");
     EXPECT_EQ(plain->GetTagOverride(ShaderTagName::Intern("RenderType")), -1);
     plain->SetShader(nullptr);
-    EXPECT_EQ(plain->GetTag("RenderType", false, "none"), "none") << "the error shader is not asked";
+    EXPECT_EQ(plain->GetTag("RenderType", false, "none"), "none")
+        << "the error shader is not asked";
 }
 
 TEST_F(MaterialTest, ResetEmptiesTheSavedSheetAndKeepsKeywordsAndTags)
@@ -363,7 +369,8 @@ void ExpectStoredMaterial(const Material& material)
     EXPECT_EQ(material.GetLightmapFlags(), 1u);
     EXPECT_EQ(material.GetCustomRenderQueue(), 2450);
     EXPECT_EQ(material.GetTagOverride(kTagIgnoreProjector), kTagValueTrue);
-    EXPECT_EQ(material.GetTagOverride(ShaderTagName::Intern("RenderType")), ShaderTagName::Intern("Opaque"));
+    EXPECT_EQ(material.GetTagOverride(ShaderTagName::Intern("RenderType")),
+              ShaderTagName::Intern("Opaque"));
     EXPECT_EQ(material.GetSavedProperties().m_Floats.at(PropertyID("_Glossiness")), 0.25f);
 }
 
@@ -410,7 +417,8 @@ TEST_F(MaterialTest, ATypeTreeReadWithoutTheTagMapLeavesNoOverrides)
 
     TypeTree tree;
     GenerateObjectTypeTree(*material, tree, kNoTransferOptions);
-    const TypeTree old = EditedTree(tree, [](const std::string& name) { return name != "stringTagMap"; });
+    const TypeTree old =
+        EditedTree(tree, [](const std::string& name) { return name != "stringTagMap"; });
     ByteBuilder b;
     b.String("Old").Reference(0, 0).String("TEST_MAT_B").U32(2).I32(10);
     b.U32(0).U32(0).U32(0);
@@ -427,9 +435,9 @@ TEST_F(MaterialTest, AMaterialNeverBuiltWritesEveryDeclaredPropertyWithItsDefaul
     material->SetFloat(PropertyID("_Glossiness"), 0.25f);
     material->InvalidatePropertySheet();
     // The shader gains a property the material has never seen.
-    m_Lit->SetScript(
-        "Shader \"Test/Lit\" { Properties { _Glossiness (\"Gloss\", Float) = 0.5 _Extra (\"Extra\", Float) = 7 }"
-        " SubShader { Pass { } } }");
+    m_Lit->SetScript("Shader \"Test/Lit\" { Properties { _Glossiness (\"Gloss\", Float) = 0.5 "
+                     "_Extra (\"Extra\", Float) = 7 }"
+                     " SubShader { Pass { } } }");
 
     WriteObjectStream(*material);
     const TavixPropertySheet& saved = material->GetSavedProperties();
@@ -472,7 +480,8 @@ TEST_F(MaterialTest, TheGlobalKeywordsAreRestoredWhenTheApplicationThrows)
 {
     struct ThrowingDevice : PassTestDevice
     {
-        void SetShadersThreadable(GpuProgram* const*, GpuProgramParameters* const*, const uint8_t* const*) override
+        void SetShadersThreadable(GpuProgram* const*, GpuProgramParameters* const*,
+                                  const uint8_t* const*) override
         {
             throw std::runtime_error("device lost");
         }
@@ -542,7 +551,8 @@ TEST_F(MaterialTest, IdentityHashOfAKnownMaterial)
     ByteBuilder expected(false);
     expected.Raw(std::vector<uint8_t>(20, 0).data(), 20).I32(PropertyID("_Glossiness")).F32(1.0f);
     const Bytes& bytes = expected.Get();
-    EXPECT_EQ(material->ComputeCRC(), CRC32Done(CRC32Feed(CRC32Begin(), bytes.data(), bytes.size())));
+    EXPECT_EQ(material->ComputeCRC(),
+              CRC32Done(CRC32Feed(CRC32Begin(), bytes.data(), bytes.size())));
 }
 
 TEST_F(MaterialTest, ARenderersInstanceIsMadeOnceAndNamedAsSuch)
@@ -574,7 +584,8 @@ TEST_F(MaterialTest, ARenderersInstanceIsMadeOnceAndNamedAsSuch)
 
     Material* fromDefault = Track(Material::GetInstantiatedMaterial(nullptr, renderer, false));
     EXPECT_EQ(fromDefault->GetShader(), m_Scope.GetErrorShader());
-    EXPECT_EQ(std::string(fromDefault->GetName()), std::string(m_Scope.GetErrorShader()->GetName()) + " (Instance)");
+    EXPECT_EQ(std::string(fromDefault->GetName()),
+              std::string(m_Scope.GetErrorShader()->GetName()) + " (Instance)");
     Track(Material::GetDefaultMaterial());
 }
 
@@ -611,7 +622,8 @@ TEST_F(MaterialTest, CopyingFromItselfKeepsTheSavedSheetAndRebuildsTheRuntimeOne
     ASSERT_NE(material->GetRuntimeProperties(), nullptr);
     EXPECT_EQ(material->GetRuntimeProperties()->GetOwner(), material);
     EXPECT_EQ(material->GetFloat(PropertyID("_Glossiness")), 0.4f);
-    EXPECT_EQ(material->GetFloat(PropertyID("_Undeclared")), 0.0f) << "built afresh from the saved values";
+    EXPECT_EQ(material->GetFloat(PropertyID("_Undeclared")), 0.0f)
+        << "built afresh from the saved values";
 }
 
 TEST_F(MaterialTest, TheSharedMaterialsLiveUntilTheClassIsCleanedUp)

@@ -38,7 +38,11 @@ std::string Variant(const std::string& keywords, const std::string& text)
 
 GpuProgram* ErrorProgram(ShaderAssetScope& scope, int type)
 {
-    Program* program = scope.GetErrorShader()->GetRuntimeShader()->GetActiveSubShader().passes[0]->state.programs[type];
+    Program* program = scope.GetErrorShader()
+                           ->GetRuntimeShader()
+                           ->GetActiveSubShader()
+                           .passes[0]
+                           ->state.programs[type];
     return program->GetVariant(0)->gpuProgram;
 }
 
@@ -70,27 +74,33 @@ TEST(PassApplication, StateKeyFollowsTheListedValues)
     second.SetFloat(b, 3.0f);
     other.SetFloat(b, 4.0f);
     EXPECT_EQ(ComputeStatePropertyHash(list, 0, &first, nullptr), 0u);
-    EXPECT_EQ(ComputeStatePropertyHash(list, 2, &first, nullptr), ComputeStatePropertyHash(list, 2, &second, nullptr));
-    EXPECT_NE(ComputeStatePropertyHash(list, 2, &first, nullptr), ComputeStatePropertyHash(list, 2, &other, nullptr));
+    EXPECT_EQ(ComputeStatePropertyHash(list, 2, &first, nullptr),
+              ComputeStatePropertyHash(list, 2, &second, nullptr));
+    EXPECT_NE(ComputeStatePropertyHash(list, 2, &first, nullptr),
+              ComputeStatePropertyHash(list, 2, &other, nullptr));
     // A value of the global sheet counts as well.
     ShaderGlobalState global;
     global.globalProperties.SetFloat(b, 3.0f);
     PropertySheet onlyA;
     onlyA.SetFloat(a, 2.0f);
-    EXPECT_EQ(ComputeStatePropertyHash(list, 2, &onlyA, &global), ComputeStatePropertyHash(list, 2, &first, nullptr));
+    EXPECT_EQ(ComputeStatePropertyHash(list, 2, &onlyA, &global),
+              ComputeStatePropertyHash(list, 2, &first, nullptr));
 }
 
 TEST(PassApplication, ProgramsGoToTheDevice)
 {
     PassTestDevice device;
     ShaderAssetScope scope(kErrorShader);
-    Shader* shader = scope.Add(VariantShader(Variant("", "plain") + " " + Variant("TEST_FANCY", "fancy")));
+    Shader* shader =
+        scope.Add(VariantShader(Variant("", "plain") + " " + Variant("TEST_FANCY", "fancy")));
     ASSERT_TRUE(shader->IsSupported());
     Pass& pass = *shader->GetRuntimeShader()->subShaders[0]->passes[0];
     const ChannelAssigns* channels = shader->SetPass(0, 0, 0, nullptr, nullptr);
     ASSERT_NE(channels, nullptr);
-    EXPECT_EQ(device.lastPrograms[kShaderVertex], pass.state.programs[kProgramVertex]->GetVariant(0)->gpuProgram);
-    EXPECT_EQ(device.lastPrograms[kShaderFragment], pass.state.programs[kProgramFragment]->GetVariant(0)->gpuProgram);
+    EXPECT_EQ(device.lastPrograms[kShaderVertex],
+              pass.state.programs[kProgramVertex]->GetVariant(0)->gpuProgram);
+    EXPECT_EQ(device.lastPrograms[kShaderFragment],
+              pass.state.programs[kProgramFragment]->GetVariant(0)->gpuProgram);
     EXPECT_EQ(channels, &pass.state.programs[kProgramVertex]->GetVariant(0)->channels);
 }
 

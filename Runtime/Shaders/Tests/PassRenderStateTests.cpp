@@ -27,7 +27,8 @@ struct Converted
     {
         std::string text = "Shader \"Test/State\" { SubShader { Pass { " + passBody + " } } }";
         ShaderErrors errors;
-        ParserShader* parsed = ParseShaderText(text.data(), text.size(), kGfxRendererOpenGLES3x, &errors);
+        ParserShader* parsed =
+            ParseShaderText(text.data(), text.size(), kGfxRendererOpenGLES3x, &errors);
         EXPECT_NE(parsed, nullptr) << text;
         if (parsed == nullptr)
             return;
@@ -36,8 +37,14 @@ struct Converted
         DestroyParserShader(parsed);
     }
 
-    const GfxBlendState& Blend(int key = 0) { return state.GetDeviceStates(key, &sheet, nullptr).blend->sourceState; }
-    const GfxDepthState& Depth(int key = 0) { return state.GetDeviceStates(key, &sheet, nullptr).depth->sourceState; }
+    const GfxBlendState& Blend(int key = 0)
+    {
+        return state.GetDeviceStates(key, &sheet, nullptr).blend->sourceState;
+    }
+    const GfxDepthState& Depth(int key = 0)
+    {
+        return state.GetDeviceStates(key, &sheet, nullptr).depth->sourceState;
+    }
     const GfxRasterState& Raster(int key = 0)
     {
         return state.GetDeviceStates(key, &sheet, nullptr).raster->sourceState;
@@ -87,7 +94,8 @@ TEST(PassRenderState, ResolvedValuesAreTruncatedAndClamped)
 
 TEST(PassRenderState, TheBlockOfKeyZeroIsMadeAtOnceAndBlocksAreCachedByKey)
 {
-    Converted converted("Blend SrcAlpha OneMinusSrcAlpha ColorMask RGB AlphaToMask On ZWrite Off Cull Front");
+    Converted converted(
+        "Blend SrcAlpha OneMinusSrcAlpha ColorMask RGB AlphaToMask On ZWrite Off Cull Front");
     ASSERT_EQ(converted.state.deviceStates.size(), 1u);
     EXPECT_EQ(converted.state.deviceStates[0].key, 0);
     const GfxBlendState& blend = converted.Blend();
@@ -138,12 +146,27 @@ TEST(PassRenderState, StencilFaces)
     const Case cases[] = {
         {"", 0, {8, 0, 0, 0}, {8, 0, 0, 0}},
         {"Cull Back Stencil { CompFront Equal PassFront Replace }", 1, {3, 2, 0, 0}, {8, 0, 0, 0}},
-        {"Cull Off Stencil { Comp Less Pass IncrSat Fail Zero ZFail Invert }", 1, {2, 3, 1, 5}, {2, 3, 1, 5}},
+        {"Cull Off Stencil { Comp Less Pass IncrSat Fail Zero ZFail Invert }",
+         1,
+         {2, 3, 1, 5},
+         {2, 3, 1, 5}},
         // Culled back faces take their own group.
-        {"Stencil { Comp Less Pass IncrSat Fail Zero ZFail Invert }", 1, {2, 3, 1, 5}, {8, 0, 0, 0}},
-        {"Cull Front Stencil { Comp Less CompFront Equal CompBack Greater }", 1, {3, 0, 0, 0}, {2, 0, 0, 0}},
-        {"Cull Back Stencil { Comp Less CompFront Equal CompBack Greater }", 1, {2, 0, 0, 0}, {5, 0, 0, 0}},
-        {"Cull Off Stencil { Comp Less CompFront Equal CompBack Greater }", 1, {2, 0, 0, 0}, {2, 0, 0, 0}},
+        {"Stencil { Comp Less Pass IncrSat Fail Zero ZFail Invert }",
+         1,
+         {2, 3, 1, 5},
+         {8, 0, 0, 0}},
+        {"Cull Front Stencil { Comp Less CompFront Equal CompBack Greater }",
+         1,
+         {3, 0, 0, 0},
+         {2, 0, 0, 0}},
+        {"Cull Back Stencil { Comp Less CompFront Equal CompBack Greater }",
+         1,
+         {2, 0, 0, 0},
+         {5, 0, 0, 0}},
+        {"Cull Off Stencil { Comp Less CompFront Equal CompBack Greater }",
+         1,
+         {2, 0, 0, 0},
+         {2, 0, 0, 0}},
         {"Stencil { ReadMask 3 WriteMask 300 }", 0, {8, 0, 0, 0}, {8, 0, 0, 0}},
     };
     for (const Case& c : cases)
@@ -151,11 +174,12 @@ TEST(PassRenderState, StencilFaces)
         Converted converted(c.body);
         const GfxStencilState& stencil = converted.Stencil();
         EXPECT_EQ(stencil.stencilEnable, c.enabled) << c.body;
-        const uint8_t front[4] = {stencil.stencilFuncFront, stencil.stencilPassOpFront, stencil.stencilFailOpFront,
-                                  stencil.stencilZFailOpFront};
-        const uint8_t back[4] = {stencil.stencilFuncBack, stencil.stencilPassOpBack, stencil.stencilFailOpBack,
-                                 stencil.stencilZFailOpBack};
-        EXPECT_EQ(std::vector<int>(front, front + 4), std::vector<int>(c.front, c.front + 4)) << c.body;
+        const uint8_t front[4] = {stencil.stencilFuncFront, stencil.stencilPassOpFront,
+                                  stencil.stencilFailOpFront, stencil.stencilZFailOpFront};
+        const uint8_t back[4] = {stencil.stencilFuncBack, stencil.stencilPassOpBack,
+                                 stencil.stencilFailOpBack, stencil.stencilZFailOpBack};
+        EXPECT_EQ(std::vector<int>(front, front + 4), std::vector<int>(c.front, c.front + 4))
+            << c.body;
         EXPECT_EQ(std::vector<int>(back, back + 4), std::vector<int>(c.back, c.back + 4)) << c.body;
     }
     Converted masks("Stencil { ReadMask 3 WriteMask [_W] }");
@@ -206,7 +230,7 @@ TEST(PassRenderState, BlendSupportFollowsTheCapabilities)
     const Case cases[] = {
         {21, 0, true, true, false},  // an advanced operation on one side only
         {21, 21, true, true, true},  {21, 21, false, true, false}, {0, 0, false, false, true},
-        {0, 1, false, false, false}, {5, 5, false, true, false},  {3, 3, false, true, false},
+        {0, 1, false, false, false}, {5, 5, false, true, false},   {3, 3, false, true, false},
     };
     for (const Case& c : cases)
     {

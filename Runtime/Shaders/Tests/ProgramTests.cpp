@@ -122,7 +122,8 @@ TEST(ShaderProgramVariants, RepeatedRequestsComeFromTheCacheUntilVariantsAreRemo
     EXPECT_EQ(device.createCalls, 1);
 
     program->RemoveVariants({});
-    EXPECT_EQ(program->GetSubProgram(Keys("FOG_LINEAR EMISSION"), chosen, status), program->GetVariant(0));
+    EXPECT_EQ(program->GetSubProgram(Keys("FOG_LINEAR EMISSION"), chosen, status),
+              program->GetVariant(0));
     EXPECT_EQ(chosen, Keys("FOG_LINEAR"));
     EXPECT_EQ(device.createCalls, 2);
 }
@@ -146,7 +147,8 @@ TEST(ShaderProgramVariants, ARefusedVariantComesBackOnceWithStatusTwo)
         EXPECT_EQ(status, Program::kStatusNormal);
         EXPECT_EQ(chosen, Keys(""));
     }
-    EXPECT_EQ(program->GetSubProgram(Keys("EMISSION FOG_EXP"), chosen, status), program->GetVariant(0));
+    EXPECT_EQ(program->GetSubProgram(Keys("EMISSION FOG_EXP"), chosen, status),
+              program->GetVariant(0));
     EXPECT_EQ(device.createCalls, 2);
 }
 
@@ -204,7 +206,8 @@ TEST(ShaderProgramVariants, TheCacheGrowsPastHalfFullAndShrinksOnRemoval)
     for (int round = 0; round < 2; ++round)
         for (const ShaderKeywordSet& keys : requests)
         {
-            SubProgram* expected = keys.IsEnabled(kKeywordSpot) ? program->GetVariant(1) : program->GetVariant(0);
+            SubProgram* expected =
+                keys.IsEnabled(kKeywordSpot) ? program->GetVariant(1) : program->GetVariant(0);
             EXPECT_EQ(program->GetSubProgram(keys, chosen, status), expected);
         }
     EXPECT_EQ(program->GetCacheBucketCount(), 128);  // 40 answers: past 16 and past 32
@@ -288,8 +291,8 @@ TEST(ShaderProgramVariants, ProgramsReleasedOnOtherThreadsAreDestroyedOnce)
 
 // ---------------------------------------------------------------- Building from the parse tree
 
-const char* kUnknownFormat =
-    "Failed to create a shader variant in '%s'. You probably have precompiled shader asset from an old Tavix version.";
+const char* kUnknownFormat = "Failed to create a shader variant in '%s'. You probably have "
+                             "precompiled shader asset from an old Tavix version.";
 
 std::string UnknownFormatMessage(const char* shaderName)
 {
@@ -303,7 +306,8 @@ struct ParsedPass
 {
     explicit ParsedPass(const std::string& passBody)
     {
-        const std::string text = "Shader \"Test/Programs\" { SubShader { Pass { " + passBody + " } } }";
+        const std::string text =
+            "Shader \"Test/Programs\" { SubShader { Pass { " + passBody + " } } }";
         ShaderErrors errors;
         shader = ParseShaderText(text.data(), text.size(), kGfxRendererOpenGLES3x, &errors);
         EXPECT_NE(shader, nullptr) << text;
@@ -319,9 +323,11 @@ struct ParsedPass
 };
 
 // Made for the vertex slot with pass setting 3; the test owns the reference.
-ProgramRef Create(const ParsedPass& parsed, UsedNameSet* properties = nullptr, const Object* shader = nullptr)
+ProgramRef Create(const ParsedPass& parsed, UsedNameSet* properties = nullptr,
+                  const Object* shader = nullptr)
 {
-    return ProgramRef(CreateProgram(parsed.Program(kProgramVertex), kProgramVertex, 3, properties, shader));
+    return ProgramRef(
+        CreateProgram(parsed.Program(kProgramVertex), kProgramVertex, 3, properties, shader));
 }
 
 TEST(ShaderProgramBuilding, NativeShadowVariantsNeedTheDeviceOrNoGraphics)
@@ -415,16 +421,21 @@ TEST(ShaderProgramBuilding, VariantsTakeTheirChannelsParametersAndConstantBuffer
     EXPECT_EQ(tint->columns, 3);
     const auto* warp = params.FindValueParam(PropertyID("_Warp"), &buffer);
     ASSERT_NE(warp, nullptr);
-    EXPECT_EQ(std::tuple(warp->offset, warp->rows, warp->columns, warp->isMatrix), std::tuple(16, 3, 4, 1));
+    EXPECT_EQ(std::tuple(warp->offset, warp->rows, warp->columns, warp->isMatrix),
+              std::tuple(16, 3, 4, 1));
 
     // Sizes round up to whole rows; the last bind of a name wins.
     const auto& buffers = params.GetConstantBuffers();
     ASSERT_EQ(buffers.size(), 3u);
     const int small = PropertyID("Small"), full = PropertyID("Full"), loose = PropertyID("Loose");
-    EXPECT_EQ(std::tuple(buffers[0].nameID, buffers[0].size, buffers[0].bindIndex), std::tuple(small, 32, 3));
-    EXPECT_EQ(std::tuple(buffers[1].nameID, buffers[1].size, buffers[1].bindIndex), std::tuple(full, 32, 2));
-    EXPECT_EQ(std::tuple(buffers[2].nameID, buffers[2].size, buffers[2].bindIndex), std::tuple(loose, 0, -1));
-    EXPECT_EQ(device.constantBuffers, (std::vector<std::pair<int, int>>{{small, 32}, {full, 32}, {loose, 0}}));
+    EXPECT_EQ(std::tuple(buffers[0].nameID, buffers[0].size, buffers[0].bindIndex),
+              std::tuple(small, 32, 3));
+    EXPECT_EQ(std::tuple(buffers[1].nameID, buffers[1].size, buffers[1].bindIndex),
+              std::tuple(full, 32, 2));
+    EXPECT_EQ(std::tuple(buffers[2].nameID, buffers[2].size, buffers[2].bindIndex),
+              std::tuple(loose, 0, -1));
+    EXPECT_EQ(device.constantBuffers,
+              (std::vector<std::pair<int, int>>{{small, 32}, {full, 32}, {loose, 0}}));
     EXPECT_NE(params.FindValueParam(PropertyID("_MatrixInSmall"), &buffer), nullptr);
     EXPECT_EQ(buffer, 0);
     EXPECT_NE(params.FindValueParam(PropertyID("_InFull"), &buffer), nullptr);
@@ -437,7 +448,8 @@ TEST(ShaderProgramBuilding, VariantsTakeTheirChannelsParametersAndConstantBuffer
     ASSERT_EQ(params.GetBufferParams().size(), 1u);
     EXPECT_EQ(params.GetBufferParams()[0].nameID, PropertyID("_Items"));
 
-    for (const char* name : {"_Tint", "_Warp", "_InSmall", "_MatrixInSmall", "_InFull", "_MainTex", "_Items"})
+    for (const char* name :
+         {"_Tint", "_Warp", "_InSmall", "_MatrixInSmall", "_InFull", "_MainTex", "_Items"})
         EXPECT_TRUE(properties.Contains(PropertyID(name))) << name;
 }
 
@@ -448,13 +460,15 @@ TEST(ShaderProgramBuilding, ConstantBufferSizesRoundUpInsideTheIntRange)
         const char* size;
         int rounded;
     };
-    const Case cases[] = {{"1", 16}, {"20", 32}, {"32", 32}, {"0", 0}, {"-5", 0}, {"99999999999", 2147483632}};
+    const Case cases[] = {{"1", 16}, {"20", 32}, {"32", 32},
+                          {"0", 0},  {"-5", 0},  {"99999999999", 2147483632}};
     VariantTestDevice device;
     for (const Case& c : cases)
     {
         ParsedPass parsed(std::string("Program \"vp\" { SubProgram { ConstBuffer \"B\" ") + c.size +
                           " \"!!GLES3 x\" } }");
-        SubProgram* variant = CreateSubProgram(*parsed.Program(kProgramVertex).subPrograms[0], nullptr);
+        SubProgram* variant =
+            CreateSubProgram(*parsed.Program(kProgramVertex).subPrograms[0], nullptr);
         ASSERT_EQ(variant->parameters.GetConstantBuffers().size(), 1u) << c.size;
         EXPECT_EQ(variant->parameters.GetConstantBuffers()[0].size, c.rounded) << c.size;
         EXPECT_EQ(device.constantBuffers.back().second, c.rounded) << c.size;
@@ -479,8 +493,10 @@ TEST(ShaderProgramBuilding, VariantsCopyTheirBindingsOrReadThePosition)
     VariantTestDevice device;
     for (const Case& c : cases)
     {
-        ParsedPass parsed(std::string("Program \"vp\" { SubProgram { ") + c.binds + " \"!!GLES3 x\" } }");
-        SubProgram* variant = CreateSubProgram(*parsed.Program(kProgramVertex).subPrograms[0], nullptr);
+        ParsedPass parsed(std::string("Program \"vp\" { SubProgram { ") + c.binds +
+                          " \"!!GLES3 x\" } }");
+        SubProgram* variant =
+            CreateSubProgram(*parsed.Program(kProgramVertex).subPrograms[0], nullptr);
         EXPECT_EQ(variant->channels.GetTargetMap(), c.targets) << c.binds;
         EXPECT_EQ(variant->channels.GetSourceMap(), c.sources) << c.binds;
         EXPECT_EQ(variant->source, "!!GLES3 x");
@@ -497,7 +513,8 @@ TEST(ShaderProgramBuilding, RendererFifteenTakesOnlyTheKeywords)
     VariantTestDevice device;
     device.SetRenderer(15);
     UsedNameSet properties;
-    SubProgram* variant = CreateSubProgram(*parsed.Program(kProgramVertex).subPrograms[0], &properties);
+    SubProgram* variant =
+        CreateSubProgram(*parsed.Program(kProgramVertex).subPrograms[0], &properties);
     EXPECT_EQ(variant->keywords, Keys("SPOT"));
     EXPECT_TRUE(variant->channels.IsEmpty());
     EXPECT_EQ(variant->parameters.ValueBytes(), 0u);
@@ -550,11 +567,13 @@ TEST(ShaderProgramBuilding, PassesHoldTheirProgramsAndDropFailedKeywordSets)
 
     const PassRenderState& state = sub.passes[0]->state;
     EXPECT_FALSE(state.programFailed);
-    EXPECT_EQ(state.keywordSets, (std::vector<ShaderKeywordSet, stl_allocator<ShaderKeywordSet, kMemShader>>{
-                                     Keys("FOG_LINEAR")}));
+    EXPECT_EQ(state.keywordSets,
+              (std::vector<ShaderKeywordSet, stl_allocator<ShaderKeywordSet, kMemShader>>{
+                  Keys("FOG_LINEAR")}));
     ASSERT_NE(state.programs[kProgramVertex], nullptr);
     ASSERT_NE(state.programs[kProgramFragment], nullptr);
-    EXPECT_EQ(state.programs[kProgramVertex]->variantKeys, (KeywordSetList{Keys(""), Keys("SHADOWS_DEPTH")}));
+    EXPECT_EQ(state.programs[kProgramVertex]->variantKeys,
+              (KeywordSetList{Keys(""), Keys("SHADOWS_DEPTH")}));
     EXPECT_EQ(state.programs[kProgramFragment]->variantKeys, KeywordSetList{Keys("")});
     EXPECT_TRUE(state.programs[kProgramVertex]->hasShadowVariants);
     EXPECT_TRUE(state.AnyProgramFlagged());
@@ -581,17 +600,19 @@ TEST(ShaderProgramBuilding, ShadowCasterHashesTellPassesKeywordsAndReadValuesApa
         Pass { Program "vp" {
             SubProgram { Keywords { } Vector 0 [_Color] "!!GLES3 plain" }
             SubProgram { Keywords { "SPOT" } Vector 0 [_Size] "!!GLES3 spot" }
-            SubProgram { Keywords { "POINT" } )" + many + R"( "!!GLES3 many" } } }
+            SubProgram { Keywords { "POINT" } )" +
+                                            many + R"( "!!GLES3 many" } } }
         Pass { Program "vp" { SubProgram { Keywords { } Vector 0 [_Color] "!!GLES3 plain" } } } } })"));
     Pass& pass = *shader->subShaders[0]->passes[0];
     Pass& other = *shader->subShaders[0]->passes[1];
     PropertySheet sheet;
     ShaderGlobalState global;
-    auto hash = [&](Pass& p, const char* keywords) { return p.ComputeShadowCasterHash(Keys(keywords), &sheet, &global); };
+    auto hash = [&](Pass& p, const char* keywords)
+    { return p.ComputeShadowCasterHash(Keys(keywords), &sheet, &global); };
 
     const uint32_t plain = hash(pass, "");
     EXPECT_EQ(hash(pass, ""), plain);
-    EXPECT_NE(hash(other, ""), plain);        // another pass
+    EXPECT_NE(hash(other, ""), plain);           // another pass
     EXPECT_NE(hash(pass, "FOG_LINEAR"), plain);  // other keywords, same variant
     sheet.SetVector(PropertyID("_Size"), Vector4f(1, 2, 3, 4));
     EXPECT_EQ(hash(pass, ""), plain);  // a value the variant does not read
@@ -618,7 +639,8 @@ TEST(ShaderProgramBuilding, AStateKeyMakesTheBlocksOfEveryCountedPassOnce)
     sheet.SetFloat(PropertyID("_ZTest"), 6);
     shader->SetStateKey(7, &sheet, nullptr);  // already made: kept as they are
 
-    auto block = [](Pass& pass) -> const DeviceStateBlock* {
+    auto block = [](Pass& pass) -> const DeviceStateBlock*
+    {
         for (const DeviceStateBlock& b : pass.state.deviceStates)
             if (b.key == 7)
                 return &b;

@@ -175,16 +175,22 @@ TEST_F(PropertyBlocks, RefusedSetsLogOnceAndChangeNothing)
     };
     const Case cases[] = {
         {"float on a vector", [&](PropertyBlock& b) { b.SetFloat(vector, 2.0f); }},
-        {"two columns on a vector", [&](PropertyBlock& b) { b.SetFloatComponent(vector, 2, 0, 2.0f); }},
+        {"two columns on a vector",
+         [&](PropertyBlock& b) { b.SetFloatComponent(vector, 2, 0, 2.0f); }},
         {"vector on a float", [&](PropertyBlock& b) { b.SetVector(scalar, Vector4f(1, 1, 1, 1)); }},
-        {"vector on a texture", [&](PropertyBlock& b) { b.SetVector(texture, Vector4f(1, 1, 1, 1)); }},
+        {"vector on a texture",
+         [&](PropertyBlock& b) { b.SetVector(texture, Vector4f(1, 1, 1, 1)); }},
         {"float on a texture", [&](PropertyBlock& b) { b.SetFloat(texture, 2.0f); }},
         {"texture on a float", [&](PropertyBlock& b) { b.SetTexture(scalar, kTexDim2D, 5); }},
-        {"component 3 of a float", [&](PropertyBlock& b) { b.SetFloatComponent(scalar, 1, 3, 2.0f); }},
+        {"component 3 of a float",
+         [&](PropertyBlock& b) { b.SetFloatComponent(scalar, 1, 3, 2.0f); }},
         {"component 2 of a pair", [&](PropertyBlock& b) { b.SetFloatComponent(pair, 2, 2, 2.0f); }},
-        {"component -1 of a vector", [&](PropertyBlock& b) { b.SetFloatComponent(vector, 4, -1, 2.0f); }},
-        {"component 3 of a new pair", [&](PropertyBlock& b) { b.SetFloatComponent(absent, 2, 3, 2.0f); }},
-        {"colour component 1 of a float", [&](PropertyBlock& b) { b.SetColorComponent(scalar, 1, 1, 2.0f); }},
+        {"component -1 of a vector",
+         [&](PropertyBlock& b) { b.SetFloatComponent(vector, 4, -1, 2.0f); }},
+        {"component 3 of a new pair",
+         [&](PropertyBlock& b) { b.SetFloatComponent(absent, 2, 3, 2.0f); }},
+        {"colour component 1 of a float",
+         [&](PropertyBlock& b) { b.SetColorComponent(scalar, 1, 1, 2.0f); }},
     };
     for (const Case& c : cases)
     {

@@ -12,8 +12,8 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/ShaderTimeParameters.h"
-#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
+#include "Runtime/Shaders/TexEnv.h"
 
 namespace
 {
@@ -83,8 +83,8 @@ TEST(PropertyLookup, VectorsMatricesAndBuffersHaveTheirDefaults)
     EXPECT_TRUE(FindMatrixProperty(&sheet, nullptr, -1, source).IsIdentity());
     EXPECT_EQ(source, kPropertyNoName);
     // A vector's ID asked for as a matrix names none of the 17 matrices.
-    EXPECT_TRUE(FindMatrixProperty(&sheet, nullptr, PropertyID("_glesLightColor7"), source)
-                    .IsIdentity());
+    EXPECT_TRUE(
+        FindMatrixProperty(&sheet, nullptr, PropertyID("_glesLightColor7"), source).IsIdentity());
     EXPECT_EQ(source, kPropertyNotFound);
 
     sheet.SetBuffer(PropertyID("_LookupBuffer"), 12);
@@ -147,9 +147,9 @@ TEST(PropertyLookup, BuiltinTexturesComeFromTheDevicesSlots)
     EXPECT_EQ(source, kPropertyFromBuiltin);
     EXPECT_EQ(GetTexturePropertyDimension(nullptr, nullptr, PropertyID("black")), kTexDim2D);
     // A vector's ID is no texture: nothing past the 24 texture slots is read.
-    EXPECT_EQ(&FindTexEnvProperty(nullptr, nullptr, PropertyID("_glesLightColor7"), kTexDim2D,
-                                  source),
-              &GetDefaultTexEnv(kTexDim2D));
+    EXPECT_EQ(
+        &FindTexEnvProperty(nullptr, nullptr, PropertyID("_glesLightColor7"), kTexDim2D, source),
+        &GetDefaultTexEnv(kTexDim2D));
     EXPECT_EQ(source, kPropertyNotFound);
     EXPECT_EQ(GetTexturePropertyDimension(nullptr, nullptr, PropertyID("_glesLightColor7")), -1);
     builtin.SetBuiltinTexture(nullptr, nullptr, -1, nullptr, -1);

@@ -9,8 +9,8 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
-#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
@@ -79,9 +79,8 @@ TEST(PropertySheet, DerivedBuiltinVectorsFollowTheCurrentDevice)
     NullGfxDevice first, second;
     PropertySheet sheet;
     const int name = PropertyID("_GUIClipTexture");
-    auto texelSizeOf = [](GfxDevice& device) -> const Vector4f& {
-        return device.GetBuiltinVector(kShaderVecGUIClipTextureTexelSize);
-    };
+    auto texelSizeOf = [](GfxDevice& device) -> const Vector4f&
+    { return device.GetBuiltinVector(kShaderVecGUIClipTextureTexelSize); };
 
     SetGfxDevice(&first);
     sheet.SetTexture(name, small);
@@ -92,8 +91,8 @@ TEST(PropertySheet, DerivedBuiltinVectorsFollowTheCurrentDevice)
     sheet.SetTexture(name, large);
     ExpectVector(texelSizeOf(second), largeTexel, "second device");
     ExpectVector(texelSizeOf(first), smallTexel, "first device after the second");
-    ExpectVector(second.GetBuiltinVector(kShaderVecGUIClipTextureHDR),
-                 large->GetDecodeValues(), "second device's decode values");
+    ExpectVector(second.GetBuiltinVector(kShaderVecGUIClipTextureHDR), large->GetDecodeValues(),
+                 "second device's decode values");
 
     // Without a device the sheet keeps the values itself.
     SetGfxDevice(nullptr);

@@ -27,7 +27,8 @@ void CopyTags(const ParserTagMap& from, ShaderTagMap& to)
 RuntimeShader* BuildTestRuntimeShader(std::string_view text, const Object* shaderObject)
 {
     ShaderErrors errors;
-    ParserShader* parsed = ParseShaderText(text.data(), text.size(), kGfxRendererOpenGLES3x, &errors);
+    ParserShader* parsed =
+        ParseShaderText(text.data(), text.size(), kGfxRendererOpenGLES3x, &errors);
     EXPECT_NE(parsed, nullptr) << text;
     RuntimeShader* shader = TAVIX_NEW(RuntimeShader, kMemShader)();
     if (parsed == nullptr)
@@ -58,8 +59,9 @@ RuntimeShader* BuildTestRuntimeShader(std::string_view text, const Object* shade
                 {
                     if (parsedPass.programs[type] == nullptr)
                         continue;
-                    Program* program = CreateProgram(*parsedPass.programs[type], type, pass->state.passSetting,
-                                                      &pass->readProperties, shaderObject);
+                    Program* program =
+                        CreateProgram(*parsedPass.programs[type], type, pass->state.passSetting,
+                                      &pass->readProperties, shaderObject);
                     pass->state.SetProgram(type, program);
                     program->Release(kMemShader);
                 }
@@ -92,7 +94,8 @@ CombinerTestDevice::~CombinerTestDevice()
     SetGfxDevice(m_Previous);
 }
 
-TextureCombiners* CombinerTestDevice::CreateTextureCombiners(int count, const TextureCombinerDesc* combiners,
+TextureCombiners* CombinerTestDevice::CreateTextureCombiners(int count,
+                                                             const TextureCombinerDesc* combiners,
                                                              const PropertySheet*, bool, bool)
 {
     auto* made = TAVIX_NEW(TextureCombiners, kMemGfxDevice)();

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
-#include <string_view>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -37,7 +37,8 @@ private:
 // Subshaders with their tags and LODs, passes with name, kind, tags, lighting,
 // texture stages and programs (made for shaderObject, which may be null).
 // Fails the test when the text is no shader.
-Shadron::RuntimeShader* BuildTestRuntimeShader(std::string_view text, const Object* shaderObject = nullptr);
+Shadron::RuntimeShader* BuildTestRuntimeShader(std::string_view text,
+                                               const Object* shaderObject = nullptr);
 
 // Current for its lifetime; its combiners are real objects.
 class CombinerTestDevice : public NullGfxDevice
@@ -47,7 +48,8 @@ public:
     ~CombinerTestDevice() override;
 
     TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* combiners,
-                                             const Shadron::PropertySheet* props, bool hasVertexColorOrLighting,
+                                             const Shadron::PropertySheet* props,
+                                             bool hasVertexColorOrLighting,
                                              bool usesAddSpecular) override;
     void DeleteTextureCombiners(TextureCombiners*& combiners) override;
 
@@ -95,8 +97,8 @@ public:
         GetGraphicsCaps().gles.shaderTagCount = 1;
         GetGraphicsCaps().gles.shaderTags[0] = "gles3 ";
     }
-    TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages, const Shadron::PropertySheet*, bool,
-                                             bool) override
+    TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages,
+                                             const Shadron::PropertySheet*, bool, bool) override
     {
         return NewTestCombiners(count, stages);
     }

@@ -28,8 +28,8 @@ std::string Shader(const std::string& subShaders)
 }
 
 const char* kForward = "SubShader { Pass { Tags { \"LightMode\"=\"ForwardBase\" } } }";
-const char* kDeferredAndForward =
-    "SubShader { Pass { Tags { \"LightMode\"=\"Deferred\" } } Pass { Tags { \"LightMode\"=\"ForwardBase\" } } }";
+const char* kDeferredAndForward = "SubShader { Pass { Tags { \"LightMode\"=\"Deferred\" } } Pass { "
+                                  "Tags { \"LightMode\"=\"ForwardBase\" } } }";
 
 ShaderPtr Selected(const std::string& subShaders)
 {
@@ -43,7 +43,8 @@ ShaderPtr Selected(const std::string& subShaders)
 
 std::vector<int> Paths(const RuntimeShader& shader)
 {
-    return std::vector<int>(std::begin(shader.renderPathSubShader), std::end(shader.renderPathSubShader));
+    return std::vector<int>(std::begin(shader.renderPathSubShader),
+                            std::end(shader.renderPathSubShader));
 }
 
 TEST(RuntimeShaderSelection, SubShadersAllAboveTheLimitGiveTheFirstAndNoPath)
@@ -65,7 +66,8 @@ TEST(RuntimeShaderSelection, ALaterPathIsNotServedByASubShaderAfterAnEarlierPath
     EXPECT_EQ(Paths(*ba), (std::vector<int>{-1, -1, 0, -1, 0}));
 
     // Path 1 is never cleared.
-    ShaderPtr lm = Selected(std::string(kForward) + "SubShader { Pass { Tags { \"LightMode\"=\"VertexLM\" } } }");
+    ShaderPtr lm = Selected(std::string(kForward) +
+                            "SubShader { Pass { Tags { \"LightMode\"=\"VertexLM\" } } }");
     EXPECT_EQ(Paths(*lm), (std::vector<int>{-1, 1, 0, -1, -1}));
     EXPECT_TRUE(lm->anyLitPass);
 }
@@ -163,8 +165,9 @@ TEST(RuntimeShaderSelection, ProjectorAndBatchingTags)
 
 TEST(RuntimeShaderLookups, TagsDependenciesAndProperties)
 {
-    ShaderPtr shader = Selected("SubShader { LOD 500 Tags { \"RenderType\"=\"A\" } Pass { } }"
-                                "SubShader { Tags { \"RenderType\"=\"B\" \"Extra\"=\"C\" } Pass { } }");
+    ShaderPtr shader =
+        Selected("SubShader { LOD 500 Tags { \"RenderType\"=\"A\" } Pass { } }"
+                 "SubShader { Tags { \"RenderType\"=\"B\" \"Extra\"=\"C\" } Pass { } }");
     int renderType = ShaderTagName::Intern("RenderType");
     shader->maximumLOD = 200;
     shader->SelectActiveSubShader();
@@ -228,10 +231,11 @@ TEST(RuntimeShaderPasses, SupportOfFixedFunctionAndGrabPasses)
 {
     CapsScope caps;
     CombinerTestDevice device;
-    ShaderPtr shader = Build(Shader(
-        "SubShader { Pass { Name \"P\" SetTexture [_A] { } } GrabPass { }"
-        " Pass { Name \"Many\" SetTexture [_A] { } SetTexture [_A] { } SetTexture [_A] { } SetTexture [_A] { }"
-        " SetTexture [_A] { } } }"));
+    ShaderPtr shader =
+        Build(Shader("SubShader { Pass { Name \"P\" SetTexture [_A] { } } GrabPass { }"
+                     " Pass { Name \"Many\" SetTexture [_A] { } SetTexture [_A] { } SetTexture "
+                     "[_A] { } SetTexture [_A] { }"
+                     " SetTexture [_A] { } } }"));
     Pass& fixed = *shader->subShaders[0]->passes[0];
     Pass& grab = *shader->subShaders[0]->passes[1];
     Pass& many = *shader->subShaders[0]->passes[2];
@@ -242,8 +246,8 @@ TEST(RuntimeShaderPasses, SupportOfFixedFunctionAndGrabPasses)
         EXPECT_TRUE(fixed.IsSupported(nullptr));  // made once
         EXPECT_EQ(device.liveCombiners, 1);
         EXPECT_FALSE(many.IsSupported(nullptr));
-        EXPECT_EQ(ConsoleCapture::Text(),
-                  "WARNING: Shader Unsupported: 'Test/S' - Too many SetTexture combiners used (maximum is 4)\n");
+        EXPECT_EQ(ConsoleCapture::Text(), "WARNING: Shader Unsupported: 'Test/S' - Too many "
+                                          "SetTexture combiners used (maximum is 4)\n");
     }
 
     GetGraphicsCaps().renderTextureSupportCount = 1;
@@ -257,8 +261,9 @@ TEST(RuntimeShaderPasses, SupportOfFixedFunctionAndGrabPasses)
     GetGraphicsCaps().hasFixedFunction = false;
     ConsoleCapture console;
     EXPECT_FALSE(fixed.IsSupported(nullptr));
-    EXPECT_EQ(ConsoleCapture::Text(), "WARNING: Shader Unsupported: 'Test/S' - Pass 'P' has no shader programs "
-                              "(Fixed-Function not supported)\n");
+    EXPECT_EQ(ConsoleCapture::Text(),
+              "WARNING: Shader Unsupported: 'Test/S' - Pass 'P' has no shader programs "
+              "(Fixed-Function not supported)\n");
 }
 
 TEST(RuntimeShaderPasses, ADeviceRefusingCombinersMakesThePassUnsupported)
@@ -266,7 +271,8 @@ TEST(RuntimeShaderPasses, ADeviceRefusingCombinersMakesThePassUnsupported)
     ShaderPtr shader = Build(Shader("SubShader { Pass { } }"));
     ConsoleCapture console;  // the null device makes no combiners
     EXPECT_FALSE(shader->subShaders[0]->passes[0]->IsSupported(nullptr));
-    EXPECT_EQ(ConsoleCapture::Text(), "WARNING: Shader Unsupported: 'Test/S' - Invalid texture combiner\n");
+    EXPECT_EQ(ConsoleCapture::Text(),
+              "WARNING: Shader Unsupported: 'Test/S' - Invalid texture combiner\n");
 }
 
 TEST(RuntimeShaderPasses, ASharedPassOutlivesTheShaderItCameFrom)
@@ -287,21 +293,23 @@ TEST(RuntimeShaderPasses, ASharedPassOutlivesTheShaderItCameFrom)
     EXPECT_EQ(device.liveCombiners, 0);
 }
 
-const char* kTooMany =
-    "SetTexture [_A] { } SetTexture [_A] { } SetTexture [_A] { } SetTexture [_A] { } SetTexture [_A] { }";
+const char* kTooMany = "SetTexture [_A] { } SetTexture [_A] { } SetTexture [_A] { } SetTexture "
+                       "[_A] { } SetTexture [_A] { }";
 const char* kTooManyMessage =
     "WARNING: Shader Unsupported: 'Test/S' - Too many SetTexture combiners used (maximum is 4)\n";
 
 TEST(RuntimeShaderUnsupported, AnUnsupportedForwardAddTakesTheForwardPathWithIt)
 {
     CombinerTestDevice device;
-    ShaderPtr shader = Build(Shader(std::string("SubShader { Pass { Tags { \"LightMode\"=\"ForwardBase\" } }"
-                                                " Pass { Tags { \"LightMode\"=\"ForwardAdd\" } ") +
-                                    kTooMany + " } } SubShader { Pass { } }"));
+    ShaderPtr shader =
+        Build(Shader(std::string("SubShader { Pass { Tags { \"LightMode\"=\"ForwardBase\" } }"
+                                 " Pass { Tags { \"LightMode\"=\"ForwardAdd\" } ") +
+                     kTooMany + " } } SubShader { Pass { } }"));
     ConsoleCapture console;
     shader->RemoveUnsupportedSubShaders();
     EXPECT_EQ(ConsoleCapture::Text(),
-              std::string(kTooManyMessage) + "WARNING: Shader Unsupported: 'Test/S' - All passes removed\n");
+              std::string(kTooManyMessage) +
+                  "WARNING: Shader Unsupported: 'Test/S' - All passes removed\n");
     ASSERT_EQ(shader->subShaders.size(), 1u);
     EXPECT_EQ(shader->subShaders[0]->passCount, 1);
 }
@@ -311,13 +319,14 @@ TEST(RuntimeShaderUnsupported, UntaggedPassesWithoutFixedFunction)
     CapsScope caps;
     GetGraphicsCaps().hasFixedFunction = false;
     GetGraphicsCaps().renderTextureSupportCount = 1;
-    const std::string removed = "WARNING: Shader Unsupported: 'Test/S' - Pass 'U' has no shader programs "
-                                "(Fixed-Function not supported)\n"
-                                "WARNING: Shader Unsupported: 'Test/S' - Pass 'U' removed.\n";
+    const std::string removed =
+        "WARNING: Shader Unsupported: 'Test/S' - Pass 'U' has no shader programs "
+        "(Fixed-Function not supported)\n"
+        "WARNING: Shader Unsupported: 'Test/S' - Pass 'U' removed.\n";
     {
         // A grab pass tagged as a shadow caster is a supported shadow pass.
-        ShaderPtr shader = Build(
-            Shader("SubShader { Pass { Name \"U\" } GrabPass { Tags { \"LightMode\"=\"ShadowCaster\" } } }"));
+        ShaderPtr shader = Build(Shader("SubShader { Pass { Name \"U\" } GrabPass { Tags { "
+                                        "\"LightMode\"=\"ShadowCaster\" } } }"));
         ConsoleCapture console;
         shader->RemoveUnsupportedSubShaders();
         EXPECT_EQ(ConsoleCapture::Text(), removed);
@@ -330,7 +339,8 @@ TEST(RuntimeShaderUnsupported, UntaggedPassesWithoutFixedFunction)
         ShaderPtr shader = Build(Shader("SubShader { Pass { Name \"U\" } GrabPass { } }"));
         ConsoleCapture console;
         shader->RemoveUnsupportedSubShaders();
-        EXPECT_EQ(ConsoleCapture::Text(), removed + "WARNING: Shader Unsupported: 'Test/S' - Has unsupported passes\n");
+        EXPECT_EQ(ConsoleCapture::Text(),
+                  removed + "WARNING: Shader Unsupported: 'Test/S' - Has unsupported passes\n");
         EXPECT_TRUE(shader->subShaders.empty());
     }
 }
@@ -338,7 +348,8 @@ TEST(RuntimeShaderUnsupported, UntaggedPassesWithoutFixedFunction)
 TEST(RuntimeShaderUnsupported, WithFixedFunctionTheSubShaderFailsWithoutItsOwnMessage)
 {
     CombinerTestDevice device;
-    ShaderPtr shader = Build(Shader(std::string("SubShader { Pass { } Pass { ") + kTooMany + " } }"));
+    ShaderPtr shader =
+        Build(Shader(std::string("SubShader { Pass { } Pass { ") + kTooMany + " } }"));
     ConsoleCapture console;
     shader->RemoveUnsupportedSubShaders();
     EXPECT_EQ(ConsoleCapture::Text(), kTooManyMessage);
@@ -348,9 +359,10 @@ TEST(RuntimeShaderUnsupported, WithFixedFunctionTheSubShaderFailsWithoutItsOwnMe
 TEST(RuntimeShaderUnsupported, AnUnsupportedShadowCasterIsKeptBehindTheCountedPasses)
 {
     CombinerTestDevice device;
-    ShaderPtr shader = Build(Shader(std::string("SubShader { Pass { Name \"Caster\" Tags { \"LightMode\"="
-                                                "\"ShadowCaster\" } ") +
-                                    kTooMany + " } Pass { Name \"Main\" } }"));
+    ShaderPtr shader =
+        Build(Shader(std::string("SubShader { Pass { Name \"Caster\" Tags { \"LightMode\"="
+                                 "\"ShadowCaster\" } ") +
+                     kTooMany + " } Pass { Name \"Main\" } }"));
     ConsoleCapture console;
     shader->RemoveUnsupportedSubShaders();
     ASSERT_EQ(shader->subShaders.size(), 1u);
@@ -366,8 +378,10 @@ TEST(RuntimeShaderUnsupported, AnUnsupportedShadowCasterIsKeptBehindTheCountedPa
 TEST(RuntimeShaderUnsupported, ASecondUnsupportedShadowPassFailsTheSubShader)
 {
     CombinerTestDevice device;
-    const std::string caster = std::string("Pass { Tags { \"LightMode\"=\"ShadowCaster\" } ") + kTooMany + " }";
-    ShaderPtr shader = Build(Shader("SubShader { Pass { } " + caster + " } SubShader { Pass { } " + caster + " }"));
+    const std::string caster =
+        std::string("Pass { Tags { \"LightMode\"=\"ShadowCaster\" } ") + kTooMany + " }";
+    ShaderPtr shader = Build(
+        Shader("SubShader { Pass { } " + caster + " } SubShader { Pass { } " + caster + " }"));
     ConsoleCapture console;
     shader->RemoveUnsupportedSubShaders();
     // Walked last to first: the second subshader parks its caster, the first fails.
@@ -386,17 +400,24 @@ TEST(RuntimeShaderSummary, RenderPathsFlagsAndShadowCaster)
     };
     const Case cases[] = {
         {"SubShader { Pass { } Pass { } }", 5, false, false, false, true, -1},
-        {"SubShader { Tags { \"ForceNoShadowCasting\"=\"tRUE\" } Pass { } }", 5, false, false, false, false, -1},
-        {"SubShader { Tags { \"ForceNoShadowCasting\"=\"False\" } Pass { } }", 5, false, false, false, true, -1},
-        {"SubShader { Pass { Tags { \"LightMode\"=\"ShadowCaster\" } } }", 0, false, false, false, true, 0},
-        {"SubShader { Pass { Tags { \"LightMode\"=\"ForwardBase\" } } Pass { Tags { \"LightMode\"=\"ForwardAdd\" } }"
+        {"SubShader { Tags { \"ForceNoShadowCasting\"=\"tRUE\" } Pass { } }", 5, false, false,
+         false, false, -1},
+        {"SubShader { Tags { \"ForceNoShadowCasting\"=\"False\" } Pass { } }", 5, false, false,
+         false, true, -1},
+        {"SubShader { Pass { Tags { \"LightMode\"=\"ShadowCaster\" } } }", 0, false, false, false,
+         true, 0},
+        {"SubShader { Pass { Tags { \"LightMode\"=\"ForwardBase\" } } Pass { Tags { "
+         "\"LightMode\"=\"ForwardAdd\" } }"
          " Pass { Tags { \"LightMode\"=\"shadowcaster\" } } }",
          4, true, true, false, true, 2},
-        {"SubShader { Pass { Tags { \"LightMode\"=\"ForwardAdd\" \"ShadowSupport\"=\"x\" } } }", 4, true, true, true,
+        {"SubShader { Pass { Tags { \"LightMode\"=\"ForwardAdd\" \"ShadowSupport\"=\"x\" } } }", 4,
+         true, true, true, true, -1},
+        {"SubShader { Pass { Tags { \"LightMode\"=\"Deferred\" } } Pass { } }", 16, false, false,
+         false, true, -1},
+        {"SubShader { Pass { Tags { \"LightMode\"=\"VertexLMRGBM\" } } }", 2, false, false, false,
          true, -1},
-        {"SubShader { Pass { Tags { \"LightMode\"=\"Deferred\" } } Pass { } }", 16, false, false, false, true, -1},
-        {"SubShader { Pass { Tags { \"LightMode\"=\"VertexLMRGBM\" } } }", 2, false, false, false, true, -1},
-        {"SubShader { Pass { Tags { \"LightMode\"=\"PrepassFinal\" } } }", 8, true, false, false, true, -1},
+        {"SubShader { Pass { Tags { \"LightMode\"=\"PrepassFinal\" } } }", 8, true, false, false,
+         true, -1},
         {"SubShader { Pass { Lighting On } }", 1, true, false, false, true, -1},
     };
     for (const Case& c : cases)

@@ -8,7 +8,8 @@
 
 namespace
 {
-const char* const kErrorShaderText = "Shader \"Hidden/Test Error\" { SubShader { Pass { Color (1,0,1,1) } } }";
+const char* const kErrorShaderText =
+    "Shader \"Hidden/Test Error\" { SubShader { Pass { Color (1,0,1,1) } } }";
 }  // namespace
 
 TextureCombiners* NewTestCombiners(int count, const TextureCombinerDesc* stages)
@@ -26,8 +27,8 @@ void DeleteTestCombiners(TextureCombiners*& combiners)
 }
 
 ShaderAssetScope::ShaderAssetScope(const char* errorShaderText)
-    : m_Mapper(static_cast<ScriptMapper*>(
-          CreateObjectFromClassID(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateObjectDefault))),
+    : m_Mapper(static_cast<ScriptMapper*>(CreateObjectFromClassID(
+          ScriptMapper::kClassID, 0, kMemBaseObject, kCreateObjectDefault))),
       m_PreviousMapper(GetManagerPtrFromContext(kScriptMapperSlot))
 {
     SetManagerInContext(kScriptMapperSlot, m_Mapper);
@@ -49,7 +50,8 @@ ShaderAssetScope::~ShaderAssetScope()
 
 Shader* ShaderAssetScope::Make()
 {
-    return static_cast<Shader*>(CreateObjectFromClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+    return static_cast<Shader*>(
+        CreateObjectFromClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
 }
 
 Shader* ShaderAssetScope::Add(const std::string& text)
@@ -63,8 +65,8 @@ Shader* ShaderAssetScope::Add(const std::string& text)
 
 Shader* ShaderAssetScope::AddUnparsed(const std::string& text, const char* name)
 {
-    Shader* shader =
-        static_cast<Shader*>(CreateObjectFromClassID(Shader::kClassID, 0, kMemShader, kCreateObjectFromNonMainThread));
+    Shader* shader = static_cast<Shader*>(
+        CreateObjectFromClassID(Shader::kClassID, 0, kMemShader, kCreateObjectFromNonMainThread));
     m_Shaders.push_back(shader);
     shader->AssignScript(EngineString(text.data(), text.size()));
     shader->OnAfterLoadThreaded();

@@ -31,7 +31,8 @@ TEST(ShaderAsset, UnusableTextRunsWithTheDefaultForm)
     const Case cases[] = {
         {"Shader \"Test/Broken\" { SubShader { Pass { Blend Sideways } } }", "Test/Broken"},
         // Its only subshader is removed as unsupported.
-        {"Shader \"Test/Unrunnable\" { SubShader { Pass { Blend SrcColor One } } }", "Test/Unrunnable"},
+        {"Shader \"Test/Unrunnable\" { SubShader { Pass { Blend SrcColor One } } }",
+         "Test/Unrunnable"},
     };
     for (const Case& c : cases)
     {
@@ -52,7 +53,8 @@ TEST(ShaderAsset, WrittenShaderReadsBackBaked)
     CombinerTestDevice device;
     ShaderAssetScope scope;
     Shader* source = scope.Add(kPlain);
-    Shader* user = scope.Add("Shader \"Test/User\" { SubShader { Pass { } } Fallback \"Test/Plain\" }");
+    Shader* user =
+        scope.Add("Shader \"Test/User\" { SubShader { Pass { } } Fallback \"Test/Plain\" }");
     ASSERT_FALSE(user->IsBaked());
     ASSERT_EQ(user->GetDependencies().size(), 1u);
 
@@ -74,7 +76,8 @@ TEST(ShaderAsset, RecheckThatRemovesEverySubShaderSwitchesAtOnce)
     ShaderAssetScope scope;
     GraphicsCapsScope caps;
     ConsoleCapture console;
-    Shader* shader = scope.Add("Shader \"Test/Fragile\" { SubShader { Pass { Blend SrcColor One } } }");
+    Shader* shader =
+        scope.Add("Shader \"Test/Fragile\" { SubShader { Pass { Blend SrcColor One } } }");
     // Supported when built, then the device loses the blend factor.
     GetGraphicsCaps().hasBlendSrcDstColor = true;
     shader->SetScript("Shader \"Test/Fragile\" { SubShader { Pass { Blend SrcColor One } } }");
@@ -91,10 +94,9 @@ TEST(ShaderAsset, RecheckKeepsAValidActiveSubShader)
     ShaderAssetScope scope;
     GraphicsCapsScope caps;
     GetGraphicsCaps().hasBlendSrcDstColor = true;
-    Shader* shader = scope.Add(
-        "Shader \"Test/Two\" { SubShader { LOD 300 Pass { Name \"PLAIN\" }"
-        " Pass { Name \"CASTER\" Tags { \"LightMode\"=\"ShadowCaster\" } } }"
-        " SubShader { LOD 100 Pass { Blend SrcColor One } } }");
+    Shader* shader = scope.Add("Shader \"Test/Two\" { SubShader { LOD 300 Pass { Name \"PLAIN\" }"
+                               " Pass { Name \"CASTER\" Tags { \"LightMode\"=\"ShadowCaster\" } } }"
+                               " SubShader { LOD 100 Pass { Blend SrcColor One } } }");
     RuntimeShader& form = *shader->GetRuntimeShader();
     form.maximumLOD = 100;
     form.SelectActiveSubShader();
@@ -114,8 +116,10 @@ TEST(ShaderAsset, ShadowCasterPassFoundInALaterFallbackSubShader)
 {
     CombinerTestDevice device;
     ShaderAssetScope scope;
-    scope.Add("Shader \"Test/Caster\" { SubShader { Pass { Name \"CASTER\" Tags { \"LightMode\"=\"ShadowCaster\" } } } }");
-    Shader* shader = scope.Add("Shader \"Test/Body\" { SubShader { Pass { } } Fallback \"Test/Caster\" }");
+    scope.Add("Shader \"Test/Caster\" { SubShader { Pass { Name \"CASTER\" Tags { "
+              "\"LightMode\"=\"ShadowCaster\" } } } }");
+    Shader* shader =
+        scope.Add("Shader \"Test/Body\" { SubShader { Pass { } } Fallback \"Test/Caster\" }");
     int index = -1;
     Pass* pass = shader->GetShadowCasterPass(0, index);
     ASSERT_NE(pass, nullptr);
@@ -134,12 +138,14 @@ TEST(ShaderAsset, BatchingDisabledByTag)
         bool atZero;
         bool atHalf;
     };
-    const Case cases[] = {{"True", true, true}, {"LodFading", false, true}, {"False", false, false}};
+    const Case cases[] = {
+        {"True", true, true}, {"LodFading", false, true}, {"False", false, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.tag);
-        Shader* shader = scope.Add(std::string("Shader \"Test/Batch\" { SubShader { Tags { \"DisableBatching\"=\"") +
-                                   c.tag + "\" } Pass { } } }");
+        Shader* shader = scope.Add(
+            std::string("Shader \"Test/Batch\" { SubShader { Tags { \"DisableBatching\"=\"") +
+            c.tag + "\" } Pass { } } }");
         EXPECT_EQ(shader->IsBatchingDisabled(0.0f), c.atZero);
         EXPECT_EQ(shader->IsBatchingDisabled(0.5f), c.atHalf);
         scope.Destroy(shader);
@@ -152,11 +158,13 @@ TEST(ShaderAsset, CyclesThroughShadersBeingParsedLoadSafely)
     CombinerTestDevice device;
     ShaderAssetScope scope;
     ConsoleCapture console;
-    Shader* a = scope.AddUnparsed("Shader \"Test/A\" { SubShader { Pass { Name \"A\" } } Fallback \"Test/B\" }", "Test/A");
-    Shader* b = scope.AddUnparsed("Shader \"Test/B\" { SubShader { Pass { Name \"B\" } } Fallback \"Test/A\" }", "Test/B");
-    Shader* self = scope.AddUnparsed(
-        "Shader \"Test/Self\" { SubShader { UsePass \"Test/Self/OWN\" } SubShader { Pass { Name \"OWN\" } } }",
-        "Test/Self");
+    Shader* a = scope.AddUnparsed(
+        "Shader \"Test/A\" { SubShader { Pass { Name \"A\" } } Fallback \"Test/B\" }", "Test/A");
+    Shader* b = scope.AddUnparsed(
+        "Shader \"Test/B\" { SubShader { Pass { Name \"B\" } } Fallback \"Test/A\" }", "Test/B");
+    Shader* self = scope.AddUnparsed("Shader \"Test/Self\" { SubShader { UsePass \"Test/Self/OWN\" "
+                                     "} SubShader { Pass { Name \"OWN\" } } }",
+                                     "Test/Self");
     for (Shader* shader : {a, b, self})
         shader->OnAfterLoad(kDidLoadFromDisk);
     // Loading a again reparses b, which meets a while a is being parsed.
@@ -193,15 +201,20 @@ TEST(ScriptMapper, LegacyNamesAndCase)
     CombinerTestDevice device;
     ShaderAssetScope scope;
     Shader* diffuse = scope.Add("Shader \"Legacy Shaders/Diffuse\" { SubShader { Pass { } } }");
-    Shader* bumped = scope.Add("Shader \"Legacy Shaders/Bumped Diffuse\" { SubShader { Pass { } } }");
+    Shader* bumped =
+        scope.Add("Shader \"Legacy Shaders/Bumped Diffuse\" { SubShader { Pass { } } }");
     const ScriptMapper& mapper = scope.GetMapper();
     struct Case
     {
         const char* name;
         Shader* found;
     };
-    const Case cases[] = {{"Legacy Shaders/Diffuse", diffuse}, {"Diffuse", diffuse}, {"diffuse", nullptr},
-                          {" Bumped", bumped},  {"Bumped", nullptr},  {" Diffuse", diffuse}};
+    const Case cases[] = {{"Legacy Shaders/Diffuse", diffuse},
+                          {"Diffuse", diffuse},
+                          {"diffuse", nullptr},
+                          {" Bumped", bumped},
+                          {"Bumped", nullptr},
+                          {" Diffuse", diffuse}};
     for (const Case& c : cases)
         EXPECT_EQ(mapper.FindShader(c.name), c.found) << "'" << c.name << "'";
 }

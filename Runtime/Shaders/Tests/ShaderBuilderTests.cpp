@@ -40,8 +40,8 @@ struct Built
     {
         std::string all;
         for (const ShaderError& error : errors.GetErrors())
-            all += std::string(error.warning ? "warning " : "error ") + std::to_string(error.line) + ": " +
-                   error.message.c_str() + "\n";
+            all += std::string(error.warning ? "warning " : "error ") + std::to_string(error.line) +
+                   ": " + error.message.c_str() + "\n";
         return all;
     }
     std::string PassNames(int subShader) const
@@ -53,9 +53,8 @@ struct Built
     }
 };
 
-const char* kSource =
-    "Shader \"Test/Source\" { SubShader { Pass { Name \"BASE\" Color (1,0,0,1) } "
-    "Pass { Name \"ADD\" Blend One One } Pass { Name \"BASE\" ZWrite Off } } }";
+const char* kSource = "Shader \"Test/Source\" { SubShader { Pass { Name \"BASE\" Color (1,0,0,1) } "
+                      "Pass { Name \"ADD\" Blend One One } Pass { Name \"BASE\" ZWrite Off } } }";
 
 TEST(ShaderBuilder, BuildsPassesTagsQueueAndState)
 {
@@ -70,8 +69,10 @@ TEST(ShaderBuilder, BuildsPassesTagsQueueAndState)
         " Properties { _Color (\"Tint\", Color) = (1,0.5,0.25,1) _Cut (\"Cut\", Range(0,1)) = 0.5"
         "   [Gamma] _Glow (\"Glow\", Vector) = (1,2,3,4) _MainTex (\"Base\", 2D) = \"white\" {} }"
         " SubShader { Tags { \"Queue\"=\"Transparent+1\" \"RenderType\"=\"Fade\" } LOD 200"
-        "   Pass { Name \"FIRST\" Tags { \"LightMode\"=\"ForwardBase\" } Blend SrcAlpha OneMinusSrcAlpha"
-        "     ZWrite Off Cull [_CullMode] SetTexture [_MainTex] { constantColor [_Color] combine texture * constant } }"
+        "   Pass { Name \"FIRST\" Tags { \"LightMode\"=\"ForwardBase\" } Blend SrcAlpha "
+        "OneMinusSrcAlpha"
+        "     ZWrite Off Cull [_CullMode] SetTexture [_MainTex] { constantColor [_Color] combine "
+        "texture * constant } }"
         "   GrabPass { \"_Behind\" } } }");
     ASSERT_NE(built.shader, nullptr) << built.Messages() << ConsoleCapture::Text();
     RuntimeShader& shader = *built.shader;
@@ -151,8 +152,10 @@ TEST(ShaderBuilder, UsePassSharesTheNamedPassesOrDropsItsSubShader)
         {"Test/Source/MISSING", nullptr, nullptr},
         {"Test/Source/base", nullptr, nullptr},
         {"Test/Missing/BASE", nullptr, nullptr},
-        {"NoSlash", nullptr, "error -1: UsePass: unable to separate shader/passname part in 'NoSlash'\n"},
-        {"/BASE", nullptr, "error -1: UsePass: unable to separate shader/passname part in '/BASE'\n"},
+        {"NoSlash", nullptr,
+         "error -1: UsePass: unable to separate shader/passname part in 'NoSlash'\n"},
+        {"/BASE", nullptr,
+         "error -1: UsePass: unable to separate shader/passname part in '/BASE'\n"},
     };
     for (const Case& c : cases)
     {
@@ -172,7 +175,8 @@ TEST(ShaderBuilder, UsePassSharesTheNamedPassesOrDropsItsSubShader)
         EXPECT_EQ(built.PassNames(0), c.passes);
         const auto& sourcePasses = source->GetRuntimeShader()->subShaders[0]->passes;
         for (Pass* pass : built.shader->subShaders[0]->passes)
-            EXPECT_NE(std::find(sourcePasses.begin(), sourcePasses.end(), pass), sourcePasses.end());
+            EXPECT_NE(std::find(sourcePasses.begin(), sourcePasses.end(), pass),
+                      sourcePasses.end());
         EXPECT_EQ(built.dependencies.size(), 1u);
     }
 }
@@ -182,9 +186,9 @@ TEST(ShaderBuilder, DeferredPassSkippedWithoutDeferredShading)
     CombinerTestDevice device;
     ShaderAssetScope scope;
     GraphicsCapsScope caps;
-    const std::string text =
-        "Shader \"Test/D\" { SubShader { Pass { Name \"A\" } Pass { Name \"B\" Tags { \"LightMode\"=\"Deferred\" } }"
-        " Pass { Name \"C\" } } }";
+    const std::string text = "Shader \"Test/D\" { SubShader { Pass { Name \"A\" } Pass { Name "
+                             "\"B\" Tags { \"LightMode\"=\"Deferred\" } }"
+                             " Pass { Name \"C\" } } }";
     for (bool deferred : {false, true})
     {
         GetGraphicsCaps().supportsDeferredShadingPath = deferred;
@@ -201,10 +205,12 @@ TEST(ShaderBuilder, OnlySubShaderDroppedGivesNoShader)
     for (bool fallbackOff : {false, true})
     {
         ConsoleCapture console;
-        Built built(std::string("Shader \"Test/Gone\" { SubShader { UsePass \"Test/Nowhere/P\" } ") +
-                    (fallbackOff ? "Fallback Off " : "") + "}");
+        Built built(
+            std::string("Shader \"Test/Gone\" { SubShader { UsePass \"Test/Nowhere/P\" } ") +
+            (fallbackOff ? "Fallback Off " : "") + "}");
         EXPECT_EQ(built.shader, nullptr);
-        EXPECT_EQ(built.Messages(), fallbackOff ? "" : "warning -1: No subshaders can run on this graphics card\n");
+        EXPECT_EQ(built.Messages(),
+                  fallbackOff ? "" : "warning -1: No subshaders can run on this graphics card\n");
     }
 }
 
@@ -213,7 +219,8 @@ TEST(ShaderBuilder, FallbackPassesOutliveTheirAsset)
     CombinerTestDevice device;
     ShaderAssetScope scope;
     Shader* fallback = scope.Add(kSource);
-    Shader* user = scope.Add("Shader \"Test/User\" { SubShader { Pass { Name \"OWN\" } } Fallback \"Test/Source\" }");
+    Shader* user = scope.Add(
+        "Shader \"Test/User\" { SubShader { Pass { Name \"OWN\" } } Fallback \"Test/Source\" }");
     ASSERT_TRUE(user->IsSupported());
     RuntimeShader& form = *user->GetRuntimeShader();
     ASSERT_EQ(form.subShaders.size(), 2u);
@@ -228,10 +235,11 @@ TEST(ShaderBuilder, MissingFallbackAndDependencyAreReported)
     CombinerTestDevice device;
     ShaderAssetScope scope;
     ConsoleCapture console;
-    Shader* shader = scope.Add(
-        "Shader \"Test/Lonely\" { SubShader { Pass { } } Dependency \"Base\" = \"Test/Nothing\" Fallback \"Test/None\" }");
+    Shader* shader = scope.Add("Shader \"Test/Lonely\" { SubShader { Pass { } } Dependency "
+                               "\"Base\" = \"Test/Nothing\" Fallback \"Test/None\" }");
     EXPECT_TRUE(shader->IsSupported());
-    EXPECT_EQ(ConsoleCapture::Text(), "Shader 'Test/Lonely': fallback shader 'Test/None' not found\n"
-                                      "Shader 'Test/Lonely': dependency 'Base' shader 'Test/Nothing' not found\n");
+    EXPECT_EQ(ConsoleCapture::Text(),
+              "Shader 'Test/Lonely': fallback shader 'Test/None' not found\n"
+              "Shader 'Test/Lonely': dependency 'Base' shader 'Test/Nothing' not found\n");
 }
 }  // namespace

@@ -149,7 +149,8 @@ TEST_F(CameraKeywords, CameraClassKeepsItsKeywordsFromTheInstalledRegistry)
     Camera::InitializeClass();
     EXPECT_EQ(Camera::GetHDRKeyword(), 28);
     EXPECT_EQ(Camera::GetColorSpaceGammaKeyword(), kBuiltinKeywordCount + 1);
-    EXPECT_STREQ(ShaderKeyword::GetName(Camera::GetColorSpaceGammaKeyword()), "TAVIX_COLORSPACE_GAMMA");
+    EXPECT_STREQ(ShaderKeyword::GetName(Camera::GetColorSpaceGammaKeyword()),
+                 "TAVIX_COLORSPACE_GAMMA");
     EXPECT_EQ(ShaderKeyword::Create("LATER"), kBuiltinKeywordCount + 2) << "one keyword was new";
 
     SetShaderKeywordCreateFunction(nullptr);

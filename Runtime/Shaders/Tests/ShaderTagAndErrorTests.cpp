@@ -19,7 +19,8 @@ TEST(ShaderTagName, NamesAndValuesShareOneCaseInsensitiveRegistry)
     EXPECT_EQ(ShaderTagName::Intern("ShadowSupport"), kTagShadowSupport);
     EXPECT_EQ(ShaderTagName::GetName(100000), "<unknown tag>");
     // Only A-Z fold: a byte above 127 is compared as it is.
-    EXPECT_NE(ShaderTagName::Intern("\xC3\x89t\xC3\xA9"), ShaderTagName::Intern("\xC3\xA9t\xC3\xA9"));
+    EXPECT_NE(ShaderTagName::Intern("\xC3\x89t\xC3\xA9"),
+              ShaderTagName::Intern("\xC3\xA9t\xC3\xA9"));
 }
 
 TEST(ShaderTagName, ANewWordGetsTheNextIDOnce)

@@ -11,9 +11,9 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
+#include "Runtime/Shaders/Program.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
-#include "Runtime/Shaders/Program.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 
@@ -163,8 +163,8 @@ TEST_F(ShaderVariantWarmUp, PassSelection)
             [](Shader&, int subShader, Shadron::Pass&, const VariantInfo&, DynamicVBO&, void* out)
             { static_cast<std::vector<int>*>(out)->push_back(subShader); },
             m_Device.GetDynamicVBO(), &visited);
-        EXPECT_EQ(visited, c.drawnSubShader < 0 ? std::vector<int>{}
-                                                : std::vector<int>{c.drawnSubShader});
+        EXPECT_EQ(visited,
+                  c.drawnSubShader < 0 ? std::vector<int>{} : std::vector<int>{c.drawnSubShader});
         m_Device.draws.clear();
         collection->WarmUp();
         EXPECT_EQ(m_Device.draws.size(), c.drawnSubShader < 0 ? 0u : 1u);
@@ -174,7 +174,8 @@ TEST_F(ShaderVariantWarmUp, PassSelection)
 
 TEST_F(ShaderVariantWarmUp, EveryVariantDrawsWithItsKeywordsAndPassChannelsAndStateIsRestored)
 {
-    List("Shader \"Test/Plain\" { SubShader {" + PassText("") + PassText("ForwardBase", true, true) + " } }",
+    List("Shader \"Test/Plain\" { SubShader {" + PassText("") +
+             PassText("ForwardBase", true, true) + " } }",
          {Variant("KEY_A", 0), Variant("KEY_B KEY_C", 4), Variant("KEY_A", 0)});
     ShaderGlobalState& global = GetShaderGlobalState();
     const ShaderKeywordSet before = ParseShaderKeywordSet("OUTSIDE");
@@ -250,7 +251,8 @@ TEST_F(ShaderVariantWarmUp, NoChunkOrALostDeviceDrawsNothingAndClosesTheFrame)
         EXPECT_TRUE(collection->IsWarmedUp());
         EXPECT_TRUE(m_Device.draws.empty());
         EXPECT_FALSE(m_Device.IsInsideFrame());
-        EXPECT_EQ(m_Device.GetCalls(), (RecordingGfxDevice::CallList{"BeginFrame()", "EndFrame()"}));
+        EXPECT_EQ(m_Device.GetCalls(),
+                  (RecordingGfxDevice::CallList{"BeginFrame()", "EndFrame()"}));
         m_Device.valid = true;
         m_Device.SetRenderer(kGfxRendererOpenGLES3x);
         m_Scope.Destroy(shader);
@@ -265,12 +267,15 @@ TEST_F(ShaderVariantWarmUp, PreloadedCollectionsWarmUpOnceInListOrder)
     second->m_Shaders[PPtr<Shader>(other)].variants = {Variant("", 0), Variant("", 0)};
 
     GraphicsSettings* settings = NewObjectOfClass<GraphicsSettings>();
-    const int gone = [] {
+    const int gone = []
+    {
         CollectionHolder destroyed;
         return destroyed->GetInstanceID();
     }();
-    settings->m_PreloadedShaders = {PPtr<Object>(0), PPtr<Object>(second->GetInstanceID()),
-                                    PPtr<Object>(gone), PPtr<Object>(other->GetInstanceID()),
+    settings->m_PreloadedShaders = {PPtr<Object>(0),
+                                    PPtr<Object>(second->GetInstanceID()),
+                                    PPtr<Object>(gone),
+                                    PPtr<Object>(other->GetInstanceID()),
                                     PPtr<Object>(m_Collection->GetInstanceID()),
                                     PPtr<Object>(second->GetInstanceID())};
     settings->WarmUpPreloadedShaders();
@@ -302,10 +307,10 @@ TEST(ShaderVariantWarmUpPrograms, AListedKeywordVariantGetsItsProgram)
     ShaderAssetScope scope(
         "Shader \"Hidden/Test Error\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles3 \" {"
         " \"!!GLES3 error\" } } } } }");
-    Shader* shader = scope.Add(
-        "Shader \"Test/Keywords\" { SubShader { Pass { Program \"vp\" {"
-        " SubProgram \"gles3 \" { \"!!GLES3 plain\" }"
-        " SubProgram \"gles3 \" { Keywords { \"WARM_KEY\" } \"!!GLES3 keyed\" } } } } }");
+    Shader* shader =
+        scope.Add("Shader \"Test/Keywords\" { SubShader { Pass { Program \"vp\" {"
+                  " SubProgram \"gles3 \" { \"!!GLES3 plain\" }"
+                  " SubProgram \"gles3 \" { Keywords { \"WARM_KEY\" } \"!!GLES3 keyed\" } } } } }");
     CollectionHolder collection;
     collection->m_Shaders[PPtr<Shader>(shader)].variants = {Variant("WARM_KEY", 0)};
     const int before = device.createCalls;

@@ -141,7 +141,8 @@ TEST_F(SavedProperties, AppliedValuesConvertGammaPropertiesOnlyInLinearSpace)
         EXPECT_EQ(st.y, 5.0f);
         EXPECT_EQ(st.z, 0.1f);
         EXPECT_EQ(st.w, 0.2f);
-        EXPECT_TRUE(SameColor(sheet.m_Colors.at(PropertyID("_Color")), ColorRGBA(0.5f, 0.5f, 0.5f, 0.5f)))
+        EXPECT_TRUE(
+            SameColor(sheet.m_Colors.at(PropertyID("_Color")), ColorRGBA(0.5f, 0.5f, 0.5f, 0.5f)))
             << "the saved value is unchanged";
     }
 }
@@ -275,7 +276,8 @@ TEST_F(SavedProperties, ATypeTreeReadLeavesAMapWhoseFieldIsAbsentAsItWas)
     TypeTree tree;
     TavixPropertySheet layout;
     Generate(layout, 0, tree);
-    const TypeTree withoutFloats = EditedTree(tree, [](const std::string& name) { return name != "m_Floats"; });
+    const TypeTree withoutFloats =
+        EditedTree(tree, [](const std::string& name) { return name != "m_Floats"; });
     ByteBuilder b;
     b.U32(0);
     b.U32(1).String("_Color").F32(1).F32(0).F32(0).F32(1);

@@ -4,8 +4,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/DefaultTextures.h"
 #include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

@@ -13,11 +13,10 @@
 
 namespace
 {
-using AssetBundleOldForms::Info;
-using AssetBundleOldForms::Name;
 using AssetBundleOldForms::BundleVersion1;
 using AssetBundleOldForms::BundleVersion2;
-
+using AssetBundleOldForms::Info;
+using AssetBundleOldForms::Name;
 
 void SetTable(AssetBundle& bundle, std::initializer_list<int> ids)
 {
@@ -64,14 +63,14 @@ TEST(AssetBundle, PathLookup)
         const char* request;
         int asset;  // 0: nothing found
     } cases[] = {
-        {"Hero", 12},                   // first key in key order
+        {"Hero", 12},  // first key in key order
         {"hero.prefab", 11},
         {"hero.mat", 12},
         {"Assets\\UI\\Hero.prefab", 11},  // exact key after lowering
-        {"ui/hero", 0},                 // '/' never matches by file name
+        {"ui/hero", 0},                   // '/' never matches by file name
         {"ui/hero.prefab", 0},
         {"hero.png", 0},
-        {"Caps", 0},                    // capital keys are never found
+        {"Caps", 0},  // capital keys are never found
         {"Assets/Caps.png", 0},
         {"PLAIN", 14},
         {"", 0},
@@ -105,25 +104,25 @@ TEST(AssetBundle, StoredFormKeepsContainerOrder)
     bundle->m_IsStreamedSceneAssetBundle = true;
     auto ref = [](ByteBuilder& b) { b.Reference(0, 0); };
     const Build build = [&](ByteBuilder& b)
-                          {
-                              b.String("b");
-                              b.U32(0);
-                              b.U32(4);
-                              b.String("a").I32(1).I32(2);
-                              ref(b);
-                              b.String("ab").I32(5).I32(6);
-                              ref(b);
-                              b.String("b").I32(0).I32(1);
-                              ref(b);
-                              b.String("b").I32(3).I32(4);
-                              ref(b);
-                              b.I32(7).I32(8);
-                              ref(b);
-                              b.U32(0x01020304);
-                              b.String("levels");
-                              b.U32(2).String("ui").String("shared");
-                              b.U8(1).U8(0).U8(0).U8(0);
-                          };
+    {
+        b.String("b");
+        b.U32(0);
+        b.U32(4);
+        b.String("a").I32(1).I32(2);
+        ref(b);
+        b.String("ab").I32(5).I32(6);
+        ref(b);
+        b.String("b").I32(0).I32(1);
+        ref(b);
+        b.String("b").I32(3).I32(4);
+        ref(b);
+        b.I32(7).I32(8);
+        ref(b);
+        b.U32(0x01020304);
+        b.String("levels");
+        b.U32(2).String("ui").String("shared");
+        b.U8(1).U8(0).U8(0).U8(0);
+    };
     ByteBuilder little(false), big(true);
     build(little);
     build(big);
@@ -136,9 +135,11 @@ TEST(AssetBundle, StoredFormKeepsContainerOrder)
     {
         AssetBundle* copy = NewObjectOfClass<AssetBundle>();
         if (backend == 0)
-            EXPECT_EQ(ReadObjectStream<BinaryReadTransfer>(little.Get(), *copy), little.Get().size());
+            EXPECT_EQ(ReadObjectStream<BinaryReadTransfer>(little.Get(), *copy),
+                      little.Get().size());
         else if (backend == 1)
-            EXPECT_EQ(ReadObjectStream<SwappedBinaryReadTransfer>(big.Get(), *copy), big.Get().size());
+            EXPECT_EQ(ReadObjectStream<SwappedBinaryReadTransfer>(big.Get(), *copy),
+                      big.Get().size());
         else
             ReadObjectByTypeTree(tree, little.Get(), *copy);
         EXPECT_EQ(WriteObjectStream(*copy), little.Get()) << backend;
@@ -220,14 +221,16 @@ TEST(AssetBundle, LoadsByNameAndType)
     bundle->m_Container.emplace("a/pair", Info(0, 0, first->GetInstanceID()));
     bundle->m_Container.emplace("a/pair", Info(0, 0, second->GetInstanceID()));
     bundle->m_Container.emplace("a/gone", Info(0, 0, 999999));
-    auto manifests = [](Object& o) { return o.GetClassIDVirtual() == ClassID(AssetBundleManifest); };
+    auto manifests = [](Object& o)
+    { return o.GetClassIDVirtual() == ClassID(AssetBundleManifest); };
     EXPECT_EQ(bundle->LoadAsset("pair", manifests), first);
     EXPECT_EQ(bundle->LoadAsset("missing", manifests), nullptr);
     std::vector<Object*> all;
     bundle->LoadAssetWithSubAssets("a/pair", manifests, all);
     EXPECT_EQ(all, (std::vector<Object*>{first, second}));
     all.clear();
-    bundle->LoadAssetWithSubAssets("", [](Object&) { return true; }, all);
+    bundle->LoadAssetWithSubAssets(
+        "", [](Object&) { return true; }, all);
     EXPECT_EQ(all, (std::vector<Object*>{other, first, second}));
     for (Object* o : std::initializer_list<Object*>{bundle, first, second, other})
         DestroySingleObject(o);
@@ -270,7 +273,7 @@ TEST(AssetBundleManager, DependencyWalk)
     b->m_Container.emplace("two", Info(0, 2, 2));
     b->m_Dependencies = {Name("A")};
     EXPECT_EQ(Collect({1}, {"A"}), (std::vector<int>{1, 2, 3, 4}));  // cycle back to 1 ends
-    EXPECT_EQ(Collect({1}, {"B"}), (std::vector<int>{1}));  // B does not hold 1
+    EXPECT_EQ(Collect({1}, {"B"}), (std::vector<int>{1}));           // B does not hold 1
     EXPECT_EQ(Collect({9, 9}, {"A", "missing"}), (std::vector<int>{9}));
     EXPECT_EQ(Collect({2}, {"missing", "B"}), (std::vector<int>{1, 2, 3, 4}));
 

@@ -42,8 +42,7 @@ public:
             return false;
         return LocalFileSystemiPhone::Write(entry, position, size, data, written);
     }
-    bool Write(FileSystemEntry& entry, uint64_t size, const void* data,
-               uint64_t* written) override
+    bool Write(FileSystemEntry& entry, uint64_t size, const void* data, uint64_t* written) override
     {
         if (FailsWrite(entry))
             return false;
@@ -119,9 +118,9 @@ protected:
     {
         std::string folder = Shared(name);
         CreateDirectoryRecursive(folder.c_str());
-        std::string info = "-1\n" +
-                           std::to_string(int64_t(DownloadCache::Now()) - int64_t(daysAgo * 86400)) +
-                           "\n" + std::to_string(files.size()) + "\n";
+        std::string info =
+            "-1\n" + std::to_string(int64_t(DownloadCache::Now()) - int64_t(daysAgo * 86400)) +
+            "\n" + std::to_string(files.size()) + "\n";
         for (const auto& [file, bytes] : files)
         {
             info += file + "\n";

@@ -29,7 +29,8 @@ TEST(DownloadCacheNames, FileNameAndVersionMakeTheEntryName)
          "56150125700560e5d51c82e7ae642bf947542932"},
         {"http://127.0.0.1:8002/level.bundle", version, "56150125700560e5d51c82e7ae642bf947542932"},
         // A zero hash adds nothing to "level.bundle".
-        {"http://127.0.0.1:8002/level.bundle", Hash128(), "ea93c7507b836ec421c01a7deed40e13c7a8932f"},
+        {"http://127.0.0.1:8002/level.bundle", Hash128(),
+         "ea93c7507b836ec421c01a7deed40e13c7a8932f"},
         {"level.bundle?a=1&b=2", Hash128(), "ea93c7507b836ec421c01a7deed40e13c7a8932f"},
     };
     for (const Case& c : cases)
@@ -161,7 +162,8 @@ TEST_F(DownloadCacheFolders, IndexingDeletesExpiredEntriesAndCountsTheOthers)
     // The index thread leaves the cache information behind.
     uint64_t expiration = 0;
     uint64_t oldest = 1;
-    EXPECT_TRUE(DownloadCache::ParseCacheInfo(ReadFileBytes(Shared("__info")), expiration, &oldest));
+    EXPECT_TRUE(
+        DownloadCache::ParseCacheInfo(ReadFileBytes(Shared("__info")), expiration, &oldest));
     EXPECT_EQ(oldest, 0u);
     EXPECT_GT(expiration, DownloadCache::Now() + DownloadCache::kExpirationPeriod - 60);
 }
@@ -174,7 +176,8 @@ TEST_F(DownloadCacheFolders, FreeSpaceDeletesTheOldestEntriesNotInUse)
     std::string locked = MakeEntry("b", 3, {});
     std::string free = MakeEntry("c", 2, {});
     std::string young = MakeEntry("d", 1, {});
-    for (const auto& [folder, size] : {std::pair{inUseSet, 20}, {locked, 20}, {free, 20}, {young, 30}})
+    for (const auto& [folder, size] :
+         {std::pair{inUseSet, 20}, {locked, 20}, {free, 20}, {young, 30}})
         cache.RegisterEntry(folder.c_str(), size);
     ASSERT_EQ(cache.GetBytesUsed(), 90u);
     cache.AddInUse(inUseSet.c_str());

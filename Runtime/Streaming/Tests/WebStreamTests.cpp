@@ -394,8 +394,8 @@ TEST_F(StalledWebStreams, ReadinessFollowsThePublishedChunks)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.chunksBeforeReady << " kind " << c.kind << " produced "
-                                        << c.produced);
+        SCOPED_TRACE(testing::Message()
+                     << c.chunksBeforeReady << " kind " << c.kind << " produced " << c.produced);
         m_Control.stalled = true;
         m_Control.kind = c.kind;
         m_Control.produced = 0;
@@ -532,8 +532,9 @@ TEST_F(WebStreams, CachedDownloadsMoveIntoTheirEntryFolder)
         FeedInPortions(*stream.stream, file, 3, 40 * 1024);
         ASSERT_TRUE(RunUntilDone(*stream.stream));
         EXPECT_EQ(Text(stream->GetError()), "");
-        EXPECT_EQ(stream->GetFileStream()->GetKind(),
-                  compressed ? FileStream::kCompressedDiskCache : FileStream::kUncompressedDiskCache);
+        EXPECT_EQ(stream->GetFileStream()->GetKind(), compressed
+                                                          ? FileStream::kCompressedDiskCache
+                                                          : FileStream::kUncompressedDiskCache);
         EXPECT_EQ(stream->GetChunksPublished(), 2);
         ExpectFiles(*stream.stream, files, entry + "/");
         EXPECT_NE(ConsoleCapture::Text().find(std::string(url) + " cached to " + entry + "\n"),
@@ -689,8 +690,7 @@ TEST_F(WebStreams, DestroyedBundlesGiveBackTheirStreamAndCacheEntry)
     cached->m_WebStream = Unpacked(files, true, url, hash);
     ASSERT_TRUE(IsDirectoryCreated(entry.c_str()));
     Cache().AddInUse(entry.c_str());
-    cached->m_CacheEntry =
-        new DownloadCacheEntryHandle(entry.c_str(), {"CAB-0badc0de"});
+    cached->m_CacheEntry = new DownloadCacheEntryHandle(entry.c_str(), {"CAB-0badc0de"});
     ASSERT_TRUE(cached->m_CacheEntry->IsLocked());
     // In memory: the unpacked files live as long as the stream.
     AssetBundle* inMemory = NewBundle();
@@ -727,14 +727,30 @@ TEST_F(WebStreams, StreamedScenePathsFollowTheBundlesStreamThenCacheEntryThenSou
         const char* path;
     };
     const Case cases[] = {
-        {"compressed in memory", {{"CAB-9f", "a"}, {"CAB-8e", "b"}}, true, false, true,
+        {"compressed in memory",
+         {{"CAB-9f", "a"}, {"CAB-8e", "b"}},
+         true,
+         false,
+         true,
          "archive:/CAB-9f/BuildPlayer-Level1"},
-        {"stored in memory", {{"BuildPlayer-Level1.data", "a"}}, false, false, true,
+        {"stored in memory",
+         {{"BuildPlayer-Level1.data", "a"}},
+         false,
+         false,
+         true,
          "archive:/BuildPlayer-Level1/BuildPlayer-Level1"},
-        {"cached on disk, with a handle", {{"CAB-9f", "a"}}, true, true, true,
+        {"cached on disk, with a handle",
+         {{"CAB-9f", "a"}},
+         true,
+         true,
+         true,
          "archive:/CAB-cafe/BuildPlayer-Level1"},
         {"no stream, a handle", {}, false, false, true, "archive:/CAB-cafe/BuildPlayer-Level1"},
-        {"cached on disk, no handle", {{"CAB-9f", "a"}}, false, true, false,
+        {"cached on disk, no handle",
+         {{"CAB-9f", "a"}},
+         false,
+         true,
+         false,
          "archive:/CAB-1a2b/BuildPlayer-Level1"},
     };
     ConsoleCapture console;  // "cached to"
@@ -744,11 +760,10 @@ TEST_F(WebStreams, StreamedScenePathsFollowTheBundlesStreamThenCacheEntryThenSou
         AssetBundle* bundle = NewBundle();
         bundle->m_SourceFile = &source;
         if (!c.files.empty())
-            bundle->m_WebStream =
-                Unpacked(c.files, c.compressed, c.cached ? url : "", Hash128(1, uint64_t(&c - cases)));
+            bundle->m_WebStream = Unpacked(c.files, c.compressed, c.cached ? url : "",
+                                           Hash128(1, uint64_t(&c - cases)));
         if (c.handle)
-            bundle->m_CacheEntry =
-                new DownloadCacheEntryHandle(handleFolder.c_str(), {"CAB-cafe"});
+            bundle->m_CacheEntry = new DownloadCacheEntryHandle(handleFolder.c_str(), {"CAB-cafe"});
         AssetBundleManager& manager = GetAssetBundleManager();
         manager.AddBundle(*bundle);
         manager.AddStreamedScene("Level1", *bundle);

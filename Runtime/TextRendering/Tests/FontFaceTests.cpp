@@ -257,8 +257,8 @@ TEST_F(FontFaceTest, AnInstalledFileThatCannotBeOpenedGivesNoFace)
     const std::string broken = TestFontDirectory() + "/broken.ttf";
     std::ofstream(broken) << "not a font";
     TextRenderingPrivate::RecordFontFileFace({"Broken", 0}, broken.c_str(), 0, "Regular");
-    TextRenderingPrivate::RecordFontFileFace({"Gone", 0}, (TestFontDirectory() + "/gone.ttf").c_str(),
-                                             0, "Regular");
+    TextRenderingPrivate::RecordFontFileFace(
+        {"Gone", 0}, (TestFontDirectory() + "/gone.ttf").c_str(), 0, "Regular");
     Font& font = NewDynamicFont({}, {"Broken", "Gone"});
     EXPECT_EQ(font.FindFace({"Broken", 0}), nullptr);
     EXPECT_EQ(font.FindFace({"Gone", 0}), nullptr);

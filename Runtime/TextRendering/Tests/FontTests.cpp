@@ -5,8 +5,8 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
-#include "Runtime/TextRendering/Font.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/TextRendering/Font.h"
 
 using TextRenderingPrivate::CharacterInfo;
 using TextRenderingPrivate::Font;
@@ -187,8 +187,8 @@ TEST_F(FontTest, CachedRectsNumberUnindexedGlyphsAndResolveDuplicates)
 {
     Font& font = NewFont();
     font.m_AsciiStartOffset = 0;
-    font.m_CharacterRects = {Glyph(10, 1), Glyph(10, 2), Glyph(300, 3), Glyph(300, 4),
-                             Glyph(7, 5),  Glyph(-1, 6)};
+    font.m_CharacterRects = {Glyph(10, 1),  Glyph(10, 2), Glyph(300, 3),
+                             Glyph(300, 4), Glyph(7, 5),  Glyph(-1, 6)};
     font.CacheCharacterRects();
     const struct
     {
@@ -198,8 +198,7 @@ TEST_F(FontTest, CachedRectsNumberUnindexedGlyphsAndResolveDuplicates)
         {10, 2},   // the later duplicate below 256
         {300, 3},  // the first one above
         {5, 6},    // index -1 at list position 5
-        {7, 5},
-        {8, 0},
+        {7, 5},   {8, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(font.GetCharacterWidth(c.character, 0, 0), c.width) << c.character;
@@ -279,7 +278,7 @@ TEST_F(FontTest, CaseConversionMapsOnlyAsciiLetters)
         uint16_t character;
         int index;
     } cases[] = {
-        {1, 'a', 'A'}, {1, 'z', 'Z'}, {1, 'A', 'A'}, {2, 'Q', 'q'},
+        {1, 'a', 'A'}, {1, 'z', 'Z'}, {1, 'A', 'A'},   {2, 'Q', 'q'},
         {2, '1', '1'}, {0, 'a', 'a'}, {1, 0xE1, 0xE1}, {1, 0x161, 0x161},
     };
     for (const auto& c : cases)

@@ -16,9 +16,9 @@
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/TextRendering/Font.h"
-#include "Runtime/TextRendering/TextFormat.h"
 #include "Runtime/TextRendering/Tests/FontTestSupport.h"
 #include "Runtime/TextRendering/Tests/LayoutTestFont.h"
+#include "Runtime/TextRendering/TextFormat.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 
@@ -92,7 +92,8 @@ public:
     {
         const char* components[] = {"Transform", "TextMesh"};
         m_GameObject = &CreateGameObjectWithHideFlags("Probe", true, 0, components, 2);
-        m_TextMesh = static_cast<TextMesh*>(m_GameObject->QueryComponentExactClass(ClassID(TextMesh)));
+        m_TextMesh =
+            static_cast<TextMesh*>(m_GameObject->QueryComponentExactClass(ClassID(TextMesh)));
         m_TextMesh->SetFont(m_Font);
         m_TextMesh->SetText("a");
         Rebuilt();
@@ -467,8 +468,8 @@ TEST_F(FontTextureTest, TheCharacterCountForAWidth)
         EXPECT_EQ(font.GetCharacterCountForWidth(characters, 5, 0, 0, c.maxWidth), c.expected)
             << c.maxWidth;
     const std::u16string missing = u"H\uFFFFe";
-    EXPECT_EQ(font.GetCharacterCountForWidth(reinterpret_cast<const uint16_t*>(missing.data()),
-                                             3, 0, 0, 1000),
+    EXPECT_EQ(font.GetCharacterCountForWidth(reinterpret_cast<const uint16_t*>(missing.data()), 3,
+                                             0, 0, 1000),
               -1);
 }
 
@@ -487,7 +488,8 @@ TEST_F(FontTextureTest, LoadingAndDeviceResetsRebuildTexturesAndMeshes)
     EXPECT_TRUE(font.m_CharacterRects.empty());
     EXPECT_FALSE(font.HasCharacterInTexture('T', 0, 0));
     EXPECT_EQ(TextureOf(font).texels, std::vector<uint8_t>(256 * 256, 0));
-    EXPECT_TRUE(static_cast<Texture2D*>(static_cast<Texture*>(font.m_Texture))->IsReleasedByScript());
+    EXPECT_TRUE(
+        static_cast<Texture2D*>(static_cast<Texture*>(font.m_Texture))->IsReleasedByScript());
 }
 
 TEST_F(FontTextureTest, ALayoutMadeAgainWhileTheTextureRebuildsOutlivesTheFlush)
@@ -495,7 +497,8 @@ TEST_F(FontTextureTest, ALayoutMadeAgainWhileTheTextureRebuildsOutlivesTheFlush)
     Font& font = NewFont(16);
     const char* components[] = {"Transform", "TextMesh"};
     GameObject& gameObject = CreateGameObjectWithHideFlags("Text", true, 0, components, 2);
-    auto& textMesh = *static_cast<TextMesh*>(gameObject.QueryComponentExactClass(ClassID(TextMesh)));
+    auto& textMesh =
+        *static_cast<TextMesh*>(gameObject.QueryComponentExactClass(ClassID(TextMesh)));
     textMesh.SetFont(&font);
     textMesh.SetFontSize(60);
     textMesh.SetText("W");

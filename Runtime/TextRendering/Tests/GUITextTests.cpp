@@ -141,7 +141,8 @@ TEST_F(GUITextTest, TheFontAndMaterialFallBack)
     EXPECT_EQ(nullptr, material);
     bool logged = false;
     for (const TestLog::Report& report : TestLog::Reports())
-        logged = logged || (report.message == "Couldn't load default font!" && report.type == kLogTypeLog);
+        logged = logged ||
+                 (report.message == "Couldn't load default font!" && report.type == kLogTypeLog);
     EXPECT_TRUE(logged);
     EXPECT_EQ(Rectf(0, 0, 0, 0), text.GetScreenRect(Rectf(0, 0, 800, 600)));
 }

@@ -63,9 +63,9 @@ TEST(RichTextTest, ColourValues)
         const char* value;
         uint32_t bytes;
     } cases[] = {
-        {"red", 0xff0000ff},       {"#f00", 0xff0000ff},     {"#f008", 0xff000088},
+        {"red", 0xff0000ff},       {"#f00", 0xff0000ff},    {"#f008", 0xff000088},
         {"#00ff0080", 0x00ff0080}, {"#A0b0C0", 0xa0b0c0ff}, {"LightBlue", 0xadd8e6ff},
-        {"MAGENTA", 0xff00ffff},   {"#12345", 0xffffffff},   {"nonsense", 0xffffffff},
+        {"MAGENTA", 0xff00ffff},   {"#12345", 0xffffffff},  {"nonsense", 0xffffffff},
         {"", 0xffffffff},          {"'red'", 0xff0000ff},
     };
     for (const auto& c : cases)
@@ -122,12 +122,12 @@ TEST(RichTextTest, ImageAttributesKeepDefaultsForBadValues)
 TEST(RichTextTest, MarkupThatDoesNotBalanceStaysPlain)
 {
     const char* const texts[] = {
-        "<b>x</i>",          // closed by another kind
-        "<b>x",              // never closed
-        "</b>x",             // closed before opened
-        "<color=red>x",      // no closing tag
+        "<b>x</i>",              // closed by another kind
+        "<b>x",                  // never closed
+        "</b>x",                 // closed before opened
+        "<color=red>x",          // no closing tag
         "<color=red x</color>",  // no ">": the value runs to the end
-        "<x>a",              // attribute names as elements never balance
+        "<x>a",                  // attribute names as elements never balance
         "<b><x></b>",
         "<b><i>x</b></i>",
     };

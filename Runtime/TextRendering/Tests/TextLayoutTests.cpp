@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Testing/LogCapture.h"
 #include "Runtime/TextRendering/Tests/LayoutTestFont.h"
 #include "Runtime/TextRendering/TextLayout.h"
-#include "Runtime/Testing/LogCapture.h"
 
 using namespace TextRenderingPrivate;
 
@@ -205,9 +205,8 @@ TEST_F(TextLayoutTest, TabStops)
         int character;
         float x;
     } cases[] = {
-        {u"\ta", 4, 5, 1, 20},
-        {u"a\tb", 4, 5, 2, 20},
-        {u"\ta", 4, 0, 1, 16},  // a space of width 0 counts as 4
+        {u"\ta", 4, 5, 1, 20},    {u"a\tb", 4, 5, 2, 20},
+        {u"\ta", 4, 0, 1, 16},   // a space of width 0 counts as 4
         {u"ab\tc", 0, 5, 3, 0},  // tab width 0: back to the line start
         {u"ab\t\tc", 0, 5, 4, 0},
     };

@@ -145,9 +145,8 @@ TEST_F(TextMeshGeneratorTest, CutTextMeshTakesOnlyTheWrittenVertices)
 
 TEST_F(TextMeshGeneratorTest, MaterialsBecomeSubmeshes)
 {
-    TextMeshGenerator* entry = GetTextMeshGenerator(UTF16String("a<material=2>b</material>"),
-                                                    m_Font, 0, 0, true, false, kWhite, 0, 0, 4,
-                                                    1, 0);
+    TextMeshGenerator* entry = GetTextMeshGenerator(
+        UTF16String("a<material=2>b</material>"), m_Font, 0, 0, true, false, kWhite, 0, 0, 4, 1, 0);
     EXPECT_EQ(3, entry->m_Mesh->GetSubMeshCount());
     EXPECT_EQ(6u, entry->m_Mesh->GetSubMesh(0).indexCount);
     EXPECT_EQ(0u, entry->m_Mesh->GetSubMesh(1).indexCount);
@@ -163,10 +162,9 @@ TEST(TextMeshGeneratorOffsetTest, AnchorsPlaceTheBlockInTheRectangle)
         bool pixelCorrect;
         float x, y;
     } cases[] = {
-        {0, false, 10, 20},   {1, false, 60, 20},   {2, false, 110, 20},
-        {3, false, 10, 38.5f}, {4, false, 60, 38.5f}, {5, false, 110, 38.5f},
-        {6, false, 10, 57},   {7, false, 60, 57},   {8, false, 110, 57},
-        {4, true, 60, 39},    {9, false, 0, 0},     {-1, true, 0, 0},
+        {0, false, 10, 20},    {1, false, 60, 20},     {2, false, 110, 20}, {3, false, 10, 38.5f},
+        {4, false, 60, 38.5f}, {5, false, 110, 38.5f}, {6, false, 10, 57},  {7, false, 60, 57},
+        {8, false, 110, 57},   {4, true, 60, 39},      {9, false, 0, 0},    {-1, true, 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -209,14 +207,12 @@ TEST_F(TextMeshGeneratorTest, CursorIndexAtAPoint)
         float x, y;
         int index;
     } cases[] = {
-        {0, 25, 0},    // left of the first line
-        {200, 25, 3},  // right of it: its line end
-        {17, 25, 1},   // nearer the second cursor
-        {0, 37, 4},    // left of the second line
-        {200, 37, 6},
-        {17, 37, 5},
-        {50, 0, 0},    // above the text
-        {50, 500, 6},  // below it
+        {0, 25, 0},                             // left of the first line
+        {200, 25, 3},                           // right of it: its line end
+        {17, 25, 1},                            // nearer the second cursor
+        {0, 37, 4},                             // left of the second line
+        {200, 37, 6}, {17, 37, 5}, {50, 0, 0},  // above the text
+        {50, 500, 6},                           // below it
     };
     for (const auto& c : cases)
     {

@@ -144,8 +144,10 @@ TEST_F(TextMeshTest, OnlyAChangedValueRebuilds)
         {"offset z", [](TextMesh& t, Font* const*, bool c) { t.SetOffsetZ(c ? 1.0f : 0.0f); }},
         {"alignment", [](TextMesh& t, Font* const*, bool c) { t.SetAlignment(c ? 2 : 0); }},
         {"anchor", [](TextMesh& t, Font* const*, bool c) { t.SetAnchor(c ? 4 : 0); }},
-        {"character size", [](TextMesh& t, Font* const*, bool c) { t.SetCharacterSize(c ? 2.0f : 1.0f); }},
-        {"line spacing", [](TextMesh& t, Font* const*, bool c) { t.SetLineSpacing(c ? 2.0f : 1.0f); }},
+        {"character size",
+         [](TextMesh& t, Font* const*, bool c) { t.SetCharacterSize(c ? 2.0f : 1.0f); }},
+        {"line spacing",
+         [](TextMesh& t, Font* const*, bool c) { t.SetLineSpacing(c ? 2.0f : 1.0f); }},
         {"tab size", [](TextMesh& t, Font* const*, bool c) { t.SetTabSize(c ? 8.0f : 4.0f); }},
         {"rich text", [](TextMesh& t, Font* const*, bool c) { t.SetRichText(!c); }},
         {"colour", [](TextMesh& t, Font* const*, bool c)
@@ -153,7 +155,8 @@ TEST_F(TextMeshTest, OnlyAChangedValueRebuilds)
     };
     // The size and the style each make one entry that drops its override.
     for (int i = 0; i < 2; ++i)
-        TestLog::ExpectWarning("Font size and style overrides are only supported for dynamic fonts.");
+        TestLog::ExpectWarning(
+            "Font size and style overrides are only supported for dynamic fonts.");
     Font* other = NewLayoutTestFont();
     Font* const fonts[2] = {m_Font, other};
     TextMesh& textMesh = NewTextMesh("a");
@@ -175,7 +178,8 @@ TEST_F(TextMeshTest, OnlyAChangedValueRebuilds)
 TEST_F(TextMeshTest, AMeshRendererAddedLaterGetsTheMeshAndFillsOnlyAnEmptyFirstSlot)
 {
     TextMesh& textMesh = NewTextMesh("a");
-    auto* renderer = static_cast<MeshRenderer*>(AddComponent(*m_GameObject, ClassID(MeshRenderer), nullptr));
+    auto* renderer =
+        static_cast<MeshRenderer*>(AddComponent(*m_GameObject, ClassID(MeshRenderer), nullptr));
     ASSERT_NE(nullptr, renderer);
     EXPECT_EQ(textMesh.GetMesh().GetInstanceID(), renderer->GetSharedMeshPPtr().GetInstanceID());
     // The renderer's slot comes with its reset after the add message: the

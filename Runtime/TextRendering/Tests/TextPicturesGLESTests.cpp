@@ -78,7 +78,8 @@ protected:
     {
         TextRenderingPrivate::Font& font = NewDejaVuSansFont(m_Objects, 16);
         font.m_PixelScale = 1;
-        Material* material = Material::CreateMaterial(m_Scope->Add(BuiltinShaderText("Font.shader")), 0);
+        Material* material =
+            Material::CreateMaterial(m_Scope->Add(BuiltinShaderText("Font.shader")), 0);
         m_Objects.push_back(material);
         material->SetTexture(FastPropertyName::NameToIndex("_MainTex"), font.GetTexture());
         font.m_DefaultMaterial = material;
@@ -86,8 +87,8 @@ protected:
     }
     GameObject& NewObject(const char* name, std::vector<const char*> components)
     {
-        GameObject& gameObject = CreateGameObjectWithHideFlags(
-            name, true, 0, components.data(), int(components.size()));
+        GameObject& gameObject =
+            CreateGameObjectWithHideFlags(name, true, 0, components.data(), int(components.size()));
         m_Objects.push_back(&gameObject);
         return gameObject;
     }
@@ -149,7 +150,8 @@ TEST_P(TextPicturesGLES, ATextMeshAGUITextAndAGUITexture)
 
     // "Hello" centred on the camera.
     GameObject& meshObject = NewObject("Hello", {"Transform", "MeshRenderer", "TextMesh"});
-    auto& textMesh = *static_cast<TextMesh*>(meshObject.QueryComponentExactClass(ClassID(TextMesh)));
+    auto& textMesh =
+        *static_cast<TextMesh*>(meshObject.QueryComponentExactClass(ClassID(TextMesh)));
     textMesh.SetFont(&font);
     textMesh.SetAnchor(4);
     textMesh.SetAlignment(1);
@@ -194,15 +196,18 @@ TEST_P(TextPicturesGLES, ATextMeshAGUITextAndAGUITexture)
     ExpectPicture(RenderFrame(), "gui-text.png");
     textObject.Deactivate(kNormalDeactivate);
 
-    m_GUITextureShader = new BuiltinGUITextureShader(BuiltinShaderText("Internal-GUITexture.shader"));
+    m_GUITextureShader =
+        new BuiltinGUITextureShader(BuiltinShaderText("Internal-GUITexture.shader"));
     // A GUI texture of 24 by 16 pixels with borders of 3 around its middle.
     GameObject& textureObject = NewObject("Panel", {"Transform", "GUITexture"});
     textureObject.GetTransform()->SetPosition(Vector3f(0.25f, 0.25f, 0));
     textureObject.GetTransform()->SetLocalScale(Vector3f(0, 0, 1));  // the inset alone
-    Texture2D* frame = CreateBuiltinTexture2D(nullptr, 8, 8, kTexFormatRGBA32, &FrameTexel, false, false);
+    Texture2D* frame =
+        CreateBuiltinTexture2D(nullptr, 8, 8, kTexFormatRGBA32, &FrameTexel, false, false);
     frame->SetFilterMode(0);
     m_Objects.push_back(frame);
-    auto& panel = *static_cast<GUITexture*>(textureObject.QueryComponentExactClass(ClassID(GUITexture)));
+    auto& panel =
+        *static_cast<GUITexture*>(textureObject.QueryComponentExactClass(ClassID(GUITexture)));
     panel.SetTexture(frame);
     panel.SetPixelInset(Rectf(-4, -4, 24, 16));
     panel.SetBorders(3, 3, 3, 3);

@@ -60,14 +60,16 @@ TEST(CommandStreamBuffer, StreamsThreeMegabytesThroughAOneMegabyteRing)
     std::vector<uint8_t> received(sent.size());
     uint32_t trailer = 0;
 
-    std::thread reader([&] {
-        // Lag behind until the writer has had to block on the full ring.
-        while (g_WriterBlocks.load() == 0)
-            std::this_thread::yield();
-        buffer.ReadChunkedBlock(received.data(), uint32_t(received.size()), 16, kMB / 2);
-        trailer = buffer.ReadValue();
-        buffer.ReadReleaseData();
-    });
+    std::thread reader(
+        [&]
+        {
+            // Lag behind until the writer has had to block on the full ring.
+            while (g_WriterBlocks.load() == 0)
+                std::this_thread::yield();
+            buffer.ReadChunkedBlock(received.data(), uint32_t(received.size()), 16, kMB / 2);
+            trailer = buffer.ReadValue();
+            buffer.ReadReleaseData();
+        });
     buffer.WriteChunkedBlock(sent.data(), uint32_t(sent.size()), 16, kMB / 2);
     buffer.WriteValue(0xC0FFEE);
     buffer.WriteSubmitData();
@@ -90,20 +92,22 @@ TEST(CommandStreamBuffer, RunningTotalsPast4GigabytesKeepTheStreamWhole)
     CommandStreamBuffer buffer(CommandStreamBuffer::kModeThreaded, kMB);
     std::atomic<uint32_t> bad{0};
     uint64_t readSum = 0;
-    std::thread reader([&] {
-        for (uint32_t i = 0; i < kRecords; ++i)
+    std::thread reader(
+        [&]
         {
-            const uint32_t size = kRecord - 16 * (i % 3);
-            auto* record = static_cast<const uint32_t*>(buffer.GetReadDataPointer(size, 16));
-            const uint32_t* tail = record + size / 4 - 2;
-            if (record[0] != i || record[1] != ~i || tail[0] != i || tail[1] != ~i)
-                bad.fetch_add(1);
-            readSum += record[0] + tail[1];
-            if (buffer.ReadValue() != i * 7)
-                bad.fetch_add(1);
-            buffer.ReadReleaseData();
-        }
-    });
+            for (uint32_t i = 0; i < kRecords; ++i)
+            {
+                const uint32_t size = kRecord - 16 * (i % 3);
+                auto* record = static_cast<const uint32_t*>(buffer.GetReadDataPointer(size, 16));
+                const uint32_t* tail = record + size / 4 - 2;
+                if (record[0] != i || record[1] != ~i || tail[0] != i || tail[1] != ~i)
+                    bad.fetch_add(1);
+                readSum += record[0] + tail[1];
+                if (buffer.ReadValue() != i * 7)
+                    bad.fetch_add(1);
+                buffer.ReadReleaseData();
+            }
+        });
     uint64_t writeSum = 0;
     for (uint32_t i = 0; i < kRecords; ++i)
     {
@@ -150,11 +154,13 @@ TEST(CommandStreamBuffer, ReaderThatSeesDataDuringItsSpinNeverBlocks)
     buffer.SetReaderWaitCallback(&CountReaderBlocks);
     std::atomic<bool> readerStarted{false};
     uint32_t value = 0;
-    std::thread reader([&] {
-        readerStarted.store(true);
-        value = buffer.ReadValue();
-        buffer.ReadReleaseData();
-    });
+    std::thread reader(
+        [&]
+        {
+            readerStarted.store(true);
+            value = buffer.ReadValue();
+            buffer.ReadReleaseData();
+        });
     while (!readerStarted.load())
         std::this_thread::yield();
     buffer.WriteValue(42);
@@ -173,15 +179,17 @@ TEST(CommandStreamBuffer, PingPongWithBlockingOnBothSides)
     buffer.SetSpinCount(0);
     constexpr uint32_t kValues = 20000;
     uint64_t sum = 0;
-    std::thread reader([&] {
-        for (uint32_t i = 0; i < kValues; ++i)
+    std::thread reader(
+        [&]
         {
-            sum += buffer.ReadValue();
-            if (i % 5 == 4)
-                buffer.ReadReleaseData();
-        }
-        buffer.ReadReleaseData();
-    });
+            for (uint32_t i = 0; i < kValues; ++i)
+            {
+                sum += buffer.ReadValue();
+                if (i % 5 == 4)
+                    buffer.ReadReleaseData();
+            }
+            buffer.ReadReleaseData();
+        });
     for (uint32_t i = 0; i < kValues; ++i)
     {
         buffer.WriteValue(i);
@@ -198,14 +206,16 @@ TEST(CommandStreamBuffer, EmptyAndOddSizedStreamingBlocks)
     CommandStreamBuffer buffer(CommandStreamBuffer::kModeThreaded, 1024);
     const std::vector<uint8_t> sent = Pattern(1001, 3);
     std::vector<uint8_t> received(sent.size());
-    std::thread reader([&] {
-        buffer.ReadChunkedBlock(nullptr, 0, 4, 100);
-        EXPECT_EQ(buffer.ReadValue(), 7u);
-        buffer.ReadChunkedBlock(nullptr, 300, 8, 128);  // skipped
-        buffer.ReadChunkedBlock(received.data(), uint32_t(received.size()), 1, 333);
-        EXPECT_EQ(buffer.ReadValue(), 9u);
-        buffer.ReadReleaseData();
-    });
+    std::thread reader(
+        [&]
+        {
+            buffer.ReadChunkedBlock(nullptr, 0, 4, 100);
+            EXPECT_EQ(buffer.ReadValue(), 7u);
+            buffer.ReadChunkedBlock(nullptr, 300, 8, 128);  // skipped
+            buffer.ReadChunkedBlock(received.data(), uint32_t(received.size()), 1, 333);
+            EXPECT_EQ(buffer.ReadValue(), 9u);
+            buffer.ReadReleaseData();
+        });
     buffer.WriteChunkedBlock(nullptr, 0, 4, 100);
     buffer.WriteValue(7);
     buffer.WriteChunkedBlock(sent.data(), 300, 8, 128);

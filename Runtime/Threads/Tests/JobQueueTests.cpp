@@ -69,11 +69,15 @@ TEST(JobQueue, WorkerCountAndNames)
             std::string name;
         } seen;
         JobFence fence;
-        ScheduleJob(fence, [](void* p) {
-            auto* s = static_cast<Seen*>(p);
-            s->name = CurrentThreadName();
-            s->done.store(true);
-        }, &seen);
+        ScheduleJob(
+            fence,
+            [](void* p)
+            {
+                auto* s = static_cast<Seen*>(p);
+                s->name = CurrentThreadName();
+                s->done.store(true);
+            },
+            &seen);
         while (!seen.done.load())
             std::this_thread::yield();
         SyncJobFence(fence);
@@ -166,19 +170,27 @@ TEST(JobQueue, DependentGroupWaitsForItsDependency)
             std::atomic<int> ran{0};
         } state;
         JobFence dependency;
-        ScheduleJob(dependency, [](void* p) {
-            auto* s = static_cast<State*>(p);
-            while (!s->release.load())
-                std::this_thread::yield();
-            s->dependencyDone.store(true);
-        }, &state, kJobReleaseImmediately);
+        ScheduleJob(
+            dependency,
+            [](void* p)
+            {
+                auto* s = static_cast<State*>(p);
+                while (!s->release.load())
+                    std::this_thread::yield();
+                s->dependencyDone.store(true);
+            },
+            &state, kJobReleaseImmediately);
         // Ready at once and on top of the stack, so an idle worker takes these first.
         JobFence dependent;
-        ScheduleJobForEachDepends(dependent, [](void* p, unsigned) {
-            auto* s = static_cast<State*>(p);
-            s->sawDependencyDone.fetch_add(s->dependencyDone.load() ? 1 : 0);
-            s->ran.fetch_add(1);
-        }, &state, 4, dependency, nullptr, kJobReleaseImmediately);
+        ScheduleJobForEachDepends(
+            dependent,
+            [](void* p, unsigned)
+            {
+                auto* s = static_cast<State*>(p);
+                s->sawDependencyDone.fetch_add(s->dependencyDone.load() ? 1 : 0);
+                s->ran.fetch_add(1);
+            },
+            &state, 4, dependency, nullptr, kJobReleaseImmediately);
         for (int i = 0; i < 200; ++i)
             std::this_thread::yield();
         EXPECT_EQ(state.ran.load(), 0) << workers;
@@ -313,8 +325,9 @@ TEST(JobQueue, DestroyingWithPendingWorkDropsItAndLeavesFencesComplete)
     JobFence running;
     CreateJobQueue(0);
     ScheduleJob(pending, &Increment, &counter);
-    ScheduleJobForEach(running, [](void* p, unsigned) { Increment(p); }, &counter, 8, nullptr,
-                       kJobReleaseImmediately);
+    ScheduleJobForEach(
+        running, [](void* p, unsigned) { Increment(p); }, &counter, 8, nullptr,
+        kJobReleaseImmediately);
     JobFence dependent;
     ScheduleJobDepends(dependent, &Increment, &counter, pending);
     DestroyJobQueue();
@@ -338,8 +351,9 @@ TEST(JobQueue, DestroyingWhileWorkersRunJoinsThem)
     CreateJobQueue(3);
     JobFence fences[64];
     for (int i = 0; i < 64; ++i)
-        ScheduleJobForEach(fences[i], [](void* p, unsigned) { Increment(p); }, &counter, 50,
-                           nullptr, i % 2 ? kJobReleaseImmediately : kJobFlagsNone);
+        ScheduleJobForEach(
+            fences[i], [](void* p, unsigned) { Increment(p); }, &counter, 50, nullptr,
+            i % 2 ? kJobReleaseImmediately : kJobFlagsNone);
     DestroyJobQueue();
     const int ran = counter.load();
     EXPECT_LE(ran, 64 * 50);
@@ -359,27 +373,31 @@ TEST(AtomicQueue, EveryEnqueuedPayloadIsDequeuedOnce)
     std::vector<std::thread> threads;
     for (int p = 0; p < kProducers; ++p)
     {
-        threads.emplace_back([&, p] {
-            for (int i = 0; i < kPerProducer; ++i)
+        threads.emplace_back(
+            [&, p]
             {
-                AtomicQueueNode* node = &nodes[p * kPerProducer + i];
-                node->data[0].store(reinterpret_cast<void*>(intptr_t(p * kPerProducer + i)));
-                queue.Enqueue(node);
-            }
-        });
+                for (int i = 0; i < kPerProducer; ++i)
+                {
+                    AtomicQueueNode* node = &nodes[p * kPerProducer + i];
+                    node->data[0].store(reinterpret_cast<void*>(intptr_t(p * kPerProducer + i)));
+                    queue.Enqueue(node);
+                }
+            });
     }
     for (int c = 0; c < 2; ++c)
     {
-        threads.emplace_back([&] {
-            while (dequeued.load() < kProducers * kPerProducer)
+        threads.emplace_back(
+            [&]
             {
-                if (AtomicQueueNode* node = queue.Dequeue())
+                while (dequeued.load() < kProducers * kPerProducer)
                 {
-                    seen[reinterpret_cast<intptr_t>(node->data[0].load())].fetch_add(1);
-                    dequeued.fetch_add(1);
+                    if (AtomicQueueNode* node = queue.Dequeue())
+                    {
+                        seen[reinterpret_cast<intptr_t>(node->data[0].load())].fetch_add(1);
+                        dequeued.fetch_add(1);
+                    }
                 }
-            }
-        });
+            });
     }
     for (auto& thread : threads)
         thread.join();
@@ -434,8 +452,9 @@ struct StressRound
                 s->errors.fetch_add(1);
         // Nested: schedule and wait from inside a job.
         JobFence inner;
-        ScheduleJob(inner, [](void* q) { static_cast<StressRound*>(q)->singles.fetch_add(1); },
-                    s, kJobReleaseImmediately);
+        ScheduleJob(
+            inner, [](void* q) { static_cast<StressRound*>(q)->singles.fetch_add(1); }, s,
+            kJobReleaseImmediately);
         SyncJobFence(inner);
     }
     static void Single(void* p) { static_cast<StressRound*>(p)->singles.fetch_add(1); }
@@ -461,14 +480,13 @@ void StressSchedule(int rounds, int seed, std::atomic<int>& errors)
         }
         s.round = r + seed;
         const int flags = (r + seed) % 3 == 0 ? kJobReleaseImmediately : kJobFlagsNone;
-        ScheduleJobForEach(fill[k], &StressRound::Fill, &s, StressRound::kItems,
-                           &StressRound::Sum, flags);
-        ScheduleJobForEachDepends(twice[k], &StressRound::Double, &s, StressRound::kItems,
-                                  fill[k], nullptr, flags ^ kJobReleaseImmediately);
+        ScheduleJobForEach(fill[k], &StressRound::Fill, &s, StressRound::kItems, &StressRound::Sum,
+                           flags);
+        ScheduleJobForEachDepends(twice[k], &StressRound::Double, &s, StressRound::kItems, fill[k],
+                                  nullptr, flags ^ kJobReleaseImmediately);
         ScheduleJobDepends(check[k], &StressRound::Check, &s, twice[k], flags);
-        JobDescription different[3] = {{&StressRound::Single, &s},
-                                       {&StressRound::Single, &s},
-                                       {&StressRound::Single, &s}};
+        JobDescription different[3] = {
+            {&StressRound::Single, &s}, {&StressRound::Single, &s}, {&StressRound::Single, &s}};
         ScheduleDifferentJobsConcurrent(singles[k], different, 3, flags);
         if (r % 5 == 0)
             ExecuteOneJob();

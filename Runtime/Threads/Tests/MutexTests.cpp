@@ -14,13 +14,17 @@ TEST(Mutex, OwnerReentersAndMustUnlockAsOften)
     mutex.Lock();  // recursive: no deadlock
     EXPECT_TRUE(mutex.TryLock());
 
-    auto otherThreadTakes = [&mutex] {
+    auto otherThreadTakes = [&mutex]
+    {
         bool taken = false;
-        std::thread([&] {
-            taken = mutex.TryLock();
-            if (taken)
-                mutex.Unlock();
-        }).join();
+        std::thread(
+            [&]
+            {
+                taken = mutex.TryLock();
+                if (taken)
+                    mutex.Unlock();
+            })
+            .join();
         return taken;
     };
     mutex.Unlock();
@@ -36,14 +40,16 @@ TEST(Mutex, AutoLockExcludesOtherThreads)
     int counter = 0;  // plain int: only the lock keeps the increments whole
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 10000; ++i)
+        threads.emplace_back(
+            [&]
             {
-                Mutex::AutoLock lock(mutex);
-                Mutex::AutoLock again(mutex);
-                ++counter;
-            }
-        });
+                for (int i = 0; i < 10000; ++i)
+                {
+                    Mutex::AutoLock lock(mutex);
+                    Mutex::AutoLock again(mutex);
+                    ++counter;
+                }
+            });
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(counter, 80000);
@@ -63,10 +69,12 @@ TEST(Semaphore, SignalsAreCountedAndResetDropsThem)
     semaphore.Signal();
     semaphore.Reset();
     std::atomic<bool> passed{false};
-    std::thread waiter([&] {
-        semaphore.WaitForSignal();
-        passed = true;
-    });
+    std::thread waiter(
+        [&]
+        {
+            semaphore.WaitForSignal();
+            passed = true;
+        });
     // The dropped signals must not let the waiter through; only the next one does.
     for (int i = 0; i < 100; ++i)
         std::this_thread::yield();
@@ -82,14 +90,16 @@ TEST(Semaphore, EachSignalReleasesOneWaiter)
     std::atomic<int> served{0};
     std::vector<std::thread> waiters;
     for (int t = 0; t < 4; ++t)
-        waiters.emplace_back([&] {
-            for (int i = 0; i < 250; ++i)
+        waiters.emplace_back(
+            [&]
             {
-                work.WaitForSignal();
-                ++served;
-                done.Signal();
-            }
-        });
+                for (int i = 0; i < 250; ++i)
+                {
+                    work.WaitForSignal();
+                    ++served;
+                    done.Signal();
+                }
+            });
     for (int i = 0; i < 1000; ++i)
         work.Signal();
     for (int i = 0; i < 1000; ++i)

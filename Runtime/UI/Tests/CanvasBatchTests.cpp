@@ -27,7 +27,8 @@ struct Drawn
     bool nested;
     bool operator==(const Drawn& other) const
     {
-        return material == other.material && indexCount == other.indexCount && nested == other.nested;
+        return material == other.material && indexCount == other.indexCount &&
+               nested == other.nested;
     }
 };
 std::ostream& operator<<(std::ostream& out, const Drawn& d)
@@ -67,14 +68,26 @@ TEST_F(CanvasBatchTest, OverlapsAndMaterialsDecideDepthsAndBatches)
         std::vector<Drawn> drawn;
     };
     const Case cases[] = {
-        {"overlapping, same material and texture", {{0, 0, 1, 7}, {5, 5, 1, 7}}, {0, 0}, {{1, 12, false}}},
-        {"overlapping, other texture", {{0, 0, 1, 7}, {5, 5, 1, 8}}, {0, 1}, {{1, 6, false}, {1, 6, false}}},
+        {"overlapping, same material and texture",
+         {{0, 0, 1, 7}, {5, 5, 1, 7}},
+         {0, 0},
+         {{1, 12, false}}},
+        {"overlapping, other texture",
+         {{0, 0, 1, 7}, {5, 5, 1, 8}},
+         {0, 1},
+         {{1, 6, false}, {1, 6, false}}},
         {"apart, another material between",
          {{0, 0, 1, 7}, {100, 0, 2, 7}, {200, 0, 1, 7}},
          {0, 0, 0},
          {{1, 12, false}, {2, 6, false}}},
-        {"touching edges overlap", {{0, 0, 1, 7}, {10, 0, 2, 7}}, {0, 1}, {{1, 6, false}, {2, 6, false}}},
-        {"corners a hair apart do not", {{0, 0, 1, 7}, {10.001f, 10.001f, 2, 7}}, {0, 0}, {{1, 6, false}, {2, 6, false}}},
+        {"touching edges overlap",
+         {{0, 0, 1, 7}, {10, 0, 2, 7}},
+         {0, 1},
+         {{1, 6, false}, {2, 6, false}}},
+        {"corners a hair apart do not",
+         {{0, 0, 1, 7}, {10.001f, 10.001f, 2, 7}},
+         {0, 0},
+         {{1, 6, false}, {2, 6, false}}},
         {"lower quad under a later one of the first material",
          {{0, 0, 1, 7}, {5, 0, 2, 7}, {8, 0, 1, 7}},
          {0, 1, 2},
@@ -137,11 +150,13 @@ TEST_F(CanvasBatchTest, VerticesAreWrittenInRootSpaceWithTintAndQuantisedAlpha)
     EXPECT_EQ(colors[0], ColorRGBA32(255, 128, 255, 64));
     Mesh& writable = *canvas.GetBatchSets().at(0).mesh;
     // The normal matrix is normalised by its first column's length.
-    EXPECT_EQ(*writable.GetChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3), Vector3f(0, 0, -1));
+    EXPECT_EQ(*writable.GetChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3),
+              Vector3f(0, 0, -1));
 
     dynamic_array<uint32_t> indices;
     mesh.GetTriangles(indices, 0);
-    EXPECT_EQ(std::vector<uint32_t>(indices.begin(), indices.end()), (std::vector<uint32_t>{0, 1, 2, 2, 3, 0}));
+    EXPECT_EQ(std::vector<uint32_t>(indices.begin(), indices.end()),
+              (std::vector<uint32_t>{0, 1, 2, 2, 3, 0}));
     // The texture resolves: the batch's sheet holds it.
     ASSERT_NE(canvas.GetBatchSets().at(0).sheets[0], nullptr);
     DestroyObjectImmediate(&Owner(canvas));
@@ -269,7 +284,8 @@ protected:
     {
         m_Vertices.emplace_back(static_cast<size_t>(vertexCount));
         for (int i = 0; i < vertexCount; ++i)
-            m_Vertices.back()[i].position = Vector3f(x + (i % 4 >= 2 ? 1.0f : 0.0f), (i % 4 == 1 || i % 4 == 2) ? 1.0f : 0.0f, 0);
+            m_Vertices.back()[i].position = Vector3f(x + (i % 4 >= 2 ? 1.0f : 0.0f),
+                                                     (i % 4 == 1 || i % 4 == 2) ? 1.0f : 0.0f, 0);
         CanvasElement element;
         element.matrix.SetIdentity();
         element.material = material;
@@ -281,7 +297,10 @@ protected:
         m_Elements.push_back(element);
         return m_Elements.back();
     }
-    void Build() { BuildCanvasBatches(m_Elements.data(), static_cast<int>(m_Elements.size()), m_Sets, 1.0f); }
+    void Build()
+    {
+        BuildCanvasBatches(m_Elements.data(), static_cast<int>(m_Elements.size()), m_Sets, 1.0f);
+    }
 
     std::deque<std::vector<UIVertex>> m_Vertices;
     std::vector<CanvasElement> m_Elements;
@@ -362,9 +381,11 @@ TEST_F(CanvasBatchElements, TheBlockUnionsGiveThePairwiseDepths)
         for (size_t k = 0; k < j; ++k)
         {
             const Rectf& b = m_Elements[k].rect;
-            if (a.x + a.width < b.x || b.x + b.width < a.x || a.y + a.height < b.y || b.y + b.height < a.y)
+            if (a.x + a.width < b.x || b.x + b.width < a.x || a.y + a.height < b.y ||
+                b.y + b.height < a.y)
                 continue;
-            depth = std::max(depth, records[k].depth + (m_Elements[k].material == m_Elements[j].material ? 0 : 1));
+            depth = std::max(depth, records[k].depth +
+                                        (m_Elements[k].material == m_Elements[j].material ? 0 : 1));
         }
         EXPECT_EQ(records[j].depth, depth) << j;
     }

@@ -81,14 +81,15 @@ TEST_F(CanvasGroupTest, StoredFormAndClampOnLoad)
     stored->SetAlpha(0.25f);
     stored->SetInteractable(false);
     stored->SetIgnoreParentGroups(true);
-    CheckObjectStoredForm(*stored,
-                          [](ByteBuilder& b)
-                          {
-                              b.Reference(0, 0);  // game object
-                              b.U8(1).Align();    // enabled
-                              b.F32(0.25f).U8(0).U8(1).U8(1).Align();
-                          },
-                          true);
+    CheckObjectStoredForm(
+        *stored,
+        [](ByteBuilder& b)
+        {
+            b.Reference(0, 0);  // game object
+            b.U8(1).Align();    // enabled
+            b.F32(0.25f).U8(0).U8(1).U8(1).Align();
+        },
+        true);
     TypeTree tree;
     GenerateObjectTypeTree(*stored, tree, kNoTransferOptions);
     uint32_t flags = 0;

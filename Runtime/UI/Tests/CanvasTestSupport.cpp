@@ -60,8 +60,8 @@ GameObject& CanvasFixture::NewObject(const char* name, GameObject* parent,
 {
     std::vector<const char*> names = {"RectTransform"};
     names.insert(names.end(), components.begin(), components.end());
-    GameObject& gameObject =
-        CreateGameObjectWithHideFlags(name, active, 0, names.data(), static_cast<int>(names.size()));
+    GameObject& gameObject = CreateGameObjectWithHideFlags(name, active, 0, names.data(),
+                                                           static_cast<int>(names.size()));
     if (parent != nullptr)
         gameObject.GetTransform()->SetParent(parent->GetTransform(), kLocalPositionStays);
     else
@@ -82,8 +82,8 @@ Canvas& CanvasFixture::NewCanvas(const char* name, GameObject* parent, int rende
     return canvas;
 }
 
-CanvasRenderer& CanvasFixture::NewQuad(GameObject& parent, float x, float y, float w, float h, int material,
-                                       int texture)
+CanvasRenderer& CanvasFixture::NewQuad(GameObject& parent, float x, float y, float w, float h,
+                                       int material, int texture)
 {
     GameObject& gameObject = NewObject("Quad", &parent, {"CanvasRenderer"});
     CanvasRenderer& renderer = Get<CanvasRenderer>(gameObject);

@@ -23,7 +23,10 @@ std::vector<UIVertex> QuadVertices(float x, float y, float w, float h,
 class TestDimensionsListener : public Component
 {
 public:
-    TestDimensionsListener(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}
+    TestDimensionsListener(MemLabelIdentifier label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
     int GetClassIDVirtual() const override { return kTestDimensionsListenerClassID; }
     int changes = 0;
 
@@ -38,9 +41,10 @@ protected:
 
     // A game object with a RectTransform and the named components, below
     // parent when given.
-    GameObject& NewObject(const char* name, GameObject* parent, std::initializer_list<const char*> components,
-                          bool active = true);
-    Canvas& NewCanvas(const char* name, GameObject* parent = nullptr, int renderMode = kCanvasWorldSpace);
+    GameObject& NewObject(const char* name, GameObject* parent,
+                          std::initializer_list<const char*> components, bool active = true);
+    Canvas& NewCanvas(const char* name, GameObject* parent = nullptr,
+                      int renderMode = kCanvasWorldSpace);
     // A renderer holding a quad.
     CanvasRenderer& NewQuad(GameObject& parent, float x, float y, float w = 10.0f, float h = 10.0f,
                             int material = 1, int texture = 0);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <algorithm>
 #include <limits>
 #include <random>
 #include <vector>
@@ -203,8 +203,8 @@ TEST(PropertySetter, SetReferenceComparesWithTheCurrentValuesEquality)
         bool changes;
     };
     const Case cases[] = {
-        {nullptr, nullptr, false}, {nullptr, a, true}, {a, a, false},
-        {a, b, true},              {a, nullptr, true},
+        {nullptr, nullptr, false}, {nullptr, a, true}, {a, a, false}, {a, b, true},
+        {a, nullptr, true},
     };
     for (const Case& c : cases)
     {

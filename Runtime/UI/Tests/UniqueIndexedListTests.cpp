@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ClassLibrary/SystemNotImplementedException.h"
+#include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ClassLibrary/Tests/ThrownClass.h"
 #include "Runtime/UI/UniqueIndexedList.h"
 
@@ -199,7 +199,8 @@ TEST(UniqueIndexedList, IsAListOfItsElementClass)
 {
     ScriptingClass* klass = UniqueIndexedList<String*>::GetScriptingClassStatic();
     auto* list = New<UniqueIndexedList<String*>>();
-    EXPECT_NE(ScriptRuntimeCastTo(list, System::Collections::Generic::IList<String*>::GetScriptingClassStatic()),
+    EXPECT_NE(ScriptRuntimeCastTo(
+                  list, System::Collections::Generic::IList<String*>::GetScriptingClassStatic()),
               nullptr);
     EXPECT_STREQ(klass->name, "UniqueIndexedList`1");
 }

@@ -8,7 +8,8 @@ TEST(Assert, AFalseConditionAbortsNamingItselfWhenAssertionsAreCompiledIn)
         GTEST_SKIP() << "assertions are compiled out of this build";
     int value = 2;
     TAVIX_ASSERT(value == 2);
-    EXPECT_DEATH(TAVIX_ASSERT(value == 3), "Assertion failed: value == 3 \\(.*AssertTests.cpp:[0-9]+\\)");
+    EXPECT_DEATH(TAVIX_ASSERT(value == 3),
+                 "Assertion failed: value == 3 \\(.*AssertTests.cpp:[0-9]+\\)");
 }
 
 TEST(Assert, TheConditionRunsOnlyWhenAssertionsAreCompiledIn)

@@ -33,7 +33,7 @@ TEST(DenseHashMap, JenkinsHashOfIntegerKeys)
         uint32_t hash;
     };
     const Case cases[] = {
-        {0, 0x6b4ed927u}, {1, 0xb48681b6u}, {-2, 0x7e1dcac2u},
+        {0, 0x6b4ed927u},      {1, 0xb48681b6u},          {-2, 0x7e1dcac2u},
         {-10002, 0xcbd28c1fu}, {0x7fffffff, 0xeb5744b1u},
     };
     for (const Case& c : cases)

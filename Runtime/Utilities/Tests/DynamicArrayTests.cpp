@@ -118,16 +118,17 @@ TEST(DynamicArray, ResizeInitializedGrowthRule)
         bool doubling;
         size_t newCapacity;
     } cases[] = {
-        {4, 6, true, 8},     // fits in twice the capacity: doubles
-        {4, 8, true, 8},     // n equal to twice the capacity: exactly n
-        {4, 9, true, 9},     // beyond twice: exactly n
-        {4, 6, false, 6},    // no doubling: exactly n
-        {0, 3, true, 3},     // twice zero holds nothing
-        {4, 3, true, 4},     // within capacity: no growth
+        {4, 6, true, 8},   // fits in twice the capacity: doubles
+        {4, 8, true, 8},   // n equal to twice the capacity: exactly n
+        {4, 9, true, 9},   // beyond twice: exactly n
+        {4, 6, false, 6},  // no doubling: exactly n
+        {0, 3, true, 3},   // twice zero holds nothing
+        {4, 3, true, 4},   // within capacity: no growth
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.capacity << " -> " << c.n << " doubling " << c.doubling);
+        SCOPED_TRACE(testing::Message()
+                     << c.capacity << " -> " << c.n << " doubling " << c.doubling);
         IntArray a;
         a.reserve(c.capacity);
         a.resize_initialized(c.n, 5, c.doubling);

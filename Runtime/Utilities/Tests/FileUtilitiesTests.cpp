@@ -76,9 +76,8 @@ TEST_F(FileUtilities, MoveFileOrDirectory)
     } cases[] = {
         {"a", "missing/b", false},  // the destination's parent must exist
         {"a", "folder", false},     // a folder is in the way
-        {"a", "folder/b", true},
-        {"missing", "x", false},
-        {"Case", "case", true},     // only the letter case differs: moved over
+        {"a", "folder/b", true},   {"missing", "x", false},
+        {"Case", "case", true},  // only the letter case differs: moved over
     };
     for (const auto& c : cases)
     {
@@ -99,11 +98,9 @@ TEST_F(FileUtilities, CreateDirectoryRecursive)
         bool result;
         size_t printed;
     } cases[] = {
-        {"a/b/c", true, 0},
-        {"a/b/c", true, 0},
-        {"a/b/d", true, 0},
-        {"file", false, 0},  // a file of that name: no attempt
-        {"file/x/y", false, 2},  // "file/x", then "file/x/y"
+        {"a/b/c", true, 0},     {"a/b/c", true, 0},
+        {"a/b/d", true, 0},     {"file", false, 0},  // a file of that name: no attempt
+        {"file/x/y", false, 2},                      // "file/x", then "file/x/y"
     };
     for (const auto& c : cases)
     {

@@ -63,8 +63,8 @@ TEST(CRC32, EqualsZlibOnATableOfInputs)
     {
         size_t offset;
         size_t length;
-    } cases[] = {{0, 0}, {0, 1}, {3, 1}, {1, 3}, {0, 4}, {5, 7}, {0, 64}, {1, 255}, {2, 256},
-                 {3, 1000}, {0, 4999}};
+    } cases[] = {{0, 0},  {0, 1},   {3, 1},   {1, 3},    {0, 4},   {5, 7},
+                 {0, 64}, {1, 255}, {2, 256}, {3, 1000}, {0, 4999}};
     for (const Case& c : cases)
     {
         const uint8_t* p = random.data() + c.offset;
@@ -125,7 +125,8 @@ TEST(SpookyHash, ReferenceValuesAcrossShortAndLongForms)
     };
     std::vector<uint8_t> key = TableBytes(1000);
     for (const Case& c : cases)
-        EXPECT_EQ(Spooky(key.data(), c.length), Hash128(c.first, c.second)) << "length " << c.length;
+        EXPECT_EQ(Spooky(key.data(), c.length), Hash128(c.first, c.second))
+            << "length " << c.length;
 
     EXPECT_EQ(Spooky(key.data(), 100, 0x0123456789abcdefULL, 0xfedcba9876543210ULL),
               Hash128(0xac4f399152604e02ULL, 0x85de321b25697025ULL));
@@ -165,13 +166,15 @@ TEST(Hash128, DefaultIsTheZeroHash)
 TEST(MurmurHash, PublishedVerificationCodes)
 {
     EXPECT_EQ(VerificationCode(4,
-                               [](const void* key, size_t length, uint32_t seed, void* out) {
+                               [](const void* key, size_t length, uint32_t seed, void* out)
+                               {
                                    uint32_t h = MurmurHash2A(key, length, seed);
                                    std::memcpy(out, &h, 4);
                                }),
               0x7FBD4396u);
     EXPECT_EQ(VerificationCode(8,
-                               [](const void* key, size_t length, uint32_t seed, void* out) {
+                               [](const void* key, size_t length, uint32_t seed, void* out)
+                               {
                                    uint64_t h = MurmurHash64A(key, length, seed);
                                    std::memcpy(out, &h, 8);
                                }),
@@ -193,7 +196,8 @@ TEST(StringHash32, SignedBytesAndKnownValues)
     EXPECT_EQ(StringHash32("abc"), 0x02062503u);
 
     // The same hash taking bytes as unsigned, to show that 0xE9 is sign-extended.
-    auto unsignedHash = [](const char* text) {
+    auto unsignedHash = [](const char* text)
+    {
         uint32_t x = 0x811c9dc5u;
         for (const char* c = text; *c != 0; ++c)
             x = (x ^ uint8_t(*c)) * 16777619u;

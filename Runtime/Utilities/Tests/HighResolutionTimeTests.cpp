@@ -26,11 +26,9 @@ struct Case
 TEST(HighResolutionTime, TicksToNanoseconds)
 {
     const Case cases[] = {
-        {125, 3, 0, 0},
-        {125, 3, 24000000, 1000000000},  // a 24 MHz counter
-        {125, 3, 1, 41},                 // multiplication first, then the division
-        {1, 1, 0, 0},
-        {1, 1, 123456789012345ULL, 123456789012345ULL},
+        {125, 3, 0, 0},  {125, 3, 24000000, 1000000000},  // a 24 MHz counter
+        {125, 3, 1, 41},                                  // multiplication first, then the division
+        {1, 1, 0, 0},    {1, 1, 123456789012345ULL, 123456789012345ULL},
     };
     for (const Case& c : cases)
     {

@@ -43,11 +43,16 @@ TEST(LogMessage, ModeSelectsLogTypeAndConsoleKind)
         LogType type;
         ConsoleKind kind;
     } cases[] = {
-        {0x1, kLogTypeError, kConsoleError},       {0x200, kLogTypeWarning, kConsoleWarning},
-        {0x4, kLogTypeLog, kConsoleLog},           {0x8011, kLogTypeError, kConsoleError},
-        {0x804, kLogTypeError, kConsoleLog},       {0x100, kLogTypeError, kConsoleError},
-        {0x20104, kLogTypeException, kConsoleLog}, {0x4400, kLogTypeLog, kConsoleLog},
-        {0x4200, kLogTypeWarning, kConsoleWarning}, {0x4100, kLogTypeError, kConsoleError},
+        {0x1, kLogTypeError, kConsoleError},
+        {0x200, kLogTypeWarning, kConsoleWarning},
+        {0x4, kLogTypeLog, kConsoleLog},
+        {0x8011, kLogTypeError, kConsoleError},
+        {0x804, kLogTypeError, kConsoleLog},
+        {0x100, kLogTypeError, kConsoleError},
+        {0x20104, kLogTypeException, kConsoleLog},
+        {0x4400, kLogTypeLog, kConsoleLog},
+        {0x4200, kLogTypeWarning, kConsoleWarning},
+        {0x4100, kLogTypeError, kConsoleError},
         {0x204000, kLogTypeAssert, kConsoleAssert},
     };
     for (const Case& c : cases)
@@ -61,14 +66,15 @@ TEST(LogMessage, ModeSelectsLogTypeAndConsoleKind)
 TEST(LogMessage, ReportsReachScriptCallbackAndPreprocessHook)
 {
     ConsoleCapture capture;
-    SetLogPreprocessCallback([](const EngineString& message, EngineString& scriptTrace,
-                                EngineString& consoleTrace, int, EngineString& file, int& line,
-                                uint32_t, int) {
-        scriptTrace = "script trace of " + message;
-        consoleTrace = "console trace";
-        file = "Script.cs";
-        line = 99;
-    });
+    SetLogPreprocessCallback(
+        [](const EngineString& message, EngineString& scriptTrace, EngineString& consoleTrace, int,
+           EngineString& file, int& line, uint32_t, int)
+        {
+            scriptTrace = "script trace of " + message;
+            consoleTrace = "console trace";
+            file = "Script.cs";
+            line = 99;
+        });
     static std::string s_Trace;
     SetScriptLogCallback([](const char*, const char* trace, LogType) { s_Trace = trace; }, true);
     LogMessage("hello", 0, "", 1, kModeLog, 0, 0, 0);
@@ -85,7 +91,8 @@ TEST(LogMessage, ReportFromInsideScriptCallbackIsDropped)
     static int s_Calls = 0;
     s_Calls = 0;
     SetScriptLogCallback(
-        [](const char*, const char*, LogType) {
+        [](const char*, const char*, LogType)
+        {
             ++s_Calls;
             LogMessage("nested", 0, "", 0, kModeError, 0, 0, 0);
         },
@@ -148,10 +155,12 @@ TEST(LogMessageOnce, ManyThreadsReportEachKeyOnce)
     SetScriptLogCallback([](const char*, const char*, LogType) { ++s_Reports; }, true);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
-        threads.emplace_back([] {
-            for (int i = 0; i < 200; ++i)
-                LogMessageOnce(("key " + std::to_string(i % 50)).c_str(), kModeLog, 0);
-        });
+        threads.emplace_back(
+            []
+            {
+                for (int i = 0; i < 200; ++i)
+                    LogMessageOnce(("key " + std::to_string(i % 50)).c_str(), kModeLog, 0);
+            });
     for (std::thread& t : threads)
         t.join();
     TestLog::Reinstall();

@@ -100,8 +100,8 @@ TEST(MemoryPool, StaticPoolsAreDestroyedAtCleanup)
     // The cleanup pass is one-way for the process: run it in a child.
     EXPECT_EXIT(
         {
-            MemoryPool* pool = TAVIX_NEW(MemoryPool, kMemPoolAlloc)(true, "mempoolalloc", 32,
-                                                                    32768);
+            MemoryPool* pool =
+                TAVIX_NEW(MemoryPool, kMemPoolAlloc)(true, "mempoolalloc", 32, 32768);
             pool->Allocate();
             RegisterStaticMemoryPool(pool);
             RunRuntimeCleanupCallbacks();

@@ -22,9 +22,9 @@ TEST(ParticleCollisionCache, KeyHashesTheCellAndFoldsInTheDirection)
         uint64_t code;
     };
     const Case cases[] = {
-        {{1, 0.5f, -0.5f}, 0}, {{-1, 0, 1}, 1},      {{0.1f, 2, 0}, 2}, {{0, -2, 1}, 3},
-        {{0, 0.5f, 3}, 4},     {{0.2f, 0.1f, -3}, 5}, {{0, 0, 0}, 1},   {{1, 1, 1}, 0},
-        {{0, 1, -1}, 2},
+        {{1, 0.5f, -0.5f}, 0}, {{-1, 0, 1}, 1},   {{0.1f, 2, 0}, 2},
+        {{0, -2, 1}, 3},       {{0, 0.5f, 3}, 4}, {{0.2f, 0.1f, -3}, 5},
+        {{0, 0, 0}, 1},        {{1, 1, 1}, 0},    {{0, 1, -1}, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParticleCollisionCache::Key(point, c.direction, 1.0f), cell ^ c.code)
@@ -38,9 +38,8 @@ TEST(ParticleCollisionCache, KeyHashesTheCellAndFoldsInTheDirection)
 TEST(ParticleCollisionCache, CellsAreFourTimesTallerThanWide)
 {
     const Vector3f up(0, 1, 0);
-    auto key = [&](float x, float y, float z) {
-        return ParticleCollisionCache::Key(Vector3f(x, y, z), up, 0.5f);
-    };
+    auto key = [&](float x, float y, float z)
+    { return ParticleCollisionCache::Key(Vector3f(x, y, z), up, 0.5f); };
     EXPECT_EQ(key(0.1f, 0.1f, 0.1f), key(0.4f, 1.9f, 0.4f));
     EXPECT_NE(key(0.1f, 0.1f, 0.1f), key(0.1f, 2.1f, 0.1f));
     EXPECT_NE(key(0.1f, 0.1f, 0.1f), key(0.6f, 0.1f, 0.1f));

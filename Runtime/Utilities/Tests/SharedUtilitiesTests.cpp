@@ -78,8 +78,11 @@ TEST(Preferences, BoolsAreExactlyYesOrNo)
         const char* stored;
         bool defaultValue;
         bool result;
-    } cases[] = {{"YES", false, false}, {"YES", true, true}, {"No", true, true},
-                 {"yes ", false, false}, {"", true, true}};
+    } cases[] = {{"YES", false, false},
+                 {"YES", true, true},
+                 {"No", true, true},
+                 {"yes ", false, false},
+                 {"", true, true}};
     for (const Case& c : cases)
     {
         SetPreferenceString("other", c.stored);
@@ -142,13 +145,15 @@ TEST(ThreadSharedObject, CountsFromManyThreads)
     Counted* object = TAVIX_NEW(Counted, kMemDefault)(&destroyed);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([object] {
-            for (int i = 0; i < 10000; ++i)
+        threads.emplace_back(
+            [object]
             {
-                object->AddRef();
-                object->Release(kMemDefault);
-            }
-        });
+                for (int i = 0; i < 10000; ++i)
+                {
+                    object->AddRef();
+                    object->Release(kMemDefault);
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(destroyed, 0);

@@ -129,7 +129,8 @@ TEST(TriangleStripper, SixteenBitIndicesGiveTheSameStrip)
     ASSERT_TRUE(stripper.Init(1, single.data(), nullptr));
     ASSERT_TRUE(stripper.Compute(result));
     EXPECT_EQ(result.stripLengths[0], 3u);
-    ExpectSameTriangles(single, std::vector<uint32_t>(result.stripIndices, result.stripIndices + 3));
+    ExpectSameTriangles(single,
+                        std::vector<uint32_t>(result.stripIndices, result.stripIndices + 3));
 }
 
 TEST(TriangleStripper, NoFacesGiveAnEmptyStrip)
@@ -197,9 +198,11 @@ TEST(RadixSorter, OrdersSignedAndUnsignedKeys)
 {
     const uint32_t keys[] = {5, 0xFFFFFFFF, 0x80000000, 0, 0x7FFFFFFF, 300, 5};
     RadixSorter unsignedSorter;
-    EXPECT_EQ(Ranks(unsignedSorter.Sort(keys, 7, false), 7), (std::vector<uint32_t>{3, 0, 6, 5, 4, 2, 1}));
+    EXPECT_EQ(Ranks(unsignedSorter.Sort(keys, 7, false), 7),
+              (std::vector<uint32_t>{3, 0, 6, 5, 4, 2, 1}));
     RadixSorter signedSorter;
-    EXPECT_EQ(Ranks(signedSorter.Sort(keys, 7, true), 7), (std::vector<uint32_t>{2, 1, 3, 0, 6, 5, 4}));
+    EXPECT_EQ(Ranks(signedSorter.Sort(keys, 7, true), 7),
+              (std::vector<uint32_t>{2, 1, 3, 0, 6, 5, 4}));
 }
 
 // Sorting by the minor key and then by the major key orders by both; equal
@@ -232,14 +235,16 @@ TEST(RadixSorter, LargeRandomSortIsStableAndOrdered)
     for (bool signedKeys : {false, true})
     {
         RadixSorter sorter;
-        std::vector<uint32_t> ranks = Ranks(sorter.Sort(keys.data(), uint32_t(keys.size()), signedKeys),
-                                            uint32_t(keys.size()));
+        std::vector<uint32_t> ranks = Ranks(
+            sorter.Sort(keys.data(), uint32_t(keys.size()), signedKeys), uint32_t(keys.size()));
         std::vector<uint32_t> expected(keys.size());
         for (uint32_t i = 0; i < expected.size(); ++i)
             expected[i] = i;
-        std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
-            return signedKeys ? int32_t(keys[a]) < int32_t(keys[b]) : keys[a] < keys[b];
-        });
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](uint32_t a, uint32_t b) {
+                             return signedKeys ? int32_t(keys[a]) < int32_t(keys[b])
+                                               : keys[a] < keys[b];
+                         });
         EXPECT_EQ(ranks, expected) << signedKeys;
     }
 }

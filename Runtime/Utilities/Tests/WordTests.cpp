@@ -56,8 +56,8 @@ TEST(Word, NumberConversions)
         float value;
         int consumed;
     } cases[] = {
-        {"-12.5x", -12.5f, 5}, {"7x", 7.0f, 1},       {"+3.25", 3.25f, 5}, {"7.", 7.0f, 2},
-        {".5", 0.5f, 2},       {"", 0.0f, 0},         {"1e5", 1.0f, 1},    {" 1", 0.0f, 0},
+        {"-12.5x", -12.5f, 5}, {"7x", 7.0f, 1},  {"+3.25", 3.25f, 5}, {"7.", 7.0f, 2},
+        {".5", 0.5f, 2},       {"", 0.0f, 0},    {"1e5", 1.0f, 1},    {" 1", 0.0f, 0},
         {"-", -0.0f, 1},       {"0.1", 0.1f, 3},
     };
     for (const Case& c : cases)
@@ -92,12 +92,15 @@ TEST(Word, HexToBytesRejectsBadAndShortTexts)
         std::string_view text;
         size_t count;
     } cases[] = {
-        {"0g", 1},                        // a letter past f
+        {"0g", 1},  // a letter past f
         {"zz", 1},
-        {"1", 1},                         // one digit short
+        {"1", 1},  // one digit short
         {"", 1},
-        {"00 1", 2},                      // a blank
-        {std::string_view("0\0" "1", 3), 1},  // text ends inside a byte
+        {"00 1", 2},  // a blank
+        {std::string_view("0\0"
+                          "1",
+                          3),
+         1},  // text ends inside a byte
         {"abcd", 3},
     };
     for (const Case& c : cases)
@@ -156,12 +159,14 @@ TEST(Version, PackedNumbers)
         const char* text;
         uint32_t packed;
     } cases[] = {
-        {"5.1.3f1", 0x05138001},  {"2.6.1f3", 0x02618003}, {"5.1", 0x05108000},
-        {"", 0},                  {"5", 0x05008000},       {"5.", 0x05008000},
-        {"5.1.", 0x05108000},     {"10.2.0b12", 0x10206012}, {"5.1.3p123", 0x0513a123},
-        {"5.1.3f1234", 0x05138123}, {"4.6.9a1", 0x04694001}, {"5.0.0d", 0x05002000},
-        {"19.1", 0x01000000},     {"5.1.3c1", 0x05130001},  {"5.1.3r2", 0x05138002},
-        {"5.1.3f1 (b0a23b31c3d8)", 0x05138001},
+        {"5.1.3f1", 0x05138001},   {"2.6.1f3", 0x02618003},
+        {"5.1", 0x05108000},       {"", 0},
+        {"5", 0x05008000},         {"5.", 0x05008000},
+        {"5.1.", 0x05108000},      {"10.2.0b12", 0x10206012},
+        {"5.1.3p123", 0x0513a123}, {"5.1.3f1234", 0x05138123},
+        {"4.6.9a1", 0x04694001},   {"5.0.0d", 0x05002000},
+        {"19.1", 0x01000000},      {"5.1.3c1", 0x05130001},
+        {"5.1.3r2", 0x05138002},   {"5.1.3f1 (b0a23b31c3d8)", 0x05138001},
     };
     for (const Case& c : cases)
         EXPECT_EQ(uint32_t(VersionStringToNumber(c.text)), c.packed) << c.text;

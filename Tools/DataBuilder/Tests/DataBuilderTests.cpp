@@ -264,11 +264,13 @@ TEST_F(DataBuilderTest, RefusedDescriptionsWriteNothing)
 
 TEST_F(DataBuilderTest, ShaderTextsAreReadCheckedAndLinked)
 {
-    std::ofstream(m_Folder / "base.shader") << "Shader \"Test/Base\" { SubShader { Pass { Name \"P\" } } }\n";
-    std::ofstream(m_Folder / "user.shader")
-        << "Shader \"Test/User\" {\n SubShader { UsePass \"Test/Base/P\" }\n Fallback \"Test/Base\"\n"
-           " Dependency \"Other\" = \"Test/Elsewhere\"\n}\n";
-    std::ofstream(m_Folder / "broken.shader") << "Shader \"Test/Broken\" {\n SubShader { Pass { Blend Sideways } }\n}\n";
+    std::ofstream(m_Folder / "base.shader")
+        << "Shader \"Test/Base\" { SubShader { Pass { Name \"P\" } } }\n";
+    std::ofstream(m_Folder / "user.shader") << "Shader \"Test/User\" {\n SubShader { UsePass "
+                                               "\"Test/Base/P\" }\n Fallback \"Test/Base\"\n"
+                                               " Dependency \"Other\" = \"Test/Elsewhere\"\n}\n";
+    std::ofstream(m_Folder / "broken.shader")
+        << "Shader \"Test/Broken\" {\n SubShader { Pass { Blend Sideways } }\n}\n";
     DataBuild build;
     ASSERT_TRUE(build.Build(Describe("files:\n  - path: shaders\n    objects:\n"
                                      "      - class: Shader\n        text: user.shader\n"
@@ -290,14 +292,16 @@ TEST_F(DataBuilderTest, ShaderTextsAreReadCheckedAndLinked)
     } refusals[] = {
         {"      - class: Shader\n        text: broken.shader\n",
          "the shader text broken.shader:2: Parse error: syntax error at game.yaml:5"},
-        {"      - class: Shader\n        text: missing.shader\n", "cannot read the shader text missing.shader at game.yaml:5"},
+        {"      - class: Shader\n        text: missing.shader\n",
+         "cannot read the shader text missing.shader at game.yaml:5"},
         {"      - class: InputManager\n        text: base.shader\n",
          "only a shader takes a text file, at game.yaml:5"},
     };
     for (const auto& c : refusals)
     {
         DataBuild refused;
-        EXPECT_FALSE(refused.Build(Describe(std::string("files:\n  - path: shaders\n    objects:\n") + c.objects)));
+        EXPECT_FALSE(refused.Build(
+            Describe(std::string("files:\n  - path: shaders\n    objects:\n") + c.objects)));
         EXPECT_EQ(refused.Error(), c.error);
     }
 }
@@ -306,7 +310,8 @@ TEST_F(DataBuilderTest, ShaderTextsAreReadCheckedAndLinked)
 TEST_F(DataBuilderTest, TheScriptMapperListsEveryDescribedShaderByItsName)
 {
     std::ofstream(m_Folder / "copy.shader") << "Shader \"Test/Copy\" { SubShader { Pass { } } }\n";
-    std::ofstream(m_Folder / "other.shader") << "Shader \"Test/Other\" { SubShader { Pass { } } }\n";
+    std::ofstream(m_Folder / "other.shader")
+        << "Shader \"Test/Other\" { SubShader { Pass { } } }\n";
     NullGfxDevice device;
     SetGfxDevice(&device);
     {
@@ -349,21 +354,22 @@ files:
 
 TEST_F(DataBuilderTest, AVariantCollectionIsDescribedByItsStoredForm)
 {
-    std::ofstream(m_Folder / "plain.shader") << "Shader \"Test/Plain\" { SubShader { Pass { } } }\n";
+    std::ofstream(m_Folder / "plain.shader")
+        << "Shader \"Test/Plain\" { SubShader { Pass { } } }\n";
     DataBuild build;
-    ASSERT_TRUE(build.Build(Describe(
-        "files:\n  - path: shaders\n    objects:\n"
-        "      - class: Shader\n        id: plain\n        text: plain.shader\n"
-        "      - class: ShaderVariantCollection\n        id: warm\n        fields:\n"
-        "          m_Name: Warm\n"
-        "          m_Shaders:\n"
-        "            - first: plain\n"
-        "              second:\n"
-        "                variants:\n"
-        "                  - {keywords: FOG_LINEAR SHADOWS_OFF, passType: 4}\n"
-        "                  - {keywords: '', passType: 0}\n"
-        "      - class: GraphicsSettings\n        fields:\n"
-        "          m_PreloadedShaders: [warm]\n")))
+    ASSERT_TRUE(build.Build(
+        Describe("files:\n  - path: shaders\n    objects:\n"
+                 "      - class: Shader\n        id: plain\n        text: plain.shader\n"
+                 "      - class: ShaderVariantCollection\n        id: warm\n        fields:\n"
+                 "          m_Name: Warm\n"
+                 "          m_Shaders:\n"
+                 "            - first: plain\n"
+                 "              second:\n"
+                 "                variants:\n"
+                 "                  - {keywords: FOG_LINEAR SHADOWS_OFF, passType: 4}\n"
+                 "                  - {keywords: '', passType: 0}\n"
+                 "      - class: GraphicsSettings\n        fields:\n"
+                 "          m_PreloadedShaders: [warm]\n")))
         << build.Error();
     const auto& objects = build.Files()[0].objects;
     auto* collection = static_cast<ShaderVariantCollection*>(objects[1].object);
@@ -386,7 +392,7 @@ TEST_F(DataBuilderTest, FileNamesOutsideTheDataFolderAreRefused)
     const std::string outside = m_Folder / "outside";
     struct Case
     {
-        std::string key;   // "path" or "file"
+        std::string key;  // "path" or "file"
         std::string name;
         bool accepted;
     };
@@ -442,12 +448,13 @@ TEST_F(DataBuilderTest, ACopiedFileKeepsItsBytesBesideTheObjectFiles)
     std::ofstream(m_Folder / "sound.wav", std::ios::binary) << bytes;
     const std::string output = m_Folder / "Data";
     DataBuild build;
-    ASSERT_TRUE(build.Build(Describe("files:\n  - path: mainData\n    objects:\n      - class: InputManager\n"
-                                     "  - path: Sounds/chime.wav\n    copy: sound.wav\n"
-                                     "  - path: level0\n    objects:\n"
-                                     "      - class: Font\n        fields:\n"
-                                     "          m_FontNames: [Face]\n"
-                                     "          m_FontData: {file: sound.wav}\n")) &&
+    ASSERT_TRUE(build.Build(Describe(
+                    "files:\n  - path: mainData\n    objects:\n      - class: InputManager\n"
+                    "  - path: Sounds/chime.wav\n    copy: sound.wav\n"
+                    "  - path: level0\n    objects:\n"
+                    "      - class: Font\n        fields:\n"
+                    "          m_FontNames: [Face]\n"
+                    "          m_FontData: {file: sound.wav}\n")) &&
                 build.Write(output))
         << build.Error();
     std::ifstream in(fs::path(output) / "Sounds/chime.wav", std::ios::binary);
@@ -467,7 +474,8 @@ TEST_F(DataBuilderTest, ACopiedFileKeepsItsBytesBesideTheObjectFiles)
         const char* error;
     };
     const Case refused[] = {
-        {"  - path: a\n    copy: missing.wav\n", "cannot read the file missing.wav to copy at game.yaml:5"},
+        {"  - path: a\n    copy: missing.wav\n",
+         "cannot read the file missing.wav to copy at game.yaml:5"},
         {"  - path: a\n    copy: sound.wav\n    objects: []\n",
          "a copied file holds no objects, at game.yaml:5"},
         {"  - path: a\n    objects:\n      - class: Font\n        fields:\n"
@@ -477,7 +485,8 @@ TEST_F(DataBuilderTest, ACopiedFileKeepsItsBytesBesideTheObjectFiles)
     for (const Case& c : refused)
     {
         DataBuild refusedBuild;
-        EXPECT_FALSE(refusedBuild.Build(Describe(std::string("files:\n  - path: mainData\n    objects: []\n") + c.file)));
+        EXPECT_FALSE(refusedBuild.Build(
+            Describe(std::string("files:\n  - path: mainData\n    objects: []\n") + c.file)));
         EXPECT_EQ(refusedBuild.Error(), c.error);
     }
 }
@@ -500,16 +509,18 @@ TEST_F(DataBuilderTest, AByteArrayTakesThePixelsOfAPNGFile)
     std::ofstream(m_Folder / "tiny.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     std::ofstream(m_Folder / "text.png") << "no picture";
-    const std::string texture = "  - path: mainData\n    objects:\n      - class: Texture2D\n        fields:\n"
-                                "          m_Width: 1\n          m_Height: 2\n          m_CompleteImageSize: 8\n"
-                                "          m_TextureFormat: 4\n          m_ImageCount: 1\n"
-                                "          m_TextureDimension: 2\n          image data: {png: ";
+    const std::string texture =
+        "  - path: mainData\n    objects:\n      - class: Texture2D\n        fields:\n"
+        "          m_Width: 1\n          m_Height: 2\n          m_CompleteImageSize: 8\n"
+        "          m_TextureFormat: 4\n          m_ImageCount: 1\n"
+        "          m_TextureDimension: 2\n          image data: {png: ";
     NullGfxDevice device;
     SetGfxDevice(&device);
     const std::string output = m_Folder / "Data";
     {
         DataBuild build;
-        ASSERT_TRUE(build.Build(Describe("files:\n" + texture + "tiny.png}\n")) && build.Write(output))
+        ASSERT_TRUE(build.Build(Describe("files:\n" + texture + "tiny.png}\n")) &&
+                    build.Write(output))
             << build.Error();
         Load(build, output);
         auto* loaded = dynamic_cast<Texture2D*>(Loaded("mainData", 1));
@@ -520,7 +531,8 @@ TEST_F(DataBuilderTest, AByteArrayTakesThePixelsOfAPNGFile)
         DestroySingleObject(loaded);
         DataBuild refused;
         EXPECT_FALSE(refused.Build(Describe("files:\n" + texture + "text.png}\n")));
-        EXPECT_EQ(refused.Error(), "the file text.png of field image data is no PNG image at game.yaml:12");
+        EXPECT_EQ(refused.Error(),
+                  "the file text.png of field image data is no PNG image at game.yaml:12");
     }
     SetGfxDevice(nullptr);
 }
@@ -540,7 +552,8 @@ TEST_F(DataBuilderTest, TheHelloSampleHasTheBuiltinFontAndBlitShader)
             file["copy"] = TAVIX_DATA_BUILDER_SAMPLES "/hello/" + file["copy"].as<std::string>();
         for (YAML::Node object : file["objects"])
             if (object["text"])
-                object["text"] = TAVIX_DATA_BUILDER_SAMPLES "/hello/" + object["text"].as<std::string>();
+                object["text"] =
+                    TAVIX_DATA_BUILDER_SAMPLES "/hello/" + object["text"].as<std::string>();
         files.push_back(file);
     }
     // With a script mapper, which finds the built-in shaders by name.
@@ -559,7 +572,8 @@ TEST_F(DataBuilderTest, TheHelloSampleHasTheBuiltinFontAndBlitShader)
             Loaded("library/tavix default resources", 10102));
         ASSERT_NE(font, nullptr);
         EXPECT_TRUE(font->IsDynamic());
-        EXPECT_EQ(font->m_FontNames, (TextRenderingPrivate::Font::FontNames{"DejaVu Sans", "Arial"}));
+        EXPECT_EQ(font->m_FontNames,
+                  (TextRenderingPrivate::Font::FontNames{"DejaVu Sans", "Arial"}));
         std::ifstream dejaVu("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
         EXPECT_TRUE(std::equal(font->m_FontData.begin(), font->m_FontData.end(),
                                std::istreambuf_iterator<char>(dejaVu), {}));

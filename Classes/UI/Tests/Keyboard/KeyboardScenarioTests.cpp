@@ -78,8 +78,8 @@ std::ostream& operator<<(std::ostream& out, const Seen& seen)
 
 Seen Read(TouchScreenKeyboard* keyboard)
 {
-    return {TavixEngine::ToUTF8(keyboard->get_text()), keyboard->get_active(),
-            keyboard->get_done(), keyboard->get_wasCanceled()};
+    return {TavixEngine::ToUTF8(keyboard->get_text()), keyboard->get_active(), keyboard->get_done(),
+            keyboard->get_wasCanceled()};
 }
 
 System::String* Str(const char* text)
@@ -145,9 +145,9 @@ TEST_F(KeyboardScenario, CancelAfterTypingReadsBackTheInitialText)
     };
     Run("3 text abc\n5 keyboard-cancel\n", 7);
     ASSERT_GE(seen.size(), 5u);
-    EXPECT_EQ(seen[0], (Seen{"hello", true, false, false}));      // frame 3
-    EXPECT_EQ(seen[3], (Seen{"helloabc", true, false, false}));   // frame 6, after typing
-    EXPECT_EQ(seen.back(), (Seen{"hello", false, true, true}));   // cancelled
+    EXPECT_EQ(seen[0], (Seen{"hello", true, false, false}));     // frame 3
+    EXPECT_EQ(seen[3], (Seen{"helloabc", true, false, false}));  // frame 6, after typing
+    EXPECT_EQ(seen.back(), (Seen{"hello", false, true, true}));  // cancelled
 }
 
 // The keyboard shows at the frame after the script opened it.
@@ -243,8 +243,7 @@ TEST_F(KeyboardScenario, ASecondKeyboardHidesTheFirstAndStartsAfresh)
     TouchScreenKeyboard* second = nullptr;
     std::vector<std::string> hidden;
     const int observer =
-        HostAddNotificationObserver(kHostKeyboardWillHideNotification,
-                                    [&](const HostNotification&)
+        HostAddNotificationObserver(kHostKeyboardWillHideNotification, [&](const HostNotification&)
                                     { hidden.push_back("hide at " + std::to_string(s_Frame)); });
     s_Script = [&](int frame)
     {
@@ -252,8 +251,8 @@ TEST_F(KeyboardScenario, ASecondKeyboardHidesTheFirstAndStartsAfresh)
             first = TouchScreenKeyboard::Create(Str("one"), TouchScreenKeyboardType::Default, true,
                                                 false);
         if (frame == 5)
-            second = TouchScreenKeyboard::Create(Str("two"), TouchScreenKeyboardType::Default,
-                                                 true, true);
+            second = TouchScreenKeyboard::Create(Str("two"), TouchScreenKeyboardType::Default, true,
+                                                 true);
     };
     Run("", 5);
     HostRemoveNotificationObserver(observer);

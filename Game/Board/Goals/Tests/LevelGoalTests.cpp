@@ -5,7 +5,8 @@
 
 namespace BoardTests
 {
-OrderRecorder* OrderRecorder::Make(int32_t tag_, System::Collections::Generic::List<int32_t>* order_)
+OrderRecorder* OrderRecorder::Make(int32_t tag_,
+                                   System::Collections::Generic::List<int32_t>* order_)
 {
     auto* recorder = New<OrderRecorder>();
     recorder->tag = tag_;

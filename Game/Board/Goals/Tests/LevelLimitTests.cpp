@@ -35,7 +35,10 @@ class RoutineMaker : public System::Object
         last = New<CountingRoutine>();
         return last;
     }
-    ChangeRoutineHandler* Handler() { return ChangeRoutineHandler::Bind<&RoutineMaker::Make>(this); }
+    ChangeRoutineHandler* Handler()
+    {
+        return ChangeRoutineHandler::Bind<&RoutineMaker::Make>(this);
+    }
 
     int32_t made;
     CountingRoutine* last;

@@ -135,8 +135,10 @@ TEST_F(BoardBuilderTest, PlacementStoresShowsAndTellsAsAsked)
         bool keep, direct;
         bool shown, linked;
     };
-    for (const Case& c : {Case{false, false, true, true}, {true, false, false, true},
-                          {false, true, false, false}, {true, true, false, false}})
+    for (const Case& c : {Case{false, false, true, true},
+                          {true, false, false, true},
+                          {false, true, false, false},
+                          {true, true, false, false}})
     {
         auto* tile = static_cast<TestTile*>(builder->InstantiateTile(0, TileKind::Red, c.direct));
         EXPECT_EQ(tile->prepared, c.direct ? 0 : 1);  // silent when direct
@@ -171,8 +173,9 @@ TEST_F(BoardBuilderTest, StateCountsStartAtOneAndCellsNeedAPrefabOfTheirType)
     builder->CountState(3);
     builder->UncountState(3);
     EXPECT_EQ(builder->StateCounts->get_Item(3), 1);
-    ExpectManagedException([&] { builder->UncountState(4); },
-                           System::Collections::Generic::KeyNotFoundException::GetScriptingClassStatic());
+    ExpectManagedException(
+        [&] { builder->UncountState(4); },
+        System::Collections::Generic::KeyNotFoundException::GetScriptingClassStatic());
 
     TestLog::ExpectError("BoardBuilder: no cell prefab of type 1");
     EXPECT_EQ(builder->CreateCell(0, 0, BoardCellType::Hidden, true), nullptr);

@@ -9,9 +9,8 @@ namespace
 {
 using BoardCellTest = BoardScene;
 
-const std::initializer_list<const char*> kFull8x8 = {"########", "########", "########",
-                                                     "########", "########", "########",
-                                                     "########", "########"};
+const std::initializer_list<const char*> kFull8x8 = {
+    "########", "########", "########", "########", "########", "########", "########", "########"};
 
 TEST_F(BoardCellTest, NeighboursOffTheBoardAreNull)
 {
@@ -259,8 +258,8 @@ TEST_F(BoardCellTest, SupplyFlagsFollowTheCellsAbove)
         bool tile, spawnPoint, up, upBlocked, upUnreachable, upNoSupply, sideOpen;
         bool noSupplyAbove, unreachable;
     } cases[] = {
-        {"empty spawn point, nothing above", false, true, false, false, false, false, false,
-         false, false},
+        {"empty spawn point, nothing above", false, true, false, false, false, false, false, false,
+         false},
         {"holding a tile", true, false, false, false, false, false, false, false, false},
         {"nothing above", false, false, false, false, false, false, false, true, true},
         {"open cell above", false, false, true, false, false, false, false, false, false},

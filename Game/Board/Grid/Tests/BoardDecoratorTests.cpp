@@ -138,7 +138,10 @@ TEST_F(BoardDecoratorTest, CellsGetTheirQuarterEdgeAndCornerPieces)
         // A hole among holes.
         {{"ooo", "ooo", "ooo"}, 1, 1, "Empty(-1,1) Empty(1,1) Empty(-1,-1) Empty(1,-1)"},
         // A hole on the rim follows the hole rules.
-        {{"o##", "###", "###"}, 0, 0, "Empty(-1,1) LeftEdge(1,1) TopEdge(-1,-1) InnerCornerUpperLeft(1,-1)"},
+        {{"o##", "###", "###"},
+         0,
+         0,
+         "Empty(-1,1) LeftEdge(1,1) TopEdge(-1,-1) InnerCornerUpperLeft(1,-1)"},
     };
     for (const Case& c : cases)
     {
@@ -146,8 +149,8 @@ TEST_F(BoardDecoratorTest, CellsGetTheirQuarterEdgeAndCornerPieces)
         decorator->PieceSet = NewPieceSet();
         BoardCell* cell = board->GetCell(c.row, c.column);
         decorator->DecorateCell(cell);
-        EXPECT_EQ(Pieces(cell), c.pieces) << c.rows[0] << "/" << c.rows[1] << " cell " << c.row
-                                          << "," << c.column;
+        EXPECT_EQ(Pieces(cell), c.pieces)
+            << c.rows[0] << "/" << c.rows[1] << " cell " << c.row << "," << c.column;
     }
 }
 

@@ -81,7 +81,8 @@ void BoardScene::TearDown()
             TavixEngine::GameObject::Find(System::String::New(kSingletonRootName)))
         TavixEngine::Object::DestroyImmediate(root);
     if (TavixEngine::Object::op_Implicit(Tavix::Tweening::TweenDriver::Instance))
-        TavixEngine::Object::DestroyImmediate(Tavix::Tweening::TweenDriver::Instance->get_gameObject());
+        TavixEngine::Object::DestroyImmediate(
+            Tavix::Tweening::TweenDriver::Instance->get_gameObject());
     Tavix::Tweening::TweenDriver::Instance = nullptr;
     SwapController::LogEnabled = false;
     ScriptComponentTest::TearDown();
@@ -176,8 +177,8 @@ MonoBehaviour* BoardScene::AddScriptedComponent(GameObject& gameObject, Scriptin
     script->SetClass(klass);  // the world does not load Game.Board
     m_Scripts.push_back(script->GetInstanceID());
     EngineString error;
-    Component* added = AddComponentWithoutChecks(gameObject, ClassID(MonoBehaviour), nullptr,
-                                                 script, &error);
+    Component* added =
+        AddComponentWithoutChecks(gameObject, ClassID(MonoBehaviour), nullptr, script, &error);
     EXPECT_TRUE(error.empty()) << error;
     return static_cast<MonoBehaviour*>(added);
 }

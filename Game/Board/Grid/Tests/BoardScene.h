@@ -1,8 +1,8 @@
 #pragma once
 // A small level scene for the board's tests: game objects with the board's
 // script components, a swap controller, boards and cells laid out from
-// ASCII rows, layered cells with overlay prefabs, and test tiles. The game log is on, and the singletons' and the
-// board's statics start afresh in every test.
+// ASCII rows, layered cells with overlay prefabs, and test tiles. The game log is on, and the
+// singletons' and the board's statics start afresh in every test.
 
 #include <initializer_list>
 #include <string>
@@ -36,7 +36,8 @@ class TestTile : public DefaultTile
     void Prepare() override { ++prepared; }
     void OnPlaced() override { ++placed; }
     void Clear(bool, float) override { ++cleared; }
-    void OnNeighbourMatch(TileGroupAction*, System::Collections::Generic::List<DefaultTile*>*) override
+    void OnNeighbourMatch(TileGroupAction*,
+                          System::Collections::Generic::List<DefaultTile*>*) override
     {
         ++neighbourMatches;
     }

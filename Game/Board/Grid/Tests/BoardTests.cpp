@@ -60,8 +60,8 @@ TEST_F(BoardTest, CurrentRowIsLimitedByHeightFirstThenByTheVisibleRows)
     {
         int32_t height, visibleRows, value, stored;
     } cases[] = {
-        {12, 8, 3, 7}, {12, 8, 10, 10}, {12, 8, 15, 11}, {12, 8, 11, 11},
-        {12, 8, 12, 11}, {5, 8, 2, 7}, {5, 8, 4, 7}, {5, 8, 5, 4},
+        {12, 8, 3, 7},   {12, 8, 10, 10}, {12, 8, 15, 11}, {12, 8, 11, 11},
+        {12, 8, 12, 11}, {5, 8, 2, 7},    {5, 8, 4, 7},    {5, 8, 5, 4},
     };
     Board* board = AddNew<Board>("Board");
     for (const Case& c : cases)

@@ -35,13 +35,11 @@ TEST_F(GridPositionTest, ParseReadsRowAfterBracketAndColumnBeforeIt)
         const char* text;
         GridPosition expected;
     } cases[] = {
-        {"[3,5]", {3, 5}},
-        {" [ 3 , 5 ] ", {3, 5}},
-        {"3,5]", {3, 5}},                // no '[': the whole first part
-        {"Cell[2,7]", {2, 7}},           // a name before the bracket
-        {"[2,7] (Clone)", {2, 7}},       // anything after the bracket
-        {"[-1,-1]", {-1, -1}},
-        {"[+8,\t9\n]", {8, 9}},
+        {"[3,5]", {3, 5}},         {" [ 3 , 5 ] ", {3, 5}},
+        {"3,5]", {3, 5}},           // no '[': the whole first part
+        {"Cell[2,7]", {2, 7}},      // a name before the bracket
+        {"[2,7] (Clone)", {2, 7}},  // anything after the bracket
+        {"[-1,-1]", {-1, -1}},     {"[+8,\t9\n]", {8, 9}},
     };
     for (const Case& c : cases)
     {

@@ -2,8 +2,8 @@
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Runtime/Testing/LogCapture.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Testing/LogCapture.h"
 
 namespace BoardTests
 {

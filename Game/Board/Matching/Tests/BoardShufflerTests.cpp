@@ -55,8 +55,10 @@ protected:
         Frame();  // Start
         BoardShuffler::Generator = New<System::Random>(kGeneratorSeed);
         recorder = New<ShuffleRecorder>();
-        BoardShuffler::add_ShuffleStarted(System::Action::Bind<&ShuffleRecorder::Started>(recorder));
-        BoardShuffler::add_ShuffleFinished(System::Action::Bind<&ShuffleRecorder::Finished>(recorder));
+        BoardShuffler::add_ShuffleStarted(
+            System::Action::Bind<&ShuffleRecorder::Started>(recorder));
+        BoardShuffler::add_ShuffleFinished(
+            System::Action::Bind<&ShuffleRecorder::Finished>(recorder));
     }
     GroupMatchRules* Rules() { return NewRules<GroupMatchRules>({NewAction()}); }
 
@@ -211,12 +213,14 @@ TEST_F(BoardShufflerTest, OnlyShuffleableTilesOfRowsUpToTheCurrentRowMove)
                 ASSERT_EQ(now[place], before[place]) << "place " << place;
             else
             {
-                ASSERT_NE(std::find(eligible.begin(), eligible.end(),
-                                    std::find(before.begin(), before.end(), now[place]) - before.begin()),
-                          eligible.end());
+                ASSERT_NE(
+                    std::find(eligible.begin(), eligible.end(),
+                              std::find(before.begin(), before.end(), now[place]) - before.begin()),
+                    eligible.end());
                 moved |= now[place] != before[place];
-                EXPECT_EQ(now[place]->get_Cell(), m_Board->GetCell(static_cast<int32_t>(place) / 5,
-                                                                    static_cast<int32_t>(place) % 5));
+                EXPECT_EQ(now[place]->get_Cell(),
+                          m_Board->GetCell(static_cast<int32_t>(place) / 5,
+                                           static_cast<int32_t>(place) % 5));
             }
         }
     }
@@ -243,7 +247,8 @@ TEST_F(BoardShufflerTest, TheSameEngineSeedGivesTheSameShuffle)
 {
     NewShuffleBoard({"RWBYC", "OWBYC"});
     std::vector<DefaultTile*> before = Arrangement();
-    auto shuffleFrom = [&](uint32_t seed) {
+    auto shuffleFrom = [&](uint32_t seed)
+    {
         Restore(before);
         Seed(seed);
         BoardShuffler::Generator = nullptr;

@@ -77,8 +77,9 @@ TEST_F(GroupActionKindsTest, AnLIsACornerButNoCrossing)
     {
         SCOPED_TRACE(c.name);
         NewMatchBoard({"RWB", "RBW", "RRR"});
-        TileGroupAction* shape = c.corner ? static_cast<TileGroupAction*>(NewAction<CornerGroupAction>())
-                                          : NewAction<CrossGroupAction>();
+        TileGroupAction* shape = c.corner
+                                     ? static_cast<TileGroupAction*>(NewAction<CornerGroupAction>())
+                                     : NewAction<CrossGroupAction>();
         TileGroupAction* plain = NewAction("Plain");
         LineMatchRules* rules = CurrentLineRules({shape, plain});
         ASSERT_TRUE(rules->FindMatches());
@@ -147,7 +148,8 @@ TEST_F(GroupActionKindsTest, ASpecialInGroupActionAnswersToAnySpecialStateWithou
 
     auto* triggered = New<GroupRecorder>();
     auto* applied = New<GroupRecorder>();
-    SpecialInGroupAction::add_Triggered(GroupActionHandler::Bind<&GroupRecorder::Triggered>(triggered));
+    SpecialInGroupAction::add_Triggered(
+        GroupActionHandler::Bind<&GroupRecorder::Triggered>(triggered));
     TileGroupAction::add_GroupApplied(TileGroupHandler::Bind<&GroupRecorder::Applied>(applied));
     action->Clips = New<System::Collections::Generic::List<TavixEngine::AudioClip*>>();
     action->Clips->Add(New<TavixEngine::AudioClip>());

@@ -37,7 +37,8 @@ Board* MatchScene::NewMatchBoard(std::initializer_list<const char*> rows)
     for (int pass = 0; pass < 2; ++pass)
         for (int32_t row = 0; row < board->get_Height(); ++row)
             for (int32_t column = 0; column < board->get_Width(); ++column)
-                if (BoardCell* cell = board->GetCell(row, column); cell->get_IsHole() == (pass == 0))
+                if (BoardCell* cell = board->GetCell(row, column);
+                    cell->get_IsHole() == (pass == 0))
                     cell->LinkNeighbours();
     int32_t row = 0;
     for (const char* line : rows)

@@ -17,7 +17,8 @@ protected:
     {
         for (int32_t row = 0; row < m_Board->get_Height(); ++row)
             for (int32_t column = 0; column < m_Board->get_Width(); ++column)
-                if (DefaultTile* tile = m_Board->GetCell(row, column)->Tile; tile && tile->HasMatchCount())
+                if (DefaultTile* tile = m_Board->GetCell(row, column)->Tile;
+                    tile && tile->HasMatchCount())
                     return false;
         return true;
     }

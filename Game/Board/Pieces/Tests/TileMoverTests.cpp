@@ -22,7 +22,8 @@ class SwapRecorder : public System::Object
     }
     void Finished(TileMover* mover_, DefaultTile* a, DefaultTile* b, bool forward_)
     {
-        Note(a->get_MoveRoutineOn() || b->get_MoveRoutineOn() ? "finished(routines on)" : "finished",
+        Note(a->get_MoveRoutineOn() || b->get_MoveRoutineOn() ? "finished(routines on)"
+                                                              : "finished",
              mover_, a, b, forward_);
     }
     void Note(const char* what, TileMover* mover_, DefaultTile* a, DefaultTile* b, bool forward_)
@@ -58,7 +59,8 @@ protected:
         mover = AddNew<TileMover>("Mover");
         board = NewBoard({"###"});
         for (int32_t column = 0; column < 3; ++column)
-            board->GetCell(0, column)->SetLocalPosition({1.008f * static_cast<float>(column), 0.0f, 0.0f});
+            board->GetCell(0, column)->SetLocalPosition(
+                {1.008f * static_cast<float>(column), 0.0f, 0.0f});
     }
 
     // A settled tile in the cell, at its position.

@@ -2,8 +2,8 @@
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Board/Shared/GameLog.h"
-#include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
+#include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace BoardTests

@@ -22,9 +22,8 @@ TEST_F(SingletonBehaviourTest, FindsTheSceneInstanceWithoutMakingOne)
     EXPECT_EQ(TilePool::get_Instance(), pool);
     EXPECT_EQ(TilePool::get_Instance(), pool);
     std::vector<std::string> lines = LogLines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                         Joined({kSingletonFoundLogHead, "Scene Pool"})),
-              1);
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(), Joined({kSingletonFoundLogHead, "Scene Pool"})), 1);
     EXPECT_EQ(TavixEngine::GameObject::Find(System::String::New(kSingletonRootName)), nullptr);
 }
 
@@ -46,9 +45,9 @@ TEST_F(SingletonBehaviourTest, MakesOneHostUnderASharedRootWhenNoneExists)
     EXPECT_EQ(root->get_transform()->get_childCount(), 2);
 
     std::vector<std::string> lines = LogLines();
-    std::string created = Joined({kSingletonCreatedLogHead, "Game.Puzzle.TilePool",
-                                  kSingletonCreatedLogMiddle, TextOf(pool->get_gameObject()),
-                                  kSingletonCreatedLogTail});
+    std::string created =
+        Joined({kSingletonCreatedLogHead, "Game.Puzzle.TilePool", kSingletonCreatedLogMiddle,
+                TextOf(pool->get_gameObject()), kSingletonCreatedLogTail});
     EXPECT_EQ(std::count(lines.begin(), lines.end(), created), 1) << created;
 }
 

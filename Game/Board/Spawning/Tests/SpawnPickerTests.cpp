@@ -63,8 +63,11 @@ TEST_F(SpawnPickerTest, CountsKeepTheWeightsAtTheirShareOfTheBoard)
 
 TEST_F(SpawnPickerTest, EntriesHoldTheLiveChancedCandidatesOfAllowedKindsHeaviestFirst)
 {
-    NewLevel({{TileKind::Red, 0.2f}, {TileKind::Blue, 0.0f}, {TileKind::Cyan, 0.9f},
-              {TileKind::White, 0.5f}, {TileKind::Orange, 0.7f}});
+    NewLevel({{TileKind::Red, 0.2f},
+              {TileKind::Blue, 0.0f},
+              {TileKind::Cyan, 0.9f},
+              {TileKind::White, 0.5f},
+              {TileKind::Orange, 0.7f}});
     TavixEngine::Object::DestroyImmediate(Prefab(3)->get_gameObject());
     picker->BuildEntries(nullptr);
     std::vector<int32_t> order;

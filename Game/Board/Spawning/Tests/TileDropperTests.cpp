@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Game/Board/Matching/BoardShuffler.h"
-#include "Game/Board/Spawning/TileDropper.h"
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
+#include "Game/Board/Spawning/TileDropper.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/ScriptingAPI/Time.h"
@@ -87,8 +87,8 @@ protected:
     // Resources for Load: the paths and their assets.
     void UseResources(std::initializer_list<std::pair<const char*, ::Object*>> entries)
     {
-        m_Resources = static_cast<ResourceManager*>(
-            CreateObjectFromClassID(ClassID(ResourceManager), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Resources = static_cast<ResourceManager*>(CreateObjectFromClassID(
+            ClassID(ResourceManager), 0, kMemBaseObject, kCreateObjectDefault));
         for (auto [path, object] : entries)
             m_Resources->m_Container.push_back({path, PPtr<::Object>(object->GetInstanceID())});
         m_Resources->SortEntries();
@@ -399,8 +399,8 @@ TEST_F(TileDropperTest, TheMarkerShowsAboveTheDropperAndIsOptional)
         builder->Build();
         GameObject& markerPrefab = NewGameObject("Flag");
         if (m_Resources == nullptr)
-            UseResources({{"board/droppermarker", &markerPrefab},
-                          {"markers/text", NewText("text")}});
+            UseResources(
+                {{"board/droppermarker", &markerPrefab}, {"markers/text", NewText("text")}});
         BoardCell* cell = board->GetCell(0, 1);
         TileDropper* dropper = cell->get_gameObject()->AddComponent<TileDropper>();
         dropper->RaiseMarker = c.raise;

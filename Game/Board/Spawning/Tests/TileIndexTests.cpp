@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Game/Board/Spawning/TileIndex.h"
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
+#include "Game/Board/Spawning/TileIndex.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace BoardTests
@@ -47,9 +47,11 @@ TEST_F(TileIndexTest, TilesAreGroupedByKindAndByStateAndABuildAppends)
     EXPECT_EQ(index->ByKind->get_Count(), 2);
     EXPECT_EQ(Listed(index->ByKind->get_Item(TileKind::Red)),
               (std::vector<DefaultTile*>{plainRed, specialRed}));
-    EXPECT_EQ(Listed(index->ByKind->get_Item(TileKind::Blue)), std::vector<DefaultTile*>{plainBlue});
+    EXPECT_EQ(Listed(index->ByKind->get_Item(TileKind::Blue)),
+              std::vector<DefaultTile*>{plainBlue});
     EXPECT_EQ(index->ByState->get_Count(), 2);
-    EXPECT_EQ(Listed(index->ByState->get_Item(0)), (std::vector<DefaultTile*>{plainRed, plainBlue}));
+    EXPECT_EQ(Listed(index->ByState->get_Item(0)),
+              (std::vector<DefaultTile*>{plainRed, plainBlue}));
     EXPECT_EQ(Listed(index->ByState->get_Item(2)), std::vector<DefaultTile*>{specialRed});
 
     index->BuildIndex();
@@ -77,13 +79,15 @@ TEST_F(TileIndexTest, MakeTileClonesTheFirstPrefabOfTheStateAndKind)
 
 TEST_F(TileIndexTest, AStateWithOnlyOtherKindsGivesNullAndOneErrorLine)
 {
-    TileIndex* index = NewIndex({NewTilePrefab(TileKind::Red, 0), NewTilePrefab(TileKind::Cyan, 0)});
+    TileIndex* index =
+        NewIndex({NewTilePrefab(TileKind::Red, 0), NewTilePrefab(TileKind::Cyan, 0)});
     index->BuildIndex();
     TestLog::ExpectError("TileIndex: no prefab of state 0 and kind 3");
     EXPECT_EQ(index->MakeTile(0, TileKind::Blue), nullptr);
     EXPECT_EQ(ErrorLines(), 1);
-    ExpectManagedException([&] { index->MakeTile(4, TileKind::Red); },
-                           System::Collections::Generic::KeyNotFoundException::GetScriptingClassStatic());
+    ExpectManagedException(
+        [&] { index->MakeTile(4, TileKind::Red); },
+        System::Collections::Generic::KeyNotFoundException::GetScriptingClassStatic());
 }
 }  // namespace
 }  // namespace BoardTests

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/Board/Goals/Tests/GoalScene.h"
-#include "Game/Board/Spawning/TileDropper.h"
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
+#include "Game/Board/Spawning/TileDropper.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace BoardTests
@@ -83,8 +83,9 @@ TEST_F(TileRequestTest, EqualityIgnoresAFreeKindAndIsNotTransitive)
 
     TileRequestList* list = ListOf({red, New<TileRequest>(1, TileKind::Cyan)});
     auto* others = New<List<TileRequest*>>();
-    for (TileRequest* other : {blue, Fixed(TileKind::Red), New<TileRequest>(0), Fixed(TileKind::Red, 3),
-                               New<TileRequest>(1, TileKind::Orange, false)})
+    for (TileRequest* other :
+         {blue, Fixed(TileKind::Red), New<TileRequest>(0), Fixed(TileKind::Red, 3),
+          New<TileRequest>(1, TileKind::Orange, false)})
         others->Add(other);
     List<TileRequest*>* matching = list->MatchingRequests(others);
     ASSERT_NE(matching, nullptr);

@@ -132,7 +132,9 @@ TEST_F(TileSpawnerTest, ExceptDrawsAnAllowedKindAndKeepsItsDrawWhenNoneIsAllowed
 
 TEST_F(TileSpawnerTest, KindAndCandidateQueriesLookAtTheCandidatesInOrder)
 {
-    NewLevel({{TileKind::Red, 0.25f, 0, 0}, {TileKind::Blue, 0.5f}, {TileKind::Red, 0.75f},
+    NewLevel({{TileKind::Red, 0.25f, 0, 0},
+              {TileKind::Blue, 0.5f},
+              {TileKind::Red, 0.75f},
               {TileKind::Cyan, 1.0f, -1, -1, 2}});
     EXPECT_TRUE(spawner->HasKind(TileKind::Cyan));
     EXPECT_FALSE(spawner->HasKind(TileKind::White));

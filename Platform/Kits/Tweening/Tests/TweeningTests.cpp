@@ -7,9 +7,9 @@
 
 #include "Platform/Kits/Tweening/Tweening.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/ScriptingAPI/Transform.h"
-#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace TweeningTests
@@ -61,8 +61,8 @@ protected:
 
     TavixEngine::Transform* NewTarget(Vector3 position)
     {
-        auto* gameObject =
-            static_cast<TavixEngine::GameObject*>(GetOrCreateScriptingObject(&NewGameObject("Target")));
+        auto* gameObject = static_cast<TavixEngine::GameObject*>(
+            GetOrCreateScriptingObject(&NewGameObject("Target")));
         TavixEngine::Transform* transform = gameObject->get_transform();
         transform->set_localPosition(position);
         return transform;
@@ -185,7 +185,8 @@ TEST_F(TweenKitTest, ATargetDestroyedOnTheWayEndsTheTweenAtItsNextStep)
 {
     GameObject& gameObject = NewGameObject("Doomed");
     TavixEngine::Transform* transform =
-        static_cast<TavixEngine::GameObject*>(GetOrCreateScriptingObject(&gameObject))->get_transform();
+        static_cast<TavixEngine::GameObject*>(GetOrCreateScriptingObject(&gameObject))
+            ->get_transform();
     Completion* completion = Attach(TweenKit::To(transform, 1.0f, MoveTo({5, 5, 5})));
     Frame(kStep);
     m_GameObjects.pop_back();
@@ -228,7 +229,8 @@ TEST_F(TweenKitTest, NoTweenForADestroyedTargetAnUnknownPropertyOrAValueOfAnothe
     for (const Case& c : cases)
     {
         TestLog::ExpectWarning(c.warning);
-        TweenSettings* settings = New<TweenSettings>()->Prop(System::String::New(c.property), c.value);
+        TweenSettings* settings =
+            New<TweenSettings>()->Prop(System::String::New(c.property), c.value);
         EXPECT_EQ(TweenKit::To(transform, 0.2f, settings), nullptr) << c.property;
     }
     Frame(kStep);
@@ -249,7 +251,8 @@ TEST_F(TweenKitTest, TheDriverIsMadeOnceAndMadeAgainWhenDestroyed)
 }  // namespace
 }  // namespace TweeningTests
 
-TAVIX_MANAGED_CLASS_METADATA(TweeningTests::Completion, "RuntimeTests", "TweeningTests", "Completion")
+TAVIX_MANAGED_CLASS_METADATA(TweeningTests::Completion, "RuntimeTests", "TweeningTests",
+                             "Completion")
 {
     using C = TweeningTests::Completion;
     b.Field("count", &C::count);

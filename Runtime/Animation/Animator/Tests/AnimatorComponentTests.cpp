@@ -127,7 +127,8 @@ TEST_F(AnimatorComponentTest, VersionTwoDataTakesTheUpdateModeFromAnimatePhysics
         TypeTree tree;
         TypeTreeTransfer generate(tree, kNoTransferOptions, nullptr, 0);
         generate.Transfer(old, "Base");
-        const StreamBytes bytes = WriteStreamBytes([&](BinaryWriteTransfer& t) { old.Transfer(t); });
+        const StreamBytes bytes =
+            WriteStreamBytes([&](BinaryWriteTransfer& t) { old.Transfer(t); });
         Animator* animator = New<Animator>("old");
         ReadObjectByTypeTree(tree, bytes, *animator);
         EXPECT_EQ(animator->GetUpdateMode(), c.mode) << c.stored << c.value;
@@ -147,13 +148,13 @@ TEST_F(AnimatorComponentTest, TheStoredFormHasVersionThreeAndRoundTripsInEveryBa
         const char* type;
         bool notAnimatable;
     };
-    for (const Field& f : {Field{"m_Avatar", "PPtr<Avatar>", false},
-                           Field{"m_Controller", "PPtr<RuntimeAnimatorController>", false},
-                           Field{"m_CullingMode", "int", false}, Field{"m_UpdateMode", "int", false},
-                           Field{"m_ApplyRootMotion", "bool", true},
-                           Field{"m_LinearVelocityBlending", "bool", true},
-                           Field{"m_HasTransformHierarchy", "bool", true},
-                           Field{"m_AllowConstantClipSamplingOptimization", "bool", false}})
+    for (const Field& f :
+         {Field{"m_Avatar", "PPtr<Avatar>", false},
+          Field{"m_Controller", "PPtr<RuntimeAnimatorController>", false},
+          Field{"m_CullingMode", "int", false}, Field{"m_UpdateMode", "int", false},
+          Field{"m_ApplyRootMotion", "bool", true}, Field{"m_LinearVelocityBlending", "bool", true},
+          Field{"m_HasTransformHierarchy", "bool", true},
+          Field{"m_AllowConstantClipSamplingOptimization", "bool", false}})
     {
         uint32_t flags = 0;
         EXPECT_EQ(NodeAt(tree, f.name, &flags), f.type) << f.name;
@@ -176,7 +177,8 @@ TEST_F(AnimatorComponentTest, TheStoredFormHasVersionThreeAndRoundTripsInEveryBa
         Animator* back = New<Animator>("back");
         ASSERT_TRUE(ReadObject(backend, bytes, *back, kNoTransferOptions, &tree));
         EXPECT_EQ(back->GetAvatar().GetInstanceID(), avatar->GetInstanceID());
-        EXPECT_EQ(back->GetRuntimeAnimatorController().GetInstanceID(), controller->GetInstanceID());
+        EXPECT_EQ(back->GetRuntimeAnimatorController().GetInstanceID(),
+                  controller->GetInstanceID());
         EXPECT_EQ(back->GetCullingMode(), kAnimatorCullOnlyWhenVisible);
         EXPECT_EQ(back->GetUpdateMode(), kAnimatorUpdateUnscaled);
         EXPECT_TRUE(back->GetApplyRootMotion());
@@ -212,8 +214,7 @@ TEST_F(AnimatorComponentTest, TransformChangedWithMaskTwoStoresOnlyTheRotation)
     Transform& transform = *gameObject.GetTransform();
     const math::xform before = animator.GetAvatarMemory()->m_AvatarX;
     transform.SetLocalScaleDeferred(Vector3f(2, 2, 2));
-    transform.SetPositionAndRotationWithoutNotification(Vector3f(1, 2, 3),
-                                                        Quaternionf(0, 0, 1, 0));
+    transform.SetPositionAndRotationWithoutNotification(Vector3f(1, 2, 3), Quaternionf(0, 0, 1, 0));
     MessageData data;
     data.SetData<int>(kRotationChanged, kMessageParameterInt);
     gameObject.SendMessage(kOnTransformChanged, data);

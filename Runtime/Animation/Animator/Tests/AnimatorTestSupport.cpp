@@ -21,7 +21,7 @@ ClipCurve TransformClipCurve(uint32_t path, uint32_t attribute, std::vector<floa
 }
 
 ClipCurve PropertyClipCurve(uint32_t path, uint16_t classID, uint32_t attribute, uint8_t customType,
-                        bool objectReference)
+                            bool objectReference)
 {
     ClipCurve curve;
     curve.binding.path = path;
@@ -99,8 +99,7 @@ AnimationClip* AnimatorTest::Clip(const std::vector<ClipCurve>& curves)
     return clip;
 }
 
-AnimatorController* AnimatorTest::Controller(const std::vector<ClipCurve>& curves,
-                                             const char* name)
+AnimatorController* AnimatorTest::Controller(const std::vector<ClipCurve>& curves, const char* name)
 {
     AnimatorController* controller = New<AnimatorController>(name);
     controller->SetControllerConstant(BuildScreenController(controller->GetAllocator()), 4096);

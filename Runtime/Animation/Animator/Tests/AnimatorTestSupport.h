@@ -22,7 +22,7 @@ struct ClipCurve
 
 ClipCurve TransformClipCurve(uint32_t path, uint32_t attribute, std::vector<float> constants = {});
 ClipCurve PropertyClipCurve(uint32_t path, uint16_t classID, uint32_t attribute,
-                        uint8_t customType = 0, bool objectReference = false);
+                            uint8_t customType = 0, bool objectReference = false);
 
 // The path id of a path below the animated root ("" is 0).
 uint32_t PathID(const char* path);

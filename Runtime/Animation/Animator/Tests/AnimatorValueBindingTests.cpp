@@ -51,8 +51,9 @@ TEST_F(AnimatorValueBindingTest, TheRootsOwnBindingsAreWrittenOnlyByTheRootWrite
 {
     GameObject& screen = NewGameObject("screen");
     Transform& panel = NewChild("Panel", *screen.GetTransform());
-    Animator& animator = AddAnimator(
-        screen, Controller({TransformClipCurve(0, kBindPosition), TransformClipCurve(PathID("Panel"), kBindPosition)}));
+    Animator& animator =
+        AddAnimator(screen, Controller({TransformClipCurve(0, kBindPosition),
+                                        TransformClipCurve(PathID("Panel"), kBindPosition)}));
     const ControllerValueBinding& binding = *animator.GetControllerValueBinding();
     ASSERT_EQ(binding.m_TransformBindingCount, 2u);
     EXPECT_EQ(binding.m_RootPositionIndex, 0);
@@ -84,9 +85,10 @@ TEST_F(AnimatorValueBindingTest, OfSiblingsWithOneNameTheFirstBindsTransformsAnd
     Transform& first = NewChild("Panel", *screen.GetTransform());
     NewChild("Panel", *screen.GetTransform());
     first.SetLocalPosition(Vector3f(1, 2, 3));
-    Animator& animator =
-        AddAnimator(screen, Controller({TransformClipCurve(PathID("Panel"), kBindPosition),
-                                        PropertyClipCurve(PathID("Panel"), ClassID(GameObject), IsActiveID())}));
+    Animator& animator = AddAnimator(
+        screen,
+        Controller({TransformClipCurve(PathID("Panel"), kBindPosition),
+                    PropertyClipCurve(PathID("Panel"), ClassID(GameObject), IsActiveID())}));
     const ControllerValueBinding& binding = *animator.GetControllerValueBinding();
     ASSERT_EQ(binding.m_TransformBindingCount, 1u);
     ASSERT_EQ(binding.m_FloatBindingCount, 1u);
@@ -108,8 +110,8 @@ TEST_F(AnimatorValueBindingTest, ConstantsEqualToThePoseAreTrimmedAndOneThatDiff
         uint64_t kept;
         bool trimmed;
     };
-    for (const Case& c : {Case{3.0f, true, 1, true}, Case{3.00002f, true, 2, false},
-                          Case{3.0f, false, 2, false}})
+    for (const Case& c :
+         {Case{3.0f, true, 1, true}, Case{3.00002f, true, 2, false}, Case{3.0f, false, 2, false}})
     {
         GameObject& screen = NewGameObject("screen");
         NewChild("Panel", *screen.GetTransform()).SetLocalPosition(Vector3f(1, 2, 3));
@@ -163,7 +165,8 @@ TEST_F(AnimatorValueBindingTest, AHumanAvatarLeavesItsBoneCurvesToThePose)
         EXPECT_EQ(binding->m_TransformBindings[i].m_Target, isHips ? nullptr : &prop);
     }
 
-    AvatarTransformBinding* transforms = CreateAvatarTransformBinding(*root.GetTransform(), *avatar, heap);
+    AvatarTransformBinding* transforms =
+        CreateAvatarTransformBinding(*root.GetTransform(), *avatar, heap);
     ASSERT_EQ(transforms->m_NodeCount, 3);
     EXPECT_EQ(transforms->m_NodeTransforms[0], root.GetTransform());
     EXPECT_EQ(transforms->m_NodeTransforms[1], &hips);
@@ -241,9 +244,10 @@ TEST_F(AnimatorValueBindingTest, ADestroyedChildIsUnboundAndTheNextWriteSkipsIt)
     Transform& panel = NewChild("Panel", *screen.GetTransform());
     Transform& icon = NewChild("Icon", *screen.GetTransform());
     Animator& animator = AddAnimator(
-        screen, Controller({TransformClipCurve(PathID("Panel"), kBindScale),
-                            TransformClipCurve(PathID("Icon"), kBindScale),
-                            PropertyClipCurve(PathID("Panel"), ClassID(GameObject), IsActiveID())}));
+        screen,
+        Controller({TransformClipCurve(PathID("Panel"), kBindScale),
+                    TransformClipCurve(PathID("Icon"), kBindScale),
+                    PropertyClipCurve(PathID("Panel"), ClassID(GameObject), IsActiveID())}));
     const ControllerValueBinding& binding = *animator.GetControllerValueBinding();
     DestroyObjectImmediate(&panel.GetGameObject());
     ASSERT_EQ(binding.m_TransformBindingCount, 2u);
@@ -276,7 +280,8 @@ TEST_F(AnimatorValueBindingTest, ARectTransformTargetIsWrittenOnlyWhenItChanges)
     ASSERT_EQ(rect.GetClassID(), ClassID(RectTransform));
     rect.SetParent(screen.GetTransform(), kLocalPositionStays);
     rect.SetLocalScale(Vector3f(1, 1, 1));
-    Animator& animator = AddAnimator(screen, Controller({TransformClipCurve(PathID("Button"), kBindScale)}));
+    Animator& animator =
+        AddAnimator(screen, Controller({TransformClipCurve(PathID("Button"), kBindScale)}));
     const ControllerValueBinding& binding = *animator.GetControllerValueBinding();
     ASSERT_TRUE(binding.m_HasRectTransform);
     rect.SendPendingChanges();
@@ -295,10 +300,10 @@ TEST_F(AnimatorValueBindingTest, APlainTransformCountsEveryWriteAsAChange)
 {
     GameObject& screen = NewGameObject("screen");
     Transform& panel = NewChild("Panel", *screen.GetTransform());
-    Animator& animator = AddAnimator(
-        screen, Controller({TransformClipCurve(PathID("Panel"), kBindPosition),
-                            TransformClipCurve(PathID("Panel"), kBindRotation),
-                            TransformClipCurve(PathID("Panel"), kBindScale)}));
+    Animator& animator =
+        AddAnimator(screen, Controller({TransformClipCurve(PathID("Panel"), kBindPosition),
+                                        TransformClipCurve(PathID("Panel"), kBindRotation),
+                                        TransformClipCurve(PathID("Panel"), kBindScale)}));
     const ControllerValueBinding& binding = *animator.GetControllerValueBinding();
     ASSERT_FALSE(binding.m_HasRectTransform);
     panel.SendPendingChanges();
@@ -315,9 +320,9 @@ TEST_F(AnimatorValueBindingTest, TheFlushNotifiesTheTopmostChangedTransformForIt
     Transform& icon = NewChild("Icon", panel);
     // An animator without controller hears its transform's changes.
     Animator& observer = AddAnimator(icon.GetGameObject());
-    Animator& animator = AddAnimator(
-        screen, Controller({TransformClipCurve(PathID("Panel"), kBindPosition),
-                            TransformClipCurve(PathID("Panel/Icon"), kBindRotation)}));
+    Animator& animator =
+        AddAnimator(screen, Controller({TransformClipCurve(PathID("Panel"), kBindPosition),
+                                        TransformClipCurve(PathID("Panel/Icon"), kBindRotation)}));
     ValueArray& values = Values(animator);
     values.m_PositionValues[0] = math::float4(0, 3, 0, 0);
     values.m_QuaternionValues[0] = math::float4(0, 0, 0, 0);  // written as the identity
@@ -357,7 +362,8 @@ TEST_F(AnimatorValueBindingTest, WithoutAHierarchyValuesFollowTheSkeletonAndPlac
     ASSERT_EQ(binding.m_FloatBindingCount, 2u);
     for (uint64_t i = 0; i < 2; ++i)
     {
-        const bool onArm = controller->GetClipBindingSet()->m_FloatBindings[i].path == PathID("Arm");
+        const bool onArm =
+            controller->GetClipBindingSet()->m_FloatBindings[i].path == PathID("Arm");
         EXPECT_EQ(binding.m_FloatBindings[i].m_Target, onArm ? &arm.GetGameObject() : nullptr);
     }
     // Transform defaults come from the avatar's pose (node i at x = i).
@@ -384,7 +390,8 @@ TEST_F(AnimatorValueBindingTest, ALayerMovesTheRootWhenItsMaskLetsTheRootMotionB
         skeleton->m_ID[i] = ids[i];
     SkeletonPose* pose = ChainPose(data, *skeleton);
     GameObject& root = NewGameObject("screen");
-    AnimatorController* controller = Controller({TransformClipCurve(PathID("Panel"), kBindPosition)});
+    AnimatorController* controller =
+        Controller({TransformClipCurve(PathID("Panel"), kBindPosition)});
     memory::MoviraAllocator heap(kMemAnimation);
     for (const auto& [bone, flag] : {std::pair{-1, 0}, {1, 1}, {2, 1}, {3, 0}})
     {

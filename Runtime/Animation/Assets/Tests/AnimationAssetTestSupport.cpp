@@ -103,7 +103,8 @@ bool ReadObject(Backend backend, const Bytes& stored, Object& object, uint32_t o
         generated = ObjectTree(object, options);
         tree = &generated;
     }
-    const Bytes bytes = backend == Backend::kSwapped ? movira::SwapByTypeTree(*tree, stored) : stored;
+    const Bytes bytes =
+        backend == Backend::kSwapped ? movira::SwapByTypeTree(*tree, stored) : stored;
     uint8_t* block;
     MemoryCacherReadBlocks cache = movira::OneBlock(bytes, block);
     auto read = [&](auto&& transfer)

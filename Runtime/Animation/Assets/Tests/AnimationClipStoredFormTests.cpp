@@ -168,8 +168,9 @@ TEST_F(AnimationClipStoredFormTest, NegativeKeyTimesAreReportedOncePerCompressio
         EXPECT_EQ(CountReports(kNegativeTimeMessage) - before, c.reports) << c.first;
     }
     const auto reports = TestLog::Reports();
-    const auto report = std::find_if(reports.begin(), reports.end(), [](const TestLog::Report& r)
-                                     { return r.message == kNegativeTimeMessage; });
+    const auto report =
+        std::find_if(reports.begin(), reports.end(),
+                     [](const TestLog::Report& r) { return r.message == kNegativeTimeMessage; });
     ASSERT_NE(report, reports.end());
     EXPECT_EQ(report->type, kLogTypeLog);
 }

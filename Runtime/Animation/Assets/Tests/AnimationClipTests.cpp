@@ -257,8 +257,8 @@ TEST_F(AnimationClipConversionTest, VersionFourRootsTheMotionCurvesOfGenericClip
         bool muscle;
         const char* expected;
     };
-    for (const Case& c : {Case{4, false, "RootQ.w"}, Case{4, true, "MotionQ.w"},
-                          Case{5, false, "MotionQ.w"}})
+    for (const Case& c :
+         {Case{4, false, "RootQ.w"}, Case{4, true, "MotionQ.w"}, Case{5, false, "MotionQ.w"}})
     {
         OldClip old;
         old.version = c.version;

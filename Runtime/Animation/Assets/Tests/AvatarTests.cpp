@@ -53,7 +53,8 @@ protected:
     {
         AvatarConstant* constant = AllocateAvatarConstant(m_Allocator, 16);
         constant->m_AvatarSkeleton.Set(Chain(m_Allocator, n));
-        constant->m_AvatarSkeletonPose.Set(ChainPose(m_Allocator, *constant->m_AvatarSkeleton.Get()));
+        constant->m_AvatarSkeletonPose.Set(
+            ChainPose(m_Allocator, *constant->m_AvatarSkeleton.Get()));
         return constant;
     }
     memory::ChainedAllocator m_Allocator{4096};
@@ -232,12 +233,12 @@ TEST_F(AvatarTest, SkeletonsTheKernelsCannotWalkAreRefused)
         void (*damage)(AvatarConstant&);
     };
     const Case cases[] = {
-        {"a parent after its node", [](AvatarConstant& c)
-         { c.m_AvatarSkeleton.Get()->m_Node[1].m_ParentId = 3; }},
-        {"a root with a parent", [](AvatarConstant& c)
-         { c.m_AvatarSkeleton.Get()->m_Node[0].m_ParentId = 0; }},
-        {"axes out of range", [](AvatarConstant& c)
-         { c.m_AvatarSkeleton.Get()->m_Node[2].m_AxesId = 0; }},
+        {"a parent after its node",
+         [](AvatarConstant& c) { c.m_AvatarSkeleton.Get()->m_Node[1].m_ParentId = 3; }},
+        {"a root with a parent",
+         [](AvatarConstant& c) { c.m_AvatarSkeleton.Get()->m_Node[0].m_ParentId = 0; }},
+        {"axes out of range",
+         [](AvatarConstant& c) { c.m_AvatarSkeleton.Get()->m_Node[2].m_AxesId = 0; }},
     };
     for (const Case& c : cases)
     {

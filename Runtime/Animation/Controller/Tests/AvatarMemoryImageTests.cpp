@@ -54,7 +54,8 @@ protected:
     }
     static size_t At(const AvatarMemory* base, const void* pointer)
     {
-        return size_t(static_cast<const uint8_t*>(pointer) - reinterpret_cast<const uint8_t*>(base));
+        return size_t(static_cast<const uint8_t*>(pointer) -
+                      reinterpret_cast<const uint8_t*>(base));
     }
 
     memory::MoviraAllocator m_Heap{kMemAnimation};

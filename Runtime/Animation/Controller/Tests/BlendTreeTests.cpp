@@ -24,7 +24,8 @@ public:
         : m_Lengths(std::move(clipLengths))
     {
         m_Tree = BuildBlendTree(nodes, m_Data);
-        ControllerConstant* holder = BuildController(SingleMachine(std::move(parameters), {}), m_Data);
+        ControllerConstant* holder =
+            BuildController(SingleMachine(std::move(parameters), {}), m_Data);
         m_Constant = holder->m_Values.Get();
         m_Values = holder->m_DefaultValues.Get();
         m_Clips.resize(m_Lengths.size());
@@ -55,7 +56,8 @@ public:
     // Weight of the leaf playing clip, 0 when it is not produced.
     float WeightOf(uint32_t clip) const
     {
-        for (uint32_t i = 0; i < m_Output->m_LeafCapacity && m_Output->m_Leaves[i].m_ClipID != kNoClip; ++i)
+        for (uint32_t i = 0;
+             i < m_Output->m_LeafCapacity && m_Output->m_Leaves[i].m_ClipID != kNoClip; ++i)
             if (m_Output->m_Leaves[i].m_ClipID == clip)
                 return m_Output->m_Leaves[i].m_Weight;
         return 0;

@@ -137,8 +137,7 @@ StateDesc OneClipState(uint32_t id, uint32_t clip, std::vector<TransitionDesc> t
     return state;
 }
 
-BlendTreeConstant* BuildBlendTree(const std::vector<NodeDesc>& nodes,
-                                  memory::Allocator& allocator)
+BlendTreeConstant* BuildBlendTree(const std::vector<NodeDesc>& nodes, memory::Allocator& allocator)
 {
     BlendTreeConstant* tree = allocator.Construct<BlendTreeConstant>();
     SetRecords(allocator, tree->m_NodeCount, tree->m_NodeArray, nodes.size());
@@ -177,8 +176,8 @@ ControllerConstant* BuildController(const ControllerDesc& desc, memory::Allocato
     controller->m_Values.Set(BuildParameters(desc.parameters, allocator, defaults));
     controller->m_DefaultValues.Set(defaults);
 
-    OffsetPtr<LayerConstant>* layers =
-        SetRecords(allocator, controller->m_LayerCount, controller->m_LayerArray, desc.layers.size());
+    OffsetPtr<LayerConstant>* layers = SetRecords(allocator, controller->m_LayerCount,
+                                                  controller->m_LayerArray, desc.layers.size());
     for (size_t i = 0; i < desc.layers.size(); ++i)
     {
         LayerConstant& layer = *layers[i].Get();
@@ -287,8 +286,8 @@ AnimatorRecords::AnimatorRecords(const ControllerConstant& controller, uint32_t 
 {
     m_BoundValues = allocator.Construct<ValueArrayConstant>();
     m_Defaults = CreateValueArray(*m_BoundValues, allocator);
-    m_Animator = std::make_unique<LayerAnimator>(controller, *m_BoundValues, *m_Defaults,
-                                                 clipCount, allocator);
+    m_Animator = std::make_unique<LayerAnimator>(controller, *m_BoundValues, *m_Defaults, clipCount,
+                                                 allocator);
     ClipSet& clipSet = m_Animator->Clips();
     for (uint32_t i = 0; i < clipCount; ++i)
     {

@@ -120,8 +120,7 @@ struct ControllerDesc
 // built controller needs as many entries as it has leaves.
 ControllerConstant* BuildController(const ControllerDesc& desc, memory::Allocator& allocator,
                                     uint32_t* leafCount = nullptr);
-BlendTreeConstant* BuildBlendTree(const std::vector<NodeDesc>& nodes,
-                                  memory::Allocator& allocator);
+BlendTreeConstant* BuildBlendTree(const std::vector<NodeDesc>& nodes, memory::Allocator& allocator);
 
 // A state playing one clip.
 StateDesc OneClipState(uint32_t id, uint32_t clip, std::vector<TransitionDesc> transitions = {});

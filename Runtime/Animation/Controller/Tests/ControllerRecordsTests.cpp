@@ -197,7 +197,8 @@ TEST(ControllerRecords, HumanAvatarMapsItsSkeletonAndTeardownReturnsEveryBlock)
         CreateControllerMemory(*controller, *avatar, *bound, rootMotion, counting);
     EXPECT_NE(controllerMemory->m_BlendingStateArray[0].m_HumanPoseBlending.Get(), nullptr);
     EXPECT_NE(controllerMemory->m_BlendingStateArray[0].m_MotionBlending.Get(), nullptr);
-    EXPECT_EQ(controllerMemory->m_BlendingStateArray[0].m_DynamicValuesBlending.Get()->m_FloatCount, 3u);
+    EXPECT_EQ(controllerMemory->m_BlendingStateArray[0].m_DynamicValuesBlending.Get()->m_FloatCount,
+              3u);
     memory->m_ControllerMemory.Set(controllerMemory);
     workspace->m_ControllerWorkspace =
         CreateControllerWorkspace(*controller, *avatar, *clipSet, *bound, rootMotion, counting);

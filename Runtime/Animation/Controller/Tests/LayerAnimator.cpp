@@ -62,7 +62,6 @@ bool LayerAnimator::StepController(float deltaTime, IBehaviourPlayer* player)
 void LayerAnimator::Step(float deltaTime)
 {
     StepController(deltaTime);
-    EvaluateAvatarLayers(m_Constant, *m_Input, *m_Output, *m_Memory, *m_Workspace,
-                         *m_ClipMemories);
+    EvaluateAvatarLayers(m_Constant, *m_Input, *m_Output, *m_Memory, *m_Workspace, *m_ClipMemories);
 }
 }  // namespace movira

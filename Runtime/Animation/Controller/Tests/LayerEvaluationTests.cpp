@@ -30,8 +30,7 @@ class ValueAnimator
 public:
     ValueAnimator(const ControllerConstant& controller, const std::vector<float>& constants,
                   memory::Allocator& allocator, const std::vector<float>& speeds = {})
-        : m_Allocator(allocator),
-          m_Values(CreateValueArrayConstant(kFloatType, 1, allocator)),
+        : m_Allocator(allocator), m_Values(CreateValueArrayConstant(kFloatType, 1, allocator)),
           m_Defaults(CreateValueArray(*m_Values, allocator)),
           m_Animator(controller, *m_Values, *m_Defaults, uint32_t(constants.size()), allocator),
           m_Trigger(controller.m_Values.Get())
@@ -268,8 +267,8 @@ TEST_F(LayerEvaluationTest, InterruptedTransitionBlendsFromItsSnapshot)
     toB.interruptionSource = 2;  // the next state's transitions
     machine.states = {OneClipState(kA, 0, {toB}), OneClipState(kB, 1, {OnTrigger(2, kGo, 0.25f)}),
                       OneClipState(kC, 2)};
-    ControllerConstant* controller =
-        BuildController(SingleMachine({{kShow, kTriggerType}, {kGo, kTriggerType}}, machine), m_Data);
+    ControllerConstant* controller = BuildController(
+        SingleMachine({{kShow, kTriggerType}, {kGo, kTriggerType}}, machine), m_Data);
     ValueAnimator animator(*controller, {0, 16, 32}, m_Heap);
     animator.Step();
     animator.Fire(kShow);
@@ -300,10 +299,10 @@ TEST_F(LayerEvaluationTest, RootMotionIsMergedByLayersAndTurnedIntoVelocities)
         float velocity;
     };
     const Case cases[] = {
-        {0.0f, 1.0f, kStep, 2},     // the additive layer never moves the root
-        {0.5f, 1.0f, kStep, 4},     // half way to the override layer's motion
+        {0.0f, 1.0f, kStep, 2},  // the additive layer never moves the root
+        {0.5f, 1.0f, kStep, 4},  // half way to the override layer's motion
         {1.0f, 0.0f, kStep, 6},
-        {0.5f, 0.5f, 0, 0},         // no time: no velocity
+        {0.5f, 0.5f, 0, 0},  // no time: no velocity
     };
     for (const Case& c : cases)
     {

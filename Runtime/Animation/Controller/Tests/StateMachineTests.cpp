@@ -13,8 +13,8 @@ using namespace movira;
 namespace
 {
 constexpr uint32_t kHidden = 1001, kShown = 1002, kA = 2001, kB = 2002, kC = 2003, kD = 2004;
-constexpr uint32_t kShow = 11, kGate = 12, kHide = 13, kEarly = 14, kGo = 15, kLate = 16,
-                   kAny = 17, kAny0 = 18, kAny1 = 19, kAny2 = 20;
+constexpr uint32_t kShow = 11, kGate = 12, kHide = 13, kEarly = 14, kGo = 15, kLate = 16, kAny = 17,
+                   kAny0 = 18, kAny1 = 19, kAny2 = 20;
 constexpr float kStep = 1.0f / 64;
 
 // Hidden -> Shown on the trigger "Show", no exit time, 0.25 s fixed.
@@ -112,9 +112,8 @@ TEST_F(StateMachineTest, OnlyModeOneConditionsOnTriggersAreConsumed)
         ConditionDesc condition;
         int flagged;
     } cases[] = {
-        {{kConditionIf, kShow}, 0},    {{kConditionIfNot, kHide}, -1},
-        {{kConditionIf, kGate}, -1},   {{kConditionIf, 999}, -1},
-        {{kConditionIf, kHide}, 2},
+        {{kConditionIf, kShow}, 0}, {{kConditionIfNot, kHide}, -1}, {{kConditionIf, kGate}, -1},
+        {{kConditionIf, 999}, -1},  {{kConditionIf, kHide}, 2},
     };
     for (const Case& c : cases)
     {
@@ -144,14 +143,22 @@ TEST_F(StateMachineTest, ConditionsCompareByModeAndKind)
         float threshold;
         bool result;
     } cases[] = {
-        {kConditionIf, 1, 0, true},         {kConditionIfNot, 1, 0, false},
-        {kConditionIf, 2, 0, false},        {kConditionIfNot, 2, 0, true},
-        {kConditionGreater, 3, 0.4f, true}, {kConditionLess, 3, 0.4f, false},
-        {kConditionGreater, 4, 2.5f, true}, {kConditionLess, 4, 3.5f, true},
-        {kConditionEquals, 4, 3, true},     {kConditionNotEqual, 4, 3, false},
-        {kConditionEquals, 3, 0.5f, false}, {kConditionIf, 3, 0, false},
-        {kConditionGreater, 1, -1, false},  {5, 3, 0, false},
-        {0, 1, 0, false},                   {kConditionIf, 77, 0, false},
+        {kConditionIf, 1, 0, true},
+        {kConditionIfNot, 1, 0, false},
+        {kConditionIf, 2, 0, false},
+        {kConditionIfNot, 2, 0, true},
+        {kConditionGreater, 3, 0.4f, true},
+        {kConditionLess, 3, 0.4f, false},
+        {kConditionGreater, 4, 2.5f, true},
+        {kConditionLess, 4, 3.5f, true},
+        {kConditionEquals, 4, 3, true},
+        {kConditionNotEqual, 4, 3, false},
+        {kConditionEquals, 3, 0.5f, false},
+        {kConditionIf, 3, 0, false},
+        {kConditionGreater, 1, -1, false},
+        {5, 3, 0, false},
+        {0, 1, 0, false},
+        {kConditionIf, 77, 0, false},
     };
     for (const Case& c : cases)
     {
@@ -247,19 +254,19 @@ TEST_F(StateMachineTest, GotoRequestsRetimeJumpOrStayPending)
 // A: Early -> C, Go -> B, Late -> D; any state: Any -> D.
 ControllerDesc Interruptions(int32_t source, bool ordered)
 {
-    auto to = [](uint32_t destination, uint32_t trigger) { return OnTrigger(destination, trigger, 1); };
+    auto to = [](uint32_t destination, uint32_t trigger)
+    { return OnTrigger(destination, trigger, 1); };
     TransitionDesc go = to(1, kGo);
     go.interruptionSource = source;
     go.ordered = ordered;
     MachineDesc machine;
-    machine.states = {OneClipState(kA, 0, {to(2, kEarly), go, to(3, kLate)}), OneClipState(kB, 1, {to(2, kEarly)}),
-                      OneClipState(kC, 2), OneClipState(kD, 3)};
+    machine.states = {OneClipState(kA, 0, {to(2, kEarly), go, to(3, kLate)}),
+                      OneClipState(kB, 1, {to(2, kEarly)}), OneClipState(kC, 2),
+                      OneClipState(kD, 3)};
     machine.anyState = {to(3, kAny)};
-    return SingleMachine({{kEarly, kTriggerType},
-                          {kGo, kTriggerType},
-                          {kLate, kTriggerType},
-                          {kAny, kTriggerType}},
-                         machine);
+    return SingleMachine(
+        {{kEarly, kTriggerType}, {kGo, kTriggerType}, {kLate, kTriggerType}, {kAny, kTriggerType}},
+        machine);
 }
 
 TEST_F(StateMachineTest, InterruptionSourceAndOrderDecideWhatInterrupts)
@@ -271,10 +278,9 @@ TEST_F(StateMachineTest, InterruptionSourceAndOrderDecideWhatInterrupts)
         uint32_t trigger;
         int32_t next;  // the next state after the step
     } cases[] = {
-        {1, true, kEarly, 2}, {1, true, kLate, 1},  {1, true, kAny, 3},
-        {1, false, kLate, 3}, {0, true, kAny, 1},   {0, true, kEarly, 1},
-        {0, false, kAny, 1},  {2, true, kEarly, 2}, {2, true, kAny, 3},
-        {3, true, kLate, 1},  {3, true, kEarly, 2}, {4, true, kEarly, 2},
+        {1, true, kEarly, 2}, {1, true, kLate, 1},  {1, true, kAny, 3},   {1, false, kLate, 3},
+        {0, true, kAny, 1},   {0, true, kEarly, 1}, {0, false, kAny, 1},  {2, true, kEarly, 2},
+        {2, true, kAny, 3},   {3, true, kLate, 1},  {3, true, kEarly, 2}, {4, true, kEarly, 2},
         {5, true, kAny, 1},
     };
     for (const Case& c : cases)
@@ -303,11 +309,14 @@ TEST_F(StateMachineTest, RunningAnyStateTransitionYieldsOnlyToEarlierAnyStateTra
         return transition;
     };
     MachineDesc machine;
-    machine.states = {OneClipState(kA, 0, {to(3, kEarly)}), OneClipState(kB, 1), OneClipState(kC, 2), OneClipState(kD, 3)};
+    machine.states = {OneClipState(kA, 0, {to(3, kEarly)}), OneClipState(kB, 1),
+                      OneClipState(kC, 2), OneClipState(kD, 3)};
     machine.anyState = {to(1, kAny0), to(2, kAny1), to(3, kAny2)};
-    const ControllerDesc desc = SingleMachine(
-        {{kEarly, kTriggerType}, {kAny0, kTriggerType}, {kAny1, kTriggerType}, {kAny2, kTriggerType}},
-        machine);
+    const ControllerDesc desc = SingleMachine({{kEarly, kTriggerType},
+                                               {kAny0, kTriggerType},
+                                               {kAny1, kTriggerType},
+                                               {kAny2, kTriggerType}},
+                                              machine);
     const struct
     {
         uint32_t trigger;
@@ -338,7 +347,8 @@ TEST_F(StateMachineTest, SelfTransitionNeedsPermission)
         MachineDesc machine;
         machine.states = {OneClipState(kHidden, 0, {self})};
         memory::ChainedAllocator data(16 * 1024);
-        std::unique_ptr<AnimatorRecords> owned = Start(SingleMachine({{kShow, kTriggerType}}, machine));
+        std::unique_ptr<AnimatorRecords> owned =
+            Start(SingleMachine({{kShow, kTriggerType}}, machine));
         AnimatorRecords& animator = *owned;
         animator.Fire(kShow, kStep);
         EXPECT_EQ(animator.Bool(kShow), !toSelf);

@@ -80,14 +80,14 @@ TEST(ClipRootMotion, VelocityFollowsTheMotionAcrossLoopEnds)
         float previous, time, timeScale;
         float deltaTime, velocity;
     } cases[] = {
-        {0.25f, 0.5f, 1, 0.25f, 2},     // inside the clip
-        {0.75f, 1.25f, 1, 0.5f, 2},     // one end: prev -> stop, start -> cur
-        {0.75f, 2.25f, 1, 1.5f, 2},     // two ends insert one whole loop
-        {0.75f, 3.25f, 1, 2.5f, 2},     // three ends insert two
-        {0.75f, 1.25f, -1, 0.5f, -2},   // reversed: start and stop swapped
-        {0.75f, 1.25f, 2, 0.25f, 4},    // twice as fast
-        {0.5f, 0.5f, 1, 0, 0},          // no time passed
-        {0.25f, 0.5f, 0, 0, 0},         // stopped clip
+        {0.25f, 0.5f, 1, 0.25f, 2},    // inside the clip
+        {0.75f, 1.25f, 1, 0.5f, 2},    // one end: prev -> stop, start -> cur
+        {0.75f, 2.25f, 1, 1.5f, 2},    // two ends insert one whole loop
+        {0.75f, 3.25f, 1, 2.5f, 2},    // three ends insert two
+        {0.75f, 1.25f, -1, 0.5f, -2},  // reversed: start and stop swapped
+        {0.75f, 1.25f, 2, 0.25f, 4},   // twice as fast
+        {0.5f, 0.5f, 1, 0, 0},         // no time passed
+        {0.25f, 0.5f, 0, 0, 0},        // stopped clip
     };
     for (const Case& c : cases)
     {
@@ -131,8 +131,8 @@ TEST(ClipRootMotion, OrientationOffsetTurnsRootMotionAboutTheVertical)
     struct Case
     {
         float degrees, yaw;
-    } cases[] = {{90, quarter}, {-90, -quarter}, {450, quarter}, {270, -quarter}, {180, -3.1415927f},
-                 {0, 0}};
+    } cases[] = {{90, quarter},   {-90, -quarter},    {450, quarter},
+                 {270, -quarter}, {180, -3.1415927f}, {0, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.degrees);
@@ -239,8 +239,7 @@ struct HumanLineClip
         output = CreateClipOutput(21, allocator);
     }
 
-    MotionOutput Evaluate(float previous, float time, int32_t targetIndex = 0,
-                          float targetTime = 1)
+    MotionOutput Evaluate(float previous, float time, int32_t targetIndex = 0, float targetTime = 1)
     {
         ClipMuscleInput input;
         input.m_PreviousTime = previous;
@@ -261,9 +260,8 @@ TEST(HumanClipRootMotion, TargetIsTheMotionToTheTargetTimeThenTheBody)
 {
     // The body walks x at 2 per second, 1 above the ground, leaning forward.
     const float lean = 0.3f;
-    const float values[21] = {0, 1, 0, std::sin(lean), 0, 0, std::cos(lean),
-                              0, -1, 0, 0, 0, 0, 1,
-                              0, -1, 0, 0, 0, 0, 1};
+    const float values[21] = {
+        0, 1, 0, std::sin(lean), 0, 0, std::cos(lean), 0, -1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
     float slopes[21] = {};
     slopes[0] = 2;
     HumanLineClip clip(values, slopes, true);
@@ -279,11 +277,10 @@ TEST(HumanClipRootMotion, TargetIsTheMotionToTheTargetTimeThenTheBody)
     {
         int32_t index;
         float targetTime;
-        float x;       // of the target relative to the current motion at 0.5
+        float x;  // of the target relative to the current motion at 0.5
         float4 q;
     } cases[] = {
-        {0, 0.75f, 0.5f, quatIdentity()},
-        {1, 0.75f, 0.5f, leaning},
+        {0, 0.75f, 0.5f, quatIdentity()},  {1, 0.75f, 0.5f, leaning},
         {-1, 0.75f, 0.5f, quatIdentity()},  // neither body nor goal
         {0, 1.75f, 2.5f, quatIdentity()},   // a cycle later: one whole loop on top
         {0, 1, 1, quatIdentity()},          // the stop
@@ -301,9 +298,7 @@ TEST(HumanClipRootMotion, TargetIsTheMotionToTheTargetTimeThenTheBody)
 TEST(HumanClipRootMotion, HeightFromFeetKeepsTheMotionOnTheLowerFoot)
 {
     // The body rises 1 per second over feet that stay on the ground.
-    const float values[21] = {0, 1, 0, 0, 0, 0, 1,
-                              0, -1, 0, 0, 0, 0, 1,
-                              0, -1, 0, 0, 0, 0, 1};
+    const float values[21] = {0, 1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
     float slopes[21] = {};
     slopes[1] = 1;
     slopes[8] = slopes[15] = -1;

@@ -195,10 +195,10 @@ TEST(ClipSampling, SplitWholeGivesTheBitsOfModf)
         return word;
     };
     const float inf = std::numeric_limits<float>::infinity();
-    const float values[] = {0.0f,       -0.0f,      0.5f,      -0.5f,     1.0f,
-                            -1.0f,      2.75f,      -2.75f,    1e-40f,    -1e-40f,
+    const float values[] = {0.0f,       -0.0f,       0.5f,       -0.5f,       1.0f,
+                            -1.0f,      2.75f,       -2.75f,     1e-40f,      -1e-40f,
                             8388607.5f, -8388607.5f, 8388608.0f, -8388608.0f, 3e9f,
-                            -3e9f,      1e30f,      inf,       -inf,      std::nanf("")};
+                            -3e9f,      1e30f,       inf,        -inf,        std::nanf("")};
     for (float value : values)
     {
         SCOPED_TRACE(value);

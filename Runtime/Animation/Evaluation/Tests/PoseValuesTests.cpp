@@ -6,8 +6,8 @@
 #include "Runtime/Animation/Evaluation/PoseValues.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationExpect.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
-#include "Runtime/Animation/Evaluation/XformMath.h"
 #include "Runtime/Animation/Evaluation/ValueArrayOperations.h"
+#include "Runtime/Animation/Evaluation/XformMath.h"
 
 using namespace movira;
 using namespace movira::math;

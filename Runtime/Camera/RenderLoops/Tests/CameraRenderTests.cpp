@@ -56,8 +56,8 @@ public:
     }
     void SetViewport(const RectInt& rect) override
     {
-        s_Trace.push_back("SetViewport " + std::to_string(rect.x) + " " + std::to_string(rect.y) + " " +
-                          std::to_string(rect.width) + " " + std::to_string(rect.height));
+        s_Trace.push_back("SetViewport " + std::to_string(rect.x) + " " + std::to_string(rect.y) +
+                          " " + std::to_string(rect.width) + " " + std::to_string(rect.height));
         RecordingGfxDevice::SetViewport(rect);
     }
     void SetProjectionMatrix(const Matrix4x4f& matrix) override
@@ -78,12 +78,15 @@ public:
     }
 
     // Fixed-function passes need combiner objects.
-    TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages, const Shadron::PropertySheet*,
-                                             bool, bool) override
+    TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages,
+                                             const Shadron::PropertySheet*, bool, bool) override
     {
         return NewTestCombiners(count, stages);
     }
-    void DeleteTextureCombiners(TextureCombiners*& combiners) override { DeleteTestCombiners(combiners); }
+    void DeleteTextureCombiners(TextureCombiners*& combiners) override
+    {
+        DeleteTestCombiners(combiners);
+    }
 
     ColorRGBA lastClearColor{0.0f, 0.0f, 0.0f, 0.0f};
 
@@ -108,9 +111,12 @@ void RegisterCameraMessageTrace()
 {
     static const bool s_Registered = []
     {
-        RegisterMessageHandler(ClassID(Camera), kOnPreCull, &TraceCameraMessage, kMessageParameterNone);
-        RegisterMessageHandler(ClassID(Camera), kOnPreRender, &TracePreRender, kMessageParameterNone);
-        RegisterMessageHandler(ClassID(Camera), kOnPostRender, &TraceCameraMessage, kMessageParameterNone);
+        RegisterMessageHandler(ClassID(Camera), kOnPreCull, &TraceCameraMessage,
+                               kMessageParameterNone);
+        RegisterMessageHandler(ClassID(Camera), kOnPreRender, &TracePreRender,
+                               kMessageParameterNone);
+        RegisterMessageHandler(ClassID(Camera), kOnPostRender, &TraceCameraMessage,
+                               kMessageParameterNone);
         ResolveMessageHandlers();
         return true;
     }();
@@ -122,7 +128,8 @@ class TestRenderer : public BaseRenderer
 {
 public:
     TestRenderer(std::string name, const Vector3f& center, std::vector<PPtr<Material>> materials)
-        : BaseRenderer(kRendererMesh), m_Name(std::move(name)), m_Center(center), m_Materials(std::move(materials))
+        : BaseRenderer(kRendererMesh), m_Name(std::move(name)), m_Center(center),
+          m_Materials(std::move(materials))
     {
     }
     void Render(int subset, const ChannelAssigns&) override
@@ -180,9 +187,11 @@ private:
 const char* const kErrorShader = "Shader \"Hidden/Test Error\" { SubShader { Pass { } } }";
 
 // A shader of one sub-shader with passes of the light modes given, in a queue.
-std::string ShaderText(const std::string& name, const std::string& queue, const std::vector<std::string>& modes)
+std::string ShaderText(const std::string& name, const std::string& queue,
+                       const std::vector<std::string>& modes)
 {
-    std::string text = "Shader \"Test/" + name + "\" { SubShader { Tags { \"Queue\"=\"" + queue + "\" }";
+    std::string text =
+        "Shader \"Test/" + name + "\" { SubShader { Tags { \"Queue\"=\"" + queue + "\" }";
     for (const std::string& mode : modes)
         text += " Pass { Tags { \"LightMode\"=\"" + mode + "\" } }";
     return text + " } }";
@@ -222,9 +231,11 @@ protected:
         SetActiveColorSpaceQuery(nullptr);
     }
 
-    Material* NewMaterial(const std::string& name, const std::string& queue, const std::vector<std::string>& modes)
+    Material* NewMaterial(const std::string& name, const std::string& queue,
+                          const std::vector<std::string>& modes)
     {
-        Material* material = Material::CreateMaterial(m_Scope.Add(ShaderText(name, queue, modes)), 0);
+        Material* material =
+            Material::CreateMaterial(m_Scope.Add(ShaderText(name, queue, modes)), 0);
         m_Objects.push_back(material);
         return material;
     }
@@ -235,7 +246,8 @@ protected:
         return material;
     }
 
-    TestRenderer& AddRenderer(const std::string& name, const Vector3f& center, std::vector<Material*> materials)
+    TestRenderer& AddRenderer(const std::string& name, const Vector3f& center,
+                              std::vector<Material*> materials)
     {
         std::vector<PPtr<Material>> slots;
         for (Material* material : materials)
@@ -274,7 +286,8 @@ protected:
     {
         std::vector<std::string> draws;
         for (const std::string& entry : s_Trace)
-            if (entry.rfind("draw", 0) == 0 || entry.rfind("batch", 0) == 0 || entry.rfind("renderable", 0) == 0)
+            if (entry.rfind("draw", 0) == 0 || entry.rfind("batch", 0) == 0 ||
+                entry.rfind("renderable", 0) == 0)
                 draws.push_back(entry);
         return draws;
     }
@@ -329,10 +342,11 @@ TEST_F(CameraRenderTest, OneCameraRendersInOrder)
     // The window is 200 x 100; the solid colour clears colour, depth and
     // stencil; a command buffer puts the view and projection back after it ran.
     const std::vector<std::string> expected = {
-        "OnPreCull", "BeginFrame", "OnPreRender", "SetViewport 0 0 200 100", "SetProjectionMatrix",
-        "SetViewMatrix", "SetViewMatrix", "Clear 7 0.25", "Clear 1 0.125", "SetViewMatrix", "SetProjectionMatrix",
-        "draw opaque", "SetViewMatrix", "SetViewMatrix", "draw transparent", "SetViewMatrix", "OnPostRender",
-        "Clear 1 0.375", "SetViewMatrix", "SetProjectionMatrix"};
+        "OnPreCull",           "BeginFrame",    "OnPreRender",         "SetViewport 0 0 200 100",
+        "SetProjectionMatrix", "SetViewMatrix", "SetViewMatrix",       "Clear 7 0.25",
+        "Clear 1 0.125",       "SetViewMatrix", "SetProjectionMatrix", "draw opaque",
+        "SetViewMatrix",       "SetViewMatrix", "draw transparent",    "SetViewMatrix",
+        "OnPostRender",        "Clear 1 0.375", "SetViewMatrix",       "SetProjectionMatrix"};
     EXPECT_EQ(s_Trace, expected);
     EXPECT_FALSE(camera.IsCurrentlyRendering());
     EXPECT_EQ(GetRenderRegistry().GetCurrentCamera(), &camera);
@@ -349,7 +363,8 @@ TEST_F(CameraRenderTest, TheBackBufferViewportIsTheCamerasPixelRectangleWhileItR
     for (const std::string& entry : s_Trace)
         if (entry.rfind("SetViewport", 0) == 0)
             viewports.push_back(entry);
-    EXPECT_EQ(viewports, (std::vector<std::string>{"SetViewport 100 0 100 100", "SetViewport 100 0 100 100"}));
+    EXPECT_EQ(viewports,
+              (std::vector<std::string>{"SetViewport 100 0 100 100", "SetViewport 100 0 100 100"}));
     // Outside a render the back buffer gets the window.
     s_Trace.clear();
     RenderTexture::SetActive(nullptr);
@@ -363,15 +378,20 @@ TEST_F(CameraRenderTest, ShaderValuesFollowTheCamera)
     camera.SetFarClipPlane(100.0f);
     CullAndRender(camera);
 
-    EXPECT_EQ(device.GetBuiltinVector(kShaderVecWorldSpaceCameraPos), Vector4f(0.0f, 0.0f, -10.0f, 0.0f));
-    EXPECT_EQ(device.GetBuiltinVector(kShaderVecProjectionParams), Vector4f(1.0f, 0.5f, 100.0f, 0.01f));
-    EXPECT_EQ(device.GetBuiltinVector(kShaderVecScreenParams), Vector4f(200.0f, 100.0f, 1.005f, 1.01f));
+    EXPECT_EQ(device.GetBuiltinVector(kShaderVecWorldSpaceCameraPos),
+              Vector4f(0.0f, 0.0f, -10.0f, 0.0f));
+    EXPECT_EQ(device.GetBuiltinVector(kShaderVecProjectionParams),
+              Vector4f(1.0f, 0.5f, 100.0f, 0.01f));
+    EXPECT_EQ(device.GetBuiltinVector(kShaderVecScreenParams),
+              Vector4f(200.0f, 100.0f, 1.005f, 1.01f));
     // r = far / near = 200.
-    EXPECT_EQ(device.GetBuiltinVector(kShaderVecZBufferParams), Vector4f(-199.0f, 200.0f, -1.99f, 2.0f));
+    EXPECT_EQ(device.GetBuiltinVector(kShaderVecZBufferParams),
+              Vector4f(-199.0f, 200.0f, -1.99f, 2.0f));
     EXPECT_EQ(device.GetBuiltinVector(kShaderVecOrthoParams), Vector4f(10.0f, 5.0f, 0.0f, 1.0f));
     // The camera at z = -10 looking down +z: the camera-space view keeps +z forward.
     const Matrix4x4f& worldToCamera = device.GetBuiltinMatrix(kShaderMatWorldToCamera);
-    EXPECT_EQ(worldToCamera.MultiplyPoint3(Vector3f(0.0f, 0.0f, 0.0f)), Vector3f(0.0f, 0.0f, 10.0f));
+    EXPECT_EQ(worldToCamera.MultiplyPoint3(Vector3f(0.0f, 0.0f, 0.0f)),
+              Vector3f(0.0f, 0.0f, 10.0f));
     const Matrix4x4f& cameraToWorld = device.GetBuiltinMatrix(kShaderMatCameraToWorld);
     EXPECT_EQ(cameraToWorld.MultiplyPoint3(Vector3f(0.0f, 0.0f, 1.0f)), Vector3f(0.0f, 0.0f, 1.0f));
     Matrix4x4f product = device.GetBuiltinMatrix(kShaderMatCameraProjection);
@@ -443,8 +463,9 @@ TEST_F(CameraRenderTest, RenderingFromItsOwnPreRenderIsRefused)
         rendering.Cull(results);
         rendering.Render(results, GetShaderGlobalState(), kRenderFlagSetRenderTarget);
     };
-    TestLog::ExpectWarning("Attempting to render from a camera that is currently rendering. Create a copy of the "
-                           "camera (Camera.CopyFrom) if you wish to do this.");
+    TestLog::ExpectWarning(
+        "Attempting to render from a camera that is currently rendering. Create a copy of the "
+        "camera (Camera.CopyFrom) if you wish to do this.");
     CullAndRender(camera);
     EXPECT_EQ(Draws(), (std::vector<std::string>{"draw opaque"}));
 }
@@ -459,8 +480,8 @@ TEST_F(CameraRenderTest, OpaqueNearestFirstTransparentFarthestFirst)
     AddRenderer("near transparent", Vector3f(2.0f, 0.0f, 0.0f), {transparent});
     AddRenderer("far transparent", Vector3f(3.0f, 0.0f, 5.0f), {transparent});
     CullAndRender(camera);
-    EXPECT_EQ(Draws(), (std::vector<std::string>{"draw near opaque", "draw far opaque", "draw far transparent",
-                                                 "draw near transparent"}));
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"draw near opaque", "draw far opaque",
+                                                 "draw far transparent", "draw near transparent"}));
 }
 
 TEST_F(CameraRenderTest, TransparencySortModeChoosesViewDepthOrDistance)
@@ -499,8 +520,9 @@ TEST_F(CameraRenderTest, QueueRenderablesDrawOnceAtTheirQueue)
     AddRenderable("3000", 3000);
     AddRenderable("4000", 4000);
     CullAndRender(camera);
-    EXPECT_EQ(Draws(), (std::vector<std::string>{"renderable opaque 2000", "draw at 2501", "renderable start 2501",
-                                                 "renderable 3000", "draw at 3000", "renderable 4000"}));
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"renderable opaque 2000", "draw at 2501",
+                                                 "renderable start 2501", "renderable 3000",
+                                                 "draw at 3000", "renderable 4000"}));
 }
 
 TEST_F(CameraRenderTest, ARenderableAboveEveryNodeDrawsAtTheEnd)
@@ -510,8 +532,8 @@ TEST_F(CameraRenderTest, ARenderableAboveEveryNodeDrawsAtTheEnd)
     AddRenderable("start 2501", 2501);
     AddRenderable("3000", 3000);
     CullAndRender(camera);
-    EXPECT_EQ(Draws(),
-              (std::vector<std::string>{"draw at 2501", "renderable start 2501", "renderable 3000"}));
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"draw at 2501", "renderable start 2501",
+                                                 "renderable 3000"}));
 }
 
 TEST_F(CameraRenderTest, TransparentObjectsNeverTurnShadowKeywordsOn)
@@ -569,15 +591,20 @@ TEST(RenderPassFilters, ForwardAndVertexLitPassesByLightmapAndRGBM)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(IsForwardPassSuitable(0, 0, c.passType, c.lightmapped, c.rgbm, c.fallback, c.pixelLights), c.forward)
-            << c.passType << " lightmapped " << c.lightmapped << " rgbm " << c.rgbm << " fallback " << c.fallback;
+        EXPECT_EQ(IsForwardPassSuitable(0, 0, c.passType, c.lightmapped, c.rgbm, c.fallback,
+                                        c.pixelLights),
+                  c.forward)
+            << c.passType << " lightmapped " << c.lightmapped << " rgbm " << c.rgbm << " fallback "
+            << c.fallback;
         if (c.fallback)
         {
-            EXPECT_EQ(IsVertexLitPassSuitable(0, 0, c.passType, c.lightmapped, c.rgbm), c.forward) << c.passType;
+            EXPECT_EQ(IsVertexLitPassSuitable(0, 0, c.passType, c.lightmapped, c.rgbm), c.forward)
+                << c.passType;
         }
     }
     // A required quality feature must be available.
-    EXPECT_FALSE(IsForwardPassSuitable(0, 1, Shadron::kLightModeAlways, false, false, false, false));
+    EXPECT_FALSE(
+        IsForwardPassSuitable(0, 1, Shadron::kLightModeAlways, false, false, false, false));
     EXPECT_TRUE(IsForwardPassSuitable(1, 1, Shadron::kLightModeAlways, false, false, false, false));
     EXPECT_FALSE(IsVertexLitPassSuitable(2, 1, Shadron::kLightModeAlways, false, false));
 }
@@ -599,7 +626,8 @@ TEST_F(CameraRenderTest, VertexLitPathDrawsVertexPassesAndBatchesSinglePassObjec
     CullAndRender(camera);
     // First passes come first; then the later material (the lower instance
     // ID) before the earlier one.
-    EXPECT_EQ(Draws(), (std::vector<std::string>{"draw c", "draw d", "batch a b", "draw c", "draw d"}));
+    EXPECT_EQ(Draws(),
+              (std::vector<std::string>{"draw c", "draw d", "batch a b", "draw c", "draw d"}));
 }
 
 TEST(RenderDrawState, LODFadesContinueWithinOneSixteenth)
@@ -610,14 +638,15 @@ TEST(RenderDrawState, LODFadesContinueWithinOneSixteenth)
         bool continues;
     };
     const Case cases[] = {
-        {0.50f, 0.55f, true},   {0.50f, 0.57f, false}, {0.0f, 0.0f, true},
-        {0.0f, 0.01f, false},   {-0.5f, -0.5000005f, true}, {-0.5f, -0.51f, false},
+        {0.50f, 0.55f, true}, {0.50f, 0.57f, false},      {0.0f, 0.0f, true},
+        {0.0f, 0.01f, false}, {-0.5f, -0.5000005f, true}, {-0.5f, -0.51f, false},
         {0.5f, -0.5f, false},
     };
     DrawLights lights{nullptr, 0, 0, nullptr, 1.0f, 1.0f};
     for (const Case& c : cases)
     {
-        const DrawStateKey previous{nullptr, nullptr, 0, 0, false, c.a, 0xFFFFFFFFu, 4, 0, &lights, false};
+        const DrawStateKey previous{nullptr,     nullptr, 0, 0,       false, c.a,
+                                    0xFFFFFFFFu, 4,       0, &lights, false};
         DrawStateKey key = previous;
         key.lodFade = c.b;
         EXPECT_EQ(ContinuesDrawState(previous, key), c.continues) << c.a << " and " << c.b;
@@ -699,9 +728,10 @@ TEST_F(CameraRenderTest, HDRWithAntiAliasingOnTheForwardPathWarnsAtLoadAndRender
     Camera& camera = NewClearingCamera();
     camera.SetRenderingPath(kRenderPathForward);
     camera.SetHDR(true);
-    TestLog::ExpectWarning("HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This "
-                           "camera will render without HDR buffers. Disable Antialiasing in the Quality settings "
-                           "if you want to use HDR.");
+    TestLog::ExpectWarning(
+        "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This "
+        "camera will render without HDR buffers. Disable Antialiasing in the Quality settings "
+        "if you want to use HDR.");
     camera.OnAfterLoad(kDefaultAwakeFromLoad);
     EXPECT_FALSE(camera.IsHDREnabled());
     CullAndRender(camera);
@@ -732,7 +762,8 @@ TEST_F(CameraRenderTest, LinearSpaceClearsWithTheLinearBackground)
     EXPECT_NEAR(device.lastClearColor.g, 0.214f, 0.0005f);
     EXPECT_NEAR(device.lastClearColor.b, 0.214f, 0.0005f);
     EXPECT_EQ(device.lastClearColor.a, 0.5f);
-    EXPECT_FALSE(GetShaderGlobalState().globalKeywords.IsEnabled(Camera::GetColorSpaceGammaKeyword()));
+    EXPECT_FALSE(
+        GetShaderGlobalState().globalKeywords.IsEnabled(Camera::GetColorSpaceGammaKeyword()));
 }
 
 TEST_F(CameraRenderTest, ADestroyedCameraReleasesItsTargetSurfacesAndItsTemporaryTextures)

@@ -213,7 +213,8 @@ TEST_F(CameraStandaloneRenderTest, AFailedTemporaryTextureEndsTheFrameItBegan)
 {
     Camera& camera = NewCamera();
     RenderTexture& empty = NewRenderTexture(kTexDimCube, 0);
-    TestLog::ExpectError("Error while rendering to cubemap - failed to get temporary render texture");
+    TestLog::ExpectError(
+        "Error while rendering to cubemap - failed to get temporary render texture");
     EXPECT_FALSE(camera.RenderToCubemap(&empty, 0x3F));
     EXPECT_EQ(device.framesBegun, 1);
     EXPECT_EQ(device.framesEnded, 1);

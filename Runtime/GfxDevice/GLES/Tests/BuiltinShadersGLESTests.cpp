@@ -49,7 +49,8 @@ protected:
                     Shadron::SubProgram* variant = program->GetVariant(0);
                     variant->CreateGpuProgram();
                     ASSERT_NE(variant->gpuProgram, nullptr);
-                    EXPECT_TRUE(variant->gpuProgram->IsSupported()) << shader.GetName() << " pass " << i;
+                    EXPECT_TRUE(variant->gpuProgram->IsSupported())
+                        << shader.GetName() << " pass " << i;
                 }
     }
 
@@ -66,7 +67,8 @@ TEST_P(BuiltinShadersGLES, LoadWithEveryVariant)
 TEST_P(BuiltinShadersGLES, ErrorShaderQuadReadsBackMagenta)
 {
     BeginDrawing();
-    const ChannelAssigns* channels = m_Scope->GetErrorShader()->SetPass(0, 0, 0, nullptr, &GetShaderGlobalState());
+    const ChannelAssigns* channels =
+        m_Scope->GetErrorShader()->SetPass(0, 0, 0, nullptr, &GetShaderGlobalState());
     ASSERT_NE(channels, nullptr);
     // Facing the camera: the pass culls back faces.
     DrawFullScreenQuad(channels);
@@ -86,9 +88,9 @@ TEST_P(BuiltinShadersGLES, StateFromPropertiesFollowsTheSheet)
         uint8_t r, g, b;
     };
     const Case cases[] = {
-        {"ColorMask [_Mask]", 0, 0, 8, 255, 128, 128},       // red only
-        {"Blend [_Src] [_Dst]", 1, 1, 15, 255, 128, 255},    // one + one, saturated
-        {"Blend [_Src] [_Dst]", 0, 1, 15, 128, 128, 128},    // zero + one: unchanged
+        {"ColorMask [_Mask]", 0, 0, 8, 255, 128, 128},     // red only
+        {"Blend [_Src] [_Dst]", 1, 1, 15, 255, 128, 255},  // one + one, saturated
+        {"Blend [_Src] [_Dst]", 0, 1, 15, 128, 128, 128},  // zero + one: unchanged
     };
     for (const Case& c : cases)
     {
@@ -104,7 +106,8 @@ TEST_P(BuiltinShadersGLES, StateFromPropertiesFollowsTheSheet)
         sheet.SetFloat(FastPropertyName::NameToIndex("_Mask"), c.mask);
 
         BeginDrawing();
-        device->Clear(kGfxClearAll, ColorRGBA(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1.0f), 1.0f, 0);
+        device->Clear(kGfxClearAll, ColorRGBA(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1.0f), 1.0f,
+                      0);
         DrawFullScreenQuad(shader->SetPass(0, 0, 0, &sheet, &GetShaderGlobalState()));
         const std::array<int, 4> pixel = BottomLeftPixel();
         EXPECT_NEAR(pixel[0], c.r, 1);

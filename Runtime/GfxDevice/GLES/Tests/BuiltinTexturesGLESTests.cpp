@@ -23,7 +23,6 @@ protected:
         }
         GfxDeviceGLESTest::TearDown();
     }
-
 };
 
 // The alpha-only textures and the 1 x 1 cube maps are among them.

@@ -52,7 +52,8 @@ public:
     {
         m_TransformInfo.worldMatrix.SetTranslate(m_Center);
         m_TransformInfo.worldAABB = AABB(m_Center, Vector3f(m_HalfSize.x, m_HalfSize.y, 0.5f));
-        m_TransformInfo.localAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(m_HalfSize.x, m_HalfSize.y, 0.5f));
+        m_TransformInfo.localAABB =
+            AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(m_HalfSize.x, m_HalfSize.y, 0.5f));
         m_TransformInfo.transformType = 0;
     }
     void SetSceneHandle(int handle) override { m_Handle = handle; }
@@ -107,7 +108,8 @@ TEST_P(CameraRenderGLES, OpaqueThenTransparentQuadsThroughTheFrameHook)
     AddQuad(Vector3f(-1.0f, 0.0f, 0.0f), Vector2f(2.0f, 1.0f),
             NewMaterial("ZWrite On", ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f), 2000));
     AddQuad(Vector3f(1.0f, 0.0f, 0.0f), Vector2f(2.0f, 1.0f),
-            NewMaterial("ZWrite Off Blend SrcAlpha OneMinusSrcAlpha", ColorRGBA(0.0f, 0.0f, 1.0f, 0.5f), 3000));
+            NewMaterial("ZWrite Off Blend SrcAlpha OneMinusSrcAlpha",
+                        ColorRGBA(0.0f, 0.0f, 1.0f, 0.5f), 3000));
 
     ASSERT_NE(GetModuleFrameHooks().RenderCameras, nullptr);
     device->BeginFrame();
@@ -130,8 +132,7 @@ TEST_P(CameraRenderGLES, OpaqueThenTransparentQuadsThroughTheFrameHook)
             }
             else
             {
-                const uint8_t expected[3] = {uint8_t(red ? 255 : 0), 0,
-                                             uint8_t(blue ? 128 : 0)};
+                const uint8_t expected[3] = {uint8_t(red ? 255 : 0), 0, uint8_t(blue ? 128 : 0)};
                 EXPECT_EQ(rgba[0], expected[0]) << x << ", " << y;
                 EXPECT_EQ(rgba[1], expected[1]) << x << ", " << y;
                 if (blue)

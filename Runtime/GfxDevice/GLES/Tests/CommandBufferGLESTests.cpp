@@ -51,7 +51,8 @@ protected:
 
 TEST_P(CommandBufferGLES, ATemporaryTargetIsClearedDrawnIntoAndGivenBack)
 {
-    Material* material = Material::CreateMaterial(m_Scope->Add(TestShader("ZTest Always ZWrite Off", "vec4(0.0, 1.0, 0.0, 1.0)")), 0);
+    Material* material = Material::CreateMaterial(
+        m_Scope->Add(TestShader("ZTest Always ZWrite Off", "vec4(0.0, 1.0, 0.0, 1.0)")), 0);
     m_Objects.push_back(material);
     auto* mesh = static_cast<Mesh*>(
         CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
@@ -101,8 +102,8 @@ TEST_P(CommandBufferGLES, ATemporaryTargetIsClearedDrawnIntoAndGivenBack)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x)
         {
-            const std::array<uint8_t, 4> expected =
-                x < 4 ? std::array<uint8_t, 4>{0, 255, 0, 255} : std::array<uint8_t, 4>{255, 0, 0, 255};
+            const std::array<uint8_t, 4> expected = x < 4 ? std::array<uint8_t, 4>{0, 255, 0, 255}
+                                                          : std::array<uint8_t, 4>{255, 0, 0, 255};
             EXPECT_EQ(pixels[size_t(y * 8 + x)], expected) << x << ", " << y;
         }
 

@@ -47,8 +47,8 @@ struct Matrix4Log
 {
     static inline std::vector<int> counts;
     static inline decltype(GLEntryPoints::glProgramUniformMatrix4fv) real = nullptr;
-    static void GL_APIENTRY Call(GLuint program, GLint location, GLsizei count,
-                                 GLboolean transpose, const GLfloat* value)
+    static void GL_APIENTRY Call(GLuint program, GLint location, GLsizei count, GLboolean transpose,
+                                 const GLfloat* value)
     {
         counts.push_back(count);
         real(program, location, count, transpose, value);
@@ -369,10 +369,9 @@ TEST_F(ComputeGLESTest, BrokenProgramsGiveNullOrALinkError)
     g.glDeleteProgram(probe);
     g.glDeleteShader(shader);
 
-    TestLog::ExpectError(log.empty() ? std::string("-------- GLSL link failed, no info log provided.")
-                                     : FormatString("-------- GLSL link error: %s\n\n",
-                                                    log.c_str())
-                                           .c_str());
+    TestLog::ExpectError(
+        log.empty() ? std::string("-------- GLSL link failed, no info log provided.")
+                    : FormatString("-------- GLSL link error: %s\n\n", log.c_str()).c_str());
     TestLog::ExpectError("ERROR: Unable to link compute shader!");
     GfxComputeProgram* program = Compile(*device, unlinked);
     ASSERT_NE(program, nullptr);
@@ -469,8 +468,8 @@ TEST(MemoryBarriersGLES, IssuesWhatIsPendingAndNeeded)
     // The immediate barrier takes the update out of the pending set, once.
     barriers.Immediate(gl, kBarrierTextureUpdate, written);
     barriers.Immediate(gl, kBarrierTextureUpdate, written);
-    EXPECT_EQ(BarrierLog::calls, (std::vector<uint32_t>{GL_TEXTURE_FETCH_BARRIER_BIT,
-                                                        GL_TEXTURE_UPDATE_BARRIER_BIT}));
+    EXPECT_EQ(BarrierLog::calls,
+              (std::vector<uint32_t>{GL_TEXTURE_FETCH_BARRIER_BIT, GL_TEXTURE_UPDATE_BARRIER_BIT}));
     EXPECT_EQ(barriers.pending, 0u);
 }
 }  // namespace

@@ -115,8 +115,8 @@ TEST_F(CubemapGLESTest, EachAxisSamplesItsFaceAtEveryLevelAndUploadsReplaceThem)
 TEST_F(CubemapGLESTest, OnePixelFacesUploadBesideABound2DTexture)
 {
     GLCalls& calls = device->GL();
-    const uint32_t bound2D = calls.CreateTexture(kGLTexDim2D, 1, kTexFormatRGBA32, 0, 1, 2, 2, 1,
-                                                 false);
+    const uint32_t bound2D =
+        calls.CreateTexture(kGLTexDim2D, 1, kTexFormatRGBA32, 0, 1, 2, 2, 1, false);
     calls.BindTexture(bound2D, kGLTexDim2D);
     while (calls.gl.glGetError() != GL_NO_ERROR)
     {

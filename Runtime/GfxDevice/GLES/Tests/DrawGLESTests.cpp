@@ -298,8 +298,8 @@ class DynamicChunkGLESTest : public DrawGLESTest
 protected:
     static uint32_t ColumnColor(int column)
     {
-        return RGBA(uint8_t(40 * (column + 1)), uint8_t(255 - 30 * column), uint8_t(column & 1) * 255,
-                    255);
+        return RGBA(uint8_t(40 * (column + 1)), uint8_t(255 - 30 * column),
+                    uint8_t(column & 1) * 255, 255);
     }
 
     void DrawColumn(DynamicVBO& vbo, int column, ChunkKind kind)

@@ -10,8 +10,8 @@
 
 #include "Runtime/GfxDevice/GLES/FixedFunctionShaderGLSL.h"
 #include "Runtime/GfxDevice/GLES/Tests/GLCallCounter.h"
-#include "Runtime/GfxDevice/GLES/Tests/GlslProgramTestSupport.h"
 #include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
+#include "Runtime/GfxDevice/GLES/Tests/GlslProgramTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -65,8 +65,8 @@ protected:
             if (colors != nullptr)
                 device->ImmediateColor(colors[i].r, colors[i].g, colors[i].b, colors[i].a);
             device->ImmediateNormal(0.0f, 0.0f, 1.0f);
-            device->ImmediateTexCoordAll(corners[i][0] * 0.5f + 0.5f,
-                                         corners[i][1] * 0.5f + 0.5f, 0.0f);
+            device->ImmediateTexCoordAll(corners[i][0] * 0.5f + 0.5f, corners[i][1] * 0.5f + 0.5f,
+                                         0.0f);
             device->ImmediateVertex(corners[i][0], corners[i][1], 0.0f);
         }
         device->ImmediateEnd();
@@ -246,8 +246,7 @@ TEST_F(FixedFunctionGLESTest, OneDirectionalLightMatchesItsFormula)
 {
     device->SetLighting(true, false, 0);
     device->SetMaterial(ColorRGBA(0.2f, 0.2f, 0.2f, 0.0f), ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f),
-                        ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f),
-                        0.5f);
+                        ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f), 0.5f);
     device->SetAmbient(ColorRGBA(0.1f, 0.2f, 0.3f, 1.0f));
     GfxVertexLight light;
     light.type = kLightDirectional;
@@ -420,8 +419,7 @@ TEST_F(FixedFunctionGLESTest, CombinersTakeTheirTexturesAndColoursFromTheSheets)
     };
     // Material scale times the texture's own UV scale, then the offset.
     EXPECT_EQ(values(kShaderVecGlesTextureST0), std::vector<float>({6.0f, 4.0f, 0.25f, 0.5f}));
-    EXPECT_EQ(values(kShaderVecGlesTextureEnvColor0),
-              std::vector<float>({0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(values(kShaderVecGlesTextureEnvColor0), std::vector<float>({0.1f, 0.2f, 0.3f, 0.4f}));
     EXPECT_EQ(values(kShaderVecGlesTextureEnvColor1),
               std::vector<float>({0.5f, 0.6f, 0.7f, 0.75f}));
     EXPECT_EQ(device->TextureUnits().units[0].dimension, kTexDim2D);
@@ -498,8 +496,7 @@ void LightFromAbove(GfxDeviceGLES& device)
 {
     device.SetLighting(true, false, 0);
     device.SetMaterial(ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f),
-                       ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f),
-                       0.0f);
+                       ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), 0.0f);
     device.SetAmbient(ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f));
     GfxVertexLight light;
     light.type = kLightDirectional;
@@ -518,13 +515,14 @@ TEST_F(FixedFunctionGLESTest, AGeneratedProgramAfterAGlslProgramGetsEveryTransfo
         explicit CurrentDevice(GfxDevice* device) { SetGfxDevice(device); }
         ~CurrentDevice() { SetGfxDevice(nullptr); }
     } current(device);
-    TestProgram program(*device, "!!GLES3#ifdef VERTEX\n#version 300 es\n"
-                                 "uniform highp mat4 glstate_matrix_mvp;\n"
-                                 "in highp vec4 in_POSITION0;\n"
-                                 "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
-                                 "#endif\n#ifdef FRAGMENT\n#version 300 es\n"
-                                 "layout(location = 0) out lowp vec4 SV_Target0;\n"
-                                 "void main() { SV_Target0 = vec4(0.0, 0.0, 1.0, 1.0); }\n#endif\n");
+    TestProgram program(*device,
+                        "!!GLES3#ifdef VERTEX\n#version 300 es\n"
+                        "uniform highp mat4 glstate_matrix_mvp;\n"
+                        "in highp vec4 in_POSITION0;\n"
+                        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
+                        "#endif\n#ifdef FRAGMENT\n#version 300 es\n"
+                        "layout(location = 0) out lowp vec4 SV_Target0;\n"
+                        "void main() { SV_Target0 = vec4(0.0, 0.0, 1.0, 1.0); }\n#endif\n");
     ASSERT_TRUE(program.program != nullptr && program.program->IsSupported());
     TestValueBuffer values(program.Params());
     UseTestProgram(*device, program, values.Pack());
@@ -649,10 +647,9 @@ TEST(FixedFunctionKeyGLES, FilledFromTheDeviceState)
     using I = FixedFunctionDrawInputs;
     using C = GraphicsCaps;
     const KeyCase cases[] = {
-        {"unlit, vertex colour", [](S&, U&, I& in, C&) { in.vertexColor = true; }, 0xFFFFFFFF, 0,
-         0, 0, 0, 0},
-        {"unlit, constant colour", [](S&, U&, I&, C&) {}, 0xFFFFFFFF, 0, 0, 0, 0,
-         kFFNoVertexColor},
+        {"unlit, vertex colour", [](S&, U&, I& in, C&) { in.vertexColor = true; }, 0xFFFFFFFF, 0, 0,
+         0, 0, 0},
+        {"unlit, constant colour", [](S&, U&, I&, C&) {}, 0xFFFFFFFF, 0, 0, 0, 0, kFFNoVertexColor},
         {"three directional lights",
          [](S& s, U&, I& in, C&)
          {
@@ -690,8 +687,7 @@ TEST(FixedFunctionKeyGLES, FilledFromTheDeviceState)
              s.colorMaterial = 2;
          },
          0xFFFFFFFF, 0, 0, 0, 0,
-         kFFLighting | kFFAllLightsDirectional | kFFColorMaterialAmbientDiffuse |
-             kFFNoVertexColor},
+         kFFLighting | kFFAllLightsDirectional | kFFColorMaterialAmbientDiffuse | kFFNoVertexColor},
         {"lighting off ignores its lights and colour material",
          [](S& s, U&, I& in, C&)
          {
@@ -911,8 +907,8 @@ std::string GeneratedPair(const FixedFunctionKey& key, int version)
 {
     const bool block = version > 299;
     return std::string("// vertex\n") +
-           GenerateFixedFunctionVertexShaderGLSL(key, version, block).c_str() +
-           "// fragment\n" + GenerateFixedFunctionFragmentShaderGLSL(key, version).c_str();
+           GenerateFixedFunctionVertexShaderGLSL(key, version, block).c_str() + "// fragment\n" +
+           GenerateFixedFunctionFragmentShaderGLSL(key, version).c_str();
 }
 
 // Each generated pair beside its golden text. TAVIX_UPDATE_GOLDEN=1 writes
@@ -952,10 +948,12 @@ TEST(FixedFunctionGLSL, CombinerLines)
         {0x01010000, 1, "        color.rgb = (texture).rgb;\n"},
         {0x01050004, 2, "        color.a = (texture).a;\n"},
         {0x02010200, 0, "        color = ((texture).rgba + (prev).rgba) * float(2.0);\n"},
-        {0x0402040C, 1, "        color.rgb = ((_glesTextureEnvColor3).rgb - (vec4(1.0) - "
-                        "prev).aaa) * float(4.0);\n"},
-        {0x01018A00, 0, "        color = mix((prev).rgba, (texture).rgba, (vec4(1.0) - "
-                        "_glesTextureEnvColor3).a);\n"},
+        {0x0402040C, 1,
+         "        color.rgb = ((_glesTextureEnvColor3).rgb - (vec4(1.0) - "
+         "prev).aaa) * float(4.0);\n"},
+        {0x01018A00, 0,
+         "        color = mix((prev).rgba, (texture).rgba, (vec4(1.0) - "
+         "_glesTextureEnvColor3).a);\n"},
         {0x0101A303, 2, "        color.a = ((texture).a * (v_color).a + (v_color).a);\n"},
         // An operand above 3 takes the source as it is.
         {0x01110000, 0, "        color = (texture);\n"},

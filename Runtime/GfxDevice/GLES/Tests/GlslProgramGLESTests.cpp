@@ -26,13 +26,14 @@ const std::string kTexturedES3 =
 
 // The same on OpenGL ES 2.0; the fragment names a default precision after
 // its version and extension lines.
-const char kFragmentES2[] = "#version 100\n"
-                            "#extension GL_OES_standard_derivatives : enable\n"
-                            "precision mediump float;\n"
-                            "uniform vec4 _Color;\n"
-                            "uniform lowp sampler2D _MainTex;\n"
-                            "varying highp vec2 xlv_TEXCOORD0;\n"
-                            "void main() { gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * _Color; }";
+const char kFragmentES2[] =
+    "#version 100\n"
+    "#extension GL_OES_standard_derivatives : enable\n"
+    "precision mediump float;\n"
+    "uniform vec4 _Color;\n"
+    "uniform lowp sampler2D _MainTex;\n"
+    "varying highp vec2 xlv_TEXCOORD0;\n"
+    "void main() { gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * _Color; }";
 const std::string kTexturedES2 = std::string("!!GLES") +
                                  "#ifdef VERTEX\n"
                                  "#version 100\n"
@@ -104,10 +105,11 @@ protected:
                                    sizeof(quad), quad, 0);
 
         // 2 x 2 texels, bottom row red and green, top row blue and white.
-        const uint8_t texels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+        const uint8_t texels[] = {255, 0, 0,   255, 0,   255, 0,   255,
+                                  0,   0, 255, 255, 255, 255, 255, 255};
         texture = device->CreateTextureID();
-        device->UploadTexture2D(texture, kTexDim2D, texels, sizeof(texels), 2, 2,
-                                kTexFormatRGBA32, 1, 0, 0);
+        device->UploadTexture2D(texture, kTexDim2D, texels, sizeof(texels), 2, 2, kTexFormatRGBA32,
+                                1, 0, 0);
         TextureSamplingSettings nearest;
         nearest.filter = 0;
         nearest.wrap = 1;
@@ -149,8 +151,9 @@ protected:
             {
                 const float u = (x + 0.5f) / 8.0f - uOffset;
                 const bool right = u >= 0.5f, top = y >= 2;
-                const uint32_t expected = !top ? (right ? RGBA(0, 255, 0, 255) : RGBA(255, 0, 0, 255))
-                                               : (right ? RGBA(255, 255, 0, 255) : RGBA(0, 0, 0, 255));
+                const uint32_t expected =
+                    !top ? (right ? RGBA(0, 255, 0, 255) : RGBA(255, 0, 0, 255))
+                         : (right ? RGBA(255, 255, 0, 255) : RGBA(0, 0, 0, 255));
                 EXPECT_EQ(pixels[y * 8 + x], expected) << x << "," << y;
             }
     }
@@ -207,8 +210,8 @@ TEST_F(GlslProgramTest, ES2FragmentGetsThePrecisionLineAfterItsPreamble)
     ASSERT_TRUE(program.program->IsSupported());
     const std::string source = kFragmentES2;
     const size_t bodyStart = source.find("precision");
-    EXPECT_EQ(s_FragmentSource,
-              source.substr(0, bodyStart) + "precision mediump float;\n" + source.substr(bodyStart));
+    EXPECT_EQ(s_FragmentSource, source.substr(0, bodyStart) + "precision mediump float;\n" +
+                                    source.substr(bodyStart));
 
     TestValueBuffer values(program.Params());
     values.SetVector("_Color", 1, 1, 0, 1);
@@ -320,7 +323,8 @@ TEST_F(GlslProgramTest, AttributesBindByNameToFixedLocationsAndChannels)
         {"in_TEXCOORD1 _glesNormal", {"2:_glesNormal", "4:in_TEXCOORD1"}, {{1, 2}, {4, 5}}},
         {"in TANGENT once", {}, {}},
         {"in_TANGENT0 and TANGENT", {"5:in_TANGENT0"}, {{7, 6}}},
-        {"_glesMultiTexCoord2 TANGENT TANGENT", {"5:_glesMultiTexCoord2", "6:_glesTANGENT"},
+        {"_glesMultiTexCoord2 TANGENT TANGENT",
+         {"5:_glesMultiTexCoord2", "6:_glesTANGENT"},
          {{5, 6}, {7, 7}}},
         {"in_INTERNALTESSPOS0 INTERNALTESSPOS", {"0:in_INTERNALTESSPOS0"}, {{0, 0}}},
     };
@@ -376,7 +380,6 @@ TEST(GlslSplitPreamble, HashLinesAndWhiteSpaceLead)
     }
 }
 
-
 TEST_F(GlslProgramTest, ParametersReflectArraysSamplersAndBlocks)
 {
     TestProgram program(
@@ -402,7 +405,8 @@ TEST_F(GlslProgramTest, ParametersReflectArraysSamplersAndBlocks)
     for (int i = 0; i < 4; ++i)
     {
         const std::string element = "_Color" + std::to_string(i);
-        const GpuProgramParameters::ValueParameter* value = params.FindValueParam(ID(element.c_str()));
+        const GpuProgramParameters::ValueParameter* value =
+            params.FindValueParam(ID(element.c_str()));
         ASSERT_NE(value, nullptr) << element;
         EXPECT_EQ(value->columns, 4);
         EXPECT_EQ(value->arraySize, 1);
@@ -434,7 +438,8 @@ TEST_F(GlslProgramTest, ParametersReflectArraysSamplersAndBlocks)
         EXPECT_EQ(params.GetConstantBuffers()[i].bindIndex, GLint(i));
     }
     int constantBuffer = -1;
-    const GpuProgramParameters::ValueParameter* inB = params.FindValueParam(ID("_InB"), &constantBuffer);
+    const GpuProgramParameters::ValueParameter* inB =
+        params.FindValueParam(ID("_InB"), &constantBuffer);
     ASSERT_NE(inB, nullptr);
     ASSERT_GE(constantBuffer, 0);
     EXPECT_EQ(params.GetConstantBuffers()[size_t(constantBuffer)].nameID, ID("BlockB"));
@@ -464,7 +469,8 @@ TEST_F(GlslProgramTest, LimitsMarkProgramsUnsupportedOrClampArrays)
     caps.maxTextureUnits = units;
 
     TestLog::ExpectError("GLSL: array sizes larger than 99 not supported");
-    TestProgram big(*device, ES3Program("uniform vec4 _Big[120];\n", "_Big[119] + _Big[0]").c_str());
+    TestProgram big(*device,
+                    ES3Program("uniform vec4 _Big[120];\n", "_Big[119] + _Big[0]").c_str());
     ASSERT_NE(big.program, nullptr);
     EXPECT_NE(big.Params().FindValueParam(ID("_Big98")), nullptr);
     EXPECT_EQ(big.Params().FindValueParam(ID("_Big99")), nullptr);
@@ -507,9 +513,9 @@ std::vector<uint32_t> Words(std::initializer_list<float> floats)
 
 TEST_F(GlslProgramTest, UniformCacheSendsOnlyChangedBits)
 {
-    TestProgram program(*device, ES3Program("uniform vec4 _Color;\nuniform int _Count;\n",
-                                            "_Color * float(_Count)")
-                                     .c_str());
+    TestProgram program(
+        *device, ES3Program("uniform vec4 _Color;\nuniform int _Count;\n", "_Color * float(_Count)")
+                     .c_str());
     ASSERT_TRUE(program.program != nullptr && program.program->IsSupported());
     TestValueBuffer values(program.Params());
     UseTestProgram(*device, program, values.Pack());
@@ -527,11 +533,11 @@ TEST_F(GlslProgramTest, UniformCacheSendsOnlyChangedBits)
         int integerCalls;
     } steps[] = {
         {&color, Words({0.5f, 0.25f, 1, 1}), 1, 0},
-        {&color, Words({0.5f, 0.25f, 1, 1}), 1, 0},   // repeated: no call
+        {&color, Words({0.5f, 0.25f, 1, 1}), 1, 0},  // repeated: no call
         {&color, Words({0.0f, 0.25f, 1, 1}), 2, 0},
         {&color, Words({-0.0f, 0.25f, 1, 1}), 3, 0},  // other bits
         {&count, Words({1.2f, 0, 0, 0}), 3, 1},
-        {&count, Words({1.7f, 0, 0, 0}), 3, 2},       // same integer, other bits
+        {&count, Words({1.7f, 0, 0, 0}), 3, 2},  // same integer, other bits
         {&count, Words({1.7f, 0, 0, 0}), 3, 2},
     };
     for (const auto& step : steps)
@@ -542,11 +548,13 @@ TEST_F(GlslProgramTest, UniformCacheSendsOnlyChangedBits)
     }
     GLint sent = 0;
     table.glGetUniformiv(program.Glsl()->GetGLProgram(),
-                         table.glGetUniformLocation(program.Glsl()->GetGLProgram(), "_Count"), &sent);
+                         table.glGetUniformLocation(program.Glsl()->GetGLProgram(), "_Count"),
+                         &sent);
     EXPECT_EQ(sent, 1);
 
     // A matrix value on a vector parameter changes nothing.
-    const std::vector<GfxShaderPassValue> wrongKind = {{ID("_Color"), kShaderPassValueMatrix, 0, 0, 0}};
+    const std::vector<GfxShaderPassValue> wrongKind = {
+        {ID("_Color"), kShaderPassValueMatrix, 0, 0, 0}};
     int& matrices = CountCalls<&GLEntryPoints::glUniformMatrix4fv>(table);
     device->SetShaders(PassOf(wrongKind, Words({9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9})));
     EXPECT_EQ(vectors + matrices, 3);
@@ -567,15 +575,15 @@ void GL_APIENTRY RecordMatrix4(GLint location, GLsizei count, GLboolean transpos
 
 TEST_F(GlslProgramTest, BuiltinTransformsUploadWhenTheirMatricesChange)
 {
-    const std::string text =
-        std::string("!!GLES3#ifdef VERTEX\n#version 300 es\n"
-                    "uniform highp mat4 glstate_matrix_mvp;\n"
-                    "uniform highp mat4 _Object2World;\n"
-                    "in highp vec4 in_POSITION0;\n"
-                    "void main() { gl_Position = glstate_matrix_mvp * (_Object2World * in_POSITION0); }\n"
-                    "#endif\n#ifdef FRAGMENT\n#version 300 es\n"
-                    "layout(location = 0) out highp vec4 SV_Target0;\n"
-                    "void main() { SV_Target0 = vec4(1.0); }\n#endif\n");
+    const std::string text = std::string(
+        "!!GLES3#ifdef VERTEX\n#version 300 es\n"
+        "uniform highp mat4 glstate_matrix_mvp;\n"
+        "uniform highp mat4 _Object2World;\n"
+        "in highp vec4 in_POSITION0;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * (_Object2World * in_POSITION0); }\n"
+        "#endif\n#ifdef FRAGMENT\n#version 300 es\n"
+        "layout(location = 0) out highp vec4 SV_Target0;\n"
+        "void main() { SV_Target0 = vec4(1.0); }\n#endif\n");
     TestProgram program(*device, text.c_str());
     ASSERT_TRUE(program.program != nullptr && program.program->IsSupported());
     const uint32_t glProgram = program.Glsl()->GetGLProgram();
@@ -600,7 +608,8 @@ TEST_F(GlslProgramTest, BuiltinTransformsUploadWhenTheirMatricesChange)
         {"projection set earlier", [] {}, {mvp}},
         {"world changed", [&] { device->SetWorldMatrix(moved); }, {mvp, objectToWorld}},
         {"nothing changed", [] {}, {mvp}},
-        {"program made current", [&] { UseTestProgram(*device, program, values.Pack()); },
+        {"program made current",
+         [&] { UseTestProgram(*device, program, values.Pack()); },
          {mvp, objectToWorld}},
     };
     for (const auto& step : steps)
@@ -618,9 +627,10 @@ TEST_F(GlslProgramTest, ConstantBufferValuesReachTheDraw)
 {
     // A block member set per draw is written into its buffer, not sent as a
     // uniform at its byte offset.
-    TestProgram tinted(*device, ES3Program("layout(std140) uniform Props { vec4 _Pad[3]; vec4 _Tint; };\n",
-                                           "_Tint + _Pad[0] * 0.0")
-                                    .c_str());
+    TestProgram tinted(*device,
+                       ES3Program("layout(std140) uniform Props { vec4 _Pad[3]; vec4 _Tint; };\n",
+                                  "_Tint + _Pad[0] * 0.0")
+                           .c_str());
     ASSERT_TRUE(tinted.program != nullptr && tinted.program->IsSupported());
     TestValueBuffer none(tinted.Params());
     UseTestProgram(*device, tinted, none.Pack());

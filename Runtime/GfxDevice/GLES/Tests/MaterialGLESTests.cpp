@@ -80,7 +80,8 @@ TEST_P(MaterialGLES, AColourPropertyReachesTheFragmentProgram)
         SCOPED_TRACE(c.colorSpace);
         UseColorSpace(c.colorSpace);
         Material* material = NewMaterial(TestShader("", "_Color"));
-        material->SetColor(FastPropertyName::NameToIndex("_Color"), ColorRGBA(0.5f, 0.25f, 1.0f, 1.0f));
+        material->SetColor(FastPropertyName::NameToIndex("_Color"),
+                           ColorRGBA(0.5f, 0.25f, 1.0f, 1.0f));
         BeginDrawing();
         const std::array<int, 4> pixel = DrawPixel(*material);
         EXPECT_NEAR(pixel[0], c.r, 1);
@@ -91,12 +92,13 @@ TEST_P(MaterialGLES, AColourPropertyReachesTheFragmentProgram)
 
 TEST_P(MaterialGLES, ADeviceTextureBoundBySizeIsSampled)
 {
-    const uint8_t texels[16] = {10, 200, 30, 255, 10, 200, 30, 255, 10, 200, 30, 255, 10, 200, 30, 255};
+    const uint8_t texels[16] = {10, 200, 30, 255, 10, 200, 30, 255,
+                                10, 200, 30, 255, 10, 200, 30, 255};
     TextureID texture = device->CreateTextureID();
     m_Textures.push_back(texture);
     device->UploadTexture2D(texture, kTexDim2D, texels, 16, 2, 2, kTexFormatRGBA32, 1, 0, 0);
-    m_Global.globalProperties.SetTextureWithSize(FastPropertyName::NameToIndex("_DeviceTex"), texture, 2, 2, 0.5f,
-                                                 0.5f, 1.0f, 1.0f);
+    m_Global.globalProperties.SetTextureWithSize(FastPropertyName::NameToIndex("_DeviceTex"),
+                                                 texture, 2, 2, 0.5f, 0.5f, 1.0f, 1.0f);
     Material* material = NewMaterial(TestShader("", "SAMPLE"));
     BeginDrawing();
     const std::array<int, 4> pixel = DrawPixel(*material);
@@ -108,7 +110,8 @@ TEST_P(MaterialGLES, ADeviceTextureBoundBySizeIsSampled)
 TEST_P(MaterialGLES, BlendFactorsFromPropertiesFollowTheMaterial)
 {
     Material* material = NewMaterial(TestShader("Blend [_Src] [_Dst]", "_Color"));
-    material->SetColor(FastPropertyName::NameToIndex("_Color"), ColorRGBA(0.25f, 0.25f, 0.25f, 1.0f));
+    material->SetColor(FastPropertyName::NameToIndex("_Color"),
+                       ColorRGBA(0.25f, 0.25f, 0.25f, 1.0f));
     const int dst = FastPropertyName::NameToIndex("_Dst");
     struct Step
     {
@@ -120,7 +123,8 @@ TEST_P(MaterialGLES, BlendFactorsFromPropertiesFollowTheMaterial)
         SCOPED_TRACE(step.dst);
         material->SetFloat(dst, step.dst);
         BeginDrawing();
-        device->Clear(kGfxClearAll, ColorRGBA(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1.0f), 1.0f, 0);
+        device->Clear(kGfxClearAll, ColorRGBA(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1.0f), 1.0f,
+                      0);
         EXPECT_NEAR(DrawPixel(*material)[0], step.red, 1);
     }
 }

@@ -57,7 +57,8 @@ protected:
 
     Material* NewMaterial(const ColorRGBA& color)
     {
-        Material* material = Material::CreateMaterial(m_Scope->Add(TestShader("ZWrite On", "_Color")), 0);
+        Material* material =
+            Material::CreateMaterial(m_Scope->Add(TestShader("ZWrite On", "_Color")), 0);
         material->SetColor(FastPropertyName::NameToIndex("_Color"), color);
         m_Objects.push_back(material);
         return material;
@@ -73,7 +74,10 @@ protected:
         return mesh;
     }
     // A unit square of half size 1 in the z = 0 plane.
-    Mesh* NewQuad() { return NewMesh({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, {0, 1, 2, 0, 2, 3}); }
+    Mesh* NewQuad()
+    {
+        return NewMesh({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, {0, 1, 2, 0, 2, 3});
+    }
     // A cube of half size 1: 24 vertices, four per face.
     Mesh* NewCube()
     {
@@ -86,7 +90,8 @@ protected:
             u[(face / 2 + 1) % 3] = 1.0f;
             v[(face / 2 + 2) % 3] = 1.0f;
             for (int corner = 0; corner < 4; ++corner)
-                vertices.push_back(normal + u * (corner & 1 ? 1.0f : -1.0f) + v * (corner & 2 ? 1.0f : -1.0f));
+                vertices.push_back(normal + u * (corner & 1 ? 1.0f : -1.0f) +
+                                   v * (corner & 2 ? 1.0f : -1.0f));
             for (int i : {0, 1, 3, 0, 3, 2})
                 triangles.push_back(face * 4 + i);
         }
@@ -98,7 +103,8 @@ protected:
         GameObject& gameObject = CreateGameObjectWithHideFlags("Mesh", true, 0, components, 3);
         m_Objects.push_back(&gameObject);
         gameObject.GetTransform()->SetPosition(position);
-        static_cast<MeshFilter*>(gameObject.QueryComponentExactClass(ClassID(MeshFilter)))->SetSharedMesh(mesh);
+        static_cast<MeshFilter*>(gameObject.QueryComponentExactClass(ClassID(MeshFilter)))
+            ->SetSharedMesh(mesh);
         static_cast<MeshRenderer*>(gameObject.QueryComponentExactClass(ClassID(MeshRenderer)))
             ->SetMaterialAt(material, 0);
     }

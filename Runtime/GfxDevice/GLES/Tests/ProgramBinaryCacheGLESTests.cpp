@@ -143,10 +143,18 @@ void GlslBinaryCache::TestBody()
 {
     switch (m_Scenario)
     {
-        case 0: SecondDeviceLinksFromTheCache(); break;
-        case 1: BadFilesCompileAgainAndAreRewritten(); break;
-        case 2: SourcesHaveTheirOwnFiles(); break;
-        case 3: CacheOffWithoutBinarySupport(); break;
+        case 0:
+            SecondDeviceLinksFromTheCache();
+            break;
+        case 1:
+            BadFilesCompileAgainAndAreRewritten();
+            break;
+        case 2:
+            SourcesHaveTheirOwnFiles();
+            break;
+        case 3:
+            CacheOffWithoutBinarySupport();
+            break;
     }
 }
 

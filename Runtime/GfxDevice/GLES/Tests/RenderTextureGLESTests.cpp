@@ -70,8 +70,8 @@ protected:
         const uint8_t* data = texture.GetPixelData()->GetData();
         int count = 0;
         for (int i = 0; i < texture.GetDataWidth() * texture.GetDataHeight(); ++i)
-            count += Pixel{data[i * 4], data[i * 4 + 1], data[i * 4 + 2], data[i * 4 + 3]} ==
-                     wanted;
+            count +=
+                Pixel{data[i * 4], data[i * 4 + 1], data[i * 4 + 2], data[i * 4 + 3]} == wanted;
         return count;
     }
 

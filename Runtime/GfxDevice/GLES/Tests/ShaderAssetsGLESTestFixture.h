@@ -22,41 +22,42 @@ inline void ReplaceAll(std::string& text, const std::string& from, const std::st
 // expression (EXPRESSION reads colour, SAMPLE(uv) the device texture).
 inline std::string TestShader(const std::string& state, const std::string& expression)
 {
-    std::string text =
-        "Shader \"Test/Material\" {"
-        " Properties { _Color (\"Tint\", Color) = (1,1,1,1) _Src (\"Src\", Float) = 1 _Dst (\"Dst\", Float) = 0 }"
-        " SubShader { Pass { Cull Off STATE"
-        " Program \"vp\" {"
-        " SubProgram \"gles \" { Bind \"vertex\" Vertex \"!!GLES\n"
-        "#ifdef VERTEX\n"
-        "attribute highp vec4 _glesVertex;\n"
-        "uniform highp mat4 glstate_matrix_mvp;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
-        "#endif\n"
-        "#ifdef FRAGMENT\n"
-        "uniform mediump vec4 _Color;\n"
-        "uniform sampler2D _DeviceTex;\n"
-        "void main() { gl_FragColor = EXPRESSION2; }\n"
-        "#endif\n"
-        "\" }"
-        " SubProgram \"gles3 \" { Bind \"vertex\" Vertex \"!!GLES3\n"
-        "#ifdef VERTEX\n"
-        "#version 300 es\n"
-        "in highp vec4 in_POSITION0;\n"
-        "uniform highp mat4 glstate_matrix_mvp;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
-        "#endif\n"
-        "#ifdef FRAGMENT\n"
-        "#version 300 es\n"
-        "precision mediump float;\n"
-        "uniform mediump vec4 _Color;\n"
-        "uniform sampler2D _DeviceTex;\n"
-        "layout(location = 0) out mediump vec4 SV_Target0;\n"
-        "void main() { SV_Target0 = EXPRESSION3; }\n"
-        "#endif\n"
-        "\" } }"
-        " Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } }"
-        " } } }";
+    std::string text = "Shader \"Test/Material\" {"
+                       " Properties { _Color (\"Tint\", Color) = (1,1,1,1) _Src (\"Src\", Float) = "
+                       "1 _Dst (\"Dst\", Float) = 0 }"
+                       " SubShader { Pass { Cull Off STATE"
+                       " Program \"vp\" {"
+                       " SubProgram \"gles \" { Bind \"vertex\" Vertex \"!!GLES\n"
+                       "#ifdef VERTEX\n"
+                       "attribute highp vec4 _glesVertex;\n"
+                       "uniform highp mat4 glstate_matrix_mvp;\n"
+                       "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                       "#endif\n"
+                       "#ifdef FRAGMENT\n"
+                       "uniform mediump vec4 _Color;\n"
+                       "uniform sampler2D _DeviceTex;\n"
+                       "void main() { gl_FragColor = EXPRESSION2; }\n"
+                       "#endif\n"
+                       "\" }"
+                       " SubProgram \"gles3 \" { Bind \"vertex\" Vertex \"!!GLES3\n"
+                       "#ifdef VERTEX\n"
+                       "#version 300 es\n"
+                       "in highp vec4 in_POSITION0;\n"
+                       "uniform highp mat4 glstate_matrix_mvp;\n"
+                       "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
+                       "#endif\n"
+                       "#ifdef FRAGMENT\n"
+                       "#version 300 es\n"
+                       "precision mediump float;\n"
+                       "uniform mediump vec4 _Color;\n"
+                       "uniform sampler2D _DeviceTex;\n"
+                       "layout(location = 0) out mediump vec4 SV_Target0;\n"
+                       "void main() { SV_Target0 = EXPRESSION3; }\n"
+                       "#endif\n"
+                       "\" } }"
+                       " Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 "
+                       "\" { \"!!GLES3\" } }"
+                       " } } }";
     ReplaceAll(text, "STATE", state);
     std::string es2 = expression, es3 = expression;
     ReplaceAll(es2, "SAMPLE", "texture2D(_DeviceTex, vec2(0.25, 0.25))");
@@ -113,6 +114,7 @@ protected:
 };
 
 #define TAVIX_INSTANTIATE_GLES_VERSIONS(suite)                                                     \
-    INSTANTIATE_TEST_SUITE_P(Versions, suite, ::testing::Values(kRenderingAPIOpenGLES3, kRenderingAPIOpenGLES2), \
+    INSTANTIATE_TEST_SUITE_P(Versions, suite,                                                      \
+                             ::testing::Values(kRenderingAPIOpenGLES3, kRenderingAPIOpenGLES2),    \
                              [](const ::testing::TestParamInfo<int>& info)                         \
                              { return info.param == kRenderingAPIOpenGLES2 ? "ES2" : "ES3"; })

@@ -26,7 +26,8 @@ std::string ES3Text(bool broken)
                        "uniform highp mat4 glstate_matrix_mvp;\n"
                        "in highp vec4 in_POSITION0;\nin highp vec2 in_TEXCOORD0;\n"
                        "out highp vec2 vs_TEXCOORD0;\n"
-                       "void main() { vs_TEXCOORD0 = in_TEXCOORD0; gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
+                       "void main() { vs_TEXCOORD0 = in_TEXCOORD0; gl_Position = "
+                       "glstate_matrix_mvp * in_POSITION0; }\n"
                        "#endif\n#ifdef FRAGMENT\n#version 300 es\nprecision highp float;\n"
                        "uniform vec4 _Color;\nuniform lowp sampler2D _MainTex;\n"
                        "in highp vec2 vs_TEXCOORD0;\nlayout(location = 0) out vec4 SV_Target0;\n"
@@ -65,10 +66,12 @@ TEST_F(ShaderProgramGLESTest, ProgramsOfAPassAreMadeFromRealProgramTexts)
     const std::string text =
         "Shader \"Test/GLES\" { SubShader { Pass { Program \"vp\" { " +
         SubProgramText("\"FOG_LINEAR\"", ES3Text(true)) + SubProgramText("", ES3Text(false)) +
-        SubProgramText("\"SPOT\"", "!!GLES#ifdef VERTEX\nvoid main() {}\n#endif\n") + "} Program \"fp\" { " +
-        SubProgramText("", ES3Text(false)) + SubProgramText("\"FOG_LINEAR\"", ES3Text(false)) + "} } } }";
+        SubProgramText("\"SPOT\"", "!!GLES#ifdef VERTEX\nvoid main() {}\n#endif\n") +
+        "} Program \"fp\" { " + SubProgramText("", ES3Text(false)) +
+        SubProgramText("\"FOG_LINEAR\"", ES3Text(false)) + "} } } }";
     ShaderErrors errors;
-    ParserShader* parsed = ParseShaderText(text.data(), text.size(), kGfxRendererOpenGLES3x, &errors);
+    ParserShader* parsed =
+        ParseShaderText(text.data(), text.size(), kGfxRendererOpenGLES3x, &errors);
     ASSERT_NE(parsed, nullptr);
     const auto& pass = *static_cast<const ParserPass*>(parsed->subShaders[0]->passes[0]);
 
@@ -79,11 +82,13 @@ TEST_F(ShaderProgramGLESTest, ProgramsOfAPassAreMadeFromRealProgramTexts)
         ShaderParser::SetCurrentShaderName("Test/GLES");
         for (int type : {kProgramVertex, kProgramFragment})
         {
-            Program* program = CreateProgram(*pass.programs[type], type, -1, &readProperties, nullptr);
+            Program* program =
+                CreateProgram(*pass.programs[type], type, -1, &readProperties, nullptr);
             state.SetProgram(type, program);
             program->Release(kMemShader);
         }
-        EXPECT_NE(ConsoleCapture::Text().find("Note: Creation of internal variant of shader 'Test/GLES' failed."),
+        EXPECT_NE(ConsoleCapture::Text().find(
+                      "Note: Creation of internal variant of shader 'Test/GLES' failed."),
                   std::string::npos);
     }
     state.FinishPrograms();
@@ -109,7 +114,9 @@ TEST_F(ShaderProgramGLESTest, ProgramsOfAPassAreMadeFromRealProgramTexts)
     EXPECT_EQ(variant->channels.GetSourceForTarget(kVertexInputPosition), kShaderChannelVertex);
     EXPECT_EQ(variant->channels.GetSourceForTarget(kVertexInputTexCoord0), kShaderChannelTexCoord0);
     EXPECT_NE(variant->parameters.FindValueParam(FastPropertyName::NameToIndex("_Color")), nullptr);
-    EXPECT_NE(variant->parameters.FindTextureParam(FastPropertyName::NameToIndex("_MainTex"), kTexDim2D), nullptr);
+    EXPECT_NE(
+        variant->parameters.FindTextureParam(FastPropertyName::NameToIndex("_MainTex"), kTexDim2D),
+        nullptr);
     for (const char* name : {"_Color", "_MainTex"})
         EXPECT_TRUE(readProperties.Contains(FastPropertyName::NameToIndex(name))) << name;
 }

@@ -170,7 +170,10 @@ protected:
         gles.maxUniformBlockSize = 16384;
     }
     // The uniform method takes fewer than limit bones.
-    void SetUniformLimit(int limit) { Caps().gles.maxVertexUniformComponents = (limit * 3 + 10) * 4; }
+    void SetUniformLimit(int limit)
+    {
+        Caps().gles.maxVertexUniformComponents = (limit * 3 + 10) * 4;
+    }
 
     TransformFeedbackSkinPoseBuffer& Pose(const std::vector<Matrix4x4f>& bones)
     {
@@ -345,8 +348,8 @@ TEST_F(SkinningGLESTest, BoneCountRoundsUpAndTheMethodChangesOnlyWhenItMust)
     SetUniformLimit(16);
     Caps().gles.usesUniformBuffersForSkinning = false;
     const std::vector<Matrix4x4f> bones = Bones(20);
-    TransformFeedbackSkinPoseBuffer& pose = Pose(std::vector<Matrix4x4f>(bones.begin(),
-                                                                          bones.begin() + 8));
+    TransformFeedbackSkinPoseBuffer& pose =
+        Pose(std::vector<Matrix4x4f>(bones.begin(), bones.begin() + 8));
     EXPECT_EQ(pose.GetBoneCount(), 8u);
     EXPECT_EQ(pose.GetMethod()->GetKind(), TFMethod::kUniform);
 
@@ -448,10 +451,10 @@ TEST_F(SkinningGLESTest, GeneratedTextForTwoBonesWithNormalsInAUniformBuffer)
         "\tout_pos = (inpos * localToWorldMatrix).xyz;\n\tgl_Position = vec4(out_pos.xyz, 1.0);\n" +
         "\tout_normal = normalize( ( vec4(in_normal.xyz, 0.0) * localToWorldMatrix)).xyz;\n" +
         "}\n";
-    EXPECT_EQ(std::string(SkinningVertexShaderText(16, 2, kPosition | kNormal,
-                                                   TFMethod::kUniformBuffer)
-                              .c_str()),
-              expected);
+    EXPECT_EQ(
+        std::string(
+            SkinningVertexShaderText(16, 2, kPosition | kNormal, TFMethod::kUniformBuffer).c_str()),
+        expected);
 }
 
 TEST_F(GfxDeviceGLESTest, NoPoseBuffersOnOpenGLES2)

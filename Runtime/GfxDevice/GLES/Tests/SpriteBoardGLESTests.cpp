@@ -15,12 +15,12 @@
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GLES/Tests/CameraFrameGLESTestFixture.h"
 #include "Runtime/Graphics/Image/Tests/ReviewedPicture.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Sprite.h"
-#include "Runtime/Graphics/Tests/SpriteBoard.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Graphics/Tests/SpriteBoard.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace
@@ -63,7 +63,8 @@ protected:
         GetModuleFrameHooks().RenderCameras();
         m_DrawCalls = device->GetFrameStats().drawCalls;
         std::vector<uint8_t> pixels(size_t(kBoardScreenSize) * kBoardScreenSize * 4);
-        EXPECT_TRUE(device->CaptureScreenshot(0, 0, kBoardScreenSize, kBoardScreenSize, pixels.data()));
+        EXPECT_TRUE(
+            device->CaptureScreenshot(0, 0, kBoardScreenSize, kBoardScreenSize, pixels.data()));
         device->EndFrame();
         return pixels;
     }
@@ -161,12 +162,15 @@ TEST_P(SpriteBoardGLES, TilesOfTwoTexturesDrawOneCallPerTextureRun)
         CreateObjectFromClassID(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
     m_Objects.push_back(texture);
     texture->InitTexture(kBoardTilePixels, kBoardTilePixels, kTexFormatRGBA32, 0, 1, 0);
-    std::memset(texture->GetPixelData()->GetData(), 200, size_t(kBoardTilePixels) * kBoardTilePixels * 4);
+    std::memset(texture->GetPixelData()->GetData(), 200,
+                size_t(kBoardTilePixels) * kBoardTilePixels * 4);
     texture->Apply();
-    auto* other = static_cast<Sprite*>(CreateObjectFromClassID(ClassID(Sprite), 0, kMemBaseObject, kCreateObjectDefault));
+    auto* other = static_cast<Sprite*>(
+        CreateObjectFromClassID(ClassID(Sprite), 0, kMemBaseObject, kCreateObjectDefault));
     m_Objects.push_back(other);
-    other->Initialize(texture, Rectf(0, 0, kBoardTilePixels, kBoardTilePixels), Vector2f(0.5f, 0.5f), 0,
-                      kSpriteMeshTypeFullRect, Vector4f(0, 0, 0, 0), kBoardPixelsPerUnit);
+    other->Initialize(texture, Rectf(0, 0, kBoardTilePixels, kBoardTilePixels),
+                      Vector2f(0.5f, 0.5f), 0, kSpriteMeshTypeFullRect, Vector4f(0, 0, 0, 0),
+                      kBoardPixelsPerUnit);
     other->OnAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
 
     struct Case
@@ -187,9 +191,10 @@ TEST_P(SpriteBoardGLES, TilesOfTwoTexturesDrawOneCallPerTextureRun)
     for (const Case& c : cases)
     {
         for (size_t i = 0; i < m_Tiles.size(); ++i)
-            m_Tiles[i]->SetSprite(c.usesOther(i) ? PPtr<Sprite>(other)
-                                                 : PPtr<Sprite>(m_Sprites[size_t(SpriteBoardTileKind(
-                                                       int(i % kBoardCells), int(i / kBoardCells)))]));
+            m_Tiles[i]->SetSprite(c.usesOther(i)
+                                      ? PPtr<Sprite>(other)
+                                      : PPtr<Sprite>(m_Sprites[size_t(SpriteBoardTileKind(
+                                            int(i % kBoardCells), int(i / kBoardCells)))]));
         Renderer::UpdateDirtyRenderers();
         RenderFrame();
         EXPECT_EQ(m_DrawCalls, c.draws) << c.name;

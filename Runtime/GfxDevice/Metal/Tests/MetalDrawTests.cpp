@@ -193,7 +193,8 @@ TEST_F(MetalDraws, ABlockThatDoesNotFitMovesToTheNextRingBufferWithItsValues)
         {
             EXPECT_EQ(words[2], "0");
         }
-        const uint8_t* block = static_cast<const uint8_t*>(current->Contents()) + std::stoull(words[2]);
+        const uint8_t* block =
+            static_cast<const uint8_t*>(current->Contents()) + std::stoull(words[2]);
         EXPECT_EQ(std::memcmp(block, values, 16), 0);
         EXPECT_EQ(std::memcmp(block + kFarOffset, values + 4, 16), 0);
         // Its copy for the next draw did not fit behind it.

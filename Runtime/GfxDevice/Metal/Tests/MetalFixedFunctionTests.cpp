@@ -503,8 +503,7 @@ TEST_F(MetalFixedFunction, CombinersKeepTheCallersStagesAndResolveThemAtTheDraw)
     // The material's scale times the texture's own, then the offset.
     EXPECT_EQ(values(kShaderVecGlesTextureST0), std::vector<float>({6.0f, 4.0f, 0.25f, 0.5f}));
     EXPECT_EQ(values(kShaderVecGlesTextureST1), std::vector<float>({9.0f, 8.0f, 7.0f, 6.0f}));
-    EXPECT_EQ(values(kShaderVecGlesTextureEnvColor0),
-              std::vector<float>({0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(values(kShaderVecGlesTextureEnvColor0), std::vector<float>({0.1f, 0.2f, 0.3f, 0.4f}));
     EXPECT_EQ(values(kShaderVecGlesTextureEnvColor1),
               std::vector<float>({0.5f, 0.6f, 0.7f, 0.75f}));
 

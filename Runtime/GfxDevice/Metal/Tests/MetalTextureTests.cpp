@@ -286,8 +286,10 @@ TEST_F(MetalTextures, RenderTexturesTakeTheSamplesTheyAskFor)
         texture->SetAntiAliasing(c.asked);
         texture->SetSRGBReadWrite(c.sRGB);
         ASSERT_TRUE(texture->Create());
-        const auto* color = static_cast<const RenderSurfaceMetal*>(texture->GetColorSurfaceHandle());
-        const auto* depth = static_cast<const RenderSurfaceMetal*>(texture->GetDepthSurfaceHandle());
+        const auto* color =
+            static_cast<const RenderSurfaceMetal*>(texture->GetColorSurfaceHandle());
+        const auto* depth =
+            static_cast<const RenderSurfaceMetal*>(texture->GetDepthSurfaceHandle());
         ASSERT_TRUE(color != nullptr && color->texture);
         ASSERT_TRUE(depth != nullptr && depth->texture);
         EXPECT_EQ(color->texture->SampleCount(), c.samples);

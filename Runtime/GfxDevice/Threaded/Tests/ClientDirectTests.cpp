@@ -147,10 +147,9 @@ public:
         for (unsigned i = 0; i < count; ++i)
             outBuffers[i] = 100 + sizes[i];
     }
-    void UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers,
-                                      uint32_t dirtyMask, const uint8_t* data,
-                                      const uint32_t* sizes, const uint32_t* offsets,
-                                      const int* bindPoints) override
+    void UpdateComputeConstantBuffers(unsigned count, ComputeBufferID* buffers, uint32_t dirtyMask,
+                                      const uint8_t* data, const uint32_t* sizes,
+                                      const uint32_t* offsets, const int* bindPoints) override
     {
         updated.assign(buffers, buffers + count);
         RecordingGfxDevice::UpdateComputeConstantBuffers(count, buffers, dirtyMask, data, sizes,

@@ -37,35 +37,51 @@ void FreeSurface(RenderSurfaceHandle surface)
 
 // Each call, and the commands it writes with their payload values.
 const std::pair<const char*, Script> kCommandCases[] = {
-    {"InvalidateState", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"InvalidateState",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.InvalidateState();
          return {{10001, {}}};
      }},
-    {"SetDeviceOption", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SetDeviceOption",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.SetDeviceOption(7);
          return {{10003, {Pack(int32_t(7))}}};
      }},
-    {"Clear", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"Clear",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.Clear(kGfxClearColor | kGfxClearStencil, ColorRGBA(0.1f, 0.2f, 0.3f, 0.4f), 0.5f, 3);
          return {{10004, {Pack(ClearPayload{5, {0.1f, 0.2f, 0.3f, 0.4f}, 0.5f, 3})}}};
      }},
-    {"SetUserBackfaceMode", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SetUserBackfaceMode",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.SetUserBackfaceMode(true);
          return {{10005, {Pack(uint32_t(1))}}};
      }},
-    {"SetForceCullMode", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SetForceCullMode",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.SetForceCullMode(kCullFront);
          return {{10006, {Pack(int32_t(kCullFront))}}};
      }},
-    {"SetInvertProjectionMatrix", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SetInvertProjectionMatrix",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.SetInvertProjectionMatrix(true);
          return {{10007, {Pack(uint32_t(1))}}};
      }},
-    {"InsertBlendBarrier", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"InsertBlendBarrier",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.InsertBlendBarrier();
          return {{10009, {}}};
      }},
-    {"States", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"States",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          GfxBlendState blend;
          blend.srcBlend = 5;
          GfxDepthState depth;
@@ -82,16 +98,24 @@ const std::pair<const char*, Script> kCommandCases[] = {
          c.SetDepthState(d);
          c.SetStencilState(s, 7);
          c.SetRasterState(r);
-         return {{10010, {Pack(b)}},          {10011, {Pack(d)}},
-                 {10012, {Pack(s)}},          {10013, {Pack(r)}},
-                 {10014, {Pack(b), Pack(0.25f)}}, {10015, {Pack(d)}},
-                 {10016, {Pack(s), Pack(7)}}, {10017, {Pack(r)}}};
+         return {{10010, {Pack(b)}},
+                 {10011, {Pack(d)}},
+                 {10012, {Pack(s)}},
+                 {10013, {Pack(r)}},
+                 {10014, {Pack(b), Pack(0.25f)}},
+                 {10015, {Pack(d)}},
+                 {10016, {Pack(s), Pack(7)}},
+                 {10017, {Pack(r)}}};
      }},
-    {"SetRenderFlag", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SetRenderFlag",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.SetRenderFlag(true);
          return {{10018, {Pack(uint32_t(1))}}};
      }},
-    {"Matrices", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"Matrices",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.SetWorldMatrix(TestMatrix(1));
          c.SetViewMatrix(TestMatrix(20));
          c.SetProjectionMatrix(TestMatrix(40));
@@ -99,33 +123,48 @@ const std::pair<const char*, Script> kCommandCases[] = {
                  {10020, {Pack(TestMatrix(20))}},
                  {10021, {Pack(TestMatrix(40))}}};
      }},
-    {"SetLODFade", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SetLODFade",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.SetLODFade(0.5f);
          return {{10022, {Pack(0.5f)}}};
      }},
-    {"SetLightmapScaleOffset", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SetLightmapScaleOffset",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.SetLightmapScaleOffset(Vector4f(1, 2, 3, 4));
          return {{10023, {Pack(Vector4f(1, 2, 3, 4))}}};
      }},
-    {"SetOddNegativeScale", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SetOddNegativeScale",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.SetOddNegativeScale(true);
          return {{10024, {ByteString{1}}}};
      }},
-    {"SetLighting", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SetLighting",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.SetLighting(true, false, 3);
          return {{10025, {Pack(LightingPayload{1, 0, {0, 0}, 3})}}};
      }},
-    {"SetMaterial", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SetMaterial",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.SetMaterial(ColorRGBA(1, 2, 3, 4), ColorRGBA(5, 6, 7, 8), ColorRGBA(9, 10, 11, 12),
                        ColorRGBA(13, 14, 15, 16), 17);
-         return {{10026, {Pack(MaterialPayload{
-                             {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}, 17})}}};
+         return {{10026,
+                  {Pack(MaterialPayload{
+                      {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}, 17})}}};
      }},
-    {"SetColor", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SetColor",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.SetColor(ColorRGBA(1, 0.5f, 0.25f, 0));
          return {{10027, {Pack(ColorRGBA(1, 0.5f, 0.25f, 0))}}};
      }},
-    {"ViewportAndScissor", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"ViewportAndScissor",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.SetViewport({1, 2, 3, 4});
          c.SetScissorRect({5, 6, 7, 8});
          c.DisableScissor();
@@ -133,18 +172,24 @@ const std::pair<const char*, Script> kCommandCases[] = {
                  {10029, {Pack(RectInt{5, 6, 7, 8})}},
                  {10030, {}}};
      }},
-    {"SetTexture", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SetTexture",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.SetTexture(1, 2, 3, 77, kTexDim2D, 0.5f);
          return {{10034, {Pack(SetTexturePayload{1, 2, 3, 0, 77, kTexDim2D, 0.5f})}}};
      }},
-    {"SetTextureParams", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SetTextureParams",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.SetTextureParams(77, kTexDimCube, TextureSamplingSettings{2, 1, 4, true});
          return {{10035, {Pack(TextureParamsPayload{77, kTexDimCube, 2, 1, 4, 1, {}, 0})}}};
      }},
-    {"SetShaders", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SetShaders",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          static const GfxShaderPassValue values[2] = {{11, kShaderPassValueVector, 0, 0, 0},
                                                       {12, kShaderPassValueMatrix, 0, 0, 4}};
-         static const uint32_t buffer[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+         static const uint32_t buffer[20] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
                                              11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
          c.SetShaders(GfxShaderPassState{values, 2, buffer});
          return {{10036,
@@ -154,7 +199,9 @@ const std::pair<const char*, Script> kCommandCases[] = {
                    ByteString(reinterpret_cast<const uint8_t*>(buffer),
                               reinterpret_cast<const uint8_t*>(buffer + 20))}}};
      }},
-    {"SetShadersMainThread", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SetShadersMainThread",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          // The stream carries the set's address only: the set may end with the call.
          GpuProgramParameters params;
          params.AddVectorParam(0, 0, 4, "_ClientStreamColor", -1, nullptr);
@@ -179,15 +226,21 @@ const std::pair<const char*, Script> kCommandCases[] = {
          params.PrepareValues(nullptr, nullptr, values.data(), values.data(), nullptr, nullptr);
          return {{10038, {Pack(payload), values}}};
      }},
-    {"DestroySubProgram", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"DestroySubProgram",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.DestroySubProgram(reinterpret_cast<Shadron::SubProgram*>(uintptr_t(0x5008)));
          return {{10039, {Pack(uint64_t(0x5008))}}};
      }},
-    {"RegisterConstantBuffer", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"RegisterConstantBuffer",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.RegisterConstantBuffer(5, 64);
          return {{10040, {Pack(5), Pack(64)}}};
      }},
-    {"Lights", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"Lights",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          GfxVertexLight light;
          light.color[0] = 0.5f;
          light.type = kLightPoint;
@@ -199,7 +252,9 @@ const std::pair<const char*, Script> kCommandCases[] = {
                  {10042, {Pack(3), Pack(light)}},
                  {10043, {Pack(ColorRGBA(0.1f, 0.2f, 0.3f, 1))}}};
      }},
-    {"Fog", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"Fog",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          GfxFogParams fog;
          fog.mode = 1;
          fog.color[2] = 1;
@@ -209,13 +264,17 @@ const std::pair<const char*, Script> kCommandCases[] = {
          EXPECT_EQ(c.GetFogParams().mode, 0);
          return {{10044, {Pack(fog)}}, {10045, {}}};
      }},
-    {"CPUFences", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"CPUFences",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          const uint32_t fence = c.InsertCPUFence();
          c.WaitOnCPUFence(fence);
          c.WaitOnCPUFence(fence);  // no longer live: nothing
          return {{10046, {}}, {10047, {Pack(fence & 0xFFFFFFu)}}};
      }},
-    {"ExecuteAsync", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"ExecuteAsync",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          static GfxAsyncVertexJob jobs[2];
          jobs[0].offset = 16;
          jobs[1].size = 32;
@@ -226,7 +285,9 @@ const std::pair<const char*, Script> kCommandCases[] = {
                    ByteString(reinterpret_cast<const uint8_t*>(jobs),
                               reinterpret_cast<const uint8_t*>(jobs + 2))}}};
      }},
-    {"DynamicBatching", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"DynamicBatching",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          ChannelAssigns channels;
          channels.Bind(kShaderChannelVertex, kVertexInputPosition);
          EXPECT_TRUE(c.BeginDynamicBatching(&channels, 5, 24, nullptr, 100, 150, 0));
@@ -265,7 +326,9 @@ const std::pair<const char*, Script> kCommandCases[] = {
                  {10053, {Pack(spritePayload)}},
                  {10054, {Pack(1)}}};
      }},
-    {"DynamicBatchBillboards", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"DynamicBatchBillboards",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          struct None : BillboardInstances
          {
              void Write(void*, uint16_t*, uint32_t, uint32_t&, uint32_t&) const override {}
@@ -274,7 +337,9 @@ const std::pair<const char*, Script> kCommandCases[] = {
          c.DynamicBatchBillboards(instances);
          return {{10052, {Pack(1), Pack(&instances), Pack(0), ByteString()}}};
      }},
-    {"BatchStatistics", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"BatchStatistics",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.AddBatchStats(1, 2, 3);
          c.AddBatchStats2(4, 5, 6);
          c.AddSetPassCall();
@@ -282,13 +347,17 @@ const std::pair<const char*, Script> kCommandCases[] = {
                  {10055, {Pack(BatchStatsPayload{4, 5, 6})}},
                  {10056, {}}};
      }},
-    {"SharedData", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SharedData",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          auto* object = reinterpret_cast<const ThreadSharedObject*>(uintptr_t(0x7000));
          c.ReleaseSharedData(object);
          c.ReleaseSharedTextureData(object);
          return {{10057, {Pack(object)}}, {10058, {Pack(object)}}};
      }},
-    {"SkinPoseBuffers", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SkinPoseBuffers",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          GPUSkinPoseBuffer* pose = c.CreateGPUSkinPoseBuffer();
          const Matrix4x4f bones[2] = {TestMatrix(0), TestMatrix(100)};
          c.UpdateSkinPoseBuffer(pose, bones, 2);
@@ -299,7 +368,9 @@ const std::pair<const char*, Script> kCommandCases[] = {
                  {10061, {Pack(pose), Pack(2), Pack(bones)}},
                  {10060, {Pack(pose)}}};
      }},
-    {"SkinOnGPU", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SkinOnGPU",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          GPUSkinningInfo info;
          std::memset(static_cast<void*>(&info), 0, sizeof(info));  // padding is sent too
          info.source = {reinterpret_cast<VertexBuffer*>(uintptr_t(0xA00)), 40, 0};
@@ -313,7 +384,9 @@ const std::pair<const char*, Script> kCommandCases[] = {
          c.SkinOnGPU(info);
          return {{10062, {Pack(info)}}};
      }},
-    {"RenderSurfaces", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"RenderSurfaces",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          RenderSurfaceHandle color = c.CreateRenderColorSurface(9, 64, 32, 1, 1, 2, 5, 0x2);
          RenderSurfaceHandle depth = c.CreateRenderDepthSurface(10, 64, 32, 1, 2, 3, 0x4);
          c.DiscardContents(color);
@@ -329,7 +402,9 @@ const std::pair<const char*, Script> kCommandCases[] = {
                  {10065, {Pack(color)}},
                  {10065, {Pack(depth)}}};
      }},
-    {"SetRenderTargets", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SetRenderTargets",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          static RenderTargetSetup setup;
          setup.color[0] = c.GetBackBufferColorSurface();
          setup.depth = c.GetBackBufferDepthSurface();
@@ -338,16 +413,20 @@ const std::pair<const char*, Script> kCommandCases[] = {
          c.SetRenderTargets(setup);
          return {{10067, {Pack(setup)}}};
      }},
-    {"ResolveAndGrab", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"ResolveAndGrab",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.ResolveColorSurface(FakeSurface(0x100), FakeSurface(0x200));
          c.ResolveDepthIntoTexture(FakeSurface(0x300), FakeSurface(0x400));
          c.GrabIntoRenderTexture(FakeSurface(0x500), nullptr, 1, 2, 3, 4);
          return {{10068, {Pack(uint64_t(0x100)), Pack(uint64_t(0x200))}},
                  {10069, {Pack(SurfacePairPayload{FakeSurface(0x300), FakeSurface(0x400)})}},
-                 {10095, {Pack(GrabIntoRenderTexturePayload{FakeSurface(0x500), nullptr, 1, 2,
-                                                            3, 4})}}};
+                 {10095,
+                  {Pack(GrabIntoRenderTexturePayload{FakeSurface(0x500), nullptr, 1, 2, 3, 4})}}};
      }},
-    {"NativeTextures", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"NativeTextures",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.RegisterNativeTexture(5, 99);
          c.UnregisterNativeTexture(5);
          c.DeleteTexture(6);
@@ -355,7 +434,9 @@ const std::pair<const char*, Script> kCommandCases[] = {
                  {10077, {Pack(uint64_t(5))}},
                  {10072, {Pack(uint64_t(6))}}};
      }},
-    {"TextureUploads", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"TextureUploads",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          static uint8_t data[48];
          for (int i = 0; i < 48; ++i)
              data[i] = uint8_t(i * 3);
@@ -366,24 +447,25 @@ const std::pair<const char*, Script> kCommandCases[] = {
          c.UploadSparseTextureTile(9, 1, 2, 0, data, 12, 8);
          c.UploadSparseTextureTile(9, 1, 2, 0, nullptr, 12, 8);
          auto bytes = [](int size) { return ByteString(data, data + size); };
-         return {
-             {10073,
-              {Pack(UploadTexture2DPayload{5, kTexDim2D, 16, 2, 2, kTexFormatRGBA32, 1, 0, 0}),
-               bytes(16)}},
-             {10074,
-              {Pack(UploadTextureSubData2DPayload{5, 8, 0, {0, 0, 2, 1}, kTexFormatRGBA32, 1}),
-               bytes(8)}},
-             {10075,
-              {Pack(UploadTextureVolumePayload{7, 48, {8, 1, kTexFormatRGBA32, 1, 0, 0}, 0}),
-               bytes(48)}},
-             {10076,
-              {Pack(UploadTextureVolumePayload{8, 16, {2, 1, 2, kTexFormatRGBA32, 1, 0}, 0}),
-               bytes(16)}},
-             {10079, {Pack(SparseTilePayload{9, 1, 2, 0, 12, 8, 0}), bytes(12)}},
-             // Without data the size sent is 0, so the worker reads none.
-             {10079, {Pack(SparseTilePayload{9, 1, 2, 0, 0, 8, 0})}}};
+         return {{10073,
+                  {Pack(UploadTexture2DPayload{5, kTexDim2D, 16, 2, 2, kTexFormatRGBA32, 1, 0, 0}),
+                   bytes(16)}},
+                 {10074,
+                  {Pack(UploadTextureSubData2DPayload{5, 8, 0, {0, 0, 2, 1}, kTexFormatRGBA32, 1}),
+                   bytes(8)}},
+                 {10075,
+                  {Pack(UploadTextureVolumePayload{7, 48, {8, 1, kTexFormatRGBA32, 1, 0, 0}, 0}),
+                   bytes(48)}},
+                 {10076,
+                  {Pack(UploadTextureVolumePayload{8, 16, {2, 1, 2, kTexFormatRGBA32, 1, 0}, 0}),
+                   bytes(16)}},
+                 {10079, {Pack(SparseTilePayload{9, 1, 2, 0, 12, 8, 0}), bytes(12)}},
+                 // Without data the size sent is 0, so the worker reads none.
+                 {10079, {Pack(SparseTilePayload{9, 1, 2, 0, 0, 8, 0})}}};
      }},
-    {"Frame", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"Frame",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.BeginFrame();
          c.EndFrame();
          c.EndFrame();  // outside a frame: nothing
@@ -393,12 +475,16 @@ const std::pair<const char*, Script> kCommandCases[] = {
          c.EndFrame();
          return {{10080, {}}, {10081, {}}, {10082, {Pack(present)}}, {10080, {}}, {10081, {}}};
      }},
-    {"InsertCommandFence", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"InsertCommandFence",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          const uint32_t fence = c.InsertCommandFence();
          EXPECT_EQ(c.GetNextCommandFence(), fence + 1);
          return {{10085, {}}};
      }},
-    {"Immediate", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"Immediate",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          ChannelAssigns channels;
          channels.Bind(kShaderChannelColor, kVertexInputColor);
          c.ImmediateBegin(kPrimitiveQuads, &channels);
@@ -418,7 +504,9 @@ const std::pair<const char*, Script> kCommandCases[] = {
                  {10092, {}},
                  {10091, {Pack(ImmediateBeginPayload{kPrimitiveLines, 0}), ByteString()}}};
      }},
-    {"Statistics", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"Statistics",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.ResetFrameStats();
          c.BeginStatsTiming();
          c.EndStatsTiming();
@@ -426,15 +514,24 @@ const std::pair<const char*, Script> kCommandCases[] = {
          c.RestoreDrawStats();
          c.SynchronizeStats();
          c.SetGlobalDepthBias(1.5f, 2.5f);
-         return {{10097, {}}, {10098, {}}, {10099, {}}, {10100, {}}, {10101, {}},
-                 {10102, {}}, {10103, {Pack(1.5f), Pack(2.5f)}}};
+         return {{10097, {}},
+                 {10098, {}},
+                 {10099, {}},
+                 {10100, {}},
+                 {10101, {}},
+                 {10102, {}},
+                 {10103, {Pack(1.5f), Pack(2.5f)}}};
      }},
-    {"SetWireframe", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"SetWireframe",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.SetWireframe(true);
          EXPECT_TRUE(c.GetWireframe());
          return {{10105, {Pack(uint32_t(1))}}};
      }},
-    {"IndexBuffers", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"IndexBuffers",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          IndexBuffer* buffer = c.CreateIndexBuffer();
          static const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
          c.UpdateIndexBuffer(buffer, kGfxBufferDynamic, kGfxBufferModeDynamic, 8, data, 0);
@@ -450,7 +547,9 @@ const std::pair<const char*, Script> kCommandCases[] = {
                  {10109, {Pack(EndBufferWritePayload{buffer, 2, 4}), ByteString(data, data + 4)}},
                  {10110, {Pack(buffer)}}};
      }},
-    {"VertexBuffers", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"VertexBuffers",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          VertexBuffer* buffer = c.CreateVertexBuffer();
          static const uint8_t data[12] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2};
          c.UpdateVertexBuffer(buffer, kGfxBufferStatic, kGfxBufferModeImmutable, 12, data, 0);
@@ -464,7 +563,9 @@ const std::pair<const char*, Script> kCommandCases[] = {
                  {10113, {Pack(EndBufferWritePayload{buffer, 0, 12}), Pack(data)}},
                  {10114, {Pack(buffer)}}};
      }},
-    {"DrawBuffers", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"DrawBuffers",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          VertexChannelsLayout layout;
          layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
          VertexDeclaration* declaration = c.GetVertexDeclaration(layout);
@@ -479,11 +580,15 @@ const std::pair<const char*, Script> kCommandCases[] = {
          return {{10115, {Pack(declaration), Pack(layout)}},
                  {10116, {Pack(payload), Pack(streams), Pack(ranges)}}};
      }},
-    {"IssuePluginEvent", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"IssuePluginEvent",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.IssuePluginEvent(3);
          return {{10138, {Pack(3)}}};
      }},
-    {"Compute", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"Compute",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          auto* program = reinterpret_cast<GfxComputeProgram*>(uintptr_t(0xB00));
          c.CopyComputeBufferCount(1, 2, 3);
          c.SetRandomWriteTargetTexture(1, 9);
@@ -509,7 +614,9 @@ const std::pair<const char*, Script> kCommandCases[] = {
                  {10155, {Pack(0), Pack(3), Pack(1)}},
                  {10156, {Pack(1), Pack(uint64_t(5)), Pack(16)}}};
      }},
-    {"ComputeConstantBuffers", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"ComputeConstantBuffers",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          const uint32_t sizes[2] = {64, 128};
          ComputeBufferID ids[2] = {};
          c.CreateComputeConstantBuffers(2, sizes, ids);
@@ -526,16 +633,23 @@ const std::pair<const char*, Script> kCommandCases[] = {
          TAVIX_DELETE(records[1], kMemGfxThread);
          return {{10147, {Pack(2), pointers}}, {10148, {Pack(2), pointers}}};
      }},
-    {"StereoAndDisplays", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"StereoAndDisplays",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          c.SetStereoTarget(1);
          c.VRDeviceHookA(2);
          c.VRDeviceHookB(3);
          c.VRDeviceHookC(4);
          EXPECT_TRUE(c.SetTargetDisplay(5));
-         return {{10159, {Pack(1)}}, {10160, {Pack(2)}}, {10161, {Pack(3)}},
-                 {10162, {Pack(4)}}, {10168, {Pack(5)}}};
+         return {{10159, {Pack(1)}},
+                 {10160, {Pack(2)}},
+                 {10161, {Pack(3)}},
+                 {10162, {Pack(4)}},
+                 {10168, {Pack(5)}}};
      }},
-    {"Names", [](GfxDeviceClient& c) -> std::vector<Expected> {
+    {"Names",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
          auto* surface = FakeSurface(0xC00);
          auto* vertices = reinterpret_cast<VertexBuffer*>(uintptr_t(0xD00));
          auto* indices = reinterpret_cast<IndexBuffer*>(uintptr_t(0xE00));
@@ -546,7 +660,8 @@ const std::pair<const char*, Script> kCommandCases[] = {
          c.SetIndexBufferName(indices, "indices!");
          c.SetGpuProgramName(program, "");
          c.SetTextureName(6, nullptr);
-         auto text = [](const char* s) {
+         auto text = [](const char* s)
+         {
              return ByteString(reinterpret_cast<const uint8_t*>(s),
                                reinterpret_cast<const uint8_t*>(s) + std::strlen(s) + 1);
          };
@@ -586,8 +701,8 @@ TEST_F(ClientStream, EveryCommandDecodesToItsArgumentsAtTheTableLayout)
     for (uint32_t id = kGfxCmdFirst; id <= kGfxCmdLast; ++id)
     {
         const ThreadedCommandInfo* info = GetThreadedCommandInfo(id);
-        const bool needsCheck =
-            (info->flags & (kCmdReserved | kCmdWait | kCmdClientOnly)) == 0 && !kNotInTable.count(id);
+        const bool needsCheck = (info->flags & (kCmdReserved | kCmdWait | kCmdClientOnly)) == 0 &&
+                                !kNotInTable.count(id);
         if (needsCheck)
         {
             EXPECT_TRUE(seen.count(id)) << id << " " << info->operation;
@@ -736,8 +851,9 @@ TEST_F(ClientStream, ComputeCodeAndConstantsTravelChunked)
     ASSERT_EQ(reader.Command(), kGfxCmdUpdateComputeConstantBuffers);
     EXPECT_EQ(reader.Field(), Pack(2));
     EXPECT_EQ(reader.Field(), Pack(3));
-    EXPECT_EQ(reader.Field(48), Pack(ComputeConstantBufferEntry{uint64_t(records[0]), 16, 0, 3, 0},
-                                     ComputeConstantBufferEntry{uint64_t(records[1]), 32, 16, 4, 0}));
+    EXPECT_EQ(reader.Field(48),
+              Pack(ComputeConstantBufferEntry{uint64_t(records[0]), 16, 0, 3, 0},
+                   ComputeConstantBufferEntry{uint64_t(records[1]), 32, 16, 4, 0}));
     EXPECT_EQ(reader.Field(), Pack(uint64_t(48)));
     received.assign(48, 0);
     client.GetMainQueue().ReadChunkedBlock(received.data(), 48, 4, kThreadedChunkSize);
@@ -765,7 +881,7 @@ TEST(ClientStreamCombiners, StagesAreCopiedAndResolvedIntoTheStream)
     TextureCombiners* combiners = client.CreateTextureCombiners(1, &stage, nullptr, true, false);
     ASSERT_NE(combiners, nullptr);
     EXPECT_NE(combiners->stages, &stage);  // the client's own copy
-    stage.constantColor[0] = 0.5f;  // the caller's copy may change
+    stage.constantColor[0] = 0.5f;         // the caller's copy may change
     client.SetTextureCombiners(combiners, nullptr, nullptr);
     TextureCombinerBinding binding;
     Vector4f scaleOffset;
@@ -785,7 +901,8 @@ TEST(ClientStreamCombiners, StagesAreCopiedAndResolvedIntoTheStream)
     const uint8_t* bindings = reader.Raw(16, 16);
     EXPECT_EQ(reader.Offset(bindings) % 16, 0u);
     const ByteString expected = Pack(binding);
-    EXPECT_EQ(ByteString(bindings, bindings + 13), ByteString(expected.begin(), expected.begin() + 13));
+    EXPECT_EQ(ByteString(bindings, bindings + 13),
+              ByteString(expected.begin(), expected.begin() + 13));
     const uint8_t* values = reader.Raw(32, 4);
     EXPECT_EQ(ByteString(values, values + 32), Pack(scaleOffset, color));
     client.GetMainQueue().WriteSubmitData();

@@ -64,8 +64,8 @@ public:
     {
         const ThreadedField& field =
             m_Info->fields[std::min<uint32_t>(m_Field++, m_Info->fieldCount - 1u)];
-        const bool fixed = field.kind == kFieldValue || field.kind == kFieldFlagByte ||
-                           field.kind == kFieldName;
+        const bool fixed =
+            field.kind == kFieldValue || field.kind == kFieldFlagByte || field.kind == kFieldName;
         const uint32_t size = fixed ? field.size : (byteCount + 3u) & ~3u;
         const uint8_t* data = Raw(size, field.alignment);
         const uint32_t kept = field.kind == kFieldFlagByte ? 1u : fixed ? size : byteCount;

@@ -42,8 +42,7 @@ struct PictureDifference
 // Both pictures are RGBA rows of the size.
 inline std::vector<PictureDifference> PictureDifferences(const std::vector<uint8_t>& actual,
                                                          const std::vector<uint8_t>& expected,
-                                                         int width, int height,
-                                                         int edgeTolerance)
+                                                         int width, int height, int edgeTolerance)
 {
     auto at = [&](int x, int y, int c) { return int(expected[(size_t(y) * width + x) * 4 + c]); };
     std::vector<PictureDifference> differences;

@@ -138,8 +138,9 @@ TEST_F(ImmediateDraw, SmallMeshesGoThroughTheDynamicBufferOnlyOnSomeRenderers)
     const std::vector<uint8_t> bytes(data.GetDataPtr(), data.GetDataPtr() + 4 * 12);
     // Buffers and declarations are made on the shared test device first.
     mesh.UploadToGfxDevice();
-    GetMeshVertexFormatManager().GetFormat(data.GetChannels())->GetVertexDeclaration(
-        mesh.GetChannelMask());
+    GetMeshVertexFormatManager()
+        .GetFormat(data.GetChannels())
+        ->GetVertexDeclaration(mesh.GetChannelMask());
     for (int renderer : {0, 18, 11})
     {
         SCOPED_TRACE(renderer);
@@ -157,8 +158,7 @@ TEST_F(ImmediateDraw, SmallMeshesGoThroughTheDynamicBufferOnlyOnSomeRenderers)
         {
             EXPECT_EQ(device.Buffer().draws, 1);
             EXPECT_EQ(device.Buffer().vertices, bytes);
-            EXPECT_EQ(device.Buffer().indices,
-                      (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 1, 2, 3}));
+            EXPECT_EQ(device.Buffer().indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 1, 2, 3}));
             EXPECT_EQ(device.Buffer().committedVertices, 4u);
             EXPECT_EQ(device.Buffer().committedIndices, 9u);
             EXPECT_TRUE(device.GetCalls("DrawBuffers").empty());
@@ -175,8 +175,8 @@ TEST_F(ImmediateDraw, ProceduralDrawsNeedInstancingOnlyForSeveralInstances)
         int instances;
         bool drawn;
     };
-    for (const Case& c : {Case{false, 1, true}, Case{false, 2, false}, Case{true, 2, true},
-                          Case{false, 0, true}})
+    for (const Case& c :
+         {Case{false, 1, true}, Case{false, 2, false}, Case{true, 2, true}, Case{false, 0, true}})
     {
         SCOPED_TRACE(testing::Message() << c.instancing << " " << c.instances);
         GetGraphicsCaps().supportsInstancing = c.instancing;

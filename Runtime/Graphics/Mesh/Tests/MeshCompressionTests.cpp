@@ -194,14 +194,11 @@ TEST(CompressedAnimationCurve, StoredVectorsThatCannotHoldTheKeysExpandToNone)
         void (*damage)(CompressedAnimationCurve&, decltype(cut)&);
     };
     const Case cases[] = {
-        {"short times",
-         [](CompressedAnimationCurve& c, decltype(cut)& f)
+        {"short times", [](CompressedAnimationCurve& c, decltype(cut)& f)
          { c.GetTimes() = f(c.GetTimes(), 1, uint8_t(c.GetTimes().GetBitSize())); }},
-        {"bit size above 32",
-         [](CompressedAnimationCurve& c, decltype(cut)& f)
+        {"bit size above 32", [](CompressedAnimationCurve& c, decltype(cut)& f)
          { c.GetTimes() = f(c.GetTimes(), c.GetTimes().GetData().size(), 40); }},
-        {"short values",
-         [](CompressedAnimationCurve& c, decltype(cut)& f)
+        {"short values", [](CompressedAnimationCurve& c, decltype(cut)& f)
          { c.GetValues() = f(c.GetValues(), 8, 32); }},
         {"fewer slopes than 4n",
          [](CompressedAnimationCurve& c, decltype(cut)&)

@@ -61,10 +61,10 @@ TEST_F(GUIClipTest, GroupsClipToTheirParentAndKeepTheirOrigin)
          Vector2f(-3, -2), Vector2f(3, 7), true},
         {"partly left", Rectf(-30, 0, 50, 20), Vector2f(0, 0), Rectf(100, 50, 20, 20),
          Vector2f(-30, 0), Vector2f(40, 10), true},
-        {"partly above and right", Rectf(180, -10, 50, 20), Vector2f(0, 0),
-         Rectf(280, 50, 20, 10), Vector2f(0, -10), Vector2f(-170, 20), false},
-        {"outside", Rectf(300, 200, 50, 20), Vector2f(0, 0), Rectf(400, 250, 0, 0),
-         Vector2f(0, 0), Vector2f(-290, -190), false},
+        {"partly above and right", Rectf(180, -10, 50, 20), Vector2f(0, 0), Rectf(280, 50, 20, 10),
+         Vector2f(0, -10), Vector2f(-170, 20), false},
+        {"outside", Rectf(300, 200, 50, 20), Vector2f(0, 0), Rectf(400, 250, 0, 0), Vector2f(0, 0),
+         Vector2f(-290, -190), false},
     };
     for (const PushCase& c : cases)
     {
@@ -80,8 +80,8 @@ TEST_F(GUIClipTest, GroupsClipToTheirParentAndKeepTheirOrigin)
         EXPECT_EQ(e.mousePosition, c.local);
         EXPECT_EQ(e.delta, Vector2f(4, 0));
         EXPECT_EQ(Clip().IsMouseInside(), c.inside);
-        ExpectRect(Clip().GetVisibleRect(), -c.scrollOffset.x, -c.scrollOffset.y,
-                   c.physical.width, c.physical.height);
+        ExpectRect(Clip().GetVisibleRect(), -c.scrollOffset.x, -c.scrollOffset.y, c.physical.width,
+                   c.physical.height);
         Clip().Pop(e);
         Clip().Pop(e);
         EXPECT_EQ(e.mousePosition, Vector2f(110, 60));
@@ -102,7 +102,8 @@ TEST_F(GUIClipTest, OffsetsAddUpAndAResetStartsTheRenderOffsetAfresh)
     const GUIClipEntry inner = Clip().GetStack().back();
     EXPECT_EQ(inner.globalScrollOffset, Vector2f(8, 10));
     // scrollOffset + clipped position + render offset.
-    EXPECT_EQ(inner.renderOffset, Vector2f(7 + inner.physicalRect.x + 1, 8 + inner.physicalRect.y + 1));
+    EXPECT_EQ(inner.renderOffset,
+              Vector2f(7 + inner.physicalRect.x + 1, 8 + inner.physicalRect.y + 1));
     ExpectRect(inner.screenRect, 3, 4, 10, 10);
     Clip().Clear();
     EXPECT_TRUE(Clip().GetStack().empty());
@@ -233,7 +234,8 @@ TEST_F(GUIClipTest, ARepaintSetsTheViewportProjectionAndClipMatrix)
     const Vector3f corner = projection.MultiplyPoint3(Vector3f(0, 0, 0));
     EXPECT_FLOAT_EQ(corner.x, 20.0f / 100.0f - 1.0f);
     EXPECT_FLOAT_EQ(corner.y, 1.0f - 10.0f / 50.0f);
-    const Vector3f far = GUIClipTextureMatrix(Clip().GetVisibleRect()).MultiplyPoint3(Vector3f(50, 40, 0));
+    const Vector3f far =
+        GUIClipTextureMatrix(Clip().GetVisibleRect()).MultiplyPoint3(Vector3f(50, 40, 0));
     EXPECT_FLOAT_EQ(far.x, 0.9375f);
     EXPECT_TRUE(device.GetBuiltinMatrix(kShaderMatGUIClipTextureMatrix)
                     .ApproxEqual(GUIClipTextureMatrix(Rectf(0, 0, 50, 40)), 0.0f));

@@ -153,7 +153,8 @@ TEST_F(GUIControlsTest, EventsAreFilteredByEnabledStatePointerAndHotControl)
     GUIState& state = GetGUIState();
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.type << " " << c.enabled << c.inside << c.hot << c.keyboard);
+        SCOPED_TRACE(testing::Message()
+                     << c.type << " " << c.enabled << c.inside << c.hot << c.keyboard);
         InputEvent e = Event(c.type, c.inside ? 5.0f : 500.0f, 5.0f);
         state.clipState.BeginOnGUI(e);
         state.clipState.Push(e, Rectf(0, 0, 10, 10), Vector2f(0, 0), Vector2f(0, 0), false);
@@ -225,7 +226,8 @@ TEST_F(GUIControlsTest, TabWithoutAKeyboardControlFocusesTheFirstAndShiftTabTheL
                             {
                                 secondIDs[0] = GUIUtility::GetControlID(3, 1);
                                 GUIUtility::GetControlID(3, 2);  // passive: never focused
-                                secondIDs[1] = GUIUtility::GetNextControlID(3, 4, Rectf(1, 2, 3, 4));
+                                secondIDs[1] =
+                                    GUIUtility::GetNextControlID(3, 4, Rectf(1, 2, 3, 4));
                             });
     behaviour->onGUI = [&](InputEvent&)
     {
@@ -279,9 +281,8 @@ TEST(GUINextKeyboardControl, GoesRoundTheObjects)
         int expected;
     };
     const Case cases[] = {
-        {-1, -1, -1, true, 1},  {-1, -1, -1, false, 6}, {2, -1, -1, true, 1},
-        {0, -1, -1, false, 6},  {2, 5, -1, false, 5},   {0, -1, 2, true, 2},
-        {2, -1, -1, false, 2},
+        {-1, -1, -1, true, 1}, {-1, -1, -1, false, 6}, {2, -1, -1, true, 1},  {0, -1, -1, false, 6},
+        {2, 5, -1, false, 5},  {0, -1, 2, true, 2},    {2, -1, -1, false, 2},
     };
     for (const Case& k : cases)
     {

@@ -41,8 +41,12 @@ void Use(InputEvent& event)
 
 TEST_F(GUIManagerTest, WithoutBehavioursTheEventIsUntouchedAndTheMouseUnused)
 {
-    TestGUIBehaviour& clicker = Add("a", [](InputEvent& e)
-                                    { if (e.type == InputEvent::kMouseDown) Use(e); });
+    TestGUIBehaviour& clicker = Add("a",
+                                    [](InputEvent& e)
+                                    {
+                                        if (e.type == InputEvent::kMouseDown)
+                                            Use(e);
+                                    });
     EXPECT_EQ(Dispatch(Event(InputEvent::kMouseDown)), InputEvent::kUsed);
     ASSERT_TRUE(GetGUIManager().GetMouseUsed());
 
@@ -69,7 +73,12 @@ TEST_F(GUIManagerTest, BehavioursRunInListOrderAndRepaintBackToFront)
 TEST_F(GUIManagerTest, TheFrontToBackWalkStopsAtTheFirstUse)
 {
     Add("a");
-    Add("b", [](InputEvent& e) { if (e.type == InputEvent::kKeyDown) Use(e); });
+    Add("b",
+        [](InputEvent& e)
+        {
+            if (e.type == InputEvent::kKeyDown)
+                Use(e);
+        });
     Add("c");
     EXPECT_EQ(Dispatch(Key(InputEvent::kKeyDown, 'x')), InputEvent::kUsed);
     EXPECT_EQ(trace, (Names{"a:8", "b:8", "c:8", "a:4", "b:4"}));
@@ -87,7 +96,12 @@ TEST_F(GUIManagerTest, AMouseDownNobodyUsesDropsKeyboardFocus)
         SCOPED_TRACE(c.used);
         trace.clear();
         behaviours.clear();
-        Add("a", [&](InputEvent& e) { if (c.used && e.type == InputEvent::kMouseDown) Use(e); });
+        Add("a",
+            [&](InputEvent& e)
+            {
+                if (c.used && e.type == InputEvent::kMouseDown)
+                    Use(e);
+            });
         GetGUIManager().GetKeyboardState().keyboardControl = 5;
         Dispatch(Event(InputEvent::kMouseDown));
         EXPECT_EQ(KeyboardControl(), c.keyboardControl);
@@ -130,13 +144,18 @@ TEST_F(GUIManagerTest, TabMovesFocusUnlessUsedAndShiftTabMovesBack)
 
 TEST_F(GUIManagerTest, OnlyUsedEventsLeaveTheQueueAndMovesNeverReachAPass)
 {
-    Add("a", [](InputEvent& e) { if (e.type == InputEvent::kMouseDown || e.type == InputEvent::kMouseUp) Use(e); });
+    Add("a",
+        [](InputEvent& e)
+        {
+            if (e.type == InputEvent::kMouseDown || e.type == InputEvent::kMouseUp)
+                Use(e);
+        });
     GUIEventManager& queue = GetGUIEventManager();
     InputEvent move = Event(InputEvent::kMouseMove, 1, 1);
     InputEvent keyX = Key(InputEvent::kKeyDown, 'x');
     InputEvent keyY = Key(InputEvent::kKeyDown, 'y');
-    for (const InputEvent& e : {Event(InputEvent::kMouseDown, 2, 2), move, keyX,
-                                Event(InputEvent::kMouseUp, 3, 3), keyY})
+    for (const InputEvent& e :
+         {Event(InputEvent::kMouseDown, 2, 2), move, keyX, Event(InputEvent::kMouseUp, 3, 3), keyY})
         queue.QueueEvent(e);
 
     GetGUIManager().ProcessQueuedEvents();
@@ -184,7 +203,8 @@ TEST_F(GUIManagerTest, AFrameWithoutEventsRepaintsTheNewestEventOfAnEarlierFrame
 TEST_F(GUIManagerTest, TheRepaintRecomputesMouseUsedFromNothing)
 {
     bool setIt = true;
-    Add("a", [&](InputEvent& e)
+    Add("a",
+        [&](InputEvent& e)
         {
             if (e.type == InputEvent::kMouseDown)
                 Use(e);

@@ -72,7 +72,8 @@ protected:
             BuiltinShaderText("Internal-GUITextureClipText.shader"),
             BuiltinShaderText("Internal-GUITexture.shader"));
         MakeStyle();
-        m_Behaviour = std::make_unique<TestGUIBehaviour>("button", [this](InputEvent&) { OnGUI(); });
+        m_Behaviour =
+            std::make_unique<TestGUIBehaviour>("button", [this](InputEvent&) { OnGUI(); });
         GetGUIManager().AddGUIBehaviour(*m_Behaviour);
     }
     void TearDown() override
@@ -94,10 +95,10 @@ protected:
 
     void MakeStyle()
     {
-        Texture2D* normal =
-            CreateBuiltinTexture2D(nullptr, 8, 8, kTexFormatRGBA32, &FrameTexel<90, 90, 160>, false, false);
-        Texture2D* hover =
-            CreateBuiltinTexture2D(nullptr, 8, 8, kTexFormatRGBA32, &FrameTexel<200, 80, 40>, false, false);
+        Texture2D* normal = CreateBuiltinTexture2D(nullptr, 8, 8, kTexFormatRGBA32,
+                                                   &FrameTexel<90, 90, 160>, false, false);
+        Texture2D* hover = CreateBuiltinTexture2D(nullptr, 8, 8, kTexFormatRGBA32,
+                                                  &FrameTexel<200, 80, 40>, false, false);
         for (Texture2D* t : {normal, hover})
         {
             t->SetFilterMode(0);
@@ -105,8 +106,10 @@ protected:
         }
         TextRenderingPrivate::Font& font = NewDejaVuSansFont(m_Objects, 12);
         m_Style.m_Font = font.GetInstanceID();
-        m_Style.m_States[GUIStyle::kNormal] = GUIStyleState{normal->GetInstanceID(), ColorRGBA(1, 1, 1, 1)};
-        m_Style.m_States[GUIStyle::kHover] = GUIStyleState{hover->GetInstanceID(), ColorRGBA(1, 1, 0, 1)};
+        m_Style.m_States[GUIStyle::kNormal] =
+            GUIStyleState{normal->GetInstanceID(), ColorRGBA(1, 1, 1, 1)};
+        m_Style.m_States[GUIStyle::kHover] =
+            GUIStyleState{hover->GetInstanceID(), ColorRGBA(1, 1, 0, 1)};
         m_Style.m_Offsets[GUIStyle::kBorder] = RectOffset{3, 3, 3, 3};
         m_Style.m_Offsets[GUIStyle::kPadding] = RectOffset{4, 4, 2, 2};
         m_Style.m_Alignment = 4;
@@ -204,8 +207,8 @@ TEST_P(GUIPicturesGLES, AButtonWholeHoveredCutInHalfAndInAGroupWithoutArea)
         Vector2f pointer;
         const char* picture;
     };
-    for (const Case& c : {Case{Vector2f(1, 1), "button-normal.png"},
-                          Case{Vector2f(30, 15), "button-hover.png"}})
+    for (const Case& c :
+         {Case{Vector2f(1, 1), "button-normal.png"}, Case{Vector2f(30, 15), "button-hover.png"}})
     {
         const std::vector<uint8_t> pixels = Paint(kWhole, c.pointer);
         ExpectPicture(pixels, c.picture);

@@ -22,8 +22,8 @@ class GUIStyleTest : public GUITest
 protected:
     GUIStyleTest()
         : errorShader(nullptr), shaders(PlainGUIShaderText("Internal-GUITextureClip"),
-                  PlainGUIShaderText("Internal-GUITextureClipText"),
-                  PlainGUIShaderText("Internal-GUITexture"))
+                                        PlainGUIShaderText("Internal-GUITextureClipText"),
+                                        PlainGUIShaderText("Internal-GUITexture"))
     {
         font = NewLayoutTestFont();
         objects.push_back(font);
@@ -123,7 +123,7 @@ TEST_F(GUIStyleTest, HeightsFollowTheImagePositionAndTheWrapWidth)
         float height;
     };
     const Case cases[] = {
-        {0, false, 100, 30 + 11}, {1, false, 100, 42 + 11}, {2, false, 100, 30 + 11},
+        {0, false, 100, 30 + 11}, {1, false, 100, 42 + 11},    {2, false, 100, 30 + 11},
         {3, false, 100, 12 + 11}, {3, true, 100 + 7, 24 + 11}, {7, false, 100, 11},
     };
     for (const Case& c : cases)
@@ -177,8 +177,7 @@ TEST_F(GUIStyleTest, ContentRectanglesByImagePositionAndAlignment)
          Rectf(0, 0, 0, 0)},
         {"above", 1, 2, Vector2f(16, 8), Vector2f(30, 12), Rectf(87, 20, 16, 8),
          Rectf(80, 28, 30, 12)},
-        {"only", 2, 8, Vector2f(16, 8), Vector2f(30, 12), Rectf(94, 62, 16, 8),
-         Rectf(0, 0, 0, 0)},
+        {"only", 2, 8, Vector2f(16, 8), Vector2f(30, 12), Rectf(94, 62, 16, 8), Rectf(0, 0, 0, 0)},
         {"text only", 3, 9, Vector2f(16, 8), Vector2f(30, 12), Rectf(0, 0, 0, 0),
          Rectf(10, 20, 30, 12)},
         // Text filling the height exactly, without an image.
@@ -251,7 +250,8 @@ TEST_F(GUIStyleTest, TheStateShownNeedsABackground)
 
 TEST_F(GUIStyleTest, AStyleWithNothingToShowDrawsNothing)
 {
-    Repaint([&](GUIState& state) { style.Draw(state, Rectf(0, 0, 50, 20), Content(""), 1, false); });
+    Repaint([&](GUIState& state)
+            { style.Draw(state, Rectf(0, 0, 50, 20), Content(""), 1, false); });
     EXPECT_EQ(device.Drawn().draws, 0);
     EXPECT_TRUE(device.GetBuiltinMatrix(kShaderMatGUIClipTextureMatrix)
                     .ApproxEqual(GUIClipTextureMatrix(Rectf(-10000, -10000, 40000, 40000)), 0));
@@ -298,8 +298,7 @@ TEST_F(GUIStyleTest, ControlsOutsideTheVisibleRowsAreNotDrawn)
             {
                 GUIClip::Push(state.GetCurrentEvent(), Rectf(0, 0, 100, 50), Vector2f(0, 0),
                               Vector2f(0, 0), false);
-                style.Draw(state, Rectf(500, c.y, 10, 20), Content(""), false, false, false,
-                           false);
+                style.Draw(state, Rectf(500, c.y, 10, 20), Content(""), false, false, false, false);
                 GUIClip::Pop(state.GetCurrentEvent());
             });
         EXPECT_EQ(device.Drawn().draws, c.draws) << c.y;
@@ -311,8 +310,11 @@ TEST_F(GUIStyleTest, ClippedContentIsLimitedToTheContentRectangleOnlyWhileDrawn)
     style.m_TextClipping = 1;
     style.m_ContentOffset = Vector2f(2, 1);
     style.m_ClipOffset = Vector2f(1, 1);
-    Repaint([&](GUIState& state)
-            { style.Draw(state, Rectf(0, 0, 40, 30), Content("aaaaaaaaaa"), false, false, false, false); });
+    Repaint(
+        [&](GUIState& state) {
+            style.Draw(state, Rectf(0, 0, 40, 30), Content("aaaaaaaaaa"), false, false, false,
+                       false);
+        });
     const std::vector<Matrix4x4f>& atDraw = device.Drawn().clipMatrices;
     ASSERT_EQ(atDraw.size(), 1u);
     // Padding (3, 4, 5, 6): content (3, 5, 33, 19), moved by (3, 2).

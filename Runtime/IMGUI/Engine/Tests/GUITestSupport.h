@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/GameCode/GUIEventManager.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/BaseClasses/ITextRendering.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/GameCode/GUIEventManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/Engine/GUIManager.h"
 #include "Runtime/IMGUI/LegacyGUI/Tests/LegacyGUITestSupport.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
@@ -83,7 +83,8 @@ public:
     class Buffer : public CapturingDynamicVBO
     {
     public:
-        void DrawCommittedChunk(const ChannelAssigns* channels, VertexDeclaration* declaration) override
+        void DrawCommittedChunk(const ChannelAssigns* channels,
+                                VertexDeclaration* declaration) override
         {
             CapturingDynamicVBO::DrawCommittedChunk(channels, declaration);
             clipMatrices.push_back(GetGfxDevice().GetBuiltinMatrix(kShaderMatGUIClipTextureMatrix));

@@ -232,8 +232,8 @@ TEST_F(AssetBundleBindingTest, CreateRequestsHandOutTheOperationsBundle)
 
     auto* operation = new AssetBundleCreateOperation;
     operation->AddRef();  // the test's own
-    auto* request = static_cast<TavixEngine::AssetBundleCreateRequest*>(
-        TavixEngine::AsyncOperation::Wrap(
+    auto* request =
+        static_cast<TavixEngine::AssetBundleCreateRequest*>(TavixEngine::AsyncOperation::Wrap(
             operation, TavixEngine::AssetBundleCreateRequest::GetScriptingClassStatic()));
     EXPECT_EQ(request->get_assetBundle(), nullptr);
     EXPECT_FALSE(request->get_isDone());

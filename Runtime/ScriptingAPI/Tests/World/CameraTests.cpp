@@ -10,12 +10,12 @@
 
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderRegistry.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -66,7 +66,8 @@ protected:
     ::Camera& NewCamera(const Vector3f& position, bool active = true)
     {
         const char* components[] = {"Transform", "Camera"};
-        ::GameObject& gameObject = CreateGameObjectWithHideFlags("Camera", active, 0, components, 2);
+        ::GameObject& gameObject =
+            CreateGameObjectWithHideFlags("Camera", active, 0, components, 2);
         m_GameObjects.push_back(gameObject.GetInstanceID());
         gameObject.GetTransform()->SetPosition(position);
         return *static_cast<::Camera*>(gameObject.QueryComponentExactClass(ClassID(Camera)));
@@ -84,8 +85,9 @@ TEST_F(CameraScriptTest, PreCullEventCallsCombinedDelegatesInOrder)
     s_Events.clear();
     ManagedCamera::FireOnPreCull(Managed(camera));
     EXPECT_TRUE(s_Events.empty());
-    ManagedCamera::onPreCull = ManagedCamera::CameraCallback::Combine(
-        ManagedCamera::CameraCallback::Bind<&First>(), ManagedCamera::CameraCallback::Bind<&Second>());
+    ManagedCamera::onPreCull =
+        ManagedCamera::CameraCallback::Combine(ManagedCamera::CameraCallback::Bind<&First>(),
+                                               ManagedCamera::CameraCallback::Bind<&Second>());
     ManagedCamera::FireOnPreCull(Managed(camera));
     EXPECT_EQ(s_Events, (std::vector<std::string>{"first", "second"}));
 
@@ -264,13 +266,13 @@ TEST_F(CameraScriptTest, RectTransformRaysGoThroughALiveCamera)
     GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 1024.0f, 768.0f));
     ::Camera& camera = NewCamera(Vector3f(0.0f, 0.0f, -10.0f));
     const CameraRay expected = camera.ScreenPointToRay(Vector2f(100.0f, 200.0f));
-    TavixEngine::Ray ray =
-        TavixEngine::RectTransformUtility::ScreenPointToRay(Managed(camera), Vector2{100.0f, 200.0f});
+    TavixEngine::Ray ray = TavixEngine::RectTransformUtility::ScreenPointToRay(
+        Managed(camera), Vector2{100.0f, 200.0f});
     EXPECT_EQ(XYZ(ray.m_Origin),
               (std::array<float, 3>{expected.origin.x, expected.origin.y, expected.origin.z}));
-    EXPECT_EQ(XYZ(ray.m_Direction), (std::array<float, 3>{expected.direction.x,
-                                                          expected.direction.y,
-                                                          expected.direction.z}));
+    EXPECT_EQ(
+        XYZ(ray.m_Direction),
+        (std::array<float, 3>{expected.direction.x, expected.direction.y, expected.direction.z}));
     // A destroyed camera is none.
     ManagedCamera* managed = Managed(camera);
     DestroyObjectImmediate(&camera);

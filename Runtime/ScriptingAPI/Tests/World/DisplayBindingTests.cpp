@@ -52,8 +52,9 @@ TavixEngine::DisplayPlatformCalls RecordingPlatform()
             *color = &s_Color;
             *depth = &s_Depth;
         },
-        [](const void*, int width, int height)
-        { s_Calls.push_back("resolution " + std::to_string(width) + "x" + std::to_string(height)); },
+        [](const void*, int width, int height) {
+            s_Calls.push_back("resolution " + std::to_string(width) + "x" + std::to_string(height));
+        },
         [](void*, int width, int height, int refreshRate)
         {
             s_Calls.push_back("activate " + std::to_string(width) + " " + std::to_string(height) +
@@ -129,8 +130,9 @@ TEST_F(DisplayBindingTest, TheEnginesListGivesEachDisplayItsHandleAndFiresInTheN
 TEST_F(DisplayBindingTest, AnEmptyListRaisesAfterReplacingTheList)
 {
     auto* none = System::ArrayOf<void*>::New(0);
-    EXPECT_EQ(ScriptingAPITests::ThrownWithMessage([&] { Display::RecreateDisplayList(none); }).first,
-              "IndexOutOfRangeException");
+    EXPECT_EQ(
+        ScriptingAPITests::ThrownWithMessage([&] { Display::RecreateDisplayList(none); }).first,
+        "IndexOutOfRangeException");
     EXPECT_EQ(Display::displays->get_Length(), 0);
 }
 

@@ -83,15 +83,24 @@ TEST(MatchMessages, FieldValuesOfOtherKinds)
         {R"("port":null,"nodeId":1})", kNone, 0, "a"},
         {R"("port":70000,"nodeId":1})", kNone, 70000, "a"},
         {R"("port":1,"nodeId":70000})",
-         {"OverflowException", "Value was either too large or too small for a UInt16."}, 1, "a"},
-        {R"("port":"x","nodeId":1})", {"FormatException", "Input string was not in a correct format."}, 0, "a"},
-        {R"("port":[],"nodeId":1})", {"InvalidCastException", "Object must implement IConvertible."}, 0, "a"},
+         {"OverflowException", "Value was either too large or too small for a UInt16."},
+         1,
+         "a"},
+        {R"("port":"x","nodeId":1})",
+         {"FormatException", "Input string was not in a correct format."},
+         0,
+         "a"},
+        {R"("port":[],"nodeId":1})",
+         {"InvalidCastException", "Object must implement IConvertible."},
+         0,
+         "a"},
         {R"("nodeId":1})", {"FormatException", "port value not present in JSON"}, 0, "a"},
     };
     for (const Case& c : cases)
     {
         auto* response = New<JoinMatchResponse>();
-        EXPECT_EQ(ParseInto(response, (std::string(head) + c.fields).c_str()), c.thrown) << c.fields;
+        EXPECT_EQ(ParseInto(response, (std::string(head) + c.fields).c_str()), c.thrown)
+            << c.fields;
         EXPECT_EQ(response->port, c.port) << c.fields;
         EXPECT_EQ(Text(response->address), c.address) << c.fields;
     }
@@ -133,14 +142,15 @@ TEST(MatchMessages, MatchListsParseEachMatchAndItsConnections)
     EXPECT_TRUE(room->isPrivate);
     ASSERT_EQ(room->directConnectInfos->get_Count(), 1);
     MatchDirectConnectInfo* info = room->directConnectInfos->get_Item(0);
-    EXPECT_EQ(Text(info->ToString()),
-              "[TavixEngine.Networking.Match.MatchDirectConnectInfo]-nodeId:5,publicAddress:p,privateAddress:q");
+    EXPECT_EQ(Text(info->ToString()), "[TavixEngine.Networking.Match.MatchDirectConnectInfo]-"
+                                      "nodeId:5,publicAddress:p,privateAddress:q");
     EXPECT_EQ(list->matches->get_Item(1)->directConnectInfos->get_Count(), 0);
-    EXPECT_EQ(Text(room->ToString()),
-              "[TavixEngine.Networking.Match.MatchDesc]-networkId:0x0000000000000009,name:room,averageScore:0,"
-              "maxSize:4,currentSize:2,isPrivate:True,matchAttributes.Count:0,directConnectInfos.Count:1");
-    EXPECT_EQ(Text(list->ToString()),
-              "[[TavixEngine.Networking.Match.ListMatchResponse]-success:True,extendedInfo:]-matches.Count:2");
+    EXPECT_EQ(Text(room->ToString()), "[TavixEngine.Networking.Match.MatchDesc]-networkId:"
+                                      "0x0000000000000009,name:room,averageScore:0,"
+                                      "maxSize:4,currentSize:2,isPrivate:True,matchAttributes."
+                                      "Count:0,directConnectInfos.Count:1");
+    EXPECT_EQ(Text(list->ToString()), "[[TavixEngine.Networking.Match.ListMatchResponse]-success:"
+                                      "True,extendedInfo:]-matches.Count:2");
 
     struct Case
     {
@@ -164,7 +174,8 @@ TEST(MatchMessages, MatchListsParseEachMatchAndItsConnections)
         }
     }
     EXPECT_EQ(Text(New<ListMatchResponse>()->ToString()),
-              "[[TavixEngine.Networking.Match.ListMatchResponse]-success:False,extendedInfo:]-matches.Count:0");
+              "[[TavixEngine.Networking.Match.ListMatchResponse]-success:False,extendedInfo:]-"
+              "matches.Count:0");
 }
 
 TEST(MatchMessages, RequestTextsHideThePassword)
@@ -185,18 +196,21 @@ TEST(MatchMessages, RequestTextsHideThePassword)
         request->size = 4;
         request->password = c.password;
         request->appId = AppID(0x2A);
-        EXPECT_EQ(Text(request->ToString()),
-                  std::string("[[TavixEngine.Networking.Match.CreateMatchRequest]-sourceId:0x0000000000000000,"
-                              "appId:0x000000000000002A,domain:0]-name:room,size:4,advertise:False,password:") +
-                      c.indicator + ",matchAttributes.Count:0");
+        EXPECT_EQ(
+            Text(request->ToString()),
+            std::string(
+                "[[TavixEngine.Networking.Match.CreateMatchRequest]-sourceId:0x0000000000000000,"
+                "appId:0x000000000000002A,domain:0]-name:room,size:4,advertise:False,password:") +
+                c.indicator + ",matchAttributes.Count:0");
     }
     auto* list = New<ListMatchRequest>();
     list->pageSize = 10;
     list->pageNum = 2;
     list->attributeFilterSecond = New<MatchAttributes>();
     list->attributeFilterSecond->set_Item(String::New("level"), 3);
-    EXPECT_NE(Text(list->ToString()).find("]-pageSize:10,pageNum:2,nameFilter:,firstAttributeFilter.Count:0,"
-                                          "secondAttributeFilter.Count:1"),
+    EXPECT_NE(Text(list->ToString())
+                  .find("]-pageSize:10,pageNum:2,nameFilter:,firstAttributeFilter.Count:0,"
+                        "secondAttributeFilter.Count:1"),
               std::string::npos);
 }
 
@@ -273,9 +287,11 @@ protected:
         EngineString error;
         Component* added = AddComponentWithoutChecks(
             gameObject, ClassID(MonoBehaviour),
-            TestWorld::Class("TavixEngine", "TavixEngine.Networking.Match", "NetworkMatch"), nullptr, &error);
+            TestWorld::Class("TavixEngine", "TavixEngine.Networking.Match", "NetworkMatch"),
+            nullptr, &error);
         EXPECT_TRUE(error.empty()) << error;
-        auto* client = static_cast<NetworkMatch*>(static_cast<MonoBehaviour*>(added)->GetInstance());
+        auto* client =
+            static_cast<NetworkMatch*>(static_cast<MonoBehaviour*>(added)->GetInstance());
         client->set_baseUri(New<System::Uri>(String::New(m_Server.Url("/").c_str())));
         return client;
     }
@@ -318,30 +334,38 @@ TEST_F(MatchClientTest, EveryOperationPostsItsFieldsInOrder)
 {
     TavixEngine::PlayerPrefs::SetString(String::New(kAppIdPreferenceKey), String::New(" 42 "));
     const char* ok = R"({"success":true,"extendedInfo":""})";
-    for (const char* path : {"/match/create", "/match/join", "/match/destroy", "/match/drop", "/match/list"})
+    for (const char* path :
+         {"/match/create", "/match/join", "/match/destroy", "/match/drop", "/match/list"})
         m_Server.Route(path, Answer(ok));
     NetworkMatch* client = Client();
     EXPECT_EQ(uint64_t(MatchUtility::GetAppID()), 42u);
 
-    client->CreateMatch(String::New("room 1"), 4, true, String::New("p&w"), Recorder<CreateMatchResponse>());
+    client->CreateMatch(String::New("room 1"), 4, true, String::New("p&w"),
+                        Recorder<CreateMatchResponse>());
     client->JoinMatch(NetworkID(7), String::New(""), Recorder<JoinMatchResponse>());
     client->DestroyMatch(NetworkID(7), Recorder<BasicMatchResponse>());
     client->DropConnection(NetworkID(7), NodeID(3), Recorder<BasicMatchResponse>());
     client->ListMatches(2, 10, String::New("r"), Recorder<ListMatchResponse>());
     // Create and join answers lack their connection fields: they fail to parse
     // after success was read, and are still handed over.
-    ASSERT_TRUE(RunUntil([] {
-        return Answers<CreateMatchResponse>().size() + Answers<JoinMatchResponse>().size() +
-                   Answers<BasicMatchResponse>().size() + Answers<ListMatchResponse>().size() == 5;
-    }));
+    ASSERT_TRUE(RunUntil(
+        []
+        {
+            return Answers<CreateMatchResponse>().size() + Answers<JoinMatchResponse>().size() +
+                       Answers<BasicMatchResponse>().size() + Answers<ListMatchResponse>().size() ==
+                   5;
+        }));
 
     const std::string zeroToken = std::string(84, 'A') + "AA%3D%3D";
     std::vector<std::pair<std::string, std::string>> expected = {
-        {"/match/create", Common("42") + "&accessTokenString=0&domain=0&name=room+1&size=4&advertise=True"
-                                         "&password=p%26w"},
+        {"/match/create", Common("42") +
+                              "&accessTokenString=0&domain=0&name=room+1&size=4&advertise=True"
+                              "&password=p%26w"},
         {"/match/join", Common("42") + "&accessTokenString=0&domain=0&networkId=7&password="},
-        {"/match/destroy", Common("42") + "&accessTokenString=" + zeroToken + "&domain=0&networkId=7"},
-        {"/match/drop", Common("42") + "&accessTokenString=" + zeroToken + "&domain=0&networkId=7&nodeId=3"},
+        {"/match/destroy",
+         Common("42") + "&accessTokenString=" + zeroToken + "&domain=0&networkId=7"},
+        {"/match/drop",
+         Common("42") + "&accessTokenString=" + zeroToken + "&domain=0&networkId=7&nodeId=3"},
         {"/match/list", Common("42") + "&includePasswordMatches=False&accessTokenString=0&domain=0"
                                        "&pageSize=10&pageNum=2&nameFilter=r"},
     };
@@ -366,7 +390,8 @@ TEST_F(MatchClientTest, EveryOperationPostsItsFieldsInOrder)
     ASSERT_EQ(Answers<BasicMatchResponse>().size(), 2u);
     EXPECT_TRUE(Answers<BasicMatchResponse>()[0]->success);
     const std::vector<std::string> lines = LogLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Matchmaking create: " + m_Server.Url("/match/create")),
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Matchmaking create: " + m_Server.Url("/match/create")),
               lines.end());
 }
 
@@ -376,9 +401,10 @@ TEST_F(MatchClientTest, WithoutAnAppIdPreferenceTheAppIdStaysUnsetAndIsLogged)
     Client();
     EXPECT_EQ(uint64_t(MatchUtility::GetAppID()), UINT64_MAX);
     const std::vector<std::string> lines = LogLines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                         "No matchmaking app id in the player preferences; set one with SetProgramAppID"),
-              1);
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(),
+                   "No matchmaking app id in the player preferences; set one with SetProgramAppID"),
+        1);
 }
 
 TEST_F(MatchClientTest, FailuresCallBackOnceWithWhatTheyHave)
@@ -393,10 +419,12 @@ TEST_F(MatchClientTest, FailuresCallBackOnceWithWhatTheyHave)
     EXPECT_FALSE(refused->success);
     EXPECT_EQ(Text(refused->extendedInfo), "match is full");
     std::vector<std::string> lines = LogLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "System.FormatException: Request failed: match is full"),
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "System.FormatException: Request failed: match is full"),
               lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Matchmaking response: " + Text(refused->ToString())),
-              lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "Matchmaking response: " + Text(refused->ToString())),
+        lines.end());
 
     TestLog::ExpectError("Matchmaking answer is no JSON object: not json");
     client->DestroyMatch(NetworkID(1), Recorder<BasicMatchResponse>());
@@ -447,10 +475,12 @@ TEST_F(MatchClientTest, ARefusedConnectionCallsBackWithAFreshResponse)
 
 TEST_F(MatchClientTest, AConversionErrorEndsTheRequestWithoutACallback)
 {
-    m_Server.Route("/match/join", Answer(R"({"success":true,"extendedInfo":"","address":"a","port":1,
+    m_Server.Route("/match/join",
+                   Answer(R"({"success":true,"extendedInfo":"","address":"a","port":1,
         "networkId":1,"accessTokenString":"t","nodeId":70000,"usingRelay":false})"));
     NetworkMatch* client = Client();
-    TestLog::ExpectError("OverflowException: Value was either too large or too small for a UInt16.");
+    TestLog::ExpectError(
+        "OverflowException: Value was either too large or too small for a UInt16.");
     client->JoinMatch(NetworkID(1), String::New(""), Recorder<JoinMatchResponse>());
     ASSERT_TRUE(RunUntil(
         []

@@ -110,7 +110,8 @@ TEST_F(MaterialBindingTest, TheCopyingConstructorMakesANewEngineMaterialWithTheS
     EXPECT_EQ(m_Source->GetFloat(FastPropertyName::NameToIndex("_Level")), 5.0f);
     DestroySingleObject(&engine);
 
-    EXPECT_EQ(ThrownWithMessage([] { New<ManagedMaterial>(static_cast<ManagedMaterial*>(nullptr)); }),
-              (std::pair<std::string, std::string>{"NullReferenceException", ""}));
+    EXPECT_EQ(
+        ThrownWithMessage([] { New<ManagedMaterial>(static_cast<ManagedMaterial*>(nullptr)); }),
+        (std::pair<std::string, std::string>{"NullReferenceException", ""}));
 }
 }  // namespace

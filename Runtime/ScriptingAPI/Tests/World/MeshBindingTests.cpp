@@ -178,8 +178,10 @@ TEST_F(MeshBinding, AMeshScriptsMayNotReadRefusesEveryDataCall)
 TEST_F(MeshBinding, AFiltersSharedMeshReachesItsRendererAndReadsBackNullWhenGone)
 {
     GameObject& gameObject = NewGameObject("Rock");
-    auto* filter = static_cast<::MeshFilter*>(AddComponent(gameObject, ClassID(MeshFilter), nullptr));
-    auto* renderer = static_cast<::MeshRenderer*>(AddComponent(gameObject, ClassID(MeshRenderer), nullptr));
+    auto* filter =
+        static_cast<::MeshFilter*>(AddComponent(gameObject, ClassID(MeshFilter), nullptr));
+    auto* renderer =
+        static_cast<::MeshRenderer*>(AddComponent(gameObject, ClassID(MeshRenderer), nullptr));
     ASSERT_NE(filter, nullptr);
     ASSERT_NE(renderer, nullptr);
     auto* managed = TavixEngine::ManagedOf<TavixEngine::MeshFilter>(filter);
@@ -202,6 +204,7 @@ TEST_F(MeshBinding, AFiltersSharedMeshReachesItsRendererAndReadsBackNullWhenGone
     DestroyObjectImmediate(filter);
     const std::pair<std::string, std::string> raised{"NullReferenceException", ""};
     EXPECT_EQ(ScriptingAPITests::ThrownWithMessage([&] { managed->get_sharedMesh(); }), raised);
-    EXPECT_EQ(ScriptingAPITests::ThrownWithMessage([&] { managed->set_sharedMesh(nullptr); }), raised);
+    EXPECT_EQ(ScriptingAPITests::ThrownWithMessage([&] { managed->set_sharedMesh(nullptr); }),
+              raised);
 }
 }  // namespace

@@ -39,7 +39,8 @@ protected:
         const char* rectTransform = "RectTransform";
         ::GameObject& gameObject = CreateGameObjectWithHideFlags(name, true, 0, &rectTransform, 1);
         m_GameObjects.push_back(gameObject.GetInstanceID());
-        auto* rect = static_cast<ManagedRect*>(GetOrCreateScriptingObject(gameObject.GetTransform()));
+        auto* rect =
+            static_cast<ManagedRect*>(GetOrCreateScriptingObject(gameObject.GetTransform()));
         if (parent != nullptr)
             rect->SetParent(parent, false);
         return rect;
@@ -113,10 +114,8 @@ TEST_F(RectTransformGeometry, AttachingToAParentEdge)
         float position;
     };
     const Case cases[] = {
-        {Edge::Left, 0, 0.0f, 110.0f},
-        {Edge::Right, 0, 1.0f, -110.0f},
-        {Edge::Top, 1, 1.0f, -110.0f},
-        {Edge::Bottom, 1, 0.0f, 110.0f},
+        {Edge::Left, 0, 0.0f, 110.0f},           {Edge::Right, 0, 1.0f, -110.0f},
+        {Edge::Top, 1, 1.0f, -110.0f},           {Edge::Bottom, 1, 0.0f, 110.0f},
         {static_cast<Edge>(7), 0, 0.0f, 110.0f},  // acts as Left
     };
     for (const Case& c : cases)
@@ -239,7 +238,7 @@ void OnReapply(ManagedRect* driven)
 TEST_F(RectTransformGeometry, TheEngineAsksScriptsToReapplyDrivenValues)
 {
     s_Driven = nullptr;
-    auto* before = ManagedRect::s_ReapplyDrivenProperties;  // the UI library's may be there
+    auto* before = ManagedRect::s_ReapplyDrivenProperties;     // the UI library's may be there
     TavixEngine::InstallReapplyDrivenPropertiesHandler(true);  // as the runtime's start-up does
     ManagedRect* rect = NewPanel("Panel");
     auto& engineRect = static_cast<::RectTransform&>(*Object::IDToPointer(rect->GetInstanceID()));

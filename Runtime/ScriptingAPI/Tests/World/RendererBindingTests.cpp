@@ -164,7 +164,8 @@ TEST_F(RendererBinding, TheSharedMaterialReplacesSlotZeroOnly)
               (std::vector<int>{a->GetInstanceID(), b->GetInstanceID(), c->GetInstanceID()}));
     System::ArrayOf<ManagedMaterial*>* read = managed->get_sharedMaterials();
     ASSERT_EQ(read->get_Length(), 3);
-    ASSERT_EQ(ClassIDToScriptingClass(ClassID(Material)), ManagedMaterial::GetScriptingClassStatic());
+    ASSERT_EQ(ClassIDToScriptingClass(ClassID(Material)),
+              ManagedMaterial::GetScriptingClassStatic());
     EXPECT_EQ(ScriptingObjectGetClass(read),
               ScriptingArrayClassGet(ManagedMaterial::GetScriptingClassStatic(), 1));
     EXPECT_EQ(read->Data()[1], b);
@@ -198,9 +199,9 @@ TEST_F(RendererBinding, SharedMaterialsStoreNothingForDestroyedOnesAndRefuseANul
     managed->set_sharedMaterials(Array({kept, gone, nullptr}));
     EXPECT_EQ(SlotIDs(renderer), (std::vector<int>{kept->GetInstanceID(), 0, 0}));
 
-    EXPECT_EQ(ThrownWithMessage([&] { managed->set_sharedMaterials(nullptr); }),
-              (std::pair<std::string, std::string>{"NullReferenceException",
-                                                   "material array is null"}));
+    EXPECT_EQ(
+        ThrownWithMessage([&] { managed->set_sharedMaterials(nullptr); }),
+        (std::pair<std::string, std::string>{"NullReferenceException", "material array is null"}));
     EXPECT_EQ(renderer.GetMaterialCount(), 3);
 }
 
@@ -242,8 +243,10 @@ TEST_F(RendererBinding, BoundsAreTheWorldBoxOfTheGameObjectsFirstRenderer)
     first.localBox = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
     first.SetDirty();
     TavixEngine::Bounds bounds = ManagedOf(first)->get_bounds();
-    EXPECT_EQ(Vector3f(bounds.m_Center.x, bounds.m_Center.y, bounds.m_Center.z), Vector3f(0.0f, 0.0f, 0.0f));
-    EXPECT_EQ(Vector3f(bounds.m_Extents.x, bounds.m_Extents.y, bounds.m_Extents.z), Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Vector3f(bounds.m_Center.x, bounds.m_Center.y, bounds.m_Center.z),
+              Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Vector3f(bounds.m_Extents.x, bounds.m_Extents.y, bounds.m_Extents.z),
+              Vector3f(0.0f, 0.0f, 0.0f));
 }
 
 TEST_F(RendererBinding, EnabledLeavesTheSceneWhileShadowFlagsMarkNothingDirty)

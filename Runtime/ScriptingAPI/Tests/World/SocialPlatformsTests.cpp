@@ -13,8 +13,8 @@
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/ScriptingAPI/GameCenterPlatform.h"
-#include "Runtime/ScriptingAPI/Tests/SocialPlatformsTestSupport.h"
 #include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "Runtime/ScriptingAPI/Tests/SocialPlatformsTestSupport.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -105,7 +105,10 @@ protected:
         calls.leaderboardLoadScoresWithUsers = [](GcLeaderboard*, const std::string& category,
                                                   int32_t timeScope,
                                                   const std::vector<std::string>& ids)
-        { s_Calls.push_back("loadWithUsers " + category + " " + std::to_string(timeScope) + " " + Join(ids)); };
+        {
+            s_Calls.push_back("loadWithUsers " + category + " " + std::to_string(timeScope) + " " +
+                              Join(ids));
+        };
         calls.leaderboardLoading = [](GcLeaderboard*) { return true; };
     }
     void TearDown() override
@@ -262,8 +265,8 @@ TEST_F(SocialPlatformsTest, IndexErrorsAreLoggedForProfilesAndRaisedForDescripti
     EXPECT_EQ((*GameCenterPlatform::s_Users)[0], nullptr);
 
     GameCenterPlatform::ClearAchievementDescriptions(1);
-    GcAchievementDescriptionData description{Str("first"), Str("First"), nullptr, Str("a"),
-                                             Str("u"), 1, 10};
+    GcAchievementDescriptionData description{
+        Str("first"), Str("First"), nullptr, Str("a"), Str("u"), 1, 10};
     GameCenterPlatform::SetAchievementDescription(description, 0);
     EXPECT_EQ(ThrownClass([&] { GameCenterPlatform::SetAchievementDescription(description, 1); }),
               "System.IndexOutOfRangeException");
@@ -294,14 +297,14 @@ TEST_F(SocialPlatformsTest, ALeaderboardWithAUserFilterLoadsByItsUsersAndTimeSco
     (*filtered->m_UserIDs)[0] = Str("G:2");
     (*filtered->m_UserIDs)[1] = Str("G:3");
     filtered->LoadScores(BoolCallback::Bind<&OnBool>());
-    EXPECT_EQ(s_Calls, (std::vector<std::string>{"load main 5 3 1 0",
-                                                 "loadWithUsers main 1 G:2, G:3"}));
+    EXPECT_EQ(s_Calls,
+              (std::vector<std::string>{"load main 5 3 1 0", "loadWithUsers main 1 G:2, G:3"}));
     EXPECT_TRUE(Platform()->GetLoading(filtered));
     EXPECT_FALSE(Platform()->GetLoading(SocialApi::CreateLeaderboard()));
 
     // The request's setters fill its leaderboard, and do nothing without one.
-    GcLeaderboard* request = GameCenterPlatform::m_GcBoards->get_Item(
-        GameCenterPlatform::m_GcBoards->get_Count() - 1);
+    GcLeaderboard* request =
+        GameCenterPlatform::m_GcBoards->get_Item(GameCenterPlatform::m_GcBoards->get_Count() - 1);
     EXPECT_TRUE(request->Contains(filtered));
     request->SetTitle(Str("High Scores"));
     request->SetMaxRange(7);

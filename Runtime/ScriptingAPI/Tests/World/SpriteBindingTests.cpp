@@ -57,7 +57,10 @@ protected:
             m_Objects.push_back(sprite->GetInstanceID());
         return sprite;
     }
-    static ::Sprite& Engine(ManagedSprite* sprite) { return TavixEngine::EngineSelf<::Sprite>(sprite); }
+    static ::Sprite& Engine(ManagedSprite* sprite)
+    {
+        return TavixEngine::EngineSelf<::Sprite>(sprite);
+    }
 
     std::vector<int> m_Objects;
     NullGfxDevice m_Device;
@@ -91,8 +94,12 @@ TEST_F(SpriteBinding, CreateChecksTheRectangleAgainstTheTexture)
         TavixEngine::Rect rect;
         const char* message;
     } refused[] = {
-        {{25, 0, 40, 8}, "Could not create sprite (25.000000, 0.000000, 40.000000, 8.000000) from a 64x32 texture."},
-        {{0, 16, 8, 16.5f}, "Could not create sprite (0.000000, 16.000000, 8.000000, 16.500000) from a 64x32 texture."},
+        {{25, 0, 40, 8},
+         "Could not create sprite (25.000000, 0.000000, 40.000000, 8.000000) from a 64x32 "
+         "texture."},
+        {{0, 16, 8, 16.5f},
+         "Could not create sprite (0.000000, 16.000000, 8.000000, 16.500000) from a 64x32 "
+         "texture."},
     };
     for (const auto& c : refused)
         EXPECT_EQ(ThrownWithMessage([&] { Create(texture, c.rect); }),
@@ -103,13 +110,15 @@ TEST_F(SpriteBinding, PackingValuesRaiseForSpritesThatAreNotPackedThatWay)
 {
     ManagedSprite* sprite = Create(NewTexture(64, 64), {0, 0, 16, 16});
     SpriteRenderData& data = Engine(sprite).GetRenderData();
-    const auto notPacked = std::make_pair(std::string("TavixException"), std::string("Sprite is not packed."));
+    const auto notPacked =
+        std::make_pair(std::string("TavixException"), std::string("Sprite is not packed."));
     EXPECT_FALSE(sprite->get_packed());
     EXPECT_EQ(ThrownWithMessage([&] { sprite->get_packingMode(); }), notPacked);
     EXPECT_EQ(ThrownWithMessage([&] { sprite->get_packingRotation(); }), notPacked);
     EXPECT_EQ(sprite->get_textureRect().m_Width, 16.0f);
 
-    data.settingsRaw = SpriteRenderData::kPackedBit | SpriteRenderData::kPackingModeRectangleBit | (5u << 2);
+    data.settingsRaw =
+        SpriteRenderData::kPackedBit | SpriteRenderData::kPackingModeRectangleBit | (5u << 2);
     EXPECT_TRUE(sprite->get_packed());
     EXPECT_EQ(sprite->get_packingMode(), 1);
     EXPECT_EQ(sprite->get_packingRotation(), 5);
@@ -117,9 +126,10 @@ TEST_F(SpriteBinding, PackingValuesRaiseForSpritesThatAreNotPackedThatWay)
 
     data.settingsRaw = SpriteRenderData::kPackedBit;
     EXPECT_EQ(sprite->get_packingMode(), 0);
-    EXPECT_EQ(ThrownWithMessage([&] { sprite->get_textureRect(); }),
-              std::make_pair(std::string("TavixException"),
-                             std::string("Sprite is not rectangle-packed. TextureRect is invalid.")));
+    EXPECT_EQ(
+        ThrownWithMessage([&] { sprite->get_textureRect(); }),
+        std::make_pair(std::string("TavixException"),
+                       std::string("Sprite is not rectangle-packed. TextureRect is invalid.")));
 }
 
 TEST_F(SpriteBinding, DataUtilityReadsUVsPaddingAndMinimumSize)
@@ -127,21 +137,23 @@ TEST_F(SpriteBinding, DataUtilityReadsUVsPaddingAndMinimumSize)
     TavixEngine::Texture2D* texture = NewTexture(128, 64);
     ManagedSprite* sprite = Create(texture, {16, 8, 32, 32});
     Engine(sprite).Initialize(static_cast<::Texture2D*>(ScriptingObjectGetEnginePtr(texture)),
-                              Rectf(16, 8, 32, 32), Vector2f(0.5f, 0.5f), 0, 0, Vector4f(1, 2, 3, 4),
-                              100.0f);
+                              Rectf(16, 8, 32, 32), Vector2f(0.5f, 0.5f), 0, 0,
+                              Vector4f(1, 2, 3, 4), 100.0f);
     EXPECT_TRUE(TavixEngine::Sprites::DataUtility::GetOuterUV(sprite) ==
                 (TavixEngine::Vector4{16.0f / 128, 8.0f / 64, 48.0f / 128, 40.0f / 64}));
     EXPECT_TRUE(TavixEngine::Sprites::DataUtility::GetInnerUV(sprite) ==
                 (TavixEngine::Vector4{17.0f / 128, 10.0f / 64, 45.0f / 128, 36.0f / 64}));
-    EXPECT_TRUE(TavixEngine::Sprites::DataUtility::GetPadding(sprite) == (TavixEngine::Vector4{0, 0, 0, 0}));
+    EXPECT_TRUE(TavixEngine::Sprites::DataUtility::GetPadding(sprite) ==
+                (TavixEngine::Vector4{0, 0, 0, 0}));
     const TavixEngine::Vector2 minSize = TavixEngine::Sprites::DataUtility::GetMinSize(sprite);
     EXPECT_EQ(minSize.x, 4.0f);
     EXPECT_EQ(minSize.y, 6.0f);
     const TavixEngine::Vector4 border = sprite->get_border();
     EXPECT_EQ(border.w, 4.0f);
 
-    EXPECT_EQ(ThrownWithMessage([&] { TavixEngine::Sprites::DataUtility::GetPadding(nullptr); }).first,
-              "NullReferenceException");
+    EXPECT_EQ(
+        ThrownWithMessage([&] { TavixEngine::Sprites::DataUtility::GetPadding(nullptr); }).first,
+        "NullReferenceException");
 }
 
 TEST_F(SpriteBinding, RendererSpriteRoundTripsAndRefreshesTheTexture)

@@ -15,8 +15,8 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/GUIText.h"
@@ -197,14 +197,16 @@ TEST_F(TextMeshBindingTest, ATextMeshThatRebuildsTheGlyphTextureAgainCallsTheScr
         info.lastUsedFrame = -1;
 
     s_Calls.clear();
-    TE::Font::add_glyphTextureRebuilt(TE::Font::GlyphTextureRebuilt::Bind<&OnGlyphTextureRebuilt>());
+    TE::Font::add_glyphTextureRebuilt(
+        TE::Font::GlyphTextureRebuilt::Bind<&OnGlyphTextureRebuilt>());
     TE::ManagedOf<TE::Font>(font)->m_FontTextureRebuildCallback =
         TE::Font::FontTextureRebuildCallback::Bind<&OnOwnTextureRebuilt>();
     // Other glyphs of this frame until the texture is rebuilt without room for
     // the text mesh's: rebuilding the text mesh rebuilds the texture again.
     const std::u16string letters = u"ABCDEFGHKLMNOPQRSTUVabcdeghknopqsuvxyz";
     for (size_t i = 0; i < letters.size() && s_Calls.empty(); ++i)
-        ASSERT_TRUE(font->CacheFontForText(reinterpret_cast<const uint16_t*>(&letters[i]), 1, 60, 0));
+        ASSERT_TRUE(
+            font->CacheFontForText(reinterpret_cast<const uint16_t*>(&letters[i]), 1, 60, 0));
     EXPECT_EQ((std::vector<std::string>{"event", "callback"}), s_Calls);
     // The inner rebuild laid the text mesh out once, the outer once more.
     EXPECT_EQ(2u, TextRenderingPrivate::GetTextMeshGenerators().size());
@@ -212,7 +214,8 @@ TEST_F(TextMeshBindingTest, ATextMeshThatRebuildsTheGlyphTextureAgainCallsTheScr
     for (char16_t c : std::u16string(u"WXYZmw"))
         EXPECT_TRUE(font->HasCharacterInTexture(c, 60, 0)) << char(c);
 
-    TE::Font::remove_glyphTextureRebuilt(TE::Font::GlyphTextureRebuilt::Bind<&OnGlyphTextureRebuilt>());
+    TE::Font::remove_glyphTextureRebuilt(
+        TE::Font::GlyphTextureRebuilt::Bind<&OnGlyphTextureRebuilt>());
     DestroyObjectImmediate(textMesh);
     TextRenderingPrivate::FlushTextMeshGenerators();
     DestroySingleObject(font);

@@ -78,10 +78,11 @@ TEST_F(Texture3DBindingTest, InvalidParametersRaiseAndLeaveNoTexture)
 {
     const int before = Object::GetLoadedObjectCount();
     TestLog::ExpectError("Texture3D has non-power of two size");
-    EXPECT_EQ(ThrownClass([&] { New<TavixEngine::Texture3D>(32, 32, 3,
-                                                              TavixEngine::TextureFormat::RGBA32,
-                                                              false); }),
-              "TavixEngine.TavixException");
+    EXPECT_EQ(
+        ThrownClass(
+            [&]
+            { New<TavixEngine::Texture3D>(32, 32, 3, TavixEngine::TextureFormat::RGBA32, false); }),
+        "TavixEngine.TavixException");
     EXPECT_EQ(Object::GetLoadedObjectCount(), before);
 }
 }  // namespace

@@ -337,8 +337,8 @@ TEST_F(RenderTextureBindingTest, TemporaryTexturesComeFromTheEnginePool)
     TavixEngine::RenderTexture::ReleaseTemporary(nullptr);
     EXPECT_EQ(TavixEngine::RenderTexture::GetTemporary(512, 512), texture);
 
-    TavixEngine::RenderTexture* deep =
-        TavixEngine::RenderTexture::GetTemporary(64, 64, 24, TavixEngine::RenderTextureFormat::ARGB32);
+    TavixEngine::RenderTexture* deep = TavixEngine::RenderTexture::GetTemporary(
+        64, 64, 24, TavixEngine::RenderTextureFormat::ARGB32);
     EXPECT_EQ(Engine(deep).GetDepthFormat(), kDepthBuffer24);
     EXPECT_EQ(TavixEngine::RenderTexture::GetTemporary(
                   64, 64, 0, TavixEngine::RenderTextureFormat::ARGB32,

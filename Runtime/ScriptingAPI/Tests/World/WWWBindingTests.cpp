@@ -123,7 +123,8 @@ protected:
             m_Request->Release();
         m_Request = TAVIX_NEW(ScriptedRequest, kMemFile)();
         m_Request->AddRef();
-        auto* handle = static_cast<Handle*>(ScriptRuntimeNewObject(Handle::GetScriptingClassStatic()));
+        auto* handle =
+            static_cast<Handle*>(ScriptRuntimeNewObject(Handle::GetScriptingClassStatic()));
         handle->m_Ptr = m_Request;
         m_Handles.push_back(handle);
         return handle;
@@ -173,13 +174,16 @@ TEST(WWWHeaders, HeaderTextBecomesUpperCasedEntries)
          M{{"STATUS", "HTTP/1.1 200 OK"},
            {"CONTENT-TYPE", "text/html; charset=ISO-8859-1"},
            {"X-A", " v"}}},
-        {"HTTP/1.0 404 Not Found\nA: 1\rB: 2", M{{"STATUS", "HTTP/1.0 404 Not Found"}, {"A", "1"}, {"B", "2"}}},
+        {"HTTP/1.0 404 Not Found\nA: 1\rB: 2",
+         M{{"STATUS", "HTTP/1.0 404 Not Found"}, {"A", "1"}, {"B", "2"}}},
         {"x-b: 1\r\nX-B: 2", M{{"X-B", "2"}}},
-        {"A: 1\nHTTP/1.1 x: y\nNoSeparator\nC:d\nE: \n", M{{"A", "1"}, {"HTTP/1.1 X", "y"}, {"E", ""}}},
+        {"A: 1\nHTTP/1.1 x: y\nNoSeparator\nC:d\nE: \n",
+         M{{"A", "1"}, {"HTTP/1.1 X", "y"}, {"E", ""}}},
         {"", M{}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Entries(Handle::ParseHTTPHeaderString(String::New(c.text))), c.expected) << c.text;
+        EXPECT_EQ(Entries(Handle::ParseHTTPHeaderString(String::New(c.text))), c.expected)
+            << c.text;
     EXPECT_EQ(ThrownWithMessage([] { Handle::ParseHTTPHeaderString(nullptr); }).first,
               "ArgumentException");
 }
@@ -337,9 +341,10 @@ TEST_F(WWWBindingTest, TextureIsThePlaceholderUntilDoneThenTheImage)
 
     uint8_t pixels[3 * 2 * 3] = {};
     std::string png;
-    ASSERT_TRUE(EncodePNG(pixels, 3, 2, 3 * 3, kTexFormatRGB24, &png,
-                          [](void* out, const void* bytes, size_t size)
-                          { static_cast<std::string*>(out)->append(static_cast<const char*>(bytes), size); }));
+    ASSERT_TRUE(EncodePNG(
+        pixels, 3, 2, 3 * 3, kTexFormatRGB24, &png,
+        [](void* out, const void* bytes, size_t size)
+        { static_cast<std::string*>(out)->append(static_cast<const char*>(bytes), size); }));
     m_Request->data = png;
     m_Request->done = true;
     TavixEngine::Texture2D* first = handle->get_texture();

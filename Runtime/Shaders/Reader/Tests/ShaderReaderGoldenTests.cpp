@@ -32,14 +32,14 @@ TEST(ShaderReaderGolden, TreesMatchTheirDumps)
     {
         SCOPED_TRACE(text.name);
         Shadron::ShaderErrors errors;
-        Shadron::ParserShader* shader =
-            Shadron::ParseShaderText(text.text.data(), text.text.size(), kGfxRendererOpenGLES3x, &errors);
+        Shadron::ParserShader* shader = Shadron::ParseShaderText(text.text.data(), text.text.size(),
+                                                                 kGfxRendererOpenGLES3x, &errors);
         ASSERT_NE(shader, nullptr);
         std::string dump = Shadron::DumpParserShader(*shader).c_str();
         Shadron::DestroyParserShader(shader);
         for (const Shadron::ShaderError& error : errors.GetErrors())
-            dump += std::string(error.warning ? "warning " : "error ") + std::to_string(error.line) + ": " +
-                    error.message.c_str() + "\n";
+            dump += std::string(error.warning ? "warning " : "error ") +
+                    std::to_string(error.line) + ": " + error.message.c_str() + "\n";
         if (update)
         {
             std::ofstream(GoldenPath(text.name), std::ios::binary) << dump;

@@ -50,7 +50,8 @@ public:
     {
         std::vector<std::string> out;
         for (const ShaderError& error : errors.GetErrors())
-            out.push_back((error.warning ? "W " : "") + std::to_string(error.line) + ": " + error.message.c_str());
+            out.push_back((error.warning ? "W " : "") + std::to_string(error.line) + ": " +
+                          error.message.c_str());
         return out;
     }
 
@@ -121,8 +122,9 @@ TEST(ShaderParseTree, BindChannelAcceptsOnlyTheKnownPairs)
         bool accepted;
     };
     const Case cases[] = {
-        {0, 0, true}, {1, 2, true}, {2, 1, true}, {3, 3, true}, {7, 11, true}, {5, 12, true}, {0, 27, true},
-        {2, -1, true}, {1, 1, false}, {0, 1, false}, {3, 0, false}, {2, 3, false}, {-1, 4, false}, {0, 28, false},
+        {0, 0, true},  {1, 2, true},  {2, 1, true},   {3, 3, true},   {7, 11, true},
+        {5, 12, true}, {0, 27, true}, {2, -1, true},  {1, 1, false},  {0, 1, false},
+        {3, 0, false}, {2, 3, false}, {-1, 4, false}, {0, 28, false},
     };
     for (const Case& c : cases)
     {
@@ -144,8 +146,9 @@ TEST(ShaderParseTree, BindChannelAcceptsOnlyTheKnownPairs)
         {
             ASSERT_EQ(errors.GetErrors().size(), 1u);
             const ShaderError& error = *errors.GetErrors().begin();
-            EXPECT_EQ(error.message, ("Invalid channel binding (" + std::to_string(c.source) + " to " +
-                                      std::to_string(c.target) + ")").c_str());
+            EXPECT_EQ(error.message, ("Invalid channel binding (" + std::to_string(c.source) +
+                                      " to " + std::to_string(c.target) + ")")
+                                         .c_str());
             EXPECT_EQ(error.line, 0);
             EXPECT_FALSE(error.warning);
             EXPECT_EQ(channels.targetMask | channels.sourceMask, 0u);
@@ -201,9 +204,10 @@ TEST(ShaderParseTree, PlatformExclusion)
         bool excluded;
     };
     const Case cases[] = {
-        {1, "d3d11 ", true},  {1, "d3d9 ", false},        {2, "d3d9 d3d11 ", false}, {0, "opengl ", false},
-        {16, "anything", false}, {4, "d3d11 ", false},     {13, "ps3 ", true},       {8, "gles ", false},
-        {8, "gles3 ", true},  {11, "d3d11 gles ", false}, {17, "glcore ", true},    {8, nullptr, false},
+        {1, "d3d11 ", true},        {1, "d3d9 ", false},     {2, "d3d9 d3d11 ", false},
+        {0, "opengl ", false},      {16, "anything", false}, {4, "d3d11 ", false},
+        {13, "ps3 ", true},         {8, "gles ", false},     {8, "gles3 ", true},
+        {11, "d3d11 gles ", false}, {17, "glcore ", true},   {8, nullptr, false},
     };
     for (const Case& c : cases)
     {
@@ -245,7 +249,9 @@ TEST(ShaderGrammar, SyntaxErrorsEndTheParse)
         {R"(Shader "A" { SubShader { } })", 1},
         {"Shader \"A\" { SubShader { Pass { } \n ZWrite Off } }", 2},
         // Without a brace block the texture block lasts: "color" is a name there.
-        {"Shader \"A\" { Properties { _T (\"T\", 2D) = \"white\"\n _C (\"C\", Color) = (1,1,1,1) } }", 2},
+        {"Shader \"A\" { Properties { _T (\"T\", 2D) = \"white\"\n _C (\"C\", Color) = (1,1,1,1) } "
+         "}",
+         2},
         {R"(Shader "A" { SubShader { Pass { } } } x)", 1},
         {"Shader \"A\" { SubShader { Pass { Program \"vp\" { SubProgram { SetTexture [_T] 2D\n"
          "Bind \"vertex\" vertex } } } } }",
@@ -271,9 +277,11 @@ TEST(ShaderGrammar, SyntaxErrorsEndTheParse)
 TEST(ShaderGrammar, TextsThatKeepTheirBlocksParse)
 {
     const char* const texts[] = {
-        "Shader \"A\" { Properties { _T (\"T\", 2D) = \"white\"\n _F (\"F\", Float) = 1 } SubShader { Pass { } } }",
+        "Shader \"A\" { Properties { _T (\"T\", 2D) = \"white\"\n _F (\"F\", Float) = 1 } "
+        "SubShader { Pass { } } }",
         "Shader \"A\" { Properties { _T (\"T\", 2D) = \"white\" } SubShader { Pass { } } }",
-        "Shader \"A\" { SubShader { Pass { Program \"vp\" { SubProgram { Bind \"vertex\" vertex SetTexture [_T] 2D } } } } }",
+        "Shader \"A\" { SubShader { Pass { Program \"vp\" { SubProgram { Bind \"vertex\" vertex "
+        "SetTexture [_T] 2D } } } } }",
         R"(Shader "A" { Fallback "B" })",
     };
     for (const char* text : texts)
@@ -287,7 +295,8 @@ TEST(ShaderGrammar, TextsThatKeepTheirBlocksParse)
 
 TEST(ShaderGrammar, CategoryStateReachesOnlyItsOwnSubShaders)
 {
-    Parsed parsed(R"(Shader "A" { Category { ZWrite Off SubShader { Pass { } } } SubShader { Pass { } } })");
+    Parsed parsed(
+        R"(Shader "A" { Category { ZWrite Off SubShader { Pass { } } } SubShader { Pass { } } })");
     ASSERT_NE(parsed.shader, nullptr);
     EXPECT_EQ(parsed.Pass(0).state.zWrite, MakeStateValue(0));
     EXPECT_EQ(parsed.Pass(1).state.zWrite, MakeStateValue(1));
@@ -321,27 +330,38 @@ TEST(ShaderGrammar, StateCommandsSetTheirFields)
         {"Blend SrcAlpha OneMinusSrcAlpha", blends, {v(5), v(10), v(5), v(10)}},
         {"Blend One One, Zero One", blends, {v(1), v(1), v(0), v(1)}},
         {"Blend SrcAlpha One Blend Off", blends, {v(1), v(0), v(1), v(0)}},
-        {"Blend [_Src] [_Dst]", blends,
-         {MakeStateValue(0, ID("_Src")), MakeStateValue(0, ID("_Dst")), MakeStateValue(0, ID("_Src")),
-          MakeStateValue(0, ID("_Dst"))}},
+        {"Blend [_Src] [_Dst]",
+         blends,
+         {MakeStateValue(0, ID("_Src")), MakeStateValue(0, ID("_Dst")),
+          MakeStateValue(0, ID("_Src")), MakeStateValue(0, ID("_Dst"))}},
         {"ZTest On", {&ParserShaderState::zTest}, {v(4)}},
         {"ZTest Off", {&ParserShaderState::zTest}, {v(0)}},
         {"ZTest [_ZTest]", {&ParserShaderState::zTest}, {MakeStateValue(0, ID("_ZTest"))}},
         {"ZTest Greater", {&ParserShaderState::zTest}, {v(5)}},
-        {"AlphaTest Greater 0.5", {&ParserShaderState::alphaTest, &ParserShaderState::alphaTestRef}, {v(5), v(0.5f)}},
-        {"AlphaTest On 0.25 AlphaTest Off", {&ParserShaderState::alphaTest, &ParserShaderState::alphaTestRef},
+        {"AlphaTest Greater 0.5",
+         {&ParserShaderState::alphaTest, &ParserShaderState::alphaTestRef},
+         {v(5), v(0.5f)}},
+        {"AlphaTest On 0.25 AlphaTest Off",
+         {&ParserShaderState::alphaTest, &ParserShaderState::alphaTestRef},
          {v(0), v(0.25f)}},
         {"Cull Front", {&ParserShaderState::cull}, {v(1)}},
         {"Cull Off", {&ParserShaderState::cull}, {v(0)}},
         {"ColorMask RB", {&ParserShaderState::colorMask}, {v(10)}},
         {"ColorMask [_Mask]", {&ParserShaderState::colorMask}, {MakeStateValue(0, ID("_Mask"))}},
-        {"BlendOp RevSub", {&ParserShaderState::blendOp, &ParserShaderState::blendOpAlpha}, {v(2), v(2)}},
-        {"BlendOp Add, Max", {&ParserShaderState::blendOp, &ParserShaderState::blendOpAlpha}, {v(0), v(4)}},
-        {"Offset -1, [_U]", {&ParserShaderState::offsetFactor, &ParserShaderState::offsetUnits},
+        {"BlendOp RevSub",
+         {&ParserShaderState::blendOp, &ParserShaderState::blendOpAlpha},
+         {v(2), v(2)}},
+        {"BlendOp Add, Max",
+         {&ParserShaderState::blendOp, &ParserShaderState::blendOpAlpha},
+         {v(0), v(4)}},
+        {"Offset -1, [_U]",
+         {&ParserShaderState::offsetFactor, &ParserShaderState::offsetUnits},
          {v(-1), MakeStateValue(0, ID("_U"))}},
-        {"ZWrite [_ZW] AlphaToMask On", {&ParserShaderState::zWrite, &ParserShaderState::alphaToMask},
+        {"ZWrite [_ZW] AlphaToMask On",
+         {&ParserShaderState::zWrite, &ParserShaderState::alphaToMask},
          {MakeStateValue(0, ID("_ZW")), v(1)}},
-        {"Stencil { Ref 3 ReadMask [_RM] }", {&ParserShaderState::stencilRef, &ParserShaderState::stencilReadMask},
+        {"Stencil { Ref 3 ReadMask [_RM] }",
+         {&ParserShaderState::stencilRef, &ParserShaderState::stencilReadMask},
          {v(3), MakeStateValue(0, ID("_RM"))}},
         {"Material { Shininess 0.5 }", {&ParserShaderState::shininess}, {v(0.5f)}},
         {"Fog { Range 1, 2 Density [_D] }",
@@ -360,9 +380,10 @@ TEST(ShaderGrammar, StateCommandsSetTheirFields)
 
 TEST(ShaderGrammar, ColourValuesStencilAndIntegers)
 {
-    Parsed parsed(InPass("Color (1, 0.5, [_X]) Material { Diffuse [_Color] } LOD 200.9 GpuProgramID -3.7 "
-                         "Stencil { CompBack Less PassFront Invert ZFail [_ZF] } Fog { Mode Global } "
-                         "Lighting On ColorMaterial Emission"));
+    Parsed parsed(
+        InPass("Color (1, 0.5, [_X]) Material { Diffuse [_Color] } LOD 200.9 GpuProgramID -3.7 "
+               "Stencil { CompBack Less PassFront Invert ZFail [_ZF] } Fog { Mode Global } "
+               "Lighting On ColorMaterial Emission"));
     ASSERT_NE(parsed.shader, nullptr);
     const ParserShaderState& state = parsed.Pass().state;
     EXPECT_EQ(state.color.x, MakeStateValue(1));
@@ -413,10 +434,14 @@ TEST(ShaderGrammar, CombinerWordsAndWarnings)
         {"texture + previous", 0x01010200, 0x01010200, nullptr},
         {"texture - previous", 0x01010400, 0x01010400, nullptr},
         {"texture * primary + constant", 0x0101A302, 0x0101A302, nullptr},
-        {"texture * primary + - constant", 0x0101A302, 0x0101A302, "Support for SetTexture combiner *+- has been removed"},
-        {"texture * primary - constant", 0x0101A302, 0x0101A302, "Support for SetTexture combiner *- has been removed"},
-        {"texture + - previous", 0x01010200, 0x01010200, "Support for SetTexture combiner +- has been removed"},
-        {"texture dot3 previous", 0x01010200, 0x01010200, "Support for SetTexture combiner dot3 has been removed"},
+        {"texture * primary + - constant", 0x0101A302, 0x0101A302,
+         "Support for SetTexture combiner *+- has been removed"},
+        {"texture * primary - constant", 0x0101A302, 0x0101A302,
+         "Support for SetTexture combiner *- has been removed"},
+        {"texture + - previous", 0x01010200, 0x01010200,
+         "Support for SetTexture combiner +- has been removed"},
+        {"texture dot3 previous", 0x01010200, 0x01010200,
+         "Support for SetTexture combiner dot3 has been removed"},
         {"texture dot3rgba previous", 0x01010200, 0x01010200,
          "Support for SetTexture combiner dot3rgba has been removed"},
         {"texture alpha, primary alpha * texture", 0x01050000, 0x01070105, nullptr},
@@ -432,7 +457,8 @@ TEST(ShaderGrammar, CombinerWordsAndWarnings)
         EXPECT_EQ(stage.colorCombiner, c.color);
         EXPECT_EQ(stage.alphaCombiner, c.alpha);
         if (c.warning != nullptr)
-            EXPECT_EQ(parsed.Messages(), std::vector<std::string>{std::string("W 2: ") + c.warning});
+            EXPECT_EQ(parsed.Messages(),
+                      std::vector<std::string>{std::string("W 2: ") + c.warning});
         else
             EXPECT_TRUE(parsed.Messages().empty());
     }
@@ -440,7 +466,8 @@ TEST(ShaderGrammar, CombinerWordsAndWarnings)
 
 TEST(ShaderGrammar, TextureStageDefaultsMatrixAndConstantColour)
 {
-    Parsed parsed(InPass("SetTexture [_A] SetTexture [_B] { constantColor (1, 0, 0, 1) matrix [tavix_LightmapMatrix] }"
+    Parsed parsed(InPass("SetTexture [_A] SetTexture [_B] { constantColor (1, 0, 0, 1) matrix "
+                         "[tavix_LightmapMatrix] }"
                          " SetTexture [_C] { Matrix [_Other] }"));
     ASSERT_NE(parsed.shader, nullptr);
     const auto& stages = parsed.Pass().textureStages;
@@ -453,7 +480,8 @@ TEST(ShaderGrammar, TextureStageDefaultsMatrixAndConstantColour)
     EXPECT_TRUE(stages[1].usesLightmapMatrix);
     EXPECT_FALSE(stages[2].usesLightmapMatrix);
     EXPECT_EQ(parsed.Messages(),
-              std::vector<std::string>{"W 1: Fixed function texture matrix '_Other' used; they don't do anything now"});
+              std::vector<std::string>{
+                  "W 1: Fixed function texture matrix '_Other' used; they don't do anything now"});
 }
 
 TEST(ShaderGrammar, PropertyForms)
@@ -483,9 +511,10 @@ TEST(ShaderGrammar, PropertyForms)
     EXPECT_EQ(properties[4].type, kParserPropTexture);
     EXPECT_EQ(properties[4].defaultTexture, "white");
     EXPECT_EQ(properties[4].textureDimension, 2);
-    EXPECT_EQ(parsed.Messages(), (std::vector<std::string>{
-                                     "W 6: Fixed function TexGen used; it doesn't do anything now",
-                                     "W 6: Fixed function texture matrix '_M' used; they don't do anything now"}));
+    EXPECT_EQ(parsed.Messages(),
+              (std::vector<std::string>{
+                  "W 6: Fixed function TexGen used; it doesn't do anything now",
+                  "W 6: Fixed function texture matrix '_M' used; they don't do anything now"}));
 }
 
 TEST(ShaderGrammar, PassNamesGrabPassesAndUsePasses)
@@ -533,8 +562,9 @@ TEST(ShaderGrammar, ProgramTypeErrors)
         Program "vp" { SubProgram { "second" } }
     } } })");
     ASSERT_NE(parsed.shader, nullptr);
-    EXPECT_EQ(parsed.Messages(), (std::vector<std::string>{"2: Shader program had errors",
-                                                           "4: Shader program of type 'vp' already exists"}));
+    EXPECT_EQ(parsed.Messages(),
+              (std::vector<std::string>{"2: Shader program had errors",
+                                        "4: Shader program of type 'vp' already exists"}));
     const ParserPass& pass = parsed.Pass();
     ASSERT_NE(pass.programs[kParserProgramVertex], nullptr);
     EXPECT_EQ(pass.programs[kParserProgramVertex]->subPrograms[0]->source, "second");
@@ -551,7 +581,8 @@ TEST(ShaderGrammar, ProgramsOutsideAPassAreNotKept)
 
 TEST(ShaderGrammar, PassLevelChannelBindings)
 {
-    Parsed parsed(InPass("BindChannels { Bind \"Color\", color Bind \"normal\", color Bind \"texcoord1\", texcoord }"));
+    Parsed parsed(InPass("BindChannels { Bind \"Color\", color Bind \"normal\", color Bind "
+                         "\"texcoord1\", texcoord }"));
     ASSERT_NE(parsed.shader, nullptr);
     const ParserChannels& channels = parsed.Pass().state.channels;
     EXPECT_EQ(channels.sources[1], 2);
@@ -588,7 +619,8 @@ TEST(ShaderParseDriver, ByteOrderMarkIsSkipped)
 
 TEST(ShaderParseDriver, AFailedParseLeavesNoStateAndKeepsItsErrors)
 {
-    Parsed parsed("Shader \"Broken\" {\n SubShader {\n Pass { Material { Diffuse (1,1,1,1) \n ZWrite } } } }");
+    Parsed parsed("Shader \"Broken\" {\n SubShader {\n Pass { Material { Diffuse (1,1,1,1) \n "
+                  "ZWrite } } } }");
     EXPECT_EQ(parsed.shader, nullptr);
     EXPECT_EQ(parsed.Messages(), std::vector<std::string>{"4: Parse error: syntax error"});
     EXPECT_EQ(ShaderParser::StateCount(), 0);

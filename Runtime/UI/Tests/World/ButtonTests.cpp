@@ -54,8 +54,8 @@ TEST_F(ButtonTest, ASubmitClicksOnceShowsPressedAndReturnsAfterTheFadeTimeWhileT
         Button* button = NewButton(1.0f, EventAction<>::Bind<&CountClick>());
         if (inside)
             button->OnPointerEnter(Pointer());
-        const Color rest = inside ? DistinctColors().m_HighlightedColor
-                                  : DistinctColors().m_NormalColor;
+        const Color rest =
+            inside ? DistinctColors().m_HighlightedColor : DistinctColors().m_NormalColor;
         for (int frame = 0; frame < 6; ++frame)
             ScriptFrame(0.25);
         ASSERT_PRED2(Same, Shown(button), rest);

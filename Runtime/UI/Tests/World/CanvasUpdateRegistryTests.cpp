@@ -122,8 +122,8 @@ protected:
     }
     TavixEngine::Transform* NewTransform(const char* name, TavixEngine::Transform* parent = nullptr)
     {
-        auto* transform = TavixEngine::ManagedOf<TavixEngine::GameObject>(&NewGameObject(name))
-                              ->get_transform();
+        auto* transform =
+            TavixEngine::ManagedOf<TavixEngine::GameObject>(&NewGameObject(name))->get_transform();
         if (parent != nullptr)
             transform->SetParent(parent);
         return transform;
@@ -158,8 +158,8 @@ TEST_F(CanvasUpdateRegistryTest, LayoutRunsParentsFirstAndGraphicsInQueueOrder)
     Registry::RegisterCanvasElementForGraphicRebuild(Element('B', grandchild));
     Registry::RegisterCanvasElementForGraphicRebuild(Element('A', root));
     Frame();
-    EXPECT_EQ(Take(), (Lines{"n0", "r0", "c0", "g0", "n1", "r1", "c1", "g1", "n2", "r2", "c2",
-                             "g2", "B3", "A3", "B4", "A4"}));
+    EXPECT_EQ(Take(), (Lines{"n0", "r0", "c0", "g0", "n1", "r1", "c1", "g1", "n2", "r2", "c2", "g2",
+                             "B3", "A3", "B4", "A4"}));
 }
 
 TEST_F(CanvasUpdateRegistryTest, DestroyedAndUnregisteredElementsAreNotRebuilt)
@@ -193,11 +193,14 @@ TEST_F(CanvasUpdateRegistryTest, ALayoutElementQueuedDuringTheLayoutPassRunsFrom
 TEST_F(CanvasUpdateRegistryTest, ALayoutRequestDuringTheGraphicPassWaitsForTheNextFrame)
 {
     LoggingElement* late = Element('L');
-    Registry::RegisterCanvasElementForGraphicRebuild(Hooked('G', 3, [late] {
-        EXPECT_TRUE(Registry::RegisterCanvasElementForLayoutRebuild(late));
-        EXPECT_TRUE(Registry::IsRebuildingGraphics());
-        EXPECT_FALSE(Registry::IsRebuildingLayout());
-    }));
+    Registry::RegisterCanvasElementForGraphicRebuild(
+        Hooked('G', 3,
+               [late]
+               {
+                   EXPECT_TRUE(Registry::RegisterCanvasElementForLayoutRebuild(late));
+                   EXPECT_TRUE(Registry::IsRebuildingGraphics());
+                   EXPECT_FALSE(Registry::IsRebuildingLayout());
+               }));
     Frame();
     EXPECT_EQ(Take(), (Lines{"G3", "G4"}));
     Frame();
@@ -208,15 +211,19 @@ TEST_F(CanvasUpdateRegistryTest, QueuesRefuseChangesDuringTheirOwnPassWithAnErro
 {
     LoggingElement* refused = Element('R');
     LoggingElement* graphic = nullptr;
-    graphic = Hooked('G', 3, [&graphic, refused] {
-        EXPECT_FALSE(Registry::RegisterCanvasElementForGraphicRebuild(refused));
-        Registry::UnRegisterCanvasElementForRebuild(graphic);
-    });
+    graphic = Hooked('G', 3,
+                     [&graphic, refused]
+                     {
+                         EXPECT_FALSE(Registry::RegisterCanvasElementForGraphicRebuild(refused));
+                         Registry::UnRegisterCanvasElementForRebuild(graphic);
+                     });
     LoggingElement* layout = nullptr;
-    layout = Hooked('L', 1, [&layout] {
-        EXPECT_TRUE(Registry::IsRebuildingLayout());
-        Registry::UnRegisterCanvasElementForRebuild(layout);
-    });
+    layout = Hooked('L', 1,
+                    [&layout]
+                    {
+                        EXPECT_TRUE(Registry::IsRebuildingLayout());
+                        Registry::UnRegisterCanvasElementForRebuild(layout);
+                    });
     Registry::RegisterCanvasElementForLayoutRebuild(layout);
     Registry::RegisterCanvasElementForGraphicRebuild(graphic);
     TestLog::ExpectError("Cannot leave the rebuild queue while its rebuild pass runs: Element L.");
@@ -277,9 +284,9 @@ TEST_F(CanvasUpdateRegistryTest, TheWillRenderEventTakesOnlyItsOwnDelegateClass)
 
     // A handler of another class, as reflection can pass one.
     auto* other = TavixEngine::Events::EventAction<>::Bind<&CountCall>();
-    auto [name, message] = ScriptingAPITests::ThrownWithMessage([other] {
-        Canvas::add_canvasesWillRender(reinterpret_cast<Canvas::WillRenderCanvases*>(other));
-    });
+    auto [name, message] = ScriptingAPITests::ThrownWithMessage(
+        [other]
+        { Canvas::add_canvasesWillRender(reinterpret_cast<Canvas::WillRenderCanvases*>(other)); });
     EXPECT_EQ(name, "InvalidCastException");
     EXPECT_NE(message.find("EventAction"), std::string::npos) << message;
     EXPECT_NE(message.find("WillRenderCanvases"), std::string::npos) << message;

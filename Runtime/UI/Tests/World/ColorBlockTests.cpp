@@ -82,13 +82,14 @@ TEST(ColorBlock, DefaultsAreEightBitValuesOver255)
         Color actual;
         Color expected;
     };
-    for (const Case& c : {Case{"normal", block.get_normalColor(), {1, 1, 1, 1}},
-                          Case{"highlighted", block.get_highlightedColor(),
-                               {0.9607843f, 0.9607843f, 0.9607843f, 1}},
-                          Case{"pressed", block.get_pressedColor(),
-                               {0.7843137f, 0.7843137f, 0.7843137f, 1}},
-                          Case{"disabled", block.get_disabledColor(),
-                               {0.7843137f, 0.7843137f, 0.7843137f, 0.5019608f}}})
+    for (const Case& c :
+         {Case{"normal", block.get_normalColor(), {1, 1, 1, 1}},
+          Case{
+              "highlighted", block.get_highlightedColor(), {0.9607843f, 0.9607843f, 0.9607843f, 1}},
+          Case{"pressed", block.get_pressedColor(), {0.7843137f, 0.7843137f, 0.7843137f, 1}},
+          Case{"disabled",
+               block.get_disabledColor(),
+               {0.7843137f, 0.7843137f, 0.7843137f, 0.5019608f}}})
     {
         SCOPED_TRACE(c.name);
         EXPECT_FLOAT_EQ(c.actual.r, c.expected.r);
@@ -127,8 +128,8 @@ protected:
     // The source's fields read into a new selectable.
     Selectable* ReadInto(System::Object* source)
     {
-        auto* target = static_cast<Selectable*>(
-            ScriptingObjectNew(TestSelectable::GetScriptingClassStatic()));
+        auto* target =
+            static_cast<Selectable*>(ScriptingObjectNew(TestSelectable::GetScriptingClassStatic()));
         target->ctor();
         FieldTests::HeldCache sourceCache(ScriptingObjectGetClass(source));
         FieldTests::HeldCache targetCache(ScriptingObjectGetClass(target));

@@ -32,7 +32,7 @@ EventSystem* ControlTest::NewEventSystem()
 }
 
 ControlTest::PointerEventData* ControlTest::Pointer(TavixEngine::GameObject* press,
-                                                   TavixEngine::UI::PointerButton button)
+                                                    TavixEngine::UI::PointerButton button)
 {
     auto* pointer = New<PointerEventData>(EventSystem::get_current());
     pointer->button = button;

@@ -27,8 +27,8 @@ protected:
     T* NewControl(const char* name, float x, float y, float width = 10.0f, float height = 10.0f,
                   RectTransform* parent = nullptr)
     {
-        RawImage* image = NewRawImage(name, parent != nullptr ? parent : m_Root, x, y, width,
-                                      height);
+        RawImage* image =
+            NewRawImage(name, parent != nullptr ? parent : m_Root, x, y, width, height);
         return AddTo<T>(RectOf(image));
     }
     static RectTransform* RectOf(TavixEngine::Component* component);
@@ -36,12 +36,15 @@ protected:
     // The current event system, on an object of its own.
     TavixEngine::UI::EventSystem* NewEventSystem();
     // A left-button record pressing the object (none for no press).
-    static PointerEventData* Pointer(TavixEngine::GameObject* press = nullptr,
-                                     TavixEngine::UI::PointerButton button =
-                                         TavixEngine::UI::PointerButton::Left);
+    static PointerEventData*
+    Pointer(TavixEngine::GameObject* press = nullptr,
+            TavixEngine::UI::PointerButton button = TavixEngine::UI::PointerButton::Left);
     // The colour the control's target graphic shows now.
     static Color Shown(Selectable* control);
-    static bool Same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+    static bool Same(Color a, Color b)
+    {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    }
     // A colour block without fades, each state its own colour.
     static TavixEngine::UI::ColorBlock DistinctColors(float fadeDuration = 0.0f);
 

@@ -1,6 +1,5 @@
 #include "Runtime/UI/Tests/World/DragControlFixture.h"
 
-
 DragControlTest::PointerEventData* DragControlTest::Pointer(float x, float y, PointerButton button)
 {
     auto* pointer = New<PointerEventData>(static_cast<TavixEngine::UI::EventSystem*>(nullptr));

@@ -34,8 +34,7 @@ protected:
     static TavixEngine::UI::MoveEventData* Move(TavixEngine::UI::MoveDirection direction);
 
     // A pointer record of that button at the screen point.
-    static PointerEventData* Pointer(float x, float y,
-                                     PointerButton button = PointerButton::Left);
+    static PointerEventData* Pointer(float x, float y, PointerButton button = PointerButton::Left);
     // Frames of the player loop (late updates, coroutines), each that many
     // real seconds long; the canvases' rebuild pass after each.
     void Frames(int count, double seconds = 0.02);

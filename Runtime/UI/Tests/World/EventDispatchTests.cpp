@@ -23,10 +23,10 @@ std::function<void()> g_OnClick;
 
 // Writes "<tag><kind> " for every event it receives; may throw instead.
 class HandlerRecorder : public TavixEngine::MonoBehaviour,
-                 public PointerClickHandler,
-                 public SelectHandler,
-                 public DeselectHandler,
-                 public MoveHandler
+                        public PointerClickHandler,
+                        public SelectHandler,
+                        public DeselectHandler,
+                        public MoveHandler
 {
     TAVIX_MANAGED_CLASS(HandlerRecorder, TavixEngine::MonoBehaviour)
 
@@ -34,7 +34,8 @@ class HandlerRecorder : public TavixEngine::MonoBehaviour,
     {
         g_Calls += std::string(1, static_cast<char>(tag)) + kind + " ";
         if (throws)
-            TavixEngine::ThrowManagedException(New<System::InvalidOperationException>(System::String::New("boom")));
+            TavixEngine::ThrowManagedException(
+                New<System::InvalidOperationException>(System::String::New("boom")));
     }
     void OnPointerClick(PointerEventData*) override
     {
@@ -99,7 +100,8 @@ protected:
     }
     HandlerRecorder* AddRecorder(GameObject& gameObject, char tag, bool throws = false)
     {
-        auto* recorder = static_cast<HandlerRecorder*>(AddScript(gameObject, "HandlerRecorder")->GetInstance());
+        auto* recorder =
+            static_cast<HandlerRecorder*>(AddScript(gameObject, "HandlerRecorder")->GetInstance());
         recorder->tag = tag;
         recorder->throws = throws;
         return recorder;
@@ -199,7 +201,8 @@ TEST_F(EventDispatchTest, AHandlerThatDispatchesAgainKeepsTheOuterAnswer)
     GameObject& otherTop = NewGameObject("OtherTop");
     Chain(otherLeaf, otherMid, otherTop);
     AddRecorder(otherTop, 'O');
-    DispatchScripts::g_OnClick = [&] {
+    DispatchScripts::g_OnClick = [&]
+    {
         EXPECT_EQ(EventDispatcher::ExecuteHierarchy<PointerClickHandler>(
                       Managed(otherLeaf), m_Click, EventDispatcher::get_pointerClickHandler()),
                   Managed(otherTop));
@@ -240,9 +243,10 @@ TEST_F(EventDispatchTest, ARecordOfTheWrongClassIsLoggedAndCallsNothing)
 TEST_F(EventDispatchTest, ANullResultListRaises)
 {
     GameObject& target = NewGameObject("Target");
-    EXPECT_EQ(ThrownWithMessage([&] {
-                  EventDispatcher::GetEventList<PointerClickHandler>(Managed(target), nullptr);
-              }).first,
+    EXPECT_EQ(ThrownWithMessage(
+                  [&]
+                  { EventDispatcher::GetEventList<PointerClickHandler>(Managed(target), nullptr); })
+                  .first,
               "ArgumentException");
 }
 
@@ -280,8 +284,8 @@ TEST_F(SelectionTest, SelectingFromASelectHandlerIsRefused)
     EventSystem* system = NewEventSystem();
     GameObject& a = NewGameObject("A");
     GameObject& other = NewGameObject("Other");
-    auto* reselector = static_cast<DispatchScripts::Reselector*>(
-        AddScript(a, "Reselector")->GetInstance());
+    auto* reselector =
+        static_cast<DispatchScripts::Reselector*>(AddScript(a, "Reselector")->GetInstance());
     reselector->target = Managed(other);
     TestLog::ExpectError("Cannot select Other while another selection change is running.");
     system->SetSelectedGameObject(Managed(a));

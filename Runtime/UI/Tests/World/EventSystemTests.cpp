@@ -37,7 +37,8 @@ class ListRaycaster : public Raycaster
 {
     TAVIX_MANAGED_CLASS(ListRaycaster, Raycaster)
 
-    void Raycast(PointerEventData*, System::Collections::Generic::List<RaycastResult>* results) override
+    void Raycast(PointerEventData*,
+                 System::Collections::Generic::List<RaycastResult>* results) override
     {
         for (int32_t i = 0; i < hits->get_Count(); ++i)
         {
@@ -182,7 +183,8 @@ RaycastResult Hit(int32_t sortingLayer, int32_t sortingOrder, int32_t depth, flo
 TEST_F(EventSystemTest, RaycastResultsFollowTheFixedOrder)
 {
     auto [gameObject, system] = NewEventSystem("System");
-    auto addRaycaster = [&](int32_t sortOrder, int32_t renderOrder) {
+    auto addRaycaster = [&](int32_t sortOrder, int32_t renderOrder)
+    {
         auto* raycaster = static_cast<ListRaycaster*>(
             AddScript(NewGameObject("Raycaster"), "ListRaycaster")->GetInstance());
         raycaster->sortOrder = sortOrder;
@@ -198,9 +200,9 @@ TEST_F(EventSystemTest, RaycastResultsFollowTheFixedOrder)
     low->hits->Add(Hit(0, 0, 0, 10.0f, 1.0f));  // by index
     low->hits->Add(Hit(0, 0, 0, 9.0f, 0.0f));   // by distance
     low->hits->Add(Hit(0, 0, 0, 11.0f, 0.0f));
-    low->hits->Add(Hit(0, 0, 1, 8.0f, 9.0f));   // by depth
-    low->hits->Add(Hit(0, 1, 0, 7.0f, 9.0f));   // by sorting order
-    low->hits->Add(Hit(1, 0, 0, 6.0f, 9.0f));   // by sorting layer
+    low->hits->Add(Hit(0, 0, 1, 8.0f, 9.0f));  // by depth
+    low->hits->Add(Hit(0, 1, 0, 7.0f, 9.0f));  // by sorting order
+    low->hits->Add(Hit(1, 0, 0, 6.0f, 9.0f));  // by sorting layer
     render->hits->Add(Hit(0, 0, 0, 5.0f, 9.0f));
     high->hits->Add(Hit(0, 0, 0, 4.0f, 9.0f));
     off->hits->Add(Hit(0, 0, 0, 0.0f, 0.0f));

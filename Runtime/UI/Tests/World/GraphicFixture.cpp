@@ -3,15 +3,15 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
-#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/UI/CanvasUpdateRegistry.h"
 
 using namespace GraphicScripts;
@@ -174,8 +174,9 @@ TavixEngine::Texture2D* GraphicScene::NewTexture(int width, int height)
     return texture;
 }
 
-TavixEngine::Texture2D* GraphicScene::PaintedTexture(
-    int width, int height, const std::function<TavixEngine::Color(int, int)>& paint)
+TavixEngine::Texture2D*
+GraphicScene::PaintedTexture(int width, int height,
+                             const std::function<TavixEngine::Color(int, int)>& paint)
 {
     TavixEngine::Texture2D* texture = NewTexture(width, height);
     auto* colors = System::ArrayOf<TavixEngine::Color>::New(width * height);
@@ -187,8 +188,9 @@ TavixEngine::Texture2D* GraphicScene::PaintedTexture(
     return texture;
 }
 
-TavixEngine::Sprite* GraphicScene::NewSprite(TavixEngine::Texture2D* texture, TavixEngine::Rect rect,
-                                             TavixEngine::Vector4 border, float pixelsPerUnit)
+TavixEngine::Sprite* GraphicScene::NewSprite(TavixEngine::Texture2D* texture,
+                                             TavixEngine::Rect rect, TavixEngine::Vector4 border,
+                                             float pixelsPerUnit)
 {
     TavixEngine::Vector2 pivot{0.5f, 0.5f};
     TavixEngine::Sprite* sprite = TavixEngine::SpriteInternalCalls::INTERNAL_CALL_Create(

@@ -103,8 +103,8 @@ public:
     static RectTransform* RectOf(::Component& component);
     // A rect with a canvas renderer, width by height at (x, y) from the
     // parent's lower left, anchored and pivoted there.
-    RectTransform* NewUIRect(const char* name, RectTransform* parent, float x, float y,
-                             float width, float height);
+    RectTransform* NewUIRect(const char* name, RectTransform* parent, float x, float y, float width,
+                             float height);
     // A rect without a renderer.
     RectTransform* NewPlainRect(const char* name, RectTransform* parent = nullptr);
     RawImage* NewRawImage(const char* name, RectTransform* parent, float x, float y, float width,
@@ -126,8 +126,8 @@ public:
     // A new readable ARGB32 texture of that size, destroyed with the scene.
     TavixEngine::Texture2D* NewTexture(int width, int height);
     // A readable texture whose texel (x, y) has the colour the function gives.
-    TavixEngine::Texture2D* PaintedTexture(
-        int width, int height, const std::function<TavixEngine::Color(int, int)>& paint);
+    TavixEngine::Texture2D*
+    PaintedTexture(int width, int height, const std::function<TavixEngine::Color(int, int)>& paint);
     // A rectangle sprite of the texture, pivot in its middle, destroyed with
     // the scene before the texture.
     TavixEngine::Sprite* NewSprite(TavixEngine::Texture2D* texture, TavixEngine::Rect rect,

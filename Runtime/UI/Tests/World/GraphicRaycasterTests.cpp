@@ -89,8 +89,7 @@ TEST_F(GraphicRaycasterTest, OverlayHitsComeDeepestFirstAtDistanceZero)
 
     EXPECT_EQ(raycaster->get_eventCamera(), nullptr);
     EXPECT_EQ(raycaster->get_sortOrderPriority(), 5);
-    EXPECT_EQ(raycaster->get_renderOrderPriority(),
-              GetCanvasManagerPtr()->GetRenderOrder(canvas));
+    EXPECT_EQ(raycaster->get_renderOrderPriority(), GetCanvasManagerPtr()->GetRenderOrder(canvas));
     Results* results = Cast(raycaster, 75, 75);
     ASSERT_EQ(Names(results), (std::vector<std::string>{"Upper", "Lower"}));
     for (int32_t i = 0; i < 2; ++i)
@@ -165,7 +164,8 @@ TEST_F(GraphicRaycasterTest, TheEventSystemPutsTheDeeperCamerasHitsFirstAndOverl
     ::Camera* cameras[] = {&back, &front, nullptr};
     for (int i = 0; i < 3; ++i)
     {
-        ::Canvas& canvas = NewCanvas(names[i], cameras[i] ? kCanvasWorldSpace : kCanvasScreenSpaceOverlay);
+        ::Canvas& canvas =
+            NewCanvas(names[i], cameras[i] ? kCanvasWorldSpace : kCanvasScreenSpaceOverlay);
         if (cameras[i] != nullptr)
             canvas.SetCamera(cameras[i]);
         const float offset = cameras[i] ? -50.0f : 270.0f;

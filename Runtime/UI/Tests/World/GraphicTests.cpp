@@ -7,12 +7,12 @@
 
 #include <vector>
 
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/ScriptingAPI/Time.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/Tests/World/GraphicFixture.h"
@@ -201,8 +201,8 @@ TEST(ColorTweenTest, EachModeKeepsTheChannelsItDoesNotChange)
         const Color& seen = g_Seen[0];
         EXPECT_TRUE(seen.r == c.expected.r && seen.g == c.expected.g && seen.b == c.expected.b &&
                     seen.a == c.expected.a)
-            << int(c.mode) << " " << c.fraction << ": " << seen.r << " " << seen.g << " "
-            << seen.b << " " << seen.a;
+            << int(c.mode) << " " << c.fraction << ": " << seen.r << " " << seen.g << " " << seen.b
+            << " " << seen.a;
     }
 }
 

@@ -19,8 +19,7 @@ TavixEngine::Sprite* ImageTest::AtlasSprite(float pixelsPerUnit)
 
 TavixEngine::Sprite* ImageTest::PlainAtlasSprite(float pixelsPerUnit)
 {
-    return NewSprite(NewTexture(128, 64), Rect{32, 16, 64, 32}, Vector4{0, 0, 0, 0},
-                     pixelsPerUnit);
+    return NewSprite(NewTexture(128, 64), Rect{32, 16, 64, 32}, Vector4{0, 0, 0, 0}, pixelsPerUnit);
 }
 
 void ImageTest::TrimPadding(Sprite* sprite, Vector4 padding)
@@ -28,8 +27,9 @@ void ImageTest::TrimPadding(Sprite* sprite, Vector4 padding)
     ::Sprite& engine = TavixEngine::EngineSelf<::Sprite>(sprite);
     SpriteRenderData& data = engine.GetRenderData();
     const Rectf& rect = engine.GetRect();
-    data.textureRect = Rectf(rect.x + padding.x, rect.y + padding.y,
-                             rect.width - padding.x - padding.z, rect.height - padding.y - padding.w);
+    data.textureRect =
+        Rectf(rect.x + padding.x, rect.y + padding.y, rect.width - padding.x - padding.z,
+              rect.height - padding.y - padding.w);
     data.textureRectOffset = Vector2f(padding.x, padding.y);
 }
 

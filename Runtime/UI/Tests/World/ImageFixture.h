@@ -45,7 +45,8 @@ protected:
                     RectTransform* parent = nullptr);
     // Renders, then reads the image's vertices.
     std::vector<Corner> Drawn(Image* image);
-    static void ExpectCorners(const std::vector<Corner>& drawn, const std::vector<Corner>& expected);
+    static void ExpectCorners(const std::vector<Corner>& drawn,
+                              const std::vector<Corner>& expected);
 
     ::Canvas* m_Canvas = nullptr;
     RectTransform* m_Root = nullptr;

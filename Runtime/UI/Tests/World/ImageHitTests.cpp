@@ -41,8 +41,10 @@ protected:
     template <typename Opaque>
     Texture2D* AlphaTexture(int size, Opaque opaque)
     {
-        return PaintedTexture(size, size, [&](int x, int y)
-                              { return Color{1, 1, 1, opaque(x, y) ? 1.0f : 0.0f}; });
+        return PaintedTexture(size, size,
+                              [&](int x, int y) {
+                                  return Color{1, 1, 1, opaque(x, y) ? 1.0f : 0.0f};
+                              });
     }
     // Left half transparent, right half opaque.
     Texture2D* HalfTexture()
@@ -51,8 +53,8 @@ protected:
     }
     Sprite* WholeSprite(Texture2D* texture)
     {
-        return NewSprite(texture, Rect{0, 0, float(texture->get_width()),
-                                       float(texture->get_height())});
+        return NewSprite(texture,
+                         Rect{0, 0, float(texture->get_width()), float(texture->get_height())});
     }
     // The screen point over the image's local point (overlay canvases draw in screen pixels).
     static Vector2 ScreenPoint(Image* image, float x, float y)
@@ -195,9 +197,8 @@ TEST_F(ImageHitTest, ATouchOnARoundButtonsTransparentCornerReachesTheImageBehind
     auto* raycaster = AddTo<TavixEngine::UI::GraphicRaycaster>(m_Root);
     NewImage("Back", 200, 200, 0, 0);
     Image* button = NewImage("Button", 80, 80, 40, 40);
-    button->set_sprite(WholeSprite(AlphaTexture(8, [](int x, int y) {
-        return std::hypot(x + 0.5f - 4, y + 0.5f - 4) <= 4;
-    })));
+    button->set_sprite(WholeSprite(
+        AlphaTexture(8, [](int x, int y) { return std::hypot(x + 0.5f - 4, y + 0.5f - 4) <= 4; })));
     button->set_hitAlphaThreshold(0.5f);
     auto names = [&](float x, float y)
     {

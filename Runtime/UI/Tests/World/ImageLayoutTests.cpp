@@ -34,8 +34,8 @@ TEST_F(ImageLayoutTest, AnImageInAGroupTakesItsSpritesWidthOverPixelsPerUnit)
 {
     Image* image = ImageInGroup();
     // 100 by 40 pixels at 50 per unit under the canvas's 100: 200 by 80.
-    image->set_sprite(NewSprite(NewTexture(128, 64), Rect{0, 0, 100, 40}, Vector4{10, 5, 20, 5},
-                                50.0f));
+    image->set_sprite(
+        NewSprite(NewTexture(128, 64), Rect{0, 0, 100, 40}, Vector4{10, 5, 20, 5}, 50.0f));
     Frame();
     EXPECT_EQ(Placement(image->get_rectTransform()).width, 200.0f);
     EXPECT_EQ(Placement(image->get_rectTransform()).height, 40.0f);  // the group's height

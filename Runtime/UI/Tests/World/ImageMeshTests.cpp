@@ -95,8 +95,8 @@ TEST_F(ImageMeshTest, TrimmedPaddingShrinksTheQuadByItsShareOfTheSprite)
     TrimPadding(sprite, Vector4{4, 2, 8, 6});
     image->set_sprite(sprite);
     // 4/64, 2/32, 56/64 and 26/32 of the rect; the texture rectangle is (36, 18) to (88, 42).
-    ExpectCorners(Drawn(image), Quad(8, 4, 112, 52, 36.0f / 128, 18.0f / 64, 88.0f / 128,
-                                     42.0f / 64));
+    ExpectCorners(Drawn(image),
+                  Quad(8, 4, 112, 52, 36.0f / 128, 18.0f / 64, 88.0f / 128, 42.0f / 64));
 }
 
 TEST_F(ImageMeshTest, ASpriteSmallerThanHalfAPixelStillDrawsFiniteVertices)
@@ -249,7 +249,8 @@ TEST_F(ImageMeshTest, TiledBordersFrameTheTilesInTheirOrder)
                                   kInnerMin, us[column], vs[row]));
     for (int row = 0; row < 2; ++row)
     {
-        Append(expected, Quad(0, ys[row], 8, ys[row + 1], kOuterMin, kInnerMin, kInnerMin, vs[row]));
+        Append(expected,
+               Quad(0, ys[row], 8, ys[row + 1], kOuterMin, kInnerMin, kInnerMin, vs[row]));
         Append(expected,
                Quad(94, ys[row], 110, ys[row + 1], kInnerMax, kInnerMin, kOuterMax, vs[row]));
     }
@@ -257,8 +258,8 @@ TEST_F(ImageMeshTest, TiledBordersFrameTheTilesInTheirOrder)
     {
         Append(expected,
                Quad(xs[column], 0, xs[column + 1], 4, kInnerMin, kOuterMin, us[column], kInnerMin));
-        Append(expected, Quad(xs[column], 42, xs[column + 1], 50, kInnerMin, kInnerMax,
-                              us[column], kOuterMax));
+        Append(expected, Quad(xs[column], 42, xs[column + 1], 50, kInnerMin, kInnerMax, us[column],
+                              kOuterMax));
     }
     Append(expected, Quad(0, 0, 8, 4, kOuterMin, kOuterMin, kInnerMin, kInnerMin));
     Append(expected, Quad(94, 0, 110, 4, kInnerMax, kOuterMin, kOuterMax, kInnerMin));
@@ -301,13 +302,15 @@ TEST_F(ImageMeshTest, StraightFillsCutTheQuadAndItsTextureCoordinatesAlike)
     const float mid = (kOuterMin + kOuterMax) / 2;
     const float quarter = kOuterMax - (kOuterMax - kOuterMin) / 4;
     const Case cases[] = {
-        {FillKind::Horizontal, 1, 0.25f, Quad(75, 0, 100, 40, quarter, kOuterMin, kOuterMax, kOuterMax)},
+        {FillKind::Horizontal, 1, 0.25f,
+         Quad(75, 0, 100, 40, quarter, kOuterMin, kOuterMax, kOuterMax)},
         {FillKind::Horizontal, 0, 0.5f, Quad(0, 0, 50, 40, kOuterMin, kOuterMin, mid, kOuterMax)},
         {FillKind::Vertical, 0, 0.5f, Quad(0, 0, 100, 20, kOuterMin, kOuterMin, kOuterMax, mid)},
         {FillKind::Vertical, 1, 0.5f, Quad(0, 20, 100, 40, kOuterMin, mid, kOuterMax, kOuterMax)},
         // Starts 2 and 3 of straight fills act as 0.
         {FillKind::Horizontal, 3, 0.5f, Quad(0, 0, 50, 40, kOuterMin, kOuterMin, mid, kOuterMax)},
-        {FillKind::Radial180, 0, 1.0f, Quad(0, 0, 100, 40, kOuterMin, kOuterMin, kOuterMax, kOuterMax)},
+        {FillKind::Radial180, 0, 1.0f,
+         Quad(0, 0, 100, 40, kOuterMin, kOuterMin, kOuterMax, kOuterMax)},
     };
     for (const Case& c : cases)
     {

@@ -59,17 +59,22 @@ TEST_F(ImagePixelTest, HalfARadialFillInsideAMaskDrawsTheLeftHalfWithinTheMask)
     // red image from (50, 50) filled clockwise from the bottom to half.
     auto* maskImage = NewRawImage("Mask", m_Root, 100, 100, 200, 200);
     AddTo<Mask>(As<RectTransform>(maskImage->get_transform()))->set_showMaskGraphic(false);
-    Image* image = NewImage("Fill", 300, 300, -50, -50,
-                            As<RectTransform>(maskImage->get_transform()));
-    image->set_sprite(NewSprite(PaintedTexture(8, 8, [](int, int) { return Color{1, 0, 0, 1}; }),
+    Image* image =
+        NewImage("Fill", 300, 300, -50, -50, As<RectTransform>(maskImage->get_transform()));
+    image->set_sprite(NewSprite(PaintedTexture(8, 8,
+                                               [](int, int) {
+                                                   return Color{1, 0, 0, 1};
+                                               }),
                                 Rect{0, 0, 8, 8}));
     image->set_imageType(ImageType::Filled);
     image->set_fillKind(FillKind::Radial360);
     image->set_fillFraction(0.5f);
     const std::vector<uint32_t> pixels = Draw();
     // The image's left half ends at x 200; the mask clips to its own square.
-    ExpectPicture(pixels, 0, 0, 400, 400, [&](int x, int y)
-                  { return std::optional<Pixel>(x >= 100 && x < 200 && y >= 100 && y < 300 ? red : black); });
+    ExpectPicture(
+        pixels, 0, 0, 400, 400,
+        [&](int x, int y)
+        { return std::optional<Pixel>(x >= 100 && x < 200 && y >= 100 && y < 300 ? red : black); });
 }
 
 TEST_F(ImagePixelTest, AStretchedSlicedButtonKeepsItsCornerPixels)
@@ -86,12 +91,13 @@ TEST_F(ImagePixelTest, AStretchedSlicedButtonKeepsItsCornerPixels)
         return grey;
     };
     Image* image = NewImage("Button", 48, 16, 100, 100);
-    image->set_sprite(NewSprite(PaintedTexture(16, 16, paint), Rect{0, 0, 16, 16},
-                                Vector4{4, 4, 4, 4}));
+    image->set_sprite(
+        NewSprite(PaintedTexture(16, 16, paint), Rect{0, 0, 16, 16}, Vector4{4, 4, 4, 4}));
     image->set_imageType(ImageType::Sliced);
     const std::vector<uint32_t> pixels = Draw();
-    auto pixelOf = [](Color c)
-    { return Pixel{int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f), 255}; };
+    auto pixelOf = [](Color c) {
+        return Pixel{int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f), 255};
+    };
     auto expected = [&](int x, int y) -> std::optional<Pixel>
     {
         if (x < 100 || x >= 148 || y < 100 || y >= 116)

@@ -99,7 +99,7 @@ TEST_F(ImagePropertyTest, LoadedStartsOutOfRangeForTheirKindBecomeZero)
         FillKind kind;
         int32_t start, loaded;
     } cases[] = {
-        {FillKind::Horizontal, 2, 0}, {FillKind::Vertical, 1, 1},  {FillKind::Radial90, 3, 3},
+        {FillKind::Horizontal, 2, 0}, {FillKind::Vertical, 1, 1},   {FillKind::Radial90, 3, 3},
         {FillKind::Radial180, 4, 0},  {FillKind::Horizontal, 4, 0}, {FillKind::Radial360, -1, 0},
     };
     Image* image = NewImage("Image", 50, 50);
@@ -127,8 +127,8 @@ TEST_F(ImagePropertyTest, StoredFieldsLoadThroughTheReaderWithTheSpritesFormerNa
     auto* former = static_cast<ImageScripts::FormerImage*>(
         ScriptingObjectNew(ImageScripts::FormerImage::GetScriptingClassStatic()));
     former->m_Frame = sprite;
-    for (System::Object* source : {static_cast<System::Object*>(stored),
-                                   static_cast<System::Object*>(former)})
+    for (System::Object* source :
+         {static_cast<System::Object*>(stored), static_cast<System::Object*>(former)})
     {
         auto* target = static_cast<Image*>(ScriptingObjectNew(Image::GetScriptingClassStatic()));
         target->m_HitAlphaThreshold = 1.0f;

@@ -63,21 +63,21 @@ TavixEngine::RectTransform* LayoutTest::NewRect(const char* name, RectTransform*
 
 System::Object* LayoutTest::AddByName(RectTransform* rect, const char* className)
 {
-    ScriptingClassPtr klass = ScriptingClassFromImage(
-        ScriptRuntimeFindImage("TavixEngine.UI"), "TavixEngine.UI", className);
+    ScriptingClassPtr klass = ScriptingClassFromImage(ScriptRuntimeFindImage("TavixEngine.UI"),
+                                                      "TavixEngine.UI", className);
     if (klass == nullptr)
         klass = TestWorld::GameClass(className);
     EngineString error;
-    auto& gameObject = *static_cast<::GameObject*>(
-        ScriptingObjectGetEnginePtr(rect->get_gameObject()));
+    auto& gameObject =
+        *static_cast<::GameObject*>(ScriptingObjectGetEnginePtr(rect->get_gameObject()));
     Component* added =
         AddComponentWithoutChecks(gameObject, ClassID(MonoBehaviour), klass, nullptr, &error);
     EXPECT_TRUE(error.empty()) << error;
     return static_cast<MonoBehaviour*>(added)->GetInstance();
 }
 
-TestSizeSource* LayoutTest::AddSizeSource(RectTransform* rect, float minWidth,
-                                          float preferredWidth, float flexibleWidth)
+TestSizeSource* LayoutTest::AddSizeSource(RectTransform* rect, float minWidth, float preferredWidth,
+                                          float flexibleWidth)
 {
     auto* source = Add<TestSizeSource>(rect, "TestSizeSource");
     source->minWidth = minWidth;
@@ -102,8 +102,8 @@ LayoutTest::Box LayoutTest::Placement(RectTransform* child)
 
 void LayoutTest::Destroy(RectTransform* rect)
 {
-    DestroyObjectImmediate(static_cast<::GameObject*>(
-        ScriptingObjectGetEnginePtr(rect->get_gameObject())));
+    DestroyObjectImmediate(
+        static_cast<::GameObject*>(ScriptingObjectGetEnginePtr(rect->get_gameObject())));
 }
 
 LayoutTest::Lines LayoutTest::QueuedRoots()
@@ -113,9 +113,8 @@ LayoutTest::Lines LayoutTest::QueuedRoots()
     for (int32_t i = 0; i < queue->get_Count(); ++i)
     {
         auto* rebuilder = As<LayoutRebuilder>(ObjectOf(queue->get_Item(i)));
-        roots.push_back(rebuilder != nullptr
-                            ? TavixEngine::ToUTF8(rebuilder->m_ToRebuild->get_name())
-                            : "?");
+        roots.push_back(
+            rebuilder != nullptr ? TavixEngine::ToUTF8(rebuilder->m_ToRebuild->get_name()) : "?");
     }
     return roots;
 }

@@ -127,7 +127,7 @@ protected:
         return static_cast<T*>(AddByName(rect, className));
     }
     LayoutScripts::TestSizeSource* AddSizeSource(RectTransform* rect, float minWidth,
-                                                  float preferredWidth, float flexibleWidth = -1.0f);
+                                                 float preferredWidth, float flexibleWidth = -1.0f);
     static Box Placement(RectTransform* child);
     // Destroys the rect's game object with its children.
     static void Destroy(RectTransform* rect);

@@ -68,7 +68,8 @@ TEST_F(LayoutGroupTest, AHorizontalGroupSharesItsWidthByMinimumPreferredAndFlexi
     {
         SCOPED_TRACE(c.width);
         SCOPED_TRACE(static_cast<int>(c.alignment));
-        auto* group = NewGroup<HorizontalLayoutGroup>("HorizontalLayoutGroup", c.width, 40.0f, 10.0f);
+        auto* group =
+            NewGroup<HorizontalLayoutGroup>("HorizontalLayoutGroup", c.width, 40.0f, 10.0f);
         group->set_childAlignment(c.alignment);
         group->set_childForceExpandWidth(c.expand);
         RectTransform* a = NewRect("A", group->get_rectTransform());
@@ -142,7 +143,8 @@ TEST_F(LayoutGroupTest, AVerticalGroupStacksDownwardsAndAlignsAcrossByItsColumn)
         RectTransform* b = NewRect("B", group->get_rectTransform());
         for (auto [rect, height] : {std::pair{a, 20.0f}, std::pair{b, 30.0f}})
         {
-            LayoutScripts::TestSizeSource* source = AddSizeSource(rect, 10.0f, 40.0f, c.flexibleWidth);
+            LayoutScripts::TestSizeSource* source =
+                AddSizeSource(rect, 10.0f, 40.0f, c.flexibleWidth);
             source->minHeight = height;
             source->preferredHeight = height;
             source->flexibleHeight = 1.0f;
@@ -204,7 +206,7 @@ TEST_F(LayoutGroupTest, ChangedPropertiesMarkTheGroupAndEqualOnesDoNot)
         EXPECT_EQ(QueuedRoots(), Lines{"Group"});
         Frame();
     }
-    group->set_enabled(false);  // a disabled group still tells its layout it left
+    group->set_enabled(false);          // a disabled group still tells its layout it left
     EXPECT_EQ(QueuedRoots(), Lines{});  // no group above, no controller left: nothing to do
 }
 

@@ -82,7 +82,8 @@ TEST_F(LayoutRebuilderTest, OneRootMarkedTwiceInAFrameIsRebuiltOnce)
     EXPECT_TRUE(a->Equals(b));
     EXPECT_EQ(a->GetHashCode(), b->GetHashCode());
     EXPECT_FALSE(a->Equals(New<LayoutRebuilder>(item)));
-    EXPECT_EQ(TavixEngine::ToUTF8(a->ToString()), "Layout rebuild of Root (TavixEngine.RectTransform)");
+    EXPECT_EQ(TavixEngine::ToUTF8(a->ToString()),
+              "Layout rebuild of Root (TavixEngine.RectTransform)");
 }
 
 TEST_F(LayoutRebuilderTest, SizesAreComputedChildrenFirstAndRectsSetParentsFirstPerAxis)
@@ -99,10 +100,20 @@ TEST_F(LayoutRebuilderTest, SizesAreComputedChildrenFirstAndRectsSetParentsFirst
     LayoutRebuilder::MarkLayoutForRebuild(leaf);
     Frame();
     EXPECT_EQ(TakePasses(), (Lines{
-                                "size-x Leaf", "group-size-x A", "size-x B", "group-size-x Root",
-                                "group-set-x Root", "group-set-x A", "set-x B",
-                                "size-y Leaf", "group-size-y A", "size-y B", "group-size-y Root",
-                                "group-set-y Root", "group-set-y A", "set-y B",
+                                "size-x Leaf",
+                                "group-size-x A",
+                                "size-x B",
+                                "group-size-x Root",
+                                "group-set-x Root",
+                                "group-set-x A",
+                                "set-x B",
+                                "size-y Leaf",
+                                "group-size-y A",
+                                "size-y B",
+                                "group-size-y Root",
+                                "group-set-y Root",
+                                "group-set-y A",
+                                "set-y B",
                             }));
 }
 

@@ -37,7 +37,8 @@ protected:
     // The engine material the graphic's renderer draws with.
     static ::Material* DrawnWith(Graphic* graphic)
     {
-        return dynamic_cast<::Material*>(Object::IDToPointer(EngineRenderer(graphic).GetMaterial()));
+        return dynamic_cast<::Material*>(
+            Object::IDToPointer(EngineRenderer(graphic).GetMaterial()));
     }
     static float Property(::Material* material, const char* name)
     {
@@ -47,8 +48,8 @@ protected:
     {
         auto* entries = StencilMaterial::m_List;
         for (int32_t i = 0; entries != nullptr && i < entries->get_Count(); ++i)
-            if (TavixEngine::EngineSelf<::Material>(entries->get_Item(i)->customMat).GetInstanceID() ==
-                copy->GetInstanceID())
+            if (TavixEngine::EngineSelf<::Material>(entries->get_Item(i)->customMat)
+                    .GetInstanceID() == copy->GetInstanceID())
                 return entries->get_Item(i)->count;
         return 0;
     }

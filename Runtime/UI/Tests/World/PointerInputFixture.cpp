@@ -99,8 +99,8 @@ void PointerInputTest::Send(uint64_t id, TouchPhase phase, Vector2f location)
                              [&](const PlatformTouch& touch) { return touch.id == id; });
     ASSERT_EQ(live == m_Live.end(), phase == kTouchBegan) << "finger " << id;
     if (live == m_Live.end())
-        live = m_Live.insert(m_Live.end(), PlatformTouch{id, &m_View, location, location, 0.0, 1,
-                                                         kTouchBegan});
+        live = m_Live.insert(m_Live.end(),
+                             PlatformTouch{id, &m_View, location, location, 0.0, 1, kTouchBegan});
     live->previousLocation = live->location;
     live->location = location;
     live->timestamp = m_Seconds;

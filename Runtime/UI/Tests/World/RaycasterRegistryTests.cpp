@@ -16,9 +16,7 @@ class PlainRaycaster : public Raycaster
 {
     TAVIX_MANAGED_CLASS(PlainRaycaster, Raycaster)
 
-    void Raycast(PointerEventData*, System::Collections::Generic::List<RaycastResult>*) override
-    {
-    }
+    void Raycast(PointerEventData*, System::Collections::Generic::List<RaycastResult>*) override {}
     TavixEngine::Camera* get_eventCamera() override { return nullptr; }
 };
 }  // namespace RaycasterScripts

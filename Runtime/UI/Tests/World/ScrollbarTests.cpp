@@ -47,8 +47,12 @@ TEST_F(ScrollbarTest, StepsRoundTheStoredValueHalvesAwayFromZero)
         float stored, value, stepSize;
     };
     const Case cases[] = {
-        {3, 0.7f, 0.5f, 0.5f},  {3, 0.75f, 1.0f, 0.5f}, {3, 0.2f, 0.0f, 0.5f},
-        {5, 0.3f, 0.25f, 0.25f}, {1, 0.7f, 0.7f, 0.1f},  {0, 0.33f, 0.33f, 0.1f},
+        {3, 0.7f, 0.5f, 0.5f},
+        {3, 0.75f, 1.0f, 0.5f},
+        {3, 0.2f, 0.0f, 0.5f},
+        {5, 0.3f, 0.25f, 0.25f},
+        {1, 0.7f, 0.7f, 0.1f},
+        {0, 0.33f, 0.33f, 0.1f},
         // 0.625 x 4 = 2.5 exactly: away from zero gives 3, not the even 2.
         {5, 0.625f, 0.75f, 0.25f},
     };
@@ -127,7 +131,8 @@ TEST_F(ScrollbarTest, DraggingKeepsThePointWhereTheHandleWasGrabbed)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(static_cast<int>(c.direction));
-        Scrollbar* bar = NewScrollbar(c.direction, c.direction == Direction::LeftToRight ? 0.0f : 1.0f);
+        Scrollbar* bar =
+            NewScrollbar(c.direction, c.direction == Direction::LeftToRight ? 0.0f : 1.0f);
         PointerEventData* pointer = Pointer(15.0f, 10.0f);
         bar->OnPotentialDrag(pointer);
         EXPECT_FALSE(pointer->useDragThreshold);

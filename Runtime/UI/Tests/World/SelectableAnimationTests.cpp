@@ -51,13 +51,11 @@ protected:
     Selectable* NewControl(Animator& animator)
     {
         EngineString error;
-        Component* added = AddComponentWithoutChecks(animator.GetGameObject(),
-                                                     ClassID(MonoBehaviour),
-                                                     Selectable::GetScriptingClassStatic(),
-                                                     nullptr, &error);
+        Component* added =
+            AddComponentWithoutChecks(animator.GetGameObject(), ClassID(MonoBehaviour),
+                                      Selectable::GetScriptingClassStatic(), nullptr, &error);
         EXPECT_TRUE(error.empty()) << error;
-        auto* control =
-            static_cast<Selectable*>(static_cast<MonoBehaviour*>(added)->GetInstance());
+        auto* control = static_cast<Selectable*>(static_cast<MonoBehaviour*>(added)->GetInstance());
         control->set_transition(Transition::Animation);
         return control;
     }

@@ -218,8 +218,8 @@ TEST_F(SelectableTest, OfTwoEqualScoresTheOneEnabledEarlierWins)
 TEST_F(SelectableTest, CandidatesBesideOrBehindTheOriginAreNeverChosen)
 {
     Selectable* origin = NewSelectable("Origin", 0, 0);
-    NewSelectable("Beside", 5, 20);    // centre (10, 25): straight above the right edge
-    NewSelectable("Behind", -40, 0);   // centre (-35, 5)
+    NewSelectable("Beside", 5, 20);   // centre (10, 25): straight above the right edge
+    NewSelectable("Behind", -40, 0);  // centre (-35, 5)
     EXPECT_EQ(origin->FindSelectableOnRight(), nullptr);
     Selectable* ahead = NewSelectable("Ahead", 100, 90);
     EXPECT_EQ(origin->FindSelectableOnRight(), ahead);
@@ -254,10 +254,10 @@ TEST_F(SelectableTest, ThePointOnTheRectEdgeLiesInTheDirectionUpToTheCorner)
         Vector2 dir;
         Vector3 point;
     };
-    for (const Case& c : {Case{{1, 0}, {20, 5, 0}}, Case{{-1, 0}, {0, 5, 0}},
-                          Case{{0, 1}, {10, 10, 0}}, Case{{0, -3}, {10, 0, 0}},
-                          Case{{1, 1}, {20, 10, 0}}, Case{{-0.5f, 0.5f}, {0, 10, 0}},
-                          Case{{1, 0.5f}, {20, 7.5f, 0}}, Case{{0, 0}, {10, 5, 0}}})
+    for (const Case& c :
+         {Case{{1, 0}, {20, 5, 0}}, Case{{-1, 0}, {0, 5, 0}}, Case{{0, 1}, {10, 10, 0}},
+          Case{{0, -3}, {10, 0, 0}}, Case{{1, 1}, {20, 10, 0}}, Case{{-0.5f, 0.5f}, {0, 10, 0}},
+          Case{{1, 0.5f}, {20, 7.5f, 0}}, Case{{0, 0}, {10, 5, 0}}})
     {
         SCOPED_TRACE(testing::Message() << c.dir.x << ", " << c.dir.y);
         const Vector3 p = Selectable::GetPointOnRectEdge(rect, c.dir);
@@ -290,16 +290,15 @@ TEST_F(SelectableTest, TheNearestCanvasGroupLevelThatIgnoresParentsDecides)
                           Case{true, false, true, false}, Case{true, true, false, true},
                           Case{false, false, true, false}})
     {
-        SCOPED_TRACE(testing::Message() << c.outerInteractable << c.innerInteractable
-                                        << c.innerIgnoresParents);
+        SCOPED_TRACE(testing::Message()
+                     << c.outerInteractable << c.innerInteractable << c.innerIgnoresParents);
         outerGroup.SetInteractable(c.outerInteractable);
         innerGroup.SetInteractable(c.innerInteractable);
         innerGroup.SetIgnoreParentGroups(c.innerIgnoresParents);
         innerGroup.NotifyChanged();
         EXPECT_EQ(control->IsInteractable(), c.allowed);
         EXPECT_PRED2(Same, Shown(control),
-                     c.allowed ? DistinctColors().m_NormalColor
-                               : DistinctColors().m_DisabledColor);
+                     c.allowed ? DistinctColors().m_NormalColor : DistinctColors().m_DisabledColor);
     }
 }
 

@@ -90,9 +90,9 @@ TEST_F(SelectableTouchTest, ASpriteSwapButtonShowsItsPressedSpriteWhileAFingerHo
         const char* touches;
         Sprite* shown;
     };
-    for (const Step& step : {Step{0.1, "down 1 150 150", pressed}, Step{0.2, "", pressed},
-                             Step{0.3, "move 1 160 160", pressed}, Step{0.4, "up 1", own},
-                             Step{0.5, "", own}})
+    for (const Step& step :
+         {Step{0.1, "down 1 150 150", pressed}, Step{0.2, "", pressed},
+          Step{0.3, "move 1 160 160", pressed}, Step{0.4, "up 1", own}, Step{0.5, "", own}})
     {
         SCOPED_TRACE(step.time);
         Touches(step.touches);

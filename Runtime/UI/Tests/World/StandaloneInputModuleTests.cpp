@@ -67,10 +67,9 @@ TEST_F(StandaloneInputTest, QuickSecondPressesOnOneObjectCountAsDoubleClicks)
         const char* click;
     };
     const Press presses[] = {
-        {0.50, 150, "A click 1"},
-        {0.75, 150, "A click 2"},  // 0.25 s after the first
-        {1.10, 150, "A click 1"},  // 0.35 s after the second
-        {1.20, 350, "B click 1"},  // another object
+        {0.50, 150, "A click 1"}, {0.75, 150, "A click 2"},  // 0.25 s after the first
+        {1.10, 150, "A click 1"},                            // 0.35 s after the second
+        {1.20, 350, "B click 1"},                            // another object
         {1.30, 150, "A click 1"},
     };
     for (const Press& press : presses)
@@ -136,11 +135,20 @@ TEST_F(StandaloneInputTest, HoldingADirectionMovesAtOnceThenAfterTheDelayThenAtT
         bool moves;
     };
     const Step steps[] = {
-        {1.000, 1, true},  {1.400, 1, false}, {1.500, 1, false}, {1.504, 1, true},
-        {1.600, 1, false}, {1.605, 1, true},  {1.700, 1, false}, {1.706, 1, true},
+        {1.000, 1, true},
+        {1.400, 1, false},
+        {1.500, 1, false},
+        {1.504, 1, true},
+        {1.600, 1, false},
+        {1.605, 1, true},
+        {1.700, 1, false},
+        {1.706, 1, true},
         // Reversed: the count starts again, at the rate.
-        {1.750, -1, false}, {1.800, -1, false}, {1.810, -1, true},
-        {2.300, -1, false}, {2.320, -1, true},
+        {1.750, -1, false},
+        {1.800, -1, false},
+        {1.810, -1, true},
+        {2.300, -1, false},
+        {2.320, -1, true},
     };
     for (const Step& step : steps)
     {

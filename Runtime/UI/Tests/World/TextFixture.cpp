@@ -61,7 +61,8 @@ void TextTest::TearDown()
     m_Fonts.DestroyAll();
     // Without fonts the texts generate nothing more.
     for (Text* text : m_Texts)
-        for (TavixEngine::TextGenerator* generator : {text->m_TextCache, text->m_TextCacheForLayout})
+        for (TavixEngine::TextGenerator* generator :
+             {text->m_TextCache, text->m_TextCacheForLayout})
             if (generator != nullptr)
                 generator->Dispose();
     m_Texts.clear();
@@ -72,8 +73,8 @@ TavixEngine::UI::Text* TextTest::NewText(const char* name, TavixEngine::Font* fo
                                          const char* text, float x, float y, float width,
                                          float height, RectTransform* parent)
 {
-    Text* label = AddTo<Text>(NewUIRect(name, parent != nullptr ? parent : m_Root, x, y, width,
-                                        height));
+    Text* label =
+        AddTo<Text>(NewUIRect(name, parent != nullptr ? parent : m_Root, x, y, width, height));
     label->set_font(font);
     if (font != nullptr && !font->get_dynamic())
         label->set_fontSize(font->get_fontSize());  // one pixel a unit

@@ -60,8 +60,8 @@ using TE::UI::Text;
 // The times the graphic of its object asked for new vertices.
 TextScripts::DirtyCounter* CountDirtyVertices(TE::UI::Graphic* graphic)
 {
-    auto* counter =
-        GraphicScene::AddTo<TextScripts::DirtyCounter>(As<TE::RectTransform>(graphic->get_transform()));
+    auto* counter = GraphicScene::AddTo<TextScripts::DirtyCounter>(
+        As<TE::RectTransform>(graphic->get_transform()));
     graphic->RegisterDirtyVerticesCallback(
         TE::Events::EventAction<>::Bind<&TextScripts::DirtyCounter::Bump>(counter));
     return counter;
@@ -319,10 +319,8 @@ TEST_F(TextGraphicTest, PixelsPerUnitOfAFixedSizeFontIsItsOwnSizeOverTheRecordsS
         bool onCanvas;
         float expected;
     };
-    const Case cases[] = {{32, 16, true, 2.0f},
-                          {32, 16, false, 1.0f},
-                          {32, 0, true, 1.0f},
-                          {10, 40, true, 0.25f}};
+    const Case cases[] = {
+        {32, 16, true, 2.0f}, {32, 16, false, 1.0f}, {32, 0, true, 1.0f}, {10, 40, true, 0.25f}};
     RectTransform* loose = NewPlainRect("No canvas");
     for (const Case& c : cases)
     {
@@ -346,8 +344,9 @@ TEST_F(TextGraphicTest, AWrappedTextUnderAGroupGetsItsHeightFromTheWidthTheGroup
     auto* fitter = AddTo<TE::UI::ContentSizeFitter>(column);
     fitter->set_verticalFit(TE::UI::FitMode::PreferredSize);
     // Ten words of 4 glyphs with spaces: 5 words (24 + 5 each) fit in 60.
-    Text* text = NewText("Label", m_Fonts.Bitmap(), "abcd abcd abcd abcd abcd abcd abcd abcd abcd abcd",
-                         0, 0, 300, 10, column);
+    Text* text =
+        NewText("Label", m_Fonts.Bitmap(), "abcd abcd abcd abcd abcd abcd abcd abcd abcd abcd", 0,
+                0, 300, 10, column);
     Render();
     EXPECT_EQ(text->get_rectTransform()->get_rect().m_Width, 60.0f);
     const float height = column->get_rect().m_Height;
@@ -360,9 +359,8 @@ TEST_F(TextGraphicTest, AWrappedTextUnderAGroupGetsItsHeightFromTheWidthTheGroup
 TEST_F(TextGraphicTest, TheAnchorPivotOfEachAlignment)
 {
     const std::pair<int, Vector2> cases[] = {
-        {0, {0, 1}},   {1, {0.5f, 1}},   {2, {1, 1}},   {3, {0, 0.5f}}, {4, {0.5f, 0.5f}},
-        {5, {1, 0.5f}}, {6, {0, 0}},     {7, {0.5f, 0}}, {8, {1, 0}},    {9, {0, 0}},
-        {-1, {0, 0}}};
+        {0, {0, 1}}, {1, {0.5f, 1}}, {2, {1, 1}}, {3, {0, 0.5f}}, {4, {0.5f, 0.5f}}, {5, {1, 0.5f}},
+        {6, {0, 0}}, {7, {0.5f, 0}}, {8, {1, 0}}, {9, {0, 0}},    {-1, {0, 0}}};
     for (const auto& [anchor, pivot] : cases)
     {
         const Vector2 got = Text::GetTextAnchorPivot(TextAnchor(anchor));
@@ -396,4 +394,3 @@ TAVIX_MANAGED_CLASS_METADATA(TextScripts::DirtyCounter, "Assembly-Game", "Game",
     b.Field("count", &TextScripts::DirtyCounter::count);
     b.Method("Bump", &TextScripts::DirtyCounter::Bump);
 }
-

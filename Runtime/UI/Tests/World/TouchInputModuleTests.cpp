@@ -136,8 +136,7 @@ TEST_F(TouchInputTest, TwoFingersEachClickTheirOwnObject)
     Start();
     Play({{0.1, "down 1 150 150; down 2 350 150", {"A enter", "A down", "B enter", "B down"}}});
     EXPECT_EQ(Records(), 2);
-    Play({{0.2, "up 1; up 2",
-           {"A up", "A click 1", "A exit", "B up", "B click 1", "B exit"}}});
+    Play({{0.2, "up 1; up 2", {"A up", "A click 1", "A exit", "B up", "B click 1", "B exit"}}});
     EXPECT_EQ(Records(), 0);
 }
 
@@ -198,7 +197,7 @@ TEST_F(TouchInputTest, MoveDirectionsHaveADeadZoneAndFavourTheVertical)
     const Case cases[] = {
         {0.5f, 0.3f, MoveDirection::None},  // 0.34 < 0.36
         {0.7f, 0.7f, MoveDirection::Up},    // |x| is not greater than |y|
-        {-0.7f, 0.2f, MoveDirection::Left}, {0.2f, -0.7f, MoveDirection::Down},
+        {-0.7f, 0.2f, MoveDirection::Left},  {0.2f, -0.7f, MoveDirection::Down},
         {0.61f, 0.0f, MoveDirection::Right}, {0.0f, 0.0f, MoveDirection::None},
     };
     for (const Case& c : cases)

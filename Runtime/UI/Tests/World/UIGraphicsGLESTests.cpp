@@ -111,8 +111,9 @@ TEST_F(UITapTest, ATouchOnARoundButtonsTransparentCornerReachesTheImageBehind)
     // An 8 by 8 disc, opaque inside its circle, over the raw image's middle.
     auto* round = AddTo<Image>(NewUIRect("Round", RectOf(canvas), 150, 150, 80, 80));
     AddTo<Clickable>(As<RectTransform>(round->get_transform()));
-    auto disc = [](int x, int y)
-    { return Color{1, 1, 1, std::hypot(x + 0.5f - 4, y + 0.5f - 4) <= 4 ? 1.0f : 0.0f}; };
+    auto disc = [](int x, int y) {
+        return Color{1, 1, 1, std::hypot(x + 0.5f - 4, y + 0.5f - 4) <= 4 ? 1.0f : 0.0f};
+    };
     round->set_sprite(NewSprite(PaintedTexture(8, 8, disc), TavixEngine::Rect{0, 0, 8, 8}));
     round->set_hitAlphaThreshold(0.5f);
     Start();
@@ -173,12 +174,12 @@ TEST_F(MaskPixelTest, AnImageLargerThanItsMaskIsClippedToTheMasksRectangle)
     NewFill("Large", maskRect, -50, -50, 200, Color{1, 0, 0, 1});
     NewFill("Inner", maskRect, 50, 50, 100, Color{0, 1, 0, 1});
     const std::vector<uint32_t> pixels = Draw();
-    ExpectAt(pixels, 75, 75, black);     // the large image outside the mask
-    ExpectAt(pixels, 120, 120, red);     // the large image inside it
-    ExpectAt(pixels, 175, 175, green);   // drawn over the large one
-    ExpectAt(pixels, 275, 275, blue);    // the mask's own graphic
+    ExpectAt(pixels, 75, 75, black);    // the large image outside the mask
+    ExpectAt(pixels, 120, 120, red);    // the large image inside it
+    ExpectAt(pixels, 175, 175, green);  // drawn over the large one
+    ExpectAt(pixels, 275, 275, blue);   // the mask's own graphic
     ExpectAt(pixels, 320, 200, black);
-    ExpectNear(pixels, 100, 120, red);   // the mask's left edge
+    ExpectNear(pixels, 100, 120, red);  // the mask's left edge
     ExpectNear(pixels, 99, 120, black);
 }
 
@@ -198,8 +199,8 @@ TEST_F(MaskPixelTest, AHiddenMaskGraphicStillClips)
 TEST_F(MaskPixelTest, AMaskInsideAMaskClipsToTheirIntersection)
 {
     Mask* outer = NewMask("Outer", m_Root, 100, 100, 200, Color{0, 1, 0, 1});
-    Mask* inner =
-        NewMask("Inner", As<RectTransform>(outer->get_transform()), 100, 100, 200, Color{0, 0, 1, 1});
+    Mask* inner = NewMask("Inner", As<RectTransform>(outer->get_transform()), 100, 100, 200,
+                          Color{0, 0, 1, 1});
     NewFill("Fill", As<RectTransform>(inner->get_transform()), -200, -200, 600, Color{1, 0, 0, 1});
     const std::vector<uint32_t> pixels = Draw();
     ExpectAt(pixels, 150, 150, green);  // the outer mask alone

@@ -147,8 +147,8 @@ void InitializeRootMotionTaker()
 
 // Registered with the engine's classes when the world starts.
 const ClassRegistrationNode s_RootMotionTaker(kTestRootMotionTakerClassID, kModuleCore,
-                                              &RegisterRootMotionTaker,
-                                              &InitializeRootMotionTaker, nullptr, nullptr);
+                                              &RegisterRootMotionTaker, &InitializeRootMotionTaker,
+                                              nullptr, nullptr);
 }  // namespace
 
 namespace

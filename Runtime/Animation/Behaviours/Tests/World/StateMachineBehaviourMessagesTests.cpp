@@ -38,10 +38,22 @@ class Listener : public TavixEngine::StateMachineBehaviour
     {
         Heard("listener", "enter", state.nameHash + layer);
     }
-    void OnStateExit(Animator*, AnimatorStateInfo state, int32_t) override { Heard("listener", "exit", state.nameHash); }
-    void OnStateUpdate(Animator*, AnimatorStateInfo, int32_t layer) override { Heard("listener", "update", layer); }
-    void OnStateMachineEnter(Animator*, int32_t path) override { Heard("listener", "machine enter", path); }
-    void OnStateMachineExit(Animator*, int32_t path) override { Heard("listener", "machine exit", path); }
+    void OnStateExit(Animator*, AnimatorStateInfo state, int32_t) override
+    {
+        Heard("listener", "exit", state.nameHash);
+    }
+    void OnStateUpdate(Animator*, AnimatorStateInfo, int32_t layer) override
+    {
+        Heard("listener", "update", layer);
+    }
+    void OnStateMachineEnter(Animator*, int32_t path) override
+    {
+        Heard("listener", "machine enter", path);
+    }
+    void OnStateMachineExit(Animator*, int32_t path) override
+    {
+        Heard("listener", "machine exit", path);
+    }
 };
 
 class Disabler : public TavixEngine::StateMachineBehaviour
@@ -108,7 +120,10 @@ public:
             DestroyObjectImmediate(behaviour);
     }
     bool IsValid() const override { return BehaviourMessages::s_HostValid; }
-    const dynamic_array<PPtr<MonoBehaviour>>& GetBehaviours() const override { return m_Behaviours; }
+    const dynamic_array<PPtr<MonoBehaviour>>& GetBehaviours() const override
+    {
+        return m_Behaviours;
+    }
     const StateMachineBehaviourVectorDescription& GetBehaviourDescription() const override
     {
         return m_Description;
@@ -126,8 +141,7 @@ public:
                 ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
             behaviour->SetScriptFromClass(TestWorld::GameClass(name));
             behaviour->SetupNewObject();
-            m_Description.m_StateMachineBehaviourIndices.push_back(
-                uint32_t(m_Behaviours.size()));
+            m_Description.m_StateMachineBehaviourIndices.push_back(uint32_t(m_Behaviours.size()));
             m_Behaviours.push_back(PPtr<MonoBehaviour>(behaviour));
         }
         m_Description.m_StateMachineBehaviourRanges.push_back({{state, layer}, range});
@@ -166,7 +180,7 @@ TEST_F(BehaviourMessagesTest, RangesAreFoundOnlyForTheirExactKey)
     {
         StateKey key;
         int32_t start;  // -1: none
-    } cases[] = {{{5, 0}, 0}, {{5, 1}, 1}, {{5, 2}, -1}, {{9, 0}, 3},
+    } cases[] = {{{5, 0}, 0},  {{5, 1}, 1},           {{5, 2}, -1}, {{9, 0}, 3},
                  {{7, 0}, -1}, {{0x80000000u, 0}, 4}, {{1, 0}, -1}};
     for (const auto& c : cases)
     {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
 #include "Runtime/Animation/Events/AnimationEventDelivery.h"
@@ -16,7 +17,6 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Platform/ClassLibrary/SystemCollections.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
 #include "Runtime/ScriptingAPI/AnimationEvent.h"

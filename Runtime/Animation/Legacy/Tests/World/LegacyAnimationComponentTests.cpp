@@ -81,8 +81,8 @@ protected:
     // Not on a game object (stored forms).
     Animation& Standalone()
     {
-        auto* animation = static_cast<Animation*>(CreateObjectFromClassID(
-            ClassID(Animation), 0, kMemBaseObject, kCreateObjectDefault));
+        auto* animation = static_cast<Animation*>(
+            CreateObjectFromClassID(ClassID(Animation), 0, kMemBaseObject, kCreateObjectDefault));
         m_Objects.push_back(animation->GetInstanceID());
         return *animation;
     }
@@ -147,9 +147,9 @@ TEST_F(LegacyComponentTest, ADefaultClipOutsideTheListIsLoggedAndNothingPlays)
     EXPECT_FALSE(animation.GetStateAt(0)->GetEnabled());
     bool logged = false;
     for (const TestLog::Report& report : TestLog::Reports())
-        logged = logged ||
-                 (report.message == "Default clip could not be found in attached animations list." &&
-                  report.type == kLogTypeLog);
+        logged = logged || (report.message ==
+                                "Default clip could not be found in attached animations list." &&
+                            report.type == kLogTypeLog);
     EXPECT_TRUE(logged);
 }
 
@@ -257,8 +257,8 @@ TEST_F(LegacyComponentTest, DeactivationStopsEverythingAndActivationPlaysTheDefa
     animation.OnAfterLoad(kDidLoadFromDisk);
     animation.UpdateAnimation(0.5);
     ASSERT_FALSE(animation.GetBoundCurves().empty());
-    animation.PlayQueued(*animation.GetStateAt(1), kQueueModeCompleteOthers,
-                         kPlayModeStopSameLayer, 0);
+    animation.PlayQueued(*animation.GetStateAt(1), kQueueModeCompleteOthers, kPlayModeStopSameLayer,
+                         0);
     ASSERT_EQ(animation.GetQueue().size(), 1u);
 
     tile.SetActive(false);
@@ -320,14 +320,15 @@ TEST_F(LegacyComponentTest, VersionTwoDataReadsTheCullingTypeFromAnimateOnlyIfVi
         bool onlyIfVisible, storeCullingType;
         int32_t cullingType, expected;
     };
-    for (const Case& c : {Case{true, false, 0, 1}, Case{false, false, 0, 0},
-                          Case{true, true, 0, 0}, Case{false, true, 3, 1}})
+    for (const Case& c : {Case{true, false, 0, 1}, Case{false, false, 0, 0}, Case{true, true, 0, 0},
+                          Case{false, true, 3, 1}})
     {
         OldAnimation old{c.onlyIfVisible, c.storeCullingType, c.cullingType};
         TypeTree tree;
         TypeTreeTransfer generate(tree, kNoTransferOptions, nullptr, 0);
         generate.Transfer(old, "Base");
-        const StreamBytes bytes = WriteStreamBytes([&](BinaryWriteTransfer& t) { old.Transfer(t); });
+        const StreamBytes bytes =
+            WriteStreamBytes([&](BinaryWriteTransfer& t) { old.Transfer(t); });
         Animation& animation = Standalone();
         ReadObjectByTypeTree(tree, bytes, animation);
         EXPECT_EQ(animation.GetCullingType(), c.expected) << c.onlyIfVisible << c.cullingType;
@@ -361,12 +362,12 @@ TEST_F(LegacyComponentTest, TheStoredFormRoundTripsAndAStoredThreeReadsAsOne)
         bool scriptFlag, alignedAfter;
     };
     std::vector<std::string> order;
-    for (const Field& f : {Field{"m_Animation", "PPtr<AnimationClip>", true, false},
-                           Field{"m_Animations", "vector", true, false},
-                           Field{"m_WrapMode", "int", false, false},
-                           Field{"m_PlayAutomatically", "bool", true, false},
-                           Field{"m_AnimatePhysics", "bool", false, true},
-                           Field{"m_CullingType", "int", false, false}})
+    for (const Field& f :
+         {Field{"m_Animation", "PPtr<AnimationClip>", true, false},
+          Field{"m_Animations", "vector", true, false}, Field{"m_WrapMode", "int", false, false},
+          Field{"m_PlayAutomatically", "bool", true, false},
+          Field{"m_AnimatePhysics", "bool", false, true},
+          Field{"m_CullingType", "int", false, false}})
     {
         int found = -1;
         for (int i = 1; i < tree.GetNodeCount(); ++i)
@@ -471,9 +472,8 @@ TEST_F(LegacyComponentTest, AQueuedCloneStartsWhenTheOthersOfItsLayerAreAboutToE
         AnimationState& wave = *animation.GetStateAt(1);
         animation.Play(walk, kPlayModeStopSameLayer);
         animation.UpdateAnimation(0);  // binds
-        AnimationState* clone = animation.PlayQueued(wave,
-                                                     kQueueModeCompleteOthers,
-                                                     kPlayModeStopSameLayer, 0.5f);
+        AnimationState* clone =
+            animation.PlayQueued(wave, kQueueModeCompleteOthers, kPlayModeStopSameLayer, 0.5f);
         ASSERT_NE(clone, nullptr);
         EXPECT_STREQ(clone->GetName().c_str(), "wave - Queued Clone");
         EXPECT_STREQ(clone->GetParentName().c_str(), "wave");

@@ -42,8 +42,8 @@ Animation& LegacyAnimationTest::AddAnimation(GameObject& gameObject,
         list.push_back(PPtr<AnimationClip>(clip));
     animation->SetClips(list);
     animation->SetClip(PPtr<AnimationClip>(defaultClip != nullptr ? defaultClip
-                                           : clips.size() != 0   ? *clips.begin()
-                                                                 : nullptr));
+                                           : clips.size() != 0    ? *clips.begin()
+                                                                  : nullptr));
     return *animation;
 }
 

@@ -39,7 +39,8 @@ protected:
                             AnimationClip* defaultClip = nullptr);
     // A legacy clip (or not) named name; curves are added before Loaded.
     AnimationClip& NewClip(const char* name, bool legacy = true);
-    static void AddPosition(AnimationClip& clip, const char* path, std::initializer_list<VecKey> keys);
+    static void AddPosition(AnimationClip& clip, const char* path,
+                            std::initializer_list<VecKey> keys);
     static void AddRotation(AnimationClip& clip, const char* path,
                             std::initializer_list<std::pair<float, Quaternionf>> keys);
     // A position held at value over [0, 1].
@@ -49,7 +50,10 @@ protected:
     static AnimationState& Enable(Animation& animation, int index, float weight, int layer = 0);
 
     static Transform& T(GameObject& gameObject) { return *gameObject.GetTransform(); }
-    static const Vector3f& Position(GameObject& gameObject) { return T(gameObject).GetLocalPosition(); }
+    static const Vector3f& Position(GameObject& gameObject)
+    {
+        return T(gameObject).GetLocalPosition();
+    }
 
     ScopedVirtualClock m_Clock;
     ScopedManager<TimeManager> m_Time{kTimeManagerSlot};

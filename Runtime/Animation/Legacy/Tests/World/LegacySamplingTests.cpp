@@ -40,8 +40,7 @@ TEST_F(LegacySamplingTest, APositionCurveIsSampledAtTheWrappedTime)
         animation.BuildAnimationStates();
         animation.Play(*animation.GetStateAt(0), kPlayModeStopAll);
         animation.UpdateAnimation(c.time);
-        EXPECT_TRUE(Near(Position(tile), c.expected))
-            << c.wrapMode << " at " << c.time;
+        EXPECT_TRUE(Near(Position(tile), c.expected)) << c.wrapMode << " at " << c.time;
     }
 }
 
@@ -64,8 +63,8 @@ TEST_F(LegacySamplingTest, WeightsAreUsedWithinALayerAndLowerLayersShareTheRest)
     for (const Case& c : cases)
     {
         GameObject& tile = NewGameObject("tile");
-        Animation& animation = AddAnimation(tile, {&ConstantPositionClip("a", {1, 0, 0}),
-                                                   &ConstantPositionClip("b", {0, 1, 0})});
+        Animation& animation = AddAnimation(
+            tile, {&ConstantPositionClip("a", {1, 0, 0}), &ConstantPositionClip("b", {0, 1, 0})});
         animation.SetWrapMode(kWrapModeLoop);
         Enable(animation, 0, c.weightA, c.layerA);
         if (c.useB)
@@ -175,9 +174,9 @@ TEST_F(LegacySamplingTest, AGameObjectWithoutTransformBindsNothing)
 TEST_F(LegacySamplingTest, StatesAreOrderedByLayerThenNameDescending)
 {
     GameObject& tile = NewGameObject("tile");
-    Animation& animation =
-        AddAnimation(tile, {&ConstantPositionClip("ab", {0, 0, 0}), &ConstantPositionClip("abc", {0, 0, 0}),
-                            &ConstantPositionClip("b", {0, 0, 0}), &ConstantPositionClip("a", {0, 0, 0})});
+    Animation& animation = AddAnimation(
+        tile, {&ConstantPositionClip("ab", {0, 0, 0}), &ConstantPositionClip("abc", {0, 0, 0}),
+               &ConstantPositionClip("b", {0, 0, 0}), &ConstantPositionClip("a", {0, 0, 0})});
     animation.BuildAnimationStates();
     animation.GetStateAt(3)->SetLayer(1);  // "a"
     animation.SortStates();

@@ -187,7 +187,8 @@ protected:
     HostGameCenter& UseService()
     {
         std::string error;
-        std::unique_ptr<HostGameCenter> service = HostGameCenter::Open(folder / "state.json", error);
+        std::unique_ptr<HostGameCenter> service =
+            HostGameCenter::Open(folder / "state.json", error);
         EXPECT_NE(service, nullptr) << error;
         HostSetGameCenter(std::move(service));
         return *HostGetGameCenter();
@@ -259,7 +260,8 @@ TEST_F(GameCenterScenario, WithoutTheServiceNothingSignsInAndLoadsAnswerAtOnce)
     EXPECT_EQ(logged, 1);
     EXPECT_TRUE(GetGameCenterResultQueue().results.empty());
     for (int klass = 0; klass < kGameKitClassCount; ++klass)
-        EXPECT_FALSE(GameKitClassPresent(GameKitClass(klass))) << GameKitClassName(GameKitClass(klass));
+        EXPECT_FALSE(GameKitClassPresent(GameKitClass(klass)))
+            << GameKitClassName(GameKitClass(klass));
 }
 
 TEST_F(GameCenterScenario, SignInAnswersAtTheEndOfTheNextFrame)
@@ -351,8 +353,8 @@ TEST_F(GameCenterScenario, TheFirstReportOfAnUnknownAchievementCreatesCachesAndR
     // load (not above any more).
     s_Answers.clear();
     Frame([] { SocialApi::ReportProgress(Str("new"), 60.0, BoolCallback::Bind<&OnBool>()); });
-    EXPECT_EQ(QueuedNames(), (std::vector<std::string>{"ProgressCallbackWrapper 1",
-                                                       "ProgressCallbackWrapper 0"}));
+    EXPECT_EQ(QueuedNames(),
+              (std::vector<std::string>{"ProgressCallbackWrapper 1", "ProgressCallbackWrapper 0"}));
     Frames(2);
     EXPECT_EQ(s_Answers, (std::vector<std::string>{"6: true", "7: false"}));
 }
@@ -361,9 +363,9 @@ TEST_F(GameCenterScenario, DescriptionsArriveWithTheirImages)
 {
     UseService();
     SignIn();
-    Frame([] {
-        SocialApi::LoadAchievementDescriptions(DescriptionsCallback::Bind<&OnDescriptions>());
-    });
+    Frame(
+        []
+        { SocialApi::LoadAchievementDescriptions(DescriptionsCallback::Bind<&OnDescriptions>()); });
     Frame();
     EXPECT_EQ(s_Answers, std::vector<std::string>{"4: descriptions half:2 full:none"});
 }
@@ -390,18 +392,22 @@ TEST_F(GameCenterScenario, ScoresKeepAll64BitsAndErrorsAnswerByMode)
 
     // The platform's load asks for rank 1 only.
     s_Answers.clear();
-    Frame([] {
-        static_cast<GameCenterPlatform*>(SocialApi::get_Active())
-            ->LoadScores(Str("main"), ScoresCallback::Bind<&OnScores>());
-    });
+    Frame(
+        []
+        {
+            static_cast<GameCenterPlatform*>(SocialApi::get_Active())
+                ->LoadScores(Str("main"), ScoresCallback::Bind<&OnScores>());
+        });
     EXPECT_EQ(s_Answers, std::vector<std::string>{"5: scores 4294967301"});
 
     service.SetFailure(HostGameCenterOperation::kLoadScores, "offline");
     s_Answers.clear();
-    Frame([] {
-        static_cast<GameCenterPlatform*>(SocialApi::get_Active())
-            ->LoadScores(Str("main"), ScoresCallback::Bind<&OnScores>());
-    });
+    Frame(
+        []
+        {
+            static_cast<GameCenterPlatform*>(SocialApi::get_Active())
+                ->LoadScores(Str("main"), ScoresCallback::Bind<&OnScores>());
+        });
     EXPECT_EQ(s_Answers, std::vector<std::string>{"6: scores"});  // direct, empty
     SocialLeaderboard* failing = nullptr;
     Frame(
@@ -459,10 +465,12 @@ TEST_F(GameCenterScenario, FriendsReachTheLocalUser)
 {
     UseService();
     SignIn();
-    Frame([] {
-        static_cast<GameCenterPlatform*>(SocialApi::get_Active())
-            ->LoadFriends(SocialApi::get_localUser(), BoolCallback::Bind<&OnBool>());
-    });
+    Frame(
+        []
+        {
+            static_cast<GameCenterPlatform*>(SocialApi::get_Active())
+                ->LoadFriends(SocialApi::get_localUser(), BoolCallback::Bind<&OnBool>());
+        });
     Frame();
     EXPECT_EQ(s_Answers, std::vector<std::string>{"4: true"});
     System::ArrayOf<SocialUserProfile*>* friends = SocialApi::get_localUser()->get_friends();
