@@ -7,10 +7,6 @@
 
 #include "Runtime/Animation/Constants/MoviraMath.h"
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
 namespace movira
 {
 namespace math
@@ -71,13 +67,12 @@ inline float4 lerp(const float4& a, const float4& b, float w)
     return a + (b - a) * w;
 }
 
+// The estimate the refinement starts from: the correctly rounded reciprocal square
+// root, so that every processor gives the same bits (a hardware estimate differs
+// between makers in its last bits). 0 gives +infinity, as a hardware estimate does.
 inline float RsqrtEstimate(float value)
 {
-#if defined(__SSE__)
-    return _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(value)));
-#else
-    return 1.0f / std::sqrt(value);
-#endif
+    return static_cast<float>(1.0 / std::sqrt(static_cast<double>(value)));
 }
 
 // The estimate refined by two Newton-Raphson steps; 0 gives the raw estimate.
