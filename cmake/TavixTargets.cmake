@@ -357,3 +357,45 @@ function(tavix_fuzz_target name)
     tavix_whole(${name}Fuzzer ${A_DEPS})
   endif()
 endfunction()
+
+# tavix_emulated_tests(): the test executables of the arithmetic that tests,
+# saved files and the game's logic pin (math, animation, particles, sound mixing,
+# the board) run again on an older x86-64 without AVX or FMA, emulated by
+# qemu-user, whose estimate instructions also differ from real processors': they
+# must pass there unchanged. Of the foundation's executable only the math tests
+# run. Label "emulated" (`ctest -LE emulated` leaves them out); not with the
+# sanitizers, which qemu-user cannot host.
+function(tavix_emulated_tests)
+  if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" OR TAVIX_SANITIZE OR TAVIX_FUZZ
+     OR TAVIX_TSAN)
+    return()
+  endif()
+  find_program(TAVIX_QEMU_X86_64 qemu-x86_64)
+  if(NOT TAVIX_QEMU_X86_64)
+    message(STATUS "qemu-x86_64 not found: the emulated-processor tests are left out")
+    return()
+  endif()
+  file(GLOB math_tests CONFIGURE_DEPENDS ${TAVIX_ROOT}/Runtime/Math/Tests/*.cpp)
+  set(suites)
+  foreach(source ${math_tests})
+    file(STRINGS ${source} lines REGEX "^TEST(_F|_P)?\\(")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
+      list(APPEND suites "${suite}.*")
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  list(JOIN suites ":" math_filter)
+  set(runs
+    "TavixFoundation --gtest_filter=${math_filter}"
+    TavixAnimation TavixAnimationEvaluation TavixAnimationAssets TavixAnimator
+    TavixParticleSystem TavixAudio TavixGameBoard)
+  foreach(run ${runs})
+    separate_arguments(run)
+    list(POP_FRONT run area)
+    add_test(NAME Emulated.Nehalem.${area}
+      COMMAND ${TAVIX_QEMU_X86_64} -cpu Nehalem $<TARGET_FILE:${area}Tests> ${run})
+    set_tests_properties(Emulated.Nehalem.${area} PROPERTIES LABELS emulated
+      ENVIRONMENT "TAVIX_TEST_TMP=${CMAKE_BINARY_DIR}/TestTmp")
+  endforeach()
+endfunction()
