@@ -53,7 +53,6 @@ case "$command" in
         exec "$build/Classes/Tavix" --bundle "$build/SampleBundle" "$@"
         ;;
     test)
-        export MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=2
         ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 600 "$@"
         ;;
     build) ;;
