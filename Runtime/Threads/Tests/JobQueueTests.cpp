@@ -2,11 +2,13 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Platform/Host/HostProcessor.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/JobQueue.h"
 
@@ -85,6 +87,16 @@ TEST(JobQueue, WorkerCountAndNames)
         EXPECT_TRUE(fence.IsEmpty());
     }
     EXPECT_EQ(GetJobQueueThreadCount(), 0);
+}
+
+// One worker per processor the process may run on, besides the main thread
+// (under taskset -c 0,1: one).
+TEST(JobQueue, TheDefaultQueueHasAWorkerPerUsableProcessorButOne)
+{
+    CreateJobQueue();
+    EXPECT_EQ(GetJobQueueThreadCount(),
+              std::clamp(CountUsableProcessors() - 1, 0, static_cast<int>(kMaxJobWorkers)));
+    DestroyJobQueue();
 }
 
 TEST(JobQueue, WithoutWorkersJobsRunOnTheWaitingThread)
