@@ -1,0 +1,46 @@
+#pragma once
+// The screens' tests run in the board tests' scene, over a graphics device
+// without output, and start the screens' singletons afresh.
+
+#include "Game/Board/Grid/Tests/BoardScene.h"
+#include "Game/Screens/Widgets/AssetGroupCache.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+
+namespace ScreenTests
+{
+using namespace Game::Screens;
+using TavixEngine::Vector3;
+
+class ScreenScene : public BoardTests::BoardScene
+{
+protected:
+    void SetUp() override
+    {
+        m_PreviousDevice = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+        SetGfxDevice(&m_Device);
+        BoardScene::SetUp();
+        Game::Puzzle::SingletonBehaviour<AssetGroupCache>::s_Instance = nullptr;
+        Game::Puzzle::SingletonBehaviour<AssetGroupCache>::s_Quitting = false;
+    }
+    void TearDown() override
+    {
+        BoardScene::TearDown();
+        SetGfxDevice(m_PreviousDevice);
+    }
+
+    NullGfxDevice m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
+};
+
+// Vectors compared to a few float steps, named in a failure.
+inline testing::AssertionResult Near(Vector3 actual, Vector3 expected, float tolerance = 1e-5f)
+{
+    if (std::abs(actual.x - expected.x) <= tolerance &&
+        std::abs(actual.y - expected.y) <= tolerance &&
+        std::abs(actual.z - expected.z) <= tolerance)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x
+           << ", " << expected.y << ", " << expected.z << ")";
+}
+}  // namespace ScreenTests
