@@ -56,6 +56,12 @@ void SetFolder(HostFolder folder, const std::string& path)
     HostSetFolder(folder, error ? path.c_str() : absolute.lexically_normal().c_str());
 }
 
+// What reading the preferences file found wrong reaches the console.
+void WarnAboutUserDefaults(const char* message)
+{
+    WarningString(message);
+}
+
 // A display to open a window on, outside continuous integration.
 bool DisplayPresent()
 {
@@ -102,8 +108,14 @@ int PlayerMain(int argc, char** argv)
     SetFolder(kHostDocumentsFolder, options.documents);
     SetFolder(kHostLibraryFolder, options.library);
     SetFolder(kHostCachesFolder, options.caches);
+    HostDefaultsSetWarningHandler(&WarnAboutUserDefaults);
     if (!options.prefs.empty())
+    {
+        std::error_code folderError;
+        if (std::filesystem::is_directory(options.prefs, folderError))
+            return CommandLineError("--prefs: cannot use '" + options.prefs + "' (Is a directory)");
         HostDefaultsSetFile(options.prefs.c_str());
+    }
     if (options.dpi > 0.0f)
         HostSetScreenDPI(options.dpi);
     if (options.window)

@@ -11,6 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // A cut last line is warned about: quietly here.
+    HostDefaultsSetWarningHandler([](const char*) {});
     HostDefaultsReload();
     HostDefaultsParse(std::string_view(reinterpret_cast<const char*>(data), size));
     std::string first = HostDefaultsFormat();

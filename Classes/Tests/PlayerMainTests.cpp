@@ -52,6 +52,8 @@ TEST_F(PlayerMainTest, CommandLineErrorsExitWithStatusTwo)
         {{"--frames", "ten"}, "invalid value 'ten' for --frames"},
         {{"--input", folder / "missing.txt"}, "--input: cannot read"},
         {{"--input", input}, "--input: line 2: unknown event 'jump'"},
+        {{"--input", folder.Path()}, "--input: cannot read '.*' \\(Is a directory\\)"},
+        {{"--prefs", folder.Path()}, "--prefs: cannot use '.*' \\(Is a directory\\)"},
     };
     for (const Case& c : cases)
         EXPECT_EXIT(RunPlayer(c.arguments), ::testing::ExitedWithCode(2), c.message);

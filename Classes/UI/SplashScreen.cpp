@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "Classes/TavixAppController.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Platform/Host/HostFiles.h"
 #include "Platform/Host/HostFolders.h"
 #include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostWindow.h"
@@ -133,9 +132,10 @@ void ShowImageInWindow(const std::string& file)
 {
     if (file.empty() || !HostHasWindow() || HostWindowGLContextIsCurrent())
         return;
-    std::ifstream stream(file, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)),
-                                     std::istreambuf_iterator<char>());
+    // A launch image that cannot be read is left out.
+    std::string bytes;
+    if (HostReadWholeFile(file.c_str(), bytes) != 0)
+        return;
     PngDecoder decoder;
     decoder.SetMemorySource(bytes.data(), bytes.size());
     if (decoder.IsFailed())

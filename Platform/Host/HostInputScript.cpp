@@ -1,8 +1,9 @@
 #include "Platform/Host/HostInputScript.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+
+#include "Platform/Host/HostFiles.h"
 
 namespace
 {
@@ -82,12 +83,11 @@ bool HostParseInputScript(std::string_view text, std::vector<HostScriptEvent>& e
 
 bool HostReadInputScript(const char* path, std::vector<HostScriptEvent>& events, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (int reason = HostReadWholeFile(path, text); reason != 0)
     {
-        error = std::string("cannot read '") + path + "'";
+        error = std::string("cannot read '") + path + "' (" + std::strerror(reason) + ")";
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return HostParseInputScript(text, events, error);
 }

@@ -4,9 +4,9 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <memory>
+
+#include "Platform/Host/HostFiles.h"
 
 namespace
 {
@@ -37,10 +37,13 @@ Loading& GetLoading()
     return loading;
 }
 
-std::string ReadFile(const std::string& path)
+// A certificate bundle, or nothing when it cannot be read (its anchors are then
+// not trusted).
+std::string ReadAnchors(const char* path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes;
+    HostReadWholeFile(path, bytes);
+    return bytes;
 }
 }  // namespace
 
@@ -131,9 +134,9 @@ void HostURLConnection::Open()
         // The system's anchors and the extra ones in one bundle.
         char* systemBundle = nullptr;
         curl_easy_getinfo(e, CURLINFO_CAINFO, &systemBundle);
-        m_Anchors = systemBundle != nullptr ? ReadFile(systemBundle) : std::string();
+        m_Anchors = systemBundle != nullptr ? ReadAnchors(systemBundle) : std::string();
         m_Anchors += '\n';
-        m_Anchors += ReadFile(m_Request.extraAnchorsFile);
+        m_Anchors += ReadAnchors(m_Request.extraAnchorsFile.c_str());
         curl_blob blob{m_Anchors.data(), m_Anchors.size(), CURL_BLOB_NOCOPY};
         curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
     }

@@ -1,17 +1,18 @@
 #include "Platform/Host/HostUserDefaults.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <unistd.h>
 #include <variant>
 
+#include "Platform/Host/HostFiles.h"
 #include "Platform/Host/HostFolders.h"
 
 namespace
@@ -22,6 +23,17 @@ std::mutex s_Lock;
 bool s_Loaded = false;
 std::map<std::string, Value, std::less<>> s_Values;
 std::optional<std::string> s_File;
+// Set when the file exists but could not be read: saving then leaves it as it is.
+bool s_Unreadable = false;
+HostDefaultsWarningHandler s_WarningHandler = nullptr;
+
+void Warn(const std::string& message)
+{
+    if (s_WarningHandler != nullptr)
+        s_WarningHandler(message.c_str());
+    else
+        std::fprintf(stderr, "%s\n", message.c_str());
+}
 
 std::string FilePath()
 {
@@ -83,8 +95,17 @@ void ParseLocked(std::string_view text)
     while (!text.empty())
     {
         size_t end = text.find('\n');
+        if (end == std::string_view::npos)
+        {
+            // A file cut short: its last entry may have lost part of its value.
+            Warn(
+                "The user defaults' last line has no end and was dropped: the file was cut short.");
+            break;
+        }
         std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        text = text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
 
         size_t tab1 = line.find('\t');
         size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
@@ -110,14 +131,40 @@ void LoadLocked()
     if (s_Loaded)
         return;
     s_Loaded = true;
+    s_Unreadable = false;
     std::string path = FilePath();
     if (path.empty())
         return;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (int reason = HostReadWholeFile(path.c_str(), text); reason != 0)
+    {
+        if (reason == ENOENT)
+            return;
+        s_Unreadable = true;
+        Warn("The user defaults could not be read from " + path + " (" + std::strerror(reason) +
+             "): the file is left as it is and not saved over.");
         return;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     ParseLocked(text);
+}
+
+// The file that a save replaces: the target of a symbolic link at path, so
+// that the link stays.
+std::string ResolveLinks(std::string path)
+{
+    for (int depth = 0; depth < 40; ++depth)
+    {
+        char target[PATH_MAX];
+        ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+        if (length < 0)
+            break;
+        std::string next(target, size_t(length));
+        size_t slash = path.rfind('/');
+        if (next.front() != '/' && slash != std::string::npos)
+            next = path.substr(0, slash + 1) + next;
+        path = std::move(next);
+    }
+    return path;
 }
 
 bool WriteAll(int fd, std::string_view text)
@@ -207,9 +254,12 @@ bool HostDefaultsSynchronize()
 {
     std::lock_guard<std::mutex> guard(s_Lock);
     LoadLocked();
+    if (s_Unreadable)
+        return false;
     std::string path = FilePath();
     if (path.empty())
         return false;
+    path = ResolveLinks(std::move(path));
     std::string temporary = path + ".new";
     std::string text = FormatLocked();
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -258,6 +308,7 @@ void HostDefaultsSetFile(const char* path)
     s_File = path != nullptr ? std::optional<std::string>(path) : std::nullopt;
     s_Values.clear();
     s_Loaded = false;
+    s_Unreadable = false;
 }
 
 void HostDefaultsReload()
@@ -265,6 +316,13 @@ void HostDefaultsReload()
     std::lock_guard<std::mutex> guard(s_Lock);
     s_Values.clear();
     s_Loaded = false;
+    s_Unreadable = false;
+}
+
+void HostDefaultsSetWarningHandler(HostDefaultsWarningHandler handler)
+{
+    std::lock_guard<std::mutex> guard(s_Lock);
+    s_WarningHandler = handler;
 }
 
 std::string HostDefaultsFormat()

@@ -152,7 +152,7 @@ TEST(HostUserDefaults, MalformedLinesAreSkipped)
                       "s\tno second tab\n"
                       "\n"
                       "s\ttrailing\\\tv\n"
-                      "i\tcount\t7");
+                      "i\tcount\t7\n");
     std::string text;
     int64_t number = 0;
     EXPECT_TRUE(HostDefaultsGetString("good", &text));

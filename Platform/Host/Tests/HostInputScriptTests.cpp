@@ -56,11 +56,19 @@ TEST(HostInputScript, LinesThatDoNotParseAreReportedWithTheirNumber)
     }
 }
 
-TEST(HostInputScript, AMissingFileIsAnError)
+TEST(HostInputScript, AFileThatCannotBeReadIsAnErrorWithItsReason)
 {
-    std::vector<HostScriptEvent> events;
-    std::string error;
-    EXPECT_FALSE(HostReadInputScript("/nonexistent/input.txt", events, error));
-    EXPECT_EQ(error, "cannot read '/nonexistent/input.txt'");
+    const char* const cases[][2] = {
+        {"/nonexistent/input.txt",
+         "cannot read '/nonexistent/input.txt' (No such file or directory)"},
+        {"/", "cannot read '/' (Is a directory)"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<HostScriptEvent> events;
+        std::string error;
+        EXPECT_FALSE(HostReadInputScript(c[0], events, error));
+        EXPECT_EQ(error, c[1]);
+    }
 }
 }  // namespace

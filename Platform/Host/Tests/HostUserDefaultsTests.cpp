@@ -1,0 +1,181 @@
+// The user-defaults file as the player meets it on disk: damaged, unreadable,
+// a folder or a symbolic link, the entries it holds are never lost by a save.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Platform/Host/HostUserDefaults.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::vector<std::string> s_Warnings;
+
+void KeepWarning(const char* message)
+{
+    s_Warnings.emplace_back(message);
+}
+
+std::string DefaultsFileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class HostUserDefaultsFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* base = std::getenv("TAVIX_TEST_TMP");
+        m_Folder = (fs::path(base != nullptr ? base : fs::temp_directory_path().c_str()) /
+                    "HostUserDefaultsFile" /
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name())
+                       .string();
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder);
+        m_File = m_Folder + "/UserDefaults";
+        s_Warnings.clear();
+        HostDefaultsSetWarningHandler(&KeepWarning);
+        HostDefaultsSetFile(m_File.c_str());
+    }
+    void TearDown() override
+    {
+        HostDefaultsSetFile(nullptr);
+        HostDefaultsSetWarningHandler(nullptr);
+        fs::remove_all(m_Folder);
+    }
+    void Write(const std::string& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    std::string m_Folder;
+    std::string m_File;
+};
+
+TEST_F(HostUserDefaultsFile, DamagedLineEndsKeepEveryWholeEntryThroughASave)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool warned;
+    };
+    // Each file holds level 12 and the name Ada whole; the truncated one also
+    // has a record cut in the middle of its value.
+    const Case cases[] = {
+        {"clean", "i\tlevel\t12\ns\tname\tAda\n", false},
+        {"crlf", "i\tlevel\t12\r\ns\tname\tAda\r\n", false},
+        {"truncated", "i\tlevel\t12\ns\tname\tAda\ns\tsave\t{\"level\": 12, \"stars", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_Warnings.clear();
+        Write(m_File, c.text);
+        HostDefaultsReload();
+        int64_t level = 0;
+        std::string name;
+        EXPECT_TRUE(HostDefaultsGetInteger("level", &level));
+        EXPECT_EQ(level, 12);
+        EXPECT_TRUE(HostDefaultsGetString("name", &name));
+        EXPECT_EQ(name, "Ada");
+        EXPECT_FALSE(HostDefaultsHasKey("save"));
+        EXPECT_EQ(s_Warnings.size(), c.warned ? 1u : 0u);
+        ASSERT_TRUE(HostDefaultsSynchronize());
+        EXPECT_EQ(DefaultsFileText(m_File), "i\tlevel\t12\ns\tname\tAda\n");
+    }
+}
+
+// Runs check as a user who is not the superuser (who reads any file): in a
+// child process that gives up its rights when the test runs as root.
+bool PassesAsOrdinaryUser(const std::function<bool()>& check)
+{
+    if (geteuid() != 0)
+        return check();
+    pid_t child = fork();
+    if (child == 0)
+    {
+        const uid_t nobody = 65534;
+        bool ok = setgid(nobody) == 0 && setuid(nobody) == 0 && check();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+TEST_F(HostUserDefaultsFile, AFileThatCannotBeReadIsNeverSavedOver)
+{
+    const std::string saved = "i\tcoins\t10\ns\tname\tAda\n";
+    struct Case
+    {
+        const char* name;
+        std::function<void()> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"mode 000",
+         [&]
+         {
+             Write(m_File, saved);
+             ASSERT_EQ(chmod(m_File.c_str(), 0), 0);
+         },
+         "Permission denied"},
+        {"a folder", [&] { fs::create_directory(m_File); }, "Is a directory"},
+    };
+    // The ordinary user may write into the folder: only the read is refused.
+    ASSERT_EQ(chmod(m_Folder.c_str(), 0777), 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        EXPECT_TRUE(PassesAsOrdinaryUser(
+            [&]
+            {
+                s_Warnings.clear();
+                HostDefaultsReload();
+                HostDefaultsSetInteger("coins", 99);
+                return !HostDefaultsSynchronize() && s_Warnings.size() == 1 &&
+                       s_Warnings[0] == "The user defaults could not be read from " + m_File +
+                                            " (" + c.reason +
+                                            "): the file is left as it is and not saved over.";
+            }));
+        EXPECT_FALSE(fs::exists(m_File + ".new"));
+        if (fs::is_regular_file(m_File))
+        {
+            ASSERT_EQ(chmod(m_File.c_str(), 0600), 0);
+            EXPECT_EQ(DefaultsFileText(m_File), saved);
+        }
+        fs::remove_all(m_File);
+    }
+}
+
+TEST_F(HostUserDefaultsFile, ASaveThroughASymbolicLinkReplacesItsTarget)
+{
+    fs::create_directory(m_Folder + "/real");
+    const std::string target = m_Folder + "/real/prefs";
+    Write(target, "i\tcoins\t10\n");
+    fs::create_symlink("real/prefs", m_File);
+    HostDefaultsReload();
+    HostDefaultsSetString("name", "Ada");
+    ASSERT_TRUE(HostDefaultsSynchronize());
+    EXPECT_TRUE(fs::is_symlink(m_File));
+    EXPECT_EQ(DefaultsFileText(target), "i\tcoins\t10\ns\tname\tAda\n");
+    EXPECT_FALSE(fs::exists(m_Folder + "/real/prefs.new"));
+    EXPECT_FALSE(fs::exists(m_File + ".new"));
+}
+}  // namespace
