@@ -425,6 +425,9 @@ public:
             mpg123_format(m_Handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
         if (mpg123_open_feed(m_Handle) != MPG123_OK)
             return kErrFormat;
+        // The search for the first frame starts after a leading ID3v2 tag,
+        // which holds cover art in most music files.
+        const uint64_t searchLimit = kMpegSearchLimit + LeadingTagSize();
         // Feed until the first frame says its format.
         for (;;)
         {
@@ -434,7 +437,7 @@ public:
                 break;
             if (status != MPG123_NEED_MORE && status != MPG123_OK)
                 return kErrFormat;
-            if (!search && m_File->Tell() >= kMpegSearchLimit)
+            if (!search && m_File->Tell() >= searchLimit)
                 return kErrFormat;
             Result fed = Feed();
             if (fed == kErrNotReady)
@@ -482,8 +485,9 @@ public:
                 long frequency = 0;
                 int numChannels = 0, encoding = 0;
                 mpg123_getformat(m_Handle, &frequency, &numChannels, &encoding);
-                if (numChannels != channels)
-                    return kErrFileEnd;  // a change of layout ends the sound
+                // A change of layout or of rate ends the sound.
+                if (numChannels != channels || frequency != rate)
+                    return kErrFileEnd;
             }
             else if (status != MPG123_OK)
                 return kErrFileEnd;
@@ -500,6 +504,22 @@ public:
     }
 
 private:
+    // The bytes of an ID3v2 tag at the start (its 10-byte header, the size it
+    // gives there and a footer when flagged), else 0; the file stays at its start.
+    uint64_t LeadingTagSize()
+    {
+        uint8_t head[10] = {};
+        uint64_t got = 0;
+        m_File->Read(head, sizeof(head), &got);
+        m_File->Seek(0);
+        if (got < sizeof(head) || std::memcmp(head, "ID3", 3) != 0 || head[3] == 0xFF ||
+            head[4] == 0xFF || ((head[6] | head[7] | head[8] | head[9]) & 0x80) != 0)
+            return 0;
+        const uint64_t size = uint64_t(head[6]) << 21 | uint64_t(head[7]) << 14 |
+                              uint64_t(head[8]) << 7 | uint64_t(head[9]);
+        const bool footer = (head[5] & 0x10) != 0;
+        return sizeof(head) + size + (footer ? 10 : 0);
+    }
     // Gives the decoder the next bytes: kErrFileEnd when there are none left.
     Result Feed()
     {
@@ -554,21 +574,28 @@ public:
         length = info.total_time > 0 ? int64_t(info.total_time) * rate / 1000 : -1;
         return kOK;
     }
+    // Plays the module frame by frame, so that it ends with its own last
+    // frame rather than a block padded with silence.
     Result Read(float* out, int frames, int* got) override
     {
         *got = 0;
-        if (m_Ended)
-            return kErrFileEnd;
-        m_Buffer.resize(size_t(frames) * 2);
-        int status = xmp_play_buffer(m_Context, m_Buffer.data(), frames * 4, 1);
-        if (status != 0)
+        while (*got < frames)
         {
-            m_Ended = true;
-            return kErrFileEnd;
+            if (m_Next == m_Buffer.size())
+            {
+                if (m_Ended || !PlayFrame())
+                {
+                    m_Ended = true;
+                    return kErrFileEnd;
+                }
+                continue;
+            }
+            const size_t take = std::min(m_Buffer.size() - m_Next, size_t(frames - *got) * 2);
+            for (size_t i = 0; i < take; ++i)
+                out[size_t(*got) * 2 + i] = m_Buffer[m_Next + i] / 32768.0f;
+            m_Next += take;
+            *got += int(take / 2);
         }
-        for (size_t i = 0; i < m_Buffer.size(); ++i)
-            out[i] = m_Buffer[i] / 32768.0f;
-        *got = frames;
         return kOK;
     }
     Result Seek(uint64_t frame) override
@@ -576,6 +603,8 @@ public:
         xmp_end_player(m_Context);
         if (xmp_start_player(m_Context, rate, 0) != 0)
             return kErrFileCouldNotSeek;
+        m_Buffer.clear();
+        m_Next = 0;
         m_Ended = false;
         if (frame > 0)
             xmp_seek_time(m_Context,
@@ -584,10 +613,30 @@ public:
     }
 
 private:
+    // The next frame's samples into the buffer; false once the module has
+    // played to its end (libxmp then starts its first loop).
+    bool PlayFrame()
+    {
+        if (xmp_play_frame(m_Context) != 0)
+            return false;
+        xmp_frame_info info{};
+        xmp_get_frame_info(m_Context, &info);
+        if (info.loop_count > 0 || info.buffer_size < 0)
+            return false;
+        const int16_t* samples = static_cast<const int16_t*>(info.buffer);
+        // Whole stereo frames of 16-bit samples.
+        const size_t count = size_t(info.buffer_size) / 4 * 2;
+        m_Buffer.assign(samples, samples + count);
+        m_Next = 0;
+        return true;
+    }
+
     xmp_context m_Context = nullptr;
     bool m_Loaded = false;
     bool m_Ended = false;
+    // The last played frame's samples, interleaved, from m_Next on not yet read.
     KitVector<int16_t, kMemoryStreamDecode> m_Buffer;
+    size_t m_Next = 0;
 };
 
 // Where a sound's bytes come from, so each decoder opens its own KitFile.

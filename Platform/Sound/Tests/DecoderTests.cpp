@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -393,5 +394,75 @@ TEST(SoundSystem, ConfigurationIsCheckedBeforeInit)
     system->getDSPBufferSize(&length, nullptr);
     EXPECT_EQ(length, 512u);
     EXPECT_EQ(system->release(), sound::kOK);
+}
+}  // namespace
+
+namespace
+{
+// An ID3v2.3 tag of `size` bytes in all: its header and padding.
+std::vector<uint8_t> Id3Tag(uint32_t size)
+{
+    const uint32_t body = size - 10;
+    std::vector<uint8_t> tag = {'I',
+                                'D',
+                                '3',
+                                3,
+                                0,
+                                0,
+                                uint8_t(body >> 21 & 0x7f),
+                                uint8_t(body >> 14 & 0x7f),
+                                uint8_t(body >> 7 & 0x7f),
+                                uint8_t(body & 0x7f)};
+    tag.resize(size, 0);
+    return tag;
+}
+
+// The sound's first `frames` frames as the mixer plays it alone.
+
+// Most music files start with a tag larger than the search for the first frame
+// (cover art): the tag is skipped by its size, whatever the open.
+TEST_F(Decoders, AnMpegStreamBehindALargeID3TagDecodesAsWithoutIt)
+{
+    const std::vector<uint8_t> plain = Mp3();
+    std::vector<uint8_t> tagged = Id3Tag(940 * 1024);
+    tagged.insert(tagged.end(), plain.begin(), plain.end());
+    for (uint32_t mode : {uint32_t(sound::kModeCreateSample), uint32_t(sound::kModeCreateStream)})
+    {
+        SCOPED_TRACE(mode);
+        std::vector<float> played[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            sound::Sound* s = nullptr;
+            ASSERT_EQ(Open(i == 0 ? plain : tagged, mode | sound::kModeLoopOff, 0, &s), sound::kOK);
+            Play(s);
+            played[i] = Mix(26000).samples;
+            system->update();
+            EXPECT_EQ(s->release(), sound::kOK);
+        }
+        EXPECT_EQ(played[1], played[0]);
+        EXPECT_GT(*std::max_element(played[0].begin(), played[0].end()), 0.4f);
+    }
+}
+
+TEST_F(Decoders, DecodedLengthsAreTheSoundsOwn)
+{
+    // The module lasts four rows of six ticks at 125 beats a minute: 24 ticks
+    // of 48000 * 2.5 / 125 frames, with no silence padded after its end.
+    sound::Sound* module = nullptr;
+    ASSERT_EQ(Open(MakeMod(), sound::kModeCreateSample, 0, &module), sound::kOK);
+    unsigned int length = 0;
+    module->getLength(&length, sound::kTimeUnitPCM);
+    EXPECT_EQ(length, 24u * 960u);
+    EXPECT_EQ(module->release(), sound::kOK);
+
+    // A stream whose rate changes ends at the change, as libsndfile reads it.
+    std::vector<uint8_t> changing = Mp3();
+    const std::vector<uint8_t> slower = MakeMp3(Sine(1000.0f, 0.5f, 44100, 22050), 44100);
+    changing.insert(changing.end(), slower.begin(), slower.end());
+    sound::Sound* mp3 = nullptr;
+    ASSERT_EQ(Open(changing, sound::kModeCreateSample, 0, &mp3), sound::kOK);
+    mp3->getLength(&length, sound::kTimeUnitPCM);
+    EXPECT_EQ(length, 24000u);
+    EXPECT_EQ(mp3->release(), sound::kOK);
 }
 }  // namespace
