@@ -822,6 +822,8 @@ void RenderTexture::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_SRGB, "m_SRGB");
     transfer.Align();
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+    if constexpr (TransferFunction::IsReading())
+        CheckStoredSettings();
 }
 
 TAVIX_IMPLEMENT_TRANSFER(RenderTexture);

@@ -20,6 +20,8 @@ void SparseTexture::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Format, "m_Format");
     transfer.Transfer(m_ColorSpace, "m_ColorSpace");
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+    if constexpr (TransferFunction::IsReading())
+        CheckStoredSettings();
 }
 
 TAVIX_IMPLEMENT_TRANSFER(SparseTexture);

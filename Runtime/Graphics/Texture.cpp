@@ -60,6 +60,23 @@ void GLTextureSettings::CheckConsistency()
     m_WrapMode = std::clamp(m_WrapMode, 0, 1);
 }
 
+void Texture::CheckStoredSettings()
+{
+    const GLTextureSettings stored = m_TextureSettings;
+    m_TextureSettings.CheckConsistency();
+    if (stored.m_FilterMode != m_TextureSettings.m_FilterMode)
+        WarningStringObject(FormatString("Texture '%s' has an unknown filter mode %d; it uses %d",
+                                         GetName(), stored.m_FilterMode,
+                                         m_TextureSettings.m_FilterMode)
+                                .c_str(),
+                            GetInstanceID());
+    if (stored.m_WrapMode != m_TextureSettings.m_WrapMode)
+        WarningStringObject(FormatString("Texture '%s' has an unknown wrap mode %d; it uses %d",
+                                         GetName(), stored.m_WrapMode, m_TextureSettings.m_WrapMode)
+                                .c_str(),
+                            GetInstanceID());
+}
+
 int GLTextureSettings::EffectiveAnisotropy() const
 {
     if (m_Aniso == 0 || m_FilterMode == 0)

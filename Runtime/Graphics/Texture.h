@@ -160,6 +160,10 @@ protected:
     ~Texture() override;
     // Drops the ID's entry of the ID map and frees it on the real device.
     static void ReleaseTextureID(TextureID& texture);
+    // Right after the sampler settings are read, whatever the load path: a
+    // stored mode out of range is brought into range, with a warning, before
+    // anything uploads or applies them.
+    void CheckStoredSettings();
 
     GLTextureSettings m_TextureSettings;
     TextureID m_TexID;

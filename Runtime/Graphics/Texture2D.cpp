@@ -377,7 +377,7 @@ bool Texture2D::GetWriteImageReference(ImageReference& image, int imageIndex, in
 
 void Texture2D::PrepareUploadData(SharedTextureData*& primary, SharedTextureData*& secondary)
 {
-    if (m_TextureDimension == 1)
+    if (m_TextureDimension == 1 || m_TextureDimension == kTexDimNone)
         m_TextureDimension = kTexDim2D;
     SharedTextureData& data = *m_TexData;
     const int format = data.GetFormat();
@@ -661,6 +661,20 @@ void SwapPixelBytes(uint8_t* data, uint32_t size, int format)
 }
 }  // namespace
 
+void Texture2D::CheckStoredDimension()
+{
+    // 0 (no pixels) and 1, an older form of 2, are made 2 before upload;
+    // anything else is damage. Cube maps have their dimension from their class.
+    if (m_TextureDimension == kTexDimNone || m_TextureDimension == 1 ||
+        m_TextureDimension == kTexDim2D || GetClassID() != ClassID(Texture2D))
+        return;
+    WarningStringObject(FormatString("Texture '%s' has an unknown dimension %d; it is a 2D texture",
+                                     GetName(), m_TextureDimension)
+                            .c_str(),
+                        GetInstanceID());
+    m_TextureDimension = kTexDim2D;
+}
+
 template <class TransferFunction>
 void Texture2D::Transfer(TransferFunction& transfer)
 {
@@ -685,7 +699,11 @@ void Texture2D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_UsageMode, "m_LightmapFormat");
     transfer.Transfer(m_ColorSpace, "m_ColorSpace");
     if constexpr (TransferFunction::IsReading())
+    {
+        CheckStoredSettings();
+        CheckStoredDimension();
         ReadPixelBytes(transfer, stored);
+    }
     else
     {
         uint32_t size = m_TexData != nullptr ? m_TexData->GetDataSize() : 0;

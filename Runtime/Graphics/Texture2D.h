@@ -222,6 +222,8 @@ protected:
     // The read-in step: checks the values against the bytes, then reads them.
     template <class TransferFunction>
     void ReadPixelBytes(TransferFunction& transfer, const StoredPixelValues& stored);
+    // A stored dimension other than 2 (or its older form 1) becomes 2, with a warning.
+    void CheckStoredDimension();
 
     SharedTextureData* m_TexData = nullptr;
     int32_t m_TextureDimension = 0;

@@ -213,6 +213,8 @@ void Texture3D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_DataSize, "m_DataSize", kFieldReadOnly);
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
     if constexpr (TransferFunction::IsReading())
+        CheckStoredSettings();
+    if constexpr (TransferFunction::IsReading())
         ReadPixelBytes(transfer);
     else
     {

@@ -130,6 +130,17 @@ void PlayerSettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(AndroidProfiler, "AndroidProfiler");
     transfer.Align();
     transfer.Transfer(defaultScreenOrientation, "defaultScreenOrientation");
+    // 0 to 3 name an orientation and 4 auto-rotation; any other stored value is
+    // damage, read as the default.
+    if (TransferFunction::IsReading() &&
+        (defaultScreenOrientation < 0 || defaultScreenOrientation > 4))
+    {
+        WarningString(FormatString("The player settings' default screen orientation %d is unknown; "
+                                   "auto-rotation is used",
+                                   defaultScreenOrientation)
+                          .c_str());
+        defaultScreenOrientation = 4;
+    }
     transfer.Transfer(targetDevice, "targetDevice");
     transfer.Transfer(targetResolution, "targetResolution");
     // Retired resolution choices, in every backend alike.

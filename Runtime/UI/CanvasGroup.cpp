@@ -1,6 +1,7 @@
 #include "Runtime/UI/CanvasGroup.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -51,7 +52,8 @@ void CanvasGroup::OnAfterLoad(AwakeMode awakeMode)
 void CanvasGroup::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Alpha = std::clamp(m_Alpha, 0.0f, 1.0f);
+    // A stored alpha that is not a number is the default; clamp passes it through.
+    m_Alpha = std::isnan(m_Alpha) ? 1.0f : std::clamp(m_Alpha, 0.0f, 1.0f);
 }
 
 void CanvasGroup::AddToManager()

@@ -1018,6 +1018,8 @@ struct Damage
     std::vector<std::string> reports;
     // Whether the greeter and the spinner still log all their lines.
     bool greeterPlays, spinnerPlays;
+    // Played with the OpenGL ES device, which takes the textures' settings.
+    bool gl = false;
 };
 
 const char* const kReportPrefixes[] = {
@@ -1026,6 +1028,7 @@ const char* const kReportPrefixes[] = {
     "GameObject has",  "The referenced script",
     "Level ",          "The level file",
     "Loading manager", "PlayerInit",
+    "Texture '",       "The player settings'",
 };
 
 std::function<void(const fs::path&)> FixedStep(float step)
@@ -1055,6 +1058,26 @@ std::vector<std::string> EntryDropped(const char* className)
             std::string("Component ") + className +
                 " could not be loaded when loading game object. Cleaning up!"};
 }
+
+// The second level's atlas as stored, from its image count on: one image,
+// dimension 2, point filtered, anisotropy 1, no mip bias, clamped.
+const std::string kStoredAtlas =
+    StoredBytes(int32_t(1), int32_t(2), int32_t(0), int32_t(1), 0.0f, int32_t(1));
+
+std::function<void(const fs::path&)> AtlasStored(int32_t dimension, int32_t filter, int32_t wrap)
+{
+    return [=](const fs::path& data)
+    {
+        PatchFile(data / "sharedassets1.assets", kStoredAtlas,
+                  StoredBytes(int32_t(1), dimension, filter, int32_t(1), 0.0f, wrap));
+    };
+}
+
+// The player settings as stored from the default orientation (auto-rotation)
+// on: the target device, the resolution, the accelerometer's frequency and the
+// company's name.
+const std::string kStoredOrientation =
+    StoredBytes(int32_t(4), int32_t(2), int32_t(0), int32_t(60), int32_t(5)) + "Tavix";
 
 // Without the scripts' file the greeter's script component has no script and
 // the greeter never asks for the second level.
@@ -1102,6 +1125,48 @@ const Damage kDamages[] = {
      {"Level '' (1) couldn't be loaded because it has not been added to the build settings."},
      true,
      false},
+    // The second level's atlas, stored with sampler settings and a dimension
+    // out of range, and drawn by the device.
+    {"TextureFilterModeUnknown",
+     AtlasStored(2, 99, 1),
+     0,
+     {"Texture 'Board Atlas' has an unknown filter mode 99; it uses 2"},
+     true,
+     true,
+     true},
+    {"TextureWrapModeNegative",
+     AtlasStored(2, 0, -1),
+     0,
+     {"Texture 'Board Atlas' has an unknown wrap mode -1; it uses 0"},
+     true,
+     true,
+     true},
+    {"TextureWrapModeIntMin",
+     AtlasStored(2, 0, INT32_MIN),
+     0,
+     {"Texture 'Board Atlas' has an unknown wrap mode -2147483648; it uses 0"},
+     true,
+     true,
+     true},
+    {"TextureDimensionHuge",
+     AtlasStored(0x40000000, 0, 1),
+     0,
+     {"Texture 'Board Atlas' has an unknown dimension 1073741824; it is a 2D texture"},
+     true,
+     true,
+     true},
+    {"DefaultOrientationHuge",
+     [](const fs::path& data)
+     {
+         PatchFile(data / "mainData", kStoredOrientation,
+                   StoredBytes(int32_t(0x7ffffff0)) + kStoredOrientation.substr(4));
+     },
+     0,
+     {"The player settings' default screen orientation 2147483632 is unknown; auto-rotation is "
+      "used"},
+     true,
+     true,
+     true},
 };
 
 void PrintTo(const Damage& damage, std::ostream* out)
@@ -1121,7 +1186,9 @@ TEST_P(DamagedDataFolder, PlaysNinetyFramesAndEndsWithTheReports)
     fs::path bundle = BuildHello("Damaged", kNumberedHello);
     damage.damage(bundle / "Data");
     // A hang ends at the timeout with status 124.
-    PlayerRun run = Play(bundle, "--headless --gl none --frames 90", "timeout -k 10 300");
+    PlayerRun run =
+        Play(bundle, damage.gl ? "--headless --frames 90" : "--headless --gl none --frames 90",
+             "timeout -k 10 300");
     EXPECT_EQ(run.exitCode, damage.exitCode) << run.Tail();
     for (const std::string& line : run.lines)
     {

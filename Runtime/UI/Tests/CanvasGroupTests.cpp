@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/UI/Tests/CanvasTestSupport.h"
@@ -100,16 +102,20 @@ TEST_F(CanvasGroupTest, StoredFormAndClampOnLoad)
     EXPECT_EQ(NodeAt(tree, "m_IgnoreParentGroups", &flags), "bool");
     EXPECT_EQ(flags, kFieldScript | kFieldAlignAfter);
 
-    ByteBuilder b;
-    b.Reference(0, 0).U8(1).Align().F32(1.5f).U8(1).U8(1).U8(0).Align();
-    ReadObjectStream(b.Get(), *stored);
-    stored->CheckConsistency();
-    EXPECT_EQ(stored->GetAlpha(), 1.0f);
-    b = ByteBuilder();
-    b.Reference(0, 0).U8(1).Align().F32(-2.0f).U8(1).U8(1).U8(0).Align();
-    ReadObjectStream(b.Get(), *stored);
-    stored->CheckConsistency();
-    EXPECT_EQ(stored->GetAlpha(), 0.0f);
+    // Stored alphas outside [0, 1] are clamped; one that is not a number is the default.
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    const float cases[][2] = {{1.5f, 1.0f}, {-2.0f, 0.0f}, {kNaN, 1.0f}, {-kNaN, 1.0f},
+                              {kInf, 1.0f}, {-kInf, 0.0f}, {0.5f, 0.5f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c[0]);
+        ByteBuilder b;
+        b.Reference(0, 0).U8(1).Align().F32(c[0]).U8(1).U8(1).U8(0).Align();
+        ReadObjectStream(b.Get(), *stored);
+        stored->CheckConsistency();
+        EXPECT_EQ(stored->GetAlpha(), c[1]);
+    }
     DestroySingleObject(stored);
 }
 }  // namespace
