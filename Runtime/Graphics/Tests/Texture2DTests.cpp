@@ -300,6 +300,7 @@ TEST_F(TextureTest, QueuedTexturesUploadOnTheMainThreadAndDestroyedOnesAreSkippe
     Texture2D& doomed = NewTexture(4, 4, kTexFormatRGBA32, false);
 
     std::atomic<int> queued{0};
+    std::atomic<int> passes{0};
     std::thread loader(
         [&]
         {
@@ -307,13 +308,18 @@ TEST_F(TextureTest, QueuedTexturesUploadOnTheMainThreadAndDestroyedOnesAreSkippe
             {
                 texture->OnAfterLoadThreaded();
                 ++queued;
+                // After the first, the loader waits for a pass that began after it
+                // was queued (the pass running now may have taken its batch
+                // before), so the main thread drains while the loader still queues.
+                if (texture == textures.front())
+                    for (const int seen = passes.load(); passes.load() < seen + 2;)
+                        std::this_thread::yield();
             }
         });
-    int processed = 0;
     while (queued.load() < int(textures.size()))
     {
         Texture2D::ProcessPendingUploads();
-        ++processed;
+        ++passes;
     }
     loader.join();
     doomed.OnAfterLoadThreaded();
@@ -323,7 +329,6 @@ TEST_F(TextureTest, QueuedTexturesUploadOnTheMainThreadAndDestroyedOnesAreSkippe
     for (Texture2D* texture : textures)
         EXPECT_TRUE(texture->IsUploaded());
     EXPECT_EQ(m_Device.uploads.size(), textures.size());
-    EXPECT_GT(processed, 0);
 }
 
 TEST_F(TextureTest, AfterLoadUploadsByMode)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +84,22 @@ int ThreadCount()
     for ([[maybe_unused]] const auto& entry :
          std::filesystem::directory_iterator("/proc/self/task"))
         ++count;
+    return count;
+}
+
+// The process's threads once at most `most` remain. A joined thread leaves the
+// task list a moment after its join returns (the kernel wakes the joiner before
+// it removes the task), so the count is read until the exiting threads are gone;
+// a thread still running after 30 s is a thread left behind.
+int ThreadCountOnceAtMost(int most)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int count = ThreadCount();
+    while (count > most && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = ThreadCount();
+    }
     return count;
 }
 
@@ -309,9 +326,9 @@ class PlayerEngineEnvironment : public ::testing::Environment
         EXPECT_EQ(Object::GetLoadedObjectCount(), 0);
 #if TAVIX_THREAD_SANITIZER
         // The thread sanitizer starts a background thread of its own.
-        EXPECT_LE(ThreadCount(), s_ThreadsBeforeStart + 1);
+        EXPECT_LE(ThreadCountOnceAtMost(s_ThreadsBeforeStart + 1), s_ThreadsBeforeStart + 1);
 #else
-        EXPECT_EQ(ThreadCount(), s_ThreadsBeforeStart);
+        EXPECT_EQ(ThreadCountOnceAtMost(s_ThreadsBeforeStart), s_ThreadsBeforeStart);
 #endif
         delete s_Folder;
         s_Folder = nullptr;
