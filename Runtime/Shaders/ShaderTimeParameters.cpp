@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -36,7 +37,9 @@ constexpr ColorSpaceVectors kLinearSpace = {
 
 void SetupShaderTimeParameters(float t)
 {
-    if (!IsGfxDevice())
+    // Without a time manager (before the engine's managers exist, or after they
+    // are gone) there is no time to write: the values stay as they are.
+    if (!IsGfxDevice() || GetManagerPtrFromContext(kTimeManagerSlot) == nullptr)
         return;
     const TimeManager& time = GetTimeManager();
     if (t < 0.0f)

@@ -211,6 +211,19 @@ TEST(ShaderTimeParameters, TimesAndDeltaTimesInFloats)
     EXPECT_EQ(Builtin(kShaderVecPiTime).x, std::fmod(-3.0f, 3.1415927f)) << "keeps the sign";
 }
 
+TEST(ShaderTimeParameters, WithoutATimeManagerNothingIsWritten)
+{
+    ASSERT_TRUE(IsGfxDevice());
+    ASSERT_EQ(GetManagerPtrFromContext(kTimeManagerSlot), nullptr);
+    SetShaderTimeValues(7.0f, 0.1f, 0.1f);
+    for (float t : {-1.0f, 10.0f})
+    {
+        SetupShaderTimeParameters(t);
+        EXPECT_EQ(Builtin(kShaderVecTime).y, 7.0f) << t;
+        EXPECT_EQ(Builtin(kShaderVecDeltaTime).x, 0.1f) << t;
+    }
+}
+
 int32_t s_ColorSpace = kUninitializedColorSpace;
 
 TEST(ShaderTimeParameters, ColorSpaceVectorsFollowTheActiveColorSpace)
