@@ -447,6 +447,16 @@ void Image::BuildTiledMesh(VertexList* vbo)
     quad(xMax, yMax, r.m_Width, r.m_Height, Vector2{inner.z, inner.w}, Vector2{outer.z, outer.w});
 }
 
+namespace
+{
+// A corner 0..3 of any start (the start is not validated when set): the value
+// modulo 4, also for negative starts.
+int32_t Corner(int32_t value)
+{
+    return ((value % 4) + 4) % 4;
+}
+}  // namespace
+
 void Image::BuildFilledMesh(VertexList* vbo, bool keepAspect)
 {
     if (m_FillFraction < kLeastFill)
@@ -518,7 +528,7 @@ void Image::BuildFilledMesh(VertexList* vbo, bool keepAspect)
     switch (m_FillKind)
     {
         case FillKind::Radial90:
-            if (CutRadially(fillPositions, fillUVs, fraction, m_Clockwise, m_FillStart))
+            if (CutRadially(fillPositions, fillUVs, fraction, m_Clockwise, Corner(m_FillStart)))
                 emit();
             return;
         case FillKind::Radial180:
@@ -527,7 +537,7 @@ void Image::BuildFilledMesh(VertexList* vbo, bool keepAspect)
                 const int32_t even = m_FillStart > 1 ? 1 : 0;
                 const bool first = side == even;
                 const float amount = fraction * 2.0f - float(m_Clockwise ? side : 1 - side);
-                const int32_t corner = (side + m_FillStart + 3) % 4;
+                const int32_t corner = Corner(side + m_FillStart + 3);
                 if (m_FillStart == 0 || m_FillStart == 2)
                     cut(first ? 0.0f : 0.5f, first ? 0.5f : 1.0f, 0.0f, 1.0f, amount, corner);
                 else
@@ -539,7 +549,7 @@ void Image::BuildFilledMesh(VertexList* vbo, bool keepAspect)
             {
                 const bool left = quadrant < 2;
                 const bool bottom = quadrant == 0 || quadrant == 3;
-                const int32_t k = (quadrant + m_FillStart) % 4;
+                const int32_t k = Corner(quadrant + m_FillStart);
                 const float amount = fraction * 4.0f - float(m_Clockwise ? k : 3 - k);
                 cut(left ? 0.0f : 0.5f, left ? 0.5f : 1.0f, bottom ? 0.0f : 0.5f,
                     bottom ? 0.5f : 1.0f, amount, (quadrant + 2) % 4);

@@ -407,6 +407,24 @@ TEST_F(ImageFillTest, HalfASweepOverTwoHalvesFillsOneOfThem)
                   Quad(0, 50, 100, 100, kOuterMin, mid, kOuterMax, kOuterMax));
 }
 
+// A start outside 0..3 (set by a script: not validated) is taken modulo 4 by the
+// radial fills, never an index past the quad's corners.
+TEST_F(ImageFillTest, ARadialStartOutsideTheCornersIsTakenModuloFour)
+{
+    for (FillKind kind : {FillKind::Radial90, FillKind::Radial180, FillKind::Radial360})
+        for (int32_t start : {-5, -1, 4, 7})
+            for (bool clockwise : {false, true})
+            {
+                SCOPED_TRACE(testing::Message() << int(kind) << " " << start << " " << clockwise);
+                const Corners drawn = Drawn(Filled(kind, 0.3f, clockwise, start));
+                // Half fills also read whether the start itself is above 1 and even.
+                if (kind != FillKind::Radial180)
+                    ExpectCorners(drawn,
+                                  Drawn(Filled(kind, 0.3f, clockwise, ((start % 4) + 4) % 4)));
+                EXPECT_FALSE(drawn.empty());
+            }
+}
+
 TEST_F(ImageFillTest, ARadialCutLeavesItsPivotCornerAndFourVerticesPerQuad)
 {
     for (float fraction : {0.1f, 0.3f, 0.45f, 0.6f, 0.8f, 0.95f})
