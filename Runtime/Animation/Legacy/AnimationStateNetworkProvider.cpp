@@ -4,11 +4,25 @@
 
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/Utilities/Assert.h"
+#include "Runtime/Utilities/Logging.h"
 
 namespace
 {
 AnimationStateNetworkProvider* s_Provider = nullptr;
+
+// The records that fit the component's states: more records than states is
+// damaged data, reported, and the extra records are left alone.
+int32_t RecordsWithinStates(Animation& animation, int32_t count)
+{
+    const int32_t states = animation.GetStateCount();
+    if (count <= states)
+        return count;
+    ErrorString(FormatString("%d animation state records for %d states: the network data is "
+                             "damaged, the extra records are ignored",
+                             count, states)
+                    .c_str());
+    return states;
+}
 }  // namespace
 
 int32_t AnimationStateNetworkProvider::GetStateCount(Animation& animation)
@@ -21,7 +35,7 @@ void AnimationStateNetworkProvider::WriteStates(Animation& animation, uint8_t* b
                                                 int32_t count)
 {
     animation.BuildAnimationStates();
-    TAVIX_ASSERT(count <= animation.GetStateCount());
+    count = RecordsWithinStates(animation, count);
     for (int32_t i = 0; i < count; ++i)
     {
         const AnimationState& state = *animation.GetStateAt(i);
@@ -38,7 +52,7 @@ void AnimationStateNetworkProvider::ReadStates(Animation& animation, const uint8
                                                int32_t count)
 {
     animation.BuildAnimationStates();
-    TAVIX_ASSERT(count <= animation.GetStateCount());
+    count = RecordsWithinStates(animation, count);
     for (int32_t i = 0; i < count; ++i)
     {
         AnimationState& state = *animation.GetStateAt(i);

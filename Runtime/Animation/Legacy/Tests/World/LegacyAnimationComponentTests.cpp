@@ -643,4 +643,28 @@ TEST_F(LegacyComponentTest, TheProviderWritesAndReadsTwelveByteRecords)
     first.UpdateAnimationState(now + 0.5, animation);
     EXPECT_NEAR(first.GetTime(), 1.5, 1e-6);
 }
+// More records than states (damaged network data) are reported and the extra
+// ones neither written nor read.
+TEST_F(LegacyComponentTest, TheProviderIgnoresRecordsPastTheStates)
+{
+    IAnimationStateNetworkProvider& provider = *GetIAnimationStateNetworkProvider();
+    GameObject& tile = NewGameObject("tile");
+    Animation& animation = AddAnimation(tile, {&Slide("a"), &Slide("b")});
+    Enable(animation, 1, 0.5f);
+    uint8_t buffer[48];
+    std::memset(buffer, 0xAB, sizeof buffer);
+    TestLog::ExpectError("4 animation state records for 2 states: the network data is damaged, "
+                         "the extra records are ignored");
+    provider.WriteStates(animation, buffer, 4);
+    EXPECT_EQ(buffer[12], 1);
+    for (int i = 24; i < 48; ++i)
+        EXPECT_EQ(buffer[i], 0xAB) << i;
+
+    buffer[0] = 1;
+    TestLog::ExpectError("4 animation state records for 2 states: the network data is damaged, "
+                         "the extra records are ignored");
+    provider.ReadStates(animation, buffer, 4);
+    EXPECT_TRUE(animation.GetStateAt(0)->GetEnabled());
+    EXPECT_EQ(animation.GetStateCount(), 2);
+}
 }  // namespace
