@@ -320,7 +320,7 @@ void GfxDevice::DestroyGpuProgram(GpuProgram* program)
 
 void GfxDevice::ReleaseSharedData(const ThreadSharedObject* object)
 {
-    object->Release(kMemDefault);
+    object->Release(kMemVertexData);  // mesh data, made with that label
 }
 
 void GfxDevice::ReleaseSharedTextureData(const ThreadSharedObject* object)

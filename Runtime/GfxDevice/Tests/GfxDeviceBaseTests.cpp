@@ -490,7 +490,7 @@ public:
 TEST(GfxDeviceRecords, ReleasingSharedDataDestroysOnTheLastReference)
 {
     NullGfxDevice device;
-    SharedThing* thing = TAVIX_NEW(SharedThing, kMemDefault)();
+    SharedThing* thing = TAVIX_NEW(SharedThing, kMemVertexData)();
     thing->AddRef();
     g_SharedDestroyed = 0;
     device.ReleaseSharedData(thing);
