@@ -168,6 +168,19 @@ bool FindLevelToLoad(const EngineString& name, int index, EngineString& levelPat
         assetsPath = FormatString(kSharedAssetsFileNameFormat, index);
         return true;
     }
+    if (!file.empty())
+    {
+        // In the build's list, but its file is not in the data folder: a damaged
+        // or incomplete data folder, named as such.
+        const EngineString level = !name.empty() || s_BuildLevels.levelName == nullptr
+                                       ? name
+                                       : s_BuildLevels.levelName(index);
+        ErrorString(FormatString("Level '%s' (%d) couldn't be loaded because its file '%s' is "
+                                 "missing from the data folder.",
+                                 level.c_str(), index, file.c_str())
+                        .c_str());
+        return false;
+    }
     ErrorString(
         FormatString("Level '%s' (%d) couldn't be loaded because it has not been added to the "
                      "build settings.\nTo add a level to the build settings use the menu "

@@ -1122,7 +1122,8 @@ const Damage kDamages[] = {
     {"LevelFileMissing",
      [](const fs::path& data) { fs::remove(data / "level0"); },
      0,
-     {"Level '' (1) couldn't be loaded because it has not been added to the build settings."},
+     {"Level 'World' (1) couldn't be loaded because its file 'level0' is missing from the data "
+      "folder."},
      true,
      false},
     // The second level's atlas, stored with sampler settings and a dimension

@@ -116,6 +116,25 @@ TEST_F(LevelLoadingTest, LevelsAreFoundByNameIgnoringCaseOrByIndex)
         EXPECT_EQ(resolved, c.resolved);
     }
 }
+// A level of the build whose file is not in the data folder is named, by
+// index too, with the file that is missing.
+TEST_F(LevelLoadingTest, ALevelWhoseFileIsMissingIsNamedWithItsFile)
+{
+    std::remove((PlayerTestEngine::DataFolder() + "/level1").c_str());
+    for (auto [name, index] : {std::pair<const char*, int>{"", 1}, {"game", -1}})
+    {
+        TestLog::ExpectError(FormatString("Level '%s' (1) couldn't be loaded because its file "
+                                          "'level1' is missing from the data folder.",
+                                          index == -1 ? name : "Game")
+                                 .c_str());
+        EngineString level, assets;
+        int resolved = 7;
+        EXPECT_FALSE(FindLevelToLoad(name, index, level, assets, resolved)) << name;
+        EXPECT_EQ(level, "");
+        EXPECT_EQ(resolved, -1);
+    }
+}
+
 TEST_F(LevelLoadingTest, ScriptsLoadLevelsThroughAsyncOperationHandles)
 {
     using TavixEngine::Application;
