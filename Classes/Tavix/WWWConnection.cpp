@@ -162,15 +162,16 @@ std::string TavixWWWConnectionDelegate::extractUserPassFromUrl(const std::string
 
 void TavixWWWConnectionDelegate::cleanup()
 {
+    {
+        std::lock_guard<std::mutex> lock(_dataMutex);
+        _data.reset();
+    }
     if (_connection != nullptr)
     {
         HostURLConnectionCancel(_connection);
         _connection = nullptr;
-        _data.reset();
         release();
-        return;
     }
-    _data.reset();
 }
 
 void TavixWWWConnectionDelegate::release()
@@ -226,13 +227,18 @@ void TavixWWWConnectionDelegate::DidReceiveResponse(HostURLConnection*,
 void TavixWWWConnectionDelegate::DidReceiveData(HostURLConnection* connection, const uint8_t* bytes,
                                                 size_t length)
 {
-    if (_data == nullptr)
+    size_t received;
     {
-        _data = std::make_unique<std::vector<uint8_t>>();
-        _data->reserve(_estimatedLength != 0 ? size_t(_estimatedLength) : kDefaultDataCapacity);
+        std::lock_guard<std::mutex> lock(_dataMutex);
+        if (_data == nullptr)
+        {
+            _data = std::make_unique<std::vector<uint8_t>>();
+            _data->reserve(_estimatedLength != 0 ? size_t(_estimatedLength) : kDefaultDataCapacity);
+        }
+        _data->insert(_data->end(), bytes, bytes + length);
+        received = _data->size();
     }
-    _data->insert(_data->end(), bytes, bytes + length);
-    Owner(_udata)->OnProgress(int(_data->size()), int(_estimatedLength));
+    Owner(_udata)->OnProgress(int(received), int(_estimatedLength));
     if (shouldAbort && _connection == connection)
     {
         HostURLConnectionCancel(connection);
@@ -322,6 +328,18 @@ size_t WWWConnectionDataLength(TavixWWWConnectionDelegate* delegate)
 {
     const std::vector<uint8_t>* data = delegate != nullptr ? delegate->data() : nullptr;
     return data != nullptr ? data->size() : 0;
+}
+
+void WWWConnectionLockData(TavixWWWConnectionDelegate* delegate)
+{
+    if (delegate != nullptr)
+        delegate->dataMutex().lock();
+}
+
+void WWWConnectionUnlockData(TavixWWWConnectionDelegate* delegate)
+{
+    if (delegate != nullptr)
+        delegate->dataMutex().unlock();
 }
 
 std::string WWWConnectionUrl(TavixWWWConnectionDelegate* delegate)

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     const std::string& password() const { return _password; }
     // Null before the first portion.
     const std::vector<uint8_t>* data() const { return _data.get(); }
+    // Held while another thread reads the received bytes: an arriving portion
+    // (which may move them) and the clean-up wait for it.
+    std::mutex& dataMutex() { return _dataMutex; }
     HostURLConnection* connection() const { return _connection; }
     void setConnection(HostURLConnection* connection) { _connection = connection; }
     void* udata() const { return _udata; }
@@ -88,6 +92,7 @@ private:
     uint64_t _estimatedLength = 0;
     int _retryCount = 0;
     std::unique_ptr<std::vector<uint8_t>> _data;
+    std::mutex _dataMutex;
     bool shouldAbort = false;
     int m_RetainCount = 1;
 };
@@ -132,5 +137,9 @@ TavixWWWConnectionDelegate* WWWConnectionStartPost(void* owner, std::vector<Host
 void WWWConnectionDestroy(TavixWWWConnectionDelegate* delegate);
 const void* WWWConnectionData(TavixWWWConnectionDelegate* delegate);
 size_t WWWConnectionDataLength(TavixWWWConnectionDelegate* delegate);
+// The received bytes locked against arriving portions, for reading them on
+// another thread than the main thread.
+void WWWConnectionLockData(TavixWWWConnectionDelegate* delegate);
+void WWWConnectionUnlockData(TavixWWWConnectionDelegate* delegate);
 std::string WWWConnectionUrl(TavixWWWConnectionDelegate* delegate);
 void WWWConnectionAbort(TavixWWWConnectionDelegate* delegate);

@@ -67,6 +67,16 @@ double iPhoneWWW::GetTimeRemaining()
     return m_Finished ? 0.0 : m_TimeRemaining;
 }
 
+void iPhoneWWW::LockReceivedData()
+{
+    WWWConnectionLockData(m_Delegate);
+}
+
+void iPhoneWWW::UnlockReceivedData()
+{
+    WWWConnectionUnlockData(m_Delegate);
+}
+
 void iPhoneWWW::Cancel()
 {
     if (!m_Finished)

@@ -22,8 +22,10 @@ public:
     int GetDataSize() override;
     int GetReceivedSize() override;
     double GetTimeRemaining() override;
-    void LockReceivedData() override {}
-    void UnlockReceivedData() override {}
+    // Portions arrive on the main thread; a reader on another thread (the sound
+    // kit's stream of a growing download) holds this lock while it reads.
+    void LockReceivedData() override;
+    void UnlockReceivedData() override;
     // Stops the transfer at its next portion, while not finished.
     void Cancel() override;
     float GetDownloadProgress() override;

@@ -3,7 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "Classes/Tavix/Tests/WWWTestSupport.h"
@@ -69,6 +71,39 @@ TEST_F(WebRequests, AnsweredGetGivesTheStatusLineAndOneLinePerField)
     EXPECT_EQ(request->GetWebStream(), nullptr);
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0].method, "GET");
+}
+
+// A reader on another thread (the sound kit's stream of a growing download)
+// locks the received bytes: a portion that arrives meanwhile waits, so the
+// bytes neither move nor grow under the reader.
+TEST_F(WebRequests, APortionWaitsWhileTheReceivedBytesAreLocked)
+{
+    LoopbackRoute route;
+    route.body = "hello";
+    server.Route("/locked", route);
+    RequestRef request(server.Url("/locked"));
+    ASSERT_TRUE(TurnUntil([&] { return request->IsDone(); }));
+    TavixWWWConnectionDelegate* delegate = request->GetConnectionDelegate();
+    ASSERT_NE(delegate, nullptr);
+
+    request->LockReceivedData();
+    const uint8_t* before = request->GetReceivedData();
+    const std::vector<uint8_t> portion(1 << 20, 'x');
+    std::atomic<bool> delivered{false};
+    std::thread arrival(
+        [&]
+        {
+            delegate->DidReceiveData(nullptr, portion.data(), portion.size());
+            delivered = true;
+        });
+    for (int i = 0; i < 10000 && !delivered; ++i)
+        std::this_thread::yield();
+    EXPECT_FALSE(delivered.load());
+    EXPECT_EQ(request->GetReceivedSize(), 5);
+    EXPECT_EQ(request->GetReceivedData(), before);
+    request->UnlockReceivedData();
+    arrival.join();
+    EXPECT_EQ(request->GetReceivedSize(), 5 + (1 << 20));
 }
 
 TEST_F(WebRequests, FieldThatComesTwiceIsOneLineWithBothValues)
