@@ -4,9 +4,11 @@
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/ScriptingAPI/Color.h"
+#include "Runtime/ScriptingAPI/Geometry.h"
 #include "Runtime/ScriptingAPI/Rotation.h"
 #include "Runtime/ScriptingAPI/Vector.h"
 
@@ -35,6 +37,23 @@ inline Quaternionf ToEngine(const Quaternion& q)
 inline Quaternion FromEngine(const Quaternionf& q)
 {
     return Quaternion{q.x, q.y, q.z, q.w};
+}
+inline Rectf ToEngine(const Rect& r)
+{
+    return Rectf(r.m_XMin, r.m_YMin, r.m_Width, r.m_Height);
+}
+inline Rect FromEngine(const Rectf& r)
+{
+    Rect rect;
+    rect.m_XMin = r.x;
+    rect.m_YMin = r.y;
+    rect.m_Width = r.width;
+    rect.m_Height = r.height;
+    return rect;
+}
+inline ColorRGBA ToEngine(const Color& c)
+{
+    return ColorRGBA(c.r, c.g, c.b, c.a);
 }
 // Each channel clamped to [0, 1], times 255, plus 0.5, truncated.
 inline ColorRGBA32 ToEngineColor32(const Color& c)

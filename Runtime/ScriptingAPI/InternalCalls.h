@@ -24,9 +24,11 @@
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Display.h"
 #include "Runtime/ScriptingAPI/Font.h"
+#include "Runtime/ScriptingAPI/GUIEvent.h"
 #include "Runtime/ScriptingAPI/GUIText.h"
 #include "Runtime/ScriptingAPI/GameCenterPlatform.h"
 #include "Runtime/ScriptingAPI/Gizmos.h"
+#include "Runtime/ScriptingAPI/IMGUIBindings.h"
 #include "Runtime/ScriptingAPI/Input.h"
 #include "Runtime/ScriptingAPI/LayerMask.h"
 #include "Runtime/ScriptingAPI/Material.h"
@@ -433,6 +435,32 @@
     X(Display_SetRenderingResolutionImpl,                                                          \
       ::TavixEngine::DisplayInternalCalls::SetRenderingResolutionImpl,                             \
       "TavixEngine.Display::SetRenderingResolutionImpl(System.IntPtr,System.Int32,System.Int32)")  \
+    X(Event_PopEvent, ::TavixEngine::EventInternalCalls::PopEvent,                                 \
+      "TavixEngine.Event::PopEvent(TavixEngine.Event)")                                            \
+    X(Event_get_character, ::TavixEngine::EventInternalCalls::get_character,                       \
+      "TavixEngine.Event::get_character()")                                                        \
+    X(Event_GetTypeForControl, ::TavixEngine::EventInternalCalls::GetTypeForControl,               \
+      "TavixEngine.Event::GetTypeForControl(System.Int32)")                                        \
+    X(Event_get_keyCode, ::TavixEngine::EventInternalCalls::get_keyCode,                           \
+      "TavixEngine.Event::get_keyCode()")                                                          \
+    X(Event_get_modifiers, ::TavixEngine::EventInternalCalls::get_modifiers,                       \
+      "TavixEngine.Event::get_modifiers()")                                                        \
+    X(Event_get_rawType, ::TavixEngine::EventInternalCalls::get_rawType,                           \
+      "TavixEngine.Event::get_rawType()")                                                          \
+    X(Event_get_type, ::TavixEngine::EventInternalCalls::get_type,                                 \
+      "TavixEngine.Event::get_type()")                                                             \
+    X(Event_get_commandName, ::TavixEngine::EventInternalCalls::get_commandName,                   \
+      "TavixEngine.Event::get_commandName()")                                                      \
+    X(Event_Cleanup, ::TavixEngine::EventInternalCalls::Cleanup, "TavixEngine.Event::Cleanup()")   \
+    X(Event_Init, ::TavixEngine::EventInternalCalls::Init, "TavixEngine.Event::Init()")            \
+    X(Event_Internal_GetMouseDelta, ::TavixEngine::EventInternalCalls::Internal_GetMouseDelta,     \
+      "TavixEngine.Event::Internal_GetMouseDelta(TavixEngine.Vector2&)")                           \
+    X(Event_Internal_GetMousePosition,                                                             \
+      ::TavixEngine::EventInternalCalls::Internal_GetMousePosition,                                \
+      "TavixEngine.Event::Internal_GetMousePosition(TavixEngine.Vector2&)")                        \
+    X(Event_Internal_SetNativeEvent, ::TavixEngine::EventInternalCalls::Internal_SetNativeEvent,   \
+      "TavixEngine.Event::Internal_SetNativeEvent(System.IntPtr)")                                 \
+    X(Event_Use, ::TavixEngine::EventInternalCalls::Use, "TavixEngine.Event::Use()")               \
     X(Font_HasCharacter, ::TavixEngine::FontInternalCalls::HasCharacter,                           \
       "TavixEngine.Font::HasCharacter(System.Char)")                                               \
     X(Font_get_dynamic, ::TavixEngine::FontInternalCalls::get_dynamic,                             \
@@ -502,12 +530,181 @@
       "TavixEngine.Gradient::Cleanup()")                                                           \
     X(Gradient_Init, ::TavixEngine::ValueWrapperInternalCalls::Gradient_Init,                      \
       "TavixEngine.Gradient::Init()")                                                              \
+    X(GUI_get_usePageScrollbars, ::TavixEngine::IMGUIInternalCalls::GUI_get_usePageScrollbars,     \
+      "TavixEngine.GUI::get_usePageScrollbars()")                                                  \
+    X(GUI_INTERNAL_CALL_DoButton, ::TavixEngine::IMGUIInternalCalls::GUI_INTERNAL_CALL_DoButton,   \
+      "TavixEngine.GUI::INTERNAL_CALL_DoButton(TavixEngine.Rect&,TavixEngine.GUIContent,System."   \
+      "IntPtr)")                                                                                   \
+    X(GUI_INTERNAL_CALL_DoToggle, ::TavixEngine::IMGUIInternalCalls::GUI_INTERNAL_CALL_DoToggle,   \
+      "TavixEngine.GUI::INTERNAL_CALL_DoToggle(TavixEngine.Rect&,System.Int32,System.Boolean,"     \
+      "TavixEngine.GUIContent,System.IntPtr)")                                                     \
+    X(GUI_INTERNAL_CALL_DoLabel, ::TavixEngine::IMGUIInternalCalls::GUI_INTERNAL_CALL_DoLabel,     \
+      "TavixEngine.GUI::INTERNAL_CALL_DoLabel(TavixEngine.Rect&,TavixEngine.GUIContent,System."    \
+      "IntPtr)")                                                                                   \
+    X(GUI_INTERNAL_set_color, ::TavixEngine::IMGUIInternalCalls::GUI_INTERNAL_set_color,           \
+      "TavixEngine.GUI::INTERNAL_set_color(TavixEngine.Color&)")                                   \
+    X(GUI_INTERNAL_set_contentColor,                                                               \
+      ::TavixEngine::IMGUIInternalCalls::GUI_INTERNAL_set_contentColor,                            \
+      "TavixEngine.GUI::INTERNAL_set_contentColor(TavixEngine.Color&)")                            \
+    X(GUI_InternalRepaintEditorWindow,                                                             \
+      ::TavixEngine::IMGUIInternalCalls::GUI_InternalRepaintEditorWindow,                          \
+      "TavixEngine.GUI::InternalRepaintEditorWindow()")                                            \
+    X(GUI_set_changed, ::TavixEngine::IMGUIInternalCalls::GUI_set_changed,                         \
+      "TavixEngine.GUI::set_changed(System.Boolean)")                                              \
+    X(GUI_set_enabled, ::TavixEngine::IMGUIInternalCalls::GUI_set_enabled,                         \
+      "TavixEngine.GUI::set_enabled(System.Boolean)")                                              \
+    X(GUI_INTERNAL_CALL_DoModalWindow,                                                             \
+      ::TavixEngine::IMGUIInternalCalls::GUI_INTERNAL_CALL_DoModalWindow,                          \
+      "TavixEngine.GUI::INTERNAL_CALL_DoModalWindow(System.Int32,TavixEngine.Rect&,TavixEngine."   \
+      "GUI/WindowFunction,TavixEngine.GUIContent,TavixEngine.GUIStyle,TavixEngine.GUISkin)")       \
+    X(GUI_INTERNAL_CALL_DoWindow, ::TavixEngine::IMGUIInternalCalls::GUI_INTERNAL_CALL_DoWindow,   \
+      "TavixEngine.GUI::INTERNAL_CALL_DoWindow(System.Int32,TavixEngine.Rect&,TavixEngine.GUI/"    \
+      "WindowFunction,TavixEngine.GUIContent,TavixEngine.GUIStyle,TavixEngine.GUISkin,System."     \
+      "Boolean)")                                                                                  \
+    X(GUIClip_INTERNAL_CALL_Push, ::TavixEngine::IMGUIInternalCalls::GUIClip_INTERNAL_CALL_Push,   \
+      "TavixEngine.GUIClip::INTERNAL_CALL_Push(TavixEngine.Rect&,TavixEngine.Vector2&,"            \
+      "TavixEngine.Vector2&,System.Boolean)")                                                      \
+    X(GUIClip_INTERNAL_CALL_SetMatrix,                                                             \
+      ::TavixEngine::IMGUIInternalCalls::GUIClip_INTERNAL_CALL_SetMatrix,                          \
+      "TavixEngine.GUIClip::INTERNAL_CALL_SetMatrix(TavixEngine.Matrix4x4&)")                      \
+    X(GUIClip_Pop, ::TavixEngine::IMGUIInternalCalls::GUIClip_Pop, "TavixEngine.GUIClip::Pop()")   \
+    X(GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow,                                          \
+      ::TavixEngine::IMGUIInternalCalls::GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow,       \
+      "TavixEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow(System.Int32,TavixEngine."  \
+      "Rect&)")                                                                                    \
+    X(GUILayoutUtility_Internal_GetWindowRect,                                                     \
+      ::TavixEngine::IMGUIInternalCalls::GUILayoutUtility_Internal_GetWindowRect,                  \
+      "TavixEngine.GUILayoutUtility::Internal_GetWindowRect(System.Int32)")                        \
+    X(GUIStyle_get_stretchHeight,                                                                  \
+      ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_get_stretchHeight,                        \
+      "TavixEngine.GUIStyle::get_stretchHeight()")                                                 \
+    X(GUIStyle_get_stretchWidth,                                                                   \
+      ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_get_stretchWidth,                         \
+      "TavixEngine.GUIStyle::get_stretchWidth()")                                                  \
+    X(GUIStyle_get_wordWrap, ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_get_wordWrap,      \
+      "TavixEngine.GUIStyle::get_wordWrap()")                                                      \
+    X(GUIStyle_get_imagePosition,                                                                  \
+      ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_get_imagePosition,                        \
+      "TavixEngine.GUIStyle::get_imagePosition()")                                                 \
+    X(GUIStyle_GetRectOffsetPtr,                                                                   \
+      ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_GetRectOffsetPtr,                         \
+      "TavixEngine.GUIStyle::GetRectOffsetPtr(System.Int32)")                                      \
+    X(GUIStyle_GetStyleStatePtr,                                                                   \
+      ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_GetStyleStatePtr,                         \
+      "TavixEngine.GUIStyle::GetStyleStatePtr(System.Int32)")                                      \
+    X(GUIStyle_get_fixedHeight,                                                                    \
+      ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_get_fixedHeight,                          \
+      "TavixEngine.GUIStyle::get_fixedHeight()")                                                   \
+    X(GUIStyle_get_fixedWidth, ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_get_fixedWidth,  \
+      "TavixEngine.GUIStyle::get_fixedWidth()")                                                    \
+    X(GUIStyle_Internal_CalcHeight,                                                                \
+      ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_Internal_CalcHeight,                      \
+      "TavixEngine.GUIStyle::Internal_CalcHeight(System.IntPtr,TavixEngine.GUIContent,System."     \
+      "Single)")                                                                                   \
+    X(GUIStyle_Internal_GetLineHeight,                                                             \
+      ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_Internal_GetLineHeight,                   \
+      "TavixEngine.GUIStyle::Internal_GetLineHeight(System.IntPtr)")                               \
+    X(GUIStyle_get_name, ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_get_name,              \
+      "TavixEngine.GUIStyle::get_name()")                                                          \
+    X(GUIStyle_AssignRectOffset,                                                                   \
+      ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_AssignRectOffset,                         \
+      "TavixEngine.GUIStyle::AssignRectOffset(System.Int32,System.IntPtr)")                        \
     X(GUIStyle_Cleanup, ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_Cleanup,                \
       "TavixEngine.GUIStyle::Cleanup()")                                                           \
     X(GUIStyle_Init, ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_Init,                      \
       "TavixEngine.GUIStyle::Init()")                                                              \
+    X(GUIStyle_InitCopy, ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_InitCopy,              \
+      "TavixEngine.GUIStyle::InitCopy(TavixEngine.GUIStyle)")                                      \
+    X(GUIStyle_INTERNAL_CALL_Internal_Draw2,                                                       \
+      ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_INTERNAL_CALL_Internal_Draw2,             \
+      "TavixEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2(System.IntPtr,TavixEngine.Rect&,"        \
+      "TavixEngine.GUIContent,System.Int32,System.Boolean)")                                       \
+    X(GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition,                                      \
+      ::TavixEngine::ValueWrapperInternalCalls::                                                   \
+          GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition,                                  \
+      "TavixEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition(System.IntPtr,"         \
+      "TavixEngine.Rect&,TavixEngine.GUIContent,System.Int32,TavixEngine.Vector2&)")               \
+    X(GUIStyle_Internal_CalcMinMaxWidth,                                                           \
+      ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_Internal_CalcMinMaxWidth,                 \
+      "TavixEngine.GUIStyle::Internal_CalcMinMaxWidth(System.IntPtr,TavixEngine.GUIContent,"       \
+      "System.Single&,System.Single&)")                                                            \
+    X(GUIStyle_Internal_CalcSize,                                                                  \
+      ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_Internal_CalcSize,                        \
+      "TavixEngine.GUIStyle::Internal_CalcSize(System.IntPtr,TavixEngine.GUIContent,TavixEngine."  \
+      "Vector2&)")                                                                                 \
+    X(GUIStyle_Internal_Draw, ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_Internal_Draw,    \
+      "TavixEngine.GUIStyle::Internal_Draw(TavixEngine.GUIContent,TavixEngine.Internal_"           \
+      "DrawArguments&)")                                                                           \
+    X(GUIStyle_set_alignment, ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_set_alignment,    \
+      "TavixEngine.GUIStyle::set_alignment(TavixEngine.TextAnchor)")                               \
+    X(GUIStyle_set_fixedHeight,                                                                    \
+      ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_set_fixedHeight,                          \
+      "TavixEngine.GUIStyle::set_fixedHeight(System.Single)")                                      \
+    X(GUIStyle_set_fontSize, ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_set_fontSize,      \
+      "TavixEngine.GUIStyle::set_fontSize(System.Int32)")                                          \
+    X(GUIStyle_set_fontStyle, ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_set_fontStyle,    \
+      "TavixEngine.GUIStyle::set_fontStyle(TavixEngine.FontStyle)")                                \
+    X(GUIStyle_set_name, ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_set_name,              \
+      "TavixEngine.GUIStyle::set_name(System.String)")                                             \
+    X(GUIStyle_set_stretchHeight,                                                                  \
+      ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_set_stretchHeight,                        \
+      "TavixEngine.GUIStyle::set_stretchHeight(System.Boolean)")                                   \
+    X(GUIStyle_set_stretchWidth,                                                                   \
+      ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_set_stretchWidth,                         \
+      "TavixEngine.GUIStyle::set_stretchWidth(System.Boolean)")                                    \
+    X(GUIStyle_set_wordWrap, ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_set_wordWrap,      \
+      "TavixEngine.GUIStyle::set_wordWrap(System.Boolean)")                                        \
+    X(GUIStyle_SetDefaultFont, ::TavixEngine::ValueWrapperInternalCalls::GUIStyle_SetDefaultFont,  \
+      "TavixEngine.GUIStyle::SetDefaultFont(TavixEngine.Font)")                                    \
+    X(GUIStyleState_Cleanup, ::TavixEngine::ValueWrapperInternalCalls::GUIStyleState_Cleanup,      \
+      "TavixEngine.GUIStyleState::Cleanup()")                                                      \
+    X(GUIStyleState_Init, ::TavixEngine::ValueWrapperInternalCalls::GUIStyleState_Init,            \
+      "TavixEngine.GUIStyleState::Init()")                                                         \
+    X(GUIStyleState_INTERNAL_set_textColor,                                                        \
+      ::TavixEngine::ValueWrapperInternalCalls::GUIStyleState_INTERNAL_set_textColor,              \
+      "TavixEngine.GUIStyleState::INTERNAL_set_textColor(TavixEngine.Color&)")                     \
+    X(GUIStyleState_SetBackgroundInternal,                                                         \
+      ::TavixEngine::ValueWrapperInternalCalls::GUIStyleState_SetBackgroundInternal,               \
+      "TavixEngine.GUIStyleState::SetBackgroundInternal(TavixEngine.Texture2D)")                   \
+    X(GUIStyleState_GetBackgroundInternal,                                                         \
+      ::TavixEngine::ValueWrapperInternalCalls::GUIStyleState_GetBackgroundInternal,               \
+      "TavixEngine.GUIStyleState::GetBackgroundInternal()")                                        \
     X(GUIText_set_text, ::TavixEngine::GUITextInternalCalls::set_text,                             \
       "TavixEngine.GUIText::set_text(System.String)")                                              \
+    X(GUIUtility_GetControlID, ::TavixEngine::IMGUIInternalCalls::GUIUtility_GetControlID,         \
+      "TavixEngine.GUIUtility::GetControlID(System.Int32,TavixEngine.FocusType)")                  \
+    X(GUIUtility_get_keyboardControl,                                                              \
+      ::TavixEngine::IMGUIInternalCalls::GUIUtility_get_keyboardControl,                           \
+      "TavixEngine.GUIUtility::get_keyboardControl()")                                             \
+    X(GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2,                                         \
+      ::TavixEngine::IMGUIInternalCalls::GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2,      \
+      "TavixEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2(System.Int32,TavixEngine." \
+      "FocusType,TavixEngine.Rect&)")                                                              \
+    X(GUIUtility_Internal_GetGUIDepth,                                                             \
+      ::TavixEngine::IMGUIInternalCalls::GUIUtility_Internal_GetGUIDepth,                          \
+      "TavixEngine.GUIUtility::Internal_GetGUIDepth()")                                            \
+    X(GUIUtility_Internal_GetHotControl,                                                           \
+      ::TavixEngine::IMGUIInternalCalls::GUIUtility_Internal_GetHotControl,                        \
+      "TavixEngine.GUIUtility::Internal_GetHotControl()")                                          \
+    X(GUIUtility_get_systemCopyBuffer,                                                             \
+      ::TavixEngine::IMGUIInternalCalls::GUIUtility_get_systemCopyBuffer,                          \
+      "TavixEngine.GUIUtility::get_systemCopyBuffer()")                                            \
+    X(GUIUtility_Internal_ExitGUI, ::TavixEngine::IMGUIInternalCalls::GUIUtility_Internal_ExitGUI, \
+      "TavixEngine.GUIUtility::Internal_ExitGUI()")                                                \
+    X(GUIUtility_Internal_SetHotControl,                                                           \
+      ::TavixEngine::IMGUIInternalCalls::GUIUtility_Internal_SetHotControl,                        \
+      "TavixEngine.GUIUtility::Internal_SetHotControl(System.Int32)")                              \
+    X(GUIUtility_set_keyboardControl,                                                              \
+      ::TavixEngine::IMGUIInternalCalls::GUIUtility_set_keyboardControl,                           \
+      "TavixEngine.GUIUtility::set_keyboardControl(System.Int32)")                                 \
+    X(GUIUtility_set_mouseUsed, ::TavixEngine::IMGUIInternalCalls::GUIUtility_set_mouseUsed,       \
+      "TavixEngine.GUIUtility::set_mouseUsed(System.Boolean)")                                     \
+    X(GUIUtility_set_systemCopyBuffer,                                                             \
+      ::TavixEngine::IMGUIInternalCalls::GUIUtility_set_systemCopyBuffer,                          \
+      "TavixEngine.GUIUtility::set_systemCopyBuffer(System.String)")                               \
+    X(GUIUtility_Internal_GetDefaultSkin,                                                          \
+      ::TavixEngine::IMGUIInternalCalls::GUIUtility_Internal_GetDefaultSkin,                       \
+      "TavixEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)")                             \
     X(Input_GetButtonDown, ::TavixEngine::InputInternalCalls::GetButtonDown,                       \
       "TavixEngine.Input::GetButtonDown(System.String)")                                           \
     X(Input_GetKeyDownInt, ::TavixEngine::InputInternalCalls::GetKeyDownInt,                       \
@@ -792,6 +989,9 @@
       "TavixEngine.RectOffset::set_right(System.Int32)")                                           \
     X(RectOffset_set_top, ::TavixEngine::ValueWrapperInternalCalls::RectOffset_set_top,            \
       "TavixEngine.RectOffset::set_top(System.Int32)")                                             \
+    X(RectOffset_INTERNAL_CALL_Remove,                                                             \
+      ::TavixEngine::ValueWrapperInternalCalls::RectOffset_INTERNAL_CALL_Remove,                   \
+      "TavixEngine.RectOffset::INTERNAL_CALL_Remove(TavixEngine.RectOffset,TavixEngine.Rect&)")    \
     X(RectTransform_INTERNAL_get_anchorMax,                                                        \
       ::TavixEngine::RectTransformInternalCalls::INTERNAL_get_anchorMax,                           \
       "TavixEngine.RectTransform::INTERNAL_get_anchorMax(TavixEngine.Vector2&)")                   \

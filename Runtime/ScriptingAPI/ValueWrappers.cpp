@@ -1,14 +1,29 @@
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/IMGUI/Engine/GUIContent.h"
+#include "Runtime/IMGUI/Engine/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/EngineValues.h"
+#include "Runtime/ScriptingAPI/Font.h"
+#include "Runtime/ScriptingAPI/GUIContent.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/Texture.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
+#include "Runtime/TextRendering/Font.h"
 #include "Runtime/Utilities/LeakChecker.h"
+#include "Runtime/Utilities/Logging.h"
 
 namespace TavixEngine
 {
@@ -25,12 +40,32 @@ void CreateValue(void*& slot)
     IgnoreLeakOfManagedOwned(slot);
 }
 
-// Null self or record: nothing. The field keeps its value.
+// Null self or record: nothing. Afterwards the wrapper holds no record, so
+// later calls raise instead of reaching freed memory.
 template <class Value, class Wrapper>
 void FreeValue(Wrapper* self)
 {
-    if (self != nullptr && self->m_Ptr != nullptr)
-        TAVIX_DELETE(static_cast<Value*>(self->m_Ptr), kWrappedValueLabel);
+    if (self == nullptr || self->m_Ptr == nullptr)
+        return;
+    TAVIX_DELETE(static_cast<Value*>(self->m_Ptr), kWrappedValueLabel);
+    self->m_Ptr = nullptr;
+}
+
+// The record of an instance call; none raises "GetRef".
+template <class Value, class Wrapper>
+Value& Record(Wrapper* self)
+{
+    if (self == nullptr || self->m_Ptr == nullptr)
+        RaiseNullReferenceException("GetRef");
+    return *static_cast<Value*>(self->m_Ptr);
+}
+
+// A style argument passed as the engine style's address.
+::GUIStyle& StyleAt(void* style)
+{
+    if (style == nullptr)
+        RaiseNullReferenceException("GetRef");
+    return *static_cast<::GUIStyle*>(style);
 }
 
 }  // namespace
@@ -82,19 +117,24 @@ void Gradient::Finalize()
     FinalizeWith(this, [this] { InternalCall(Gradient_Cleanup)(this); });
 }
 
-void GUIStyle::ctor()
-{
-    InternalCall(GUIStyle_Init)(this);
-}
-
-void GUIStyle::Finalize()
-{
-    FinalizeWith(this, [this] { InternalCall(GUIStyle_Cleanup)(this); });
-}
-
 void RectOffset::ctor()
 {
     InternalCall(RectOffset_Init)(this);
+}
+
+void RectOffset::ctor(int32_t left, int32_t right, int32_t top, int32_t bottom)
+{
+    ctor();
+    set_left(left);
+    set_right(right);
+    set_top(top);
+    set_bottom(bottom);
+}
+
+void RectOffset::ctor(GUIStyle* sourceStyle, void* source)
+{
+    m_SourceStyle = sourceStyle;
+    m_Ptr = source;
 }
 
 void RectOffset::Finalize()
@@ -128,6 +168,236 @@ int32_t RectOffset::get_horizontal()
 int32_t RectOffset::get_vertical()
 {
     return InternalCall(RectOffset_get_vertical)(this);
+}
+
+Rect RectOffset::Remove(Rect rect)
+{
+    return InternalCall(RectOffset_INTERNAL_CALL_Remove)(this, rect);
+}
+
+System::String* RectOffset::ToString()
+{
+    const EngineString text = FormatString("RectOffset (l:%d r:%d t:%d b:%d)", get_left(),
+                                           get_right(), get_top(), get_bottom());
+    return System::String::New(text.c_str(), text.size());
+}
+
+void GUIStyleState::ctor()
+{
+    InternalCall(GUIStyleState_Init)(this);
+}
+
+void GUIStyleState::ctor(GUIStyle* sourceStyle, void* source)
+{
+    m_SourceStyle = sourceStyle;
+    m_Ptr = source;
+    m_Background = InternalCall(GUIStyleState_GetBackgroundInternal)(this);
+}
+
+void GUIStyleState::Finalize()
+{
+    if (m_SourceStyle == nullptr)
+        FinalizeWith(this, [this] { InternalCall(GUIStyleState_Cleanup)(this); });
+    else
+        System::Object::Finalize();
+}
+
+void GUIStyleState::set_background(Texture2D* value)
+{
+    InternalCall(GUIStyleState_SetBackgroundInternal)(this, value);
+    m_Background = value;
+}
+
+void GUIStyleState::set_textColor(Color value)
+{
+    InternalCall(GUIStyleState_INTERNAL_set_textColor)(this, value);
+}
+
+void GUIStyle::ctor()
+{
+    InternalCall(GUIStyle_Init)(this);
+}
+
+void GUIStyle::ctor(GUIStyle* other)
+{
+    InternalCall(GUIStyle_InitCopy)(this, other);
+}
+
+void GUIStyle::Finalize()
+{
+    FinalizeWith(this, [this] { InternalCall(GUIStyle_Cleanup)(this); });
+}
+
+System::String* GUIStyle::get_name()
+{
+    return InternalCall(GUIStyle_get_name)(this);
+}
+
+void GUIStyle::set_name(System::String* value)
+{
+    InternalCall(GUIStyle_set_name)(this, value);
+}
+
+GUIStyleState* GUIStyle::State(GUIStyleState*& cached, int32_t index)
+{
+    if (cached == nullptr)
+        cached = New<GUIStyleState>(this, InternalCall(GUIStyle_GetStyleStatePtr)(this, index));
+    return cached;
+}
+
+RectOffset* GUIStyle::Offset(RectOffset*& cached, int32_t index)
+{
+    if (cached == nullptr)
+        cached = New<RectOffset>(this, InternalCall(GUIStyle_GetRectOffsetPtr)(this, index));
+    return cached;
+}
+
+GUIStyleState* GUIStyle::get_normal()
+{
+    return State(m_Normal, ::GUIStyle::kNormal);
+}
+
+GUIStyleState* GUIStyle::get_hover()
+{
+    return State(m_Hover, ::GUIStyle::kHover);
+}
+
+GUIStyleState* GUIStyle::get_active()
+{
+    return State(m_Active, ::GUIStyle::kActive);
+}
+
+RectOffset* GUIStyle::get_margin()
+{
+    return Offset(m_Margin, ::GUIStyle::kMargin);
+}
+
+RectOffset* GUIStyle::get_padding()
+{
+    return Offset(m_Padding, ::GUIStyle::kPadding);
+}
+
+void GUIStyle::set_margin(RectOffset* value)
+{
+    if (value == nullptr)
+        RaiseNullReferenceForObject(nullptr);
+    InternalCall(GUIStyle_AssignRectOffset)(this, ::GUIStyle::kMargin, value->m_Ptr);
+}
+
+#define TAVIX_GUI_STYLE_GETTER(type, name)                                                         \
+    type GUIStyle::get_##name()                                                                    \
+    {                                                                                              \
+        return InternalCall(GUIStyle_get_##name)(this);                                            \
+    }
+#define TAVIX_GUI_STYLE_SETTER(type, name)                                                         \
+    void GUIStyle::set_##name(type value)                                                          \
+    {                                                                                              \
+        InternalCall(GUIStyle_set_##name)(this, value);                                            \
+    }
+TAVIX_GUI_STYLE_GETTER(int32_t, imagePosition)
+TAVIX_GUI_STYLE_SETTER(int32_t, alignment)
+TAVIX_GUI_STYLE_GETTER(bool, wordWrap)
+TAVIX_GUI_STYLE_SETTER(bool, wordWrap)
+TAVIX_GUI_STYLE_GETTER(float, fixedWidth)
+TAVIX_GUI_STYLE_GETTER(float, fixedHeight)
+TAVIX_GUI_STYLE_SETTER(float, fixedHeight)
+TAVIX_GUI_STYLE_GETTER(bool, stretchWidth)
+TAVIX_GUI_STYLE_SETTER(bool, stretchWidth)
+TAVIX_GUI_STYLE_GETTER(bool, stretchHeight)
+TAVIX_GUI_STYLE_SETTER(bool, stretchHeight)
+TAVIX_GUI_STYLE_SETTER(int32_t, fontSize)
+TAVIX_GUI_STYLE_SETTER(int32_t, fontStyle)
+#undef TAVIX_GUI_STYLE_GETTER
+#undef TAVIX_GUI_STYLE_SETTER
+
+float GUIStyle::get_lineHeight()
+{
+    return std::round(InternalCall(GUIStyle_Internal_GetLineHeight)(m_Ptr));
+}
+
+bool GUIStyle::get_isHeightDependantOnWidth()
+{
+    return get_fixedHeight() == 0.0f && get_wordWrap() &&
+           get_imagePosition() != ::GUIStyle::kImageOnly;
+}
+
+Vector2 GUIStyle::CalcSize(GUIContent* content)
+{
+    Vector2 size{};
+    InternalCall(GUIStyle_Internal_CalcSize)(m_Ptr, content, size);
+    return size;
+}
+
+float GUIStyle::CalcHeight(GUIContent* content, float width)
+{
+    return InternalCall(GUIStyle_Internal_CalcHeight)(m_Ptr, content, width);
+}
+
+void GUIStyle::CalcMinMaxWidth(GUIContent* content, float& minWidth, float& maxWidth)
+{
+    InternalCall(GUIStyle_Internal_CalcMinMaxWidth)(m_Ptr, content, minWidth, maxWidth);
+}
+
+void GUIStyle::Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+{
+    Internal_DrawArguments arguments{};
+    arguments.target = int64_t(reinterpret_cast<intptr_t>(m_Ptr));
+    arguments.x = position.m_XMin;
+    arguments.y = position.m_YMin;
+    arguments.width = position.m_Width;
+    arguments.height = position.m_Height;
+    arguments.isHover = isHover ? 1 : 0;
+    arguments.isActive = isActive ? 1 : 0;
+    arguments.on = on ? 1 : 0;
+    arguments.hasKeyboardFocus = hasKeyboardFocus ? 1 : 0;
+    ScriptRuntimeRunClassInitializer(GUIContent::GetScriptingClassStatic());
+    InternalCall(GUIStyle_Internal_Draw)(GUIContent::none, arguments);
+}
+
+void GUIStyle::Draw(Rect position, GUIContent* content, int32_t controlID)
+{
+    Draw(position, content, controlID, false);
+}
+
+void GUIStyle::Draw(Rect position, GUIContent* content, int32_t controlID, bool on)
+{
+    if (content == nullptr)
+    {
+        Debug::Internal_Log(2,
+                            System::String::New("Style.Draw may not be called with GUIContent "
+                                                "that is null."),
+                            nullptr);
+        return;
+    }
+    InternalCall(GUIStyle_INTERNAL_CALL_Internal_Draw2)(m_Ptr, position, content, controlID, on);
+}
+
+Vector2 GUIStyle::GetCursorPixelPosition(Rect position, GUIContent* content,
+                                         int32_t cursorStringIndex)
+{
+    Vector2 result{};
+    InternalCall(GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition)(m_Ptr, position, content,
+                                                                         cursorStringIndex, result);
+    return result;
+}
+
+void GUIStyle::SetDefaultFont(Font* font)
+{
+    InternalCall(GUIStyle_SetDefaultFont)(font);
+}
+
+GUIStyle* GUIStyle::get_none()
+{
+    if (s_None == nullptr)
+        s_None = New<GUIStyle>();
+    return s_None;
+}
+
+System::String* GUIStyle::ToString()
+{
+    const std::string name = ToUTF8(get_name());
+    const EngineString text = FormatString("GUIStyle '%s'", name.c_str());
+    return System::String::New(text.c_str(), text.size());
 }
 
 namespace ValueWrapperInternalCalls
@@ -209,6 +479,166 @@ void GUIStyle_Init(GUIStyle* self)
     CreateValue<::GUIStyle>(self->m_Ptr);
 }
 
+void GUIStyle_InitCopy(GUIStyle* self, GUIStyle* other)
+{
+    const ::GUIStyle& source = Record<::GUIStyle>(other);
+    self->m_Ptr = TAVIX_NEW(::GUIStyle, kWrappedValueLabel)(source);
+    IgnoreLeakOfManagedOwned(self->m_Ptr);
+}
+
+System::String* GUIStyle_get_name(GUIStyle* self)
+{
+    const EngineString& name = Record<::GUIStyle>(self).m_Name;
+    return System::String::New(name.c_str(), name.size());
+}
+
+void GUIStyle_set_name(GUIStyle* self, System::String* value)
+{
+    ::GUIStyle& style = Record<::GUIStyle>(self);
+    const std::string name = value != nullptr ? ToUTF8(value) : std::string();
+    style.m_Name.assign(name.c_str(), name.size());
+}
+
+void* GUIStyle_GetStyleStatePtr(GUIStyle* self, int32_t index)
+{
+    return &Record<::GUIStyle>(self).m_States[index];
+}
+
+void* GUIStyle_GetRectOffsetPtr(GUIStyle* self, int32_t index)
+{
+    return &Record<::GUIStyle>(self).m_Offsets[index];
+}
+
+void GUIStyle_AssignRectOffset(GUIStyle* self, int32_t index, void* source)
+{
+    ::GUIStyle& style = Record<::GUIStyle>(self);
+    if (source == nullptr)
+        RaiseNullReferenceException("GetRef");
+    style.m_Offsets[index] = *static_cast<const ::RectOffset*>(source);
+}
+
+#define TAVIX_GUI_STYLE_FIELD_CALLS(type, name, member)                                            \
+    type GUIStyle_get_##name(GUIStyle* self)                                                       \
+    {                                                                                              \
+        return Record<::GUIStyle>(self).member;                                                    \
+    }                                                                                              \
+    void GUIStyle_set_##name(GUIStyle* self, type value)                                           \
+    {                                                                                              \
+        Record<::GUIStyle>(self).member = value;                                                   \
+    }
+TAVIX_GUI_STYLE_FIELD_CALLS(bool, wordWrap, m_WordWrap)
+TAVIX_GUI_STYLE_FIELD_CALLS(float, fixedHeight, m_FixedHeight)
+TAVIX_GUI_STYLE_FIELD_CALLS(bool, stretchWidth, m_StretchWidth)
+TAVIX_GUI_STYLE_FIELD_CALLS(bool, stretchHeight, m_StretchHeight)
+#undef TAVIX_GUI_STYLE_FIELD_CALLS
+
+int32_t GUIStyle_get_imagePosition(GUIStyle* self)
+{
+    return Record<::GUIStyle>(self).m_ImagePosition;
+}
+
+void GUIStyle_set_alignment(GUIStyle* self, int32_t value)
+{
+    Record<::GUIStyle>(self).m_Alignment = value;
+}
+
+float GUIStyle_get_fixedWidth(GUIStyle* self)
+{
+    return Record<::GUIStyle>(self).m_FixedWidth;
+}
+
+void GUIStyle_set_fontSize(GUIStyle* self, int32_t value)
+{
+    Record<::GUIStyle>(self).m_FontSize = value;
+}
+
+void GUIStyle_set_fontStyle(GUIStyle* self, int32_t value)
+{
+    Record<::GUIStyle>(self).m_FontStyle = value;
+}
+
+float GUIStyle_Internal_GetLineHeight(void* style)
+{
+    return static_cast<const ::GUIStyle*>(style)->GetLineHeight();
+}
+
+void GUIStyle_Internal_Draw(GUIContent* content, Internal_DrawArguments& arguments)
+{
+    const ::GUIStyle& style = StyleAt(reinterpret_cast<void*>(intptr_t(arguments.target)));
+    style.Draw(GetGUIState(), Rectf(arguments.x, arguments.y, arguments.width, arguments.height),
+               ::GUIContent::FromScript(content), arguments.isHover != 0, arguments.isActive != 0,
+               arguments.on != 0, arguments.hasKeyboardFocus != 0);
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_Draw2(void* style, Rect& position, GUIContent* content,
+                                           int32_t controlID, bool on)
+{
+    StyleAt(style).Draw(GetGUIState(), ToEngine(position), ::GUIContent::FromScript(content),
+                        controlID, on);
+}
+
+void GUIStyle_SetDefaultFont(Font* font)
+{
+    ::Object* native = font != nullptr ? ::Object::IDToPointer(font->GetInstanceID()) : nullptr;
+    ::GUIStyle::SetDefaultFont(dynamic_cast<::GUIStyle::Font*>(native));
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* style, Rect& position,
+                                                            GUIContent* content,
+                                                            int32_t cursorStringIndex,
+                                                            Vector2& result)
+{
+    const Vector2f p = StyleAt(style).GetCursorPixelPosition(
+        ToEngine(position), ::GUIContent::FromScript(content), cursorStringIndex);
+    result = FromEngine(p);
+}
+
+void GUIStyle_Internal_CalcSize(void* style, GUIContent* content, Vector2& result)
+{
+    const Vector2f size = StyleAt(style).CalcSize(::GUIContent::FromScript(content));
+    result = FromEngine(size);
+}
+
+float GUIStyle_Internal_CalcHeight(void* style, GUIContent* content, float width)
+{
+    return StyleAt(style).CalcHeight(::GUIContent::FromScript(content), width);
+}
+
+void GUIStyle_Internal_CalcMinMaxWidth(void* style, GUIContent* content, float& minWidth,
+                                       float& maxWidth)
+{
+    StyleAt(style).CalcMinMaxWidth(::GUIContent::FromScript(content), &minWidth, &maxWidth);
+}
+
+void GUIStyleState_Cleanup(GUIStyleState* self)
+{
+    FreeValue<::GUIStyleState>(self);
+}
+
+void GUIStyleState_Init(GUIStyleState* self)
+{
+    CreateValue<::GUIStyleState>(self->m_Ptr);
+}
+
+void GUIStyleState_SetBackgroundInternal(GUIStyleState* self, Texture2D* value)
+{
+    Record<::GUIStyleState>(self).m_Background =
+        Object::op_Implicit(value) ? value->GetInstanceID() : 0;
+}
+
+Texture2D* GUIStyleState_GetBackgroundInternal(GUIStyleState* self)
+{
+    const int32_t id = Record<::GUIStyleState>(self).m_Background;
+    if (id == 0)
+        return nullptr;
+    return static_cast<Texture2D*>(ScriptingObjectFromInstanceID(id, 0));
+}
+
+void GUIStyleState_INTERNAL_set_textColor(GUIStyleState* self, Color& value)
+{
+    Record<::GUIStyleState>(self).m_TextColor = ToEngine(value);
+}
+
 void RectOffset_Cleanup(RectOffset* self)
 {
     FreeValue<::RectOffset>(self);
@@ -219,22 +649,14 @@ void RectOffset_Init(RectOffset* self)
     CreateValue<::RectOffset>(self->m_Ptr);
 }
 
-namespace
-{
-::RectOffset& Offsets(RectOffset* self)
-{
-    return *static_cast<::RectOffset*>(self->m_Ptr);
-}
-}  // namespace
-
 #define TAVIX_RECT_OFFSET_SIDE_CALLS(side, member)                                                 \
     int32_t RectOffset_get_##side(RectOffset* self)                                                \
     {                                                                                              \
-        return Offsets(self).member;                                                               \
+        return Record<::RectOffset>(self).member;                                                  \
     }                                                                                              \
     void RectOffset_set_##side(RectOffset* self, int32_t value)                                    \
     {                                                                                              \
-        Offsets(self).member = value;                                                              \
+        Record<::RectOffset>(self).member = value;                                                 \
     }
 TAVIX_RECT_OFFSET_SIDE_CALLS(left, m_Left)
 TAVIX_RECT_OFFSET_SIDE_CALLS(right, m_Right)
@@ -244,12 +666,22 @@ TAVIX_RECT_OFFSET_SIDE_CALLS(bottom, m_Bottom)
 
 int32_t RectOffset_get_horizontal(RectOffset* self)
 {
-    return Offsets(self).m_Left + Offsets(self).m_Right;
+    const ::RectOffset& offsets = Record<::RectOffset>(self);
+    return offsets.m_Left + offsets.m_Right;
 }
 
 int32_t RectOffset_get_vertical(RectOffset* self)
 {
-    return Offsets(self).m_Top + Offsets(self).m_Bottom;
+    const ::RectOffset& offsets = Record<::RectOffset>(self);
+    return offsets.m_Top + offsets.m_Bottom;
+}
+
+Rect RectOffset_INTERNAL_CALL_Remove(RectOffset* self, Rect& rect)
+{
+    const ::RectOffset& o = Record<::RectOffset>(self);
+    return FromEngine(Rectf(rect.m_XMin + float(o.m_Left), rect.m_YMin + float(o.m_Top),
+                            rect.m_Width - float(o.m_Left) - float(o.m_Right),
+                            rect.m_Height - float(o.m_Top) - float(o.m_Bottom)));
 }
 }  // namespace ValueWrapperInternalCalls
 
@@ -285,12 +717,60 @@ TAVIX_MANAGED_CLASS_METADATA(Gradient, "TavixEngine", "TavixEngine", "Gradient")
     b.Method("Finalize", &Gradient::Finalize, kScriptingMethodFamily);
 }
 
+TAVIX_MANAGED_CLASS_METADATA(Internal_DrawArguments, "TavixEngine", "TavixEngine",
+                             "Internal_DrawArguments")
+{
+    b.Field("target", &Internal_DrawArguments::target);
+    b.Field("x", &Internal_DrawArguments::x);
+    b.Field("y", &Internal_DrawArguments::y);
+    b.Field("width", &Internal_DrawArguments::width);
+    b.Field("height", &Internal_DrawArguments::height);
+    b.Field("isHover", &Internal_DrawArguments::isHover);
+    b.Field("isActive", &Internal_DrawArguments::isActive);
+    b.Field("on", &Internal_DrawArguments::on);
+    b.Field("hasKeyboardFocus", &Internal_DrawArguments::hasKeyboardFocus);
+}
+
 TAVIX_MANAGED_CLASS_METADATA(GUIStyle, "TavixEngine", "TavixEngine", "GUIStyle")
 {
     b.Flags(kScriptingTypeSerializable | kScriptingTypeSealed);
     b.Field("m_Ptr", &GUIStyle::m_Ptr, kScriptingFieldPrivate);
-    b.Method(".ctor", &GUIStyle::ctor);
+    b.Field("m_Normal", &GUIStyle::m_Normal, kScriptingFieldPrivate);
+    b.Field("m_Hover", &GUIStyle::m_Hover, kScriptingFieldPrivate);
+    b.Field("m_Active", &GUIStyle::m_Active, kScriptingFieldPrivate);
+    b.Field("m_Padding", &GUIStyle::m_Padding, kScriptingFieldPrivate);
+    b.Field("m_Margin", &GUIStyle::m_Margin, kScriptingFieldPrivate);
+    b.StaticField("s_None", &GUIStyle::s_None, kScriptingFieldPrivate);
+    b.Method(".ctor", static_cast<void (GUIStyle::*)()>(&GUIStyle::ctor));
+    b.Method(".ctor", static_cast<void (GUIStyle::*)(GUIStyle*)>(&GUIStyle::ctor));
     b.Method("Finalize", &GUIStyle::Finalize, kScriptingMethodFamily);
+    b.Method("get_name", &GUIStyle::get_name);
+    b.Method("set_name", &GUIStyle::set_name);
+    b.Method("get_normal", &GUIStyle::get_normal);
+    b.Method("get_hover", &GUIStyle::get_hover);
+    b.Method("get_active", &GUIStyle::get_active);
+    b.Method("get_margin", &GUIStyle::get_margin);
+    b.Method("set_margin", &GUIStyle::set_margin);
+    b.Method("get_padding", &GUIStyle::get_padding);
+    b.Method("get_lineHeight", &GUIStyle::get_lineHeight);
+    b.Method("get_isHeightDependantOnWidth", &GUIStyle::get_isHeightDependantOnWidth);
+    b.Method("CalcSize", &GUIStyle::CalcSize);
+    b.Method("CalcHeight", &GUIStyle::CalcHeight);
+    b.Method("get_none", &GUIStyle::get_none);
+    b.Method("ToString", &GUIStyle::ToString);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(GUIStyleState, "TavixEngine", "TavixEngine", "GUIStyleState")
+{
+    b.Flags(kScriptingTypeSerializable | kScriptingTypeSealed);
+    b.Field("m_Ptr", &GUIStyleState::m_Ptr, kScriptingFieldPrivate);
+    b.Field("m_SourceStyle", &GUIStyleState::m_SourceStyle, kScriptingFieldPrivate);
+    b.Field("m_Background", &GUIStyleState::m_Background, kScriptingFieldPrivate);
+    b.Method(".ctor", static_cast<void (GUIStyleState::*)()>(&GUIStyleState::ctor));
+    b.Method("Finalize", &GUIStyleState::Finalize, kScriptingMethodFamily);
+    b.Method("get_background", &GUIStyleState::get_background);
+    b.Method("set_background", &GUIStyleState::set_background);
+    b.Method("set_textColor", &GUIStyleState::set_textColor);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(RectOffset, "TavixEngine", "TavixEngine", "RectOffset")
@@ -298,7 +778,9 @@ TAVIX_MANAGED_CLASS_METADATA(RectOffset, "TavixEngine", "TavixEngine", "RectOffs
     b.Flags(kScriptingTypeSerializable | kScriptingTypeSealed);
     b.Field("m_Ptr", &RectOffset::m_Ptr, kScriptingFieldPrivate);
     b.Field("m_SourceStyle", &RectOffset::m_SourceStyle, kScriptingFieldPrivate);
-    b.Method(".ctor", &RectOffset::ctor);
+    b.Method(".ctor", static_cast<void (RectOffset::*)()>(&RectOffset::ctor));
+    b.Method(".ctor", static_cast<void (RectOffset::*)(int32_t, int32_t, int32_t, int32_t)>(
+                          &RectOffset::ctor));
     b.Method("Finalize", &RectOffset::Finalize, kScriptingMethodFamily);
     b.Method("get_left", &RectOffset::get_left);
     b.Method("set_left", &RectOffset::set_left);
@@ -310,5 +792,7 @@ TAVIX_MANAGED_CLASS_METADATA(RectOffset, "TavixEngine", "TavixEngine", "RectOffs
     b.Method("set_bottom", &RectOffset::set_bottom);
     b.Method("get_horizontal", &RectOffset::get_horizontal);
     b.Method("get_vertical", &RectOffset::get_vertical);
+    b.Method("Remove", &RectOffset::Remove);
+    b.Method("ToString", &RectOffset::ToString);
 }
 }  // namespace TavixEngine

@@ -1,14 +1,20 @@
 #pragma once
 // The managed classes whose objects wrap an engine value: AnimationCurve,
-// Gradient, GUIStyle and RectOffset. Their first field holds the address of
-// the engine value, which the constructor creates (internal call Init) and the
-// finalizer frees (Cleanup); script fields of these types are stored as the
-// engine value. Only what that needs is here: the classes' other members come
-// with the animation, gradient and immediate-mode GUI bindings.
+// Gradient, GUIStyle, GUIStyleState and RectOffset. Their first field holds
+// the address of the engine value, which the constructor creates (internal
+// call Init) and the finalizer frees (Cleanup); script fields of these types
+// are stored as the engine value. A style's states and offsets are handed out
+// as wrappers of records inside the style, which keep the style alive and free
+// nothing. Every instance call on a wrapper without a value raises
+// System.NullReferenceException "GetRef".
 
 #include <cstdint>
 
 #include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/ScriptingAPI/Color.h"
+#include "Runtime/ScriptingAPI/Geometry.h"
+#include "Runtime/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {
@@ -82,23 +88,20 @@ class Gradient : public System::Object
     void* m_Ptr;  // the engine gradient
 };
 
-class GUIStyle : public System::Object
-{
-    TAVIX_MANAGED_CLASS(GUIStyle, System::Object)
-
-    // The default style.
-    void ctor();
-    void Finalize() override;
-
-    void* m_Ptr;  // the engine style
-};
+class GUIContent;
+class GUIStyle;
+class Font;
+class Texture2D;
 
 class RectOffset : public System::Object
 {
     TAVIX_MANAGED_CLASS(RectOffset, System::Object)
 
-    // All four offsets 0.
+    // All four offsets 0, in a record of its own.
     void ctor();
+    void ctor(int32_t left, int32_t right, int32_t top, int32_t bottom);
+    // The record inside a style, borrowed: never freed here.
+    void ctor(GUIStyle* sourceStyle, void* source);
     // Frees its record unless the record belongs to a style.
     void Finalize() override;
 
@@ -113,9 +116,112 @@ class RectOffset : public System::Object
     // left + right, top + bottom.
     int32_t get_horizontal();
     int32_t get_vertical();
+    // The rectangle shrunk by the offsets.
+    Rect Remove(Rect rect);
+    System::String* ToString() override;
 
     void* m_Ptr;                    // the engine record
     System::Object* m_SourceStyle;  // the style owning the record, or null
+};
+
+// The background and text colour of one state of a style.
+class GUIStyleState : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GUIStyleState, System::Object)
+
+    // No background, opaque black text, in a record of its own.
+    void ctor();
+    // The record inside a style, borrowed: never freed here.
+    void ctor(GUIStyle* sourceStyle, void* source);
+    void Finalize() override;
+
+    Texture2D* get_background() { return m_Background; }
+    void set_background(Texture2D* value);
+    void set_textColor(Color value);
+
+    void* m_Ptr;
+    GUIStyle* m_SourceStyle;
+    Texture2D* m_Background;  // last read from or written to the record
+};
+
+// The argument record of GUIStyle.Internal_Draw.
+struct Internal_DrawArguments
+{
+    TAVIX_MANAGED_STRUCT(Internal_DrawArguments)
+
+    int64_t target;  // the engine style's address
+    float x, y, width, height;
+    int32_t isHover;
+    int32_t isActive;
+    int32_t on;
+    int32_t hasKeyboardFocus;
+};
+
+class GUIStyle : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GUIStyle, System::Object)
+
+    // The default style.
+    void ctor();
+    // A copy of the other style.
+    void ctor(GUIStyle* other);
+    void Finalize() override;
+
+    System::String* get_name();
+    void set_name(System::String* value);
+    // The first three states and two of the offsets, made once and kept.
+    GUIStyleState* get_normal();
+    GUIStyleState* get_hover();
+    GUIStyleState* get_active();
+    RectOffset* get_margin();
+    RectOffset* get_padding();
+    // Copies the four values; null raises System.NullReferenceException.
+    void set_margin(RectOffset* value);
+
+    int32_t get_imagePosition();
+    void set_alignment(int32_t value);
+    bool get_wordWrap();
+    void set_wordWrap(bool value);
+    float get_fixedWidth();
+    float get_fixedHeight();
+    void set_fixedHeight(float value);
+    bool get_stretchWidth();
+    void set_stretchWidth(bool value);
+    bool get_stretchHeight();
+    void set_stretchHeight(bool value);
+    void set_fontSize(int32_t value);
+    void set_fontStyle(int32_t value);
+    // The engine's line height rounded, halves away from zero.
+    float get_lineHeight();
+    // Fixed height 0, word wrap on and the image not alone.
+    bool get_isHeightDependantOnWidth();
+
+    Vector2 CalcSize(GUIContent* content);
+    float CalcHeight(GUIContent* content, float width);
+    void CalcMinMaxWidth(GUIContent* content, float& minWidth, float& maxWidth);
+    // With the empty content.
+    void Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    // A null content logs an error and draws nothing.
+    void Draw(Rect position, GUIContent* content, int32_t controlID);
+    void Draw(Rect position, GUIContent* content, int32_t controlID, bool on);
+    Vector2 GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex);
+    static void SetDefaultFont(Font* font);
+    // A plain style made on first use and kept.
+    static GUIStyle* get_none();
+    System::String* ToString() override;
+
+    void* m_Ptr;  // the engine style
+    GUIStyleState* m_Normal;
+    GUIStyleState* m_Hover;
+    GUIStyleState* m_Active;
+    RectOffset* m_Padding;
+    RectOffset* m_Margin;
+
+    static inline GUIStyle* s_None;
+
+private:
+    GUIStyleState* State(GUIStyleState*& cached, int32_t index);
+    RectOffset* Offset(RectOffset*& cached, int32_t index);
 };
 
 namespace ValueWrapperInternalCalls
@@ -130,6 +236,43 @@ void Gradient_Cleanup(Gradient* self);
 void Gradient_Init(Gradient* self);
 void GUIStyle_Cleanup(GUIStyle* self);
 void GUIStyle_Init(GUIStyle* self);
+void GUIStyle_InitCopy(GUIStyle* self, GUIStyle* other);
+System::String* GUIStyle_get_name(GUIStyle* self);
+void GUIStyle_set_name(GUIStyle* self, System::String* value);
+void* GUIStyle_GetStyleStatePtr(GUIStyle* self, int32_t index);
+void* GUIStyle_GetRectOffsetPtr(GUIStyle* self, int32_t index);
+void GUIStyle_AssignRectOffset(GUIStyle* self, int32_t index, void* source);
+int32_t GUIStyle_get_imagePosition(GUIStyle* self);
+void GUIStyle_set_alignment(GUIStyle* self, int32_t value);
+bool GUIStyle_get_wordWrap(GUIStyle* self);
+void GUIStyle_set_wordWrap(GUIStyle* self, bool value);
+float GUIStyle_get_fixedWidth(GUIStyle* self);
+float GUIStyle_get_fixedHeight(GUIStyle* self);
+void GUIStyle_set_fixedHeight(GUIStyle* self, float value);
+bool GUIStyle_get_stretchWidth(GUIStyle* self);
+void GUIStyle_set_stretchWidth(GUIStyle* self, bool value);
+bool GUIStyle_get_stretchHeight(GUIStyle* self);
+void GUIStyle_set_stretchHeight(GUIStyle* self, bool value);
+void GUIStyle_set_fontSize(GUIStyle* self, int32_t value);
+void GUIStyle_set_fontStyle(GUIStyle* self, int32_t value);
+float GUIStyle_Internal_GetLineHeight(void* style);
+void GUIStyle_Internal_Draw(GUIContent* content, Internal_DrawArguments& arguments);
+void GUIStyle_INTERNAL_CALL_Internal_Draw2(void* style, Rect& position, GUIContent* content,
+                                           int32_t controlID, bool on);
+void GUIStyle_SetDefaultFont(Font* font);
+void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* style, Rect& position,
+                                                            GUIContent* content,
+                                                            int32_t cursorStringIndex,
+                                                            Vector2& result);
+void GUIStyle_Internal_CalcSize(void* style, GUIContent* content, Vector2& result);
+float GUIStyle_Internal_CalcHeight(void* style, GUIContent* content, float width);
+void GUIStyle_Internal_CalcMinMaxWidth(void* style, GUIContent* content, float& minWidth,
+                                       float& maxWidth);
+void GUIStyleState_Cleanup(GUIStyleState* self);
+void GUIStyleState_Init(GUIStyleState* self);
+void GUIStyleState_SetBackgroundInternal(GUIStyleState* self, Texture2D* value);
+Texture2D* GUIStyleState_GetBackgroundInternal(GUIStyleState* self);
+void GUIStyleState_INTERNAL_set_textColor(GUIStyleState* self, Color& value);
 void RectOffset_Cleanup(RectOffset* self);
 void RectOffset_Init(RectOffset* self);
 int32_t RectOffset_get_left(RectOffset* self);
@@ -142,5 +285,6 @@ int32_t RectOffset_get_bottom(RectOffset* self);
 void RectOffset_set_bottom(RectOffset* self, int32_t value);
 int32_t RectOffset_get_horizontal(RectOffset* self);
 int32_t RectOffset_get_vertical(RectOffset* self);
+Rect RectOffset_INTERNAL_CALL_Remove(RectOffset* self, Rect& rect);
 }  // namespace ValueWrapperInternalCalls
 }  // namespace TavixEngine

@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/IMGUI/Engine/GUIControls.h"
+#include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 #include "Runtime/Utilities/MemoryPool.h"
 
 namespace
@@ -96,6 +97,8 @@ GUIManager::GUIManager()
 GUIManager::~GUIManager()
 {
     ClearSortedObjects();
+    if (m_KeyboardState.windowManager != nullptr)
+        TAVIX_DELETE(m_KeyboardState.windowManager, kMemManager);
 }
 
 void GUIManager::Create()
@@ -168,6 +171,7 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
     if (m_Behaviours.next == &m_Behaviours)
     {
         state.ReturnKeyboardState(m_KeyboardState);
+        ReleaseWindowScriptReferences();
         m_MouseUsed = 0;
         return;
     }
@@ -189,15 +193,22 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
         entries.push_back(GUIEntry{&node, node.guiCall, node.getObjectState});
     }
 
+    const bool hasModal =
+        state.windowManager != nullptr && state.windowManager->modalWindow != nullptr;
+    const bool noModal = !hasModal;
     ClearSortedObjects();
     if (!entries.empty())
     {
         ev.type = InputEvent::kLayout;
+        GUIWindowManager::DispatchEvent(state, true, noModal);
         for (const GUIEntry& entry : entries)
         {
             entry.guiCall(*entry.node, 1, 0);
             AppendSortedObject(*entry.node, entry.guiCall, entry.getObjectState, state.depth);
         }
+        state.clipState.BeginOnGUI(ev);
+        GUIWindowManager::RepaintOrLayout(state, noModal);
+        state.clipState.EndOnGUI(ev);
         SortByDepth();
         ev.type = savedType;
     }
@@ -206,8 +217,22 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
     if (frontToBack)
     {
         state.mouseUsed = m_MouseUsed;
-        for (SortedGUIObject* o = m_SortedHead.next; o != &m_SortedHead && !used; o = o->next)
+        bool windowsDone = false;
+        int number = 1;
+        for (SortedGUIObject* o = m_SortedHead.next; o != &m_SortedHead && !used;
+             o = o->next, ++number)
+        {
+            const bool windowsNow =
+                !windowsDone && (hasModal || number == m_SortedCount || o->depth >= 1);
+            if (windowsNow)
+            {
+                GUIWindowManager::DispatchEvent(state, true, noModal);
+                windowsDone = true;
+            }
             used = o->guiCall(*o->behaviour, 1, 0);
+            if (windowsNow)
+                GUIWindowManager::RepaintOrLayout(state, noModal);
+        }
         if (savedType == InputEvent::kMouseDown && !used)
             state.keyboardControl = 0;
         if (savedType == InputEvent::kMouseDown || savedType == InputEvent::kMouseUp)
@@ -217,22 +242,54 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
     {
         state.mouseUsed = 0;
         m_MouseUsed = 0;
-        for (SortedGUIObject* o = m_SortedHead.prev; o != &m_SortedHead; o = o->prev)
+        GUIWindowManager::DispatchEvent(state, true, noModal);
+        bool windowsPainted = false;
+        int number = 1;
+        for (SortedGUIObject* o = m_SortedHead.prev; o != &m_SortedHead; o = o->prev, ++number)
+        {
             o->guiCall(*o->behaviour, 1, 0);
+            const bool frontMost = number == m_SortedCount;
+            const bool nextInFront = !frontMost && o->prev->depth < 1;
+            if (!windowsPainted && (frontMost || nextInFront))
+            {
+                state.clipState.BeginOnGUI(ev);
+                GUIWindowManager::RepaintOrLayout(state, noModal);
+                state.clipState.EndOnGUI(ev);
+                windowsPainted = true;
+            }
+        }
+        if (hasModal)
+        {
+            state.clipState.BeginOnGUI(ev);
+            GUIWindowManager::PaintModalWindow(state);
+            state.clipState.EndOnGUI(ev);
+        }
     }
 
     if (tabDirection != 0 && !used && m_SortedCount != 0)
     {
         dynamic_array<ObjectGUIState*> objects(kMemTempAlloc);
-        objects.reserve(size_t(m_SortedCount));
-        for (SortedGUIObject* o = m_SortedHead.next; o != &m_SortedHead; o = o->next)
-            objects.push_back(&o->getObjectState(*o->behaviour));
+        if (GUIWindow* focused = GUIWindowManager::GetFocusedWindow(state))
+            objects.push_back(&focused->objectState);
+        else
+        {
+            objects.reserve(size_t(m_SortedCount));
+            for (SortedGUIObject* o = m_SortedHead.next; o != &m_SortedHead; o = o->next)
+                objects.push_back(&o->getObjectState(*o->behaviour));
+        }
         state.keyboardControl = GetNextKeyboardControl(objects, tabDirection > 0);
     }
 
     state.ReturnKeyboardState(m_KeyboardState);
+    ReleaseWindowScriptReferences();
     m_MouseUsed = state.mouseUsed != 0 ? 1 : 0;
     event.type = ev.type;
+}
+
+void GUIManager::ReleaseWindowScriptReferences()
+{
+    if (m_KeyboardState.windowManager != nullptr)
+        m_KeyboardState.windowManager->ReleaseScriptReferences();
 }
 
 void GUIManager::ClearSortedObjects()

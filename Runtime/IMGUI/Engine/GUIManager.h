@@ -75,6 +75,7 @@ public:
 
 private:
     void ClearSortedObjects();
+    void ReleaseWindowScriptReferences();
     void AppendSortedObject(GUIListNode& node, GUIListNode::GUICall guiCall,
                             GUIListNode::ObjectStateGetter getObjectState, int depth);
     void SortByDepth();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/InputEvent.h"
+#include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 
 void ObjectGUIState::BeginPass()
 {
@@ -21,6 +22,8 @@ GUIState::~GUIState()
 {
     if (m_OwnsEvent)
         TAVIX_DELETE(m_CurrentEvent, kMemManager);
+    if (windowManager != nullptr)
+        TAVIX_DELETE(windowManager, kMemManager);
 }
 
 void GUIState::SetEvent(InputEvent* event)

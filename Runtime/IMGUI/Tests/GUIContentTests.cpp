@@ -7,7 +7,7 @@
 
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Runtime/IMGUI/Engine/GUIContent.h"
-#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/ScriptingAPI/GUIContent.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

@@ -41,8 +41,10 @@ TEST(CommonScriptingClasses, EntriesAreFoundOnceAndOnlyRequiredOnesAreReportedMi
     EXPECT_EQ(reported("Mono Class SerializePrivateVariables couldn't be found! This might lead "
                        "to random crashes later on!"),
               common.serializePrivateVariables == nullptr ? 1 : 0);
-    // Listed twice, looked up and reported twice.
-    EXPECT_EQ(reported("Unable to find type [TavixEngine.dll]TavixEngine.Event"), 2);
+    // Listed twice and found twice.
+    EXPECT_EQ(reported("Unable to find type [TavixEngine.dll]TavixEngine.Event"), 0);
+    EXPECT_NE(common.event, nullptr);
+    EXPECT_EQ(common.eventAgain, common.event);
     for (const std::string& report : s_Reports)
     {
         // Entries whose absence is not reported.

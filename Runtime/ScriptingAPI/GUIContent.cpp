@@ -1,4 +1,4 @@
-#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/ScriptingAPI/GUIContent.h"
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/IMGUI/Engine/GUIContent.h"
