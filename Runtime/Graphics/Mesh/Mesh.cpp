@@ -75,6 +75,8 @@ Vector3f NormalizeOrZero(const Vector3f& v)
     return length > 0.00001f ? v / length : Vector3f(0.0f, 0.0f, 0.0f);
 }
 
+void ReportChannelOutOfBounds(const char* name);
+
 AABB BoxFromMinMax(const MinMaxAABB& box)
 {
     return AABB((box.m_Max + box.m_Min) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
@@ -207,8 +209,204 @@ void Mesh::NotifyBoundsChanged()
 void Mesh::DropSkinningCaches()
 {
     m_CachedBonesAABB.clear_dealloc();
+    if (!m_SharedData->skin2.empty() || !m_SharedData->skin1.empty())
+    {
+        UnshareMeshData();
+        m_SharedData->skin2.clear_dealloc();
+        m_SharedData->skin1.clear_dealloc();
+    }
     ReleaseBoneBuffers();
     m_MaxBoneIndex = -1;
+}
+
+// Skin data
+
+const void* SharedMeshData::GetBoneWeights(int bonesPerVertex)
+{
+    if (skin.empty())
+        return nullptr;
+    switch (bonesPerVertex)
+    {
+        case 4:
+            return skin.data();
+        case 2:
+            if (skin2.empty())
+            {
+                skin2.resize_uninitialized(skin.size());
+                for (size_t v = 0; v < skin.size(); ++v)
+                {
+                    const BoneInfluence& from = skin[v];
+                    BoneInfluence2& to = skin2[v];
+                    const float sum = from.weight[0] + from.weight[1];
+                    // A vertex whose first two weights are 0 would divide by 0.
+                    if (sum > 0.0f)
+                    {
+                        const float scale = 1.0f / sum;
+                        to.weight[0] = from.weight[0] * scale;
+                        to.weight[1] = from.weight[1] * scale;
+                    }
+                    else
+                    {
+                        to.weight[0] = 1.0f;
+                        to.weight[1] = 0.0f;
+                    }
+                    to.boneIndex[0] = from.boneIndex[0];
+                    to.boneIndex[1] = from.boneIndex[1];
+                }
+            }
+            return skin2.data();
+        case 1:
+            if (skin1.empty())
+            {
+                skin1.resize_uninitialized(skin.size());
+                for (size_t v = 0; v < skin.size(); ++v)
+                    skin1[v] = skin[v].boneIndex[0];
+            }
+            return skin1.data();
+        default:
+            return nullptr;
+    }
+}
+
+const void* Mesh::GetBoneWeights(int bonesPerVertex)
+{
+    return m_SharedData->GetBoneWeights(bonesPerVertex);
+}
+
+void Mesh::SetBoneWeights(const BoneInfluence* weights, uint32_t count)
+{
+    if (count != 0 && count != GetVertexCount())
+    {
+        ReportChannelOutOfBounds("boneWeights");
+        return;
+    }
+    UnshareMeshData();
+    m_SharedData->skin.assign(weights, weights + count);
+    DropSkinningCaches();
+    m_VerticesDirty = true;
+    NotifyObjectUsers(kOnDidModifyMesh);
+}
+
+void Mesh::SetBindposes(const Matrix4x4f* poses, uint32_t count)
+{
+    UnshareMeshData();
+    m_SharedData->bindposes.assign(poses, poses + count);
+    DropSkinningCaches();
+    NotifyObjectUsers(kOnDidModifyMesh);
+}
+
+VertexBuffer* Mesh::GetBoneWeightsBuffer(int bonesPerVertex)
+{
+    const void* form = GetBoneWeights(bonesPerVertex);
+    if (form == nullptr)
+        return nullptr;
+    MeshBuffers buffers;
+    GetMeshBuffers(buffers, GetChannelMask(), nullptr, 0);
+    if (buffers.indexBuffer == nullptr || !IsGfxDevice())
+        return nullptr;
+    VertexBuffer*& buffer = m_BoneBuffers[bonesPerVertex == 4 ? 0 : bonesPerVertex == 2 ? 1 : 2];
+    if (buffer != nullptr)
+        return buffer;
+    static const uint32_t kBytesPerVertex[4] = {4, 16, 1, 32};
+    const uint32_t bytes =
+        bonesPerVertex >= 1 && bonesPerVertex <= 4 ? kBytesPerVertex[bonesPerVertex - 1] : 1;
+    GfxDevice& device = GetGfxDevice();
+    buffer = device.CreateVertexBuffer();
+    device.UpdateVertexBuffer(buffer, 0, 0, uint64_t(bytes) * GetVertexCount(), form, 0);
+    return buffer;
+}
+
+bool Mesh::BoneIndicesInRange(int boneCount)
+{
+    if (m_MaxBoneIndex == -2)
+        return false;
+    if (m_MaxBoneIndex == -1)
+    {
+        m_MaxBoneIndex = -2;
+        int32_t largest = 0;
+        for (const BoneInfluence& influence : m_SharedData->skin)
+            for (int32_t index : influence.boneIndex)
+            {
+                if (index < 0)
+                    return false;
+                largest = std::max(largest, index);
+            }
+        m_MaxBoneIndex = largest;
+    }
+    return m_MaxBoneIndex < boneCount;
+}
+
+const dynamic_array<MinMaxAABB>& Mesh::GetCachedBonesBounds()
+{
+    const dynamic_array<Matrix4x4f>& poses = m_SharedData->bindposes;
+    const size_t bones = poses.size();
+    if (m_CachedBonesAABB.size() == bones)
+        return m_CachedBonesAABB;
+    if (BoneIndicesInRange(int(bones)))
+    {
+        m_CachedBonesAABB.resize_uninitialized(bones);
+        for (MinMaxAABB& box : m_CachedBonesAABB)
+            box.Init();
+        const VertexData& data = m_SharedData->vertexData;
+        ComputeBoneBounds(
+            poses.data(), RawChannel<Vector3f>(data, kShaderChannelVertex),
+            m_SharedData->skin.data(),
+            std::min<uint32_t>(data.GetVertexCount(), uint32_t(m_SharedData->skin.size())),
+            m_Shapes, m_CachedBonesAABB.data());
+    }
+    else
+    {
+        ErrorStringObject("Bone influences index is not within the number of bones.",
+                          GetInstanceID());
+        m_CachedBonesAABB.clear_dealloc();
+    }
+    return m_CachedBonesAABB;
+}
+
+void ComputeBoneBounds(const Matrix4x4f* bindPoses, const StrideIterator<Vector3f>& positions,
+                       const BoneInfluence* weights, uint32_t vertexCount,
+                       const BlendShapeData& shapes, MinMaxAABB* boneBounds)
+{
+    if (positions.IsNull() || weights == nullptr)
+        return;
+    if (shapes.vertices.empty())
+    {
+        for (uint32_t v = 0; v < vertexCount; ++v)
+            for (int j = 0; j < 4; ++j)
+                if (weights[v].weight[j] > 0.0f)
+                {
+                    const int32_t bone = weights[v].boneIndex[j];
+                    boneBounds[bone].Encapsulate(bindPoses[bone].MultiplyPoint3(positions[v]));
+                }
+        return;
+    }
+    // Each vertex's low and high corners over its shapes; on the stack while small.
+    const size_t bytes = size_t(vertexCount) * sizeof(Vector3f) * 2;
+    alignas(16) uint8_t local[2000];
+    void* block = bytes + 15 >= sizeof(local) ? TAVIX_MALLOC_ALIGNED(kMemTempAlloc, bytes, 16)
+                                              : static_cast<void*>(local);
+    Vector3f* lo = static_cast<Vector3f*>(block);
+    Vector3f* hi = lo + vertexCount;
+    for (uint32_t v = 0; v < vertexCount; ++v)
+        lo[v] = hi[v] = positions[v];
+    for (const BlendShapeVertex& shape : shapes.vertices)
+    {
+        if (shape.index >= vertexCount)
+            continue;
+        const Vector3f p = positions[shape.index] + shape.vertex;
+        lo[shape.index] = Min(lo[shape.index], p);
+        hi[shape.index] = Max(hi[shape.index], p);
+    }
+    for (uint32_t v = 0; v < vertexCount; ++v)
+        for (int j = 0; j < 4; ++j)
+            if (weights[v].weight[j] > 0.0f)
+            {
+                const int32_t bone = weights[v].boneIndex[j];
+                boneBounds[bone].Encapsulate(bindPoses[bone].MultiplyPoint3(lo[v]));
+                boneBounds[bone].Encapsulate(bindPoses[bone].MultiplyPoint3(hi[v]));
+            }
+    if (block != local)
+        TAVIX_FREE(kMemTempAlloc, block);
 }
 
 void Mesh::ReleaseBoneBuffers()

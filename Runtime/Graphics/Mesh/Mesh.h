@@ -9,9 +9,11 @@
 // hooks to the render users.
 
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/BaseClasses/MeshCollisionData.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/SharedName.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/MeshUserList.h"
 #include "Runtime/Graphics/Mesh/StrideIterator.h"
@@ -24,6 +26,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"
 
+class CompressedMesh;
 class IndexBuffer;
 class MeshVertexFormat;
 class VertexBuffer;
@@ -35,8 +38,13 @@ struct BoneInfluence
 {
     float weight[4];
     int32_t boneIndex[4];
+
+    static const char* GetTypeString() { return "BoneInfluence"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
+// The first two weights of a BoneInfluence scaled to sum 1.
 struct BoneInfluence2
 {
     float weight[2];
@@ -50,41 +58,61 @@ struct BlendShapeVertex
     Vector3f normal;
     Vector3f tangent;
     uint32_t index;
+
+    static const char* GetTypeString() { return "BlendShapeVertex"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
+// One frame of a blend-shape channel: a run of blend-shape vertices.
 struct BlendShape
 {
     uint32_t firstVertex;
     uint32_t vertexCount;
     bool hasNormals;
     bool hasTangents;
+
+    static const char* GetTypeString() { return "MeshBlendShape"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
+// A named channel: frameCount frames (shapes) from frameIndex on.
 struct BlendShapeChannel
 {
-    uint32_t nameHash;
-    int32_t frameIndex;
-    int32_t frameCount;
+    SharedName name;
+    uint32_t nameHash = 0;
+    int32_t frameIndex = 0;
+    int32_t frameCount = 0;
+
+    static const char* GetTypeString() { return "MeshBlendShapeChannel"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct BlendShapeData
 {
     explicit BlendShapeData(MemLabelIdentifier label)
-        : vertices(label), shapes(label), channels(label), fullWeights(label)
+        : vertices(label), shapes(label), fullWeights(label)
     {
     }
     void Clear()
     {
         vertices.clear_dealloc();
         shapes.clear_dealloc();
-        channels.clear_dealloc();
+        channels.clear();
+        channels.shrink_to_fit();
         fullWeights.clear_dealloc();
     }
 
+    static const char* GetTypeString() { return "BlendShapeData"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     dynamic_array<BlendShapeVertex> vertices;
     dynamic_array<BlendShape> shapes;
-    dynamic_array<BlendShapeChannel> channels;
-    dynamic_array<float> fullWeights;
+    std::vector<BlendShapeChannel> channels;  // names are not trivially copyable
+    dynamic_array<float> fullWeights;         // one per shape
 };
 
 // One sub-mesh. Its first seven fields are the draw range the device takes.
@@ -101,6 +129,10 @@ struct SubMesh
     uint32_t triangulatedFirstByte = 0;
     uint32_t triangulatedIndexCount = 0;
     AABB localAABB = AABB::zero;
+
+    static const char* GetTypeString() { return "SubMesh"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // The mesh data that renderers and the device may hold a reference to.
@@ -118,7 +150,19 @@ public:
     dynamic_array<BoneInfluence> skin;
     dynamic_array<BoneInfluence2> skin2;
     dynamic_array<int32_t> skin1;
+
+    // The bone weights with 4 (skin), 2 (skin2) or 1 (skin1, the first bone's
+    // index) bones per vertex, the last two built on the first request; null
+    // for any other count and without bone weights.
+    const void* GetBoneWeights(int bonesPerVertex);
 };
+
+// Each bone's box of the vertices it weights, in the bone's space (its bind
+// pose applied). With blend shapes a vertex counts at the two corners of the
+// box around its position and its shapes' positions.
+void ComputeBoneBounds(const Matrix4x4f* bindPoses, const StrideIterator<Vector3f>& positions,
+                       const BoneInfluence* weights, uint32_t vertexCount,
+                       const BlendShapeData& shapes, MinMaxAABB* boneBounds);
 
 // What batched drawing reads of a mesh's vertices.
 struct MeshDrawBufferInfo
@@ -150,6 +194,7 @@ using MeshMessageUserNode = MeshUserNodeOf<Object>;
 class alignas(16) Mesh : public NamedObject
 {
     TAVIX_DECLARE_OBJECT_CLASS(Mesh, NamedObject)
+    TAVIX_DECLARE_TRANSFER()
 public:
     explicit Mesh(MemLabelIdentifier label, ObjectCreationMode mode);
 
@@ -190,6 +235,10 @@ public:
     bool GetVerticesDirty() const { return m_VerticesDirty; }
     bool GetIndicesDirty() const { return m_IndicesDirty; }
     bool HasBoneWeights() const { return !m_SharedData->skin.empty(); }
+    uint8_t GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    dynamic_array<uint32_t>& GetBoneNameHashes() { return m_BoneNameHashes; }
     BlendShapeData& GetBlendShapeData() { return m_Shapes; }
     MeshCollisionData& GetCollisionData() { return m_CollisionData; }
     void MarkDynamic() { m_BufferUsage = 1; }
@@ -254,6 +303,21 @@ public:
     uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
     void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
 
+    // Skin data.
+    // Bone weights: one per vertex, or none (count 0).
+    void SetBoneWeights(const BoneInfluence* weights, uint32_t count);
+    void SetBindposes(const Matrix4x4f* poses, uint32_t count);
+    const void* GetBoneWeights(int bonesPerVertex);
+    // The form's device buffer, made and filled on first request; none
+    // without the form or index buffer.
+    VertexBuffer* GetBoneWeightsBuffer(int bonesPerVertex);
+    // Every bone index of every vertex, weighted or not, is at least 0 and
+    // below boneCount (the scan runs once per change).
+    bool BoneIndicesInRange(int boneCount);
+    // One box per bind pose, computed once per change; empty (with an error)
+    // when a bone index lies outside the bind poses.
+    const dynamic_array<MinMaxAABB>& GetCachedBonesBounds();
+
     // Whole mesh.
     void Clear(bool keepVertexLayout);
     void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
@@ -278,6 +342,14 @@ protected:
     ~Mesh() override;
 
 private:
+    friend class CompressedMesh;
+
+    template <class TransferFunction>
+    void TransferMeshData(TransferFunction& transfer, bool raw);
+    // Empties a mesh read from damaged data: indices past the vertices,
+    // sub-meshes past the index buffer, bone weights of another count than
+    // the vertices, blend shapes pointing outside their arrays.
+    void CheckReadContents();
     void FinishLoading();
     // Normals and tangents: the channel as float × dimension, or removed.
     void SetFloatChannel(int channel, int dimension, const float* values, uint32_t count,
@@ -292,7 +364,7 @@ private:
                        AABB& bounds) const;
 
     SharedMeshData* m_SharedData;
-    [[maybe_unused]] uint8_t m_MeshCompression = 0;
+    uint8_t m_MeshCompression = 0;
     bool m_IsReadable = true;
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;

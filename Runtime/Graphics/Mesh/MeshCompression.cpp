@@ -42,37 +42,45 @@ private:
     int m_Bit = 0;
 };
 
+// Reads items least significant bit first, each from one 64-bit window of
+// the stream (an item of up to 32 bits at any bit offset fits in 8 bytes).
 class BitReader
 {
 public:
     BitReader(const dynamic_array<uint8_t>& data, uint64_t startBit)
-        : m_Data(data), m_Byte(size_t(startBit / 8)), m_Bit(int(startBit % 8))
+        : m_Data(data.data()), m_Size(data.size()), m_Position(startBit)
     {
     }
     uint32_t Read(int bits)
     {
-        uint64_t value = 0;
-        int got = 0;
-        while (got < bits)
-        {
-            const int take = std::min(8 - m_Bit, bits - got);
-            const uint64_t byte = (m_Data[m_Byte] >> m_Bit) & ((1u << take) - 1u);
-            value |= byte << got;
-            got += take;
-            m_Bit += take;
-            if (m_Bit == 8)
-            {
-                m_Bit = 0;
-                ++m_Byte;
-            }
-        }
-        return uint32_t(value);
+        if (bits == 0)
+            return 0;
+        const size_t byte = size_t(m_Position >> 3);
+        const int shift = int(m_Position & 7);
+        m_Position += uint64_t(bits);
+        uint64_t window = 0;
+        if (byte + 8 <= m_Size)
+            window = LoadLittleEndian64(m_Data + byte);
+        else
+            for (size_t i = byte; i < m_Size; ++i)
+                window |= uint64_t(m_Data[i]) << (8 * (i - byte));
+        return uint32_t((window >> shift) & Mask(bits));
     }
 
 private:
-    const dynamic_array<uint8_t>& m_Data;
-    size_t m_Byte;
-    int m_Bit;
+    static uint64_t LoadLittleEndian64(const uint8_t* at)
+    {
+        uint64_t value;
+        std::memcpy(&value, at, sizeof(value));
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        value = __builtin_bswap64(value);
+#endif
+        return value;
+    }
+
+    const uint8_t* m_Data;
+    size_t m_Size;
+    uint64_t m_Position;
 };
 
 int BitLength(uint32_t value)

@@ -102,3 +102,17 @@ void MeshTest::Destroy(Object* object)
 {
     DestroySingleObject(object);
 }
+
+std::vector<Vector3f> MeshPositions(const Mesh& mesh)
+{
+    std::vector<Vector3f> positions(mesh.GetVertexCount());
+    mesh.ExtractVertexArray(positions.data());
+    return positions;
+}
+
+std::vector<uint32_t> MeshTriangles(const Mesh& mesh)
+{
+    dynamic_array<uint32_t> triangles(kMemTempAlloc);
+    mesh.GetTriangles(triangles);
+    return std::vector<uint32_t>(triangles.begin(), triangles.end());
+}

@@ -65,3 +65,7 @@ private:
 
 // A quad in the z = 0 plane: (0, 0), (1, 0), (1, 1), (0, 1).
 extern const Vector3f kQuadVertices[4];
+
+// A mesh's positions, and the triangle lists of all its sub-meshes.
+std::vector<Vector3f> MeshPositions(const Mesh& mesh);
+std::vector<uint32_t> MeshTriangles(const Mesh& mesh);

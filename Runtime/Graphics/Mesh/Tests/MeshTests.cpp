@@ -8,20 +8,6 @@
 
 namespace
 {
-std::vector<Vector3f> Positions(const Mesh& mesh)
-{
-    std::vector<Vector3f> positions(mesh.GetVertexCount());
-    mesh.ExtractVertexArray(positions.data());
-    return positions;
-}
-
-std::vector<uint32_t> Triangles(const Mesh& mesh)
-{
-    dynamic_array<uint32_t> triangles(kMemTempAlloc);
-    mesh.GetTriangles(triangles);
-    return std::vector<uint32_t>(triangles.begin(), triangles.end());
-}
-
 bool SameBox(const AABB& a, const AABB& b)
 {
     return a.m_Center == b.m_Center && a.m_Extent == b.m_Extent;
@@ -51,7 +37,7 @@ TEST_F(MeshLife, ANewMeshIsEmptyReadableAndHasOneUnsetSubMesh)
 
     // Its triangle list is empty and says why.
     TestLog::ExpectError("Failed getting triangles. Submesh topology is lines or points.");
-    EXPECT_TRUE(Triangles(mesh).empty());
+    EXPECT_TRUE(MeshTriangles(mesh).empty());
 }
 
 TEST_F(MeshLife, EditingSharedDataCopiesOnceAndLeavesTheHoldersSnapshot)
@@ -67,7 +53,7 @@ TEST_F(MeshLife, EditingSharedDataCopiesOnceAndLeavesTheHoldersSnapshot)
     EXPECT_NE(own, held);
     EXPECT_EQ(own->GetRefCount(), 1);
     EXPECT_EQ(held->GetRefCount(), 1);
-    EXPECT_EQ(Positions(mesh)[0], moved[0]);
+    EXPECT_EQ(MeshPositions(mesh)[0], moved[0]);
     EXPECT_EQ(own->indexBuffer.size(), 12u);  // the indices came along
     // The holder still reads the old positions.
     const VertexData& old = held->vertexData;
@@ -129,7 +115,7 @@ TEST_F(MeshLife, AnUnreadableMeshWithoutIndicesStillTakesNewOnes)
     ASSERT_EQ(mesh.GetTotalIndexCount(), 0u);
     const int32_t triangle[] = {0, 1, 2};
     EXPECT_TRUE(mesh.SetTrianglesChecked(triangle, 3, 0));
-    EXPECT_EQ(Triangles(mesh), (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(MeshTriangles(mesh), (std::vector<uint32_t>{0, 1, 2}));
 }
 
 TEST_F(MeshLife, DestroyingTellsEveryUserOnceAndFreesTheSortKey)
@@ -199,7 +185,7 @@ TEST_F(MeshEditing, VertexCountsUpTo65535AreAccepted)
     TestLog::ExpectError(
         "Mesh.vertices is too large. A mesh may not have more than 65000 vertices.");
     mesh.SetVertices(many.data(), 65536);
-    EXPECT_EQ(Positions(mesh), std::vector<Vector3f>(kQuadVertices, kQuadVertices + 4));
+    EXPECT_EQ(MeshPositions(mesh), std::vector<Vector3f>(kQuadVertices, kQuadVertices + 4));
 }
 
 TEST_F(MeshEditing, ShrinkingBelowAUsedIndexIsRefusedUntilTheIndicesGo)
@@ -245,7 +231,7 @@ TEST_F(MeshEditing, GrowingGivesNewVerticesWhiteColoursAndZeroedChannels)
         EXPECT_EQ(normal[v], added ? Vector3f(0, 0, 0) : up[v]);
         EXPECT_EQ(uvs[2 * v], added ? 0.0f : 1.0f);
     }
-    EXPECT_EQ(Positions(mesh), std::vector<Vector3f>(six, six + 6));
+    EXPECT_EQ(MeshPositions(mesh), std::vector<Vector3f>(six, six + 6));
 }
 
 TEST_F(MeshEditing, BoundsFollowTheVertexCountOnlyWhenItChanges)
@@ -347,7 +333,7 @@ TEST_F(MeshEditing, TriangleIndicesComeInThreesWhileQuadsTakeFour)
     EXPECT_EQ(mesh.GetTotalIndexCount(), 0u);
     EXPECT_TRUE(mesh.SetIndices(quad, 4, 0, kPrimitiveQuads, 0));
     EXPECT_EQ(mesh.GetPrimitiveCount(), 2u);
-    EXPECT_EQ(Triangles(mesh), (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(MeshTriangles(mesh), (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
 }
 
 struct IndexErrorCase
@@ -371,7 +357,7 @@ TEST_P(MeshIndexErrors, AreReportedAndLeaveTheIndices)
     TestLog::ExpectError(GetParam().message);
     EXPECT_FALSE(mesh.SetIndices(GetParam().indices, GetParam().count, GetParam().subMesh,
                                  kPrimitiveTriangles, 0));
-    EXPECT_EQ(Triangles(mesh), (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(MeshTriangles(mesh), (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -397,10 +383,10 @@ TEST_F(MeshEditing, SettingOneSubMeshMovesTheLaterOnesAndKeepsTheirIndices)
     const int32_t longer[] = {0, 1, 2, 1, 2, 3, 0, 1, 3};
     ASSERT_TRUE(mesh.SetTrianglesChecked(longer, 9, 0));
     EXPECT_EQ(mesh.GetSubMesh(1).firstByte, 18u);
-    EXPECT_EQ(Triangles(mesh), (std::vector<uint32_t>{0, 1, 2, 1, 2, 3, 0, 1, 3, 0, 2, 3}));
+    EXPECT_EQ(MeshTriangles(mesh), (std::vector<uint32_t>{0, 1, 2, 1, 2, 3, 0, 1, 3, 0, 2, 3}));
     ASSERT_TRUE(mesh.SetTrianglesChecked(longer, 0, 0));
     EXPECT_EQ(mesh.GetSubMesh(1).firstByte, 0u);
-    EXPECT_EQ(Triangles(mesh), (std::vector<uint32_t>{0, 2, 3}));
+    EXPECT_EQ(MeshTriangles(mesh), (std::vector<uint32_t>{0, 2, 3}));
 }
 
 TEST_F(MeshEditing, SubMeshesKeepTheirVertexRangeAndBounds)
@@ -435,14 +421,14 @@ TEST_F(MeshEditing, TrianglesOfAllSubMeshesComeInOrderWithQuadsSplit)
     ASSERT_TRUE(mesh.SetIndices(triangles, 3, 0, kPrimitiveTriangles, 0));
     ASSERT_TRUE(mesh.SetIndices(quads, 9, 1, kPrimitiveQuads, 0));
     ASSERT_TRUE(mesh.SetIndices(strip, 4, 2, kPrimitiveTriangleStrip, 0));
-    EXPECT_EQ(Triangles(mesh), (std::vector<uint32_t>{0, 1, 2, 0, 1, 2, 0, 2, 3, 4, 5,
-                                                      6, 4, 6, 7, 0, 1, 2, 2, 1, 3}));
+    EXPECT_EQ(MeshTriangles(mesh), (std::vector<uint32_t>{0, 1, 2, 0, 1, 2, 0, 2, 3, 4, 5,
+                                                          6, 4, 6, 7, 0, 1, 2, 2, 1, 3}));
     EXPECT_EQ(mesh.GetPrimitiveCount(), 1u + 4u + 2u);
 
     const int32_t lines[] = {0, 1};
     ASSERT_TRUE(mesh.SetIndices(lines, 2, 2, kPrimitiveLines, 0));
     TestLog::ExpectError("Failed getting triangles. Submesh topology is lines or points.");
-    EXPECT_EQ(Triangles(mesh).size(), 15u);
+    EXPECT_EQ(MeshTriangles(mesh).size(), 15u);
     dynamic_array<uint32_t> out(kMemTempAlloc);
     TestLog::ExpectError("Failed getting triangles. Submesh index is out of bounds.");
     mesh.GetTriangles(out, 3);
@@ -547,14 +533,14 @@ TEST_F(MeshEditing, CopyTransformedMovesPositionsAndTurnsNormals)
     Mesh& copy = *NewMesh();
     copy.CopyTransformed(source, matrix);
     EXPECT_EQ(copy.GetChannelMask(), source.GetChannelMask());
-    EXPECT_EQ(Positions(copy)[2], Vector3f(12, 1, 0));
+    EXPECT_EQ(MeshPositions(copy)[2], Vector3f(12, 1, 0));
     auto normal = copy.GetChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3);
     EXPECT_EQ(normal[0], Vector3f(1, 0, 0));
     EXPECT_EQ(normal[2], Vector3f(0, 0, 0));
     float uvs[8];
     copy.CopyUVChannelAsFloats(0, uvs, 2);
     EXPECT_EQ(uvs[5], 1.0f);
-    EXPECT_EQ(Triangles(copy), Triangles(source));
+    EXPECT_EQ(MeshTriangles(copy), MeshTriangles(source));
     EXPECT_TRUE(SameBox(copy.GetBounds(), source.GetBounds()));  // not transformed
 }
 }  // namespace
