@@ -272,12 +272,13 @@ bool CompressedMesh::IsConsistent() const
 bool CompressedMesh::Decompress(Mesh& mesh) const
 {
     uint32_t n = 0;
-    dynamic_array<uint16_t> indices(kMemTempAlloc);
+    // Unpacked where the mesh keeps them, and taken only once they are checked.
+    dynamic_array<uint8_t> indexBuffer(kMemVertexData);
     bool consistent = HasConsistentStreams(n);
     if (consistent)
     {
-        indices.resize_uninitialized(m_Triangles.GetItemCount());
-        consistent = UnpackCheckedTriangles(n, indices.data());
+        indexBuffer.resize_uninitialized(size_t(m_Triangles.GetItemCount()) * 2);
+        consistent = UnpackCheckedTriangles(n, reinterpret_cast<uint16_t*>(indexBuffer.data()));
     }
     if (!consistent)
     {
@@ -287,9 +288,7 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
 
     mesh.UnshareMeshData();
     SharedMeshData& shared = *mesh.m_SharedData;
-    shared.indexBuffer.resize_uninitialized(indices.size() * 2);
-    if (!indices.empty())
-        std::memcpy(shared.indexBuffer.data(), indices.data(), indices.size() * 2);
+    shared.indexBuffer.swap(indexBuffer);
 
     ChannelFormatDimension formats[kShaderChannelCount];
     std::copy(kDefaultChannelFormats, kDefaultChannelFormats + kShaderChannelCount, formats);

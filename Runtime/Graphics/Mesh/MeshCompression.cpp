@@ -184,19 +184,24 @@ void PackedBitVector::UnpackFloats(float* destination, int itemsPerChunk, int ch
         return;
     if (chunkCount == -1)
         chunkCount = int(m_NumItems / uint32_t(itemsPerChunk));
+    if (chunkCount <= 0)
+        return;
     const int bits = m_BitSize;
     const double step = bits == 0 ? double(m_Range) : double(m_Range) / double(Mask(bits));
+    const double start = double(m_Start);
+    // Stops at the last item.
+    const uint64_t left = m_NumItems > uint32_t(startItem) ? m_NumItems - uint32_t(startItem) : 0;
+    const uint64_t count = std::min<uint64_t>(uint64_t(chunkCount) * uint64_t(itemsPerChunk), left);
     BitReader reader(m_Data, uint64_t(startItem) * uint64_t(bits));
-    uint64_t item = uint64_t(startItem);
-    for (int chunk = 0; chunk < chunkCount; ++chunk)
-        for (int i = 0; i < itemsPerChunk; ++i, ++item)
-        {
-            if (item >= m_NumItems)
-                return;
-            const uint32_t code = reader.Read(bits);
-            const_cast<float&>(FloatAt(destination, chunkStride, chunk, i)) =
-                float(step * double(code) + double(m_Start));
-        }
+    uint8_t* chunk = reinterpret_cast<uint8_t*>(destination);
+    for (uint64_t done = 0; done < count; chunk += chunkStride)
+    {
+        float* out = reinterpret_cast<float*>(chunk);
+        const int items = int(std::min<uint64_t>(uint64_t(itemsPerChunk), count - done));
+        for (int i = 0; i < items; ++i)
+            out[i] = float(step * double(reader.Read(bits)) + start);
+        done += uint64_t(items);
+    }
 }
 
 void PackedBitVector::PackInts(const uint32_t* values, int count)
