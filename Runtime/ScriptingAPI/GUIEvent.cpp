@@ -176,6 +176,7 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Event, "TavixEngine", "TavixEngine", "
     using C = TavixEngine::Event;
     b.Flags(kScriptingTypeSealed);
     b.Field("m_Ptr", &C::m_Ptr, kScriptingFieldPrivate);
+    b.StaticField("s_Current", &C::s_Current, kScriptingFieldPrivate);
     b.Method(".ctor", &C::ctor);
     b.Method("Finalize", &C::Finalize, kScriptingMethodFamily);
     b.Method("get_rawType", &C::get_rawType);
@@ -189,4 +190,5 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Event, "TavixEngine", "TavixEngine", "
     b.Method("get_keyCode", &C::get_keyCode);
     b.Method("Use", &C::Use);
     b.Method("PopEvent", &C::PopEvent);
+    b.Method("get_current", &C::get_current);
 }

@@ -35,8 +35,12 @@ class Event : public System::Object
     void Use();
     // The next queued input event into the given one; false when none is queued.
     static bool PopEvent(Event* outEvent);
+    // The event the controls read.
+    static Event* get_current() { return s_Current; }
 
     void* m_Ptr;  // the engine record
+
+    static inline Event* s_Current;
 };
 
 namespace EventInternalCalls

@@ -18,6 +18,7 @@
 #include "Runtime/ScriptingAPI/EngineValues.h"
 #include "Runtime/ScriptingAPI/Font.h"
 #include "Runtime/ScriptingAPI/GUIContent.h"
+#include "Runtime/ScriptingAPI/GUISkin.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
@@ -393,6 +394,16 @@ GUIStyle* GUIStyle::get_none()
     return s_None;
 }
 
+GUIStyle* GUIStyle::op_Implicit(System::String* styleName)
+{
+    if (!TavixEngine::Object::op_Implicit(GUISkin::current))
+    {
+        Debug::Internal_Log(2, System::String::New("GUISkin is NULL"), nullptr);
+        return GUISkin::get_error();
+    }
+    return GUISkin::current->GetStyle(styleName);
+}
+
 System::String* GUIStyle::ToString()
 {
     const std::string name = ToUTF8(get_name());
@@ -757,6 +768,7 @@ TAVIX_MANAGED_CLASS_METADATA(GUIStyle, "TavixEngine", "TavixEngine", "GUIStyle")
     b.Method("CalcSize", &GUIStyle::CalcSize);
     b.Method("CalcHeight", &GUIStyle::CalcHeight);
     b.Method("get_none", &GUIStyle::get_none);
+    b.Method("op_Implicit", &GUIStyle::op_Implicit);
     b.Method("ToString", &GUIStyle::ToString);
 }
 

@@ -208,6 +208,9 @@ class GUIStyle : public System::Object
     static void SetDefaultFont(Font* font);
     // A plain style made on first use and kept.
     static GUIStyle* get_none();
+    // The current skin's style of that name; without a live current skin, the
+    // skin error style, with an error.
+    static GUIStyle* op_Implicit(System::String* styleName);
     System::String* ToString() override;
 
     void* m_Ptr;  // the engine style

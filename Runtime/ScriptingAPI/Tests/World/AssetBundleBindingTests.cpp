@@ -33,8 +33,9 @@ namespace
 using ScriptingAPITests::ThrownWithMessage;
 using ManagedBundle = TavixEngine::AssetBundle;
 
+// Named apart from the runtime's New, which a batch-mate's calls must reach.
 template <class T>
-T* New()
+T* NewEngineObject()
 {
     return static_cast<T*>(
         CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -71,11 +72,11 @@ protected:
     void SetUp() override
     {
         ScriptComponentTest::SetUp();
-        m_Bundle = New<::AssetBundle>();
+        m_Bundle = NewEngineObject<::AssetBundle>();
         m_Bundle->SetName("items");
         m_BundleID = m_Bundle->GetInstanceID();
         Add("assets/a/hello.txt", Text("hello 1"));
-        auto* clip = New<::AnimationClip>();
+        auto* clip = NewEngineObject<::AnimationClip>();
         clip->SetName("clip hello");
         m_Objects.push_back(clip);
         Add("assets/a/hello.txt", clip);
@@ -94,7 +95,7 @@ protected:
 
     ::TextAsset* Text(const char* name)
     {
-        auto* text = New<::TextAsset>();
+        auto* text = NewEngineObject<::TextAsset>();
         text->SetName(name);
         m_Objects.push_back(text);
         return text;
@@ -246,7 +247,7 @@ TEST_F(AssetBundleBindingTest, CreateRequestsHandOutTheOperationsBundle)
     EXPECT_EQ(request->get_assetBundle(), m_Managed);
 
     // A bundle made without a managed object gets one.
-    auto* fresh = New<::AssetBundle>();
+    auto* fresh = NewEngineObject<::AssetBundle>();
     operation->m_AssetBundle = fresh->GetInstanceID();
     ManagedBundle* managed = request->get_assetBundle();
     ASSERT_NE(managed, nullptr);
@@ -281,8 +282,8 @@ protected:
     void SetUp() override
     {
         ScriptComponentTest::SetUp();
-        auto* bundle = New<::AssetBundle>();
-        auto* text = New<::TextAsset>();
+        auto* bundle = NewEngineObject<::AssetBundle>();
+        auto* text = NewEngineObject<::TextAsset>();
         text->SetName("letter");
         text->AssignScript("dear reader");
         bundle->m_Container.emplace("assets/letter.txt",

@@ -1,0 +1,129 @@
+#pragma once
+// TavixEngine.GUISkin: the styles the managed GUI draws with, a scriptable
+// object stored in skin assets: one font, twenty built-in styles (one per
+// kind of control), the author's custom styles and a settings record. Styles
+// are found by name, ordinally and without regard to case, in a table built on
+// demand; a custom style named like a built-in one (in any letter case) hides
+// it from name lookups. One skin at a time is current.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Color.h"
+#include "Runtime/ScriptingAPI/ValueWrappers.h"
+
+namespace TavixEngine
+{
+class Font;
+
+// Stored with the skin; no GUI code reads it.
+class GUISettings : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GUISettings, System::Object)
+
+    void ctor();
+
+    bool m_DoubleClickSelectsWord;
+    bool m_TripleClickSelectsLine;
+    Color m_CursorColor;
+    float m_CursorFlashSpeed;
+    Color m_SelectionColor;
+};
+
+// The built-in slots in their stored order: X(field, accessor, name).
+#define TAVIX_GUI_SKIN_SLOTS(X)                                                                    \
+    X(m_box, box, "box")                                                                           \
+    X(m_button, button, "button")                                                                  \
+    X(m_toggle, toggle, "toggle")                                                                  \
+    X(m_label, label, "label")                                                                     \
+    X(m_textField, textField, "textfield")                                                         \
+    X(m_textArea, textArea, "textarea")                                                            \
+    X(m_window, window, "window")                                                                  \
+    X(m_horizontalSlider, horizontalSlider, "horizontalslider")                                    \
+    X(m_horizontalSliderThumb, horizontalSliderThumb, "horizontalsliderthumb")                     \
+    X(m_verticalSlider, verticalSlider, "verticalslider")                                          \
+    X(m_verticalSliderThumb, verticalSliderThumb, "verticalsliderthumb")                           \
+    X(m_horizontalScrollbar, horizontalScrollbar, "horizontalscrollbar")                           \
+    X(m_horizontalScrollbarThumb, horizontalScrollbarThumb, "horizontalscrollbarthumb")            \
+    X(m_horizontalScrollbarLeftButton, horizontalScrollbarLeftButton,                              \
+      "horizontalscrollbarleftbutton")                                                             \
+    X(m_horizontalScrollbarRightButton, horizontalScrollbarRightButton,                            \
+      "horizontalscrollbarrightbutton")                                                            \
+    X(m_verticalScrollbar, verticalScrollbar, "verticalscrollbar")                                 \
+    X(m_verticalScrollbarThumb, verticalScrollbarThumb, "verticalscrollbarthumb")                  \
+    X(m_verticalScrollbarUpButton, verticalScrollbarUpButton, "verticalscrollbarupbutton")         \
+    X(m_verticalScrollbarDownButton, verticalScrollbarDownButton, "verticalscrollbardownbutton")   \
+    X(m_ScrollView, scrollView, "scrollview")
+
+class GUISkin : public ScriptableObject
+{
+    TAVIX_MANAGED_CLASS(GUISkin, ScriptableObject)
+
+    using StyleTable = System::Collections::Generic::Dictionary<System::String*, GUIStyle*>;
+
+    // Default settings and one null custom style.
+    void ctor();
+    // The engine's enable message.
+    void OnEnable();
+    // Fills the null slots, names the built-in styles after their slots and
+    // builds the style table again.
+    void Apply();
+
+    Font* get_font() { return m_Font; }
+    // The default font too when this skin is current.
+    void set_font(Font* value);
+#define TAVIX_GUI_SKIN_SLOT_ACCESSORS(field, accessor, name)                                       \
+    GUIStyle* get_##accessor()                                                                     \
+    {                                                                                              \
+        return field;                                                                              \
+    }                                                                                              \
+    void set_##accessor(GUIStyle* value)                                                           \
+    {                                                                                              \
+        field = value;                                                                             \
+        Apply();                                                                                   \
+    }
+    TAVIX_GUI_SKIN_SLOTS(TAVIX_GUI_SKIN_SLOT_ACCESSORS)
+#undef TAVIX_GUI_SKIN_SLOT_ACCESSORS
+    System::ArrayOf<GUIStyle*>* get_customStyles()
+    {
+        return m_CustomStyles;
+    }
+    void set_customStyles(System::ArrayOf<GUIStyle*>* value);
+    GUISettings* get_settings()
+    {
+        return m_Settings;
+    }
+
+    // Null when no style has the name, or (with an error) when the skin is
+    // destroyed.
+    GUIStyle* FindStyle(System::String* styleName);
+    // The error style, with a warning, when no style has the name.
+    GUIStyle* GetStyle(System::String* styleName);
+    // This skin becomes current, its font the default font of every style;
+    // then the skin-changed callbacks run in the order they were added.
+    void MakeCurrent();
+    // Stretches in height and draws red text; made on first use and kept.
+    static GUIStyle* get_error();
+
+    Font* m_Font;
+#define TAVIX_GUI_SKIN_SLOT_FIELD(field, accessor, name) GUIStyle* field;
+    TAVIX_GUI_SKIN_SLOTS(TAVIX_GUI_SKIN_SLOT_FIELD)
+#undef TAVIX_GUI_SKIN_SLOT_FIELD
+    System::ArrayOf<GUIStyle*>* m_CustomStyles;
+    GUISettings* m_Settings;
+    StyleTable* m_Styles;  // not stored; keys upper-cased
+
+    static inline GUIStyle* ms_Error;
+    static inline GUISkin* current;
+    static inline System::Action* m_SkinChanged;
+
+private:
+    void BuildStyleCache();
+};
+
+// Skins stored under the field's older name read into m_CustomStyles.
+void RegisterGUISkinFormerNames();
+}  // namespace TavixEngine
