@@ -253,7 +253,7 @@ void BM_PersistentManagerLoadFileAndIntegrate(benchmark::State& state)
         LoadProgress progress;
         if (manager.LoadFileCompletelyThreaded(fixture.paths[0], nullptr, ids, -1,
                                                PersistentManager::kLoadFlagFreshInstanceIDs,
-                                               progress))
+                                               progress) == FileLoadResult::kFailed)
             state.SkipWithError("the file did not load");
         manager.IntegrateAllThreadedObjects();
         state.PauseTiming();

@@ -332,8 +332,11 @@ bool LoadSceneSynchronously(const EngineString& levelPath, const EngineString& a
     const std::string level(levelPath.c_str());
     LoadProgress progress;
     dynamic_array<int> ids(kMemTempAlloc);
+    // Shared assets that cannot be read leave the scene's references to them
+    // null; the scene loads regardless.
     if (!assetsPath.empty() && IsFileCreated(assetsPath.c_str()))
-        manager.LoadFileCompletelyThreaded(assetsPath.c_str(), nullptr, ids, -1, 0, progress);
+        static_cast<void>(
+            manager.LoadFileCompletelyThreaded(assetsPath.c_str(), nullptr, ids, -1, 0, progress));
 
     // The scene's own objects, fresh on every load: never the global managers,
     // and in an additive load no level managers but the two every scene keeps.
@@ -346,9 +349,10 @@ bool LoadSceneSynchronously(const EngineString& levelPath, const EngineString& a
         if (IsLoadedWithScene(classIDs[i], mode))
             kept.push_back(pathIDs[i]);
     dynamic_array<int> sceneIDs(kMemTempAlloc);
-    bool failed = pathIDs.empty() || manager.LoadFileCompletelyThreaded(
-                                         level, kept.data(), sceneIDs, int(kept.size()),
-                                         PersistentManager::kLoadFlagFreshInstanceIDs, progress);
+    const bool failed = pathIDs.empty() || manager.LoadFileCompletelyThreaded(
+                                               level, kept.data(), sceneIDs, int(kept.size()),
+                                               PersistentManager::kLoadFlagFreshInstanceIDs,
+                                               progress) == FileLoadResult::kFailed;
     manager.Unlock();
     if (failed)
     {

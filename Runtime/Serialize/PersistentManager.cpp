@@ -882,15 +882,17 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count,
     LoadRemainingPreallocatedObjects();
 }
 
-bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const int64_t* pathIDs,
-                                                   dynamic_array<int>& instanceIDs, int count,
-                                                   int flags, LoadProgress& progress)
+FileLoadResult PersistentManager::LoadFileCompletelyThreaded(const std::string& path,
+                                                             const int64_t* pathIDs,
+                                                             dynamic_array<int>& instanceIDs,
+                                                             int count, int flags,
+                                                             LoadProgress& progress)
 {
     Mutex::AutoLock lock(m_LoadingLock);
     int index = InsertPathName(path, true);
     SerializedFile* file = GetStream(index).stream;
     if (file == nullptr)
-        return true;
+        return FileLoadResult::kFailed;
 
     dynamic_array<int64_t> allPathIDs(kMemTempAlloc);
     if (count == -1)
@@ -918,7 +920,7 @@ bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
             ErrorString(FormatString("The path IDs of '%s' do not fit a fresh instance-ID range.",
                                      path.c_str())
                             .c_str());
-            return true;
+            return FileLoadResult::kFailed;
         }
         m_Remapper.SetFreshRange(int(begin), int(begin + 2 * largest), index);
         m_Remapper.SetHighestInstanceID(int(begin + 2 * largest));
@@ -949,7 +951,7 @@ bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
     LoadRemainingPreallocatedObjects();
     if (fresh)
         m_Remapper.ClearFreshRange();
-    return false;
+    return FileLoadResult::kLoaded;
 }
 
 void PersistentManager::ExtractAwakeObjects(const int* instanceIDs, int count,

@@ -121,6 +121,12 @@ struct LoadProgress
     void Step();
 };
 
+// The answer of a whole-file load.
+enum class [[nodiscard]] FileLoadResult{
+    kLoaded,
+    kFailed,  // the file could not be opened, or its path IDs fit no fresh ID range
+};
+
 class PersistentManager
 {
 public:
@@ -189,11 +195,11 @@ public:
     // when it cannot be read.
     Object* ReadObjectThreaded(int instanceID);
     void LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress& progress);
-    // True on failure. instanceIDs receives the IDs of the file's objects (count
-    // -1: every object of the file; pathIDs then unused).
-    bool LoadFileCompletelyThreaded(const std::string& path, const int64_t* pathIDs,
-                                    dynamic_array<int>& instanceIDs, int count, int flags,
-                                    LoadProgress& progress);
+    // instanceIDs receives the IDs of the file's objects (count -1: every object
+    // of the file; pathIDs then unused), in the order of pathIDs.
+    FileLoadResult LoadFileCompletelyThreaded(const std::string& path, const int64_t* pathIDs,
+                                              dynamic_array<int>& instanceIDs, int count, int flags,
+                                              LoadProgress& progress);
     void ExtractAwakeObjects(const int* instanceIDs, int count, AwakeFromLoadQueue& queue);
     // Hands the ID of every object read and not yet integrated to push, under
     // the activation-queue lock.

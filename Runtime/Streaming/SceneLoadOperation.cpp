@@ -81,9 +81,11 @@ void LoadSceneOperation::Perform()
                                 progress);
     if (!m_AssetsPath.empty())
     {
+        // Shared assets that cannot be read leave the scene's references to
+        // them null; the scene loads regardless.
         dynamic_array<int> assetIDs(kMemTempAlloc);
-        manager.LoadFileCompletelyThreaded(m_AssetsPath.c_str(), nullptr, assetIDs, -1, 0,
-                                           progress);
+        static_cast<void>(manager.LoadFileCompletelyThreaded(m_AssetsPath.c_str(), nullptr,
+                                                             assetIDs, -1, 0, progress));
     }
     ExtractThreadedObjects();
 
@@ -91,13 +93,17 @@ void LoadSceneOperation::Perform()
     if (!kept.empty())
     {
         // Fresh instance IDs: a scene's objects are new objects on every load.
+        // A scene file that cannot be read gives no IDs, and nothing wakes.
         dynamic_array<int> sceneIDs(kMemTempAlloc);
-        manager.LoadFileCompletelyThreaded(levelPath, kept.data(), sceneIDs, int(kept.size()),
-                                           PersistentManager::kLoadFlagFreshInstanceIDs, progress);
-        dynamic_array<int> awakeIDs(kMemTempAlloc);
-        for (int position : awakePositions)
-            awakeIDs.push_back(sceneIDs[size_t(position)]);
-        manager.ExtractAwakeObjects(awakeIDs.data(), int(awakeIDs.size()), m_AwakeQueue);
+        if (manager.LoadFileCompletelyThreaded(levelPath, kept.data(), sceneIDs, int(kept.size()),
+                                               PersistentManager::kLoadFlagFreshInstanceIDs,
+                                               progress) == FileLoadResult::kLoaded)
+        {
+            dynamic_array<int> awakeIDs(kMemTempAlloc);
+            for (int position : awakePositions)
+                awakeIDs.push_back(sceneIDs[size_t(position)]);
+            manager.ExtractAwakeObjects(awakeIDs.data(), int(awakeIDs.size()), m_AwakeQueue);
+        }
     }
     ExtractThreadedObjects();
     for (const EngineString* path : {&m_LevelPath, &m_AssetsPath})

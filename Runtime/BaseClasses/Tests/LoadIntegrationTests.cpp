@@ -65,7 +65,8 @@ TEST(LoadIntegration, AwakeFollowsTheBucketsThenAscendingInstanceIDs)
         persistent.PathIDToInstanceID(path, pathID);
     dynamic_array<int> ids(kMemTempAlloc);
     LoadProgress progress;
-    ASSERT_FALSE(persistent.LoadFileCompletelyThreaded(path, nullptr, ids, -1, 0, progress));
+    ASSERT_EQ(persistent.LoadFileCompletelyThreaded(path, nullptr, ids, -1, 0, progress),
+              FileLoadResult::kLoaded);
     EXPECT_TRUE(TakeSceneLog().empty());  // nothing wakes on the loading side
     persistent.IntegrateAllThreadedObjects();
 

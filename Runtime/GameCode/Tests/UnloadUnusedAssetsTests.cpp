@@ -236,9 +236,12 @@ TEST_P(UnloadUnusedAssetsTest, AfterAFileLoadUnreferencedAssetsGoReferencedOnesS
     PersistentManager& persistent = GetPersistentManager();
     dynamic_array<int> assets(kMemTempAlloc), sceneObjects(kMemTempAlloc);
     LoadProgress progress;
-    ASSERT_FALSE(persistent.LoadFileCompletelyThreaded(shared, nullptr, assets, -1, 0, progress));
-    ASSERT_FALSE(persistent.LoadFileCompletelyThreaded(
-        level, nullptr, sceneObjects, -1, PersistentManager::kLoadFlagFreshInstanceIDs, progress));
+    ASSERT_EQ(persistent.LoadFileCompletelyThreaded(shared, nullptr, assets, -1, 0, progress),
+              FileLoadResult::kLoaded);
+    ASSERT_EQ(persistent.LoadFileCompletelyThreaded(level, nullptr, sceneObjects, -1,
+                                                    PersistentManager::kLoadFlagFreshInstanceIDs,
+                                                    progress),
+              FileLoadResult::kLoaded);
     persistent.IntegrateAllThreadedObjects();
     ASSERT_EQ(assets.size(), 4u);
     auto* loadedScene = static_cast<GameObject*>(Object::IDToPointer(sceneObjects[0]));

@@ -117,6 +117,25 @@ TEST_F(SceneOperationTest, AnUnknownLevelQueuesNothing)
     EXPECT_FALSE(GetPreloadManager().IsLoading());
 }
 
+// A scene file whose path IDs fit no fresh instance-ID range cannot be read:
+// the load reports it, completes and adds nothing.
+TEST_F(SceneOperationTest, ASceneFileThatCannotBeReadCompletesAndAddsNothing)
+{
+    Load(0, kSceneLoadSingle);
+    GameObject& root = NewGameObject("Far root");
+    SerializedFileContents far{PlayerTestEngine::DataFolder() + "/level1",
+                               {{1, &root}, {int64_t(1) << 40, root.GetTransform()}}};
+    ASSERT_TRUE(WriteSerializedFiles(&far, 1, false));
+    DestroyObjectImmediate(&root);
+
+    TestLog::ExpectError("The path IDs of 'level1' do not fit a fresh instance-ID range.");
+    LoadSceneOperation* operation = LoadLevelAsync("Game", -1, true, false);
+    ASSERT_NE(operation, nullptr);
+    StepUntil(*operation, [&] { return operation->IsDone(); });
+    EXPECT_EQ(GameObjectNames(), (std::vector<std::string>{"Menu root", "Menu root child"}));
+    operation->Release();
+}
+
 // The object at local identifier 1 of the shared assets names the objects to
 // read before the scene; anything else there is passed over.
 TEST_F(SceneOperationTest, ThePreloadListOfTheSharedAssetsIsReadWithTheScene)

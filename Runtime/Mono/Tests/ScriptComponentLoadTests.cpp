@@ -43,18 +43,18 @@ TEST_F(ScriptComponentTest, AScriptComponentLoadedOnTheLoadingThreadWakesWhenInt
 
     PersistentManager& persistent = GetPersistentManager();
     dynamic_array<int> ids(kMemTempAlloc);
-    bool failed = true;
+    FileLoadResult result = FileLoadResult::kFailed;
     std::thread loader(
         [&]
         {
             AttachCurrentThreadToScripts(ScriptingDomainGet());
             LoadProgress progress;
-            failed = persistent.LoadFileCompletelyThreaded(
+            result = persistent.LoadFileCompletelyThreaded(
                 path, nullptr, ids, -1, PersistentManager::kLoadFlagFreshInstanceIDs, progress);
             DetachCurrentThreadFromScripts();
         });
     loader.join();
-    ASSERT_FALSE(failed);
+    ASSERT_EQ(result, FileLoadResult::kLoaded);
     EXPECT_EQ(TakeLog(), Lines{});  // nothing wakes on the loading side
     persistent.IntegrateAllThreadedObjects();
     EXPECT_EQ(TakeLog(), (Lines{"Loaded.Awake", "Loaded.OnEnable"}));

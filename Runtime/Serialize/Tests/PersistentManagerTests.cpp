@@ -315,7 +315,8 @@ TEST_F(PersistentManagerTest, BadFiles)
         WriteFileBytes(path, bytes);
         dynamic_array<int> ids(kMemTempAlloc);
         LoadProgress progress;
-        EXPECT_TRUE(manager.LoadFileCompletelyThreaded(path, nullptr, ids, -1, 0, progress));
+        EXPECT_EQ(manager.LoadFileCompletelyThreaded(path, nullptr, ids, -1, 0, progress),
+                  FileLoadResult::kFailed);
         EXPECT_TRUE(ids.empty());
         EXPECT_EQ(manager.LoadObject(manager.PathIDToInstanceID(path, 1)), nullptr);
         std::string expected =
@@ -592,9 +593,10 @@ TEST_F(PersistentManagerTest, LoadingThreadWithSlicedIntegrationMatchesADirectLo
             {
                 dynamic_array<int> ids(kMemTempAlloc);
                 LoadProgress progress;
-                EXPECT_FALSE(manager.LoadFileCompletelyThreaded(
-                    Path("threaded" + std::to_string(f)), nullptr, f == 0 ? threadedIDs : ids, -1,
-                    0, progress));
+                EXPECT_EQ(manager.LoadFileCompletelyThreaded(Path("threaded" + std::to_string(f)),
+                                                             nullptr, f == 0 ? threadedIDs : ids,
+                                                             -1, 0, progress),
+                          FileLoadResult::kLoaded);
                 manager.CopyActivationQueueIDs(queued);
             }
             done = true;
@@ -671,7 +673,9 @@ TEST_F(PersistentManagerTest, ConcurrentLoadsUnloadsAndDereferences)
                     if (t == 0)
                     {
                         dynamic_array<int> ids(kMemTempAlloc);
-                        manager.LoadFileCompletelyThreaded(path(f), nullptr, ids, -1, 0, progress);
+                        EXPECT_EQ(manager.LoadFileCompletelyThreaded(path(f), nullptr, ids, -1, 0,
+                                                                     progress),
+                                  FileLoadResult::kLoaded);
                     }
                     else
                     {

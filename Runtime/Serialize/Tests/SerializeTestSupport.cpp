@@ -181,8 +181,9 @@ std::vector<int> FileLoadTest::LoadFile(const std::string& path, int flags)
 {
     dynamic_array<int> ids(kMemTempAlloc);
     LoadProgress progress;
-    EXPECT_FALSE(
-        GetPersistentManager().LoadFileCompletelyThreaded(path, nullptr, ids, -1, flags, progress));
+    EXPECT_EQ(
+        GetPersistentManager().LoadFileCompletelyThreaded(path, nullptr, ids, -1, flags, progress),
+        FileLoadResult::kLoaded);
     GetPersistentManager().IntegrateAllThreadedObjects();
     return std::vector<int>(ids.begin(), ids.end());
 }
