@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Utilities/Annotations.h"
+
 struct PlayerOptions
 {
     std::string bundle;  // empty: the host's bundle folder
@@ -33,7 +35,7 @@ struct PlayerOptions
     std::vector<char*> engineArguments;
 };
 
-enum class PlayerOptionsResult
+enum class TAVIX_NODISCARD PlayerOptionsResult
 {
     kRun,
     kHelp,

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/Utilities/Annotations.h"
 
 namespace System
 {
@@ -13,7 +14,7 @@ namespace System
 // text, System.OverflowException for a value outside the 32-bit range.
 int32_t Int32Parse(String* text);
 
-enum NumberParseResult
+enum TAVIX_NODISCARD NumberParseResult
 {
     kNumberParsed,
     kNumberNotANumber,

@@ -25,7 +25,7 @@ public:
     File& operator=(const File&) = delete;
 
     // Closes what the file held first. Reports nothing; callers report.
-    bool Open(const char* path, FilePermission permission, uint32_t flags = 0);
+    [[nodiscard]] bool Open(const char* path, FilePermission permission, uint32_t flags = 0);
     // Reports "Closing file <path>" when the close fails, and frees everything.
     bool Close();
     bool IsOpen() const { return m_Entry != nullptr && m_Accessor != nullptr; }

@@ -16,10 +16,10 @@ public:
 
     // Copies (and so rebinds) the entry and opens it. The accessor counts as
     // open afterwards even when the handler's open failed.
-    bool Open(const FileSystemEntry& entry, FilePermission permission,
-              FileBehaviour behaviour = kFileBehaviourNone);
-    bool Open(const char* path, FilePermission permission,
-              FileBehaviour behaviour = kFileBehaviourNone);
+    [[nodiscard]] bool Open(const FileSystemEntry& entry, FilePermission permission,
+                            FileBehaviour behaviour = kFileBehaviourNone);
+    [[nodiscard]] bool Open(const char* path, FilePermission permission,
+                            FileBehaviour behaviour = kFileBehaviourNone);
     // True when never opened.
     bool Close();
 

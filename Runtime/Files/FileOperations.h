@@ -29,8 +29,8 @@ bool DeleteFileOrDirectory(const char* path);
 bool SetFileFlags(const char* path, uint32_t mask, uint32_t values);
 
 // The whole file; on failure text is emptied (or untouched when it can't be opened).
-bool ReadStringFromFile(EngineString* text, const char* path);
+[[nodiscard]] bool ReadStringFromFile(EngineString* text, const char* path);
 // Creates or truncates; true when every byte was written and the file closed.
 bool WriteBytesToFile(const void* bytes, uint64_t size, const char* path);
 // True when exactly size bytes were read at position.
-bool ReadFromFile(const char* path, void* buffer, uint64_t position, uint64_t size);
+[[nodiscard]] bool ReadFromFile(const char* path, void* buffer, uint64_t position, uint64_t size);

@@ -17,8 +17,8 @@ class FileAccessorHandler
 public:
     virtual ~FileAccessorHandler() = default;
 
-    virtual bool Open(FileSystemEntry& entry, FilePermission permission,
-                      FileBehaviour behaviour) = 0;
+    [[nodiscard]] virtual bool Open(FileSystemEntry& entry, FilePermission permission,
+                                    FileBehaviour behaviour) = 0;
     // Positioned and sequential forms; read and written receive the byte count.
     virtual bool Read(FileSystemEntry& entry, uint64_t position, uint64_t size, void* buffer,
                       uint64_t* read) = 0;

@@ -62,5 +62,6 @@ void AwakeLoadedObjects(const EngineString& levelPath, AwakeFromLoadQueue& queue
 // Reads a level (its shared assets first, when that file exists) on the
 // calling thread and integrates it by mode. False when the level file cannot
 // be read.
-bool LoadSceneSynchronously(const EngineString& levelPath, const EngineString& assetsPath,
-                            int index, SceneLoadMode mode);
+[[nodiscard]] bool LoadSceneSynchronously(const EngineString& levelPath,
+                                          const EngineString& assetsPath, int index,
+                                          SceneLoadMode mode);

@@ -243,14 +243,15 @@ Vector4f Sprite::GetInnerUV() const
                     (tr.y + tr.height - (b.w - padding.w)) / h);
 }
 
-void Sprite::GenerateOutline(uint32_t alphaTolerance, uint32_t holeDetection,
-                             std::vector<std::vector<Vector2f>>& paths, int extrude, float detail)
+SpriteShapeResult Sprite::GenerateOutline(uint32_t alphaTolerance, uint32_t holeDetection,
+                                          std::vector<std::vector<Vector2f>>& paths, int extrude,
+                                          float detail)
 {
     const uint32_t used = extrude < 0 ? m_Extrude : uint32_t(extrude);
     SpriteShapeOutputs outputs;
     outputs.paths = &paths;
-    BuildSpriteShape(m_RD.texture, m_Rect, m_Offset, alphaTolerance, holeDetection, used,
-                     m_PixelsToUnits, detail, outputs);
+    return BuildSpriteShape(m_RD.texture, m_Rect, m_Offset, alphaTolerance, holeDetection, used,
+                            m_PixelsToUnits, detail, outputs);
 }
 
 bool ClampSpriteRectToTexture(const Rectf& rect, int width, int height, int& x0, int& y0, int& x1,

@@ -17,6 +17,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Utilities/Annotations.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 class Texture2D;
@@ -76,6 +77,13 @@ struct SpriteRenderData
     void Transfer(TransferFunction& transfer);
 };
 
+enum TAVIX_NODISCARD SpriteShapeResult
+{
+    kSpriteShapeBuilt,
+    kSpriteShapeFailed,         // nothing written
+    kSpriteShapeTooManyPoints,  // the mesh would not fit 16-bit indices; nothing written
+};
+
 class Sprite : public NamedObject
 {
     TAVIX_DECLARE_OBJECT_CLASS(Sprite, NamedObject)
@@ -123,9 +131,10 @@ public:
     }
 
     // The outline of the sprite's pixels as paths in local units; a negative
-    // extrude takes the sprite's own.
-    void GenerateOutline(uint32_t alphaTolerance, uint32_t holeDetection,
-                         std::vector<std::vector<Vector2f>>& paths, int extrude, float detail);
+    // extrude takes the sprite's own. The paths are left as they are unless built.
+    SpriteShapeResult GenerateOutline(uint32_t alphaTolerance, uint32_t holeDetection,
+                                      std::vector<std::vector<Vector2f>>& paths, int extrude,
+                                      float detail);
 
     // A batched draw reads the mesh until the device passes this fence.
     void SetWorkerFence(uint32_t fence)
@@ -160,13 +169,6 @@ bool ClampSpriteRectToTexture(const Rectf& rect, int width, int height, int& x0,
 // The values the outline generator gets for a sprite's extrude and detail.
 int SpriteShapeExtrude(uint32_t extrude);
 float SpriteShapeDetail(float detail);
-
-enum SpriteShapeResult
-{
-    kSpriteShapeBuilt,
-    kSpriteShapeFailed,         // nothing written
-    kSpriteShapeTooManyPoints,  // the mesh would not fit 16-bit indices; nothing written
-};
 
 // The outline (paths) and/or the mesh (vertices, indices, tight rectangle in
 // crop pixels, uvTransform) of the rectangle's pixels, in local units around

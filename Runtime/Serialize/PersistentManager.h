@@ -17,6 +17,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/Annotations.h"
 #include "Runtime/Utilities/DenseHashMap.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/EngineString.h"
@@ -122,7 +123,8 @@ struct LoadProgress
 };
 
 // The answer of a whole-file load.
-enum class [[nodiscard]] FileLoadResult{
+enum class TAVIX_NODISCARD FileLoadResult
+{
     kLoaded,
     kFailed,  // the file could not be opened, or its path IDs fit no fresh ID range
 };
@@ -157,9 +159,9 @@ public:
     // Streams.
     StreamNameSpace& GetStream(int index);
     SerializedFile* GetSerializedFile(int index, int64_t pathID);
-    bool LoadExternalStream(const std::string& streamName, const std::string& filePath,
-                            uint32_t options, uint32_t readOffset = 0,
-                            uint32_t readEnd = uint32_t(-1));
+    [[nodiscard]] bool LoadExternalStream(const std::string& streamName,
+                                          const std::string& filePath, uint32_t options,
+                                          uint32_t readOffset = 0, uint32_t readEnd = uint32_t(-1));
     void UnloadStream(const std::string& path, bool releaseDestroyedList);
     bool IsStreamNameLoaded(const std::string& name);
     bool IsStreamLoaded(const std::string& path);

@@ -12,6 +12,7 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Serialize/CacheReader.h"
+#include "Runtime/Utilities/Annotations.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/GUID.h"
@@ -57,7 +58,7 @@ struct FileIdentifier
 class SerializedFile
 {
 public:
-    enum InitializeStatus
+    enum TAVIX_NODISCARD InitializeStatus
     {
         kInitializeSucceeded = 0,
         kInitializeVersionTooNew = 1,
@@ -81,8 +82,9 @@ public:
     // Opens [readOffset, readEnd) of the file at path (readEnd -1: the file's
     // length). Takes ownership of the resource images (made with
     // TAVIX_NEW(ResourceImage, kMemResource), their data with kMemResource).
-    int InitializeRead(const char* path, const ResourceImageGroup& resourceImages, size_t blockSize,
-                       uint32_t options, uint32_t readOffset = 0, uint32_t readEnd = uint32_t(-1));
+    [[nodiscard]] int InitializeRead(const char* path, const ResourceImageGroup& resourceImages,
+                                     size_t blockSize, uint32_t options, uint32_t readOffset = 0,
+                                     uint32_t readEnd = uint32_t(-1));
 
     // Fills an already created object with the data of pathID; nothing when it
     // is not in the file. threadedMode 1 reads on behalf of the loading path.

@@ -55,7 +55,8 @@ public:
     // the recursive form for every other version. ReadStored replaces the tree
     // with the one stored in [read, end) and moves read past it; it fails on a
     // truncated or malformed block, and the tree is then not to be used.
-    bool ReadStored(const uint8_t*& read, const uint8_t* end, int fileVersion, bool swap);
+    [[nodiscard]] bool ReadStored(const uint8_t*& read, const uint8_t* end, int fileVersion,
+                                  bool swap);
     void WriteStored(dynamic_array<uint8_t>& out, int fileVersion, bool swap) const;
     static bool IsBlobForm(int fileVersion) { return fileVersion == 10 || fileVersion > 11; }
 

@@ -480,8 +480,9 @@ DownloadCacheEntryHandle::DownloadCacheEntryHandle(const EngineString& folder,
                                                    const EngineStringVector& names)
     : m_FileNames(names), m_Folder(folder)
 {
-    m_Lock.Open(AppendPathName(folder, kLockFileName).c_str(), kWritePermission,
-                File::kExclusiveLock);
+    // Whether the entry is held is asked of the lock (IsOpen) when it matters.
+    static_cast<void>(m_Lock.Open(AppendPathName(folder, kLockFileName).c_str(), kWritePermission,
+                                  File::kExclusiveLock));
 }
 
 DownloadCacheEntryHandle::~DownloadCacheEntryHandle()

@@ -70,7 +70,8 @@ public:
     // the text when everything was written, else 0.
     static size_t WriteEntryInfo(const EngineString& folder, const EngineStringVector& names);
     // Reads folder/"__info"; names (when given) must all be there.
-    static bool ReadEntryInfo(const EngineString& folder, int32_t& time, EngineStringVector* names);
+    [[nodiscard]] static bool ReadEntryInfo(const EngineString& folder, int32_t& time,
+                                            EngineStringVector* names);
     // The same over the file's text.
     static bool ParseEntryInfo(std::string_view text, int32_t& time, EngineStringVector* names);
     // The cache information file's text: expiration time, and the oldest

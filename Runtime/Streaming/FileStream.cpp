@@ -318,8 +318,10 @@ void FileStream::WriteUnpacked(EntryFileWriter& writer, const uint8_t* bytes, si
         }
         SetFileFlags(writer.outputFolder.c_str(), kFileFlagsExcludedFromBackup,
                      kFileFlagsExcludedFromBackup);
-        writer.lockFile.Open(AppendPathName(writer.outputFolder, "__lock").c_str(),
-                             kWritePermission, File::kExclusiveLock);
+        // The lock only keeps other cache users out; the unpacking does not need it.
+        static_cast<void>(
+            writer.lockFile.Open(AppendPathName(writer.outputFolder, "__lock").c_str(),
+                                 kWritePermission, File::kExclusiveLock));
         BeginCRC();
     }
 

@@ -2,10 +2,11 @@
 // UTF-8 and UTF-16 conversion between engine text and script strings, and the
 // platform identifier of the scripting interface.
 
+#include "Runtime/Utilities/Annotations.h"
 #include <cstddef>
 #include <cstdint>
 
-enum ConversionResult
+enum TAVIX_NODISCARD ConversionResult
 {
     kConversionOK = 0,
     kSourceExhausted = 1,  // the input ends inside a multi-byte sequence

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Utilities/Annotations.h"
 #include "Runtime/Utilities/EngineString.h"
 
 struct WebArchiveHeader
@@ -29,7 +30,7 @@ struct WebArchiveHeader
     bool compressed = false;
 };
 
-enum WebArchiveParseResult
+enum TAVIX_NODISCARD WebArchiveParseResult
 {
     kWebArchiveValid = 0,
     kWebArchiveNeedMoreData = 1,

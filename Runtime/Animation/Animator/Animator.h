@@ -23,6 +23,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Utilities/Annotations.h"
 
 class Renderer;
 class Transform;
@@ -49,7 +50,7 @@ enum AnimatorRecorderMode : int32_t
 };
 
 // What a parameter setter did.
-enum AnimatorSetStatus : int32_t
+enum TAVIX_NODISCARD AnimatorSetStatus : int32_t
 {
     kSetDone = 0,
     kSetTypeMismatch = 1,

@@ -31,7 +31,7 @@ protected:
     static std::string Contents(const char* path)
     {
         EngineString text;
-        ReadStringFromFile(&text, path);
+        EXPECT_TRUE(ReadStringFromFile(&text, path)) << path;
         return std::string(text.data(), text.size());
     }
 

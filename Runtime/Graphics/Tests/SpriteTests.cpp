@@ -279,7 +279,7 @@ TEST_F(SpriteTest, OutlineOfUnreadablePixelsIsReported)
     Texture2D& texture = FillDisc(NewTexture(64, 64, kTexFormatRGBA32, false), 32, 32, 20);
     Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f));
     std::vector<std::vector<Vector2f>> paths;
-    sprite.GenerateOutline(0, 1, paths, 0, 0.5f);
+    ASSERT_EQ(sprite.GenerateOutline(0, 1, paths, 0, 0.5f), kSpriteShapeBuilt);
     ASSERT_EQ(paths.size(), 1u);
     for (const Vector2f& point : paths[0])
         EXPECT_LE(std::hypot(point.x, point.y), 0.25f);
@@ -288,7 +288,7 @@ TEST_F(SpriteTest, OutlineOfUnreadablePixelsIsReported)
     paths.clear();
     TestLog::ExpectError("Sprite outline generation failed - could not read texture pixel data. "
                          "Did you forget to make the texture readable?");
-    sprite.GenerateOutline(0, 1, paths, -1, 0.5f);
+    EXPECT_EQ(sprite.GenerateOutline(0, 1, paths, -1, 0.5f), kSpriteShapeFailed);
     EXPECT_TRUE(paths.empty());
 }
 

@@ -17,7 +17,7 @@ enum ParseResult
 };
 
 // Reads the whole text; the tree is in the current shader.
-int Parse();
+[[nodiscard]] int Parse();
 // Adds "Parse error: <text>" as an error at the lexer's current line.
 void ReportParseError(const char* text);
 // Pushes a copy of the current state and returns it.

@@ -71,7 +71,7 @@ protected:
     static void SetAll(Animator& animator)
     {
         for (const char* name : {"Normal", "Highlighted", "Pressed", "Disabled"})
-            animator.SetTrigger(NameHash(name));
+            EXPECT_EQ(animator.SetTrigger(NameHash(name)), kSetDone) << name;
     }
     static void Press(Selectable* control)
     {
