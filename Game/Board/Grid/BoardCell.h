@@ -202,8 +202,8 @@ class BoardCell : public TavixEngine::MonoBehaviour
 
     BoardCellType CellType;
     TavixEngine::Object* ExtraRef;
-    TavixEngine::Object* SpareRef1;  // not used
-    TavixEngine::Object* SpareRef2;  // not used
+    TavixEngine::Object* SpareRef1;  // stored between ExtraRef and Tile; nothing reads it
+    TavixEngine::Object* SpareRef2;  // stored between ExtraRef and Tile; nothing reads it
     DefaultTile* Tile;
     GridPosition Position;
     Puzzle::Board* Board;
@@ -226,15 +226,19 @@ class BoardCell : public TavixEngine::MonoBehaviour
     bool IsBottomRow;
     bool MuteTileSet;
     TavixEngine::Color Colour;
-    bool SpareFlag;  // not used
+    bool SpareFlag;  // stored between Colour and ColourPicked; nothing reads it
     bool ColourPicked;
     CellTileHandler* TileSet;
 
     // The (row, column) offsets of the eight directions, clockwise from up.
     static System::ArrayOf<GridPosition>* NeighbourOffsets;
+    // A tile was cleared from a cell that accepts actions (goals count it).
     static CellTileHandler* TileEvent1;
+    // A tile was cleared from a cell that does not accept actions.
     static CellTileHandler* TileEvent2;
+    // Raised by a further tile operation (goals count it too).
     static CellTileHandler* TileEvent3;
+    // Raised by a fourth tile operation.
     static CellTileHandler* TileEvent4;
     static NeighbourGroupHandler* NeighbourGroupEvent;
 
@@ -250,7 +254,8 @@ class CellVisual : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(CellVisual, TavixEngine::MonoBehaviour)
 };
 
-// Cell kinds that scene prefabs tell apart by type.
+// Cell kinds that add nothing but their type, by which scene prefabs tell
+// them apart.
 class PlainCellA : public BoardCell
 {
     TAVIX_MANAGED_CLASS(PlainCellA, BoardCell)

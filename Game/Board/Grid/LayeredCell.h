@@ -67,9 +67,9 @@ class LayeredCell : public BoardCell
     static void add_LayerRemoved(LayerRemovedHandler* handler);
     static void remove_LayerRemoved(LayerRemovedHandler* handler);
 
-    bool HitOnTileEvent1;
-    bool HitOnTileEvent3;
-    bool HitOnTileEvent4;
+    bool HitOnTileEvent1;  // a tile cleared here (TileEvent1) hits the current layer
+    bool HitOnTileEvent3;  // a TileEvent3 here hits the current layer
+    bool HitOnTileEvent4;  // a TileEvent4 here hits the current layer
     bool HitByNeighbourGroups;
     TavixEngine::Transform* VisualRoot;
     TavixEngine::Vector3 VisualOffset;
