@@ -88,7 +88,7 @@ void BM_GLCalls_DrawLoopState(benchmark::State& state)
             gl.BindTextureUnit(1, scene.textures[(i / 8) % 4], kGLTexDim2D);
             gl.UseProgram(scene.programs[(i / 16) % 2], false);
             gl.BindElementBuffer(scene.buffers[(i / 32) % 2]);
-            gl.SetCullMode(2);
+            gl.SetCullMode(kCullBack);
         }
     }
     glFinish();

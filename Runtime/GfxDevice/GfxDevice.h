@@ -108,7 +108,7 @@ inline void GfxUnused(const T&...)
     X(PURE, void, SetRenderFlag, (bool enable), (enable)) \
     X(PURE, bool, GetRenderFlag, (), ()) \
     X(PURE, void, SetUserBackfaceMode, (bool enable), (enable)) \
-    X(PURE, void, SetForceCullMode, (int cullMode), (cullMode)) \
+    X(PURE, void, SetForceCullMode, (CullMode cullMode), (cullMode)) \
     X(PURE, void, SetWireframe, (bool wire), (wire)) \
     X(PURE, bool, GetWireframe, (), ()) \
     /* Transforms */ \
@@ -339,7 +339,7 @@ public:
     bool IsThreadable() const { return m_IsThreadable; }
     bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
     int GetStencilRefBits() const { return m_StencilRefBits; }
-    int GetForceCullMode() const { return m_ForceCullMode; }
+    CullMode GetForceCullMode() const { return m_ForceCullMode; }
     bool GetUserBackfaceMode() const { return m_UserBackfaceMode; }
     float GetGlobalDepthBias() const { return m_GlobalDepthBias; }
     float GetGlobalSlopeDepthBias() const { return m_GlobalSlopeDepthBias; }
@@ -460,7 +460,7 @@ protected:
     int m_StencilRefBits = 0;
     bool m_InvertProjectionMatrix = false;
     bool m_UserBackfaceMode = false;
-    int m_ForceCullMode = kCullUnknown;
+    CullMode m_ForceCullMode = kCullUnknown;
     int m_Renderer = kGfxRendererNone;
     bool m_UsesOpenGLConventions = false;
     bool m_UsesHalfTexelOffset = false;

@@ -159,7 +159,7 @@ enum CullMode : int32_t
 
 struct GfxRasterState
 {
-    int32_t cullMode = kCullBack;
+    CullMode cullMode = kCullBack;
     int32_t depthBias = 0;
     float slopeScaledDepthBias = 0.0f;
 };

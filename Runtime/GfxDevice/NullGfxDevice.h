@@ -26,7 +26,7 @@ public:
     void SetRenderFlag(bool enable) override { m_RenderFlag = enable; }
     bool GetRenderFlag() override { return m_RenderFlag; }
     void SetUserBackfaceMode(bool enable) override { m_UserBackfaceMode = enable; }
-    void SetForceCullMode(int cullMode) override { m_ForceCullMode = cullMode; }
+    void SetForceCullMode(CullMode cullMode) override { m_ForceCullMode = cullMode; }
     void SetWireframe(bool wire) override { m_Wireframe = wire; }
     bool GetWireframe() override { return m_Wireframe; }
 

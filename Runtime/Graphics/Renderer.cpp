@@ -118,10 +118,11 @@ void Renderer::Transfer(TransferFunction& transfer)
     m_ReceiveShadows = receiveShadows ? 1 : 0;
     transfer.Align();
     transfer.Transfer(m_LightmapIndex, "m_LightmapIndex",
-                      FieldMetaFlags(kFieldLightmap | kFieldHidden));
+                      FieldMetaFlags(kFieldNotAnimatable | kFieldHidden));
     transfer.Transfer(m_DynamicLightmapIndex, "m_LightmapIndexDynamic",
-                      FieldMetaFlags(kFieldLightmap | kFieldHidden));
-    const auto lightmapVector = FieldMetaFlags(kFieldLightmap | kFieldHidden | kFieldVectorOrColor);
+                      FieldMetaFlags(kFieldNotAnimatable | kFieldHidden));
+    const auto lightmapVector =
+        FieldMetaFlags(kFieldNotAnimatable | kFieldHidden | kFieldVectorOrColor);
     transfer.Transfer(m_LightmapST, "m_LightmapTilingOffset", lightmapVector);
     transfer.Transfer(m_DynamicLightmapST, "m_LightmapTilingOffsetDynamic", lightmapVector);
     transfer.Transfer(m_Materials, "m_Materials");

@@ -46,7 +46,7 @@ enum FieldMetaFlags : uint32_t
     kFieldHierarchy = 1u << 16,        // hierarchy links: children, parent, game object, components
     kFieldVectorOrColor = 1u << 21,
     kFieldBitMask = 1u << 22,
-    kFieldLightmap = 1u << 23,
+    kFieldNotAnimatable = 1u << 23,  // property binding never binds it: lightmap fields and others
     kFieldCharScriptField = 1u << 25,
     kFieldScriptReference = 1u << 26,
 };

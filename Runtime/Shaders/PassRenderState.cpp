@@ -267,7 +267,7 @@ const DeviceStateBlock& PassRenderState::GetDeviceStates(int key, const Property
     depth.depthFunc = uint8_t(ResolveInt(zTest, sheet, globalSheet, 0, 8));
 
     GfxRasterState raster;
-    raster.cullMode = ResolveInt(cull, sheet, globalSheet, 0, 2);
+    raster.cullMode = CullMode(ResolveInt(cull, sheet, globalSheet, 0, 2));
     raster.depthBias = ClampToInt(Resolve(offsetUnits, sheet, globalSheet), INT_MIN, INT_MAX);
     raster.slopeScaledDepthBias = Resolve(offsetFactor, sheet, globalSheet);
 

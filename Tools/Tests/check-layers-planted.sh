@@ -33,6 +33,9 @@ Runtime/Misc/Player.cpp|    return (object.GetHideFlags() & 4) != 0;
 Runtime/Mono/ScriptObjectQueries.cpp|const int kHideFlagHiddenFromQueries = 4;
 Runtime/UI/CanvasDrawing.cpp|constexpr int kCanvasHideFlags = 61;
 Runtime/Platform/iPhone/FrontEndEntryPoints.cpp|    return GetPlayerPause() == 2;
+Runtime/Animation/Animator/Animator.cpp|    transfer.Transfer(m_Speed, "m_Speed", FieldMetaFlags(0x800000u));
+Runtime/Animation/Binding/AnimationBinding.cpp|    if ((record.metaFlags & 0x800000u) != 0)
+Runtime/Animation/Legacy/LegacyCurveBinding.cpp|constexpr uint32_t kNotAnimatable = 0x800000u;
 CASES
 )
 

@@ -25,8 +25,6 @@ using namespace movira;
 
 namespace
 {
-// Fields that animation may not drive.
-constexpr FieldMetaFlags kNotAnimatable = FieldMetaFlags(0x800000u);
 // Float records of a renderer's material properties.
 constexpr int32_t kRendererMaterialProperty = kFirstCustomProperty + 2;
 
@@ -233,8 +231,8 @@ void Animator::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Controller, "m_Controller");
     transfer.Transfer(m_CullingMode, "m_CullingMode");
     transfer.Transfer(m_UpdateMode, "m_UpdateMode");
-    transfer.Transfer(m_ApplyRootMotion, "m_ApplyRootMotion", kNotAnimatable);
-    transfer.Transfer(m_LinearVelocityBlending, "m_LinearVelocityBlending", kNotAnimatable);
+    transfer.Transfer(m_ApplyRootMotion, "m_ApplyRootMotion", kFieldNotAnimatable);
+    transfer.Transfer(m_LinearVelocityBlending, "m_LinearVelocityBlending", kFieldNotAnimatable);
     if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
     {
         // Older data said whether the animator stepped with physics.
@@ -246,7 +244,7 @@ void Animator::Transfer(TransferFunction& transfer)
         }
     }
     transfer.Align();
-    transfer.Transfer(m_HasTransformHierarchy, "m_HasTransformHierarchy", kNotAnimatable);
+    transfer.Transfer(m_HasTransformHierarchy, "m_HasTransformHierarchy", kFieldNotAnimatable);
     transfer.Transfer(m_AllowConstantClipSamplingOptimization,
                       "m_AllowConstantClipSamplingOptimization");
     transfer.Align();

@@ -30,7 +30,6 @@ const InitCleanupRegistration s_Registration(&InitializeAnimationBindingCache,
                                              &CleanupAnimationBindingCache);
 
 constexpr uint32_t kManagedOffset = 0x80000000u;
-constexpr uint32_t kNotAnimatable = 0x800000u;
 constexpr uint32_t kBoolByte = 0x100u;
 constexpr int32_t kManagedClassType = 0x12;
 
@@ -54,7 +53,7 @@ void FreeTable(BindablePropertyTable* table)
 int32_t ClassifyBindableNode(const TypeTree& tree, int node)
 {
     const TypeTreeNode& record = tree.GetNode(node);
-    if ((record.metaFlags & kNotAnimatable) != 0)
+    if ((record.metaFlags & kFieldNotAnimatable) != 0)
         return kUnboundProperty;
     const char* type = tree.GetTypeName(node);
     if (std::strcmp(type, "float") == 0)

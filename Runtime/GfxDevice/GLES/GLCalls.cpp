@@ -72,8 +72,8 @@ void GLCalls::ResetState(uint32_t contextVertexArray)
     gl.glStencilMask(0xFF);
     m_StencilState = nullptr;
 
-    m_CullMode = -1;
-    SetCullMode(2);
+    m_CullMode = kCullUnknown;
+    SetCullMode(kCullBack);
     gl.glFrontFace(GL_CW);
     if (gles.supportsPolygonMode)
         SetWireframe(false);
@@ -318,16 +318,16 @@ void GLCalls::SetPatchVertices(int count)
     gl.glPatchParameteri(GL_PATCH_VERTICES, count);
 }
 
-void GLCalls::SetCullMode(int mode)
+void GLCalls::SetCullMode(CullMode mode)
 {
     if (m_Caching && m_CullMode == mode)
         return;
     m_CullMode = mode;
-    if (mode == 0)
+    if (mode == kCullOff)
         Disable(kGLCullFace);
-    else if (mode == 1 || mode == 2)
+    else if (mode == kCullFront || mode == kCullBack)
     {
-        gl.glCullFace(mode == 1 ? GL_FRONT : GL_BACK);
+        gl.glCullFace(mode == kCullFront ? GL_FRONT : GL_BACK);
         Enable(kGLCullFace);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/GLES/GLEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLEnums.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Utilities/EngineString.h"
 
 struct EAGLContext;
@@ -133,7 +134,7 @@ public:
     void BindVertexArray(uint32_t vertexArray);
     void UseProgram(uint32_t program, bool tessellated);
     void SetPatchVertices(int count);
-    void SetCullMode(int mode);  // 0 off, 1 front, 2 back
+    void SetCullMode(CullMode mode);
     void SetWireframe(bool wireframe);
     void SetStencilState(const GLDepthStencilState* state, int reference);
     void SetVertexAttrib(int attribute, uint32_t buffer, int kind, int componentCount, int format,
@@ -243,7 +244,7 @@ private:
     AttribCacheEntry m_AttribCache[kGLMaxVertexAttribs] = {};
     uint32_t m_ContextVertexArray = 0;
     uint32_t m_EnabledAttributes = 0;
-    int m_CullMode = 0;
+    CullMode m_CullMode = kCullOff;
     int m_PatchVertices = 0;
     const GLDepthStencilState* m_StencilState = nullptr;
     int m_StencilReference = 0;

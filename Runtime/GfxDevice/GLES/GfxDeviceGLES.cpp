@@ -476,7 +476,7 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* rasterState)
     }
 }
 
-void GfxDeviceGLES::SetForceCullMode(int cullMode)
+void GfxDeviceGLES::SetForceCullMode(CullMode cullMode)
 {
     if (cullMode == m_ForceCullMode)
         return;

@@ -82,7 +82,7 @@ public:
     void SetInvertProjectionMatrix(bool) override {}
     void SetUserBackfaceMode(bool enable) override;
     void SetOddNegativeScale(bool oddNegativeScale) override;
-    void SetForceCullMode(int cullMode) override;
+    void SetForceCullMode(CullMode cullMode) override;
     void InsertBlendBarrier() override;
 
     // Matrices: changes set the dirty bits (0 world, 1 view, 2 projection)

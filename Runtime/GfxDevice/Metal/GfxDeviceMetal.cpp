@@ -102,7 +102,7 @@ GfxDeviceMetal::GfxDeviceMetal(Metal::Device& device) : m_Device(&device)
     m_UsesHalfTexelOffset = false;
     m_GlobalDepthBias = 0.0f;
     m_GlobalSlopeDepthBias = 0.0f;
-    m_ForceCullMode = -1;
+    m_ForceCullMode = kCullUnknown;
     m_UserBackfaceMode = false;
     m_IsThreadable = true;
     m_DeviceVariant = 2;

@@ -71,7 +71,7 @@ public:
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
     void SetUserBackfaceMode(bool enable) override;
-    void SetForceCullMode(int cullMode) override;
+    void SetForceCullMode(CullMode cullMode) override;
     void SetWireframe(bool wire) override;
     bool GetWireframe() override { return m_Wireframe; }
     void SetOddNegativeScale(bool oddNegativeScale) override;

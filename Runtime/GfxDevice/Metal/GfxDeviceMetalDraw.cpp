@@ -151,7 +151,7 @@ void GfxDeviceMetal::SetUserBackfaceMode(bool enable)
     m_RasterDirty = true;
 }
 
-void GfxDeviceMetal::SetForceCullMode(int cullMode)
+void GfxDeviceMetal::SetForceCullMode(CullMode cullMode)
 {
     if (cullMode == m_ForceCullMode)
         return;

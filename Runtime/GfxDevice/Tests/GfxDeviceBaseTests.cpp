@@ -301,7 +301,7 @@ TEST(GfxDeviceBase, InvalidateStateForgetsFogAndCulling)
     device.SetForceCullMode(kCullFront);
     device.InvalidateState();
     EXPECT_FALSE(device.GetUserBackfaceMode());
-    EXPECT_EQ(device.GetForceCullMode(), -1);
+    EXPECT_EQ(device.GetForceCullMode(), kCullUnknown);
     EXPECT_EQ(device.GetFogParams().mode, -1);
     EXPECT_EQ(device.GetFogParams().density, -1.0f);
     EXPECT_EQ(device.GetFogParams().color[3], -1.0f);

@@ -295,7 +295,7 @@ void GfxDeviceClient::SetUserBackfaceMode(bool enable)
         CLIENT_FORWARD(SetUserBackfaceMode(enable));
 }
 
-void GfxDeviceClient::SetForceCullMode(int cullMode)
+void GfxDeviceClient::SetForceCullMode(CullMode cullMode)
 {
     m_ForceCullMode = cullMode;
     if (m_Serialize)

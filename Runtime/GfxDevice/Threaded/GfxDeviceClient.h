@@ -106,7 +106,7 @@ public:
     void SetRenderFlag(bool enable) override;
     bool GetRenderFlag() override { return m_RenderFlag; }
     void SetUserBackfaceMode(bool enable) override;
-    void SetForceCullMode(int cullMode) override;
+    void SetForceCullMode(CullMode cullMode) override;
     void SetWireframe(bool wire) override;
     bool GetWireframe() override { return m_Wireframe; }
 

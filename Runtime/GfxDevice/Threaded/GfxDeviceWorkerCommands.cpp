@@ -321,7 +321,7 @@ bool GfxDeviceWorker::Dispatch(uint32_t id, CommandStreamBuffer& stream)
             device.SetUserBackfaceMode(reader.Value<uint32_t>() != 0);
             break;
         case kGfxCmdSetForceCullMode:
-            device.SetForceCullMode(reader.Value<int32_t>());
+            device.SetForceCullMode(CullMode(reader.Value<int32_t>()));
             break;
         case kGfxCmdSetInvertProjectionMatrix:
             device.SetInvertProjectionMatrix(reader.Value<uint32_t>() != 0);

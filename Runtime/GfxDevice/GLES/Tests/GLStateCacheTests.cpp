@@ -137,7 +137,7 @@ TEST_F(GLStateCache, RedundantRequestsMakeNoCalls)
         gl.BindElementBuffer(buffer);
         gl.UseProgram(0, false);
         gl.BindFramebuffer(0, framebuffer);
-        gl.SetCullMode(2);
+        gl.SetCullMode(kCullBack);
     }
     EXPECT_EQ(binds, 1);
     EXPECT_EQ(units, 1);
@@ -151,8 +151,8 @@ TEST_F(GLStateCache, RedundantRequestsMakeNoCalls)
     EXPECT_EQ(GetGLInteger(GL_ELEMENT_ARRAY_BUFFER_BINDING), GLint(buffer));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
 
-    gl.SetCullMode(0);
-    gl.SetCullMode(1);
+    gl.SetCullMode(kCullOff);
+    gl.SetCullMode(kCullFront);
     EXPECT_EQ(culls, 1);
     EXPECT_EQ(GetGLInteger(GL_CULL_FACE_MODE), GL_FRONT);
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));

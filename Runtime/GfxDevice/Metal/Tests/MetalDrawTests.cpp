@@ -309,8 +309,8 @@ TEST_F(MetalDraws, CullAndWindingFollowTheRasterStateAndTheFlags)
     SetShaders(1.0f);
     const struct
     {
-        int rasterCull;
-        int forcedCull;
+        CullMode rasterCull;
+        CullMode forcedCull;
         bool oddNegativeScale;
         const char* cull;
         const char* winding;
