@@ -1,5 +1,6 @@
 #include "Platform/ClassLibrary/SystemObject.h"
 
+#include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ClassLibrary/SystemType.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
@@ -25,6 +26,19 @@ std::string TypeFullName(const ScriptingClass* klass)
     std::string text = name;
     ScriptRuntimeFree(name);
     return text;
+}
+
+void ThrowCannotCreateInstance(const ScriptingClass* klass)
+{
+    std::string message = "Cannot create an instance of ";
+    if (klass == nullptr)
+        message += "a class that is not registered.";
+    else
+        message +=
+            std::string((klass->typeFlags & kScriptingTypeAbstract) != 0 ? "the abstract class "
+                                                                         : "") +
+            TypeFullName(klass) + ".";
+    Throw(New<MissingMethodException>(String::New(message.c_str())));
 }
 
 String* Object::ToString()

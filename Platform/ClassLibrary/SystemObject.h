@@ -50,13 +50,21 @@ class Enum : public ValueType
 
 // The full name of a class, as the runtime names it in its messages.
 std::string TypeFullName(const ScriptingClass* klass);
+
+// Throws System.MissingMethodException for a class that has no instances (an
+// abstract class, an interface), which the runtime refused to create.
+[[noreturn]] void ThrowCannotCreateInstance(const ScriptingClass* klass);
 }  // namespace System
 
-// Creates an object of a managed class and runs its managed constructor ctor(args).
+// Creates an object of a managed class and runs its managed constructor ctor(args);
+// a class without instances (abstract) throws a managed exception.
 template <typename T, typename... Args>
 T* New(Args&&... args)
 {
-    T* object = static_cast<T*>(ScriptRuntimeNewObject(T::GetScriptingClassStatic()));
+    ScriptingClass* klass = T::GetScriptingClassStatic();
+    T* object = static_cast<T*>(ScriptRuntimeNewObject(klass));
+    if (object == nullptr)
+        System::ThrowCannotCreateInstance(klass);
     object->ctor(std::forward<Args>(args)...);
     return object;
 }

@@ -56,6 +56,22 @@ TEST(ScriptRuntimeObjects, ClassesThatCannotHaveInstances)
     EXPECT_EQ(static_cast<Point*>(ScriptRuntimeUnbox(box))->y, 0.0f);
 }
 
+TEST(ScriptRuntimeObjects, NewOfAClassWithoutInstancesThrowsAManagedException)
+{
+    try
+    {
+        New<AbstractShape>();
+        FAIL() << "no exception";
+    }
+    catch (const ScriptingThrownException& e)
+    {
+        EXPECT_EQ(e.GetException()->GetScriptingClass(),
+                  System::MissingMethodException::GetScriptingClassStatic());
+        EXPECT_EQ(std::string(e.GetException()->get_Message()->ToUTF8()),
+                  "Cannot create an instance of the abstract class RuntimeTests.AbstractShape.");
+    }
+}
+
 TEST(ScriptRuntimeObjects, BoxingKeepsClassAndData)
 {
     int32_t i = -7;
