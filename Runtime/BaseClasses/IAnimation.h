@@ -38,6 +38,7 @@ struct BoundProperty
     // stored, null for kind 7.
     void* m_Value = nullptr;
     int32_t m_Kind = kUnboundProperty;
+    int32_t m_ClassID = -1;                  // kind 9: the engine class the field holds
     IAnimationBinding* m_Binding = nullptr;  // custom kinds only
     Object* m_Target = nullptr;              // component, script component or game object
 };

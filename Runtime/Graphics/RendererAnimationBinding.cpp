@@ -75,8 +75,14 @@ void RendererAnimationBinding::SetObjectReference(const BoundProperty& property,
 {
     Renderer& renderer = Target(property);
     int slot;
-    if (HasSlot(renderer, property, slot))
-        renderer.SetMaterialAt(PPtr<Material>(instanceID), slot);
+    if (!HasSlot(renderer, property, slot))
+        return;
+    // An object that is not a material is not written into a material slot.
+    if (instanceID != 0)
+        if (Object* referenced = PPtr<Object>(instanceID).Deref())
+            if (!IsDerivedFromClassID(referenced->GetClassID(), ClassID(Material)))
+                return;
+    renderer.SetMaterialAt(PPtr<Material>(instanceID), slot);
 }
 
 int32_t RendererAnimationBinding::GetObjectReference(const BoundProperty& property)

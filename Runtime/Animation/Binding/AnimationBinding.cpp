@@ -143,7 +143,8 @@ bool BindFromPropertyTable(const BindablePropertyTable& table, const GenericBind
         record = BoundProperty();
         return false;
     }
-    record = {static_cast<uint8_t*>(base) + found->offset, found->kind, nullptr, &target};
+    record = {static_cast<uint8_t*>(base) + found->offset, found->kind, found->classID, nullptr,
+              &target};
     return true;
 }
 
@@ -172,7 +173,7 @@ bool BindCustomProperty(AnimationBindingCache& cache, const GenericBinding& bind
     void* value = nullptr;
     if (custom->Bind(*target, binding, value) == -1)
         return false;
-    record = {value, int32_t(binding.customType), custom, target};
+    record = {value, int32_t(binding.customType), -1, custom, target};
     return true;
 }
 
@@ -313,7 +314,7 @@ bool BindFloatProperty(AnimationBindingCache& cache, const GenericBinding& bindi
             // The avatar root's own activity is never animated.
             if (binding.attribute != cache.isActiveID || binding.path == 0)
                 return false;
-            record = {nullptr, kGameObjectActiveProperty, nullptr, gameObject};
+            record = {nullptr, kGameObjectActiveProperty, -1, nullptr, gameObject};
             return true;
         default:
             return BindComponentProperty(cache, binding, *gameObject, record);
@@ -398,6 +399,12 @@ bool SetBoundObjectReference(const BoundProperty& record, int32_t instanceID)
             record.m_Binding->SetObjectReference(record, instanceID);
         return false;
     }
+    // An object of another class than the field's (a material for a transform
+    // field) is not written: the script would hold a reference of the wrong class.
+    if (instanceID != 0)
+        if (Object* referenced = PPtr<Object>(instanceID).Deref())
+            if (!IsDerivedFromClassID(referenced->GetClassID(), record.m_ClassID))
+                return false;
     ScriptingObjectPtr object = InstanceIDToScriptingObject(instanceID);
     const bool changed = HeldObject(record) != object;
     std::memcpy(record.m_Value, &object, sizeof object);

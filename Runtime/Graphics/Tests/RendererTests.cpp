@@ -513,6 +513,9 @@ TEST_F(RendererBindingTest, MaterialSlotsAreReadAndWrittenOnlyWithinTheCount)
     EXPECT_EQ(r.GetMaterialID(1).GetInstanceID(), second.GetInstanceID());
     EXPECT_EQ(slots.GetObjectReference(bound), second.GetInstanceID());
     EXPECT_EQ(slots.GetFloat(bound), 0.0f);
+    // An object that is no material is not written into a slot.
+    slots.SetObjectReference(bound, r.GetInstanceID());
+    EXPECT_EQ(r.GetMaterialID(1).GetInstanceID(), second.GetInstanceID());
 
     // Past the count, and below zero: read as none, writes ignored.
     for (const char* attribute : {"m_Materials.Array.data[2]", "m_Materials.Array.data[-2]"})

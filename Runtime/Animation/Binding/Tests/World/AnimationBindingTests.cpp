@@ -469,6 +469,11 @@ TEST_F(AnimationBindingTest, ObjectReferenceFieldsTakeTheManagedObjectOfTheInsta
     EXPECT_TRUE(SetBoundObjectReference(target, 0));
     EXPECT_EQ(animated->target, nullptr);
     EXPECT_FALSE(SetBoundObjectReference(target, 123456789));  // names no object
+
+    // An object of another class than the field's is not written.
+    EXPECT_TRUE(SetBoundObjectReference(target, id));
+    EXPECT_FALSE(SetBoundObjectReference(target, other.GetInstanceID()));
+    EXPECT_EQ(GetBoundObjectReference(target), id);
 }
 
 TEST_F(AnimationBindingTest, ChangedRecordsNotifyOncePerRunOfOneTarget)
