@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
@@ -12,13 +14,24 @@ namespace
 {
 RendererScene* s_Scene = nullptr;
 
+// The after-culling callback: the culling's visible static and dynamic nodes.
+void SceneAfterCulling(CullResults& results, const CullingParameters&)
+{
+    const CullingOutput& statics = results.outputs[kCullStaticRenderers];
+    const CullingOutput& dynamics = results.outputs[kCullDynamicRenderers];
+    s_Scene->OnCullingResults(
+        {statics.visible, statics.visibleCount, dynamics.visible, dynamics.visibleCount});
+}
+
 void CreateRendererScene(void*)
 {
     s_Scene = TAVIX_NEW(RendererScene, kMemRenderer)();
+    GetGlobalCallbacks().didCull.Register(&SceneAfterCulling);
 }
 
 void DestroyRendererScene(void*)
 {
+    GetGlobalCallbacks().didCull.Unregister(&SceneAfterCulling);
     TAVIX_DELETE(s_Scene, kMemRenderer);
     s_Scene = nullptr;
 }

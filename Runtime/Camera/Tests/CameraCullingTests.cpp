@@ -31,7 +31,7 @@ public:
     int GetMaterialCount() const override { return 0; }
     PPtr<Material> GetMaterialID(int) const override { return PPtr<Material>(); }
     int GetLayer() const override { return m_Layer; }
-    void RendererBecameVisible() override {}
+    void RendererBecameVisible() override { ++becameVisible; }
     void RendererBecameInvisible() override {}
     void SetSceneHandle(int handle) override { m_Handle = handle; }
     void UpdateTransformInfo() override
@@ -43,6 +43,7 @@ public:
         m_TransformInfo.transformType = 0;
     }
     GameObject* GetOwnerGameObject() const override { return m_Owner; }
+    int becameVisible = 0;
 
     void MoveTo(const Vector3f& center)
     {
@@ -298,5 +299,20 @@ TEST_F(CameraCullingTest, AfterCullingCallbacksSeeTheSurvivors)
     camera.Cull(results);
     GetGlobalCallbacks().didCull.Unregister(&SeeSurvivors);
     EXPECT_EQ(s_SurvivorsSeen, 1);
+}
+// The scene hears every culling: a renderer that comes into view is told once,
+// one out of view is not.
+TEST_F(CameraCullingTest, ARendererThatComesIntoViewIsToldOnce)
+{
+    Camera& camera = NewBoardCamera();
+    TestRenderer& seen = AddRenderer(Vector3f(0.0f, 0.0f, 0.0f), 0);
+    TestRenderer& unseen = AddRenderer(Vector3f(50.0f, 0.0f, 0.0f), 0);
+    for (int culling = 0; culling < 2; ++culling)
+    {
+        CullResults results;
+        camera.Cull(results);
+    }
+    EXPECT_EQ(seen.becameVisible, 1);
+    EXPECT_EQ(unseen.becameVisible, 0);
 }
 }  // namespace
