@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -171,15 +172,21 @@ int PlayerMain(int argc, char** argv)
                                   LaunchOptionsFromInputScript(events));
     controller.DidBecomeActive();
     // The screenshot of frame N is asked for once frame N - 1 is done.
+    std::map<int64_t, std::string> screenshots;
+    for (const PlayerOptions::Screenshot& screenshot : options.screenshots)
+        screenshots[screenshot.frame] = screenshot.file;
+    const auto requestScreenshotOf = [&screenshots](int64_t frame)
+    {
+        if (auto found = screenshots.find(frame); found != screenshots.end())
+            RequestScreenshot(found->second.c_str());
+    };
     int64_t framesDone = 0;
-    if (options.screenshotFrame == 1)
-        RequestScreenshot(options.screenshot.c_str());
-    std::function<void()> afterFrame = [&capture, &framesDone, &options]
+    requestScreenshotOf(1);
+    std::function<void()> afterFrame = [&capture, &framesDone, &requestScreenshotOf]
     {
         if (capture)
             capture->AfterFrame();
-        if (++framesDone + 1 == options.screenshotFrame)
-            RequestScreenshot(options.screenshot.c_str());
+        requestScreenshotOf(++framesDone + 1);
     };
     if (RunApplicationLoop(controller, events, options.frames, afterFrame) ==
         RunLoopEnd::kFramesDone)

@@ -26,7 +26,8 @@ const char kUsage[] =
     "  --documents DIR, --library DIR, --caches DIR  the device folders\n"
     "  --stats-host HOST[:PORT]  send the one-time hardware statistics report there\n"
     "                      (over http, to /HWStats.cgi); without it none is sent\n"
-    "  --screenshot N:FILE  save display-link frame N (from 1) as a PNG file\n"
+    "  --screenshot N:FILE  save display-link frame N (from 1) as a PNG file; may be\n"
+    "                      given once for each frame to save\n"
     "  --audio-capture FILE  mix the sound in step with the frame clock into a WAV\n"
     "                      file instead of playing it\n"
     "  --game-center FILE  the game service's state file (players, achievements,\n"
@@ -176,8 +177,8 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
             const char* colon = std::strchr(value, ':');
             valid = colon != nullptr && colon[1] != '\0' &&
                     ParseInteger(std::string(value, colon).c_str(), 1, 1000000000000, number);
-            options.screenshotFrame = number;
-            options.screenshot = colon != nullptr ? colon + 1 : "";
+            if (valid)
+                options.screenshots.push_back({number, colon + 1});
         }
         else if (name == "--game-center")
             options.gameCenter = value;

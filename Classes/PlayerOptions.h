@@ -26,11 +26,17 @@ struct PlayerOptions
     std::string documents;
     std::string library;
     std::string caches;
-    std::string statsHost;        // HOST[:PORT] of the statistics report; empty: none
-    std::string audioCapture;     // the WAV file the mix goes to; empty: a device plays it
-    int64_t screenshotFrame = 0;  // the display-link frame (from 1) saved; 0: none
-    std::string screenshot;       // the PNG file it is saved to
-    std::string gameCenter;       // the game service's state file; empty: no service
+    std::string statsHost;     // HOST[:PORT] of the statistics report; empty: none
+    std::string audioCapture;  // the WAV file the mix goes to; empty: a device plays it
+    // The display-link frames (from 1) saved, each to its PNG file, in the order
+    // given; a frame given twice is saved to the file given last.
+    struct Screenshot
+    {
+        int64_t frame;
+        std::string file;
+    };
+    std::vector<Screenshot> screenshots;
+    std::string gameCenter;  // the game service's state file; empty: no service
     // The program's path, then the engine's arguments in their order.
     std::vector<char*> engineArguments;
 };

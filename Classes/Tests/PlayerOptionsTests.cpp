@@ -121,11 +121,14 @@ TEST(PlayerOptions, HelpIsAnsweredWhereverItStands)
 
 TEST(PlayerOptions, AScreenshotNamesItsFrameAndFile)
 {
-    Parsed parsed = Parse({"--screenshot", "12:out/frame:12.png"});
+    Parsed parsed = Parse({"--screenshot", "12:out/frame:12.png", "--screenshot", "3:a.png"});
     ASSERT_EQ(parsed.result, PlayerOptionsResult::kRun);
-    EXPECT_EQ(parsed.options.screenshotFrame, 12);
-    EXPECT_EQ(parsed.options.screenshot, "out/frame:12.png");
-    EXPECT_EQ(Parse({}).options.screenshotFrame, 0);
+    ASSERT_EQ(parsed.options.screenshots.size(), 2u);
+    EXPECT_EQ(parsed.options.screenshots[0].frame, 12);
+    EXPECT_EQ(parsed.options.screenshots[0].file, "out/frame:12.png");
+    EXPECT_EQ(parsed.options.screenshots[1].frame, 3);
+    EXPECT_EQ(parsed.options.screenshots[1].file, "a.png");
+    EXPECT_TRUE(Parse({}).options.screenshots.empty());
 }
 
 TEST(PlayerOptions, BadOptionsAndValuesAreErrors)

@@ -1309,6 +1309,23 @@ TEST_F(PlayerEndToEnd, AScreenshotOfTheLastFrameIsWrittenWholeBeforeTheEngineSto
     EXPECT_EQ(height, 3072u);
 }
 
+// Each frame given with --screenshot is saved, not only the last one given.
+TEST_F(PlayerEndToEnd, EveryScreenshotGivenIsSaved)
+{
+    const fs::path bundle = BuildHello("TwoShots");
+    const fs::path first = m_Folder / "first.png", second = m_Folder / "second.png";
+    PlayerRun run =
+        Play(bundle, "--headless --size 64x96 --frames 3 --screenshot 1:" + Quoted(first.string()) +
+                         " --screenshot 3:" + Quoted(second.string()));
+    EXPECT_EQ(run.exitCode, 0) << run.Tail();
+    for (const fs::path& shot : {first, second})
+    {
+        uint32_t width = 0, height = 0;
+        EXPECT_FALSE(ReadPngPixels(shot, width, height).empty()) << shot;
+        EXPECT_EQ(width, 64u) << shot;
+    }
+}
+
 // The sample's script gives the tile in column 3, row 5 (from the lower left)
 // another sprite in the player's third frame: that frame differs from the
 // reviewed picture in exactly the tile's 28 x 28 pixels.
