@@ -5,13 +5,19 @@
 //   <Name>Replay --write-seeds <folder>   writes the target's seeds there
 //   <Name>Replay --check-seeds <folder>   fails unless the folder holds every
 //                                         seed, byte for byte
+// Each run fails too when a thread of the target is still running after the
+// runtime's clean-up: it would outlive the statics it uses while the process
+// exits.
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "Fuzz/FuzzSeeds.h"
@@ -93,6 +99,27 @@ int CheckSeeds(const std::filesystem::path& folder)
         std::printf("%zu seeds as generated\n", seeds.size());
     return seeds.empty() || stale != 0 ? 1 : 0;
 }
+// The process's threads once only the main thread is left, or after 30 s. A
+// joined thread leaves the task list a moment after its join returns.
+int ThreadsAtExit()
+{
+    const auto count = []
+    {
+        int threads = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator("/proc/self/task"))
+            ++threads;
+        return threads;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int threads = count();
+    while (threads > 1 && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        threads = count();
+    }
+    return threads;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -106,5 +133,18 @@ int main(int argc, char** argv)
     else
         result = Replay(argc - 1, argv + 1);
     RuntimeCleanup();
+    if (const int threads = ThreadsAtExit(); threads > 1)
+    {
+        std::fprintf(stderr, "%d threads still run after the clean-up:", threads - 1);
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            std::getline(comm, name);
+            std::fprintf(stderr, " %s", name.c_str());
+        }
+        std::fprintf(stderr, "\n");
+        return 1;
+    }
     return result;
 }

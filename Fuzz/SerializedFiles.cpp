@@ -22,9 +22,13 @@
 #include "Runtime/Testing/TestClassIDs.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {
+// The reading thread ends with the runtime, before the process exits.
+InitCleanupRegistration s_AsyncReads(nullptr, [](void*) { DestroyAsyncReadManager(); });
+
 const std::string& Setup()
 {
     static const std::string path = []

@@ -9,22 +9,29 @@
 #include "Platform/Sound/Sound.h"
 #include "Platform/Sound/SoundBank.h"
 #include "Platform/Sound/Tests/SoundFixtures.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {
+sound::System* s_System = nullptr;
+
 sound::System* KitSystem()
 {
-    static sound::System* system = []
-    {
-        sound::System* made = nullptr;
-        if (sound::System_Create(&made) != sound::kOK ||
-            made->setOutput(sound::kOutputMemory) != sound::kOK ||
-            made->init(8, 0, nullptr) != sound::kOK)
-            __builtin_trap();
-        return made;
-    }();
-    return system;
+    if (s_System == nullptr && (sound::System_Create(&s_System) != sound::kOK ||
+                                s_System->setOutput(sound::kOutputMemory) != sound::kOK ||
+                                s_System->init(8, 0, nullptr) != sound::kOK))
+        __builtin_trap();
+    return s_System;
 }
+
+// The kit's mixer and loader threads end with the runtime, before the process exits.
+InitCleanupRegistration s_KitRelease(nullptr,
+                                     [](void*)
+                                     {
+                                         if (s_System != nullptr)
+                                             s_System->release();
+                                         s_System = nullptr;
+                                     });
 
 // The first byte chooses the suggested type and the mode; the rest is the file.
 const int kTypes[] = {sound::kSoundTypeUnknown, sound::kSoundTypeWAV,
