@@ -33,7 +33,7 @@ void DisplaySurfaceTest::SetUp()
         device = CreateGfxDeviceGLES(kGLContextLevelESHighest);
     }
     ASSERT_NE(device, nullptr);
-    m_Previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    m_Previous = GetGfxDevicePtr();
     SetGfxDevice(device);
     TextureIdMap::Create();
     InstallScreenManagerIPhone();

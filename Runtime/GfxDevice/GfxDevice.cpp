@@ -60,6 +60,11 @@ bool IsGfxDevice()
     return g_CurrentDevice != nullptr;
 }
 
+GfxDevice* GetGfxDevicePtr()
+{
+    return g_CurrentDevice;
+}
+
 void SetGfxDevice(GfxDevice* device)
 {
     g_CurrentDevice = device;

@@ -527,6 +527,9 @@ public:
 GfxDevice& GetGfxDevice();
 GfxDevice& GetGfxDeviceUnchecked();
 bool IsGfxDevice();
+// The current device, or null when none is set (for code that puts its own in
+// front of it and restores it after).
+GfxDevice* GetGfxDevicePtr();
 void SetGfxDevice(GfxDevice* device);
 // The device that talks to the GPU: the render-thread device when a threaded
 // client stands in front of it, else the current device.

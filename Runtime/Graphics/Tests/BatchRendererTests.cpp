@@ -30,7 +30,7 @@ std::vector<std::string> s_Log;
 class BatchTestDevice : public RecordingGfxDevice
 {
 public:
-    BatchTestDevice() : m_Previous(&GetGfxDevice()) { SetGfxDevice(this); }
+    BatchTestDevice() : m_Previous(GetGfxDevicePtr()) { SetGfxDevice(this); }
     ~BatchTestDevice() override { SetGfxDevice(m_Previous); }
     void SetShaders(const GfxShaderPassState& pass) override
     {

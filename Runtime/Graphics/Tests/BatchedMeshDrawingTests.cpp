@@ -19,7 +19,7 @@ namespace
 class BatchedMeshDrawingTest : public ::testing::Test
 {
 protected:
-    BatchedMeshDrawingTest() : m_Previous(&GetGfxDevice())
+    BatchedMeshDrawingTest() : m_Previous(GetGfxDevicePtr())
     {
         SetGfxDevice(&m_Device);
         m_Channels.Bind(kShaderChannelVertex, kVertexInputPosition);

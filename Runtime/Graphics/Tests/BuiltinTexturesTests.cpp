@@ -21,7 +21,7 @@ namespace
 class BuiltinTexturesTest : public ::testing::Test
 {
 protected:
-    BuiltinTexturesTest() : m_SavedCaps(GetGraphicsCaps()), m_Previous(&GetGfxDevice())
+    BuiltinTexturesTest() : m_SavedCaps(GetGraphicsCaps()), m_Previous(GetGfxDevicePtr())
     {
         SetGfxDevice(&m_Device);
     }

@@ -21,7 +21,7 @@ namespace
 class GrabPassTest : public CameraScene
 {
 protected:
-    GrabPassTest() : m_SavedCaps(GetGraphicsCaps()), m_Previous(&GetGfxDevice())
+    GrabPassTest() : m_SavedCaps(GetGraphicsCaps()), m_Previous(GetGfxDevicePtr())
     {
         SetGfxDevice(&m_Device);
         AllowRenderTextures();

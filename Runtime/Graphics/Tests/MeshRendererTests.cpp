@@ -31,7 +31,7 @@ void ExpectBox(const AABB& actual, const AABB& expected, const char* what)
 class MeshRendererTest : public ::testing::Test
 {
 protected:
-    MeshRendererTest() : m_Previous(&GetGfxDevice()) { SetGfxDevice(&m_Device); }
+    MeshRendererTest() : m_Previous(GetGfxDevicePtr()) { SetGfxDevice(&m_Device); }
     ~MeshRendererTest() override
     {
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)

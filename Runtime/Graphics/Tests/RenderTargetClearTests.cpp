@@ -22,7 +22,7 @@ namespace
 class ClearTestDevice : public RecordingGfxDevice
 {
 public:
-    ClearTestDevice() : m_Previous(&GetGfxDevice()) { SetGfxDevice(this); }
+    ClearTestDevice() : m_Previous(GetGfxDevicePtr()) { SetGfxDevice(this); }
     ~ClearTestDevice() override { SetGfxDevice(m_Previous); }
 
     TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* combiners,

@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         m_SavedCaps = GetGraphicsCaps();
-        m_Previous = &GetGfxDevice();
+        m_Previous = GetGfxDevicePtr();
         SetGfxDevice(&m_Device);
         ApplyBaseCaps();
         m_SavedWindow = GetRenderRegistry().GetWindowRect();

@@ -15,7 +15,7 @@ namespace
 class PixelTestDevice : public NullGfxDevice
 {
 public:
-    PixelTestDevice() : m_Previous(&GetGfxDevice()) { SetGfxDevice(this); }
+    PixelTestDevice() : m_Previous(GetGfxDevicePtr()) { SetGfxDevice(this); }
     ~PixelTestDevice() override { SetGfxDevice(m_Previous); }
     void SetUsesHalfTexelOffset(bool uses) { m_UsesHalfTexelOffset = uses; }
 

@@ -43,7 +43,7 @@ class Screenshot : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Previous = &GetGfxDevice();
+        m_Previous = GetGfxDevicePtr();
         SetGfxDevice(&m_Device);
         m_SavedWindow = GetRenderRegistry().GetWindowRect();
         GetRenderRegistry().SetWindowRect(Rectf(2, 1, 5, 3));

@@ -23,7 +23,7 @@ int32_t s_ColorSpace = kGammaColorSpace;
 class TempRenderTexturePoolTest : public CameraScene
 {
 protected:
-    TempRenderTexturePoolTest() : m_Previous(&GetGfxDevice())
+    TempRenderTexturePoolTest() : m_Previous(GetGfxDevicePtr())
     {
         SetGfxDevice(&m_Device);
         s_ColorSpace = kGammaColorSpace;

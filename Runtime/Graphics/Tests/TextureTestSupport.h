@@ -114,7 +114,7 @@ protected:
     {
         m_SavedCaps = {GetGraphicsCaps().npotTextureSupport, GetGraphicsCaps().maxTextureSize,
                        GetGraphicsCaps().compressedTexturesNeedPOT};
-        m_Previous = &GetGfxDevice();
+        m_Previous = GetGfxDevicePtr();
         SetGfxDevice(&m_Device);
         SetCaps(2, 4096, false);
     }

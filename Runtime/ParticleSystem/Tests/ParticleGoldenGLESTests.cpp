@@ -91,7 +91,7 @@ protected:
         MakeDevice(kRenderingAPIOpenGLES3, kGLContextLevelESHighest, kSize, kSize);
         if (device == nullptr)
             return;
-        m_Previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+        m_Previous = GetGfxDevicePtr();
         SetGfxDevice(device);
         m_Scope = new ShaderAssetScope(BuiltinShaderText("Internal-ErrorShader.shader").c_str());
         m_Global.keywordWordCount = GetShaderGlobalState().keywordWordCount;

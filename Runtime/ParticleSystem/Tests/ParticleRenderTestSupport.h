@@ -97,10 +97,7 @@ private:
 class ParticleTestDevice : public RecordingGfxDevice
 {
 public:
-    ParticleTestDevice() : m_Previous(IsGfxDevice() ? &GetGfxDevice() : nullptr)
-    {
-        SetGfxDevice(this);
-    }
+    ParticleTestDevice() : m_Previous(GetGfxDevicePtr()) { SetGfxDevice(this); }
     ~ParticleTestDevice() override
     {
         ReleaseDynamicVBO();

@@ -13,7 +13,7 @@ namespace
 class CurrentRecordingDevice : public RecordingGfxDevice
 {
 public:
-    CurrentRecordingDevice() : m_Previous(&GetGfxDevice()) { SetGfxDevice(this); }
+    CurrentRecordingDevice() : m_Previous(GetGfxDevicePtr()) { SetGfxDevice(this); }
     ~CurrentRecordingDevice() override { SetGfxDevice(m_Previous); }
 
 private:

@@ -19,7 +19,7 @@ namespace
 class ComputeTestDevice : public RecordingGfxDevice
 {
 public:
-    explicit ComputeTestDevice(int renderer, int level = 0) : m_Previous(&GetGfxDevice())
+    explicit ComputeTestDevice(int renderer, int level = 0) : m_Previous(GetGfxDevicePtr())
     {
         m_Renderer = renderer;
         GetGraphicsCaps().gles.contextLevel = level;

@@ -72,7 +72,7 @@ TEST(PropertySheet, DerivedVectorsOfABuiltinNameAreTheDevicesValues)
 
 TEST(PropertySheet, DerivedBuiltinVectorsFollowTheCurrentDevice)
 {
-    GfxDevice* const previous = &GetGfxDevice();
+    GfxDevice* const previous = GetGfxDevicePtr();
     TestTexture* small = NewTestTexture(kTexDim2D, 4, 2);
     TestTexture* large = NewTestTexture(kTexDim2D, 8, 8);
     const Vector4f smallTexel(0.25f, 0.5f, 4, 2), largeTexel(0.125f, 0.125f, 8, 8);

@@ -83,7 +83,7 @@ RuntimeShader* BuildTestRuntimeShader(std::string_view text, const Object* shade
     return shader;
 }
 
-CombinerTestDevice::CombinerTestDevice() : m_Previous(IsGfxDevice() ? &GetGfxDevice() : nullptr)
+CombinerTestDevice::CombinerTestDevice() : m_Previous(GetGfxDevicePtr())
 {
     SetGfxDevice(this);
 }
@@ -125,8 +125,7 @@ public:
 }  // namespace
 
 VariantTestDevice::VariantTestDevice()
-    : m_Previous(IsGfxDevice() ? &GetGfxDevice() : nullptr),
-      m_PreviousContextLevel(GetGraphicsCaps().gles.contextLevel)
+    : m_Previous(GetGfxDevicePtr()), m_PreviousContextLevel(GetGraphicsCaps().gles.contextLevel)
 {
     m_Renderer = kGfxRendererOpenGLES3x;
     GetGraphicsCaps().gles.contextLevel = 2;

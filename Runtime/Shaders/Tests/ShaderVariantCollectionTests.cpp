@@ -34,7 +34,7 @@ public:
         uint32_t vertexCount;
     };
 
-    WarmUpTestDevice() : m_Previous(&GetGfxDevice())
+    WarmUpTestDevice() : m_Previous(GetGfxDevicePtr())
     {
         m_Renderer = kGfxRendererOpenGLES3x;
         SetGfxDevice(this);

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         m_SavedCaps = GetGraphicsCaps();
-        m_Previous = &GetGfxDevice();
+        m_Previous = GetGfxDevicePtr();
         GfxDeviceGLESTest::SetUp();
         if (device != nullptr)
             SetGfxDevice(device);

@@ -121,7 +121,7 @@ struct FontTextureTest : ::testing::Test
 {
     FontTextureTest()
     {
-        m_Previous = &GetGfxDevice();
+        m_Previous = GetGfxDevicePtr();
         m_SavedMaxSize = GetGraphicsCaps().maxTextureSize;
         GetGraphicsCaps().maxTextureSize = 4096;
         SetGfxDevice(&device);

@@ -28,10 +28,7 @@ namespace
 class CombinerRecordingDevice : public RecordingGfxDevice
 {
 public:
-    CombinerRecordingDevice() : m_Previous(IsGfxDevice() ? &GetGfxDevice() : nullptr)
-    {
-        SetGfxDevice(this);
-    }
+    CombinerRecordingDevice() : m_Previous(GetGfxDevicePtr()) { SetGfxDevice(this); }
     ~CombinerRecordingDevice() override { SetGfxDevice(m_Previous); }
     TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages,
                                              const Shadron::PropertySheet*, bool, bool) override

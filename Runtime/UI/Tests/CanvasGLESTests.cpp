@@ -56,7 +56,7 @@ protected:
                                                ? kGfxRendererOpenGLES20
                                                : kGfxRendererOpenGLES3x);
         ASSERT_TRUE(m_Device->CreateOffscreenDisplay(kWidth, kHeight));
-        m_Previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+        m_Previous = GetGfxDevicePtr();
         SetGfxDevice(m_Device);
         m_Scope = new ShaderAssetScope(BuiltinShaderText("Internal-ErrorShader.shader").c_str());
         m_Scope->Add(BuiltinShaderText("UI-Default.shader"));

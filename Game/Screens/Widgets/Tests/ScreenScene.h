@@ -16,7 +16,7 @@ class ScreenScene : public BoardTests::BoardScene
 protected:
     void SetUp() override
     {
-        m_PreviousDevice = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+        m_PreviousDevice = GetGfxDevicePtr();
         SetGfxDevice(&m_Device);
         BoardScene::SetUp();
         Game::Puzzle::SingletonBehaviour<AssetGroupCache>::s_Instance = nullptr;

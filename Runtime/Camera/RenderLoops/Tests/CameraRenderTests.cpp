@@ -46,7 +46,7 @@ std::string Number(float value)
 class TraceDevice : public RecordingGfxDevice
 {
 public:
-    TraceDevice() : m_Previous(&GetGfxDevice()) { SetGfxDevice(this); }
+    TraceDevice() : m_Previous(GetGfxDevicePtr()) { SetGfxDevice(this); }
     ~TraceDevice() override { SetGfxDevice(m_Previous); }
 
     void BeginFrame() override

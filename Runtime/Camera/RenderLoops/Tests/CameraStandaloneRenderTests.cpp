@@ -29,7 +29,7 @@ namespace
 class FrameDevice : public RecordingGfxDevice
 {
 public:
-    FrameDevice() : m_Previous(&GetGfxDevice()) { SetGfxDevice(this); }
+    FrameDevice() : m_Previous(GetGfxDevicePtr()) { SetGfxDevice(this); }
     ~FrameDevice() override { SetGfxDevice(m_Previous); }
 
     void BeginFrame() override

@@ -75,7 +75,7 @@ protected:
         MakeDevice(GetParam());
         if (device == nullptr)
             return;
-        m_Previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+        m_Previous = GetGfxDevicePtr();
         SetGfxDevice(device);
         m_Scope = new ShaderAssetScope(BuiltinShaderText("Internal-ErrorShader.shader").c_str());
     }

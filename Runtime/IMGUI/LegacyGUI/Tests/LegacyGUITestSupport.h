@@ -62,7 +62,7 @@ public:
 class LegacyGUITestDevice : public RecordingGfxDevice
 {
 public:
-    LegacyGUITestDevice() : m_Previous(&GetGfxDevice()) { SetGfxDevice(this); }
+    LegacyGUITestDevice() : m_Previous(GetGfxDevicePtr()) { SetGfxDevice(this); }
     ~LegacyGUITestDevice() override { SetGfxDevice(m_Previous); }
 
     DynamicVBO* CreateDynamicVBO() override { return new CapturingDynamicVBO(); }

@@ -184,7 +184,7 @@ bool Lists(const RenderRegistry::CameraList& list, const ::Camera& camera)
 TEST_F(CameraScriptTest, HdrIsTheSettingTheDeviceCanHonour)
 {
     NullGfxDevice device;
-    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    GfxDevice* previous = GetGfxDevicePtr();
     SetGfxDevice(&device);
     GraphicsCaps& caps = GetGraphicsCaps();
     const bool supported = caps.supportsRenderTextureFormat[device.GetDefaultHDRRTFormat()];
@@ -204,7 +204,7 @@ TEST_F(CameraScriptTest, HdrIsTheSettingTheDeviceCanHonour)
 TEST_F(CameraScriptTest, RenderWithShaderRendersADisabledCameraNowWithItsOwnShaders)
 {
     NullGfxDevice device;
-    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    GfxDevice* previous = GetGfxDevicePtr();
     SetGfxDevice(&device);
     Object* previousTime = GetManagerPtrFromContext(kTimeManagerSlot);
     auto* time = static_cast<TimeManager*>(
@@ -232,7 +232,7 @@ TEST_F(CameraScriptTest, RenderWithShaderRendersADisabledCameraNowWithItsOwnShad
 TEST_F(CameraScriptTest, TargetTextureTakesTheCameraOffScreenAtItsSize)
 {
     NullGfxDevice device;
-    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    GfxDevice* previous = GetGfxDevicePtr();
     SetGfxDevice(&device);
     ::Camera& camera = NewCamera(Vector3f(0.0f, 0.0f, 0.0f));
     ManagedCamera* managed = Managed(camera);

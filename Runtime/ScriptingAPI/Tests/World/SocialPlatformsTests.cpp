@@ -78,7 +78,7 @@ protected:
     void SetUp() override
     {
         ScriptComponentTest::SetUp();
-        m_Previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+        m_Previous = GetGfxDevicePtr();
         SetGfxDevice(&m_Device);
         m_Saved = TavixEngine::GetGameCenterFrontEndCalls();
         s_Calls.clear();

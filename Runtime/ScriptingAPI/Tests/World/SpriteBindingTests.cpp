@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         ScriptComponentTest::SetUp();
-        m_Previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+        m_Previous = GetGfxDevicePtr();
         SetGfxDevice(&m_Device);
     }
     void TearDown() override

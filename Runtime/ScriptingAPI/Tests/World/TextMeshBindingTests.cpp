@@ -181,7 +181,7 @@ TextRenderingPrivate::Font* NewDejaVuSansFont(Texture2D*& texture)
 TEST_F(TextMeshBindingTest, ATextMeshThatRebuildsTheGlyphTextureAgainCallsTheScriptsOnce)
 {
     NullGfxDevice device;
-    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    GfxDevice* previous = GetGfxDevicePtr();
     SetGfxDevice(&device);
     const int savedMaxTextureSize = GetGraphicsCaps().maxTextureSize;
     GetGraphicsCaps().maxTextureSize = 4096;

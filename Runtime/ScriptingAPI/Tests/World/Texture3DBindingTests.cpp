@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         ScriptComponentTest::SetUp();
-        m_Previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+        m_Previous = GetGfxDevicePtr();
         SetGfxDevice(&m_Device);
         m_Saved3D = GetGraphicsCaps().supports3DTextures;
         GetGraphicsCaps().supports3DTextures = true;

@@ -98,7 +98,7 @@ protected:
     {
         ScriptComponentTest::SetUp();
         SetCurrentThreadAsMainThread();
-        m_Previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+        m_Previous = GetGfxDevicePtr();
         SetGfxDevice(&m_Device);
     }
     void TearDown() override

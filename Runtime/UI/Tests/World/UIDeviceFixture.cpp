@@ -28,7 +28,7 @@ bool UIDevice::Create(int width, int height, const char** reason)
     }
     m_Width = width;
     m_Height = height;
-    m_Previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    m_Previous = GetGfxDevicePtr();
     SetGfxDevice(m_Device);
     m_SavedWindow = GetRenderRegistry().GetWindowRect();
     GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));

@@ -157,7 +157,7 @@ class GameCenterScenario : public ::testing::Test
 protected:
     GameCenterScenario()
     {
-        m_Previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+        m_Previous = GetGfxDevicePtr();
         SetGfxDevice(&m_Device);
         std::ofstream(folder / "state.json") << kState;
         std::ofstream(folder / "ada.png", std::ios::binary) << PNGFile(6, 4);
