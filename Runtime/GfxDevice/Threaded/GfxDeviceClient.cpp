@@ -103,6 +103,11 @@ void GfxDeviceClient::SetDescriptionWithoutDevice()
     m_CacheKeySeed = 0;
 }
 
+bool GfxDeviceClient::WorkerThreadRuns() const
+{
+    return m_Serialize && m_Worker != nullptr && m_Worker->GetThread() != nullptr;
+}
+
 void GfxDeviceClient::WaitForWorker()
 {
     // A client without a running worker has nobody to wait for.
@@ -501,10 +506,13 @@ TextureCombiners* GfxDeviceClient::CreateTextureCombiners(int count,
 {
     if (count < 0 || count > GetGraphicsCaps().maxTextureImageUnits || m_RealDevice == nullptr)
         return nullptr;
+    // While the worker's thread runs only it asks the device (about the combine
+    // modes, when it makes the combiners).
+    const bool askDevice = !WorkerThreadRuns();
     for (int i = 0; i < count; ++i)
     {
         const TextureCombinerDesc& stage = combiners[i];
-        if (m_RealDevice->IsThreadable())
+        if (askDevice && m_RealDevice->IsThreadable())
         {
             auto* threadable = static_cast<GfxThreadableDevice*>(m_RealDevice);
             if (!threadable->IsCombineModeSupported(stage.colorCombiner) ||
@@ -790,7 +798,10 @@ void GfxDeviceClient::BeginFrame()
     }
     else
         CLIENT_FORWARD(BeginFrame());
-    if (m_RealDevice != nullptr)
+    // While the worker's thread runs, the seed it read when it began its last frame.
+    if (WorkerThreadRuns())
+        m_CacheKeySeed = m_Worker->GetCacheKeySeed();
+    else if (m_RealDevice != nullptr)
         m_CacheKeySeed = m_RealDevice->GetCacheKeySeed();
 }
 

@@ -381,6 +381,9 @@ private:
     }
     // Blocks until the worker answers the command just published.
     void WaitForWorker();
+    // Whether the worker's thread replays the commands: the client's thread then
+    // never calls the real device.
+    bool WorkerThreadRuns() const;
     void SetTracking(RenderSurfaceHandle surface, int32_t state);
     // The real surface of a client surface; the real back buffer for a
     // client surface without one.

@@ -72,6 +72,9 @@ public:
     const void* ReadBufferData(CommandStreamBuffer& stream, uint32_t size, bool byReference);
 
     GfxThreadableDevice* GetRealDevice() const { return m_RealDevice; }
+    // The real device's cache key seed as of the last frame the worker began (the
+    // client's thread never asks the device itself while the worker runs).
+    uint64_t GetCacheKeySeed() const { return m_CacheKeySeed.load(std::memory_order_acquire); }
     Thread* GetThread() const { return m_Thread; }
     CommandStreamBuffer* GetCurrentStream() const { return m_CurrentStream; }
     int GetDepth() const { return m_Depth; }
@@ -123,6 +126,7 @@ private:
     int m_Depth = 0;
     int m_MaxDepth;
     std::atomic<int32_t> m_CommandFence{0};
+    std::atomic<uint64_t> m_CacheKeySeed{0};
     std::atomic<int32_t> m_LastPresentedFrame{0};
     bool m_OwnsDevice = true;
     bool m_Quit = false;

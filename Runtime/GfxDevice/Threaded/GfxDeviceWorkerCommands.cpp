@@ -438,9 +438,22 @@ bool GfxDeviceWorker::Dispatch(uint32_t id, CommandStreamBuffer& stream)
         {
             auto* record = reader.Pointer<ClientTextureCombiners>();
             const auto p = reader.Value<CreateTextureCombinersPayload>();
-            record->real = device.CreateTextureCombiners(int(p.count), record->stages, nullptr,
-                                                         p.hasVertexColorOrLighting != 0,
-                                                         p.usesAddSpecular != 0);
+            // The combine modes are checked here, on the device's thread (the
+            // client does not ask the device while the worker runs): unsupported
+            // ones make no combiners.
+            bool supported = true;
+            if (device.IsThreadable())
+            {
+                auto& threadable = static_cast<GfxThreadableDevice&>(device);
+                for (uint32_t i = 0; supported && i < p.count; ++i)
+                    supported =
+                        threadable.IsCombineModeSupported(record->stages[i].colorCombiner) &&
+                        threadable.IsCombineModeSupported(record->stages[i].alphaCombiner);
+            }
+            record->real = supported ? device.CreateTextureCombiners(
+                                           int(p.count), record->stages, nullptr,
+                                           p.hasVertexColorOrLighting != 0, p.usesAddSpecular != 0)
+                                     : nullptr;
             break;
         }
         case kGfxCmdDeleteTextureCombiners:
@@ -770,6 +783,7 @@ bool GfxDeviceWorker::Dispatch(uint32_t id, CommandStreamBuffer& stream)
         // Frames, contexts and immediate mode.
         case kGfxCmdBeginFrame:
             device.BeginFrame();
+            m_CacheKeySeed.store(device.GetCacheKeySeed(), std::memory_order_release);
             break;
         case kGfxCmdEndFrame:
             device.EndFrame();

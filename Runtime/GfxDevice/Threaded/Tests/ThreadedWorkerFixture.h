@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <atomic>
+
 #include <string>
 #include <vector>
 
@@ -65,10 +69,27 @@ public:
         RecordingGfxDevice::UploadTexture2D(texture, dimension, data, dataSize, width, height,
                                             format, mipCount, uploadFlags, colorSpace);
     }
-    uint64_t GetCacheKeySeed() override { return 0; }
+    uint64_t GetCacheKeySeed() override
+    {
+        NoteQuestion();
+        return 0;
+    }
 
     const uint8_t* lastUpload = nullptr;
-    bool IsCombineModeSupported(uint32_t) override { return true; }
+    bool IsCombineModeSupported(uint32_t) override
+    {
+        NoteQuestion();
+        return true;
+    }
+    // While watched: the questions asked on another thread than the worker's.
+    static inline std::atomic<bool> s_Watching{false};
+    static inline pthread_t s_WorkerThread{};
+    static inline std::atomic<int> s_AskedElsewhere{0};
+    static void NoteQuestion()
+    {
+        if (s_Watching && !pthread_equal(pthread_self(), s_WorkerThread))
+            ++s_AskedElsewhere;
+    }
 
     static GfxDevice* Make(GfxDeviceRenderer renderer)
     {

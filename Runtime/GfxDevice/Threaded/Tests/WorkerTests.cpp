@@ -285,6 +285,32 @@ TEST_F(ThreadedWorkerRoundTrip, EachCallReplaysWithItsArguments)
 
 // Creation.
 
+// Only the worker's thread calls the real device while it runs: the seed and the
+// combine modes the client needs are asked there.
+TEST_F(ThreadedWorkerRoundTrip, TheClientNeverAsksTheDeviceWhileTheWorkerRuns)
+{
+    GfxDeviceClient* client = Create(kGfxCreateThreaded);
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client->GetWorker()->GetThread(), nullptr);
+    WorkerTestDevice::s_WorkerThread = client->GetWorker()->GetThread()->GetThreadID();
+    WorkerTestDevice::s_AskedElsewhere = 0;
+    WorkerTestDevice::s_Watching = true;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        client->BeginFrame();
+        TextureCombinerDesc stage;
+        TextureCombiners* combiners =
+            client->CreateTextureCombiners(1, &stage, nullptr, false, false);
+        EXPECT_NE(combiners, nullptr);
+        client->DeleteTextureCombiners(combiners);
+        client->EndFrame();
+    }
+    client->FinishRendering();
+    WorkerTestDevice::s_Watching = false;
+    EXPECT_EQ(WorkerTestDevice::s_AskedElsewhere.load(), 0);
+    Destroy(client);
+}
+
 using ThreadedWorkerCreation = ThreadedWorkerTest;
 
 TEST_F(ThreadedWorkerCreation, AThreadedClientStartsTheWorkerThreadAndHandsTheDeviceOver)
