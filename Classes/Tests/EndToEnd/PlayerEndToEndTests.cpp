@@ -355,6 +355,8 @@ protected:
                                          std::to_string(shotFrame) + ":" + Quoted(shot.string()));
         EXPECT_EQ(run.exitCode, 0) << run.Tail();
         EXPECT_TRUE(run.Starting({"Failed to"}).empty()) << run.Tail();
+        // The data folder holds every global manager: none is made from code.
+        EXPECT_TRUE(run.Starting({"Loading manager failed"}).empty()) << run.Tail();
         return run;
     }
 
