@@ -13,7 +13,9 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/ObjectStreams.h"
+#include "Runtime/Serialize/StreamedBinaryRead.h"
 
 namespace
 {
@@ -90,12 +92,20 @@ void BM_UncompressedMeshNativeRead(benchmark::State& state)
     NullGfxDevice device;
     SetGfxDevice(&device);
     Mesh* source = NewGridMesh();
-    const std::vector<uint8_t> bytes = WriteObjectToBytes(*source);
+    // The stored form in one block, as a file's cache holds it.
+    std::vector<uint8_t> block = WriteObjectToBytes(*source);
+    const size_t size = block.size();
+    block.resize(size + 4);
     DestroySingleObject(source);
+    uint8_t* blocks[] = {block.data()};
+    MemoryCacherReadBlocks cache(blocks, int(size), block.size());
     Mesh* target = NewMesh();
     for (auto _ : state)
     {
-        if (ReadObjectFromBytes(bytes, *target) != bytes.size())
+        BinaryReadTransfer transfer(kNoTransferOptions, kMemBaseObject);
+        transfer.GetCachedReader().InitRead(cache, 0, size);
+        target->VirtualTransfer(transfer);
+        if (transfer.GetCachedReader().EndRead() != size)
             state.SkipWithError("the stored mesh did not read whole");
         benchmark::ClobberMemory();
     }

@@ -23,14 +23,14 @@ std::vector<uint8_t> WriteObjectToBytes(Object& object)
                                 { object.VirtualTransfer(transfer); });
 }
 
-size_t ReadObjectFromBytes(const std::vector<uint8_t>& bytes, Object& object)
+size_t ReadObjectFromBytes(const std::vector<uint8_t>& bytes, Object& object, uint32_t options)
 {
     // One block with room past the end, never empty.
     std::vector<uint8_t> block(bytes.size() + 4);
     std::copy(bytes.begin(), bytes.end(), block.begin());
     uint8_t* blocks[] = {block.data()};
     MemoryCacherReadBlocks cache(blocks, int(bytes.size()), block.size());
-    BinaryReadTransfer transfer(kNoTransferOptions, kMemBaseObject);
+    BinaryReadTransfer transfer(options, kMemBaseObject);
     transfer.GetCachedReader().InitRead(cache, 0, bytes.size());
     object.VirtualTransfer(transfer);
     return transfer.GetCachedReader().EndRead();

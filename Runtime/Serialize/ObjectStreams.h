@@ -16,5 +16,5 @@ std::vector<uint8_t> WriteTransferToBytes(const std::function<void(BinaryWriteTr
 
 std::vector<uint8_t> WriteObjectToBytes(Object& object);
 // Answers the position the reader reached (bytes.size() when the object read
-// exactly its stored form).
-size_t ReadObjectFromBytes(const std::vector<uint8_t>& bytes, Object& object);
+// exactly its stored form); options are the read's transfer options.
+size_t ReadObjectFromBytes(const std::vector<uint8_t>& bytes, Object& object, uint32_t options = 0);

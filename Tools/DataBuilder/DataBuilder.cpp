@@ -275,7 +275,12 @@ struct DataBuild::Impl
             Encode(view, 0, fields, &in, out, "");
         else
             Copy(view, 0, &in, &out);
-        if (ReadObjectFromBytes(out, object) != out.size())
+        // A mesh's description gives its raw vertices and indices whatever its
+        // compression level: it is read back as a duplicate reads it, raw, and
+        // written compressed with the data folder.
+        const uint32_t options =
+            object.GetClassID() == ClassID(Mesh) ? uint32_t(kIsCloningObject) : 0u;
+        if (ReadObjectFromBytes(out, object, options) != out.size())
             throw Refusal{"class " + className + " did not read back its filled stored form at " +
                           Place(file, objectNode)};
     }

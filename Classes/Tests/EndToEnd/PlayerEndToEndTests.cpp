@@ -1294,6 +1294,39 @@ TEST_F(PlayerEndToEnd, TheBoardSamplesScreenshotEqualsTheReviewedPicture)
         << frame.differing.front().first << ", " << frame.differing.front().second;
 }
 
+// The hello sample's first scene on a 320 x 480 screen, before its panel
+// scales in: the quad mesh that the data builder stored at compression level 2
+// is drawn below the centre. The screenshot of frame 2 equals the reviewed
+// picture within 2 in every channel (colours and positions are those the
+// compressed form keeps, a shade off the described ones).
+TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshLooksAsReviewed)
+{
+    const fs::path bundle = BuildHello("Patch");
+    const fs::path shot = m_Folder / "patch.png";
+    PlayerRun run = Play(bundle, "--headless --size 320x480 --frames 3 --screenshot 2:" +
+                                     Quoted(shot.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_TRUE(run.Starting({"Failed to", "Corrupt compressed mesh"}).empty()) << run.Tail();
+    uint32_t width = 0, height = 0, reviewedWidth = 0, reviewedHeight = 0;
+    const std::vector<uint8_t> pixels = ReadPngPixels(shot, width, height);
+    const std::vector<uint8_t> reviewed = ReadPngPixels(
+        fs::path(TAVIX_HELLO_SAMPLE).parent_path() / "frame2.png", reviewedWidth, reviewedHeight);
+    ASSERT_EQ(width, 320u) << run.Tail();
+    ASSERT_EQ(height, 480u);
+    ASSERT_EQ(reviewed.size(), pixels.size());
+    size_t differing = 0;
+    for (size_t at = 0; at < pixels.size(); ++at)
+        if (std::abs(int(pixels[at]) - int(reviewed[at])) > 2)
+            ++differing;
+    EXPECT_EQ(differing, 0u);
+    // The quad covers x 112 to 208 and y 336 to 432 from the top: its centre
+    // is not the background.
+    const size_t centre = (size_t(384) * 320 + 160) * 4;
+    const size_t corner = (size_t(20) * 320 + 20) * 4;
+    EXPECT_NE(std::vector<uint8_t>(pixels.begin() + centre, pixels.begin() + centre + 3),
+              std::vector<uint8_t>(pixels.begin() + corner, pixels.begin() + corner + 3));
+}
+
 // A screenshot of the last frame is still being written while the player
 // shuts down; a large one takes longer than the shutdown, so the engine must
 // wait for it before its memory manager stops.
