@@ -70,11 +70,10 @@ uint32_t WeightCode(float weight)
     return scaled >= float(kWeightScale) ? uint32_t(kWeightScale) : uint32_t(scaled);
 }
 
+// c clamped to [0, 1] (NaN is 0), then truncate(c × 255 + 0.5).
 uint8_t ColorByte(float c)
 {
-    if (!(c > 0.0f))
-        return 0;
-    return c >= 1.0f ? 255 : uint8_t(c * 255.0f + 0.5f);
+    return uint8_t(std::min(1.0f, std::max(0.0f, c)) * 255.0f + 0.5f);
 }
 }  // namespace
 
@@ -224,7 +223,8 @@ bool CompressedMesh::HasConsistentStreams(uint32_t& vertexCount) const
     // with one bone index per weight and one more for an implied fourth.
     if (m_Weights.GetItemCount() == 0)
         return m_BoneIndices.GetItemCount() == 0;
-    dynamic_array<uint32_t> weights(m_Weights.GetItemCount(), kMemTempAlloc);
+    dynamic_array<uint32_t> weights(kMemTempAlloc);
+    weights.resize_uninitialized(m_Weights.GetItemCount());
     m_Weights.UnpackInts(weights.data());
     uint64_t vertices = 0, bones = 0;
     uint32_t total = 0;
@@ -355,19 +355,25 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     auto unpackDirections =
         [&](const PackedBitVector& xy, const PackedBitVector& signs, int channel, bool withW)
     {
-        dynamic_array<float> pairs(size_t(n) * 2, kMemTempAlloc);
-        dynamic_array<uint32_t> flags(signs.GetItemCount(), kMemTempAlloc);
+        // Both filled whole by the consistent vectors.
+        dynamic_array<float> pairs(kMemTempAlloc);
+        dynamic_array<uint32_t> flags(kMemTempAlloc);
+        pairs.resize_uninitialized(size_t(n) * 2);
+        flags.resize_uninitialized(signs.GetItemCount());
         xy.UnpackFloats(pairs.data(), 2, 8, 0, int(n));
         signs.UnpackInts(flags.data());
         const int perVertex = withW ? 2 : 1;
         uint8_t* at = ChannelFirstVertex(data, channel, stride);
         for (uint32_t v = 0; v < n; ++v, at += stride)
         {
-            float value[4] = {pairs[2 * v], pairs[2 * v + 1], 0.0f, 1.0f};
-            RebuildZ(value[0], value[1], value[2], flags[perVertex * v] != 0);
+            float x = pairs[2 * v], y = pairs[2 * v + 1], z;
+            RebuildZ(x, y, z, flags[perVertex * v] != 0);
+            float* out = reinterpret_cast<float*>(at);
+            out[0] = x;
+            out[1] = y;
+            out[2] = z;
             if (withW)
-                value[3] = flags[2 * v + 1] != 0 ? 1.0f : -1.0f;
-            std::memcpy(at, value, sizeof(float) * (withW ? 4 : 3));
+                out[3] = flags[2 * v + 1] != 0 ? 1.0f : -1.0f;
         }
     };
     if ((mask & (1u << kShaderChannelNormal)) != 0 && n != 0)
@@ -380,11 +386,16 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         uint8_t* at = ChannelFirstVertex(data, kShaderChannelColor, stride);
         if (colorBytes)
         {
-            dynamic_array<float> colors(size_t(n) * 4, kMemTempAlloc);
+            dynamic_array<float> colors(kMemTempAlloc);
+            colors.resize_uninitialized(size_t(n) * 4);
             m_FloatColors.UnpackFloats(colors.data(), 4, 16, 0, int(n));
             for (uint32_t v = 0; v < n; ++v, at += stride)
-                for (int c = 0; c < 4; ++c)
-                    at[c] = ColorByte(colors[4 * v + c]);
+            {
+                const float* color = &colors[4 * v];
+                const uint8_t bytes[4] = {ColorByte(color[0]), ColorByte(color[1]),
+                                          ColorByte(color[2]), ColorByte(color[3])};
+                std::memcpy(at, bytes, 4);
+            }
             mesh.ConvertColorsToDeviceOrder(true);
         }
         else

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace
 {
@@ -50,6 +51,22 @@ public:
     BitReader(const dynamic_array<uint8_t>& data, uint64_t startBit)
         : m_Data(data.data()), m_Size(data.size()), m_Position(startBit)
     {
+    }
+    // How many of the next items of bits > 0 bits each lie in a whole 8-byte
+    // window of the data, so that ReadInWindow may read them.
+    uint64_t ItemsInWindow(int bits) const
+    {
+        if (m_Size < 8)
+            return 0;
+        const uint64_t lastPosition = uint64_t(m_Size - 8) * 8 + 7;
+        return m_Position > lastPosition ? 0 : (lastPosition - m_Position) / uint64_t(bits) + 1;
+    }
+    uint32_t ReadInWindow(int bits, uint64_t mask)
+    {
+        const uint64_t window = LoadLittleEndian64(m_Data + (m_Position >> 3));
+        const uint32_t value = uint32_t((window >> (m_Position & 7)) & mask);
+        m_Position += uint64_t(bits);
+        return value;
     }
     uint32_t Read(int bits)
     {
@@ -177,6 +194,73 @@ void PackedBitVector::PackFloats(const float* source, int itemsPerChunk, int chu
         }
 }
 
+namespace
+{
+// Writes count codes of the reader, decoded, into chunks of perChunk floats
+// chunkStride bytes apart. Chunks inside the data's last whole window are read
+// without a bounds test, unrolled for the usual chunk sizes.
+template <class Decode>
+void UnpackChunks(BitReader& reader, int bits, uint64_t count, int perChunk, int chunkStride,
+                  uint8_t* chunk, Decode decode)
+{
+    const uint64_t mask = Mask(bits);
+    const uint64_t fastChunks = std::min(count, reader.ItemsInWindow(bits)) / uint64_t(perChunk);
+    auto fast = [&](auto size)
+    {
+        constexpr int kItems = decltype(size)::value;
+        const int items = kItems != 0 ? kItems : perChunk;
+        for (uint64_t c = 0; c < fastChunks; ++c, chunk += chunkStride)
+        {
+            float* out = reinterpret_cast<float*>(chunk);
+            for (int i = 0; i < items; ++i)
+                out[i] = decode(reader.ReadInWindow(bits, mask));
+        }
+    };
+    switch (perChunk)
+    {
+        case 2:
+            fast(std::integral_constant<int, 2>());
+            break;
+        case 3:
+            fast(std::integral_constant<int, 3>());
+            break;
+        case 4:
+            fast(std::integral_constant<int, 4>());
+            break;
+        default:
+            fast(std::integral_constant<int, 0>());
+            break;
+    }
+    for (uint64_t done = fastChunks * uint64_t(perChunk); done < count; chunk += chunkStride)
+    {
+        float* out = reinterpret_cast<float*>(chunk);
+        const int items = int(std::min<uint64_t>(uint64_t(perChunk), count - done));
+        for (int i = 0; i < items; ++i)
+            out[i] = decode(reader.Read(bits));
+        done += uint64_t(items);
+    }
+}
+
+// Every item's code, from the first, as T.
+template <class T>
+void UnpackCodes(const dynamic_array<uint8_t>& data, int bits, uint32_t count, T* destination)
+{
+    if (bits == 0)
+    {
+        std::fill(destination, destination + count, T(0));
+        return;
+    }
+    BitReader reader(data, 0);
+    const uint64_t mask = Mask(bits);
+    const uint64_t fast = std::min<uint64_t>(count, reader.ItemsInWindow(bits));
+    uint64_t i = 0;
+    for (; i < fast; ++i)
+        destination[i] = T(reader.ReadInWindow(bits, mask));
+    for (; i < count; ++i)
+        destination[i] = T(reader.Read(bits));
+}
+}  // namespace
+
 void PackedBitVector::UnpackFloats(float* destination, int itemsPerChunk, int chunkStride,
                                    int startItem, int chunkCount) const
 {
@@ -192,16 +276,32 @@ void PackedBitVector::UnpackFloats(float* destination, int itemsPerChunk, int ch
     // Stops at the last item.
     const uint64_t left = m_NumItems > uint32_t(startItem) ? m_NumItems - uint32_t(startItem) : 0;
     const uint64_t count = std::min<uint64_t>(uint64_t(chunkCount) * uint64_t(itemsPerChunk), left);
-    BitReader reader(m_Data, uint64_t(startItem) * uint64_t(bits));
     uint8_t* chunk = reinterpret_cast<uint8_t*>(destination);
-    for (uint64_t done = 0; done < count; chunk += chunkStride)
+    if (bits == 0)
     {
-        float* out = reinterpret_cast<float*>(chunk);
-        const int items = int(std::min<uint64_t>(uint64_t(itemsPerChunk), count - done));
-        for (int i = 0; i < items; ++i)
-            out[i] = float(step * double(reader.Read(bits)) + start);
-        done += uint64_t(items);
+        for (uint64_t done = 0; done < count; chunk += chunkStride)
+        {
+            float* out = reinterpret_cast<float*>(chunk);
+            const int items = int(std::min<uint64_t>(uint64_t(itemsPerChunk), count - done));
+            std::fill(out, out + items, float(start));
+            done += uint64_t(items);
+        }
+        return;
     }
+    BitReader reader(m_Data, uint64_t(startItem) * uint64_t(bits));
+    // With few codes for many items each code's value is computed once.
+    constexpr int kMostTableBits = 12;
+    if (bits <= kMostTableBits && (uint64_t(2) << bits) <= count)
+    {
+        float table[1u << kMostTableBits];
+        for (uint32_t code = 0; code <= Mask(bits); ++code)
+            table[code] = float(step * double(code) + start);
+        UnpackChunks(reader, bits, count, itemsPerChunk, chunkStride, chunk,
+                     [&](uint32_t code) { return table[code]; });
+    }
+    else
+        UnpackChunks(reader, bits, count, itemsPerChunk, chunkStride, chunk,
+                     [&](uint32_t code) { return float(step * double(code) + start); });
 }
 
 void PackedBitVector::PackInts(const uint32_t* values, int count)
@@ -227,18 +327,14 @@ void PackedBitVector::UnpackInts(uint32_t* destination) const
 {
     if (!IsConsistent())
         return;
-    BitReader reader(m_Data, 0);
-    for (uint32_t i = 0; i < m_NumItems; ++i)
-        destination[i] = reader.Read(m_BitSize) & Mask(m_BitSize);
+    UnpackCodes(m_Data, m_BitSize, m_NumItems, destination);
 }
 
 void PackedBitVector::UnpackIndices(uint16_t* destination) const
 {
     if (!IsConsistent())
         return;
-    BitReader reader(m_Data, 0);
-    for (uint32_t i = 0; i < m_NumItems; ++i)
-        destination[i] = uint16_t(reader.Read(m_BitSize));
+    UnpackCodes(m_Data, m_BitSize, m_NumItems, destination);
 }
 
 namespace
