@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <typeinfo>
 
 struct ScriptingClass;
 class ScriptingClassBuilder;
@@ -53,7 +54,8 @@ using ScriptingAttributeInit = void (*)(System::Object* attribute);
 struct ScriptingClassRegistration
 {
     ScriptingClassRegistration(const char* imageName, const char* nameSpace, const char* name,
-                               ScriptingDescribeFunction describe, bool genericInstance = false);
+                               ScriptingDescribeFunction describe, bool genericInstance = false,
+                               const char* nativeTypeName = nullptr);
     ScriptingClassRegistration(const ScriptingClassRegistration&) = delete;
     ScriptingClassRegistration& operator=(const ScriptingClassRegistration&) = delete;
 
@@ -62,6 +64,9 @@ struct ScriptingClassRegistration
     const char* name;
     ScriptingDescribeFunction describe;
     bool genericInstance;  // an instance of a generic class: found by its C++ type, not by name
+    // The C++ type's mangled name (typeid), by which native stack frames are
+    // told to be managed; null for enums.
+    const char* nativeTypeName;
     ScriptingClass* klass = nullptr;
     ScriptingClassRegistration* next = nullptr;
 };
@@ -123,15 +128,18 @@ public:                                                                         
 #define TAVIX_MANAGED_GENERIC_CLASS(Self, Parent, imageName, nameSpace, className)                 \
     TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindClass)                                    \
     using ScriptingParent = Parent;                                                                \
-    static inline ScriptingClassRegistration s_ScriptingRegistration{                              \
-        imageName, nameSpace, className, &ScriptingDescribeClass<Self>, true};                     \
+    static inline ScriptingClassRegistration                                                       \
+        s_ScriptingRegistration{imageName, nameSpace,                                              \
+                                className, &ScriptingDescribeClass<Self>,                          \
+                                true,      typeid(Self).name()};                                   \
     static void RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)
 
 // The registration block of a class, value type or interface, in its .cpp file:
 //   TAVIX_MANAGED_CLASS_METADATA(Board, "Assembly-Game", "Game", "Board") { b.Field(...); ... }
 #define TAVIX_MANAGED_CLASS_METADATA(Self, imageName, nameSpace, className)                        \
     ScriptingClassRegistration Self::s_ScriptingRegistration(imageName, nameSpace, className,      \
-                                                             &ScriptingDescribeClass<Self>);       \
+                                                             &ScriptingDescribeClass<Self>, false, \
+                                                             typeid(Self).name());                 \
     void Self::RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)
 
 // After an enum (in its namespace, in the header), and its registration in a .cpp

@@ -190,9 +190,10 @@ std::atomic<const ScriptingVTableMap*> g_ScriptingVTableMap{&s_EmptyVTableMap};
 ScriptingClassRegistration::ScriptingClassRegistration(const char* imageName_,
                                                        const char* nameSpace_, const char* name_,
                                                        ScriptingDescribeFunction describe_,
-                                                       bool genericInstance_)
+                                                       bool genericInstance_,
+                                                       const char* nativeTypeName_)
     : imageName(imageName_), nameSpace(nameSpace_), name(name_), describe(describe_),
-      genericInstance(genericInstance_)
+      genericInstance(genericInstance_), nativeTypeName(nativeTypeName_)
 {
     next = s_Registrations;
     s_Registrations = this;
@@ -209,6 +210,11 @@ const char* ScriptMetadataCopyString(const char* text)
     char* copy = static_cast<char*>(ScriptMetadataAllocate(length + 1, 1));
     std::memcpy(copy, text, length + 1);
     return copy;
+}
+
+const ScriptingClassRegistration* ScriptRuntimeRegistrations()
+{
+    return s_Registrations;
 }
 
 Mutex& ScriptRuntimeLock()

@@ -230,11 +230,16 @@ void ScriptRuntimeLivenessEnd(ScriptingLivenessState* state);
 System::Exception* ScriptRuntimeExceptionFromName(ScriptingImage* image, const char* nameSpace,
                                                   const char* name, const char* message);
 
-// The methods that invocations have entered on the calling thread and not yet
-// left, innermost first, one line each: "Namespace.Class:Method(Int32, String)\n".
-// Managed code called directly from managed code makes no line of its own.
-// Every thrown exception gets this text as its stack trace.
+// The managed call stack of the calling thread, innermost first, one line a
+// frame: "Namespace.Class:Method (Int32, String)\n" (the parameters only where
+// the class has one method of that name). The frames are the native ones,
+// inlined calls included, whose function belongs to a managed class; engine and
+// runtime frames are left out. Where the build gives no names, the methods
+// that invocations have entered and not yet left stand in. Every thrown
+// exception gets this text as its stack trace.
 System::String* ScriptRuntimeStackTrace();
+// How many native frames a stack trace looks at.
+constexpr int32_t kScriptRuntimeStackTraceDepth = 64;
 
 // --- Internal calls ---
 

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/Utilities/EngineString.h"
 
 class Mutex;
 
@@ -21,6 +22,17 @@ T& ScriptImmortal()
     static T* object = new (storage) T();
     return *object;
 }
+
+// --- Native stacks (ScriptRuntimeNativeStack.cpp) ---
+
+// Every class registration, the latest first (ScriptRuntime.cpp).
+const ScriptingClassRegistration* ScriptRuntimeRegistrations();
+// The calling thread's return addresses, innermost first; answers how many.
+int32_t ScriptRuntimeCaptureNativeStack(void** frames, int32_t capacity);
+// The lines of the managed frames among the return addresses (see ScriptRuntimeStackTrace).
+void ScriptRuntimeAppendManagedFrames(EngineString& text, void* const* frames, int32_t count);
+// The line of one invoked method.
+void ScriptRuntimeAppendInvokedFrame(EngineString& text, const ScriptingMethod* method);
 
 // --- Collector (GarbageCollector.cpp) ---
 

@@ -36,47 +36,44 @@ __thread const ScriptRuntimeInvokeFrame* g_ScriptRuntimeInvokeTop = nullptr;
 
 namespace
 {
-void AppendFrame(EngineString& text, const ScriptingMethod* method)
+EngineString InvokedFramesText()
 {
-    const ScriptingClass* klass = method->klass;
-    if (klass->nameSpace[0] != '\0')
-    {
-        text += klass->nameSpace;
-        text += '.';
-    }
-    text += klass->name;
-    text += ':';
-    text += method->name;
-    text += '(';
-    for (int32_t i = 0; i < method->parameterCount; ++i)
-    {
-        if (i != 0)
-            text += ", ";
-        text += method->parameterTypes[i]->klass->name;
-    }
-    text += ")\n";
+    EngineString text;
+    for (const ScriptRuntimeInvokeFrame* frame = g_ScriptRuntimeInvokeTop; frame != nullptr;
+         frame = frame->caller)
+        ScriptRuntimeAppendInvokedFrame(text, frame->method);
+    return text;
 }
 
+// A native exception reached the boundary: its frames are gone, the invoked
+// methods are what is left.
 System::Exception* WithStackTrace(System::Exception* exception)
 {
     if (exception != nullptr)
-        exception->m_StackTrace = ScriptRuntimeStackTrace();
+    {
+        EngineString text = InvokedFramesText();
+        exception->m_StackTrace = System::String::New(text.c_str(), text.size());
+    }
     return exception;
 }
 }  // namespace
 
 System::String* ScriptRuntimeStackTrace()
 {
+    void* frames[kScriptRuntimeStackTraceDepth];
+    int32_t count = ScriptRuntimeCaptureNativeStack(frames, kScriptRuntimeStackTraceDepth);
     EngineString text;
-    for (const ScriptRuntimeInvokeFrame* frame = g_ScriptRuntimeInvokeTop; frame != nullptr;
-         frame = frame->caller)
-        AppendFrame(text, frame->method);
+    ScriptRuntimeAppendManagedFrames(text, frames, count);
+    if (text.empty())
+        text = InvokedFramesText();
     return System::String::New(text.c_str(), text.size());
 }
 
 void ScriptRuntimeThrow(System::Exception* exception)
 {
-    throw ScriptingThrownException(WithStackTrace(exception));
+    if (exception != nullptr)
+        exception->m_StackTrace = ScriptRuntimeStackTrace();
+    throw ScriptingThrownException(exception);
 }
 
 System::Exception* ScriptRuntimeExceptionFromName(ScriptingImage* image, const char* nameSpace,

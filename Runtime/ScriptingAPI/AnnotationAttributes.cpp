@@ -35,6 +35,10 @@ TAVIX_MANAGED_CLASS_METADATA(MenuPathAttribute, "TavixEngine", "TavixEngine", "M
     b.Field("path", &MenuPathAttribute::path, kScriptingFieldPrivate);
     b.Field("order", &MenuPathAttribute::order, kScriptingFieldPrivate);
 }
+TAVIX_MANAGED_CLASS_METADATA(AssemblyIsEditorAssembly, "TavixEngine", "TavixEngine",
+                             "AssemblyIsEditorAssembly")
+{
+}
 TAVIX_MANAGED_CLASS_METADATA(PlainMarkerAttribute, "TavixEngine", "TavixEngine",
                              "PlainMarkerAttribute")
 {

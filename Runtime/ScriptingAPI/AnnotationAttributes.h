@@ -40,6 +40,12 @@ class MenuPathAttribute : public System::Object
     int32_t order;
 };
 
+// Marks an assembly built for the editor.
+class AssemblyIsEditorAssembly : public System::Object
+{
+    TAVIX_MANAGED_CLASS(AssemblyIsEditorAssembly, System::Object)
+};
+
 class PlainMarkerAttribute : public System::Object
 {
     TAVIX_MANAGED_CLASS(PlainMarkerAttribute, System::Object)

@@ -67,3 +67,13 @@ void set_fullScreen(bool value)
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Screen, "TavixEngine", "TavixEngine", "Screen")
 {
 }
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Resolution, "TavixEngine", "TavixEngine", "Resolution")
+{
+    using R = TavixEngine::Resolution;
+    b.Field("m_Width", &R::m_Width, kScriptingFieldPrivate);
+    b.Field("m_Height", &R::m_Height, kScriptingFieldPrivate);
+    b.Field("m_RefreshRate", &R::m_RefreshRate, kScriptingFieldPrivate);
+    b.Method("get_width", &R::get_width);
+    b.Method("get_height", &R::get_height);
+    b.Method("get_refreshRate", &R::get_refreshRate);
+}

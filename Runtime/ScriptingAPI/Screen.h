@@ -1,11 +1,26 @@
 #pragma once
 // TavixEngine.Screen: the screen's size, density and full-screen state as
-// scripts read them, each one internal call on the screen manager.
+// scripts read them, each one internal call on the screen manager; and the
+// resolution record.
 
 #include "Platform/ClassLibrary/SystemObject.h"
 
 namespace TavixEngine
 {
+// A screen resolution: pixels across and down, and the refresh rate in hertz.
+struct Resolution
+{
+    TAVIX_MANAGED_STRUCT(Resolution)
+
+    int32_t m_Width;
+    int32_t m_Height;
+    int32_t m_RefreshRate;
+
+    int32_t get_width() const { return m_Width; }
+    int32_t get_height() const { return m_Height; }
+    int32_t get_refreshRate() const { return m_RefreshRate; }
+};
+
 class Screen : public System::Object
 {
     TAVIX_MANAGED_CLASS(Screen, System::Object)

@@ -378,6 +378,12 @@ Texture2D* GetTexture(WWW* self, bool markNonReadable)
 }  // namespace WWWInternalCalls
 }  // namespace TavixEngine
 
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::CacheIndex, "TavixEngine", "TavixEngine", "CacheIndex")
+{
+    b.Field("name", &TavixEngine::CacheIndex::name);
+    b.Field("bytesUsed", &TavixEngine::CacheIndex::bytesUsed);
+    b.Field("expires", &TavixEngine::CacheIndex::expires);
+}
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::WWW, "TavixEngine", "TavixEngine", "WWW")
 {
     using W = TavixEngine::WWW;

@@ -13,6 +13,16 @@ namespace TavixEngine
 {
 class Texture2D;
 
+// One entry of the download cache's index: its name and two numbers, passed by value.
+struct CacheIndex
+{
+    TAVIX_MANAGED_STRUCT(CacheIndex)
+
+    System::String* name;
+    int32_t bytesUsed;
+    int32_t expires;
+};
+
 class WWW : public System::Object
 {
     TAVIX_MANAGED_CLASS(WWW, System::Object)

@@ -23,6 +23,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -563,6 +564,58 @@ TEST_F(PlayerEndToEnd, TheSecondSceneLoadsAsynchronouslyAndItsScriptsRun)
     ASSERT_NE(waited, scripts.end());
     EXPECT_EQ(std::vector<std::string>(waited + 1, scripts.end()),
               std::vector<std::string>(std::begin(kSpinnerLines), std::end(kSpinnerLines)));
+}
+
+// The lines of the log entry that begins with the line first: the message's
+// lines and its trace, up to the entry's closing blank (" ") line.
+std::vector<std::string> EntryLines(const PlayerRun& run, const std::string& first)
+{
+    auto at = std::find(run.lines.begin(), run.lines.end(), first);
+    if (at == run.lines.end())
+        return {};
+    auto end = std::find(at, run.lines.end(), " ");
+    return std::vector<std::string>(at, end);
+}
+
+// A script's log line carries the script's stack trace (without the bracketed
+// file and line of engine entries), one logged from a worker thread none; a null
+// exception handed to the log cannot be read, which the log says; an exception
+// thrown two calls deep names its class and message, then the two script frames
+// and no engine frame.
+TEST_F(PlayerEndToEnd, ScriptLogEntriesAndExceptionsCarryTheScriptsStackTrace)
+{
+    fs::path bundle = BuildHello("Stumbler", {{"m_ClassName: Greeter", "m_ClassName: Stumbler"}});
+    PlayerRun run = Play(bundle, "--headless --gl none --frames 3");
+    EXPECT_EQ(run.exitCode, 0) << run.Tail();
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(EntryLines(run, "Stumbler logs on the main thread"),
+              (Lines{"Stumbler logs on the main thread", "Game.Samples.Stumbler:Start ()"}));
+    EXPECT_EQ(EntryLines(run, "Stumbler logs on a worker thread"),
+              (Lines{"Stumbler logs on a worker thread"}));
+    EXPECT_EQ(run.Starting({"Couldn't extract exception string"}),
+              Lines{"Couldn't extract exception string from exception (another exception of "
+                    "class 'ArgumentNullException' was thrown while processing the stack "
+                    "trace)"});
+    EXPECT_EQ(EntryLines(run, "InvalidOperationException: Stumbled two calls deep"),
+              (Lines{"InvalidOperationException: Stumbled two calls deep",
+                     "Game.Samples.Stumbler:Trip ()", "Game.Samples.Stumbler:Start ()"}))
+        << run.Tail();
+}
+
+// Every class and method of the common class table is found at the start but
+// the ones still to come, which the list beside this test names (one report a
+// line, each removed when its entry lands).
+TEST_F(PlayerEndToEnd, TheStartReportsNoMissingCommonClassButTheListedOnes)
+{
+    std::set<std::string> listed;
+    std::istringstream list(ReadText(TAVIX_MISSING_COMMON_CLASSES));
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty() && line[0] != '#')
+            listed.insert(line);
+    PlayerRun run = Play(BuildHello("Hello"), "--headless --gl none --frames 2");
+    EXPECT_EQ(run.exitCode, 0) << run.Tail();
+    for (const std::string& report : run.Starting({"Unable to find"}))
+        EXPECT_EQ(listed.count(report), 1u) << report;
 }
 
 // The greeter asks for level 1, whose file is missing: the load is refused with

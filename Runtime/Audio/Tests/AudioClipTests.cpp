@@ -374,7 +374,7 @@ TEST_F(ScriptFedClips, AThrowingReaderIsLoggedAndLeavesTheBlock)
     // A sample reads its whole length in blocks of the reader array.
     const int blocks = (48000 * 4 + 16383) / 16384;
     for (int i = 0; i < blocks; ++i)
-        TestLog::ExpectError("");  // the test runtime has no exception formatter
+        TestLog::ExpectError("ArgumentException: no samples");
     ASSERT_TRUE(clip.ReloadSound());
     EXPECT_EQ(clip.GetSound().Get()->m_Mode, 0x552u);
     Play(clip);

@@ -394,7 +394,7 @@ TEST_F(ScriptFilters, AThrowingScriptIsLoggedOncePerBlockAndTheAudioPasses)
     int count = 0;
     (*manager)->GetFMODSystem()->getDSPBufferSize(&length, &count);
     for (int block = 0; block < 3; ++block)
-        TestLog::ExpectError("");  // the test runtime has no exception formatter
+        TestLog::ExpectError("ArgumentException: filter failed");
     PlayUnderListenerFilters(std::vector<float>(48000, 0.8f));
     std::vector<float> mixed = Mix(3 * length);
     EXPECT_EQ(AudioFilterScripts::g_Calls.load(), 3);

@@ -473,9 +473,8 @@ TEST_F(AudioManagerReset, WithoutAListenerNothingIsCalledAndAThrowingOneIsLogged
                      ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(thrown))),
                  "ArgumentException");
 
-    // The manager's invocation logs it (without its text: this test runtime has
-    // no exception formatter) and carries on.
-    TestLog::ExpectError("");
+    // The manager's invocation logs it and carries on.
+    TestLog::ExpectError("ArgumentException: handler failed");
     manager->m_SampleRate = 32000;
     manager->OnAfterLoad(kDefaultAwakeFromLoad);
     EXPECT_NE(manager->GetSoundManager(), nullptr);

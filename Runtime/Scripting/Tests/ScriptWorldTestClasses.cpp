@@ -19,65 +19,6 @@
 #include "Runtime/Testing/TestScriptManager.h"
 #include "Runtime/Utilities/Logging.h"
 
-// --- The engine assembly's stand-ins ---
-
-bool TavixEngine::StackTraceUtility::s_FailExtraction = false;
-int TavixEngine::StackTraceUtility::s_ProjectFolderCalls = 0;
-
-System::String* TavixEngine::StackTraceUtility::ExtractStackTrace()
-{
-    System::String* trace = System::Environment::get_StackTrace();
-    EngineString text = ScriptingStringToStdString(trace);
-    size_t firstLineEnd = text.find('\n');
-    text.erase(0, firstLineEnd == EngineString::npos ? text.size() : firstLineEnd + 1);
-    return System::String::New(text.c_str(), text.size());
-}
-
-void TavixEngine::StackTraceUtility::ExtractStringFromExceptionInternal(System::Object* exception,
-                                                                        System::String*& message,
-                                                                        System::String*& stackTrace)
-{
-    if (s_FailExtraction)
-        Throw(New<System::IndexOutOfRangeException>(System::String::New("extraction failed")));
-    auto* e = static_cast<System::Exception*>(exception);
-    EngineString text = ScriptingClassGetName(ScriptingObjectGetClass(exception));
-    text += ": ";
-    text += ScriptingStringToStdString(e->m_Message);
-    message = System::String::New(text.c_str(), text.size());
-    stackTrace = e->m_StackTrace;
-}
-
-System::String* TavixEngine::StackTraceUtility::PostprocessStacktrace(System::String* text, bool)
-{
-    EngineString in = ScriptingStringToStdString(text);
-    EngineString out;
-    size_t start = 0;
-    while (start < in.size())
-    {
-        size_t end = in.find('\n', start);
-        end = end == EngineString::npos ? in.size() : end + 1;
-        out += "at ";
-        out.append(in, start, end - start);
-        start = end;
-    }
-    return System::String::New(out.c_str(), out.size());
-}
-
-void TavixEngine::StackTraceUtility::SetProjectFolder(System::String*)
-{
-    ++s_ProjectFolderCalls;
-}
-
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::StackTraceUtility, "TavixEngine", "TavixEngine",
-                             "StackTraceUtility")
-{
-    using U = TavixEngine::StackTraceUtility;
-    b.Method("ExtractStackTrace", &U::ExtractStackTrace);
-    b.Method("ExtractStringFromExceptionInternal", &U::ExtractStringFromExceptionInternal);
-    b.Method("PostprocessStacktrace", &U::PostprocessStacktrace);
-    b.Method("SetProjectFolder", &U::SetProjectFolder);
-}
-
 // --- The game's assembly ---
 
 void Game::Receiver::Take(bool flag_, int32_t count_, float ratio_, System::String* name_,

@@ -1,6 +1,5 @@
 #pragma once
-// The script world of the scripting tests: stand-ins for the managed classes
-// that the engine assembly brings later (the classes the engine looks up), a game assembly and a
+// The script world of the scripting tests: a game assembly and a
 // plugin assembly, and a script manager that loads them. The environment builds the world once for
 // the executable: assemblies "TavixEngine.dll", "", "Assembly-Game.dll", "Missing.dll",
 // "Assembly-Plugins.dll".
@@ -21,29 +20,6 @@
 #include "Runtime/ScriptingAPI/Transform.h"
 
 class MonoManager;
-
-namespace TavixEngine
-{
-// What the engine asks for stack traces and exception texts. The trace of the
-// current stack leaves out the utility's own frame; exception messages read
-// "Class: message"; postprocessing puts "at " before every line.
-class StackTraceUtility : public System::Object
-{
-    TAVIX_MANAGED_CLASS(StackTraceUtility, System::Object)
-
-    static System::String* ExtractStackTrace();
-    static void ExtractStringFromExceptionInternal(System::Object* exception,
-                                                   System::String*& message,
-                                                   System::String*& stackTrace);
-    static System::String* PostprocessStacktrace(System::String* text, bool strip);
-    static void SetProjectFolder(System::String* folder);
-
-    // Test switches and records (C++ statics, not managed fields).
-    static bool s_FailExtraction;
-    static int s_ProjectFolderCalls;
-};
-
-}  // namespace TavixEngine
 
 namespace Game
 {

@@ -170,8 +170,8 @@ TEST(ScriptingInvocation, AThrownExceptionIsStoredLoggedWithItsContextAndNeverEs
     EXPECT_EQ(entry.message, "ArgumentException: no answer");
     EXPECT_EQ(entry.instanceID, -1234);
     EXPECT_EQ(entry.mode, 0x20104u);
-    EXPECT_EQ(entry.rawStackTrace, "Game.Receiver:Fails()\n");
-    EXPECT_EQ(entry.stackTrace, "at Game.Receiver:Fails()\n");
+    EXPECT_EQ(entry.rawStackTrace, "Game.Receiver:Fails ()\n");
+    EXPECT_EQ(entry.stackTrace, "Game.Receiver:Fails ()\n");
 
     // InvokeReturnBool answers false for a method that threw.
     TestLog::ExpectError("ArgumentException: no answer");
@@ -187,7 +187,7 @@ TEST(ScriptingInvocation, TheStackTraceNamesTheThrowingMethodAndItsCallersThroug
     EXPECT_EQ(outer.exception, nullptr);  // the inner invocation kept it
     ASSERT_EQ(log.Get().size(), 1u);
     EXPECT_EQ(log.Get()[0].instanceID, 42);
-    EXPECT_EQ(log.Get()[0].rawStackTrace, "Game.Receiver:Inner()\nGame.Receiver:Outer()\n");
+    EXPECT_EQ(log.Get()[0].rawStackTrace, "Game.Receiver:Inner ()\nGame.Receiver:Outer ()\n");
 }
 
 TEST(ScriptingInvocation, WithLoggingOffTheExceptionIsOnlyStored)

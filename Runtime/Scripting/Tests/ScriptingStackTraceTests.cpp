@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
+#include "Runtime/ScriptingAPI/StackTraceUtility.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Logging.h"
@@ -41,11 +42,11 @@ TEST(ScriptStackTraces, LogEntriesOnTheMainThreadGetTheScriptsStack)
         const char* rawStackTrace;
     };
     const Case cases[] = {
-        {kModeLog, "at Game.Receiver:LogFromScript(Int32)\nat \nat [Script.cs line 12]",
-         "Game.Receiver:LogFromScript(Int32)\n"},
+        {kModeLog, "Game.Receiver:LogFromScript (Int32)\n\n[Script.cs line 12]",
+         "Game.Receiver:LogFromScript (Int32)\n"},
         // Without the file and line.
-        {kModeLog | kMayIgnoreLineNumber, "at Game.Receiver:LogFromScript(Int32)\n",
-         "Game.Receiver:LogFromScript(Int32)\n"},
+        {kModeLog | kMayIgnoreLineNumber, "Game.Receiver:LogFromScript (Int32)\n",
+         "Game.Receiver:LogFromScript (Int32)\n"},
         {kModeLog | kDontExtractStacktrace, "", ""},
     };
     for (const Case& c : cases)
@@ -84,12 +85,13 @@ TEST(ScriptStackTraces, ExceptionReportsCarryTheManagedTexts)
     ExtractExceptionStrings(exception, report);
     EXPECT_EQ(report.message, "ArgumentException: bad value");
     EXPECT_EQ(report.rawStackTrace, "A:B()\nC:D()\n");
-    EXPECT_EQ(report.stackTrace, "at A:B()\nat C:D()\n");
+    EXPECT_EQ(report.stackTrace, "A:B()\nC:D()\n");
     EXPECT_EQ(report.errorNumber, 0);
     EXPECT_EQ(report.file, "currently not available on vexrun");
     EXPECT_EQ(report.line, -1);
-    // The project folder went to the managed side once, whatever came after.
-    EXPECT_EQ(TavixEngine::StackTraceUtility::s_ProjectFolderCalls, 1);
+    // The project folder went to the managed side.
+    EXPECT_EQ(ScriptingStringToStdString(TavixEngine::StackTraceUtility::s_ProjectFolder),
+              "VEXRUNTOBEIMPLEMENTED");
 
     TestWorld::LogEntries log;
     TestLog::ExpectError("Oh no: ArgumentException: bad value");
@@ -99,36 +101,33 @@ TEST(ScriptStackTraces, ExceptionReportsCarryTheManagedTexts)
     ASSERT_EQ(log.Get().size(), 2u);
     EXPECT_EQ(log.Get()[0].instanceID, 77);
     EXPECT_EQ(log.Get()[0].mode, uint32_t(kModeManagedException));
-    EXPECT_EQ(log.Get()[0].stackTrace, "at A:B()\nat C:D()\n");
+    EXPECT_EQ(log.Get()[0].stackTrace, "A:B()\nC:D()\n");
     EXPECT_EQ(log.Get()[0].rawStackTrace, "A:B()\nC:D()\n");
 }
 
 TEST(ScriptStackTraces, AnExceptionWhileExtractingGivesAnEmptyReport)
 {
-    auto* exception = static_cast<System::Exception*>(
-        ScriptingObjectNew(System::ArgumentException::GetScriptingClassStatic()));
-    exception->m_Message = System::String::New("lost");
-    TavixEngine::StackTraceUtility::s_FailExtraction = true;
+    // Something that is not an exception cannot be read as one.
+    ScriptingObjectPtr notAnException = ScriptingObjectNew(GameClass("Plain"));
     TestLog::ExpectError(
         "Couldn't extract exception string from exception (another exception of class "
-        "'IndexOutOfRangeException' was thrown while processing the stack trace)");
+        "'InvalidCastException' was thrown while processing the stack trace)");
     ExceptionReport report;
     report.message = "stale";
-    ExtractExceptionStrings(exception, report);
-    TavixEngine::StackTraceUtility::s_FailExtraction = false;
+    ExtractExceptionStrings(reinterpret_cast<ScriptingExceptionPtr>(notAnException), report);
     EXPECT_EQ(report.message, "");
     EXPECT_EQ(report.stackTrace, "");
     EXPECT_EQ(report.rawStackTrace, "");
 }
 
-TEST(ScriptStackTraces, EveryThrownExceptionGetsTheInvokedFrames)
+TEST(ScriptStackTraces, EveryThrownExceptionGetsItsManagedFrames)
 {
     ScriptingExceptionPtr thrown = nullptr;
     ScriptingArguments none;
     ScriptingMethodInvoke(ScriptingClassFindMethod(GameClass("Receiver"), "Inner", 0, 0), nullptr,
                           none, &thrown, false);
     ASSERT_NE(thrown, nullptr);
-    EXPECT_EQ(ScriptingStringToStdString(thrown->m_StackTrace), "Game.Receiver:Inner()\n");
+    EXPECT_EQ(ScriptingStringToStdString(thrown->m_StackTrace), "Game.Receiver:Inner ()\n");
 
     // The runtime's direct path for instance methods names its frame too.
     ScriptingObjectPtr receiver = ScriptingObjectNew(GameClass("Receiver"));
@@ -136,6 +135,6 @@ TEST(ScriptStackTraces, EveryThrownExceptionGetsTheInvokedFrames)
         ScriptRuntimeInvokeUnboxed(ScriptingClassFindMethod(GameClass("Receiver"), "Refuse", 0, 0),
                                    receiver, nullptr, nullptr, &thrown));
     ASSERT_NE(thrown, nullptr);
-    EXPECT_EQ(ScriptingStringToStdString(thrown->m_StackTrace), "Game.Receiver:Refuse()\n");
+    EXPECT_EQ(ScriptingStringToStdString(thrown->m_StackTrace), "Game.Receiver:Refuse ()\n");
 }
 }  // namespace

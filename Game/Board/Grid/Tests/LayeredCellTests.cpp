@@ -298,8 +298,11 @@ TEST_F(LayeredCellTest, AFailedRestoreIsLoggedAndTheCageStillOpens)
     auto* tile = AddNew<RefusingTile>("Tile");
     cage->SetTile(tile);
     cage->AcceptsActions = false;
-    // Called directly, the exception has no script frames to trace.
-    TestLog::ExpectError(std::string("refused") + kCageRestoreErrorSeparator);
+    // The text names the frames from the throw up to the test.
+    TestLog::ExpectError(std::string("refused") + kCageRestoreErrorSeparator +
+                         "Game.Puzzle.Tests.RefusingTile:set_IsInteractive (Boolean)\n"
+                         "Game.Puzzle.CagedCell:RestoreTileState ()\n"
+                         "Game.Puzzle.CagedCell:RemoveLayer ()\n");
     cage->RemoveLayer();
     EXPECT_TRUE(cage->get_IsOpen());
     EXPECT_TRUE(cage->get_AcceptsActions());

@@ -1,0 +1,37 @@
+#include "Game/Samples/DiagnosticScripts.h"
+
+#include <thread>
+
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/ScriptingAPI/Debug.h"
+
+namespace Game::Samples
+{
+void Stumbler::Start()
+{
+    TavixEngine::Debug::Log(System::String::New("Stumbler logs on the main thread"));
+    std::thread worker(
+        []
+        {
+            ScriptThreadAttachScope attached(ScriptingDomainGet());
+            TavixEngine::Debug::Log(System::String::New("Stumbler logs on a worker thread"));
+        });
+    worker.join();
+    TavixEngine::Debug::LogException(nullptr);
+    Trip();
+}
+
+void Stumbler::Trip()
+{
+    Throw(New<System::InvalidOperationException>(System::String::New("Stumbled two calls deep")));
+}
+}  // namespace Game::Samples
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::Stumbler, "Game.Samples", "Game.Samples", "Stumbler")
+{
+    b.Method("Start", &Game::Samples::Stumbler::Start);
+    b.Method("Trip", &Game::Samples::Stumbler::Trip);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// A script whose start goes wrong on purpose, so that a run of the player shows
+// what the log tells of scripts: a log line with its script stack trace, one from
+// a worker thread (no trace), a logged null exception (whose text cannot be
+// read) and an exception thrown two calls deep.
+
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Game::Samples
+{
+class Stumbler : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Stumbler, TavixEngine::MonoBehaviour)
+
+    void Start();
+    // Throws System.InvalidOperationException "Stumbled two calls deep".
+    void Trip();
+};
+}  // namespace Game::Samples

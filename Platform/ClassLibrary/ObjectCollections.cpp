@@ -1,0 +1,91 @@
+#include "Platform/ClassLibrary/ObjectCollections.h"
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace System::Collections
+{
+void ArrayList::ctor()
+{
+    _items = New<Generic::List<Object*>>();
+}
+
+int32_t ArrayList::get_Count()
+{
+    return _items->get_Count();
+}
+
+Object* ArrayList::get_Item(int32_t index)
+{
+    return _items->get_Item(index);
+}
+
+void ArrayList::set_Item(int32_t index, Object* value)
+{
+    _items->set_Item(index, value);
+}
+
+int32_t ArrayList::Add(Object* value)
+{
+    _items->Add(value);
+    return _items->get_Count() - 1;
+}
+
+void Hashtable::ctor()
+{
+    _entries = New<Generic::Dictionary<Object*, Object*>>();
+}
+
+int32_t Hashtable::get_Count()
+{
+    return _entries->get_Count();
+}
+
+Object* Hashtable::get_Item(Object* key)
+{
+    if (key == nullptr)
+        ThrowArgumentNullException("key");
+    Object* value = nullptr;
+    _entries->TryGetValue(key, value);
+    return value;
+}
+
+void Hashtable::set_Item(Object* key, Object* value)
+{
+    if (key == nullptr)
+        ThrowArgumentNullException("key");
+    _entries->set_Item(key, value);
+}
+
+bool Hashtable::Contains(Object* key)
+{
+    if (key == nullptr)
+        ThrowArgumentNullException("key");
+    return _entries->ContainsKey(key);
+}
+}  // namespace System::Collections
+
+TAVIX_MANAGED_CLASS_METADATA(System::Collections::ArrayList, "mscorlib", "System.Collections",
+                             "ArrayList")
+{
+    using System::Collections::ArrayList;
+    b.Interface<System::Collections::IList>();
+    b.Field("_items", &ArrayList::_items, kScriptingFieldPrivate);
+    b.Method(".ctor", &ArrayList::ctor);
+    b.Method("get_Count", &ArrayList::get_Count);
+    b.Method("get_Item", &ArrayList::get_Item);
+    b.Method("set_Item", &ArrayList::set_Item);
+    b.Method("Add", &ArrayList::Add);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(System::Collections::Hashtable, "mscorlib", "System.Collections",
+                             "Hashtable")
+{
+    using System::Collections::Hashtable;
+    b.Interface<System::Collections::IDictionary>();
+    b.Field("_entries", &Hashtable::_entries, kScriptingFieldPrivate);
+    b.Method(".ctor", &Hashtable::ctor);
+    b.Method("get_Count", &Hashtable::get_Count);
+    b.Method("get_Item", &Hashtable::get_Item);
+    b.Method("set_Item", &Hashtable::set_Item);
+    b.Method("Contains", &Hashtable::Contains);
+}
