@@ -128,6 +128,14 @@ void TypeTreeReadTransfer::EndField()
 {
     m_Positions.pop_back();
     m_DidReadLastField = true;
+    // The object's read ends where its stored root ends, fields nobody asked
+    // for and the final alignment included, not after the last field read.
+    if (m_Positions.empty() && !m_Reader.IsOutOfBounds())
+    {
+        uint64_t end = m_BasePosition;
+        SkipNode(m_StoredRoot, end);
+        m_Reader.SetPosition(size_t(end));
+    }
 }
 
 bool TypeTreeReadTransfer::BeginArray(const char* name, const char* typeName, int32_t& count)

@@ -153,6 +153,61 @@ struct Renamed
 constexpr char kOldName[] = "m_Before";
 constexpr char kNewName[] = "m_After";
 
+// A stored object whose last field is followed by its alignment...
+struct PaddedThing
+{
+    int count = 0;
+    bool flag = false;
+
+    static const char* GetTypeString() { return "Padded"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(count, "m_Count");
+        transfer.Transfer(flag, "m_Flag");
+        transfer.Align();
+    }
+};
+
+// ...read by code that asks for its first field only.
+struct CountOnly
+{
+    int count = 0;
+
+    static const char* GetTypeString() { return "Padded"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(count, "m_Count");
+    }
+};
+
+// The read ends at the end of the stored object, whatever the code asked for.
+template <class T>
+size_t ReadEnd(const TypeTree& tree, const Bytes& bytes)
+{
+    BlockedBytes blocks(bytes, 4);
+    TypeTreeReadTransfer transfer(tree, 0, bytes.size(), kNoTransferOptions, kMemBaseObject);
+    transfer.GetCachedReader().InitRead(blocks.GetCache(), 0, bytes.size());
+    T value;
+    transfer.Transfer(value, "Base");
+    EXPECT_EQ(value.count, 5);
+    return transfer.GetCachedReader().EndRead();
+}
+
+TEST_F(TypeTreeReadTransferTest, TheReadEndsAfterTheFinalAlignment)
+{
+    PaddedThing padded;
+    padded.count = 5;
+    padded.flag = true;
+    TypeTree tree;
+    Generate(padded, tree);
+    const Bytes bytes = WriteValue(padded);
+    ASSERT_EQ(bytes.size(), 8u);
+    EXPECT_EQ(ReadEnd<PaddedThing>(tree, bytes), bytes.size());
+    EXPECT_EQ(ReadEnd<CountOnly>(tree, bytes), bytes.size());
+}
+
 TEST_F(TypeTreeReadTransferTest, FormerNamesFromTheGlobalRegistry)
 {
     Renamed<kOldName> old;
