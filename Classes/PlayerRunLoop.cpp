@@ -22,70 +22,6 @@
 
 namespace
 {
-struct EventForm
-{
-    const char* name;
-    int minArguments;
-    int maxArguments;
-    int integers;  // how many leading arguments are integers
-    bool pointer;  // an integer ID, then a point or nothing
-    const char* usage;
-    bool text = false;  // the arguments are one text, joined by single spaces
-};
-
-constexpr int kRestOfLine = 1 << 20;
-
-// Every event an input script may hold. Pointer events take an integer ID and
-// a point in screen points from the top left (up and cancel: where it was).
-// External screens are connected with their size in pixels; resize gives the
-// main screen new bounds in points.
-const EventForm kEventForms[] = {
-    {"resign", 0, 0, 0, false, ""},
-    {"activate", 0, 0, 0, false, ""},
-    {"background", 0, 0, 0, false, ""},
-    {"foreground", 0, 0, 0, false, ""},
-    {"terminate", 0, 0, 0, false, ""},
-    {"quit", 0, 0, 0, false, ""},
-    {"down", 3, 3, 1, true, "ID X Y"},
-    {"move", 3, 3, 1, true, "ID X Y"},
-    {"up", 1, 3, 1, true, "ID [X Y]"},
-    {"cancel", 1, 3, 1, true, "ID [X Y]"},
-    {"accel", 3, 3, 0, false, "X Y Z"},
-    {"screen-connect", 3, 3, 3, false, "ID W H"},
-    {"screen-disconnect", 1, 1, 1, false, "ID"},
-    {"resize", 2, 2, 0, false, "W H"},
-    {"rotate", 1, 1, 1, false, "O"},
-    {"text", 1, kRestOfLine, 0, false, "TEXT", true},
-    {"keyboard-done", 0, 0, 0, false, ""},
-    {"keyboard-cancel", 0, 0, 0, false, ""},
-    {"keyboard-hide", 0, 0, 0, false, ""},
-    {"device-token", 1, 1, 0, false, "HEX", true},
-    {"register-failed", 0, kRestOfLine, 0, false, "[TEXT]", true},
-    {"local-notification", 1, kRestOfLine, 0, false, "BODY", true},
-    {"remote-notification", 1, kRestOfLine, 0, false, "JSON", true},
-    {"launch-local-notification", 1, kRestOfLine, 0, false, "BODY", true},
-    {"launch-remote-notification", 1, kRestOfLine, 0, false, "JSON", true},
-    {"pick", 1, 1, 0, false, "YYYYMMDD", true},
-    {"pick-option", 1, 1, 1, false, "N"},
-    {"pick-ok", 0, 0, 0, false, ""},
-    {"pick-cancel", 0, 0, 0, false, ""},
-    {"gc-dismiss", 0, 0, 0, false, ""},
-    {"ad-banner-loaded", 0, 0, 0, false, ""},
-    {"ad-banner-click", 0, 0, 0, false, ""},
-    {"ad-banner-fail", 1, kRestOfLine, 0, false, "TEXT", true},
-    {"ad-interstitial-loaded", 0, 0, 0, false, ""},
-    {"ad-interstitial-fail", 1, kRestOfLine, 0, false, "TEXT", true},
-    {"ad-interstitial-close", 0, 0, 0, false, ""},
-};
-
-const EventForm* FindForm(const std::string& name)
-{
-    for (const EventForm& form : kEventForms)
-        if (name == form.name)
-            return &form;
-    return nullptr;
-}
-
 std::string JoinedText(const HostScriptEvent& event)
 {
     std::string text;
@@ -139,30 +75,6 @@ TouchPhase PointerPhase(const std::string& name)
     return name == "up" ? kTouchEnded : kTouchCanceled;
 }
 
-void DeliverInput(const HostScriptEvent& event)
-{
-    std::vector<double> numbers;
-    for (size_t i = 0; i < event.arguments.size(); ++i)
-    {
-        double value = 0.0;
-        ParseNumber(event.arguments[i], value);
-        numbers.push_back(value);
-    }
-    if (event.name == "accel")
-    {
-        HandleAccelerometerSample(float(numbers[0]), float(numbers[1]), float(numbers[2]),
-                                  HostClockSeconds());
-        return;
-    }
-    int64_t id = 0;
-    ParseInteger(event.arguments[0], id);
-    const TouchPhase phase = PointerPhase(event.name);
-    if (numbers.size() >= 3)
-        HandlePointerEvent(phase, id, float(numbers[1]), float(numbers[2]), HostClockSeconds());
-    else
-        HandlePointerEventInPlace(phase, id, HostClockSeconds());
-}
-
 void DeliverWindowPointers()
 {
     static std::vector<HostPointerEvent> s_Events;
@@ -174,133 +86,261 @@ void DeliverWindowPointers()
     }
 }
 
+// Each delivers one checked event of its kind; false when the event ended the
+// application.
+using EventDelivery = bool (*)(TavixAppController& controller, const HostScriptEvent& event);
+
+// An event that only calls the controller, or the host.
+template <void (TavixAppController::*call)()>
+bool ToController(TavixAppController& controller, const HostScriptEvent&)
+{
+    (controller.*call)();
+    return true;
+}
+
+template <auto call>
+bool ToHost(TavixAppController&, const HostScriptEvent&)
+{
+    call();
+    return true;
+}
+
+template <void (*call)(const std::string&)>
+bool TextToHost(TavixAppController&, const HostScriptEvent& event)
+{
+    call(JoinedText(event));
+    return true;
+}
+
+bool Pointer(TavixAppController&, const HostScriptEvent& event)
+{
+    int64_t id = 0;
+    ParseInteger(event.arguments[0], id);
+    const TouchPhase phase = PointerPhase(event.name);
+    if (event.arguments.size() >= 3)
+    {
+        double x = 0.0;
+        double y = 0.0;
+        ParseNumber(event.arguments[1], x);
+        ParseNumber(event.arguments[2], y);
+        HandlePointerEvent(phase, id, float(x), float(y), HostClockSeconds());
+    }
+    else
+        HandlePointerEventInPlace(phase, id, HostClockSeconds());
+    return true;
+}
+
+bool Accelerometer(TavixAppController&, const HostScriptEvent& event)
+{
+    double g[3] = {};
+    for (int i = 0; i < 3; ++i)
+        ParseNumber(event.arguments[size_t(i)], g[i]);
+    HandleAccelerometerSample(float(g[0]), float(g[1]), float(g[2]), HostClockSeconds());
+    return true;
+}
+
+bool ScreenConnect(TavixAppController&, const HostScriptEvent& event)
+{
+    int64_t numbers[3] = {};
+    for (size_t i = 0; i < 3; ++i)
+        ParseInteger(event.arguments[i], numbers[i]);
+    HostConnectScreen(numbers[0], int(numbers[1]), int(numbers[2]));
+    return true;
+}
+
+bool ScreenDisconnect(TavixAppController&, const HostScriptEvent& event)
+{
+    int64_t id = 0;
+    ParseInteger(event.arguments[0], id);
+    HostDisconnectScreen(id);
+    return true;
+}
+
+bool Resize(TavixAppController&, const HostScriptEvent& event)
+{
+    double width = 0.0;
+    double height = 0.0;
+    ParseNumber(event.arguments[0], width);
+    ParseNumber(event.arguments[1], height);
+    // A window's size is the main screen's: the window follows first.
+    if (!HostResizeWindow(float(width), float(height)))
+        HostResizeMainScreen(float(width), float(height));
+    return true;
+}
+
+bool Rotate(TavixAppController&, const HostScriptEvent& event)
+{
+    int64_t orientation = 0;
+    ParseInteger(event.arguments[0], orientation);
+    HostSetDeviceOrientation(int(orientation));
+    return true;
+}
+
+bool KeyboardText(TavixAppController&, const HostScriptEvent& event)
+{
+    HostKeyboardType(JoinedText(event));
+    return true;
+}
+
+// The toolbar's Done (0) or Cancel (1).
+template <int item>
+bool KeyboardToolbar(TavixAppController&, const HostScriptEvent&)
+{
+    HostKeyboardPressToolbarItem(item);
+    return true;
+}
+
+bool DeviceToken(TavixAppController& controller, const HostScriptEvent& event)
+{
+    std::vector<uint8_t> token;
+    ParseHexBytes(event.arguments[0], token);
+    controller.DidRegisterForRemoteNotificationsWithDeviceToken(token);
+    return true;
+}
+
+bool RegisterFailed(TavixAppController& controller, const HostScriptEvent& event)
+{
+    const std::string description = JoinedText(event);
+    controller.DidFailToRegisterForRemoteNotificationsWithError(description.c_str());
+    return true;
+}
+
+bool LocalNotification(TavixAppController& controller, const HostScriptEvent& event)
+{
+    HostLocalNotification notification;
+    notification.alertBody = JoinedText(event);
+    controller.DidReceiveLocalNotification(notification);
+    return true;
+}
+
+bool RemoteNotification(TavixAppController& controller, const HostScriptEvent& event)
+{
+    JSONValue payload;
+    ParsePayload(JoinedText(event), payload);
+    controller.DidReceiveRemoteNotification(payload);
+    return true;
+}
+
+bool PickDate(TavixAppController&, const HostScriptEvent& event)
+{
+    HostLocalTime day{};
+    HostParseDayText(event.arguments[0], &day);
+    HostPickerPickDate(day);
+    return true;
+}
+
+bool PickOption(TavixAppController&, const HostScriptEvent& event)
+{
+    int64_t row = 0;
+    ParseInteger(event.arguments[0], row);
+    HostPickerPickOption(int(row));
+    return true;
+}
+
+bool GameCenterDismiss(TavixAppController&, const HostScriptEvent&)
+{
+    if (HostGameCenter* service = HostGetGameCenter())
+        service->PressDone();
+    return true;
+}
+
+bool Resign(TavixAppController& controller, const HostScriptEvent&)
+{
+    // An inactive window gets no pointer events: their ends are lost.
+    ForgetLivePointers();
+    controller.WillResignActive();
+    return true;
+}
+
+bool Terminate(TavixAppController& controller, const HostScriptEvent&)
+{
+    controller.WillTerminate();
+    return false;
+}
+
+bool Quit(TavixAppController& controller, const HostScriptEvent&)
+{
+    // The user closes the application: it goes inactive, to the background,
+    // and ends.
+    controller.WillResignActive();
+    controller.DidEnterBackground();
+    controller.WillTerminate();
+    return false;
+}
+
+struct EventForm
+{
+    const char* name;
+    int minArguments;
+    int maxArguments;
+    int integers;  // how many leading arguments are integers
+    bool pointer;  // an integer ID, then a point or nothing
+    const char* usage;
+    EventDelivery deliver;  // null: read at launch (LaunchOptionsFromInputScript)
+    bool text = false;      // the arguments are one text, joined by single spaces
+};
+
+constexpr int kRestOfLine = 1 << 20;
+
+using Controller = TavixAppController;
+
+// Every event an input script may hold. Pointer events take an integer ID and
+// a point in screen points from the top left (up and cancel: where it was).
+// External screens are connected with their size in pixels; resize gives the
+// main screen new bounds in points.
+const EventForm kEventForms[] = {
+    {"resign", 0, 0, 0, false, "", Resign},
+    {"activate", 0, 0, 0, false, "", ToController<&Controller::DidBecomeActive>},
+    {"background", 0, 0, 0, false, "", ToController<&Controller::DidEnterBackground>},
+    {"foreground", 0, 0, 0, false, "", ToController<&Controller::WillEnterForeground>},
+    {"terminate", 0, 0, 0, false, "", Terminate},
+    {"quit", 0, 0, 0, false, "", Quit},
+    {"down", 3, 3, 1, true, "ID X Y", Pointer},
+    {"move", 3, 3, 1, true, "ID X Y", Pointer},
+    {"up", 1, 3, 1, true, "ID [X Y]", Pointer},
+    {"cancel", 1, 3, 1, true, "ID [X Y]", Pointer},
+    {"accel", 3, 3, 0, false, "X Y Z", Accelerometer},
+    {"screen-connect", 3, 3, 3, false, "ID W H", ScreenConnect},
+    {"screen-disconnect", 1, 1, 1, false, "ID", ScreenDisconnect},
+    {"resize", 2, 2, 0, false, "W H", Resize},
+    {"rotate", 1, 1, 1, false, "O", Rotate},
+    {"text", 1, kRestOfLine, 0, false, "TEXT", KeyboardText, true},
+    {"keyboard-done", 0, 0, 0, false, "", KeyboardToolbar<0>},
+    {"keyboard-cancel", 0, 0, 0, false, "", KeyboardToolbar<1>},
+    {"keyboard-hide", 0, 0, 0, false, "", ToHost<HostKeyboardSystemHide>},
+    {"device-token", 1, 1, 0, false, "HEX", DeviceToken, true},
+    {"register-failed", 0, kRestOfLine, 0, false, "[TEXT]", RegisterFailed, true},
+    {"local-notification", 1, kRestOfLine, 0, false, "BODY", LocalNotification, true},
+    {"remote-notification", 1, kRestOfLine, 0, false, "JSON", RemoteNotification, true},
+    {"launch-local-notification", 1, kRestOfLine, 0, false, "BODY", nullptr, true},
+    {"launch-remote-notification", 1, kRestOfLine, 0, false, "JSON", nullptr, true},
+    {"pick", 1, 1, 0, false, "YYYYMMDD", PickDate, true},
+    {"pick-option", 1, 1, 1, false, "N", PickOption},
+    {"pick-ok", 0, 0, 0, false, "", ToHost<HostPickerPressOK>},
+    {"pick-cancel", 0, 0, 0, false, "", ToHost<HostPickerPressCancel>},
+    {"gc-dismiss", 0, 0, 0, false, "", GameCenterDismiss},
+    {"ad-banner-loaded", 0, 0, 0, false, "", ToHost<HostAdBannerLoaded>},
+    {"ad-banner-click", 0, 0, 0, false, "", ToHost<HostAdBannerClick>},
+    {"ad-banner-fail", 1, kRestOfLine, 0, false, "TEXT", TextToHost<HostAdBannerFail>, true},
+    {"ad-interstitial-loaded", 0, 0, 0, false, "", ToHost<HostAdInterstitialLoaded>},
+    {"ad-interstitial-fail", 1, kRestOfLine, 0, false, "TEXT", TextToHost<HostAdInterstitialFail>,
+     true},
+    {"ad-interstitial-close", 0, 0, 0, false, "", ToHost<HostAdInterstitialClose>},
+};
+
+const EventForm* FindForm(const std::string& name)
+{
+    for (const EventForm& form : kEventForms)
+        if (name == form.name)
+            return &form;
+    return nullptr;
+}
+
 // False when the application has ended.
 bool Deliver(TavixAppController& controller, const HostScriptEvent& event)
 {
-    const std::string& name = event.name;
-    const EventForm* form = FindForm(name);
-    if (form != nullptr && (form->pointer || name == "accel"))
-    {
-        DeliverInput(event);
-        return true;
-    }
-    if (name == "screen-connect" || name == "screen-disconnect")
-    {
-        int64_t numbers[3] = {};
-        for (size_t i = 0; i < event.arguments.size(); ++i)
-            ParseInteger(event.arguments[i], numbers[i]);
-        if (name == "screen-connect")
-            HostConnectScreen(numbers[0], int(numbers[1]), int(numbers[2]));
-        else
-            HostDisconnectScreen(numbers[0]);
-    }
-    else if (name == "resize")
-    {
-        double width = 0.0;
-        double height = 0.0;
-        ParseNumber(event.arguments[0], width);
-        ParseNumber(event.arguments[1], height);
-        // A window's size is the main screen's: the window follows first.
-        if (!HostResizeWindow(float(width), float(height)))
-            HostResizeMainScreen(float(width), float(height));
-    }
-    else if (name == "rotate")
-    {
-        int64_t orientation = 0;
-        ParseInteger(event.arguments[0], orientation);
-        HostSetDeviceOrientation(int(orientation));
-    }
-    else if (name == "text")
-        HostKeyboardType(JoinedText(event));
-    else if (name == "keyboard-done")
-        HostKeyboardPressToolbarItem(0);
-    else if (name == "keyboard-cancel")
-        HostKeyboardPressToolbarItem(1);
-    else if (name == "keyboard-hide")
-        HostKeyboardSystemHide();
-    else if (name == "device-token")
-    {
-        std::vector<uint8_t> token;
-        ParseHexBytes(event.arguments[0], token);
-        controller.DidRegisterForRemoteNotificationsWithDeviceToken(token);
-    }
-    else if (name == "register-failed")
-    {
-        const std::string description = JoinedText(event);
-        controller.DidFailToRegisterForRemoteNotificationsWithError(description.c_str());
-    }
-    else if (name == "local-notification")
-    {
-        HostLocalNotification notification;
-        notification.alertBody = JoinedText(event);
-        controller.DidReceiveLocalNotification(notification);
-    }
-    else if (name == "remote-notification")
-    {
-        JSONValue payload;
-        ParsePayload(JoinedText(event), payload);
-        controller.DidReceiveRemoteNotification(payload);
-    }
-    else if (name == "pick")
-    {
-        HostLocalTime day{};
-        HostParseDayText(event.arguments[0], &day);
-        HostPickerPickDate(day);
-    }
-    else if (name == "pick-option")
-    {
-        int64_t row = 0;
-        ParseInteger(event.arguments[0], row);
-        HostPickerPickOption(int(row));
-    }
-    else if (name == "pick-ok")
-        HostPickerPressOK();
-    else if (name == "pick-cancel")
-        HostPickerPressCancel();
-    else if (name == "gc-dismiss")
-    {
-        if (HostGameCenter* service = HostGetGameCenter())
-            service->PressDone();
-    }
-    else if (name == "ad-banner-loaded")
-        HostAdBannerLoaded();
-    else if (name == "ad-banner-click")
-        HostAdBannerClick();
-    else if (name == "ad-banner-fail")
-        HostAdBannerFail(JoinedText(event));
-    else if (name == "ad-interstitial-loaded")
-        HostAdInterstitialLoaded();
-    else if (name == "ad-interstitial-fail")
-        HostAdInterstitialFail(JoinedText(event));
-    else if (name == "ad-interstitial-close")
-        HostAdInterstitialClose();
-    else if (name == "resign")
-    {
-        // An inactive window gets no pointer events: their ends are lost.
-        ForgetLivePointers();
-        controller.WillResignActive();
-    }
-    else if (name == "activate")
-        controller.DidBecomeActive();
-    else if (name == "background")
-        controller.DidEnterBackground();
-    else if (name == "foreground")
-        controller.WillEnterForeground();
-    else if (name == "terminate")
-    {
-        controller.WillTerminate();
-        return false;
-    }
-    else if (name == "quit")
-    {
-        // The user closes the application: it goes inactive, to the
-        // background, and ends.
-        controller.WillResignActive();
-        controller.DidEnterBackground();
-        controller.WillTerminate();
-        return false;
-    }
-    return true;
+    const EventForm* form = FindForm(event.name);
+    return form == nullptr || form->deliver == nullptr || form->deliver(controller, event);
 }
 }  // namespace
 
