@@ -581,8 +581,10 @@ TEST_F(AnimatorFrameTest, EightAnimatorsOnOneControllerRunOnSevenWorkers)
                         for (Animator* animator : animators)
                             animator->Play(kHidden, 0, 0);
                     if (frame % 40 == 1)
+                    {
                         for (Animator* animator : animators)
                             EXPECT_EQ(animator->SetTrigger(kShow), kSetDone);
+                    }
                 });
             // Halfway through showing, every panel is at the same scale.
             if (frame % 40 != 8)
