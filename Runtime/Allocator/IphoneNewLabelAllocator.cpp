@@ -61,11 +61,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, int alignment)
 {
     if (ptr == nullptr)
         return Allocate(size, alignment);
-    if (!Untrack(ptr))
-    {
-        ErrorString(kReallocateOfUnknownPointerMessage);
-        return nullptr;
-    }
+    TAVIX_FAIL_IF(!Untrack(ptr), kReallocateOfUnknownPointerMessage, nullptr);
     if (alignment > 8 && size != 0)
     {
         void* fresh = SystemAllocate(size, alignment);
@@ -101,11 +97,7 @@ void IphoneNewLabelAllocator::Deallocate(void* ptr)
 {
     if (ptr == nullptr)
         return;
-    if (!Untrack(ptr))
-    {
-        ErrorString(kFreeOfUnknownPointerMessage);
-        return;
-    }
+    TAVIX_FAIL_IF(!Untrack(ptr), kFreeOfUnknownPointerMessage);
     std::free(ptr);
 }
 

@@ -219,11 +219,8 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, int alignment, MemLabelI
     alignment = RoundAllocationAlignment(alignment);
     if (!m_Active)
     {
-        if (!m_FallbackAllocator->Contains(ptr))
-        {
-            ErrorString(kReallocateOfUnknownPointerMessage);
-            return nullptr;
-        }
+        TAVIX_FAIL_IF(!m_FallbackAllocator->Contains(ptr), kReallocateOfUnknownPointerMessage,
+                      nullptr);
         void* resized = m_FallbackAllocator->Reallocate(ptr, size, alignment);
         if (resized == nullptr && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
             ReportOutOfMemory(size, alignment, label, line, file);
@@ -250,11 +247,7 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, int alignment, MemLabelI
 
     // Another allocator owns the block: move it into the label's allocator.
     BaseAllocator* owner = FindAllocator(ptr);
-    if (owner == nullptr)
-    {
-        ErrorString(kReallocateOfUnknownPointerMessage);
-        return nullptr;
-    }
+    TAVIX_FAIL_IF(owner == nullptr, kReallocateOfUnknownPointerMessage, nullptr);
     void* fresh = Allocate(size, alignment, label, options, file, line);
     if (fresh == nullptr)
         return nullptr;

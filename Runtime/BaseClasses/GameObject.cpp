@@ -279,12 +279,9 @@ void GameObject::RunActivationPass(int operation)
 void GameObject::ActivationPassStep(GameObject& gameObject, int operation,
                                     AwakeFromLoadQueue& queue)
 {
-    if (gameObject.m_IsActivating)
-    {
-        ErrorStringObject("GameObject is already being activated or deactivated.",
-                          gameObject.GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(gameObject.m_IsActivating,
+                         "GameObject is already being activated or deactivated.",
+                         gameObject.GetInstanceID());
     gameObject.m_IsActivating = 1;
 
     bool changed = true;
@@ -429,12 +426,9 @@ void GameObject::UpdateSupportedMessages()
 
 void GameObject::SetLayer(uint32_t layer)
 {
-    if (layer >= 32)
-    {
-        ErrorString(
-            "A game object can only be in one layer. The layer needs to be in the range [0...31]");
-        return;
-    }
+    TAVIX_FAIL_IF(
+        layer >= 32,
+        "A game object can only be in one layer. The layer needs to be in the range [0...31]");
     m_Layer = layer;
     MessageData data;
     SendMessage(kOnLayersChanged, data);

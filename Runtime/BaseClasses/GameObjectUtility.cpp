@@ -113,12 +113,9 @@ void DestroyMarkedHierarchy(GameObject& gameObject, DeleteBatch& batch)
 // activation pass with their subtrees; counts components plus game objects.
 int MarkHierarchyBeingDestroyed(GameObject& gameObject)
 {
-    if (gameObject.IsActivating())
-    {
-        ErrorStringObject("Cannot destroy GameObject while it is being activated or deactivated.",
-                          gameObject.GetInstanceID());
-        return 0;
-    }
+    TAVIX_FAIL_IF_OBJECT(gameObject.IsActivating(),
+                         "Cannot destroy GameObject while it is being activated or deactivated.",
+                         gameObject.GetInstanceID(), 0);
     gameObject.MarkBeingDestroyed();
     int count = gameObject.GetComponentCount() + 1;
     if (Transform* transform = gameObject.GetTransform())
@@ -380,48 +377,32 @@ void DestroyObjectImmediate(Object* object, bool skipRemoveCheck)
             DestroySingleObject(object);
             return;
         }
-        if (IsDestroyImmediateDisallowed())
-        {
-            ErrorStringObject(
-                "Destroying components immediately is not permitted during physics "
-                "trigger/contact, animation event callbacks or OnValidate. You must use "
-                "Destroy instead.",
-                object->GetInstanceID());
-            return;
-        }
-        if (gameObject->IsDestroying())
-        {
-            ErrorString(kDestroyMultipleTimes);
-            return;
-        }
-        if (gameObject->IsActivating())
-        {
-            ErrorStringObject(
-                "Cannot destroy Component while GameObject is being activated or deactivated.",
-                gameObject->GetInstanceID());
-            return;
-        }
+        TAVIX_FAIL_IF_OBJECT(
+            IsDestroyImmediateDisallowed(),
+            "Destroying components immediately is not permitted during physics "
+            "trigger/contact, animation event callbacks or OnValidate. You must use "
+            "Destroy instead.",
+            object->GetInstanceID());
+        TAVIX_FAIL_IF(gameObject->IsDestroying(), kDestroyMultipleTimes);
+        TAVIX_FAIL_IF_OBJECT(
+            gameObject->IsActivating(),
+            "Cannot destroy Component while GameObject is being activated or deactivated.",
+            gameObject->GetInstanceID());
         if (!skipRemoveCheck)
         {
             EngineString error;
-            if (!CheckRemoveComponent(component, &error))
-            {
-                ErrorStringObject(error.c_str(), object->GetInstanceID());
-                return;
-            }
+            TAVIX_FAIL_IF_OBJECT(!CheckRemoveComponent(component, &error), error.c_str(),
+                                 object->GetInstanceID());
         }
-        if (classID == ClassID(RectTransform))
-        {
-            ErrorStringObject(
-                FormatString("Can't destroy RectTransform component of '%s'. If you want "
-                             "to destroy the game object, please call 'Destroy' on the "
-                             "game object instead. Destroying the RectTransform "
-                             "component is not allowed.",
-                             gameObject->GetName())
-                    .c_str(),
-                object->GetInstanceID());
-            return;
-        }
+        TAVIX_FAIL_IF_OBJECT(
+            classID == ClassID(RectTransform),
+            FormatString("Can't destroy RectTransform component of '%s'. If you want "
+                         "to destroy the game object, please call 'Destroy' on the "
+                         "game object instead. Destroying the RectTransform "
+                         "component is not allowed.",
+                         gameObject->GetName())
+                .c_str(),
+            object->GetInstanceID());
         const int instanceID = object->GetInstanceID();
         if (gameObject->IsActive())
         {
@@ -433,11 +414,7 @@ void DestroyObjectImmediate(Object* object, bool skipRemoveCheck)
         if (Object::IDToPointer(instanceID) != object)
             return;
         const int index = gameObject->GetComponentIndex(&component);
-        if (index == -1)
-        {
-            ErrorString("Component Removing internal failure");
-            return;
-        }
+        TAVIX_FAIL_IF(index == -1, "Component Removing internal failure");
         gameObject->RemoveComponentAtIndex(index);
         DestroySingleObject(object);
         return;
@@ -445,20 +422,13 @@ void DestroyObjectImmediate(Object* object, bool skipRemoveCheck)
     if (IsDerivedFromClassID(classID, ClassID(GameObject)))
     {
         GameObject& gameObject = static_cast<GameObject&>(*object);
-        if (IsDestroyImmediateDisallowed())
-        {
-            ErrorStringObject(
-                "Destroying GameObjects immediately is not permitted during physics "
-                "trigger/contact, animation event callbacks or OnValidate. You must use "
-                "Destroy instead.",
-                object->GetInstanceID());
-            return;
-        }
-        if (gameObject.IsDestroying())
-        {
-            ErrorString(kDestroyMultipleTimes);
-            return;
-        }
+        TAVIX_FAIL_IF_OBJECT(
+            IsDestroyImmediateDisallowed(),
+            "Destroying GameObjects immediately is not permitted during physics "
+            "trigger/contact, animation event callbacks or OnValidate. You must use "
+            "Destroy instead.",
+            object->GetInstanceID());
+        TAVIX_FAIL_IF(gameObject.IsDestroying(), kDestroyMultipleTimes);
         Transform* transform = gameObject.GetTransform();
         Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
         if (gameObject.IsActivating() ||
@@ -471,13 +441,10 @@ void DestroyObjectImmediate(Object* object, bool skipRemoveCheck)
         DestroyGameObjectHierarchy(gameObject);
         return;
     }
-    if (classID == ClassID(AssetBundle))
-    {
-        ErrorStringObject("Destroying AssetBundle directly is not permitted.\nUse "
-                          "AssetBundle.UnloadBundle to destroy an AssetBundle.",
-                          object->GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(classID == ClassID(AssetBundle),
+                         "Destroying AssetBundle directly is not permitted.\nUse "
+                         "AssetBundle.UnloadBundle to destroy an AssetBundle.",
+                         object->GetInstanceID());
     DestroySingleObject(object);
 }
 

@@ -93,11 +93,7 @@ int TagManager::FindLayerNumber(const char* name) const
 
 const char* TagManager::GetLayerName(int index) const
 {
-    if (static_cast<unsigned>(index) >= kLayerCount)
-    {
-        ErrorString("Layer index out of bounds");
-        return "";
-    }
+    TAVIX_FAIL_IF(static_cast<unsigned>(index) >= kLayerCount, "Layer index out of bounds", "");
     return m_LayerNames[index].c_str();
 }
 

@@ -230,12 +230,9 @@ void SendCameraEvent(Camera& camera, const MessageIdentifier& message, const cha
 
 void CustomCull(Camera& camera, const CameraCullingRequest& request, CullResults& results)
 {
-    if (camera.IsCurrentlyCulling())
-    {
-        ErrorStringObject("Recursive culling with the same camera is not possible.",
-                          camera.GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(camera.IsCurrentlyCulling(),
+                         "Recursive culling with the same camera is not possible.",
+                         camera.GetInstanceID());
     if (!camera.IsValidToRender())
         return;
 

@@ -79,11 +79,7 @@ SceneHandle RendererScene::AddNode(BaseRenderer* renderer, int layer, const AABB
 
 BaseRenderer* RendererScene::RemoveRenderer(SceneHandle handle)
 {
-    if (handle < 0 || handle >= GetNodeCount())
-    {
-        ErrorString("Invalid SceneHandle");
-        return nullptr;
-    }
+    TAVIX_FAIL_IF(handle < 0 || handle >= GetNodeCount(), "Invalid SceneHandle", nullptr);
     SceneNode& node = m_Nodes[handle];
     BaseRenderer* renderer = node.renderer;
     if (m_PreventAddRemove != 0)

@@ -118,11 +118,7 @@ bool IsPlayerLoopRunning()
 void PlayerLoop(bool batchMode, bool performRendering)
 {
     GetTimeManager().Update();
-    if (s_PlayerLoopRunning)
-    {
-        ErrorString("PlayerLoop called recursively!");
-        return;
-    }
+    TAVIX_FAIL_IF(s_PlayerLoopRunning, "PlayerLoop called recursively!");
     s_PlayerLoopRunning = true;
 
     Run(s_Hooks.VRDeviceUpdate);

@@ -27,23 +27,18 @@ bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& i
                   dynamic_array<uint16_t>& remap)
 {
     const size_t count = positions.size();
-    if (count > kMaxWeldVertices)
-    {
-        ErrorString(FormatString("Cannot weld %zu vertices: 16-bit indices reach only %u", count,
-                                 kMaxWeldVertices)
-                        .c_str());
-        return false;
-    }
+    TAVIX_FAIL_IF(count > kMaxWeldVertices,
+                  FormatString("Cannot weld %zu vertices: 16-bit indices reach only %u", count,
+                               kMaxWeldVertices)
+                      .c_str(),
+                  false);
     for (uint16_t index : indices)
     {
-        if (index >= count)
-        {
-            ErrorString(
-                FormatString("Cannot weld vertices: index %u is out of range (%zu vertices)",
-                             unsigned(index), count)
-                    .c_str());
-            return false;
-        }
+        TAVIX_FAIL_IF(index >= count,
+                      FormatString("Cannot weld vertices: index %u is out of range (%zu vertices)",
+                                   unsigned(index), count)
+                          .c_str(),
+                      false);
     }
 
     remap.resize_uninitialized(count);

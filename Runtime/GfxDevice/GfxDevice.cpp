@@ -494,13 +494,11 @@ IndexBuffer* GfxDevice::GetCustomIndexBuffer(uint64_t size)
     if (m_CustomIndexBuffer->GetBufferSize() < wanted)
         UpdateIndexBuffer(m_CustomIndexBuffer, kGfxBufferDynamic, kGfxBufferModeDynamic, wanted,
                           nullptr, 0);
-    if (m_CustomIndexBuffer->GetBufferSize() < wanted)
-    {
-        ErrorString(FormatString("Could not create custom index buffer of size %ld",
-                                 static_cast<long>(wanted))
-                        .c_str());
-        return nullptr;
-    }
+    TAVIX_FAIL_IF(
+        m_CustomIndexBuffer->GetBufferSize() < wanted,
+        FormatString("Could not create custom index buffer of size %ld", static_cast<long>(wanted))
+            .c_str(),
+        nullptr);
     return m_CustomIndexBuffer;
 }
 
@@ -514,11 +512,7 @@ void GfxDevice::DrawCustomIndexed(const uint16_t* indices, uint32_t indexCount,
     if (buffer == nullptr)
         return;
     void* destination = BeginIndexBufferWrite(buffer, 0, bytes);
-    if (destination == nullptr)
-    {
-        ErrorString("Failed to lock custom index buffer");
-        return;
-    }
+    TAVIX_FAIL_IF(destination == nullptr, "Failed to lock custom index buffer");
     std::memcpy(destination, indices, bytes);
     EndIndexBufferWrite(buffer, bytes);
 

@@ -240,11 +240,7 @@ GpuProgram* GfxDevice::CreateGpuProgram(const char* source, GpuProgramCreateOutp
                 break;
         }
     }
-    if (source[0] == '\0')
-    {
-        ErrorString("GpuProgram creation error: empty shader string");
-        return nullptr;
-    }
+    TAVIX_FAIL_IF(source[0] == '\0', "GpuProgram creation error: empty shader string", nullptr);
     char start[11] = {};
     strncpy(start, source, 10);
     ErrorString(FormatString("Failed to create a shader variant (starts with '%s'). You probably "

@@ -86,11 +86,7 @@ Material* GetBlitCopyMaterial()
         return material;
     ScriptMapper* mapper = GetScriptMapperPtr();
     Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
-    if (shader == nullptr)
-    {
-        ErrorString("Unable to use Blit. Shader is not yet initialized!");
-        return nullptr;
-    }
+    TAVIX_FAIL_IF(shader == nullptr, "Unable to use Blit. Shader is not yet initialized!", nullptr);
     Material* material = Material::CreateMaterial(shader, kHideFlagHideAndDontSave);
     s_BlitCopyMaterial = material;
     return material;
@@ -141,14 +137,11 @@ void BlitWithMaterial(Texture* source, RenderTexture* destination, Material& mat
     SavedDeviceMatrices saved(device);
     LoadFullScreenOrthoMatrix(false, device, -1.0f, 100.0f);
     const int count = material.GetPassCount();
-    if (pass < -1 || pass >= count)
-    {
-        ErrorString(
-            FormatString("Invalid pass number (%d) for Graphics.Blit. Material=%s, npasses=%d",
-                         pass, material.GetName(), count)
-                .c_str());
-        return;
-    }
+    TAVIX_FAIL_IF(
+        pass < -1 || pass >= count,
+        FormatString("Invalid pass number (%d) for Graphics.Blit. Material=%s, npasses=%d", pass,
+                     material.GetName(), count)
+            .c_str());
     const int first = pass == -1 ? 0 : pass;
     const int last = pass == -1 ? count : pass + 1;
     for (int i = first; i < last; ++i)

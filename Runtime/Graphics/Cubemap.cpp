@@ -21,16 +21,9 @@ bool Cubemap::InitTexture(int width, int height, int format, int flags, int imag
 {
     (void)imageCount;
     // 0 counts as a power of two here.
-    if (std::popcount(uint32_t(width)) > 1 || std::popcount(uint32_t(height)) > 1)
-    {
-        ErrorStringObject("Texture has non-power of two size", GetInstanceID());
-        return false;
-    }
-    if (width != height)
-    {
-        ErrorStringObject("Cubemap faces must be square", GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(std::popcount(uint32_t(width)) > 1 || std::popcount(uint32_t(height)) > 1,
+                         "Texture has non-power of two size", GetInstanceID(), false);
+    TAVIX_FAIL_IF_OBJECT(width != height, "Cubemap faces must be square", GetInstanceID(), false);
     return Texture2D::InitTexture(width, width, format, flags, kFaceCount, nativeTexture);
 }
 

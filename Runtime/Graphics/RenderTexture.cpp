@@ -257,11 +257,9 @@ bool RenderTexture::Create()
     DestroySurfaces();
     const int id = GetInstanceID();
 
-    if (m_Width < 1 || m_Height < 1)
-    {
-        ErrorStringObject("RenderTexture.Create failed: width & height must be larger than 0", id);
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(m_Width < 1 || m_Height < 1,
+                         "RenderTexture.Create failed: width & height must be larger than 0", id,
+                         false);
     if (m_Dimension == kTexDimCube &&
         (!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height) || m_Width != m_Height))
     {
@@ -274,40 +272,29 @@ bool RenderTexture::Create()
     while (!device.IsRenderTargetSizeSupported(m_Width, m_Height))
     {
         // Halving stops at 4 x 4: a device that refuses even that fails here.
-        if (!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height) || (m_Width <= 4 && m_Height <= 4))
-        {
-            ErrorStringObject("RenderTexture.Create failed: requested size is too large.", id);
-            return false;
-        }
-        if (caps.maxRenderTargetSize <= 3)
-        {
-            ErrorStringObject("RenderTexture.Create failed: maxRenderTextureSize is too small", id);
-            return false;
-        }
+        TAVIX_FAIL_IF_OBJECT(
+            !IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height) || (m_Width <= 4 && m_Height <= 4),
+            "RenderTexture.Create failed: requested size is too large.", id, false);
+        TAVIX_FAIL_IF_OBJECT(caps.maxRenderTargetSize <= 3,
+                             "RenderTexture.Create failed: maxRenderTextureSize is too small", id,
+                             false);
         m_Width = std::max(m_Width / 2, 4);
         m_Height = std::max(m_Height / 2, 4);
     }
-    if (!caps.supportsRenderTextureFormat[m_ColorFormat])
-    {
-        ErrorStringObject("RenderTexture.Create failed: format unsupported.", id);
-        return false;
-    }
-    if ((!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height)) && caps.npotRenderTextureSupport == 0)
-    {
-        ErrorStringObject("RenderTexture.Create failed: non-power-of-two sizes not supported.", id);
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(!caps.supportsRenderTextureFormat[m_ColorFormat],
+                         "RenderTexture.Create failed: format unsupported.", id, false);
+    TAVIX_FAIL_IF_OBJECT(
+        (!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height)) && caps.npotRenderTextureSupport == 0,
+        "RenderTexture.Create failed: non-power-of-two sizes not supported.", id, false);
     if (m_Dimension == kTexDimCube &&
         (!caps.supportsRenderToCubemap || IsDepthRenderTextureFormat(m_ColorFormat)))
     {
         ErrorStringObject("RenderTexture.Create failed: cubemap not supported.", id);
         return false;
     }
-    if (m_Dimension == kTexDim3D && (!caps.supports3DTextures || !caps.supportsRenderTo3DTexture))
-    {
-        ErrorStringObject("RenderTexture.Create failed: volume texture not supported.", id);
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(m_Dimension == kTexDim3D &&
+                             (!caps.supports3DTextures || !caps.supportsRenderTo3DTexture),
+                         "RenderTexture.Create failed: volume texture not supported.", id, false);
 
     const bool depthTexture =
         (m_ColorFormat == kRTFormatDepth && caps.supportsDepthRenderTextures) ||
@@ -481,11 +468,7 @@ void RenderTexture::SetHeight(int height)
 
 void RenderTexture::SetDepthFormat(int depthFormat)
 {
-    if (uint32_t(depthFormat) > uint32_t(kDepthBuffer24))
-    {
-        ErrorString("Invalid DepthBufferFormat!");
-        return;
-    }
+    TAVIX_FAIL_IF(uint32_t(depthFormat) > uint32_t(kDepthBuffer24), "Invalid DepthBufferFormat!");
     if (RefuseWhenCreated("Can't change depth format of already created RenderTexture"))
         return;
     m_DepthFormat = depthFormat;
@@ -495,11 +478,7 @@ void RenderTexture::SetColorFormat(int format)
 {
     if (format == kRTFormatDefault)
         format = GetGfxDevice().GetDefaultRTFormat();
-    if (uint32_t(format) > uint32_t(kRTFormatLast))
-    {
-        ErrorString("Invalid RenderTextureFormat!");
-        return;
-    }
+    TAVIX_FAIL_IF(uint32_t(format) > uint32_t(kRTFormatLast), "Invalid RenderTextureFormat!");
     if (RefuseWhenCreated("Can't change color format of already created RenderTexture"))
         return;
     m_ColorFormat = format;
@@ -519,11 +498,8 @@ void RenderTexture::SetAntiAliasing(int samples)
 {
     if (samples == m_AntiAliasing)
         return;
-    if (samples != 1 && samples != 2 && samples != 4 && samples != 8)
-    {
-        ErrorStringObject("Invalid antiAliasing value (must be 1, 2, 4 or 8)", GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(samples != 1 && samples != 2 && samples != 4 && samples != 8,
+                         "Invalid antiAliasing value (must be 1, 2, 4 or 8)", GetInstanceID());
     if (RefuseWhenCreated(
             "Setting anti-aliasing of already created render texture is not supported!"))
         return;

@@ -296,13 +296,10 @@ SpriteShapeResult BuildSpriteShape(Texture2D* texture, const Rectf& rect, const 
     dynamic_array<ColorRGBA32> crop(size_t(cw) * size_t(ch), kMemTempAlloc);
     {
         dynamic_array<ColorRGBA32> pixels(size_t(width) * size_t(height), kMemTempAlloc);
-        if (!texture->GetPixels32(0, pixels.data(), int(pixels.size())))
-        {
-            ErrorStringObject("Sprite outline generation failed - could not read texture pixel "
-                              "data. Did you forget to make the texture readable?",
-                              texture->GetInstanceID());
-            return kSpriteShapeFailed;
-        }
+        TAVIX_FAIL_IF_OBJECT(!texture->GetPixels32(0, pixels.data(), int(pixels.size())),
+                             "Sprite outline generation failed - could not read texture pixel "
+                             "data. Did you forget to make the texture readable?",
+                             texture->GetInstanceID(), kSpriteShapeFailed);
         for (int row = 0; row < ch; ++row)
             std::copy_n(pixels.data() + size_t(y0 + row) * size_t(width) + size_t(x0), size_t(cw),
                         crop.data() + size_t(row) * size_t(cw));

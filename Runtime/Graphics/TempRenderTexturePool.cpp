@@ -188,12 +188,9 @@ void TempRenderTexturePool::ReleaseTempBuffer(RenderTexture* texture)
         return;
     const int id = texture->GetInstanceID();
     auto* at = std::lower_bound(m_InUse.begin(), m_InUse.end(), id);
-    if (at == m_InUse.end() || *at != id)
-    {
-        ErrorStringObject(
-            "Attempting to release RenderTexture that were not gotten as a temp buffer", id);
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(
+        at == m_InUse.end() || *at != id,
+        "Attempting to release RenderTexture that were not gotten as a temp buffer", id);
     m_InUse.erase(at);
     auto* node = static_cast<FreeNode*>(FreeNodePool(sizeof(FreeNode)).Allocate());
     node->frame = m_Frame;

@@ -267,16 +267,11 @@ void Texture2D::UpdatePOTFlags()
 bool Texture2D::InitTexture(int width, int height, int format, int flags, int imageCount,
                             intptr_t nativeTexture)
 {
-    if (uint32_t(width) > uint32_t(kMaxTextureSize) || height < 0 || height > kMaxTextureSize)
-    {
-        ErrorStringObject("Texture has out of range width / height", GetInstanceID());
-        return false;
-    }
-    if (!IsValidTextureFormat(format))
-    {
-        ErrorStringObject("TextureFormat is invalid!", GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(uint32_t(width) > uint32_t(kMaxTextureSize) || height < 0 ||
+                             height > kMaxTextureSize,
+                         "Texture has out of range width / height", GetInstanceID(), false);
+    TAVIX_FAIL_IF_OBJECT(!IsValidTextureFormat(format), "TextureFormat is invalid!",
+                         GetInstanceID(), false);
     const int64_t imageSize = ImageSizeFor(width, height, format, (flags & kMipmapMask) != 0);
     const int64_t total = imageSize * int64_t(imageCount);
     if (imageCount < 0 || total > int64_t(std::numeric_limits<uint32_t>::max()) ||
@@ -427,11 +422,8 @@ void Texture2D::UploadBlock(SharedTextureData& block, TextureID texture, uint32_
 
 void Texture2D::UploadTexture(bool force)
 {
-    if (m_TexData == nullptr)
-    {
-        ErrorStringObject("No texture data available to upload", GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(m_TexData == nullptr, "No texture data available to upload",
+                         GetInstanceID());
     if (m_TexData->GetWidth() == 0 || m_TexData->GetHeight() == 0)
         return;
     SharedTextureData* primary = nullptr;
@@ -477,12 +469,9 @@ void Texture2D::RebuildMipMap()
     if (m_TexData == nullptr || !HasMipMap())
         return;
     const int format = m_TexData->GetFormat();
-    if (IsCompressedTextureFormat(format))
-    {
-        ErrorStringObject("Rebuilding mipmaps of compressed textures is not supported",
-                          GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(IsCompressedTextureFormat(format),
+                         "Rebuilding mipmaps of compressed textures is not supported",
+                         GetInstanceID());
     UnshareTextureData();
     for (int image = 0; image < m_TexData->GetImageCount(); ++image)
         CreateMipMap(m_TexData->GetImageData(image), m_TexData->GetWidth(), m_TexData->GetHeight(),
@@ -504,26 +493,17 @@ void Texture2D::ApplyFromScript(bool updateMipmaps, bool makeNoLongerReadable)
 
 bool Texture2D::Resize(int width, int height, int format, bool hasMipMap)
 {
-    if (!m_IsReadable)
-    {
-        ErrorStringObject("Texture is not readable.", GetInstanceID());
-        return false;
-    }
-    if (IsCompressedTextureFormat(format))
-    {
-        ErrorStringObject("Can't resize to a compressed texture format", GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(!m_IsReadable, "Texture is not readable.", GetInstanceID(), false);
+    TAVIX_FAIL_IF_OBJECT(IsCompressedTextureFormat(format),
+                         "Can't resize to a compressed texture format", GetInstanceID(), false);
     return InitTexture(width, height, format, hasMipMap ? kMipmapMask : 0, 1, 0);
 }
 
 bool Texture2D::ExtractImage(ImageReference& destination, int imageIndex) const
 {
-    if (m_TexData == nullptr || imageIndex < 0 || imageIndex >= m_TexData->GetImageCount())
-    {
-        ErrorStringObject("Texture is not accessible.", GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(m_TexData == nullptr || imageIndex < 0 ||
+                             imageIndex >= m_TexData->GetImageCount(),
+                         "Texture is not accessible.", GetInstanceID(), false);
     const int format = m_TexData->GetFormat();
     const int level =
         std::min(MipLevelForTargetSize(m_DataWidth, m_DataHeight, destination.GetWidth(),

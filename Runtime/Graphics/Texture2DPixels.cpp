@@ -49,14 +49,11 @@ bool Texture2D::CheckPixelAccess() const
                 GetInstanceID());
         return false;
     }
-    if (m_TexData->GetWidth() == 0 || m_TexData->GetHeight() == 0)
-    {
-        ErrorStringObject(FormatString("Texture '%s' is degenerate (dimensions %dx%d)", GetName(),
-                                       m_TexData->GetWidth(), m_TexData->GetHeight())
-                              .c_str(),
-                          GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(m_TexData->GetWidth() == 0 || m_TexData->GetHeight() == 0,
+                         FormatString("Texture '%s' is degenerate (dimensions %dx%d)", GetName(),
+                                      m_TexData->GetWidth(), m_TexData->GetHeight())
+                             .c_str(),
+                         GetInstanceID(), false);
     return true;
 }
 
@@ -67,11 +64,9 @@ namespace
 bool CheckLevelAndImage(const Texture2D& texture, const SharedTextureData& data, int mipLevel,
                         int image, const char* operation)
 {
-    if (mipLevel < 0 || mipLevel >= std::min(texture.CountMipmaps(), data.CountMipmaps()))
-    {
-        ErrorStringObject("Invalid mip level", texture.GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(mipLevel < 0 ||
+                             mipLevel >= std::min(texture.CountMipmaps(), data.CountMipmaps()),
+                         "Invalid mip level", texture.GetInstanceID(), false);
     if (image < 0 || image >= data.GetImageCount())
     {
         ReportUndefinedImage(operation, data.GetImageCount(), texture.GetInstanceID());
@@ -170,15 +165,11 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* buffer, int bufferCount) 
     if (m_TexData == nullptr)
         return false;
     const SharedTextureData& data = *m_TexData;
-    if (data.GetWidth() == 0 || data.GetHeight() == 0)
-    {
-        ErrorStringObject(
-            FormatString("GetPixels32 called on a degenerate image (dimensions %dx%d)",
-                         data.GetWidth(), data.GetHeight())
-                .c_str(),
-            GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(data.GetWidth() == 0 || data.GetHeight() == 0,
+                         FormatString("GetPixels32 called on a degenerate image (dimensions %dx%d)",
+                                      data.GetWidth(), data.GetHeight())
+                             .c_str(),
+                         GetInstanceID(), false);
     // A level the pixels do not hold has nothing to read.
     if (mipLevel < 0 || mipLevel >= data.CountMipmaps())
         return false;
@@ -246,18 +237,12 @@ void Texture2D::ReadPixels(int image, int sourceX, int sourceY, int width, int h
                            int destY, bool flip, bool rebuildMips)
 {
     const int id = GetInstanceID();
-    if (destX < 0 || destY < 0 || destX >= m_DataWidth || destY >= m_DataHeight)
-    {
-        ErrorStringObject("Trying to read pixels out of bounds", id);
-        return;
-    }
-    if (width < 0 || height < 0)
-    {
-        ErrorStringObject(width < 0 ? "Negative read pixels rectangle width"
-                                    : "Negative read pixels rectangle height",
-                          id);
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(destX < 0 || destY < 0 || destX >= m_DataWidth || destY >= m_DataHeight,
+                         "Trying to read pixels out of bounds", id);
+    TAVIX_FAIL_IF_OBJECT(width < 0 || height < 0,
+                         width < 0 ? "Negative read pixels rectangle width"
+                                   : "Negative read pixels rectangle height",
+                         id);
     GfxDevice& device = GetGfxDevice();
     const bool backBuffer = RenderTexture::GetActive() == nullptr;
     if (!device.IsInsideFrame() && backBuffer)
@@ -293,11 +278,8 @@ void Texture2D::ReadPixels(int image, int sourceX, int sourceY, int width, int h
         }
     }
     ImageReference view;
-    if (!GetWriteImageReference(view, image, 0))
-    {
-        ErrorStringObject("Unable to retrieve image reference", id);
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(!GetWriteImageReference(view, image, 0),
+                         "Unable to retrieve image reference", id);
     if (backBuffer)
     {
         const Rectf& window = GetRenderRegistry().GetWindowRect();

@@ -81,11 +81,8 @@ void Texture3D::FreeData()
 
 bool Texture3D::InitTexture(int width, int height, int depth, int format, bool mipMap)
 {
-    if (const char* message = CheckVolume(width, height, depth, format))
-    {
-        ErrorStringObject(message, GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(const char* message = CheckVolume(width, height, depth, format), message,
+                         GetInstanceID(), false);
     const int64_t size = CalculateDataSize(width, height, depth, format, mipMap);
     const int64_t block = size + TextureFormatBytesPerPixel(format);
     if (block > int64_t(std::numeric_limits<uint32_t>::max()))
@@ -113,16 +110,9 @@ bool Texture3D::SetPixels(int colorCount, const ColorRGBA* colors, int mipLevel)
 {
     if (colorCount == 0 || colors == nullptr)
         return false;
-    if (m_Data == nullptr)
-    {
-        ErrorStringObject("Texture has no data", GetInstanceID());
-        return false;
-    }
-    if (mipLevel < 0 || mipLevel >= CountMipmaps())
-    {
-        ErrorStringObject("Invalid mip level", GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(m_Data == nullptr, "Texture has no data", GetInstanceID(), false);
+    TAVIX_FAIL_IF_OBJECT(mipLevel < 0 || mipLevel >= CountMipmaps(), "Invalid mip level",
+                         GetInstanceID(), false);
     const int64_t start = ChainBytes(m_Width, m_Height, m_Depth, m_Format, mipLevel);
     const int width = MipLevelSize(m_Width, mipLevel);
     const int rows = MipLevelSize(m_Height, mipLevel) * MipLevelSize(m_Depth, mipLevel);
@@ -141,12 +131,9 @@ void Texture3D::RebuildMipMap()
 {
     if (!m_HasMipMap || m_Data == nullptr)
         return;
-    if (IsCompressedTextureFormat(m_Format))
-    {
-        ErrorStringObject("Rebuilding mipmaps of compressed textures is not supported",
-                          GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(IsCompressedTextureFormat(m_Format),
+                         "Rebuilding mipmaps of compressed textures is not supported",
+                         GetInstanceID());
     CreateMipMap(m_Data, m_Width, m_Height, m_Depth, m_Format);
 }
 

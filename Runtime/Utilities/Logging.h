@@ -119,3 +119,25 @@ void CleanupLogging();
     LogMessage((text), 0, "", __LINE__, kModeWarning, (instanceID), 0, 0)
 #define LogString(text) LogMessage((text), 0, "", __LINE__, kModeLog, 0, 0, 0)
 #define ErrorStringGravest(text) LogMessage((text), 0, "", __LINE__, kModeGravestError, 0, 0, 0)
+
+// The one way a boundary fails: when the condition holds, reports the text as an
+// error (with the object's instance ID in the _OBJECT form) and returns what
+// follows (nothing, in a function that returns nothing).
+#define TAVIX_FAIL_IF(condition, text, ...)                                                        \
+    do                                                                                             \
+    {                                                                                              \
+        if (condition)                                                                             \
+        {                                                                                          \
+            ErrorString(text);                                                                     \
+            return __VA_ARGS__;                                                                    \
+        }                                                                                          \
+    } while (false)
+#define TAVIX_FAIL_IF_OBJECT(condition, text, instanceID, ...)                                     \
+    do                                                                                             \
+    {                                                                                              \
+        if (condition)                                                                             \
+        {                                                                                          \
+            ErrorStringObject(text, instanceID);                                                   \
+            return __VA_ARGS__;                                                                    \
+        }                                                                                          \
+    } while (false)

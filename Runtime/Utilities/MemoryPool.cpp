@@ -27,14 +27,12 @@ MemoryPool::~MemoryPool()
 
 void* MemoryPool::Allocate(size_t size)
 {
-    if (size > size_t(m_BlockSize))
-    {
-        ErrorString(FormatString("requested larger amount than block size! requested: %d, "
-                                 "blocksize: %d",
-                                 int(size), m_BlockSize)
-                        .c_str());
-        return nullptr;
-    }
+    TAVIX_FAIL_IF(size > size_t(m_BlockSize),
+                  FormatString("requested larger amount than block size! requested: %d, "
+                               "blocksize: %d",
+                               int(size), m_BlockSize)
+                      .c_str(),
+                  nullptr);
     if (m_FreeHead == nullptr)
     {
         AllocNewBubble();
@@ -62,11 +60,7 @@ void MemoryPool::AllocNewBubble()
         return;
     auto* bubble = static_cast<char*>(
         AllocateWithLabel(size_t(m_BubbleSize), m_Alignment, m_Label, 0, __FILE__, __LINE__));
-    if (bubble == nullptr)
-    {
-        ErrorString("out of memory!");
-        return;
-    }
+    TAVIX_FAIL_IF(bubble == nullptr, "out of memory!");
     m_Bubbles.push_back(bubble);
     for (int k = 0; k + 1 < m_BlocksPerBubble; ++k)
         *reinterpret_cast<void**>(bubble + k * m_BlockSize) = bubble + (k + 1) * m_BlockSize;

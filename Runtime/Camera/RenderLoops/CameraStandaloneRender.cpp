@@ -165,25 +165,16 @@ bool Camera::RenderToCubemap(Object* texture, int faceMask)
             : nullptr;
     if (cubemap != nullptr)
     {
-        if (!cubemap->IsReadable())
-        {
-            ErrorString("Unable to render to cubemap, make sure it's marked as'Readable'");
-            return false;
-        }
+        TAVIX_FAIL_IF(!cubemap->IsReadable(),
+                      "Unable to render to cubemap, make sure it's marked as'Readable'", false);
         const int format = cubemap->GetTextureFormat();
-        if (format != kTexFormatRGB24 && format != kTexFormatARGB32)
-        {
-            ErrorStringObject("Unsupported cubemap format - needs to be ARGB32 or RGB24", id);
-            return false;
-        }
+        TAVIX_FAIL_IF_OBJECT(format != kTexFormatRGB24 && format != kTexFormatARGB32,
+                             "Unsupported cubemap format - needs to be ARGB32 or RGB24", id, false);
     }
     else if (cubeTarget != nullptr)
     {
-        if (cubeTarget->GetDimension() != kTexDimCube)
-        {
-            ErrorStringObject("Render texture must be a cubemap", id);
-            return false;
-        }
+        TAVIX_FAIL_IF_OBJECT(cubeTarget->GetDimension() != kTexDimCube,
+                             "Render texture must be a cubemap", id, false);
     }
     else
     {
@@ -209,12 +200,9 @@ bool Camera::RenderToCubemap(Object* texture, int faceMask)
                                                                  : cubeTarget->GetColorFormat(),
                                               0, TempRenderTexturePool::kReadWriteDefault, 1)
                         : nullptr;
-    if (temporary == nullptr)
-    {
-        ErrorStringObject(
-            "Error while rendering to cubemap - failed to get temporary render texture", id);
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(
+        temporary == nullptr,
+        "Error while rendering to cubemap - failed to get temporary render texture", id, false);
 
     ShaderGlobalState& globalState = GetShaderGlobalState();
     SavedRenderState saved;

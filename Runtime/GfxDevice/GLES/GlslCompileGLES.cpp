@@ -112,11 +112,8 @@ bool BindAttributes(GLCalls& gl, const char* vertexText, ChannelAssigns& channel
         {
             if (strstr(vertexText, name) == nullptr)
                 continue;
-            if (attribute.location >= maxAttributes)
-            {
-                ErrorString("Shader uses too many vertex attributes for this platform");
-                return false;
-            }
+            TAVIX_FAIL_IF(attribute.location >= maxAttributes,
+                          "Shader uses too many vertex attributes for this platform", false);
             if (attribute.location < 0)
                 continue;
             gl.gl.glBindAttribLocation(program, GLuint(attribute.location), name);

@@ -192,16 +192,9 @@ void ConvertFloatToIntegerImage(const LayoutImage& dest, const LayoutImage& sour
 
 void BlitFloatBilinear(const LayoutImage& dest, const LayoutImage& source)
 {
-    if (!dest.layout.SameAs(source.layout))
-    {
-        ErrorString(kDifferentFormats);
-        return;
-    }
-    if (source.layout.BitsPerPixel() != 128 || !source.layout.Is(kPixelLayoutFloat))
-    {
-        ErrorString(kOnlyRGBAFloat);
-        return;
-    }
+    TAVIX_FAIL_IF(!dest.layout.SameAs(source.layout), kDifferentFormats);
+    TAVIX_FAIL_IF(source.layout.BitsPerPixel() != 128 || !source.layout.Is(kPixelLayoutFloat),
+                  kOnlyRGBAFloat);
     const BlitAxis horizontal = BilinearAxis(uint32_t(source.width), uint32_t(dest.width));
     const BlitAxis vertical = BilinearAxis(uint32_t(source.height), uint32_t(dest.height));
     const uint64_t lastColumn = source.width - 1;

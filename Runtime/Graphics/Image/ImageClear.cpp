@@ -59,11 +59,7 @@ void ClearLayoutImage(const LayoutImage& image, uint32_t colour, uint32_t clearM
     if (image.IsEmpty())
         return;
     const PixelLayout& layout = image.layout;
-    if (!layout.Is(kPixelLayoutInteger))
-    {
-        ErrorString("Clearing float images not supported in player");
-        return;
-    }
+    TAVIX_FAIL_IF(!layout.Is(kPixelLayoutInteger), "Clearing float images not supported in player");
     const bool grey = layout.Is(kPixelLayoutGrey);
     uint32_t writeMask = 0;
     if (clearMode & kClearImageColor)

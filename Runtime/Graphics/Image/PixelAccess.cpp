@@ -271,11 +271,7 @@ void WritePixel(uint8_t* p, int format, const ColorRGBA& c)
 // last failing test.
 bool CheckReadRect(int width, int height, int x, int y, int rectWidth, int rectHeight)
 {
-    if (rectWidth < 1 || rectHeight < 1)
-    {
-        ErrorString(kSizeNotPositive);
-        return false;
-    }
+    TAVIX_FAIL_IF(rectWidth < 1 || rectHeight < 1, kSizeNotPositive, false);
     EngineString message;
     if (x < 0)
         message = FormatString("Texture rectangle is out of bounds (%d < 0)", x);
@@ -332,21 +328,13 @@ bool ReadRect(const uint8_t* data, int width, int height, int format, int x, int
     if (IsCompressedTextureFormat(format))
     {
         DecompressedRect rect(data, width, height, format, x, y, rectWidth, rectHeight);
-        if (rect.block == nullptr)
-        {
-            ErrorString(kUnsupportedRead);
-            return false;
-        }
+        TAVIX_FAIL_IF(rect.block == nullptr, kUnsupportedRead, false);
         for (int row = 0; row < rectHeight; ++row)
             for (int column = 0; column < rectWidth; ++column)
                 *colors++ = fromBytes(rect.At(x + column, y + row));
         return true;
     }
-    if (!Supports(format, kReadRect))
-    {
-        ErrorString(kUnsupportedRead);
-        return false;
-    }
+    TAVIX_FAIL_IF(!Supports(format, kReadRect), kUnsupportedRead, false);
     const int64_t rowBytes = TextureRowBytes(width, format);
     const int bytesPerPixel = TextureFormatBytesPerPixel(format);
     for (int row = 0; row < rectHeight; ++row)
@@ -368,11 +356,7 @@ bool ReadRect(const uint8_t* data, int width, int height, int format, int x, int
 
 ColorRGBA ImageReference::GetPixel(int32_t x, int32_t y) const
 {
-    if (!Supports(m_Format, kReadPixel))
-    {
-        ErrorString(kUnsupportedRead);
-        return kWhite;
-    }
+    TAVIX_FAIL_IF(!Supports(m_Format, kReadPixel), kUnsupportedRead, kWhite);
     ColorRGBA color = kWhite;
     if (m_Data != nullptr)
         ReadPixel(GetRowPtr(y) + int64_t(x) * ImageBytesPerPixel(m_Format), m_Format, color);
@@ -381,11 +365,7 @@ ColorRGBA ImageReference::GetPixel(int32_t x, int32_t y) const
 
 void ImageReference::SetPixel(int32_t x, int32_t y, bool clamp, const ColorRGBA& color) const
 {
-    if (!Supports(m_Format, kWritePixel))
-    {
-        ErrorString(kUnsupportedWrite);
-        return;
-    }
+    TAVIX_FAIL_IF(!Supports(m_Format, kWritePixel), kUnsupportedWrite);
     if (m_Data == nullptr)
         return;
     if (x < 0 || x >= m_Width)
@@ -431,11 +411,7 @@ ColorRGBA GetImagePixel(const uint8_t* data, int width, int height, int format, 
         if (data == nullptr || width < 1 || height < 1)
             return kWhite;
         DecompressedRect rect(data, width, height, format, x, y, 1, 1);
-        if (rect.block == nullptr)
-        {
-            ErrorString(kUnsupportedRead);
-            return kWhite;
-        }
+        TAVIX_FAIL_IF(rect.block == nullptr, kUnsupportedRead, kWhite);
         return ToFloat(rect.At(x, y));
     }
     const ImageReference image(width, height, TextureRowBytes(width, format), format,
@@ -477,31 +453,14 @@ ColorRGBA GetImagePixelBilinear(const uint8_t* data, int width, int height, int 
 bool SetImagePixels(uint8_t* data, int width, int height, int format, int x, int y, int rectWidth,
                     int rectHeight, int colorCount, const ColorRGBA* colors)
 {
-    if (IsCompressedTextureFormat(format))
-    {
-        ErrorString(kUnsupportedWrite);
-        return false;
-    }
-    if (rectWidth < 1 || rectHeight < 1)
-    {
-        ErrorString(kSizeNotPositive);
-        return false;
-    }
-    if (colorCount < int64_t(rectWidth) * rectHeight)
-    {
-        ErrorString("Array size must be at least width*height");
-        return false;
-    }
-    if (x < 0 || y < 0 || int64_t(x) + rectWidth > width || int64_t(y) + rectHeight > height)
-    {
-        ErrorString("Texture rectangle is out of bounds");
-        return false;
-    }
-    if (!Supports(format, kWriteRect))
-    {
-        ErrorString(kUnsupportedWrite);
-        return false;
-    }
+    TAVIX_FAIL_IF(IsCompressedTextureFormat(format), kUnsupportedWrite, false);
+    TAVIX_FAIL_IF(rectWidth < 1 || rectHeight < 1, kSizeNotPositive, false);
+    TAVIX_FAIL_IF(colorCount < int64_t(rectWidth) * rectHeight,
+                  "Array size must be at least width*height", false);
+    TAVIX_FAIL_IF(x < 0 || y < 0 || int64_t(x) + rectWidth > width ||
+                      int64_t(y) + rectHeight > height,
+                  "Texture rectangle is out of bounds", false);
+    TAVIX_FAIL_IF(!Supports(format, kWriteRect), kUnsupportedWrite, false);
     if (data == nullptr)
         return false;
     const int64_t rowBytes = TextureRowBytes(width, format);

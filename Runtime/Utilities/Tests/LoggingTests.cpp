@@ -192,6 +192,41 @@ TEST(FormatString, CutsAtLimit)
     EXPECT_EQ(FormatString("%s", big.c_str()).size(), size_t(kFormatStringMaxLength - 1));
 }
 
+// Boundaries that fail through the one macro.
+int Halve(int value)
+{
+    TAVIX_FAIL_IF(value % 2 != 0, FormatString("%d is odd", value).c_str(), -1);
+    return value / 2;
+}
+
+void StoreForObject(int value, int instanceID, int& stored)
+{
+    TAVIX_FAIL_IF_OBJECT(value < 0, "negative", instanceID);
+    stored = value;
+}
+
+TEST(FailIf, ReportsAndReturnsTheFailureOnlyWhenTheConditionHolds)
+{
+    static int s_InstanceID = 0;
+    SetLogEntryObserver([](const char*, const char*, const char*, uint32_t, int instanceID)
+                        { s_InstanceID = instanceID; });
+    TestLog::ExpectError("3 is odd");
+    TestLog::ExpectError("negative");
+    EXPECT_EQ(Halve(3), -1);
+    EXPECT_EQ(Halve(4), 2);
+    int stored = 7;
+    StoreForObject(-1, 42, stored);
+    EXPECT_EQ(stored, 7);
+    EXPECT_EQ(s_InstanceID, 42);
+    StoreForObject(5, 43, stored);
+    EXPECT_EQ(stored, 5);
+    SetLogEntryObserver(nullptr);
+    const auto reports = TestLog::Reports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].type, kLogTypeError);
+    EXPECT_EQ(reports[1].type, kLogTypeError);
+}
+
 TEST(TestLogCapture, DeclaredErrorsAndWarningsAreAccepted)
 {
     ConsoleCapture capture;
