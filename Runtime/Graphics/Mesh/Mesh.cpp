@@ -250,8 +250,8 @@ const void* SharedMeshData::GetBoneWeights(int bonesPerVertex)
                         to.weight[0] = 1.0f;
                         to.weight[1] = 0.0f;
                     }
-                    to.boneIndex[0] = from.boneIndex[0];
-                    to.boneIndex[1] = from.boneIndex[1];
+                    to.index[0] = from.boneIndex[0];
+                    to.index[1] = from.boneIndex[1];
                 }
             }
             return skin2.data();

@@ -23,6 +23,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Math/VectorKernels.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"
 
@@ -42,13 +43,6 @@ struct BoneInfluence
     static const char* GetTypeString() { return "BoneInfluence"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
-};
-
-// The first two weights of a BoneInfluence scaled to sum 1.
-struct BoneInfluence2
-{
-    float weight[2];
-    int32_t boneIndex[2];
 };
 
 // One blend-shape vertex: a vertex index and its deltas.
@@ -148,7 +142,7 @@ public:
     dynamic_array<uint8_t> indexBuffer;  // the 16-bit indices of every sub-mesh
     dynamic_array<Matrix4x4f> bindposes;
     dynamic_array<BoneInfluence> skin;
-    dynamic_array<BoneInfluence2> skin2;
+    dynamic_array<BoneInfluence2> skin2;  // the first two weights scaled to sum 1
     dynamic_array<int32_t> skin1;
 
     // The bone weights with 4 (skin), 2 (skin2) or 1 (skin1, the first bone's

@@ -119,7 +119,7 @@ TEST_F(MeshSkinData, TheTwoAndOneBoneFormsComeFromTheFirstBones)
     ASSERT_NE(two, nullptr);
     EXPECT_FLOAT_EQ(two[0].weight[0], 0.75f);
     EXPECT_FLOAT_EQ(two[0].weight[1], 0.25f);
-    EXPECT_EQ(two[0].boneIndex[1], 6);
+    EXPECT_EQ(two[0].index[1], 6);
     // First two weights 0: the first bone takes all of it instead of NaN.
     EXPECT_EQ(two[1].weight[0], 1.0f);
     EXPECT_EQ(two[1].weight[1], 0.0f);
