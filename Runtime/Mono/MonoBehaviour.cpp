@@ -133,7 +133,8 @@ MonoBehaviour::~MonoBehaviour() = default;
 void MonoBehaviour::InitializeClass()
 {
     RegisterAllMessagesHandler(kClassID, &DispatchEngineMessage, &CanHandleEngineMessage);
-    RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
+    // A skin's own fields are read under the script component's stored type.
+    RegisterRenamedField("MonoBehaviour", "customStyles", "m_CustomStyles");
     RegisterRenamedField("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     SetScriptComponentProducer(&ProduceForLoad);
     SetScriptExecutionOrderProvider(&ExecutionOrderOf);

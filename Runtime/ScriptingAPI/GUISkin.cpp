@@ -9,7 +9,6 @@
 #include "Runtime/ScriptingAPI/GUIEvent.h"
 #include "Runtime/ScriptingAPI/SerializationAttributes.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/Serialize/TypeConverter.h"
 
 namespace TavixEngine
 {
@@ -164,12 +163,6 @@ GUIStyle* GUISkin::get_error()
     return ms_Error;
 }
 
-void RegisterGUISkinFormerNames()
-{
-    // A script object's own fields are read under its stored type, which is
-    // the script component's: no other script stores a field of this name.
-    RegisterRenamedField("MonoBehaviour", "customStyles", "m_CustomStyles");
-}
 }  // namespace TavixEngine
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUISettings, "TavixEngine", "TavixEngine", "GUISettings")

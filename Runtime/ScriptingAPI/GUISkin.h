@@ -123,7 +123,4 @@ class GUISkin : public ScriptableObject
 private:
     void BuildStyleCache();
 };
-
-// Skins stored under the field's older name read into m_CustomStyles.
-void RegisterGUISkinFormerNames();
 }  // namespace TavixEngine

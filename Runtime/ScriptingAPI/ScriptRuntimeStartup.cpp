@@ -2,7 +2,6 @@
 
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/ScriptingAPI/AsyncOperation.h"
-#include "Runtime/ScriptingAPI/GUISkin.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/ScriptingAPI/SerializedEvent.h"
@@ -19,7 +18,6 @@ bool InitializeScriptRuntime(const char* dataFolder, const char* configFolder, i
     ScriptRuntimeInitialize(kScriptRootDomainName);
     TavixEngine::InstallReapplyDrivenPropertiesHandler(true);
     TavixEngine::Events::RegisterStoredCallFormerNames();
-    TavixEngine::RegisterGUISkinFormerNames();
     return true;
 }
 

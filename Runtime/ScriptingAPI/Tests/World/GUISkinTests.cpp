@@ -61,7 +61,6 @@ protected:
     void SetUp() override
     {
         ScriptComponentTest::SetUp();
-        TE::RegisterGUISkinFormerNames();  // as the runtime's start-up does
         m_OwnsManager = GetGUIManagerPtr() == nullptr;
         if (m_OwnsManager)
             GUIManager::Create();
