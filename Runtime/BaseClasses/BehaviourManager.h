@@ -36,6 +36,26 @@ struct BehaviourListNode
     Behaviour* owner;  // null in a list's head
 };
 
+struct ObjectGUIState;
+
+// The node a behaviour with a GUI pass links into the GUI manager's list, with
+// the two functions the manager calls it through.
+struct GUIListNode : BehaviourListNode
+{
+    // Runs the behaviour's pass on the GUI state's current event; true when
+    // the event came back used.
+    using GUICall = bool (*)(GUIListNode& node, int layoutKind, int skinMode);
+    using ObjectStateGetter = ObjectGUIState& (*)(GUIListNode& node);
+
+    GUIListNode(Behaviour* owner_, GUICall call, ObjectStateGetter getter)
+        : BehaviourListNode(owner_), guiCall(call), getObjectState(getter)
+    {
+    }
+
+    GUICall guiCall;
+    ObjectStateGetter getObjectState;
+};
+
 // Visits every member of the list headed by head once, in order. The members
 // still to visit wait in a list of their own and each moves back just before
 // its visit, so one that leaves before its turn is not visited and one that

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
+#include "Runtime/IMGUI/Engine/GUIState.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -123,12 +124,27 @@ void LogWithObject(const EngineString& text, uint32_t mode, int instanceID)
 
 MonoBehaviour::MonoBehaviour(MemLabelIdentifier label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_ScriptCache(nullptr), m_Methods(nullptr), m_UpdateNode(this),
-      m_FixedUpdateNode(this), m_LateUpdateNode(this), m_AwakeCalled(0), m_StartCalled(0),
-      m_Destroying(0)
+      m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this, nullptr, nullptr),
+      m_AwakeCalled(0), m_StartCalled(0), m_Destroying(0)
 {
 }
 
-MonoBehaviour::~MonoBehaviour() = default;
+namespace
+{
+const ScriptGUIHooks* s_GUIHooks = nullptr;
+}  // namespace
+
+void SetScriptGUIHooks(const ScriptGUIHooks* hooks)
+{
+    s_GUIHooks = hooks;
+}
+
+MonoBehaviour::~MonoBehaviour()
+{
+    m_GUINode.Unlink();
+    if (m_GUIState != nullptr)
+        TAVIX_DELETE(m_GUIState, kMemManager);
+}
 
 void MonoBehaviour::InitializeClass()
 {
@@ -676,6 +692,12 @@ void MonoBehaviour::AddToBehaviourLists()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (HasMethod(kScriptMessageLateUpdate))
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    if (HasMethod(kScriptMessageOnGUI) && s_GUIHooks != nullptr)
+    {
+        m_GUINode.guiCall = s_GUIHooks->call;
+        m_GUINode.getObjectState = s_GUIHooks->objectState;
+        s_GUIHooks->addBehaviour(m_GUINode);
+    }
 }
 
 void MonoBehaviour::RemoveFromBehaviourLists()
@@ -683,6 +705,7 @@ void MonoBehaviour::RemoveFromBehaviourLists()
     m_UpdateNode.Unlink();
     m_FixedUpdateNode.Unlink();
     m_LateUpdateNode.Unlink();
+    m_GUINode.Unlink();
 }
 
 sound::DSP* MonoBehaviour::GetOrCreateFilterDSP()

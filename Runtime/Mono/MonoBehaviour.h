@@ -103,6 +103,12 @@ public:
     Coroutine* InvokeMethodOrCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
     // Main, then Start, once per behaviour.
     void CallStartOnce();
+    // The script's OnGUI for the GUI state's current event, between the
+    // managed GUI's begin and end; true when the event came back used. Defined
+    // with the GUI's engine side (Runtime/IMGUI/Engine/ScriptGUIPass.cpp).
+    bool DoGUI(int layoutFlag, int skinMode);
+    // The control IDs and Tab record of its GUI passes; null before the first.
+    ObjectGUIState*& GUIStateSlot() { return m_GUIState; }
     // Before the unused-asset scan deletes a script object: its OnDisable
     // calls; whether the instance is still alive.
     bool WillUnloadScriptableObject();
@@ -170,11 +176,23 @@ private:
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
+    GUIListNode m_GUINode;
+    ObjectGUIState* m_GUIState = nullptr;
     uint8_t m_AwakeCalled;
     uint8_t m_StartCalled;
     uint8_t m_Destroying;
     AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };
+
+// What the GUI's engine side lends script components while the GUI manager
+// exists: a script with OnGUI joins its list with these functions.
+struct ScriptGUIHooks
+{
+    void (*addBehaviour)(GUIListNode& node);
+    GUIListNode::GUICall call;
+    GUIListNode::ObjectStateGetter objectState;
+};
+void SetScriptGUIHooks(const ScriptGUIHooks* hooks);
 
 // The queued first call of Main and Start (a delayed call of the behaviour).
 void MonoBehaviourStartFromDelayedCall(Object* behaviour, void* userData);

@@ -6,8 +6,10 @@
 #include "Runtime/IMGUI/Engine/GUIState.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 #include "Runtime/Utilities/LeakChecker.h"
+#include "Runtime/Utilities/Logging.h"
 
 namespace TavixEngine
 {
@@ -78,6 +80,88 @@ void Event::Use()
 bool Event::PopEvent(Event* outEvent)
 {
     return InternalCall(Event_PopEvent)(outEvent);
+}
+
+void Event::Internal_MakeMasterEventCurrent()
+{
+    if (s_MasterEvent == nullptr)
+        s_MasterEvent = New<Event>();
+    s_Current = s_MasterEvent;
+    InternalCall(Event_Internal_SetNativeEvent)(s_MasterEvent->m_Ptr);
+}
+
+bool Event::get_isKey()
+{
+    const int32_t type = get_type();
+    return type == InputEvent::kKeyDown || type == InputEvent::kKeyUp;
+}
+
+bool Event::get_isMouse()
+{
+    return uint32_t(get_type()) <= uint32_t(InputEvent::kMouseDrag);
+}
+
+int32_t Event::GetHashCode()
+{
+    int32_t hash = 1;
+    if (get_isKey())
+        hash = int32_t(uint16_t(get_keyCode()));
+    if (get_isMouse())
+    {
+        hash = get_mousePosition().GetHashCode();
+    }
+    return hash * 37 | get_modifiers();
+}
+
+bool Event::Equals(System::Object* other)
+{
+    if (other == nullptr)
+        return false;
+    if (other == this)
+        return true;
+    if (other->GetScriptingClass() != GetScriptingClass())
+        return false;
+    auto* event = static_cast<Event*>(other);
+    if (get_type() != event->get_type() ||
+        (uint32_t(get_modifiers()) & ~0x20u) != (uint32_t(event->get_modifiers()) & ~0x20u))
+        return false;
+    if (get_isKey())
+        return get_keyCode() == event->get_keyCode();
+    if (get_isMouse())
+    {
+        const Vector2 a = get_mousePosition();
+        const Vector2 b = event->get_mousePosition();
+        const float dx = a.x - b.x;
+        const float dy = a.y - b.y;
+        return dx * dx + dy * dy < 9.9999994e-11f;
+    }
+    return false;
+}
+
+System::String* Event::ToString()
+{
+    const int32_t type = get_type();
+    EngineString text;
+    if (get_isKey())
+    {
+        if (get_character() == 0)
+            text = FormatString("Event:%d   Modifiers: %d   KeyCode: %d", type, get_modifiers(),
+                                get_keyCode());
+        else
+            text = FormatString("Event:%d   Character:%d   Modifiers:%d   KeyCode:%d", type,
+                                int(get_character()), get_modifiers(), get_keyCode());
+    }
+    else if (get_isMouse())
+    {
+        const Vector2 p = get_mousePosition();
+        text = FormatString("Event: %d   Position: (%.1f, %.1f) Modifiers: %d", type, double(p.x),
+                            double(p.y), get_modifiers());
+    }
+    else if (type == 13 || type == 14)
+        text = FormatString("Event: %d  \"%s\"", type, ToUTF8(get_commandName()).c_str());
+    else
+        text = FormatString("%d", type);
+    return System::String::New(text.c_str(), text.size());
 }
 
 namespace EventInternalCalls
@@ -191,4 +275,11 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Event, "TavixEngine", "TavixEngine", "
     b.Method("Use", &C::Use);
     b.Method("PopEvent", &C::PopEvent);
     b.Method("get_current", &C::get_current);
+    b.StaticField("s_MasterEvent", &C::s_MasterEvent, kScriptingFieldPrivate);
+    b.Method("Internal_MakeMasterEventCurrent", &C::Internal_MakeMasterEventCurrent);
+    b.Method("get_isKey", &C::get_isKey);
+    b.Method("get_isMouse", &C::get_isMouse);
+    b.Method("GetHashCode", &C::GetHashCode);
+    b.Method("Equals", &C::Equals);
+    b.Method("ToString", &C::ToString);
 }

@@ -37,10 +37,20 @@ class Event : public System::Object
     static bool PopEvent(Event* outEvent);
     // The event the controls read.
     static Event* get_current() { return s_Current; }
+    // Makes the master event (made on first use) current, here and in the
+    // engine, which then reads and writes its record.
+    static void Internal_MakeMasterEventCurrent();
+    bool get_isKey();
+    // Types 0 to 3 (no negative type).
+    bool get_isMouse();
+    int32_t GetHashCode() override;
+    bool Equals(System::Object* other) override;
+    System::String* ToString() override;
 
     void* m_Ptr;  // the engine record
 
     static inline Event* s_Current;
+    static inline Event* s_MasterEvent;
 };
 
 namespace EventInternalCalls

@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/IMGUI/Engine/GUIControls.h"
+#include "Runtime/IMGUI/Engine/ScriptGUIPass.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 #include "Runtime/Utilities/MemoryPool.h"
 
@@ -110,6 +111,7 @@ void GUIManager::Create()
     s_IDState = TAVIX_NEW(GUIIDState, kMemManager)();
     s_State->idState = s_IDState;
     InstallGUIFrameHooks();
+    InstallScriptGUIHooks();
 }
 
 void GUIManager::Destroy()
@@ -117,6 +119,7 @@ void GUIManager::Destroy()
     if (s_Manager == nullptr)
         return;
     RemoveGUIFrameHooks();
+    RemoveScriptGUIHooks();
     TAVIX_DELETE(s_State, kMemManager);
     TAVIX_DELETE(s_IDState, kMemManager);
     TAVIX_DELETE(s_Manager, kMemManager);

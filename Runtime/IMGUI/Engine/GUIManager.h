@@ -13,24 +13,6 @@
 
 class MemoryPool;
 
-// The node a behaviour with a GUI pass links into the manager's list, with
-// the two functions the manager calls it through.
-struct GUIListNode : BehaviourListNode
-{
-    // Runs the behaviour's pass on the GUI state's current event; true when
-    // the event came back used.
-    using GUICall = bool (*)(GUIListNode& node, int layoutKind, int skinMode);
-    using ObjectStateGetter = ObjectGUIState& (*)(GUIListNode& node);
-
-    GUIListNode(Behaviour* owner_, GUICall call, ObjectStateGetter getter)
-        : BehaviourListNode(owner_), guiCall(call), getObjectState(getter)
-    {
-    }
-
-    GUICall guiCall;
-    ObjectStateGetter getObjectState;
-};
-
 // One behaviour of the last layout pass, in the manager's depth-sorted list.
 struct SortedGUIObject
 {

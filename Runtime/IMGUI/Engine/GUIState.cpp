@@ -3,6 +3,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/InputEvent.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 
 void ObjectGUIState::BeginPass()
 {
@@ -36,6 +38,13 @@ void GUIState::SetEvent(InputEvent* event)
 
 void GUIState::MakeEventCurrent(const InputEvent& event)
 {
+    // The managed master event becomes current, and its record the state's.
+    const CommonScriptingClasses* common = GetCommonScriptingClasses();
+    if (common != nullptr && common->makeMasterEventCurrent != nullptr)
+    {
+        ScriptingInvocationNoArgs invocation(common->makeMasterEventCurrent);
+        invocation.Invoke();
+    }
     *m_CurrentEvent = event;
 }
 

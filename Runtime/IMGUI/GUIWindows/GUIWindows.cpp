@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/InputEvent.h"
 #include "Runtime/IMGUI/Engine/GUIContent.h"
+#include "Runtime/IMGUI/Engine/ScriptGUIPass.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -59,22 +60,6 @@ void CallManagedWindowDelegate(GUIWindow& window, ScriptingExceptionPtr* excepti
     invocation.AddObject(Target(window.style));
     invocation.logException = false;
     invocation.InvokeWithException(exception);
-}
-
-// TavixEngine.GUIUtility::EndGUIFromException: true when the exception ended
-// the GUI on purpose.
-bool EndGUIFromException(ScriptingExceptionPtr exception)
-{
-    static ScriptingMethodPtr s_Method = nullptr;
-    if (s_Method == nullptr)
-        s_Method = FindOptionalMethod("TavixEngine.dll", "TavixEngine", "GUIUtility",
-                                      "EndGUIFromException");
-    if (s_Method == nullptr)
-        return false;
-    ScriptingInvocation invocation(s_Method);
-    invocation.AddObject(reinterpret_cast<ScriptingObjectPtr>(exception));
-    invocation.logException = false;
-    return invocation.InvokeReturnBool();
 }
 
 GUIWindowManager::WindowFunctionCall s_WindowFunctionCall = &CallManagedWindowDelegate;

@@ -1,0 +1,346 @@
+#include "Runtime/IMGUI/GUI.h"
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/IMGUI/GUIUtility.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/ScriptingAPI/GUIContent.h"
+#include "Runtime/ScriptingAPI/GUIEvent.h"
+#include "Runtime/ScriptingAPI/GUISkin.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/Object.h"
+#include "Runtime/ScriptingAPI/ValueWrappers.h"
+
+namespace TavixEngine
+{
+namespace
+{
+// The engine style a style argument reaches the internal calls as.
+void* NativeStyleOf(GUIStyle* style)
+{
+    if (style == nullptr)
+        RaiseNullReferenceForObject(nullptr);
+    return style->m_Ptr;
+}
+
+// The current event; none raises the null-reference error.
+Event& CurrentEvent()
+{
+    Event* event = Event::get_current();
+    if (event == nullptr)
+        RaiseNullReferenceForObject(nullptr);
+    return *event;
+}
+
+int32_t HashOf(const char* name)
+{
+    return System::String::New(name)->GetHashCode();
+}
+
+bool IsMouseDown(int32_t type)
+{
+    return type == 0;
+}
+}  // namespace
+
+void GUIClip::Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset)
+{
+    InternalCall(GUIClip_INTERNAL_CALL_Push)(screenRect, scrollOffset, renderOffset, resetOffset);
+}
+
+void GUIClip::Pop()
+{
+    InternalCall(GUIClip_Pop)();
+}
+
+void GUIClip::SetMatrix(Matrix4x4 matrix)
+{
+    InternalCall(GUIClip_INTERNAL_CALL_SetMatrix)(matrix);
+}
+
+void GUI::cctor()
+{
+    s_ScrollStepSize = 10.0f;
+    s_HotTextField = -1;
+    s_BoxHash = HashOf("Box");
+    s_RepeatButtonHash = HashOf("repeatButton");
+    s_ToggleHash = HashOf("Toggle");
+    s_SliderHash = HashOf("Slider");
+    s_BeginGroupHash = HashOf("BeginGroup");
+    s_ScrollviewHash = HashOf("scrollView");
+}
+
+void GUI::EnsureInitialized()
+{
+    ScriptRuntimeRunClassInitializer(GetScriptingClassStatic());
+}
+
+GUISkin* GUI::get_skin()
+{
+    GUIUtility::CheckOnGUI();
+    return s_Skin;
+}
+
+void GUI::set_skin(GUISkin* value)
+{
+    GUIUtility::CheckOnGUI();
+    if (!TavixEngine::Object::op_Implicit(value))
+        value = GUIUtility::GetDefaultSkin();
+    // Without the built-in skin, a plain one made once, so that the controls
+    // always have their styles.
+    if (!TavixEngine::Object::op_Implicit(value))
+    {
+        if (!TavixEngine::Object::op_Implicit(s_PlainSkin))
+            s_PlainSkin = ScriptableObject::CreateInstance<GUISkin>();
+        value = s_PlainSkin;
+    }
+    s_Skin = value;
+    value->MakeCurrent();
+}
+
+void GUI::set_color(Color value)
+{
+    InternalCall(GUI_INTERNAL_set_color)(value);
+}
+
+void GUI::set_contentColor(Color value)
+{
+    InternalCall(GUI_INTERNAL_set_contentColor)(value);
+}
+
+void GUI::set_changed(bool value)
+{
+    InternalCall(GUI_set_changed)(value);
+}
+
+void GUI::set_enabled(bool value)
+{
+    InternalCall(GUI_set_enabled)(value);
+}
+
+void GUI::set_matrix(Matrix4x4 value)
+{
+    GUIClip::SetMatrix(value);
+}
+
+void GUI::Label(Rect position, System::String* text)
+{
+    Label(position, GUIContent::Temp(text), get_skin()->get_label());
+}
+
+void GUI::Label(Rect position, System::String* text, GUIStyle* style)
+{
+    Label(position, GUIContent::Temp(text), style);
+}
+
+void GUI::Label(Rect position, GUIContent* content, GUIStyle* style)
+{
+    InternalCall(GUI_INTERNAL_CALL_DoLabel)(position, content, NativeStyleOf(style));
+}
+
+void GUI::Box(Rect position, System::String* text)
+{
+    Box(position, GUIContent::Temp(text), get_skin()->get_box());
+}
+
+void GUI::Box(Rect position, GUIContent* content, GUIStyle* style)
+{
+    GUIUtility::CheckOnGUI();
+    EnsureInitialized();
+    const int32_t id = GUIUtility::GetControlID(s_BoxHash, 2);
+    if (CurrentEvent().get_type() != 7)
+        return;
+    if (style == nullptr)
+        RaiseNullReferenceForObject(nullptr);
+    style->Draw(position, content, id);
+}
+
+bool GUI::Button(Rect position, System::String* text)
+{
+    return Button(position, GUIContent::Temp(text), get_skin()->get_button());
+}
+
+bool GUI::Button(Rect position, GUIContent* content)
+{
+    return Button(position, content, get_skin()->get_button());
+}
+
+bool GUI::Button(Rect position, System::String* text, GUIStyle* style)
+{
+    return Button(position, GUIContent::Temp(text), style);
+}
+
+bool GUI::Button(Rect position, GUIContent* content, GUIStyle* style)
+{
+    return InternalCall(GUI_INTERNAL_CALL_DoButton)(position, content, NativeStyleOf(style));
+}
+
+bool GUI::RepeatButton(Rect position, GUIContent* content, GUIStyle* style, int32_t focusType)
+{
+    GUIUtility::CheckOnGUI();
+    EnsureInitialized();
+    const int32_t id = GUIUtility::GetControlID(s_RepeatButtonHash, focusType, position);
+    Event& event = CurrentEvent();
+    const int32_t type = event.GetTypeForControl(id);
+    if (type == 7)
+    {
+        if (style == nullptr)
+            RaiseNullReferenceForObject(nullptr);
+        style->Draw(position, content, id);
+        return id == GUIUtility::get_hotControl() && position.Contains(event.get_mousePosition());
+    }
+    if (IsMouseDown(type))
+    {
+        if (position.Contains(event.get_mousePosition()))
+        {
+            GUIUtility::set_hotControl(id);
+            event.Use();
+        }
+        return false;
+    }
+    if (type == 1)
+    {
+        if (GUIUtility::get_hotControl() != id)
+            return false;
+        GUIUtility::set_hotControl(0);
+        event.Use();
+        return position.Contains(event.get_mousePosition());
+    }
+    return false;
+}
+
+bool GUI::Toggle(Rect position, bool value, System::String* text)
+{
+    return Toggle(position, value, GUIContent::Temp(text), get_skin()->get_toggle());
+}
+
+bool GUI::Toggle(Rect position, bool value, GUIContent* content, GUIStyle* style)
+{
+    EnsureInitialized();
+    const int32_t id = GUIUtility::GetControlID(s_ToggleHash, 0, position);
+    return InternalCall(GUI_INTERNAL_CALL_DoToggle)(position, id, value, content,
+                                                    NativeStyleOf(style));
+}
+
+void GUI::BeginGroup(Rect position)
+{
+    ScriptRuntimeRunClassInitializer(GUIContent::GetScriptingClassStatic());
+    BeginGroup(position, GUIContent::none, GUIStyle::get_none());
+}
+
+void GUI::BeginGroup(Rect position, GUIContent* content, GUIStyle* style)
+{
+    GUIUtility::CheckOnGUI();
+    EnsureInitialized();
+    ScriptRuntimeRunClassInitializer(GUIContent::GetScriptingClassStatic());
+    const int32_t id = GUIUtility::GetControlID(s_BeginGroupHash, 2);
+    if (content != GUIContent::none || style != GUIStyle::get_none())
+    {
+        Event& event = CurrentEvent();
+        if (event.get_type() == 7)
+        {
+            if (style == nullptr)
+                RaiseNullReferenceForObject(nullptr);
+            style->Draw(position, content, id);
+        }
+        else if (position.Contains(event.get_mousePosition()))
+            GUIUtility::set_mouseUsed(true);
+    }
+    GUIClip::Push(position, Vector2{0.0f, 0.0f}, Vector2{0.0f, 0.0f}, false);
+}
+
+void GUI::EndGroup()
+{
+    GUIClip::Pop();
+}
+
+Rect GUI::Window(int32_t id, Rect clientRect, WindowFunction* function, System::String* text)
+{
+    return Window(id, clientRect, function, GUIContent::Temp(text), get_skin()->get_window());
+}
+
+Rect GUI::Window(int32_t id, Rect clientRect, WindowFunction* function, GUIContent* title,
+                 GUIStyle* style)
+{
+    return DoWindow(id, clientRect, function, title, style, get_skin(), true);
+}
+
+Rect GUI::ModalWindow(int32_t id, Rect clientRect, WindowFunction* function, System::String* text)
+{
+    return ModalWindow(id, clientRect, function, text, get_skin()->get_window());
+}
+
+Rect GUI::ModalWindow(int32_t id, Rect clientRect, WindowFunction* function, System::String* text,
+                      GUIStyle* style)
+{
+    return DoModalWindow(id, clientRect, function, GUIContent::Temp(text), style, get_skin());
+}
+
+Rect GUI::DoWindow(int32_t id, Rect clientRect, WindowFunction* function, GUIContent* title,
+                   GUIStyle* style, GUISkin* skin, bool forceRectOnLayout)
+{
+    return InternalCall(GUI_INTERNAL_CALL_DoWindow)(id, clientRect, function, title, style, skin,
+                                                    forceRectOnLayout);
+}
+
+Rect GUI::DoModalWindow(int32_t id, Rect clientRect, WindowFunction* function, GUIContent* title,
+                        GUIStyle* style, GUISkin* skin)
+{
+    return InternalCall(GUI_INTERNAL_CALL_DoModalWindow)(id, clientRect, function, title, style,
+                                                         skin);
+}
+
+void GUI::CallWindowDelegate(WindowFunction* function, int32_t id, GUISkin* skin, int32_t, float,
+                             float, GUIStyle*)
+{
+    GUISkin* saved = s_Skin;
+    set_skin(skin);
+    try
+    {
+        if (function == nullptr)
+            RaiseNullReferenceForObject(nullptr);
+        function->Invoke(id);
+    }
+    catch (...)
+    {
+        set_skin(saved);
+        throw;
+    }
+    set_skin(saved);
+}
+}  // namespace TavixEngine
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUIClip, "TavixEngine", "TavixEngine", "GUIClip")
+{
+    using C = TavixEngine::GUIClip;
+    b.Method("Push", &C::Push);
+    b.Method("Pop", &C::Pop);
+    b.Method("SetMatrix", &C::SetMatrix);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUI::WindowFunction, "TavixEngine", "TavixEngine",
+                             "GUI/WindowFunction")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &TavixEngine::GUI::WindowFunction::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUI, "TavixEngine", "TavixEngine", "GUI")
+{
+    using C = TavixEngine::GUI;
+    b.StaticField("s_ScrollStepSize", &C::s_ScrollStepSize, kScriptingFieldPrivate);
+    b.StaticField("s_HotTextField", &C::s_HotTextField, kScriptingFieldPrivate);
+    b.StaticField("s_BoxHash", &C::s_BoxHash, kScriptingFieldPrivate);
+    b.StaticField("s_RepeatButtonHash", &C::s_RepeatButtonHash, kScriptingFieldPrivate);
+    b.StaticField("s_ToggleHash", &C::s_ToggleHash, kScriptingFieldPrivate);
+    b.StaticField("s_SliderHash", &C::s_SliderHash, kScriptingFieldPrivate);
+    b.StaticField("s_BeginGroupHash", &C::s_BeginGroupHash, kScriptingFieldPrivate);
+    b.StaticField("s_ScrollviewHash", &C::s_ScrollviewHash, kScriptingFieldPrivate);
+    b.StaticField("s_ScrollControlID", &C::s_ScrollControlID, kScriptingFieldPrivate);
+    b.StaticField("s_ScrollTroughSide", &C::s_ScrollTroughSide, kScriptingFieldPrivate);
+    b.StaticField("s_Skin", &C::s_Skin, kScriptingFieldPrivate);
+    b.StaticField("s_PlainSkin", &C::s_PlainSkin, kScriptingFieldPrivate);
+    b.ClassInitializer(&C::cctor);
+    b.Method("get_skin", &C::get_skin);
+    b.Method("set_skin", &C::set_skin);
+    b.Method("CallWindowDelegate", &C::CallWindowDelegate);
+}

@@ -1,0 +1,109 @@
+#pragma once
+// TavixEngine.GUI: the immediate-mode controls a script calls from OnGUI, one
+// call per control and event (labels, boxes, buttons, repeat buttons,
+// toggles, groups and windows), the current skin and the global colours and
+// flags; TavixEngine.GUIClip, the clip stack those controls push. Every call
+// handles the current event for its control and draws it during the repaint.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/ScriptingAPI/Color.h"
+#include "Runtime/ScriptingAPI/Geometry.h"
+#include "Runtime/ScriptingAPI/Rotation.h"
+#include "Runtime/ScriptingAPI/Vector.h"
+
+namespace TavixEngine
+{
+class GUIContent;
+class GUISkin;
+class GUIStyle;
+class Texture;
+
+class GUIClip : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GUIClip, System::Object)
+
+    static void Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset);
+    static void Pop();
+    static void SetMatrix(Matrix4x4 matrix);
+};
+
+class GUI : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GUI, System::Object)
+
+    class WindowFunction final : public System::TypedDelegate<WindowFunction, void(int32_t)>
+    {
+        TAVIX_MANAGED_CLASS(WindowFunction, System::MulticastDelegate)
+    };
+
+    // The scroll step, the hot text field and the control-kind hints.
+    static void cctor();
+
+    static GUISkin* get_skin();
+    // Null or destroyed: the default skin (without one, a plain skin made
+    // once). The skin becomes current.
+    static void set_skin(GUISkin* value);
+    static void set_color(Color value);
+    static void set_contentColor(Color value);
+    static void set_changed(bool value);
+    static void set_enabled(bool value);
+    static void set_matrix(Matrix4x4 value);
+
+    static void Label(Rect position, System::String* text);
+    static void Label(Rect position, System::String* text, GUIStyle* style);
+    static void Label(Rect position, GUIContent* content, GUIStyle* style);
+    // Draws during the repaint only.
+    static void Box(Rect position, System::String* text);
+    static void Box(Rect position, GUIContent* content, GUIStyle* style);
+    // True in the event that clicked it.
+    static bool Button(Rect position, System::String* text);
+    static bool Button(Rect position, GUIContent* content);
+    static bool Button(Rect position, System::String* text, GUIStyle* style);
+    static bool Button(Rect position, GUIContent* content, GUIStyle* style);
+    // True while held with the pointer over it, and when released over it.
+    static bool RepeatButton(Rect position, GUIContent* content, GUIStyle* style,
+                             int32_t focusType);
+    // The new value.
+    static bool Toggle(Rect position, bool value, System::String* text);
+    static bool Toggle(Rect position, bool value, GUIContent* content, GUIStyle* style);
+    // A clip of its own for what follows, until EndGroup.
+    static void BeginGroup(Rect position);
+    static void BeginGroup(Rect position, GUIContent* content, GUIStyle* style);
+    static void EndGroup();
+
+    // Windows: declared here, their functions called later by the engine.
+    static Rect Window(int32_t id, Rect clientRect, WindowFunction* function, System::String* text);
+    static Rect Window(int32_t id, Rect clientRect, WindowFunction* function, GUIContent* title,
+                       GUIStyle* style);
+    static Rect ModalWindow(int32_t id, Rect clientRect, WindowFunction* function,
+                            System::String* text);
+    static Rect ModalWindow(int32_t id, Rect clientRect, WindowFunction* function,
+                            System::String* text, GUIStyle* style);
+    static Rect DoWindow(int32_t id, Rect clientRect, WindowFunction* function, GUIContent* title,
+                         GUIStyle* style, GUISkin* skin, bool forceRectOnLayout);
+    static Rect DoModalWindow(int32_t id, Rect clientRect, WindowFunction* function,
+                              GUIContent* title, GUIStyle* style, GUISkin* skin);
+    // The engine's call of one window's function.
+    static void CallWindowDelegate(WindowFunction* function, int32_t id, GUISkin* skin,
+                                   int32_t forceRect, float width, float height, GUIStyle* style);
+
+    static inline float s_ScrollStepSize;
+    static inline int32_t s_HotTextField;
+    static inline int32_t s_BoxHash;
+    static inline int32_t s_RepeatButtonHash;
+    static inline int32_t s_ToggleHash;
+    static inline int32_t s_SliderHash;
+    static inline int32_t s_BeginGroupHash;
+    static inline int32_t s_ScrollviewHash;
+    static inline int32_t s_ScrollControlID;
+    static inline int32_t s_ScrollTroughSide;
+    static inline GUISkin* s_Skin;
+    static inline GUISkin* s_PlainSkin;
+
+private:
+    static void EnsureInitialized();
+};
+}  // namespace TavixEngine

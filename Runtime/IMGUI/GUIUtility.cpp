@@ -1,0 +1,144 @@
+#include "Runtime/IMGUI/GUIUtility.h"
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/IMGUI/GUI.h"
+#include "Runtime/IMGUI/GUIStateObjects.h"
+#include "Runtime/ScriptingAPI/GUIContent.h"
+#include "Runtime/ScriptingAPI/GUIEvent.h"
+#include "Runtime/ScriptingAPI/GUISkin.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
+
+namespace TavixEngine
+{
+void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
+{
+    s_SkinMode = skinMode;
+    s_OriginalID = instanceID;
+    GUI::set_skin(nullptr);
+    GUI::set_changed(false);
+}
+
+void GUIUtility::EndGUI(int32_t)
+{
+    try
+    {
+        if (Event::get_current() == nullptr)
+            RaiseNullReferenceForObject(nullptr);
+        GUIContent::ClearStaticCache();
+    }
+    catch (...)
+    {
+        ExitGUI();
+        throw;
+    }
+    ExitGUI();
+}
+
+bool GUIUtility::EndGUIFromException(System::Exception* exception)
+{
+    if (exception == nullptr)
+        return false;
+    ScriptingClass* exit = ExitGUIException::GetScriptingClassStatic();
+    System::Exception* inner = exception->get_InnerException();
+    if (exception->GetScriptingClass() != exit &&
+        (inner == nullptr || inner->GetScriptingClass() != exit))
+        return false;
+    ExitGUI();
+    return true;
+}
+
+void GUIUtility::CheckOnGUI()
+{
+    if (InternalCall(GUIUtility_Internal_GetGUIDepth)() <= 0)
+        Throw(New<System::ArgumentException>(
+            System::String::New("You can only call GUI functions from inside OnGUI.")));
+}
+
+int32_t GUIUtility::GetControlID(int32_t focus)
+{
+    return GetControlID(0, focus);
+}
+
+int32_t GUIUtility::GetControlID(int32_t hint, int32_t focus)
+{
+    return InternalCall(GUIUtility_GetControlID)(hint, focus);
+}
+
+int32_t GUIUtility::GetControlID(int32_t hint, int32_t focus, Rect position)
+{
+    return InternalCall(GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2)(hint, focus, position);
+}
+
+int32_t GUIUtility::get_hotControl()
+{
+    return InternalCall(GUIUtility_Internal_GetHotControl)();
+}
+
+void GUIUtility::set_hotControl(int32_t value)
+{
+    InternalCall(GUIUtility_Internal_SetHotControl)(value);
+}
+
+int32_t GUIUtility::get_keyboardControl()
+{
+    return InternalCall(GUIUtility_get_keyboardControl)();
+}
+
+void GUIUtility::set_keyboardControl(int32_t value)
+{
+    InternalCall(GUIUtility_set_keyboardControl)(value);
+}
+
+void GUIUtility::set_mouseUsed(bool value)
+{
+    InternalCall(GUIUtility_set_mouseUsed)(value);
+}
+
+System::String* GUIUtility::get_systemCopyBuffer()
+{
+    return InternalCall(GUIUtility_get_systemCopyBuffer)();
+}
+
+void GUIUtility::set_systemCopyBuffer(System::String* value)
+{
+    InternalCall(GUIUtility_set_systemCopyBuffer)(value);
+}
+
+GUISkin* GUIUtility::GetDefaultSkin()
+{
+    return static_cast<GUISkin*>(InternalCall(GUIUtility_Internal_GetDefaultSkin)(s_SkinMode));
+}
+
+System::Object* GUIUtility::GetStateObject(System::Type* type, int32_t controlID)
+{
+    return GUIControlStateCache::GetOrCreate(type, controlID);
+}
+
+void GUIUtility::ExitGUI()
+{
+    InternalCall(GUIUtility_Internal_ExitGUI)();
+}
+}  // namespace TavixEngine
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::ExitGUIException, "TavixEngine", "TavixEngine",
+                             "ExitGUIException")
+{
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUIUtility, "TavixEngine", "TavixEngine", "GUIUtility")
+{
+    using C = TavixEngine::GUIUtility;
+    b.StaticField("s_SkinMode", &C::s_SkinMode, kScriptingFieldPrivate);
+    b.StaticField("s_OriginalID", &C::s_OriginalID, kScriptingFieldPrivate);
+    b.Method("BeginGUI", &C::BeginGUI);
+    b.Method("EndGUI", &C::EndGUI);
+    b.Method("EndGUIFromException", &C::EndGUIFromException);
+    b.Method("CheckOnGUI", &C::CheckOnGUI);
+    b.Method("get_hotControl", &C::get_hotControl);
+    b.Method("set_hotControl", &C::set_hotControl);
+    b.Method("get_keyboardControl", &C::get_keyboardControl);
+    b.Method("set_keyboardControl", &C::set_keyboardControl);
+    b.Method("GetDefaultSkin", &C::GetDefaultSkin);
+    b.Method("GetStateObject", &C::GetStateObject);
+    b.Method("ExitGUI", &C::ExitGUI);
+}

@@ -1,0 +1,248 @@
+// Scripts with OnGUI: the engine's GUI passes through the managed GUI's entry
+// points, controls driven by scripted events, and window functions.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/GameCode/GUIEventManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/IMGUI/Engine/GUIManager.h"
+#include "Runtime/IMGUI/GUI.h"
+#include "Runtime/IMGUI/GUIUtility.h"
+#include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
+#include "Runtime/IMGUI/LegacyGUI/Tests/LegacyGUITestSupport.h"
+#include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/GUIContent.h"
+#include "Runtime/ScriptingAPI/GUIEvent.h"
+#include "Runtime/ScriptingAPI/GUISkin.h"
+#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "Runtime/Testing/LogCapture.h"
+
+namespace ScriptGUITests
+{
+// Runs the test's body in every pass.
+class Panel : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Panel, TavixEngine::MonoBehaviour)
+
+    void OnGUI()
+    {
+        if (s_Body)
+            s_Body(this);
+    }
+    void Window(int32_t id)
+    {
+        if (s_Window)
+            s_Window(id);
+    }
+
+    static inline std::function<void(Panel*)> s_Body;
+    static inline std::function<void(int32_t)> s_Window;
+};
+}  // namespace ScriptGUITests
+
+TAVIX_MANAGED_CLASS_METADATA(ScriptGUITests::Panel, "Assembly-Game", "Game", "Panel")
+{
+    b.Method("OnGUI", &ScriptGUITests::Panel::OnGUI, kScriptingMethodPrivate);
+    b.Method("Window", &ScriptGUITests::Panel::Window);
+}
+
+namespace
+{
+namespace TE = TavixEngine;
+using ScriptGUITests::Panel;
+
+TE::Rect R(float x, float y, float w, float h)
+{
+    TE::Rect r;
+    r.ctor(x, y, w, h);
+    return r;
+}
+
+class ScriptGUITest : public ScriptComponentTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptComponentTest::SetUp();
+        m_OwnsScreen = GetScreenManagerPtr() == nullptr;
+        if (m_OwnsScreen)
+            CreateScreenManager();
+        m_OwnsManager = GetGUIManagerPtr() == nullptr;
+        if (m_OwnsManager)
+            GUIManager::Create();
+        NewScript("panel", "Panel");
+    }
+    void TearDown() override
+    {
+        Panel::s_Body = nullptr;
+        Panel::s_Window = nullptr;
+        ScriptComponentTest::TearDown();
+        GetGUIEventManager().ClearEvents();
+        if (m_OwnsManager)
+            GUIManager::Destroy();
+        if (m_OwnsScreen)
+            ReleaseScreenManager();
+    }
+
+    static int Send(int type, float x = 0.0f, float y = 0.0f)
+    {
+        InputEvent event;
+        event.type = type;
+        event.mousePosition = Vector2f(x, y);
+        GetGUIManager().DoGUIEvent(event, true);
+        return event.type;
+    }
+
+    bool m_OwnsScreen = false;
+    bool m_OwnsManager = false;
+    LegacyGUITestDevice m_Device;  // the repaints draw on it
+};
+
+TEST_F(ScriptGUITest, OnGUIRunsOncePerEventBetweenTheEntryPoints)
+{
+    std::vector<int> types;
+    int depth = -1;
+    Panel::s_Body = [&](Panel*)
+    {
+        types.push_back(TE::Event::get_current()->get_type());
+        depth = GetGUIState().guiDepth;
+        EXPECT_NE(TE::GUI::get_skin(), nullptr);
+    };
+    Send(InputEvent::kKeyDown);
+    GetGUIManager().Repaint();
+    EXPECT_EQ(types, (std::vector<int>{InputEvent::kLayout, InputEvent::kKeyDown,
+                                       InputEvent::kLayout, InputEvent::kRepaint}));
+    EXPECT_EQ(depth, 1);
+    EXPECT_EQ(GetGUIState().guiDepth, 0);
+}
+
+TEST_F(ScriptGUITest, ARepeatButtonFiresOnlyWhenReleasedOverIt)
+{
+    std::vector<bool> answers;
+    Panel::s_Body = [&](Panel*)
+    {
+        ScriptRuntimeRunClassInitializer(TE::GUIContent::GetScriptingClassStatic());
+        const bool held = TE::GUI::RepeatButton(R(10, 10, 50, 20), TE::GUIContent::none,
+                                                TE::GUI::get_skin()->get_button(), 0);
+        const int type = TE::Event::get_current()->get_rawType();
+        if (type != InputEvent::kLayout && type != InputEvent::kRepaint)
+            answers.push_back(held);
+    };
+    EXPECT_EQ(Send(InputEvent::kMouseDown, 20, 15), InputEvent::kUsed);
+    EXPECT_EQ(Send(InputEvent::kMouseUp, 200, 15), InputEvent::kUsed);
+    EXPECT_EQ(Send(InputEvent::kMouseDown, 20, 15), InputEvent::kUsed);
+    EXPECT_EQ(Send(InputEvent::kMouseUp, 30, 20), InputEvent::kUsed);
+    // The press and release events come back used, so the body saw them as 12.
+    EXPECT_EQ(answers, (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(GetGUIState().idState->hotControl, 0);
+}
+
+TEST_F(ScriptGUITest, ABoxTakesNoInputAndAGroupOfNothingStillClips)
+{
+    size_t clipsInGroup = 0;
+    Panel::s_Body = [&](Panel*)
+    {
+        TE::GUI::Box(R(0, 0, 100, 100), TE::GUIContent::Temp(System::String::New("box")),
+                     TE::GUI::get_skin()->get_box());
+        TE::GUIUtility::set_mouseUsed(false);
+        TE::GUI::BeginGroup(R(10, 10, 50, 50));
+        clipsInGroup = GetGUIState().clipState.GetStack().size();
+        EXPECT_EQ(GetGUIState().mouseUsed, 0);
+        TE::GUI::EndGroup();
+    };
+    EXPECT_EQ(Send(InputEvent::kMouseDown, 20, 20), InputEvent::kMouseDown);
+    EXPECT_EQ(clipsInGroup, 2u);
+
+    // Without a current event a box cannot tell the repaint.
+    TE::Event* saved = TE::Event::s_Current;
+    TE::Event::s_Current = nullptr;
+    GetGUIState().guiDepth = 1;
+    EXPECT_EQ(ScriptingAPITests::ThrownClass(
+                  [] { TE::GUI::Box(R(0, 0, 1, 1), TE::GUIContent::none, nullptr); }),
+              "System.NullReferenceException");
+    GetGUIState().guiDepth = 0;
+    TE::Event::s_Current = saved;
+}
+
+TEST_F(ScriptGUITest, AWindowFunctionRunsInTheLayoutPassAndTheEventAndItsClickReachesIt)
+{
+    std::vector<std::string> trace;
+    int clicks = 0;
+    Panel::s_Body = [&](Panel* panel)
+    {
+        auto* function = TE::GUI::WindowFunction::Bind<&Panel::Window>(panel);
+        TE::GUI::Window(7, R(100, 100, 200, 100), function, System::String::New("Tools"));
+    };
+    Panel::s_Window = [&](int32_t id)
+    {
+        trace.push_back(std::to_string(id) + ":" +
+                        std::to_string(TE::Event::get_current()->get_rawType()));
+        if (TE::GUI::Button(R(10, 10, 80, 20), System::String::New("Go")))
+            ++clicks;
+    };
+    Send(InputEvent::kMouseDown, 120, 115);
+    Send(InputEvent::kMouseUp, 120, 115);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"7:8", "7:0", "7:8", "7:1"}));
+}
+
+TEST_F(ScriptGUITest, AnExceptionInOnGUIIsReportedUnlessItEndsTheGUI)
+{
+    Panel::s_Body = [](Panel*)
+    { Throw(New<System::InvalidOperationException>(System::String::New("broken"))); };
+    TestLog::ExpectError("InvalidOperationException: broken");
+    TestLog::ExpectError("InvalidOperationException: broken");
+    Send(InputEvent::kKeyDown);
+
+    Panel::s_Body = [](Panel*)
+    { Throw(New<System::Exception>(System::String::New("outer"), New<TE::ExitGUIException>())); };
+    Send(InputEvent::kKeyDown);
+    EXPECT_TRUE(TE::GUIUtility::EndGUIFromException(New<TE::ExitGUIException>()));
+    EXPECT_FALSE(TE::GUIUtility::EndGUIFromException(New<System::Exception>()));
+    EXPECT_FALSE(TE::GUIUtility::EndGUIFromException(nullptr));
+}
+
+// Event equality and hashes.
+TEST_F(ScriptGUITest, EventsCompareByTypeModifiersAndPositionOrKey)
+{
+    auto make = [](int type, float x, int modifiers, int key)
+    {
+        TE::Event* event = New<TE::Event>();
+        InputEvent& record = *static_cast<InputEvent*>(event->m_Ptr);
+        record.type = type;
+        record.mousePosition = Vector2f(x, 5);
+        record.modifiers = modifiers;
+        record.keyCode = uint16_t(key);
+        return event;
+    };
+    struct Case
+    {
+        TE::Event* a;
+        TE::Event* b;
+        bool equal;
+    };
+    for (const Case& c : {Case{make(2, 1.0f, 0, 0), make(2, 1.000001f, 0, 0), true},
+                          Case{make(2, 1.0f, 0, 0), make(2, 1.01f, 0, 0), false},
+                          Case{make(4, 0, 0x20, 97), make(4, 0, 0, 97), true},
+                          Case{make(4, 0, 1, 97), make(4, 0, 0, 97), false},
+                          Case{make(4, 0, 0, 97), make(4, 0, 0, 98), false},
+                          Case{make(7, 0, 0, 0), make(7, 0, 0, 0), false}})
+        EXPECT_EQ(c.a->Equals(c.b), c.equal);
+    // A key event hashes its key code, a mouse event its position.
+    EXPECT_EQ(make(4, 0, 2, 97)->GetHashCode(), 97 * 37 | 2);
+    EXPECT_EQ(make(2, 3.0f, 0, 0)->GetHashCode(), make(2, 3.0f, 0, 9)->GetHashCode());
+    GetGUIState().enabled = 1;
+    EXPECT_FALSE(make(4, 0, 0, 0)->get_isMouse());
+    EXPECT_FALSE(make(-1, 0, 0, 0)->get_isMouse());
+    EXPECT_TRUE(make(3, 0, 0, 0)->get_isMouse());
+    EXPECT_TRUE(R(1, 2, 3, 4).Contains(TE::Vector2{1, 2}));
+    EXPECT_FALSE(R(1, 2, 3, 4).Contains(TE::Vector2{4, 6}));
+}
+}  // namespace
