@@ -1,6 +1,7 @@
 #include "Runtime/IMGUI/GUI.h"
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/IMGUI/GUILayout.h"
 #include "Runtime/IMGUI/GUIUtility.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/GUIContent.h"
@@ -289,22 +290,29 @@ Rect GUI::DoModalWindow(int32_t id, Rect clientRect, WindowFunction* function, G
                                                          skin);
 }
 
-void GUI::CallWindowDelegate(WindowFunction* function, int32_t id, GUISkin* skin, int32_t, float,
-                             float, GUIStyle*)
+void GUI::CallWindowDelegate(WindowFunction* function, int32_t id, GUISkin* skin, int32_t forceRect,
+                             float width, float height, GUIStyle* style)
 {
-    GUISkin* saved = s_Skin;
+    GUILayoutUtility::SelectLayoutCache(id, true);
+    GUISkin* saved = get_skin();
+    const bool layout = CurrentEvent().get_type() == 8;
+    if (layout)
+    {
+        GUILayoutOptions* options = nullptr;
+        if (forceRect != 0)
+        {
+            options = GUILayoutOptions::New(2);
+            options->Data()[0] = GUILayout::Width(width);
+            options->Data()[1] = GUILayout::Height(height);
+        }
+        GUILayoutUtility::BeginWindow(id, style, options);
+    }
     set_skin(skin);
-    try
-    {
-        if (function == nullptr)
-            RaiseNullReferenceForObject(nullptr);
-        function->Invoke(id);
-    }
-    catch (...)
-    {
-        set_skin(saved);
-        throw;
-    }
+    if (function == nullptr)
+        RaiseNullReferenceForObject(nullptr);
+    function->Invoke(id);
+    if (layout)
+        GUILayoutUtility::Layout();
     set_skin(saved);
 }
 }  // namespace TavixEngine

@@ -2,7 +2,9 @@
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/IMGUI/GUI.h"
+#include "Runtime/IMGUI/GUILayout.h"
 #include "Runtime/IMGUI/GUIStateObjects.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/GUIContent.h"
 #include "Runtime/ScriptingAPI/GUIEvent.h"
 #include "Runtime/ScriptingAPI/GUISkin.h"
@@ -10,20 +12,29 @@
 
 namespace TavixEngine
 {
-void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
+void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
 {
     s_SkinMode = skinMode;
     s_OriginalID = instanceID;
     GUI::set_skin(nullptr);
+    if (useGUILayout != 0)
+    {
+        GUILayoutUtility::SelectLayoutCache(instanceID, false);
+        GUILayoutUtility::BeginLayoutPass(instanceID);
+    }
     GUI::set_changed(false);
 }
 
-void GUIUtility::EndGUI(int32_t)
+void GUIUtility::EndGUI(int32_t layoutType)
 {
     try
     {
-        if (Event::get_current() == nullptr)
+        Event* current = Event::get_current();
+        if (current == nullptr)
             RaiseNullReferenceForObject(nullptr);
+        if (layoutType == 1 && current->get_type() == 8)
+            GUILayoutUtility::Layout();
+        GUILayoutUtility::SelectLayoutCache(s_OriginalID, false);
         GUIContent::ClearStaticCache();
     }
     catch (...)

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/Engine/GUIManager.h"
 #include "Runtime/IMGUI/GUI.h"
+#include "Runtime/IMGUI/GUILayout.h"
 #include "Runtime/IMGUI/GUIUtility.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 #include "Runtime/IMGUI/LegacyGUI/Tests/LegacyGUITestSupport.h"
@@ -57,6 +58,13 @@ namespace
 {
 namespace TE = TavixEngine;
 using ScriptGUITests::Panel;
+
+TE::GUILayoutOptions* Options(TE::GUILayoutOption* option)
+{
+    TE::GUILayoutOptions* options = TE::GUILayoutOptions::New(1);
+    options->Data()[0] = option;
+    return options;
+}
 
 TE::Rect R(float x, float y, float w, float h)
 {
@@ -207,6 +215,86 @@ TEST_F(ScriptGUITest, AnExceptionInOnGUIIsReportedUnlessItEndsTheGUI)
     EXPECT_TRUE(TE::GUIUtility::EndGUIFromException(New<TE::ExitGUIException>()));
     EXPECT_FALSE(TE::GUIUtility::EndGUIFromException(New<System::Exception>()));
     EXPECT_FALSE(TE::GUIUtility::EndGUIFromException(nullptr));
+}
+
+TEST_F(ScriptGUITest, LayoutControlsTakeTheRectanglesTheLayoutEventRecorded)
+{
+    std::vector<TE::Rect> spaces;
+    int clicks = 0;
+    Panel::s_Body = [&](Panel*)
+    {
+        TE::GUILayout::BeginArea(R(10, 20, 200, 300));
+        TE::GUILayout::Space(10);
+        if (TE::GUILayout::Button(System::String::New("Press"), Options(TE::GUILayout::Height(20))))
+            ++clicks;
+        TE::GUILayout::BeginHorizontal(nullptr);
+        TE::GUILayout::Space(7);
+        TE::GUILayout::Label(System::String::New("right of a space"), nullptr);
+        TE::GUILayout::EndHorizontal();
+        TE::GUILayout::EndArea();
+        TE::GUILayoutGroup* area = static_cast<TE::GUILayoutGroup*>(
+            TE::GUILayoutUtility::current->windows->entries->get_Item(0));
+        if (TE::Event::get_current()->get_rawType() != InputEvent::kLayout)
+        {
+            TE::GUILayoutEntry* space = area->entries->get_Item(0);
+            spaces.push_back(space->rect);
+            auto* row = static_cast<TE::GUILayoutGroup*>(area->entries->get_Item(2));
+            spaces.push_back(row->entries->get_Item(0)->rect);
+        }
+    };
+    // The button lies 10 below the area's top: (10, 30) in the screen.
+    Send(InputEvent::kMouseDown, 15, 35);
+    Send(InputEvent::kMouseUp, 15, 35);
+    EXPECT_EQ(clicks, 1);
+    ASSERT_GE(spaces.size(), 2u);
+    EXPECT_EQ(spaces[0].m_Height, 10.0f);
+    EXPECT_EQ(spaces[0].m_Width, 0.0f);
+    EXPECT_EQ(spaces[1].m_Width, 7.0f);
+}
+
+TEST_F(ScriptGUITest, AnEventAskingForMoreEntriesThanTheLayoutRecordedIsReported)
+{
+    Panel::s_Body = [&](Panel*)
+    {
+        TE::GUILayout::Label(System::String::New("always"), nullptr);
+        if (TE::Event::get_current()->get_rawType() != InputEvent::kLayout)
+            TE::GUILayout::Label(System::String::New("only later"), nullptr);
+    };
+    TestLog::ExpectError(
+        "ArgumentException: Getting control 1's position in a group with only 1 controls when "
+        "doing 4");
+    Send(InputEvent::kKeyDown);
+}
+
+TEST_F(ScriptGUITest, ALayoutWindowLaysOutItsLabelAndButton)
+{
+    int clicks = 0;
+    TE::Rect button{};
+    Panel::s_Body = [&](Panel* panel)
+    {
+        TE::GUILayout::Window(3, R(50, 50, 150, 80),
+                              TE::GUI::WindowFunction::Bind<&Panel::Window>(panel),
+                              System::String::New("Layout"), nullptr);
+    };
+    Panel::s_Window = [&](int32_t)
+    {
+        TE::GUILayout::Label(System::String::New("Hello"), nullptr);
+        if (TE::GUILayout::Button(System::String::New("Go"), Options(TE::GUILayout::Height(20))))
+            ++clicks;
+        TE::GUILayoutGroup* top = TE::GUILayoutUtility::current->topLevel;
+        if (TE::Event::get_current()->get_rawType() != InputEvent::kLayout)
+            button = top->entries->get_Item(1)->rect;
+    };
+    // The window's contents are placed from its own corner: the label has no
+    // height without the text module, so the button starts at the top.
+    Send(InputEvent::kKeyDown);
+    Send(InputEvent::kMouseDown, 60, 51);
+    Send(InputEvent::kMouseUp, 60, 51);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button.m_XMin, 0.0f);
+    EXPECT_EQ(button.m_YMin, 0.0f);
+    EXPECT_EQ(button.m_Width, 150.0f);
+    EXPECT_EQ(button.m_Height, 20.0f);
 }
 
 // Event equality and hashes.

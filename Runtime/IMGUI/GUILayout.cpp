@@ -1,0 +1,585 @@
+#include "Runtime/IMGUI/GUILayout.h"
+
+#include <string>
+
+#include "Platform/ClassLibrary/SystemActivator.h"
+#include "Platform/ClassLibrary/SystemType.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/IMGUI/GUIUtility.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/ScriptingAPI/GUIContent.h"
+#include "Runtime/ScriptingAPI/GUIEvent.h"
+#include "Runtime/ScriptingAPI/GUISkin.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/Screen.h"
+#include "Runtime/ScriptingAPI/ValueWrappers.h"
+
+namespace TavixEngine
+{
+namespace
+{
+constexpr int32_t kLayoutEvent = 8;
+constexpr int32_t kUsedEvent = 12;
+
+int32_t EventType()
+{
+    Event* event = Event::get_current();
+    if (event == nullptr)
+        RaiseNullReferenceForObject(nullptr);
+    return event->get_type();
+}
+
+Rect MakeRect(float x, float y, float width, float height)
+{
+    Rect r;
+    r.ctor(x, y, width, height);
+    return r;
+}
+
+GUILayoutOptions* OneOption(GUILayoutOption* option)
+{
+    GUILayoutOptions* options = GUILayoutOptions::New(1);
+    options->Data()[0] = option;
+    return options;
+}
+
+GUILayoutOption* NewOption(int32_t type, System::Object* value)
+{
+    return New<GUILayoutOption>(type, value);
+}
+
+System::Object* BoxFloat(float value)
+{
+    return ScriptRuntimeBox(ScriptingClassOfType<float>(), &value);
+}
+
+System::Object* BoxInt(int32_t value)
+{
+    return ScriptRuntimeBox(ScriptingClassOfType<int32_t>(), &value);
+}
+
+GUISkin& Skin()
+{
+    GUISkin* skin = GUI::get_skin();
+    if (skin == nullptr)
+        RaiseNullReferenceForObject(nullptr);
+    return *skin;
+}
+
+System::Type* GroupType()
+{
+    return System::TypeOf<GUILayoutGroup>();
+}
+
+void NoneStatics()
+{
+    ScriptRuntimeRunClassInitializer(GUIContent::GetScriptingClassStatic());
+}
+}  // namespace
+
+void LayoutCache::ctor()
+{
+    topLevel = New<GUILayoutGroup>();
+    layoutGroups = New<System::Collections::Stack>();
+    windows = New<GUILayoutGroup>();
+    layoutGroups->Push(topLevel);
+}
+
+void GUILayoutUtility::cctor()
+{
+    s_StoredLayouts = New<Caches>();
+    s_StoredWindows = New<Caches>();
+    current = New<LayoutCache>();
+    kDummyRect = MakeRect(0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+void GUILayoutUtility::EnsureInitialized()
+{
+    ScriptRuntimeRunClassInitializer(GetScriptingClassStatic());
+}
+
+LayoutCache* GUILayoutUtility::SelectLayoutCache(int32_t instanceID, bool isWindow)
+{
+    EnsureInitialized();
+    Caches* caches = isWindow ? s_StoredWindows : s_StoredLayouts;
+    LayoutCache* cache = nullptr;
+    if (!caches->TryGetValue(instanceID, cache) || cache == nullptr)
+    {
+        cache = New<LayoutCache>();
+        caches->set_Item(instanceID, cache);
+    }
+    current->topLevel = cache->topLevel;
+    current->layoutGroups = cache->layoutGroups;
+    current->windows = cache->windows;
+    return cache;
+}
+
+void GUILayoutUtility::BeginLayoutPass(int32_t instanceID)
+{
+    LayoutCache* cache = SelectLayoutCache(instanceID, false);
+    if (EventType() == kLayoutEvent)
+    {
+        cache->topLevel = current->topLevel = New<GUILayoutGroup>();
+        current->layoutGroups->Clear();
+        current->layoutGroups->Push(current->topLevel);
+        cache->windows = current->windows = New<GUILayoutGroup>();
+    }
+    else
+    {
+        current->topLevel = cache->topLevel;
+        current->layoutGroups = cache->layoutGroups;
+        current->windows = cache->windows;
+    }
+}
+
+void GUILayoutUtility::BeginWindow(int32_t windowID, GUIStyle* style, GUILayoutOptions* options)
+{
+    LayoutCache* cache = SelectLayoutCache(windowID, true);
+    if (EventType() == kLayoutEvent)
+    {
+        cache->topLevel = current->topLevel = New<GUILayoutGroup>();
+        current->topLevel->set_style(style);
+        current->topLevel->windowID = windowID;
+        if (options != nullptr)
+            current->topLevel->ApplyOptions(options);
+        current->layoutGroups->Clear();
+        current->layoutGroups->Push(current->topLevel);
+        cache->windows = current->windows = New<GUILayoutGroup>();
+    }
+    else
+    {
+        current->topLevel = cache->topLevel;
+        current->layoutGroups = cache->layoutGroups;
+        current->windows = cache->windows;
+    }
+}
+
+void GUILayoutUtility::Layout()
+{
+    EnsureInitialized();
+    GUILayoutGroup* top = current->topLevel;
+    if (top->windowID == -1)
+    {
+        top->CalcWidth();
+        const float width = float(Screen::get_width());
+        top->SetHorizontal(0.0f, width < top->maxWidth ? width : top->maxWidth);
+        top->CalcHeight();
+        const float height = float(Screen::get_height());
+        top->SetVertical(0.0f, height < top->maxHeight ? height : top->maxHeight);
+    }
+    else
+        LayoutOneGroup(top);
+    LayoutFreeGroups(current->windows);
+}
+
+void GUILayoutUtility::LayoutFreeGroups(GUILayoutGroup* group)
+{
+    for (int32_t i = 0; i < group->entries->get_Count(); ++i)
+        LayoutOneGroup(static_cast<GUILayoutGroup*>(System::CheckedCast(
+            group->entries->get_Item(i), GUILayoutGroup::GetScriptingClassStatic())));
+    group->ResetCursor();
+}
+
+void GUILayoutUtility::LayoutOneGroup(GUILayoutGroup* group)
+{
+    auto clamp = [](float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); };
+    if (!group->isWindow)
+    {
+        const float minWidth = group->minWidth;
+        const float maxWidth = group->maxWidth;
+        group->CalcWidth();
+        group->SetHorizontal(group->rect.m_XMin, clamp(group->maxWidth, minWidth, maxWidth));
+        const float minHeight = group->minHeight;
+        const float maxHeight = group->maxHeight;
+        group->CalcHeight();
+        group->SetVertical(group->rect.m_YMin, clamp(group->maxHeight, minHeight, maxHeight));
+        return;
+    }
+    group->CalcWidth();
+    const Rect window = GetWindowRect(group->windowID);
+    group->SetHorizontal(window.m_XMin, clamp(window.m_Width, group->minWidth, group->maxWidth));
+    group->CalcHeight();
+    group->SetVertical(window.m_YMin, clamp(window.m_Height, group->minHeight, group->maxHeight));
+    MoveWindow(group->windowID, group->rect);
+}
+
+Rect GUILayoutUtility::GetWindowRect(int32_t windowID)
+{
+    return InternalCall(GUILayoutUtility_Internal_GetWindowRect)(windowID);
+}
+
+void GUILayoutUtility::MoveWindow(int32_t windowID, Rect rect)
+{
+    InternalCall(GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow)(windowID, rect);
+}
+
+GUILayoutGroup* GUILayoutUtility::CreateGroup(System::Type* type)
+{
+    ScriptingClass* group = GUILayoutGroup::GetScriptingClassStatic();
+    if (type == nullptr || !ScriptingClassIsSubclassOf(type->GetScriptingClassOfType(), group))
+        Throw(New<System::ArgumentException>(
+            System::String::New("The type given for a layout group is not a layout group")));
+    return static_cast<GUILayoutGroup*>(System::Activator::CreateInstance(type));
+}
+
+GUILayoutGroup* GUILayoutUtility::BeginLayoutGroup(GUIStyle* style, GUILayoutOptions* options,
+                                                   System::Type* type)
+{
+    EnsureInitialized();
+    const int32_t eventType = EventType();
+    GUILayoutGroup* group;
+    if (eventType == kLayoutEvent || eventType == kUsedEvent)
+    {
+        group = CreateGroup(type);
+        group->set_style(style);
+        if (options != nullptr)
+            group->ApplyOptions(options);
+        current->topLevel->Add(group);
+    }
+    else
+    {
+        GUILayoutEntry* next = current->topLevel->GetNext();
+        group = static_cast<GUILayoutGroup*>(
+            ScriptingClassIsSubclassOf(next->GetScriptingClass(),
+                                       GUILayoutGroup::GetScriptingClassStatic())
+                ? next
+                : nullptr);
+        if (group == nullptr)
+        {
+            const std::string text =
+                "GUILayout: Mismatched LayoutGroup." + std::to_string(eventType);
+            Throw(New<System::ArgumentException>(System::String::New(text.c_str(), text.size())));
+        }
+        group->ResetCursor();
+    }
+    current->layoutGroups->Push(group);
+    current->topLevel = group;
+    return group;
+}
+
+void GUILayoutUtility::EndLayoutGroup()
+{
+    EnsureInitialized();
+    EventType();
+    current->layoutGroups->Pop();
+    current->topLevel = static_cast<GUILayoutGroup*>(current->layoutGroups->Peek());
+}
+
+GUILayoutGroup* GUILayoutUtility::BeginLayoutArea(GUIStyle* style, System::Type* type)
+{
+    EnsureInitialized();
+    const int32_t eventType = EventType();
+    GUILayoutGroup* group;
+    if (eventType == kLayoutEvent || eventType == kUsedEvent)
+    {
+        group = CreateGroup(type);
+        group->set_style(style);
+        current->windows->Add(group);
+    }
+    else
+    {
+        GUILayoutEntry* next = current->windows->GetNext();
+        group = static_cast<GUILayoutGroup*>(
+            ScriptingClassIsSubclassOf(next->GetScriptingClass(),
+                                       GUILayoutGroup::GetScriptingClassStatic())
+                ? next
+                : nullptr);
+        if (group == nullptr)
+        {
+            const std::string text =
+                "GUILayout: Mismatched LayoutGroup." + std::to_string(eventType);
+            Throw(New<System::ArgumentException>(System::String::New(text.c_str(), text.size())));
+        }
+        group->ResetCursor();
+    }
+    current->layoutGroups->Push(group);
+    current->topLevel = group;
+    return group;
+}
+
+Rect GUILayoutUtility::GetRect(GUIContent* content, GUIStyle* style, GUILayoutOptions* options)
+{
+    GUIUtility::CheckOnGUI();
+    EnsureInitialized();
+    const int32_t eventType = EventType();
+    if (eventType == kLayoutEvent)
+    {
+        if (style == nullptr)
+            RaiseNullReferenceForObject(nullptr);
+        if (style->get_isHeightDependantOnWidth())
+            current->topLevel->Add(New<GUIWordWrapSizer>(style, content, options));
+        else
+        {
+            const Vector2 size = style->CalcSize(content);
+            current->topLevel->Add(
+                New<GUILayoutEntry>(size.x, size.x, size.y, size.y, style, options));
+        }
+        return kDummyRect;
+    }
+    if (eventType == kUsedEvent)
+        return kDummyRect;
+    return current->topLevel->GetNext()->rect;
+}
+
+Rect GUILayoutUtility::GetRect(float width, float height, GUIStyle* style,
+                               GUILayoutOptions* options)
+{
+    return GetRect(width, width, height, height, style, options);
+}
+
+Rect GUILayoutUtility::GetRect(float minWidth, float maxWidth, float minHeight, float maxHeight,
+                               GUIStyle* style, GUILayoutOptions* options)
+{
+    EnsureInitialized();
+    const int32_t eventType = EventType();
+    if (eventType == kLayoutEvent)
+    {
+        current->topLevel->Add(
+            New<GUILayoutEntry>(minWidth, maxWidth, minHeight, maxHeight, style, options));
+        return kDummyRect;
+    }
+    if (eventType == kUsedEvent)
+        return kDummyRect;
+    return current->topLevel->GetNext()->rect;
+}
+
+GUIStyle* GUILayoutUtility::get_spaceStyle()
+{
+    if (s_SpaceStyle == nullptr)
+        s_SpaceStyle = New<GUIStyle>();
+    s_SpaceStyle->set_stretchWidth(false);
+    return s_SpaceStyle;
+}
+
+void LayoutWindowFunction::ctor(GUI::WindowFunction* function, Rect rect, GUIContent*,
+                                GUILayoutOptions* options, GUIStyle* style)
+{
+    m_Func = function;
+    m_Rect = rect;
+    m_Options = options;
+    m_Style = style;
+}
+
+void LayoutWindowFunction::DoWindow(int32_t windowID)
+{
+    GUILayoutGroup* top = GUILayoutUtility::current->topLevel;
+    if (EventType() == kLayoutEvent)
+    {
+        top->resetCoords = true;
+        top->rect = m_Rect;
+        if (m_Options != nullptr)
+            top->ApplyOptions(m_Options);
+        top->isWindow = true;
+        top->windowID = windowID;
+        top->set_style(m_Style);
+    }
+    else
+        top->ResetCursor();
+    if (m_Func == nullptr)
+        RaiseNullReferenceForObject(nullptr);
+    m_Func->Invoke(windowID);
+}
+
+void GUILayout::Label(System::String* text, GUILayoutOptions* options)
+{
+    GUIStyle* style = Skin().get_label();
+    GUIContent* content = GUIContent::Temp(text);
+    GUI::Label(GUILayoutUtility::GetRect(content, style, options), content, style);
+}
+
+bool GUILayout::Button(System::String* text, GUILayoutOptions* options)
+{
+    GUIStyle* style = Skin().get_button();
+    GUIContent* content = GUIContent::Temp(text);
+    return GUI::Button(GUILayoutUtility::GetRect(content, style, options), content, style);
+}
+
+bool GUILayout::Toggle(bool value, System::String* text, GUILayoutOptions* options)
+{
+    GUIStyle* style = Skin().get_toggle();
+    GUIContent* content = GUIContent::Temp(text);
+    return GUI::Toggle(GUILayoutUtility::GetRect(content, style, options), value, content, style);
+}
+
+void GUILayout::Space(float pixels)
+{
+    GUIUtility::CheckOnGUI();
+    GUILayoutUtility::EnsureInitialized();
+    GUIStyle* space = GUILayoutUtility::get_spaceStyle();
+    if (GUILayoutUtility::current->topLevel->isVertical)
+        GUILayoutUtility::GetRect(0.0f, pixels, space, OneOption(Height(pixels)));
+    else
+        GUILayoutUtility::GetRect(pixels, 0.0f, space, OneOption(Width(pixels)));
+}
+
+void GUILayout::FlexibleSpace()
+{
+    GUIUtility::CheckOnGUI();
+    GUILayoutUtility::EnsureInitialized();
+    GUILayoutOption* option =
+        GUILayoutUtility::current->topLevel->isVertical ? ExpandHeight(true) : ExpandWidth(true);
+    option->value = BoxInt(10000);
+    GUILayoutUtility::GetRect(0.0f, 0.0f, GUILayoutUtility::get_spaceStyle(), OneOption(option));
+}
+
+void GUILayout::BeginHorizontal(GUILayoutOptions* options)
+{
+    NoneStatics();
+    BeginHorizontal(GUIContent::none, GUIStyle::get_none(), options);
+}
+
+void GUILayout::BeginHorizontal(GUIContent* content, GUIStyle* style, GUILayoutOptions* options)
+{
+    NoneStatics();
+    GUILayoutGroup* group = GUILayoutUtility::BeginLayoutGroup(style, options, GroupType());
+    group->isVertical = false;
+    if (style != GUIStyle::get_none() || content != GUIContent::none)
+        GUI::Box(group->rect, content, style);
+}
+
+void GUILayout::EndHorizontal()
+{
+    GUILayoutUtility::EndLayoutGroup();
+}
+
+void GUILayout::BeginVertical(GUILayoutOptions* options)
+{
+    NoneStatics();
+    BeginVertical(GUIContent::none, GUIStyle::get_none(), options);
+}
+
+void GUILayout::BeginVertical(GUIContent* content, GUIStyle* style, GUILayoutOptions* options)
+{
+    GUILayoutGroup* group = GUILayoutUtility::BeginLayoutGroup(style, options, GroupType());
+    group->isVertical = true;
+    if (style != GUIStyle::get_none())
+        GUI::Box(group->rect, content, style);
+}
+
+void GUILayout::EndVertical()
+{
+    GUILayoutUtility::EndLayoutGroup();
+}
+
+void GUILayout::BeginArea(Rect screenRect)
+{
+    NoneStatics();
+    BeginArea(screenRect, GUIContent::none, GUIStyle::get_none());
+}
+
+void GUILayout::BeginArea(Rect screenRect, GUIContent* content, GUIStyle* style)
+{
+    GUIUtility::CheckOnGUI();
+    GUILayoutGroup* group = GUILayoutUtility::BeginLayoutArea(style, GroupType());
+    if (EventType() == kLayoutEvent)
+    {
+        group->resetCoords = true;
+        group->minWidth = group->maxWidth = screenRect.m_Width;
+        group->minHeight = group->maxHeight = screenRect.m_Height;
+        const float xMax = group->rect.m_XMin + group->rect.m_Width;
+        const float yMax = group->rect.m_YMin + group->rect.m_Height;
+        group->rect = MakeRect(screenRect.m_XMin, screenRect.m_YMin, xMax - screenRect.m_XMin,
+                               yMax - screenRect.m_YMin);
+    }
+    GUI::BeginGroup(group->rect, content, style);
+}
+
+void GUILayout::EndArea()
+{
+    GUIUtility::CheckOnGUI();
+    if (EventType() == kUsedEvent)
+        return;
+    LayoutCache* current = GUILayoutUtility::current;
+    current->layoutGroups->Pop();
+    current->topLevel = static_cast<GUILayoutGroup*>(current->layoutGroups->Peek());
+    GUI::EndGroup();
+}
+
+Rect GUILayout::Window(int32_t id, Rect screenRect, GUI::WindowFunction* function,
+                       System::String* text, GUILayoutOptions* options)
+{
+    return DoWindow(id, screenRect, function, GUIContent::Temp(text), Skin().get_window(), options);
+}
+
+Rect GUILayout::DoWindow(int32_t id, Rect screenRect, GUI::WindowFunction* function,
+                         GUIContent* content, GUIStyle* style, GUILayoutOptions* options)
+{
+    GUIUtility::CheckOnGUI();
+    auto* adapter = New<LayoutWindowFunction>(function, screenRect, content, options, style);
+    return GUI::Window(id, screenRect,
+                       GUI::WindowFunction::Bind<&LayoutWindowFunction::DoWindow>(adapter), content,
+                       style);
+}
+
+GUILayoutOption* GUILayout::Width(float width)
+{
+    return NewOption(GUILayoutOption::fixedWidth, BoxFloat(width));
+}
+
+GUILayoutOption* GUILayout::Height(float height)
+{
+    return NewOption(GUILayoutOption::fixedHeight, BoxFloat(height));
+}
+
+GUILayoutOption* GUILayout::MinWidth(float minWidth)
+{
+    return NewOption(GUILayoutOption::minWidth, BoxFloat(minWidth));
+}
+
+GUILayoutOption* GUILayout::MinHeight(float minHeight)
+{
+    return NewOption(GUILayoutOption::minHeight, BoxFloat(minHeight));
+}
+
+GUILayoutOption* GUILayout::ExpandWidth(bool expand)
+{
+    return NewOption(GUILayoutOption::stretchWidth, BoxInt(expand ? 1 : 0));
+}
+
+GUILayoutOption* GUILayout::ExpandHeight(bool expand)
+{
+    return NewOption(GUILayoutOption::stretchHeight, BoxInt(expand ? 1 : 0));
+}
+}  // namespace TavixEngine
+
+using namespace TavixEngine;
+
+TAVIX_MANAGED_CLASS_METADATA(LayoutCache, "TavixEngine", "TavixEngine",
+                             "GUILayoutUtility/LayoutCache")
+{
+    b.Field("topLevel", &LayoutCache::topLevel);
+    b.Field("layoutGroups", &LayoutCache::layoutGroups);
+    b.Field("windows", &LayoutCache::windows);
+    b.Method(".ctor", &LayoutCache::ctor);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(GUILayoutUtility, "TavixEngine", "TavixEngine", "GUILayoutUtility")
+{
+    using C = GUILayoutUtility;
+    b.StaticField("s_StoredLayouts", &C::s_StoredLayouts, kScriptingFieldPrivate);
+    b.StaticField("s_StoredWindows", &C::s_StoredWindows, kScriptingFieldPrivate);
+    b.StaticField("current", &C::current);
+    b.StaticField("kDummyRect", &C::kDummyRect, kScriptingFieldPrivate);
+    b.StaticField("s_SpaceStyle", &C::s_SpaceStyle, kScriptingFieldPrivate);
+    b.ClassInitializer(&C::cctor);
+    b.Method("BeginLayoutPass", &C::BeginLayoutPass);
+    b.Method("BeginWindow", &C::BeginWindow);
+    b.Method("Layout", &C::Layout);
+    b.Method("get_spaceStyle", &C::get_spaceStyle);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(LayoutWindowFunction, "TavixEngine", "TavixEngine",
+                             "GUILayout/LayoutedWindow")
+{
+    using C = LayoutWindowFunction;
+    b.Field("m_Func", &C::m_Func, kScriptingFieldPrivate);
+    b.Field("m_Rect", &C::m_Rect, kScriptingFieldPrivate);
+    b.Field("m_Options", &C::m_Options, kScriptingFieldPrivate);
+    b.Field("m_Style", &C::m_Style, kScriptingFieldPrivate);
+    b.Method("DoWindow", &C::DoWindow);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(GUILayout, "TavixEngine", "TavixEngine", "GUILayout")
+{
+}

@@ -1,0 +1,118 @@
+#pragma once
+// Automatic layout: TavixEngine.GUILayout, the script-facing calls that place
+// controls without rectangles, and TavixEngine.GUILayoutUtility, which keeps
+// one layout tree per owner and per window for the life of the program. During
+// the layout event each call records an entry; after it the tree is sized;
+// every later event of the pass takes the recorded rectangles in order.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ClassLibrary/GenericStack.h"
+#include "Runtime/IMGUI/GUI.h"
+#include "Runtime/IMGUI/GUILayoutEntries.h"
+
+namespace TavixEngine
+{
+class GUIContent;
+class GUIStyle;
+
+// One layout tree: its top-level group, the open groups (innermost on top)
+// and the areas' and windows' groups.
+class LayoutCache : public System::Object
+{
+    TAVIX_MANAGED_CLASS(LayoutCache, System::Object)
+
+    void ctor();
+
+    GUILayoutGroup* topLevel;
+    System::Collections::Stack* layoutGroups;
+    GUILayoutGroup* windows;
+};
+
+class GUILayoutUtility : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GUILayoutUtility, System::Object)
+
+    using Caches = System::Collections::Generic::Dictionary<int32_t, LayoutCache*>;
+
+    static void cctor();
+
+    static LayoutCache* SelectLayoutCache(int32_t instanceID, bool isWindow);
+    static void BeginLayoutPass(int32_t instanceID);
+    static void BeginWindow(int32_t windowID, GUIStyle* style, GUILayoutOptions* options);
+    // Sizes the current tree: an owner's to the screen, a window's to its window.
+    static void Layout();
+    static void LayoutFreeGroups(GUILayoutGroup* group);
+    static void LayoutOneGroup(GUILayoutGroup* group);
+    static Rect GetWindowRect(int32_t windowID);
+    static void MoveWindow(int32_t windowID, Rect rect);
+    // System.ArgumentException for a type that is not a group.
+    static GUILayoutGroup* CreateGroup(System::Type* type);
+    static GUILayoutGroup* BeginLayoutGroup(GUIStyle* style, GUILayoutOptions* options,
+                                            System::Type* type);
+    static void EndLayoutGroup();
+    static GUILayoutGroup* BeginLayoutArea(GUIStyle* style, System::Type* type);
+    // The layout rectangle of a control: (0, 0, 1, 1) while recording.
+    static Rect GetRect(GUIContent* content, GUIStyle* style, GUILayoutOptions* options);
+    static Rect GetRect(float width, float height, GUIStyle* style, GUILayoutOptions* options);
+    static Rect GetRect(float minWidth, float maxWidth, float minHeight, float maxHeight,
+                        GUIStyle* style, GUILayoutOptions* options);
+    // Spaces are told apart by this style; made on first use.
+    static GUIStyle* get_spaceStyle();
+
+    static inline Caches* s_StoredLayouts;
+    static inline Caches* s_StoredWindows;
+    static inline LayoutCache* current;
+    static inline Rect kDummyRect;
+    static inline GUIStyle* s_SpaceStyle;
+
+    static void EnsureInitialized();
+};
+
+// The window function a layout window gives the window manager: it opens the
+// window's tree before the script's function runs.
+class LayoutWindowFunction : public System::Object
+{
+    TAVIX_MANAGED_CLASS(LayoutWindowFunction, System::Object)
+
+    void ctor(GUI::WindowFunction* function, Rect rect, GUIContent* title,
+              GUILayoutOptions* options, GUIStyle* style);
+    void DoWindow(int32_t windowID);
+
+    GUI::WindowFunction* m_Func;
+    Rect m_Rect;
+    GUILayoutOptions* m_Options;
+    GUIStyle* m_Style;
+};
+
+class GUILayout : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GUILayout, System::Object)
+
+    static void Label(System::String* text, GUILayoutOptions* options);
+    static bool Button(System::String* text, GUILayoutOptions* options);
+    static bool Toggle(bool value, System::String* text, GUILayoutOptions* options);
+    static void Space(float pixels);
+    static void FlexibleSpace();
+    static void BeginHorizontal(GUILayoutOptions* options);
+    static void BeginHorizontal(GUIContent* content, GUIStyle* style, GUILayoutOptions* options);
+    static void EndHorizontal();
+    static void BeginVertical(GUILayoutOptions* options);
+    static void BeginVertical(GUIContent* content, GUIStyle* style, GUILayoutOptions* options);
+    static void EndVertical();
+    static void BeginArea(Rect screenRect);
+    static void BeginArea(Rect screenRect, GUIContent* content, GUIStyle* style);
+    static void EndArea();
+    static Rect Window(int32_t id, Rect screenRect, GUI::WindowFunction* function,
+                       System::String* text, GUILayoutOptions* options);
+    static Rect DoWindow(int32_t id, Rect screenRect, GUI::WindowFunction* function,
+                         GUIContent* content, GUIStyle* style, GUILayoutOptions* options);
+    static GUILayoutOption* Width(float width);
+    static GUILayoutOption* Height(float height);
+    static GUILayoutOption* MinWidth(float minWidth);
+    static GUILayoutOption* MinHeight(float minHeight);
+    static GUILayoutOption* ExpandWidth(bool expand);
+    static GUILayoutOption* ExpandHeight(bool expand);
+};
+}  // namespace TavixEngine

@@ -1,0 +1,881 @@
+#include "Runtime/IMGUI/GUILayoutEntries.h"
+
+#include <cmath>
+#include <string>
+
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/IMGUI/GUILayout.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/ScriptingAPI/GUIContent.h"
+#include "Runtime/ScriptingAPI/GUIEvent.h"
+#include "Runtime/ScriptingAPI/ValueWrappers.h"
+
+namespace TavixEngine
+{
+namespace
+{
+float Max(float a, float b)
+{
+    return a > b ? a : b;
+}
+float Min(float a, float b)
+{
+    return a < b ? a : b;
+}
+int32_t MinInt(int32_t a, int32_t b)
+{
+    return a < b ? a : b;
+}
+int32_t MaxInt(int32_t a, int32_t b)
+{
+    return a > b ? a : b;
+}
+float Clamp(float v, float lo, float hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+float Lerp(float a, float b, float t)
+{
+    return a + (b - a) * Clamp(t, 0.0f, 1.0f);
+}
+// Halves away from zero.
+float RoundAway(float v)
+{
+    return std::round(v);
+}
+
+template <class T>
+T& NotNull(T* value)
+{
+    if (value == nullptr)
+        RaiseNullReferenceForObject(nullptr);
+    return *value;
+}
+
+bool IsSpace(GUILayoutEntry* entry)
+{
+    return entry->m_Style == GUILayoutUtility::s_SpaceStyle && entry->m_Style != nullptr;
+}
+
+bool IsStyleless(GUILayoutGroup* group)
+{
+    return group->m_Style == GUIStyle::get_none();
+}
+
+// The unboxed value when the box holds exactly T's class.
+template <class T>
+T Unboxed(System::Object* box)
+{
+    ScriptingClass* expected = ScriptingClassOfType<T>();
+    if (box == nullptr)
+        RaiseNullReferenceForObject(nullptr);
+    if (box->GetScriptingClass() != expected)
+        System::ThrowInvalidCast(box->GetScriptingClass(), expected);
+    return *static_cast<T*>(ScriptRuntimeUnbox(box));
+}
+}  // namespace
+
+void GUILayoutOption::ctor(int32_t inType, System::Object* inValue)
+{
+    type = inType;
+    value = inValue;
+}
+
+float GUILayoutOption::FloatValue()
+{
+    return Unboxed<float>(value);
+}
+
+int32_t GUILayoutOption::IntValue()
+{
+    return Unboxed<int32_t>(value);
+}
+
+void GUILayoutEntry::ctor(float inMinWidth, float inMaxWidth, float inMinHeight, float inMaxHeight,
+                          GUIStyle* style)
+{
+    minWidth = inMinWidth;
+    maxWidth = inMaxWidth;
+    minHeight = inMinHeight;
+    maxHeight = inMaxHeight;
+    if (style == nullptr)
+        style = GUIStyle::get_none();
+    set_style(style);
+}
+
+void GUILayoutEntry::ctor(float inMinWidth, float inMaxWidth, float inMinHeight, float inMaxHeight,
+                          GUIStyle* style, GUILayoutOptions* options)
+{
+    minWidth = inMinWidth;
+    maxWidth = inMaxWidth;
+    minHeight = inMinHeight;
+    maxHeight = inMaxHeight;
+    set_style(style);
+    ApplyOptions(options);
+}
+
+void GUILayoutEntry::set_style(GUIStyle* value)
+{
+    m_Style = value;
+    ApplyStyleSettings(value);
+}
+
+RectOffset* GUILayoutEntry::get_margin()
+{
+    return NotNull(m_Style).get_margin();
+}
+
+void GUILayoutEntry::SetHorizontal(float x, float width)
+{
+    rect.m_XMin = x;
+    rect.m_Width = width;
+}
+
+void GUILayoutEntry::SetVertical(float y, float height)
+{
+    rect.m_YMin = y;
+    rect.m_Height = height;
+}
+
+void GUILayoutEntry::ApplyStyleSettings(GUIStyle* style)
+{
+    GUIStyle& s = NotNull(style);
+    stretchWidth = s.get_fixedWidth() == 0.0f && s.get_stretchWidth() ? 1 : 0;
+    stretchHeight = s.get_fixedHeight() == 0.0f && s.get_stretchHeight() ? 1 : 0;
+    m_Style = style;
+}
+
+void GUILayoutEntry::ApplyOptions(GUILayoutOptions* options)
+{
+    if (options == nullptr)
+        return;
+    for (int32_t i = 0; i < options->get_Length(); ++i)
+    {
+        GUILayoutOption& option = NotNull(options->Data()[i]);
+        switch (option.type)
+        {
+            case GUILayoutOption::fixedWidth:
+                minWidth = maxWidth = option.FloatValue();
+                stretchWidth = 0;
+                break;
+            case GUILayoutOption::fixedHeight:
+                minHeight = maxHeight = option.FloatValue();
+                stretchHeight = 0;
+                break;
+            case GUILayoutOption::minWidth:
+                minWidth = option.FloatValue();
+                if (maxWidth < minWidth)
+                    maxWidth = minWidth;
+                break;
+            case GUILayoutOption::maxWidth:
+                maxWidth = option.FloatValue();
+                if (minWidth > maxWidth)
+                    minWidth = maxWidth;
+                stretchWidth = 0;
+                break;
+            case GUILayoutOption::minHeight:
+                minHeight = option.FloatValue();
+                if (maxHeight < minHeight)
+                    maxHeight = minHeight;
+                break;
+            case GUILayoutOption::maxHeight:
+                maxHeight = option.FloatValue();
+                if (minHeight > maxHeight)
+                    minHeight = maxHeight;
+                stretchHeight = 0;
+                break;
+            case GUILayoutOption::stretchWidth:
+                stretchWidth = option.IntValue();
+                break;
+            case GUILayoutOption::stretchHeight:
+                stretchHeight = option.IntValue();
+                break;
+            default:
+                break;
+        }
+    }
+    if (maxWidth != 0.0f && maxWidth < minWidth)
+        maxWidth = minWidth;
+    if (maxHeight != 0.0f && maxHeight < minHeight)
+        maxHeight = minHeight;
+}
+
+void GUILayoutGroup::ctor()
+{
+    entries = New<System::Collections::Generic::List<GUILayoutEntry*>>();
+    isVertical = true;
+    resetCoords = false;
+    spacing = 0.0f;
+    isWindow = false;
+    windowID = -1;
+    cursor = 0;
+    stretchableCountX = stretchableCountY = 100;
+    heightOptionGiven = widthOptionGiven = false;
+    childMinWidth = childMaxWidth = childMinHeight = childMaxHeight = 100.0f;
+    ownMargin = New<RectOffset>();
+    GUILayoutEntry::ctor(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
+}
+
+void GUILayoutGroup::Add(GUILayoutEntry* entry)
+{
+    entries->Add(entry);
+}
+
+GUILayoutEntry* GUILayoutGroup::GetNext()
+{
+    if (cursor < entries->get_Count())
+        return entries->get_Item(cursor++);
+    Event* current = Event::get_current();
+    const std::string text = "Getting control " + std::to_string(cursor) +
+                             "'s position in a group with only " +
+                             std::to_string(entries->get_Count()) + " controls when doing " +
+                             std::to_string(current != nullptr ? current->get_rawType() : -1);
+    Throw(New<System::ArgumentException>(System::String::New(text.c_str(), text.size())));
+}
+
+RectOffset* GUILayoutGroup::get_margin()
+{
+    return ownMargin;
+}
+
+void GUILayoutGroup::ApplyStyleSettings(GUIStyle* style)
+{
+    GUILayoutEntry::ApplyStyleSettings(style);
+    RectOffset* margin = NotNull(style).get_margin();
+    ownMargin->set_left(margin->get_left());
+    ownMargin->set_right(margin->get_right());
+    ownMargin->set_top(margin->get_top());
+    ownMargin->set_bottom(margin->get_bottom());
+}
+
+void GUILayoutGroup::ApplyOptions(GUILayoutOptions* options)
+{
+    if (options == nullptr)
+        return;
+    GUILayoutEntry::ApplyOptions(options);
+    for (int32_t i = 0; i < options->get_Length(); ++i)
+    {
+        GUILayoutOption& option = NotNull(options->Data()[i]);
+        switch (option.type)
+        {
+            case GUILayoutOption::fixedWidth:
+            case GUILayoutOption::minWidth:
+            case GUILayoutOption::maxWidth:
+                widthOptionGiven = true;
+                break;
+            case GUILayoutOption::fixedHeight:
+            case GUILayoutOption::minHeight:
+            case GUILayoutOption::maxHeight:
+                heightOptionGiven = true;
+                break;
+            case GUILayoutOption::spacing:
+                spacing = float(option.IntValue());
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void GUILayoutGroup::CalcWidth()
+{
+    GUIStyle& style = NotNull(m_Style);
+    RectOffset* padding = style.get_padding();
+    const int32_t count = entries->get_Count();
+    if (count == 0)
+    {
+        minWidth = maxWidth = float(padding->get_horizontal());
+        return;
+    }
+    childMinWidth = childMaxWidth = 0.0f;
+    stretchableCountX = 0;
+    int32_t leftMargin = 0;
+    int32_t rightMargin = 0;
+    if (isVertical)
+    {
+        bool first = true;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            GUILayoutEntry& child = NotNull(entries->get_Item(i));
+            child.CalcWidth();
+            RectOffset& m = NotNull(child.get_margin());
+            if (!IsSpace(&child))
+            {
+                if (first)
+                {
+                    leftMargin = m.get_left();
+                    rightMargin = m.get_right();
+                    first = false;
+                }
+                else
+                {
+                    leftMargin = MinInt(m.get_left(), leftMargin);
+                    rightMargin = MinInt(m.get_right(), rightMargin);
+                }
+                childMinWidth = Max(child.minWidth + float(m.get_horizontal()), childMinWidth);
+                childMaxWidth = Max(child.maxWidth + float(m.get_horizontal()), childMaxWidth);
+            }
+            stretchableCountX += child.stretchWidth;
+        }
+        childMinWidth -= float(leftMargin + rightMargin);
+        childMaxWidth -= float(leftMargin + rightMargin);
+    }
+    else
+    {
+        int32_t lastMargin = 0;
+        bool first = true;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            GUILayoutEntry& child = NotNull(entries->get_Item(i));
+            child.CalcWidth();
+            RectOffset& m = NotNull(child.get_margin());
+            if (!IsSpace(&child))
+            {
+                const int32_t gap = first ? 0 : MaxInt(lastMargin, m.get_left());
+                first = false;
+                childMinWidth += child.minWidth + spacing + float(gap);
+                childMaxWidth += child.maxWidth + spacing + float(gap);
+                lastMargin = m.get_right();
+            }
+            else
+            {
+                childMinWidth += child.minWidth;
+                childMaxWidth += child.maxWidth;
+            }
+            stretchableCountX += child.stretchWidth;
+        }
+        childMinWidth -= spacing;
+        childMaxWidth -= spacing;
+        leftMargin = NotNull(NotNull(entries->get_Item(0)).get_margin()).get_left();
+        rightMargin = lastMargin;
+    }
+
+    float leftPadding = 0.0f;
+    float rightPadding = 0.0f;
+    if (!IsStyleless(this) || heightOptionGiven)
+    {
+        leftPadding = float(MaxInt(padding->get_left(), leftMargin));
+        rightPadding = float(MaxInt(padding->get_right(), rightMargin));
+    }
+    else
+    {
+        ownMargin->set_left(leftMargin);
+        ownMargin->set_right(rightMargin);
+    }
+    minWidth = Max(minWidth, childMinWidth + leftPadding + rightPadding);
+    if (maxWidth == 0.0f)
+    {
+        stretchWidth += stretchableCountX + (style.get_stretchWidth() ? 1 : 0);
+        maxWidth = childMaxWidth + leftPadding + rightPadding;
+    }
+    else
+        stretchWidth = 0;
+    maxWidth = Max(maxWidth, minWidth);
+    if (style.get_fixedWidth() != 0.0f)
+    {
+        minWidth = maxWidth = style.get_fixedWidth();
+        stretchWidth = 0;
+    }
+}
+
+void GUILayoutGroup::CalcHeight()
+{
+    GUIStyle& style = NotNull(m_Style);
+    RectOffset* padding = style.get_padding();
+    const int32_t count = entries->get_Count();
+    if (count == 0)
+    {
+        minHeight = maxHeight = float(padding->get_vertical());
+        return;
+    }
+    childMinHeight = childMaxHeight = 0.0f;
+    stretchableCountY = 0;
+    int32_t topMargin = 0;
+    int32_t bottomMargin = 0;
+    if (!isVertical)
+    {
+        bool first = true;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            GUILayoutEntry& child = NotNull(entries->get_Item(i));
+            child.CalcHeight();
+            RectOffset& m = NotNull(child.get_margin());
+            if (!IsSpace(&child))
+            {
+                if (first)
+                {
+                    topMargin = m.get_top();
+                    bottomMargin = m.get_bottom();
+                    first = false;
+                }
+                else
+                {
+                    topMargin = MinInt(m.get_top(), topMargin);
+                    bottomMargin = MinInt(m.get_bottom(), bottomMargin);
+                }
+                childMinHeight = Max(child.minHeight, childMinHeight);
+                childMaxHeight = Max(child.maxHeight, childMaxHeight);
+            }
+            stretchableCountY += child.stretchHeight;
+        }
+    }
+    else
+    {
+        int32_t lastMargin = 0;
+        bool first = true;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            GUILayoutEntry& child = NotNull(entries->get_Item(i));
+            child.CalcHeight();
+            RectOffset& m = NotNull(child.get_margin());
+            if (!IsSpace(&child))
+            {
+                const int32_t gap = first ? 0 : MaxInt(lastMargin, m.get_top());
+                first = false;
+                childMinHeight += child.minHeight + spacing + float(gap);
+                childMaxHeight += child.maxHeight + spacing + float(gap);
+                lastMargin = m.get_bottom();
+            }
+            else
+            {
+                childMinHeight += child.minHeight;
+                childMaxHeight += child.maxHeight;
+            }
+            stretchableCountY += child.stretchHeight;
+        }
+        childMinHeight -= spacing;
+        childMaxHeight -= spacing;
+        topMargin = NotNull(NotNull(entries->get_Item(0)).get_margin()).get_top();
+        bottomMargin = lastMargin;
+    }
+
+    float topPadding = 0.0f;
+    float bottomPadding = 0.0f;
+    if (!IsStyleless(this) || widthOptionGiven)
+    {
+        topPadding = float(MaxInt(padding->get_top(), topMargin));
+        bottomPadding = float(MaxInt(padding->get_bottom(), bottomMargin));
+    }
+    else
+    {
+        ownMargin->set_top(topMargin);
+        ownMargin->set_bottom(bottomMargin);
+    }
+    minHeight = Max(minHeight, childMinHeight + topPadding + bottomPadding);
+    if (maxHeight == 0.0f)
+    {
+        stretchHeight += stretchableCountY + (style.get_stretchHeight() ? 1 : 0);
+        maxHeight = childMaxHeight + topPadding + bottomPadding;
+    }
+    else
+        stretchHeight = 0;
+    maxHeight = Max(maxHeight, minHeight);
+    if (style.get_fixedHeight() != 0.0f)
+    {
+        minHeight = maxHeight = style.get_fixedHeight();
+        stretchHeight = 0;
+    }
+}
+
+void GUILayoutGroup::SetHorizontal(float x, float width)
+{
+    GUILayoutEntry::SetHorizontal(x, width);
+    float x0 = resetCoords ? 0.0f : x;
+    RectOffset* padding = NotNull(m_Style).get_padding();
+    const int32_t count = entries->get_Count();
+    if (isVertical)
+    {
+        if (!IsStyleless(this))
+        {
+            for (int32_t i = 0; i < count; ++i)
+            {
+                GUILayoutEntry& child = NotNull(entries->get_Item(i));
+                RectOffset& m = NotNull(child.get_margin());
+                const float left = float(MaxInt(m.get_left(), padding->get_left()));
+                const float right = float(MaxInt(m.get_right(), padding->get_right()));
+                const float w = width - right - left;
+                child.SetHorizontal(x0 + left, child.stretchWidth != 0
+                                                   ? w
+                                                   : Clamp(w, child.minWidth, child.maxWidth));
+            }
+        }
+        else
+        {
+            const float xs = x0 - float(ownMargin->get_left());
+            const float ws = width + float(ownMargin->get_horizontal());
+            for (int32_t i = 0; i < count; ++i)
+            {
+                GUILayoutEntry& child = NotNull(entries->get_Item(i));
+                RectOffset& m = NotNull(child.get_margin());
+                const float w = ws - float(m.get_horizontal());
+                child.SetHorizontal(
+                    xs + float(m.get_left()),
+                    child.stretchWidth != 0 ? w : Clamp(w, child.minWidth, child.maxWidth));
+            }
+        }
+        return;
+    }
+
+    if (!IsStyleless(this))
+    {
+        float left = float(padding->get_left());
+        float right = float(padding->get_right());
+        if (count > 0)
+        {
+            left = Max(left, float(NotNull(NotNull(entries->get_Item(0)).get_margin()).get_left()));
+            right =
+                Max(right,
+                    float(NotNull(NotNull(entries->get_Item(count - 1)).get_margin()).get_right()));
+        }
+        x0 += left;
+        width -= left + right;
+    }
+    width -= spacing * float(count - 1);
+    float t = 0.0f;
+    if (childMinWidth != childMaxWidth)
+        t = Clamp((width - childMinWidth) / (childMaxWidth - childMinWidth), 0.0f, 1.0f);
+    float extra = 0.0f;
+    if (width > childMaxWidth && stretchableCountX >= 1)
+        extra = (width - childMaxWidth) / float(stretchableCountX);
+    int32_t lastMargin = 0;
+    bool first = true;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        GUILayoutEntry& child = NotNull(entries->get_Item(i));
+        float w = Lerp(child.minWidth, child.maxWidth, t);
+        if (!IsSpace(&child))
+        {
+            RectOffset& m = NotNull(child.get_margin());
+            x0 += float(MaxInt(lastMargin, first ? 0 : m.get_left()));
+            first = false;
+            lastMargin = m.get_right();
+        }
+        w += float(child.stretchWidth) * extra;
+        child.SetHorizontal(RoundAway(x0), RoundAway(w));
+        x0 += w + spacing;
+    }
+}
+
+void GUILayoutGroup::SetVertical(float y, float height)
+{
+    GUILayoutEntry::SetVertical(y, height);
+    const int32_t count = entries->get_Count();
+    if (count == 0)
+        return;
+    float y0 = resetCoords ? 0.0f : y;
+    RectOffset* padding = NotNull(m_Style).get_padding();
+    if (!isVertical)
+    {
+        if (!IsStyleless(this))
+        {
+            for (int32_t i = 0; i < count; ++i)
+            {
+                GUILayoutEntry& child = NotNull(entries->get_Item(i));
+                RectOffset& m = NotNull(child.get_margin());
+                const float top = float(MaxInt(m.get_top(), padding->get_top()));
+                const float bottom = float(MaxInt(m.get_bottom(), padding->get_bottom()));
+                const float h = height - bottom - top;
+                child.SetVertical(y0 + top, child.stretchHeight != 0
+                                                ? h
+                                                : Clamp(h, child.minHeight, child.maxHeight));
+            }
+        }
+        else
+        {
+            const float ys = y0 - float(ownMargin->get_top());
+            const float hs = height + float(ownMargin->get_vertical());
+            for (int32_t i = 0; i < count; ++i)
+            {
+                GUILayoutEntry& child = NotNull(entries->get_Item(i));
+                RectOffset& m = NotNull(child.get_margin());
+                const float h = hs - float(m.get_vertical());
+                child.SetVertical(
+                    ys + float(m.get_top()),
+                    child.stretchHeight != 0 ? h : Clamp(h, child.minHeight, child.maxHeight));
+            }
+        }
+        return;
+    }
+
+    if (!IsStyleless(this))
+    {
+        float top = float(padding->get_top());
+        float bottom = float(padding->get_bottom());
+        top = Max(top, float(NotNull(NotNull(entries->get_Item(0)).get_margin()).get_top()));
+        bottom =
+            Max(bottom,
+                float(NotNull(NotNull(entries->get_Item(count - 1)).get_margin()).get_bottom()));
+        y0 += top;
+        height -= top + bottom;
+    }
+    height -= spacing * float(count - 1);
+    float t = 0.0f;
+    if (childMinHeight != childMaxHeight)
+        t = Clamp((height - childMinHeight) / (childMaxHeight - childMinHeight), 0.0f, 1.0f);
+    float extra = 0.0f;
+    if (height > childMaxHeight && stretchableCountY >= 1)
+        extra = (height - childMaxHeight) / float(stretchableCountY);
+    int32_t lastMargin = 0;
+    bool first = true;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        GUILayoutEntry& child = NotNull(entries->get_Item(i));
+        float h = Lerp(child.minHeight, child.maxHeight, t);
+        if (!IsSpace(&child))
+        {
+            RectOffset& m = NotNull(child.get_margin());
+            y0 += float(MaxInt(lastMargin, first ? 0 : m.get_top()));
+            first = false;
+            lastMargin = m.get_bottom();
+        }
+        h += float(child.stretchHeight) * extra;
+        child.SetVertical(RoundAway(y0), RoundAway(h));
+        y0 += h + spacing;
+    }
+}
+
+void GUIScrollGroup::ctor()
+{
+    allowHorizontalScroll = true;
+    allowVerticalScroll = true;
+    GUILayoutGroup::ctor();
+}
+
+void GUIScrollGroup::CalcWidth()
+{
+    const float keptMin = minWidth;
+    const float keptMax = maxWidth;
+    if (allowHorizontalScroll)
+        minWidth = maxWidth = 0.0f;
+    GUILayoutGroup::CalcWidth();
+    calcMinWidth = minWidth;
+    calcMaxWidth = maxWidth;
+    if (allowHorizontalScroll)
+    {
+        if (minWidth > 32.0f)
+            minWidth = 32.0f;
+        if (keptMin != 0.0f)
+            minWidth = keptMin;
+        if (keptMax != 0.0f)
+        {
+            maxWidth = keptMax;
+            stretchWidth = 0;
+        }
+    }
+}
+
+void GUIScrollGroup::SetHorizontal(float x, float width)
+{
+    float cw = width;
+    if (needsVerticalScrollbar)
+        cw -= NotNull(verticalScrollbar).get_fixedWidth() +
+              float(verticalScrollbar->get_margin()->get_left());
+    if (allowHorizontalScroll && cw < calcMinWidth)
+    {
+        needsHorizontalScrollbar = true;
+        minWidth = calcMinWidth;
+        maxWidth = calcMaxWidth;
+        GUILayoutGroup::SetHorizontal(x, calcMinWidth);
+        rect.m_Width = width;
+        clientWidth = calcMinWidth;
+    }
+    else
+    {
+        needsHorizontalScrollbar = false;
+        if (allowHorizontalScroll)
+        {
+            minWidth = calcMinWidth;
+            maxWidth = calcMaxWidth;
+        }
+        GUILayoutGroup::SetHorizontal(x, cw);
+        rect.m_Width = width;
+        clientWidth = cw;
+    }
+}
+
+void GUIScrollGroup::CalcHeight()
+{
+    const float keptMin = minHeight;
+    const float keptMax = maxHeight;
+    if (allowVerticalScroll)
+        minHeight = maxHeight = 0.0f;
+    GUILayoutGroup::CalcHeight();
+    calcMinHeight = minHeight;
+    calcMaxHeight = maxHeight;
+    if (needsHorizontalScrollbar)
+    {
+        const float bar = NotNull(horizontalScrollbar).get_fixedHeight() +
+                          float(horizontalScrollbar->get_margin()->get_top());
+        minHeight += bar;
+        maxHeight += bar;
+    }
+    if (allowVerticalScroll)
+    {
+        if (minHeight > 32.0f)
+            minHeight = 32.0f;
+        if (keptMin != 0.0f)
+            minHeight = keptMin;
+        if (keptMax != 0.0f)
+        {
+            maxHeight = keptMax;
+            stretchHeight = 0;
+        }
+    }
+}
+
+void GUIScrollGroup::SetVertical(float y, float height)
+{
+    float ch = height;
+    if (needsHorizontalScrollbar)
+        ch -= NotNull(horizontalScrollbar).get_fixedHeight() +
+              float(horizontalScrollbar->get_margin()->get_top());
+    if (allowVerticalScroll && ch < calcMinHeight)
+    {
+        if (!needsHorizontalScrollbar && !needsVerticalScrollbar)
+        {
+            const float w = rect.m_Width;
+            clientWidth = w - NotNull(verticalScrollbar).get_fixedWidth() -
+                          float(verticalScrollbar->get_margin()->get_left());
+            if (clientWidth < calcMinWidth)
+                clientWidth = calcMinWidth;
+            SetHorizontal(rect.m_XMin, clientWidth);
+            CalcHeight();
+            rect.m_Width = w;
+        }
+        const float keptMin = minHeight;
+        const float keptMax = maxHeight;
+        minHeight = calcMinHeight;
+        maxHeight = calcMaxHeight;
+        GUILayoutGroup::SetVertical(y, calcMinHeight);
+        minHeight = keptMin;
+        maxHeight = keptMax;
+        rect.m_Height = height;
+        clientHeight = calcMinHeight;
+    }
+    else
+    {
+        if (allowVerticalScroll)
+        {
+            minHeight = calcMinHeight;
+            maxHeight = calcMaxHeight;
+        }
+        GUILayoutGroup::SetVertical(y, ch);
+        rect.m_Height = height;
+        clientHeight = ch;
+    }
+}
+
+void GUIWordWrapSizer::ctor(GUIStyle* style, GUIContent* content, GUILayoutOptions* options)
+{
+    GUILayoutEntry::ctor(0.0f, 0.0f, 0.0f, 0.0f, style);
+    m_Content = New<GUIContent>(content);
+    GUILayoutEntry::ApplyOptions(options);
+    m_ForcedMinHeight = minHeight;
+    m_ForcedMaxHeight = maxHeight;
+}
+
+void GUIWordWrapSizer::CalcWidth()
+{
+    if (minWidth != 0.0f && maxWidth != 0.0f)
+        return;
+    float measuredMin = 0.0f;
+    float measuredMax = 0.0f;
+    NotNull(m_Style).CalcMinMaxWidth(m_Content, measuredMin, measuredMax);
+    if (minWidth == 0.0f)
+        minWidth = measuredMin;
+    if (maxWidth == 0.0f)
+        maxWidth = measuredMax;
+}
+
+void GUIWordWrapSizer::CalcHeight()
+{
+    if (m_ForcedMinHeight != 0.0f && m_ForcedMaxHeight != 0.0f)
+        return;
+    const float h = NotNull(m_Style).CalcHeight(m_Content, rect.m_Width);
+    minHeight = m_ForcedMinHeight != 0.0f ? m_ForcedMinHeight : h;
+    maxHeight = m_ForcedMaxHeight != 0.0f ? m_ForcedMaxHeight : h;
+}
+}  // namespace TavixEngine
+
+using namespace TavixEngine;
+
+TAVIX_MANAGED_CLASS_METADATA(GUILayoutOption, "TavixEngine", "TavixEngine", "GUILayoutOption")
+{
+    b.Flags(kScriptingTypeSealed);
+    b.Field("type", &GUILayoutOption::type, kScriptingFieldPrivate);
+    b.Field("value", &GUILayoutOption::value, kScriptingFieldPrivate);
+    b.Method(".ctor", &GUILayoutOption::ctor);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(GUILayoutEntry, "TavixEngine", "TavixEngine", "GUILayoutEntry")
+{
+    using C = GUILayoutEntry;
+    b.Field("minWidth", &C::minWidth);
+    b.Field("maxWidth", &C::maxWidth);
+    b.Field("minHeight", &C::minHeight);
+    b.Field("maxHeight", &C::maxHeight);
+    b.Field("rect", &C::rect);
+    b.Field("stretchWidth", &C::stretchWidth);
+    b.Field("stretchHeight", &C::stretchHeight);
+    b.Field("m_Style", &C::m_Style, kScriptingFieldPrivate);
+    b.Method("get_margin", &C::get_margin);
+    b.Method("CalcWidth", &C::CalcWidth);
+    b.Method("CalcHeight", &C::CalcHeight);
+    b.Method("SetHorizontal", &C::SetHorizontal);
+    b.Method("SetVertical", &C::SetVertical);
+    b.Method("ApplyStyleSettings", &C::ApplyStyleSettings);
+    b.Method("ApplyOptions", &C::ApplyOptions);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(GUILayoutGroup, "TavixEngine", "TavixEngine", "GUILayoutGroup")
+{
+    using C = GUILayoutGroup;
+    b.Field("entries", &C::entries);
+    b.Field("isVertical", &C::isVertical);
+    b.Field("resetCoords", &C::resetCoords);
+    b.Field("spacing", &C::spacing);
+    b.Field("isWindow", &C::isWindow);
+    b.Field("windowID", &C::windowID);
+    b.Field("cursor", &C::cursor, kScriptingFieldPrivate);
+    b.Field("stretchableCountX", &C::stretchableCountX);
+    b.Field("stretchableCountY", &C::stretchableCountY);
+    b.Field("heightOptionGiven", &C::heightOptionGiven);
+    b.Field("widthOptionGiven", &C::widthOptionGiven);
+    b.Field("childMinWidth", &C::childMinWidth);
+    b.Field("childMaxWidth", &C::childMaxWidth);
+    b.Field("childMinHeight", &C::childMinHeight);
+    b.Field("childMaxHeight", &C::childMaxHeight);
+    b.Field("ownMargin", &C::ownMargin, kScriptingFieldPrivate);
+    b.Method(".ctor", &C::ctor);
+    b.Method("Add", &C::Add);
+    b.Method("ResetCursor", &C::ResetCursor);
+    b.Method("GetNext", &C::GetNext);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(GUIScrollGroup, "TavixEngine", "TavixEngine", "GUIScrollGroup")
+{
+    using C = GUIScrollGroup;
+    b.Field("calcMinWidth", &C::calcMinWidth);
+    b.Field("calcMaxWidth", &C::calcMaxWidth);
+    b.Field("calcMinHeight", &C::calcMinHeight);
+    b.Field("calcMaxHeight", &C::calcMaxHeight);
+    b.Field("clientWidth", &C::clientWidth);
+    b.Field("clientHeight", &C::clientHeight);
+    b.Field("allowHorizontalScroll", &C::allowHorizontalScroll);
+    b.Field("allowVerticalScroll", &C::allowVerticalScroll);
+    b.Field("needsHorizontalScrollbar", &C::needsHorizontalScrollbar);
+    b.Field("needsVerticalScrollbar", &C::needsVerticalScrollbar);
+    b.Field("horizontalScrollbar", &C::horizontalScrollbar);
+    b.Field("verticalScrollbar", &C::verticalScrollbar);
+    b.Method(".ctor", &C::ctor);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(GUIWordWrapSizer, "TavixEngine", "TavixEngine", "GUIWordWrapSizer")
+{
+    using C = GUIWordWrapSizer;
+    b.Field("m_Content", &C::m_Content, kScriptingFieldPrivate);
+    b.Field("m_ForcedMinHeight", &C::m_ForcedMinHeight, kScriptingFieldPrivate);
+    b.Field("m_ForcedMaxHeight", &C::m_ForcedMaxHeight, kScriptingFieldPrivate);
+    b.Method(".ctor", &C::ctor);
+}

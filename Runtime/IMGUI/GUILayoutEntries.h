@@ -1,0 +1,156 @@
+#pragma once
+// The tree of automatic layout: one entry per control that asks for a
+// rectangle and one group per block, sized after the layout event in four
+// steps (CalcWidth, SetHorizontal, CalcHeight, SetVertical), each group
+// recursing into its children, and read back in order by every later event.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Runtime/ScriptingAPI/Geometry.h"
+
+namespace TavixEngine
+{
+class GUIContent;
+class GUIStyle;
+class RectOffset;
+
+// One size constraint of a layout call: a float for kinds 0 to 5, an int for
+// 6, 7 and 13.
+class GUILayoutOption : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GUILayoutOption, System::Object)
+
+    enum Type : int32_t
+    {
+        fixedWidth = 0,
+        fixedHeight = 1,
+        minWidth = 2,
+        maxWidth = 3,
+        minHeight = 4,
+        maxHeight = 5,
+        stretchWidth = 6,
+        stretchHeight = 7,
+        spacing = 13
+    };
+
+    void ctor(int32_t type, System::Object* value);
+    // The boxed value; another type raises System.InvalidCastException.
+    float FloatValue();
+    int32_t IntValue();
+
+    int32_t type;
+    System::Object* value;
+};
+
+using GUILayoutOptions = System::ArrayOf<GUILayoutOption*>;
+
+class GUILayoutEntry : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GUILayoutEntry, System::Object)
+
+    // A null style is the plain style.
+    void ctor(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle* style);
+    void ctor(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle* style,
+              GUILayoutOptions* options);
+
+    GUIStyle* get_style() { return m_Style; }
+    void set_style(GUIStyle* value);
+
+    virtual RectOffset* get_margin();
+    virtual void CalcWidth() {}
+    virtual void CalcHeight() {}
+    virtual void SetHorizontal(float x, float width);
+    virtual void SetVertical(float y, float height);
+    virtual void ApplyStyleSettings(GUIStyle* style);
+    virtual void ApplyOptions(GUILayoutOptions* options);
+
+    float minWidth;
+    float maxWidth;
+    float minHeight;
+    float maxHeight;
+    Rect rect;
+    int32_t stretchWidth;
+    int32_t stretchHeight;
+    GUIStyle* m_Style;
+};
+
+class GUILayoutGroup : public GUILayoutEntry
+{
+    TAVIX_MANAGED_CLASS(GUILayoutGroup, GUILayoutEntry)
+
+    void ctor();
+
+    void Add(GUILayoutEntry* entry);
+    void ResetCursor() { cursor = 0; }
+    // The next entry; past the last one System.ArgumentException.
+    GUILayoutEntry* GetNext();
+
+    RectOffset* get_margin() override;
+    void CalcWidth() override;
+    void CalcHeight() override;
+    void SetHorizontal(float x, float width) override;
+    void SetVertical(float y, float height) override;
+    void ApplyStyleSettings(GUIStyle* style) override;
+    void ApplyOptions(GUILayoutOptions* options) override;
+
+    System::Collections::Generic::List<GUILayoutEntry*>* entries;
+    bool isVertical;
+    bool resetCoords;
+    float spacing;
+    bool isWindow;
+    int32_t windowID;
+    int32_t cursor;
+    int32_t stretchableCountX;
+    int32_t stretchableCountY;
+    bool heightOptionGiven;
+    bool widthOptionGiven;
+    float childMinWidth;
+    float childMaxWidth;
+    float childMinHeight;
+    float childMaxHeight;
+    RectOffset* ownMargin;
+};
+
+// The group of a scroll view: its content may be larger than its rectangle.
+class GUIScrollGroup : public GUILayoutGroup
+{
+    TAVIX_MANAGED_CLASS(GUIScrollGroup, GUILayoutGroup)
+
+    void ctor();
+
+    void CalcWidth() override;
+    void SetHorizontal(float x, float width) override;
+    void CalcHeight() override;
+    void SetVertical(float y, float height) override;
+
+    float calcMinWidth;
+    float calcMaxWidth;
+    float calcMinHeight;
+    float calcMaxHeight;
+    float clientWidth;
+    float clientHeight;
+    bool allowHorizontalScroll;
+    bool allowVerticalScroll;
+    bool needsHorizontalScrollbar;
+    bool needsVerticalScrollbar;
+    GUIStyle* horizontalScrollbar;
+    GUIStyle* verticalScrollbar;
+};
+
+// Word-wrapped content: its height is measured at its final width.
+class GUIWordWrapSizer : public GUILayoutEntry
+{
+    TAVIX_MANAGED_CLASS(GUIWordWrapSizer, GUILayoutEntry)
+
+    void ctor(GUIStyle* style, GUIContent* content, GUILayoutOptions* options);
+
+    void CalcWidth() override;
+    void CalcHeight() override;
+
+    GUIContent* m_Content;
+    float m_ForcedMinHeight;
+    float m_ForcedMaxHeight;
+};
+}  // namespace TavixEngine

@@ -1,0 +1,219 @@
+// The layout tree's sizing: entries and groups placed by the four steps.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/IMGUI/GUILayout.h"
+#include "Runtime/IMGUI/GUILayoutEntries.h"
+#include "Runtime/ScriptingAPI/ValueWrappers.h"
+
+namespace
+{
+namespace TE = TavixEngine;
+
+TE::GUIStyle* StyleWithMargin(int left, int right, int top = 0, int bottom = 0)
+{
+    TE::GUIStyle* style = New<TE::GUIStyle>();
+    TE::RectOffset* margin = style->get_margin();
+    margin->set_left(left);
+    margin->set_right(right);
+    margin->set_top(top);
+    margin->set_bottom(bottom);
+    style->set_stretchWidth(false);
+    return style;
+}
+
+TE::GUILayoutEntry* Fixed(float width, float height, TE::GUIStyle* style)
+{
+    return New<TE::GUILayoutEntry>(width, width, height, height, style);
+}
+
+TE::GUILayoutGroup* Group(bool vertical, TE::GUIStyle* style = nullptr)
+{
+    TE::GUILayoutGroup* group = New<TE::GUILayoutGroup>();
+    group->isVertical = vertical;
+    if (style != nullptr)
+        group->set_style(style);
+    return group;
+}
+
+void Place(TE::GUILayoutGroup* group, float x, float width, float y = 0.0f, float height = 100.0f)
+{
+    group->CalcWidth();
+    group->SetHorizontal(x, width);
+    group->CalcHeight();
+    group->SetVertical(y, height);
+}
+
+std::vector<std::pair<float, float>> Xs(TE::GUILayoutGroup* group)
+{
+    std::vector<std::pair<float, float>> xs;
+    for (int32_t i = 0; i < group->entries->get_Count(); ++i)
+    {
+        const TE::Rect& r = group->entries->get_Item(i)->rect;
+        xs.emplace_back(r.m_XMin, r.m_Width);
+    }
+    return xs;
+}
+
+using Spans = std::vector<std::pair<float, float>>;
+
+TEST(GUILayoutEntries, AnEmptyGroupIsAsWideAsItsPaddingWhateverItsOptions)
+{
+    TE::GUIStyle* style = StyleWithMargin(0, 0);
+    style->get_padding()->set_left(3);
+    style->get_padding()->set_right(4);
+    style->set_stretchWidth(true);
+    TE::GUILayoutGroup* group = Group(true, style);
+    TE::GUILayoutOptions* options = TE::GUILayoutOptions::New(1);
+    options->Data()[0] = TE::GUILayout::Width(50);
+    group->ApplyOptions(options);
+    group->CalcWidth();
+    EXPECT_EQ(group->minWidth, 7.0f);
+    EXPECT_EQ(group->maxWidth, 7.0f);
+    EXPECT_TRUE(group->widthOptionGiven);
+}
+
+TEST(GUILayoutEntries, MarginsCollapseBetweenChildrenAndPassOverSpaces)
+{
+    // Margins right 6 then left 2: the gap is 6; a space adds only itself.
+    TE::GUILayoutGroup* row = Group(false);
+    row->Add(Fixed(10, 10, StyleWithMargin(1, 6)));
+    row->Add(Fixed(20, 10, StyleWithMargin(2, 3)));
+    row->Add(Fixed(5, 0, TE::GUILayoutUtility::get_spaceStyle()));
+    row->Add(Fixed(10, 10, StyleWithMargin(4, 0)));
+    Place(row, 100, 61);
+    // 10 + 6 + 20 + 5 + max(3, 4) + 10
+    EXPECT_EQ(row->childMinWidth, 55.0f);
+    EXPECT_EQ(Xs(row), (Spans{{100, 10}, {116, 20}, {136, 5}, {145, 10}}));
+    // A style-less group passes its outer margins up as its own.
+    EXPECT_EQ(row->get_margin()->get_left(), 1);
+    EXPECT_EQ(row->get_margin()->get_right(), 0);
+}
+
+TEST(GUILayoutEntries, AStyledRowStartsAfterItsPaddingOrFirstMarginAndSpacesByEntry)
+{
+    TE::GUIStyle* style = StyleWithMargin(0, 0);
+    style->get_padding()->set_left(5);
+    TE::GUILayoutGroup* row = Group(false, style);
+    row->spacing = 2;
+    row->Add(Fixed(10, 10, StyleWithMargin(8, 0)));
+    row->Add(Fixed(10, 10, StyleWithMargin(0, 0)));
+    Place(row, 20, 100);
+    EXPECT_EQ(Xs(row), (Spans{{28, 10}, {40, 10}}));
+}
+
+TEST(GUILayoutEntries, AStylelessColumnKeepsTheSmallestLeftMarginAsItsOwn)
+{
+    TE::GUILayoutGroup* column = Group(true);
+    column->Add(Fixed(10, 10, StyleWithMargin(4, 0)));
+    column->Add(Fixed(10, 10, StyleWithMargin(8, 0)));
+    Place(column, 50, 40);
+    EXPECT_EQ(column->get_margin()->get_left(), 4);
+    EXPECT_EQ(column->entries->get_Item(0)->rect.m_XMin, 50.0f);
+    EXPECT_EQ(column->entries->get_Item(1)->rect.m_XMin, 54.0f);
+
+    // A height option keeps the margins inside its own width instead.
+    TE::GUILayoutGroup* kept = Group(true);
+    TE::GUILayoutOptions* options = TE::GUILayoutOptions::New(1);
+    options->Data()[0] = TE::GUILayout::Height(30);
+    kept->ApplyOptions(options);
+    kept->Add(Fixed(10, 10, StyleWithMargin(4, 2)));
+    kept->CalcWidth();
+    EXPECT_EQ(kept->minWidth, 16.0f);
+    EXPECT_EQ(kept->get_margin()->get_left(), 0);
+}
+
+TEST(GUILayoutEntries, SpareWidthGoesToStretchingChildrenByTheirFactors)
+{
+    TE::GUILayoutGroup* row = Group(false);
+    TE::GUILayoutEntry* one = Fixed(10, 10, StyleWithMargin(0, 0));
+    TE::GUILayoutEntry* two = Fixed(10, 10, StyleWithMargin(0, 0));
+    one->stretchWidth = 1;
+    two->stretchWidth = 2;
+    row->Add(one);
+    row->Add(two);
+    Place(row, 0, 50);
+    EXPECT_EQ(Xs(row), (Spans{{0, 20}, {20, 30}}));
+
+    TE::GUILayoutGroup* rigid = Group(false);
+    rigid->Add(Fixed(10, 10, StyleWithMargin(0, 0)));
+    Place(rigid, 0, 50);
+    EXPECT_EQ(Xs(rigid), (Spans{{0, 10}}));
+}
+
+TEST(GUILayoutEntries, PlacementRoundsHalvesAwayFromZeroAndKeepsTheFractions)
+{
+    TE::GUILayoutGroup* row = Group(false);
+    row->Add(Fixed(0.5f, 0, StyleWithMargin(0, 0)));
+    row->Add(Fixed(2.5f, 0, StyleWithMargin(0, 0)));
+    row->Add(Fixed(1, 0, StyleWithMargin(0, 0)));
+    Place(row, 0, 4);
+    EXPECT_EQ(Xs(row), (Spans{{0, 1}, {1, 3}, {3, 1}}));
+}
+
+TEST(GUILayoutEntries, OptionsApplyInOrderAndAWrongValueTypeRaises)
+{
+    TE::GUILayoutEntry* entry = Fixed(0, 0, nullptr);
+    TE::GUILayoutOptions* options = TE::GUILayoutOptions::New(2);
+    options->Data()[0] = TE::GUILayout::MinWidth(50);
+    options->Data()[1] = New<TE::GUILayoutOption>(int32_t(TE::GUILayoutOption::maxWidth),
+                                                  TE::GUILayout::Width(30)->value);
+    entry->ApplyOptions(options);
+    EXPECT_EQ(entry->minWidth, 30.0f);
+    EXPECT_EQ(entry->maxWidth, 30.0f);
+
+    options->Data()[0] = TE::GUILayout::Width(12);
+    options->Data()[1] = New<TE::GUILayoutOption>(int32_t(TE::GUILayoutOption::fixedHeight),
+                                                  TE::GUILayout::ExpandWidth(true)->value);
+    bool invalidCast = false;
+    try
+    {
+        entry->ApplyOptions(options);
+    }
+    catch (const ScriptingThrownException& e)
+    {
+        invalidCast = As<System::InvalidCastException>(e.GetException()) != nullptr;
+    }
+    EXPECT_TRUE(invalidCast);
+    EXPECT_EQ(entry->minWidth, 12.0f);  // nothing rolled back
+}
+
+TEST(GUILayoutEntries, GetNextPastTheLastEntryRaisesTheArgumentError)
+{
+    TE::GUILayoutGroup* group = Group(true);
+    group->Add(Fixed(1, 1, nullptr));
+    EXPECT_NE(group->GetNext(), nullptr);
+    bool argument = false;
+    try
+    {
+        group->GetNext();
+    }
+    catch (const ScriptingThrownException& e)
+    {
+        argument = As<System::ArgumentException>(e.GetException()) != nullptr;
+    }
+    EXPECT_TRUE(argument);
+    group->ResetCursor();
+    EXPECT_NE(group->GetNext(), nullptr);
+}
+
+TEST(GUILayoutEntries, AScrollGroupTooNarrowForItsContentScrollsIt)
+{
+    TE::GUIScrollGroup* scroll = New<TE::GUIScrollGroup>();
+    scroll->horizontalScrollbar = New<TE::GUIStyle>();
+    scroll->verticalScrollbar = New<TE::GUIStyle>();
+    scroll->Add(Fixed(200, 10, StyleWithMargin(0, 0)));
+    scroll->CalcWidth();
+    EXPECT_LE(scroll->minWidth, 32.0f);
+    scroll->SetHorizontal(0, 150);
+    EXPECT_TRUE(scroll->needsHorizontalScrollbar);
+    EXPECT_EQ(scroll->clientWidth, 200.0f);
+    EXPECT_EQ(scroll->rect.m_Width, 150.0f);
+}
+}  // namespace
