@@ -8,9 +8,13 @@ namespace TavixEngine
 {
 namespace
 {
+// One empty text for every content: the shared temporaries take it at every
+// call without allocating.
 System::String* Empty()
 {
-    return System::String::New("");
+    if (GUIContent::s_EmptyText == nullptr)
+        GUIContent::s_EmptyText = System::String::New("");
+    return GUIContent::s_EmptyText;
 }
 }  // namespace
 
@@ -112,6 +116,7 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUIContent, "TavixEngine", "TavixEngin
     b.Field("m_Image", &C::m_Image);
     b.Field("m_Tooltip", &C::m_Tooltip);
     b.StaticField("none", &C::none);
+    b.StaticField("s_EmptyText", &C::s_EmptyText, kScriptingFieldPrivate);
     b.StaticField("s_Text", &C::s_Text, kScriptingFieldPrivate);
     b.StaticField("s_Image", &C::s_Image, kScriptingFieldPrivate);
     b.StaticField("s_TextImage", &C::s_TextImage, kScriptingFieldPrivate);

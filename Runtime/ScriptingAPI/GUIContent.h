@@ -35,6 +35,7 @@ class GUIContent : public System::Object
     static inline GUIContent* s_Text;
     static inline GUIContent* s_Image;
     static inline GUIContent* s_TextImage;
+    static inline System::String* s_EmptyText;
 
 private:
     static void EnsureInitialized();

@@ -1,0 +1,176 @@
+// One frame of a script's automatic-layout GUI (the layout pass and the
+// repaint) of 200 labels in 20 horizontal groups, beside a hand-written loop
+// that measures and places the same 200 rectangles and draws them with the
+// same engine label calls.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/GameCode/InputEvent.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/IMGUI/Engine/GUIContent.h"
+#include "Runtime/IMGUI/Engine/GUIControls.h"
+#include "Runtime/IMGUI/Engine/GUIManager.h"
+#include "Runtime/IMGUI/GUI.h"
+#include "Runtime/IMGUI/GUILayout.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ScriptingAPI/GUISkin.h"
+#include "Runtime/ScriptingAPI/ValueWrappers.h"
+
+namespace GUIBenchmarks
+{
+constexpr int kRows = 20;
+constexpr int kColumns = 10;
+
+class LabelGrid : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LabelGrid, TavixEngine::MonoBehaviour)
+
+    void OnGUI()
+    {
+        for (int row = 0; row < kRows; ++row)
+        {
+            TavixEngine::GUILayout::BeginHorizontal(nullptr);
+            for (int column = 0; column < kColumns; ++column)
+                TavixEngine::GUILayout::Label(s_Texts->Data()[column], nullptr);
+            TavixEngine::GUILayout::EndHorizontal();
+        }
+        ++passes;
+    }
+
+    int32_t passes;
+    static inline System::ArrayOf<System::String*>* s_Texts;
+};
+}  // namespace GUIBenchmarks
+
+TAVIX_MANAGED_CLASS_METADATA(GUIBenchmarks::LabelGrid, "Assembly-Benchmarks", "Benchmarks",
+                             "LabelGrid")
+{
+    b.Field("passes", &GUIBenchmarks::LabelGrid::passes);
+    b.StaticField("s_Texts", &GUIBenchmarks::LabelGrid::s_Texts);
+    b.Method("OnGUI", &GUIBenchmarks::LabelGrid::OnGUI, kScriptingMethodPrivate);
+}
+
+namespace
+{
+using GUIBenchmarks::kColumns;
+using GUIBenchmarks::kRows;
+using GUIBenchmarks::LabelGrid;
+
+const char* const kTexts[kColumns] = {"Score", "Moves", "Level", "Goal",  "Time",
+                                      "Lives", "Coins", "Stars", "Combo", "Best"};
+
+// The GUI manager, a screen, a null device and a game object whose script
+// draws the grid, for one benchmark.
+class GUIScene
+{
+public:
+    GUIScene()
+    {
+        BuildScriptWorld();
+        m_Previous = &GetGfxDevice();
+        SetGfxDevice(&m_Device);
+        m_OwnsScreen = GetScreenManagerPtr() == nullptr;
+        if (m_OwnsScreen)
+            CreateScreenManager();
+        GUIManager::Create();
+        LabelGrid::s_Texts = System::ArrayOf<System::String*>::New(kColumns);
+        for (int i = 0; i < kColumns; ++i)
+            LabelGrid::s_Texts->Data()[i] = System::String::New(kTexts[i]);
+        const char* transform = "Transform";
+        m_Object = &CreateGameObjectWithComponents("Grid", &transform, 1);
+        auto* behaviour = static_cast<MonoBehaviour*>(
+            AddComponentWithoutChecks(*m_Object, ClassID(MonoBehaviour),
+                                      LabelGrid::GetScriptingClassStatic(), nullptr, nullptr));
+        m_Grid = static_cast<LabelGrid*>(static_cast<System::Object*>(behaviour->GetInstance()));
+    }
+    ~GUIScene()
+    {
+        DestroyObjectImmediate(m_Object);
+        GUIManager::Destroy();
+        if (m_OwnsScreen)
+            ReleaseScreenManager();
+        SetGfxDevice(m_Previous);
+    }
+    GUIScene(const GUIScene&) = delete;
+    GUIScene& operator=(const GUIScene&) = delete;
+
+    LabelGrid& Grid() { return *m_Grid; }
+
+private:
+    NullGfxDevice m_Device;
+    GfxDevice* m_Previous = nullptr;
+    bool m_OwnsScreen = false;
+    GameObject* m_Object = nullptr;
+    LabelGrid* m_Grid = nullptr;
+    BenchmarkFrameManagers m_Managers;
+};
+
+void BM_GUILayout_Frame(benchmark::State& state)
+{
+    GUIScene scene;
+    GetGUIManager().Repaint();  // warm: the skin, the layout caches
+    for (auto _ : state)
+        GetGUIManager().Repaint();
+    if (scene.Grid().passes == 0)
+        state.SkipWithError("the script's OnGUI never ran");
+}
+
+// The baseline: each label measured with the engine style, placed in its row
+// by hand and drawn through the engine's label.
+void BM_PlainLoop_GUILayoutRects(benchmark::State& state)
+{
+    GUIScene scene;
+    GetGUIManager().Repaint();  // the same skin and styles
+    ::GUIStyle& style =
+        *static_cast<::GUIStyle*>(TavixEngine::GUISkin::current->get_label()->m_Ptr);
+    std::vector<::GUIContent> contents(kColumns);
+    for (int i = 0; i < kColumns; ++i)
+        contents[size_t(i)].text = UTF16String(kTexts[i]);
+    ObjectGUIState objectState;
+    GUIState& gui = GetGUIState();
+    float placed = 0.0f;
+    for (auto _ : state)
+    {
+        InputEvent event;
+        event.type = InputEvent::kRepaint;
+        gui.MakeEventCurrent(event);
+        InputEvent& current = gui.GetCurrentEvent();
+        gui.clipState.BeginOnGUI(current);
+        gui.BeginOnGUI(objectState);
+        float y = 0.0f;
+        for (int row = 0; row < kRows; ++row)
+        {
+            float x = 0.0f;
+            float height = 0.0f;
+            for (int column = 0; column < kColumns; ++column)
+            {
+                const ::GUIContent& content = contents[size_t(column)];
+                const Vector2f size = style.CalcSize(content);
+                GUI::DoLabel(Rectf(x, y, size.x, size.y), content, style);
+                x += size.x;
+                height = height > size.y ? height : size.y;
+            }
+            y += height;
+            placed += x;
+        }
+        gui.EndOnGUI();
+        gui.clipState.EndOnGUI(current);
+    }
+    benchmark::DoNotOptimize(placed);
+}
+}  // namespace
+
+BENCHMARK(BM_GUILayout_Frame);
+BENCHMARK(BM_PlainLoop_GUILayoutRects);
+TAVIX_BENCHMARK_COMPARE("BM_GUILayout_Frame", "BM_PlainLoop_GUILayoutRects");
