@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The link check on two small archives, TavixLow below TavixHigh: a call down
+# or to the C library passes; a call up is reported with both libraries; a
+# listed back-link passes, and once untangled is named for removal.
+set -u
+check=$(cd "$(dirname "$0")/.." && pwd)/check-links.sh
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+cd "$tree" || exit 2
+export TAVIX_LAYERS="TavixLow TavixHigh"
+failed=0
+
+# archive LIB SOURCE: libLIB.a from the one source.
+archive() {
+    printf '%s\n' "$2" >"$1.cpp"
+    c++ -c "$1.cpp" -o "$1.o" && rm -f "lib$1.a" && ar rcs "lib$1.a" "$1.o"
+}
+expect() {  # expect STATUS TEXT KNOTS: the check's status, and TEXT in its report
+    local report status
+    report=$("$check" "$tree" "$3")
+    status=$?
+    if [ "$status" != "$1" ] || ! grep -qF -- "$2" <<<"$report"; then
+        echo "expected status $1 and '$2', got $status:"
+        echo "$report"
+        failed=1
+    fi
+}
+
+: >none.txt
+archive TavixHigh 'int High() { return 1; } int Low(); int Both() { return Low(); }'
+archive TavixLow '#include <cstdio>
+int Low() { return std::puts("low"); }'
+expect 0 "0 known back-links" none.txt
+
+archive TavixLow 'int High(); int Low() { return High(); }'
+expect 1 "TavixLow -> TavixHigh: High()" none.txt
+echo "TavixLow TavixHigh _Z4Highv" >known.txt
+expect 0 "1 known back-links" known.txt
+
+archive TavixLow 'int Low() { return 2; }'
+expect 0 "Untangled links still listed" known.txt
+exit $failed

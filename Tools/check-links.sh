@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Checks that the engine's libraries link only downward: for every archive of
+# the layer list below (lowest first) under BUILD, no symbol it leaves
+# undefined may be defined only by a higher layer. Prints each such link as
+# "lower -> higher: symbol" and exits 1 when there is one. Symbols that no
+# listed archive defines (the C++ library, Debian's libraries) are not checked.
+# KNOTS (default: Tools/link-knots.txt) lists the back-links still to untangle,
+# one "lower higher symbol" a line: they pass, and a listed link that no
+# longer exists is named so that it leaves the list.
+# With --print instead of KNOTS it prints every back-link in the list's form.
+set -u
+build=${1:?usage: check-links.sh BUILD [KNOTS | --print]}
+knots=${2:-$(cd "$(dirname "$0")" && pwd)/link-knots.txt}
+nm=${NM:-nm}
+
+# The layers, lowest first: each library may use the ones before it.
+# TAVIX_LAYERS replaces the list (the check's own test).
+layers=(
+    TavixHost TavixGLContext TavixMetal TavixMedia
+    TavixFoundation TavixScriptRuntime TavixSound TavixGameCenterService
+    TavixSerialize TavixCore TavixScripting TavixScriptFields
+    TavixAnimation TavixAnimationEvaluation TavixImage TavixStreaming
+    TavixGfxDevice TavixGfxGLES TavixGfxMetal TavixMesh TavixGraphics
+    TavixAnimationAssets TavixAnimationBinding TavixAnimationEvents TavixAnimationBehaviours
+    TavixAnimationLegacy TavixAnimator TavixAudio TavixParticleSystem TavixTextRendering
+    TavixIMGUI TavixWebRequest TavixScriptingAPI TavixUI TavixOcclusion TavixPlayer
+    TavixConversionTracking TavixTweening TavixGameBoard TavixGameSamples TavixGameScreens
+    TavixDataBuilder TavixFrontEnd
+)
+if [ -n "${TAVIX_LAYERS:-}" ]; then
+    read -r -a layers <<<"$TAVIX_LAYERS"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+missing=0
+for ((i = 0; i < ${#layers[@]}; ++i)); do
+    lib=${layers[$i]}
+    archive=$(find "$build" -name "lib$lib.a" -print -quit)
+    if [ -z "$archive" ]; then
+        echo "no archive lib$lib.a under $build"
+        missing=1
+        continue
+    fi
+    # name type: defined (any kind, weak included) and undefined symbols.
+    "$nm" -gP "$archive" 2>/dev/null |
+        awk -v i="$i" 'NF >= 2 && $2 != "w" && $2 != "v" { print i, ($2 == "U" ? "U" : "D"), $1 }'
+done >"$work/symbols"
+[ "$missing" = 0 ] || exit 2
+
+# lower higher symbol, for each symbol a layer needs that only higher ones define.
+awk '
+    $2 == "D" { if (!($3 in lowest) || $1 < lowest[$3]) lowest[$3] = $1; next }
+    { need[$1 " " $3] = 1 }
+    END {
+        for (key in need) {
+            split(key, part, " ")
+            if ((part[2] in lowest) && lowest[part[2]] > part[1])
+                print part[1], lowest[part[2]], part[2]
+        }
+    }' "$work/symbols" |
+    while read -r low high symbol; do
+        echo "${layers[$low]} ${layers[$high]} $symbol"
+    done | sort -u >"$work/found"
+if [ "$knots" = --print ]; then
+    cat "$work/found"
+    exit 0
+fi
+
+known=$(sed 's/#.*//; /^[[:space:]]*$/d' "$knots" 2>/dev/null | awk '{ print $1, $2, $3 }' | sort -u)
+failed=0
+report() {
+    while read -r low high symbol; do
+        echo "$1$low -> $high: $(echo "$symbol" | c++filt)"
+    done
+}
+new=$(comm -23 "$work/found" <(echo "$known" | sed '/^$/d'))
+gone=$(comm -13 "$work/found" <(echo "$known" | sed '/^$/d'))
+if [ -n "$new" ]; then
+    echo "Links that point up the layers:"
+    echo "$new" | report "  "
+    failed=1
+fi
+if [ -n "$gone" ]; then
+    echo "Untangled links still listed in $knots (remove them):"
+    echo "$gone" | report "  "
+fi
+count=$(echo "$known" | sed '/^$/d' | wc -l)
+echo "$count known back-links to untangle ($knots)"
+exit $failed
