@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
@@ -794,8 +795,8 @@ TEST_F(PlayerEndToEnd, TheDataBuilderRefusesAScriptClassThatNoListedAssemblyHas)
          "DataBuilder: the script component of game object Greeter names class "
          "Game.Samples.Greter of assembly Game.Samples.dll, which no listed assembly has, at "},
         {"assembly not listed",
-         "m_AssemblyNames: [TavixEngine.dll, TavixEngine.UI.dll, Game.Samples.dll]",
-         "m_AssemblyNames: [TavixEngine.dll, TavixEngine.UI.dll]",
+         "m_AssemblyNames: [TavixEngine.dll, TavixEngine.UI.dll, Game.Samples.dll,",
+         "m_AssemblyNames: [TavixEngine.dll, TavixEngine.UI.dll,",
          "DataBuilder: the script component of game object Greeter names class "
          "Game.Samples.Greeter of assembly Game.Samples.dll, which no listed assembly has, at "},
     };
@@ -1378,6 +1379,74 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshLooksAsReviewed)
     const size_t corner = (size_t(20) * 320 + 20) * 4;
     EXPECT_NE(std::vector<uint8_t>(pixels.begin() + centre, pixels.begin() + centre + 3),
               std::vector<uint8_t>(pixels.begin() + corner, pixels.begin() + corner + 3));
+}
+
+// The hello sample's second scene on a 320 x 480 screen, frame 75: the text
+// mesh "Hello" with its white outline and shadow (nine outline copies placed
+// two pixels around it on screen) and the tile flying down the left side
+// along its curve. The screenshot equals the reviewed picture exactly, except
+// within 2 on pixels that differ from a neighbour there (the edges of glyphs
+// and sprites, where rasterisation may round either way).
+TEST_F(PlayerEndToEnd, TheHelloSamplesOutlinedLabelAndFlyingTileEqualTheReviewedPicture)
+{
+    fs::path bundle = BuildHello("Outline");
+    const fs::path shot = m_Folder / "frame75.png";
+    PlayerRun run = Play(bundle, "--headless --size 320x480 --frames 80 --screenshot 75:" +
+                                     Quoted(shot.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    uint32_t width = 0, height = 0, reviewedWidth = 0, reviewedHeight = 0;
+    const std::vector<uint8_t> pixels = ReadPngPixels(shot, width, height);
+    const std::vector<uint8_t> reviewed = ReadPngPixels(
+        fs::path(TAVIX_HELLO_SAMPLE).parent_path() / "frame75.png", reviewedWidth, reviewedHeight);
+    ASSERT_EQ(width, 320u) << run.Tail();
+    ASSERT_EQ(height, 480u);
+    ASSERT_EQ(reviewed.size(), pixels.size()) << "the hello sample's frame75.png cannot be read";
+    auto at = [&](uint32_t x, uint32_t y, int c)
+    { return reviewed[(size_t(y) * width + x) * 4 + c]; };
+    auto edge = [&](uint32_t x, uint32_t y)
+    {
+        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& step : steps)
+        {
+            const int nx = int(x) + step[0], ny = int(y) + step[1];
+            if (nx < 0 || ny < 0 || nx >= int(width) || ny >= int(height))
+                continue;
+            for (int c = 0; c < 4; ++c)
+                if (at(uint32_t(nx), uint32_t(ny), c) != at(x, y, c))
+                    return true;
+        }
+        return false;
+    };
+    int differing = 0;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            for (int c = 0; c < 4; ++c)
+            {
+                const int difference =
+                    std::abs(int(pixels[(size_t(y) * width + x) * 4 + c]) - int(at(x, y, c)));
+                if (difference > (edge(x, y) ? 2 : 0))
+                {
+                    if (differing++ < 10)
+                        ADD_FAILURE() << "pixel " << x << ", " << y;
+                    break;
+                }
+            }
+    EXPECT_EQ(differing, 0);
+    // What the picture shows: white outline pixels around the yellow label
+    // (nothing else there is white), and the tile's yellow at the left edge.
+    auto count = [&](uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1, std::array<int, 3> rgb)
+    {
+        int found = 0;
+        for (uint32_t y = y0; y < y1; ++y)
+            for (uint32_t x = x0; x < x1; ++x)
+            {
+                const size_t i = (size_t(y) * width + x) * 4;
+                found += pixels[i] == rgb[0] && pixels[i + 1] == rgb[1] && pixels[i + 2] == rgb[2];
+            }
+        return found;
+    };
+    EXPECT_GE(count(105, 215, 60, 100, {255, 255, 255}), 40);
+    EXPECT_GE(count(0, 45, 280, 330, {240, 200, 60}), 1000);
 }
 
 // A screenshot of the last frame is still being written while the player
