@@ -1,0 +1,75 @@
+#pragma once
+// CloudRecord: one person as the social and cloud layers see them (the
+// player, a friend, a leaderboard entry); the base of the user record that the
+// cloud save stores under "FBUserId". RequestRecord: one pending request of
+// the player on the social network.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/Kits/Social/SocialKit.h"
+#include "Runtime/ScriptingAPI/Texture.h"
+
+namespace Game::Online
+{
+// The attribute name the id is stored under.
+extern const char* const kCloudRecordIdAttribute;
+
+class CloudRecord : public System::Object
+{
+    TAVIX_MANAGED_CLASS(CloudRecord, System::Object)
+
+    // Texts empty, score 0, no picture, not a player.
+    void ctor();
+
+    System::String* get_Id() { return Id; }
+    void set_Id(System::String* value) { Id = value; }
+    System::String* get_ProfileTextA() { return ProfileTextA; }
+    void set_ProfileTextA(System::String* value) { ProfileTextA = value; }
+    System::String* get_Name() { return Name; }
+    void set_Name(System::String* value) { Name = value; }
+    System::String* get_ProfileTextB() { return ProfileTextB; }
+    void set_ProfileTextB(System::String* value) { ProfileTextB = value; }
+    int64_t get_Score() { return Score; }
+    void set_Score(int64_t value) { Score = value; }
+    System::String* get_PictureUrl() { return PictureUrl; }
+    void set_PictureUrl(System::String* value) { PictureUrl = value; }
+    TavixEngine::Texture2D* get_Image() { return Image; }
+    void set_Image(TavixEngine::Texture2D* value) { Image = value; }
+    bool get_IsPlayer() { return IsPlayer; }
+    void set_IsPlayer(bool value) { IsPlayer = value; }
+
+    System::String* Id;  // stored as kCloudRecordIdAttribute, the table's hash key
+    System::String* ProfileTextA;
+    System::String* Name;
+    System::String* ProfileTextB;
+    int64_t Score;  // not stored, nor the rest
+    System::String* PictureUrl;
+    TavixEngine::Texture2D* Image;
+    bool IsPlayer;
+};
+
+// The kit's request action types.
+enum class RequestActionType : int32_t
+{
+    Send = 0,
+    None = 1,
+};
+TAVIX_MANAGED_ENUM(RequestActionType);
+
+class RequestRecord : public System::Object
+{
+    TAVIX_MANAGED_CLASS(RequestRecord, System::Object)
+
+    void ctor() { Kind = RequestActionType::None; }
+    // "Request <id> from <user id>: <text> (object <object id>, <kind>)".
+    System::String* ToString() override;
+
+    System::String* Id;
+    System::String* Text;
+    System::String* UserId;
+    System::String* UserName;
+    RequestActionType Kind;
+    System::String* ObjectId;
+};
+}  // namespace Game::Online

@@ -1,0 +1,222 @@
+#pragma once
+// SocialManager: the game's one access point to the social network kit. It
+// initialises the kit, logs the player in (read, then publish permissions)
+// and out, asks for more permissions, sends graph requests and hands their
+// replies on as dictionaries, checks the granted permissions, reads the
+// player's profile and finds a person's record. Every operation runs on the
+// main thread; an operation family with a reply outstanding refuses a second
+// call (a warning, false). Every failure is logged once through the game log
+// and reported through the operation's delegate or event.
+
+#include <cstdint>
+
+#include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Game/Online/Social/CloudRecord.h"
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemAction.h"
+#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/Kits/Social/SocialKit.h"
+
+namespace Game::Online
+{
+using RecordList = System::Collections::Generic::List<CloudRecord*>;
+using ReplyDictionary = Tavix::Social::JSONObject;
+using PermissionMap = System::Collections::Generic::Dictionary<System::String*, System::Object*>;
+
+// The fixed texts that callers and tests see.
+namespace SocialTexts
+{
+extern const char* const kPermissionsPath;
+extern const char* const kOwnProfilePath;
+extern const char* const kProfileTextPath;
+extern const char* const kDataKey;
+extern const char* const kPermissionKey;
+extern const char* const kStatusKey;
+extern const char* const kGrantedStatus;
+extern const char* const kDefaultReadPermissions;
+extern const char* const kPublishPermission;
+extern const char* const kNotInitialized;
+extern const char* const kNoNetwork;
+extern const char* const kNoPermissions;
+extern const char* const kCancelled;
+extern const char* const kNotLoggedIn;
+extern const char* const kAlreadyInitializing;
+extern const char* const kAlreadyLoggedIn;
+extern const char* const kProfileBusy;
+}  // namespace SocialTexts
+
+class LoginCompletedHandler final
+    : public System::TypedDelegate<LoginCompletedHandler, void(bool, Tavix::Social::LoginResult*)>
+{
+    TAVIX_MANAGED_CLASS(LoginCompletedHandler, System::MulticastDelegate)
+};
+class RecordHandler final : public System::TypedDelegate<RecordHandler, void(CloudRecord*)>
+{
+    TAVIX_MANAGED_CLASS(RecordHandler, System::MulticastDelegate)
+};
+class TextureHandler final
+    : public System::TypedDelegate<TextureHandler, void(TavixEngine::Texture2D*)>
+{
+    TAVIX_MANAGED_CLASS(TextureHandler, System::MulticastDelegate)
+};
+class ScoreHandler final : public System::TypedDelegate<ScoreHandler, void(bool, int64_t)>
+{
+    TAVIX_MANAGED_CLASS(ScoreHandler, System::MulticastDelegate)
+};
+class GraphReplyHandler final
+    : public System::TypedDelegate<GraphReplyHandler, void(ReplyDictionary*, System::String*)>
+{
+    TAVIX_MANAGED_CLASS(GraphReplyHandler, System::MulticastDelegate)
+};
+class PictureReplyHandler final
+    : public System::TypedDelegate<PictureReplyHandler,
+                                   void(TavixEngine::Texture2D*, System::String*)>
+{
+    TAVIX_MANAGED_CLASS(PictureReplyHandler, System::MulticastDelegate)
+};
+class PermissionsHandler final
+    : public System::TypedDelegate<PermissionsHandler, void(bool, PermissionMap*)>
+{
+    TAVIX_MANAGED_CLASS(PermissionsHandler, System::MulticastDelegate)
+};
+class ProfileHandler final
+    : public System::TypedDelegate<ProfileHandler,
+                                   void(System::String*, System::String*, System::String*)>
+{
+    TAVIX_MANAGED_CLASS(ProfileHandler, System::MulticastDelegate)
+};
+class TextHandler final : public System::TypedDelegate<TextHandler, void(System::String*)>
+{
+    TAVIX_MANAGED_CLASS(TextHandler, System::MulticastDelegate)
+};
+
+class SocialManager : public Puzzle::SingletonBehaviour<SocialManager>
+{
+    TAVIX_MANAGED_CLASS(SocialManager, Puzzle::SingletonBehaviour<SocialManager>)
+
+    void ctor();
+
+    // Sign-in.
+    void Initialize();
+    void OnInitComplete();
+    void OnGameShownChanged(bool shown);
+    bool get_IsInitialized() { return initialised; }
+    void set_IsInitialized(bool value) { initialised = value; }
+    bool get_IsGameShown() { return gameShown; }
+    void set_IsGameShown(bool value) { gameShown = value; }
+    bool IsLoggedIn();
+    void LogIn(System::String* readPermissions, System::String* publishPermissions);
+    void LogIn(System::String* publishPermissions);
+    void OnReadLoginResult(Tavix::Social::LoginResult* result,
+                           Tavix::Social::TextList* publishList);
+    void CompleteLogin(Tavix::Social::LoginResult* result);
+    void LogOut();
+    bool RequestPermissions(System::String* readPermissions, System::String* publishPermissions,
+                            System::ActionOf<bool>* onDone);
+    bool RequestPublishPermissions(System::String* publishPermissions,
+                                   System::ActionOf<bool>* onDone);
+
+    // Graph.
+    bool GraphRequest(System::String* path, Tavix::Social::HttpMethod method,
+                      GraphReplyHandler* onReply, Tavix::Social::FormFields* formFields);
+    bool GraphPictureRequest(System::String* path, Tavix::Social::HttpMethod method,
+                             PictureReplyHandler* onReply, Tavix::Social::FormFields* formFields);
+    bool FetchPermissions(PermissionsHandler* onDone);
+    bool FetchOwnProfile(ProfileHandler* onDone);
+    bool FetchProfileText(TextHandler* onDone);
+    CloudRecord* FindRecord(System::String* id);
+
+    RecordList* get_Players() { return players; }
+    RecordList* get_InvitableFriends() { return invitableFriends; }
+    CloudRecord* get_OwnRecord() { return ownRecord; }
+    void set_OwnRecord(CloudRecord* value) { ownRecord = value; }
+
+    // The events, each raised only with subscribers.
+    void add_Initialized(System::ActionOf<bool>* handler);
+    void remove_Initialized(System::ActionOf<bool>* handler);
+    void add_GameShownChanged(System::ActionOf<bool>* handler);
+    void remove_GameShownChanged(System::ActionOf<bool>* handler);
+    void add_LoginCompleted(LoginCompletedHandler* handler);
+    void remove_LoginCompleted(LoginCompletedHandler* handler);
+    void add_LoggedOut(System::ActionOf<bool>* handler);
+    void remove_LoggedOut(System::ActionOf<bool>* handler);
+    void add_RecordPictureLoaded(RecordHandler* handler);
+    void remove_RecordPictureLoaded(RecordHandler* handler);
+    void add_OwnPictureLoaded(TextureHandler* handler);
+    void remove_OwnPictureLoaded(TextureHandler* handler);
+    void add_OwnScoreFetched(ScoreHandler* handler);
+    void remove_OwnScoreFetched(ScoreHandler* handler);
+    void add_ScorePosted(ScoreHandler* handler);
+    void remove_ScorePosted(ScoreHandler* handler);
+
+    // The logout wait routine's end.
+    void FinishLogOut();
+
+    bool initialising;
+    bool loggingOut;
+    bool fetchingPlayers;
+    bool fetchingInvitableFriends;
+    RecordList* players;
+    RecordList* invitableFriends;
+    bool fetchingScores;
+    bool loadingLeaderboardWindow;
+    RecordList* leaderboard;
+    bool fetchingOwnPicture;
+    bool fetchingOwnProfile;
+    bool fetchingProfileText;
+    bool fetchingOwnScore;
+    bool postingScore;
+    bool publishing;
+    System::ActionOf<bool>* Initialized;
+    System::ActionOf<bool>* GameShownChanged;
+    LoginCompletedHandler* LoginCompleted;
+    System::ActionOf<bool>* LoggedOut;
+    RecordHandler* RecordPictureLoaded;
+    TextureHandler* OwnPictureLoaded;
+    ScoreHandler* OwnScoreFetched;
+    ScoreHandler* ScorePosted;
+    bool gameShown;
+    bool initialised;
+    CloudRecord* ownRecord;
+};
+
+// The logout wait: asks the kit every 0.1 seconds until nobody is logged in.
+class LogOutWait : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(LogOutWait, System::Object)
+
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override {}
+
+    SocialManager* manager;
+    System::Object* current;
+};
+
+// The pending-operation context of one request: the caller's delegates and
+// what the reply's handler needs.
+class SocialRequest : public System::Object
+{
+    TAVIX_MANAGED_CLASS(SocialRequest, System::Object)
+
+    void OnReadLogin(Tavix::Social::LoginResult* result);
+    void OnPermissionReadLogin(Tavix::Social::LoginResult* result);
+    void OnPermissionPublishLogin(Tavix::Social::LoginResult* result);
+    void OnGraphReply(Tavix::Social::GraphResult* result);
+    void OnPictureReply(Tavix::Social::GraphResult* result);
+    void OnPermissions(ReplyDictionary* reply, System::String* error);
+    void OnOwnProfile(ReplyDictionary* reply, System::String* error);
+    void OnProfileText(ReplyDictionary* reply, System::String* error);
+
+    SocialManager* Manager;
+    System::String* Path;
+    Tavix::Social::TextList* PublishList;
+    System::ActionOf<bool>* OnBool;
+    GraphReplyHandler* OnGraph;
+    PictureReplyHandler* OnPicture;
+    PermissionsHandler* OnPermissionMap;
+    ProfileHandler* OnProfile;
+    TextHandler* OnText;
+};
+}  // namespace Game::Online

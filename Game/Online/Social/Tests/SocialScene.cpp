@@ -1,0 +1,127 @@
+#include "Game/Online/Social/Tests/SocialScene.h"
+
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Application.h"
+
+namespace OnlineTests
+{
+namespace
+{
+std::string Text(System::String* text)
+{
+    return text != nullptr ? "\"" + text->ToUTF8() + "\"" : "null";
+}
+}  // namespace
+
+void SocialRecorder::OnBoolEvent(bool value)
+{
+    lines->Add(System::String::New(value ? "bool true" : "bool false"));
+}
+
+void SocialRecorder::OnLogin(bool success, Tavix::Social::LoginResult* result)
+{
+    std::string line = std::string("login ") + (success ? "true" : "false");
+    if (result != nullptr)
+        line += " raw " + Text(result->RawResult);
+    lines->Add(System::String::New(line.c_str()));
+}
+
+void SocialRecorder::OnGraph(ReplyDictionary* reply, System::String* error)
+{
+    std::string line = std::string("graph ") + (reply != nullptr ? "dictionary" : "null");
+    line += error != nullptr && error->get_Length() > 0 ? " with error" : " without error";
+    lines->Add(System::String::New(line.c_str()));
+}
+
+void SocialRecorder::OnPermissions(bool success, PermissionMap* map)
+{
+    std::string line = std::string("permissions ") + (success ? "true" : "false");
+    if (map == nullptr)
+        line += " null";
+    else
+        for (auto entry : *map)
+            line += " " + entry.key->ToUTF8() + "=" +
+                    std::to_string(*static_cast<int64_t*>(ScriptRuntimeUnbox(entry.value)));
+    lines->Add(System::String::New(line.c_str()));
+}
+
+void SocialRecorder::OnProfile(System::String* a, System::String* b, System::String* c)
+{
+    lines->Add(System::String::New(("profile " + Text(a) + " " + Text(b) + " " + Text(c)).c_str()));
+}
+
+std::vector<std::string> SocialRecorder::Take()
+{
+    std::vector<std::string> taken;
+    for (int32_t i = 0; i < lines->get_Count(); ++i)
+        taken.push_back(lines->get_Item(i)->ToUTF8());
+    lines->Clear();
+    return taken;
+}
+
+void SocialScene::SetUp()
+{
+    BoardScene::SetUp();
+    Tavix::Social::SocialKitDriver::Instance = nullptr;
+    Game::Puzzle::SingletonBehaviour<SocialManager>::s_Instance = nullptr;
+    Restart();
+}
+
+void SocialScene::Restart()
+{
+    using Singleton = Game::Puzzle::SingletonBehaviour<SocialManager>;
+    if (TavixEngine::Object::op_Implicit(Singleton::s_Instance))
+        TavixEngine::Object::DestroyImmediate(Singleton::s_Instance->get_gameObject());
+    Singleton::s_Instance = nullptr;
+    Singleton::s_Quitting = false;
+    if (TavixEngine::Object::op_Implicit(Tavix::Social::SocialKitDriver::Instance))
+        TavixEngine::Object::DestroyImmediate(
+            Tavix::Social::SocialKitDriver::Instance->get_gameObject());
+    Tavix::Social::SocialKitDriver::Instance = nullptr;
+    SocialKit::Close();
+    m_Recorder = New<SocialRecorder>();
+    m_Recorder->lines = New<System::Collections::Generic::List<System::String*>>();
+}
+
+void SocialScene::TearDown()
+{
+    Restart();
+    BoardScene::TearDown();
+}
+
+void SocialScene::UseState(const std::string& json)
+{
+    const std::string path = m_Folder / "social.json";
+    std::ofstream(path) << json;
+    System::String* reason = nullptr;
+    ASSERT_TRUE(SocialKit::Open(System::String::New(path.c_str()), reason))
+        << (reason != nullptr ? reason->ToUTF8() : "");
+}
+
+SocialManager* SocialScene::Initialised()
+{
+    SocialManager* manager = SocialManager::get_Instance();
+    manager->Initialize();
+    Frame();
+    EXPECT_TRUE(manager->get_IsInitialized());
+    return manager;
+}
+
+bool SocialScene::Reachable()
+{
+    return TavixEngine::Application::get_internetReachability() != 0;
+}
+}  // namespace OnlineTests
+
+TAVIX_MANAGED_CLASS_METADATA(OnlineTests::SocialRecorder, "Game.Online.Tests", "Game.Online.Tests",
+                             "SocialRecorder")
+{
+    using R = OnlineTests::SocialRecorder;
+    b.Field("lines", &R::lines);
+    b.Method("OnBoolEvent", &R::OnBoolEvent);
+    b.Method("OnLogin", &R::OnLogin);
+    b.Method("OnGraph", &R::OnGraph);
+    b.Method("OnPermissions", &R::OnPermissions);
+    b.Method("OnProfile", &R::OnProfile);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The social manager's tests: the board tests' scene with the social kit over
+// a state file the test writes, the manager and its singleton afresh, and a
+// recorder of the manager's events and delegates.
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Game/Board/Grid/Tests/BoardScene.h"
+#include "Game/Online/Social/SocialManager.h"
+#include "Runtime/Testing/TestTempDirectory.h"
+
+namespace OnlineTests
+{
+using namespace Game::Online;
+using Tavix::Social::SocialKit;
+
+// Each call it hears, as one line of text.
+class SocialRecorder : public System::Object
+{
+    TAVIX_MANAGED_CLASS(SocialRecorder, System::Object)
+
+    void OnBoolEvent(bool value);
+    void OnLogin(bool success, Tavix::Social::LoginResult* result);
+    void OnGraph(ReplyDictionary* reply, System::String* error);
+    void OnPermissions(bool success, PermissionMap* map);
+    void OnProfile(System::String* a, System::String* b, System::String* c);
+
+    System::ActionOf<bool>* Bool()
+    {
+        return System::ActionOf<bool>::Bind<&SocialRecorder::OnBoolEvent>(this);
+    }
+    LoginCompletedHandler* Login()
+    {
+        return LoginCompletedHandler::Bind<&SocialRecorder::OnLogin>(this);
+    }
+    GraphReplyHandler* Graph() { return GraphReplyHandler::Bind<&SocialRecorder::OnGraph>(this); }
+    PermissionsHandler* Permissions()
+    {
+        return PermissionsHandler::Bind<&SocialRecorder::OnPermissions>(this);
+    }
+    ProfileHandler* Profile() { return ProfileHandler::Bind<&SocialRecorder::OnProfile>(this); }
+
+    std::vector<std::string> Take();
+
+    System::Collections::Generic::List<System::String*>* lines;
+};
+
+class SocialScene : public BoardTests::BoardScene
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A fresh kit, manager and recorder within one test.
+    void Restart();
+    // Opens the kit over this state (a JSON object's text).
+    void UseState(const std::string& json);
+    // The manager, initialised through the kit (one frame).
+    SocialManager* Initialised();
+    static bool Reachable();
+
+    SocialRecorder* m_Recorder = nullptr;
+    TestTempDirectory m_Folder;
+};
+}  // namespace OnlineTests

@@ -1,0 +1,527 @@
+#include "Platform/Kits/Social/SocialKit.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/MatchMessages.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+
+namespace Tavix::Social
+{
+const char* const kSocialKitDriverName = "Social Kit";
+
+namespace
+{
+using System::String;
+using TavixEngine::Networking::Match::TryParseJSON;
+
+// State file keys and the kit's fixed answers.
+constexpr const char* kAppIdKey = "appId";
+constexpr const char* kPlayerKey = "player";
+constexpr const char* kIdKey = "id";
+constexpr const char* kLoggedInKey = "loggedIn";
+constexpr const char* kLoginKey = "login";  // "ok", "cancel" or an error text
+constexpr const char* kLogoutFramesKey = "logoutFrames";
+constexpr const char* kPermissionsKey = "permissions";
+constexpr const char* kRepliesKey = "replies";
+constexpr const char* kErrorsKey = "errors";
+constexpr const char* kTokenKey = "token";
+constexpr const char* kGrantedStatus = "granted";
+constexpr const char* kNotLoggedIn = "The user is not logged in.";
+constexpr const char* kUnknownPath = "The graph has no path ";
+constexpr const char* kCancelledReply = "{\"cancelled\": true}";
+constexpr const char* kPlayerFields[] = {"id", "first_name", "name", "last_name"};
+
+// The kit's state, kept reachable for the collector through static fields.
+struct KitState
+{
+    static JSONObject* s_State;
+    static System::Collections::Generic::List<System::Action*>* s_Pending;
+    static bool s_Initialized;
+    static bool s_LoggedIn;
+    static int64_t s_LogoutFrames;  // answers of logged in for this many deliveries
+};
+JSONObject* KitState::s_State = nullptr;
+System::Collections::Generic::List<System::Action*>* KitState::s_Pending = nullptr;
+bool KitState::s_Initialized = false;
+bool KitState::s_LoggedIn = false;
+int64_t KitState::s_LogoutFrames = 0;
+
+System::Object* Get(JSONObject* object, const char* key)
+{
+    System::Object* value = nullptr;
+    if (object != nullptr)
+        object->TryGetValue(String::New(key), value);
+    return value;
+}
+
+String* TextOf(JSONObject* object, const char* key)
+{
+    return As<String>(Get(object, key));
+}
+
+bool IsInt64(System::Object* value)
+{
+    return value != nullptr && value->GetScriptingClass() == ScriptingClassOfType<int64_t>();
+}
+
+void Queue(System::Action* answer)
+{
+    if (KitState::s_Pending == nullptr)
+        KitState::s_Pending = New<System::Collections::Generic::List<System::Action*>>();
+    KitState::s_Pending->Add(answer);
+    SocialKitDriver::Get();
+}
+
+// JSON text of the values the kit's own replies hold.
+void WriteJson(System::Object* value, std::string& out)
+{
+    auto quoted = [&](const std::string& text)
+    {
+        out += '"';
+        for (char c : text)
+        {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            if (static_cast<unsigned char>(c) < 0x20)
+            {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                out += escape;
+                continue;
+            }
+            out += c;
+        }
+        out += '"';
+    };
+    if (value == nullptr)
+        out += "null";
+    else if (auto* text = As<String>(value))
+        quoted(text->ToUTF8());
+    else if (IsInt64(value))
+        out += std::to_string(*static_cast<int64_t*>(ScriptRuntimeUnbox(value)));
+    else if (value->GetScriptingClass() == ScriptingClassOfType<bool>())
+        out += *static_cast<bool*>(ScriptRuntimeUnbox(value)) ? "true" : "false";
+    else if (auto* list = As<JSONList>(value))
+    {
+        out += '[';
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+        {
+            if (i > 0)
+                out += ", ";
+            WriteJson(list->get_Item(i), out);
+        }
+        out += ']';
+    }
+    else if (auto* object = As<JSONObject>(value))
+    {
+        out += '{';
+        bool first = true;
+        for (auto entry : *object)
+        {
+            if (!first)
+                out += ", ";
+            first = false;
+            quoted(entry.key->ToUTF8());
+            out += ": ";
+            WriteJson(entry.value, out);
+        }
+        out += '}';
+    }
+    else
+        out += "null";
+}
+
+String* JsonText(System::Object* value)
+{
+    std::string out;
+    WriteJson(value, out);
+    return String::New(out.c_str());
+}
+
+// The graph's own reply to a GET of the path, or null for a path it does not serve.
+String* ServeGet(const std::string& path)
+{
+    JSONObject* player = As<JSONObject>(Get(KitState::s_State, kPlayerKey));
+    const std::string base = path.substr(0, path.find('?'));
+    if (base == "me")
+    {
+        auto* reply = New<JSONObject>();
+        for (const char* field : kPlayerFields)
+            if (System::Object* value = Get(player, field))
+                reply->set_Item(String::New(field), value);
+        return JsonText(reply);
+    }
+    if (base == "me/permissions")
+    {
+        auto* data = New<JSONList>();
+        if (auto* permissions = As<JSONObject>(Get(KitState::s_State, kPermissionsKey)))
+            for (auto entry : *permissions)
+            {
+                auto* item = New<JSONObject>();
+                item->set_Item(String::New("permission"), entry.key);
+                item->set_Item(String::New("status"), entry.value);
+                data->Add(item);
+            }
+        auto* reply = New<JSONObject>();
+        reply->set_Item(String::New("data"), data);
+        return JsonText(reply);
+    }
+    return nullptr;
+}
+
+const char* MethodName(HttpMethod method)
+{
+    switch (method)
+    {
+        case HttpMethod::GET:
+            return "GET";
+        case HttpMethod::POST:
+            return "POST";
+        case HttpMethod::DELETE:
+            return "DELETE";
+    }
+    return "GET";
+}
+
+GraphResult* Answer(String* path, HttpMethod method)
+{
+    auto* result = New<GraphResult>();
+    if (!SocialKit::get_IsLoggedIn())
+    {
+        result->Error = String::New(kNotLoggedIn);
+        return result;
+    }
+    std::string key = path != nullptr ? path->ToUTF8() : "";
+    if (!key.empty() && key[0] == '/')
+        key.erase(0, 1);
+    String* scripted = String::New((std::string(MethodName(method)) + " " + key).c_str());
+    if (String* error = As<String>(
+            Get(As<JSONObject>(Get(KitState::s_State, kErrorsKey)), scripted->ToUTF8().c_str())))
+    {
+        result->Error = error;
+        return result;
+    }
+    if (String* reply = As<String>(
+            Get(As<JSONObject>(Get(KitState::s_State, kRepliesKey)), scripted->ToUTF8().c_str())))
+        result->RawResult = reply;
+    else if (method == HttpMethod::GET)
+        result->RawResult = ServeGet(key);
+    if (result->RawResult == nullptr)
+        result->Error = String::Concat(String::New(kUnknownPath), scripted);
+    return result;
+}
+
+AccessToken* TokenOfState()
+{
+    auto* token = New<AccessToken>();
+    token->TokenString = TextOf(KitState::s_State, kTokenKey);
+    token->UserId = TextOf(As<JSONObject>(Get(KitState::s_State, kPlayerKey)), kIdKey);
+    return token;
+}
+}  // namespace
+
+void LoginResult::ctor(String* rawResult)
+{
+    RawResult = rawResult;
+    System::Object* parsed = nullptr;
+    if (rawResult == nullptr || rawResult->get_Length() == 0)
+        return;
+    if (!TryParseJSON(rawResult, parsed) || As<JSONObject>(parsed) == nullptr)
+    {
+        Error = rawResult;
+        return;
+    }
+    auto* object = As<JSONObject>(parsed);
+    Error = TextOf(object, "error");
+    System::Object* cancelled = Get(object, "cancelled");
+    Cancelled = cancelled != nullptr &&
+                cancelled->GetScriptingClass() == ScriptingClassOfType<bool>() &&
+                *static_cast<bool*>(ScriptRuntimeUnbox(cancelled));
+}
+
+// One queued answer: the callback and its result, or the initialisation's two.
+class PendingAnswer : public System::Object
+{
+    TAVIX_MANAGED_CLASS(PendingAnswer, System::Object)
+
+    void Run()
+    {
+        if (Login != nullptr)
+            Login->Invoke(static_cast<LoginResult*>(Answered));
+        else if (Graph != nullptr)
+            Graph->Invoke(static_cast<GraphResult*>(Answered));
+        else
+        {
+            KitState::s_Initialized = true;
+            if (Shown != nullptr)
+                Shown->Invoke(true);
+            if (Init != nullptr)
+                Init->Invoke();
+        }
+    }
+    System::Action* Bound() { return System::Action::Bind<&PendingAnswer::Run>(this); }
+
+    LoginCallback* Login;
+    GraphCallback* Graph;
+    System::Action* Init;
+    System::ActionOf<bool>* Shown;
+    Result* Answered;
+};
+
+bool SocialKit::Open(String* path, String*& reason)
+{
+    Close();
+    reason = nullptr;
+    std::ifstream file(path != nullptr ? path->ToUTF8() : "", std::ios::binary);
+    if (!file)
+    {
+        reason = String::New("the social state file cannot be read");
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    System::Object* parsed = nullptr;
+    auto* state =
+        TryParseJSON(String::New(bytes.str().c_str()), parsed) ? As<JSONObject>(parsed) : nullptr;
+    if (state == nullptr)
+    {
+        reason = String::New("the social state file holds no JSON object");
+        return false;
+    }
+    if (Get(state, kPlayerKey) != nullptr && As<JSONObject>(Get(state, kPlayerKey)) == nullptr)
+    {
+        reason = String::New("the social state's player is not an object");
+        return false;
+    }
+    KitState::s_State = state;
+    System::Object* loggedIn = Get(state, kLoggedInKey);
+    KitState::s_LoggedIn = loggedIn != nullptr &&
+                           loggedIn->GetScriptingClass() == ScriptingClassOfType<bool>() &&
+                           *static_cast<bool*>(ScriptRuntimeUnbox(loggedIn));
+    return true;
+}
+
+void SocialKit::Close()
+{
+    KitState::s_State = nullptr;
+    KitState::s_Pending = nullptr;
+    KitState::s_Initialized = false;
+    KitState::s_LoggedIn = false;
+    KitState::s_LogoutFrames = 0;
+}
+
+void SocialKit::Init(System::Action* onInitComplete, System::ActionOf<bool>* onGameShown)
+{
+    auto* answer = New<PendingAnswer>();
+    answer->Init = onInitComplete;
+    answer->Shown = onGameShown;
+    Queue(answer->Bound());
+}
+
+bool SocialKit::get_IsInitialized()
+{
+    return KitState::s_Initialized;
+}
+
+bool SocialKit::get_IsLoggedIn()
+{
+    return KitState::s_Initialized && (KitState::s_LoggedIn || KitState::s_LogoutFrames > 0);
+}
+
+AccessToken* SocialKit::get_CurrentAccessToken()
+{
+    return get_IsLoggedIn() ? TokenOfState() : nullptr;
+}
+
+String* SocialKit::get_AppId()
+{
+    return TextOf(KitState::s_State, kAppIdKey);
+}
+
+namespace
+{
+void LogIn(TextList* permissions, LoginCallback* callback)
+{
+    String* outcome = TextOf(KitState::s_State, kLoginKey);
+    LoginResult* result;
+    if (KitState::s_State == nullptr || outcome == nullptr || outcome->ToUTF8() == "ok")
+    {
+        result = New<LoginResult>(static_cast<String*>(nullptr));
+        if (KitState::s_State == nullptr)
+            result->Error = String::New("There is no social network here.");
+        else
+        {
+            KitState::s_LoggedIn = true;
+            KitState::s_LogoutFrames = 0;
+            auto* granted = As<JSONObject>(Get(KitState::s_State, kPermissionsKey));
+            if (granted == nullptr)
+            {
+                granted = New<JSONObject>();
+                KitState::s_State->set_Item(String::New(kPermissionsKey), granted);
+            }
+            if (permissions != nullptr)
+                for (int32_t i = 0; i < permissions->get_Count(); ++i)
+                    if (String* name = permissions->get_Item(i);
+                        name != nullptr && !granted->ContainsKey(name))
+                        granted->set_Item(name, String::New(kGrantedStatus));
+            result->Token = TokenOfState();
+        }
+    }
+    else if (outcome->ToUTF8() == "cancel")
+        result = New<LoginResult>(String::New(kCancelledReply));
+    else
+        result = New<LoginResult>(outcome);
+    auto* answer = New<PendingAnswer>();
+    answer->Login = callback;
+    answer->Answered = result;
+    Queue(answer->Bound());
+}
+}  // namespace
+
+void SocialKit::LogInWithReadPermissions(TextList* permissions, LoginCallback* callback)
+{
+    LogIn(permissions, callback);
+}
+
+void SocialKit::LogInWithPublishPermissions(TextList* permissions, LoginCallback* callback)
+{
+    LogIn(permissions, callback);
+}
+
+void SocialKit::LogOut()
+{
+    if (!KitState::s_LoggedIn)
+        return;
+    KitState::s_LoggedIn = false;
+    System::Object* frames = Get(KitState::s_State, kLogoutFramesKey);
+    KitState::s_LogoutFrames =
+        IsInt64(frames) ? *static_cast<int64_t*>(ScriptRuntimeUnbox(frames)) : 0;
+    if (KitState::s_LogoutFrames > 0)
+        SocialKitDriver::Get();
+}
+
+void SocialKit::API(String* path, HttpMethod method, GraphCallback* callback, FormFields*)
+{
+    auto* answer = New<PendingAnswer>();
+    answer->Graph = callback;
+    answer->Answered = Answer(path, method);
+    Queue(answer->Bound());
+}
+
+void SocialKit::DeliverAnswers()
+{
+    if (KitState::s_LogoutFrames > 0)
+        --KitState::s_LogoutFrames;
+    auto* pending = KitState::s_Pending;
+    KitState::s_Pending = nullptr;
+    if (pending == nullptr)
+        return;
+    for (int32_t i = 0; i < pending->get_Count(); ++i)
+        pending->get_Item(i)->Invoke();
+}
+
+System::Object* SocialJson::Deserialize(String* json)
+{
+    System::Object* value = nullptr;
+    return TryParseJSON(json, value) ? value : nullptr;
+}
+
+SocialKitDriver* SocialKitDriver::Instance = nullptr;
+
+void SocialKitDriver::Update()
+{
+    SocialKit::DeliverAnswers();
+}
+
+SocialKitDriver* SocialKitDriver::Get()
+{
+    if (TavixEngine::Object::op_Implicit(Instance))
+        return Instance;
+    auto* host = New<TavixEngine::GameObject>(String::New(kSocialKitDriverName));
+    TavixEngine::Object::DontDestroyOnLoad(host);
+    Instance = host->AddComponent<SocialKitDriver>();
+    return Instance;
+}
+
+TAVIX_MANAGED_ENUM_METADATA(HttpMethod, "Tavix.Social", "Tavix.Social", "HttpMethod");
+}  // namespace Tavix::Social
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::AccessToken, "Tavix.Social", "Tavix.Social",
+                             "AccessToken")
+{
+    using T = Tavix::Social::AccessToken;
+    b.Field("TokenString", &T::TokenString);
+    b.Field("UserId", &T::UserId);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::Result, "Tavix.Social", "Tavix.Social", "Result")
+{
+    using R = Tavix::Social::Result;
+    b.Field("Error", &R::Error);
+    b.Field("RawResult", &R::RawResult);
+    b.Field("Cancelled", &R::Cancelled);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::LoginResult, "Tavix.Social", "Tavix.Social",
+                             "LoginResult")
+{
+    using R = Tavix::Social::LoginResult;
+    b.Field("Token", &R::Token);
+    b.Method(".ctor", &R::ctor);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::GraphResult, "Tavix.Social", "Tavix.Social",
+                             "GraphResult")
+{
+    b.Field("Texture", &Tavix::Social::GraphResult::Texture);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::LoginCallback, "Tavix.Social", "Tavix.Social",
+                             "LoginCallback")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Tavix::Social::LoginCallback::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::GraphCallback, "Tavix.Social", "Tavix.Social",
+                             "GraphCallback")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Tavix::Social::GraphCallback::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::PendingAnswer, "Tavix.Social", "Tavix.Social",
+                             "PendingAnswer")
+{
+    using P = Tavix::Social::PendingAnswer;
+    b.Field("Login", &P::Login);
+    b.Field("Graph", &P::Graph);
+    b.Field("Init", &P::Init);
+    b.Field("Shown", &P::Shown);
+    b.Field("Answered", &P::Answered);
+    b.Method("Run", &P::Run);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::SocialKit, "Tavix.Social", "Tavix.Social", "SocialKit")
+{
+    using Tavix::Social::KitState;
+    b.StaticField("state", &KitState::s_State, kScriptingFieldPrivate);
+    b.StaticField("pending", &KitState::s_Pending, kScriptingFieldPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::SocialJson, "Tavix.Social", "Tavix.Social",
+                             "SocialJson")
+{
+    b.Method("Deserialize", &Tavix::Social::SocialJson::Deserialize);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::SocialKitDriver, "Tavix.Social", "Tavix.Social",
+                             "SocialKitDriver")
+{
+    b.StaticField("Instance", &Tavix::Social::SocialKitDriver::Instance, kScriptingFieldPrivate);
+    b.Method("Update", &Tavix::Social::SocialKitDriver::Update);
+}

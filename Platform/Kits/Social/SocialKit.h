@@ -1,0 +1,128 @@
+#pragma once
+// The social network kit: the operations the game's social manager calls
+// (initialise, the logged-in state and access token, log in with read or
+// publish permissions, log out, graph requests with text form fields, a login
+// result made from a raw reply text, and a JSON reader), over a small local
+// graph that a JSON state file describes (see README.md). Nothing leaves the
+// machine. Every answer arrives on the main thread in a later frame, never
+// inside the call that asked for it: a driver behaviour, made on first use,
+// delivers the answers queued before its frame.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemAction.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Texture.h"
+
+namespace Tavix::Social
+{
+enum class HttpMethod : int32_t
+{
+    GET = 0,
+    POST = 1,
+    DELETE = 2,
+};
+TAVIX_MANAGED_ENUM(HttpMethod);
+
+using TextList = System::Collections::Generic::List<System::String*>;
+// What the JSON reader gives for objects and arrays.
+using JSONObject = System::Collections::Generic::Dictionary<System::String*, System::Object*>;
+using JSONList = System::Collections::Generic::List<System::Object*>;
+using FormFields = System::Collections::Generic::Dictionary<System::String*, System::String*>;
+
+class AccessToken : public System::Object
+{
+    TAVIX_MANAGED_CLASS(AccessToken, System::Object)
+
+    System::String* TokenString;
+    System::String* UserId;
+};
+
+// What a login or a graph request answered: an error text (null or empty on
+// success), the raw reply text and whether the user cancelled.
+class Result : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Result, System::Object)
+
+    System::String* Error;
+    System::String* RawResult;
+    bool Cancelled;
+};
+
+class LoginResult : public Result
+{
+    TAVIX_MANAGED_CLASS(LoginResult, Result)
+
+    // A result read from a raw reply text: a JSON object's "error" text and
+    // "cancelled" flag; any other text is an error of its own.
+    void ctor(System::String* rawResult);
+
+    AccessToken* Token;  // the token after a successful login, else null
+};
+
+class GraphResult : public Result
+{
+    TAVIX_MANAGED_CLASS(GraphResult, Result)
+
+    TavixEngine::Texture2D* Texture;  // a picture reply's image, else null
+};
+
+class LoginCallback final : public System::TypedDelegate<LoginCallback, void(LoginResult*)>
+{
+    TAVIX_MANAGED_CLASS(LoginCallback, System::MulticastDelegate)
+};
+class GraphCallback final : public System::TypedDelegate<GraphCallback, void(GraphResult*)>
+{
+    TAVIX_MANAGED_CLASS(GraphCallback, System::MulticastDelegate)
+};
+
+class SocialKit : public System::Object
+{
+    TAVIX_MANAGED_CLASS(SocialKit, System::Object)
+
+    // Reads the state file; false, with the reason, for a file that cannot
+    // be read or is not a state. Without a state the kit knows no user, no
+    // login succeeds and every graph request fails.
+    static bool Open(System::String* path, System::String*& reason);
+    // Forgets the state, the pending answers and the initialisation.
+    static void Close();
+
+    static void Init(System::Action* onInitComplete, System::ActionOf<bool>* onGameShown);
+    static bool get_IsInitialized();
+    static bool get_IsLoggedIn();
+    static AccessToken* get_CurrentAccessToken();
+    static System::String* get_AppId();
+    static void LogInWithReadPermissions(TextList* permissions, LoginCallback* callback);
+    static void LogInWithPublishPermissions(TextList* permissions, LoginCallback* callback);
+    static void LogOut();
+    static void API(System::String* path, HttpMethod method, GraphCallback* callback,
+                    FormFields* formData);
+
+    // Runs every answer queued before this call (the driver does so once a frame).
+    static void DeliverAnswers();
+};
+
+// The JSON reader of the kit: dictionaries of text to objects, lists, texts,
+// boxed 64-bit integers, doubles and booleans; null for a text that is no JSON.
+class SocialJson : public System::Object
+{
+    TAVIX_MANAGED_CLASS(SocialJson, System::Object)
+
+    static System::Object* Deserialize(System::String* json);
+};
+
+class SocialKitDriver : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(SocialKitDriver, TavixEngine::MonoBehaviour)
+
+    void Update();
+    static SocialKitDriver* Get();
+
+    static SocialKitDriver* Instance;
+};
+
+// The name of the driver's game object.
+extern const char* const kSocialKitDriverName;
+}  // namespace Tavix::Social
