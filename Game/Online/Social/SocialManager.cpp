@@ -1,8 +1,11 @@
 #include "Game/Online/Social/SocialManager.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -30,11 +33,20 @@ const char* const kNotLoggedIn = "Not logged in to the social network.";
 const char* const kAlreadyInitializing = "The social network is already being initialised.";
 const char* const kAlreadyLoggedIn = "Already logged in to the social network.";
 const char* const kProfileBusy = "The player's profile is already being fetched.";
+const char* const kPlayersPath = "me/friends";
+const char* const kInvitableFriendsPath = "me/invitable_friends";
+const char* const kOwnPicturePath = "me/picture";
+const char* const kPlayersBusy = "The players are already being fetched.";
+const char* const kInvitableBusy = "The invitable friends are already being fetched.";
+const char* const kNoFriends = "The friend list is empty.";
+const char* const kScoresBusy = "The scores are already being fetched.";
+const char* const kScorePostPath = "me/scores";
 }  // namespace SocialTexts
 
 namespace
 {
 using namespace SocialTexts;
+using Puzzle::Deref;
 using Puzzle::GameLog;
 using Puzzle::JoinTexts;
 using System::String;
@@ -70,6 +82,47 @@ constexpr const char* kFirstNameKey = "first_name";
 constexpr const char* kNameKey = "name";
 constexpr const char* kLastNameKey = "last_name";
 constexpr const char* kProfileTextKey = "first_name";
+constexpr const char* kIdKey = "id";
+constexpr const char* kPictureKey = "picture";
+constexpr const char* kAddressKey = "url";
+constexpr const char* kWidthField = "width";
+constexpr const char* kHeightField = "height";
+constexpr const char* kUserPictureSuffix = "/picture";
+constexpr const char* kFriendListFailed = "The friend list could not be read: ";
+constexpr const char* kFriendListUnknown = "No friend list has the path ";
+constexpr const char* kOwnPictureBusy = "The player's picture is already being fetched.";
+constexpr const char* kOwnPictureFailed = "The player's picture could not be loaded: ";
+constexpr const char* kDownloading = "Downloading a picture from ";
+constexpr const char* kBatchSize = "Picture batch of ";
+constexpr const char* kBatchPending = "Pictures pending: ";
+constexpr const char* kBatchLoaded = "Picture loaded for ";
+constexpr const char* kBatchFailed = "No picture for ";
+constexpr int32_t kRecordPictureSize = 128;
+constexpr const char* kScoresPathSuffix = "/scores";
+constexpr const char* kOwnScoresPath = "me/scores";
+constexpr const char* kUserKey = "user";
+constexpr const char* kScoreKey = "score";
+constexpr const char* kFieldsField = "fields";
+constexpr const char* kAccessTokenField = "access_token";
+constexpr const char* kPlayersFetchFailed = "The players could not be fetched for their scores.";
+constexpr const char* kScoresFailed = "The scores could not be read: ";
+constexpr const char* kOwnScoreBusy = "The player's score is already being fetched.";
+constexpr const char* kOwnScoreFailed = "The player's score could not be read: ";
+constexpr const char* kPostBusy = "A score is already being posted.";
+constexpr const char* kWindowBusy = "The leaderboard window is already being loaded.";
+constexpr const char* kWindowLoading = "Loading the leaderboard window.";
+constexpr const char* kWindowSize = "Leaderboard window of ";
+constexpr const char* kWindowSelect = "Selecting a window of the leaderboard of ";
+constexpr const char* kOwnScoreUpdate = "The own leaderboard entry gets a new score: ";
+constexpr const char* kPosting = "Posting the score ";
+constexpr const char* kAskingPublish = "Asking for the publish permission to post a score.";
+constexpr const char* kPublishRefusedPost =
+    "The publish permission was refused; no score is posted.";
+constexpr const char* kPostCheckFailed =
+    "The permissions could not be checked before posting; logged in: ";
+constexpr const char* kSubmitting = "Submitting the score ";
+constexpr const char* kSubmitted = "The score was posted.";
+constexpr const char* kSubmitFailed = "The score could not be posted: ";
 
 std::string Text(String* text)
 {
@@ -621,6 +674,785 @@ CloudRecord* SocialManager::FindRecord(String* id)
     return nullptr;
 }
 
+namespace
+{
+// A friend list fetch behind its busy flag; the flag is cleared before the
+// caller hears the outcome.
+bool FetchListOnce(SocialManager* manager, bool& busy, const char* warning, const char* path,
+                   System::ActionOf<bool>* onDone)
+{
+    if (busy)
+    {
+        GameLog::LogWarning(warning);
+        return false;
+    }
+    busy = true;
+    SocialRequest* request = GraphContext(manager, String::New(path));
+    request->OnBool = onDone;
+    return manager->FetchFriendList(
+        request->Path, System::ActionOf<bool>::Bind<&SocialRequest::OnListDone>(request));
+}
+}  // namespace
+
+bool SocialManager::FetchPlayers(System::ActionOf<bool>* onDone)
+{
+    return FetchListOnce(this, fetchingPlayers, kPlayersBusy, kPlayersPath, onDone);
+}
+
+bool SocialManager::FetchInvitableFriends(System::ActionOf<bool>* onDone)
+{
+    return FetchListOnce(this, fetchingInvitableFriends, kInvitableBusy, kInvitableFriendsPath,
+                         onDone);
+}
+
+void SocialRequest::OnListDone(bool success)
+{
+    if (SameText(Path, String::New(kPlayersPath)))
+        Manager->fetchingPlayers = false;
+    else
+        Manager->fetchingInvitableFriends = false;
+    if (OnBool != nullptr)
+        OnBool->Invoke(success);
+}
+
+bool SocialManager::FetchFriendList(String* path, System::ActionOf<bool>* onDone)
+{
+    SocialRequest* request = GraphContext(this, path);
+    request->OnBool = onDone;
+    GraphRequest(path, HttpMethod::GET,
+                 GraphReplyHandler::Bind<&SocialRequest::OnFriendList>(request), nullptr);
+    return true;
+}
+
+void SocialRequest::OnFriendList(ReplyDictionary* reply, String* error)
+{
+    auto finish = [&](bool outcome)
+    {
+        if (OnBool != nullptr)
+            OnBool->Invoke(outcome);
+    };
+    if (!IsEmpty(error))
+    {
+        GameLog::LogError(JoinTexts({kFriendListFailed, Text(error)}));
+        return finish(false);
+    }
+    if (reply == nullptr)
+        return finish(true);
+    const bool isPlayers = SameText(Path, String::New(kPlayersPath));
+    const bool isInvitable = SameText(Path, String::New(kInvitableFriendsPath));
+    // A data value that is no list, or entries that are no objects, are a
+    // failed fetch: the old list stays.
+    System::Object* data = nullptr;
+    reply->TryGetValue(String::New(kDataKey), data);
+    auto* entries = As<Tavix::Social::JSONList>(data);
+    if (entries == nullptr)
+    {
+        GameLog::LogError(JoinTexts({kFriendListFailed, kDataKey}));
+        return finish(false);
+    }
+    auto* records = New<RecordList>();
+    if (entries->get_Count() == 0)
+        GameLog::LogWarning(kNoFriends);
+    for (int32_t i = 0; i < entries->get_Count(); ++i)
+    {
+        auto* entry = As<ReplyDictionary>(entries->get_Item(i));
+        if (entry == nullptr)
+        {
+            GameLog::LogError(JoinTexts({kFriendListFailed, "an entry is no object"}));
+            return finish(false);
+        }
+        String* address = String::New("");
+        System::Object* picture = nullptr;
+        if (entry->TryGetValue(String::New(kPictureKey), picture))
+        {
+            System::Object* pictureData = nullptr;
+            if (auto* pictureObject = As<ReplyDictionary>(picture))
+                pictureObject->TryGetValue(String::New(kDataKey), pictureData);
+            address = TextUnder(As<ReplyDictionary>(pictureData), kAddressKey);
+        }
+        auto* record = New<CloudRecord>();
+        record->Id = TextUnder(entry, kIdKey);
+        record->ProfileTextA = TextUnder(entry, kFirstNameKey);
+        record->Name = TextUnder(entry, kNameKey);
+        record->ProfileTextB = TextUnder(entry, kLastNameKey);
+        record->PictureUrl = address;
+        record->IsPlayer = isPlayers;
+        records->Add(record);
+    }
+    if (isPlayers)
+        Manager->players = records;
+    else if (isInvitable)
+        Manager->invitableFriends = records;
+    else
+    {
+        GameLog::LogError(JoinTexts({kFriendListUnknown, Text(Path)}));
+        return finish(false);
+    }
+    finish(true);
+}
+
+namespace
+{
+Tavix::Social::FormFields* SizeFields(int32_t width, int32_t height)
+{
+    auto* fields = New<Tavix::Social::FormFields>();
+    fields->set_Item(String::New(kWidthField), String::New(std::to_string(width).c_str()));
+    fields->set_Item(String::New(kHeightField), String::New(std::to_string(height).c_str()));
+    return fields;
+}
+}  // namespace
+
+bool SocialManager::RequestOwnPicture(int32_t width, int32_t height, TextureHandler* onDone)
+{
+    if (fetchingOwnPicture)
+    {
+        GameLog::LogWarning(kOwnPictureBusy);
+        return false;
+    }
+    fetchingOwnPicture = true;
+    SocialRequest* request = GraphContext(this, String::New(kOwnPicturePath));
+    request->OnTexture = onDone;
+    GraphPictureRequest(request->Path, HttpMethod::GET,
+                        PictureReplyHandler::Bind<&SocialRequest::OnOwnPicture>(request),
+                        SizeFields(width, height));
+    return true;
+}
+
+void SocialRequest::OnOwnPicture(TavixEngine::Texture2D* texture, String* error)
+{
+    if (!IsEmpty(error))
+    {
+        GameLog::LogError(JoinTexts({kOwnPictureFailed, Text(error)}));
+        texture = nullptr;
+    }
+    Manager->fetchingOwnPicture = false;
+    Manager->RaiseOwnPictureLoaded(texture);
+    if (OnTexture != nullptr)
+        OnTexture->Invoke(texture);
+}
+
+bool SocialManager::RequestPictureById(String* id, int32_t width, int32_t height,
+                                       PictureResultHandler* onDone)
+{
+    SocialRequest* request = GraphContext(this, JoinTexts({Text(id), kUserPictureSuffix}));
+    request->Id = id;
+    request->OnPictureResult = onDone;
+    return GraphPictureRequest(request->Path, HttpMethod::GET,
+                               PictureReplyHandler::Bind<&SocialRequest::OnPictureById>(request),
+                               SizeFields(width, height));
+}
+
+void SocialRequest::OnPictureById(TavixEngine::Texture2D* texture, String* error)
+{
+    const bool success = IsEmpty(error);
+    if (success)
+    {
+        if (CloudRecord* record = Manager->FindRecord(Id))
+            record->Image = texture;
+    }
+    else
+        texture = nullptr;
+    if (OnPictureResult != nullptr)
+        OnPictureResult->Invoke(success, texture);
+}
+
+void SocialManager::RequestRecordPicture(CloudRecord* record, TextureHandler* onDone)
+{
+    Tavix::Social::AccessToken* token = SocialKit::get_CurrentAccessToken();
+    if (token != nullptr && SameText(Deref(record)->Id, token->UserId))
+    {
+        RequestOwnPicture(kRecordPictureSize, kRecordPictureSize, onDone);
+        return;
+    }
+    auto* request = New<SocialRequest>();
+    request->Manager = this;
+    request->Record = record;
+    request->OnTexture = onDone;
+    if (record->IsPlayer)
+        RequestPictureById(record->Id, kRecordPictureSize, kRecordPictureSize,
+                           PictureResultHandler::Bind<&SocialRequest::OnPlayerPicture>(request));
+    else
+        DownloadPicture(record->PictureUrl,
+                        TextureHandler::Bind<&SocialRequest::OnDownloaded>(request));
+}
+
+void SocialRequest::OnPlayerPicture(bool success, TavixEngine::Texture2D* texture)
+{
+    if (success)
+        Record->Image = texture;
+    if (OnTexture != nullptr)
+        OnTexture->Invoke(success ? texture : nullptr);
+}
+
+void SocialRequest::OnDownloaded(TavixEngine::Texture2D* texture)
+{
+    Record->Image = texture;
+    if (OnTexture != nullptr)
+        OnTexture->Invoke(texture);
+}
+
+void SocialManager::DownloadPicture(String* address, TextureHandler* onDone)
+{
+    auto* download = New<PictureDownload>();
+    download->address = address;
+    download->onDone = onDone;
+    StartCoroutine(download);
+}
+
+bool PictureDownload::MoveNext()
+{
+    if (request == nullptr)
+    {
+        GameLog::LogWarning(JoinTexts({kDownloading, Text(address)}));
+        request = New<TavixEngine::WWW>(address);
+        current = request;
+        return true;
+    }
+    if (onDone != nullptr)
+        onDone->Invoke(request->get_texture());
+    return false;
+}
+
+namespace
+{
+PictureBatch* NewBatch(SocialManager* manager, RecordList* list, int32_t batchSize,
+                       System::Action* onDone)
+{
+    auto* batch = New<PictureBatch>();
+    batch->list = list;
+    batch->batchSize = batchSize;
+    batch->done = onDone;
+    batch->manager = manager;
+    return batch;
+}
+}  // namespace
+
+System::Collections::IEnumerator* SocialManager::LoadPicturesById(RecordList* list,
+                                                                  int32_t batchSize, int32_t width,
+                                                                  int32_t height,
+                                                                  System::Action* onDone)
+{
+    PictureBatch* batch = NewBatch(this, list, batchSize, onDone);
+    batch->width = width;
+    batch->height = height;
+    batch->byId = true;
+    return batch;
+}
+
+System::Collections::IEnumerator*
+SocialManager::LoadRecordPictures(RecordList* list, int32_t batchSize, System::Action* onDone)
+{
+    return NewBatch(this, list, batchSize, onDone);
+}
+
+// The routine's places to resume.
+enum BatchStep : int32_t
+{
+    kBatchBegin = 0,
+    kBatchSend = 1,
+    kBatchWait = 2,
+    kBatchEnded = 3,
+};
+
+bool PictureBatch::MoveNext()
+{
+    for (;;)
+        switch (step)
+        {
+            case kBatchBegin:
+                pending = 0;
+                wait = New<TavixEngine::WaitForSeconds>(0.1f);
+                batchStart = 0;
+                [[fallthrough]];
+            case kBatchEnded:
+                if (batchStart >= Deref(list)->get_Count())
+                {
+                    step = kBatchEnded;
+                    if (done != nullptr)
+                        done->Invoke();
+                    return false;
+                }
+                GameLog::Log(JoinTexts({kBatchSize, std::to_string(batchSize)}));
+                index = batchStart;
+                step = kBatchSend;
+                break;
+            case kBatchSend:
+                if (index < batchStart + batchSize && index < list->get_Count())
+                {
+                    ++pending;
+                    GameLog::Log(JoinTexts({kBatchPending, std::to_string(pending)}));
+                    Send(list->get_Item(index));
+                    ++index;
+                    current = nullptr;  // one frame
+                    return true;
+                }
+                step = kBatchWait;
+                break;
+            case kBatchWait:
+                if (pending >= 1)
+                {
+                    GameLog::Log(JoinTexts({kBatchPending, std::to_string(pending)}));
+                    current = wait;
+                    return true;
+                }
+                batchStart = std::clamp(batchStart + batchSize, 0, list->get_Count());
+                step = kBatchEnded;
+                break;
+            default:
+                return false;
+        }
+}
+
+void PictureBatch::Send(CloudRecord* record)
+{
+    auto* request = New<SocialRequest>();
+    request->Manager = manager;
+    request->Record = record;
+    request->Batch = this;
+    if (byId)
+        manager->RequestPictureById(
+            Deref(record)->Id, width, height,
+            PictureResultHandler::Bind<&SocialRequest::OnBatchPicture>(request));
+    else
+        manager->RequestRecordPicture(
+            record, TextureHandler::Bind<&SocialRequest::OnBatchRecordPicture>(request));
+}
+
+void SocialRequest::OnBatchPicture(bool success, TavixEngine::Texture2D* texture)
+{
+    Batch->Answered(Record, success, texture);
+}
+
+void SocialRequest::OnBatchRecordPicture(TavixEngine::Texture2D* texture)
+{
+    Batch->Answered(Record, true, texture);
+}
+
+void PictureBatch::Answered(CloudRecord* record, bool success, TavixEngine::Texture2D* texture)
+{
+    --pending;
+    if (success)
+    {
+        record->Image = texture;
+        GameLog::Log(JoinTexts({kBatchLoaded, Text(record->Id)}));
+        manager->RaiseRecordPictureLoaded(record);
+    }
+    else
+        GameLog::LogError(JoinTexts({kBatchFailed, Text(record->Id)}));
+    GameLog::Log(JoinTexts({kBatchPending, std::to_string(pending)}));
+}
+
+void SocialManager::RaiseRecordPictureLoaded(CloudRecord* record)
+{
+    if (RecordPictureLoaded != nullptr)
+        RecordPictureLoaded->Invoke(record);
+}
+
+void SocialManager::RaiseOwnPictureLoaded(TavixEngine::Texture2D* texture)
+{
+    if (OwnPictureLoaded != nullptr)
+        OwnPictureLoaded->Invoke(texture);
+}
+
+namespace
+{
+Tavix::Social::FormFields* TokenFields()
+{
+    auto* fields = New<Tavix::Social::FormFields>();
+    Tavix::Social::AccessToken* token = SocialKit::get_CurrentAccessToken();
+    fields->set_Item(String::New(kAccessTokenField),
+                     token != nullptr ? token->TokenString : nullptr);
+    return fields;
+}
+
+String* ScoresPath()
+{
+    return JoinTexts({Text(SocialKit::get_AppId()), kScoresPathSuffix});
+}
+
+// The entry's score, when it is a whole number.
+bool ScoreOf(ReplyDictionary* entry, int64_t& score)
+{
+    System::Object* value = nullptr;
+    if (entry == nullptr || !entry->TryGetValue(String::New(kScoreKey), value) ||
+        value == nullptr || value->GetScriptingClass() != ScriptingClassOfType<int64_t>())
+        return false;
+    score = *static_cast<int64_t*>(ScriptRuntimeUnbox(value));
+    return true;
+}
+
+Tavix::Social::JSONList* DataList(ReplyDictionary* reply)
+{
+    System::Object* data = nullptr;
+    if (reply != nullptr)
+        reply->TryGetValue(String::New(kDataKey), data);
+    return As<Tavix::Social::JSONList>(data);
+}
+}  // namespace
+
+bool SocialManager::FetchPlayerScores(System::ActionOf<bool>* onDone)
+{
+    if (fetchingScores)
+    {
+        GameLog::LogWarning(kScoresBusy);
+        return false;
+    }
+    auto* request = New<SocialRequest>();
+    request->Manager = this;
+    request->OnBool = onDone;
+    if (players->get_Count() == 0)
+    {
+        FetchPlayers(System::ActionOf<bool>::Bind<&SocialRequest::OnPlayersForScores>(request));
+        return false;
+    }
+    fetchingScores = true;
+    Tavix::Social::FormFields* fields = TokenFields();
+    fields->set_Item(String::New(kFieldsField), String::New(kScoreKey));
+    GraphRequest(ScoresPath(), HttpMethod::GET,
+                 GraphReplyHandler::Bind<&SocialRequest::OnPlayerScores>(request), fields);
+    return true;
+}
+
+void SocialRequest::OnPlayersForScores(bool success)
+{
+    if (!success)
+    {
+        GameLog::LogError(kPlayersFetchFailed);
+        return;
+    }
+    // Fetching the players again and again would never end for a player
+    // without playing friends: with still none, there is nothing to score.
+    if (Manager->players->get_Count() == 0)
+    {
+        if (OnBool != nullptr)
+            OnBool->Invoke(true);
+        return;
+    }
+    Manager->FetchPlayerScores(OnBool);
+}
+
+void SocialRequest::OnPlayerScores(ReplyDictionary* reply, String* error)
+{
+    bool success = false;
+    if (IsEmpty(error))
+    {
+        success = true;
+        if (Tavix::Social::JSONList* entries = DataList(reply))
+            for (int32_t i = 0; i < entries->get_Count(); ++i)
+            {
+                auto* entry = As<ReplyDictionary>(entries->get_Item(i));
+                int64_t score = 0;
+                System::Object* user = nullptr;
+                if (entry != nullptr)
+                    entry->TryGetValue(String::New(kUserKey), user);
+                String* id = TextUnder(As<ReplyDictionary>(user), kIdKey);
+                // Entries of unknown users or without a score are passed over.
+                if (id == nullptr || !ScoreOf(entry, score))
+                    continue;
+                for (RecordList* list : {Manager->players, Manager->invitableFriends})
+                    for (int32_t j = 0; j < list->get_Count(); ++j)
+                        if (SameText(list->get_Item(j)->Id, id))
+                            list->get_Item(j)->Score = score;
+            }
+    }
+    else
+        GameLog::LogError(JoinTexts({kScoresFailed, Text(error)}));
+    Manager->fetchingScores = false;
+    if (OnBool != nullptr)
+        OnBool->Invoke(success);
+}
+
+bool SocialManager::FetchLeaderboard(int64_t newScore, LeaderboardHandler* onDone)
+{
+    if (fetchingScores)
+    {
+        GameLog::LogWarning(kScoresBusy);
+        return false;
+    }
+    fetchingScores = true;
+    auto* request = New<SocialRequest>();
+    request->Manager = this;
+    request->Score = newScore;
+    request->OnBoard = onDone;
+    GraphRequest(ScoresPath(), HttpMethod::GET,
+                 GraphReplyHandler::Bind<&SocialRequest::OnLeaderboard>(request), TokenFields());
+    return true;
+}
+
+void SocialRequest::OnLeaderboard(ReplyDictionary* reply, String* error)
+{
+    bool success = false;
+    int32_t position = -1;
+    if (IsEmpty(error))
+    {
+        Tavix::Social::AccessToken* token = SocialKit::get_CurrentAccessToken();
+        String* ownId = token != nullptr ? token->UserId : nullptr;
+        Tavix::Social::JSONList* entries = DataList(reply);
+        auto* board = New<RecordList>();
+        Manager->leaderboard = board;
+        if (entries != nullptr)
+            for (int32_t i = 0; i < entries->get_Count(); ++i)
+            {
+                auto* entry = As<ReplyDictionary>(entries->get_Item(i));
+                System::Object* userValue = nullptr;
+                int64_t score = 0;
+                // An entry without its user or score is left out.
+                if (entry == nullptr || !entry->TryGetValue(String::New(kUserKey), userValue) ||
+                    As<ReplyDictionary>(userValue) == nullptr || !ScoreOf(entry, score))
+                    continue;
+                auto* user = As<ReplyDictionary>(userValue);
+                auto* record = New<CloudRecord>();
+                record->Id = TextUnder(user, kIdKey);
+                record->ProfileTextA = TextUnder(user, kFirstNameKey);
+                record->Name = TextUnder(user, kNameKey);
+                record->ProfileTextB = TextUnder(user, kLastNameKey);
+                record->Score = score;
+                if (ownId != nullptr && SameText(record->Id, ownId))
+                    position = board->get_Count() - 1;
+                board->Add(record);
+            }
+        if (Score >= 0)
+            position = SocialManager::UpdateOwnScore(board, ownId, Score);
+        success = true;
+    }
+    else
+        GameLog::LogError(JoinTexts({kScoresFailed, Text(error)}));
+    Manager->fetchingScores = false;
+    if (OnBoard != nullptr)
+        OnBoard->Invoke(success, false, Manager->leaderboard, position);
+}
+
+int32_t SocialManager::UpdateOwnScore(RecordList* leaderboard, String* ownId, int64_t score)
+{
+    GameLog::Log(JoinTexts({kOwnScoreUpdate, Text(ownId), " ", std::to_string(score)}));
+    auto indexOf = [&]()
+    {
+        for (int32_t i = 0; i < leaderboard->get_Count(); ++i)
+            if (SameText(leaderboard->get_Item(i)->Id, ownId))
+                return i;
+        return -1;
+    };
+    const int32_t index = indexOf();
+    if (index < 0)
+        return -1;
+    leaderboard->get_Item(index)->Score = score;
+    std::vector<CloudRecord*> sorted;
+    for (int32_t i = 0; i < leaderboard->get_Count(); ++i)
+        sorted.push_back(leaderboard->get_Item(i));
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](CloudRecord* a, CloudRecord* b) { return a->Score > b->Score; });
+    for (int32_t i = 0; i < int32_t(sorted.size()); ++i)
+        leaderboard->set_Item(i, sorted[size_t(i)]);
+    return indexOf();
+}
+
+void SocialManager::FetchLeaderboardWindow(int32_t count, int64_t newScore, int32_t batchSize,
+                                           int32_t width, int32_t height, RecordListHandler* onDone)
+{
+    if (loadingLeaderboardWindow)
+    {
+        GameLog::LogWarning(kWindowBusy);
+        return;
+    }
+    loadingLeaderboardWindow = true;
+    GameLog::Log(kWindowLoading);
+    auto* request = New<SocialRequest>();
+    request->Manager = this;
+    request->Count = count;
+    request->BatchSize = batchSize;
+    request->Width = width;
+    request->Height = height;
+    request->OnWindow = onDone;
+    // A refused fetch (a score fetch already out) would leave the window
+    // flag set for good: the window fails at once instead.
+    if (!FetchLeaderboard(
+            newScore, LeaderboardHandler::Bind<&SocialRequest::OnLeaderboardForWindow>(request)))
+        request->OnLeaderboardForWindow(false, false, nullptr, -1);
+}
+
+void SocialRequest::OnLeaderboardForWindow(bool success, bool, RecordList* list, int32_t position)
+{
+    RecordList* window = nullptr;
+    if (success)
+    {
+        window = SocialManager::SelectLeaderboardWindow(list, position, Count);
+        GameLog::Log(JoinTexts({kWindowSize, std::to_string(window->get_Count())}));
+        Manager->StartCoroutine(Manager->LoadPicturesById(
+            window, BatchSize, Width, Height,
+            System::Action::Bind<&SocialManager::EndLeaderboardWindow>(Manager)));
+    }
+    else
+        Manager->loadingLeaderboardWindow = false;
+    if (OnWindow != nullptr)
+        OnWindow->Invoke(window);
+}
+
+RecordList* SocialManager::SelectLeaderboardWindow(RecordList* leaderboard, int32_t position,
+                                                   int32_t count)
+{
+    GameLog::Log(JoinTexts({kWindowSelect, std::to_string(Deref(leaderboard)->get_Count()), " at ",
+                            std::to_string(position)}));
+    auto* result = New<RecordList>();
+    std::vector<CloudRecord*> copy;
+    for (int32_t i = 0; i < leaderboard->get_Count(); ++i)
+        copy.push_back(leaderboard->get_Item(i));
+    if (result->get_Count() >= count)
+        return result;
+    const int32_t size = int32_t(copy.size());
+    int32_t up = position - 1, down = position + 1;
+    // The last scores taken keep their low 32 bits, as the game stores them.
+    int32_t lastUp = -1, lastDown = -1;
+    auto step = [&](int32_t& at, int32_t& last, int32_t direction)
+    {
+        while (direction < 0 ? at >= 0 : at < size)
+        {
+            CloudRecord* entry = copy[size_t(at)];
+            at += direction;
+            if (entry->Score == int64_t(last) || entry->Score < 0)
+                continue;
+            result->Add(entry);
+            last = int32_t(entry->Score);
+            return;
+        }
+    };
+    for (;;)
+    {
+        if (up < 0 && down >= size)
+            break;
+        step(up, lastUp, -1);
+        step(down, lastDown, +1);
+        if (result->get_Count() >= count)
+            break;
+    }
+    return result;
+}
+
+bool SocialManager::FetchOwnScore(ScoreHandler* onDone)
+{
+    if (fetchingOwnScore)
+    {
+        GameLog::LogWarning(kOwnScoreBusy);
+        return false;
+    }
+    fetchingOwnScore = true;
+    auto* request = New<SocialRequest>();
+    request->Manager = this;
+    request->OnScore = onDone;
+    GraphRequest(String::New(kOwnScoresPath), HttpMethod::GET,
+                 GraphReplyHandler::Bind<&SocialRequest::OnOwnScore>(request), TokenFields());
+    return true;
+}
+
+void SocialRequest::OnOwnScore(ReplyDictionary* reply, String* error)
+{
+    int64_t score = -1;
+    bool success = false;
+    if (!IsEmpty(error))
+        GameLog::LogWarning(JoinTexts({kOwnScoreFailed, Text(error)}));
+    else
+    {
+        Tavix::Social::JSONList* entries = DataList(reply);
+        int64_t found = 0;
+        if (entries == nullptr || entries->get_Count() == 0)
+            GameLog::LogWarning(
+                JoinTexts({kOwnScoreFailed, entries == nullptr ? "no list" : "no entry"}));
+        else if (ScoreOf(As<ReplyDictionary>(entries->get_Item(0)), found))
+        {
+            success = true;
+            score = found;
+        }
+        else
+            GameLog::LogError(JoinTexts({kOwnScoreFailed, kScoreKey}));
+    }
+    Manager->fetchingOwnScore = false;
+    if (OnScore != nullptr)
+        OnScore->Invoke(success, score);
+    Manager->RaiseOwnScoreFetched(success, score);
+}
+
+void SocialManager::PostScore(int64_t score)
+{
+    if (postingScore)
+    {
+        GameLog::LogWarning(kPostBusy);
+        return;
+    }
+    postingScore = true;
+    auto* request = New<SocialRequest>();
+    request->Manager = this;
+    request->Score = score;
+    FetchPermissions(PermissionsHandler::Bind<&SocialRequest::OnPermissionsForPost>(request));
+}
+
+void SocialRequest::OnPermissionsForPost(bool success, PermissionMap* map)
+{
+    if (!success)
+    {
+        GameLog::Log(JoinTexts({kPostCheckFailed, Manager->IsLoggedIn() ? "yes" : "no"}));
+        Manager->postingScore = false;
+        Manager->RaiseScorePosted(false, Score);
+        return;
+    }
+    System::Object* granted = nullptr;
+    if (map != nullptr && map->TryGetValue(String::New(kPublishPermission), granted) &&
+        granted != nullptr && *static_cast<int64_t*>(ScriptRuntimeUnbox(granted)) > 0)
+    {
+        GameLog::Log(JoinTexts({kPosting, std::to_string(Score)}));
+        Manager->SubmitScore(Score);
+        return;
+    }
+    GameLog::Log(kAskingPublish);
+    Manager->RequestPermissions(
+        String::New(""), String::New(kPublishPermission),
+        System::ActionOf<bool>::Bind<&SocialRequest::OnPublishForPost>(this));
+}
+
+void SocialRequest::OnPublishForPost(bool granted)
+{
+    if (granted)
+    {
+        Manager->SubmitScore(Score);
+        return;
+    }
+    Manager->postingScore = false;
+    GameLog::Log(kPublishRefusedPost);
+}
+
+bool SocialManager::SubmitScore(int64_t score)
+{
+    GameLog::Log(JoinTexts({kSubmitting, std::to_string(score)}));
+    Tavix::Social::FormFields* fields = TokenFields();
+    fields->set_Item(String::New(kScoreKey), String::New(std::to_string(score).c_str()));
+    auto* request = New<SocialRequest>();
+    request->Manager = this;
+    request->Score = score;
+    return GraphRequest(String::New(kScorePostPath), HttpMethod::POST,
+                        GraphReplyHandler::Bind<&SocialRequest::OnScoreSubmitted>(request), fields);
+}
+
+void SocialRequest::OnScoreSubmitted(ReplyDictionary*, String* error)
+{
+    const bool success = IsEmpty(error);
+    if (success)
+        GameLog::Log(kSubmitted);
+    else
+        GameLog::LogError(JoinTexts({kSubmitFailed, Text(error)}));
+    Manager->postingScore = false;
+    Manager->RaiseScorePosted(success, Score);
+}
+
+void SocialManager::RaiseScorePosted(bool success, int64_t score)
+{
+    if (ScorePosted != nullptr)
+        ScorePosted->Invoke(success, score);
+}
+
+void SocialManager::RaiseOwnScoreFetched(bool success, int64_t score)
+{
+    if (OwnScoreFetched != nullptr)
+        OwnScoreFetched->Invoke(success, score);
+}
+
 #define TAVIX_SOCIAL_EVENT(Name, Type)                                                             \
     void SocialManager::add_##Name(Type* handler)                                                  \
     {                                                                                              \
@@ -656,6 +1488,9 @@ TAVIX_SOCIAL_DELEGATE_METADATA(PictureReplyHandler)
 TAVIX_SOCIAL_DELEGATE_METADATA(PermissionsHandler)
 TAVIX_SOCIAL_DELEGATE_METADATA(ProfileHandler)
 TAVIX_SOCIAL_DELEGATE_METADATA(TextHandler)
+TAVIX_SOCIAL_DELEGATE_METADATA(PictureResultHandler)
+TAVIX_SOCIAL_DELEGATE_METADATA(LeaderboardHandler)
+TAVIX_SOCIAL_DELEGATE_METADATA(RecordListHandler)
 #undef TAVIX_SOCIAL_DELEGATE_METADATA
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Online::SocialManager, "Game.Online", "Game.Online",
@@ -710,6 +1545,24 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::SocialManager, "Game.Online", "Game.O
     b.Method("FetchOwnProfile", &M::FetchOwnProfile);
     b.Method("FetchProfileText", &M::FetchProfileText);
     b.Method("FindRecord", &M::FindRecord);
+    b.Method("FetchPlayers", &M::FetchPlayers);
+    b.Method("FetchInvitableFriends", &M::FetchInvitableFriends);
+    b.Method("FetchFriendList", &M::FetchFriendList);
+    b.Method("RequestOwnPicture", &M::RequestOwnPicture);
+    b.Method("RequestPictureById", &M::RequestPictureById);
+    b.Method("RequestRecordPicture", &M::RequestRecordPicture);
+    b.Method("DownloadPicture", &M::DownloadPicture);
+    b.Method("LoadPicturesById", &M::LoadPicturesById);
+    b.Method("LoadRecordPictures", &M::LoadRecordPictures);
+    b.Method("FetchPlayerScores", &M::FetchPlayerScores);
+    b.Method("FetchLeaderboard", &M::FetchLeaderboard);
+    b.Method("UpdateOwnScore", &M::UpdateOwnScore);
+    b.Method("FetchLeaderboardWindow", &M::FetchLeaderboardWindow);
+    b.Method("SelectLeaderboardWindow", &M::SelectLeaderboardWindow);
+    b.Method("FetchOwnScore", &M::FetchOwnScore);
+    b.Method("PostScore", &M::PostScore);
+    b.Method("SubmitScore", &M::SubmitScore);
+    b.Method("EndLeaderboardWindow", &M::EndLeaderboardWindow);
     b.Method("get_Players", &M::get_Players);
     b.Method("get_InvitableFriends", &M::get_InvitableFriends);
     b.Method("get_OwnRecord", &M::get_OwnRecord);
@@ -756,6 +1609,35 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::SocialRequest, "Game.Online", "Game.O
     b.Field("OnPermissionMap", &R::OnPermissionMap, kScriptingFieldPrivate);
     b.Field("OnProfile", &R::OnProfile, kScriptingFieldPrivate);
     b.Field("OnText", &R::OnText, kScriptingFieldPrivate);
+    b.Field("OnTexture", &R::OnTexture, kScriptingFieldPrivate);
+    b.Field("OnPictureResult", &R::OnPictureResult, kScriptingFieldPrivate);
+    b.Field("Id", &R::Id, kScriptingFieldPrivate);
+    b.Field("Record", &R::Record, kScriptingFieldPrivate);
+    b.Field("Batch", &R::Batch, kScriptingFieldPrivate);
+    b.Method("OnFriendList", &R::OnFriendList);
+    b.Method("OnListDone", &R::OnListDone);
+    b.Method("OnOwnPicture", &R::OnOwnPicture);
+    b.Method("OnPictureById", &R::OnPictureById);
+    b.Method("OnPlayerPicture", &R::OnPlayerPicture);
+    b.Method("OnDownloaded", &R::OnDownloaded);
+    b.Method("OnBatchPicture", &R::OnBatchPicture);
+    b.Method("OnBatchRecordPicture", &R::OnBatchRecordPicture);
+    b.Field("Score", &R::Score, kScriptingFieldPrivate);
+    b.Field("Count", &R::Count, kScriptingFieldPrivate);
+    b.Field("BatchSize", &R::BatchSize, kScriptingFieldPrivate);
+    b.Field("Width", &R::Width, kScriptingFieldPrivate);
+    b.Field("Height", &R::Height, kScriptingFieldPrivate);
+    b.Field("OnBoard", &R::OnBoard, kScriptingFieldPrivate);
+    b.Field("OnWindow", &R::OnWindow, kScriptingFieldPrivate);
+    b.Field("OnScore", &R::OnScore, kScriptingFieldPrivate);
+    b.Method("OnPlayersForScores", &R::OnPlayersForScores);
+    b.Method("OnPlayerScores", &R::OnPlayerScores);
+    b.Method("OnLeaderboard", &R::OnLeaderboard);
+    b.Method("OnLeaderboardForWindow", &R::OnLeaderboardForWindow);
+    b.Method("OnOwnScore", &R::OnOwnScore);
+    b.Method("OnPermissionsForPost", &R::OnPermissionsForPost);
+    b.Method("OnPublishForPost", &R::OnPublishForPost);
+    b.Method("OnScoreSubmitted", &R::OnScoreSubmitted);
     b.Method("OnReadLogin", &R::OnReadLogin);
     b.Method("OnPermissionReadLogin", &R::OnPermissionReadLogin);
     b.Method("OnPermissionPublishLogin", &R::OnPermissionPublishLogin);
@@ -764,4 +1646,41 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::SocialRequest, "Game.Online", "Game.O
     b.Method("OnPermissions", &R::OnPermissions);
     b.Method("OnOwnProfile", &R::OnOwnProfile);
     b.Method("OnProfileText", &R::OnProfileText);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Online::PictureBatch, "Game.Online", "Game.Online",
+                             "PictureBatch")
+{
+    using B = Game::Online::PictureBatch;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("list", &B::list, kScriptingFieldPrivate);
+    b.Field("batchSize", &B::batchSize, kScriptingFieldPrivate);
+    b.Field("width", &B::width, kScriptingFieldPrivate);
+    b.Field("height", &B::height, kScriptingFieldPrivate);
+    b.Field("done", &B::done, kScriptingFieldPrivate);
+    b.Field("pending", &B::pending, kScriptingFieldPrivate);
+    b.Field("batchStart", &B::batchStart, kScriptingFieldPrivate);
+    b.Field("index", &B::index, kScriptingFieldPrivate);
+    b.Field("wait", &B::wait, kScriptingFieldPrivate);
+    b.Field("manager", &B::manager, kScriptingFieldPrivate);
+    b.Field("byId", &B::byId, kScriptingFieldPrivate);
+    b.Field("step", &B::step, kScriptingFieldPrivate);
+    b.Field("current", &B::current, kScriptingFieldPrivate);
+    b.Method("MoveNext", &B::MoveNext);
+    b.Method("get_Current", &B::get_Current);
+    b.Method("Reset", &B::Reset);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Online::PictureDownload, "Game.Online", "Game.Online",
+                             "PictureDownload")
+{
+    using D = Game::Online::PictureDownload;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("address", &D::address, kScriptingFieldPrivate);
+    b.Field("onDone", &D::onDone, kScriptingFieldPrivate);
+    b.Field("request", &D::request, kScriptingFieldPrivate);
+    b.Field("current", &D::current, kScriptingFieldPrivate);
+    b.Method("MoveNext", &D::MoveNext);
+    b.Method("get_Current", &D::get_Current);
+    b.Method("Reset", &D::Reset);
 }

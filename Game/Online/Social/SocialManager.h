@@ -17,6 +17,8 @@
 #include "Platform/ClassLibrary/SystemAction.h"
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/Kits/Social/SocialKit.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/WWW.h"
 
 namespace Game::Online
 {
@@ -44,6 +46,14 @@ extern const char* const kNotLoggedIn;
 extern const char* const kAlreadyInitializing;
 extern const char* const kAlreadyLoggedIn;
 extern const char* const kProfileBusy;
+extern const char* const kPlayersPath;
+extern const char* const kInvitableFriendsPath;
+extern const char* const kOwnPicturePath;
+extern const char* const kPlayersBusy;
+extern const char* const kInvitableBusy;
+extern const char* const kNoFriends;
+extern const char* const kScoresBusy;
+extern const char* const kScorePostPath;
 }  // namespace SocialTexts
 
 class LoginCompletedHandler final
@@ -86,6 +96,20 @@ class ProfileHandler final
 {
     TAVIX_MANAGED_CLASS(ProfileHandler, System::MulticastDelegate)
 };
+class PictureResultHandler final
+    : public System::TypedDelegate<PictureResultHandler, void(bool, TavixEngine::Texture2D*)>
+{
+    TAVIX_MANAGED_CLASS(PictureResultHandler, System::MulticastDelegate)
+};
+class LeaderboardHandler final
+    : public System::TypedDelegate<LeaderboardHandler, void(bool, bool, RecordList*, int32_t)>
+{
+    TAVIX_MANAGED_CLASS(LeaderboardHandler, System::MulticastDelegate)
+};
+class RecordListHandler final : public System::TypedDelegate<RecordListHandler, void(RecordList*)>
+{
+    TAVIX_MANAGED_CLASS(RecordListHandler, System::MulticastDelegate)
+};
 class TextHandler final : public System::TypedDelegate<TextHandler, void(System::String*)>
 {
     TAVIX_MANAGED_CLASS(TextHandler, System::MulticastDelegate)
@@ -126,6 +150,40 @@ class SocialManager : public Puzzle::SingletonBehaviour<SocialManager>
     bool FetchOwnProfile(ProfileHandler* onDone);
     bool FetchProfileText(TextHandler* onDone);
     CloudRecord* FindRecord(System::String* id);
+
+    // Friend lists and pictures.
+    bool FetchPlayers(System::ActionOf<bool>* onDone);
+    bool FetchInvitableFriends(System::ActionOf<bool>* onDone);
+    bool FetchFriendList(System::String* path, System::ActionOf<bool>* onDone);
+    bool RequestOwnPicture(int32_t width, int32_t height, TextureHandler* onDone);
+    bool RequestPictureById(System::String* id, int32_t width, int32_t height,
+                            PictureResultHandler* onDone);
+    void RequestRecordPicture(CloudRecord* record, TextureHandler* onDone);
+    void DownloadPicture(System::String* address, TextureHandler* onDone);
+    // The batch routines, to start on a behaviour; the forms without a
+    // behaviour start them on the manager.
+    System::Collections::IEnumerator* LoadPicturesById(RecordList* list, int32_t batchSize,
+                                                       int32_t width, int32_t height,
+                                                       System::Action* onDone);
+    System::Collections::IEnumerator* LoadRecordPictures(RecordList* list, int32_t batchSize,
+                                                         System::Action* onDone);
+    void RaiseRecordPictureLoaded(CloudRecord* record);
+
+    // Scores and the leaderboard.
+    bool FetchPlayerScores(System::ActionOf<bool>* onDone);
+    bool FetchLeaderboard(int64_t newScore, LeaderboardHandler* onDone);
+    static int32_t UpdateOwnScore(RecordList* leaderboard, System::String* ownId, int64_t score);
+    void FetchLeaderboardWindow(int32_t count, int64_t newScore, int32_t batchSize, int32_t width,
+                                int32_t height, RecordListHandler* onDone);
+    static RecordList* SelectLeaderboardWindow(RecordList* leaderboard, int32_t position,
+                                               int32_t count);
+    bool FetchOwnScore(ScoreHandler* onDone);
+    void PostScore(int64_t score);
+    bool SubmitScore(int64_t score);
+    void RaiseScorePosted(bool success, int64_t score);
+    void RaiseOwnScoreFetched(bool success, int64_t score);
+    void EndLeaderboardWindow() { loadingLeaderboardWindow = false; }
+    void RaiseOwnPictureLoaded(TavixEngine::Texture2D* texture);
 
     RecordList* get_Players() { return players; }
     RecordList* get_InvitableFriends() { return invitableFriends; }
@@ -194,6 +252,48 @@ class LogOutWait : public System::Object, public System::Collections::IEnumerato
     System::Object* current;
 };
 
+// One run of a batch picture routine: at most batch size requests
+// outstanding, one sent per frame, each batch answered before the next.
+class PictureBatch : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(PictureBatch, System::Object)
+
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override {}
+    void Send(CloudRecord* record);
+    void Answered(CloudRecord* record, bool success, TavixEngine::Texture2D* texture);
+
+    RecordList* list;
+    int32_t batchSize;
+    int32_t width;
+    int32_t height;
+    System::Action* done;
+    int32_t pending;
+    int32_t batchStart;
+    int32_t index;
+    TavixEngine::WaitForSeconds* wait;
+    SocialManager* manager;
+    bool byId;  // by id (width, height), else the record routine
+    int32_t step;
+    System::Object* current;
+};
+
+// The download of one picture from its address.
+class PictureDownload : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(PictureDownload, System::Object)
+
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override {}
+
+    System::String* address;
+    TextureHandler* onDone;
+    TavixEngine::WWW* request;
+    System::Object* current;
+};
+
 // The pending-operation context of one request: the caller's delegates and
 // what the reply's handler needs.
 class SocialRequest : public System::Object
@@ -208,6 +308,22 @@ class SocialRequest : public System::Object
     void OnPermissions(ReplyDictionary* reply, System::String* error);
     void OnOwnProfile(ReplyDictionary* reply, System::String* error);
     void OnProfileText(ReplyDictionary* reply, System::String* error);
+    void OnFriendList(ReplyDictionary* reply, System::String* error);
+    void OnListDone(bool success);
+    void OnOwnPicture(TavixEngine::Texture2D* texture, System::String* error);
+    void OnPictureById(TavixEngine::Texture2D* texture, System::String* error);
+    void OnPlayerPicture(bool success, TavixEngine::Texture2D* texture);
+    void OnDownloaded(TavixEngine::Texture2D* texture);
+    void OnBatchPicture(bool success, TavixEngine::Texture2D* texture);
+    void OnBatchRecordPicture(TavixEngine::Texture2D* texture);
+    void OnPlayersForScores(bool success);
+    void OnPlayerScores(ReplyDictionary* reply, System::String* error);
+    void OnLeaderboard(ReplyDictionary* reply, System::String* error);
+    void OnLeaderboardForWindow(bool success, bool unused, RecordList* list, int32_t position);
+    void OnOwnScore(ReplyDictionary* reply, System::String* error);
+    void OnPermissionsForPost(bool success, PermissionMap* map);
+    void OnPublishForPost(bool granted);
+    void OnScoreSubmitted(ReplyDictionary* reply, System::String* error);
 
     SocialManager* Manager;
     System::String* Path;
@@ -218,5 +334,18 @@ class SocialRequest : public System::Object
     PermissionsHandler* OnPermissionMap;
     ProfileHandler* OnProfile;
     TextHandler* OnText;
+    TextureHandler* OnTexture;
+    PictureResultHandler* OnPictureResult;
+    System::String* Id;
+    CloudRecord* Record;
+    PictureBatch* Batch;
+    int64_t Score;
+    int32_t Count;
+    int32_t BatchSize;
+    int32_t Width;
+    int32_t Height;
+    LeaderboardHandler* OnBoard;
+    RecordListHandler* OnWindow;
+    ScoreHandler* OnScore;
 };
 }  // namespace Game::Online

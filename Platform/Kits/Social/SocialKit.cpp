@@ -1,8 +1,13 @@
 #include "Platform/Kits/Social/SocialKit.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -12,6 +17,7 @@
 namespace Tavix::Social
 {
 const char* const kSocialKitDriverName = "Social Kit";
+class PendingAnswer;
 
 namespace
 {
@@ -29,6 +35,12 @@ constexpr const char* kPermissionsKey = "permissions";
 constexpr const char* kRepliesKey = "replies";
 constexpr const char* kErrorsKey = "errors";
 constexpr const char* kTokenKey = "token";
+constexpr const char* kFriendsKey = "friends";
+constexpr const char* kInvitableKey = "invitable";
+constexpr const char* kPictureKey = "picture";
+constexpr const char* kDelaysKey = "delays";
+constexpr const char* kScoresKey = "scores";
+constexpr const char* kNoPicture = "The graph has no picture for ";
 constexpr const char* kGrantedStatus = "granted";
 constexpr const char* kNotLoggedIn = "The user is not logged in.";
 constexpr const char* kUnknownPath = "The graph has no path ";
@@ -39,16 +51,20 @@ constexpr const char* kPlayerFields[] = {"id", "first_name", "name", "last_name"
 struct KitState
 {
     static JSONObject* s_State;
-    static System::Collections::Generic::List<System::Action*>* s_Pending;
+    static System::Collections::Generic::List<PendingAnswer*>* s_Pending;
     static bool s_Initialized;
     static bool s_LoggedIn;
     static int64_t s_LogoutFrames;  // answers of logged in for this many deliveries
+    static std::string s_Folder;    // the state file's folder, where its pictures lie
+    static std::string s_Path;      // the state file, written back after each change
 };
 JSONObject* KitState::s_State = nullptr;
-System::Collections::Generic::List<System::Action*>* KitState::s_Pending = nullptr;
+System::Collections::Generic::List<PendingAnswer*>* KitState::s_Pending = nullptr;
 bool KitState::s_Initialized = false;
 bool KitState::s_LoggedIn = false;
 int64_t KitState::s_LogoutFrames = 0;
+std::string KitState::s_Folder;
+std::string KitState::s_Path;
 
 System::Object* Get(JSONObject* object, const char* key)
 {
@@ -68,13 +84,7 @@ bool IsInt64(System::Object* value)
     return value != nullptr && value->GetScriptingClass() == ScriptingClassOfType<int64_t>();
 }
 
-void Queue(System::Action* answer)
-{
-    if (KitState::s_Pending == nullptr)
-        KitState::s_Pending = New<System::Collections::Generic::List<System::Action*>>();
-    KitState::s_Pending->Add(answer);
-    SocialKitDriver::Get();
-}
+void Queue(PendingAnswer* answer);
 
 // JSON text of the values the kit's own replies hold.
 void WriteJson(System::Object* value, std::string& out)
@@ -142,6 +152,156 @@ String* JsonText(System::Object* value)
     return String::New(out.c_str());
 }
 
+// A picture's file: a plain name in the state file's folder (no folder part,
+// so it cannot name a file elsewhere).
+std::string PictureFile(String* name)
+{
+    const std::string text = name != nullptr ? name->ToUTF8() : "";
+    if (text.empty() || text == "." || text == ".." || text.find('/') != std::string::npos ||
+        text.find('\0') != std::string::npos)
+        return "";
+    return KitState::s_Folder + "/" + text;
+}
+
+// A friend list entry: the person's texts, and the address of their picture
+// (a file URL) under picture.data.url when they have one.
+JSONObject* FriendEntry(JSONObject* person)
+{
+    auto* entry = New<JSONObject>();
+    for (const char* field : kPlayerFields)
+        if (System::Object* value = Get(person, field))
+            entry->set_Item(String::New(field), value);
+    const std::string file = PictureFile(TextOf(person, kPictureKey));
+    if (!file.empty())
+    {
+        auto* address = New<JSONObject>();
+        address->set_Item(String::New("url"), String::New(("file://" + file).c_str()));
+        auto* picture = New<JSONObject>();
+        picture->set_Item(String::New("data"), address);
+        entry->set_Item(String::New(kPictureKey), picture);
+    }
+    return entry;
+}
+
+// The person with the id: the player, a friend or an invitable friend.
+JSONObject* PersonWithId(const std::string& id)
+{
+    auto* player = As<JSONObject>(Get(KitState::s_State, kPlayerKey));
+    if (id == "me" || (player != nullptr && TextOf(player, kIdKey) != nullptr &&
+                       TextOf(player, kIdKey)->ToUTF8() == id))
+        return player;
+    for (const char* key : {kFriendsKey, kInvitableKey})
+        if (auto* people = As<JSONList>(Get(KitState::s_State, key)))
+            for (int32_t i = 0; i < people->get_Count(); ++i)
+                if (auto* person = As<JSONObject>(people->get_Item(i));
+                    TextOf(person, kIdKey) != nullptr && TextOf(person, kIdKey)->ToUTF8() == id)
+                    return person;
+    return nullptr;
+}
+
+// The picture of "<id>/picture" ("me/picture" is the player's) as a texture;
+// false for another path.
+bool ServePicture(const std::string& path, GraphResult* result)
+{
+    const std::string base = path.substr(0, path.find('?'));
+    const std::string suffix = "/picture";
+    if (base.size() <= suffix.size() ||
+        base.compare(base.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string id = base.substr(0, base.size() - suffix.size());
+    std::ifstream file(PictureFile(TextOf(PersonWithId(id), kPictureKey)), std::ios::binary);
+    std::ostringstream bytes;
+    if (file)
+        bytes << file.rdbuf();
+    const std::string data = bytes.str();
+    auto* array = System::ArrayOf<uint8_t>::New(int32_t(data.size()));
+    std::copy(data.begin(), data.end(), array->Data());
+    auto* texture = data.empty() ? nullptr : New<TavixEngine::Texture2D>(2, 2);
+    if (texture == nullptr || !texture->LoadImage(array))
+    {
+        result->Error = String::New((kNoPicture + id).c_str());
+        return true;
+    }
+    result->RawResult = String::New("");
+    result->Texture = texture;
+    return true;
+}
+
+std::string Text(String* text)
+{
+    return text != nullptr ? text->ToUTF8() : "";
+}
+
+// The score list: {"data": [{"user": person, "score": N}, ...]}, highest first
+// (the player's alone for their own scores).
+JSONObject* ScoreReply(bool ownOnly)
+{
+    auto* data = New<JSONList>();
+    auto* scores = As<JSONObject>(Get(KitState::s_State, kScoresKey));
+    std::vector<std::pair<int64_t, JSONObject*>> entries;
+    if (scores != nullptr)
+        for (auto entry : *scores)
+        {
+            JSONObject* person = PersonWithId(entry.key->ToUTF8());
+            if (!IsInt64(entry.value) || person == nullptr ||
+                (ownOnly && person != As<JSONObject>(Get(KitState::s_State, kPlayerKey))))
+                continue;
+            auto* item = New<JSONObject>();
+            item->set_Item(String::New("user"), FriendEntry(person));
+            item->set_Item(String::New("score"), entry.value);
+            entries.emplace_back(*static_cast<int64_t*>(ScriptRuntimeUnbox(entry.value)), item);
+        }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& entry : entries)
+        data->Add(entry.second);
+    auto* reply = New<JSONObject>();
+    reply->set_Item(String::New("data"), data);
+    return reply;
+}
+
+// Writes the state back: a temporary file beside it, then a rename.
+bool WriteState()
+{
+    const std::string temporary = KitState::s_Path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        std::string text;
+        WriteJson(KitState::s_State, text);
+        out << text;
+        if (!out.flush())
+            return false;
+    }
+    return std::rename(temporary.c_str(), KitState::s_Path.c_str()) == 0;
+}
+
+// A POST of the player's score ("me/scores" with the form field "score").
+String* ServePost(const std::string& path, FormFields* form)
+{
+    if (path != "me/scores")
+        return nullptr;
+    String* value = nullptr;
+    if (form != nullptr)
+        form->TryGetValue(String::New("score"), value);
+    char* end = nullptr;
+    const std::string text = Text(value);
+    const long long score = std::strtoll(text.c_str(), &end, 10);
+    String* id = TextOf(As<JSONObject>(Get(KitState::s_State, kPlayerKey)), kIdKey);
+    if (text.empty() || *end != '\0' || id == nullptr)
+        return nullptr;
+    auto* scores = As<JSONObject>(Get(KitState::s_State, kScoresKey));
+    if (scores == nullptr)
+    {
+        scores = New<JSONObject>();
+        KitState::s_State->set_Item(String::New(kScoresKey), scores);
+    }
+    int64_t stored = score;
+    scores->set_Item(id, ScriptRuntimeBox(ScriptingClassOfType<int64_t>(), &stored));
+    return WriteState() ? String::New("{\"success\": true}") : nullptr;
+}
+
 // The graph's own reply to a GET of the path, or null for a path it does not serve.
 String* ServeGet(const std::string& path)
 {
@@ -155,6 +315,20 @@ String* ServeGet(const std::string& path)
                 reply->set_Item(String::New(field), value);
         return JsonText(reply);
     }
+    if (base == "me/friends" || base == "me/invitable_friends")
+    {
+        auto* data = New<JSONList>();
+        const char* key = base == "me/friends" ? kFriendsKey : kInvitableKey;
+        if (auto* people = As<JSONList>(Get(KitState::s_State, key)))
+            for (int32_t i = 0; i < people->get_Count(); ++i)
+                if (auto* person = As<JSONObject>(people->get_Item(i)))
+                    data->Add(FriendEntry(person));
+        auto* reply = New<JSONObject>();
+        reply->set_Item(String::New("data"), data);
+        return JsonText(reply);
+    }
+    if (base == "me/scores" || base == Text(TextOf(KitState::s_State, kAppIdKey)) + "/scores")
+        return JsonText(ScoreReply(base == "me/scores"));
     if (base == "me/permissions")
     {
         auto* data = New<JSONList>();
@@ -187,7 +361,7 @@ const char* MethodName(HttpMethod method)
     return "GET";
 }
 
-GraphResult* Answer(String* path, HttpMethod method)
+GraphResult* Answer(String* path, HttpMethod method, FormFields* form)
 {
     auto* result = New<GraphResult>();
     if (!SocialKit::get_IsLoggedIn())
@@ -208,8 +382,12 @@ GraphResult* Answer(String* path, HttpMethod method)
     if (String* reply = As<String>(
             Get(As<JSONObject>(Get(KitState::s_State, kRepliesKey)), scripted->ToUTF8().c_str())))
         result->RawResult = reply;
+    else if (method == HttpMethod::GET && ServePicture(key, result))
+        return result;
     else if (method == HttpMethod::GET)
         result->RawResult = ServeGet(key);
+    else if (method == HttpMethod::POST)
+        result->RawResult = ServePost(key, form);
     if (result->RawResult == nullptr)
         result->Error = String::Concat(String::New(kUnknownPath), scripted);
     return result;
@@ -263,14 +441,25 @@ class PendingAnswer : public System::Object
                 Init->Invoke();
         }
     }
-    System::Action* Bound() { return System::Action::Bind<&PendingAnswer::Run>(this); }
 
     LoginCallback* Login;
     GraphCallback* Graph;
     System::Action* Init;
     System::ActionOf<bool>* Shown;
     Result* Answered;
+    int64_t Frames;  // deliveries still to wait
 };
+
+namespace
+{
+void Queue(PendingAnswer* answer)
+{
+    if (KitState::s_Pending == nullptr)
+        KitState::s_Pending = New<System::Collections::Generic::List<PendingAnswer*>>();
+    KitState::s_Pending->Add(answer);
+    SocialKitDriver::Get();
+}
+}  // namespace
 
 bool SocialKit::Open(String* path, String*& reason)
 {
@@ -298,6 +487,10 @@ bool SocialKit::Open(String* path, String*& reason)
         return false;
     }
     KitState::s_State = state;
+    const std::string name = path->ToUTF8();
+    const size_t slash = name.rfind('/');
+    KitState::s_Folder = slash == std::string::npos ? "." : name.substr(0, slash);
+    KitState::s_Path = name;
     System::Object* loggedIn = Get(state, kLoggedInKey);
     KitState::s_LoggedIn = loggedIn != nullptr &&
                            loggedIn->GetScriptingClass() == ScriptingClassOfType<bool>() &&
@@ -319,7 +512,7 @@ void SocialKit::Init(System::Action* onInitComplete, System::ActionOf<bool>* onG
     auto* answer = New<PendingAnswer>();
     answer->Init = onInitComplete;
     answer->Shown = onGameShown;
-    Queue(answer->Bound());
+    Queue(answer);
 }
 
 bool SocialKit::get_IsInitialized()
@@ -378,7 +571,7 @@ void LogIn(TextList* permissions, LoginCallback* callback)
     auto* answer = New<PendingAnswer>();
     answer->Login = callback;
     answer->Answered = result;
-    Queue(answer->Bound());
+    Queue(answer);
 }
 }  // namespace
 
@@ -404,12 +597,18 @@ void SocialKit::LogOut()
         SocialKitDriver::Get();
 }
 
-void SocialKit::API(String* path, HttpMethod method, GraphCallback* callback, FormFields*)
+void SocialKit::API(String* path, HttpMethod method, GraphCallback* callback, FormFields* formData)
 {
     auto* answer = New<PendingAnswer>();
     answer->Graph = callback;
-    answer->Answered = Answer(path, method);
-    Queue(answer->Bound());
+    answer->Answered = Answer(path, method, formData);
+    std::string key = path != nullptr ? path->ToUTF8() : "";
+    if (!key.empty() && key[0] == '/')
+        key.erase(0, 1);
+    System::Object* frames = Get(As<JSONObject>(Get(KitState::s_State, kDelaysKey)),
+                                 (std::string(MethodName(method)) + " " + key).c_str());
+    answer->Frames = IsInt64(frames) ? *static_cast<int64_t*>(ScriptRuntimeUnbox(frames)) : 0;
+    Queue(answer);
 }
 
 void SocialKit::DeliverAnswers()
@@ -420,8 +619,19 @@ void SocialKit::DeliverAnswers()
     KitState::s_Pending = nullptr;
     if (pending == nullptr)
         return;
+    // Answers still waiting go back in the queue, in their order, before any
+    // that the delivered ones ask for.
+    auto* due = New<System::Collections::Generic::List<PendingAnswer*>>();
     for (int32_t i = 0; i < pending->get_Count(); ++i)
-        pending->get_Item(i)->Invoke();
+    {
+        PendingAnswer* answer = pending->get_Item(i);
+        if (answer->Frames-- > 0)
+            Queue(answer);
+        else
+            due->Add(answer);
+    }
+    for (int32_t i = 0; i < due->get_Count(); ++i)
+        due->get_Item(i)->Run();
 }
 
 System::Object* SocialJson::Deserialize(String* json)
@@ -503,6 +713,7 @@ TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::PendingAnswer, "Tavix.Social", "Tavi
     b.Field("Init", &P::Init);
     b.Field("Shown", &P::Shown);
     b.Field("Answered", &P::Answered);
+    b.Field("Frames", &P::Frames);
     b.Method("Run", &P::Run);
 }
 

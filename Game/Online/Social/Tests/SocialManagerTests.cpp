@@ -109,8 +109,10 @@ TEST_F(SocialManagerTest, EveryLoginAttemptEndsInOneLoginCompleted)
         Frame();
         EXPECT_EQ(m_Recorder->Take(), Lines{});  // once
         if (!c.initialise)
+        {
             EXPECT_FALSE(TavixEngine::Object::op_Implicit(Tavix::Social::SocialKitDriver::Instance))
                 << "the kit was called";
+        }
     }
 }
 

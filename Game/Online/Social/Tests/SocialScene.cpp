@@ -51,6 +51,63 @@ void SocialRecorder::OnProfile(System::String* a, System::String* b, System::Str
     lines->Add(System::String::New(("profile " + Text(a) + " " + Text(b) + " " + Text(c)).c_str()));
 }
 
+namespace
+{
+std::string Width(TavixEngine::Texture2D* texture)
+{
+    return TavixEngine::Object::op_Implicit(texture) ? std::to_string(texture->get_width())
+                                                     : "null";
+}
+}  // namespace
+
+void SocialRecorder::OnTexture(TavixEngine::Texture2D* texture)
+{
+    lines->Add(System::String::New(("texture " + Width(texture)).c_str()));
+}
+
+void SocialRecorder::OnRecord(CloudRecord* record)
+{
+    lines->Add(System::String::New(
+        ("record " + record->get_Id()->ToUTF8() + " picture " + Width(record->get_Image()))
+            .c_str()));
+}
+
+void SocialRecorder::OnDone()
+{
+    lines->Add(System::String::New("done"));
+}
+
+namespace
+{
+std::string Ids(RecordList* list)
+{
+    if (list == nullptr)
+        return " null";
+    std::string ids;
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+        ids += " " + list->get_Item(i)->get_Id()->ToUTF8();
+    return ids;
+}
+}  // namespace
+
+void SocialRecorder::OnScore(bool success, int64_t score)
+{
+    lines->Add(System::String::New(
+        ("score " + std::string(success ? "true " : "false ") + std::to_string(score)).c_str()));
+}
+
+void SocialRecorder::OnBoard(bool success, bool, RecordList* list, int32_t position)
+{
+    lines->Add(System::String::New(("board " + std::string(success ? "true" : "false") + " at " +
+                                    std::to_string(position) + ":" + Ids(list))
+                                       .c_str()));
+}
+
+void SocialRecorder::OnWindow(RecordList* list)
+{
+    lines->Add(System::String::New(("window" + Ids(list)).c_str()));
+}
+
 std::vector<std::string> SocialRecorder::Take()
 {
     std::vector<std::string> taken;
@@ -62,6 +119,8 @@ std::vector<std::string> SocialRecorder::Take()
 
 void SocialScene::SetUp()
 {
+    m_PreviousDevice = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    SetGfxDevice(&m_Device);
     BoardScene::SetUp();
     Tavix::Social::SocialKitDriver::Instance = nullptr;
     Game::Puzzle::SingletonBehaviour<SocialManager>::s_Instance = nullptr;
@@ -88,6 +147,7 @@ void SocialScene::TearDown()
 {
     Restart();
     BoardScene::TearDown();
+    SetGfxDevice(m_PreviousDevice);
 }
 
 void SocialScene::UseState(const std::string& json)
@@ -124,4 +184,10 @@ TAVIX_MANAGED_CLASS_METADATA(OnlineTests::SocialRecorder, "Game.Online.Tests", "
     b.Method("OnGraph", &R::OnGraph);
     b.Method("OnPermissions", &R::OnPermissions);
     b.Method("OnProfile", &R::OnProfile);
+    b.Method("OnTexture", &R::OnTexture);
+    b.Method("OnRecord", &R::OnRecord);
+    b.Method("OnDone", &R::OnDone);
+    b.Method("OnScore", &R::OnScore);
+    b.Method("OnBoard", &R::OnBoard);
+    b.Method("OnWindow", &R::OnWindow);
 }

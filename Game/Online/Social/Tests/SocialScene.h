@@ -1,7 +1,7 @@
 #pragma once
-// The social manager's tests: the board tests' scene with the social kit over
-// a state file the test writes, the manager and its singleton afresh, and a
-// recorder of the manager's events and delegates.
+// The social manager's tests: the board tests' scene over a graphics device
+// without output, with the social kit over a state file the test writes, the manager and its
+// singleton afresh, and a recorder of the manager's events and delegates.
 
 #include <fstream>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Online/Social/SocialManager.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 
 namespace OnlineTests
@@ -26,6 +27,13 @@ class SocialRecorder : public System::Object
     void OnGraph(ReplyDictionary* reply, System::String* error);
     void OnPermissions(bool success, PermissionMap* map);
     void OnProfile(System::String* a, System::String* b, System::String* c);
+    void OnTexture(TavixEngine::Texture2D* texture);  // "texture <width>"
+    void OnRecord(CloudRecord* record);               // "record <id> picture <width>"
+    void OnDone();
+    void OnScore(bool success, int64_t score);  // "score true 500"
+    // "board true at 1: 20 10 21" (ids in list order)
+    void OnBoard(bool success, bool unused, RecordList* list, int32_t position);
+    void OnWindow(RecordList* list);  // "window 20 21", "window null"
 
     System::ActionOf<bool>* Bool()
     {
@@ -63,5 +71,7 @@ protected:
 
     SocialRecorder* m_Recorder = nullptr;
     TestTempDirectory m_Folder;
+    NullGfxDevice m_Device;  // pictures are textures
+    GfxDevice* m_PreviousDevice = nullptr;
 };
 }  // namespace OnlineTests
