@@ -28,6 +28,7 @@
 #include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostUserDefaults.h"
 #include "Platform/Host/HostWindow.h"
+#include "Platform/Kits/Social/SocialStateFile.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GLES/PlayerDeviceGLES.h"
@@ -104,6 +105,9 @@ int PlayerMain(int argc, char** argv)
         !(gameCenter = HostGameCenter::Open(options.gameCenter, error)))
         return CommandLineError("--game-center: " + error);
     HostSetGameCenter(std::move(gameCenter));
+    if (!options.social.empty() && !CheckSocialStateFile(options.social, error))
+        return CommandLineError("--social: " + error);
+    SetSocialStateFile(options.social);
 
     SetFolder(kHostBundleFolder, options.bundle);
     SetFolder(kHostDocumentsFolder, options.documents);

@@ -32,6 +32,8 @@ const char kUsage[] =
     "                      file instead of playing it\n"
     "  --game-center FILE  the game service's state file (players, achievements,\n"
     "                      leaderboards); without it there is no game service\n"
+    "  --social FILE       the social network kit's state file (player, friends,\n"
+    "                      scores, outcomes); without it no login succeeds\n"
     "  --help              this text\n"
     "Engine switches take one dash (-batchmode, -automated, ...) and pass through.\n";
 
@@ -108,10 +110,10 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
             continue;
         }
         static const char* const kWithValue[] = {
-            "--bundle",     "--size",       "--scale", "--orientation", "--dpi",
-            "--frames",     "--clock",      "--input", "--prefs",       "--documents",
-            "--library",    "--caches",     "--gl",    "--stats-host",  "--audio-capture",
-            "--screenshot", "--game-center"};
+            "--bundle",     "--size",        "--scale", "--orientation", "--dpi",
+            "--frames",     "--clock",       "--input", "--prefs",       "--documents",
+            "--library",    "--caches",      "--gl",    "--stats-host",  "--audio-capture",
+            "--screenshot", "--game-center", "--social"};
         bool known = false;
         for (const char* option : kWithValue)
             known = known || name == option;
@@ -182,6 +184,8 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
         }
         else if (name == "--game-center")
             options.gameCenter = value;
+        else if (name == "--social")
+            options.social = value;
         else
             options.caches = value;
         if (!valid)

@@ -21,13 +21,13 @@ files() {
         \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.def' \) -print | sort
 }
 
-# forbid RULE PATTERN [--except FILE] -- DIR...: no line matching the
-# extended regular expression in the files of the folders (but FILE).
+# forbid RULE PATTERN [--except "FILE..."] -- DIR...: no line matching the
+# extended regular expression in the files of the folders (but the FILEs).
 forbid() {
     local rule=$1 pattern=$2 except=
     shift 2
     if [ "${1:-}" = --except ]; then
-        except=$2
+        except=$(printf '%s\n' $2)
         shift 2
     fi
     [ "${1:-}" = -- ] && shift
@@ -77,8 +77,8 @@ forbid "the game service stands on the foundation only" \
 forbid "the script runtime stands on the foundation only" \
     "${inc}Runtime/($over_foundation)/" -- Platform/ScriptRuntime Platform/ClassLibrary
 forbid "the game's kits know nothing of the game" "${inc}Game/" -- Platform/Kits
-forbid "only the game includes the game's kits (and the launch hook its conversion kit)" \
-    "${inc}Platform/Kits/" --except Classes/TavixAppControllerDFC.cpp \
+forbid "only the game includes the game's kits (and the launch hook its conversion kit, and the player the social kit's state file)" \
+    "${inc}Platform/Kits/" --except "Classes/TavixAppControllerDFC.cpp Classes/PlayerMain.cpp" \
     -- Runtime Classes $host Platform/ScriptRuntime Platform/ClassLibrary \
     Platform/Sound Platform/GameCenter Platform/Occlusion
 forbid "the engine reaches the occlusion kit through IUmbra" "${inc}Platform/Occlusion/" \

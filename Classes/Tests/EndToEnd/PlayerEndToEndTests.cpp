@@ -1449,6 +1449,22 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesOutlinedLabelAndFlyingTileEqualTheReviewed
     EXPECT_GE(count(0, 45, 280, 330, {240, 200, 60}), 1000);
 }
 
+// A social state file the kit cannot take stops the player before anything
+// starts, with status 2 and the reason.
+TEST_F(PlayerEndToEnd, ADamagedSocialStateFileStopsThePlayerWithTheReason)
+{
+    fs::path bundle = BuildHello("Social");
+    const fs::path state = m_Folder / "social.json";
+    WriteText(state, R"({"player": {"id": "10"}, "friends": {"id": "20"}})");
+    PlayerRun run = Play(bundle, "--headless --frames 1 --social " + Quoted(state.string()));
+    EXPECT_EQ(run.exitCode, 2) << run.Tail();
+    EXPECT_TRUE(run.Has("Tavix: --social: " + state.string() + ": friends has the wrong kind"))
+        << run.Tail();
+    WriteText(state, R"({"player": {"id": "10"}})");
+    run = Play(bundle, "--headless --frames 1 --social " + Quoted(state.string()));
+    EXPECT_EQ(run.exitCode, 0) << run.Tail();
+}
+
 // A screenshot of the last frame is still being written while the player
 // shuts down; a large one takes longer than the shutdown, so the engine must
 // wait for it before its memory manager stops.

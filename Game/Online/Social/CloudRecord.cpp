@@ -26,11 +26,10 @@ System::String* RequestRecord::ToString()
 {
     const std::string text = "Request " + TextOrNull(Id) + " from " + TextOrNull(UserId) + ": " +
                              TextOrNull(Text) + " (object " + TextOrNull(ObjectId) + ", " +
-                             (Kind == RequestActionType::Send ? "Send" : "None") + ")";
+                             (Kind == Tavix::Social::ActionType::Send ? "Send" : "AskFor") + ")";
     return System::String::New(text.c_str());
 }
 
-TAVIX_MANAGED_ENUM_METADATA(RequestActionType, "Game.Online", "Game.Online", "RequestActionType");
 }  // namespace Game::Online
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Online::CloudRecord, "Game.Online", "Game.Online", "CloudRecord")

@@ -49,19 +49,11 @@ class CloudRecord : public System::Object
     bool IsPlayer;
 };
 
-// The kit's request action types.
-enum class RequestActionType : int32_t
-{
-    Send = 0,
-    None = 1,
-};
-TAVIX_MANAGED_ENUM(RequestActionType);
-
 class RequestRecord : public System::Object
 {
     TAVIX_MANAGED_CLASS(RequestRecord, System::Object)
 
-    void ctor() { Kind = RequestActionType::None; }
+    void ctor() { Kind = Tavix::Social::ActionType::AskFor; }
     // "Request <id> from <user id>: <text> (object <object id>, <kind>)".
     System::String* ToString() override;
 
@@ -69,7 +61,7 @@ class RequestRecord : public System::Object
     System::String* Text;
     System::String* UserId;
     System::String* UserName;
-    RequestActionType Kind;
+    Tavix::Social::ActionType Kind;
     System::String* ObjectId;
 };
 }  // namespace Game::Online

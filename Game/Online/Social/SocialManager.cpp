@@ -41,6 +41,8 @@ const char* const kInvitableBusy = "The invitable friends are already being fetc
 const char* const kNoFriends = "The friend list is empty.";
 const char* const kScoresBusy = "The scores are already being fetched.";
 const char* const kScorePostPath = "me/scores";
+const char* const kActionMarker = "askfor";
+const char* const kBatchLimitWarning = "A batch holds at most ";
 }  // namespace SocialTexts
 
 namespace
@@ -123,6 +125,34 @@ constexpr const char* kPostCheckFailed =
 constexpr const char* kSubmitting = "Submitting the score ";
 constexpr const char* kSubmitted = "The score was posted.";
 constexpr const char* kSubmitFailed = "The score could not be posted: ";
+constexpr const char* kRequestsPath = "me/apprequests";
+constexpr const char* kRequestFields = "id,message,from,action_type,object,data";
+constexpr const char* kRequestTextKey = "message";
+constexpr const char* kRequestUserKey = "from";
+constexpr const char* kRequestObjectKey = "object";
+constexpr const char* kActionTypeKey = "action_type";
+constexpr const char* kIdPathPrefix = "";
+constexpr const char* kRelativeUrlField = "relative_url";
+constexpr const char* kMethodField = "method";
+constexpr const char* kBatchField = "batch";
+constexpr const char* kIncludeHeadersField = "include_headers";
+constexpr const char* kIncludeHeadersValue = "false";
+constexpr const char* kBatchPath = "/";
+constexpr const char* kFlagField = "explicitly_shared";
+constexpr const char* kShareFailureMarker = "cancelled";
+constexpr const char* kCancelFlagKey = "cancelled";
+constexpr const char* kGestureKey = "gesture";
+constexpr const char* kCancelGesture = "cancel";
+constexpr int32_t kBatchLimit = 50;
+constexpr const char* kInviteFailed = "The invitation failed: ";
+constexpr const char* kGameRequestFailed = "The game request for ";
+constexpr const char* kPublishBusy = "A share or a post is already being made.";
+constexpr const char* kPublishing = "Publishing with the permission granted.";
+constexpr const char* kAskingPublishShare = "Asking for the publish permission to share.";
+constexpr const char* kPublishRefusedShare =
+    "The publish permission was refused; nothing is shared.";
+constexpr const char* kPublishCheckFailed =
+    "The permissions could not be checked before sharing; logged in: ";
 
 std::string Text(String* text)
 {
@@ -1453,6 +1483,467 @@ void SocialManager::RaiseOwnScoreFetched(bool success, int64_t score)
         OwnScoreFetched->Invoke(success, score);
 }
 
+namespace
+{
+// The ids of the records whose player flag is the one asked for, in order.
+Tavix::Social::TextList* IdsOf(RecordList* records, bool players)
+{
+    auto* ids = New<Tavix::Social::TextList>();
+    for (int32_t i = 0; records != nullptr && i < records->get_Count(); ++i)
+        if (CloudRecord* record = records->get_Item(i);
+            record != nullptr && record->IsPlayer == players)
+            ids->Add(record->Id);
+    return ids;
+}
+
+bool PublishOutcome(Tavix::Social::Result* result)
+{
+    if (result == nullptr || !IsEmpty(result->Error))
+        return false;
+    return IsEmpty(result->RawResult) ||
+           result->RawResult->ToUTF8().find(kShareFailureMarker) == std::string::npos;
+}
+}  // namespace
+
+bool SocialManager::SendInvites(String* title, String* message, RecordList* records,
+                                Tavix::Social::AppRequestCallback* onDone)
+{
+    Tavix::Social::TextList* ids = IdsOf(records, false);
+    if (ids->get_Count() == 0)
+        return false;
+    auto* request = New<SocialRequest>();
+    request->OnRequest = onDone;
+    SocialKit::AppRequest(
+        message, ids, nullptr, nullptr, 0, String::New(""), title,
+        Tavix::Social::AppRequestCallback::Bind<&SocialRequest::OnInviteDialog>(request));
+    return true;
+}
+
+void SocialRequest::OnInviteDialog(Tavix::Social::AppRequestResult* result)
+{
+    if (result != nullptr && result->Error != nullptr)
+        GameLog::LogWarning(JoinTexts({kInviteFailed, Text(result->Error)}));
+    else if (OnRequest != nullptr)
+        OnRequest->Invoke(result);
+}
+
+bool SocialManager::SendInvitesByIds(String* title, String* message, Tavix::Social::TextList* ids,
+                                     Tavix::Social::AppRequestCallback* onDone)
+{
+    auto* records = New<RecordList>();
+    for (int32_t i = 0; ids != nullptr && i < ids->get_Count(); ++i)
+        for (int32_t j = 0; j < invitableFriends->get_Count(); ++j)
+            if (SameText(invitableFriends->get_Item(j)->Id, ids->get_Item(i)))
+            {
+                records->Add(invitableFriends->get_Item(j));
+                break;
+            }
+    return SendInvites(title, message, records, onDone);
+}
+
+bool SocialManager::SendGameRequest(String* data, String* message, Tavix::Social::ActionType kind,
+                                    String* objectId, RecordList* records, System::Action* onSent,
+                                    String* title)
+{
+    Tavix::Social::TextList* ids = IdsOf(records, true);
+    if (ids->get_Count() == 0)
+        return false;
+    auto* request = New<SocialRequest>();
+    request->OnAction = onSent;
+    request->ObjectId = objectId;
+    SendGameRequestToIds(
+        kind, objectId, ids, message, data, title,
+        Tavix::Social::AppRequestCallback::Bind<&SocialRequest::OnGameRequestSent>(request),
+        TextHandler::Bind<&SocialRequest::OnGameRequestError>(request), nullptr);
+    return request->Sent;
+}
+
+void SocialRequest::OnGameRequestSent(Tavix::Social::AppRequestResult*)
+{
+    if (OnAction != nullptr)
+        OnAction->Invoke();
+    Sent = true;
+}
+
+void SocialRequest::OnGameRequestError(String* error)
+{
+    if (!IsEmpty(error))
+        GameLog::LogWarning(
+            JoinTexts({kGameRequestFailed, Text(ObjectId), kReplyErrorMiddle, Text(error)}));
+}
+
+void SocialManager::SendGameRequestToIds(Tavix::Social::ActionType kind, String* objectId,
+                                         Tavix::Social::TextList* ids, String* message,
+                                         String* data, String* title,
+                                         Tavix::Social::AppRequestCallback* onSuccess,
+                                         TextHandler* onError,
+                                         Tavix::Social::AppRequestCallback* onCancel)
+{
+    if (!SocialKit::get_IsLoggedIn())
+    {
+        if (onError != nullptr)
+            onError->Invoke(String::New(kNotLoggedIn));
+        return;
+    }
+    auto* request = New<SocialRequest>();
+    request->OnRequest = onSuccess;
+    request->OnError = onError;
+    request->OnCancel = onCancel;
+    SocialKit::AppRequest(
+        message, kind, objectId, ids, data, title,
+        Tavix::Social::AppRequestCallback::Bind<&SocialRequest::OnGameRequestDialog>(request));
+}
+
+void SocialRequest::OnGameRequestDialog(Tavix::Social::AppRequestResult* result)
+{
+    if (result == nullptr || !IsEmpty(result->Error))
+    {
+        if (OnError != nullptr)
+            OnError->Invoke(result != nullptr ? result->Error : String::New(kNotLoggedIn));
+        return;
+    }
+    // A reply that is no dictionary marks no cancellation: the request went.
+    auto* reply = As<ReplyDictionary>(Tavix::Social::SocialJson::Deserialize(result->RawResult));
+    System::Object* flag = nullptr;
+    bool cancelled = false;
+    if (reply != nullptr && reply->TryGetValue(String::New(kCancelFlagKey), flag) &&
+        flag != nullptr && flag->GetScriptingClass() == ScriptingClassOfType<bool>())
+        cancelled = *static_cast<bool*>(ScriptRuntimeUnbox(flag));
+    if (String* gesture = TextUnder(reply, kGestureKey))
+        cancelled = cancelled || gesture->ToUTF8() == kCancelGesture;
+    Tavix::Social::AppRequestCallback* next = cancelled ? OnCancel : OnRequest;
+    if (next != nullptr)
+        next->Invoke(result);
+}
+
+bool SocialManager::FetchRequests(RequestsHandler* onDone, TextHandler* onError, int32_t limit)
+{
+    auto* fields = New<Tavix::Social::FormFields>();
+    fields->set_Item(String::New(kFieldsField), String::New(kRequestFields));
+    SocialRequest* request = GraphContext(this, String::New(kRequestsPath));
+    request->OnRequestList = onDone;
+    request->OnError = onError;
+    request->Limit = limit;
+    return GraphRequest(request->Path, HttpMethod::GET,
+                        GraphReplyHandler::Bind<&SocialRequest::OnRequests>(request), fields);
+}
+
+void SocialRequest::OnRequests(ReplyDictionary* reply, String* error)
+{
+    if (!IsEmpty(error))
+    {
+        if (OnError != nullptr)
+            OnError->Invoke(error);
+        return;
+    }
+    auto* list = New<System::Collections::Generic::List<RequestRecord*>>();
+    if (Tavix::Social::JSONList* entries = DataList(reply))
+        for (int32_t i = 0; i < entries->get_Count(); ++i)
+        {
+            // Entries that are no objects are passed over.
+            auto* entry = As<ReplyDictionary>(entries->get_Item(i));
+            if (entry == nullptr)
+                continue;
+            list->Add(SocialManager::ParseRequest(entry));
+            if (list->get_Count() > Limit)
+                break;
+        }
+    auto* array = RequestArray::New(list->get_Count());
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+        (*array)[i] = list->get_Item(i);
+    if (OnRequestList != nullptr)
+        OnRequestList->Invoke(array);
+}
+
+bool SocialManager::FetchRequestsOfKind(String* objectId, Tavix::Social::ActionType kind,
+                                        RequestsHandler* onDone, TextHandler* onError,
+                                        int32_t limit)
+{
+    auto* filter = New<SocialRequest>();
+    filter->ObjectId = objectId;
+    filter->Kind = kind;
+    filter->OnRequestList = onDone;
+    return FetchRequests(RequestsHandler::Bind<&SocialRequest::OnRequestsOfKind>(filter), onError,
+                         limit);
+}
+
+void SocialRequest::OnRequestsOfKind(RequestArray* requests)
+{
+    auto* kept = New<System::Collections::Generic::List<RequestRecord*>>();
+    for (RequestRecord* record : *requests)
+        if (SameText(record->ObjectId, ObjectId) && record->Kind == Kind)
+            kept->Add(record);
+    auto* array = RequestArray::New(kept->get_Count());
+    for (int32_t i = 0; i < kept->get_Count(); ++i)
+        (*array)[i] = kept->get_Item(i);
+    if (OnRequestList != nullptr)
+        OnRequestList->Invoke(array);
+}
+
+RequestRecord* SocialManager::ParseRequest(ReplyDictionary* entry)
+{
+    auto* record = New<RequestRecord>();
+    record->Id = TextUnder(entry, kIdKey);
+    System::Object* value = nullptr;
+    if (entry == nullptr)
+        return record;
+    if (entry->TryGetValue(String::New(kRequestTextKey), value))
+        record->Text = As<String>(value);
+    // A user or object that is no dictionary gives no ids.
+    if (entry->TryGetValue(String::New(kRequestUserKey), value))
+    {
+        record->UserId = TextUnder(As<ReplyDictionary>(value), kIdKey);
+        record->UserName = TextUnder(As<ReplyDictionary>(value), kFirstNameKey);
+    }
+    if (entry->TryGetValue(String::New(kRequestObjectKey), value))
+        record->ObjectId = TextUnder(As<ReplyDictionary>(value), kIdKey);
+    if (entry->TryGetValue(String::New(kActionTypeKey), value))
+        record->Kind = value != nullptr && value->ToString()->ToUTF8() == kActionMarker
+                           ? Tavix::Social::ActionType::AskFor
+                           : Tavix::Social::ActionType::Send;
+    return record;
+}
+
+void SocialManager::DeleteRequest(String* id, System::Action* onDeleted, TextHandler* onError)
+{
+    if (!SocialKit::get_IsLoggedIn())
+    {
+        if (onError != nullptr)
+            onError->Invoke(String::New(kNotLoggedIn));
+        return;
+    }
+    auto* request = New<SocialRequest>();
+    request->OnAction = onDeleted;
+    request->OnError = onError;
+    SocialKit::API(JoinTexts({kIdPathPrefix, Text(id)}), HttpMethod::DELETE,
+                   Tavix::Social::GraphCallback::Bind<&SocialRequest::OnDeleted>(request), nullptr);
+}
+
+void SocialRequest::OnDeleted(Tavix::Social::GraphResult* result)
+{
+    if (result != nullptr && IsEmpty(result->Error))
+    {
+        if (OnAction != nullptr)
+            OnAction->Invoke();
+    }
+    else if (OnError != nullptr)
+        OnError->Invoke(result != nullptr ? result->Error : String::New(kNotLoggedIn));
+}
+
+void SocialManager::DeleteRequests(System::ArrayOf<String*>* ids, System::Action* onDeleted,
+                                   TextHandler* onError)
+{
+    const int32_t count = ids != nullptr ? ids->get_Length() : 0;
+    auto* requests = System::ArrayOf<Tavix::Social::FormFields*>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* call = New<Tavix::Social::FormFields>();
+        call->set_Item(String::New(kRelativeUrlField), JoinTexts({kIdPathPrefix, Text((*ids)[i])}));
+        call->set_Item(String::New(kMethodField), String::New("DELETE"));
+        (*requests)[i] = call;
+    }
+    SendBatch(requests, onDeleted, onError);
+}
+
+namespace
+{
+// Sends the next batch of at most kBatchLimit of the context's pending
+// sub-requests; the rest stay pending.
+void SendNextBatch(SocialRequest* request)
+{
+    System::ArrayOf<Tavix::Social::FormFields*>* pending = request->Pending;
+    const int32_t count = std::min(pending->get_Length(), kBatchLimit);
+    auto* calls = New<Tavix::Social::JSONList>();
+    for (int32_t i = 0; i < count; ++i)
+        calls->Add((*pending)[i]);
+    auto* rest = System::ArrayOf<Tavix::Social::FormFields*>::New(pending->get_Length() - count);
+    for (int32_t i = count; i < pending->get_Length(); ++i)
+        (*rest)[i - count] = (*pending)[i];
+    request->Pending = rest;
+    auto* fields = New<Tavix::Social::FormFields>();
+    fields->set_Item(String::New(kBatchField), SocialKit::SerializeJson(calls));
+    fields->set_Item(String::New(kIncludeHeadersField), String::New(kIncludeHeadersValue));
+    SocialKit::API(String::New(kBatchPath), HttpMethod::POST,
+                   Tavix::Social::GraphCallback::Bind<&SocialRequest::OnBatchSent>(request),
+                   fields);
+}
+}  // namespace
+
+void SocialManager::SendBatch(System::ArrayOf<Tavix::Social::FormFields*>* requests,
+                              System::Action* onDone, TextHandler* onError)
+{
+    if (!SocialKit::get_IsLoggedIn())
+    {
+        if (onError != nullptr)
+            onError->Invoke(String::New(kNotLoggedIn));
+        return;
+    }
+    auto* request = New<SocialRequest>();
+    request->OnAction = onDone;
+    request->OnError = onError;
+    request->Pending =
+        requests != nullptr ? requests : System::ArrayOf<Tavix::Social::FormFields*>::New(0);
+    // One batch takes at most kBatchLimit sub-requests; the rest follow in
+    // further batches, one after the other, instead of being dropped while
+    // the caller hears they were sent.
+    if (request->Pending->get_Length() > kBatchLimit)
+        GameLog::LogWarning(JoinTexts({kBatchLimitWarning, std::to_string(kBatchLimit)}));
+    SendNextBatch(request);
+}
+
+void SocialRequest::OnBatchSent(Tavix::Social::GraphResult* result)
+{
+    if (result == nullptr || !IsEmpty(result->Error))
+    {
+        if (OnError != nullptr)
+            OnError->Invoke(result != nullptr ? result->Error : String::New(kNotLoggedIn));
+        return;
+    }
+    if (Pending->get_Length() > 0)
+    {
+        SendNextBatch(this);
+        return;
+    }
+    if (OnAction != nullptr)
+        OnAction->Invoke();
+}
+
+bool SocialManager::ShareLink(String* contentURL, String* title, String* description,
+                              String* photoURL, System::ActionOf<bool>* onDone)
+{
+    if (publishing)
+    {
+        GameLog::LogWarning(kPublishBusy);
+        return false;
+    }
+    publishing = true;
+    auto* request = New<SocialRequest>();
+    request->Manager = this;
+    request->OnBool = onDone;
+    request->Sharing = true;
+    request->TextA = contentURL;
+    request->TextB = title;
+    request->TextC = description;
+    request->TextD = photoURL;
+    FetchPermissions(PermissionsHandler::Bind<&SocialRequest::OnPermissionsForPublish>(request));
+    return true;
+}
+
+bool SocialManager::PublishAction(String* path, bool flag, Tavix::Social::FormFields* formFields,
+                                  System::ActionOf<bool>* onDone)
+{
+    if (publishing)
+    {
+        GameLog::LogWarning(kPublishBusy);
+        return false;
+    }
+    publishing = true;
+    auto* request = New<SocialRequest>();
+    request->Manager = this;
+    request->OnBool = onDone;
+    request->TextA = path;
+    request->Flag = flag;
+    request->Fields = formFields;
+    FetchPermissions(PermissionsHandler::Bind<&SocialRequest::OnPermissionsForPublish>(request));
+    return true;
+}
+
+namespace
+{
+void PublishNow(SocialRequest* request)
+{
+    auto* done = System::ActionOf<bool>::Bind<&SocialRequest::OnPublished>(request);
+    if (request->Sharing)
+        SocialManager::ShareLinkNow(request->TextA, request->TextB, request->TextC, request->TextD,
+                                    done);
+    else
+        SocialManager::PublishActionNow(request->TextA, request->Flag, request->Fields, done);
+}
+}  // namespace
+
+void SocialRequest::OnPermissionsForPublish(bool success, PermissionMap* map)
+{
+    if (!success)
+    {
+        GameLog::LogError(JoinTexts({kPublishCheckFailed, Manager->IsLoggedIn() ? "yes" : "no"}));
+        Manager->publishing = false;
+        if (OnBool != nullptr)
+            OnBool->Invoke(false);
+        return;
+    }
+    System::Object* granted = nullptr;
+    if (map != nullptr && map->TryGetValue(String::New(kPublishPermission), granted) &&
+        granted != nullptr && *static_cast<int64_t*>(ScriptRuntimeUnbox(granted)) > 0)
+    {
+        GameLog::Log(kPublishing);
+        PublishNow(this);
+        return;
+    }
+    GameLog::Log(kAskingPublishShare);
+    Manager->RequestPermissions(
+        String::New(""), String::New(kPublishPermission),
+        System::ActionOf<bool>::Bind<&SocialRequest::OnPublishPermission>(this));
+}
+
+void SocialRequest::OnPublishPermission(bool granted)
+{
+    if (granted)
+    {
+        PublishNow(this);
+        return;
+    }
+    Manager->publishing = false;
+    GameLog::LogError(kPublishRefusedShare);
+    if (OnBool != nullptr)
+        OnBool->Invoke(false);
+}
+
+void SocialRequest::OnPublished(bool success)
+{
+    // The caller hears first; the flag is cleared after it, on every path.
+    if (OnBool != nullptr)
+        OnBool->Invoke(success);
+    Manager->publishing = false;
+}
+
+void SocialManager::ShareLinkNow(String* contentURL, String* title, String* description,
+                                 String* photoURL, System::ActionOf<bool>* onDone)
+{
+    auto* request = New<SocialRequest>();
+    request->OnBool = onDone;
+    SocialKit::ShareLink(
+        contentURL, title, description, photoURL,
+        Tavix::Social::ShareCallback::Bind<&SocialRequest::OnShareDialog>(request));
+}
+
+void SocialRequest::OnShareDialog(Tavix::Social::ShareResult* result)
+{
+    if (OnBool != nullptr)
+        OnBool->Invoke(PublishOutcome(result));
+}
+
+void SocialManager::PublishActionNow(String* path, bool flag, Tavix::Social::FormFields* formFields,
+                                     System::ActionOf<bool>* onDone)
+{
+    Tavix::Social::FormFields* fields =
+        formFields != nullptr ? formFields : New<Tavix::Social::FormFields>();
+    Tavix::Social::AccessToken* token = SocialKit::get_CurrentAccessToken();
+    fields->set_Item(String::New(kAccessTokenField),
+                     token != nullptr ? token->TokenString : nullptr);
+    fields->set_Item(String::New(kFlagField), String::New(flag ? "True" : "False"));
+    auto* request = New<SocialRequest>();
+    request->OnBool = onDone;
+    SocialKit::API(path, HttpMethod::POST,
+                   Tavix::Social::GraphCallback::Bind<&SocialRequest::OnActionPosted>(request),
+                   fields);
+}
+
+void SocialRequest::OnActionPosted(Tavix::Social::GraphResult* result)
+{
+    if (OnBool != nullptr)
+        OnBool->Invoke(PublishOutcome(result));
+}
+
 #define TAVIX_SOCIAL_EVENT(Name, Type)                                                             \
     void SocialManager::add_##Name(Type* handler)                                                  \
     {                                                                                              \
@@ -1491,6 +1982,7 @@ TAVIX_SOCIAL_DELEGATE_METADATA(TextHandler)
 TAVIX_SOCIAL_DELEGATE_METADATA(PictureResultHandler)
 TAVIX_SOCIAL_DELEGATE_METADATA(LeaderboardHandler)
 TAVIX_SOCIAL_DELEGATE_METADATA(RecordListHandler)
+TAVIX_SOCIAL_DELEGATE_METADATA(RequestsHandler)
 #undef TAVIX_SOCIAL_DELEGATE_METADATA
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Online::SocialManager, "Game.Online", "Game.Online",
@@ -1563,6 +2055,20 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::SocialManager, "Game.Online", "Game.O
     b.Method("PostScore", &M::PostScore);
     b.Method("SubmitScore", &M::SubmitScore);
     b.Method("EndLeaderboardWindow", &M::EndLeaderboardWindow);
+    b.Method("SendInvites", &M::SendInvites);
+    b.Method("SendInvitesByIds", &M::SendInvitesByIds);
+    b.Method("SendGameRequest", &M::SendGameRequest);
+    b.Method("SendGameRequestToIds", &M::SendGameRequestToIds);
+    b.Method("FetchRequests", &M::FetchRequests);
+    b.Method("FetchRequestsOfKind", &M::FetchRequestsOfKind);
+    b.Method("ParseRequest", &M::ParseRequest);
+    b.Method("DeleteRequest", &M::DeleteRequest);
+    b.Method("DeleteRequests", &M::DeleteRequests);
+    b.Method("SendBatch", &M::SendBatch);
+    b.Method("ShareLink", &M::ShareLink);
+    b.Method("ShareLinkNow", &M::ShareLinkNow);
+    b.Method("PublishAction", &M::PublishAction);
+    b.Method("PublishActionNow", &M::PublishActionNow);
     b.Method("get_Players", &M::get_Players);
     b.Method("get_InvitableFriends", &M::get_InvitableFriends);
     b.Method("get_OwnRecord", &M::get_OwnRecord);
@@ -1638,6 +2144,36 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::SocialRequest, "Game.Online", "Game.O
     b.Method("OnPermissionsForPost", &R::OnPermissionsForPost);
     b.Method("OnPublishForPost", &R::OnPublishForPost);
     b.Method("OnScoreSubmitted", &R::OnScoreSubmitted);
+    b.Field("OnRequest", &R::OnRequest, kScriptingFieldPrivate);
+    b.Field("OnCancel", &R::OnCancel, kScriptingFieldPrivate);
+    b.Field("OnError", &R::OnError, kScriptingFieldPrivate);
+    b.Field("OnRequestList", &R::OnRequestList, kScriptingFieldPrivate);
+    b.Field("OnAction", &R::OnAction, kScriptingFieldPrivate);
+    b.Field("Sent", &R::Sent, kScriptingFieldPrivate);
+    b.Field("Kind", &R::Kind, kScriptingFieldPrivate);
+    b.Field("ObjectId", &R::ObjectId, kScriptingFieldPrivate);
+    b.Field("Pending", &R::Pending, kScriptingFieldPrivate);
+    b.Field("Limit", &R::Limit, kScriptingFieldPrivate);
+    b.Field("Sharing", &R::Sharing, kScriptingFieldPrivate);
+    b.Field("TextA", &R::TextA, kScriptingFieldPrivate);
+    b.Field("TextB", &R::TextB, kScriptingFieldPrivate);
+    b.Field("TextC", &R::TextC, kScriptingFieldPrivate);
+    b.Field("TextD", &R::TextD, kScriptingFieldPrivate);
+    b.Field("Flag", &R::Flag, kScriptingFieldPrivate);
+    b.Field("Fields", &R::Fields, kScriptingFieldPrivate);
+    b.Method("OnInviteDialog", &R::OnInviteDialog);
+    b.Method("OnGameRequestDialog", &R::OnGameRequestDialog);
+    b.Method("OnGameRequestSent", &R::OnGameRequestSent);
+    b.Method("OnGameRequestError", &R::OnGameRequestError);
+    b.Method("OnRequests", &R::OnRequests);
+    b.Method("OnRequestsOfKind", &R::OnRequestsOfKind);
+    b.Method("OnDeleted", &R::OnDeleted);
+    b.Method("OnBatchSent", &R::OnBatchSent);
+    b.Method("OnPermissionsForPublish", &R::OnPermissionsForPublish);
+    b.Method("OnPublishPermission", &R::OnPublishPermission);
+    b.Method("OnPublished", &R::OnPublished);
+    b.Method("OnShareDialog", &R::OnShareDialog);
+    b.Method("OnActionPosted", &R::OnActionPosted);
     b.Method("OnReadLogin", &R::OnReadLogin);
     b.Method("OnPermissionReadLogin", &R::OnPermissionReadLogin);
     b.Method("OnPermissionPublishLogin", &R::OnPermissionPublishLogin);

@@ -54,6 +54,8 @@ extern const char* const kInvitableBusy;
 extern const char* const kNoFriends;
 extern const char* const kScoresBusy;
 extern const char* const kScorePostPath;
+extern const char* const kActionMarker;
+extern const char* const kBatchLimitWarning;
 }  // namespace SocialTexts
 
 class LoginCompletedHandler final
@@ -109,6 +111,11 @@ class LeaderboardHandler final
 class RecordListHandler final : public System::TypedDelegate<RecordListHandler, void(RecordList*)>
 {
     TAVIX_MANAGED_CLASS(RecordListHandler, System::MulticastDelegate)
+};
+using RequestArray = System::ArrayOf<RequestRecord*>;
+class RequestsHandler final : public System::TypedDelegate<RequestsHandler, void(RequestArray*)>
+{
+    TAVIX_MANAGED_CLASS(RequestsHandler, System::MulticastDelegate)
 };
 class TextHandler final : public System::TypedDelegate<TextHandler, void(System::String*)>
 {
@@ -183,6 +190,40 @@ class SocialManager : public Puzzle::SingletonBehaviour<SocialManager>
     void RaiseScorePosted(bool success, int64_t score);
     void RaiseOwnScoreFetched(bool success, int64_t score);
     void EndLeaderboardWindow() { loadingLeaderboardWindow = false; }
+
+    // Requests, invitations and sharing.
+    static bool SendInvites(System::String* title, System::String* message, RecordList* records,
+                            Tavix::Social::AppRequestCallback* onDone);
+    bool SendInvitesByIds(System::String* title, System::String* message,
+                          Tavix::Social::TextList* ids, Tavix::Social::AppRequestCallback* onDone);
+    static bool SendGameRequest(System::String* data, System::String* message,
+                                Tavix::Social::ActionType kind, System::String* objectId,
+                                RecordList* records, System::Action* onSent, System::String* title);
+    static void SendGameRequestToIds(Tavix::Social::ActionType kind, System::String* objectId,
+                                     Tavix::Social::TextList* ids, System::String* message,
+                                     System::String* data, System::String* title,
+                                     Tavix::Social::AppRequestCallback* onSuccess,
+                                     TextHandler* onError,
+                                     Tavix::Social::AppRequestCallback* onCancel);
+    bool FetchRequests(RequestsHandler* onDone, TextHandler* onError, int32_t limit);
+    bool FetchRequestsOfKind(System::String* objectId, Tavix::Social::ActionType kind,
+                             RequestsHandler* onDone, TextHandler* onError, int32_t limit);
+    static RequestRecord* ParseRequest(ReplyDictionary* entry);
+    static void DeleteRequest(System::String* id, System::Action* onDeleted, TextHandler* onError);
+    static void DeleteRequests(System::ArrayOf<System::String*>* ids, System::Action* onDeleted,
+                               TextHandler* onError);
+    static void SendBatch(System::ArrayOf<Tavix::Social::FormFields*>* requests,
+                          System::Action* onDone, TextHandler* onError);
+    bool ShareLink(System::String* contentURL, System::String* title, System::String* description,
+                   System::String* photoURL, System::ActionOf<bool>* onDone);
+    static void ShareLinkNow(System::String* contentURL, System::String* title,
+                             System::String* description, System::String* photoURL,
+                             System::ActionOf<bool>* onDone);
+    bool PublishAction(System::String* path, bool flag, Tavix::Social::FormFields* formFields,
+                       System::ActionOf<bool>* onDone);
+    static void PublishActionNow(System::String* path, bool flag,
+                                 Tavix::Social::FormFields* formFields,
+                                 System::ActionOf<bool>* onDone);
     void RaiseOwnPictureLoaded(TavixEngine::Texture2D* texture);
 
     RecordList* get_Players() { return players; }
@@ -324,6 +365,19 @@ class SocialRequest : public System::Object
     void OnPermissionsForPost(bool success, PermissionMap* map);
     void OnPublishForPost(bool granted);
     void OnScoreSubmitted(ReplyDictionary* reply, System::String* error);
+    void OnInviteDialog(Tavix::Social::AppRequestResult* result);
+    void OnGameRequestDialog(Tavix::Social::AppRequestResult* result);
+    void OnGameRequestSent(Tavix::Social::AppRequestResult* result);
+    void OnGameRequestError(System::String* error);
+    void OnRequests(ReplyDictionary* reply, System::String* error);
+    void OnRequestsOfKind(RequestArray* requests);
+    void OnDeleted(Tavix::Social::GraphResult* result);
+    void OnBatchSent(Tavix::Social::GraphResult* result);
+    void OnPermissionsForPublish(bool success, PermissionMap* map);
+    void OnPublishPermission(bool granted);
+    void OnPublished(bool success);
+    void OnShareDialog(Tavix::Social::ShareResult* result);
+    void OnActionPosted(Tavix::Social::GraphResult* result);
 
     SocialManager* Manager;
     System::String* Path;
@@ -347,5 +401,23 @@ class SocialRequest : public System::Object
     LeaderboardHandler* OnBoard;
     RecordListHandler* OnWindow;
     ScoreHandler* OnScore;
+    Tavix::Social::AppRequestCallback* OnRequest;
+    Tavix::Social::AppRequestCallback* OnCancel;
+    TextHandler* OnError;
+    RequestsHandler* OnRequestList;
+    System::Action* OnAction;
+    bool Sent;
+    Tavix::Social::ActionType Kind;
+    System::String* ObjectId;
+    System::ArrayOf<Tavix::Social::FormFields*>* Pending;  // sub-requests still to send
+    int32_t Limit;
+    // The share or post to make once the permission holds.
+    bool Sharing;
+    System::String* TextA;
+    System::String* TextB;
+    System::String* TextC;
+    System::String* TextD;
+    bool Flag;
+    Tavix::Social::FormFields* Fields;
 };
 }  // namespace Game::Online

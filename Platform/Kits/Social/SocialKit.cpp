@@ -6,9 +6,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "Platform/Kits/Social/SocialStateFile.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/MatchMessages.h"
@@ -40,6 +42,10 @@ constexpr const char* kInvitableKey = "invitable";
 constexpr const char* kPictureKey = "picture";
 constexpr const char* kDelaysKey = "delays";
 constexpr const char* kScoresKey = "scores";
+constexpr const char* kRequestsKey = "requests";
+constexpr const char* kPostsKey = "posts";
+constexpr const char* kDialogsKey = "dialogs";
+constexpr const char* kNoRequest = "The graph has no request ";
 constexpr const char* kNoPicture = "The graph has no picture for ";
 constexpr const char* kGrantedStatus = "granted";
 constexpr const char* kNotLoggedIn = "The user is not logged in.";
@@ -125,6 +131,13 @@ void WriteJson(System::Object* value, std::string& out)
             WriteJson(list->get_Item(i), out);
         }
         out += ']';
+    }
+    else if (auto* fields = As<FormFields>(value))
+    {
+        auto* object = New<JSONObject>();
+        for (auto entry : *fields)
+            object->set_Item(entry.key, entry.value);
+        WriteJson(object, out);
     }
     else if (auto* object = As<JSONObject>(value))
     {
@@ -277,11 +290,79 @@ bool WriteState()
     return std::rename(temporary.c_str(), KitState::s_Path.c_str()) == 0;
 }
 
-// A POST of the player's score ("me/scores" with the form field "score").
+// Removes the request with the id; false when there is none.
+bool DeleteRequest(const std::string& id)
+{
+    auto* requests = As<JSONList>(Get(KitState::s_State, kRequestsKey));
+    if (requests == nullptr)
+        return false;
+    for (int32_t i = 0; i < requests->get_Count(); ++i)
+        if (String* own = TextOf(As<JSONObject>(requests->get_Item(i)), kIdKey);
+            own != nullptr && own->ToUTF8() == id)
+        {
+            requests->RemoveAt(i);
+            return true;
+        }
+    return false;
+}
+
+JSONList* ListIn(const char* key)
+{
+    auto* list = As<JSONList>(Get(KitState::s_State, key));
+    if (list == nullptr)
+    {
+        list = New<JSONList>();
+        KitState::s_State->set_Item(String::New(key), list);
+    }
+    return list;
+}
+
+// A batch ("batch": a JSON list of {"method", "relative_url"}): each DELETE
+// removes its request; the reply lists one code a sub-request.
+String* ServeBatch(FormFields* form)
+{
+    String* batch = nullptr;
+    if (form != nullptr)
+        form->TryGetValue(String::New("batch"), batch);
+    System::Object* parsed = nullptr;
+    auto* calls = TryParseJSON(batch, parsed) ? As<JSONList>(parsed) : nullptr;
+    if (calls == nullptr)
+        return nullptr;
+    auto* codes = New<JSONList>();
+    for (int32_t i = 0; i < calls->get_Count(); ++i)
+    {
+        auto* call = As<JSONObject>(calls->get_Item(i));
+        const bool done = Text(TextOf(call, "method")) == "DELETE" &&
+                          DeleteRequest(Text(TextOf(call, "relative_url")));
+        int64_t code = done ? 200 : 404;
+        auto* item = New<JSONObject>();
+        item->set_Item(String::New("code"),
+                       ScriptRuntimeBox(ScriptingClassOfType<int64_t>(), &code));
+        codes->Add(item);
+    }
+    return WriteState() ? JsonText(codes) : nullptr;
+}
+
+// A POST: the player's score ("me/scores" with the form field "score"), a
+// batch (the root path), or a post to any other path, kept in "posts".
 String* ServePost(const std::string& path, FormFields* form)
 {
+    if (path.empty())
+        return ServeBatch(form);
     if (path != "me/scores")
-        return nullptr;
+    {
+        auto* post = New<JSONObject>();
+        post->set_Item(String::New("path"), String::New(path.c_str()));
+        auto* fields = New<JSONObject>();
+        if (form != nullptr)
+            for (auto entry : *form)
+                fields->set_Item(entry.key, entry.value);
+        post->set_Item(String::New("fields"), fields);
+        JSONList* posts = ListIn(kPostsKey);
+        posts->Add(post);
+        const std::string id = "post-" + std::to_string(posts->get_Count());
+        return WriteState() ? String::New(("{\"id\": \"" + id + "\"}").c_str()) : nullptr;
+    }
     String* value = nullptr;
     if (form != nullptr)
         form->TryGetValue(String::New("score"), value);
@@ -329,6 +410,12 @@ String* ServeGet(const std::string& path)
     }
     if (base == "me/scores" || base == Text(TextOf(KitState::s_State, kAppIdKey)) + "/scores")
         return JsonText(ScoreReply(base == "me/scores"));
+    if (base == "me/apprequests")
+    {
+        auto* reply = New<JSONObject>();
+        reply->set_Item(String::New("data"), ListIn(kRequestsKey));
+        return JsonText(reply);
+    }
     if (base == "me/permissions")
     {
         auto* data = New<JSONList>();
@@ -388,6 +475,15 @@ GraphResult* Answer(String* path, HttpMethod method, FormFields* form)
         result->RawResult = ServeGet(key);
     else if (method == HttpMethod::POST)
         result->RawResult = ServePost(key, form);
+    else if (method == HttpMethod::DELETE)
+    {
+        if (!DeleteRequest(key))
+        {
+            result->Error = String::New((kNoRequest + key).c_str());
+            return result;
+        }
+        result->RawResult = WriteState() ? String::New("{\"success\": true}") : nullptr;
+    }
     if (result->RawResult == nullptr)
         result->Error = String::Concat(String::New(kUnknownPath), scripted);
     return result;
@@ -430,6 +526,10 @@ class PendingAnswer : public System::Object
     {
         if (Login != nullptr)
             Login->Invoke(static_cast<LoginResult*>(Answered));
+        else if (Request != nullptr)
+            Request->Invoke(static_cast<AppRequestResult*>(Answered));
+        else if (Share != nullptr)
+            Share->Invoke(static_cast<ShareResult*>(Answered));
         else if (Graph != nullptr)
             Graph->Invoke(static_cast<GraphResult*>(Answered));
         else
@@ -446,6 +546,8 @@ class PendingAnswer : public System::Object
     GraphCallback* Graph;
     System::Action* Init;
     System::ActionOf<bool>* Shown;
+    AppRequestCallback* Request;
+    ShareCallback* Share;
     Result* Answered;
     int64_t Frames;  // deliveries still to wait
 };
@@ -460,6 +562,77 @@ void Queue(PendingAnswer* answer)
     SocialKitDriver::Get();
 }
 }  // namespace
+
+namespace
+{
+// A dialog's answer from the state's "dialogs" outcome of that dialog: "ok"
+// (the default) answers the ok reply, "cancel" a cancelled one, "gesture" a
+// reply that names the cancel gesture; any other text is an error.
+template <class R>
+R* DialogAnswer(const char* dialog, const std::string& okReply)
+{
+    auto* result = New<R>();
+    String* outcome = TextOf(As<JSONObject>(Get(KitState::s_State, kDialogsKey)), dialog);
+    const std::string text = Text(outcome);
+    if (KitState::s_State == nullptr || !SocialKit::get_IsLoggedIn())
+        result->Error = String::New(kNotLoggedIn);
+    else if (outcome == nullptr || text == "ok")
+        result->RawResult = String::New(okReply.c_str());
+    else if (text == "cancel")
+    {
+        result->RawResult = String::New(kCancelledReply);
+        result->Cancelled = true;
+    }
+    else if (text == "gesture")
+        result->RawResult = String::New("{\"gesture\": \"cancel\"}");
+    else
+        result->Error = outcome;
+    return result;
+}
+
+template <class R, class C>
+void QueueDialog(R* result, C* callback)
+{
+    auto* answer = New<PendingAnswer>();
+    answer->Answered = result;
+    if constexpr (std::is_same_v<C, AppRequestCallback>)
+        answer->Request = callback;
+    else
+        answer->Share = callback;
+    Queue(answer);
+}
+
+std::string RequestReply(TextList* to)
+{
+    std::string ids;
+    for (int32_t i = 0; to != nullptr && i < to->get_Count(); ++i)
+        ids += (i > 0 ? ", \"" : "\"") + Text(to->get_Item(i)) + "\"";
+    return "{\"request\": \"request-" + std::to_string(ListIn(kPostsKey)->get_Count()) +
+           "\", \"to\": [" + ids + "]}";
+}
+}  // namespace
+
+void SocialKit::AppRequest(String*, TextList* to, TextList*, TextList*, int32_t, String*, String*,
+                           AppRequestCallback* callback)
+{
+    QueueDialog(DialogAnswer<AppRequestResult>("request", RequestReply(to)), callback);
+}
+
+void SocialKit::AppRequest(String*, ActionType, String*, TextList* to, String*, String*,
+                           AppRequestCallback* callback)
+{
+    QueueDialog(DialogAnswer<AppRequestResult>("request", RequestReply(to)), callback);
+}
+
+void SocialKit::ShareLink(String*, String*, String*, String*, ShareCallback* callback)
+{
+    QueueDialog(DialogAnswer<ShareResult>("share", "{\"postId\": \"shared\"}"), callback);
+}
+
+String* SocialKit::SerializeJson(System::Object* value)
+{
+    return JsonText(value);
+}
 
 bool SocialKit::Open(String* path, String*& reason)
 {
@@ -509,6 +682,12 @@ void SocialKit::Close()
 
 void SocialKit::Init(System::Action* onInitComplete, System::ActionOf<bool>* onGameShown)
 {
+    // The player's state file, when nothing opened one before.
+    if (KitState::s_State == nullptr && !GetSocialStateFile().empty())
+    {
+        String* reason = nullptr;
+        Open(String::New(GetSocialStateFile().c_str()), reason);
+    }
     auto* answer = New<PendingAnswer>();
     answer->Init = onInitComplete;
     answer->Shown = onGameShown;
@@ -658,6 +837,7 @@ SocialKitDriver* SocialKitDriver::Get()
 }
 
 TAVIX_MANAGED_ENUM_METADATA(HttpMethod, "Tavix.Social", "Tavix.Social", "HttpMethod");
+TAVIX_MANAGED_ENUM_METADATA(ActionType, "Tavix.Social", "Tavix.Social", "ActionType");
 }  // namespace Tavix::Social
 
 TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::AccessToken, "Tavix.Social", "Tavix.Social",
@@ -690,6 +870,30 @@ TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::GraphResult, "Tavix.Social", "Tavix.
     b.Field("Texture", &Tavix::Social::GraphResult::Texture);
 }
 
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::AppRequestResult, "Tavix.Social", "Tavix.Social",
+                             "AppRequestResult")
+{
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::ShareResult, "Tavix.Social", "Tavix.Social",
+                             "ShareResult")
+{
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::AppRequestCallback, "Tavix.Social", "Tavix.Social",
+                             "AppRequestCallback")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Tavix::Social::AppRequestCallback::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::ShareCallback, "Tavix.Social", "Tavix.Social",
+                             "ShareCallback")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Tavix::Social::ShareCallback::Invoke);
+}
+
 TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::LoginCallback, "Tavix.Social", "Tavix.Social",
                              "LoginCallback")
 {
@@ -712,6 +916,8 @@ TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::PendingAnswer, "Tavix.Social", "Tavi
     b.Field("Graph", &P::Graph);
     b.Field("Init", &P::Init);
     b.Field("Shown", &P::Shown);
+    b.Field("Request", &P::Request);
+    b.Field("Share", &P::Share);
     b.Field("Answered", &P::Answered);
     b.Field("Frames", &P::Frames);
     b.Method("Run", &P::Run);

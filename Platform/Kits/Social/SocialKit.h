@@ -26,6 +26,14 @@ enum class HttpMethod : int32_t
 };
 TAVIX_MANAGED_ENUM(HttpMethod);
 
+// The action kind of a game request.
+enum class ActionType : int32_t
+{
+    Send = 0,
+    AskFor = 1,
+};
+TAVIX_MANAGED_ENUM(ActionType);
+
 using TextList = System::Collections::Generic::List<System::String*>;
 // What the JSON reader gives for objects and arrays.
 using JSONObject = System::Collections::Generic::Dictionary<System::String*, System::Object*>;
@@ -69,6 +77,29 @@ class GraphResult : public Result
     TavixEngine::Texture2D* Texture;  // a picture reply's image, else null
 };
 
+// What a request dialog answered: its raw reply names the request and its
+// recipients, or tells how it was cancelled.
+class AppRequestResult : public Result
+{
+    TAVIX_MANAGED_CLASS(AppRequestResult, Result)
+};
+
+// What the share-link dialog answered.
+class ShareResult : public Result
+{
+    TAVIX_MANAGED_CLASS(ShareResult, Result)
+};
+
+class AppRequestCallback final
+    : public System::TypedDelegate<AppRequestCallback, void(AppRequestResult*)>
+{
+    TAVIX_MANAGED_CLASS(AppRequestCallback, System::MulticastDelegate)
+};
+class ShareCallback final : public System::TypedDelegate<ShareCallback, void(ShareResult*)>
+{
+    TAVIX_MANAGED_CLASS(ShareCallback, System::MulticastDelegate)
+};
+
 class LoginCallback final : public System::TypedDelegate<LoginCallback, void(LoginResult*)>
 {
     TAVIX_MANAGED_CLASS(LoginCallback, System::MulticastDelegate)
@@ -99,6 +130,20 @@ class SocialKit : public System::Object
     static void LogOut();
     static void API(System::String* path, HttpMethod method, GraphCallback* callback,
                     FormFields* formData);
+
+    // The request dialogs: to the recipients, without or with an action kind.
+    static void AppRequest(System::String* message, TextList* to, TextList* filters,
+                           TextList* excludeIds, int32_t maxRecipients, System::String* data,
+                           System::String* title, AppRequestCallback* callback);
+    static void AppRequest(System::String* message, ActionType actionType, System::String* objectId,
+                           TextList* to, System::String* data, System::String* title,
+                           AppRequestCallback* callback);
+    static void ShareLink(System::String* contentURL, System::String* contentTitle,
+                          System::String* contentDescription, System::String* photoURL,
+                          ShareCallback* callback);
+    // The JSON text of a value the reader gives (dictionaries, lists, texts,
+    // numbers, booleans, null).
+    static System::String* SerializeJson(System::Object* value);
 
     // Runs every answer queued before this call (the driver does so once a frame).
     static void DeliverAnswers();

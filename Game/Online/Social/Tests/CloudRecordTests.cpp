@@ -31,13 +31,13 @@ TEST_F(RecordTest, ANewCloudRecordIsEmptyWithScoreZeroAndNoPicture)
 TEST_F(RecordTest, ARequestRecordStartsAsKindOneAndTellsItsFields)
 {
     auto* request = New<RequestRecord>();
-    EXPECT_EQ(request->Kind, RequestActionType::None);
-    EXPECT_EQ(request->ToString()->ToUTF8(), "Request null from null: null (object null, None)");
+    EXPECT_EQ(request->Kind, Tavix::Social::ActionType::AskFor);
+    EXPECT_EQ(request->ToString()->ToUTF8(), "Request null from null: null (object null, AskFor)");
     request->Id = System::String::New("17");
     request->UserId = System::String::New("42");
     request->Text = System::String::New("A life for you");
     request->ObjectId = System::String::New("life");
-    request->Kind = RequestActionType::Send;
+    request->Kind = Tavix::Social::ActionType::Send;
     EXPECT_EQ(request->ToString()->ToUTF8(),
               "Request 17 from 42: A life for you (object life, Send)");
 }

@@ -108,6 +108,30 @@ void SocialRecorder::OnWindow(RecordList* list)
     lines->Add(System::String::New(("window" + Ids(list)).c_str()));
 }
 
+void SocialRecorder::OnAppRequest(Tavix::Social::AppRequestResult* result)
+{
+    lines->Add(System::String::New(("request " + result->RawResult->ToUTF8()).c_str()));
+}
+
+void SocialRecorder::OnCancelled(Tavix::Social::AppRequestResult* result)
+{
+    lines->Add(System::String::New(("cancelled " + result->RawResult->ToUTF8()).c_str()));
+}
+
+void SocialRecorder::OnError(System::String* error)
+{
+    lines->Add(
+        System::String::New(("error " + (error != nullptr ? error->ToUTF8() : "null")).c_str()));
+}
+
+void SocialRecorder::OnRequests(RequestArray* requests)
+{
+    std::string line = "requests";
+    for (RequestRecord* request : *requests)
+        line += " " + (request->Id != nullptr ? request->Id->ToUTF8() : "null");
+    lines->Add(System::String::New(line.c_str()));
+}
+
 std::vector<std::string> SocialRecorder::Take()
 {
     std::vector<std::string> taken;
@@ -190,4 +214,8 @@ TAVIX_MANAGED_CLASS_METADATA(OnlineTests::SocialRecorder, "Game.Online.Tests", "
     b.Method("OnScore", &R::OnScore);
     b.Method("OnBoard", &R::OnBoard);
     b.Method("OnWindow", &R::OnWindow);
+    b.Method("OnAppRequest", &R::OnAppRequest);
+    b.Method("OnCancelled", &R::OnCancelled);
+    b.Method("OnError", &R::OnError);
+    b.Method("OnRequests", &R::OnRequests);
 }

@@ -33,7 +33,11 @@ class SocialRecorder : public System::Object
     void OnScore(bool success, int64_t score);  // "score true 500"
     // "board true at 1: 20 10 21" (ids in list order)
     void OnBoard(bool success, bool unused, RecordList* list, int32_t position);
-    void OnWindow(RecordList* list);  // "window 20 21", "window null"
+    void OnWindow(RecordList* list);                             // "window 20 21", "window null"
+    void OnAppRequest(Tavix::Social::AppRequestResult* result);  // "request <raw reply>"
+    void OnCancelled(Tavix::Social::AppRequestResult* result);   // "cancelled <raw reply>"
+    void OnError(System::String* error);                         // "error <text>"
+    void OnRequests(RequestArray* requests);                     // "requests 17 18"
 
     System::ActionOf<bool>* Bool()
     {
