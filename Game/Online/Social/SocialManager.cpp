@@ -1808,44 +1808,56 @@ void SocialRequest::OnBatchSent(Tavix::Social::GraphResult* result)
         OnAction->Invoke();
 }
 
+namespace
+{
+// The context of a share or post, or null (with the warning) while another
+// is out; the permission check follows once the caller has filled it.
+SocialRequest* BeginPublishing(SocialManager* manager, System::ActionOf<bool>* onDone)
+{
+    if (manager->publishing)
+    {
+        GameLog::LogWarning(kPublishBusy);
+        return nullptr;
+    }
+    manager->publishing = true;
+    auto* request = New<SocialRequest>();
+    request->Manager = manager;
+    request->OnBool = onDone;
+    return request;
+}
+
+bool CheckThenPublish(SocialManager* manager, SocialRequest* request)
+{
+    manager->FetchPermissions(
+        PermissionsHandler::Bind<&SocialRequest::OnPermissionsForPublish>(request));
+    return true;
+}
+}  // namespace
+
 bool SocialManager::ShareLink(String* contentURL, String* title, String* description,
                               String* photoURL, System::ActionOf<bool>* onDone)
 {
-    if (publishing)
-    {
-        GameLog::LogWarning(kPublishBusy);
+    SocialRequest* request = BeginPublishing(this, onDone);
+    if (request == nullptr)
         return false;
-    }
-    publishing = true;
-    auto* request = New<SocialRequest>();
-    request->Manager = this;
-    request->OnBool = onDone;
     request->Sharing = true;
     request->TextA = contentURL;
     request->TextB = title;
     request->TextC = description;
     request->TextD = photoURL;
-    FetchPermissions(PermissionsHandler::Bind<&SocialRequest::OnPermissionsForPublish>(request));
-    return true;
+    return CheckThenPublish(this, request);
 }
 
 bool SocialManager::PublishAction(String* path, bool flag, Tavix::Social::FormFields* formFields,
                                   System::ActionOf<bool>* onDone)
 {
-    if (publishing)
-    {
-        GameLog::LogWarning(kPublishBusy);
+    SocialRequest* request = BeginPublishing(this, onDone);
+    if (request == nullptr)
         return false;
-    }
-    publishing = true;
-    auto* request = New<SocialRequest>();
-    request->Manager = this;
-    request->OnBool = onDone;
     request->TextA = path;
     request->Flag = flag;
     request->Fields = formFields;
-    FetchPermissions(PermissionsHandler::Bind<&SocialRequest::OnPermissionsForPublish>(request));
-    return true;
+    return CheckThenPublish(this, request);
 }
 
 namespace
