@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
+#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(SkinnedMeshRenderer);
 
@@ -40,4 +41,32 @@ TAVIX_IMPLEMENT_TRANSFER(SkinnedMeshRenderer);
 Mesh* SkinnedMeshRenderer::GetMesh() const
 {
     return m_Mesh;
+}
+
+namespace
+{
+uint32_t ChannelCount(const Mesh* mesh)
+{
+    return mesh != nullptr ? uint32_t(mesh->GetBlendShapeData().channels.size()) : 0;
+}
+}  // namespace
+
+float SkinnedMeshRenderer::GetBlendShapeWeight(uint32_t channel) const
+{
+    if (channel < m_BlendShapeWeights.size() && channel < ChannelCount(GetMesh()))
+        return m_BlendShapeWeights[channel];
+    return 0.0f;
+}
+
+void SkinnedMeshRenderer::SetBlendShapeWeight(uint32_t channel, float weight)
+{
+    const uint32_t channels = ChannelCount(GetMesh());
+    TAVIX_FAIL_IF_OBJECT(channel >= channels,
+                         FormatString("Array index (%d) is out of bounds (size=%d)", int(channel),
+                                      int(m_BlendShapeWeights.size()))
+                             .c_str(),
+                         GetInstanceID());
+    if (channel >= m_BlendShapeWeights.size())
+        m_BlendShapeWeights.resize_initialized(channels, 0.0f);
+    m_BlendShapeWeights[channel] = weight;
 }

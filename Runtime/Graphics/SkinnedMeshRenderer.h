@@ -29,6 +29,12 @@ public:
     // The mesh, loaded when needed; null without one.
     Mesh* GetMesh() const;
 
+    // Blend-shape channel weights: 0 for a channel past the stored weights or
+    // the mesh's channels. Setting a channel past the stored weights grows
+    // them to the mesh's channel count; a channel the mesh lacks is an error.
+    float GetBlendShapeWeight(uint32_t channel) const;
+    void SetBlendShapeWeight(uint32_t channel, float weight);
+
 protected:
     ~SkinnedMeshRenderer() override = default;
 

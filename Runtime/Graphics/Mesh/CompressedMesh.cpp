@@ -280,11 +280,7 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         indexBuffer.resize_uninitialized(size_t(m_Triangles.GetItemCount()) * 2);
         consistent = UnpackCheckedTriangles(n, reinterpret_cast<uint16_t*>(indexBuffer.data()));
     }
-    if (!consistent)
-    {
-        ErrorStringObject("Corrupt compressed mesh", mesh.GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(!consistent, "Corrupt compressed mesh", mesh.GetInstanceID(), false);
 
     mesh.UnshareMeshData();
     SharedMeshData& shared = *mesh.m_SharedData;

@@ -99,6 +99,12 @@ struct BlendShapeData
         fullWeights.clear_dealloc();
     }
 
+    // The first channel of the name (or hash); -1 for none.
+    int GetChannelIndex(const char* name) const;
+    int GetChannelIndexByHash(uint32_t nameHash) const;
+    // Empty for a channel out of range.
+    const char* GetChannelName(int channel) const;
+
     static const char* GetTypeString() { return "BlendShapeData"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -234,6 +240,7 @@ public:
     const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
     dynamic_array<uint32_t>& GetBoneNameHashes() { return m_BoneNameHashes; }
     BlendShapeData& GetBlendShapeData() { return m_Shapes; }
+    const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
     MeshCollisionData& GetCollisionData() { return m_CollisionData; }
     void MarkDynamic() { m_BufferUsage = 1; }
     uint8_t GetBufferUsage() const { return m_BufferUsage; }

@@ -246,3 +246,30 @@ void DeformSkinnedVertices(SkinningRecord& record)
     }
     SkinVertices(record, record.source, destination);
 }
+
+int BlendShapeData::GetChannelIndex(const char* name) const
+{
+    for (size_t k = 0; k < channels.size(); ++k)
+    {
+        const char* own = channels[k].name.c_str();
+        if (std::strcmp(own != nullptr ? own : "", name) == 0)
+            return int(k);
+    }
+    return -1;
+}
+
+int BlendShapeData::GetChannelIndexByHash(uint32_t nameHash) const
+{
+    for (size_t k = 0; k < channels.size(); ++k)
+        if (channels[k].nameHash == nameHash)
+            return int(k);
+    return -1;
+}
+
+const char* BlendShapeData::GetChannelName(int channel) const
+{
+    if (channel < 0 || size_t(channel) >= channels.size() ||
+        channels[size_t(channel)].name.c_str() == nullptr)
+        return "";
+    return channels[size_t(channel)].name.c_str();
+}

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Tests/RendererStoredForm.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
+#include "Runtime/Testing/LogCapture.h"
 
 namespace
 {
@@ -73,6 +76,39 @@ TEST(SkinnedMeshRenderer, StoredFormInEveryBackend)
         EXPECT_EQ(flags & ~uint32_t(kFieldAlignAfter | kFieldAnyChildAligned), f.flags) << f.field;
     }
     DestroySingleObject(renderer);
+}
+
+TEST(SkinnedMeshRenderer, BlendShapeWeightsFollowTheMeshsChannels)
+{
+    Mesh* mesh = NewObjectOfClass<Mesh>();
+    for (const char* name : {"smile", "blink", "frown"})
+    {
+        BlendShapeChannel channel;
+        channel.name.Assign(name, kMemTempAlloc);
+        channel.nameHash = uint32_t(std::strlen(name));
+        mesh->GetBlendShapeData().channels.push_back(channel);
+    }
+    const BlendShapeData& shapes = mesh->GetBlendShapeData();
+    EXPECT_EQ(shapes.GetChannelIndex("blink"), 1);
+    EXPECT_EQ(shapes.GetChannelIndex("wink"), -1);
+    EXPECT_EQ(shapes.GetChannelIndexByHash(5), 0);  // the first of two with hash 5
+    EXPECT_STREQ(shapes.GetChannelName(2), "frown");
+    EXPECT_STREQ(shapes.GetChannelName(3), "");
+
+    auto* renderer = NewObjectOfClass<SkinnedMeshRenderer>();
+    renderer->SetMesh(PPtr<Mesh>(mesh));
+    // No stored weights: every channel reads 0; setting one grows them to the channels.
+    EXPECT_EQ(renderer->GetBlendShapeWeight(1), 0.0f);
+    renderer->SetBlendShapeWeight(1, 40.0f);
+    EXPECT_EQ(renderer->GetBlendShapeWeight(1), 40.0f);
+    EXPECT_EQ(renderer->GetBlendShapeWeight(2), 0.0f);
+    EXPECT_EQ(renderer->GetBlendShapeWeight(3), 0.0f);
+    TestLog::ExpectError("Array index (-1) is out of bounds (size=3)");
+    renderer->SetBlendShapeWeight(uint32_t(-1), 1.0f);
+    TestLog::ExpectError("Array index (3) is out of bounds (size=3)");
+    renderer->SetBlendShapeWeight(3, 1.0f);
+    DestroySingleObject(renderer);
+    DestroySingleObject(mesh);
 }
 
 TEST(SkinnedMeshRenderer, AMeshStoredUnderItsFormerFieldNameLoadsAndResolves)
