@@ -136,16 +136,18 @@ public:
     LiveProcess& operator=(const LiveProcess&) = delete;
 
     bool Started() const { return m_Pid > 0; }
-    // Reads until a line starting with prefix has arrived; false at the end of
-    // the output or after the time limit.
-    bool ReadUntilLine(const std::string& prefix, std::chrono::seconds limit)
+    pid_t Pid() const { return m_Pid; }
+    // Reads until the count-th line starting with prefix has arrived; false at
+    // the end of the output or after the time limit.
+    bool ReadUntilLine(const std::string& prefix, std::chrono::seconds limit, int count = 1)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         for (;;)
         {
             std::istringstream stream(m_Text);
+            int seen = 0;
             for (std::string line; std::getline(stream, line);)
-                if (line.rfind(prefix, 0) == 0 && !stream.eof())
+                if (line.rfind(prefix, 0) == 0 && !stream.eof() && ++seen == count)
                     return true;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
@@ -1031,6 +1033,55 @@ TEST_F(PlayerEndToEnd, HeadlessWithoutAFrameCountKeepsRealTimeUntilSIGTERMEndsIt
     EXPECT_FALSE(fs::equivalent(m_Folder / "prefs", m_Folder / "prefs.old"));
     EXPECT_EQ(ReadText(m_Folder / "prefs"), "i\tlevel\t7\n");
 }
+
+// A long run: the resident memory of the player playing the hello sample
+// headless on the virtual clock stays where it was at frame 500. Labelled
+// "soak" (ctest -LE soak leaves it out).
+
+// The process's resident memory in bytes, 0 when it cannot be read.
+uint64_t ResidentBytes(pid_t pid)
+{
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    uint64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+class PlayerSoak : public PlayerEndToEnd, public testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(PlayerSoak, ResidentMemoryStaysFlatOverThreeThousandFrames)
+{
+    fs::path bundle = BuildHello("Hello");
+    // Going inactive prints a line: the moments to sample the memory at.
+    WriteText(m_Folder / "marks.txt", "500 resign\n501 activate\n3000 resign\n3001 activate\n");
+    std::vector<std::string> arguments = PlayerArguments(bundle);
+    arguments.insert(arguments.end(), {"--headless", "--frames", "3002", "--input",
+                                       (m_Folder / "marks.txt").string()});
+    if (GetParam()[0] != '\0')
+        arguments.insert(arguments.end(), {"--gl", GetParam()});
+    LiveProcess player(arguments);
+    ASSERT_TRUE(player.Started());
+    uint64_t resident[2] = {};
+    for (int mark = 0; mark < 2; ++mark)
+    {
+        ASSERT_TRUE(player.ReadUntilLine("-> applicationWillResignActive()",
+                                         std::chrono::seconds(120), mark + 1))
+            << player.Finish().Tail();
+        resident[mark] = ResidentBytes(player.Pid());
+    }
+    PlayerRun run = player.Finish();
+    EXPECT_EQ(run.exitCode, 0) << run.Tail();
+    ASSERT_GT(resident[0], 0u);
+    EXPECT_LE(double(resident[1]), 1.1 * double(resident[0]))
+        << "resident at frame 500: " << resident[0] / 1024
+        << " KiB, at frame 3000: " << resident[1] / 1024 << " KiB";
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayerEndToEnd, PlayerSoak, testing::Values("", "none"),
+                         [](const testing::TestParamInfo<const char*>& info)
+                         { return std::string(info.param[0] != '\0' ? "GLNone" : "GL"); });
 
 // Damaged data folders
 

@@ -229,6 +229,8 @@ private:
     void BindBufferToKind(int kind, uint32_t buffer);
     void BindIndexedBuffer(uint32_t* cache, int count, uint32_t target, int index, uint32_t buffer);
     void LoadExtensionEntryPoints(int level);
+    // The current context's GL_VERSION is one with fence syncs.
+    bool ContextHasFenceSyncs() const;
     void ReportFramebufferFailure(uint32_t status);
     uint32_t DrawMode(int topology) const;
 

@@ -190,6 +190,9 @@
         void, glRenderbufferStorageMultisample,                                                    \
         (GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height))    \
     GL_ENTRY_POINT(void, glGetIntegeri_v, (GLenum target, GLuint index, GLint * data))             \
+    GL_ENTRY_POINT(GLsync, glFenceSync, (GLenum condition, GLbitfield flags))                      \
+    GL_ENTRY_POINT(GLenum, glClientWaitSync, (GLsync sync, GLbitfield flags, GLuint64 timeout))    \
+    GL_ENTRY_POINT(void, glDeleteSync, (GLsync sync))                                              \
     GL_ENTRY_POINT(void*, glMapBufferRange,                                                        \
                    (GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access))         \
     GL_ENTRY_POINT(GLboolean, glUnmapBuffer, (GLenum target))                                      \

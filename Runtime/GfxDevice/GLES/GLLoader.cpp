@@ -4,6 +4,7 @@
 
 #include <EGL/egl.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "Runtime/GfxDevice/GLES/GLCalls.h"
@@ -49,6 +50,7 @@
     X(glGetActiveUniformBlockiv) X(glGetActiveUniformBlockName) X(glUniformBlockBinding) \
     X(glVertexAttribIPointer) X(glGetProgramBinary) X(glProgramBinary) X(glGenSamplers) \
     X(glDeleteSamplers) X(glBindSampler) X(glSamplerParameteri) X(glGetInternalformativ)
+#define TAVIX_GL_SYNC(X) X(glFenceSync) X(glClientWaitSync) X(glDeleteSync)
 #define TAVIX_GL_ES31(X) \
     X(glProgramUniform1fv) X(glProgramUniform1iv) X(glProgramUniform2fv) X(glProgramUniform2iv) \
     X(glProgramUniform3fv) X(glProgramUniform3iv) X(glProgramUniform4fv) X(glProgramUniform4iv) \
@@ -159,6 +161,21 @@ void GLCalls::QueryVersion()
     m_Version = major * 10 + minor;
 }
 
+bool GLCalls::ContextHasFenceSyncs() const
+{
+    const char* version = gl.glGetString != nullptr
+                              ? reinterpret_cast<const char*>(gl.glGetString(GL_VERSION))
+                              : nullptr;
+    if (version == nullptr)
+        return false;
+    const bool es = std::strncmp(version, "OpenGL ES ", 10) == 0;
+    int major = 0, minor = 0;
+    if (std::sscanf(es ? version + 10 : version, "%d.%d", &major, &minor) != 2)
+        return false;
+    // OpenGL ES 3.0 and OpenGL 3.2 brought them.
+    return es ? major >= 3 : major * 10 + minor >= 32;
+}
+
 GLContextLevel GLCalls::GetContextLevel() const
 {
     bool highest =
@@ -192,6 +209,12 @@ void GLCalls::LoadEntryPoints(int level)
             if (gl.glPatchParameterfv == nullptr && HasExtension("GL_OES_tessellation_shader"))
                 Load(gl.glPatchParameterfv, "glPatchParameterfvOES");
         }
+    }
+    // Fence syncs bound the frames in flight on every context that has them,
+    // also one asked for as ES 2.0 that the driver made of a later version.
+    if (level > 1 || ContextHasFenceSyncs())
+    {
+        TAVIX_GL_SYNC(TAVIX_GL_LOAD)
     }
     if ((level >= 3 && level <= 5) || (level >= 12 && level <= 15))
         Load(gl.glMemoryBarrier, "glMemoryBarrier");

@@ -147,6 +147,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DataBufferPoolGLES::Get().DeleteAll();
     if (m_ScreenBlit)
         m_ScreenBlit->Destroy(*this);
+    DeleteFrameFences();
     DestroyOffscreenDisplay();
     m_Contexts.reset();
     if (ActiveDeviceStateGLES == this)
@@ -1036,8 +1037,41 @@ void GfxDeviceGLES::DrawScreenBlit(TextureID texture)
         m_ScreenBlit->Draw(*this, texture);
 }
 
+void GfxDeviceGLES::BoundFramesInFlight()
+{
+    const GLEntryPoints& gl = m_GL.gl;
+    if (gl.glFenceSync == nullptr || gl.glClientWaitSync == nullptr || gl.glDeleteSync == nullptr)
+    {
+        // Without fences every frame is finished before the next begins.
+        if (gl.glFinish != nullptr)
+            gl.glFinish();
+        return;
+    }
+    // A driver that never signals the fence does not stop the player for long.
+    constexpr GLuint64 kWaitNanoseconds = 2000000000;
+    GLsync& fence = m_FrameFences[m_NextFrameFence];
+    if (fence != nullptr)
+    {
+        gl.glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitNanoseconds);
+        gl.glDeleteSync(fence);
+    }
+    fence = gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    m_NextFrameFence = (m_NextFrameFence + 1) % kFramesInFlight;
+}
+
+void GfxDeviceGLES::DeleteFrameFences()
+{
+    for (GLsync& fence : m_FrameFences)
+    {
+        if (fence != nullptr && m_GL.gl.glDeleteSync != nullptr)
+            m_GL.gl.glDeleteSync(fence);
+        fence = nullptr;
+    }
+}
+
 void GfxDeviceGLES::PresentToScreen()
 {
+    BoundFramesInFlight();
     if (m_FrontEndDisplay)
     {
         NotifyFramePresentToFrontEnd();

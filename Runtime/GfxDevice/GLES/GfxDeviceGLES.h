@@ -392,7 +392,16 @@ private:
     void BindRandomWriteTargets();
     void BindImage(int unit, TextureID texture);
 
+    // Waits for the frame two presents back, as a swap chain of two images
+    // would, so that frames never queue in the driver faster than they are
+    // drawn (headless on a virtual clock nothing else makes the player wait).
+    void BoundFramesInFlight();
+    void DeleteFrameFences();
+
     GLCalls m_GL;
+    static constexpr int kFramesInFlight = 2;
+    GLsync m_FrameFences[kFramesInFlight] = {};
+    int m_NextFrameFence = 0;
     MemoryBarriersGLES m_Barriers;
     std::map<ComputeBufferID, ComputeBufferGLES> m_ComputeBuffers;
     std::map<TextureID, uint64_t> m_TextureWriteStamps;
