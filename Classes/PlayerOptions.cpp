@@ -77,7 +77,8 @@ bool ParseSize(const char* text, int& width, int& height)
     std::string w(text, x);
     long long wide = 0;
     long long high = 0;
-    if (!ParseInteger(w.c_str(), 1, 16384, wide) || !ParseInteger(x + 1, 1, 16384, high))
+    if (!ParseInteger(w.c_str(), 1, kMaxScreenSide, wide) ||
+        !ParseInteger(x + 1, 1, kMaxScreenSide, high))
         return false;
     width = int(wide);
     height = int(high);

@@ -9,6 +9,10 @@
 
 #include "Runtime/Utilities/Annotations.h"
 
+// The largest side of a screen: of --size, and of an input script's resize
+// and external screens.
+constexpr int kMaxScreenSide = 16384;
+
 struct PlayerOptions
 {
     std::string bundle;  // empty: the host's bundle folder

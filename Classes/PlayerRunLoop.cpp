@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Classes/PlayerOptions.h"
 #include "Classes/SensorInput.h"
 #include "Classes/TavixAppController.h"
 #include "Classes/ViewTouches.h"
@@ -377,11 +378,12 @@ bool CheckInputScriptEvent(const HostScriptEvent& event, std::string& error)
             valid = integer >= 0 && integer <= INT32_MAX;
         if (valid && event.name == "rotate")
             valid = integer >= 1 && integer <= 4;
-        // Sizes (the last two of screen-connect and resize) are positive.
+        // Sizes (the last two of screen-connect and resize) are positive and
+        // no larger than --size takes.
         if (valid && count >= 2 && i >= count - 2 &&
             (event.name == "screen-connect" || event.name == "resize"))
-            valid = i < form->integers ? integer > 0 && integer <= INT32_MAX
-                                       : number > 0.0 && number <= INT32_MAX;
+            valid = i < form->integers ? integer > 0 && integer <= kMaxScreenSide
+                                       : number > 0.0 && number <= kMaxScreenSide;
     }
     if (!valid)
     {

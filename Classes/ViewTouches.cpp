@@ -9,6 +9,10 @@ namespace
 // A second tap counts on when it begins this soon and this near after the last.
 constexpr double kMultiTapSeconds = 0.35;
 constexpr float kMultiTapPoints = 20.0f;
+// Every event carries every live touch: pointers beyond this many (twice the
+// touch pool's slots, more than any screen has fingers) are ignored, so that a
+// flood of downs costs each event no more than this.
+constexpr size_t kMaxLivePointers = 2 * kMaxTouches;
 
 struct LiveTouch
 {
@@ -80,7 +84,7 @@ void HandlePointerEvent(TouchPhase phase, int64_t pointerID, float x, float y, d
     const Vector2f location(x, y);
     if (phase == kTouchBegan)
     {
-        if (live != s_Live.end())
+        if (live != s_Live.end() || s_Live.size() >= kMaxLivePointers)
             return;
         PlatformTouch touch = {++s_LastTouchID, &s_View,   location,
                                location,        timestamp, TapCountFor(location, timestamp),

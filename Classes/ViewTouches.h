@@ -13,8 +13,8 @@ void InitViewTouches(int screenWidth, int screenHeight);
 const TouchView& GetRenderingTouchView();
 
 // A host pointer, named by the host's ID, at a point in view points (top left
-// origin), at a time in seconds. A down for a live pointer and a move, up or
-// cancel for an unknown one are ignored.
+// origin), at a time in seconds. A down for a live pointer or beyond twice the
+// touch pool's slots, and a move, up or cancel for an unknown one are ignored.
 void HandlePointerEvent(TouchPhase phase, int64_t pointerID, float x, float y, double timestamp);
 // Lifts nothing but forgets every live pointer: the window lost the pointer
 // grab, and the touch pool will find its touches stale.

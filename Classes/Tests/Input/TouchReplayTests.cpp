@@ -176,6 +176,26 @@ TEST_F(TouchReplay, TheTouchPastTheLastSlotIsLeftOut)
         << frames[2];
 }
 
+TEST_F(TouchReplay, PointersBeyondTwiceTheSlotsAreIgnored)
+{
+    // Twice the slots are live, and one more goes down; every live pointer but
+    // the second is lifted, so that a slot is free when the last one moves.
+    std::string script;
+    for (int id = 1; id <= 2 * kMaxTouches + 1; ++id)
+        script += "0 down " + std::to_string(id) + " " + std::to_string(id) + " 0\n";
+    for (int id = 3; id <= 2 * kMaxTouches; ++id)
+        script += "1 up " + std::to_string(id) + "\n";
+    script += "3 move 257 7 7\n3 move 2 8 8\n";
+    // Each down and each lift of the pointers that found no slot is reported;
+    // the ignored one has neither.
+    for (int i = 0; i < 2 * kMaxTouches; ++i)
+        TestLog::ExpectError("Out of free touches!");
+    const Frames frames = Replay(script, 4);
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[3].find("(7,953)"), std::string::npos) << frames[3];
+    EXPECT_NE(frames[3].find("moved (8,952)"), std::string::npos) << frames[3];
+}
+
 TEST_F(TouchReplay, ATouchLostWhileInactiveIsCanceledUnseen)
 {
     TestLog::ExpectError("Stale touch detected!");
@@ -368,6 +388,10 @@ TEST(InputScriptEvents, ArgumentsAreChecked)
         {"0 resize 800 600", ""},
         {"0 resize 800.5 600", ""},
         {"0 resize 800 -600", "'resize' takes W H"},
+        {"0 resize 16384 16384", ""},
+        {"0 resize 100000 100000", "'resize' takes W H"},
+        {"0 resize 800 16384.5", "'resize' takes W H"},
+        {"0 screen-connect 2 16385 1080", "'screen-connect' takes ID W H"},
         {"0 resize 800", "'resize' takes W H"},
         {"0 rotate 3", ""},
         {"0 rotate 0", "'rotate' takes O"},
