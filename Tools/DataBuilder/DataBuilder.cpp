@@ -545,6 +545,8 @@ private:
     Bytes DecodePNGPixels(const Bytes& content, const YAML::Node& name, const std::string& path)
     {
         PngDecoder decoder;
+        // The texture keeps the values the file stores; gamma is the runtime's.
+        decoder.SetGammaCorrection(false);
         decoder.SetMemorySource(content.data(), content.size());
         Bytes pixels;
         if (!decoder.IsFailed())

@@ -68,10 +68,14 @@ public:
     void ReadHeader() override;
     // Formats: BGRA32, ARGB32, RGBA32.
     void Decode(uint8_t* pixels, int32_t rowBytes, bool flipVertically, int32_t format) override;
+    // Off: the pixels are the file's stored values, whatever gamma it names
+    // (tools that bake textures keep them); on by default, as the runtime reads.
+    void SetGammaCorrection(bool correct) { m_GammaCorrection = correct; }
 
 private:
     void ReleaseLibrary() override;
     PngReadState* m_State = nullptr;
+    bool m_GammaCorrection = true;
     // Nothing sets it: while clear, damaged chunk checksums are ignored.
     bool m_CheckChecksums = false;
 };

@@ -128,7 +128,7 @@ void PngDecoder::Decode(uint8_t* pixels, int32_t rowBytes, bool flipVertically, 
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(png);
     double fileGamma = 0;
-    if (png_get_gAMA(png, info, &fileGamma))
+    if (m_GammaCorrection && png_get_gAMA(png, info, &fileGamma))
         png_set_gamma(png, 2.0, fileGamma);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);

@@ -491,12 +491,43 @@ TEST_F(DataBuilderTest, ACopiedFileKeepsItsBytesBesideTheObjectFiles)
     }
 }
 
-// A texture's image data from a PNG file: RGBA32 pixels, the picture's top row
-// stored last as textures hold them. A file that is no PNG image is refused.
+// The PNG file with a gAMA chunk (as image tools write one by default) after
+// its header chunk.
+std::vector<uint8_t> WithGammaChunk(const dynamic_array<uint8_t>& png, uint32_t gamma)
+{
+    const uint8_t chunk[] = {'g',
+                             'A',
+                             'M',
+                             'A',
+                             uint8_t(gamma >> 24),
+                             uint8_t(gamma >> 16),
+                             uint8_t(gamma >> 8),
+                             uint8_t(gamma)};
+    uint32_t crc = 0xFFFFFFFFu;
+    for (uint8_t byte : chunk)
+    {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc = ~crc;
+    // The signature (8 bytes) and the header chunk (25 bytes) come first.
+    std::vector<uint8_t> bytes(png.begin(), png.begin() + 33);
+    bytes.insert(bytes.end(), {0, 0, 0, 4});
+    bytes.insert(bytes.end(), std::begin(chunk), std::end(chunk));
+    bytes.insert(bytes.end(),
+                 {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+    bytes.insert(bytes.end(), png.begin() + 33, png.end());
+    return bytes;
+}
+
+// A texture's image data from a PNG file: RGBA32 pixels as the file stores
+// them, whatever gamma it names, the picture's top row stored last as textures
+// hold them. A file that is no PNG image is refused.
 TEST_F(DataBuilderTest, AByteArrayTakesThePixelsOfAPNGFile)
 {
-    // 1 x 2: red on top of blue.
-    const uint8_t pixels[8] = {0, 0, 255, 255, 255, 0, 0, 255};
+    // 1 x 2: a purple on top of blue.
+    const uint8_t pixels[8] = {0, 0, 255, 255, 128, 64, 200, 255};
     dynamic_array<uint8_t> png(kMemTempAlloc);
     ASSERT_TRUE(EncodePNG(pixels, 1, 2, 4, kTexFormatRGBA32, &png,
                           [](void* out, const void* bytes, size_t size)
@@ -508,29 +539,39 @@ TEST_F(DataBuilderTest, AByteArrayTakesThePixelsOfAPNGFile)
                           }));
     std::ofstream(m_Folder / "tiny.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const std::vector<uint8_t> gamma = WithGammaChunk(png, 45455);
+    std::ofstream(m_Folder / "gamma.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(gamma.data()), std::streamsize(gamma.size()));
     std::ofstream(m_Folder / "text.png") << "no picture";
+    // The file holding the texture is named after the picture's file.
     const std::string texture =
-        "  - path: mainData\n    objects:\n      - class: Texture2D\n        fields:\n"
+        "    objects:\n      - class: Texture2D\n        fields:\n"
         "          m_Width: 1\n          m_Height: 2\n          m_CompleteImageSize: 8\n"
         "          m_TextureFormat: 4\n          m_ImageCount: 1\n"
         "          m_TextureDimension: 2\n          image data: {png: ";
     NullGfxDevice device;
     SetGfxDevice(&device);
-    const std::string output = m_Folder / "Data";
+    for (const char* file : {"tiny.png", "gamma.png"})
     {
+        SCOPED_TRACE(file);
+        const std::string output = m_Folder / "Data";
         DataBuild build;
-        ASSERT_TRUE(build.Build(Describe("files:\n" + texture + "tiny.png}\n")) &&
+        ASSERT_TRUE(build.Build(Describe(std::string("files:\n  - path: ") + file + "\n" + texture +
+                                         file + "}\n")) &&
                     build.Write(output))
             << build.Error();
         Load(build, output);
-        auto* loaded = dynamic_cast<Texture2D*>(Loaded("mainData", 1));
+        auto* loaded = dynamic_cast<Texture2D*>(Loaded(file, 1));
         ASSERT_NE(loaded, nullptr);
         ASSERT_NE(loaded->GetPixelData(), nullptr);
         // Row 0 (the bottom) is the picture's bottom row.
         EXPECT_TRUE(std::equal(pixels, pixels + 8, loaded->GetPixelData()->GetData()));
         DestroySingleObject(loaded);
+    }
+    {
         DataBuild refused;
-        EXPECT_FALSE(refused.Build(Describe("files:\n" + texture + "text.png}\n")));
+        EXPECT_FALSE(
+            refused.Build(Describe("files:\n  - path: mainData\n" + texture + "text.png}\n")));
         EXPECT_EQ(refused.Error(),
                   "the file text.png of field image data is no PNG image at game.yaml:12");
     }
