@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -12,6 +13,7 @@
 std::string WWWDelegateClassName = "TavixWWWConnectionDelegate";
 std::string WWWRequestProviderClassName = "TavixWWWRequestDefaultProvider";
 std::string WWWSelfSignedAnchorsFile;
+uint64_t WWWResponseSizeLimit = uint64_t(1) << 30;
 
 namespace
 {
@@ -228,15 +230,34 @@ void TavixWWWConnectionDelegate::DidReceiveData(HostURLConnection* connection, c
                                                 size_t length)
 {
     size_t received;
+    bool overLimit;
     {
         std::lock_guard<std::mutex> lock(_dataMutex);
         if (_data == nullptr)
         {
             _data = std::make_unique<std::vector<uint8_t>>();
-            _data->reserve(_estimatedLength != 0 ? size_t(_estimatedLength) : kDefaultDataCapacity);
+            // A length the server announces beyond the limit reserves no more than it.
+            _data->reserve(_estimatedLength != 0
+                               ? size_t(std::min<uint64_t>(_estimatedLength, WWWResponseSizeLimit))
+                               : kDefaultDataCapacity);
         }
-        _data->insert(_data->end(), bytes, bytes + length);
+        overLimit = uint64_t(_data->size()) + length > WWWResponseSizeLimit;
+        if (!overLimit)
+            _data->insert(_data->end(), bytes, bytes + length);
         received = _data->size();
+    }
+    if (overLimit && _connection == connection)
+    {
+        char text[160];
+        std::snprintf(text, sizeof(text),
+                      "The response is larger than the limit of %llu bytes for a download",
+                      static_cast<unsigned long long>(WWWResponseSizeLimit));
+        retain();
+        HostURLConnectionCancel(connection);
+        ConnectionEnded();
+        Owner(_udata)->OnFailure(text);
+        release();
+        return;
     }
     Owner(_udata)->OnProgress(int(received), int(_estimatedLength));
     if (shouldAbort && _connection == connection)

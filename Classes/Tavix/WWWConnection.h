@@ -118,6 +118,10 @@ extern std::string WWWDelegateClassName;         // "TavixWWWConnectionDelegate"
 extern std::string WWWRequestProviderClassName;  // "TavixWWWRequestDefaultProvider"
 // PEM file of the anchors the self-signed delegate adds; "" none.
 extern std::string WWWSelfSignedAnchorsFile;
+// The most bytes of a response that a request keeps in memory (1 GiB by
+// default): past it the transfer stops and the request fails with an error
+// that names the limit.
+extern uint64_t WWWResponseSizeLimit;
 
 // Registries of delegate classes and request providers by name; the three
 // classes above are registered from the start.

@@ -347,6 +347,9 @@ bool LoopbackHttpServer::Answer(int socket, const LoopbackRoute& route)
     head += "\r\n";
     if (!Send(socket, head))
         return false;
+    while (route.endless)
+        if (!Send(socket, route.body))
+            return false;
     const size_t portion = route.portion > 0 ? route.portion : route.body.size();
     const size_t end = std::min(route.body.size(), route.closeAfter);
     for (size_t at = 0; at < end; at += portion)

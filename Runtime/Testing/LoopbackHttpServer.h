@@ -34,6 +34,8 @@ struct LoopbackRoute
     bool gated = false;
     // Closes the connection after this many body bytes.
     size_t closeAfter = SIZE_MAX;
+    // Sends the body again and again, without end, until the client closes.
+    bool endless = false;
     // Closes the connection as soon as the request was read.
     bool closeBeforeAnswer = false;
     // Answers "302 Found" with this "Location" instead.

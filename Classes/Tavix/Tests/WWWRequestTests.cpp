@@ -328,6 +328,39 @@ TEST_F(WebRequests, BrokenTransfersFailWithATextAndFinish)
     }
 }
 
+// A server that answers without end: the request stops at the limit with an
+// error, holding no more than the limit, and closes its connection.
+TEST_F(WebRequests, AnAnswerWithoutEndFailsAtTheSizeLimit)
+{
+    const uint64_t limit = WWWResponseSizeLimit;
+    WWWResponseSizeLimit = 1 << 20;
+    LoopbackRoute endless;
+    endless.body = std::string(64 * 1024, 'e');
+    endless.contentLength = false;
+    endless.endless = true;
+    server.Route("/endless", endless);
+    LoopbackRoute announced = endless;
+    announced.contentLength = true;
+    announced.lyingLength = int64_t(1) << 40;
+    server.Route("/announced", announced);
+    for (const char* path : {"/endless", "/announced"})
+    {
+        SCOPED_TRACE(path);
+        RequestRef request(server.Url(path));
+        ASSERT_TRUE(TurnUntil([&] { return request->IsDone(); }));
+        EXPECT_EQ(request.Error(),
+                  "The response is larger than the limit of 1048576 bytes for a download");
+        EXPECT_LE(request->GetDataSize(), 1 << 20);
+        EXPECT_LE(request->GetConnectionDelegate() != nullptr &&
+                          request->GetConnectionDelegate()->data() != nullptr
+                      ? request->GetConnectionDelegate()->data()->capacity()
+                      : 0u,
+                  size_t(1) << 20);
+    }
+    EXPECT_TRUE(server.WaitForClosedByClient(2));
+    WWWResponseSizeLimit = limit;
+}
+
 TEST_F(WebRequests, FileUrlHasNoHeaderTextAndNoStatusError)
 {
     const std::string path = ::testing::TempDir() + "www-file.txt";
