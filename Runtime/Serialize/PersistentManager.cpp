@@ -256,6 +256,11 @@ StreamNameSpace& PersistentManager::GetStream(int index)
     stream.loadStatus = status;
     if (status != SerializedFile::kInitializeSucceeded)
     {
+        if (!stream.failureReported)
+            ErrorString(FormatString("The file '%s' could not be read: %s.", path.c_str(),
+                                     file->GetReadFailure())
+                            .c_str());
+        stream.failureReported = true;
         file->Release();
         return stream;
     }

@@ -96,6 +96,7 @@ struct StreamNameSpace
     SerializedFile* stream = nullptr;                  // null until opened and after unloading
     std::vector<int64_t>* destroyedObjects = nullptr;  // made on first use
     int loadStatus = SerializedFile::kInitializeSucceeded;
+    bool failureReported = false;  // a file that could not be read is reported once
 };
 
 // An object read but not yet integrated.

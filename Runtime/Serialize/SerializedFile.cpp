@@ -377,10 +377,16 @@ int SerializedFile::InitializeRead(const char* path, const ResourceImageGroup& r
     return ReadHeader();
 }
 
+int SerializedFile::Failed(const char* reason)
+{
+    m_ReadFailure = reason;
+    return kInitializeFailed;
+}
+
 int SerializedFile::ReadHeader()
 {
     if (uint64_t(m_ReadOffset) + kHeaderSize > m_ReadEnd)
-        return kInitializeFailed;
+        return Failed("it is shorter than a header");
     uint8_t header[kHeaderSize];
     m_Reader->ReadDirect(header, m_ReadOffset, kHeaderSize);
     uint32_t fields[4];
@@ -391,11 +397,14 @@ int SerializedFile::ReadHeader()
     uint32_t dataOffset = FromBigEndian(fields[3]);
 
     if (metadataSize == 0xFFFFFFFFu || version < 2)
-        return kInitializeFailed;
+        return Failed("its header is damaged");
     if (version > kNewestVersion)
+    {
+        m_ReadFailure = "its serialized file version is newer than this player reads";
         return kInitializeVersionTooNew;
+    }
     if (uint64_t(m_ReadOffset) + fileSize > m_ReadEnd)
-        return kInitializeFailed;
+        return Failed("it is shorter than its header says (truncated)");
 
     uint64_t metadataStart;
     uint32_t objectBound;
@@ -403,7 +412,7 @@ int SerializedFile::ReadHeader()
     {
         // The metadata must lie inside the file before it is read into memory.
         if (dataOffset > fileSize || uint64_t(kHeaderSize) + metadataSize > fileSize)
-            return kInitializeFailed;
+            return Failed("its header places its data outside the file");
         m_Endianness = header[16];
         metadataStart = uint64_t(m_ReadOffset) + kHeaderSize;
         objectBound = fileSize;
@@ -411,7 +420,7 @@ int SerializedFile::ReadHeader()
     else
     {
         if (metadataSize == 0 || metadataSize > fileSize)
-            return kInitializeFailed;
+            return Failed("its header places its data outside the file");
         uint64_t endiannessPosition = uint64_t(m_ReadOffset) + fileSize - metadataSize;
         m_Reader->ReadDirect(&m_Endianness, endiannessPosition, 1);
         metadataStart = endiannessPosition + 1;
@@ -420,17 +429,17 @@ int SerializedFile::ReadHeader()
         objectBound = fileSize - (metadataSize + 1);
     }
     if (m_Endianness > 1)
-        return kInitializeFailed;
+        return Failed("its header is damaged");
 
     dynamic_array<uint8_t> metadata(size_t(metadataSize), kMemTempAlloc);
     m_Reader->ReadDirect(metadata.data(), size_t(metadataStart), metadataSize);
     if (!ReadMetadata(metadata.data(), metadata.data() + metadata.size(), version, dataOffset,
                       objectBound))
-        return kInitializeFailed;
+        return Failed("its types or its list of objects are damaged");
     if (version <= 10 && !ExtractScriptReferences())
-        return kInitializeFailed;
+        return Failed("its script references are damaged");
     if (!PatchClassIDs())
-        return kInitializeFailed;
+        return Failed("its class IDs are damaged");
     return kInitializeSucceeded;
 }
 

@@ -113,6 +113,9 @@ public:
     bool HasTypeTrees() const { return m_HasTypeTrees != 0; }
     int GetTargetPlatform() const { return m_TargetPlatform; }
     uint32_t GetOptions() const { return m_Options; }
+    // What made InitializeRead fail (or find a newer version), in words ("its
+    // header is damaged"); empty when it succeeded.
+    const char* GetReadFailure() const { return m_ReadFailure; }
     void SetExplicitlyLoaded(bool loaded) { m_ExplicitlyLoaded = loaded ? 1 : 0; }
     bool IsExplicitlyLoaded() const { return m_ExplicitlyLoaded != 0; }
 
@@ -128,6 +131,8 @@ private:
     friend void TavixDelete(T* object, MemLabelIdentifier label);
 
     int ReadHeader();
+    // Keeps the reason and answers kInitializeFailed.
+    int Failed(const char* reason);
     bool ReadMetadata(const uint8_t* begin, const uint8_t* end, uint32_t version,
                       uint32_t dataOffset, uint32_t objectBound);
     bool ExtractScriptReferences();
@@ -144,6 +149,7 @@ private:
     uint8_t m_Endianness = 0;
     uint8_t m_ExplicitlyLoaded = 0;
     uint32_t m_Options = 0;
+    const char* m_ReadFailure = "";
     uint8_t m_HasTypeTrees = 0;
     int32_t m_TargetPlatform = 0;
     MemLabelIdentifier m_ObjectMemLabel = kMemBaseObject;

@@ -1136,6 +1136,7 @@ const char* const kReportPrefixes[] = {
     "Level ",          "The level file",
     "Loading manager", "PlayerInit",
     "Texture '",       "The player settings'",
+    "The file '",
 };
 
 std::function<void(const fs::path&)> FixedStep(float step)
@@ -1214,8 +1215,12 @@ const Damage kDamages[] = {
     {"SharedAssetsMissing", [](const fs::path& data) { fs::remove(data / "sharedassets0.assets"); },
      0, kNoScripts, false, false},
     {"SharedAssetsEmpty",
-     [](const fs::path& data) { WriteText(data / "sharedassets0.assets", ""); }, 0, kNoScripts,
-     false, false},
+     [](const fs::path& data) { WriteText(data / "sharedassets0.assets", ""); },
+     0,
+     {"The file 'sharedassets0.assets' could not be read: it is shorter than a header.",
+      kNoScripts[0]},
+     false,
+     false},
     {"SharedAssetsRandom",
      [](const fs::path& data)
      {
@@ -1225,7 +1230,23 @@ const Damage kDamages[] = {
              byte = char(random());
          WriteText(data / "sharedassets0.assets", bytes);
      },
-     0, kNoScripts, false, false},
+     0,
+     {"The file 'sharedassets0.assets' could not be read: its serialized file version is newer "
+      "than this player reads.",
+      kNoScripts[0]},
+     false,
+     false},
+    {"SecondSharedAssetsTruncated",
+     [](const fs::path& data)
+     {
+         const std::string bytes = ReadText(data / "sharedassets1.assets");
+         WriteText(data / "sharedassets1.assets", bytes.substr(0, bytes.size() / 2));
+     },
+     0,
+     {"The file 'sharedassets1.assets' could not be read: it is shorter than its header says "
+      "(truncated)."},
+     true,
+     true},
     {"LevelFileMissing",
      [](const fs::path& data) { fs::remove(data / "level0"); },
      0,

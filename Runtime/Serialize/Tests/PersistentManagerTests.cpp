@@ -290,21 +290,28 @@ TEST_F(PersistentManagerTest, BadFiles)
         const char* name;
         std::function<void(Bytes&)> damage;
         const char* message;
+        // Reported once, when the file is first opened.
+        const char* reason;
     };
     const std::string unknown = "Unknown error occurred while loading '%s'.";
     std::vector<Case> cases = {
-        {"truncated header", [](Bytes& b) { b.resize(12); }, nullptr},
-        {"truncated data", [](Bytes& b) { b.erase(b.end() - 8, b.end()); }, nullptr},
+        {"truncated header", [](Bytes& b) { b.resize(12); }, nullptr,
+         "it is shorter than a header"},
+        {"truncated data", [](Bytes& b) { b.erase(b.end() - 8, b.end()); }, nullptr,
+         "it is shorter than its header says (truncated)"},
         {"newer version", [](Bytes& b) { SetHeaderWord(b, 2, 16); },
          "Failed to load '%s' because its serialized file version is higher than what this "
-         "version of Tavix supports."},
-        {"version 1", [](Bytes& b) { SetHeaderWord(b, 2, 1); }, nullptr},
+         "version of Tavix supports.",
+         "its serialized file version is newer than this player reads"},
+        {"version 1", [](Bytes& b) { SetHeaderWord(b, 2, 1); }, nullptr, "its header is damaged"},
         {"metadata past the end", [](Bytes& b) { SetHeaderWord(b, 0, uint32_t(b.size())); },
-         nullptr},
+         nullptr, "its header places its data outside the file"},
         // The one object's byte size, far past the file.
-        {"object past the end", [](Bytes& b) { b[kObjectByteSize + 3] = 0x7F; }, nullptr},
+        {"object past the end", [](Bytes& b) { b[kObjectByteSize + 3] = 0x7F; }, nullptr,
+         "its types or its list of objects are damaged"},
         // Two objects where the table holds one: the count outruns the table.
-        {"object count", [](Bytes& b) { b[kObjectCount] = 2; }, nullptr},
+        {"object count", [](Bytes& b) { b[kObjectCount] = 2; }, nullptr,
+         "its types or its list of objects are damaged"},
     };
     for (const Case& c : cases)
     {
@@ -313,6 +320,7 @@ TEST_F(PersistentManagerTest, BadFiles)
         Bytes bytes = good;
         c.damage(bytes);
         WriteFileBytes(path, bytes);
+        TestLog::ExpectError("The file '" + path + "' could not be read: " + c.reason + ".");
         dynamic_array<int> ids(kMemTempAlloc);
         LoadProgress progress;
         EXPECT_EQ(manager.LoadFileCompletelyThreaded(path, nullptr, ids, -1, 0, progress),
