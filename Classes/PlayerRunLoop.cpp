@@ -447,8 +447,16 @@ RunLoopEnd RunApplicationLoop(TavixAppController& controller,
         DisplayLink* link = controller.GetDisplayLink();
         const long long ticks = link != nullptr ? link->Ticks() : 0;
         for (; next < events.size() && events[next].frame <= ticks; ++next)
+        {
+            // A long run of events in one frame still ends at a termination signal.
+            if (HostTerminationRequested())
+            {
+                controller.WillTerminate();
+                return RunLoopEnd::kTerminated;
+            }
             if (!Deliver(controller, events[next]) || controller.HasEnded())
                 return RunLoopEnd::kTerminated;
+        }
         if (frameLimit >= 0 && ticks >= frameLimit)
             return RunLoopEnd::kFramesDone;
         if (link != nullptr && link->WaitForTick())

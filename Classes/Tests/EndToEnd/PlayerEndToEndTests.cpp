@@ -1083,6 +1083,31 @@ INSTANTIATE_TEST_SUITE_P(PlayerEndToEnd, PlayerSoak, testing::Values("", "none")
                          [](const testing::TestParamInfo<const char*>& info)
                          { return std::string(info.param[0] != '\0' ? "GLNone" : "GL"); });
 
+// A flood of events in one frame (each resign saves the preferences) still
+// ends at SIGTERM, between two events.
+TEST_F(PlayerEndToEnd, SIGTERMEndsALongRunOfScriptedEventsInOneFrame)
+{
+    fs::path bundle = BuildHello("Hello");
+    const int pairs = 100000;
+    std::string script;
+    for (int i = 0; i < pairs; ++i)
+        script += "3 resign\n3 activate\n";
+    WriteText(m_Folder / "flood.txt", script);
+    std::vector<std::string> arguments = PlayerArguments(bundle);
+    arguments.insert(arguments.end(), {"--headless", "--gl", "none", "--frames", "10", "--input",
+                                       (m_Folder / "flood.txt").string()});
+    LiveProcess player(arguments);
+    ASSERT_TRUE(player.Started());
+    ASSERT_TRUE(player.ReadUntilLine("-> applicationWillResignActive()", std::chrono::seconds(120)))
+        << player.Finish().Tail();
+    player.Signal(SIGTERM);
+    PlayerRun run = player.Finish();
+    EXPECT_EQ(run.exitCode, 0) << run.Tail();
+    const std::vector<std::string> resigns = run.Starting({"-> applicationWillResignActive()"});
+    EXPECT_LT(resigns.size(), size_t(pairs)) << run.Tail();
+    EXPECT_TRUE(run.Has("-> applicationWillTerminate()")) << run.Tail();
+}
+
 // Damaged data folders
 
 // The bytes of values as the data builder stores them (little endian).
