@@ -1,6 +1,7 @@
 #include "Platform/ClassLibrary/SystemConvert.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "Platform/ClassLibrary/SystemException.h"
@@ -153,6 +154,14 @@ bool ConvertToBoolean(Object* value)
     return WholeValue(value, -1e30L, 1e30L, "a Boolean", [](String*) { return 0.0L; }) != 0;
 }
 
+namespace
+{
+[[noreturn]] void ThrowBase64Format()
+{
+    Throw(New<FormatException>(String::New("The input is not a valid Base-64 string.")));
+}
+}  // namespace
+
 String* ConvertToBase64String(ArrayOf<uint8_t>* bytes)
 {
     if (bytes == nullptr)
@@ -175,5 +184,57 @@ String* ConvertToBase64String(ArrayOf<uint8_t>* bytes)
         text += left > 2 ? kAlphabet[group & 63] : '=';
     }
     return String::New(text.c_str(), text.size());
+}
+ArrayOf<uint8_t>* ConvertFromBase64String(String* text)
+{
+    if (text == nullptr)
+        ThrowArgumentNullException("s");
+    const char16_t* chars = text->GetChars();
+    std::string bytes;
+    uint32_t group = 0;
+    int32_t digits = 0, padding = 0;
+    for (int32_t i = 0; i < text->get_Length(); ++i)
+    {
+        const char16_t c = chars[i];
+        if (IsWhiteSpace(c))
+            continue;
+        int32_t value;
+        if (c >= u'A' && c <= u'Z')
+            value = c - u'A';
+        else if (c >= u'a' && c <= u'z')
+            value = c - u'a' + 26;
+        else if (c >= u'0' && c <= u'9')
+            value = c - u'0' + 52;
+        else if (c == u'+')
+            value = 62;
+        else if (c == u'/')
+            value = 63;
+        else if (c == u'=' && digits >= 2)
+        {
+            ++padding;
+            value = 0;
+        }
+        else
+            ThrowBase64Format();
+        if (padding > 0 && c != u'=')
+            ThrowBase64Format();  // a digit after the padding
+        group = group << 6 | uint32_t(value);
+        if (++digits == 4)
+        {
+            bytes += char(group >> 16);
+            if (padding < 2)
+                bytes += char(group >> 8);
+            if (padding < 1)
+                bytes += char(group);
+            group = 0;
+            digits = 0;
+        }
+    }
+    if (digits != 0 || padding > 2)
+        ThrowBase64Format();
+    auto* array = ArrayOf<uint8_t>::New(static_cast<int32_t>(bytes.size()));
+    if (!bytes.empty())
+        std::memcpy(array->Data(), bytes.data(), bytes.size());
+    return array;
 }
 }  // namespace System

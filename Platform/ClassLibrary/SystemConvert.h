@@ -22,4 +22,7 @@ bool ConvertToBoolean(Object* value);
 // The standard Base64 alphabet with '=' padding; null raises
 // System.ArgumentNullException.
 String* ConvertToBase64String(ArrayOf<uint8_t>* bytes);
+// The bytes of Base64 text (white space ignored, '=' padding); text that is
+// not Base64 raises System.FormatException, null System.ArgumentNullException.
+ArrayOf<uint8_t>* ConvertFromBase64String(String* text);
 }  // namespace System

@@ -102,6 +102,7 @@ TAVIX_EXCEPTION_METADATA(System::MemberAccessException, "System", "MemberAccessE
 TAVIX_EXCEPTION_METADATA(System::MissingMemberException, "System", "MissingMemberException")
 TAVIX_EXCEPTION_METADATA(System::MissingMethodException, "System", "MissingMethodException")
 TAVIX_EXCEPTION_METADATA(System::NotSupportedException, "System", "NotSupportedException")
+TAVIX_EXCEPTION_METADATA(System::ObjectDisposedException, "System", "ObjectDisposedException")
 TAVIX_EXCEPTION_METADATA(System::NotImplementedException, "System", "NotImplementedException")
 TAVIX_EXCEPTION_METADATA(System::Collections::Generic::KeyNotFoundException,
                          "System.Collections.Generic", "KeyNotFoundException")

@@ -69,6 +69,11 @@ class InvalidOperationException : public SystemException
     TAVIX_MANAGED_CLASS(InvalidOperationException, SystemException)
 };
 
+class ObjectDisposedException : public InvalidOperationException
+{
+    TAVIX_MANAGED_CLASS(ObjectDisposedException, InvalidOperationException)
+};
+
 class ArithmeticException : public SystemException
 {
     TAVIX_MANAGED_CLASS(ArithmeticException, SystemException)

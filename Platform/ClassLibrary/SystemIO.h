@@ -1,38 +1,179 @@
 #pragma once
-// System.IO.MemoryStream, as far as writers of byte sequences need it (a
-// growable byte buffer with a starting capacity, written at its end), and
-// System.IO.StringReader, which reads a text line by line.
+// System.IO: the Stream base; MemoryStream (a growable byte buffer with a
+// starting capacity, or over given bytes, written at its end and read from its
+// position); FileStream over a file descriptor; BinaryWriter and BinaryReader
+// (little-endian numbers, texts as a 7-bit-encoded byte length and UTF-8);
+// File and Directory operations; and StringReader, which reads a text line by
+// line.
 
 #include <cstdint>
+#include <string>
 
 #include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemString.h"
 
 namespace System::IO
 {
-class MemoryStream : public Object
+class IOException : public SystemException
 {
-    TAVIX_MANAGED_CLASS(MemoryStream, Object)
+    TAVIX_MANAGED_CLASS(IOException, SystemException)
+};
 
+class EndOfStreamException : public IOException
+{
+    TAVIX_MANAGED_CLASS(EndOfStreamException, IOException)
+};
+
+// Raises System.IO.IOException with the message.
+[[noreturn]] void ThrowIOException(const std::string& message);
+
+class Stream : public Object
+{
+    TAVIX_MANAGED_CLASS(Stream, Object)
+
+    // Reads up to count bytes into buffer from offset; answers how many (0 at the end).
+    virtual int32_t Read(ArrayOf<uint8_t>* buffer, int32_t offset, int32_t count);
+    virtual void Write(ArrayOf<uint8_t>* buffer, int32_t offset, int32_t count);
+    // The next byte, or -1 at the end.
+    virtual int32_t ReadByte();
+    virtual void WriteByte(uint8_t value);
+    virtual void Flush() {}
+    // Releases what the stream holds; a closed stream refuses reads and writes.
+    virtual void Close() {}
+    void Dispose() { Close(); }
+};
+
+class MemoryStream : public Stream
+{
+    TAVIX_MANAGED_CLASS(MemoryStream, Stream)
+
+    void ctor() { ctor(0); }
     // A negative capacity raises System.ArgumentOutOfRangeException.
     void ctor(int32_t capacity);
+    // A stream over a copy of the bytes, at position 0; null raises
+    // System.ArgumentNullException.
+    void ctor(ArrayOf<uint8_t>* bytes);
 
-    void WriteByte(uint8_t value);
+    // Writes go to the end of the stream; reads come from the position.
+    void WriteByte(uint8_t value) override;
     // count bytes of buffer from offset; a range outside it raises
     // System.ArgumentOutOfRangeException.
-    void Write(ArrayOf<uint8_t>* buffer, int32_t offset, int32_t count);
+    void Write(ArrayOf<uint8_t>* buffer, int32_t offset, int32_t count) override;
+    int32_t Read(ArrayOf<uint8_t>* buffer, int32_t offset, int32_t count) override;
+    int32_t ReadByte() override;
+    void Close() override { _closed = true; }
     int64_t get_Length() const { return _length; }
     int32_t get_Capacity() const { return _capacity; }
+    int64_t get_Position() const { return _position; }
+    // Outside 0 to the length raises System.ArgumentOutOfRangeException.
+    void set_Position(int64_t value);
     // A new array of the written bytes.
     ArrayOf<uint8_t>* ToArray();
 
     ArrayOf<uint8_t>* _buffer;
     int32_t _capacity;
     int32_t _length;
+    int32_t _position;
+    bool _closed;
 
 private:
     void Reserve(int64_t size);
+    void CheckOpen() const;
 };
+
+enum class FileMode : int32_t
+{
+    CreateNew = 1,
+    Create = 2,
+    Open = 3,
+    OpenOrCreate = 4,
+    Truncate = 5,
+    Append = 6,
+};
+TAVIX_MANAGED_ENUM(FileMode)
+
+// A file opened by path, read or written from the start; Close releases the
+// descriptor (a file left open keeps it until the process ends).
+class FileStream : public Stream
+{
+    TAVIX_MANAGED_CLASS(FileStream, Stream)
+
+    // Open and Truncate need the file; CreateNew needs it absent. A file that
+    // cannot be opened raises System.IO.IOException naming the path and the reason.
+    void ctor(String* path, FileMode mode);
+
+    int32_t Read(ArrayOf<uint8_t>* buffer, int32_t offset, int32_t count) override;
+    void Write(ArrayOf<uint8_t>* buffer, int32_t offset, int32_t count) override;
+    int32_t ReadByte() override;
+    void WriteByte(uint8_t value) override;
+    void Close() override;
+    int64_t get_Length();
+
+    String* _path;
+    int32_t _fd;  // -1 once closed
+};
+
+class BinaryWriter : public Object
+{
+    TAVIX_MANAGED_CLASS(BinaryWriter, Object)
+
+    void ctor(Stream* output);
+    void Write(uint8_t value);
+    void Write(bool value) { Write(static_cast<uint8_t>(value ? 1 : 0)); }
+    void Write(int32_t value);
+    void Write(float value);
+    void Write(double value);
+    // The UTF-8 byte count in 7-bit groups, lowest first, then the bytes; null
+    // raises System.ArgumentNullException.
+    void Write(String* value);
+    // Closes the stream too.
+    void Close();
+    Stream* get_BaseStream() { return OutStream; }
+
+    Stream* OutStream;
+
+private:
+    void WriteBytes(const uint8_t* bytes, int32_t count);
+};
+
+// Every read past the end raises System.IO.EndOfStreamException. A text's
+// bytes are read in bounded pieces, so a length read from damaged data never
+// allocates more than the stream holds; a length that does not fit 31 bits
+// raises System.FormatException.
+class BinaryReader : public Object
+{
+    TAVIX_MANAGED_CLASS(BinaryReader, Object)
+
+    void ctor(Stream* input);
+    uint8_t ReadByte();
+    bool ReadBoolean() { return ReadByte() != 0; }
+    int32_t ReadInt32();
+    float ReadSingle();
+    double ReadDouble();
+    String* ReadString();
+    // Closes the stream too.
+    void Close();
+
+    Stream* InStream;
+
+private:
+    void ReadBytes(uint8_t* bytes, int32_t count);
+};
+
+// System.IO.File and System.IO.Directory, on paths as the host gives them.
+bool FileExists(String* path);
+// Nothing when the file does not exist; a file that cannot be deleted raises
+// System.IO.IOException.
+void FileDelete(String* path);
+// Puts the file at source in place of destination in one step (rename);
+// a failure raises System.IO.IOException.
+void FileReplace(String* source, String* destination);
+// Makes the folder and the folders above it; one that exists is kept. A
+// failure raises System.IO.IOException.
+void DirectoryCreate(String* path);
+// The path up to its last separator, or the empty text when it has none.
+String* PathGetDirectoryName(String* path);
 
 class StringReader : public Object
 {

@@ -1,0 +1,61 @@
+#pragma once
+// BinaryRecordStore: keeps one ProgressRecord of three integers in a file of
+// its own in the persistent data folder. It reads the file when it wakes (and
+// when it starts), starts from zeros when the file cannot be read (deleting
+// it), and writes the whole record after every change: to a temporary file
+// beside it, then renamed over it, so a write cut short never leaves a file
+// that mixes two records.
+//
+// The file: the header "TXRS" and version 1 (int32), the record's type name,
+// the member count 3 (int32), then each member's name and int32 value in
+// declaration order, then the end marker byte 11. Texts are the class
+// library's binary writer texts.
+
+#include "Game/Board/Shared/SingletonBehaviour.h"
+
+namespace Game::Puzzle
+{
+class ProgressRecord : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ProgressRecord, System::Object)
+
+    int32_t NextIndex;
+    int32_t HighestIndex;
+    int32_t CurrentIndex;
+};
+
+// The file name after the persistent data path.
+extern const char* const kRecordStoreFileName;
+
+class BinaryRecordStore : public SingletonBehaviour<BinaryRecordStore>
+{
+    TAVIX_MANAGED_CLASS(BinaryRecordStore, SingletonBehaviour<BinaryRecordStore>)
+
+    void Awake();
+    void Start();
+
+    // Reads the record; one that cannot be read is logged, its file deleted,
+    // and a record of zeros read in its place.
+    void Load();
+    // A new record, filled from the file when there is one; a file that is not
+    // a whole record raises an exception.
+    ProgressRecord* ReadRecord();
+    // Write failures reach the caller.
+    void WriteRecord();
+    static void DeleteFile();
+
+    ProgressRecord* GetRecord();
+    // Nothing for a negative index.
+    void SetCurrent(int32_t index);
+    void SetCurrentOnly(int32_t index);
+    int32_t GetNextIndexPlusOne();
+    static bool IsValidIndex(int32_t index) { return index >= 0; }
+
+    // The persistent data path and the file name, made on first use.
+    static System::String* get_FilePath();
+
+    ProgressRecord* Record;
+
+    static System::String* FilePath;
+};
+}  // namespace Game::Puzzle

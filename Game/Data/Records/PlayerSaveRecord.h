@@ -1,0 +1,158 @@
+#pragma once
+// PlayerSaveRecord: everything the game remembers about the player between
+// runs (a refilling counter with its bound and interval, coins, names, five
+// switches, a choice, the level results sorted by level, the owned items by
+// kind and the settings), read from and written to the JSON text that the
+// progress service keeps. Fields are declared in the record's stored layout.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemString.h"
+
+namespace Game::Puzzle
+{
+class JsonNode;
+class StoreProductRecord;
+
+// The kinds of owned items: kind 1 for products of store kind 2, kind 0 for
+// those of store kind 3.
+enum class OwnedItemKind : int32_t
+{
+    Kind0 = 0,
+    Kind1 = 1,
+};
+TAVIX_MANAGED_ENUM(OwnedItemKind);
+
+// The localisation key of a new player's names.
+extern const char* const kDefaultPlayerNameKey;
+// The id of an owned item read without one.
+extern const char* const kDefaultOwnedItemId;
+// GetItemCount's error without a kind-1 list.
+extern const char* const kNoKindOneItemsError;
+
+class PlayerSettingsRecord : public System::Object
+{
+    TAVIX_MANAGED_CLASS(PlayerSettingsRecord, System::Object)
+
+    void ctor();
+    static PlayerSettingsRecord* FromJson(JsonNode* node);
+    System::String* ToJson();
+
+    System::String* Text;
+    bool SoundEnabled;
+    bool MusicEnabled;
+    bool ThirdSwitch;
+};
+
+class LevelResultRecord : public System::Object
+{
+    TAVIX_MANAGED_CLASS(LevelResultRecord, System::Object)
+
+    static LevelResultRecord* FromJson(JsonNode* node);
+    System::String* ToJson();
+    // By Level; 1 against null or another class.
+    int32_t CompareTo(System::Object* other);
+
+    int32_t Level;
+    int32_t LevelGroup;
+    int32_t ExtraValue;
+    float BestScore;
+    int32_t BestStars;
+    int32_t Attempts;
+};
+
+class OwnedItemRecord : public System::Object
+{
+    TAVIX_MANAGED_CLASS(OwnedItemRecord, System::Object)
+
+    void ctor();
+    void ctor(OwnedItemKind kind);
+    void ctor(System::String* id, OwnedItemKind kind, int32_t count);
+
+    static OwnedItemRecord* FromJson(JsonNode* node);
+    // The product's id and count; kind 1 for a product of kind 2, else 0.
+    static OwnedItemRecord* FromStoreEntry(StoreProductRecord* entry);
+    System::String* ToJson();
+
+    System::String* Id;
+    OwnedItemKind Kind;
+    int32_t Count;
+};
+
+using LevelResultList = System::Collections::Generic::List<LevelResultRecord*>;
+using OwnedItemList = System::Collections::Generic::List<OwnedItemRecord*>;
+using OwnedItemMap = System::Collections::Generic::Dictionary<OwnedItemKind, OwnedItemList*>;
+
+class PlayerSaveRecord : public System::Object
+{
+    TAVIX_MANAGED_CLASS(PlayerSaveRecord, System::Object)
+
+
+    // Virtual operations, in their slot order.
+    // A new player's values; the names from the localisation kit.
+    virtual void Initialise();
+    // Keeps the first result stored for a level; the list stays sorted by level.
+    virtual void AddLevelResult(LevelResultRecord* result);
+    virtual void ReplaceLevelResult(LevelResultRecord* result);
+    virtual LevelResultRecord* FindLevelResult(int32_t level);
+    virtual LevelResultRecord* GetLastLevelResult();
+    virtual void set_Settings(PlayerSettingsRecord* settings) { Settings = settings; }
+    virtual void AddItem(OwnedItemRecord* item);
+    virtual bool ConsumeItem(System::String* id);
+    // Spends one of the kind's entry of the id: true when one was there to
+    // spend, false (and the entry removed) when its count was 0 or less.
+    virtual bool ConsumeItem(OwnedItemKind kind, System::String* id);
+    virtual OwnedItemList* GetItemsOfKindZero();
+    virtual OwnedItemList* GetItemsOfKindOne();
+    virtual OwnedItemList* GetItems(OwnedItemKind kind);
+    // The count of the id's kind-1 entry, or -1.
+    virtual int32_t GetItemCount(System::String* id);
+    // Searches every kind; the entry found last when several kinds hold the id.
+    virtual OwnedItemRecord* FindItem(System::String* id);
+    virtual void MergeItem(OwnedItemKind kind, OwnedItemRecord* item);
+    virtual LevelResultRecord* GetFinalLevelResult() { return GetLastLevelResult(); }
+
+    int32_t get_Counter() { return Counter; }
+    void set_Counter(int32_t value);
+    int32_t get_Coins() { return Coins; }
+    void set_Coins(int32_t value);
+    // The settings, made with their defaults on first use.
+    PlayerSettingsRecord* get_Settings();
+    LevelResultList* get_LevelResults() { return LevelResults; }
+    OwnedItemMap* get_Items() { return Items; }
+
+    // A new player's items: three of each of the store's products of kinds 2
+    // and 3 that are not excluded.
+    void AddStarterItems();
+
+    static PlayerSaveRecord* FromJson(JsonNode* node);
+    System::String* ToJson(bool includeLevelResults);
+    static void ReadLevelResults(PlayerSaveRecord* record, JsonNode* node);
+    static System::String* LevelResultsToJson(PlayerSaveRecord* record);
+
+    int32_t Counter;
+    int32_t Coins;
+    System::String* PlayerName;
+    System::String* ShownName;
+    System::String* ExtraText;
+    int32_t CounterMax;
+    int32_t CounterInterval;
+    System::String* OptionalText;
+    bool FlagA;
+    bool FlagB;
+    bool FlagC;
+    bool FlagD;
+    int32_t HighestLevel;
+    bool FlagE;
+    int32_t ChoiceIndex;
+    LevelResultList* LevelResults;
+    PlayerSettingsRecord* Settings;
+    OwnedItemMap* Items;
+
+private:
+    void SortLevelResults();
+    void UpdateHighestLevel();
+};
+}  // namespace Game::Puzzle

@@ -1,0 +1,114 @@
+#pragma once
+// The store's product records, read from JSON replies and catalogue texts:
+// StoreProductRecord, and two kinds of it: StoreProductWithCodes adds two board
+// codes and a switch, StoreProductWithTexts two texts (and is special). Fields
+// are declared in their stored order; ExcludedFlag, the attached object,
+// DisplayText and the second switch are not stored.
+
+#include <cstdint>
+
+#include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemString.h"
+
+namespace Game::Puzzle
+{
+class JsonNode;
+
+// A product's kind. Kinds 2 and 3 become starter items (owned item kinds 1
+// and 0); 5 and 7 answer IsKindFiveOrSeven; 5 is searched for the marker.
+enum class ProductKind : int32_t
+{
+    Kind0 = 0,
+    Kind1 = 1,
+    Kind2 = 2,
+    Kind3 = 3,
+    Kind4 = 4,
+    Kind5 = 5,
+    Kind6 = 6,
+    Kind7 = 7,
+};
+TAVIX_MANAGED_ENUM(ProductKind);
+
+using TextList = System::Collections::Generic::List<System::String*>;
+
+// The marker that HasMarker looks for, and the display text's prefix.
+extern const char* const kProductMarkerText;
+extern const char* const kProductDisplayPrefix;
+
+class StoreProductRecord : public System::Object
+{
+    TAVIX_MANAGED_CLASS(StoreProductRecord, System::Object)
+
+    // Null for a missing node; members that are missing keep their defaults.
+    static StoreProductRecord* FromJson(JsonNode* node);
+
+    System::String* ToString() override;
+
+    // Virtual operations, in their slot order.
+    virtual System::String* ToJson();
+    // Every field copied; the text list and the attached object are shared.
+    virtual StoreProductRecord* Clone();
+    // 0 for null or another class; else by kind, then by id (a missing id first).
+    virtual int32_t CompareTo(System::Object* other);
+    virtual bool IsKindFiveOrSeven();
+    virtual bool get_IsSpecial() { return false; }
+
+    // Kind 5 with the marker in the third text.
+    bool HasMarker();
+    // Empty for an empty display text; else the prefix and the display text.
+    System::String* GetPrefixedDisplayText();
+
+    System::String* ProductId;
+    System::String* ProductName;
+    System::String* SecondText;
+    System::String* PriceText;
+    System::String* FourthText;
+    int32_t Quantity;
+    ProductKind Kind;
+    System::String* ThirdText;
+    bool ExcludedFlag;
+    TextList* Texts;
+    System::Object* AttachedObject;
+    System::String* DisplayText;
+    bool SecondSwitch;
+
+protected:
+    // Reads the base fields of a node into this record.
+    void ReadBase(JsonNode* node);
+    void CopyBaseTo(StoreProductRecord* copy);
+};
+
+class StoreProductWithCodes : public StoreProductRecord
+{
+    TAVIX_MANAGED_CLASS(StoreProductWithCodes, StoreProductRecord)
+
+    static StoreProductWithCodes* FromJson(JsonNode* node);
+
+    System::String* ToString() override;
+    System::String* ToJson() override;
+    StoreProductRecord* Clone() override;
+
+    TileKind FirstCode;
+    BoardCellType SecondCode;
+    bool CodeSwitch;
+};
+
+class StoreProductWithTexts : public StoreProductRecord
+{
+    TAVIX_MANAGED_CLASS(StoreProductWithTexts, StoreProductRecord)
+
+    static StoreProductWithTexts* FromJson(JsonNode* node);
+
+    System::String* ToString() override;
+    System::String* ToJson() override;
+    StoreProductRecord* Clone() override;
+    bool get_IsSpecial() override { return true; }
+
+    System::String* get_SecondExtraText() { return SecondExtraText; }
+
+    System::String* FirstExtraText;
+    System::String* SecondExtraText;
+};
+}  // namespace Game::Puzzle

@@ -1,0 +1,121 @@
+#include "Platform/Kits/Localisation/LanguageManager.h"
+
+#include <cstring>
+#include <string>
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Debug.h"
+
+namespace Tavix::Localisation
+{
+namespace
+{
+struct KeyText
+{
+    const char* key;
+    const char* text;
+};
+
+struct Language
+{
+    const char* code;
+    const KeyText* texts;
+    size_t count;
+};
+
+// The game's texts by language; the first language is the default.
+constexpr KeyText kEnglish[] = {
+    {"PLAYER_DEFAULT_NAME", "Player"},
+    {"BUTTON_OK", "OK"},
+    {"BUTTON_CANCEL", "Cancel"},
+};
+constexpr KeyText kFrench[] = {
+    {"PLAYER_DEFAULT_NAME", "Joueur"},
+    {"BUTTON_OK", "OK"},
+    {"BUTTON_CANCEL", "Annuler"},
+};
+constexpr Language kLanguages[] = {
+    {"en", kEnglish, std::size(kEnglish)},
+    {"fr", kFrench, std::size(kFrench)},
+};
+
+const Language* FindLanguage(System::String* code)
+{
+    if (code == nullptr)
+        return nullptr;
+    const std::string name = code->ToUTF8();
+    for (const Language& language : kLanguages)
+        if (name == language.code)
+            return &language;
+    return nullptr;
+}
+}  // namespace
+
+LanguageManager* LanguageManager::s_Instance = nullptr;
+System::Action* LanguageManager::LanguageChanged = nullptr;
+
+LanguageManager* LanguageManager::get_Instance()
+{
+    if (s_Instance == nullptr)
+    {
+        s_Instance = New<LanguageManager>();
+        s_Instance->CurrentLanguage = System::String::New(kLanguages[0].code);
+    }
+    return s_Instance;
+}
+
+System::String* LanguageManager::GetTextValue(System::String* key)
+{
+    const Language* language = FindLanguage(CurrentLanguage);
+    if (key != nullptr && language != nullptr)
+    {
+        const std::string name = key->ToUTF8();
+        for (size_t i = 0; i < language->count; ++i)
+            if (name == language->texts[i].key)
+                return System::String::New(language->texts[i].text);
+    }
+    std::string message = "Localisation: no text for the key \"";
+    message += key != nullptr ? key->ToUTF8() : std::string("null");
+    message += "\" in the language ";
+    message += CurrentLanguage != nullptr ? CurrentLanguage->ToUTF8() : std::string("null");
+    TavixEngine::Debug::LogError(System::String::New(message.c_str(), message.size()));
+    return nullptr;
+}
+
+bool LanguageManager::ChangeLanguage(System::String* language)
+{
+    const Language* found = FindLanguage(language);
+    if (found == nullptr)
+        return false;
+    CurrentLanguage = System::String::New(found->code);
+    if (LanguageChanged != nullptr)
+        LanguageChanged->Invoke();
+    return true;
+}
+
+void LanguageManager::add_LanguageChanged(System::Action* handler)
+{
+    LanguageChanged = System::Action::Combine(LanguageChanged, handler);
+}
+
+void LanguageManager::remove_LanguageChanged(System::Action* handler)
+{
+    LanguageChanged = System::Action::Remove(LanguageChanged, handler);
+}
+}  // namespace Tavix::Localisation
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Localisation::LanguageManager, "Tavix.Localisation",
+                             "Tavix.Localisation", "LanguageManager")
+{
+    using L = Tavix::Localisation::LanguageManager;
+    b.Field("CurrentLanguage", &L::CurrentLanguage, kScriptingFieldPrivate);
+    b.StaticField("s_Instance", &L::s_Instance, kScriptingFieldPrivate);
+    b.StaticField("LanguageChanged", &L::LanguageChanged, kScriptingFieldPrivate);
+    b.Method("get_Instance", &L::get_Instance);
+    b.Method("get_HasInstance", &L::get_HasInstance);
+    b.Method("GetTextValue", &L::GetTextValue);
+    b.Method("get_CurrentLanguage", &L::get_CurrentLanguage);
+    b.Method("ChangeLanguage", &L::ChangeLanguage);
+    b.Method("add_LanguageChanged", &L::add_LanguageChanged);
+    b.Method("remove_LanguageChanged", &L::remove_LanguageChanged);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The game scripts' localisation kit: LanguageManager holds the texts of the
+// game's keys in each language it knows and answers them in the current one.
+// Its texts are a small table of our own (LanguageManager.cpp); the first
+// language of the table is current until a script picks another.
+
+#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Platform/ClassLibrary/SystemString.h"
+
+namespace Tavix::Localisation
+{
+class LanguageManager : public System::Object
+{
+    TAVIX_MANAGED_CLASS(LanguageManager, System::Object)
+
+    // The one manager, made on first use.
+    static LanguageManager* get_Instance();
+    static bool get_HasInstance() { return s_Instance != nullptr; }
+
+    // The key's text in the current language; null, with an error log naming
+    // the key, when the language has no such key.
+    System::String* GetTextValue(System::String* key);
+    // The code of the current language ("en").
+    System::String* get_CurrentLanguage() { return CurrentLanguage; }
+    // Makes a known language current and raises LanguageChanged; false, with
+    // nothing changed, for a language the table does not hold.
+    bool ChangeLanguage(System::String* language);
+
+    static void add_LanguageChanged(System::Action* handler);
+    static void remove_LanguageChanged(System::Action* handler);
+
+    System::String* CurrentLanguage;
+
+    static LanguageManager* s_Instance;
+    static System::Action* LanguageChanged;
+};
+}  // namespace Tavix::Localisation
