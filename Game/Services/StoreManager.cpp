@@ -46,8 +46,7 @@ ProductList* StoreManager::GetProductsOfKind(ProductKind kind)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreManager, "Game.Data", "Game.Puzzle",
-                             "StoreManager")
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreManager, "Game.Data", "Game.Puzzle", "StoreManager")
 {
     using S = Game::Puzzle::StoreManager;
     b.Field("Label", &S::Label);

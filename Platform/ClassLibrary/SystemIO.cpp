@@ -98,6 +98,7 @@ void MemoryStream::ctor(ArrayOf<uint8_t>* bytes)
         ThrowArgumentNullException("buffer");
     ctor(bytes->get_Length());
     Write(bytes, 0, bytes->get_Length());
+    _position = 0;
 }
 
 void MemoryStream::CheckOpen() const
@@ -149,8 +150,9 @@ void MemoryStream::Reserve(int64_t size)
 void MemoryStream::WriteByte(uint8_t value)
 {
     CheckOpen();
-    Reserve(int64_t{_length} + 1);
-    _buffer->Data()[_length++] = value;
+    Reserve(int64_t{_position} + 1);
+    _buffer->Data()[_position++] = value;
+    _length = std::max(_length, _position);
 }
 
 void MemoryStream::Write(ArrayOf<uint8_t>* buffer, int32_t offset, int32_t count)
@@ -159,9 +161,10 @@ void MemoryStream::Write(ArrayOf<uint8_t>* buffer, int32_t offset, int32_t count
     CheckOpen();
     if (count == 0)
         return;
-    Reserve(int64_t{_length} + count);
-    std::memcpy(_buffer->Data() + _length, buffer->Data() + offset, static_cast<size_t>(count));
-    _length += count;
+    Reserve(int64_t{_position} + count);
+    std::memcpy(_buffer->Data() + _position, buffer->Data() + offset, static_cast<size_t>(count));
+    _position += count;
+    _length = std::max(_length, _position);
 }
 
 ArrayOf<uint8_t>* MemoryStream::ToArray()
@@ -178,13 +181,26 @@ void FileStream::ctor(String* path, FileMode mode)
     int flags = 0;
     switch (mode)
     {
-        case FileMode::CreateNew: flags = O_RDWR | O_CREAT | O_EXCL; break;
-        case FileMode::Create: flags = O_RDWR | O_CREAT | O_TRUNC; break;
-        case FileMode::Open: flags = O_RDONLY; break;
-        case FileMode::OpenOrCreate: flags = O_RDWR | O_CREAT; break;
-        case FileMode::Truncate: flags = O_RDWR | O_TRUNC; break;
-        case FileMode::Append: flags = O_WRONLY | O_CREAT | O_APPEND; break;
-        default: ThrowArgumentOutOfRangeException();
+        case FileMode::CreateNew:
+            flags = O_RDWR | O_CREAT | O_EXCL;
+            break;
+        case FileMode::Create:
+            flags = O_RDWR | O_CREAT | O_TRUNC;
+            break;
+        case FileMode::Open:
+            flags = O_RDONLY;
+            break;
+        case FileMode::OpenOrCreate:
+            flags = O_RDWR | O_CREAT;
+            break;
+        case FileMode::Truncate:
+            flags = O_RDWR | O_TRUNC;
+            break;
+        case FileMode::Append:
+            flags = O_WRONLY | O_CREAT | O_APPEND;
+            break;
+        default:
+            ThrowArgumentOutOfRangeException();
     }
     _path = path;
     _fd = ::open(name.c_str(), flags | O_CLOEXEC, 0644);
@@ -385,7 +401,8 @@ String* BinaryReader::ReadString()
     for (int shift = 0;; shift += 7)
     {
         if (shift > 28)
-            Throw(New<FormatException>(String::New("Too many bytes in what should have been a 7 bit encoded Int32.")));
+            Throw(New<FormatException>(
+                String::New("Too many bytes in what should have been a 7 bit encoded Int32.")));
         const uint8_t byte = ReadByte();
         length |= uint32_t(byte & 0x7F) << shift;
         if ((byte & 0x80) == 0)

@@ -55,7 +55,8 @@ class MemoryStream : public Stream
     // System.ArgumentNullException.
     void ctor(ArrayOf<uint8_t>* bytes);
 
-    // Writes go to the end of the stream; reads come from the position.
+    // Reads and writes start at the position and move it on; a write past
+    // the end lengthens the stream.
     void WriteByte(uint8_t value) override;
     // count bytes of buffer from offset; a range outside it raises
     // System.ArgumentOutOfRangeException.

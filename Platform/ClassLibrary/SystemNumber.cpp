@@ -134,14 +134,15 @@ std::string PlainNumber(String* text, double& special, bool& isSpecial)
     if (s == u"Infinity" || s == u"+Infinity" || s == u"-Infinity" || s == u"NaN")
     {
         isSpecial = true;
-        special = s == u"NaN"                ? std::numeric_limits<double>::quiet_NaN()
-                  : s[0] == u'-'             ? -std::numeric_limits<double>::infinity()
-                                             : std::numeric_limits<double>::infinity();
+        special = s == u"NaN"    ? std::numeric_limits<double>::quiet_NaN()
+                  : s[0] == u'-' ? -std::numeric_limits<double>::infinity()
+                                 : std::numeric_limits<double>::infinity();
         return "n";
     }
     constexpr char16_t kCurrency = u'\u00A4';
     bool negative = false, signed_ = false, parentheses = false, currency = false;
-    auto takeCurrency = [&](size_t& i) {
+    auto takeCurrency = [&](size_t& i)
+    {
         if (!currency && i < s.size() && s[i] == kCurrency)
         {
             currency = true;
@@ -219,9 +220,54 @@ std::string PlainNumber(String* text, double& special, bool& isSpecial)
         return {};
     return negative ? "-" + plain : plain;
 }
+// Whether a plain number's magnitude is at least 1 (its first significant
+// digit lies at or left of the decimal point), which tells an overflow from
+// an underflow when the value is out of range.
+bool AtLeastOne(const std::string& plain)
+{
+    size_t i = plain[0] == '-' ? 1 : 0;
+    int64_t position = 0;  // the significant digit's power of ten
+    bool found = false, point = false;
+    int64_t integerDigits = 0, leadingFractionZeros = 0;
+    for (; i < plain.size() && plain[i] != 'e'; ++i)
+    {
+        if (plain[i] == '.')
+        {
+            point = true;
+            continue;
+        }
+        if (!found && plain[i] == '0')
+        {
+            if (point)
+                ++leadingFractionZeros;
+            continue;
+        }
+        if (!found)
+            found = true;
+        if (!point)
+            ++integerDigits;
+    }
+    if (!found)
+        return false;
+    position = integerDigits > 0 ? integerDigits - 1 : -(leadingFractionZeros + 1);
+    int64_t exponent = 0;
+    if (i < plain.size())
+    {
+        const bool negative = plain[i + 1] == '-';
+        for (size_t j = i + 1; j < plain.size(); ++j)
+            if (plain[j] >= '0' && plain[j] <= '9' && exponent < INT32_MAX)
+                exponent = exponent * 10 + (plain[j] - '0');
+        if (negative)
+            exponent = -exponent;
+    }
+    return position + exponent >= 0;
+}
 }  // namespace
 
-bool DoubleTryParse(String* text, double& value)
+namespace
+{
+template <typename F>
+bool FloatingTryParse(String* text, F& value)
 {
     value = 0;
     if (text == nullptr)
@@ -231,57 +277,37 @@ bool DoubleTryParse(String* text, double& value)
     const std::string plain = PlainNumber(text, special, isSpecial);
     if (isSpecial)
     {
-        value = special;
+        value = static_cast<F>(special);
         return true;
     }
     if (plain.empty())
         return false;
-    double result = 0;
+    F result = 0;
     const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), result);
     if (end != plain.data() + plain.size())
         return false;
     if (error == std::errc::result_out_of_range)
     {
         // Underflow reads as zero; overflow is no number.
-        if (std::fabs(result) > 1.0)
+        if (AtLeastOne(plain))
             return false;
-        result = plain[0] == '-' ? -0.0 : 0.0;
+        result = plain[0] == '-' ? -F(0) : F(0);
     }
     else if (error != std::errc())
         return false;
     value = result;
     return true;
 }
+}  // namespace
+
+bool DoubleTryParse(String* text, double& value)
+{
+    return FloatingTryParse(text, value);
+}
 
 bool SingleTryParse(String* text, float& value)
 {
-    value = 0;
-    if (text == nullptr)
-        return false;
-    bool isSpecial;
-    double special = 0;
-    const std::string plain = PlainNumber(text, special, isSpecial);
-    if (isSpecial)
-    {
-        value = static_cast<float>(special);
-        return true;
-    }
-    if (plain.empty())
-        return false;
-    float result = 0;
-    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), result);
-    if (end != plain.data() + plain.size())
-        return false;
-    if (error == std::errc::result_out_of_range)
-    {
-        if (std::fabs(result) > 1.0f)
-            return false;
-        result = plain[0] == '-' ? -0.0f : 0.0f;
-    }
-    else if (error != std::errc())
-        return false;
-    value = result;
-    return true;
+    return FloatingTryParse(text, value);
 }
 
 namespace

@@ -1,5 +1,6 @@
 #include "Game/Data/Json/JsonNode.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@
 
 namespace Game::Puzzle
 {
-const char* const kJsonTooManyClosingBrackets = "JSON parse: more closing brackets than opening ones";
+const char* const kJsonTooManyClosingBrackets =
+    "JSON parse: more closing brackets than opening ones";
 const char* const kJsonUnbalancedQuotes = "JSON parse: the quotation marks are out of balance";
 const char* const kJsonBadBinaryTag = "JSON binary form: unknown node tag ";
 const char* const kJsonNoCompression = "JSON binary form: compressed data is not supported";
@@ -68,6 +70,17 @@ struct Finally
 template <class F>
 Finally(F) -> Finally<F>;
 
+// The seven characters a JSON text escapes, each with the letter that follows
+// the backslash; one table for the writers and the parser.
+constexpr struct
+{
+    char16_t character;
+    char16_t letter;
+} kEscapes[] = {
+    {u'\\', u'\\'}, {u'"', u'"'},  {u'\n', u'n'}, {u'\r', u'r'},
+    {u'\t', u't'},  {u'\b', u'b'}, {u'\f', u'f'},
+};
+
 void AppendEscaped(std::u16string& out, String* text)
 {
     if (text == nullptr)
@@ -76,18 +89,27 @@ void AppendEscaped(std::u16string& out, String* text)
     for (int32_t i = 0, n = text->get_Length(); i < n; ++i)
     {
         const char16_t c = chars[i];
-        switch (c)
-        {
-            case u'\\': out += u"\\\\"; break;
-            case u'"': out += u"\\\""; break;
-            case u'\n': out += u"\\n"; break;
-            case u'\r': out += u"\\r"; break;
-            case u'\t': out += u"\\t"; break;
-            case u'\b': out += u"\\b"; break;
-            case u'\f': out += u"\\f"; break;
-            default: out += c;
-        }
+        bool escaped = false;
+        // Every escaped character is at most the backslash.
+        for (size_t e = 0; c <= u'\\' && !escaped && e < std::size(kEscapes); ++e)
+            if (c == kEscapes[e].character)
+            {
+                out += u'\\';
+                out += kEscapes[e].letter;
+                escaped = true;
+            }
+        if (!escaped)
+            out += c;
     }
+}
+
+// The character an escape letter stands for: itself unless the table names it.
+char16_t Unescaped(char16_t letter)
+{
+    for (const auto& escape : kEscapes)
+        if (letter == escape.letter)
+            return escape.character;
+    return letter;
 }
 
 void AppendText(std::u16string& out, String* text)
@@ -116,7 +138,8 @@ void WriteTree(JsonNode* root, std::u16string& out, const std::u16string* prefix
     std::u16string indent = prefix != nullptr ? *prefix : std::u16string();
     const bool indented = prefix != nullptr;
 
-    auto emit = [&](JsonNode* node) {
+    auto emit = [&](JsonNode* node)
+    {
         if (auto* value = As<JsonValue>(node))
         {
             out += u'"';
@@ -219,7 +242,8 @@ bool BooleanOf(String* text)
     if (text == nullptr)
         return false;
     String* trimmed = text->Trim();
-    auto equalsIgnoringCase = [trimmed](const char* word) {
+    auto equalsIgnoringCase = [trimmed](const char* word)
+    {
         const char16_t* chars = trimmed->GetChars();
         int32_t i = 0;
         for (; word[i] != 0; ++i)
@@ -257,7 +281,8 @@ void WriteBinaryTree(JsonNode* root, BinaryWriter* writer)
         int32_t next;
     };
     std::vector<Frame> stack;
-    auto emit = [&](JsonNode* node) {
+    auto emit = [&](JsonNode* node)
+    {
         if (auto* array = As<JsonArray>(node))
         {
             writer->Write(static_cast<uint8_t>(JsonBinaryKind::ArrayNode));
@@ -426,7 +451,8 @@ JsonNode* JsonNode::Parse(String* text)
     const char16_t* chars = text->GetChars();
     const int32_t length = text->get_Length();
 
-    auto trimmedKey = [&key]() {
+    auto trimmedKey = [&key]()
+    {
         size_t begin = 0, end = key.size();
         while (begin < end && System::IsWhiteSpace(key[begin]))
             ++begin;
@@ -434,7 +460,8 @@ JsonNode* JsonNode::Parse(String* text)
             --end;
         return key.substr(begin, end - begin);
     };
-    auto addValue = [&](const std::u16string& name) {
+    auto addValue = [&](const std::u16string& name)
+    {
         if (Is<JsonArray>(context))
             context->Add(New<JsonValue>(Text(token)));
         else if (!name.empty())
@@ -463,39 +490,31 @@ JsonNode* JsonNode::Parse(String* text)
             if (!inQuotes || i >= length)
                 continue;  // a backslash at the very end leaves the quotes open
             const char16_t next = chars[i];
-            switch (next)
+            if (next != u'u')
             {
-                case u'b': token += u'\b'; break;
-                case u'f': token += u'\f'; break;
-                case u'n': token += u'\n'; break;
-                case u'r': token += u'\r'; break;
-                case u't': token += u'\t'; break;
-                case u'u':
-                {
-                    if (length - (i + 1) < 4)
-                        System::ThrowArgumentOutOfRangeException();
-                    uint32_t code = 0;
-                    for (int32_t k = 1; k <= 4; ++k)
-                    {
-                        const char16_t h = chars[i + k];
-                        uint32_t digit;
-                        if (h >= u'0' && h <= u'9')
-                            digit = h - u'0';
-                        else if (h >= u'a' && h <= u'f')
-                            digit = h - u'a' + 10;
-                        else if (h >= u'A' && h <= u'F')
-                            digit = h - u'A' + 10;
-                        else
-                            Throw(New<System::FormatException>(String::New(
-                                "Could not find any recognizable digits.")));
-                        code = code << 4 | digit;
-                    }
-                    token += static_cast<char16_t>(code);
-                    i += 4;
-                    break;
-                }
-                default: token += next;
+                token += Unescaped(next);
+                continue;
             }
+            if (length - (i + 1) < 4)
+                System::ThrowArgumentOutOfRangeException();
+            uint32_t code = 0;
+            for (int32_t k = 1; k <= 4; ++k)
+            {
+                const char16_t h = chars[i + k];
+                uint32_t digit;
+                if (h >= u'0' && h <= u'9')
+                    digit = h - u'0';
+                else if (h >= u'a' && h <= u'f')
+                    digit = h - u'a' + 10;
+                else if (h >= u'A' && h <= u'F')
+                    digit = h - u'A' + 10;
+                else
+                    Throw(New<System::FormatException>(
+                        String::New("Could not find any recognizable digits.")));
+                code = code << 4 | digit;
+            }
+            token += static_cast<char16_t>(code);
+            i += 4;
             continue;
         }
         if (inQuotes)
@@ -546,7 +565,8 @@ JsonNode* JsonNode::Parse(String* text)
                 key.clear();
                 token.clear();
                 break;
-            default: token += c;
+            default:
+                token += c;
         }
     }
     if (inQuotes)
@@ -592,12 +612,23 @@ JsonNode* JsonNode::ReadBinary(BinaryReader* reader)
                 node = New<JsonObject>();
                 count = reader->ReadInt32();
                 break;
-            case JsonBinaryKind::TextValue: node = New<JsonValue>(reader->ReadString()); break;
-            case JsonBinaryKind::Int32Value: node = New<JsonValue>(reader->ReadInt32()); break;
-            case JsonBinaryKind::Float64Value: node = New<JsonValue>(reader->ReadDouble()); break;
-            case JsonBinaryKind::BooleanValue: node = New<JsonValue>(reader->ReadBoolean()); break;
-            case JsonBinaryKind::Float32Value: node = New<JsonValue>(reader->ReadSingle()); break;
-            default: Fail(kJsonBadBinaryTag + std::to_string(tag));
+            case JsonBinaryKind::TextValue:
+                node = New<JsonValue>(reader->ReadString());
+                break;
+            case JsonBinaryKind::Int32Value:
+                node = New<JsonValue>(reader->ReadInt32());
+                break;
+            case JsonBinaryKind::Float64Value:
+                node = New<JsonValue>(reader->ReadDouble());
+                break;
+            case JsonBinaryKind::BooleanValue:
+                node = New<JsonValue>(reader->ReadBoolean());
+                break;
+            case JsonBinaryKind::Float32Value:
+                node = New<JsonValue>(reader->ReadSingle());
+                break;
+            default:
+                Fail(kJsonBadBinaryTag + std::to_string(tag));
         }
         if (stack.empty())
             root = node;
@@ -1062,11 +1093,9 @@ void DescribeNodeOperations(B& b)
     using System::String;
     b.Method("Add", static_cast<void (N::*)(String*, Game::Puzzle::JsonNode*)>(&N::Add));
     b.Method("get_Item", static_cast<Game::Puzzle::JsonNode* (N::*)(int32_t)>(&N::get_Item));
-    b.Method("set_Item",
-             static_cast<void (N::*)(int32_t, Game::Puzzle::JsonNode*)>(&N::set_Item));
+    b.Method("set_Item", static_cast<void (N::*)(int32_t, Game::Puzzle::JsonNode*)>(&N::set_Item));
     b.Method("get_Item", static_cast<Game::Puzzle::JsonNode* (N::*)(String*)>(&N::get_Item));
-    b.Method("set_Item",
-             static_cast<void (N::*)(String*, Game::Puzzle::JsonNode*)>(&N::set_Item));
+    b.Method("set_Item", static_cast<void (N::*)(String*, Game::Puzzle::JsonNode*)>(&N::set_Item));
     b.Method("get_Count", &N::get_Count);
     b.Method("Add", static_cast<void (N::*)(Game::Puzzle::JsonNode*)>(&N::Add));
     b.Method("get_Children", &N::get_Children);

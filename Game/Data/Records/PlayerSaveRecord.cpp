@@ -413,9 +413,8 @@ void PlayerSaveRecord::AddStarterItems()
         ProductKind storeKind;
         OwnedItemKind itemKind;
     };
-    for (Starter starter :
-         {Starter{ProductKind::Kind2, OwnedItemKind::Kind1},
-          Starter{ProductKind::Kind3, OwnedItemKind::Kind0}})
+    for (Starter starter : {Starter{ProductKind::Kind2, OwnedItemKind::Kind1},
+                            Starter{ProductKind::Kind3, OwnedItemKind::Kind0}})
     {
         ProductList* products = StoreManager::get_Instance()->GetProductsOfKind(starter.storeKind);
         auto* list = New<OwnedItemList>();

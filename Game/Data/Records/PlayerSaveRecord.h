@@ -89,7 +89,6 @@ class PlayerSaveRecord : public System::Object
 {
     TAVIX_MANAGED_CLASS(PlayerSaveRecord, System::Object)
 
-
     // Virtual operations, in their slot order.
     // A new player's values; the names from the localisation kit.
     virtual void Initialise();

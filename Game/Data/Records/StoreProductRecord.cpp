@@ -62,9 +62,7 @@ int32_t CompareTexts(String* a, String* b)
 {
     if (a == nullptr || b == nullptr)
         return a == b ? 0 : (a == nullptr ? -1 : 1);
-    auto fold = [](char16_t c) {
-        return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
-    };
+    auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
     const int32_t n = std::min(a->get_Length(), b->get_Length());
     int32_t caseOrder = 0;
     for (int32_t i = 0; i < n; ++i)
@@ -210,8 +208,8 @@ String* StoreProductRecord::ToString()
     return Text("StoreProductRecord [id " + Utf8(ProductId) + ", name " + Utf8(ProductName) +
                 ", text " + Utf8(SecondText) + ", price " + Utf8(PriceText) + ", extra " +
                 Utf8(FourthText) + ", quantity " + std::to_string(Quantity) + ", kind " +
-                KindName(Kind) + ", excluded " + Flag(ExcludedFlag) + ", tags " +
-                Utf8(ThirdText) + ", texts " + ListText(Texts) + "]");
+                KindName(Kind) + ", excluded " + Flag(ExcludedFlag) + ", tags " + Utf8(ThirdText) +
+                ", texts " + ListText(Texts) + "]");
 }
 
 StoreProductWithCodes* StoreProductWithCodes::FromJson(JsonNode* node)

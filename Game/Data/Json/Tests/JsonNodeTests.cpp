@@ -30,8 +30,8 @@ const ParseRow kParseRows[] = {
     {"missing closing brace loses the last member", R"({"a": 1)", "{}", nullptr},
     {"too many closing brackets", "{}}", nullptr, kJsonTooManyClosingBrackets},
     {"unbalanced quotes", "{\"a", nullptr, kJsonUnbalancedQuotes},
-    {"key before a comma keeps its spaces, before a bracket is trimmed",
-     R"({" k ": 1, " m ": 2})", R"({" k ":"1","m":"2"})", nullptr},
+    {"key before a comma keeps its spaces, before a bracket is trimmed", R"({" k ": 1, " m ": 2})",
+     R"({" k ":"1","m":"2"})", nullptr},
     {"repeated key replaces", R"({"k": [1], "k": 3})", R"({"k":"3"})", nullptr},
     {"white space outside quotes is dropped", R"({"a": tr ue})", R"({"a":"true"})", nullptr},
     {"unicode escape", R"({"a": "\u0041"})", R"({"a":"A"})", nullptr},
@@ -132,8 +132,8 @@ TEST_F(JsonNodeTest, TypedViews)
         const char* text;
         bool value;
     };
-    for (BooleanRow row : {BooleanRow{"True", true}, {" false ", false}, {"0", true}, {"", false},
-                           {"FALSE", false}})
+    for (BooleanRow row :
+         {BooleanRow{"True", true}, {" false ", false}, {"0", true}, {"", false}, {"FALSE", false}})
         EXPECT_EQ(JsonNode::FromText(Str(row.text))->get_AsBoolean(), row.value) << row.text;
 
     struct IntRow
@@ -141,8 +141,12 @@ TEST_F(JsonNodeTest, TypedViews)
         const char* text;
         int32_t value;
     };
-    for (IntRow row : {IntRow{" -12 ", -12}, {"2147483647", 2147483647}, {"2147483648", 0},
-                       {"1.5", 0}, {"x", 0}, {"", 0}})
+    for (IntRow row : {IntRow{" -12 ", -12},
+                       {"2147483647", 2147483647},
+                       {"2147483648", 0},
+                       {"1.5", 0},
+                       {"x", 0},
+                       {"", 0}})
         EXPECT_EQ(JsonNode::FromText(Str(row.text))->get_AsInt32(), row.value) << row.text;
 
     struct FloatRow
@@ -150,12 +154,16 @@ TEST_F(JsonNodeTest, TypedViews)
         const char* text;
         double value;
     };
-    for (FloatRow row : {FloatRow{"1.5", 1.5}, {"1,000.25", 1000.25}, {"(2)", -2}, {"1e3", 1000},
-                         {" -0.5 ", -0.5}, {"abc", 0}, {"", 0}})
+    for (FloatRow row : {FloatRow{"1.5", 1.5},
+                         {"1,000.25", 1000.25},
+                         {"(2)", -2},
+                         {"1e3", 1000},
+                         {" -0.5 ", -0.5},
+                         {"abc", 0},
+                         {"", 0}})
     {
         EXPECT_EQ(JsonNode::FromText(Str(row.text))->get_AsFloat64(), row.value) << row.text;
-        EXPECT_EQ(JsonNode::FromText(Str(row.text))->get_AsFloat32(), float(row.value))
-            << row.text;
+        EXPECT_EQ(JsonNode::FromText(Str(row.text))->get_AsFloat32(), float(row.value)) << row.text;
     }
 
     // Saved numbers read back exactly.
@@ -241,12 +249,16 @@ TEST_F(JsonNodeTest, BinaryTagsByConversionTest)
 TEST_F(JsonNodeTest, BinaryFormFailures)
 {
     EXPECT_EQ(ThrownMessage([] { LoadBytes({9}); }), std::string(kJsonBadBinaryTag) + "9");
-    EXPECT_EQ(ScriptingAPITests::ThrownClass([] { LoadBytes({1, 2, 0, 0, 0, 4, 1}); }),
+    EXPECT_EQ(ScriptingAPITests::ThrownClass(
+                  [] {
+                      LoadBytes({1, 2, 0, 0, 0, 4, 1});
+                  }),
               "System.IO.EndOfStreamException");
     EXPECT_EQ(ScriptingAPITests::ThrownClass([] { LoadBytes({}); }),
               "System.IO.EndOfStreamException");
     JsonNode* tree = New<JsonObject>();
-    for (auto call : std::vector<std::function<void()>>{
+    for (auto call :
+         std::vector<std::function<void()>>{
              [&] { tree->SaveCompressedToBase64(); },
              [&] { tree->SaveCompressedToStream(New<System::IO::MemoryStream>()); },
              [&] { tree->SaveCompressedToFile(Str("/nonexistent/x")); },

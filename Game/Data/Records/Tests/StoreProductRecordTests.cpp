@@ -69,8 +69,10 @@ TEST_F(StoreProductRecordTest, OrdersByKindThenById)
 
 TEST_F(StoreProductRecordTest, KindTestsMarkerAndDisplayText)
 {
-    for (auto [kind, expected] : {std::pair{ProductKind::Kind5, true}, {ProductKind::Kind7, true},
-                                  {ProductKind::Kind6, false}, {ProductKind::Kind4, false}})
+    for (auto [kind, expected] : {std::pair{ProductKind::Kind5, true},
+                                  {ProductKind::Kind7, true},
+                                  {ProductKind::Kind6, false},
+                                  {ProductKind::Kind4, false}})
         EXPECT_EQ(Product(kind, "p")->IsKindFiveOrSeven(), expected);
 
     StoreProductRecord* product = Product(ProductKind::Kind5, "p");
@@ -105,7 +107,8 @@ TEST_F(StoreProductRecordTest, DerivedRecordsReadAndCopyTheirOwnFields)
     EXPECT_TRUE(clone->CodeSwitch);
     EXPECT_EQ(clone->FirstCode, TileKind::Blue);
 
-    StoreProductWithCodes* again = StoreProductWithCodes::FromJson(JsonNode::Parse(clone->ToJson()));
+    StoreProductWithCodes* again =
+        StoreProductWithCodes::FromJson(JsonNode::Parse(clone->ToJson()));
     EXPECT_EQ(again->SecondCode, BoardCellType::Hidden);
     EXPECT_EQ(Utf8(again->ProductId), "p1");
 

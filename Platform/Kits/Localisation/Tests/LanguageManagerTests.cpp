@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Kits/Localisation/LanguageManager.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Testing/LogCapture.h"
+
+namespace
+{
+using Tavix::Localisation::LanguageManager;
+
+class ChangeCounter : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ChangeCounter, System::Object)
+
+    void Count() { ++count; }
+    int32_t count;
+};
+
+std::string Text(System::String* text)
+{
+    return text != nullptr ? text->ToUTF8() : "<null>";
+}
+
+TEST(LanguageManager, AnswersTheCurrentLanguagesTextsAndTellsOfAChange)
+{
+    LanguageManager::s_Instance = nullptr;
+    EXPECT_FALSE(LanguageManager::get_HasInstance());
+    LanguageManager* manager = LanguageManager::get_Instance();
+    EXPECT_TRUE(LanguageManager::get_HasInstance());
+    EXPECT_EQ(LanguageManager::get_Instance(), manager);
+    EXPECT_EQ(Text(manager->get_CurrentLanguage()), "en");
+    EXPECT_EQ(Text(manager->GetTextValue(System::String::New("BUTTON_CANCEL"))), "Cancel");
+
+    auto* counter = New<ChangeCounter>();
+    System::Action* handler = System::Action::Bind<&ChangeCounter::Count>(counter);
+    LanguageManager::add_LanguageChanged(handler);
+    EXPECT_FALSE(manager->ChangeLanguage(System::String::New("xx")));
+    EXPECT_TRUE(manager->ChangeLanguage(System::String::New("fr")));
+    EXPECT_EQ(counter->count, 1);
+    EXPECT_EQ(Text(manager->GetTextValue(System::String::New("BUTTON_CANCEL"))), "Annuler");
+    LanguageManager::remove_LanguageChanged(handler);
+
+    TestLog::ExpectError("Localisation: no text for the key \"NO_SUCH_KEY\" in the language fr");
+    EXPECT_EQ(manager->GetTextValue(System::String::New("NO_SUCH_KEY")), nullptr);
+    manager->ChangeLanguage(System::String::New("en"));
+    LanguageManager::s_Instance = nullptr;
+}
+}  // namespace
+
+TAVIX_MANAGED_CLASS_METADATA(ChangeCounter, "Tavix.Localisation.Tests", "", "ChangeCounter")
+{
+    b.Method("Count", &ChangeCounter::Count);
+}
