@@ -59,7 +59,6 @@ private:
         static std::recursive_mutex lock;
         return lock;
     }
-    static std::string TypeName() { return System::TypeFullName(T::GetScriptingClassStatic()); }
 };
 
 template <class T>
@@ -67,27 +66,32 @@ T* SingletonBehaviour<T>::s_Instance = nullptr;
 template <class T>
 bool SingletonBehaviour<T>::s_Quitting = false;
 
+// The singleton getter's steps, on the statics a singleton type keeps: null
+// with a warning once quitting; else, under the lock, the live instance, the
+// one of the loaded scenes (an error when there are more), or a new one on a
+// new game object under the shared root, kept across scene loads.
 template <class T>
-T* SingletonBehaviour<T>::get_Instance()
+T* FindOrMakeSingleton(T*& instance, bool quitting, std::recursive_mutex& lock)
 {
     using TavixEngine::GameObject;
     using TavixEngine::Object;
-    if (s_Quitting)
+    const auto typeName = [] { return System::TypeFullName(T::GetScriptingClassStatic()); };
+    if (quitting)
     {
         GameLog::LogWarning(
-            JoinTexts({kSingletonQuitWarningHead, TypeName(), kSingletonQuitWarningTail}));
+            JoinTexts({kSingletonQuitWarningHead, typeName(), kSingletonQuitWarningTail}));
         return nullptr;
     }
-    std::lock_guard<std::recursive_mutex> lock(InstanceLock());
-    if (Object::op_Implicit(s_Instance))
-        return s_Instance;
-    s_Instance = Object::FindObjectOfType<T>();
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    if (Object::op_Implicit(instance))
+        return instance;
+    instance = Object::FindObjectOfType<T>();
     if (Object::FindObjectsOfType(System::TypeOf<T>())->get_Length() >= 2)
     {
         GameLog::LogError(kSingletonDuplicateError);
-        return s_Instance;
+        return instance;
     }
-    if (s_Instance == nullptr)
+    if (instance == nullptr)
     {
         GameObject* root = GameObject::Find(System::String::New(kSingletonRootName));
         if (root == nullptr)
@@ -100,15 +104,21 @@ T* SingletonBehaviour<T>::get_Instance()
             root->get_transform()->SetAsFirstSibling();
         GameObject* host = New<GameObject>();
         host->get_transform()->set_parent(root->get_transform());
-        s_Instance = host->AddComponent<T>();
-        host->set_name(JoinTexts({kSingletonNamePrefix, TypeName()}));
+        instance = host->AddComponent<T>();
+        host->set_name(JoinTexts({kSingletonNamePrefix, typeName()}));
         Object::DontDestroyOnLoad(host);
-        GameLog::Log(JoinTexts({kSingletonCreatedLogHead, TypeName(), kSingletonCreatedLogMiddle,
+        GameLog::Log(JoinTexts({kSingletonCreatedLogHead, typeName(), kSingletonCreatedLogMiddle,
                                 TextOf(host), kSingletonCreatedLogTail}));
     }
     else
         GameLog::Log(
-            JoinTexts({kSingletonFoundLogHead, TextOf(s_Instance->get_gameObject()->get_name())}));
-    return s_Instance;
+            JoinTexts({kSingletonFoundLogHead, TextOf(instance->get_gameObject()->get_name())}));
+    return instance;
+}
+
+template <class T>
+T* SingletonBehaviour<T>::get_Instance()
+{
+    return FindOrMakeSingleton<T>(s_Instance, s_Quitting, InstanceLock());
 }
 }  // namespace Game::Puzzle

@@ -1,0 +1,75 @@
+#include "Game/Board/Controller/LevelCatalogBase.h"
+
+#include <string>
+
+#include "Game/Board/Shared/PathUtil.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Resources.h"
+
+namespace Game::Puzzle
+{
+const char* const kLevelGroupFolder = "LevelGroups";
+const char* const kLevelGroupFileFormat = "Group{0}";
+
+void LevelCatalogBase::ctor()
+{
+    Folder = System::String::New(kLevelGroupFolder);
+    FileFormat = System::String::New(kLevelGroupFileFormat);
+    Groups = New<LevelPrefabGroupMap>();
+    CurrentLevel = 1;
+    CurrentGroup = 0;
+}
+
+TavixEngine::Object* LevelCatalogBase::GetLevelData(int32_t group, int32_t number)
+{
+    if (Groups == nullptr)
+        Groups = New<LevelPrefabGroupMap>();
+    LevelPrefabGroup* asset = nullptr;
+    if (!Groups->TryGetValue(group, asset))
+    {
+        std::string name = FileFormat != nullptr ? FileFormat->ToUTF8() : std::string();
+        const std::string number = std::to_string(group);
+        for (size_t at = name.find("{0}"); at != std::string::npos; at = name.find("{0}", at))
+        {
+            name.replace(at, 3, number);
+            at += number.size();
+        }
+        System::String* path =
+            PathUtil::Combine(Folder, System::String::New(name.c_str(), name.size()));
+        asset = As<LevelPrefabGroup>(
+            TavixEngine::Resources::Load(path, System::TypeOf<LevelPrefabGroup>()));
+        Groups->set_Item(group, asset);  // a missing asset is kept as nothing
+    }
+    if (!TavixEngine::Object::op_Implicit(asset))
+        return nullptr;
+    LevelPrefabEntry* entry = asset->FindEntry(number);
+    return entry != nullptr ? entry->Prefab : nullptr;
+}
+
+TavixEngine::GameObject* LevelCatalogBase::GetBoardPrefabOfLevel(int32_t group, int32_t number)
+{
+    return As<TavixEngine::GameObject>(GetLevelData(group, number));
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelCatalogBase, "Game.Board", "Game.Puzzle",
+                             "LevelCatalogBase")
+{
+    using C = Game::Puzzle::LevelCatalogBase;
+    b.Field("Folder", &C::Folder);
+    b.Field("FileFormat", &C::FileFormat);
+    b.Field("Groups", &C::Groups, kScriptingFieldPrivate);
+    b.Field("CurrentLevel", &C::CurrentLevel);
+    b.Field("CurrentGroup", &C::CurrentGroup);
+    b.Method(".ctor", &C::ctor);
+    b.Method("get_CurrentLevel", &C::get_CurrentLevel);
+    b.Method("set_CurrentLevel", &C::set_CurrentLevel);
+    b.Method("get_CurrentGroup", &C::get_CurrentGroup);
+    b.Method("set_CurrentGroup", &C::set_CurrentGroup);
+    b.Method("SetCurrent", &C::SetCurrent);
+    b.Method("GetLevelData", &C::GetLevelData);
+    b.Method("GetBoardPrefabOfLevel", &C::GetBoardPrefabOfLevel);
+    b.Method("CatalogueHook1", &C::CatalogueHook1);
+    b.Method("CatalogueHook2", &C::CatalogueHook2);
+    b.Method("CatalogueHook3", &C::CatalogueHook3);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// AssetCache: turns integer picture ids into sprites loaded from the
+// resources, each loaded once per process, in two caches with their own path
+// formats and two key formats; a negative id asks for a fallback picture. A
+// missing resource is kept as an empty entry and never tried again (the
+// fallbacks excepted: they are loaded again while they hold no live sprite).
+
+#include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Platform/ClassLibrary/GenericDictionary.h"
+
+namespace TavixEngine
+{
+class Sprite;
+}
+
+namespace Game::Puzzle
+{
+// The fixed texts; "{0}" stands for the id in a key format and for the key in
+// a path format. The first of each pair is the one its switch chooses.
+extern const char* const kAltPictureKeyFormat;
+extern const char* const kPictureKeyFormat;
+extern const char* const kAltFallbackKey;
+extern const char* const kFallbackKey;  // also the default entry
+extern const char* const kAltPicturePathFormat;
+extern const char* const kPicturePathFormat;
+
+using SpriteMap = System::Collections::Generic::Dictionary<System::String*, TavixEngine::Sprite*>;
+
+class AssetCache : public SingletonBehaviour<AssetCache>
+{
+    TAVIX_MANAGED_CLASS(AssetCache, SingletonBehaviour<AssetCache>)
+
+    TavixEngine::Sprite* Get(int32_t id, bool useAltCache, bool useAltKey);
+    void EnsureDefaults();
+    // Null for a missing or empty key and a missing resource; a load error is
+    // logged and answered with the cache's default entry.
+    TavixEngine::Sprite* LoadSprite(System::String* key, bool useAltCache);
+
+    SpriteMap* spriteCache;
+    SpriteMap* altSpriteCache;
+};
+}  // namespace Game::Puzzle

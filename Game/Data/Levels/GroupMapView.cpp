@@ -1,0 +1,348 @@
+#include "Game/Data/Levels/GroupMapView.h"
+
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Screens/Map/LevelMapNode.h"
+#include "Game/Services/ProgressManager.h"
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Animator.h"
+#include "Runtime/ScriptingAPI/Resources.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+
+namespace Game::Puzzle
+{
+const char* const kDecorationPathPrefix = "MapDecorations/";
+const char* const kSecondDecorationPathPrefix = "MapDecorations/Second/";
+const char* const kUnlockTrigger = "Unlock";
+const char* const kEmptySetError = "MapSetItem: the set has no levels";
+
+using System::String;
+using TavixEngine::GameObject;
+using TavixEngine::Object;
+
+namespace
+{
+const char* const kAnimateLockStep = "AnimateLock";
+const char* const kHideLockStep = "HideLock";
+const char* const kTriggerAnimatorsStep = "TriggerAnimators";
+const char* const kHideObjectsStep = "HideObjects";
+
+void SetActiveAll(GameObjectList* objects, bool active)
+{
+    for (int32_t i = 0; objects != nullptr && i < objects->get_Count(); ++i)
+        if (GameObject* object = objects->get_Item(i); Object::op_Implicit(object))
+            object->SetActive(active);
+}
+}  // namespace
+
+// MapSetItem
+
+void MapSetItem::SetLocked(bool locked, int32_t)
+{
+    if (Object::op_Implicit(lockObject))
+        lockObject->SetActive(locked);
+}
+
+void MapSetItem::Setup(int32_t position)
+{
+    if (position < 0)
+        return;
+    itemSetIndex = position;
+    setLevelCount = LevelCatalog::GetSetLevelCount(
+        LevelMapController::get_Instance()->CurrentGroupId, position);
+}
+
+int32_t MapSetItem::GetLevelCount()
+{
+    if (setLevelCount <= 0)
+        GameLog::LogError(kEmptySetError);
+    return setLevelCount;
+}
+
+int32_t MapSetItem::GetMapGroupFirstLevel()
+{
+    LevelCatalog* catalog = LevelCatalog::get_Instance();
+    return catalog != nullptr
+               ? catalog->GetFirstLevelInGroup(LevelMapController::get_Instance()->CurrentGroupId)
+               : 0;
+}
+
+// DelayedMapSetItem
+
+void DelayedMapSetItem::ctor()
+{
+    lockAnimationDelay = 1.0f;
+    lockHideDelay = 2.0f;
+}
+
+void DelayedMapSetItem::SetLocked(bool locked, int32_t position)
+{
+    MapSetItem::SetLocked(locked, position);
+}
+
+bool DelayedMapSetItem::PlayUnlock()
+{
+    Invoke(String::New(kAnimateLockStep), lockAnimationDelay);
+    return true;
+}
+
+void DelayedMapSetItem::AnimateLock()
+{
+    if (!Object::op_Implicit(lockObject))
+        return;
+    auto* animator = lockObject->GetComponentInChildren<TavixEngine::Animator>();
+    if (!Object::op_Implicit(animator))
+        return;
+    animator->SetTrigger(String::New(kUnlockTrigger));
+    Invoke(String::New(kHideLockStep), lockHideDelay);
+}
+
+void DelayedMapSetItem::HideLock()
+{
+    if (Object::op_Implicit(lockObject))
+        lockObject->SetActive(false);
+}
+
+// AnimatedMapSetItem
+
+void AnimatedMapSetItem::ctor()
+{
+    DelayedMapSetItem::ctor();
+    animatorDelay = 1.0f;
+    objectsHideDelay = 3.0f;
+    unlockCountdown = 2;
+}
+
+void AnimatedMapSetItem::SetLocked(bool locked, int32_t position)
+{
+    DelayedMapSetItem::SetLocked(locked, position);
+}
+
+bool AnimatedMapSetItem::PlayUnlock()
+{
+    DelayedMapSetItem::PlayUnlock();
+    SetActiveAll(unlockObjects, true);
+    Invoke(String::New(kTriggerAnimatorsStep), animatorDelay);
+    return true;
+}
+
+void AnimatedMapSetItem::TriggerAnimators()
+{
+    Invoke(String::New(kHideObjectsStep), objectsHideDelay);
+    for (int32_t i = 0; unlockAnimators != nullptr && i < unlockAnimators->get_Count(); ++i)
+        if (TavixEngine::Animator* animator = unlockAnimators->get_Item(i);
+            Object::op_Implicit(animator))
+            animator->SetTrigger(String::New(kUnlockTrigger));
+}
+
+void AnimatedMapSetItem::HideObjects()
+{
+    SetActiveAll(unlockObjects, false);
+}
+
+void AnimatedMapSetItem::CountDownUnlock()
+{
+    if (--unlockCountdown == 0)
+        PlayUnlock();
+}
+
+// GroupMapView
+
+void GroupMapView::ctor()
+{
+    freeSetBound = -1;
+    firstButtonLevel = 1;
+}
+
+void GroupMapView::SetUp()
+{
+    mapSetItems = get_gameObject()->GetComponentsInChildren<MapSetItem>();
+    Refresh();
+    LoadDecorations();
+}
+
+void GroupMapView::Refresh()
+{
+    const int32_t count = mapSetItems != nullptr ? mapSetItems->get_Length() : 0;
+    for (int32_t i = 0; i < count; ++i)
+        mapSetItems->Data()[i]->Setup(i);
+    currentSetIndex = ComputeCurrentSet();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const bool locked = i > currentSetIndex && (freeSetBound == -1 || i >= freeSetBound);
+        mapSetItems->Data()[i]->SetLocked(locked, i);
+    }
+}
+
+int32_t GroupMapView::ComputeCurrentSet()
+{
+    const int32_t reached = ProgressManager::get_Instance()->GetNextLevelNumber();
+    const int32_t count = mapSetItems != nullptr ? mapSetItems->get_Length() : 0;
+    if (count == 0)
+        return 0;
+    int32_t last = MapSetItem::GetMapGroupFirstLevel() - 1;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        last += mapSetItems->Data()[i]->GetLevelCount();
+        if (reached <= last)
+            return i;
+    }
+    return count;
+}
+
+void GroupMapView::PlaceButtons()
+{
+    if (!Object::op_Implicit(buttonPrefab) || !Object::op_Implicit(layoutPrefab))
+        return;
+    auto* layout = Object::Instantiate(layoutPrefab);
+    layout->set_parent(get_transform());
+    layout->set_localPosition({0, 0, 0});
+    System::ArrayOf<TavixEngine::Transform*>* anchors =
+        layout->get_gameObject()->GetComponentsInChildren<TavixEngine::Transform>();
+    for (int32_t k = 0; k + 1 < anchors->get_Length(); ++k)
+    {
+        TavixEngine::Transform* anchor = anchors->Data()[k + 1];  // the copy itself is skipped
+        LevelMapNode* button = Object::Instantiate(buttonPrefab);
+        TavixEngine::Transform* placed = button->get_transform();
+        placed->set_parent(anchor);
+        placed->set_rotation(anchor->get_rotation());
+        placed->set_localPosition({0, 0, 0});
+        placed->set_localScale({1, 1, 1});
+        button->SetLevel(firstButtonLevel + k);
+    }
+}
+
+void GroupMapView::LoadDecorations()
+{
+    auto* paths = New<PathList>();
+    paths->Add(String::Concat(String::New(kDecorationPathPrefix), decorationName));
+    paths->Add(String::Concat(String::New(kSecondDecorationPathPrefix), secondDecorationName));
+    StartCoroutine(LoadDecorationsRoutine(paths));
+}
+
+System::Collections::IEnumerator* GroupMapView::LoadDecorationsRoutine(PathList* paths)
+{
+    return New<DecorationLoad>(this, paths);
+}
+
+// DecorationLoad: each MoveNext is one frame.
+
+bool DecorationLoad::MoveNext()
+{
+    if (request != nullptr)
+    {
+        if (!request->get_isDone())
+            return true;
+        auto* prefab = As<GameObject>(request->get_asset());
+        request = nullptr;
+        ++next;
+        if (TavixEngine::Object::op_Implicit(prefab) && TavixEngine::Object::op_Implicit(view))
+            TavixEngine::Object::Instantiate(prefab)->get_transform()->SetParent(
+                view->get_transform(), true);
+        return true;
+    }
+    const int32_t count = paths != nullptr ? paths->get_Count() : 0;
+    if (next < count)
+    {
+        String* path = paths->get_Item(next);
+        if (path == nullptr || path->get_Length() == 0)
+        {
+            ++next;
+            return true;
+        }
+        request = TavixEngine::Resources::LoadAsync(path, System::TypeOf<GameObject>());
+        return true;
+    }
+    if (finished)
+        return false;
+    finished = true;
+    return true;
+}
+
+void DecorationLoad::Reset()
+{
+    System::ThrowNotSupportedException();
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MapSetItem, "Game.Data", "Game.Puzzle", "MapSetItem")
+{
+    using M = Game::Puzzle::MapSetItem;
+    b.Field("setLevelCount", &M::setLevelCount);
+    b.Field("lockObject", &M::lockObject);
+    b.Field("itemSetIndex", &M::itemSetIndex);
+    b.Method("SetLocked", &M::SetLocked);
+    b.Method("PlayUnlock", &M::PlayUnlock);
+    b.Method("Setup", &M::Setup);
+    b.Method("GetLevelCount", &M::GetLevelCount);
+    b.Method("set_LevelCount", &M::set_LevelCount);
+    b.Method("GetMapGroupFirstLevel", &M::GetMapGroupFirstLevel);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DelayedMapSetItem, "Game.Data", "Game.Puzzle",
+                             "DelayedMapSetItem")
+{
+    using M = Game::Puzzle::DelayedMapSetItem;
+    b.Field("lockAnimationDelay", &M::lockAnimationDelay);
+    b.Field("lockHideDelay", &M::lockHideDelay);
+    b.Method(".ctor", &M::ctor);
+    b.Method("SetLocked", &M::SetLocked);
+    b.Method("PlayUnlock", &M::PlayUnlock);
+    b.Method("AnimateLock", &M::AnimateLock);
+    b.Method("HideLock", &M::HideLock);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatedMapSetItem, "Game.Data", "Game.Puzzle",
+                             "AnimatedMapSetItem")
+{
+    using M = Game::Puzzle::AnimatedMapSetItem;
+    b.Field("unlockObjects", &M::unlockObjects);
+    b.Field("unlockAnimators", &M::unlockAnimators);
+    b.Field("animatorDelay", &M::animatorDelay);
+    b.Field("objectsHideDelay", &M::objectsHideDelay);
+    b.Field("unlockCountdown", &M::unlockCountdown);
+    b.Method(".ctor", &M::ctor);
+    b.Method("SetLocked", &M::SetLocked);
+    b.Method("PlayUnlock", &M::PlayUnlock);
+    b.Method("TriggerAnimators", &M::TriggerAnimators);
+    b.Method("HideObjects", &M::HideObjects);
+    b.Method("CountDownUnlock", &M::CountDownUnlock);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GroupMapView, "Game.Data", "Game.Puzzle", "GroupMapView")
+{
+    using V = Game::Puzzle::GroupMapView;
+    b.Field("mapSetItems", &V::mapSetItems);
+    b.Field("freeSetBound", &V::freeSetBound);
+    b.Field("currentSetIndex", &V::currentSetIndex);
+    b.Field("firstButtonLevel", &V::firstButtonLevel);
+    b.Field("decorationName", &V::decorationName);
+    b.Field("secondDecorationName", &V::secondDecorationName);
+    b.Field("buttonPrefab", &V::buttonPrefab);
+    b.Field("layoutPrefab", &V::layoutPrefab);
+    b.Method(".ctor", &V::ctor);
+    b.Method("Start", &V::Start, kScriptingMethodPrivate);
+    b.Method("SetUp", &V::SetUp);
+    b.Method("Refresh", &V::Refresh);
+    b.Method("ComputeCurrentSet", &V::ComputeCurrentSet);
+    b.Method("PlaceButtons", &V::PlaceButtons);
+    b.Method("LoadDecorations", &V::LoadDecorations);
+    b.Method("LoadDecorationsRoutine", &V::LoadDecorationsRoutine);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DecorationLoad, "Game.Data", "Game.Puzzle",
+                             "DecorationLoad")
+{
+    using R = Game::Puzzle::DecorationLoad;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("view", &R::view, kScriptingFieldPrivate);
+    b.Field("paths", &R::paths, kScriptingFieldPrivate);
+    b.Field("next", &R::next, kScriptingFieldPrivate);
+    b.Field("request", &R::request, kScriptingFieldPrivate);
+    b.Field("finished", &R::finished, kScriptingFieldPrivate);
+    b.Method(".ctor", &R::ctor);
+    b.Method("MoveNext", &R::MoveNext);
+    b.Method("get_Current", &R::get_Current);
+    b.Method("Reset", &R::Reset);
+}

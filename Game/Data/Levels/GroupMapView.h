@@ -1,0 +1,145 @@
+#pragma once
+// The level map's view of one level group: GroupMapView numbers its set items,
+// locks the sets beyond the player's progress, places a level button on each
+// anchor of a layout prefab and loads two decoration prefabs in the
+// background. A set item shows its lock object while its set is locked;
+// DelayedMapSetItem and AnimatedMapSetItem play an unlock sequence of steps
+// scheduled by name, each of which runs once.
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace TavixEngine
+{
+class Animator;
+class ResourceRequest;
+}  // namespace TavixEngine
+
+namespace Game::Puzzle
+{
+class LevelMapNode;
+
+// The fixed texts: the decoration path prefixes, the unlock trigger, the
+// scheduled steps' names and GetLevelCount's error.
+extern const char* const kDecorationPathPrefix;
+extern const char* const kSecondDecorationPathPrefix;
+extern const char* const kUnlockTrigger;
+extern const char* const kEmptySetError;
+
+class MapSetItem : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MapSetItem, TavixEngine::MonoBehaviour)
+
+    // Virtual operations, in their slot order.
+    // Shows the lock object while locked; the position is not used.
+    virtual void SetLocked(bool locked, int32_t position);
+    virtual bool PlayUnlock() { return false; }
+
+    // Nothing for a negative position; else the set's index and level count.
+    void Setup(int32_t position);
+    // Logs an error for 0 or less and answers it all the same.
+    int32_t GetLevelCount();
+    void set_LevelCount(int32_t count) { setLevelCount = count; }
+    // The first level of the group the map shows.
+    static int32_t GetMapGroupFirstLevel();
+
+    int32_t setLevelCount;
+    TavixEngine::GameObject* lockObject;
+    int32_t itemSetIndex;
+};
+
+class DelayedMapSetItem : public MapSetItem
+{
+    TAVIX_MANAGED_CLASS(DelayedMapSetItem, MapSetItem)
+
+    void ctor();
+    void SetLocked(bool locked, int32_t position) override;
+    // Schedules AnimateLock.
+    bool PlayUnlock() override;
+    // Fires the lock's animator and schedules HideLock; nothing without one.
+    void AnimateLock();
+    void HideLock();
+
+    float lockAnimationDelay;
+    float lockHideDelay;
+};
+
+using GameObjectList = System::Collections::Generic::List<TavixEngine::GameObject*>;
+using AnimatorList = System::Collections::Generic::List<TavixEngine::Animator*>;
+
+class AnimatedMapSetItem : public DelayedMapSetItem
+{
+    TAVIX_MANAGED_CLASS(AnimatedMapSetItem, DelayedMapSetItem)
+
+    void ctor();
+    void SetLocked(bool locked, int32_t position) override;
+    // The lock's sequence, the unlock objects shown, TriggerAnimators scheduled.
+    bool PlayUnlock() override;
+    void TriggerAnimators();
+    void HideObjects();
+    // The call that takes the countdown from 1 to 0 plays the unlock.
+    void CountDownUnlock();
+
+    GameObjectList* unlockObjects;
+    AnimatorList* unlockAnimators;
+    float animatorDelay;
+    float objectsHideDelay;
+    int32_t unlockCountdown;
+};
+
+using PathList = System::Collections::Generic::List<System::String*>;
+
+class GroupMapView : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(GroupMapView, TavixEngine::MonoBehaviour)
+
+    void ctor();
+    void Start() { SetUp(); }
+
+    // Gathers the active set items below the view, refreshes, loads the decorations.
+    void SetUp();
+    void Refresh();
+    // The position of the set holding the highest unlocked level; the item
+    // count when it lies beyond every set.
+    int32_t ComputeCurrentSet();
+    // A copy of the layout prefab under the view, and a button numbered from
+    // firstButtonLevel on each of its active descendants, nested ones included.
+    void PlaceButtons();
+    void LoadDecorations();
+    // Loads each path in the background, one frame at a time, and places a
+    // copy of each prefab found under the view; skips empty and missing paths.
+    System::Collections::IEnumerator* LoadDecorationsRoutine(PathList* paths);
+
+    System::ArrayOf<MapSetItem*>* mapSetItems;
+    int32_t freeSetBound;
+    int32_t currentSetIndex;
+    int32_t firstButtonLevel;
+    System::String* decorationName;
+    System::String* secondDecorationName;
+    LevelMapNode* buttonPrefab;
+    TavixEngine::Transform* layoutPrefab;
+};
+
+// The steps of GroupMapView::LoadDecorationsRoutine.
+class DecorationLoad : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(DecorationLoad, System::Object)
+
+    void ctor(GroupMapView* view_, PathList* paths_)
+    {
+        view = view_;
+        paths = paths_;
+    }
+    bool MoveNext() override;
+    System::Object* get_Current() override { return nullptr; }
+    // Raises System.NotSupportedException.
+    void Reset() override;
+
+    GroupMapView* view;
+    PathList* paths;
+    int32_t next;  // the next path
+    TavixEngine::ResourceRequest* request;
+    bool finished;
+};
+}  // namespace Game::Puzzle

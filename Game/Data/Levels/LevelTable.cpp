@@ -1,0 +1,423 @@
+#include "Game/Data/Levels/LevelTable.h"
+
+#include "Game/Board/Goals/LevelGoal.h"
+#include "Game/Board/Goals/LevelLimit.h"
+#include "Game/Board/Grid/Board.h"
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Data/Levels/LevelCatalog.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/AudioClip.h"
+#include "Runtime/ScriptingAPI/Resources.h"
+
+namespace Game::Puzzle
+{
+const char* const kGroupMapPathPrefix = "Maps/";
+const char* const kSetIconPathPrefix = "MapIcons/";
+const char* const kSetBackdropPathPrefix = "Backdrops/";
+const char* const kBoardPathPrefix = "Boards/";
+const char* const kLevelBackdropPathPrefix = "Backdrops/";
+const char* const kMapAdvanceMissingLine = "LevelSet: no level for the map's advance flag";
+const char* const kMapAdvanceMissingNumber = "LevelSet: the level number asked for was ";
+
+using System::String;
+
+namespace
+{
+String* Prefixed(const char* prefix, String* name)
+{
+    return String::Concat(String::New(prefix), name);
+}
+
+String* PrefixedOrEmpty(const char* prefix, String* name)
+{
+    if (name == nullptr || name->get_Length() == 0)
+        return String::New("");
+    return Prefixed(prefix, name);
+}
+
+// The first component of type T among the prefab's descendants, inactive ones included.
+template <class T>
+T* FirstInPrefab(TavixEngine::GameObject* prefab)
+{
+    if (!TavixEngine::Object::op_Implicit(prefab))
+        return nullptr;
+    System::ArrayOf<T*>* found = prefab->GetComponentsInChildren<T>(true);
+    return found->get_Length() > 0 ? found->Data()[0] : nullptr;
+}
+}  // namespace
+
+int32_t CompareLevelGroups(LevelGroup* a, LevelGroup* b)
+{
+    return a != nullptr ? a->CompareTo(b) : (b != nullptr ? -1 : 0);
+}
+
+// LevelDefinition
+
+void LevelDefinition::ctor()
+{
+    oneStarScore = 7000;
+    twoStarScore = 10000;
+    threeStarScore = 15000;
+    maxScore = 20000;
+    showDetailsPanel = true;
+    mapAdvanceFlag = true;
+    powerUpFlag = true;
+    powerUpThreshold = 7000.0f;
+    powerUpFactor = 1.0f;
+    powerUpSecondFactor = 0.5f;
+}
+
+int32_t LevelDefinition::GetStarsForScore(float score)
+{
+    return (oneStarScore < score ? 1 : 0) + (twoStarScore < score ? 1 : 0) +
+           (threeStarScore < score ? 1 : 0);
+}
+
+TavixEngine::GameObject* LevelDefinition::GetBoardPrefab()
+{
+    if (TavixEngine::Object::op_Implicit(boardPrefab))
+        return boardPrefab;
+    auto* loaded = As<TavixEngine::GameObject>(
+        TavixEngine::Resources::Load(GetBoardPath(), System::TypeOf<TavixEngine::GameObject>()));
+    if (TavixEngine::Object::op_Implicit(loaded))
+        boardPrefab = loaded;
+    return TavixEngine::Object::op_Implicit(loaded) ? loaded : nullptr;
+}
+
+String* LevelDefinition::GetBoardPath()
+{
+    return Prefixed(kBoardPathPrefix, boardResourceName);
+}
+
+String* LevelDefinition::GetBackdropPath()
+{
+    return PrefixedOrEmpty(kLevelBackdropPathPrefix, levelBackdropName);
+}
+
+LevelGoal* LevelDefinition::GetGoal()
+{
+    return FirstInPrefab<LevelGoal>(GetBoardPrefab());
+}
+
+LevelLimit* LevelDefinition::GetLimit()
+{
+    return FirstInPrefab<LevelLimit>(GetBoardPrefab());
+}
+
+String* LevelDefinition::GetBoardName()
+{
+    Board* board = FirstInPrefab<Board>(GetBoardPrefab());
+    return board != nullptr ? board->get_name() : nullptr;
+}
+
+// LevelSet
+
+LevelDefinition* LevelSet::FindLevel(int32_t number)
+{
+    for (int32_t i = 0; setLevels != nullptr && i < setLevels->get_Count(); ++i)
+    {
+        LevelDefinition* level = setLevels->get_Item(i);
+        if (level != nullptr && level->levelNumber == number)
+            return level;
+    }
+    return nullptr;
+}
+
+int32_t LevelSet::GetLevelCount()
+{
+    return setLevels != nullptr ? setLevels->get_Count() : 0;
+}
+
+int32_t LevelSet::GetHighestLevelNumber()
+{
+    int32_t highest = 0;
+    for (int32_t i = 0; setLevels != nullptr && i < setLevels->get_Count(); ++i)
+        if (LevelDefinition* level = setLevels->get_Item(i))
+            highest = std::max(highest, level->levelNumber);
+    return highest;
+}
+
+int32_t LevelSet::GetFirstLevelNumber()
+{
+    return GetHighestLevelNumber() - GetLevelCount() + 1;
+}
+
+int32_t LevelSet::GetEarnedStars()
+{
+    int32_t stars = 0;
+    for (int32_t i = 0; setLevels != nullptr && i < setLevels->get_Count(); ++i)
+        if (LevelDefinition* level = setLevels->get_Item(i))
+            stars += LevelCatalog::GetStars(level->levelNumber);
+    return stars;
+}
+
+LevelDefinitionList* LevelSet::GetMarkedLevels()
+{
+    LevelDefinitionList* marked = nullptr;
+    for (int32_t i = 0; setLevels != nullptr && i < setLevels->get_Count(); ++i)
+    {
+        LevelDefinition* level = setLevels->get_Item(i);
+        if (level == nullptr || !level->markedLevel)
+            continue;
+        if (marked == nullptr)
+            marked = New<LevelDefinitionList>();
+        marked->Add(level);
+    }
+    return marked;
+}
+
+String* LevelSet::GetIconPath()
+{
+    return PrefixedOrEmpty(kSetIconPathPrefix, setIconName);
+}
+
+String* LevelSet::GetBackdropPath()
+{
+    return PrefixedOrEmpty(kSetBackdropPathPrefix, setBackdropName);
+}
+
+bool LevelSet::GetMapAdvanceFlag(int32_t number)
+{
+    LevelCatalog* catalog = LevelCatalog::get_Instance();
+    LevelDefinition* level = catalog != nullptr ? catalog->GetLevel(number) : nullptr;
+    if (level != nullptr)
+        return level->mapAdvanceFlag;
+    GameLog::LogError(kMapAdvanceMissingLine);
+    GameLog::LogError(String::Concat(String::New(kMapAdvanceMissingNumber),
+                                     String::New(std::to_string(number).c_str())));
+    GameLog::LogError(kMapAdvanceMissingLine);
+    return true;
+}
+
+// LevelGroup
+
+int32_t LevelGroup::CompareTo(System::Object* other)
+{
+    auto* group = As<LevelGroup>(other);
+    if (group == nullptr)
+        return 1;
+    return groupId < group->groupId ? -1 : (groupId > group->groupId ? 1 : 0);
+}
+
+LevelSet* LevelGroup::GetSet(int32_t index)
+{
+    for (int32_t i = 0; levelSets != nullptr && i < levelSets->get_Count(); ++i)
+    {
+        LevelSet* set = levelSets->get_Item(i);
+        if (set != nullptr && set->setIndex == index)
+            return set;
+    }
+    return nullptr;
+}
+
+String* LevelGroup::GetMapPath()
+{
+    return Prefixed(kGroupMapPathPrefix, mapResourceName);
+}
+
+int32_t LevelGroup::GetLevelCount()
+{
+    int32_t count = 0;
+    for (int32_t i = 0; levelSets != nullptr && i < levelSets->get_Count(); ++i)
+        if (LevelSet* set = levelSets->get_Item(i))
+            count += set->GetLevelCount();
+    return count;
+}
+
+int32_t LevelGroup::GetFirstLevelNumber()
+{
+    if (levelSets == nullptr || levelSets->get_Count() == 0)
+        return -1;
+    LevelSet* set = levelSets->get_Item(0);
+    if (set == nullptr || set->GetLevelCount() == 0 || set->setLevels->get_Item(0) == nullptr)
+        return -1;
+    return set->setLevels->get_Item(0)->levelNumber;
+}
+
+int32_t LevelGroup::GetLastLevelNumber()
+{
+    if (levelSets == nullptr || levelSets->get_Count() == 0)
+        return -1;
+    LevelSet* set = levelSets->get_Item(levelSets->get_Count() - 1);
+    if (set == nullptr || set->GetLevelCount() == 0)
+        return -1;
+    LevelDefinition* last = set->setLevels->get_Item(set->GetLevelCount() - 1);
+    return last != nullptr ? last->levelNumber : -1;
+}
+
+int32_t LevelGroup::GetEarnedStars()
+{
+    int32_t stars = 0;
+    for (int32_t i = 0; levelSets != nullptr && i < levelSets->get_Count(); ++i)
+        if (LevelSet* set = levelSets->get_Item(i))
+            stars += set->GetEarnedStars();
+    return stars;
+}
+
+int32_t LevelGroup::GetMaxStars()
+{
+    int32_t stars = 0;
+    for (int32_t i = 0; levelSets != nullptr && i < levelSets->get_Count(); ++i)
+        if (LevelSet* set = levelSets->get_Item(i))
+            stars += set->GetMaxStars();
+    return stars;
+}
+
+LevelDefinitionList* LevelGroup::GetMarkedLevels()
+{
+    auto* marked = New<LevelDefinitionList>();
+    for (int32_t i = 0; levelSets != nullptr && i < levelSets->get_Count(); ++i)
+        if (LevelSet* set = levelSets->get_Item(i))
+            if (LevelDefinitionList* levels = set->GetMarkedLevels())
+                for (int32_t k = 0; k < levels->get_Count(); ++k)
+                    marked->Add(levels->get_Item(k));
+    return marked;
+}
+
+// LevelTable
+
+int32_t LevelTable::AssignNumbers()
+{
+    int32_t next = 1;
+    if (levelGroups == nullptr)
+        return next;
+    levelGroups->Sort(System::Comparison<LevelGroup*>::Bind<&CompareLevelGroups>());
+    for (int32_t g = 0; g < levelGroups->get_Count(); ++g)
+    {
+        LevelGroup* group = levelGroups->get_Item(g);
+        if (group == nullptr || group->levelSets == nullptr)
+            continue;
+        for (int32_t k = 0; k < group->levelSets->get_Count(); ++k)
+        {
+            LevelSet* set = group->levelSets->get_Item(k);
+            if (set == nullptr)
+                continue;
+            set->setIndex = k;
+            set->groupId = group->groupId;
+            for (int32_t i = 0; set->setLevels != nullptr && i < set->setLevels->get_Count(); ++i)
+            {
+                LevelDefinition* level = set->setLevels->get_Item(i);
+                if (level == nullptr)
+                    continue;
+                level->levelNumber = next++;
+                level->groupId = group->groupId;
+                level->setIndex = k;
+            }
+        }
+    }
+    return next;
+}
+
+LevelGroup* LevelTable::FindGroup(int32_t id)
+{
+    for (int32_t i = 0; levelGroups != nullptr && i < levelGroups->get_Count(); ++i)
+    {
+        LevelGroup* group = levelGroups->get_Item(i);
+        if (group != nullptr && group->groupId == id)
+            return group;
+    }
+    return nullptr;
+}
+
+LevelSet* LevelTable::FindSet(int32_t id, int32_t setIndex)
+{
+    LevelGroup* group = FindGroup(id);
+    return group != nullptr ? group->GetSet(setIndex) : nullptr;
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelDefinition, "Game.Data", "Game.Puzzle",
+                             "LevelDefinition")
+{
+    using L = Game::Puzzle::LevelDefinition;
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("levelNumber", &L::levelNumber);
+    b.Field("boardPrefab", &L::boardPrefab);
+    b.Field("boardResourceName", &L::boardResourceName);
+    b.Field("groupId", &L::groupId);
+    b.Field("setIndex", &L::setIndex);
+    b.Field("oneStarScore", &L::oneStarScore);
+    b.Field("twoStarScore", &L::twoStarScore);
+    b.Field("threeStarScore", &L::threeStarScore);
+    b.Field("maxScore", &L::maxScore);
+    b.Field("levelSetupId", &L::levelSetupId);
+    b.Field("showDetailsPanel", &L::showDetailsPanel);
+    b.Field("levelPrefFlag", &L::levelPrefFlag);
+    b.Field("mapAdvanceFlag", &L::mapAdvanceFlag);
+    b.Field("levelBackdropName", &L::levelBackdropName);
+    b.Field("levelUnreadReference1", &L::levelUnreadReference1);
+    b.Field("levelUnreadReference2", &L::levelUnreadReference2);
+    b.Field("powerUpPrefabKey", &L::powerUpPrefabKey);
+    b.Field("powerUpItemId", &L::powerUpItemId);
+    b.Field("powerUpFlag", &L::powerUpFlag);
+    b.Field("powerUpThreshold", &L::powerUpThreshold);
+    b.Field("powerUpFactor", &L::powerUpFactor);
+    b.Field("powerUpSecondFactor", &L::powerUpSecondFactor);
+    b.Field("powerUpStartValue", &L::powerUpStartValue);
+    b.Field("markedLevel", &L::markedLevel);
+    b.Field("levelUnreadValue", &L::levelUnreadValue);
+    b.Field("levelScenery", &L::levelScenery);
+    b.Field("levelDisplayItems", &L::levelDisplayItems);
+    b.Method(".ctor", &L::ctor);
+    b.Method("GetStarsForScore", &L::GetStarsForScore);
+    b.Method("GetBoardPrefab", &L::GetBoardPrefab);
+    b.Method("GetBoardPath", &L::GetBoardPath);
+    b.Method("GetBackdropPath", &L::GetBackdropPath);
+    b.Method("GetGoal", &L::GetGoal);
+    b.Method("GetLimit", &L::GetLimit);
+    b.Method("GetBoardName", &L::GetBoardName);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelSet, "Game.Data", "Game.Puzzle", "LevelSet")
+{
+    using S = Game::Puzzle::LevelSet;
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("setIndex", &S::setIndex);
+    b.Field("groupId", &S::groupId);
+    b.Field("setUnreadReference1", &S::setUnreadReference1);
+    b.Field("setLevels", &S::setLevels);
+    b.Field("setIconName", &S::setIconName);
+    b.Field("setUnreadReference2", &S::setUnreadReference2);
+    b.Field("setBackdropName", &S::setBackdropName);
+    b.Field("setScenery", &S::setScenery);
+    b.Method("FindLevel", &S::FindLevel);
+    b.Method("GetLevelCount", &S::GetLevelCount);
+    b.Method("GetHighestLevelNumber", &S::GetHighestLevelNumber);
+    b.Method("GetFirstLevelNumber", &S::GetFirstLevelNumber);
+    b.Method("GetEarnedStars", &S::GetEarnedStars);
+    b.Method("GetMaxStars", &S::GetMaxStars);
+    b.Method("GetMarkedLevels", &S::GetMarkedLevels);
+    b.Method("GetIconPath", &S::GetIconPath);
+    b.Method("GetBackdropPath", &S::GetBackdropPath);
+    b.Method("GetMapAdvanceFlag", &S::GetMapAdvanceFlag);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelGroup, "Game.Data", "Game.Puzzle", "LevelGroup")
+{
+    using G = Game::Puzzle::LevelGroup;
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("groupId", &G::groupId);
+    b.Field("levelSets", &G::levelSets);
+    b.Field("mapResourceName", &G::mapResourceName);
+    b.Field("groupUnreadValue", &G::groupUnreadValue);
+    b.Field("groupScenery", &G::groupScenery);
+    b.Field("groupMusic", &G::groupMusic);
+    b.Method("CompareTo", &G::CompareTo);
+    b.Method("GetSet", &G::GetSet);
+    b.Method("GetMapPath", &G::GetMapPath);
+    b.Method("GetLevelCount", &G::GetLevelCount);
+    b.Method("GetFirstLevelNumber", &G::GetFirstLevelNumber);
+    b.Method("GetLastLevelNumber", &G::GetLastLevelNumber);
+    b.Method("GetEarnedStars", &G::GetEarnedStars);
+    b.Method("GetMaxStars", &G::GetMaxStars);
+    b.Method("GetMarkedLevels", &G::GetMarkedLevels);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelTable, "Game.Data", "Game.Puzzle", "LevelTable")
+{
+    using T = Game::Puzzle::LevelTable;
+    b.Field("levelGroups", &T::levelGroups);
+    b.Method("AssignNumbers", &T::AssignNumbers);
+    b.Method("FindGroup", &T::FindGroup);
+    b.Method("FindSet", &T::FindSet);
+}

@@ -1,0 +1,159 @@
+#pragma once
+// The level table: one asset holding the game's level groups (one per map),
+// their sets (one per section of a map) and the level definitions of each set
+// in play order. AssignNumbers numbers the levels globally from 1 in group,
+// set and level order. Fields are declared in their stored order; the
+// references and integers that nothing reads are carried so that stored forms
+// keep their layout.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace TavixEngine
+{
+class AudioClip;
+}
+
+namespace Game::Puzzle
+{
+class Board;
+class LevelDefinition;
+class LevelGoal;
+class LevelGroup;
+class LevelLimit;
+class LevelSet;
+using LevelDefinitionList = System::Collections::Generic::List<LevelDefinition*>;
+using LevelSetList = System::Collections::Generic::List<LevelSet*>;
+using LevelGroupList = System::Collections::Generic::List<LevelGroup*>;
+using EngineObjectList = System::Collections::Generic::List<TavixEngine::Object*>;
+
+// The fixed prefixes of the resource paths the records build.
+extern const char* const kGroupMapPathPrefix;
+extern const char* const kSetIconPathPrefix;
+extern const char* const kSetBackdropPathPrefix;
+extern const char* const kBoardPathPrefix;
+extern const char* const kLevelBackdropPathPrefix;
+// GetMapAdvanceFlag's error lines for an unknown number.
+extern const char* const kMapAdvanceMissingLine;
+extern const char* const kMapAdvanceMissingNumber;
+
+class LevelDefinition : public System::Object
+{
+    TAVIX_MANAGED_CLASS(LevelDefinition, System::Object)
+
+    void ctor();
+
+    // How many of the three star scores lie strictly below the score.
+    virtual int32_t GetStarsForScore(float score);
+
+    // The prefab while it is live; else loaded by its path and kept (null
+    // when missing: the next call tries again).
+    TavixEngine::GameObject* GetBoardPrefab();
+    System::String* GetBoardPath();
+    System::String* GetBackdropPath();
+    // The first goal, limit or board among the prefab's descendants,
+    // inactive ones included; null without one or without a prefab.
+    LevelGoal* GetGoal();
+    LevelLimit* GetLimit();
+    System::String* GetBoardName();
+
+    int32_t levelNumber;
+    TavixEngine::GameObject* boardPrefab;
+    System::String* boardResourceName;
+    int32_t groupId;
+    int32_t setIndex;
+    float oneStarScore;
+    float twoStarScore;
+    float threeStarScore;
+    float maxScore;
+    int32_t levelSetupId;
+    bool showDetailsPanel;
+    bool levelPrefFlag;
+    bool mapAdvanceFlag;
+    System::String* levelBackdropName;
+    TavixEngine::Object* levelUnreadReference1;
+    TavixEngine::Object* levelUnreadReference2;
+    System::String* powerUpPrefabKey;
+    System::String* powerUpItemId;
+    bool powerUpFlag;
+    float powerUpThreshold;
+    float powerUpFactor;
+    float powerUpSecondFactor;
+    int32_t powerUpStartValue;
+    bool markedLevel;
+    int32_t levelUnreadValue;
+    TavixEngine::GameObject* levelScenery;
+    EngineObjectList* levelDisplayItems;
+};
+
+class LevelSet : public System::Object
+{
+    TAVIX_MANAGED_CLASS(LevelSet, System::Object)
+
+    LevelDefinition* FindLevel(int32_t number);
+    int32_t GetLevelCount();
+    // 0 for a set without levels.
+    int32_t GetHighestLevelNumber();
+    int32_t GetFirstLevelNumber();
+    // The stars the progress manager holds for each of the set's levels.
+    int32_t GetEarnedStars();
+    int32_t GetMaxStars() { return 3 * GetLevelCount(); }
+    // Null when no level is marked.
+    LevelDefinitionList* GetMarkedLevels();
+    System::String* GetIconPath();
+    System::String* GetBackdropPath();
+    // The level's flag, through the catalogue; an unknown number logs three
+    // error lines and answers true.
+    static bool GetMapAdvanceFlag(int32_t number);
+
+    int32_t setIndex;
+    int32_t groupId;
+    TavixEngine::Object* setUnreadReference1;
+    LevelDefinitionList* setLevels;
+    System::String* setIconName;
+    TavixEngine::Object* setUnreadReference2;
+    System::String* setBackdropName;
+    TavixEngine::GameObject* setScenery;
+};
+
+class LevelGroup : public System::Object
+{
+    TAVIX_MANAGED_CLASS(LevelGroup, System::Object)
+
+    // 1 against null or another class; else by id.
+    int32_t CompareTo(System::Object* other);
+    LevelSet* GetSet(int32_t index);
+    System::String* GetMapPath();
+    int32_t GetLevelCount();
+    // -1 without sets, without such a set or without a level in it.
+    int32_t GetFirstLevelNumber();
+    int32_t GetLastLevelNumber();
+    int32_t GetEarnedStars();
+    int32_t GetMaxStars();
+    LevelDefinitionList* GetMarkedLevels();
+
+    int32_t groupId;
+    LevelSetList* levelSets;
+    System::String* mapResourceName;
+    int32_t groupUnreadValue;
+    TavixEngine::GameObject* groupScenery;
+    TavixEngine::AudioClip* groupMusic;
+};
+
+// The groups' order for sorting: by CompareTo, a null group first.
+int32_t CompareLevelGroups(LevelGroup* a, LevelGroup* b);
+
+class LevelTable : public TavixEngine::ScriptableObject
+{
+    TAVIX_MANAGED_CLASS(LevelTable, TavixEngine::ScriptableObject)
+
+    // Sorts the groups by id and numbers their levels; one past the highest number.
+    int32_t AssignNumbers();
+    LevelGroup* FindGroup(int32_t id);
+    LevelSet* FindSet(int32_t id, int32_t setIndex);
+
+    LevelGroupList* levelGroups;
+};
+}  // namespace Game::Puzzle
