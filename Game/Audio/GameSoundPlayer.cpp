@@ -1,0 +1,284 @@
+#include "Game/Audio/GameSoundPlayer.h"
+
+#include "Game/Services/ProgressManager.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/AudioClip.h"
+
+namespace Game::Puzzle
+{
+const char* const kOneShotEntryName = "OneShot";
+const char* const kNoSoundNameWarning = "GameSoundPlayer: a sound without a name was asked for";
+const char* const kNoClipWarning = "GameSoundPlayer: a missing clip was asked to play";
+const char* const kUnknownSoundWarning = "GameSoundPlayer: no sound is registered as ";
+
+using System::String;
+
+bool GameSoundPlayer::SoundOn()
+{
+    return ProgressManager::get_Instance()->GetSaveRecord()->get_Settings()->SoundEnabled;
+}
+
+bool GameSoundPlayer::MusicOn()
+{
+    return ProgressManager::get_Instance()->GetSaveRecord()->get_Settings()->MusicEnabled;
+}
+
+void GameSoundPlayer::Awake()
+{
+    DontDestroyOnLoad(get_gameObject());
+    if (Entries == nullptr)
+        Entries = New<SoundEntryList>();
+}
+
+void GameSoundPlayer::Start()
+{
+    if (Sources == nullptr)
+        Sources = New<SoundSourceMap>();
+    for (int32_t i = 0; Entries != nullptr && i < Entries->get_Count(); ++i)
+        SetUpSource(Entries->get_Item(i));
+    SetUpSource(New<SoundEntry>(nullptr, String::New(kOneShotEntryName)));
+    DefaultSource = FindSource(String::New(kOneShotEntryName));
+}
+
+void GameSoundPlayer::SetUpSource(SoundEntry* entry)
+{
+    if (entry == nullptr || entry->Name == nullptr)
+        return;
+    if (Sources == nullptr)
+        Sources = New<SoundSourceMap>();
+    if (Sources->ContainsKey(entry->Name))
+        return;
+    SoundSource* source = As<LayeredSoundEntry>(entry) != nullptr
+                              ? get_gameObject()->AddComponent<LayeredSoundSource>()
+                              : get_gameObject()->AddComponent<SoundSource>();
+    entry->Reset();
+    source->Init(entry);
+    Sources->Add(entry->Name, source);
+    VoiceTotal += entry->Voices;
+}
+
+void GameSoundPlayer::AddEntry(SoundEntry* entry, bool unique)
+{
+    if (entry == nullptr)
+        return;
+    if (Entries == nullptr)
+        Entries = New<SoundEntryList>();
+    if (unique && Entries->Contains(entry))
+        return;
+    Entries->Add(entry);
+    SetUpSource(entry);
+}
+
+SoundSource* GameSoundPlayer::FindSource(String* name)
+{
+    SoundSource* source = nullptr;
+    if (name != nullptr && Sources != nullptr)
+        Sources->TryGetValue(name, source);
+    return source;
+}
+
+void GameSoundPlayer::RemoveEntry(String* name)
+{
+    for (int32_t i = 0; name != nullptr && Entries != nullptr && i < Entries->get_Count(); ++i)
+        if (SoundEntry* entry = Entries->get_Item(i); entry != nullptr && name->Equals(entry->Name))
+        {
+            Entries->RemoveAt(i);
+            return;
+        }
+}
+
+void GameSoundPlayer::RemoveSource(String* name)
+{
+    SoundSource* source = FindSource(name);
+    if (source == nullptr)
+        return;
+    if (source->Entry != nullptr)
+        VoiceTotal -= source->Entry->Voices;
+    Object::Destroy(source);
+    Sources->Remove(name);
+}
+
+SoundSource* GameSoundPlayer::SourceOrWarn(String* name)
+{
+    SoundSource* source = FindSource(name);
+    if (source == nullptr)
+        GameLog::LogWarning(String::Concat(String::New(kUnknownSoundWarning), name));
+    return source;
+}
+
+void GameSoundPlayer::PlayClip(TavixEngine::AudioClip* clip)
+{
+    if (!Object::op_Implicit(clip))
+    {
+        GameLog::LogWarning(kNoClipWarning);
+        return;
+    }
+    AddEntry(New<SoundEntry>(clip), true);
+    Play(clip->get_name());
+}
+
+void GameSoundPlayer::Play(String* name)
+{
+    if (name == nullptr)
+    {
+        GameLog::LogWarning(kNoSoundNameWarning);
+        return;
+    }
+    if (SoundSource* source = SourceOrWarn(name))
+    {
+        source->SetVolume(SoundOn() ? 1.0f : 0.0f);
+        source->Play();
+    }
+}
+
+void GameSoundPlayer::PlayMusic(String* name, bool restart, float fadeIn, float fadeOut)
+{
+    if (name != nullptr && name->Equals(CurrentMusic) && !restart)
+        return;
+    StopMusic(fadeOut);
+    SoundSource* source = SourceOrWarn(name);
+    if (source != nullptr)
+    {
+        const bool music = MusicOn();
+        source->SetVolume(music ? 1.0f : 0.0f);
+        if (fadeIn > 0)
+            source->FadeIn(!music, fadeIn);
+        else
+            source->Play();
+    }
+    CurrentMusic = name;
+}
+
+void GameSoundPlayer::StopMusic(float fadeOut)
+{
+    SoundSource* source = FindSource(CurrentMusic);
+    if (source == nullptr)
+        return;
+    if (fadeOut > 0)
+        source->FadeOut(fadeOut);
+    else
+        source->Stop();
+    CurrentMusic = nullptr;
+}
+
+void GameSoundPlayer::PlayRepeat(String* name)
+{
+    if (SoundSource* source = SourceOrWarn(name))
+        source->PlayBatched();
+}
+
+void GameSoundPlayer::Stop(String* name)
+{
+    if (SoundSource* source = SourceOrWarn(name))
+        source->Stop();
+}
+
+void GameSoundPlayer::PlayOneShot(String* name)
+{
+    if (SoundSource* source = SourceOrWarn(name))
+        PlayOneShot(name, source->Entry->Volume);
+}
+
+void GameSoundPlayer::PlayOneShot(String* name, float volume)
+{
+    SoundSource* source = SourceOrWarn(name);
+    if (source != nullptr && DefaultSource != nullptr)
+        DefaultSource->PlayOneShot(source->Entry->Clip, volume);
+}
+
+void GameSoundPlayer::EnableAll()
+{
+    if (Sources != nullptr)
+        for (auto entry : *Sources)
+            entry.value->set_enabled(true);
+}
+
+void GameSoundPlayer::DisableAll()
+{
+    GameLog::Log("GameSoundPlayer: every sound source disabled");
+    if (Sources != nullptr)
+        for (auto entry : *Sources)
+            entry.value->set_enabled(false);
+}
+
+void GameSoundPlayer::add_FirstSwitchEvent(SoundSwitchHandler* handler)
+{
+    FirstSwitchEvent = SoundSwitchHandler::Combine(FirstSwitchEvent, handler);
+}
+
+void GameSoundPlayer::remove_FirstSwitchEvent(SoundSwitchHandler* handler)
+{
+    FirstSwitchEvent = SoundSwitchHandler::Remove(FirstSwitchEvent, handler);
+}
+
+void GameSoundPlayer::add_SecondSwitchEvent(SoundSwitchHandler* handler)
+{
+    SecondSwitchEvent = SoundSwitchHandler::Combine(SecondSwitchEvent, handler);
+}
+
+void GameSoundPlayer::remove_SecondSwitchEvent(SoundSwitchHandler* handler)
+{
+    SecondSwitchEvent = SoundSwitchHandler::Remove(SecondSwitchEvent, handler);
+}
+
+void SoundList::Start()
+{
+    if (RegisterOnStart)
+    {
+        GameSoundPlayer* player = GameSoundPlayer::get_Instance();
+        for (int32_t i = 0;
+             player != nullptr && SoundEntries != nullptr && i < SoundEntries->get_Count(); ++i)
+            player->AddEntry(SoundEntries->get_Item(i), true);
+    }
+    Object::Destroy(this);
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GameSoundPlayer, "Game.Data", "Game.Puzzle",
+                             "GameSoundPlayer")
+{
+    using P = Game::Puzzle::GameSoundPlayer;
+    using System::String;
+    b.Field("Sources", &P::Sources, kScriptingFieldPrivate);
+    b.Field("Entries", &P::Entries);
+    b.Field("VoiceTotal", &P::VoiceTotal, kScriptingFieldPrivate);
+    b.Field("DefaultSource", &P::DefaultSource, kScriptingFieldPrivate);
+    b.Field("CurrentMusic", &P::CurrentMusic, kScriptingFieldPrivate);
+    b.Field("FirstSwitchEvent", &P::FirstSwitchEvent, kScriptingFieldPrivate);
+    b.Field("SecondSwitchEvent", &P::SecondSwitchEvent, kScriptingFieldPrivate);
+    b.Method("Awake", &P::Awake, kScriptingMethodPrivate);
+    b.Method("Start", &P::Start, kScriptingMethodPrivate);
+    b.Method("AddEntry", &P::AddEntry);
+    b.Method("FindSource", &P::FindSource);
+    b.Method("RemoveEntry", &P::RemoveEntry);
+    b.Method("RemoveSource", &P::RemoveSource);
+    b.Method("PlayClip", &P::PlayClip);
+    b.Method("Play", &P::Play);
+    b.Method("PlayMusic", &P::PlayMusic);
+    b.Method("StopMusic", &P::StopMusic);
+    b.Method("PlayRepeat", &P::PlayRepeat);
+    b.Method("Stop", &P::Stop);
+    b.Method("PlayOneShot", static_cast<void (P::*)(String*)>(&P::PlayOneShot));
+    b.Method("PlayOneShot", static_cast<void (P::*)(String*, float)>(&P::PlayOneShot));
+    b.Method("EnableAll", &P::EnableAll);
+    b.Method("DisableAll", &P::DisableAll);
+    b.Method("add_FirstSwitchEvent", &P::add_FirstSwitchEvent);
+    b.Method("remove_FirstSwitchEvent", &P::remove_FirstSwitchEvent);
+    b.Method("add_SecondSwitchEvent", &P::add_SecondSwitchEvent);
+    b.Method("remove_SecondSwitchEvent", &P::remove_SecondSwitchEvent);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SoundSwitchHandler, "Game.Data", "Game.Puzzle",
+                             "SoundSwitchHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::SoundSwitchHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SoundList, "Game.Data", "Game.Puzzle", "SoundList")
+{
+    using L = Game::Puzzle::SoundList;
+    b.Field("SoundEntries", &L::SoundEntries);
+    b.Field("RegisterOnStart", &L::RegisterOnStart);
+    b.Method("Start", &L::Start, kScriptingMethodPrivate);
+}

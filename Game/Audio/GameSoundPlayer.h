@@ -1,0 +1,86 @@
+#pragma once
+// GameSoundPlayer: plays every sound and the music of the game by name. Each
+// registered SoundEntry gets a source component on the player's game object
+// (a LayeredSoundSource for a LayeredSoundEntry); plays obey the sound and
+// music switches of the saved settings. An entry whose name is registered
+// already is kept as the first. SoundList registers a scene's entries.
+
+#include "Game/Audio/SoundSource.h"
+#include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Platform/ClassLibrary/GenericDictionary.h"
+
+namespace Game::Puzzle
+{
+class SoundSwitchHandler;
+using SoundEntryList = System::Collections::Generic::List<SoundEntry*>;
+using SoundSourceMap = System::Collections::Generic::Dictionary<System::String*, SoundSource*>;
+
+// The built-in entry without a clip whose source plays the one-shots, and the warnings.
+extern const char* const kOneShotEntryName;
+extern const char* const kNoSoundNameWarning;
+extern const char* const kNoClipWarning;
+extern const char* const kUnknownSoundWarning;  // followed by the name
+
+class GameSoundPlayer : public SingletonBehaviour<GameSoundPlayer>
+{
+    TAVIX_MANAGED_CLASS(GameSoundPlayer, SingletonBehaviour<GameSoundPlayer>)
+
+    void Awake();
+    void Start();
+
+    // With unique, an entry already listed (by name) is ignored.
+    void AddEntry(SoundEntry* entry, bool unique);
+    SoundSource* FindSource(System::String* name);
+    void RemoveEntry(System::String* name);
+    void RemoveSource(System::String* name);
+    // An entry made from the clip, registered once, played by the clip's name.
+    void PlayClip(TavixEngine::AudioClip* clip);
+    void Play(System::String* name);
+    void PlayMusic(System::String* name, bool restart, float fadeIn, float fadeOut);
+    void StopMusic(float fadeOut);
+    void PlayRepeat(System::String* name);
+    void Stop(System::String* name);
+    void PlayOneShot(System::String* name);
+    void PlayOneShot(System::String* name, float volume);
+    void EnableAll();
+    void DisableAll();
+
+    static bool SoundOn();
+    static bool MusicOn();
+
+    SoundSourceMap* Sources;
+    SoundEntryList* Entries;
+    int32_t VoiceTotal;
+    SoundSource* DefaultSource;
+    System::String* CurrentMusic;
+    SoundSwitchHandler* FirstSwitchEvent;
+    SoundSwitchHandler* SecondSwitchEvent;
+
+    void add_FirstSwitchEvent(SoundSwitchHandler* handler);
+    void remove_FirstSwitchEvent(SoundSwitchHandler* handler);
+    void add_SecondSwitchEvent(SoundSwitchHandler* handler);
+    void remove_SecondSwitchEvent(SoundSwitchHandler* handler);
+
+private:
+    void SetUpSource(SoundEntry* entry);
+    SoundSource* SourceOrWarn(System::String* name);
+};
+
+// A callback with a boolean argument.
+class SoundSwitchHandler final : public System::TypedDelegate<SoundSwitchHandler, void(bool)>
+{
+    TAVIX_MANAGED_CLASS(SoundSwitchHandler, System::MulticastDelegate)
+};
+
+// Registers its entries with the sound player when its scene starts (when
+// asked to), then removes itself.
+class SoundList : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(SoundList, TavixEngine::MonoBehaviour)
+
+    void Start();
+
+    SoundEntryList* SoundEntries;
+    bool RegisterOnStart;
+};
+}  // namespace Game::Puzzle

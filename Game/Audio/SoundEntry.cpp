@@ -1,0 +1,114 @@
+#include "Game/Audio/SoundEntry.h"
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/AudioClip.h"
+
+namespace Game::Puzzle
+{
+void SoundEntry::ctor()
+{
+    Voices = 1;
+    Priority = 128;
+    Volume = 1.0f;
+    Pitch = 1.0f;
+    Spacing = 0.05f;
+    CurrentVolume = 1.0f;
+    CurrentPitch = 1.0f;
+}
+
+void SoundEntry::ctor(TavixEngine::AudioClip* clip)
+{
+    ctor();
+    Clip = clip;
+    if (TavixEngine::Object::op_Implicit(clip))
+        Name = clip->get_name();
+}
+
+void SoundEntry::ctor(TavixEngine::AudioClip* clip, System::String* name)
+{
+    ctor(clip);
+    Name = name;
+}
+
+void SoundEntry::ctor(TavixEngine::AudioClip* clip, System::String* name, int32_t voices)
+{
+    ctor(clip, name);
+    Voices = voices;
+}
+
+void SoundEntry::Reset()
+{
+    CurrentVolume = Volume;
+    CurrentPitch = Pitch;
+    CurrentExtra = Extra;
+}
+
+bool SoundEntry::Equals(System::Object* other)
+{
+    auto* entry = As<SoundEntry>(other);
+    if (entry == nullptr)
+        return false;
+    if (Name == nullptr || entry->Name == nullptr)
+        return Name == entry->Name;
+    return Name->Equals(entry->Name);
+}
+
+int32_t SoundEntry::GetHashCode()
+{
+    return Name != nullptr ? Name->GetHashCode() : 0;
+}
+
+void LayeredSoundEntry::ctor()
+{
+    SoundEntry::ctor();
+    LayerClips = New<AudioClipList>();
+}
+
+void LayeredSoundEntry::ctor(AudioClipList* clips, System::String* name)
+{
+    ctor();
+    Name = name;
+    for (int32_t i = 0; clips != nullptr && i < clips->get_Count(); ++i)
+        LayerClips->Add(clips->get_Item(i));
+    Voices = LayerClips->get_Count();
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SoundEntry, "Game.Data", "Game.Puzzle", "SoundEntry")
+{
+    using E = Game::Puzzle::SoundEntry;
+    using TavixEngine::AudioClip;
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("Name", &E::Name);
+    b.Field("Clip", &E::Clip);
+    b.Field("Clips", &E::Clips);
+    b.Field("Voices", &E::Voices);
+    b.Field("Loop", &E::Loop);
+    b.Field("Priority", &E::Priority);
+    b.Field("Volume", &E::Volume);
+    b.Field("Pitch", &E::Pitch);
+    b.Field("Extra", &E::Extra);
+    b.Field("Spacing", &E::Spacing);
+    b.Field("MinInterval", &E::MinInterval);
+    b.Field("CurrentVolume", &E::CurrentVolume);
+    b.Field("CurrentPitch", &E::CurrentPitch);
+    b.Field("CurrentExtra", &E::CurrentExtra);
+    b.Method(".ctor", static_cast<void (E::*)()>(&E::ctor));
+    b.Method(".ctor", static_cast<void (E::*)(AudioClip*)>(&E::ctor));
+    b.Method(".ctor", static_cast<void (E::*)(AudioClip*, System::String*)>(&E::ctor));
+    b.Method(".ctor", static_cast<void (E::*)(AudioClip*, System::String*, int32_t)>(&E::ctor));
+    b.Method("Reset", &E::Reset);
+    b.Method("Equals", &E::Equals);
+    b.Method("GetHashCode", &E::GetHashCode);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LayeredSoundEntry, "Game.Data", "Game.Puzzle",
+                             "LayeredSoundEntry")
+{
+    using E = Game::Puzzle::LayeredSoundEntry;
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("LayerClips", &E::LayerClips);
+    b.Method(".ctor", static_cast<void (E::*)()>(&E::ctor));
+    b.Method(".ctor",
+             static_cast<void (E::*)(Game::Puzzle::AudioClipList*, System::String*)>(&E::ctor));
+}
