@@ -236,12 +236,14 @@ TavixEngine::GameObject* LevelCatalog::GetBoardPrefabOfLevel(int32_t groupId, in
 
 float LevelCatalog::GetBestScore(int32_t number)
 {
-    return ProgressManager::get_Instance()->GetBestScore(number);
+    ProgressManager* progress = ProgressManager::get_Instance();
+    return progress != nullptr ? progress->GetBestScore(number) : 0.0f;
 }
 
 int32_t LevelCatalog::GetStars(int32_t number)
 {
-    return ProgressManager::get_Instance()->GetBestStars(number);
+    ProgressManager* progress = ProgressManager::get_Instance();
+    return progress != nullptr ? progress->GetBestStars(number) : 0;
 }
 
 bool LevelCatalog::OpensNextSet(LevelDefinition* level)
