@@ -1,5 +1,6 @@
 #include "Game/Audio/GameSoundPlayer.h"
 
+#include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Services/ProgressManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/AudioClip.h"
@@ -26,8 +27,16 @@ bool GameSoundPlayer::MusicOn()
 void GameSoundPlayer::Awake()
 {
     DontDestroyOnLoad(get_gameObject());
+    BoardSounds::Player = ClipHandler::Bind<&GameSoundPlayer::PlayClip>(this);
     if (Entries == nullptr)
         Entries = New<SoundEntryList>();
+}
+
+void GameSoundPlayer::OnDestroy()
+{
+    if (BoardSounds::Player != nullptr && BoardSounds::Player->get_Target() == this)
+        BoardSounds::Player = nullptr;
+    SingletonBehaviour<GameSoundPlayer>::OnDestroy();
 }
 
 void GameSoundPlayer::Start()
@@ -248,6 +257,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GameSoundPlayer, "Game.Data", "Game.P
     b.Field("SecondSwitchEvent", &P::SecondSwitchEvent, kScriptingFieldPrivate);
     b.Method("Awake", &P::Awake, kScriptingMethodPrivate);
     b.Method("Start", &P::Start, kScriptingMethodPrivate);
+    b.Method("OnDestroy", &P::OnDestroy, kScriptingMethodPrivate);
     b.Method("AddEntry", &P::AddEntry);
     b.Method("FindSource", &P::FindSource);
     b.Method("RemoveEntry", &P::RemoveEntry);

@@ -25,7 +25,9 @@ class GameSoundPlayer : public SingletonBehaviour<GameSoundPlayer>
 {
     TAVIX_MANAGED_CLASS(GameSoundPlayer, SingletonBehaviour<GameSoundPlayer>)
 
+    // Installs its clip play for the board's code (BoardSounds) and takes it away.
     void Awake();
+    void OnDestroy();
     void Start();
 
     // With unique, an entry already listed (by name) is ignored.

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Game/Audio/GameSoundPlayer.h"
+#include "Game/Board/Matching/MatchRules.h"
+#include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Data/Tests/DataScene.h"
 #include "Game/Services/ProgressManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -284,6 +286,22 @@ TEST_F(SoundPlayerTest, TheSwitchesSetTheVolumeOfEveryPlay)
     player->PlayMusic(Str("theme"), true, 0.5f, 0.5f);
     EXPECT_EQ(LinesStartingWith("SoundSource: fading out"), 1);
     EXPECT_EQ(LinesStartingWith("SoundSource: fading in"), 2);
+}
+
+TEST_F(SoundPlayerTest, TheBoardsClipsReachThePlayerWhileItLives)
+{
+    GameSoundPlayer* player = GameSoundPlayer::get_Instance();
+    Frame();
+    auto* action = AddNew<TileGroupAction>("Action");
+    action->Clips = New<System::Collections::Generic::List<TavixEngine::AudioClip*>>();
+    action->Clips->Add(NewClip("match"));
+    action->PlaySound(nullptr);
+    EXPECT_NE(player->FindSource(Str("match")), nullptr);
+    BoardSounds::Play(NewClip("shuffle"));
+    EXPECT_NE(player->FindSource(Str("shuffle")), nullptr);
+    TavixEngine::Object::DestroyImmediate(player->get_gameObject());
+    EXPECT_EQ(BoardSounds::Player, nullptr);
+    BoardSounds::Play(NewClip("after"));  // no player: nothing
 }
 
 TEST_F(SoundPlayerTest, ASoundListRegistersItsEntriesAndGoes)

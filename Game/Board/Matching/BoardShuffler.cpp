@@ -5,6 +5,7 @@
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Platform/ClassLibrary/SystemRandom.h"
 #include "Runtime/ScriptingAPI/Random.h"
@@ -56,7 +57,7 @@ void BoardShuffler::CheckAndShuffle()
                 break;
             Shuffle();
         }
-        // ShuffleClip is played here once the game's sound player exists.
+        BoardSounds::Play(ShuffleClip);
         if (ShuffleFinished != nullptr)
             ShuffleFinished->Invoke();
         IsShuffling = false;

@@ -1,8 +1,11 @@
 #include "Game/Board/Matching/MatchRules.h"
 
+#include "Game/Board/Shared/BoardSounds.h"
+
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardBuilder.h"
+#include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/Shared/ChildCopies.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -157,7 +160,7 @@ void TileGroupAction::PlaySound(TileList*)
 {
     if (Clips != nullptr && Clips->get_Count() > 0)
         Clip = Clips->get_Item(TavixEngine::Random::RandomRangeInt(0, Clips->get_Count()));
-    // Playing the clip for a present group waits for the game's sound player.
+    BoardSounds::Play(Clip);
 }
 
 void TileGroupAction::add_GroupApplied(TileGroupHandler* handler)

@@ -1,5 +1,6 @@
 #include "Game/Data/Tests/DataScene.h"
 
+#include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Services/StoreManager.h"
 #include "Platform/Kits/Localisation/LanguageManager.h"
 
@@ -11,6 +12,7 @@ void DataScene::SetUp()
     SingletonBehaviour<StoreManager>::s_Instance = nullptr;
     SingletonBehaviour<StoreManager>::s_Quitting = false;
     Tavix::Localisation::LanguageManager::s_Instance = nullptr;
+    BoardSounds::Player = nullptr;
 }
 
 System::String* Str(const char* text)
