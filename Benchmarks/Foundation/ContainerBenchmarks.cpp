@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Benchmarks/BenchmarkCompare.h"
 #include "Runtime/Utilities/DenseHashMap.h"
 
 namespace
@@ -162,3 +163,17 @@ BENCHMARK_TEMPLATE(Miss, Absl)->Name("absl::flat_hash_map/Miss")->Apply(Sizes);
 BENCHMARK_TEMPLATE(Churn, Dense)->Name("DenseHashMap/Churn")->Apply(Sizes);
 BENCHMARK_TEMPLATE(Churn, Std)->Name("std::unordered_map/Churn")->Apply(Sizes);
 BENCHMARK_TEMPLATE(Churn, Absl)->Name("absl::flat_hash_map/Churn")->Apply(Sizes);
+
+// The engine's map against the best public one, per operation and size.
+#define TAVIX_COMPARE_HASH_MAPS(operation, size)                                                   \
+    TAVIX_BENCHMARK_COMPARE("DenseHashMap/" operation "/" size,                                    \
+                            "absl::flat_hash_map/" operation "/" size)
+TAVIX_COMPARE_HASH_MAPS("Hit", "1000");
+TAVIX_COMPARE_HASH_MAPS("Hit", "100000");
+TAVIX_COMPARE_HASH_MAPS("Hit", "1000000");
+TAVIX_COMPARE_HASH_MAPS("Miss", "1000");
+TAVIX_COMPARE_HASH_MAPS("Miss", "100000");
+TAVIX_COMPARE_HASH_MAPS("Miss", "1000000");
+TAVIX_COMPARE_HASH_MAPS("Churn", "1000");
+TAVIX_COMPARE_HASH_MAPS("Churn", "100000");
+TAVIX_COMPARE_HASH_MAPS("Churn", "1000000");

@@ -118,8 +118,13 @@ void BM_SceneLoad_Synchronous(benchmark::State& state)
     for (auto _ : state)
     {
         const Clock::time_point start = Clock::now();
-        LoadSceneSynchronously(level.path.c_str(), "", -1, kSceneLoadAdditive);
+        const bool loaded = LoadSceneSynchronously(level.path.c_str(), "", -1, kSceneLoadAdditive);
         largest = std::max(largest, Milliseconds(Clock::now() - start));
+        if (!loaded)
+        {
+            state.SkipWithError("the scene did not load");
+            break;
+        }
         state.PauseTiming();
         level.Clear();
         state.ResumeTiming();

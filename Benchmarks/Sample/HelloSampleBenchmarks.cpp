@@ -1,7 +1,7 @@
 // The hello sample end to end: the player process from its start to its first
-// frame (and, as a counter, from that frame to its exit) beside a process that
-// starts and ends at once; and the sample's frames in this process beside a
-// plain loop that makes the same script Update calls. The frames run on a clock
+// frame presented (and, as a counter, from there to its exit) beside a process
+// that starts and ends at once; and the sample's steady frames in this process,
+// with what they allocate. The frames run on a clock
 // that stands still, so game time moves the least step a frame (10 us) and the
 // greeter's one-second wait, which would load the second scene, is never over:
 // every frame, in every repetition, is a frame of the first scene.
@@ -19,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include <gc.h>
+
 #include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/HeapAllocationCounter.h"
 #include "Game/Samples/HelloScripts.h"
 #include "Platform/Host/HostFolders.h"
 #include "Platform/Host/HostUserDefaults.h"
@@ -109,40 +112,100 @@ bool Finish(pid_t pid, int output)
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// From the player's start to the first Update line of the sample's script (the
-// first frame); the shutdown that follows is not timed, but given as exit_ms:
-// from that line to the process reaped.
+// Sets an environment variable for the scope's length (null: removes it).
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const char* value) : m_Name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_Old = old;
+        m_Had = std::getenv(name) != nullptr;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_Had)
+            setenv(m_Name, m_Old.c_str(), 1);
+        else
+            unsetenv(m_Name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_Name;
+    std::string m_Old;
+    bool m_Had = false;
+};
+
+// From the player's start to its first frame presented: the second frame's
+// first script line ("Greeter Update 2") comes right after that present, so the
+// first frame's drawing is timed. Argument 0: Mesa's shader cache cold (an empty
+// folder at every start); 1: warm (one folder, filled by an untimed start). The
+// engine's own program binary cache is on in both, in the sample's caches
+// folder. The shutdown that follows is not timed, but given as exit_ms: from
+// that line to the process reaped.
 void BM_HelloSample_StartToFirstFrame(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
+    const bool warm = state.range(0) != 0;
     Clock::duration exiting{};
     const fs::path& folder = SampleFolder();
+    const fs::path mesaCache = folder / (warm ? "MesaCacheWarm" : "MesaCacheCold");
+    ScopedEnvironment cacheOn("MESA_SHADER_CACHE_DISABLE", nullptr);
+    ScopedEnvironment cacheFolder("MESA_SHADER_CACHE_DIR", mesaCache.c_str());
     const std::vector<std::string> arguments = {TAVIX_PLAYER, "--headless",
-                                                "--frames",   "1",
+                                                "--frames",   "2",
                                                 "--bundle",   folder.string(),
                                                 "--library",  (folder / "Library").string(),
+                                                "--caches",   (folder / "Caches").string(),
                                                 "--prefs",    (folder / "prefs").string()};
-    for (auto _ : state)
+    auto play = [&](bool timed)
     {
         int output = -1;
         pid_t pid = Spawn(arguments, &output);
-        bool framed = pid > 0 && ReadUntilLine(output, "Greeter Update 1");
-        state.PauseTiming();
+        bool framed = pid > 0 && ReadUntilLine(output, "Greeter Update 2");
+        if (timed)
+            state.PauseTiming();
         Clock::time_point framedAt = Clock::now();
         bool finished = pid > 0 && Finish(pid, output);
-        exiting += Clock::now() - framedAt;
-        state.ResumeTiming();
-        if (!framed || !finished)
+        if (timed)
+            exiting += Clock::now() - framedAt;
+        return framed && finished;
+    };
+    // The engine's binary cache is filled before either run; Mesa's only for warm.
+    bool played = play(false);
+    for (auto _ : state)
+    {
+        if (!warm)
         {
-            state.SkipWithError("the player did not reach its first frame");
+            state.PauseTiming();
+            fs::remove_all(mesaCache);
+            state.ResumeTiming();
+        }
+        played = played && play(true);
+        state.ResumeTiming();
+        if (!played)
+        {
+            state.SkipWithError("the player did not present its first frame");
             break;
         }
     }
+    fs::remove_all(mesaCache);
     state.counters["exit_ms"] =
         benchmark::Counter(std::chrono::duration<double, std::milli>(exiting).count(),
                            benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_HelloSample_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HelloSample_StartToFirstFrame)
+    ->ArgName("warm_mesa_cache")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The floor of any process: start, exit, reap.
 void BM_Process_StartAndExit(benchmark::State& state)
@@ -161,7 +224,9 @@ void BM_Process_StartAndExit(benchmark::State& state)
 }
 BENCHMARK(BM_Process_StartAndExit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-TAVIX_BENCHMARK_COMPARE("BM_HelloSample_StartToFirstFrame/real_time",
+TAVIX_BENCHMARK_COMPARE("BM_HelloSample_StartToFirstFrame/warm_mesa_cache:0/real_time",
+                        "BM_Process_StartAndExit/real_time");
+TAVIX_BENCHMARK_COMPARE("BM_HelloSample_StartToFirstFrame/warm_mesa_cache:1/real_time",
                         "BM_Process_StartAndExit/real_time");
 
 // The sample started in this process as the player starts it (null graphics
@@ -227,6 +292,9 @@ int64_t GreeterUpdates()
     return updates;
 }
 
+// A steady frame of the first scene. No hand-written loop does a frame's own
+// work, so the figure stands alone; the counters give what a steady frame
+// allocates (the goal is none): managed bytes and heap allocations.
 void BM_HelloSample_Frame(benchmark::State& state)
 {
     EnsureEngine();
@@ -236,26 +304,20 @@ void BM_HelloSample_Frame(benchmark::State& state)
     int64_t updatesBefore = GreeterUpdates();
     for (auto _ : state)
         PlayerLoop(false, true);
+    constexpr int kMeasured = 100;
+    const size_t managedBefore = GC_get_total_bytes();
+    CountedHeapAllocations() = 0;
+    SetCountingHeapAllocations(true);
+    for (int i = 0; i < kMeasured; ++i)
+        PlayerLoop(false, true);
+    SetCountingHeapAllocations(false);
+    const size_t managedAfter = GC_get_total_bytes();
     if (Greeters() != greeters)
         state.SkipWithError("the running scene changed during the run");
     state.counters["script_updates_per_frame"] =
-        double(GreeterUpdates() - updatesBefore) / double(state.iterations());
+        double(GreeterUpdates() - updatesBefore) / double(state.iterations() + kMeasured);
+    state.counters["managed_bytes_per_frame"] = double(managedAfter - managedBefore) / kMeasured;
+    state.counters["heap_allocations_per_frame"] = double(CountedHeapAllocations()) / kMeasured;
 }
 BENCHMARK(BM_HelloSample_Frame)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-
-// The same script Update calls as a frame of the sample makes, from a plain loop.
-void BM_PlainLoop_HelloScriptUpdates(benchmark::State& state)
-{
-    EnsureEngine();
-    std::vector<Game::Samples::Greeter*> greeters = Greeters();
-    if (greeters.empty())
-        state.SkipWithError("no greeter in the running scene");
-    for (auto _ : state)
-        for (Game::Samples::Greeter* greeter : greeters)
-            greeter->Update();
-}
-BENCHMARK(BM_PlainLoop_HelloScriptUpdates)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-
-TAVIX_BENCHMARK_COMPARE("BM_HelloSample_Frame/iterations:1000",
-                        "BM_PlainLoop_HelloScriptUpdates/iterations:1000");
 }  // namespace

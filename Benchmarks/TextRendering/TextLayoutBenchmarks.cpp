@@ -1,8 +1,8 @@
 // Laying out a 1,000-character paragraph of a dynamic font (DejaVu Sans at 16,
 // wrap width 400): TextLayoutState with the glyphs already in the texture, and
-// with a new font whose glyphs are all rendered and packed during the run, beside a plain FreeType
-// loop over the same text (character index, glyph load, kerning, advance and wrap). Items are
-// characters.
+// with a new font whose glyphs are all rendered and packed during the run, beside a plain loop
+// doing the same work over the same text (each glyph loaded from FreeType once, then word wrap
+// and four vertices a character). Items are characters.
 
 #include <benchmark/benchmark.h>
 
@@ -131,43 +131,85 @@ void BM_TextLayoutParagraphEmptyTexture(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(Paragraph().size()));
 }
 
+// What the plain loop keeps of a glyph, loaded once from FreeType.
+struct CachedGlyph
+{
+    float advance;
+    float left, top, width, height;
+};
+
+// The same work by hand: every glyph loaded once before the passes, then per
+// pass word wrap at spaces (a word wider than the line breaks where it must)
+// and a quad of four vertices per character, as the engine writes them.
 void BM_FreeTypeLayoutLoop(benchmark::State& state)
 {
-    FT_Library library = nullptr;
+    FT_Library library;
     FT_Init_FreeType(&library);
-    FT_Face face = nullptr;
+    FT_Face face;
     FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(DejaVuSansBytes().data()),
                        FT_Long(DejaVuSansBytes().size()), 0, &face);
     FT_Set_Char_Size(face, 0, kSize * 64, 72, 72);
     const std::u16string& text = Paragraph();
+    std::vector<CachedGlyph> glyphs(0x10000);
+    std::vector<bool> loaded(0x10000, false);
+    for (char16_t c : text)
+        if (!loaded[c])
+        {
+            loaded[c] = true;
+            FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_DEFAULT);
+            const FT_Glyph_Metrics& m = face->glyph->metrics;
+            glyphs[c] = {float(face->glyph->advance.x) / 64, float(m.horiBearingX) / 64,
+                         float(m.horiBearingY) / 64, float(m.width) / 64, float(m.height) / 64};
+        }
+    const float lineHeight = float(face->size->metrics.height) / 64;
+    std::vector<UIVertex> vertices(text.size() * 4 + 4);
+    int lines = 1;
     for (auto _ : state)
     {
-        float x = 0, y = 0;
-        int lines = 1;
-        FT_UInt previous = 0;
-        for (char16_t c : text)
+        float x = 0;
+        float y = 0;
+        lines = 1;
+        size_t i = 0;
+        while (i < text.size())
         {
-            const FT_UInt index = FT_Get_Char_Index(face, c);
-            FT_Load_Glyph(face, index, FT_LOAD_DEFAULT);
-            if (previous != 0)
-            {
-                FT_Vector kerning;
-                FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &kerning);
-                x += float(kerning.x) / 64;
-            }
-            const float advance = float(face->glyph->advance.x) / 64;
-            if (x + advance > kWrapWidth)
+            // The next word and the space after it.
+            size_t end = i;
+            float wordWidth = 0;
+            while (end < text.size() && text[end] != u' ')
+                wordWidth += glyphs[text[end++]].advance;
+            if (x > 0 && x + wordWidth > kWrapWidth)
             {
                 x = 0;
-                y += float(face->size->metrics.height) / 64;
+                y -= lineHeight;
                 ++lines;
             }
-            x += advance;
-            previous = index;
+            if (end < text.size())
+                ++end;
+            for (; i < end; ++i)
+            {
+                const CachedGlyph& g = glyphs[text[i]];
+                if (x + g.advance > kWrapWidth && x > 0)
+                {
+                    x = 0;
+                    y -= lineHeight;
+                    ++lines;
+                }
+                UIVertex* quad = &vertices[i * 4];
+                const float left = x + g.left;
+                const float top = y + g.top;
+                quad[0].position = Vector3f(left, top, 0);
+                quad[1].position = Vector3f(left + g.width, top, 0);
+                quad[2].position = Vector3f(left + g.width, top - g.height, 0);
+                quad[3].position = Vector3f(left, top - g.height, 0);
+                for (int v = 0; v < 4; ++v)
+                    quad[v].color = ColorRGBA32(255, 255, 255, 255);
+                x += g.advance;
+            }
         }
-        benchmark::DoNotOptimize(x + y);
-        state.counters["lines"] = lines;
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::ClobberMemory();
     }
+    state.counters["lines"] = lines;
     state.SetItemsProcessed(state.iterations() * int64_t(text.size()));
     FT_Done_Face(face);
     FT_Done_FreeType(library);

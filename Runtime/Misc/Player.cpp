@@ -25,6 +25,8 @@
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -212,6 +214,14 @@ bool InitializeEngineGraphics()
     if (s_EngineGraphicsInitialized)
         return true;
     PrintfConsole("Initialize engine version: %s\n", kEngineVersionText);
+    // A host that made no device starts graphics on the null device, as the
+    // player does without GL: the built-in textures need one.
+    if (!IsGfxDevice())
+    {
+        SetGfxDeviceFactory(&CreateNullGfxDeviceFor);
+        if (!InitializeGfxDevice())
+            return false;
+    }
     GUIStyle::SetDefaultFont(nullptr);
     CreateJobQueue();
     Shadron::InitializeOnce();

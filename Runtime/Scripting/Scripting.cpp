@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "Platform/ClassLibrary/SystemArray.h"
@@ -311,7 +312,16 @@ bool ScriptingFieldHasAttribute(ScriptingFieldPtr field, ScriptingClassPtr attri
 
 bool ScriptingClassIsGenericList(ScriptingClassPtr klass)
 {
-    return std::strcmp(klass->name, "List`1") == 0 && klass->image == ScriptRuntimeCorlibImage();
+    // Component queries ask this for every list they fill: the last list class
+    // answers without comparing names (classes live as long as the runtime).
+    static std::atomic<ScriptingClassPtr> s_LastList{nullptr};
+    if (klass == s_LastList.load(std::memory_order_relaxed))
+        return true;
+    const bool isList =
+        std::strcmp(klass->name, "List`1") == 0 && klass->image == ScriptRuntimeCorlibImage();
+    if (isList)
+        s_LastList.store(klass, std::memory_order_relaxed);
+    return isList;
 }
 
 ScriptingFieldPtr ScriptingGenericListItemsField(ScriptingClassPtr klass)
