@@ -877,6 +877,29 @@ TEST_F(PlayerEndToEnd, TapsOnTheTapSamplesControlsReachItsScriptOncePerTap)
     }
 }
 
+// The GUI sample's OnGUI panel, driven by touches: two taps on its layout
+// button and one on its window's toggle reach the script once each.
+TEST_F(PlayerEndToEnd, TapsOnTheGUISamplesLayoutButtonAndWindowToggleReachItsScript)
+{
+    const fs::path yaml = m_Folder / "gui.yaml";
+    WriteText(yaml, SampleDescription(TAVIX_GUI_SAMPLE));
+    const fs::path bundle = m_Folder / "GUI";
+    PlayerRun built = Build(yaml, bundle / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path input = m_Folder / "gui.txt";
+    WriteText(input, "10 down 1 100 60\n12 up 1\n"     // button
+                     "20 down 2 100 60\n22 up 2\n"     // button
+                     "30 down 3 100 220\n32 up 3\n"    // toggle
+                     "40 down 4 300 400\n42 up 4\n");  // beside both
+    PlayerRun run =
+        Play(bundle, "--headless --size 320x480 --frames 50 --input " + Quoted(input.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_EQ(
+        run.Starting({"GUI "}),
+        (std::vector<std::string>{"GUI button clicks 1", "GUI button clicks 2", "GUI toggle on"}))
+        << run.Tail();
+}
+
 // A script field that references a component takes only one of the class it
 // names: a script class (and those derived from it) or an engine class.
 TEST_F(PlayerEndToEnd, TheDataBuilderRefusesAScriptReferenceToAComponentOfAnotherClass)

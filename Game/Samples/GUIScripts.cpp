@@ -1,0 +1,70 @@
+#include "Game/Samples/GUIScripts.h"
+
+#include <string>
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/IMGUI/GUI.h"
+#include "Runtime/IMGUI/GUILayout.h"
+#include "Runtime/ScriptingAPI/Debug.h"
+
+namespace Game::Samples
+{
+namespace
+{
+using TavixEngine::GUILayout;
+
+TavixEngine::GUILayoutOptions* TallAs(float height)
+{
+    TavixEngine::GUILayoutOptions* options = TavixEngine::GUILayoutOptions::New(1);
+    options->Data()[0] = GUILayout::Height(height);
+    return options;
+}
+
+TavixEngine::Rect Area(float x, float y, float width, float height)
+{
+    TavixEngine::Rect rect;
+    rect.ctor(x, y, width, height);
+    return rect;
+}
+
+void Log(const std::string& text)
+{
+    TavixEngine::Debug::Log(System::String::New(text.c_str(), text.size()));
+}
+}  // namespace
+
+void GUIPanel::OnGUI()
+{
+    GUILayout::BeginArea(Area(10, 10, 200, 120));
+    const std::string label = "Clicks: " + std::to_string(clicks);
+    GUILayout::Label(System::String::New(label.c_str(), label.size()), TallAs(30));
+    if (GUILayout::Button(System::String::New("Press"), TallAs(40)))
+    {
+        ++clicks;
+        Log("GUI button clicks " + std::to_string(clicks));
+    }
+    GUILayout::EndArea();
+    GUILayout::Window(1, Area(10, 200, 200, 80),
+                      TavixEngine::GUI::WindowFunction::Bind<&GUIPanel::Options>(this),
+                      System::String::New("Options"), nullptr);
+}
+
+void GUIPanel::Options(int32_t)
+{
+    const bool value = GUILayout::Toggle(sound, System::String::New("Sound"), TallAs(40));
+    if (value != sound)
+    {
+        sound = value;
+        Log(sound ? "GUI toggle on" : "GUI toggle off");
+    }
+}
+}  // namespace Game::Samples
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::GUIPanel, "Game.Samples", "Game.Samples", "GUIPanel")
+{
+    using C = Game::Samples::GUIPanel;
+    b.Field("clicks", &C::clicks, kScriptingFieldPrivate);
+    b.Field("sound", &C::sound, kScriptingFieldPrivate);
+    b.Method("OnGUI", &C::OnGUI, kScriptingMethodPrivate);
+    b.Method("Options", &C::Options);
+}
