@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/IMGUI/GUILayout.h"
+#include "Runtime/IMGUI/GUISlider.h"
 #include "Runtime/IMGUI/GUIUtility.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/GUIContent.h"
@@ -68,6 +69,7 @@ void GUI::cctor()
     s_SliderHash = HashOf("Slider");
     s_BeginGroupHash = HashOf("BeginGroup");
     s_ScrollviewHash = HashOf("scrollView");
+    s_NextScrollStepTime = ScriptClock::get_now();
 }
 
 void GUI::EnsureInitialized()
@@ -220,6 +222,23 @@ bool GUI::Toggle(Rect position, bool value, GUIContent* content, GUIStyle* style
     const int32_t id = GUIUtility::GetControlID(s_ToggleHash, 0, position);
     return InternalCall(GUI_INTERNAL_CALL_DoToggle)(position, id, value, content,
                                                     NativeStyleOf(style));
+}
+
+float GUI::HorizontalSlider(Rect position, float value, float leftValue, float rightValue,
+                            GUIStyle* slider, GUIStyle* thumb)
+{
+    EnsureInitialized();
+    const int32_t id = GUIUtility::GetControlID(s_SliderHash, 0, position);
+    return Slider(position, value, 0.0f, leftValue, rightValue, slider, thumb, true, id);
+}
+
+float GUI::Slider(Rect position, float value, float size, float start, float end, GUIStyle* slider,
+                  GUIStyle* thumb, bool horizontal, int32_t id)
+{
+    GUIUtility::CheckOnGUI();
+    GUISliderRecord record;
+    record.ctor(position, value, size, start, end, slider, thumb, horizontal, id);
+    return GUISliderHandler(record).Handle();
 }
 
 void GUI::BeginGroup(Rect position)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Platform/ClassLibrary/SystemDateTime.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Runtime/ScriptingAPI/Color.h"
@@ -69,6 +70,11 @@ class GUI : public System::Object
     // The new value.
     static bool Toggle(Rect position, bool value, System::String* text);
     static bool Toggle(Rect position, bool value, GUIContent* content, GUIStyle* style);
+    // The value a drag, a click or a held press leaves.
+    static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue,
+                                  GUIStyle* slider, GUIStyle* thumb);
+    static float Slider(Rect position, float value, float size, float start, float end,
+                        GUIStyle* slider, GUIStyle* thumb, bool horizontal, int32_t id);
     // A clip of its own for what follows, until EndGroup.
     static void BeginGroup(Rect position);
     static void BeginGroup(Rect position, GUIContent* content, GUIStyle* style);
@@ -101,6 +107,7 @@ class GUI : public System::Object
     static inline int32_t s_ScrollControlID;
     static inline int32_t s_ScrollTroughSide;
     static inline GUISkin* s_Skin;
+    static inline System::DateTime s_NextScrollStepTime;
     static inline GUISkin* s_PlainSkin;
 
 private:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "Runtime/IMGUI/Engine/GUIManager.h"
 #include "Runtime/IMGUI/GUI.h"
 #include "Runtime/IMGUI/GUILayout.h"
+#include "Runtime/IMGUI/GUISlider.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIUtility.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 #include "Runtime/IMGUI/LegacyGUI/Tests/LegacyGUITestSupport.h"
@@ -332,5 +335,128 @@ TEST_F(ScriptGUITest, EventsCompareByTypeModifiersAndPositionOrKey)
     EXPECT_TRUE(make(3, 0, 0, 0)->get_isMouse());
     EXPECT_TRUE(R(1, 2, 3, 4).Contains(TE::Vector2{1, 2}));
     EXPECT_FALSE(R(1, 2, 3, 4).Contains(TE::Vector2{4, 6}));
+}
+}  // namespace
+
+namespace
+{
+// The slider handler under scripted events and a clock the test sets.
+int64_t s_ClockMs = 0;
+System::DateTime TestClock()
+{
+    System::DateTime time;
+    time.ctor(int64_t(630000000000000000) + s_ClockMs * 10000, System::DateTimeKind::Local);
+    return time;
+}
+
+class GUISliderTest : public ScriptGUITest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptGUITest::SetUp();
+        s_ClockMs = 0;
+        TE::ScriptClock::SetSource(&TestClock);
+        track = New<TE::GUIStyle>();
+        thumb = New<TE::GUIStyle>();
+        static_cast<::GUIStyle*>(thumb->m_Ptr)->m_FixedWidth = 20;
+        Panel::s_Body = [this](Panel*)
+        {
+            ScriptRuntimeRunClassInitializer(TE::GUI::GetScriptingClassStatic());
+            const int32_t id = TE::GUIUtility::GetControlID(TE::GUI::s_SliderHash, 0, position);
+            value = TE::GUI::Slider(position, value, size, start, end, track, thumb, true, id);
+        };
+    }
+    void TearDown() override
+    {
+        TE::ScriptClock::SetSource(nullptr);
+        ScriptGUITest::TearDown();
+    }
+
+    TE::Rect position = R(0, 0, 120, 20);
+    float value = 0;
+    float size = 0;
+    float start = 0;
+    float end = 100;
+    TE::GUIStyle* track = nullptr;
+    TE::GUIStyle* thumb = nullptr;
+};
+}  // namespace
+
+namespace
+{
+TEST_F(GUISliderTest, AnEmptySliderDrawsItsTroughAndIgnoresTheMouse)
+{
+    start = end = 5;
+    value = 5;
+    EXPECT_EQ(Send(InputEvent::kMouseDown, 60, 10), InputEvent::kMouseDown);
+    EXPECT_EQ(value, 5.0f);
+    EXPECT_EQ(GetGUIState().idState->hotControl, 0);
+}
+
+TEST_F(GUISliderTest, APressBesideAThinThumbWithinTwelvePixelsDragsIt)
+{
+    static_cast<::GUIStyle*>(thumb->m_Ptr)->m_FixedWidth = 4;
+    // The thumb covers x 0 to 4; its hit rectangle x -4 to 8.
+    Send(InputEvent::kMouseDown, 7, 10);
+    EXPECT_EQ(value, 0.0f);
+    Send(InputEvent::kMouseDrag, 27, 10);
+    // 116 pixels for 100 values.
+    EXPECT_NEAR(value, 20.0f * 100.0f / 116.0f, 1e-4);
+    Send(InputEvent::kMouseUp, 27, 10);
+
+    // Further along the trough the value jumps to the mouse and drags from there.
+    value = 0;
+    Send(InputEvent::kMouseDown, 60, 10);
+    EXPECT_NEAR(value, (60.0f - 2.0f) * 100.0f / 116.0f, 1e-4);
+    Send(InputEvent::kMouseDrag, 70, 10);
+    EXPECT_NEAR(value, (70.0f - 2.0f) * 100.0f / 116.0f, 1e-4);
+    Send(InputEvent::kMouseUp, 70, 10);
+    EXPECT_EQ(GetGUIState().idState->hotControl, 0);
+}
+
+TEST_F(GUISliderTest, ATroughPressPagesAtOnceAndRepeatsEveryThirtyMillisecondsFrom250)
+{
+    size = 10;
+    Send(InputEvent::kMouseDown, 100, 10);
+    EXPECT_FLOAT_EQ(value, 9.0f);
+    struct Step
+    {
+        int64_t ms;
+        float value;
+    };
+    for (const Step& step : {Step{100, 9}, Step{249, 9}, Step{250, 18}, Step{270, 18},
+                             Step{280, 27}, Step{300, 27}, Step{310, 36}})
+    {
+        s_ClockMs = step.ms;
+        Send(InputEvent::kRepaint, 100, 10);
+        EXPECT_FLOAT_EQ(value, step.value) << step.ms;
+    }
+}
+
+TEST_F(GUISliderTest, AReversedSliderPagesTheOtherWay)
+{
+    size = 10;
+    start = 100;
+    end = 0;
+    value = 50;
+    // The thumb lies left of x 100, so the press is beyond it.
+    Send(InputEvent::kMouseDown, 115, 10);
+    EXPECT_FLOAT_EQ(value, 41.0f);
+    EXPECT_LT(TE::GUISliderHandler(
+                  TE::GUISliderRecord{position, value, size, start, end, track, thumb, true, 1})
+                  .GetPixelsPerValue(),
+              0.0f);
+}
+
+TEST_F(GUISliderTest, ATrackAsWideAsItsThumbKeepsAFiniteValue)
+{
+    position = R(0, 0, 20, 20);
+    value = 30;
+    Send(InputEvent::kMouseDown, 10, 10);
+    Send(InputEvent::kMouseDrag, 10, 10);
+    EXPECT_TRUE(std::isfinite(value));
+    EXPECT_EQ(value, 30.0f);
+    Send(InputEvent::kMouseUp, 10, 10);
 }
 }  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// The slider behind every immediate-mode slider and the sliding part of every
+// scrollbar: a press on the thumb drags it, a press in the trough of a slider
+// jumps there and drags, one in the trough of a scrollbar pages by 90 % of the
+// thumb's size and repeats while held. ScriptClock is the time it repeats by.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/SystemDateTime.h"
+#include "Runtime/IMGUI/GUIStateObjects.h"
+#include "Runtime/ScriptingAPI/Geometry.h"
+
+namespace TavixEngine
+{
+// The runtime's local current date-time; tests set another source.
+class ScriptClock : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ScriptClock, System::Object)
+
+    static System::DateTime get_now();
+
+    using Source = System::DateTime (*)();
+    // Null goes back to the system clock.
+    static void SetSource(Source source);
+};
+
+// One slider's drag, kept per control ID.
+class GUISliderState : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GUISliderState, System::Object)
+
+    float dragStartPos;
+    float dragStartValue;
+    bool isDragging;
+};
+
+// The handler of one slider call: its nine values, and the event it handles.
+struct GUISliderHandler
+{
+    explicit GUISliderHandler(const GUISliderRecord& record) : r(record) {}
+
+    // The new value; the current one when a style is missing.
+    float Handle();
+
+    float HandleMouseDown();
+    float HandleMouseDrag();
+    float HandleMouseUp();
+    float HandleRepaint();
+
+    Rect GetThumbRect() const;
+    Rect GetThumbHitRect() const;
+    float GetThumbExtent() const;
+    // Negative for a reversed slider; 0 when the track is as long as the thumb.
+    float GetPixelsPerValue() const;
+    float GetMouseOffset() const;
+    float ClampValue(float value) const;
+    float GetMinValue() const;
+    float GetMaxValue() const;
+    float GetPageStepValue() const;
+    int32_t GetTroughSide() const;
+    bool AllowsPageSteps() const;
+    float GetValueAtMouse() const;
+    void BeginDrag(float value) const;
+    GUISliderState* State() const;
+    bool IsEmpty() const { return r.start == r.end; }
+
+    GUISliderRecord r;
+};
+}  // namespace TavixEngine
