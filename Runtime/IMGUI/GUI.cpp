@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/GUI.h"
 
+#include <string>
+
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/IMGUI/GUILayout.h"
 #include "Runtime/IMGUI/GUISlider.h"
@@ -10,6 +12,7 @@
 #include "Runtime/ScriptingAPI/GUISkin.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/Object.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 
 namespace TavixEngine
@@ -239,6 +242,108 @@ float GUI::Slider(Rect position, float value, float size, float start, float end
     GUISliderRecord record;
     record.ctor(position, value, size, start, end, slider, thumb, horizontal, id);
     return GUISliderHandler(record).Handle();
+}
+
+namespace
+{
+// Whether a held arrow of the scrollbar moves its value in this event.
+bool ScrollerRepeatButton(int32_t scrollbarControlID, Rect position, GUIStyle* style)
+{
+    ScriptRuntimeRunClassInitializer(GUIContent::GetScriptingClassStatic());
+    if (!GUI::RepeatButton(position, GUIContent::none, style, 2))
+        return false;
+    const bool first = GUI::s_ScrollControlID != scrollbarControlID;
+    GUI::s_ScrollControlID = scrollbarControlID;
+    const int64_t now = ScriptClock::get_now().get_Ticks();
+    constexpr int64_t kTicksPerMillisecond = System::DateTime::kTicksPerSecond / 1000;
+    bool moves;
+    auto later = [now](int32_t milliseconds)
+    {
+        System::DateTime time;
+        time.ctor(now + milliseconds * kTicksPerMillisecond, ScriptClock::get_now().get_Kind());
+        return time;
+    };
+    if (first)
+    {
+        GUI::s_NextScrollStepTime = later(250);
+        moves = true;
+    }
+    else if (now < GUI::s_NextScrollStepTime.get_Ticks())
+        moves = false;
+    else
+    {
+        GUI::s_NextScrollStepTime = later(30);
+        moves = true;
+    }
+    if (CurrentEvent().get_type() == 7)
+        InternalCall(GUI_InternalRepaintEditorWindow)();
+    return moves;
+}
+
+GUIStyle* SkinStyle(System::String* styleName, const char* suffix)
+{
+    const std::string name = ToUTF8(styleName) + suffix;
+    return GUI::get_skin()->GetStyle(System::String::New(name.c_str(), name.size()));
+}
+}  // namespace
+
+float GUI::Scrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                     GUIStyle* slider, GUIStyle* thumb, GUIStyle* leftButton, GUIStyle* rightButton,
+                     bool horizontal)
+{
+    EnsureInitialized();
+    const int32_t id = GUIUtility::GetControlID(s_SliderHash, 2, position);
+    const float decrement =
+        horizontal ? leftButton->get_fixedWidth() : leftButton->get_fixedHeight();
+    const float increment =
+        horizontal ? rightButton->get_fixedWidth() : rightButton->get_fixedHeight();
+    Rect sliderRect;
+    Rect minRect;
+    Rect maxRect;
+    if (horizontal)
+    {
+        sliderRect.ctor(position.m_XMin + decrement, position.m_YMin,
+                        position.m_Width - decrement - increment, position.m_Height);
+        minRect.ctor(position.m_XMin, position.m_YMin, decrement, position.m_Height);
+        maxRect.ctor(position.m_XMin + position.m_Width - increment, position.m_YMin, increment,
+                     position.m_Height);
+    }
+    else
+    {
+        sliderRect.ctor(position.m_XMin, position.m_YMin + decrement, position.m_Width,
+                        position.m_Height - decrement - increment);
+        minRect.ctor(position.m_XMin, position.m_YMin, position.m_Width, decrement);
+        maxRect.ctor(position.m_XMin, position.m_YMin + position.m_Height - increment,
+                     position.m_Width, increment);
+    }
+    value = Slider(sliderRect, value, size, leftValue, rightValue, slider, thumb, horizontal, id);
+    const bool wasMouseUp = CurrentEvent().get_type() == 1;
+    const float sign = leftValue < rightValue ? 1.0f : -1.0f;
+    if (ScrollerRepeatButton(id, minRect, leftButton))
+        value -= sign * s_ScrollStepSize;
+    if (ScrollerRepeatButton(id, maxRect, rightButton))
+        value += sign * s_ScrollStepSize;
+    if (wasMouseUp && CurrentEvent().get_type() == 12)
+        s_ScrollControlID = 0;
+    auto clamp = [](float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); };
+    return leftValue < rightValue ? clamp(value, leftValue, rightValue - size)
+                                  : clamp(value, rightValue, leftValue - size);
+}
+
+float GUI::HorizontalScrollbar(Rect position, float value, float size, float leftValue,
+                               float rightValue, GUIStyle* style)
+{
+    System::String* name = style->get_name();
+    return Scrollbar(position, value, size, leftValue, rightValue, style, SkinStyle(name, "thumb"),
+                     SkinStyle(name, "leftbutton"), SkinStyle(name, "rightbutton"), true);
+}
+
+float GUI::VerticalScrollbar(Rect position, float value, float size, float topValue,
+                             float bottomValue, GUIStyle* style)
+{
+    System::String* name = style->get_name();
+    return Scrollbar(position, value, size, topValue, bottomValue, style, SkinStyle(name, "thumb"),
+                     SkinStyle(name, "upbutton"), SkinStyle(name, "downbutton"), false);
 }
 
 void GUI::BeginGroup(Rect position)

@@ -75,6 +75,16 @@ class GUI : public System::Object
                                   GUIStyle* slider, GUIStyle* thumb);
     static float Slider(Rect position, float value, float size, float start, float end,
                         GUIStyle* slider, GUIStyle* thumb, bool horizontal, int32_t id);
+    // A slider between a decrement and an increment arrow; the arrows step
+    // by the scroll step size, at once, then from 250 ms on every 30 ms.
+    static float Scrollbar(Rect position, float value, float size, float leftValue,
+                           float rightValue, GUIStyle* slider, GUIStyle* thumb,
+                           GUIStyle* leftButton, GUIStyle* rightButton, bool horizontal);
+    // The thumb and arrow styles found by name in the skin, after the style's.
+    static float HorizontalScrollbar(Rect position, float value, float size, float leftValue,
+                                     float rightValue, GUIStyle* style);
+    static float VerticalScrollbar(Rect position, float value, float size, float topValue,
+                                   float bottomValue, GUIStyle* style);
     // A clip of its own for what follows, until EndGroup.
     static void BeginGroup(Rect position);
     static void BeginGroup(Rect position, GUIContent* content, GUIStyle* style);

@@ -460,3 +460,63 @@ TEST_F(GUISliderTest, ATrackAsWideAsItsThumbKeepsAFiniteValue)
     Send(InputEvent::kMouseUp, 10, 10);
 }
 }  // namespace
+
+namespace
+{
+class GUIScrollbarTest : public GUISliderTest
+{
+protected:
+    void SetUp() override
+    {
+        GUISliderTest::SetUp();
+        left = New<TE::GUIStyle>();
+        right = New<TE::GUIStyle>();
+        static_cast<::GUIStyle*>(left->m_Ptr)->m_FixedWidth = 15;
+        static_cast<::GUIStyle*>(right->m_Ptr)->m_FixedWidth = 15;
+        size = 10;
+        value = 50;
+        Panel::s_Body = [this](Panel*) {
+            value = TE::GUI::Scrollbar(position, value, size, start, end, track, thumb, left, right,
+                                       true);
+        };
+    }
+
+    TE::GUIStyle* left = nullptr;
+    TE::GUIStyle* right = nullptr;
+};
+
+TEST_F(GUIScrollbarTest, AHeldArrowStepsOnceThenFrom250MillisecondsEvery30)
+{
+    // The increment arrow covers x 105 to 120.
+    Send(InputEvent::kMouseDown, 110, 10);
+    EXPECT_EQ(value, 50.0f);
+    struct Step
+    {
+        int64_t ms;
+        float value;
+    };
+    for (const Step& step :
+         {Step{0, 60}, Step{100, 60}, Step{249, 60}, Step{250, 70}, Step{260, 70}, Step{280, 80}})
+    {
+        s_ClockMs = step.ms;
+        Send(InputEvent::kRepaint, 110, 10);
+        EXPECT_FLOAT_EQ(value, step.value) << step.ms;
+    }
+    Send(InputEvent::kMouseUp, 110, 10);
+    EXPECT_EQ(TE::GUI::s_ScrollControlID, 0);
+}
+
+TEST_F(GUIScrollbarTest, AReversedRangeStepsDownOnTheIncrementArrowAndStaysWithinIt)
+{
+    start = 100;
+    end = 0;
+    value = 5;
+    Send(InputEvent::kMouseDown, 110, 10);
+    Send(InputEvent::kRepaint, 110, 10);
+    EXPECT_FLOAT_EQ(value, 0.0f);  // 5 - 10, clamped to [0, 90]
+    Send(InputEvent::kMouseUp, 110, 10);
+    value = 95;
+    Send(InputEvent::kRepaint, 300, 300);
+    EXPECT_FLOAT_EQ(value, 90.0f);
+}
+}  // namespace
