@@ -1,7 +1,10 @@
 #include "Runtime/IMGUI/GUI.h"
 
+#include <cmath>
+#include <initializer_list>
 #include <string>
 
+#include "Platform/ClassLibrary/SystemType.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/IMGUI/GUILayout.h"
 #include "Runtime/IMGUI/GUISlider.h"
@@ -41,6 +44,11 @@ int32_t HashOf(const char* name)
     return System::String::New(name)->GetHashCode();
 }
 
+float LargerOf(float a, float b)
+{
+    return a > b ? a : b;
+}
+
 bool IsMouseDown(int32_t type)
 {
     return type == 0;
@@ -72,6 +80,7 @@ void GUI::cctor()
     s_SliderHash = HashOf("Slider");
     s_BeginGroupHash = HashOf("BeginGroup");
     s_ScrollviewHash = HashOf("scrollView");
+    s_ScrollViewStates = New<System::Collections::Stack>();
     s_NextScrollStepTime = ScriptClock::get_now();
 }
 
@@ -346,6 +355,146 @@ float GUI::VerticalScrollbar(Rect position, float value, float size, float topVa
                      SkinStyle(name, "upbutton"), SkinStyle(name, "downbutton"), false);
 }
 
+Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect)
+{
+    GUISkin* skin = get_skin();
+    return BeginScrollView(position, scrollPosition, viewRect, false, false,
+                           skin->get_horizontalScrollbar(), skin->get_verticalScrollbar(),
+                           skin->get_scrollView());
+}
+
+Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect,
+                             bool alwaysShowHorizontal, bool alwaysShowVertical,
+                             GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                             GUIStyle* background)
+{
+    GUIUtility::CheckOnGUI();
+    EnsureInitialized();
+    const int32_t id = GUIUtility::GetControlID(s_ScrollviewHash, 2);
+    auto* state = static_cast<ScrollViewState*>(
+        System::CheckedCast(GUIUtility::GetStateObject(System::TypeOf<ScrollViewState>(), id),
+                            ScrollViewState::GetScriptingClassStatic()));
+    if (state->apply)
+    {
+        scrollPosition = state->scrollPosition;
+        state->apply = false;
+    }
+    state->position = position;
+    state->scrollPosition = scrollPosition;
+    state->viewRect = viewRect;
+    state->visibleRect.ctor(viewRect.m_XMin, viewRect.m_YMin, position.m_Width, position.m_Height);
+    s_ScrollViewStates->Push(state);
+    Rect clip = position;
+    Event& event = CurrentEvent();
+    const int32_t type = event.get_type();
+    auto takeIDs = [](std::initializer_list<int32_t> hints)
+    {
+        for (int32_t hint : hints)
+            GUIUtility::GetControlID(hint, 2);
+    };
+    if (type == 8)
+        takeIDs({s_SliderHash, s_RepeatButtonHash, s_RepeatButtonHash, s_SliderHash,
+                 s_RepeatButtonHash, s_RepeatButtonHash});
+    else if (type != 12)
+    {
+        bool needsHorizontal = alwaysShowHorizontal || viewRect.m_Width > clip.m_Width;
+        auto reduceHeight = [&]
+        {
+            const float bar = horizontalScrollbar->get_fixedHeight() +
+                              float(horizontalScrollbar->get_margin()->get_top());
+            state->visibleRect.m_Height = position.m_Height - bar;
+            clip.m_Height -= bar;
+        };
+        if (needsHorizontal)
+            reduceHeight();
+        const bool needsVertical = alwaysShowVertical || viewRect.m_Height > clip.m_Height;
+        if (needsVertical)
+        {
+            const float bar = verticalScrollbar->get_fixedWidth() +
+                              float(verticalScrollbar->get_margin()->get_left());
+            state->visibleRect.m_Width = position.m_Width - bar;
+            clip.m_Width -= bar;
+            if (!needsHorizontal && viewRect.m_Width > clip.m_Width)
+            {
+                needsHorizontal = true;
+                reduceHeight();
+            }
+        }
+        if (type == 7 && background != GUIStyle::get_none())
+            background->Draw(position, position.Contains(event.get_mousePosition()), false,
+                             needsHorizontal && needsVertical, false);
+        auto clampOverflow = [](float v, float overflow)
+        { return v < 0.0f ? 0.0f : (v > overflow ? overflow : v); };
+        if (needsHorizontal && horizontalScrollbar != GUIStyle::get_none())
+        {
+            Rect bar;
+            bar.ctor(position.m_XMin,
+                     position.m_YMin + position.m_Height - horizontalScrollbar->get_fixedHeight(),
+                     clip.m_Width, horizontalScrollbar->get_fixedHeight());
+            scrollPosition.x = HorizontalScrollbar(bar, scrollPosition.x, clip.m_Width, 0.0f,
+                                                   viewRect.m_Width, horizontalScrollbar);
+        }
+        else
+        {
+            takeIDs({s_SliderHash, s_RepeatButtonHash, s_RepeatButtonHash});
+            scrollPosition.x =
+                horizontalScrollbar != GUIStyle::get_none()
+                    ? 0.0f
+                    : clampOverflow(scrollPosition.x,
+                                    LargerOf(viewRect.m_Width - position.m_Width, 0.0f));
+        }
+        if (needsVertical && verticalScrollbar != GUIStyle::get_none())
+        {
+            Rect bar;
+            bar.ctor(clip.m_XMin + clip.m_Width +
+                         float(verticalScrollbar->get_margin()->get_left()),
+                     clip.m_YMin, verticalScrollbar->get_fixedWidth(), clip.m_Height);
+            scrollPosition.y = VerticalScrollbar(bar, scrollPosition.y, clip.m_Height, 0.0f,
+                                                 viewRect.m_Height, verticalScrollbar);
+        }
+        else
+        {
+            takeIDs({s_SliderHash, s_RepeatButtonHash, s_RepeatButtonHash});
+            scrollPosition.y =
+                verticalScrollbar != GUIStyle::get_none()
+                    ? 0.0f
+                    : clampOverflow(scrollPosition.y,
+                                    LargerOf(viewRect.m_Height - position.m_Height, 0.0f));
+        }
+    }
+    GUIClip::Push(clip,
+                  Vector2{std::round(-scrollPosition.x - viewRect.m_XMin),
+                          std::round(-scrollPosition.y - viewRect.m_YMin)},
+                  Vector2{0.0f, 0.0f}, false);
+    return scrollPosition;
+}
+
+void GUI::EndScrollView()
+{
+    EndScrollView(true);
+}
+
+void GUI::EndScrollView(bool handleScrollWheel)
+{
+    EnsureInitialized();
+    auto* state = static_cast<ScrollViewState*>(s_ScrollViewStates->Peek());
+    GUIUtility::CheckOnGUI();
+    GUIClip::Pop();
+    s_ScrollViewStates->Pop();
+    Event& event = CurrentEvent();
+    if (!handleScrollWheel || event.get_type() != 6 ||
+        !state->position.Contains(event.get_mousePosition()))
+        return;
+    auto clamp = [](float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); };
+    const Vector2 delta = event.get_delta();
+    state->scrollPosition.x = clamp(state->scrollPosition.x + delta.x * 20.0f, 0.0f,
+                                    state->viewRect.m_Width - state->visibleRect.m_Width);
+    state->scrollPosition.y = clamp(state->scrollPosition.y + delta.y * 20.0f, 0.0f,
+                                    state->viewRect.m_Height - state->visibleRect.m_Height);
+    state->apply = true;
+    event.Use();
+}
+
 void GUI::BeginGroup(Rect position)
 {
     ScriptRuntimeRunClassInitializer(GUIContent::GetScriptingClassStatic());
@@ -449,6 +598,17 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUIClip, "TavixEngine", "TavixEngine",
     b.Method("SetMatrix", &C::SetMatrix);
 }
 
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::ScrollViewState, "TavixEngine", "TavixEngine",
+                             "ScrollViewState")
+{
+    using C = TavixEngine::ScrollViewState;
+    b.Field("position", &C::position);
+    b.Field("visibleRect", &C::visibleRect);
+    b.Field("viewRect", &C::viewRect);
+    b.Field("scrollPosition", &C::scrollPosition);
+    b.Field("apply", &C::apply);
+}
+
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUI::WindowFunction, "TavixEngine", "TavixEngine",
                              "GUI/WindowFunction")
 {
@@ -470,6 +630,7 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUI, "TavixEngine", "TavixEngine", "GU
     b.StaticField("s_ScrollControlID", &C::s_ScrollControlID, kScriptingFieldPrivate);
     b.StaticField("s_ScrollTroughSide", &C::s_ScrollTroughSide, kScriptingFieldPrivate);
     b.StaticField("s_Skin", &C::s_Skin, kScriptingFieldPrivate);
+    b.StaticField("s_ScrollViewStates", &C::s_ScrollViewStates, kScriptingFieldPrivate);
     b.StaticField("s_PlainSkin", &C::s_PlainSkin, kScriptingFieldPrivate);
     b.ClassInitializer(&C::cctor);
     b.Method("get_skin", &C::get_skin);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Platform/ClassLibrary/GenericStack.h"
 #include "Platform/ClassLibrary/SystemDateTime.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Platform/ClassLibrary/SystemString.h"
@@ -29,6 +30,19 @@ class GUIClip : public System::Object
     static void Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset);
     static void Pop();
     static void SetMatrix(Matrix4x4 matrix);
+};
+
+// One scroll view's state, kept per control ID: the wheel's scroll carries
+// into the next BeginScrollView through apply.
+class ScrollViewState : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ScrollViewState, System::Object)
+
+    Rect position;
+    Rect visibleRect;
+    Rect viewRect;
+    Vector2 scrollPosition;
+    bool apply;
 };
 
 class GUI : public System::Object
@@ -85,6 +99,16 @@ class GUI : public System::Object
                                      float rightValue, GUIStyle* style);
     static float VerticalScrollbar(Rect position, float value, float size, float topValue,
                                    float bottomValue, GUIStyle* style);
+    // A clipped viewport over viewRect with scrollbars where it is larger;
+    // the new scroll position.
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect);
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect,
+                                   bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                   GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                                   GUIStyle* background);
+    // The wheel scrolls by 20 a unit inside the view.
+    static void EndScrollView();
+    static void EndScrollView(bool handleScrollWheel);
     // A clip of its own for what follows, until EndGroup.
     static void BeginGroup(Rect position);
     static void BeginGroup(Rect position, GUIContent* content, GUIStyle* style);
@@ -117,6 +141,7 @@ class GUI : public System::Object
     static inline int32_t s_ScrollControlID;
     static inline int32_t s_ScrollTroughSide;
     static inline GUISkin* s_Skin;
+    static inline System::Collections::Stack* s_ScrollViewStates;
     static inline System::DateTime s_NextScrollStepTime;
     static inline GUISkin* s_PlainSkin;
 

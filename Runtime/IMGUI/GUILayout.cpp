@@ -402,6 +402,60 @@ bool GUILayout::Toggle(bool value, System::String* text, GUILayoutOptions* optio
     return GUI::Toggle(GUILayoutUtility::GetRect(content, style, options), value, content, style);
 }
 
+float GUILayout::HorizontalSlider(float value, float leftValue, float rightValue,
+                                  GUILayoutOptions* options)
+{
+    GUIStyle* slider = Skin().get_horizontalSlider();
+    GUIStyle* thumb = Skin().get_horizontalSliderThumb();
+    const Rect rect =
+        GUILayoutUtility::GetRect(GUIContent::Temp(System::String::New("mmmmm")), slider, options);
+    return GUI::HorizontalSlider(rect, value, leftValue, rightValue, slider, thumb);
+}
+
+Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, GUILayoutOptions* options)
+{
+    GUISkin& skin = Skin();
+    return BeginScrollView(scrollPosition, false, false, skin.get_horizontalScrollbar(),
+                           skin.get_verticalScrollbar(), skin.get_scrollView(), options);
+}
+
+Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, bool alwaysShowHorizontal,
+                                   bool alwaysShowVertical, GUIStyle* horizontalScrollbar,
+                                   GUIStyle* verticalScrollbar, GUIStyle* background,
+                                   GUILayoutOptions* options)
+{
+    GUIUtility::CheckOnGUI();
+    auto* group = static_cast<GUIScrollGroup*>(
+        GUILayoutUtility::BeginLayoutGroup(background, nullptr, System::TypeOf<GUIScrollGroup>()));
+    if (EventType() == kLayoutEvent)
+    {
+        group->resetCoords = true;
+        group->isVertical = true;
+        group->stretchWidth = 1;
+        group->stretchHeight = 1;
+        group->verticalScrollbar = verticalScrollbar;
+        group->horizontalScrollbar = horizontalScrollbar;
+        group->needsVerticalScrollbar = alwaysShowVertical;
+        group->needsHorizontalScrollbar = alwaysShowHorizontal;
+        group->ApplyOptions(options);
+    }
+    return GUI::BeginScrollView(group->rect, scrollPosition,
+                                MakeRect(0.0f, 0.0f, group->clientWidth, group->clientHeight),
+                                alwaysShowHorizontal, alwaysShowVertical, horizontalScrollbar,
+                                verticalScrollbar, background);
+}
+
+void GUILayout::EndScrollView()
+{
+    EndScrollView(true);
+}
+
+void GUILayout::EndScrollView(bool handleScrollWheel)
+{
+    GUILayoutUtility::EndLayoutGroup();
+    GUI::EndScrollView(handleScrollWheel);
+}
+
 void GUILayout::Space(float pixels)
 {
     GUIUtility::CheckOnGUI();

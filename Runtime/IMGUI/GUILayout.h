@@ -93,6 +93,16 @@ class GUILayout : public System::Object
     static void Label(System::String* text, GUILayoutOptions* options);
     static bool Button(System::String* text, GUILayoutOptions* options);
     static bool Toggle(bool value, System::String* text, GUILayoutOptions* options);
+    // Measured for a sample text in the slider style.
+    static float HorizontalSlider(float value, float leftValue, float rightValue,
+                                  GUILayoutOptions* options);
+    static Vector2 BeginScrollView(Vector2 scrollPosition, GUILayoutOptions* options);
+    static Vector2 BeginScrollView(Vector2 scrollPosition, bool alwaysShowHorizontal,
+                                   bool alwaysShowVertical, GUIStyle* horizontalScrollbar,
+                                   GUIStyle* verticalScrollbar, GUIStyle* background,
+                                   GUILayoutOptions* options);
+    static void EndScrollView();
+    static void EndScrollView(bool handleScrollWheel);
     static void Space(float pixels);
     static void FlexibleSpace();
     static void BeginHorizontal(GUILayoutOptions* options);

@@ -520,3 +520,148 @@ TEST_F(GUIScrollbarTest, AReversedRangeStepsDownOnTheIncrementArrowAndStaysWithi
     EXPECT_FLOAT_EQ(value, 90.0f);
 }
 }  // namespace
+
+namespace
+{
+class GUIScrollViewTest : public ScriptGUITest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptGUITest::SetUp();
+        Panel::s_Body = [this](Panel*)
+        {
+            ScriptRuntimeRunClassInitializer(TE::GUI::GetScriptingClassStatic());
+            // The skin's bars, 10 pixels thick, find their thumbs and arrows by name.
+            TE::GUISkin* skin = TE::GUI::get_skin();
+            for (TE::GUIStyle* style :
+                 {skin->get_horizontalScrollbar(), skin->get_verticalScrollbar()})
+            {
+                static_cast<::GUIStyle*>(style->m_Ptr)->m_FixedWidth = 10;
+                static_cast<::GUIStyle*>(style->m_Ptr)->m_FixedHeight = 10;
+            }
+            TE::GUIStyle* h = noneBars ? TE::GUIStyle::get_none() : skin->get_horizontalScrollbar();
+            TE::GUIStyle* v = noneBars ? TE::GUIStyle::get_none() : skin->get_verticalScrollbar();
+            scroll = TE::GUI::BeginScrollView(position, scroll, view, false, false, h, v,
+                                              TE::GUIStyle::get_none());
+            state = static_cast<TE::ScrollViewState*>(TE::GUI::s_ScrollViewStates->Peek());
+            offset = GetGUIState().clipState.GetStack().back().scrollOffset;
+            TE::GUI::EndScrollView();
+        };
+    }
+
+    void TearDown() override
+    {
+        // The plain skin lives for the run: its bars get their sizes back.
+        if (TE::GUISkin* skin = TE::GUI::s_PlainSkin)
+            for (TE::GUIStyle* style :
+                 {skin->get_horizontalScrollbar(), skin->get_verticalScrollbar()})
+            {
+                static_cast<::GUIStyle*>(style->m_Ptr)->m_FixedWidth = 0;
+                static_cast<::GUIStyle*>(style->m_Ptr)->m_FixedHeight = 0;
+            }
+        ScriptGUITest::TearDown();
+    }
+
+    bool noneBars = false;
+    TE::Rect position = R(0, 0, 100, 100);
+    TE::Rect view = R(0, 0, 50, 50);
+    TE::Vector2 scroll{0, 0};
+    TE::ScrollViewState* state = nullptr;
+    Vector2f offset;
+};
+
+TEST_F(GUIScrollViewTest, ScrollPositionsFollowTheBarsTheContentNeeds)
+{
+    struct Case
+    {
+        const char* name;
+        bool noneBars;
+        TE::Rect view;
+        TE::Vector2 scroll;
+        TE::Vector2 result;
+        float visibleWidth;
+        float visibleHeight;
+    };
+    const Case cases[] = {
+        // Smaller than the viewport: real bars force the position to 0.
+        {"small", false, R(0, 0, 50, 50), {5, 5}, {0, 0}, 100, 100},
+        // Without bars the position stays, clamped to the overflow.
+        {"no bars", true, R(0, 0, 300, 100), {500, 7}, {200, 0}, 100, 100},
+        // A vertical bar narrowing the clip below the content's width turns on
+        // the horizontal one.
+        {"both", false, R(0, 0, 95, 150), {0, 0}, {0, 0}, 90, 90},
+    };
+    for (const Case& c : cases)
+    {
+        noneBars = c.noneBars;
+        view = c.view;
+        scroll = c.scroll;
+        Send(InputEvent::kKeyDown);
+        EXPECT_EQ(scroll.x, c.result.x) << c.name;
+        EXPECT_EQ(scroll.y, c.result.y) << c.name;
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->visibleRect.m_Width, c.visibleWidth) << c.name;
+        EXPECT_EQ(state->visibleRect.m_Height, c.visibleHeight) << c.name;
+    }
+}
+
+TEST_F(GUIScrollViewTest, TheWheelScrollsInsideTheViewIntoTheNextBegin)
+{
+    noneBars = true;
+    view = R(0, 0, 100, 300);
+    InputEvent wheel;
+    wheel.type = InputEvent::kScrollWheel;
+    wheel.mousePosition = Vector2f(300, 300);
+    wheel.delta = Vector2f(0, 1);
+    GetGUIManager().DoGUIEvent(wheel, true);
+    EXPECT_EQ(wheel.type, InputEvent::kScrollWheel);
+    EXPECT_FALSE(state->apply);
+
+    wheel.type = InputEvent::kScrollWheel;
+    wheel.mousePosition = Vector2f(50, 50);
+    GetGUIManager().DoGUIEvent(wheel, true);
+    EXPECT_EQ(wheel.type, InputEvent::kUsed);
+    EXPECT_TRUE(state->apply);
+    scroll = TE::Vector2{0, 0};  // the caller's old position
+    Send(InputEvent::kKeyDown);
+    EXPECT_EQ(scroll.y, 20.0f);
+}
+
+TEST_F(GUIScrollViewTest, TheClipOffsetRoundsHalvesAwayFromZero)
+{
+    noneBars = true;
+    view = R(0, 0, 300, 300);
+    scroll = TE::Vector2{2.5f, 0};
+    Send(InputEvent::kKeyDown);
+    EXPECT_EQ(offset.x, -3.0f);
+    view = R(-5, 0, 300, 300);
+    scroll = TE::Vector2{2.5f, 0};
+    Send(InputEvent::kKeyDown);
+    EXPECT_EQ(offset.x, 3.0f);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ScriptGUITest, ALayoutScrollViewLaysItsContentOutAtItsFullHeight)
+{
+    TE::GUIScrollGroup* group = nullptr;
+    Panel::s_Body = [&](Panel*)
+    {
+        TE::GUILayout::BeginArea(R(0, 0, 120, 100));
+        TE::GUILayout::BeginScrollView(TE::Vector2{0, 0}, nullptr);
+        for (int i = 0; i < 20; ++i)
+            TE::GUILayout::Label(System::String::New("row"), Options(TE::GUILayout::Height(20)));
+        TE::GUILayout::EndScrollView();
+        TE::GUILayout::EndArea();
+        auto* area = static_cast<TE::GUILayoutGroup*>(
+            TE::GUILayoutUtility::current->windows->entries->get_Item(0));
+        group = static_cast<TE::GUIScrollGroup*>(area->entries->get_Item(0));
+    };
+    Send(InputEvent::kKeyDown);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->clientHeight, 400.0f);
+    EXPECT_EQ(group->rect.m_Height, 100.0f);
+}
+}  // namespace
