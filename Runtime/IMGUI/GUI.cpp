@@ -9,12 +9,14 @@
 #include "Runtime/IMGUI/GUILayout.h"
 #include "Runtime/IMGUI/GUISlider.h"
 #include "Runtime/IMGUI/GUIUtility.h"
+#include "Runtime/IMGUI/TextEditor.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/GUIContent.h"
 #include "Runtime/ScriptingAPI/GUIEvent.h"
 #include "Runtime/ScriptingAPI/GUISkin.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/Object.h"
+#include "Runtime/ScriptingAPI/TouchScreenKeyboard.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 
@@ -493,6 +495,83 @@ void GUI::EndScrollView(bool handleScrollWheel)
                                     state->viewRect.m_Height - state->visibleRect.m_Height);
     state->apply = true;
     event.Use();
+}
+
+namespace
+{
+// The text cut to the maximum length (below 0: never).
+System::String* CutTo(System::String* text, int32_t maxLength)
+{
+    if (text == nullptr || maxLength < 0 || text->get_Length() <= maxLength)
+        return text;
+    return System::String::New(text->GetChars(), maxLength);
+}
+}  // namespace
+
+void GUI::TextField(Rect position, int32_t id, GUIContent* content, bool multiline,
+                    int32_t maxLength, GUIStyle* style, System::String* secureText,
+                    char16_t maskChar)
+{
+    EnsureInitialized();
+    content->m_Text = CutTo(content->m_Text, maxLength);
+    GUIUtility::CheckOnGUI();
+    auto* editor = static_cast<TextEditor*>(
+        System::CheckedCast(GUIUtility::GetStateObject(System::TypeOf<TextEditor>(), id),
+                            TextEditor::GetScriptingClassStatic()));
+    editor->content->m_Text = content->m_Text;
+    editor->StoreBackup();
+    editor->position = position;
+    editor->style = style;
+    editor->multiline = multiline;
+    editor->controlID = id;
+    editor->SyncFocusAndClamp();
+    Event& event = CurrentEvent();
+    const int32_t type = event.get_type();
+    if (GUIUtility::get_keyboardControl() == id && type != 8)
+        editor->ScrollToCursorIfPending();
+    if (type == 0)
+    {
+        if (!position.Contains(event.get_mousePosition()))
+            return;
+        GUIUtility::set_hotControl(id);
+        if (s_HotTextField != -1 && s_HotTextField != id)
+        {
+            auto* other = static_cast<TextEditor*>(System::CheckedCast(
+                GUIUtility::GetStateObject(System::TypeOf<TextEditor>(), s_HotTextField),
+                TextEditor::GetScriptingClassStatic()));
+            other->keyboardOnScreen = nullptr;
+        }
+        s_HotTextField = id;
+        if (GUIUtility::get_keyboardControl() != id)
+            GUIUtility::set_keyboardControl(id);
+        editor->keyboardOnScreen = TouchScreenKeyboard::Create(
+            secureText != nullptr ? secureText : content->m_Text, TouchScreenKeyboardType::Default,
+            true, multiline, secureText != nullptr);
+        event.Use();
+        return;
+    }
+    if (type != 7)
+        return;
+    if (editor->keyboardOnScreen != nullptr)
+    {
+        content->m_Text = CutTo(editor->keyboardOnScreen->get_text(), maxLength);
+        if (editor->keyboardOnScreen->get_done())
+        {
+            editor->keyboardOnScreen = nullptr;
+            set_changed(true);
+        }
+    }
+    System::String* shown = content->m_Text;
+    if (secureText != nullptr)
+    {
+        const int32_t length = shown != nullptr ? shown->get_Length() : 0;
+        const std::u16string mask(size_t(length), maskChar);
+        content->m_Text = System::String::New(mask.data(), length);
+    }
+    if (style == nullptr)
+        RaiseNullReferenceForObject(nullptr);
+    style->Draw(position, content, id);
+    content->m_Text = shown;
 }
 
 void GUI::BeginGroup(Rect position)

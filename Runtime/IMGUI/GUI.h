@@ -109,6 +109,12 @@ class GUI : public System::Object
     // The wheel scrolls by 20 a unit inside the view.
     static void EndScrollView();
     static void EndScrollView(bool handleScrollWheel);
+    // The touch text field: a press opens the on-screen keyboard, whose text
+    // the field takes while it is open. A maximum length of 0 or more cuts the
+    // text; a secure text draws as the mask character.
+    static void TextField(Rect position, int32_t id, GUIContent* content, bool multiline,
+                          int32_t maxLength, GUIStyle* style, System::String* secureText,
+                          char16_t maskChar);
     // A clip of its own for what follows, until EndGroup.
     static void BeginGroup(Rect position);
     static void BeginGroup(Rect position, GUIContent* content, GUIStyle* style);

@@ -11,8 +11,10 @@
 #include "Runtime/ScriptingAPI/GUIContent.h"
 #include "Runtime/ScriptingAPI/GUIEvent.h"
 #include "Runtime/ScriptingAPI/GUISkin.h"
+#include "Runtime/ScriptingAPI/Input.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/Screen.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 
 namespace TavixEngine
@@ -454,6 +456,43 @@ void GUILayout::EndScrollView(bool handleScrollWheel)
 {
     GUILayoutUtility::EndLayoutGroup();
     GUI::EndScrollView(handleScrollWheel);
+}
+
+namespace
+{
+System::String* DoTextField(System::String* text, int32_t maxLength, bool multiline,
+                            GUIStyle* style, GUILayoutOptions* options)
+{
+    const int32_t id = GUIUtility::GetControlID(0, 1);
+    const bool focused = GUIUtility::get_keyboardControl() == id;
+    GUIContent* content = GUIContent::Temp(text);
+    if (focused)
+    {
+        const std::string composed = ToUTF8(text) + ToUTF8(Input::get_compositionString());
+        content = GUIContent::Temp(System::String::New(composed.c_str(), composed.size()));
+    }
+    const Rect rect = GUILayoutUtility::GetRect(content, style, options);
+    if (focused)
+        content = GUIContent::Temp(text);
+    GUI::TextField(rect, id, content, multiline, maxLength, style, nullptr, u'\0');
+    return content->m_Text;
+}
+}  // namespace
+
+System::String* GUILayout::TextField(System::String* text, GUILayoutOptions* options)
+{
+    return DoTextField(text, -1, false, Skin().get_textField(), options);
+}
+
+System::String* GUILayout::TextField(System::String* text, GUIStyle* style,
+                                     GUILayoutOptions* options)
+{
+    return DoTextField(text, -1, false, style, options);
+}
+
+System::String* GUILayout::TextArea(System::String* text, GUILayoutOptions* options)
+{
+    return DoTextField(text, -1, true, Skin().get_textArea(), options);
 }
 
 void GUILayout::Space(float pixels)

@@ -103,6 +103,12 @@ class GUILayout : public System::Object
                                    GUILayoutOptions* options);
     static void EndScrollView();
     static void EndScrollView(bool handleScrollWheel);
+    // The touch text field measured with the text being composed while it
+    // has the keyboard; the field's text.
+    static System::String* TextField(System::String* text, GUILayoutOptions* options);
+    static System::String* TextField(System::String* text, GUIStyle* style,
+                                     GUILayoutOptions* options);
+    static System::String* TextArea(System::String* text, GUILayoutOptions* options);
     static void Space(float pixels);
     static void FlexibleSpace();
     static void BeginHorizontal(GUILayoutOptions* options);

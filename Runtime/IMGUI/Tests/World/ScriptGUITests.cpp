@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ClassLibrary/SystemType.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GameCode/GUIEventManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -20,12 +21,14 @@
 #include "Runtime/IMGUI/GUIUtility.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 #include "Runtime/IMGUI/LegacyGUI/Tests/LegacyGUITestSupport.h"
+#include "Runtime/IMGUI/TextEditor.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/GUIContent.h"
 #include "Runtime/ScriptingAPI/GUIEvent.h"
 #include "Runtime/ScriptingAPI/GUISkin.h"
 #include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace ScriptGUITests
@@ -663,5 +666,57 @@ TEST_F(ScriptGUITest, ALayoutScrollViewLaysItsContentOutAtItsFullHeight)
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->clientHeight, 400.0f);
     EXPECT_EQ(group->rect.m_Height, 100.0f);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(ScriptGUITest, TouchTextFieldsCutTheirTextOpenTheKeyboardAndHandItOver)
+{
+    struct Field
+    {
+        TE::Rect rect;
+        TE::GUIContent* content;
+        int32_t maxLength;
+        System::String* secure;
+        int32_t id;
+    };
+    std::vector<Field> fields = {
+        {R(0, 0, 100, 20), nullptr, -1, nullptr, 0},
+        {R(0, 40, 100, 20), nullptr, 0, nullptr, 0},
+        {R(0, 80, 100, 20), nullptr, -1, System::String::New("hunter"), 0},
+    };
+    std::vector<std::string> texts;
+    Panel::s_Body = [&](Panel*)
+    {
+        texts.clear();
+        for (Field& field : fields)
+        {
+            field.content = TE::GUIContent::Temp(System::String::New("hello"));
+            field.id = TE::GUIUtility::GetControlID(0, 1);
+            TE::GUI::TextField(field.rect, field.id, field.content, false, field.maxLength,
+                               TE::GUI::get_skin()->get_textField(), field.secure, u'*');
+            texts.push_back(TE::ToUTF8(field.content->m_Text));
+        }
+    };
+    Send(InputEvent::kRepaint, 300, 300);
+    EXPECT_EQ(texts, (std::vector<std::string>{"hello", "", "hello"}));
+
+    auto editorOf = [](int32_t id)
+    {
+        return static_cast<TE::TextEditor*>(
+            TE::GUIUtility::GetStateObject(System::TypeOf<TE::TextEditor>(), id));
+    };
+    Send(InputEvent::kMouseDown, 10, 10);
+    EXPECT_EQ(TE::GUI::s_HotTextField, fields[0].id);
+    EXPECT_EQ(GetGUIState().keyboardControl, fields[0].id);
+    EXPECT_NE(editorOf(fields[0].id)->keyboardOnScreen, nullptr);
+    Send(InputEvent::kMouseUp, 10, 10);
+    Send(InputEvent::kMouseDown, 10, 90);
+    EXPECT_EQ(TE::GUI::s_HotTextField, fields[2].id);
+    EXPECT_EQ(editorOf(fields[0].id)->keyboardOnScreen, nullptr);
+    EXPECT_NE(editorOf(fields[2].id)->keyboardOnScreen, nullptr);
+    Send(InputEvent::kMouseUp, 10, 90);
+    TE::GUI::s_HotTextField = -1;
 }
 }  // namespace
