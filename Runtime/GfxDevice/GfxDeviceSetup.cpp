@@ -4,10 +4,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/GameCode/PlayerLoop.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
@@ -22,21 +20,19 @@ int g_SelectedRenderingAPI = kRenderingAPIOpenGLES3;
 GfxDeviceFactory g_DeviceFactory = nullptr;
 FramePresentCallback s_FramePresent = nullptr;
 
-// The devices this build has: OpenGL ES (8, 11), desktop GL (17) and Metal
-// (16), which answers null without the front end's Metal device.
+// The backends' makers by renderer code (codes run up to 17); constant
+// initialised, so that backends may register from their static constructors.
+constexpr int kRendererCodes = 32;
+GfxBackendDeviceMaker s_BackendDevices[kRendererCodes] = {};
+
+// The devices this build's backends registered: OpenGL ES (8, 11), desktop GL
+// (17) and Metal (16), which answers null without the front end's Metal device.
 GfxDevice* CreateBuiltinDevice(GfxDeviceRenderer renderer)
 {
-    switch (renderer)
-    {
-        case kGfxRendererOpenGLES20:
-        case kGfxRendererOpenGLES3x:
-        case kGfxRendererOpenGLCore:
-            return CreateGfxDeviceGLES(kGLContextLevelESHighest);
-        case kGfxRendererMetal:
-            return CreateGfxDeviceMetal();
-        default:
-            return nullptr;
-    }
+    const int code = int(renderer);
+    GfxBackendDeviceMaker make =
+        code >= 0 && code < kRendererCodes ? s_BackendDevices[code] : nullptr;
+    return make != nullptr ? make() : nullptr;
 }
 // What the player loop asks of the device: the current device's operations.
 void ConnectPlayerToGfxDevice(bool hasDevice)
@@ -100,6 +96,12 @@ GfxDeviceRenderer RendererForRenderingAPI(int api)
         default:
             return kGfxRendererNone;
     }
+}
+
+void RegisterGfxBackendDevice(GfxDeviceRenderer renderer, GfxBackendDeviceMaker make)
+{
+    TAVIX_ASSERT(int(renderer) >= 0 && int(renderer) < kRendererCodes);
+    s_BackendDevices[int(renderer)] = make;
 }
 
 void SetGfxDeviceFactory(GfxDeviceFactory factory)

@@ -31,6 +31,12 @@ using FramePresentCallback = void (*)();
 void SetFramePresentCallback(FramePresentCallback callback);
 void NotifyFramePresentToFrontEnd();
 
+// The backends make their devices: each registers at start-up the maker of its
+// device for every renderer code it serves, so that the device interface
+// names no backend. A code that no backend serves has no built-in device.
+using GfxBackendDeviceMaker = GfxDevice* (*)();
+void RegisterGfxBackendDevice(GfxDeviceRenderer renderer, GfxBackendDeviceMaker make);
+
 // Makes the device for a renderer code, or null when the code has none.
 using GfxDeviceFactory = GfxDevice* (*)(GfxDeviceRenderer renderer);
 // The factory CreateRealGfxDevice uses; null restores the default, which makes

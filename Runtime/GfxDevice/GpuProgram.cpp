@@ -5,11 +5,9 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
-#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
@@ -214,6 +212,23 @@ GpuProgramFormat CheckGpuProgramFormat(const char* source)
     return IsGpuProgramSkipped(source) ? kGpuProgramFormatSkipped : kGpuProgramFormatUsable;
 }
 
+namespace
+{
+GpuProgramMaker s_ProgramMakers[kGpuProgramLanguageCount] = {};
+
+GpuProgram* MakeGpuProgram(GpuProgramLanguage language, const char* text,
+                           GpuProgramCreateOutput& output)
+{
+    GpuProgramMaker make = s_ProgramMakers[language];
+    return make != nullptr ? make(text, output) : nullptr;
+}
+}  // namespace
+
+void RegisterGpuProgramMaker(GpuProgramLanguage language, GpuProgramMaker make)
+{
+    s_ProgramMakers[language] = make;
+}
+
 GpuProgram* GfxDevice::CreateGpuProgram(const char* source, GpuProgramCreateOutput& output)
 {
     const int renderer = GetRealGfxDevice().GetRenderer();
@@ -225,11 +240,11 @@ GpuProgram* GfxDevice::CreateGpuProgram(const char* source, GpuProgramCreateOutp
             case kTagGLSL:
                 if (!RuleHolds(tag->rule, renderer, true))
                     return nullptr;
-                return TAVIX_NEW(GlslGpuProgramGLES, kMemGfxDevice)(source + tag->prefix, output);
+                return MakeGpuProgram(kGpuProgramLanguageGLSL, source + tag->prefix, output);
             case kTagMetal:
                 if (renderer != kGfxRendererMetal)
                     return nullptr;
-                return CreateGpuProgramMetal(source);
+                return MakeGpuProgram(kGpuProgramLanguageMetal, source, output);
             case kTagSkipped:
             case kTagOther:
                 return nullptr;

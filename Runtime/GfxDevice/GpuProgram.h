@@ -62,6 +62,18 @@ struct GpuProgramCreateOutput
     void Destroy();
 };
 
+// The backends make their programs: each registers at start-up the maker of
+// the programs of its language (the text after its tag), so that the device
+// interface names no backend. A language without a maker makes no program.
+enum GpuProgramLanguage
+{
+    kGpuProgramLanguageGLSL = 0,
+    kGpuProgramLanguageMetal = 1,
+    kGpuProgramLanguageCount = 2,
+};
+using GpuProgramMaker = GpuProgram* (*)(const char* text, GpuProgramCreateOutput& output);
+void RegisterGpuProgramMaker(GpuProgramLanguage language, GpuProgramMaker make);
+
 // 1 when the device skips the program text, 0 when it uses it.
 int IsGpuProgramSkipped(const char* source);
 

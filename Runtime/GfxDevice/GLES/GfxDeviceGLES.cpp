@@ -110,15 +110,43 @@ void LabelBufferGLES(GLCalls& gl, Base* buffer, const char* name)
         gl.SetObjectLabel(kGLLabelBuffer, glBuffer, -1, name);
 }
 
+// The context level that a front-end API value asks of the device: 2 (OpenGL
+// ES 2) ES 2.0, 3 (OpenGL ES 3) ES 3.0, 4 and 5 ES 3.1 and ES 3.1 with the
+// extension pack; any other value the highest.
+GLContextLevel ContextLevelForRenderingAPI(int api)
+{
+    switch (api)
+    {
+        case kRenderingAPIOpenGLES2:
+            return kGLContextLevelES20;
+        case kRenderingAPIOpenGLES3:
+            return kGLContextLevelES30;
+        case 4:
+            return kGLContextLevelES31;
+        case 5:
+            return kGLContextLevelES31AEP;
+        default:
+            return kGLContextLevelESHighest;
+    }
+}
+
+GfxDevice* MakeBuiltinDeviceGLES()
+{
+    return CreateGfxDeviceGLES(kGLContextLevelESHighest);
+}
+
+[[maybe_unused]] const bool s_BackendRegistered =
+    (RegisterGfxBackendDevice(kGfxRendererOpenGLES20, &MakeBuiltinDeviceGLES),
+     RegisterGfxBackendDevice(kGfxRendererOpenGLES3x, &MakeBuiltinDeviceGLES),
+     RegisterGfxBackendDevice(kGfxRendererOpenGLCore, &MakeBuiltinDeviceGLES), true);
 }  // namespace
 
 GfxDeviceGLES* CreateGfxDeviceGLES(int requestedLevel)
 {
-    int api = TavixSelectedRenderingAPI();
-    int fallbackLevel = api >= 2 && api <= 5 ? api - 1 : kGLContextLevelESHighest;
-    int level = requestedLevel == kGLContextLevelESHighest ? fallbackLevel : requestedLevel;
-    int deviceType =
-        level >= 1 && level <= 5 ? kGLContextLevelESHighest : kGLContextLevelDesktopHighest;
+    const int fallbackLevel = ContextLevelForRenderingAPI(TavixSelectedRenderingAPI());
+    const int level = requestedLevel == kGLContextLevelESHighest ? fallbackLevel : requestedLevel;
+    const bool es = level >= kGLContextLevelES20 && level <= kGLContextLevelESHighest;
+    const int deviceType = es ? kGLContextLevelESHighest : kGLContextLevelDesktopHighest;
     GfxDeviceGLES* device = TAVIX_NEW(GfxDeviceGLES, kMemGfxDevice)();
     if (device->Init(level, deviceType))
         return device;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GLES/GLCalls.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -268,6 +269,17 @@ void GlslProgramObjects::Release(GLCalls& gl)
 }
 
 // GlslGpuProgramGLES.
+
+namespace
+{
+GpuProgram* MakeGlslProgram(const char* text, GpuProgramCreateOutput& output)
+{
+    return TAVIX_NEW(GlslGpuProgramGLES, kMemGfxDevice)(text, output);
+}
+
+[[maybe_unused]] const bool s_MakerRegistered =
+    (RegisterGpuProgramMaker(kGpuProgramLanguageGLSL, &MakeGlslProgram), true);
+}  // namespace
 
 GlslGpuProgramGLES::GlslGpuProgramGLES(const char* source, GpuProgramCreateOutput& output)
 {

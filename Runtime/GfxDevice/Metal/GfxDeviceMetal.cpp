@@ -9,10 +9,17 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
 #include "Runtime/Graphics/RenderTargetClear.h"
 #include "Runtime/Utilities/Logging.h"
+
+namespace
+{
+[[maybe_unused]] const bool s_BackendRegistered =
+    (RegisterGfxBackendDevice(kGfxRendererMetal, &CreateGfxDeviceMetal), true);
+}  // namespace
 
 GfxDevice* CreateGfxDeviceMetal()
 {

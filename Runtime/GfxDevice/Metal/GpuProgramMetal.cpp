@@ -198,6 +198,16 @@ GpuProgramMetal* GpuProgramMetal::Create(ShaderStage stage, const char* source, 
     return CreateFromLibrary(stage, library.Get(), entry);
 }
 
+namespace
+{
+// The Metal maker reads the tag itself.
+[[maybe_unused]] const bool s_MakerRegistered =
+    (RegisterGpuProgramMaker(kGpuProgramLanguageMetal,
+                             [](const char* text, GpuProgramCreateOutput&) -> GpuProgram*
+                             { return CreateGpuProgramMetal(text); }),
+     true);
+}  // namespace
+
 GpuProgramMetal* CreateGpuProgramMetal(const char* text)
 {
     const ShaderStage stage =
