@@ -8,9 +8,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullSceneNodes.h"
 #include "Runtime/Camera/ObjectLightLists.h"
-#include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/Logging.h"
 
 // The camera's private state that culling sets.
@@ -213,19 +210,22 @@ void ScheduleCulling(CullResults& results)
                             results.lightOffsets);
 }
 
+namespace
+{
+void (*s_CameraScriptEvent)(Camera& camera, const char* scriptEvent) = nullptr;
+}  // namespace
+
+void SetCameraScriptEventCall(void (*fire)(Camera& camera, const char* scriptEvent))
+{
+    s_CameraScriptEvent = fire;
+}
+
 void SendCameraEvent(Camera& camera, const MessageIdentifier& message, const char* scriptEvent)
 {
     MessageData data;
     camera.SendMessage(message, data);
-    if (ScriptingCorlibImage() == nullptr)
-        return;
-    ScriptingInvocation fire("TavixEngine.dll", "TavixEngine", "Camera", scriptEvent);
-    if (fire.method != nullptr)
-    {
-        fire.AddObject(GetOrCreateScriptingObject(&camera));
-        fire.objectInstanceIDContextForException = camera.GetInstanceID();
-        fire.Invoke();
-    }
+    if (s_CameraScriptEvent != nullptr)
+        s_CameraScriptEvent(camera, scriptEvent);
 }
 
 void CustomCull(Camera& camera, const CameraCullingRequest& request, CullResults& results)

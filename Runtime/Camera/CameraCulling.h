@@ -234,6 +234,10 @@ private:
 // The message to the camera's game object, then the script event of that
 // name on the camera ("FireOnPreCull"), when the script runtime is up.
 void SendCameraEvent(Camera& camera, const MessageIdentifier& message, const char* scriptEvent);
+// The script side of a camera event (the managed Camera class's static method
+// of that name, called with the camera), which script hosting fills in at
+// start-up; without it only the message is sent.
+void SetCameraScriptEventCall(void (*fire)(Camera& camera, const char* scriptEvent));
 
 // The steps of a camera's cull: recursion guard, validity, "OnPreCull", the
 // parameters, the node-culling jobs and their combination into visible nodes.

@@ -95,7 +95,7 @@ void AfterSingleSceneLoad()
         GetPlayerDeviceCalls().invalidateState();
     ClearLogMessageOnce();
     if (ScriptRuntimeIsInitialized())
-        ScriptingGCCollect();
+        ScriptRuntimeCollect();
     if (GetModuleFrameHooks().UpdateAllRenderers != nullptr)
         GetModuleFrameHooks().UpdateAllRenderers();
     RunAfterLoadPasses();

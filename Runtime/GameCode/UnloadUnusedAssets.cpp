@@ -28,6 +28,7 @@ enum : uint32_t
 constexpr uint32_t kVisitReferencesOptions = 0x2002000;
 
 UnloadScriptingHooks s_Hooks = {};
+ScriptReachabilityCalls s_Reachability = {};
 
 // Objects of these exact classes hold no reference worth following.
 bool ReferencesAreNeverFollowed(int classID)
@@ -170,7 +171,7 @@ void MarkScriptObjectFrom(ScriptingObjectPtr root, void* context)
 {
     auto& collector = *static_cast<GenericSlowGarbageCollector*>(context);
     if (root != nullptr)
-        ScriptingLivenessFromRoot(root, collector.GetReachability());
+        s_Reachability.fromRoot(root, collector.GetReachability());
 }
 
 void MarkGameObjectOf(GenericSlowGarbageCollector& collector, const Component& component)
@@ -242,12 +243,12 @@ void MarkObjects(GarbageCollectorState& state)
     ScriptingClassPtr engineObjectClass =
         state.includeScripts && s_Hooks.engineObjectClass != nullptr ? s_Hooks.engineObjectClass()
                                                                      : nullptr;
-    if (engineObjectClass != nullptr)
+    if (engineObjectClass != nullptr && s_Reachability.begin != nullptr)
     {
-        collector.SetReachability(ScriptingLivenessBegin(
+        collector.SetReachability(s_Reachability.begin(
             engineObjectClass, std::max(state.objectCountAtStart, 1),
             &GenericSlowGarbageCollector::OnReachableScriptObjects, &collector));
-        ScriptingLivenessFromStatics(collector.GetReachability());
+        s_Reachability.fromStatics(collector.GetReachability());
     }
 
     dynamic_array<int>& stack = collector.GetMarkStack();
@@ -267,7 +268,7 @@ void MarkObjects(GarbageCollectorState& state)
     }
 
     if (collector.GetReachability() != nullptr)
-        ScriptingLivenessEnd(collector.GetReachability());
+        s_Reachability.end(collector.GetReachability());
     collector.SetReachability(nullptr);
 
     if (Object::GetLoadedObjectCount() != state.objectCountAtStart)
@@ -322,7 +323,12 @@ void GenericSlowGarbageCollector::OnReachableScriptObjects(ScriptingObjectPtr* o
 {
     auto& collector = *static_cast<GenericSlowGarbageCollector*>(userData);
     for (int32_t i = 0; i < count; ++i)
-        collector.MarkObject(ScriptingObjectGetInstanceID(objects[i]));
+        collector.MarkObject(s_Reachability.instanceID(objects[i]));
+}
+
+void SetScriptReachabilityCalls(const ScriptReachabilityCalls& calls)
+{
+    s_Reachability = calls;
 }
 
 void SetUnloadScriptingHooks(const UnloadScriptingHooks* hooks)

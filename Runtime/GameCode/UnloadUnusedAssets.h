@@ -34,6 +34,23 @@ struct UnloadScriptingHooks
 // Null removes them. The table is copied.
 void SetUnloadScriptingHooks(const UnloadScriptingHooks* hooks);
 
+// The reachability scan of managed objects, which script hosting fills in at
+// start-up (Runtime/Scripting/CoreScriptingCalls.cpp); without it no scan runs.
+struct ScriptReachabilityCalls
+{
+    // Every reachable object of the filter class is reported once, in batches
+    // of at most maximumCount.
+    ScriptingLivenessState* (*begin)(ScriptingClassPtr filter, int32_t maximumCount,
+                                     void (*report)(ScriptingObjectPtr* objects, int32_t count,
+                                                    void* userData),
+                                     void* userData);
+    void (*fromStatics)(ScriptingLivenessState* state);
+    void (*fromRoot)(ScriptingObjectPtr root, ScriptingLivenessState* state);
+    void (*end)(ScriptingLivenessState* state);
+    int32_t (*instanceID)(ScriptingObjectPtr object);
+};
+void SetScriptReachabilityCalls(const ScriptReachabilityCalls& calls);
+
 // Deletes every object that nothing alive references, then prints the count and
 // the timings to the console.
 void UnloadUnusedAssets(bool includeScripts);
