@@ -7,15 +7,23 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/IEnlighten.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyBlock.h"
+#include "Runtime/Utilities/HashFunctions.h"
+#include "Runtime/Utilities/Logging.h"
 
 namespace
 {
 RendererAnimationBinding* s_SlotBinding = nullptr;
 RendererMaterialAnimationBinding* s_MaterialBinding = nullptr;
+BlendshapePropertyBinding* s_BlendShapeBinding = nullptr;
+SpriteRendererAnimationBinding* s_SpriteBinding = nullptr;
 
 FastPropertyName s_EmissionColor;
 [[maybe_unused]] const bool s_EmissionColorQueued =
@@ -23,6 +31,8 @@ FastPropertyName s_EmissionColor;
 
 constexpr char kSlotPrefix[] = "m_Materials.Array.data[";
 constexpr char kMaterialPrefix[] = "material.";
+constexpr char kBlendShapePrefix[] = "blendShape.";
+constexpr char kBlendShapeWeightsPrefix[] = "m_BlendShapeWeights.Array.data[";
 constexpr uint32_t kNameBits = 0x0FFFFFFFu;
 
 bool StartsWith(const char* text, const char* prefix)
@@ -242,4 +252,123 @@ void CleanupRendererAnimationBindings()
     TAVIX_DELETE(s_MaterialBinding, kMemRenderer);
     s_SlotBinding = nullptr;
     s_MaterialBinding = nullptr;
+}
+
+// Blend-shape weights.
+
+float BlendshapePropertyBinding::GetFloat(const BoundProperty& property)
+{
+    return static_cast<SkinnedMeshRenderer*>(property.m_Target)
+        ->GetBlendShapeWeight(Word(property));
+}
+
+void BlendshapePropertyBinding::SetFloat(const BoundProperty& property, float value)
+{
+    static_cast<SkinnedMeshRenderer*>(property.m_Target)
+        ->SetBlendShapeWeight(Word(property), value);
+}
+
+bool BlendshapePropertyBinding::MakeGenericBinding(const char* propertyName, bool isObjectReference,
+                                                   GenericBinding& binding)
+{
+    if (isObjectReference || !StartsWith(propertyName, kBlendShapePrefix))
+        return false;
+    const char* name = propertyName + std::strlen(kBlendShapePrefix);
+    binding.attribute = CRC32Done(CRC32Feed(CRC32Begin(), name, std::strlen(name)));
+    return true;
+}
+
+int32_t BlendshapePropertyBinding::Bind(Object& target, const GenericBinding& binding, void*& value)
+{
+    const Mesh* mesh = static_cast<SkinnedMeshRenderer&>(target).GetMesh();
+    if (mesh == nullptr)
+        return -1;
+    const int channel = mesh->GetBlendShapeData().GetChannelIndexByHash(binding.attribute);
+    if (channel < 0)
+        return -1;
+    value = AsValue(uint32_t(channel));
+    return kBoundFloatValue;
+}
+
+EngineString BlendshapePropertyBinding::PropertyPathToAttribute(Object& target,
+                                                                const char* propertyPath)
+{
+    const auto* renderer = dynamic_cast<SkinnedMeshRenderer*>(&target);
+    if (renderer == nullptr || !StartsWith(propertyPath, kBlendShapeWeightsPrefix))
+        return EngineString();
+    const int32_t channel = ParseSlotIndex(propertyPath + std::strlen(kBlendShapeWeightsPrefix));
+    const Mesh* mesh = renderer->GetMesh();
+    if (mesh == nullptr || channel < 0 ||
+        size_t(channel) >= mesh->GetBlendShapeData().channels.size())
+        return EngineString();
+    EngineString attribute(kBlendShapePrefix);
+    attribute += mesh->GetBlendShapeData().GetChannelName(channel);
+    return attribute;
+}
+
+EngineString BlendshapePropertyBinding::AttributeToPropertyPath(const GenericBinding& binding)
+{
+    return FormatString("%s%u]", kBlendShapeWeightsPrefix, unsigned(binding.attribute));
+}
+
+void InitializeBlendShapeAnimationBinding()
+{
+    IAnimation* animation = GetIAnimation();
+    if (animation == nullptr)
+        return;
+    if (s_BlendShapeBinding == nullptr)
+        s_BlendShapeBinding = TAVIX_NEW(BlendshapePropertyBinding, kMemRenderer)();
+    animation->RegisterBinding(ClassID(SkinnedMeshRenderer), BlendshapePropertyBinding::kCustomType,
+                               s_BlendShapeBinding);
+}
+
+void CleanupBlendShapeAnimationBinding()
+{
+    TAVIX_DELETE(s_BlendShapeBinding, kMemRenderer);
+    s_BlendShapeBinding = nullptr;
+}
+
+// The sprite of a sprite renderer.
+
+void SpriteRendererAnimationBinding::SetObjectReference(const BoundProperty& property,
+                                                        int32_t instanceID)
+{
+    static_cast<SpriteRenderer*>(property.m_Target)->SetSprite(PPtr<Sprite>(instanceID));
+}
+
+int32_t SpriteRendererAnimationBinding::GetObjectReference(const BoundProperty& property)
+{
+    return static_cast<SpriteRenderer*>(property.m_Target)->GetSprite().GetInstanceID();
+}
+
+bool SpriteRendererAnimationBinding::MakeGenericBinding(const char* propertyName,
+                                                        bool isObjectReference,
+                                                        GenericBinding& binding)
+{
+    if (!isObjectReference || std::strcmp(propertyName, "m_Sprite") != 0)
+        return false;
+    binding.attribute = 0;
+    return true;
+}
+
+int32_t SpriteRendererAnimationBinding::Bind(Object&, const GenericBinding&, void*&)
+{
+    return ClassID(Sprite);
+}
+
+void InitializeSpriteRendererAnimationBinding()
+{
+    IAnimation* animation = GetIAnimation();
+    if (animation == nullptr)
+        return;
+    if (s_SpriteBinding == nullptr)
+        s_SpriteBinding = TAVIX_NEW(SpriteRendererAnimationBinding, kMemRenderer)();
+    animation->RegisterBinding(ClassID(SpriteRenderer), SpriteRendererAnimationBinding::kCustomType,
+                               s_SpriteBinding);
+}
+
+void CleanupSpriteRendererAnimationBinding()
+{
+    TAVIX_DELETE(s_SpriteBinding, kMemRenderer);
+    s_SpriteBinding = nullptr;
 }

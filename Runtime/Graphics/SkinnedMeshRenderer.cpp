@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Utilities/Logging.h"
@@ -12,6 +13,12 @@ TAVIX_IMPLEMENT_CLASS(SkinnedMeshRenderer);
 void SkinnedMeshRenderer::InitializeClass()
 {
     RegisterRenamedField("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
+    InitializeBlendShapeAnimationBinding();
+}
+
+void SkinnedMeshRenderer::CleanupClass()
+{
+    CleanupBlendShapeAnimationBinding();
 }
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreationMode mode)

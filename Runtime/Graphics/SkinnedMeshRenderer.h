@@ -20,8 +20,10 @@ class SkinnedMeshRenderer : public Renderer
 public:
     SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreationMode mode);
 
-    // "m_LodMesh" is the earlier name of "m_Mesh".
+    // "m_LodMesh" is the earlier name of "m_Mesh"; the blend-shape weights'
+    // animation binding is made (and freed by the cleanup).
     static void InitializeClass();
+    static void CleanupClass();
 
     void Render(int, const ChannelAssigns&) override {}
 

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -66,10 +67,12 @@ Sprite* DrawableSprite(PPtr<Sprite> reference)
 void SpriteRenderer::InitializeClass()
 {
     GetGlobalCallbacks().initializedEngineGraphics.Register(&SpriteRenderer::LoadDefaultMaterial);
+    InitializeSpriteRendererAnimationBinding();
 }
 
 void SpriteRenderer::CleanupClass()
 {
+    CleanupSpriteRendererAnimationBinding();
     GetGlobalCallbacks().initializedEngineGraphics.Unregister(&SpriteRenderer::LoadDefaultMaterial);
     s_DefaultMaterial = PPtr<Material>();
 }

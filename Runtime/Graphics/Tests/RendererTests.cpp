@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,12 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Tests/RendererStoredForm.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
@@ -28,6 +33,7 @@
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Utilities/HashFunctions.h"
 
 // A renderer with a unit box, registered under the billboard renderer's row.
 class TestBoxRenderer : public Renderer
@@ -676,5 +682,97 @@ TEST(RendererAnimationBindings, RegisteredForRenderersOnlyWhenTheModuleIsThere)
     EXPECT_NE(dynamic_cast<RendererAnimationBinding*>(animation.bindings[0]), nullptr);
     EXPECT_NE(dynamic_cast<RendererMaterialAnimationBinding*>(animation.bindings[1]), nullptr);
     CleanupRendererAnimationBindings();
+}
+
+TEST(RendererAnimationBindings, BlendShapesAndSpritesRegisterForTheirClassesWithTheModule)
+{
+    InitializeBlendShapeAnimationBinding();  // no module: nothing is made
+    InitializeSpriteRendererAnimationBinding();
+    RecordingAnimation animation;
+    SetIAnimation(&animation);
+    InitializeBlendShapeAnimationBinding();
+    InitializeSpriteRendererAnimationBinding();
+    SetIAnimation(nullptr);
+    EXPECT_EQ(animation.registered,
+              (std::vector<std::pair<int, int>>{{ClassID(SkinnedMeshRenderer), 20},
+                                                {ClassID(SpriteRenderer), 23}}));
+    ASSERT_EQ(animation.bindings.size(), 2u);
+    EXPECT_NE(dynamic_cast<BlendshapePropertyBinding*>(animation.bindings[0]), nullptr);
+    EXPECT_NE(dynamic_cast<SpriteRendererAnimationBinding*>(animation.bindings[1]), nullptr);
+    CleanupBlendShapeAnimationBinding();
+    CleanupBlendShapeAnimationBinding();  // a second cleanup is harmless
+    CleanupSpriteRendererAnimationBinding();
+}
+
+uint32_t NameCRC(const char* name)
+{
+    return CRC32Done(CRC32Feed(CRC32Begin(), name, std::strlen(name)));
+}
+
+TEST(RendererAnimationBindings, BlendShapeCurvesBindTheChannelOfTheirNamesHash)
+{
+    Mesh* mesh = NewObjectOfClass<Mesh>();
+    for (const char* name : {"blink", "smile", "frown", "wink", "sneer"})
+    {
+        BlendShapeChannel channel;
+        channel.name.Assign(name, kMemTempAlloc);
+        channel.nameHash = NameCRC(name);
+        mesh->GetBlendShapeData().channels.push_back(channel);
+    }
+    auto* renderer = NewObjectOfClass<SkinnedMeshRenderer>();
+    BlendshapePropertyBinding binding;
+    GenericBinding generic;
+    EXPECT_FALSE(binding.MakeGenericBinding("blendShape.smile", true, generic));
+    EXPECT_FALSE(binding.MakeGenericBinding("material._Color", false, generic));
+    ASSERT_TRUE(binding.MakeGenericBinding("blendShape.smile", false, generic));
+    EXPECT_EQ(generic.attribute, NameCRC("smile"));
+
+    void* value = nullptr;
+    EXPECT_EQ(binding.Bind(*renderer, generic, value), -1);  // no mesh yet
+    renderer->SetMesh(PPtr<Mesh>(mesh));
+    ASSERT_EQ(binding.Bind(*renderer, generic, value), kBoundFloatValue);
+    BoundProperty bound;
+    bound.m_Value = value;
+    bound.m_Target = renderer;
+    binding.SetFloat(bound, 60.0f);
+    EXPECT_EQ(renderer->GetBlendShapeWeight(1), 60.0f);
+    EXPECT_EQ(binding.GetFloat(bound), 60.0f);
+    GenericBinding unmatched;
+    ASSERT_TRUE(binding.MakeGenericBinding("blendShape.grin", false, unmatched));
+    EXPECT_EQ(binding.Bind(*renderer, unmatched, value), -1);
+
+    EXPECT_EQ(binding.PropertyPathToAttribute(*renderer, "m_BlendShapeWeights.Array.data[3]"),
+              "blendShape.wink");
+    EXPECT_EQ(binding.PropertyPathToAttribute(*renderer, "m_BlendShapeWeights.Array.data[5]"), "");
+    EXPECT_EQ(binding.PropertyPathToAttribute(*mesh, "m_BlendShapeWeights.Array.data[0]"), "");
+    GenericBinding seventh;
+    seventh.attribute = 7;
+    EXPECT_EQ(binding.AttributeToPropertyPath(seventh), "m_BlendShapeWeights.Array.data[7]");
+    DestroySingleObject(renderer);
+    DestroySingleObject(mesh);
+}
+
+TEST(RendererAnimationBindings, SpriteCurvesAssignTheRenderersSprite)
+{
+    SpriteRendererAnimationBinding binding;
+    GenericBinding generic;
+    EXPECT_FALSE(binding.MakeGenericBinding("m_Sprite", false, generic));
+    EXPECT_FALSE(binding.MakeGenericBinding("m_Color.r", true, generic));
+    generic.attribute = 9;
+    ASSERT_TRUE(binding.MakeGenericBinding("m_Sprite", true, generic));
+    EXPECT_EQ(generic.attribute, 0u);
+
+    Sprite* sprite = NewObjectOfClass<Sprite>();
+    auto* renderer = NewObjectOfClass<SpriteRenderer>();
+    void* value = nullptr;
+    EXPECT_EQ(binding.Bind(*renderer, generic, value), ClassID(Sprite));
+    BoundProperty bound;
+    bound.m_Target = renderer;
+    binding.SetObjectReference(bound, sprite->GetInstanceID());
+    EXPECT_EQ(renderer->GetSprite().GetInstanceID(), sprite->GetInstanceID());
+    EXPECT_EQ(binding.GetObjectReference(bound), sprite->GetInstanceID());
+    EXPECT_EQ(binding.GetFloat(bound), 0.0f);
+    DestroySingleObject(renderer);
+    DestroySingleObject(sprite);
 }
 }  // namespace
