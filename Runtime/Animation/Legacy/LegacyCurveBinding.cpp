@@ -7,7 +7,9 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
@@ -283,9 +285,22 @@ bool BindLegacyCurve(LegacyTypeTreeCache& cache, int32_t classID, Object& target
     switch (classID)
     {
         case ClassID(SkinnedMeshRenderer):
-            // Blend shape weights need the skinned renderer's meshes, which are
-            // not built: such a curve binds through the type tree or not at all.
-            break;
+        {
+            // A blend shape of the renderer's mesh by name; another name binds
+            // through the type tree or not at all.
+            constexpr char kPrefix[] = "blendShape.";
+            const auto* renderer = dynamic_cast<SkinnedMeshRenderer*>(&target);
+            const Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
+            if (mesh == nullptr || std::strncmp(attribute, kPrefix, sizeof(kPrefix) - 1) != 0)
+                break;
+            const int channel =
+                mesh->GetBlendShapeData().GetChannelIndex(attribute + sizeof(kPrefix) - 1);
+            if (channel < 0)
+                break;
+            address = nullptr;
+            type = (uint32_t(channel) << 4) | kBindBlendShape;
+            return true;
+        }
         case ClassID(GameObject):
             if (std::strcmp(attribute, "m_IsActive") == 0)
             {
@@ -395,6 +410,10 @@ bool SetBoundCurveFloatValue(const BoundCurve& bound, float value)
         case kBindGameObjectActive:
             static_cast<GameObject*>(bound.target)->SetActive(IsTrue(value));
             return true;
+        case kBindBlendShape:
+            static_cast<SkinnedMeshRenderer*>(bound.target)
+                ->SetBlendShapeWeight(bound.bindingType >> 4, value);
+            return true;
         case kBindMaterialFloat:
         case kBindMaterialColor:
         case kBindMaterialScaleOffset:
@@ -417,8 +436,8 @@ bool SetBoundCurveFloatValue(const BoundCurve& bound, float value)
             return true;
         }
         default:
-            // Transforms are written by the sampler; object references and
-            // blend shapes (never bound here) take no float.
+            // Transforms are written by the sampler; object references take
+            // no float.
             return false;
     }
 }

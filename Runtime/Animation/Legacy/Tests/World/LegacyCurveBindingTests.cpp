@@ -16,7 +16,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
@@ -360,6 +362,36 @@ TEST_F(LegacyCurveBindingTest, MaterialAttributesNameASlotAPropertyAndAComponent
     EXPECT_EQ(bound[0].target, renderer);
     EXPECT_EQ(bound[1].bindingType, uint32_t(kUnbound));
     EXPECT_EQ(bound[2].bindingType, uint32_t(kUnbound));
+}
+
+TEST_F(LegacyCurveBindingTest, BlendShapeCurvesBindTheRenderersMeshChannelByName)
+{
+    EngineString error;
+    auto* renderer = static_cast<SkinnedMeshRenderer*>(
+        AddComponentWithoutChecks(*m_Leg, ClassID(SkinnedMeshRenderer), &error));
+    ASSERT_NE(renderer, nullptr) << error;
+    Mesh* mesh = static_cast<Mesh*>(
+        CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+    for (const char* name : {"blink", "smile"})
+    {
+        BlendShapeChannel channel;
+        channel.name.Assign(name, kMemTempAlloc);
+        mesh->GetBlendShapeData().channels.push_back(channel);
+    }
+    renderer->SetMesh(PPtr<Mesh>(mesh));
+    void* address = nullptr;
+    uint32_t type = 0;
+    ASSERT_TRUE(BindLegacyCurve(GetLegacyTypeTreeCache(), ClassID(SkinnedMeshRenderer), *renderer,
+                                "blendShape.smile", address, type));
+    EXPECT_EQ(type, (1u << 4) | kBindBlendShape);
+    EXPECT_TRUE(SetBoundCurveFloatValue(
+        BoundCurve{renderer->GetInstanceID(), address, type, 0, renderer}, 30.0f));
+    EXPECT_EQ(renderer->GetBlendShapeWeight(1), 30.0f);
+    // A name the mesh lacks falls through to the type tree.
+    type = 0;
+    EXPECT_FALSE(BindLegacyCurve(GetLegacyTypeTreeCache(), ClassID(SkinnedMeshRenderer), *renderer,
+                                 "blendShape.grin", address, type));
+    DestroySingleObject(mesh);
 }
 
 TEST_F(LegacyCurveBindingTest, MaterialWritesGoToTheRenderersOwnInstance)
