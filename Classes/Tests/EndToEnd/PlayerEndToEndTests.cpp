@@ -1084,7 +1084,20 @@ TEST_P(PlayerSoak, ResidentMemoryStaysFlatOverThreeThousandFrames)
                                        (m_Folder / "marks.txt").string()});
     if (GetParam()[0] != '\0')
         arguments.insert(arguments.end(), {"--gl", GetParam()});
+    // The address sanitizer's quarantine keeps freed memory until it is full:
+    // without it the resident memory is the player's own.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string saved = options != nullptr ? options : "";
+    setenv("ASAN_OPTIONS",
+           (saved + (saved.empty() ? "" : ":") +
+            "quarantine_size_mb=0:thread_local_quarantine_size_kb=0")
+               .c_str(),
+           1);
     LiveProcess player(arguments);
+    if (options != nullptr)
+        setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
     ASSERT_TRUE(player.Started());
     uint64_t resident[2] = {};
     for (int mark = 0; mark < 2; ++mark)
