@@ -1,5 +1,6 @@
 #include "Game/Samples/GUIScripts.h"
 
+#include <cstdio>
 #include <string>
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -47,6 +48,32 @@ void GUIPanel::OnGUI()
     GUILayout::Window(1, Area(10, 200, 200, 80),
                       TavixEngine::GUI::WindowFunction::Bind<&GUIPanel::Options>(this),
                       System::String::New("Options"), nullptr);
+
+    GUILayout::BeginArea(Area(10, 290, 300, 180));
+    const float value = GUILayout::HorizontalSlider(volume, 0.0f, 1.0f, TallAs(20));
+    if (value != volume)
+    {
+        volume = value;
+        char text[32];
+        std::snprintf(text, sizeof text, "GUI slider %.2f", double(volume));
+        Log(text);
+    }
+    if (name == nullptr)
+        name = System::String::New("");
+    System::String* typed = GUILayout::TextField(name, TallAs(30));
+    if (!typed->Equals(name))
+    {
+        name = typed;
+        Log("GUI text " + typed->ToUTF8());
+    }
+    scroll = GUILayout::BeginScrollView(scroll, TallAs(120));
+    for (int i = 1; i <= 20; ++i)
+    {
+        const std::string row = "Row " + std::to_string(i);
+        GUILayout::Label(System::String::New(row.c_str(), row.size()), TallAs(20));
+    }
+    GUILayout::EndScrollView();
+    GUILayout::EndArea();
 }
 
 void GUIPanel::Options(int32_t)
@@ -65,6 +92,9 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::GUIPanel, "Game.Samples", "Game.Samp
     using C = Game::Samples::GUIPanel;
     b.Field("clicks", &C::clicks, kScriptingFieldPrivate);
     b.Field("sound", &C::sound, kScriptingFieldPrivate);
+    b.Field("volume", &C::volume, kScriptingFieldPrivate);
+    b.Field("name", &C::name, kScriptingFieldPrivate);
+    b.Field("scroll", &C::scroll, kScriptingFieldPrivate);
     b.Method("OnGUI", &C::OnGUI, kScriptingMethodPrivate);
     b.Method("Options", &C::Options);
 }

@@ -1,11 +1,15 @@
 #pragma once
 // The GUI sample's script (assembly Game.Samples): an OnGUI panel laid out
-// automatically, an area with a label and a button that counts its clicks and
-// a window with a toggle; every click and every change of the toggle is logged.
+// automatically, an area with a label and a button that counts its clicks, a
+// window with a toggle, and an area with a slider, a text field and a scroll
+// view of twenty labels; every click, every change of the toggle, every slider
+// value a press or drag leaves and every new text of the field is logged.
 
 #include <cstdint>
 
+#include "Platform/ClassLibrary/SystemString.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Vector.h"
 
 namespace Game::Samples
 {
@@ -19,5 +23,8 @@ class GUIPanel : public TavixEngine::MonoBehaviour
 
     int32_t clicks;
     bool sound;
+    float volume;
+    System::String* name;
+    TavixEngine::Vector2 scroll;
 };
 }  // namespace Game::Samples

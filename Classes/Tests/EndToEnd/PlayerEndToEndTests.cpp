@@ -878,8 +878,10 @@ TEST_F(PlayerEndToEnd, TapsOnTheTapSamplesControlsReachItsScriptOncePerTap)
 }
 
 // The GUI sample's OnGUI panel, driven by touches: two taps on its layout
-// button and one on its window's toggle reach the script once each.
-TEST_F(PlayerEndToEnd, TapsOnTheGUISamplesLayoutButtonAndWindowToggleReachItsScript)
+// button and one on its window's toggle reach the script once each, a finger
+// on the slider's thumb drags it to the middle in two steps, and a tap on the
+// text field opens the keyboard, whose typed text the field takes.
+TEST_F(PlayerEndToEnd, TouchesOnTheGUISamplesControlsReachItsScript)
 {
     const fs::path yaml = m_Folder / "gui.yaml";
     WriteText(yaml, SampleDescription(TAVIX_GUI_SAMPLE));
@@ -887,16 +889,19 @@ TEST_F(PlayerEndToEnd, TapsOnTheGUISamplesLayoutButtonAndWindowToggleReachItsScr
     PlayerRun built = Build(yaml, bundle / "Data");
     ASSERT_EQ(built.exitCode, 0) << built.Tail();
     const fs::path input = m_Folder / "gui.txt";
-    WriteText(input, "10 down 1 100 60\n12 up 1\n"     // button
-                     "20 down 2 100 60\n22 up 2\n"     // button
-                     "30 down 3 100 220\n32 up 3\n"    // toggle
-                     "40 down 4 300 400\n42 up 4\n");  // beside both
+    WriteText(input, "10 down 1 100 60\n12 up 1\n"   // button
+                     "20 down 2 100 60\n22 up 2\n"   // button
+                     "30 down 3 100 220\n32 up 3\n"  // toggle
+                     "40 down 4 315 20\n42 up 4\n"   // beside them all
+                     "50 down 5 10 300\n52 move 5 85 300\n54 move 5 160 300\n56 up 5\n"
+                     "60 down 6 100 325\n62 up 6\n64 text Bob\n");  // slider, text field
     PlayerRun run =
-        Play(bundle, "--headless --size 320x480 --frames 50 --input " + Quoted(input.string()));
+        Play(bundle, "--headless --size 320x480 --frames 70 --input " + Quoted(input.string()));
     ASSERT_EQ(run.exitCode, 0) << run.Tail();
     EXPECT_EQ(
         run.Starting({"GUI "}),
-        (std::vector<std::string>{"GUI button clicks 1", "GUI button clicks 2", "GUI toggle on"}))
+        (std::vector<std::string>{"GUI button clicks 1", "GUI button clicks 2", "GUI toggle on",
+                                  "GUI slider 0.25", "GUI slider 0.50", "GUI text Bob"}))
         << run.Tail();
 }
 
