@@ -78,6 +78,8 @@ void GUIPanel::OnGUI()
 
 void GUIPanel::Options(int32_t)
 {
+    // Below the window's title.
+    GUILayout::Space(20);
     const bool value = GUILayout::Toggle(sound, System::String::New("Sound"), TallAs(40));
     if (value != sound)
     {

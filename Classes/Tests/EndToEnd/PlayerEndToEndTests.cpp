@@ -877,34 +877,6 @@ TEST_F(PlayerEndToEnd, TapsOnTheTapSamplesControlsReachItsScriptOncePerTap)
     }
 }
 
-// The GUI sample's OnGUI panel, driven by touches: two taps on its layout
-// button and one on its window's toggle reach the script once each, a finger
-// on the slider's thumb drags it to the middle in two steps, and a tap on the
-// text field opens the keyboard, whose typed text the field takes.
-TEST_F(PlayerEndToEnd, TouchesOnTheGUISamplesControlsReachItsScript)
-{
-    const fs::path yaml = m_Folder / "gui.yaml";
-    WriteText(yaml, SampleDescription(TAVIX_GUI_SAMPLE));
-    const fs::path bundle = m_Folder / "GUI";
-    PlayerRun built = Build(yaml, bundle / "Data");
-    ASSERT_EQ(built.exitCode, 0) << built.Tail();
-    const fs::path input = m_Folder / "gui.txt";
-    WriteText(input, "10 down 1 100 60\n12 up 1\n"   // button
-                     "20 down 2 100 60\n22 up 2\n"   // button
-                     "30 down 3 100 220\n32 up 3\n"  // toggle
-                     "40 down 4 315 20\n42 up 4\n"   // beside them all
-                     "50 down 5 10 300\n52 move 5 85 300\n54 move 5 160 300\n56 up 5\n"
-                     "60 down 6 100 325\n62 up 6\n64 text Bob\n");  // slider, text field
-    PlayerRun run =
-        Play(bundle, "--headless --size 320x480 --frames 70 --input " + Quoted(input.string()));
-    ASSERT_EQ(run.exitCode, 0) << run.Tail();
-    EXPECT_EQ(
-        run.Starting({"GUI "}),
-        (std::vector<std::string>{"GUI button clicks 1", "GUI button clicks 2", "GUI toggle on",
-                                  "GUI slider 0.25", "GUI slider 0.50", "GUI text Bob"}))
-        << run.Tail();
-}
-
 // A script field that references a component takes only one of the class it
 // names: a script class (and those derived from it) or an engine class.
 TEST_F(PlayerEndToEnd, TheDataBuilderRefusesAScriptReferenceToAComponentOfAnotherClass)
@@ -1728,4 +1700,53 @@ TEST_F(PlayerEndToEnd, TheCanvasQuadLooksTheSameHeadlessAndInAWindowOnX11)
     EXPECT_EQ(pixel(shots[0], 290, 450), pixel(shots[0], 48, 432)) << "no dial";
     EXPECT_NE(pixel(shots[0], 244, 404), pixel(shots[0], 290, 450)) << "the dial is not cut";
     EXPECT_EQ(failures, 0);
+}
+
+// The GUI sample's OnGUI panel, driven by touches: two taps on its layout
+// button and one on its window's toggle reach the script once each, a finger
+// on the slider's thumb drags it to the middle in two steps, and a tap on the
+// text field opens the keyboard, whose typed text the field takes. The frame
+// after them shows the count, the window, the typed text and the rows the
+// scroll view clips, as the reviewed picture does (text edges within 24).
+TEST_F(PlayerEndToEnd, TouchesOnTheGUISamplesControlsReachItsScript)
+{
+    const fs::path yaml = m_Folder / "gui.yaml";
+    WriteText(yaml, SampleDescription(TAVIX_GUI_SAMPLE));
+    const fs::path bundle = m_Folder / "GUI";
+    PlayerRun built = Build(yaml, bundle / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path input = m_Folder / "gui.txt";
+    WriteText(input, "10 down 1 100 60\n12 up 1\n"   // button
+                     "20 down 2 100 60\n22 up 2\n"   // button
+                     "30 down 3 100 240\n32 up 3\n"  // toggle
+                     "40 down 4 315 20\n42 up 4\n"   // beside them all
+                     "50 down 5 10 300\n52 move 5 85 300\n54 move 5 160 300\n56 up 5\n"
+                     "60 down 6 100 325\n62 up 6\n64 text Bob\n");  // slider, text field
+    const fs::path shot = m_Folder / "gui.png";
+    PlayerRun run =
+        Play(bundle, "--headless --size 320x480 --frames 70 --input " + Quoted(input.string()) +
+                         " --screenshot 68:" + Quoted(shot.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_EQ(
+        run.Starting({"GUI "}),
+        (std::vector<std::string>{"GUI button clicks 1", "GUI button clicks 2", "GUI toggle on",
+                                  "GUI slider 0.25", "GUI slider 0.50", "GUI text Bob"}))
+        << run.Tail();
+
+    uint32_t width = 0, height = 0, reviewedWidth = 0, reviewedHeight = 0;
+    const std::vector<uint8_t> pixels = ReadPngPixels(shot, width, height);
+    const std::vector<uint8_t> reviewed = ReadPngPixels(
+        fs::path(TAVIX_GUI_SAMPLE).parent_path() / "frame.png", reviewedWidth, reviewedHeight);
+    ASSERT_EQ(width, 320u);
+    ASSERT_EQ(height, 480u);
+    ASSERT_EQ(pixels.size(), reviewed.size());
+    size_t differing = 0;
+    for (size_t at = 0; at < pixels.size(); at += 4)
+        for (size_t c = 0; c < 4; ++c)
+            if (std::abs(int(pixels[at + c]) - int(reviewed[at + c])) > 24)
+            {
+                ++differing;
+                break;
+            }
+    EXPECT_LE(differing, 100u);
 }

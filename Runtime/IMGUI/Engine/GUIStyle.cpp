@@ -114,10 +114,15 @@ void DrawClippedGUITexture(const Rectf& rect, Texture* texture, const ColorRGBA&
 
 int GetBuiltinSkin(int index)
 {
-    if (s_BuiltinSkins[0] == 0)
+    // Looked up once: a missing skin is reported once, not at every GUI pass.
+    static bool s_LookedUp = false;
+    if (!s_LookedUp)
+    {
+        s_LookedUp = true;
         if (Object* skin = GetBuiltinResourceManager().GetResource(ClassID(MonoBehaviour),
                                                                    "GameSkin/GameSkin.guiskin"))
             s_BuiltinSkins[0] = skin->GetInstanceID();
+    }
     return index >= 0 && index < 3 ? s_BuiltinSkins[index] : 0;
 }
 
