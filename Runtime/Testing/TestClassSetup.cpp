@@ -1,5 +1,7 @@
 #include "Runtime/Testing/TestClassSetup.h"
 
+#include <algorithm>
+
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
@@ -58,4 +60,16 @@ void CleanupClassesForTests()
 {
     DestroyObjectsTheEngineMadeForItself();
     CallClassCleanupsAndFreeRegistry();
+}
+
+ObjectsSinceForTests::ObjectsSinceForTests(int classID)
+    : m_ClassID(classID), m_Before(LiveObjectIDsForTests(classID))
+{
+}
+
+void ObjectsSinceForTests::Destroy() const
+{
+    for (int id : LiveObjectIDsForTests(m_ClassID))
+        if (std::find(m_Before.begin(), m_Before.end(), id) == m_Before.end())
+            DestroySingleObject(Object::IDToPointer(id));
 }

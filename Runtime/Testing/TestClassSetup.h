@@ -20,3 +20,17 @@ void CleanupClassesForTests();
 // The instance IDs of the live objects of the class and the classes derived
 // from it.
 std::vector<int> LiveObjectIDsForTests(int classID);
+
+// The objects of the class alive when it was made; Destroy destroys those
+// made since: assets that scripts make and the game leaves to the unused-asset
+// collector (textures, material copies).
+class ObjectsSinceForTests
+{
+public:
+    explicit ObjectsSinceForTests(int classID);
+    void Destroy() const;
+
+private:
+    int m_ClassID;
+    std::vector<int> m_Before;
+};

@@ -44,17 +44,8 @@ inline void DisposeLeaderboardLoadsForTests()
 // The textures alive when it was made; Destroy destroys those made since: the
 // profiles' images, which the game leaves to the unused-asset collector once a
 // profile lets them go.
-class TexturesSinceForTests
+class TexturesSinceForTests : public ObjectsSinceForTests
 {
 public:
-    TexturesSinceForTests() : m_Before(LiveObjectIDsForTests(ClassID(Texture2D))) {}
-    void Destroy() const
-    {
-        for (int id : LiveObjectIDsForTests(ClassID(Texture2D)))
-            if (std::find(m_Before.begin(), m_Before.end(), id) == m_Before.end())
-                DestroySingleObject(Object::IDToPointer(id));
-    }
-
-private:
-    std::vector<int> m_Before;
+    TexturesSinceForTests() : ObjectsSinceForTests(ClassID(Texture2D)) {}
 };

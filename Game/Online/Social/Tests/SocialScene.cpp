@@ -171,6 +171,7 @@ void SocialScene::TearDown()
 {
     Restart();
     BoardScene::TearDown();
+    m_Pictures.Destroy();
     SetGfxDevice(m_PreviousDevice);
 }
 

@@ -10,6 +10,8 @@
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Online/Social/SocialManager.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Testing/TestClassSetup.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 
 namespace OnlineTests
@@ -76,6 +78,7 @@ protected:
     SocialRecorder* m_Recorder = nullptr;
     TestTempDirectory m_Folder;
     NullGfxDevice m_Device;  // pictures are textures
+    ObjectsSinceForTests m_Pictures{ClassID(Texture2D)};
     GfxDevice* m_PreviousDevice = nullptr;
 };
 }  // namespace OnlineTests

@@ -5,6 +5,8 @@
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Screens/Widgets/AssetGroupCache.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Testing/TestClassSetup.h"
 
 namespace ScreenTests
 {
@@ -25,9 +27,12 @@ protected:
     void TearDown() override
     {
         BoardScene::TearDown();
+        m_Materials.Destroy();
         SetGfxDevice(m_PreviousDevice);
     }
 
+    // The material copies that the outlines make, as a scene unload would take them.
+    ObjectsSinceForTests m_Materials{ClassID(Material)};
     NullGfxDevice m_Device;
     GfxDevice* m_PreviousDevice = nullptr;
 };

@@ -53,8 +53,6 @@ protected:
         GetRenderRegistry().SetWindowRect(m_Window);
         GetScreenManager().SetScreenSize(m_Screen.x, m_Screen.y);
         ScreenScene::TearDown();
-        for (int id : m_Materials)
-            DestroySingleObject(::Object::IDToPointer(id));
         if (m_MadeScreen)
             ReleaseScreenManager();
     }
@@ -74,7 +72,6 @@ protected:
         label.GetTransform()->SetPosition(Vector3f(1, 2, 0));
         auto* material = static_cast<::Material*>(
             CreateObjectFromClassID(ClassID(Material), 0, kMemBaseObject, kCreateObjectDefault));
-        m_Materials.push_back(material->GetInstanceID());
         Managed(label)->GetComponent<TavixEngine::Renderer>()->set_sharedMaterial(
             static_cast<TavixEngine::Material*>(GetOrCreateScriptingObject(material)));
         return Add<TextMeshOutline>(label);
@@ -92,7 +89,6 @@ protected:
     TavixEngine::Vector2 m_Screen{};
     Rectf m_Window;
     bool m_MadeScreen = false;
-    std::vector<int> m_Materials;
 };
 
 TEST_F(TextMeshOutlineTest, StartMakesNineCopiesWithMaterialsOfTheirOwn)
