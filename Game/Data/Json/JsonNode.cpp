@@ -462,6 +462,8 @@ JsonNode* JsonNode::Parse(String* text)
     };
     auto addValue = [&](const std::u16string& name)
     {
+        if (context == nullptr)
+            return;  // a value before any brace or bracket belongs to nothing
         if (Is<JsonArray>(context))
             context->Add(New<JsonValue>(Text(token)));
         else if (!name.empty())

@@ -41,6 +41,8 @@ const ParseRow kParseRows[] = {
     {"line breaks are skipped inside quotes", "{\"a\": \"x\r\ny\"}", R"({"a":"xy"})", nullptr},
     {"nested containers", R"({"o": {"p": [1, {"q": true}]}, "r": []})",
      R"({"o":{"p":["1",{"q":"true"}]},"r":[]})", nullptr},
+    {"a value before any bracket belongs to nothing", R"("k": 1, 2, {"a": 3})", R"({"a":"3"})",
+     nullptr},
     {"escapes inside quotes", R"(["\"\\\/\b\f\n\r\t"])", R"(["\"\\/\b\f\n\r\t"])", nullptr},
 };
 
