@@ -117,7 +117,7 @@ TEST(MeshSkinning, BonesBlendAllTheirTermsInEveryLayout)
         int stride;  // 12, 24, 40 packed; others laid out apart
     };
     const Row rows[] = {{4, true, false, 24}, {4, true, false, 32},  {2, true, true, 40},
-                        {2, true, true, 44},  {4, false, false, 12}, {4, false, true, 28},
+                        {2, true, true, 44},  {4, false, false, 12}, {4, false, true, 40},
                         {1, true, true, 40}};
     const BoneInfluence four = {{0.5f, 0.5f, 0, 0}, {0, 1, 0, 0}};
     const BoneInfluence2 two = {{0.5f, 0.5f}, {0, 1}};
