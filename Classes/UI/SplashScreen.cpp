@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "Runtime/Platform/iPhone/ApplicationInfo.h"
 #include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Utilities/JSONReader.h"
+#include "Runtime/Utilities/Logging.h"
 
 namespace
 {
@@ -134,8 +136,13 @@ void ShowImageInWindow(const std::string& file)
         return;
     // A launch image that cannot be read is left out.
     std::string bytes;
-    if (HostReadWholeFile(file.c_str(), bytes) != 0)
+    if (int reason = HostReadWholeFile(file.c_str(), bytes); reason != 0)
+    {
+        WarningString(FormatString("The launch image '%s' could not be read (%s)", file.c_str(),
+                                   std::strerror(reason))
+                          .c_str());
         return;
+    }
     PngDecoder decoder;
     decoder.SetMemorySource(bytes.data(), bytes.size());
     if (decoder.IsFailed())

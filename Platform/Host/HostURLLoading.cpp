@@ -4,6 +4,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "Platform/Host/HostFiles.h"
@@ -38,11 +40,14 @@ Loading& GetLoading()
 }
 
 // A certificate bundle, or nothing when it cannot be read (its anchors are then
-// not trusted).
+// not trusted, and the reason is printed).
 std::string ReadAnchors(const char* path)
 {
     std::string bytes;
-    HostReadWholeFile(path, bytes);
+    if (int reason = HostReadWholeFile(path, bytes); reason != 0)
+        std::fprintf(stderr,
+                     "The trust anchors of '%s' could not be read (%s): none of them is trusted\n",
+                     path, std::strerror(reason));
     return bytes;
 }
 }  // namespace
