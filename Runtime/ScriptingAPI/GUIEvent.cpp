@@ -110,7 +110,8 @@ int32_t Event::GetHashCode()
     {
         hash = get_mousePosition().GetHashCode();
     }
-    return hash * 37 | get_modifiers();
+    // Wrapping, as the managed arithmetic does.
+    return int32_t(uint32_t(hash) * 37u | uint32_t(get_modifiers()));
 }
 
 bool Event::Equals(System::Object* other)

@@ -12,6 +12,7 @@
 #include "Platform/ClassLibrary/SystemType.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GameCode/GUIEventManager.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/Engine/GUIManager.h"
 #include "Runtime/IMGUI/GUI.h"
@@ -79,6 +80,26 @@ TE::Rect R(float x, float y, float w, float h)
     return r;
 }
 
+// A null device while no test has set one, under the recording device.
+struct BaseDevice
+{
+    BaseDevice() : set(!IsGfxDevice())
+    {
+        if (set)
+            SetGfxDevice(&device);
+    }
+    ~BaseDevice()
+    {
+        if (set)
+            SetGfxDevice(nullptr);
+    }
+    BaseDevice(const BaseDevice&) = delete;
+    BaseDevice& operator=(const BaseDevice&) = delete;
+
+    NullGfxDevice device;
+    bool set;
+};
+
 class ScriptGUITest : public ScriptComponentTest
 {
 protected:
@@ -97,6 +118,11 @@ protected:
     {
         Panel::s_Body = nullptr;
         Panel::s_Window = nullptr;
+        // The plain skin the controls fell back on is made again by the next test.
+        if (TE::Object::op_Implicit(TE::GUI::s_PlainSkin))
+            TE::Object::DestroyImmediate(TE::GUI::s_PlainSkin);
+        TE::GUI::s_PlainSkin = nullptr;
+        TE::GUISkin::current = nullptr;
         ScriptComponentTest::TearDown();
         GetGUIEventManager().ClearEvents();
         if (m_OwnsManager)
@@ -116,6 +142,7 @@ protected:
 
     bool m_OwnsScreen = false;
     bool m_OwnsManager = false;
+    BaseDevice m_BaseDevice;
     LegacyGUITestDevice m_Device;  // the repaints draw on it
 };
 
