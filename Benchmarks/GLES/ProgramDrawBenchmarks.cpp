@@ -58,8 +58,8 @@ struct DeviceScene : BenchmarkDevice
         }
         GfxBlendState blend;
         blends[0] = device->CreateBlendState(blend);
-        blend.srcBlend = 5;   // source alpha
-        blend.dstBlend = 10;  // one minus source alpha
+        blend.srcBlend = kBlendSrcAlpha;
+        blend.dstBlend = kBlendOneMinusSrcAlpha;
         blends[1] = device->CreateBlendState(blend);
         return true;
     }

@@ -109,18 +109,72 @@ struct RectInt
     friend bool operator==(const RectInt&, const RectInt&) = default;
 };
 
+// The compare functions of the depth, stencil and alpha tests.
+enum CompareFunction : uint8_t
+{
+    kFuncDisabled = 0,  // no test
+    kFuncNever = 1,
+    kFuncLess = 2,
+    kFuncEqual = 3,
+    kFuncLEqual = 4,
+    kFuncGreater = 5,
+    kFuncNotEqual = 6,
+    kFuncGEqual = 7,
+    kFuncAlways = 8,
+};
+
+enum BlendMode : uint8_t
+{
+    kBlendZero = 0,
+    kBlendOne = 1,
+    kBlendDstColor = 2,
+    kBlendSrcColor = 3,
+    kBlendOneMinusDstColor = 4,
+    kBlendSrcAlpha = 5,
+    kBlendOneMinusSrcColor = 6,
+    kBlendDstAlpha = 7,
+    kBlendOneMinusDstAlpha = 8,
+    kBlendSrcAlphaSaturate = 9,
+    kBlendOneMinusSrcAlpha = 10,
+};
+
+enum BlendOp : uint8_t
+{
+    kBlendOpAdd = 0,
+    kBlendOpSub = 1,
+    kBlendOpRevSub = 2,
+    kBlendOpMin = 3,
+    kBlendOpMax = 4,
+    kBlendOpLogicalFirst = 5,  // 5 to 20: logical operations (clear ... set)
+    kBlendOpLogicalLast = 20,
+    kBlendOpAdvancedFirst = 21,  // 21 to 35: advanced equations (multiply ... luminosity)
+    kBlendOpAdvancedLast = 35,
+};
+
+enum StencilOp : uint8_t
+{
+    kStencilOpKeep = 0,
+    kStencilOpZero = 1,
+    kStencilOpReplace = 2,
+    kStencilOpIncrSat = 3,
+    kStencilOpDecrSat = 4,
+    kStencilOpInvert = 5,
+    kStencilOpIncrWrap = 6,
+    kStencilOpDecrWrap = 7,
+};
+
 // Descriptors are compared and hashed as raw bytes: the zero bytes must be zero.
 struct GfxBlendState
 {
     uint8_t renderTargetWriteMask = 15;  // bit 0 red ... bit 3 alpha
     uint8_t zero1[3] = {};
-    uint8_t srcBlend = 1;  // one
-    uint8_t dstBlend = 0;  // zero
-    uint8_t srcBlendAlpha = 1;
-    uint8_t dstBlendAlpha = 0;
-    uint8_t blendOp = 0;  // add
-    uint8_t blendOpAlpha = 0;
-    uint8_t alphaTest = 0;  // compare function; 0 disabled
+    BlendMode srcBlend = kBlendOne;
+    BlendMode dstBlend = kBlendZero;
+    BlendMode srcBlendAlpha = kBlendOne;
+    BlendMode dstBlendAlpha = kBlendZero;
+    BlendOp blendOp = kBlendOpAdd;
+    BlendOp blendOpAlpha = kBlendOpAdd;
+    CompareFunction alphaTest = kFuncDisabled;
     uint8_t alphaToMask = 0;
 };
 static_assert(sizeof(GfxBlendState) == 12);
@@ -128,7 +182,7 @@ static_assert(sizeof(GfxBlendState) == 12);
 struct GfxDepthState
 {
     uint8_t depthWrite = 1;
-    uint8_t depthFunc = 4;  // less or equal; 0 = no depth test
+    CompareFunction depthFunc = kFuncLEqual;
 };
 static_assert(sizeof(GfxDepthState) == 2);
 
@@ -138,14 +192,14 @@ struct GfxStencilState
     uint8_t readMask = 0xFF;
     uint8_t writeMask = 0xFF;
     uint8_t zero = 0;
-    uint8_t stencilFuncFront = 8;    // always
-    uint8_t stencilPassOpFront = 0;  // keep
-    uint8_t stencilFailOpFront = 0;
-    uint8_t stencilZFailOpFront = 0;
-    uint8_t stencilFuncBack = 8;
-    uint8_t stencilPassOpBack = 0;
-    uint8_t stencilFailOpBack = 0;
-    uint8_t stencilZFailOpBack = 0;
+    CompareFunction stencilFuncFront = kFuncAlways;
+    StencilOp stencilPassOpFront = kStencilOpKeep;
+    StencilOp stencilFailOpFront = kStencilOpKeep;
+    StencilOp stencilZFailOpFront = kStencilOpKeep;
+    CompareFunction stencilFuncBack = kFuncAlways;
+    StencilOp stencilPassOpBack = kStencilOpKeep;
+    StencilOp stencilFailOpBack = kStencilOpKeep;
+    StencilOp stencilZFailOpBack = kStencilOpKeep;
 };
 static_assert(sizeof(GfxStencilState) == 12);
 

@@ -162,17 +162,20 @@ bool IsDefaultStencil(const PackedStateValue (&ops)[4])
            ops[3].bits == PackedStateValue::Literal(0).bits;
 }
 
+// The compare function, then the pass, fail and depth-fail operations of one face.
 void ResolveStencil(const PackedStateValue (&ops)[4], const PropertySheet* sheet,
-                    const PropertySheet* globalSheet, uint8_t* out)
+                    const PropertySheet* globalSheet, CompareFunction& function, StencilOp& pass,
+                    StencilOp& fail, StencilOp& zFail)
 {
-    out[0] = uint8_t(ResolveInt(ops[0], sheet, globalSheet, 0, 8));
-    for (int i = 1; i < 4; ++i)
-        out[i] = uint8_t(ResolveInt(ops[i], sheet, globalSheet, 0, 7));
+    function = CompareFunction(ResolveInt(ops[0], sheet, globalSheet, 0, 8));
+    pass = StencilOp(ResolveInt(ops[1], sheet, globalSheet, 0, 7));
+    fail = StencilOp(ResolveInt(ops[2], sheet, globalSheet, 0, 7));
+    zFail = StencilOp(ResolveInt(ops[3], sheet, globalSheet, 0, 7));
 }
 
 bool IsAdvancedBlendOp(int op)
 {
-    return op >= 21 && op <= 35;
+    return op >= kBlendOpAdvancedFirst && op <= kBlendOpAdvancedLast;
 }
 }  // namespace
 
@@ -253,18 +256,18 @@ const DeviceStateBlock& PassRenderState::GetDeviceStates(int key, const Property
 
     GfxBlendState blend;
     blend.renderTargetWriteMask = uint8_t(ResolveInt(colorMask, sheet, globalSheet, 0, 15));
-    blend.srcBlend = uint8_t(ResolveInt(srcBlend, sheet, globalSheet, 0, 10));
-    blend.dstBlend = uint8_t(ResolveInt(dstBlend, sheet, globalSheet, 0, 10));
-    blend.srcBlendAlpha = uint8_t(ResolveInt(srcBlendAlpha, sheet, globalSheet, 0, 10));
-    blend.dstBlendAlpha = uint8_t(ResolveInt(dstBlendAlpha, sheet, globalSheet, 0, 10));
-    blend.blendOp = uint8_t(ResolveInt(blendOp, sheet, globalSheet, 0, 35));
-    blend.blendOpAlpha = uint8_t(ResolveInt(blendOpAlpha, sheet, globalSheet, 0, 35));
-    blend.alphaTest = uint8_t(ResolveInt(alphaTest, sheet, globalSheet, 0, 8));
+    blend.srcBlend = BlendMode(ResolveInt(srcBlend, sheet, globalSheet, 0, 10));
+    blend.dstBlend = BlendMode(ResolveInt(dstBlend, sheet, globalSheet, 0, 10));
+    blend.srcBlendAlpha = BlendMode(ResolveInt(srcBlendAlpha, sheet, globalSheet, 0, 10));
+    blend.dstBlendAlpha = BlendMode(ResolveInt(dstBlendAlpha, sheet, globalSheet, 0, 10));
+    blend.blendOp = BlendOp(ResolveInt(blendOp, sheet, globalSheet, 0, 35));
+    blend.blendOpAlpha = BlendOp(ResolveInt(blendOpAlpha, sheet, globalSheet, 0, 35));
+    blend.alphaTest = CompareFunction(ResolveInt(alphaTest, sheet, globalSheet, 0, 8));
     blend.alphaToMask = Resolve(alphaToMask, sheet, globalSheet) != 0 ? 1 : 0;
 
     GfxDepthState depth;
     depth.depthWrite = Resolve(zWrite, sheet, globalSheet) != 0 ? 1 : 0;
-    depth.depthFunc = uint8_t(ResolveInt(zTest, sheet, globalSheet, 0, 8));
+    depth.depthFunc = CompareFunction(ResolveInt(zTest, sheet, globalSheet, 0, 8));
 
     GfxRasterState raster;
     raster.cullMode = CullMode(ResolveInt(cull, sheet, globalSheet, 0, 2));
@@ -283,8 +286,10 @@ const DeviceStateBlock& PassRenderState::GetDeviceStates(int key, const Property
         front = raster.cullMode == kCullFront ? &stencilOpsFront : &stencilOps;
         back = raster.cullMode == kCullBack ? &stencilOpsBack : &stencilOps;
     }
-    ResolveStencil(*front, sheet, globalSheet, &stencil.stencilFuncFront);
-    ResolveStencil(*back, sheet, globalSheet, &stencil.stencilFuncBack);
+    ResolveStencil(*front, sheet, globalSheet, stencil.stencilFuncFront, stencil.stencilPassOpFront,
+                   stencil.stencilFailOpFront, stencil.stencilZFailOpFront);
+    ResolveStencil(*back, sheet, globalSheet, stencil.stencilFuncBack, stencil.stencilPassOpBack,
+                   stencil.stencilFailOpBack, stencil.stencilZFailOpBack);
     stencil.stencilEnable = !IsDefaultStencil(*front) || !IsDefaultStencil(*back);
 
     GfxDevice& device = GetGfxDevice();
@@ -357,8 +362,8 @@ bool PassRenderState::IsBlendSupported() const
         return true;
     const GfxBlendState& blend = deviceStates[0].blend->sourceState;
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if ((blend.srcBlend == 3 || blend.srcBlend == 6 || blend.dstBlend == 2 ||
-         blend.dstBlend == 4) &&
+    if ((blend.srcBlend == kBlendSrcColor || blend.srcBlend == kBlendOneMinusSrcColor ||
+         blend.dstBlend == kBlendDstColor || blend.dstBlend == kBlendOneMinusDstColor) &&
         !caps.hasBlendSrcDstColor)
         return false;
     if (!caps.hasSeparateAlphaBlend &&
@@ -367,12 +372,13 @@ bool PassRenderState::IsBlendSupported() const
         return false;
     for (int op : {blend.blendOp, blend.blendOpAlpha})
     {
-        if ((op == 1 || op == 2) && !caps.hasBlendSubtract)
+        if ((op == kBlendOpSub || op == kBlendOpRevSub) && !caps.hasBlendSubtract)
             return false;
-        if ((op == 3 || op == 4) && !caps.supportsBlendMinMax)
+        if ((op == kBlendOpMin || op == kBlendOpMax) && !caps.supportsBlendMinMax)
             return false;
     }
-    if (blend.blendOp >= 5 && blend.blendOp <= 20 && !caps.hasBlendLogicOps)
+    if (blend.blendOp >= kBlendOpLogicalFirst && blend.blendOp <= kBlendOpLogicalLast &&
+        !caps.hasBlendLogicOps)
         return false;
     if (IsAdvancedBlendOp(blend.blendOp) && !caps.supportsAdvancedBlend)
         return false;

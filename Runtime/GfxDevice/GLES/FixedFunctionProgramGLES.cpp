@@ -16,7 +16,6 @@
 
 namespace
 {
-constexpr int kCompareAlways = 8;
 
 // Interned at start-up, before any program reads its blocks.
 FastPropertyName s_TransformBlockName;
@@ -54,8 +53,8 @@ void FillFixedFunctionKey(const FixedFunctionState& state, const TextureUnitBind
 
     key.fogMode = int8_t(inputs.fogMode == -1 ? 0 : inputs.fogMode);
     const int alphaTest = inputs.alphaTest;
-    key.alphaTest = caps.gles.supportsAlphaTestQCOM || alphaTest == 0 ||
-                            alphaTest == kCompareAlways || alphaTest > 254
+    key.alphaTest = caps.gles.supportsAlphaTestQCOM || alphaTest == 0 || alphaTest == kFuncAlways ||
+                            alphaTest > 254
                         ? 0
                         : int8_t(alphaTest);
     if (!inputs.vertexColor)

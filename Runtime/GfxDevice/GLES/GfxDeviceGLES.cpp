@@ -28,7 +28,6 @@ GfxDeviceGLES* ActiveDeviceStateGLES = nullptr;
 
 namespace
 {
-constexpr int kCompareGreater = 5;
 
 // Built-in vectors that the fixed-function emulation reads.
 enum
@@ -209,7 +208,8 @@ bool GfxDeviceGLES::Init(int requestedLevel, int deviceType)
     PrintfConsole("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n",
                   IsGLESLevel(m_GL.GetContextLevel()) ? " ES " : " ", version / 10, version % 10);
 
-    m_DefaultDepthState = static_cast<const DeviceDepthStateGLES*>(CreateDepthState({0, 0}));
+    m_DefaultDepthState =
+        static_cast<const DeviceDepthStateGLES*>(CreateDepthState({0, kFuncDisabled}));
     GfxBlendState noColor;
     noColor.renderTargetWriteMask = 0;
     m_NoColorBlendState = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(noColor));
@@ -349,7 +349,7 @@ const DeviceBlendStateGLES* GfxDeviceGLES::BlendVariant(const DeviceBlendStateGL
 {
     GfxBlendState desc = state->sourceState;
     desc.renderTargetWriteMask = uint8_t(writeMask);
-    desc.alphaTest = uint8_t(alphaTest);
+    desc.alphaTest = CompareFunction(alphaTest);
     return static_cast<const DeviceBlendStateGLES*>(CreateBlendState(desc));
 }
 
@@ -369,7 +369,7 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* blendState, float alph
 void GfxDeviceGLES::ApplyBlendState(const DeviceBlendStateGLES* state, float alphaRef)
 {
     const GraphicsCaps& caps = m_GL.Caps();
-    if (caps.gles.usesPowerVRPaths && state->sourceState.alphaTest == kCompareGreater &&
+    if (caps.gles.usesPowerVRPaths && state->sourceState.alphaTest == kFuncGreater &&
         alphaRef <= 0.01f)
         state = BlendVariant(state, state->sourceState.renderTargetWriteMask, 0);
 

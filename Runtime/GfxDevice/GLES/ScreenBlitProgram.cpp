@@ -53,7 +53,7 @@ bool ScreenBlitProgram::Create(GfxDeviceGLES& device)
     m_IndexBuffer =
         gl.CreateBuffer(kGLBufferElementArray, sizeof(kQuadIndices), kQuadIndices, GL_STATIC_DRAW);
 
-    m_Depth = device.CreateDepthState({0, 0});
+    m_Depth = device.CreateDepthState({0, kFuncDisabled});
     m_Stencil = device.CreateStencilState(GfxStencilState{});
     m_Blend = device.CreateBlendState(GfxBlendState{});
     GfxRasterState raster;

@@ -31,13 +31,6 @@ uint64_t Lookup(const uint64_t (&table)[N], int index)
     return index >= 0 && size_t(index) < N ? table[index] : table[0];
 }
 
-enum : uint8_t
-{
-    kBlendZero = 0,
-    kBlendOne = 1,
-    kBlendOpAdd = 0,
-};
-
 const uint64_t kBlendFactors[] = {0, 1, 6, 2, 7, 4, 3, 8, 9, 10, 5};
 const uint64_t kCompareFunctions[] = {7, 0, 1, 2, 3, 4, 5, 6, 7};
 const uint64_t kStencilOperations[] = {0, 1, 2, 3, 4, 5, 6, 7, 0};

@@ -196,7 +196,7 @@ TEST_F(FixedFunctionGLESTest, AlphaTestKeepsTheClearColourWhereTexelsFail)
                                 255, 255, 255, 64, 255, 255, 255, 191};
     UseStage(MakeTexture(texels), 0x01010000, 0x01050004);
     GfxBlendState greater;
-    greater.alphaTest = 5;
+    greater.alphaTest = kFuncGreater;
     device->SetBlendState(device->CreateBlendState(greater), 0.5f);
     DrawQuad();
     std::vector<uint32_t> pixels = ReadDisplay();
@@ -207,7 +207,7 @@ TEST_F(FixedFunctionGLESTest, AlphaTestKeepsTheClearColourWhereTexelsFail)
                 << x << "," << y;
 
     GfxBlendState never;
-    never.alphaTest = 1;
+    never.alphaTest = kFuncNever;
     device->SetBlendState(device->CreateBlendState(never), 0.5f);
     Clear();
     DrawQuad();
@@ -484,7 +484,7 @@ TEST_F(FixedFunctionGLESTest, AKeyWhoseShaderFailsDrawsNothingAndIsNotBuiltAgain
 
     // A key with another fragment shader builds and draws.
     GfxBlendState greater;
-    greater.alphaTest = 5;
+    greater.alphaTest = kFuncGreater;
     device->SetBlendState(device->CreateBlendState(greater), 0.1f);
     DrawQuad();
     EXPECT_EQ(draws, 1);
@@ -557,7 +557,7 @@ TEST_F(FixedFunctionGLESTest, ASkippedDrawLeavesItsTransformsDueForTheNextDraw)
     s_RealShaderSource = table.glShaderSource;
     table.glShaderSource = &BreakFragmentSource;
     GfxBlendState greater;
-    greater.alphaTest = 5;
+    greater.alphaTest = kFuncGreater;
     device->SetBlendState(device->CreateBlendState(greater), 0.1f);
     {
         ConsoleCapture capture;

@@ -242,12 +242,12 @@ TEST_F(GLStateCache, StencilStateIsAppliedPerFace)
     descriptor.stencilEnable = 1;
     descriptor.readMask = 0x0F;
     descriptor.writeMask = 0xF0;
-    descriptor.stencilFuncFront = 3;     // equal
-    descriptor.stencilPassOpFront = 2;   // replace
-    descriptor.stencilFailOpFront = 5;   // invert
-    descriptor.stencilZFailOpFront = 6;  // increment, wrapping
-    descriptor.stencilFuncBack = 6;      // not equal
-    descriptor.stencilPassOpBack = 1;    // zero
+    descriptor.stencilFuncFront = kFuncEqual;
+    descriptor.stencilPassOpFront = kStencilOpReplace;
+    descriptor.stencilFailOpFront = kStencilOpInvert;
+    descriptor.stencilZFailOpFront = kStencilOpIncrWrap;
+    descriptor.stencilFuncBack = kFuncNotEqual;
+    descriptor.stencilPassOpBack = kStencilOpZero;
     GLDepthStencilState state = MakeGLDepthStencilState(descriptor);
     // GL reads the reference back clamped to the stencil bits of the target.
     GLuint framebuffer = 0;
@@ -289,10 +289,10 @@ TEST(GLStateObjects, BlendEquationClass)
     for (const Case& c : cases)
     {
         GfxBlendState descriptor;
-        descriptor.blendOp = c.colorOp;
-        descriptor.blendOpAlpha = c.alphaOp;
-        descriptor.srcBlend = 5;
-        descriptor.dstBlend = 10;
+        descriptor.blendOp = BlendOp(c.colorOp);
+        descriptor.blendOpAlpha = BlendOp(c.alphaOp);
+        descriptor.srcBlend = kBlendSrcAlpha;
+        descriptor.dstBlend = kBlendOneMinusSrcAlpha;
         GLBlendState state = MakeGLBlendState(descriptor);
         EXPECT_EQ(state.equationClass, c.equationClass)
             << int(c.colorOp) << " / " << int(c.alphaOp);

@@ -156,8 +156,8 @@ TEST_F(GfxDeviceGLESTest, ReadbackConvertsAndClipsRectangles)
 TEST_F(GfxDeviceGLESTest, EqualDescriptorsGiveOneStateObject)
 {
     GfxBlendState alpha;
-    alpha.srcBlend = 5;
-    alpha.dstBlend = 10;
+    alpha.srcBlend = kBlendSrcAlpha;
+    alpha.dstBlend = kBlendOneMinusSrcAlpha;
     EXPECT_EQ(device->CreateBlendState(alpha), device->CreateBlendState(alpha));
     EXPECT_NE(device->CreateBlendState(alpha), device->CreateBlendState(GfxBlendState{}));
     GfxDepthState depth;
@@ -188,10 +188,10 @@ TEST_F(GfxDeviceGLESTest, SwitchingStatesIssuesOnlyTheDifferingCalls)
     };
 
     GfxBlendState add;
-    add.srcBlend = 5;   // source alpha
-    add.dstBlend = 10;  // one minus source alpha
+    add.srcBlend = kBlendSrcAlpha;
+    add.dstBlend = kBlendOneMinusSrcAlpha;
     GfxBlendState subtract = add;
-    subtract.blendOp = 1;
+    subtract.blendOp = kBlendOpSub;
     const DeviceBlendState* addState = device->CreateBlendState(add);
     const DeviceBlendState* subtractState = device->CreateBlendState(subtract);
     const DeviceBlendState* opaque = device->CreateBlendState(GfxBlendState{});

@@ -206,7 +206,7 @@ TEST_F(MetalDraws, ADrawWithAKeySeenBeforeBuildsNoPipeline)
 {
     SetShaders(1.0f);
     GfxBlendState additive;
-    additive.srcBlend = additive.dstBlend = 1;  // one, one
+    additive.srcBlend = additive.dstBlend = kBlendOne;
     const DeviceBlendState* blends[] = {m_Device->CreateBlendState(GfxBlendState()),
                                         m_Device->CreateBlendState(additive)};
     const char kBuild[] = "newRenderPipelineStateWithDescriptor:";

@@ -298,7 +298,7 @@ protected:
     void SetAlphaTest(int function)
     {
         GfxBlendState blend;
-        blend.alphaTest = uint8_t(function);
+        blend.alphaTest = CompareFunction(function);
         m_Device->SetBlendState(m_Device->CreateBlendState(blend), 0.5f);
     }
     // The vertex constants bound for the last draw.

@@ -68,10 +68,10 @@ VertexDeclaration* PositionAndColor(GfxDevice& device)
 TEST_F(MetalPipelines, EqualDescriptorsGiveOneStateObject)
 {
     GfxBlendState blend;
-    blend.srcBlend = 5;
+    blend.srcBlend = kBlendSrcAlpha;
     GfxBlendState same = blend;
     EXPECT_EQ(m_Device->CreateBlendState(blend), m_Device->CreateBlendState(same));
-    same.dstBlend = 10;
+    same.dstBlend = kBlendOneMinusSrcAlpha;
     EXPECT_NE(m_Device->CreateBlendState(blend), m_Device->CreateBlendState(same));
     GfxRasterState raster;
     EXPECT_EQ(m_Device->CreateRasterState(raster), m_Device->CreateRasterState(GfxRasterState()));
@@ -102,8 +102,8 @@ TEST_F(MetalPipelines, BlendingIsOffOnlyForOneZeroAddWritingEveryChannel)
     for (const auto& c : cases)
     {
         GfxBlendState blend;
-        blend.srcBlend = blend.srcBlendAlpha = c.src;
-        blend.dstBlend = blend.dstBlendAlpha = c.dst;
+        blend.srcBlend = blend.srcBlendAlpha = BlendMode(c.src);
+        blend.dstBlend = blend.dstBlendAlpha = BlendMode(c.dst);
         blend.renderTargetWriteMask = c.mask;
         MetalPipelineKey key = Key(blend, channels, declaration);
         key.colorFormats[0] = c.format;
@@ -205,9 +205,9 @@ TEST_F(MetalPipelines, ARefusedPipelineIsLoggedOnceAndCachedAsNone)
 TEST_F(MetalPipelines, DepthStencilObjectsAreNumberedAndBuildOnlyTheFacesThatTest)
 {
     GfxStencilState stencil;
-    stencil.stencilFuncFront = 3;  // equal
-    stencil.stencilPassOpFront = 2;
-    stencil.stencilFuncBack = 0;
+    stencil.stencilFuncFront = kFuncEqual;
+    stencil.stencilPassOpFront = kStencilOpReplace;
+    stencil.stencilFuncBack = kFuncDisabled;
     stencil.readMask = 0x0F;
     MetalDepthStencilKey first;
     first.depth = m_Device->CreateDepthState(GfxDepthState());
@@ -235,8 +235,8 @@ TEST_F(MetalPipelines, DepthStencilObjectsAreNumberedAndBuildOnlyTheFacesThatTes
 TEST_F(MetalPipelines, OlderSystemsSwapTheFacesUnderAnInvertedProjection)
 {
     GfxStencilState stencil;
-    stencil.stencilFuncFront = 3;
-    stencil.stencilFuncBack = 6;
+    stencil.stencilFuncFront = kFuncEqual;
+    stencil.stencilFuncBack = kFuncNotEqual;
     MetalDepthStencilKey key;
     key.depth = m_Device->CreateDepthState(GfxDepthState());
     key.stencil = m_Device->CreateStencilState(stencil);

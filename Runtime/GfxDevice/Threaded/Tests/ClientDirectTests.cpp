@@ -28,7 +28,7 @@ TEST(ClientDirect, ForwardsAFrameAsTheDeviceItselfReceivesIt)
         calls = real.GetCalls();
         // A descriptor seen before is answered by the client.
         GfxBlendState blendDesc;
-        blendDesc.srcBlend = 5;
+        blendDesc.srcBlend = kBlendSrcAlpha;
         const DeviceBlendState* blend = client.CreateBlendState(blendDesc);
         EXPECT_EQ(client.CreateBlendState(blendDesc), blend);
         EXPECT_EQ(real.GetCalls().size(), calls.size());

@@ -83,9 +83,9 @@ const std::pair<const char*, Script> kCommandCases[] = {
      [](GfxDeviceClient& c) -> std::vector<Expected>
      {
          GfxBlendState blend;
-         blend.srcBlend = 5;
+         blend.srcBlend = kBlendSrcAlpha;
          GfxDepthState depth;
-         depth.depthFunc = 2;
+         depth.depthFunc = kFuncLess;
          GfxStencilState stencil;
          stencil.readMask = 3;
          GfxRasterState raster;

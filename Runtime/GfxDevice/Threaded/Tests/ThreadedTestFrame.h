@@ -19,7 +19,7 @@ inline void RunFrame(GfxDevice& device, RenderSurfaceHandle backColor,
 {
     device.BeginFrame();
     GfxBlendState blendDesc;
-    blendDesc.srcBlend = 5;
+    blendDesc.srcBlend = kBlendSrcAlpha;
     GfxDepthState depthDesc;
     depthDesc.depthWrite = 0;
     GfxRasterState rasterDesc;

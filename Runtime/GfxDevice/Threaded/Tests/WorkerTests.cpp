@@ -60,9 +60,9 @@ const std::pair<const char*, DeviceScript> kReplayCases[] = {
      [](GfxDevice& d)
      {
          GfxBlendState blend;
-         blend.srcBlend = 3;
+         blend.srcBlend = kBlendSrcColor;
          GfxDepthState depth;
-         depth.depthFunc = 2;
+         depth.depthFunc = kFuncLess;
          GfxStencilState stencil;
          stencil.readMask = 7;
          GfxRasterState raster;
