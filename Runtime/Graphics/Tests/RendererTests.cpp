@@ -35,12 +35,12 @@
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Utilities/HashFunctions.h"
 
-// A renderer with a unit box, registered under the billboard renderer's row.
+// A renderer with a unit box, registered under the legacy particle renderer's row.
 class TestBoxRenderer : public Renderer
 {
 public:
     using Super = Renderer;
-    static constexpr int kClassID = ClassID(BillboardRenderer);
+    static constexpr int kClassID = ClassID(ParticleRenderer);
     static void RegisterClassInfo();
     static void InitializeClass() {}
     static void CleanupClass() {}
@@ -91,11 +91,11 @@ protected:
 
     TestBoxRenderer& NewRenderer(bool active = true)
     {
-        const char* components[] = {"Transform", "BillboardRenderer"};
+        const char* components[] = {"Transform", "ParticleRenderer"};
         GameObject& gameObject = CreateGameObjectWithHideFlags("R", active, 0, components, 2);
         m_GameObjects.push_back(&gameObject);
         return *static_cast<TestBoxRenderer*>(
-            gameObject.QueryComponentExactClass(ClassID(BillboardRenderer)));
+            gameObject.QueryComponentExactClass(ClassID(ParticleRenderer)));
     }
 
     // Records the object events of a renderer, with whether it was in the scene.
