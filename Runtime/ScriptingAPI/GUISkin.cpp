@@ -148,6 +148,17 @@ GUIStyle* GUISkin::GetStyle(System::String* styleName)
     return get_error();
 }
 
+System::Collections::IEnumerator* GUISkin::GetEnumerator()
+{
+    if (m_Styles == nullptr)
+        BuildStyleCache();
+    auto* styles = System::ArrayOf<GUIStyle*>::New(m_Styles->get_Count());
+    int32_t i = 0;
+    for (const auto& entry : *m_Styles)
+        styles->Data()[i++] = entry.value;
+    return New<GUISkinStyles>(styles);
+}
+
 void GUISkin::MakeCurrent()
 {
     current = this;
@@ -182,6 +193,18 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUISettings, "TavixEngine", "TavixEngi
     b.Method(".ctor", &C::ctor);
 }
 
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUISkinStyles, "TavixEngine", "TavixEngine",
+                             "GUISkin/StyleEnumerator")
+{
+    using C = TavixEngine::GUISkinStyles;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("styles", &C::styles, kScriptingFieldPrivate);
+    b.Field("index", &C::index, kScriptingFieldPrivate);
+    b.Method("MoveNext", &C::MoveNext);
+    b.Method("get_Current", &C::get_Current);
+    b.Method("Reset", &C::Reset);
+}
+
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUISkin, "TavixEngine", "TavixEngine", "GUISkin")
 {
     using C = TavixEngine::GUISkin;
@@ -206,5 +229,6 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUISkin, "TavixEngine", "TavixEngine",
     b.Method("FindStyle", &C::FindStyle);
     b.Method("GetStyle", &C::GetStyle);
     b.Method("MakeCurrent", &C::MakeCurrent);
+    b.Method("GetEnumerator", &C::GetEnumerator);
     b.Method("get_error", &C::get_error);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
@@ -58,6 +59,25 @@ class GUISettings : public System::Object
     X(m_verticalScrollbarDownButton, verticalScrollbarDownButton, "verticalscrollbardownbutton")   \
     X(m_ScrollView, scrollView, "scrollview")
 
+// The styles of a skin's table at the time it was asked for, in the table's
+// order.
+class GUISkinStyles : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(GUISkinStyles, System::Object)
+
+    void ctor(System::ArrayOf<GUIStyle*>* styles_)
+    {
+        styles = styles_;
+        index = -1;
+    }
+    bool MoveNext() override { return ++index < styles->get_Length(); }
+    System::Object* get_Current() override { return styles->Data()[index]; }
+    void Reset() override { index = -1; }
+
+    System::ArrayOf<GUIStyle*>* styles;
+    int32_t index;
+};
+
 class GUISkin : public ScriptableObject
 {
     TAVIX_MANAGED_CLASS(GUISkin, ScriptableObject)
@@ -102,6 +122,8 @@ class GUISkin : public ScriptableObject
     GUIStyle* FindStyle(System::String* styleName);
     // The error style, with a warning, when no style has the name.
     GUIStyle* GetStyle(System::String* styleName);
+    // The styles of the table (built when there is none), values only.
+    System::Collections::IEnumerator* GetEnumerator();
     // This skin becomes current, its font the default font of every style;
     // then the skin-changed callbacks run in the order they were added.
     void MakeCurrent();

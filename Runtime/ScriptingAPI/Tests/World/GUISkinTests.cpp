@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,17 @@ TEST_F(GUISkinTest, NameLookupsIgnoreCaseAndTheLaterCustomStyleWins)
     EXPECT_EQ(skin->FindStyle(S("button")), shadow);
     EXPECT_NE(skin->get_button(), shadow);
     EXPECT_EQ(skin->FindStyle(S("missing")), nullptr);
+
+    // Enumerating gives every style of the table once: the slots, of which
+    // the custom style named like one has taken its place, and the custom ones.
+    std::vector<TE::GUIStyle*> listed;
+    System::Collections::IEnumerator* styles = skin->GetEnumerator();
+    while (styles->MoveNext())
+        listed.push_back(static_cast<TE::GUIStyle*>(styles->get_Current()));
+    EXPECT_EQ(listed.size(), 21u);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), second), 1);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), shadow), 1);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), skin->get_button()), 0);
 }
 
 TEST_F(GUISkinTest, AMissingStyleWarnsAtEveryRequestAndAnswersTheRedErrorStyle)
