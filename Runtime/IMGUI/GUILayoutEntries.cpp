@@ -1,6 +1,7 @@
 #include "Runtime/IMGUI/GUILayoutEntries.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "Platform/ClassLibrary/SystemException.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/GUIContent.h"
 #include "Runtime/ScriptingAPI/GUIEvent.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 
 namespace TavixEngine
@@ -136,6 +138,51 @@ void GUILayoutEntry::SetVertical(float y, float height)
 {
     rect.m_YMin = y;
     rect.m_Height = height;
+}
+
+namespace
+{
+std::string Indentation()
+{
+    return std::string(size_t(GUILayoutEntry::indent > 0 ? GUILayoutEntry::indent : 0), ' ');
+}
+
+std::string EntryLine(GUILayoutEntry& entry)
+{
+    const std::string style =
+        entry.m_Style != nullptr ? ToUTF8(entry.m_Style->get_name()) : std::string("NULL style");
+    const Rect& r = entry.rect;
+    char text[512];
+    std::snprintf(text, sizeof text, "%s%s %s (%g, %g, %g, %g) - W: %g-%g%s, H: %g-%g%s",
+                  Indentation().c_str(), style.c_str(), entry.GetScriptingClass()->name,
+                  double(r.m_XMin), double(r.m_XMin + r.m_Width), double(r.m_YMin),
+                  double(r.m_YMin + r.m_Height), double(entry.minWidth), double(entry.maxWidth),
+                  entry.stretchWidth != 0 ? "+" : "", double(entry.minHeight),
+                  double(entry.maxHeight), entry.stretchHeight != 0 ? "+" : "");
+    return text;
+}
+
+System::String* Text(const std::string& text)
+{
+    return System::String::New(text.c_str(), text.size());
+}
+}  // namespace
+
+System::String* GUILayoutEntry::ToString()
+{
+    return Text(EntryLine(*this));
+}
+
+System::String* GUILayoutGroup::ToString()
+{
+    const std::string outer = Indentation();
+    std::string text = outer + EntryLine(*this) + " [" + std::to_string(childMinHeight) + "]\n";
+    indent += 4;
+    for (int32_t i = 0; i < entries->get_Count(); ++i)
+        text += ToUTF8(NotNull(entries->get_Item(i)).ToString()) + "\n";
+    text += outer + "]";
+    indent -= 4;
+    return Text(text);
 }
 
 void GUILayoutEntry::ApplyStyleSettings(GUIStyle* style)
@@ -826,6 +873,8 @@ TAVIX_MANAGED_CLASS_METADATA(GUILayoutEntry, "TavixEngine", "TavixEngine", "GUIL
     b.Method("SetVertical", &C::SetVertical);
     b.Method("ApplyStyleSettings", &C::ApplyStyleSettings);
     b.Method("ApplyOptions", &C::ApplyOptions);
+    b.Method("ToString", &C::ToString);
+    b.StaticField("indent", &C::indent, kScriptingFieldPrivate);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(GUILayoutGroup, "TavixEngine", "TavixEngine", "GUILayoutGroup")

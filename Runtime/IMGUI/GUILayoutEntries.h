@@ -65,6 +65,8 @@ class GUILayoutEntry : public System::Object
     virtual void SetVertical(float y, float height);
     virtual void ApplyStyleSettings(GUIStyle* style);
     virtual void ApplyOptions(GUILayoutOptions* options);
+    // One line: the style, the type, the rectangle and the sizes.
+    System::String* ToString() override;
 
     float minWidth;
     float maxWidth;
@@ -74,6 +76,9 @@ class GUILayoutEntry : public System::Object
     int32_t stretchWidth;
     int32_t stretchHeight;
     GUIStyle* m_Style;
+
+    // The indentation of ToString's lines.
+    static inline int32_t indent;
 };
 
 class GUILayoutGroup : public GUILayoutEntry
@@ -94,6 +99,8 @@ class GUILayoutGroup : public GUILayoutEntry
     void SetVertical(float y, float height) override;
     void ApplyStyleSettings(GUIStyle* style) override;
     void ApplyOptions(GUILayoutOptions* options) override;
+    // Its own line, then each child's, indented.
+    System::String* ToString() override;
 
     System::Collections::Generic::List<GUILayoutEntry*>* entries;
     bool isVertical;

@@ -10,6 +10,7 @@
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/IMGUI/GUILayout.h"
 #include "Runtime/IMGUI/GUILayoutEntries.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 
 namespace
@@ -215,5 +216,21 @@ TEST(GUILayoutEntries, AScrollGroupTooNarrowForItsContentScrollsIt)
     EXPECT_TRUE(scroll->needsHorizontalScrollbar);
     EXPECT_EQ(scroll->clientWidth, 200.0f);
     EXPECT_EQ(scroll->rect.m_Width, 150.0f);
+}
+TEST(GUILayoutEntries, AGroupWritesItsLineAndItsChildrenIndented)
+{
+    TE::GUILayoutGroup* column = Group(true);
+    TE::GUIStyle* style = StyleWithMargin(0, 0);
+    style->set_name(System::String::New("label"));
+    TE::GUILayoutEntry* child = Fixed(10, 20, style);
+    child->stretchWidth = 1;
+    column->Add(child);
+    Place(column, 0, 40);
+    const std::string text = TE::ToUTF8(column->ToString());
+    EXPECT_NE(text.find("GUILayoutGroup (0, 40, 0, 100)"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n    label GUILayoutEntry (0, 40, 0, 20) - W: 10-10+, H: 20-20\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.back(), ']');
 }
 }  // namespace
