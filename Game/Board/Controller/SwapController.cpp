@@ -1,18 +1,90 @@
 #include "Game/Board/Controller/SwapController.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "Game/Board/Controller/GestureRouter.h"
+#include "Game/Board/Controller/LevelCatalogBase.h"
+#include "Game/Board/Goals/LevelGoal.h"
+#include "Game/Board/Goals/LevelLimit.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardActivityCounter.h"
 #include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Grid/BoardOptions.h"
 #include "Game/Board/Matching/MatchRules.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Pieces/TileMover.h"
+#include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Spawning/TileRequest.h"
+#include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
 {
+namespace
+{
+// A board placed in the scene whose name holds this is the first level of the first group.
+constexpr const char* kTestBoardMarker = "TestBoard";
+constexpr GridPosition kSwapDirectionSteps[] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
+constexpr int32_t kSwapDirectionCount = 4;
+
+void Raise(System::Action* event)
+{
+    if (event != nullptr)
+        event->Invoke();
+}
+
+void LogLevel(const char* what, int32_t group, int32_t level)
+{
+    std::string line =
+        std::string(what) + " group " + std::to_string(group) + ", level " + std::to_string(level);
+    GameLog::Log(line.c_str());
+}
+
+// The integer after the part's first character; false when it does not read whole.
+bool ReadNumberAfterFirst(const std::string& part, int32_t* value)
+{
+    if (part.size() < 2)
+        return false;
+    const char* begin = part.data() + 1;
+    const char* end = part.data() + part.size();
+    auto [stop, error] = std::from_chars(begin, end, *value);
+    return error == std::errc() && stop == end;
+}
+}  // namespace
+
 SwapController* SwapController::Current = nullptr;
+bool SwapController::LogEnabled = false;
+System::Action* SwapController::BoardSettled = nullptr;
+System::Action* SwapController::AfterBoardSettled = nullptr;
+System::Action* SwapController::MatchesResolved = nullptr;
+TilePairHandler* SwapController::SwapStarted = nullptr;
+TilePairHandler* SwapController::SwapRejected = nullptr;
+System::Action* SwapController::NoMatchesLeft = nullptr;
+FlagHandler* SwapController::BusyChanged = nullptr;
+System::Action* SwapController::PlayStarted = nullptr;
+System::Action* SwapController::PlayResumed = nullptr;
+FlagHandler* SwapController::PausedChanged = nullptr;
+System::Action* SwapController::LimitReached = nullptr;
+System::Action* SwapController::LevelFailed = nullptr;
+System::Action* SwapController::GoalReached = nullptr;
+System::Action* SwapController::Signal = nullptr;
+System::Action* SwapController::RecordSignal = nullptr;
+System::Action* SwapController::InputLockSet = nullptr;
+MatchHandler* SwapController::ApplyMatchCallback = nullptr;
+
+void SwapController::ctor()
+{
+    SpawnPoints = New<System::Collections::Generic::List<BoardCell*>>();
+    Directions = System::ArrayOf<GridPosition>::New(kSwapDirectionCount);
+    std::copy(std::begin(kSwapDirectionSteps), std::end(kSwapDirectionSteps), Directions->Data());
+    UseBoardEndSequence = true;
+    GravityOn = true;
+}
 
 TileRequestList* SwapController::TakeReadyRequestList()
 {
@@ -20,18 +92,19 @@ TileRequestList* SwapController::TakeReadyRequestList()
         return nullptr;
     return Board->TakeReadyRequestList();
 }
-bool SwapController::LogEnabled = false;
-System::Action* SwapController::BoardSettled = nullptr;
-System::Action* SwapController::AfterBoardSettled = nullptr;
-
-void SwapController::ctor()
-{
-    SpawnPoints = New<System::Collections::Generic::List<BoardCell*>>();
-}
 
 void SwapController::Init()
 {
     CachedTransform = get_transform();
+    Mover = GetComponent<TileMover>();
+    if (!Live(Rules))
+    {
+        // The rules take the board themselves once it is built; a controller
+        // without a board yet leaves them theirs.
+        Rules = FindObjectOfType<MatchRules>();
+        if (Live(Rules) && Live(Board))
+            Rules->set_Board(Board);
+    }
 }
 
 void SwapController::Awake()
@@ -40,10 +113,346 @@ void SwapController::Awake()
     Init();
 }
 
+void SwapController::OnDisable()
+{
+    DefaultTile::remove_LockChanged(TileHandler::Bind<&SwapController::OnPieceLockChanged>(this));
+    if (Live(Limit))
+        Limit->remove_Reached(System::Action::Bind<&SwapController::OnLimitReached>(this));
+    if (Live(Goal))
+        Goal->remove_Completed(System::Action::Bind<&SwapController::OnGoalReached>(this));
+    remove_BoardSettled(System::Action::Bind<&SwapController::WaitAfterLimit>(this));
+    remove_BoardSettled(System::Action::Bind<&SwapController::WaitAfterGoal>(this));
+    remove_BoardSettled(System::Action::Bind<&SwapController::CheckAfterLimit>(this));
+    remove_BoardSettled(System::Action::Bind<&SwapController::CheckAfterGoal>(this));
+    TeardownHook();
+}
+
+bool SwapController::ParseLevelName(System::String* name, int32_t* group, int32_t* level)
+{
+    std::string text = Deref(name)->ToUTF8();
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t underscore; (underscore = text.find('_', start)) != std::string::npos;
+         start = underscore + 1)
+        parts.push_back(text.substr(start, underscore - start));
+    parts.push_back(text.substr(start));
+    int32_t groupNumber = 0;
+    if (parts.size() < 3 || !ReadNumberAfterFirst(parts[0], &groupNumber) ||
+        !ReadNumberAfterFirst(parts[2], level))
+        return false;
+    *group = groupNumber - 1;
+    return true;
+}
+
+bool SwapController::SetUpBoard()
+{
+    BoardBuilder* builder = Deref(CachedTransform)->GetComponentInChildren<BoardBuilder>();
+    if (!Live(builder))
+    {
+        int32_t group = Deref(Catalogue)->CurrentGroup;
+        int32_t level = Catalogue->CurrentLevel;
+        LogLevel("Setting up the board of", group, level);
+        TavixEngine::GameObject* prefab = Catalogue->GetBoardPrefabOfLevel(group, level);
+        if (!Live(prefab))
+        {
+            std::string line = "No board prefab for group " + std::to_string(group) + ", level " +
+                               std::to_string(level);
+            GameLog::LogError(line.c_str());
+            return false;
+        }
+        auto* made = TavixEngine::Object::Instantiate(prefab);
+        builder = Deref(made)->GetComponent<BoardBuilder>();
+        TavixEngine::Transform* transform = Deref(builder)->get_transform();
+        transform->SetParent(BoardParent);
+        transform->set_localPosition({0.0f, 0.0f, 0.0f});
+        transform->set_localScale({1.0f, 1.0f, 1.0f});
+    }
+    else
+    {
+        System::String* name = builder->get_name();
+        GameLog::Log((std::string("Board in the scene: ") + name->ToUTF8()).c_str());
+        int32_t group = 0;
+        int32_t level = 1;
+        if (name->ToUTF8().find(kTestBoardMarker) == std::string::npos &&
+            !ParseLevelName(name, &group, &level))
+            return false;
+        Deref(Catalogue)->SetCurrent(group, level);
+    }
+    Board = builder->GetComponent<Puzzle::Board>();
+    Builder = builder;
+    if (!FindGoalAndLimit())
+        return false;
+    // The board's end-sequence prefab comes with the level-end sequence.
+    AttachLevel();
+    return true;
+}
+
+bool SwapController::FindGoalAndLimit()
+{
+    Goal = CachedTransform->GetComponentInChildren<LevelGoal>();
+    Limit = CachedTransform->GetComponentInChildren<LevelLimit>();
+    return Live(Goal) && Live(Limit);
+}
+
+void SwapController::AttachLevel()
+{
+    Builder->Build();
+    DefaultTile::add_LockChanged(TileHandler::Bind<&SwapController::OnPieceLockChanged>(this));
+    if (Live(Limit))
+    {
+        Limit->get_gameObject()->SetActive(true);
+        Limit->SetBlocked(true);
+        Limit->add_Reached(System::Action::Bind<&SwapController::OnLimitReached>(this));
+    }
+    if (Live(Goal))
+    {
+        Goal->get_gameObject()->SetActive(true);
+        Goal->SetBlocked(true);
+        Goal->add_Completed(System::Action::Bind<&SwapController::OnGoalReached>(this));
+    }
+    SetBoardEnabled(false);
+}
+
+void SwapController::StartPlay()
+{
+    GameLog::Log("Play starts");
+    SetInputLocked(false);
+    BoardActivityCounter::get_Instance()->Reset();
+    SetBoardEnabled(true);
+    Raise(PlayStarted);
+    StartResolve();
+}
+
+void SwapController::ResumePlay()
+{
+    GameLog::Log("Play starts");
+    SetInputLocked(false);
+    SetPaused(false);
+    BoardActivityCounter::get_Instance()->Reset();
+    SetBoardEnabled(true);
+    Raise(PlayResumed);
+    StartResolve();
+}
+
+void SwapController::SetPaused(bool paused)
+{
+    if (PausedChanged != nullptr)
+        PausedChanged->Invoke(paused);
+    // While input is locked the limit keeps its own state.
+    if (!InputLocked && Live(Limit))
+        Limit->SetBlocked(paused);
+    Paused = paused;
+}
+
+void SwapController::SetInputLocked(bool locked)
+{
+    InputLocked = locked;
+    GestureRouter* hub = Deref(GestureRouter::get_Instance());
+    if (!locked)
+    {
+        hub->Unlock();
+        return;
+    }
+    hub->Lock();
+    Raise(InputLockSet);
+}
+
+// The visits of SetBoardEnabled and HasBusyTile.
+class BoardSwitch : public System::Object
+{
+    TAVIX_MANAGED_CLASS(BoardSwitch, System::Object)
+
+    void Visit(BoardCell* cell)
+    {
+        if (DefaultTile* tile = cell->Tile; Live(tile))
+            tile->set_enabled(enabled);
+    }
+
+    bool enabled;
+};
+
+class BusyTileSearch : public System::Object
+{
+    TAVIX_MANAGED_CLASS(BusyTileSearch, System::Object)
+
+    // False (stop) at the first busy piece.
+    bool Visit(BoardCell* cell)
+    {
+        DefaultTile* tile = cell->Tile;
+        if (!Live(tile) || !tile->get_IsBusy())
+            return true;
+        found = tile;
+        return false;
+    }
+
+    DefaultTile* found;
+};
+
+void SwapController::SetBoardEnabled(bool enabled)
+{
+    if (Live(Limit))
+        Limit->SetBlocked(!enabled);
+    if (Live(Goal))
+        Goal->SetBlocked(!enabled);
+    if (!Live(Board))
+        return;
+    // The cells' markers come with the board's presentation.
+    auto* visit = New<BoardSwitch>();
+    visit->enabled = enabled;
+    Board->ForEachCell(CellAction::Bind<&BoardSwitch::Visit>(visit), true);
+}
+
 bool SwapController::get_ShuffleEnabled()
 {
     BoardOptions* options = BoardOptions::get_Instance();
     return !Live(options) || options->ShuffleEnabled;
+}
+
+bool SwapController::get_StepwiseGravity()
+{
+    BoardOptions* options = BoardOptions::get_Instance();
+    return Live(options) && options->StepwiseGravity;
+}
+
+bool SwapController::CanSwap(DefaultTile* piece, BoardCell* target)
+{
+    if (!BoardActivityCounter::get_Instance()->IsIdle())
+        return false;
+    if (TavixEngine::Object::op_Equality(piece->get_Cell(), target))
+        return false;
+    DefaultTile* other = Deref(target)->Tile;
+    if (!Live(other))
+        return false;
+    if (!piece->CanSwapWith(target))
+        return false;
+    return other->CanSwapWith(piece->get_Cell());
+}
+
+bool SwapController::SwapInDirection(DefaultTile* piece, int32_t direction)
+{
+    if (!Live(piece))
+        return false;
+    if (direction < 0 || direction >= kSwapDirectionCount)
+        System::ThrowArgumentOutOfRangeException();
+    GridPosition target = Deref(piece->get_Cell())->get_Position();
+    target.AddClamped(Directions->Data()[direction], Deref(Board)->get_Height() - 1,
+                      Board->get_Width() - 1);
+    BoardCell* cell = Board->GetCell(target);
+    if (!Live(cell))
+        return false;
+    return Swap(piece, cell->Tile);
+}
+
+bool SwapController::Swap(DefaultTile* a, DefaultTile* b)
+{
+    if (!Live(a) || !Live(b) || a == b)
+        return false;
+    if (!CanSwap(a, b->get_Cell()))
+        return false;
+    if (SwapStarted != nullptr)
+        SwapStarted->Invoke(a, b);
+    a->set_Swapping(true);
+    b->set_Swapping(true);
+    Deref(Mover)->Swap(a, b, true, SwapHandler::Bind<&SwapController::OnForwardSwapDone>(this));
+    return true;
+}
+
+void SwapController::SetSwapping(DefaultTile* a, DefaultTile* b, bool value)
+{
+    a->set_Swapping(value);
+    b->set_Swapping(value);
+}
+
+void SwapController::OnForwardSwapDone(TileMover* mover, DefaultTile* a, DefaultTile* b,
+                                       bool forward)
+{
+    SetSwapping(a, b, false);
+    OnSwapFinished(mover, a, b, forward);
+}
+
+namespace
+{
+// Alive, still playing and still the piece of its own cell.
+bool SitsInItsCell(DefaultTile* tile)
+{
+    if (!Live(tile) || tile->get_Removed())
+        return false;
+    BoardCell* cell = tile->get_Cell();
+    return Live(cell) && cell->Tile == tile;
+}
+}  // namespace
+
+void SwapController::OnSwapFinished(TileMover*, DefaultTile* a, DefaultTile* b, bool forward)
+{
+    if (!forward)
+        return;
+    if (SitsInItsCell(a) && SitsInItsCell(b))
+        Board::SwapTiles(a, b);
+    bool found = Deref(Rules)->FindMatches();
+    bool matched = a->get_IsMatched() || b->get_IsMatched();
+    bool swapBack = a->get_CanSwapBack() && b->get_CanSwapBack();
+    if (matched && (found || !swapBack))
+    {
+        // Kept. The matches are applied before the move is used: a last move's
+        // reached event starts a pass that must not apply them a second time.
+        SetSwapping(a, b, false);
+        a->OnSwapCompleted(b);
+        b->OnSwapCompleted(a);
+        ResolveMatches();
+        Deref(Limit)->UseMove();
+        return;
+    }
+    if (swapBack)
+    {
+        if (SwapRejected != nullptr)
+            SwapRejected->Invoke(a, b);
+        SetSwapping(a, b, true);
+        Deref(Mover)->Swap(a, b, false, SwapHandler::Bind<&SwapController::OnSwapBackDone>(this));
+        a->OnSwapReverted(b);
+        b->OnSwapReverted(a);
+        ResolveMatches();
+        return;
+    }
+    // Left in place.
+    SetSwapping(a, b, false);
+    ResolveMatches();
+}
+
+void SwapController::OnSwapBackDone(TileMover*, DefaultTile* a, DefaultTile* b, bool)
+{
+    Board::SwapTiles(a, b);
+    SetSwapping(a, b, false);
+}
+
+void SwapController::ApplyMatch(TileMatch* match)
+{
+    for (int32_t i = 0; i < match->Tiles->get_Count(); ++i)
+        match->Tiles->get_Item(i)->ClearMatchCounts();
+    if (Live(match->Action))
+        match->Action->Apply(match->Tiles);
+}
+
+bool SwapController::TryActivateTile(DefaultTile* piece)
+{
+    if (!Live(piece))
+        return false;
+    MatchList* matches = Deref(Rules)->MatchesForTile(piece);
+    if (matches == nullptr || matches->get_Count() == 0)
+        return false;
+    if (ApplyMatchCallback == nullptr)
+        ApplyMatchCallback = MatchHandler::Bind<&SwapController::ApplyMatch>();
+    for (int32_t i = 0; i < matches->get_Count(); ++i)
+        ApplyMatchCallback->Invoke(matches->get_Item(i));
+    Deref(Limit)->UseMove();
+    return true;
+}
+
+void SwapController::ResolveMatches()
+{
+    bool had = Deref(Rules)->HasMatches();
+    Rules->ApplyMatches();
+    if (had)
+        Raise(MatchesResolved);
 }
 
 void SwapController::StartResolve()
@@ -53,25 +462,153 @@ void SwapController::StartResolve()
     StartCoroutine(New<ResolveRoutine>(this));
 }
 
-void SwapController::add_BoardSettled(System::Action* handler)
+void SwapController::SetBusy(bool value)
 {
-    BoardSettled = System::Action::Combine(BoardSettled, handler);
+    bool changed = Busy != value;
+    Busy = value;
+    if (changed && BusyChanged != nullptr)
+        BusyChanged->Invoke(value);
 }
 
-void SwapController::remove_BoardSettled(System::Action* handler)
+void SwapController::LinkGoalToLimit()
 {
-    BoardSettled = System::Action::Remove(BoardSettled, handler);
+    Deref(Goal)->set_Limit(Limit);
 }
 
-void SwapController::add_AfterBoardSettled(System::Action* handler)
+void SwapController::OnLimitReached()
 {
-    AfterBoardSettled = System::Action::Combine(AfterBoardSettled, handler);
+    if (InputLocked)
+        return;
+    Raise(LimitReached);
+    WaitAfterLimit();
 }
 
-void SwapController::remove_AfterBoardSettled(System::Action* handler)
+void SwapController::WaitAfterLimit()
 {
-    AfterBoardSettled = System::Action::Remove(AfterBoardSettled, handler);
+    GameLog::Log("Out of moves: waiting for the board to settle");
+    remove_BoardSettled(System::Action::Bind<&SwapController::WaitAfterLimit>(this));
+    add_BoardSettled(System::Action::Bind<&SwapController::CheckAfterLimit>(this));
+    StartResolve();
 }
+
+void SwapController::CheckAfterLimit()
+{
+    GameLog::Log("Out of moves: the board settled");
+    remove_BoardSettled(System::Action::Bind<&SwapController::CheckAfterLimit>(this));
+    if (!HasBusyTile())
+        FailLevel();
+    else
+        add_BoardSettled(System::Action::Bind<&SwapController::WaitAfterLimit>(this));
+}
+
+void SwapController::OnGoalReached()
+{
+    if (InputLocked)
+        return;
+    Deref(Limit)->SetBlocked(true);
+    Raise(GoalReached);
+    WaitAfterGoal();
+}
+
+void SwapController::WaitAfterGoal()
+{
+    GameLog::Log("Goal reached: waiting for the board to settle");
+    remove_BoardSettled(System::Action::Bind<&SwapController::WaitAfterGoal>(this));
+    add_BoardSettled(System::Action::Bind<&SwapController::CheckAfterGoal>(this));
+    remove_BoardSettled(System::Action::Bind<&SwapController::CheckAfterLimit>(this));
+    StartResolve();
+}
+
+void SwapController::CheckAfterGoal()
+{
+    GameLog::Log("Goal reached: the board settled");
+    remove_BoardSettled(System::Action::Bind<&SwapController::CheckAfterGoal>(this));
+    remove_BoardSettled(System::Action::Bind<&SwapController::CheckAfterLimit>(this));
+    remove_BoardSettled(System::Action::Bind<&SwapController::WaitAfterLimit>(this));
+    if (!HasBusyTile())
+        WinLevel();
+    else
+        add_BoardSettled(System::Action::Bind<&SwapController::WaitAfterGoal>(this));
+}
+
+bool SwapController::HasBusyTile()
+{
+    auto* search = New<BusyTileSearch>();
+    Deref(Board)->ForEachCellWhile(CellVisitor::Bind<&BusyTileSearch::Visit>(search), true);
+    DefaultTile* busy = search->found;
+    if (busy == nullptr)
+        return false;
+    std::string line = "Busy piece " + busy->get_name()->ToUTF8() + " at " +
+                       Deref(busy->get_Cell())->get_Position().ToString()->ToUTF8();
+    GameLog::LogWarning(line.c_str());
+    return true;
+}
+
+void SwapController::FailLevel()
+{
+    if (Won)
+        return;
+    GameLog::Log("Level failed");
+    SetInputLocked(true);
+    GameLog::Log("Level failed: input locked");
+    Raise(LevelFailed);
+    SetBoardEnabled(false);
+}
+
+void SwapController::WinLevel()
+{
+    GameLog::Log("Level won");
+    Won = true;
+    remove_BoardSettled(System::Action::Bind<&SwapController::CheckAfterLimit>(this));
+    SetInputLocked(true);
+    Deref(Limit)->Finish();
+    GameLog::Log("Level won: input locked");
+    PlayEndSequence();
+    SetBoardEnabled(false);
+}
+
+bool SwapController::HasEndSequence()
+{
+    return Live(EndSequencePrefab);
+}
+
+void SwapController::PlayEndSequence()
+{
+    // The end sequence itself comes with the level-end bonus; until then a won
+    // level completes at once.
+    if (HasEndSequence())
+        PrepareEndSequence(EndSequencePrefab);
+    CompleteLevel();
+}
+
+void SwapController::CompleteLevel()
+{
+    Raise(Signal);
+}
+
+void SwapController::PrepareEndSequence(TavixEngine::GameObject*)
+{
+    Raise(RecordSignal);
+}
+
+#define TAVIX_DEFINE_EVENT(name, Handler)                                                          \
+    void SwapController::add_##name(Handler* handler)                                              \
+    {                                                                                              \
+        name = static_cast<Handler*>(Handler::Combine(name, handler));                             \
+    }                                                                                              \
+    void SwapController::remove_##name(Handler* handler)                                           \
+    {                                                                                              \
+        name = static_cast<Handler*>(Handler::Remove(name, handler));                              \
+    }
+#define TAVIX_DEFINE_ACTION_EVENT(name) TAVIX_DEFINE_EVENT(name, System::Action)
+TAVIX_SWAP_CONTROLLER_ACTIONS(TAVIX_DEFINE_ACTION_EVENT)
+TAVIX_DEFINE_EVENT(RecordSignal, System::Action)
+TAVIX_DEFINE_EVENT(SwapStarted, TilePairHandler)
+TAVIX_DEFINE_EVENT(SwapRejected, TilePairHandler)
+TAVIX_DEFINE_EVENT(BusyChanged, FlagHandler)
+TAVIX_DEFINE_EVENT(PausedChanged, FlagHandler)
+#undef TAVIX_DEFINE_ACTION_EVENT
+#undef TAVIX_DEFINE_EVENT
 
 bool ResolveRoutine::MoveNext()
 {
@@ -83,20 +620,60 @@ bool ResolveRoutine::MoveNext()
     state = 1;
     controller->SetBusy(true);
     BoardActivityCounter* counter = BoardActivityCounter::get_Instance();
+    MatchRules* rules = controller->Rules;
     if (counter->IsIdle())
+    {
         counter->Reset();
+        if (Live(rules) && rules->FindMatches())
+            controller->ResolveMatches();
+    }
     controller->SetBusy(false);
     if (counter->IsIdle())
     {
-        if (System::Action* settled = SwapController::BoardSettled)
-            settled->Invoke();
-        if (System::Action* after = SwapController::AfterBoardSettled)
-            after->Invoke();
+        Raise(SwapController::BoardSettled);
+        Raise(SwapController::AfterBoardSettled);
+        if (Live(rules) && !rules->FindMatches())
+            Raise(SwapController::NoMatchesLeft);
     }
     current = nullptr;  // one frame
     return true;
 }
 }  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TilePairHandler, "Game.Board", "Game.Puzzle",
+                             "TilePairHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::TilePairHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FlagHandler, "Game.Board", "Game.Puzzle", "FlagHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::FlagHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MatchHandler, "Game.Board", "Game.Puzzle",
+                             "MatchHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::MatchHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardSwitch, "Game.Board", "Game.Puzzle", "BoardSwitch")
+{
+    using V = Game::Puzzle::BoardSwitch;
+    b.Field("enabled", &V::enabled, kScriptingFieldPrivate);
+    b.Method("Visit", &V::Visit);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BusyTileSearch, "Game.Board", "Game.Puzzle",
+                             "BusyTileSearch")
+{
+    using V = Game::Puzzle::BusyTileSearch;
+    b.Field("found", &V::found, kScriptingFieldPrivate);
+    b.Method("Visit", &V::Visit);
+}
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapController, "Game.Board", "Game.Puzzle",
                              "SwapController")
@@ -109,29 +686,97 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapController, "Game.Board", "Game.P
     b.Field("InputLocked", &S::InputLocked, kScriptingFieldPrivate);
     b.Field("SpawnPoints", &S::SpawnPoints, kScriptingFieldPrivate);
     b.Field("Rules", &S::Rules);
+    b.Field("Goal", &S::Goal, kScriptingFieldPrivate);
+    b.Field("Limit", &S::Limit, kScriptingFieldPrivate);
+    b.Field("Catalogue", &S::Catalogue);
+    b.Field("Mover", &S::Mover, kScriptingFieldPrivate);
+    b.Field("BoardParent", &S::BoardParent);
+    b.Field("Directions", &S::Directions, kScriptingFieldPrivate);
+    b.Field("Won", &S::Won, kScriptingFieldPrivate);
+    b.Field("Paused", &S::Paused, kScriptingFieldPrivate);
+    b.Field("EndSequencePrefab", &S::EndSequencePrefab);
+    b.Field("UseBoardEndSequence", &S::UseBoardEndSequence);
+    b.Field("GravityOn", &S::GravityOn, kScriptingFieldPrivate);
     b.StaticField("Current", &S::Current, kScriptingFieldPrivate);
     b.StaticField("LogEnabled", &S::LogEnabled);
     b.StaticField("BoardSettled", &S::BoardSettled, kScriptingFieldPrivate);
     b.StaticField("AfterBoardSettled", &S::AfterBoardSettled, kScriptingFieldPrivate);
+    b.StaticField("MatchesResolved", &S::MatchesResolved, kScriptingFieldPrivate);
+    b.StaticField("SwapStarted", &S::SwapStarted, kScriptingFieldPrivate);
+    b.StaticField("SwapRejected", &S::SwapRejected, kScriptingFieldPrivate);
+    b.StaticField("NoMatchesLeft", &S::NoMatchesLeft, kScriptingFieldPrivate);
+    b.StaticField("BusyChanged", &S::BusyChanged, kScriptingFieldPrivate);
+    b.StaticField("PlayStarted", &S::PlayStarted, kScriptingFieldPrivate);
+    b.StaticField("PlayResumed", &S::PlayResumed, kScriptingFieldPrivate);
+    b.StaticField("PausedChanged", &S::PausedChanged, kScriptingFieldPrivate);
+    b.StaticField("LimitReached", &S::LimitReached, kScriptingFieldPrivate);
+    b.StaticField("LevelFailed", &S::LevelFailed, kScriptingFieldPrivate);
+    b.StaticField("GoalReached", &S::GoalReached, kScriptingFieldPrivate);
+    b.StaticField("Signal", &S::Signal, kScriptingFieldPrivate);
+    b.StaticField("RecordSignal", &S::RecordSignal, kScriptingFieldPrivate);
+    b.StaticField("InputLockSet", &S::InputLockSet, kScriptingFieldPrivate);
+    b.StaticField("ApplyMatchCallback", &S::ApplyMatchCallback, kScriptingFieldPrivate);
     b.Method(".ctor", &S::ctor);
     b.Method("Init", &S::Init);
+    b.Method("TeardownHook", &S::TeardownHook);
+    b.Method("StartPlay", &S::StartPlay);
+    b.Method("ResumePlay", &S::ResumePlay);
+    b.Method("OnPieceLockChanged", &S::OnPieceLockChanged);
+    b.Method("HasEndSequence", &S::HasEndSequence);
+    b.Method("CompleteLevel", &S::CompleteLevel);
+    b.Method("PrepareEndSequence", &S::PrepareEndSequence);
     b.Method("get_Instance", &S::get_Instance);
     b.Method("Awake", &S::Awake);
+    b.Method("OnDisable", &S::OnDisable);
+    b.Method("SetUpBoard", &S::SetUpBoard);
     b.Method("get_Busy", &S::get_Busy);
     b.Method("get_InputLocked", &S::get_InputLocked);
     b.Method("get_ShuffleEnabled", &S::get_ShuffleEnabled);
+    b.Method("get_StepwiseGravity", &S::get_StepwiseGravity);
+    b.Method("SetPaused", &S::SetPaused);
+    b.Method("SetInputLocked", &S::SetInputLocked);
+    b.Method("SetBoardEnabled", &S::SetBoardEnabled);
+    b.Method("get_GravityOn", &S::get_GravityOn);
+    b.Method("set_GravityOn", &S::set_GravityOn);
+    b.Method("CanSwap", &S::CanSwap);
+    b.Method("SwapInDirection", &S::SwapInDirection);
+    b.Method("Swap", &S::Swap);
+    b.Method("TryActivateTile", &S::TryActivateTile);
     b.Method("StartResolve", &S::StartResolve);
     b.Method("SetBusy", &S::SetBusy, kScriptingMethodPrivate);
+    b.Method("ResolveMatches", &S::ResolveMatches);
+    b.Method("LinkGoalToLimit", &S::LinkGoalToLimit);
+    b.Method("HasBusyTile", &S::HasBusyTile, kScriptingMethodPrivate);
+    b.Method("FailLevel", &S::FailLevel);
+    b.Method("WinLevel", &S::WinLevel);
     b.Method("get_SpawnPoints", &S::get_SpawnPoints);
     b.Method("get_Board", &S::get_Board);
     b.Method("get_Builder", &S::get_Builder);
     b.Method("get_Rules", &S::get_Rules);
     b.Method("set_Rules", &S::set_Rules);
+    b.Method("get_Goal", &S::get_Goal);
+    b.Method("get_Limit", &S::get_Limit);
     b.Method("TakeReadyRequestList", &S::TakeReadyRequestList);
-    b.Method("add_BoardSettled", &S::add_BoardSettled);
-    b.Method("remove_BoardSettled", &S::remove_BoardSettled);
-    b.Method("add_AfterBoardSettled", &S::add_AfterBoardSettled);
-    b.Method("remove_AfterBoardSettled", &S::remove_AfterBoardSettled);
+#define TAVIX_BIND_EVENT(name)                                                                     \
+    b.Method("add_" #name, &S::add_##name);                                                        \
+    b.Method("remove_" #name, &S::remove_##name);
+    TAVIX_SWAP_CONTROLLER_ACTIONS(TAVIX_BIND_EVENT)
+    TAVIX_BIND_EVENT(SwapStarted)
+    TAVIX_BIND_EVENT(SwapRejected)
+    TAVIX_BIND_EVENT(BusyChanged)
+    TAVIX_BIND_EVENT(PausedChanged)
+    TAVIX_BIND_EVENT(RecordSignal)
+#undef TAVIX_BIND_EVENT
+    b.Method("OnLimitReached", &S::OnLimitReached, kScriptingMethodPrivate);
+    b.Method("OnGoalReached", &S::OnGoalReached, kScriptingMethodPrivate);
+    b.Method("WaitAfterLimit", &S::WaitAfterLimit, kScriptingMethodPrivate);
+    b.Method("CheckAfterLimit", &S::CheckAfterLimit, kScriptingMethodPrivate);
+    b.Method("WaitAfterGoal", &S::WaitAfterGoal, kScriptingMethodPrivate);
+    b.Method("CheckAfterGoal", &S::CheckAfterGoal, kScriptingMethodPrivate);
+    b.Method("OnForwardSwapDone", &S::OnForwardSwapDone, kScriptingMethodPrivate);
+    b.Method("OnSwapFinished", &S::OnSwapFinished, kScriptingMethodPrivate);
+    b.Method("OnSwapBackDone", &S::OnSwapBackDone, kScriptingMethodPrivate);
+    b.Method("ApplyMatch", &S::ApplyMatch, kScriptingMethodPrivate);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ResolveRoutine, "Game.Board", "Game.Puzzle",

@@ -1,11 +1,16 @@
 #pragma once
 // SwapController: the level's board controller. One live controller at a time
-// registers itself as the current instance when it wakes; the board's code
-// reaches the controller's switches and its list of spawn-point cells through
-// it. Built so far: the game's log switch, the busy flag, the spawn points and
-// the resolve pass's settle steps that the board activity counter starts.
+// registers itself as the current instance when it wakes. It sets the board up
+// from the level's board prefab, swaps two neighbouring pieces for the input
+// hub, keeps a swap that made a match or turns it back, runs the resolve passes
+// that the board activity counter starts until the board settles, and ends the
+// level with a win or a failure once the board has settled after the goal or
+// the limit reported. Everything it does is published through static events.
 
+#include "Game/Board/Grid/BoardDelegates.h"
+#include "Game/Board/Grid/GridPosition.h"
 #include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemArray.h"
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
@@ -16,41 +21,157 @@ namespace Game::Puzzle
 class Board;
 class BoardBuilder;
 class BoardCell;
+class DefaultTile;
+class LevelCatalogBase;
+class LevelGoal;
+class LevelLimit;
 class MatchRules;
+class TileMatch;
+class TileMover;
 class TileRequestList;
+
+// A swap's two pieces.
+class TilePairHandler final
+    : public System::TypedDelegate<TilePairHandler, void(DefaultTile*, DefaultTile*)>
+{
+    TAVIX_MANAGED_CLASS(TilePairHandler, System::MulticastDelegate)
+};
+
+class FlagHandler final : public System::TypedDelegate<FlagHandler, void(bool)>
+{
+    TAVIX_MANAGED_CLASS(FlagHandler, System::MulticastDelegate)
+};
+
+class MatchHandler final : public System::TypedDelegate<MatchHandler, void(TileMatch*)>
+{
+    TAVIX_MANAGED_CLASS(MatchHandler, System::MulticastDelegate)
+};
+
+// The controller's static events without arguments, in declaration order
+// among all of its events.
+#define TAVIX_SWAP_CONTROLLER_ACTIONS(X)                                                           \
+    X(BoardSettled)                                                                                \
+    X(AfterBoardSettled)                                                                           \
+    X(MatchesResolved)                                                                             \
+    X(NoMatchesLeft)                                                                               \
+    X(PlayStarted)                                                                                 \
+    X(PlayResumed)                                                                                 \
+    X(LimitReached)                                                                                \
+    X(LevelFailed)                                                                                 \
+    X(GoalReached)                                                                                 \
+    X(Signal)                                                                                      \
+    X(InputLockSet)
 
 class SwapController : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(SwapController, TavixEngine::MonoBehaviour)
 
     void ctor();
-    // Caches the controller's transform.
+
+    // Virtual operations, in their slot order.
+    // Caches the transform and the mover; finds the scene's rules when unset.
     virtual void Init();
+    virtual void TeardownHook() {}
+    // Input unlocked, activity reset, board enabled, PlayStarted, a resolve pass.
+    virtual void StartPlay();
+    // As StartPlay after an interruption, unpausing first; raises PlayResumed.
+    virtual void ResumePlay();
+    virtual void OnPieceLockChanged(DefaultTile*) {}
+    // The level has an end sequence to play when won.
+    virtual bool HasEndSequence();
+    // Raises Signal: the won level is over.
+    virtual void CompleteLevel();
+    // Raises RecordSignal with the end sequence's prefab.
+    virtual void PrepareEndSequence(TavixEngine::GameObject* prefab);
 
     static SwapController* get_Instance() { return Current; }
     // Makes this controller the current one, then Init.
     void Awake();
+    // Undoes the controller's subscriptions (when it is disabled).
+    void OnDisable();
+
+    // Builds the level's board: the board placed under the controller, or the
+    // catalogue's prefab of its current level; false when the level cannot be set up.
+    bool SetUpBoard();
+    // "G3_Board_L12" gives group 2, level 12; false for a name that does not read.
+    static bool ParseLevelName(System::String* name, int32_t* group, int32_t* level);
 
     bool get_Busy() { return Busy; }
     bool get_InputLocked() { return InputLocked; }
+    bool get_Won() { return Won; }
+    bool get_Paused() { return Paused; }
     // Whether the board shuffler checks the settled board: true without a
     // live BoardOptions, else its ShuffleEnabled switch.
     static bool get_ShuffleEnabled();
+    // Pieces fall one cell at a time: the options' step-by-step switch.
+    static bool get_StepwiseGravity();
+    void SetPaused(bool paused);
+    // Locks or unlocks the input hub; locking raises InputLockSet.
+    void SetInputLocked(bool locked);
+    // Switches the limit, the goal and the pieces of the rows in play.
+    void SetBoardEnabled(bool enabled);
+    bool get_GravityOn() { return GravityOn; }
+    void set_GravityOn(bool on) { GravityOn = on; }
+
+    // Whether the piece may swap with the piece in the target cell now.
+    static bool CanSwap(DefaultTile* piece, BoardCell* target);
+    // Swaps the piece with its neighbour in the direction (0 left, 1 up,
+    // 2 right, 3 down), clamped to the board: at an edge the swap is refused.
+    bool SwapInDirection(DefaultTile* piece, int32_t direction);
+    // True when the swap started; a refusal raises nothing and changes nothing.
+    bool Swap(DefaultTile* a, DefaultTile* b);
+    // Applies the matches the piece makes where it stands and uses a move;
+    // false when it makes none.
+    bool TryActivateTile(DefaultTile* piece);
     // Starts a resolve pass unless one is being evaluated.
     void StartResolve();
-    void SetBusy(bool value) { Busy = value; }
+    void SetBusy(bool value);
+    // Applies the rules' found matches; MatchesResolved when there were any.
+    void ResolveMatches();
+    void LinkGoalToLimit();
+    // Some piece in the rows in play is locked or removed (logged).
+    bool HasBusyTile();
+    void FailLevel();
+    void WinLevel();
+
     System::Collections::Generic::List<BoardCell*>* get_SpawnPoints() { return SpawnPoints; }
     Puzzle::Board* get_Board() { return Board; }
     BoardBuilder* get_Builder() { return Builder; }
     MatchRules* get_Rules() { return Rules; }
     void set_Rules(MatchRules* rules) { Rules = rules; }
+    LevelGoal* get_Goal() { return Goal; }
+    LevelLimit* get_Limit() { return Limit; }
     // A ready pending request list of the board, taken out; null when none is pending or ready.
     TileRequestList* TakeReadyRequestList();
 
-    static void add_BoardSettled(System::Action* handler);
-    static void remove_BoardSettled(System::Action* handler);
-    static void add_AfterBoardSettled(System::Action* handler);
-    static void remove_AfterBoardSettled(System::Action* handler);
+#define TAVIX_DECLARE_ACTION_EVENT(name)                                                           \
+    static void add_##name(System::Action* handler);                                               \
+    static void remove_##name(System::Action* handler);
+    TAVIX_SWAP_CONTROLLER_ACTIONS(TAVIX_DECLARE_ACTION_EVENT)
+#undef TAVIX_DECLARE_ACTION_EVENT
+    static void add_SwapStarted(TilePairHandler* handler);
+    static void remove_SwapStarted(TilePairHandler* handler);
+    static void add_SwapRejected(TilePairHandler* handler);
+    static void remove_SwapRejected(TilePairHandler* handler);
+    static void add_BusyChanged(FlagHandler* handler);
+    static void remove_BusyChanged(FlagHandler* handler);
+    static void add_PausedChanged(FlagHandler* handler);
+    static void remove_PausedChanged(FlagHandler* handler);
+    static void add_RecordSignal(System::Action* handler);
+    static void remove_RecordSignal(System::Action* handler);
+
+    // Handlers: the limit's and the goal's reports, the continuations on
+    // BoardSettled and the mover's completions.
+    void OnLimitReached();
+    void OnGoalReached();
+    void WaitAfterLimit();
+    void CheckAfterLimit();
+    void WaitAfterGoal();
+    void CheckAfterGoal();
+    void OnForwardSwapDone(TileMover* mover, DefaultTile* a, DefaultTile* b, bool forward);
+    void OnSwapFinished(TileMover* mover, DefaultTile* a, DefaultTile* b, bool forward);
+    void OnSwapBackDone(TileMover* mover, DefaultTile* a, DefaultTile* b, bool forward);
+    static void ApplyMatch(TileMatch* match);
 
     Puzzle::Board* Board;
     TavixEngine::Transform* CachedTransform;
@@ -62,17 +183,56 @@ class SwapController : public TavixEngine::MonoBehaviour
     System::Collections::Generic::List<BoardCell*>* SpawnPoints;
     // The level's match rules.
     MatchRules* Rules;
+    LevelGoal* Goal;
+    LevelLimit* Limit;
+    LevelCatalogBase* Catalogue;
+    TileMover* Mover;
+    // Where an instantiated board prefab is placed.
+    TavixEngine::Transform* BoardParent;
+    // (row, column) steps by direction: left, up, right, down.
+    System::ArrayOf<GridPosition>* Directions;
+    bool Won;
+    bool Paused;
+    // Played when the level is won; none until the level-end sequence exists.
+    TavixEngine::GameObject* EndSequencePrefab;
+    bool UseBoardEndSequence;
+    // Pieces fall only while it is on.
+    bool GravityOn;
 
     static SwapController* Current;
     // The game log writes only while this is set; nothing sets it in the game.
     static bool LogEnabled;
-    // Raised at the end of a resolve pass that finds the board idle, then AfterBoardSettled.
     static System::Action* BoardSettled;
     static System::Action* AfterBoardSettled;
+    static System::Action* MatchesResolved;
+    static TilePairHandler* SwapStarted;
+    static TilePairHandler* SwapRejected;
+    static System::Action* NoMatchesLeft;
+    static FlagHandler* BusyChanged;
+    static System::Action* PlayStarted;
+    static System::Action* PlayResumed;
+    static FlagHandler* PausedChanged;
+    static System::Action* LimitReached;
+    static System::Action* LevelFailed;
+    static System::Action* GoalReached;
+    static System::Action* Signal;
+    static System::Action* RecordSignal;
+    static System::Action* InputLockSet;
+    static MatchHandler* ApplyMatchCallback;
+
+private:
+    // The first active goal and limit below the controller; false without both.
+    bool FindGoalAndLimit();
+    // Builds the board, subscribes to the pieces, the limit and the goal, and
+    // leaves the board paused and disabled.
+    void AttachLevel();
+    void PlayEndSequence();
+    void SetSwapping(DefaultTile* a, DefaultTile* b, bool value);
 };
 
-// One resolve pass: its first step settles the board when no activity runs,
-// then it waits one frame and ends.
+// One resolve pass: its first step finds and applies matches while no
+// activity runs, settles the board when it is still idle, then waits one
+// frame and ends.
 class ResolveRoutine : public System::Object, public System::Collections::IEnumerator
 {
     TAVIX_MANAGED_CLASS(ResolveRoutine, System::Object)

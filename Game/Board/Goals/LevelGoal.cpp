@@ -1,5 +1,7 @@
 #include "Game/Board/Goals/LevelGoal.h"
 
+#include "Game/Board/Goals/LevelLimit.h"
+
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Shared/ChildCopies.h"
@@ -243,10 +245,12 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelGoal, "Game.Board", "Game.Puzzle
     b.Field("Index", &G::Index);
     b.Field("Completed", &G::Completed, kScriptingFieldPrivate);
     b.Field("Parameter", &G::Parameter, kScriptingFieldPrivate);
+    b.Field("Limit", &G::Limit, kScriptingFieldPrivate);
     b.StaticField("Changed", &G::Changed, kScriptingFieldPrivate);
     b.Method(".ctor", &G::ctor);
     b.Method("SetBlocked", &G::SetBlocked);
     b.Method("Evaluate", &G::Evaluate);
+    b.Method("set_Limit", &G::set_Limit);
     b.Method("ForceComplete", &G::ForceComplete);
     b.Method("IsComplete", &G::IsComplete);
     b.Method("Begin", &G::Begin);

@@ -13,6 +13,7 @@ namespace Game::Puzzle
 {
 class BoardCell;
 class DefaultTile;
+class LevelLimit;
 
 class LevelGoal : public TavixEngine::MonoBehaviour
 {
@@ -53,6 +54,8 @@ class LevelGoal : public TavixEngine::MonoBehaviour
     virtual void OnDisable();
 
     void RaiseChanged(bool flag);
+    // The level's limit, for the kinds that read it.
+    void set_Limit(LevelLimit* limit) { Limit = limit; }
     bool get_IsBlocked() { return IsBlocked; }
     bool get_IsCompleted() { return IsCompleted; }
     int32_t get_Parameter() { return Parameter; }
@@ -71,6 +74,7 @@ class LevelGoal : public TavixEngine::MonoBehaviour
     int32_t Index;
     System::Action* Completed;
     int32_t Parameter;
+    LevelLimit* Limit;
 
     static GoalChangedHandler* Changed;
 

@@ -107,6 +107,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelLimit, "Game.Board", "Game.Puzzl
     b.Method("get_RemainingText", &L::get_RemainingText);
     b.Method("get_UnitText", &L::get_UnitText);
     b.Method("CopyFrom", &L::CopyFrom);
+    b.Method("UseMove", &L::UseMove);
+    b.Method("Finish", &L::Finish);
     b.Method("NotifyChanged", &L::NotifyChanged);
     b.Method("NotifyReached", &L::NotifyReached);
     b.Method("ResetReached", &L::ResetReached);

@@ -35,6 +35,10 @@ class LevelLimit : public TavixEngine::MonoBehaviour
     // Nothing for a dead other; else its settings, and copies of its children
     // in place of this object's.
     virtual void CopyFrom(LevelLimit* other);
+    // One move or step used; the kinds count it.
+    virtual void UseMove() {}
+    // The end-of-level step of a won level; the kinds that give a bonus act here.
+    virtual void Finish() {}
 
     // Raises Changed, then starts the routine that ChangeRoutine makes (null without one).
     TavixEngine::Coroutine* NotifyChanged();

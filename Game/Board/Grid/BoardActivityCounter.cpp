@@ -43,7 +43,9 @@ void BoardActivityCounter::OnIdle()
     char line[64];
     std::snprintf(line, sizeof line, kIdleLogFormat, Count);
     GameLog::Log(line);
-    Deref(SwapController::get_Instance())->StartResolve();
+    // A scene without a controller (a board being built or torn down) has no pass to start.
+    if (SwapController* controller = SwapController::get_Instance(); Live(controller))
+        controller->StartResolve();
 }
 }  // namespace Game::Puzzle
 

@@ -34,6 +34,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardOptions, "Game.Board", "Game.Puz
     b.Field("Droppers", &O::Droppers);
     b.Field("SpareFlag", &O::SpareFlag);
     b.Field("DecorateBorders", &O::DecorateBorders);
+    b.Field("StepwiseGravity", &O::StepwiseGravity);
     b.StaticField("Instance", &O::Instance, kScriptingFieldPrivate);
     b.Method(".ctor", &O::ctor);
     b.Method("Awake", &O::Awake);

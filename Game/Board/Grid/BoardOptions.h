@@ -21,6 +21,8 @@ class BoardOptions : public TavixEngine::MonoBehaviour
     bool Droppers;
     bool SpareFlag;  // not read
     bool DecorateBorders;
+    // Pieces fall one cell at a time and may slide.
+    bool StepwiseGravity;
 
     static BoardOptions* Instance;
 };

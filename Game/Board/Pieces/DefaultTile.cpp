@@ -1,9 +1,15 @@
 #include "Game/Board/Pieces/DefaultTile.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "Game/Board/Effects/TileEffect.h"
 #include "Game/Board/Grid/Board.h"
+#include "Game/Board/Grid/BoardActivityCounter.h"
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Matching/MatchRules.h"
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
@@ -39,6 +45,7 @@ SpecialTileHandler* SpecialTile::Reported = nullptr;
 TileHandler* DefaultTile::TileSpawned = nullptr;
 TileHandler* DefaultTile::TileCleared = nullptr;
 TileHandler* DefaultTile::TileRemoved = nullptr;
+TileHandler* DefaultTile::LockChanged = nullptr;
 
 void DefaultTile::Show()
 {
@@ -78,7 +85,79 @@ void DefaultTile::remove_TileRemoved(TileHandler* handler)
 
 bool DefaultTile::get_Matchable()
 {
-    return MatchableFlag && get_Kind() != TileKind::None && !Locked;
+    return MatchableFlag && get_Kind() != TileKind::None && !Locked && !Removed && !Disabled;
+}
+
+void DefaultTile::add_LockChanged(TileHandler* handler)
+{
+    LockChanged = TileHandler::Combine(LockChanged, handler);
+}
+
+void DefaultTile::remove_LockChanged(TileHandler* handler)
+{
+    LockChanged = TileHandler::Remove(LockChanged, handler);
+}
+
+void DefaultTile::OnLockChanged()
+{
+    if (LockChanged != nullptr)
+        LockChanged->Invoke(this);
+}
+
+bool DefaultTile::get_IsMatched()
+{
+    if (Matched)
+        return true;
+    const int32_t* counts = MatchCounts->Data();
+    return counts[kMatchLeft] + counts[kMatchRight] > 1 ||
+           counts[kMatchUp] + counts[kMatchDown] > 1;
+}
+
+void DefaultTile::set_Swapping(bool value)
+{
+    // Only a change moves the counter: setting it twice must not take or give
+    // back a unit the piece does not hold.
+    if (Swapping == value)
+        return;
+    Swapping = value;
+    if (value)
+        OnBusy();
+    else
+        OnIdle();
+}
+
+void DefaultTile::OnBusy()
+{
+    BoardActivityCounter::get_Instance()->Increment();
+    ++HeldActivity;
+}
+
+void DefaultTile::OnIdle()
+{
+    --HeldActivity;
+    BoardActivityCounter::get_Instance()->Decrement();
+}
+
+void DefaultTile::ReleaseActivity()
+{
+    int32_t held = HeldActivity;
+    HeldActivity = 0;
+    BoardActivityCounter::get_Instance()->Release(held);
+}
+
+bool DefaultTile::CanSwapWith(BoardCell* target)
+{
+    if (!Live(Board))
+        GameLog::LogError(
+            (std::string("A piece without a board asked to swap: ") + get_name()->ToUTF8())
+                .c_str());
+    if (!Live(target) || Locked || !get_IsInteractive())
+        return false;
+    GridPosition from = Deref(Cell)->get_Position();
+    GridPosition to = target->get_Position();
+    int32_t rows = std::abs(from.Row - to.Row);
+    int32_t columns = std::abs(from.Column - to.Column);
+    return rows + columns == 1 && !Removed && !Disabled;
 }
 
 bool DefaultTile::CanMatchWith(DefaultTile* other)
@@ -135,10 +214,14 @@ void DefaultTile::SetCell(BoardCell* cell)
 
 void DefaultTile::SetLocked(bool value)
 {
-    bool changed = Locked != value;
+    if (Locked == value)
+        return;
     Locked = value;
-    if (changed)
-        OnLockChanged();
+    if (value)
+        OnBusy();
+    else
+        OnIdle();
+    OnLockChanged();
 }
 
 void DefaultTile::set_MoveRoutineOn(bool value)
@@ -202,6 +285,12 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.StaticField("TileSpawned", &T::TileSpawned, kScriptingFieldPrivate);
     b.StaticField("TileCleared", &T::TileCleared, kScriptingFieldPrivate);
     b.StaticField("TileRemoved", &T::TileRemoved, kScriptingFieldPrivate);
+    b.Field("Matched", &T::Matched, kScriptingFieldPrivate);
+    b.Field("Swapping", &T::Swapping, kScriptingFieldPrivate);
+    b.Field("CanSwapBack", &T::CanSwapBack);
+    b.Field("HeldActivity", &T::HeldActivity, kScriptingFieldPrivate);
+    b.Field("Disabled", &T::Disabled, kScriptingFieldPrivate);
+    b.StaticField("LockChanged", &T::LockChanged, kScriptingFieldPrivate);
     b.Method(".ctor", &T::ctor);
     b.Method("get_Kind", &T::get_Kind);
     b.Method("set_Kind", &T::set_Kind);
@@ -256,6 +345,24 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Method("set_SecondFlag", &T::set_SecondFlag);
     b.Method("get_IsHeld", &T::get_IsHeld);
     b.Method("get_IsMovable", &T::get_IsMovable);
+    b.Method("OnSwapReverted", &T::OnSwapReverted);
+    b.Method("OnSwapCompleted", &T::OnSwapCompleted);
+    b.Method("CanSwapWith", &T::CanSwapWith);
+    b.Method("get_IsBusy", &T::get_IsBusy);
+    b.Method("OnBusy", &T::OnBusy);
+    b.Method("OnIdle", &T::OnIdle);
+    b.Method("ReleaseActivity", &T::ReleaseActivity);
+    b.Method("get_IsMatched", &T::get_IsMatched);
+    b.Method("set_Matched", &T::set_Matched);
+    b.Method("get_Swapping", &T::get_Swapping);
+    b.Method("set_Swapping", &T::set_Swapping);
+    b.Method("get_CanSwapBack", &T::get_CanSwapBack);
+    b.Method("set_CanSwapBack", &T::set_CanSwapBack);
+    b.Method("get_Disabled", &T::get_Disabled);
+    b.Method("set_Disabled", &T::set_Disabled);
+    b.Method("get_HeldActivity", &T::get_HeldActivity);
+    b.Method("add_LockChanged", &T::add_LockChanged);
+    b.Method("remove_LockChanged", &T::remove_LockChanged);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::RestrictedTile, "Game.Board", "Game.Puzzle",

@@ -60,6 +60,7 @@ class DefaultTile : public TavixEngine::MonoBehaviour
         Movable = true;
         Interactive = true;
         MatchCounts = System::ArrayOf<int32_t>::New(kMatchSideCount);
+        CanSwapBack = true;
     }
 
     virtual TileKind get_Kind() { return KindValue; }
@@ -67,8 +68,8 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     // The stored flag, for a piece with a kind that is not locked.
     virtual bool get_Matchable();
     virtual void set_Matchable(bool value) { MatchableFlag = value; }
-    // Runs after each change of Locked.
-    virtual void OnLockChanged() {}
+    // Runs after each change of Locked: raises LockChanged.
+    virtual void OnLockChanged();
     // Told twice when the piece leaves its cell and twice when it enters the new one.
     virtual void OnLeavingCell() {}
     virtual void OnEnteredCell() {}
@@ -185,9 +186,51 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     bool Dropping;
     bool Falling;
 
+    // Told on both pieces of a swap that was turned back, or kept.
+    virtual void OnSwapReverted(DefaultTile*) {}
+    virtual void OnSwapCompleted(DefaultTile*) {}
+    // Whether the piece may swap into the target cell: false for a missing
+    // target, a locked piece or one the player may not act on; else whether
+    // the cells are orthogonal neighbours and the piece still plays.
+    virtual bool CanSwapWith(BoardCell* target);
+    // Locked or removed: the piece still has something to finish.
+    virtual bool get_IsBusy() { return Locked || Removed; }
+    // One activity unit taken from the board activity counter, or given back.
+    virtual void OnBusy();
+    virtual void OnIdle();
+    // Gives every unit the piece still holds back at once.
+    virtual void ReleaseActivity();
+
+    // Matched, or two like neighbours on one axis (left + right or up + down above 1).
+    bool get_IsMatched();
+    void set_Matched(bool value) { Matched = value; }
+    bool get_Swapping() { return Swapping; }
+    // Takes or gives back one activity unit when the switch changes.
+    void set_Swapping(bool value);
+    bool get_CanSwapBack() { return CanSwapBack; }
+    void set_CanSwapBack(bool value) { CanSwapBack = value; }
+    bool get_Disabled() { return Disabled; }
+    void set_Disabled(bool value) { Disabled = value; }
+    int32_t get_HeldActivity() { return HeldActivity; }
+
+    static void add_LockChanged(TileHandler* handler);
+    static void remove_LockChanged(TileHandler* handler);
+
     static TileHandler* TileSpawned;
     static TileHandler* TileCleared;
     static TileHandler* TileRemoved;
+
+    bool Matched;
+    // In a swap: busy while set.
+    bool Swapping;
+    // A swap that makes no match is turned back only when both pieces allow it.
+    bool CanSwapBack;
+    // Activity units this piece holds in the board activity counter.
+    int32_t HeldActivity;
+    // The piece no longer plays.
+    bool Disabled;
+
+    static TileHandler* LockChanged;
 };
 
 // A piece that only droppers allowing restricted pieces drop.

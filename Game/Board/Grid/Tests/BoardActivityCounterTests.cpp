@@ -109,12 +109,15 @@ TEST_F(BoardActivityCounterTest, AResolvePassThatFindsActivityDoesNotSettle)
     EXPECT_EQ(m_Counter->get_Count(), 1);
 }
 
-TEST_F(BoardActivityCounterTest, IdleWithoutAControllerIsANullReference)
+// Pieces lock and unlock while no controller exists (a board being built, a
+// scene without a level): reaching idle then starts no pass and raises nothing.
+TEST_F(BoardActivityCounterTest, IdleWithoutAControllerStartsNoPass)
 {
     SwapController::Current = nullptr;
     m_Counter->Increment();
-    ExpectManagedException([&] { m_Counter->Decrement(); },
-                           System::NullReferenceException::GetScriptingClassStatic());
+    m_Counter->Decrement();
+    EXPECT_EQ(m_Counter->get_Count(), 0);
+    EXPECT_EQ(m_Settled->count, 0);
 }
 }  // namespace
 }  // namespace BoardTests

@@ -7,16 +7,13 @@
 
 namespace BoardTests
 {
-namespace
-{
-TileKind KindOf(char letter)
+TileKind MatchScene::KindOf(char letter)
 {
     for (int32_t kind = 1; TileKindName(static_cast<TileKind>(kind)) != nullptr; ++kind)
         if (TileKindName(static_cast<TileKind>(kind))[0] == letter)
             return static_cast<TileKind>(kind);
     return TileKind::None;
 }
-}  // namespace
 
 Board* MatchScene::NewMatchBoard(std::initializer_list<const char*> rows)
 {

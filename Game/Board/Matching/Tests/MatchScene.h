@@ -73,6 +73,8 @@ protected:
         return AddNew<A>(name);
     }
 
+    // The kind whose name starts with the letter; None for another letter.
+    static TileKind KindOf(char letter);
     // The tiles of a match as (row, column) places.
     static Places PlacesOf(TileMatch* match);
     static std::vector<int32_t> Counts(DefaultTile* tile);

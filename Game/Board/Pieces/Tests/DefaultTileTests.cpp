@@ -32,6 +32,51 @@ TEST_F(DefaultTileTest, LockChangesAreReportedOnlyWhenTheValueChanges)
     EXPECT_EQ(tile->lockChanges, 2);
 }
 
+// Each change of the lock or of the swap switch takes or gives back one unit,
+// and the piece keeps count of what it holds.
+TEST_F(DefaultTileTest, LockAndSwapChangesMoveTheActivityCounterOnce)
+{
+    auto* tile = AddNew<LockCountingTile>("Tile");
+    tile->SetLocked(true);
+    tile->SetLocked(true);
+    tile->set_Swapping(true);
+    tile->set_Swapping(true);
+    EXPECT_EQ(Counter()->get_Count(), 2);
+    EXPECT_EQ(tile->get_HeldActivity(), 2);
+    tile->set_Swapping(false);
+    tile->set_Swapping(false);
+    EXPECT_EQ(Counter()->get_Count(), 1);
+    tile->ReleaseActivity();
+    EXPECT_EQ(Counter()->get_Count(), 0);
+    EXPECT_EQ(tile->get_HeldActivity(), 0);
+}
+
+TEST_F(DefaultTileTest, MatchedMeansTwoLikeNeighboursOnOneAxis)
+{
+    struct Case
+    {
+        int32_t left, up, right, down;
+        bool matched;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 1, true}, {1, 0, 1, 0, true},  {1, 1, 0, 0, false},
+        {2, 0, 0, 0, true}, {0, 0, 0, 0, false},
+    };
+    TestTile* tile = NewTile();
+    for (const Case& c : cases)
+    {
+        tile->SetMatchCount(kMatchLeft, c.left);
+        tile->SetMatchCount(kMatchUp, c.up);
+        tile->SetMatchCount(kMatchRight, c.right);
+        tile->SetMatchCount(kMatchDown, c.down);
+        EXPECT_EQ(tile->get_IsMatched(), c.matched)
+            << c.left << "," << c.up << "," << c.right << "," << c.down;
+    }
+    tile->ClearMatchCounts();
+    tile->set_Matched(true);
+    EXPECT_TRUE(tile->get_IsMatched());
+}
+
 TEST_F(DefaultTileTest, ANewTileRunsItsMovementRoutineAndMayMove)
 {
     TestTile* tile = AddNew<TestTile>("Tile");

@@ -1,0 +1,483 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Game/Board/Controller/GestureRouter.h"
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Goals/LevelGoal.h"
+#include "Game/Board/Goals/LevelLimit.h"
+#include "Game/Board/Matching/Tests/MatchScene.h"
+#include "Game/Board/Pieces/TileMover.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace BoardTests
+{
+// Writes each event of a level into one line of notes, in the order raised.
+class LevelNotes : public System::Object
+{
+    TAVIX_MANAGED_CLASS(LevelNotes, System::Object)
+
+    void Add(const char* what) { notes = System::String::New((Text() + what + " ").c_str()); }
+    std::string Text() { return notes == nullptr ? std::string() : notes->ToUTF8(); }
+    std::string Take()
+    {
+        std::string text = Text();
+        notes = nullptr;
+        return text;
+    }
+
+    void SwapStarted(DefaultTile*, DefaultTile*) { Add("SwapStarted"); }
+    void SwapRejected(DefaultTile*, DefaultTile*) { Add("SwapRejected"); }
+    void MatchesResolved() { Add("MatchesResolved"); }
+    void BoardSettled() { Add("BoardSettled"); }
+    void AfterBoardSettled() { Add("AfterBoardSettled"); }
+    void NoMatchesLeft() { Add("NoMatchesLeft"); }
+    void LimitReached() { Add("LimitReached"); }
+    void LevelFailed() { Add("LevelFailed"); }
+    void GoalReached() { Add("GoalReached"); }
+    void Signal() { Add("Signal"); }
+    void InputEnabled(bool on) { Add(on ? "InputOn" : "InputOff"); }
+
+    System::String* notes;
+};
+
+// A piece that leaves its cell when cleared and holds one activity unit for 0.1 s.
+class ClearingTile : public TestTile
+{
+    TAVIX_MANAGED_CLASS(ClearingTile, TestTile)
+
+    void Clear(bool, float) override
+    {
+        ++cleared;
+        BoardActivityCounter::get_Instance()->Increment();
+        Cell->ClearTileIf(this);
+        Removed = true;
+        BoardActivityCounter::get_Instance()->ReleaseLater(0.1f);
+    }
+    void OnSwapCompleted(DefaultTile*) override { Deref(notes)->Add("OnSwapCompleted"); }
+
+    LevelNotes* notes;
+};
+
+// A limit that counts its moves and runs out after Allowed of them.
+class CountingLimit : public LevelLimit
+{
+    TAVIX_MANAGED_CLASS(CountingLimit, LevelLimit)
+
+    void UseMove() override
+    {
+        ++used;
+        Deref(notes)->Add("UseMove");
+        if (used == allowed)
+            NotifyReached();
+    }
+
+    int32_t used;
+    int32_t allowed;
+    LevelNotes* notes;
+};
+
+class FlagGoal : public LevelGoal
+{
+    TAVIX_MANAGED_CLASS(FlagGoal, LevelGoal)
+
+    bool IsComplete() override { return complete; }
+
+    bool complete;
+};
+
+// Counts the applications of a group action.
+class CountingAction : public TileGroupAction
+{
+    TAVIX_MANAGED_CLASS(CountingAction, TileGroupAction)
+
+    void Apply(TileList* group) override
+    {
+        ++applied;
+        TileGroupAction::Apply(group);
+    }
+
+    int32_t applied;
+};
+
+namespace
+{
+constexpr double kStep = 0.0625;
+
+// No run of three anywhere; swapping (3, 2) down makes "RRR" in row 3, and
+// swapping (0, 0) right makes nothing.
+const std::initializer_list<const char*> kLevel = {
+    "RWBYCRWB", "BYCRWBYC", "CRWBYCRW", "RRYCRWBY", "YCRWBYCR", "RWBYCRWB", "BYCRWBYC", "CRWBYCRW",
+};
+
+class SwapControllerTest : public MatchScene
+{
+protected:
+    void SetUp() override
+    {
+        MatchScene::SetUp();
+        ResetStatics();
+        Frame(kStep);
+        Frame(kStep);
+        notes = New<LevelNotes>();
+        std::vector<const char*> empty(kLevel.size(), "........");
+        NewMatchBoard(
+            {empty[0], empty[1], empty[2], empty[3], empty[4], empty[5], empty[6], empty[7]});
+        int32_t row = 0;
+        for (const char* line : kLevel)
+        {
+            for (int32_t column = 0; line[column] != '\0'; ++column)
+            {
+                auto* tile = AddNew<ClearingTile>("Piece");
+                tile->set_Kind(KindOf(line[column]));
+                tile->MoveRoutineOn = false;
+                tile->notes = notes;
+                m_Board->GetCell(row, column)->SetTile(tile);
+            }
+            ++row;
+        }
+        action = NewAction<CountingAction>();
+        rules = NewRules<LineMatchRules>({action});
+
+        hub = AddNew<GestureRouter>("Hub");
+        GameObject& object = NewGameObject("Controller");
+        mover = Add<TileMover>(object);
+        swaps = Add<SwapController>(object);
+        swaps->Board = m_Board;
+        limit = AddNew<CountingLimit>("Limit");
+        limit->notes = notes;
+        limit->allowed = 100;
+        goal = AddNew<FlagGoal>("Goal");
+        swaps->Limit = limit;
+        swaps->Goal = goal;
+        limit->add_Reached(System::Action::Bind<&SwapController::OnLimitReached>(swaps));
+        goal->add_Completed(System::Action::Bind<&SwapController::OnGoalReached>(swaps));
+        Listen();
+        swaps->StartPlay();
+        Frames(4);
+        notes->Take();
+    }
+
+    static void ResetStatics()
+    {
+        SwapController::BoardSettled = SwapController::AfterBoardSettled = nullptr;
+        SwapController::MatchesResolved = SwapController::NoMatchesLeft = nullptr;
+        SwapController::PlayStarted = SwapController::PlayResumed = nullptr;
+        SwapController::LimitReached = SwapController::LevelFailed = nullptr;
+        SwapController::GoalReached = SwapController::Signal = nullptr;
+        SwapController::RecordSignal = SwapController::InputLockSet = nullptr;
+        SwapController::SwapStarted = SwapController::SwapRejected = nullptr;
+        SwapController::BusyChanged = SwapController::PausedChanged = nullptr;
+        GestureRouter::InputEnabledChanged = nullptr;
+        DefaultTile::LockChanged = nullptr;
+    }
+
+    void Listen()
+    {
+        using N = LevelNotes;
+        SwapController::add_SwapStarted(TilePairHandler::Bind<&N::SwapStarted>(notes));
+        SwapController::add_SwapRejected(TilePairHandler::Bind<&N::SwapRejected>(notes));
+        SwapController::add_MatchesResolved(System::Action::Bind<&N::MatchesResolved>(notes));
+        SwapController::add_BoardSettled(System::Action::Bind<&N::BoardSettled>(notes));
+        SwapController::add_AfterBoardSettled(System::Action::Bind<&N::AfterBoardSettled>(notes));
+        SwapController::add_NoMatchesLeft(System::Action::Bind<&N::NoMatchesLeft>(notes));
+        SwapController::add_LimitReached(System::Action::Bind<&N::LimitReached>(notes));
+        SwapController::add_LevelFailed(System::Action::Bind<&N::LevelFailed>(notes));
+        SwapController::add_GoalReached(System::Action::Bind<&N::GoalReached>(notes));
+        SwapController::add_Signal(System::Action::Bind<&N::Signal>(notes));
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Frame(kStep);
+    }
+    DefaultTile* PieceAt(int32_t row, int32_t column)
+    {
+        return m_Board->GetCell(row, column)->Tile;
+    }
+    // Every piece left on the board holds no activity unit.
+    void ExpectNoHeldActivity()
+    {
+        for (int32_t row = 0; row < m_Board->get_Height(); ++row)
+        {
+            for (int32_t column = 0; column < m_Board->get_Width(); ++column)
+            {
+                if (DefaultTile* tile = PieceAt(row, column); tile != nullptr)
+                {
+                    EXPECT_EQ(tile->HeldActivity, 0) << "at " << row << "," << column;
+                }
+            }
+        }
+    }
+
+    LevelNotes* notes = nullptr;
+    CountingAction* action = nullptr;
+    LineMatchRules* rules = nullptr;
+    GestureRouter* hub = nullptr;
+    TileMover* mover = nullptr;
+    SwapController* swaps = nullptr;
+    CountingLimit* limit = nullptr;
+    FlagGoal* goal = nullptr;
+};
+
+TEST_F(SwapControllerTest, AMatchingSwapIsKeptAndResolvedUntilTheBoardSettles)
+{
+    DefaultTile* a = PieceAt(3, 2);
+    DefaultTile* b = PieceAt(4, 2);
+    ASSERT_TRUE(swaps->SwapInDirection(a, 3));
+    Frames(12);
+    // The pass that the swap's last unit starts sees the old board and settles
+    // before the outcome; the match then clears and the next pass finds nothing.
+    EXPECT_EQ(notes->Take(),
+              "SwapStarted BoardSettled AfterBoardSettled NoMatchesLeft OnSwapCompleted "
+              "OnSwapCompleted MatchesResolved UseMove BoardSettled AfterBoardSettled "
+              "NoMatchesLeft ");
+    EXPECT_EQ(action->applied, 1);
+    EXPECT_EQ(limit->used, 1);
+    EXPECT_TRUE(b->Removed);
+    EXPECT_EQ(PieceAt(4, 2), a);
+    EXPECT_EQ(PieceAt(3, 2), nullptr);
+    EXPECT_EQ(Counter()->get_Count(), 0);
+    EXPECT_EQ(a->HeldActivity, 0);
+    ExpectNoHeldActivity();
+}
+
+TEST_F(SwapControllerTest, ASwapWithoutMatchIsTurnedBackOrLeftByTheSwapBackSwitch)
+{
+    for (bool swapBack : {true, false})
+    {
+        SCOPED_TRACE(swapBack ? "swap-back allowed" : "no swap-back");
+        DefaultTile* a = PieceAt(0, 0);
+        DefaultTile* b = PieceAt(0, 1);
+        b->set_CanSwapBack(swapBack);
+        ASSERT_TRUE(swaps->Swap(a, b));
+        Frames(12);
+        std::string text = notes->Take();
+        EXPECT_EQ(text.rfind("SwapStarted BoardSettled AfterBoardSettled NoMatchesLeft ", 0), 0u)
+            << text;
+        EXPECT_EQ(text.find("SwapRejected") != std::string::npos, swapBack) << text;
+        EXPECT_EQ(text.find("MatchesResolved"), std::string::npos) << text;
+        EXPECT_EQ(PieceAt(0, 0), swapBack ? a : b);
+        EXPECT_EQ(PieceAt(0, 1), swapBack ? b : a);
+        EXPECT_EQ(limit->used, 0);
+        EXPECT_EQ(Counter()->get_Count(), 0);
+        ExpectNoHeldActivity();
+        // Back to the start for the next case.
+        if (!swapBack)
+            Board::SwapTiles(a, b);
+        b->set_CanSwapBack(true);
+    }
+}
+
+TEST_F(SwapControllerTest, RefusedSwapsRaiseNothingAndChangeNothing)
+{
+    DefaultTile* corner = PieceAt(0, 0);
+    EXPECT_FALSE(swaps->SwapInDirection(corner, 0));  // off the left edge
+    EXPECT_FALSE(swaps->SwapInDirection(corner, 1));  // off the top edge
+    EXPECT_FALSE(swaps->Swap(corner, corner));
+    EXPECT_FALSE(swaps->Swap(corner, PieceAt(1, 1)));  // not a neighbour
+    EXPECT_FALSE(swaps->Swap(nullptr, corner));
+    Counter()->Increment();  // a piece falls somewhere
+    EXPECT_FALSE(swaps->Swap(corner, PieceAt(0, 1)));
+    Counter()->Reset();
+    Frames(2);
+    EXPECT_EQ(notes->Take(), "");
+    EXPECT_EQ(PieceAt(0, 0), corner);
+    ExpectNoHeldActivity();
+    EXPECT_FALSE(corner->get_Swapping());
+}
+
+// A kept swap gives back only the units its pieces took: another piece's unit
+// held during the swap still counts afterwards.
+TEST_F(SwapControllerTest, AKeptSwapLeavesAnotherActivitysUnitCounted)
+{
+    DefaultTile* a = PieceAt(3, 2);
+    DefaultTile* other = PieceAt(7, 7);
+    ASSERT_TRUE(swaps->SwapInDirection(a, 3));
+    other->SetLocked(true);
+    // The mover's tween ends and the outcome runs while the other piece holds its unit.
+    Frames(6);
+    EXPECT_EQ(notes->Text().find("MatchesResolved") != std::string::npos, true) << notes->Text();
+    EXPECT_EQ(a->HeldActivity, 0);
+    EXPECT_EQ(PieceAt(4, 2)->HeldActivity, 0);
+    EXPECT_EQ(other->HeldActivity, 1);
+    EXPECT_GE(Counter()->get_Count(), 1);
+    other->SetLocked(false);
+    Frames(6);
+    EXPECT_EQ(Counter()->get_Count(), 0);
+    ExpectNoHeldActivity();
+}
+
+// On the last move the limit's report starts a pass; the swap's match is still applied once.
+TEST_F(SwapControllerTest, TheLastMoveAppliesItsMatchOnce)
+{
+    limit->allowed = 1;
+    ASSERT_TRUE(swaps->SwapInDirection(PieceAt(3, 2), 3));
+    Frames(12);
+    EXPECT_EQ(action->applied, 1);
+    std::string text = notes->Take();
+    EXPECT_NE(text.find("UseMove LimitReached"), std::string::npos) << text;
+    EXPECT_NE(text.find("LevelFailed"), std::string::npos) << text;
+}
+
+TEST_F(SwapControllerTest, RunningOutFailsOnlyAfterTheBoardSettlesWithNoBusyPiece)
+{
+    DefaultTile* falling = PieceAt(7, 7);
+    falling->SetLocked(true);
+    limit->NotifyReached();
+    EXPECT_EQ(notes->Take(), "LimitReached ");
+    Frames(4);
+    EXPECT_EQ(notes->Take(), "");  // the piece still falls: no pass settles
+    falling->SetLocked(false);     // it lands: a pass settles with nothing busy
+    Frames(4);
+    std::string text = notes->Take();
+    EXPECT_NE(text.find("LevelFailed"), std::string::npos) << text;
+    EXPECT_TRUE(swaps->get_InputLocked());
+    EXPECT_EQ(hub->get_LockCount(), 1);
+}
+
+TEST_F(SwapControllerTest, AGoalReachedBeforeTheSettleWinsOverRunningOut)
+{
+    DefaultTile* falling = PieceAt(7, 7);
+    falling->SetLocked(true);
+    limit->NotifyReached();
+    goal->complete = true;
+    goal->Evaluate();
+    falling->SetLocked(false);
+    Frames(4);
+    std::string text = notes->Take();
+    EXPECT_NE(text.find("LimitReached GoalReached"), std::string::npos) << text;
+    // Without an end sequence the win completes at once.
+    EXPECT_NE(text.find("Signal"), std::string::npos) << text;
+    EXPECT_EQ(text.find("LevelFailed"), std::string::npos) << text;
+    EXPECT_TRUE(swaps->get_Won());
+    swaps->FailLevel();
+    EXPECT_EQ(notes->Take().find("LevelFailed"), std::string::npos);
+}
+
+TEST_F(SwapControllerTest, AGoalReachedWhileInputIsLockedDoesNothing)
+{
+    swaps->SetInputLocked(true);
+    goal->complete = true;
+    goal->IsBlocked = false;
+    goal->Evaluate();
+    Frames(4);
+    EXPECT_EQ(notes->Take(), "");
+    EXPECT_FALSE(swaps->get_Won());
+}
+
+TEST_F(SwapControllerTest, HubLocksNestAndReportOnlyRealChanges)
+{
+    GestureRouter::add_InputEnabledChanged(FlagHandler::Bind<&LevelNotes::InputEnabled>(notes));
+    TavixEngine::GameObject* object = hub->get_gameObject();
+    struct Step
+    {
+        const char* call;
+        const char* notes;
+        bool active;
+        int32_t count;
+    };
+    const Step steps[] = {
+        {"Lock", "InputOff ", false, 1}, {"Lock", "", false, 2},  {"Unlock", "", false, 1},
+        {"Unlock", "InputOn ", true, 0}, {"Unlock", "", true, 0}, {"Lock", "InputOff ", false, 1},
+        {"Lock", "", false, 2},          {"Lock", "", false, 3},  {"ResetLocks", "", false, 0},
+        {"Unlock", "InputOn ", true, 0},
+    };
+    for (const Step& step : steps)
+    {
+        std::string call = step.call;
+        if (call == "Lock")
+            hub->Lock();
+        else if (call == "Unlock")
+            hub->Unlock();
+        else
+            hub->ResetLocks();
+        EXPECT_EQ(notes->Take(), step.notes) << call;
+        EXPECT_EQ(object->get_activeSelf(), step.active) << call;
+        EXPECT_EQ(hub->get_LockCount(), step.count) << call;
+    }
+}
+
+TEST(SwapControllerNames, LevelNamesGiveGroupAndLevel)
+{
+    struct Case
+    {
+        const char* name;
+        bool reads;
+        int32_t group;
+        int32_t level;
+    };
+    const Case cases[] = {
+        {"G3_Board_L12", true, 2, 12}, {"G1_x_L1_extra", true, 0, 1}, {"G3_Board", false, 0, 0},
+        {"G_Board_L12", false, 0, 0},  {"G3_Board_Lx", false, 0, 0},  {"G3x_Board_L1", false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        int32_t group = 0;
+        int32_t level = 0;
+        EXPECT_EQ(SwapController::ParseLevelName(System::String::New(c.name), &group, &level),
+                  c.reads)
+            << c.name;
+        if (c.reads)
+        {
+            EXPECT_EQ(group, c.group) << c.name;
+            EXPECT_EQ(level, c.level) << c.name;
+        }
+    }
+}
+}  // namespace
+}  // namespace BoardTests
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::LevelNotes, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "LevelNotes")
+{
+    using N = BoardTests::LevelNotes;
+    b.Field("notes", &N::notes);
+    b.Method("SwapStarted", &N::SwapStarted);
+    b.Method("SwapRejected", &N::SwapRejected);
+    b.Method("MatchesResolved", &N::MatchesResolved);
+    b.Method("BoardSettled", &N::BoardSettled);
+    b.Method("AfterBoardSettled", &N::AfterBoardSettled);
+    b.Method("NoMatchesLeft", &N::NoMatchesLeft);
+    b.Method("LimitReached", &N::LimitReached);
+    b.Method("LevelFailed", &N::LevelFailed);
+    b.Method("GoalReached", &N::GoalReached);
+    b.Method("Signal", &N::Signal);
+    b.Method("InputEnabled", &N::InputEnabled);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::ClearingTile, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "ClearingTile")
+{
+    using T = BoardTests::ClearingTile;
+    b.Field("notes", &T::notes);
+    b.Method("Clear", &T::Clear);
+    b.Method("OnSwapCompleted", &T::OnSwapCompleted);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::CountingLimit, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "CountingLimit")
+{
+    using L = BoardTests::CountingLimit;
+    b.Field("used", &L::used);
+    b.Field("allowed", &L::allowed);
+    b.Field("notes", &L::notes);
+    b.Method("UseMove", &L::UseMove);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::FlagGoal, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "FlagGoal")
+{
+    using G = BoardTests::FlagGoal;
+    b.Field("complete", &G::complete);
+    b.Method("IsComplete", &G::IsComplete);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::CountingAction, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "CountingAction")
+{
+    using A = BoardTests::CountingAction;
+    b.Field("applied", &A::applied);
+    b.Method("Apply", &A::Apply);
+}
