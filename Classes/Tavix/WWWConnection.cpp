@@ -241,9 +241,17 @@ void TavixWWWConnectionDelegate::DidReceiveData(HostURLConnection* connection, c
                                ? size_t(std::min<uint64_t>(_estimatedLength, WWWResponseSizeLimit))
                                : kDefaultDataCapacity);
         }
-        overLimit = uint64_t(_data->size()) + length > WWWResponseSizeLimit;
+        const uint64_t needed = uint64_t(_data->size()) + length;
+        overLimit = needed > WWWResponseSizeLimit;
         if (!overLimit)
+        {
+            // Doubles as a vector does, but never holds more than the limit.
+            if (needed > _data->capacity())
+                _data->reserve(size_t(
+                    std::min<uint64_t>(std::max<uint64_t>(needed, uint64_t(_data->capacity()) * 2),
+                                       WWWResponseSizeLimit)));
             _data->insert(_data->end(), bytes, bytes + length);
+        }
         received = _data->size();
     }
     if (overLimit && _connection == connection)

@@ -329,13 +329,16 @@ TEST_F(WebRequests, BrokenTransfersFailWithATextAndFinish)
 }
 
 // A server that answers without end: the request stops at the limit with an
-// error, holding no more than the limit, and closes its connection.
+// error, holding no more than the limit (its buffer's capacity too, whatever
+// sizes the portions arrive in), and closes its connection.
 TEST_F(WebRequests, AnAnswerWithoutEndFailsAtTheSizeLimit)
 {
     const uint64_t limit = WWWResponseSizeLimit;
     WWWResponseSizeLimit = 1 << 20;
     LoopbackRoute endless;
-    endless.body = std::string(64 * 1024, 'e');
+    // No power of two, so that a buffer doubling from its first portion
+    // passes the limit unless its growth stops there.
+    endless.body = std::string(40000, 'e');
     endless.contentLength = false;
     endless.endless = true;
     server.Route("/endless", endless);
