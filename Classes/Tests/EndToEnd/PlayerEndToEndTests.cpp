@@ -1494,10 +1494,10 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshLooksAsReviewed)
 // The hello sample's second scene on a 320 x 480 screen, frame 75: the text
 // mesh "Hello" with its white outline and shadow (nine outline copies placed
 // two pixels around it on screen), the tile flying down the left side
-// along its curve with its fading trail behind it, and the line along the
-// bottom from yellow to cyan. The screenshot equals the reviewed picture exactly, except
-// within 2 on pixels that differ from a neighbour there (the edges of glyphs
-// and sprites, where rasterisation may round either way).
+// along its curve with its fading trail behind it, the line along the
+// bottom from yellow to cyan and three billboards of the tile at the top right. The screenshot
+// equals the reviewed picture exactly, except within 2 on pixels that differ from a neighbour there
+// (the edges of glyphs and sprites, where rasterisation may round either way).
 TEST_F(PlayerEndToEnd, TheHelloSamplesOutlinedLabelAndFlyingTileEqualTheReviewedPicture)
 {
     fs::path bundle = BuildHello("Outline");
