@@ -72,8 +72,11 @@ class CountingLimit : public LevelLimit
             NotifyReached();
     }
 
+    void SetBlocked(bool value) override { BlockedSeen = value; }
+
     int32_t used;
     int32_t allowed;
+    bool BlockedSeen;
     LevelNotes* notes;
 };
 
@@ -367,6 +370,28 @@ TEST_F(SwapControllerTest, AGoalReachedWhileInputIsLockedDoesNothing)
     EXPECT_FALSE(swaps->get_Won());
 }
 
+TEST_F(SwapControllerTest, TappingAPieceThatMakesNoMatchAppliesNothingAndUsesNoMove)
+{
+    swaps->Rules = NewRules<GroupMatchRules>({action});  // the group search answers taps
+    EXPECT_FALSE(swaps->TryActivateTile(PieceAt(0, 0)));
+    EXPECT_FALSE(swaps->TryActivateTile(nullptr));
+    EXPECT_EQ(limit->used, 0);
+    EXPECT_EQ(action->applied, 0);
+}
+
+// Pausing while input is locked leaves the limit's own state alone.
+TEST_F(SwapControllerTest, PausingMovesTheLimitOnlyWhileInputIsUnlocked)
+{
+    swaps->SetPaused(true);
+    EXPECT_TRUE(limit->BlockedSeen);
+    swaps->SetPaused(false);
+    EXPECT_FALSE(limit->BlockedSeen);
+    swaps->SetInputLocked(true);
+    swaps->SetPaused(true);
+    EXPECT_FALSE(limit->BlockedSeen);
+    EXPECT_TRUE(swaps->get_Paused());
+}
+
 TEST_F(SwapControllerTest, HubLocksNestAndReportOnlyRealChanges)
 {
     GestureRouter::add_InputEnabledChanged(FlagHandler::Bind<&LevelNotes::InputEnabled>(notes));
@@ -463,7 +488,9 @@ TAVIX_MANAGED_CLASS_METADATA(BoardTests::CountingLimit, "Game.Board.Tests", "Gam
     b.Field("used", &L::used);
     b.Field("allowed", &L::allowed);
     b.Field("notes", &L::notes);
+    b.Field("BlockedSeen", &L::BlockedSeen);
     b.Method("UseMove", &L::UseMove);
+    b.Method("SetBlocked", &L::SetBlocked);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(BoardTests::FlagGoal, "Game.Board.Tests", "Game.Puzzle.Tests",
