@@ -512,6 +512,63 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesChimeIsInTheMix)
         ASSERT_EQ(mix[2 * frame], 0.0f) << frame;
 }
 
+// The board sample's sound list registers the chime and a looping music
+// clip with the game's sound player; its cues play the music at frame 5 and
+// the chime at frame 15. On the memory output the mix holds the music, looped
+// and unchanged, from two frames (1/30 s each at 48000 Hz) into the capture,
+// which mixes from the third frame's end, and the chime added to it ten frames
+// later, within a sample of rounding.
+TEST_F(PlayerEndToEnd, TheBoardSamplesSoundListPlaysMusicAndChimeIntoTheMix)
+{
+    PlayerRun built = Build(TAVIX_BOARD_SAMPLE, m_Folder / "Board" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path capture = m_Folder / "board-mix.wav";
+    PlayerRun run = Play(m_Folder / "Board", "--headless --gl none --frames 30 --audio-capture " +
+                                                 Quoted(capture.string()));
+    EXPECT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_EQ(
+        run.Starting({"Sound cue"}),
+        (std::vector<std::string>{"Sound cue Music at frame 5", "Sound cue Chime at frame 15"}))
+        << run.Tail();
+    const fs::path sample = fs::path(TAVIX_BOARD_SAMPLE).parent_path();
+    const std::vector<float> music = ReadWavSamples(sample / "music.wav");
+    const std::vector<float> chime =
+        ReadWavSamples(fs::path(TAVIX_HELLO_SAMPLE).parent_path() / "chime.wav");
+    const std::vector<float> mix = ReadWavSamples(capture);
+    ASSERT_GT(music.size(), 10000u);
+    ASSERT_GT(chime.size(), 10000u);
+    ASSERT_EQ(mix.size() % 2, 0u);
+    const size_t frames = mix.size() / 2;
+    // The music's first sample is 0: its start is one before the first sound.
+    size_t musicStart = 0;
+    while (musicStart < frames && mix[2 * musicStart] == 0.0f)
+        ++musicStart;
+    ASSERT_LT(musicStart, frames) << run.Tail();
+    ASSERT_GT(musicStart, 0u);
+    --musicStart;
+    EXPECT_NEAR(double(musicStart), 1600.0 * 2, 1.0);
+    // Where the mix first leaves the looped music, the chime begins.
+    size_t chimeStart = musicStart;
+    while (chimeStart < frames &&
+           std::abs(mix[2 * chimeStart] - music[(chimeStart - musicStart) % music.size()]) < 1e-6f)
+        ++chimeStart;
+    size_t chimeFirst = 0;
+    while (chimeFirst < chime.size() && chime[chimeFirst] == 0.0f)
+        ++chimeFirst;
+    ASSERT_GE(chimeStart, chimeFirst);
+    chimeStart -= chimeFirst;
+    EXPECT_NEAR(double(chimeStart - musicStart), 1600.0 * 10, 1.0);
+    ASSERT_LE(chimeStart + chime.size(), frames);
+    for (size_t frame = musicStart; frame < frames; ++frame)
+    {
+        float expected = music[(frame - musicStart) % music.size()];
+        if (frame >= chimeStart && frame < chimeStart + chime.size())
+            expected += chime[frame - chimeStart];
+        ASSERT_NEAR(mix[2 * frame], expected, 1e-6f) << frame;
+        ASSERT_NEAR(mix[2 * frame + 1], expected, 1e-6f) << frame;
+    }
+}
+
 TEST_F(PlayerEndToEnd, MissingOrDamagedMainDataStopsTheStartWithExitStatusOne)
 {
     fs::path built = BuildHello("Hello");
