@@ -4,7 +4,11 @@
 #include <string>
 
 #include "Game/Audio/GameSoundPlayer.h"
+#include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Screens/Map/LevelMapNode.h"
+#include "Game/Services/ProgressManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Time.h"
 
@@ -37,6 +41,20 @@ void SoundCue::Update()
         "Sound cue " + soundName->ToUTF8() + " at frame " + std::to_string(frame);
     TavixEngine::Debug::Log(System::String::New(text.c_str(), text.size()));
 }
+
+void MapOpener::Update()
+{
+    if (TavixEngine::Time::get_frameCount() != atFrame)
+        return;
+    Game::Puzzle::LevelCatalog* catalog = Game::Puzzle::LevelCatalog::get_Instance();
+    Game::Puzzle::LevelMapController* map = Game::Puzzle::LevelMapController::get_Instance();
+    Game::Puzzle::ProgressManager* progress = Game::Puzzle::ProgressManager::get_Instance();
+    if (catalog == nullptr || map == nullptr || progress == nullptr)
+        return;
+    catalog->SelectLevel(progress->GetNextLevelNumber());
+    map->set_CurrentGroupId(catalog->get_CurrentGroup());
+    TavixEngine::Application::LoadLevel(level);
+}
 }  // namespace Game::Samples
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::TileSwapper, "Game.Samples", "Game.Samples",
@@ -54,6 +72,14 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::SoundCue, "Game.Samples", "Game.Samp
     using T = Game::Samples::SoundCue;
     b.Field("soundName", &T::soundName);
     b.Field("music", &T::music);
+    b.Field("atFrame", &T::atFrame);
+    b.Method("Update", &T::Update);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapOpener, "Game.Samples", "Game.Samples", "MapOpener")
+{
+    using T = Game::Samples::MapOpener;
+    b.Field("level", &T::level);
     b.Field("atFrame", &T::atFrame);
     b.Method("Update", &T::Update);
 }

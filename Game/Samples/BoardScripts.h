@@ -2,7 +2,9 @@
 // The board sample's scripts (assembly Game.Samples): at a chosen frame one
 // gives one tile another sprite, so a run of the player shows a script
 // changing the board; another plays a named sound or music through the game's
-// sound player.
+// sound player; a third selects the player's next level in the level catalogue
+// (loading the level table), shows its group on the map and loads the map
+// scene, whose group view locks the sets beyond the player's progress.
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Sprite.h"
@@ -32,6 +34,19 @@ class SoundCue : public TavixEngine::MonoBehaviour
 
     System::String* soundName;
     bool music;
+    int32_t atFrame;
+};
+
+class MapOpener : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MapOpener, TavixEngine::MonoBehaviour)
+
+    // In frame atFrame: the catalogue selects the level after the player's
+    // last result, the map controller takes its group, and the scene of
+    // build index level is loaded.
+    void Update();
+
+    int32_t level;
     int32_t atFrame;
 };
 }  // namespace Game::Samples

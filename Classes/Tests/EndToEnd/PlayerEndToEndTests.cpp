@@ -1461,6 +1461,25 @@ std::vector<uint8_t> ReadPngPixels(const fs::path& path, uint32_t& width, uint32
 }
 }  // namespace
 
+// The screenshot's pixels, empty unless it and the reviewed picture are both
+// width x height; differing counts the channels more than 2 apart.
+std::vector<uint8_t> CompareWithReviewed(const fs::path& shot, const fs::path& reviewedPicture,
+                                         uint32_t width, uint32_t height, size_t& differing)
+{
+    uint32_t shotWidth = 0, shotHeight = 0, reviewedWidth = 0, reviewedHeight = 0;
+    std::vector<uint8_t> pixels = ReadPngPixels(shot, shotWidth, shotHeight);
+    const std::vector<uint8_t> reviewed =
+        ReadPngPixels(reviewedPicture, reviewedWidth, reviewedHeight);
+    differing = 0;
+    if (shotWidth != width || shotHeight != height || reviewedWidth != width ||
+        reviewedHeight != height || pixels.size() != reviewed.size())
+        return {};
+    for (size_t at = 0; at < pixels.size(); ++at)
+        if (std::abs(int(pixels[at]) - int(reviewed[at])) > 2)
+            ++differing;
+    return pixels;
+}
+
 // The board sample on a 256 x 256 screen: pixels differing from the reviewed
 // picture by more than 2 on the rows and columns of tile edges or at all
 // elsewhere, as (x, y) from the top left; an empty list for a frame equal to it.
@@ -1515,6 +1534,23 @@ TEST_F(PlayerEndToEnd, TheBoardSamplesScreenshotEqualsTheReviewedPicture)
         << frame.differing.front().first << ", " << frame.differing.front().second;
 }
 
+// At frame 40 the board sample opens its map scene on the group of the
+// player's next level: the catalogue loads the level table that the data
+// builder wrote (group 0 stored after group 1, sets of 2, 3 and 2 levels), and
+// with no progress saved the group view locks sets 1 and 2, whose lock objects
+// appear over their squares. The screenshot of frame 43 equals the reviewed
+// picture within 2 in every channel.
+TEST_F(PlayerEndToEnd, TheBoardSamplesMapShowsTheLocksOfTheSetsBeyondTheProgress)
+{
+    const fs::path shot = m_Folder / "map43.png";
+    PlayerRun run = PlayBoard(44, 43, shot);
+    size_t differing = 0;
+    const std::vector<uint8_t> pixels = CompareWithReviewed(
+        shot, fs::path(TAVIX_BOARD_SAMPLE).parent_path() / "map.png", 256, 256, differing);
+    ASSERT_FALSE(pixels.empty()) << run.Tail();
+    EXPECT_EQ(differing, 0u);
+}
+
 // The hello sample's first scene on a 320 x 480 screen, before its panel
 // scales in: the quad mesh that the data builder stored at compression level 2
 // is drawn below the centre. The screenshot of frame 2 equals the reviewed
@@ -1528,17 +1564,10 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshLooksAsReviewed)
                                      Quoted(shot.string()));
     ASSERT_EQ(run.exitCode, 0) << run.Tail();
     EXPECT_TRUE(run.Starting({"Failed to", "Corrupt compressed mesh"}).empty()) << run.Tail();
-    uint32_t width = 0, height = 0, reviewedWidth = 0, reviewedHeight = 0;
-    const std::vector<uint8_t> pixels = ReadPngPixels(shot, width, height);
-    const std::vector<uint8_t> reviewed = ReadPngPixels(
-        fs::path(TAVIX_HELLO_SAMPLE).parent_path() / "frame2.png", reviewedWidth, reviewedHeight);
-    ASSERT_EQ(width, 320u) << run.Tail();
-    ASSERT_EQ(height, 480u);
-    ASSERT_EQ(reviewed.size(), pixels.size());
     size_t differing = 0;
-    for (size_t at = 0; at < pixels.size(); ++at)
-        if (std::abs(int(pixels[at]) - int(reviewed[at])) > 2)
-            ++differing;
+    const std::vector<uint8_t> pixels = CompareWithReviewed(
+        shot, fs::path(TAVIX_HELLO_SAMPLE).parent_path() / "frame2.png", 320, 480, differing);
+    ASSERT_FALSE(pixels.empty()) << run.Tail();
     EXPECT_EQ(differing, 0u);
     // The quad covers x 112 to 208 and y 336 to 432 from the top: its centre
     // is not the background.
