@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "Game/Online/Social/Tests/SocialScene.h"
-#include "Runtime/Graphics/Image/PngEncoder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace OnlineTests
@@ -19,19 +17,6 @@ namespace
 {
 using Lines = std::vector<std::string>;
 using namespace SocialTexts;
-
-// A picture of one colour, its width telling the pictures apart.
-void WritePicture(const std::string& path, int width)
-{
-    std::vector<uint8_t> pixels(size_t(width) * 2 * 4, 200);
-    std::string bytes;
-    ASSERT_TRUE(EncodePNG(pixels.data(), width, 2, width * 4, kTexFormatRGBA32, &bytes,
-                          [](void* out, const void* data, size_t size) {
-                              static_cast<std::string*>(out)->append(static_cast<const char*>(data),
-                                                                     size);
-                          }));
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 class FriendListTest : public SocialScene
 {

@@ -1,7 +1,11 @@
 #include "Game/Online/Social/Tests/SocialScene.h"
 
+#include <gtest/gtest.h>
+
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Graphics/Image/PngEncoder.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/ScriptingAPI/Application.h"
 
 namespace OnlineTests
@@ -139,6 +143,18 @@ std::vector<std::string> SocialRecorder::Take()
         taken.push_back(lines->get_Item(i)->ToUTF8());
     lines->Clear();
     return taken;
+}
+
+void WritePicture(const std::string& path, int width)
+{
+    std::vector<uint8_t> pixels(size_t(width) * 2 * 4, 200);
+    std::string bytes;
+    ASSERT_TRUE(EncodePNG(pixels.data(), width, 2, width * 4, kTexFormatRGBA32, &bytes,
+                          [](void* out, const void* data, size_t size) {
+                              static_cast<std::string*>(out)->append(static_cast<const char*>(data),
+                                                                     size);
+                          }));
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 void SocialScene::SetUp()

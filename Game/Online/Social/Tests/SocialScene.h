@@ -61,6 +61,9 @@ class SocialRecorder : public System::Object
     System::Collections::Generic::List<System::String*>* lines;
 };
 
+// A PNG picture of one colour, 2 pixels high, its width telling the pictures apart.
+void WritePicture(const std::string& path, int width);
+
 class SocialScene : public BoardTests::BoardScene
 {
 protected:
