@@ -187,6 +187,7 @@ set(TAVIX_ENGINE_BATCH_ALONE
   Runtime/UI/CanvasScaler.cpp
   Runtime/UI/EventTrigger.cpp
   Runtime/UI/Image.cpp
+  Runtime/UI/InputField.cpp
   Runtime/UI/LayoutElement.cpp
   Runtime/UI/MaskableGraphic.cpp
   Runtime/UI/RawImage.cpp

@@ -1,0 +1,308 @@
+#pragma once
+// A selectable that edits a line or several lines of text: through the
+// system's on-screen keyboard where the platform has one, else from key
+// events while selected. Each character passes the content type's filter;
+// the label shows only the slice of the (possibly masked) text that fits.
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Runtime/ScriptingAPI/SerializedEvent.h"
+#include "Runtime/ScriptingAPI/TextGenerator.h"
+#include "Runtime/UI/CanvasUpdateRegistry.h"
+#include "Runtime/UI/Selectable.h"
+
+namespace TavixEngine
+{
+class Event;
+class TouchScreenKeyboard;
+}  // namespace TavixEngine
+
+namespace TavixEngine::UI
+{
+class Text;
+
+enum class InputContentType : int32_t
+{
+    Standard = 0,
+    Autocorrected = 1,
+    Integer = 2,
+    Decimal = 3,
+    Alphanumeric = 4,
+    PersonName = 5,
+    Email = 6,
+    Password = 7,
+    Pin = 8,
+    Custom = 9,
+};
+TAVIX_MANAGED_ENUM(InputContentType)
+
+enum class InputKind : int32_t
+{
+    Plain = 0,
+    Autocorrect = 1,
+    Password = 2,
+};
+TAVIX_MANAGED_ENUM(InputKind)
+
+enum class LineMode : int32_t
+{
+    Single = 0,
+    MultiSubmit = 1,
+    MultiNewline = 2,
+};
+TAVIX_MANAGED_ENUM(LineMode)
+
+enum class CharValidation : int32_t
+{
+    None = 0,
+    Integer = 1,
+    Decimal = 2,
+    Alphanumeric = 3,
+    PersonName = 4,
+    Email = 5,
+};
+TAVIX_MANAGED_ENUM(CharValidation)
+
+enum class KeyOutcome : int32_t
+{
+    KeepEditing = 0,
+    EndEditing = 1,
+};
+TAVIX_MANAGED_ENUM(KeyOutcome)
+
+class InputTextEvent : public Events::SerializedEvent<System::String*>
+{
+    TAVIX_MANAGED_CLASS(InputTextEvent, Events::SerializedEvent<System::String*>)
+};
+
+// (text, insertion index, character) -> the character to insert, 0 to refuse it.
+class OnValidateInput final
+    : public System::TypedDelegate<OnValidateInput, char16_t(System::String*, int32_t, char16_t)>
+{
+    TAVIX_MANAGED_CLASS(OnValidateInput, System::MulticastDelegate)
+};
+
+class InputField : public Selectable,
+                   public UpdateSelectedHandler,
+                   public BeginDragHandler,
+                   public DragHandler,
+                   public EndDragHandler,
+                   public PointerClickHandler,
+                   public SubmitHandler,
+                   public CanvasUpdateElement
+{
+    TAVIX_MANAGED_CLASS(InputField, Selectable)
+
+    static constexpr float kSingleLineScrollStep = 0.05f;
+    static constexpr float kMultiLineScrollStep = 0.10f;
+
+    void ctor();
+
+    System::String* get_text();
+    void set_text(System::String* value);
+    InputContentType get_contentType() const { return m_ContentType; }
+    void set_contentType(InputContentType value);
+    LineMode get_lineType() const { return m_LineType; }
+    void set_lineType(LineMode value);
+    InputKind get_inputType() const { return m_InputType; }
+    void set_inputType(InputKind value);
+    int32_t get_keyboardType() const { return m_KeyboardType; }
+    void set_keyboardType(int32_t value);
+    CharValidation get_validation() const { return m_Validation; }
+    void set_validation(CharValidation value);
+    float get_caretBlinkRate() const { return m_CaretBlinkRate; }
+    void set_caretBlinkRate(float value);
+    bool get_isEditing() const { return m_Editing; }
+    bool get_multiLine() const;
+    bool get_editCanceled() const { return m_EditCanceled; }
+    int32_t get_caretPosition() { return FocusPosition(); }
+    void set_caretPosition(int32_t value);
+    int32_t get_selectionAnchor() { return AnchorPosition(); }
+    void set_selectionAnchor(int32_t value);
+    int32_t get_selectionFocus() { return FocusPosition(); }
+    void set_selectionFocus(int32_t value);
+    // False on the platforms whose system keyboard shows the text and caret,
+    // unless the field is asked to draw them over a hidden input line.
+    bool get_drawsOwnCaret() const;
+
+    // The platform code the field acts on; tests replace it.
+    static inline int32_t (*s_PlatformCode)() = nullptr;
+    static int32_t PlatformCode();
+    static bool KeyboardSupported();
+    static bool EditsInPlace() { return !KeyboardSupported(); }
+
+    void ActivateField();
+    void DeactivateField();
+    void StartEditing();
+    void RefreshLabel();
+    void NotifyValueChanged();
+    void NotifyEditEnded();
+    void ApplyContentType();
+    void MakeCustom();
+    void MakeCustomUnless(InputContentType a, InputContentType b);
+    void RestartBlink();
+    void StartBlinking();
+    System::Collections::IEnumerator* BlinkCaret();
+
+    // Editing in place.
+    KeyOutcome HandleKey(Event* keyEvent);
+    KeyOutcome HandleKeyPress(int32_t modifiers, int32_t keyCode, char16_t character);
+    void ProcessKeyEvent(Event* keyEvent) { HandleKey(keyEvent); }
+    virtual void AppendText(System::String* text);
+    virtual void AppendChar(char16_t c);
+    void InsertChar(char16_t c);
+    void DeleteSelection();
+    void DeleteBackward();
+    void DeleteForward();
+    System::String* SelectedText();
+    void SelectAll();
+    void MoveLeft(bool shift, bool word);
+    void MoveRight(bool shift, bool word);
+    void MoveUp(bool shift, bool toFirst);
+    void MoveDown(bool shift, bool toLast);
+    void MoveTextStart(bool shift);
+    void MoveTextEnd(bool shift);
+    int32_t NextWordStart();
+    int32_t PrevWordStart();
+    char16_t ValidateChar(System::String* text, int32_t pos, char16_t ch);
+    bool IsDrawableChar(char16_t c);
+    // The system copy buffer, through a text editor.
+    static System::String* get_clipboardText();
+    static void set_clipboardText(System::String* value);
+
+    // Queries on laid-out text; ppu is the label's pixels per unit.
+    int32_t LineOfIndex(int32_t index, TextGenerator* g);
+    int32_t LineStartIndex(TextGenerator* g, int32_t line);
+    int32_t LineEndIndex(TextGenerator* g, int32_t line);
+    int32_t IndexOnLineAbove(int32_t index, bool toFirst);
+    int32_t IndexOnLineBelow(int32_t index, bool toLast);
+    int32_t LineAtHeight(float y, TextGenerator* g);
+    int32_t IndexAtPoint(Vector2 point);
+    Vector2 ScreenToTextLocal(Vector2 screen);
+    // Moves [start, end) so that the caret's character stays in view.
+    void FitVisibleRange(TextGenerator* g, int32_t caret, int32_t& start, int32_t& end);
+
+    // The caret or selection, on a child object that the field makes.
+    void RequestCaretRebuild();
+    void RebuildCaretMesh();
+    void MatchCaretRect();
+    void BuildCaretMesh(System::Collections::Generic::List<UIVertex>* list);
+    void BuildCaretQuad(System::Collections::Generic::List<UIVertex>* list, Vector2 offset);
+    void BuildSelectionQuads(System::Collections::Generic::List<UIVertex>* list, Vector2 offset);
+
+    bool CanDrag(PointerEventData* eventData);
+    System::Collections::IEnumerator* ScrollWhileDragging(PointerEventData* eventData);
+
+    void OnSelect(EventData* eventData) override;
+    void OnDeselect(EventData* eventData) override;
+    void OnPointerClick(PointerEventData* eventData) override;
+    void OnSubmit(EventData* eventData) override;
+    void OnUpdateSelected(EventData* eventData) override;
+    void OnPointerDown(PointerEventData* eventData) override;
+    void OnBeginDrag(PointerEventData* eventData) override;
+    void OnDrag(PointerEventData* eventData) override;
+    void OnEndDrag(PointerEventData* eventData) override;
+    void DoStateTransition(SelectionState state, bool instant) override;
+
+    void Rebuild(CanvasUpdateStage executing) override;
+    Transform* get_transform() override { return Component::get_transform(); }
+    bool IsDestroyed() override { return UIComponent::IsDestroyed(); }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate();
+
+    // Stored, in this order.
+    Text* textComponent;
+    Graphic* placeholder;
+    InputContentType m_ContentType;
+    InputKind m_InputType;
+    char16_t asteriskChar;
+    int32_t m_KeyboardType;
+    LineMode m_LineType;
+    bool hideMobileInput;
+    CharValidation m_Validation;
+    int32_t characterLimit;
+    InputTextEvent* editEndedEvent;
+    InputTextEvent* onValueChange;
+    OnValidateInput* onValidateInput;
+    Color selectionColor;
+    System::String* textValue;
+    float m_CaretBlinkRate;
+
+    // Run time.
+    int32_t anchorIndex;
+    int32_t focusIndex;
+    RectTransform* caretRect;
+    CanvasRenderer* caretRenderer;
+    System::ArrayOf<UIVertex>* caretVertices;
+    TextGenerator* layoutGenerator;
+    bool populating;
+    System::Collections::Generic::List<UIVertex>* caretMesh;
+    bool m_Editing;
+    bool activatePending;
+    bool dragSelecting;
+    bool dragOutside;
+    bool caretShown;
+    Coroutine* blinkRoutine;
+    Coroutine* dragScrollRoutine;
+    float blinkStartTime;
+    int32_t visibleStart;
+    int32_t visibleEnd;
+    System::String* textBeforeEdit;
+    bool m_EditCanceled;
+    bool pressedTransitionDone;
+    Event* keyEvent;
+
+    // The one on-screen keyboard, of the field that edits through it.
+    static inline TouchScreenKeyboard* s_ScreenKeyboard;
+
+private:
+    int32_t AnchorPosition();
+    int32_t FocusPosition();
+    int32_t ClampIndex(int32_t index);
+    bool HasSelection() { return AnchorPosition() != FocusPosition(); }
+    void SetTextValue(const std::u16string& value);
+    std::u16string CurrentText();
+    TextGenerator* GetLayoutGenerator();
+    float PixelsPerUnit();
+    void MakeCaretVertices();
+    void MakeCaretObject();
+};
+
+// The caret's blink: shown in the first half of each period after a restart.
+class InputFieldCaretBlink : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(InputFieldCaretBlink, System::Object)
+
+    void ctor(InputField* owner_) { owner = owner_; }
+    bool MoveNext() override;
+    System::Object* get_Current() override { return nullptr; }
+    void Reset() override { System::ThrowNotSupportedException(); }
+
+    InputField* owner;
+    bool started;
+};
+
+// Moves the selection end one step at a time while a drag is outside the text.
+class InputFieldDragScroll : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(InputFieldDragScroll, System::Object)
+
+    void ctor(InputField* owner_, PointerEventData* eventData_)
+    {
+        owner = owner_;
+        eventData = eventData_;
+    }
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override { System::ThrowNotSupportedException(); }
+
+    InputField* owner;
+    PointerEventData* eventData;
+    System::Object* current;
+};
+}  // namespace TavixEngine::UI
