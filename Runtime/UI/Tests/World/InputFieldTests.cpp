@@ -480,3 +480,73 @@ TEST_F(InPlaceTest, AFieldNarrowerThanItsTextShowsTheSliceAroundTheCaret)
     Keep(field);
 }
 }  // namespace
+
+namespace
+{
+// The label as drawn: its generator laid out for its text and rectangle.
+TavixEngine::TextGenerator* Drawn(InputField* field)
+{
+    Text* label = field->textComponent;
+    TavixEngine::TextGenerator* g = label->get_cachedTextGenerator();
+    g->Populate(label->get_text(),
+                label->GetGenerationSettings(label->get_rectTransform()->get_rect().get_size()));
+    return g;
+}
+
+TEST_F(InPlaceTest, IndexAtPointTakesTheNextIndexInTheRightHalfOfACharacter)
+{
+    InputField* field = NewField(60.0f, 40.0f);
+    field->set_lineType(LineMode::MultiNewline);
+    SetText(field, "abc\ndef");
+    TavixEngine::TextGenerator* g = Drawn(field);
+    ASSERT_EQ(g->get_lineCount(), 2);
+    const float ppu = field->textComponent->get_pixelsPerUnit();
+    const TavixEngine::Rect r = field->textComponent->get_rectTransform()->get_rect();
+    const float firstLine = r.get_yMax() - 0.5f * float(g->get_lines()->get_Item(0).height) / ppu;
+    const TavixEngine::UICharInfo b = g->get_characters()->get_Item(1);
+    const float left = (b.cursorPos.x + 0.25f * b.charWidth) / ppu;
+    const float right = (b.cursorPos.x + 0.75f * b.charWidth) / ppu;
+    EXPECT_EQ(field->IndexAtPoint({left, firstLine}), 1);
+    EXPECT_EQ(field->IndexAtPoint({right, firstLine}), 2);
+    EXPECT_EQ(field->IndexAtPoint({right, r.get_yMax() + 5.0f}), 0);
+    EXPECT_EQ(field->IndexAtPoint({right, r.get_yMin() - 100.0f}), g->get_visibleCharacterCount());
+    Keep(field);
+}
+
+TEST_F(InPlaceTest, ASelectionOverTwoLinesDrawsOneQuadALine)
+{
+    InputField* field = NewField(60.0f, 40.0f);
+    field->set_lineType(LineMode::MultiNewline);
+    SetText(field, "abc\ndef");
+    StartEditing(field);
+    field->set_selectionAnchor(1);
+    field->set_selectionFocus(6);
+    field->RefreshLabel();
+    Drawn(field);
+    auto* vertices = New<System::Collections::Generic::List<TavixEngine::UIVertex>>();
+    field->BuildCaretMesh(vertices);
+    ASSERT_EQ(vertices->get_Count(), 8);
+    // The second quad lies below the first.
+    EXPECT_LT(vertices->get_Item(4).position.y, vertices->get_Item(0).position.y);
+    field->DeactivateField();
+    Keep(field);
+}
+
+TEST_F(InPlaceTest, TheFirstPressKeepsTheSelectAllAndTheSecondPlacesTheCaret)
+{
+    InputField* field = NewField();
+    SetText(field, "abcde");
+    PointerEventData* press = Pointer(field->get_gameObject());
+    field->OnPointerDown(press);
+    field->LateUpdate();
+    ASSERT_TRUE(field->get_isEditing());
+    EXPECT_EQ(field->SelectedText()->ToUTF8(), "abcde");
+    // Far left of the label: the caret goes to the start.
+    press->position = {-1000.0f, 0.0f};
+    field->OnPointerDown(press);
+    EXPECT_EQ(field->get_selectionAnchor(), field->get_selectionFocus());
+    EXPECT_EQ(field->get_caretPosition(), 0);
+    field->DeactivateField();
+    Keep(field);
+}
+}  // namespace
