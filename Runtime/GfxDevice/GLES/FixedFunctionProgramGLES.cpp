@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +26,13 @@ FastPropertyName s_TransformBlockName;
 bool IsShaderName(uint32_t name)
 {
     return name != 0 && name != kGLInvalidName;
+}
+
+// Every field the same, byte for byte (the padding after the last field left
+// out): such keys are the same key in every cache order.
+bool SameKeyFields(const FixedFunctionKey& a, const FixedFunctionKey& b)
+{
+    return memcmp(&a, &b, offsetof(FixedFunctionKey, flags) + sizeof(a.flags)) == 0;
 }
 }  // namespace
 
@@ -117,6 +125,18 @@ void ApplyFixedFunctionProgram(GfxDeviceGLES& device, FixedFunctionProgramGLES& 
 FixedFunctionProgramGLES* FixedFunctionProgramCacheGLES::Lookup(GfxDeviceGLES& device,
                                                                 const FixedFunctionKey& key)
 {
+    if (m_HasLast && SameKeyFields(key, m_LastKey))
+        return m_LastProgram;
+    FixedFunctionProgramGLES* program = Find(device, key);
+    m_LastKey = key;
+    m_LastProgram = program;
+    m_HasLast = true;
+    return program;
+}
+
+FixedFunctionProgramGLES* FixedFunctionProgramCacheGLES::Find(GfxDeviceGLES& device,
+                                                              const FixedFunctionKey& key)
+{
     auto found = m_Programs.find(key);
     if (found != m_Programs.end())
         return found->second;
@@ -161,4 +181,6 @@ void FixedFunctionProgramCacheGLES::Release(GLCalls& gl)
     m_Programs.clear();
     m_VertexShaders.clear();
     m_FragmentShaders.clear();
+    m_HasLast = false;
+    m_LastProgram = nullptr;
 }

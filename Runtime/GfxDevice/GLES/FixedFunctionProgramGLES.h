@@ -67,7 +67,13 @@ public:
     size_t FragmentShaderCount() const { return m_FragmentShaders.size(); }
 
 private:
+    FixedFunctionProgramGLES* Find(GfxDeviceGLES& device, const FixedFunctionKey& key);
+
     std::map<FixedFunctionKey, uint32_t, FixedFunctionVertexOrder> m_VertexShaders;
     std::map<FixedFunctionKey, uint32_t, FixedFunctionFragmentOrder> m_FragmentShaders;
     std::map<FixedFunctionKey, FixedFunctionProgramGLES*, FixedFunctionProgramOrder> m_Programs;
+    // The last key looked up and its answer: draws in a row mostly share a key.
+    FixedFunctionKey m_LastKey{};
+    FixedFunctionProgramGLES* m_LastProgram = nullptr;
+    bool m_HasLast = false;
 };

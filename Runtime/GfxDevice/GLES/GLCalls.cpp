@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GLES/GLCalls.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "Platform/GLContext/GLESContextGlue.h"
@@ -414,6 +415,16 @@ void GLCalls::DisableVertexAttrib(int attribute)
         return;
     m_EnabledAttributes &= ~bit;
     gl.glDisableVertexAttribArray(GLuint(attribute));
+}
+
+void GLCalls::DisableVertexAttribsExcept(uint32_t keep, int count)
+{
+    // With the cache only the enabled ones need a call.
+    uint32_t candidates = (count >= 32 ? ~0u : (1u << count) - 1u) & ~keep & ~1u;
+    if (m_Caching)
+        candidates &= m_EnabledAttributes;
+    for (; candidates != 0; candidates &= candidates - 1)
+        DisableVertexAttrib(std::countr_zero(candidates));
 }
 
 // Labels, draws and clears.

@@ -140,6 +140,8 @@ public:
     void SetVertexAttrib(int attribute, uint32_t buffer, int kind, int componentCount, int format,
                          int stride, uintptr_t offset);
     void DisableVertexAttrib(int attribute);
+    // Disables the attributes 1 to count - 1 that keep has no bit for.
+    void DisableVertexAttribsExcept(uint32_t keep, int count);
 
     uint32_t CurrentProgram() const { return m_CurrentProgram; }
     int ActiveUnit() const { return m_ActiveTextureUnit; }

@@ -77,7 +77,5 @@ void BindVertexAttributesGLES(GLCalls& gl, GfxDevice& device, const ChannelAssig
         gl.SetVertexAttrib(location, glBuffer, kind, components, info.format, int(stride), offset);
         bound |= 1u << location;
     }
-    for (int location = 1; location < maxAttributes; ++location)
-        if ((bound & (1u << location)) == 0)
-            gl.DisableVertexAttrib(location);
+    gl.DisableVertexAttribsExcept(bound, maxAttributes);
 }

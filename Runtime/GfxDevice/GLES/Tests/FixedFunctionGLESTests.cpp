@@ -603,6 +603,11 @@ TEST_F(FixedFunctionGLESTest, ReloadingResourcesDeletesEveryCachedProgramAndShad
     EXPECT_FALSE(glIsProgram(names[0]));
     EXPECT_FALSE(glIsShader(names[1]));
     EXPECT_FALSE(glIsShader(names[2]));
+    // The key looked up last before the reload gets a program built anew.
+    FixedFunctionProgramGLES* rebuilt = cache.Lookup(*device, key);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_TRUE(glIsProgram(rebuilt->program));
+    EXPECT_EQ(cache.ProgramCount(), 1u);
 
     // Drawing builds them anew (the reload put the default states back).
     DisableCulling();
@@ -610,7 +615,7 @@ TEST_F(FixedFunctionGLESTest, ReloadingResourcesDeletesEveryCachedProgramAndShad
     Clear();
     DrawQuad();
     EXPECT_EQ(ReadDisplay(), std::vector<uint32_t>(32, RGBA(255, 255, 255, 255)));
-    EXPECT_EQ(cache.ProgramCount(), 1u);
+    EXPECT_EQ(cache.ProgramCount(), 2u);
 }
 }  // namespace
 

@@ -208,6 +208,35 @@ TEST_F(GLStateCache, VertexAttributesSetOnlyWhatChanged)
     EXPECT_EQ(Error(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(GLStateCache, DisablingAllButSomeAttributesCallsOnlyForEnabledOnes)
+{
+    int& disables = CountCalls<&GLEntryPoints::glDisableVertexAttribArray>(gl.gl);
+    GLuint vertexArray = 0;
+    glGenVertexArrays(1, &vertexArray);
+    gl.BindVertexArray(vertexArray);
+    GLuint buffer = gl.CreateBuffer(kGLBufferArray, 64, nullptr, GL_STATIC_DRAW);
+    for (int attribute : {0, 1, 2, 4, 7})
+        gl.SetVertexAttrib(attribute, buffer, kGLAttribFloat, 3, 0, 16, 0);
+
+    // Attribute 0 is never disabled, and 7 lies past the count.
+    gl.DisableVertexAttribsExcept(1u << 2, 6);
+    EXPECT_EQ(disables, 2);
+    for (GLuint attribute = 0; attribute < 8; ++attribute)
+    {
+        GLint enabled = -1;
+        glGetVertexAttribiv(attribute, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        const bool expected = attribute == 0 || attribute == 2 || attribute == 7;
+        EXPECT_EQ(enabled != 0, expected) << "attribute " << attribute;
+    }
+    gl.DisableVertexAttribsExcept(1u << 2, 6);
+    EXPECT_EQ(disables, 2);
+
+    gl.BindVertexArray(0);
+    gl.DeleteVertexArray(vertexArray);
+    gl.DeleteBuffer(buffer);
+    EXPECT_EQ(Error(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(GLStateCache, FramebufferBindingsFollowTheTargets)
 {
     GLuint framebuffers[2];
