@@ -549,4 +549,22 @@ TEST_F(InPlaceTest, TheFirstPressKeepsTheSelectAllAndTheSecondPlacesTheCaret)
     field->DeactivateField();
     Keep(field);
 }
+TEST_F(InPlaceTest, ACaretBelowTheVisibleLinesEndsTheRangeAtItsLine)
+{
+    // Room for two lines of the bitmap font.
+    InputField* field = NewField(60.0f, 25.0f);
+    field->set_lineType(LineMode::MultiNewline);
+    SetText(field, "a\nb\nc\nd");
+    StartEditing(field);
+    field->set_caretPosition(5);  // on the third line
+    field->RefreshLabel();
+    EXPECT_EQ(Label(field), "b\nc\n");
+    field->MoveTextEnd(false);
+    EXPECT_EQ(Label(field), "c\nd");
+    // Back to the top: the range starts at the caret's line and fills downwards.
+    field->MoveTextStart(false);
+    EXPECT_EQ(Label(field), "a\nb\n");
+    field->DeactivateField();
+    Keep(field);
+}
 }  // namespace
