@@ -6,6 +6,7 @@
 
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
+#include "Game/Online/Users/UserRegistry.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -909,7 +910,10 @@ void SocialManager::RequestRecordPicture(CloudRecord* record, TextureHandler* on
 void SocialRequest::OnPlayerPicture(bool success, TavixEngine::Texture2D* texture)
 {
     if (success)
+    {
         Record->Image = texture;
+        UserRegistry::get_Instance()->RaiseRecordUpdated(New<CloudUserRecord>(Record));
+    }
     if (OnTexture != nullptr)
         OnTexture->Invoke(success ? texture : nullptr);
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "Platform/Host/HostFolders.h"
 #include "Platform/Kits/Social/SocialKit.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/MatchMessages.h"
@@ -22,6 +23,8 @@ using JSONList = Tavix::Social::JSONList;
 
 constexpr const char* kTablesKey = "tables";
 constexpr const char* kRequestsKey = "requests";
+// The store the kit opens in the library folder when no other was opened.
+constexpr const char* kDefaultStoreName = "CloudStore.json";
 
 }  // namespace
 
@@ -46,6 +49,7 @@ struct CloudState
     static KeyList* s_Log;
     static std::string s_Path;
     static std::string s_Unreadable;  // why the file could not be taken
+    static bool s_Opened;             // Open was called since the last Close
 };
 JSONObject* CloudState::s_Store = nullptr;
 CloudStore* CloudState::s_Double = nullptr;
@@ -54,6 +58,7 @@ System::Collections::Generic::List<PendingCloudAnswer*>* CloudState::s_Pending =
 KeyList* CloudState::s_Log = nullptr;
 std::string CloudState::s_Path;
 std::string CloudState::s_Unreadable = "no cloud store is open";
+bool CloudState::s_Opened = false;
 
 std::string Text(String* text)
 {
@@ -118,6 +123,12 @@ bool Record(const char* operation, String* table, String* key, String* identity)
     if (CloudState::s_Log == nullptr)
         CloudState::s_Log = New<KeyList>();
     CloudState::s_Log->Add(String::New(line.c_str()));
+    if (!CloudState::s_Opened && GetPlatformLibraryPath() != nullptr)
+    {
+        String* reason = nullptr;
+        const std::string path = std::string(GetPlatformLibraryPath()) + "/" + kDefaultStoreName;
+        CloudKit::Open(String::New(path.c_str()), reason);
+    }
     if (CloudState::s_Store == nullptr)
         return false;
     auto* requests = As<JSONList>(Get(CloudState::s_Store, String::New(kRequestsKey)));
@@ -301,7 +312,10 @@ void CloudBatchGet::OnAnswer(CloudResult* result)
 
 bool CloudKit::Open(String* path, String*& reason)
 {
+    auto* log = CloudState::s_Log;
     Close();
+    CloudState::s_Log = log;
+    CloudState::s_Opened = true;
     reason = nullptr;
     CloudState::s_Path = Text(path);
     std::ifstream file(CloudState::s_Path, std::ios::binary);
@@ -372,6 +386,7 @@ void CloudKit::Close()
     CloudState::s_Log = nullptr;
     CloudState::s_Path.clear();
     CloudState::s_Unreadable = "no cloud store is open";
+    CloudState::s_Opened = false;
 }
 
 KeyList* CloudKit::GetRequestLog()

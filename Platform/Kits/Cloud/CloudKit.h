@@ -138,8 +138,9 @@ class CloudKit : public System::Object
     TAVIX_MANAGED_CLASS(CloudKit, System::Object)
 
     // Opens the store file (made empty when missing); false, with the reason,
-    // for a file that cannot be read or is not a store. The file is then left
-    // as it is and every request fails.
+    // for a file that cannot be read or is not a store, which is then left as
+    // it is while every request fails. Without a call, the first request
+    // opens "CloudStore.json" in the library folder.
     static bool Open(System::String* path, System::String*& reason);
     // Puts a store in the file store's place (tests' doubles); null restores it.
     static void SetStore(CloudStore* store);

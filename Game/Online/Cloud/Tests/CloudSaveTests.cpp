@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Game/Online/Cloud/Tests/CloudScene.h"
+#include "Platform/Host/HostFolders.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace OnlineTests
@@ -157,5 +158,21 @@ TEST_F(CloudSaveTest, AStoreFileThatIsNoStoreIsRefusedAndKept)
               (Lines{"failed The cloud store is not available: " + reason->ToUTF8()}));
     EXPECT_EQ(StoreText(), damaged);
 }
+TEST_F(CloudSaveTest, WithoutAStoreOpenedTheFirstRequestOpensTheOneInTheLibraryFolder)
+{
+    CloudKit::Close();
+    HostSetFolder(kHostLibraryFolder, m_Folder.Path().c_str());
+    auto* record = New<CloudUserRecord>();
+    record->Id = Text("30");
+    m_Cloud->SaveUserRecord(record, m_Recorder->Failed());
+    Frame();
+    HostSetFolder(kHostLibraryFolder, nullptr);
+    EXPECT_EQ(m_Recorder->Take(), Lines{});
+    std::ifstream file(m_Folder / "CloudStore.json");
+    std::ostringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("save Users 30 unauthenticated"), std::string::npos) << text.str();
+}
+
 }  // namespace
 }  // namespace OnlineTests

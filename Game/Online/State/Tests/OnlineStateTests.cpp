@@ -327,6 +327,20 @@ TEST_F(OnlineStateTest, WithTheMarkerAtOneTheReadyEventLogsInWithoutATap)
     }
 }
 
+TEST_F(OnlineStateTest, APlayersPictureTellsTheRegistryThroughACopy)
+{
+    Use({"20"}, "", "");
+    SocialManager::get_Instance()->FetchPlayers(nullptr);
+    Frame();
+    CloudRecord* record = SocialManager::get_Instance()->get_Players()->get_Item(0);
+    ASSERT_TRUE(record->IsPlayer);
+    UserRegistry::UserPictureReady = UserHandler::Bind<&RegistryRecorder::OnUpdated>(m_Events);
+    SocialManager::get_Instance()->RequestRecordPicture(record, nullptr);
+    Frames(3);
+    EXPECT_EQ(Events(), Lines{"updated 20"});
+    EXPECT_NE(record->Image, nullptr);
+}
+
 TEST_F(OnlineStateTest, TheWaitEndsAfterItsTimeoutEvenWhenNeitherStepEnded)
 {
     auto* done = New<SocialRecorder>();
