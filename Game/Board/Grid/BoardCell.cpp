@@ -576,6 +576,9 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle
     b.Method("RaiseNeighbourGroupEvent", &C::RaiseNeighbourGroupEvent);
     b.Method("OnTileGroup", &C::OnTileGroup);
     b.Method("OnNeighbourGroup", &C::OnNeighbourGroup);
+    b.Method("get_LetsTilesGo", &C::get_LetsTilesGo);
+    b.Method("AbsorbTile", &C::AbsorbTile);
+    b.Method("OnTileRemoved", &C::OnTileRemoved);
     b.Method("add_NeighbourGroupEvent", &C::add_NeighbourGroupEvent);
     b.Method("remove_NeighbourGroupEvent", &C::remove_NeighbourGroupEvent);
     b.Method("RefreshSpawnPoint", &C::RefreshSpawnPoint);

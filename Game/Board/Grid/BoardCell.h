@@ -90,6 +90,12 @@ class BoardCell : public TavixEngine::MonoBehaviour
     // Also subscribes OnTileGroup to the applied groups.
     virtual void Awake();
     virtual void RefreshSpawnPoint() { SetSpawnPoint(IsSpawnPoint); }
+    // Whether a piece removed from the cell may leave it; a cell that keeps
+    // its pieces absorbs the removal instead.
+    virtual bool get_LetsTilesGo() { return true; }
+    virtual void AbsorbTile(DefaultTile*) {}
+    // Told when a piece leaves the cell for good.
+    virtual void OnTileRemoved(DefaultTile*) {}
     // Ends the subscription of Awake; the engine runs it when the cell is destroyed.
     void UnsubscribeGroupEvent();
 

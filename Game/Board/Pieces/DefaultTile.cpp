@@ -46,6 +46,157 @@ TileHandler* DefaultTile::TileSpawned = nullptr;
 TileHandler* DefaultTile::TileCleared = nullptr;
 TileHandler* DefaultTile::TileRemoved = nullptr;
 TileHandler* DefaultTile::LockChanged = nullptr;
+TileHandler* DefaultTile::RemovalAbsorbed = nullptr;
+TileHandler* DefaultTile::Destroyed = nullptr;
+
+namespace
+{
+constexpr float kClearEffectDepth = -5.0f;
+constexpr float kActivityReleaseSeconds = 0.1f;
+
+void Raise(TileHandler* handler, DefaultTile* tile)
+{
+    if (handler != nullptr)
+        handler->Invoke(tile);
+}
+}  // namespace
+
+void DefaultTile::add_RemovalAbsorbed(TileHandler* handler)
+{
+    RemovalAbsorbed = TileHandler::Combine(RemovalAbsorbed, handler);
+}
+
+void DefaultTile::remove_RemovalAbsorbed(TileHandler* handler)
+{
+    RemovalAbsorbed = TileHandler::Remove(RemovalAbsorbed, handler);
+}
+
+void DefaultTile::add_Destroyed(TileHandler* handler)
+{
+    Destroyed = TileHandler::Combine(Destroyed, handler);
+}
+
+void DefaultTile::remove_Destroyed(TileHandler* handler)
+{
+    Destroyed = TileHandler::Remove(Destroyed, handler);
+}
+
+void DefaultTile::Clear(bool force, float delay)
+{
+    if ((!Clearable && !force) || Removed)
+        return;
+    if (Remove())
+        PlayClearEffect(true, delay);
+}
+
+bool DefaultTile::Remove()
+{
+    if (Live(Cell))
+    {
+        if (!Cell->get_LetsTilesGo())
+        {
+            Cell->AbsorbTile(this);
+            Raise(RemovalAbsorbed, this);
+            return false;
+        }
+        Cell->OnTileRemoved(this);
+    }
+    Removed = true;
+    Active = false;
+    set_MoveRoutineOn(false);
+    Raise(TileRemoved, this);
+    return true;
+}
+
+void DefaultTile::PlayClearEffect(bool useEffect, float delay)
+{
+    BoardActivityCounter::get_Instance()->Increment();
+    if (!Live(ClearEffect) || !UseClearEffect || !useEffect)
+    {
+        DestroyAfter(ReportFlag, delay);
+        return;
+    }
+    TavixEngine::Vector3 at = get_transform()->get_position();
+    at.z += kClearEffectDepth;
+    TileEffect* effect = ClearEffect;
+    if (effect->UseAsTemplate)
+    {
+        TavixEngine::GameObject* copy = TavixEngine::Object::Instantiate(ClearEffectPrefab);
+        copy->get_transform()->set_position(at);
+        effect = copy->GetComponent<TileEffect>();
+    }
+    else
+    {
+        TavixEngine::Transform* own = effect->get_transform();
+        own->SetParent(nullptr);
+        own->set_position(at);
+        effect->get_gameObject()->SetActive(true);
+    }
+    ClearDelay = delay;
+    Deref(effect)->Play(this, TileEffectHandler::Bind<&DefaultTile::OnClearEffectDone>(this));
+}
+
+void DefaultTile::OnClearEffectDone(TileEffect*, DefaultTile*)
+{
+    DestroyAfter(ReportFlag, ClearDelay);
+}
+
+void DefaultTile::DestroyAfter(bool flag, float delay)
+{
+    StartCoroutine(DestroyRoutine(flag, delay));
+}
+
+System::Collections::IEnumerator* DefaultTile::DestroyRoutine(bool flag, float delay)
+{
+    return New<TileDestroyRoutine>(this, flag, delay);
+}
+
+void DefaultTile::FinishDestroy(bool flag)
+{
+    if (!Marked && MarkCode != 0)
+        Marked = true;
+    if (Live(Cell))
+        Cell->ClearTileIf(this);
+    OnCleared(flag);
+    if (Live(get_gameObject()))
+    {
+        SetLocked(false);
+        TavixEngine::Object::Destroy(get_gameObject());
+    }
+    BoardActivityCounter::get_Instance()->ReleaseLater(kActivityReleaseSeconds);
+}
+
+void DefaultTile::OnCleared(bool)
+{
+    Raise(TileCleared, this);
+}
+
+void DefaultTile::OnDestroy()
+{
+    if (Destroyed != nullptr && !DestroyAnnounced)
+    {
+        DestroyAnnounced = true;
+        Destroyed->Invoke(this);
+    }
+}
+
+bool TileDestroyRoutine::MoveNext()
+{
+    switch (state)
+    {
+        case 0:
+            current = New<TavixEngine::WaitForSeconds>(delay);
+            state = 1;
+            return true;
+        case 1:
+            state = -1;
+            current = nullptr;
+            tile->FinishDestroy(flag);
+            return false;
+        default:
+            return false;
+    }
+}
 
 void DefaultTile::Show()
 {
@@ -291,6 +442,15 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Field("HeldActivity", &T::HeldActivity, kScriptingFieldPrivate);
     b.Field("Disabled", &T::Disabled, kScriptingFieldPrivate);
     b.StaticField("LockChanged", &T::LockChanged, kScriptingFieldPrivate);
+    b.Field("Active", &T::Active, kScriptingFieldPrivate);
+    b.Field("Clearable", &T::Clearable);
+    b.Field("MarkCode", &T::MarkCode);
+    b.Field("Marked", &T::Marked, kScriptingFieldPrivate);
+    b.Field("ReportFlag", &T::ReportFlag);
+    b.Field("DestroyAnnounced", &T::DestroyAnnounced, kScriptingFieldPrivate);
+    b.Field("ClearDelay", &T::ClearDelay, kScriptingFieldPrivate);
+    b.StaticField("RemovalAbsorbed", &T::RemovalAbsorbed, kScriptingFieldPrivate);
+    b.StaticField("Destroyed", &T::Destroyed, kScriptingFieldPrivate);
     b.Method(".ctor", &T::ctor);
     b.Method("get_Kind", &T::get_Kind);
     b.Method("set_Kind", &T::set_Kind);
@@ -363,6 +523,25 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Method("get_HeldActivity", &T::get_HeldActivity);
     b.Method("add_LockChanged", &T::add_LockChanged);
     b.Method("remove_LockChanged", &T::remove_LockChanged);
+    b.Method("Remove", &T::Remove);
+    b.Method("PlayClearEffect", &T::PlayClearEffect);
+    b.Method("DestroyAfter", &T::DestroyAfter);
+    b.Method("OnCleared", &T::OnCleared);
+    b.Method("OnDestroy", &T::OnDestroy);
+    b.Method("DestroyRoutine", &T::DestroyRoutine, kScriptingMethodPrivate);
+    b.Method("FinishDestroy", &T::FinishDestroy, kScriptingMethodPrivate);
+    b.Method("OnClearEffectDone", &T::OnClearEffectDone, kScriptingMethodPrivate);
+    b.Method("get_Clearable", &T::get_Clearable);
+    b.Method("set_Clearable", &T::set_Clearable);
+    b.Method("get_Active", &T::get_Active);
+    b.Method("set_Active", &T::set_Active);
+    b.Method("get_MarkCode", &T::get_MarkCode);
+    b.Method("set_MarkCode", &T::set_MarkCode);
+    b.Method("get_Marked", &T::get_Marked);
+    b.Method("add_RemovalAbsorbed", &T::add_RemovalAbsorbed);
+    b.Method("remove_RemovalAbsorbed", &T::remove_RemovalAbsorbed);
+    b.Method("add_Destroyed", &T::add_Destroyed);
+    b.Method("remove_Destroyed", &T::remove_Destroyed);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::RestrictedTile, "Game.Board", "Game.Puzzle",
@@ -384,6 +563,22 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileMoveRoutine, "Game.Board", "Game.
     using R = Game::Puzzle::TileMoveRoutine;
     b.Interface<System::Collections::IEnumerator>();
     b.Field("tile", &R::tile, kScriptingFieldPrivate);
+    b.Method(".ctor", &R::ctor);
+    b.Method("MoveNext", &R::MoveNext);
+    b.Method("get_Current", &R::get_Current);
+    b.Method("Reset", &R::Reset);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileDestroyRoutine, "Game.Board", "Game.Puzzle",
+                             "TileDestroyRoutine")
+{
+    using R = Game::Puzzle::TileDestroyRoutine;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("tile", &R::tile, kScriptingFieldPrivate);
+    b.Field("flag", &R::flag, kScriptingFieldPrivate);
+    b.Field("delay", &R::delay, kScriptingFieldPrivate);
+    b.Field("state", &R::state, kScriptingFieldPrivate);
+    b.Field("current", &R::current, kScriptingFieldPrivate);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);

@@ -61,6 +61,8 @@ class DefaultTile : public TavixEngine::MonoBehaviour
         Interactive = true;
         MatchCounts = System::ArrayOf<int32_t>::New(kMatchSideCount);
         CanSwapBack = true;
+        Active = true;
+        Clearable = true;
     }
 
     virtual TileKind get_Kind() { return KindValue; }
@@ -90,8 +92,9 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     // Whether the other piece may stand in one group with this one: both
     // matchable and of one kind.
     virtual bool CanMatchWith(DefaultTile* other);
-    // The piece's clearing out of play; its animation and removal grow with its play.
-    virtual void Clear(bool, float) {}
+    // Nothing for a piece that is not clearable (unless forced) or already
+    // removed; otherwise Remove and, when the piece left, its clear effect.
+    virtual void Clear(bool force, float delay);
     // A matched group next to the piece's cell.
     virtual void OnNeighbourMatch(TileGroupAction*,
                                   System::Collections::Generic::List<DefaultTile*>*)
@@ -231,6 +234,55 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     bool Disabled;
 
     static TileHandler* LockChanged;
+
+    // The piece leaves its cell for good: false, with RemovalAbsorbed, when
+    // the cell keeps it; else the cell is told and TileRemoved is raised.
+    virtual bool Remove();
+    // Holds one activity unit and plays the clear effect (5 units in front of
+    // the piece), or goes straight to DestroyAfter.
+    virtual void PlayClearEffect(bool useEffect, float delay);
+    // After the delay: the cell drops the piece, OnCleared, the piece is
+    // unlocked and destroyed, and the unit is given back 0.1 s later.
+    virtual void DestroyAfter(bool flag, float delay);
+    // Raises TileCleared.
+    virtual void OnCleared(bool flag);
+    // Raises Destroyed once.
+    virtual void OnDestroy();
+    // The delayed destruction, started by DestroyAfter.
+    System::Collections::IEnumerator* DestroyRoutine(bool flag, float delay);
+    void FinishDestroy(bool flag);
+    // The clear effect's completion: DestroyAfter with the flag and the delay of the clear.
+    void OnClearEffectDone(TileEffect* effect, DefaultTile* tile);
+
+    bool get_Clearable() { return Clearable; }
+    void set_Clearable(bool value) { Clearable = value; }
+    bool get_Active() { return Active; }
+    void set_Active(bool value) { Active = value; }
+    int32_t get_MarkCode() { return MarkCode; }
+    void set_MarkCode(int32_t value) { MarkCode = value; }
+    bool get_Marked() { return Marked; }
+
+    static void add_RemovalAbsorbed(TileHandler* handler);
+    static void remove_RemovalAbsorbed(TileHandler* handler);
+    static void add_Destroyed(TileHandler* handler);
+    static void remove_Destroyed(TileHandler* handler);
+
+    // The piece takes part in play.
+    bool Active;
+    // Other pieces' effects may clear it.
+    bool Clearable;
+    // A code; when set, the clear sequence marks the piece.
+    int32_t MarkCode;
+    bool Marked;
+    // Passed to the listeners of the clear.
+    bool ReportFlag;
+    // Destroyed has been raised.
+    bool DestroyAnnounced;
+    // The delay PlayClearEffect passes on once its effect is done.
+    float ClearDelay;
+
+    static TileHandler* RemovalAbsorbed;
+    static TileHandler* Destroyed;
 };
 
 // A piece that only droppers allowing restricted pieces drop.
@@ -262,5 +314,27 @@ class TileMoveRoutine : public System::Object, public System::Collections::IEnum
     void Reset() override {}
 
     DefaultTile* tile;
+};
+
+// Waits the delay, then finishes the piece's destruction.
+class TileDestroyRoutine : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(TileDestroyRoutine, System::Object)
+
+    void ctor(DefaultTile* tile_, bool flag_, float delay_)
+    {
+        tile = tile_;
+        flag = flag_;
+        delay = delay_;
+    }
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override {}
+
+    DefaultTile* tile;
+    bool flag;
+    float delay;
+    int32_t state;
+    System::Object* current;
 };
 }  // namespace Game::Puzzle

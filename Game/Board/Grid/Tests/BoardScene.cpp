@@ -64,6 +64,7 @@ void BoardScene::SetUp()
     CellOverlay::Broken = nullptr;
     SpecialTile::Reported = nullptr;
     DefaultTile::TileSpawned = DefaultTile::TileCleared = DefaultTile::TileRemoved = nullptr;
+    DefaultTile::LockChanged = DefaultTile::RemovalAbsorbed = DefaultTile::Destroyed = nullptr;
     SingletonBehaviour<BoardActivityCounter>::s_Instance = nullptr;
     SingletonBehaviour<BoardActivityCounter>::s_Quitting = false;
     SingletonBehaviour<TilePool>::s_Instance = nullptr;

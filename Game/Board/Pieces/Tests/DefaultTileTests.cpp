@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Game/Board/Effects/TileEffect.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
@@ -17,7 +18,145 @@ class LockCountingTile : public TestTile
     int32_t lockChanges;
 };
 
+// A piece with the base class's clear sequence.
+class PlainTile : public DefaultTile
+{
+    TAVIX_MANAGED_CLASS(PlainTile, DefaultTile)
+};
+
+// A cell that keeps its pieces when they are removed, and counts them.
+class KeepingCell : public BoardCell
+{
+    TAVIX_MANAGED_CLASS(KeepingCell, BoardCell)
+
+    bool get_LetsTilesGo() override { return false; }
+    void AbsorbTile(DefaultTile*) override { ++absorbed; }
+
+    int32_t absorbed;
+};
+
+// Counts the raises of a piece event.
+class TileEventCounter : public System::Object
+{
+    TAVIX_MANAGED_CLASS(TileEventCounter, System::Object)
+
+    void Count(DefaultTile*) { ++count; }
+    TileHandler* Handler() { return TileHandler::Bind<&TileEventCounter::Count>(this); }
+
+    int32_t count;
+};
+
 using DefaultTileTest = BoardScene;
+
+TEST_F(DefaultTileTest, ClearNeedsAClearablePieceOrForceAndNeverTouchesARemovedOne)
+{
+    struct Case
+    {
+        bool clearable, force, removedBefore;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {true, false, false, true},
+        {false, false, false, false},
+        {false, true, false, true},
+        {true, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        auto* tile = AddNew<PlainTile>("Tile");
+        tile->set_Clearable(c.clearable);
+        tile->set_Removed(c.removedBefore);
+        auto* removed = New<TileEventCounter>();
+        DefaultTile::add_TileRemoved(removed->Handler());
+        tile->Clear(c.force, 0.0f);
+        DefaultTile::remove_TileRemoved(removed->Handler());
+        EXPECT_EQ(removed->count, c.leaves ? 1 : 0) << c.clearable << c.force << c.removedBefore;
+        EXPECT_EQ(Counter()->get_Count(), c.leaves ? 1 : 0);
+        EXPECT_EQ(tile->get_Active(), !c.leaves);
+        Counter()->Reset();
+    }
+}
+
+// The piece leaves play at once; its cell lets it go after the delay, the
+// object is destroyed (Destroyed once) and the clear's unit comes back 0.1 s later.
+TEST_F(DefaultTileTest, AClearedPieceLeavesItsCellAfterTheDelayAndGivesItsUnitBackLater)
+{
+    Board* board = NewBoard({"#"});
+    BoardCell* cell = board->GetCell(0, 0);
+    auto* tile = AddNew<PlainTile>("Tile");
+    tile->set_Kind(TileKind::Blue);
+    tile->set_MarkCode(3);
+    cell->SetTile(tile);
+    auto* cleared = New<TileEventCounter>();
+    auto* destroyed = New<TileEventCounter>();
+    DefaultTile::add_TileCleared(cleared->Handler());
+    DefaultTile::add_Destroyed(destroyed->Handler());
+
+    tile->Clear(false, 0.1f);
+    EXPECT_TRUE(tile->get_Removed());
+    EXPECT_FALSE(tile->get_Matchable());
+    EXPECT_EQ(cell->GetTile(), tile);
+    EXPECT_EQ(Counter()->get_Count(), 1);
+
+    Frame(0.05);
+    EXPECT_EQ(cleared->count, 0);
+    for (int i = 0; i < 4; ++i)
+        Frame(0.05);
+    EXPECT_EQ(cleared->count, 1);
+    EXPECT_EQ(destroyed->count, 1);
+    EXPECT_FALSE(Live(cell->GetTile()));
+    EXPECT_EQ(Counter()->get_Count(), 1);  // given back only 0.1 s after the destruction
+    for (int i = 0; i < 4; ++i)
+        Frame(0.05);
+    EXPECT_EQ(Counter()->get_Count(), 0);
+    EXPECT_EQ(destroyed->count, 1);
+}
+
+TEST_F(DefaultTileTest, ACellThatKeepsItsPiecesAbsorbsTheRemoval)
+{
+    GameObject& gameObject = NewGameObject("Cell");
+    auto* cell = Add<KeepingCell>(gameObject);
+    auto* tile = AddNew<PlainTile>("Tile");
+    cell->SetTile(tile);
+    auto* absorbed = New<TileEventCounter>();
+    DefaultTile::add_RemovalAbsorbed(absorbed->Handler());
+
+    EXPECT_FALSE(tile->Remove());
+    tile->Clear(true, 0.0f);
+    EXPECT_EQ(absorbed->count, 2);
+    EXPECT_EQ(cell->absorbed, 2);
+    EXPECT_FALSE(tile->get_Removed());
+    EXPECT_TRUE(tile->get_Active());
+    EXPECT_EQ(Counter()->get_Count(), 0);  // no clear effect was started
+}
+
+// The piece's own effect object leaves the piece, plays 5 units in front of
+// it, and the destruction follows once it is done.
+TEST_F(DefaultTileTest, TheClearEffectPlaysInFrontOfThePieceBeforeTheDestruction)
+{
+    auto* tile = AddNew<PlainTile>("Tile");
+    tile->get_transform()->set_position({1.0f, 2.0f, 0.5f});
+    GameObject& effectNative = NewGameObject("Effect", false);
+    auto* effect = Add<DelayedEffect>(effectNative);
+    TavixEngine::GameObject* effectObject = Managed(effectNative);
+    effectObject->get_transform()->set_parent(tile->get_transform());
+    effect->Duration = 0.1f;
+    tile->ClearEffect = effect;
+    auto* cleared = New<TileEventCounter>();
+    DefaultTile::add_TileCleared(cleared->Handler());
+
+    tile->Clear(false, 0.0f);
+    TavixEngine::Vector3 at = effect->get_transform()->get_position();
+    EXPECT_EQ(at.x, 1.0f);
+    EXPECT_EQ(at.z, 0.5f - 5.0f);
+    EXPECT_FALSE(Live(effect->get_transform()->get_parent()));
+    EXPECT_TRUE(effectObject->get_activeSelf());
+    Frame(0.05);
+    EXPECT_EQ(cleared->count, 0);
+    for (int i = 0; i < 4; ++i)
+        Frame(0.05);
+    EXPECT_EQ(cleared->count, 1);
+}
 
 TEST_F(DefaultTileTest, LockChangesAreReportedOnlyWhenTheValueChanges)
 {
@@ -131,4 +270,24 @@ TAVIX_MANAGED_CLASS_METADATA(BoardTests::LockCountingTile, "Game.Board.Tests", "
 {
     b.Field("lockChanges", &BoardTests::LockCountingTile::lockChanges);
     b.Method("OnLockChanged", &BoardTests::LockCountingTile::OnLockChanged);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::PlainTile, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "PlainTile")
+{
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::KeepingCell, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "KeepingCell")
+{
+    b.Field("absorbed", &BoardTests::KeepingCell::absorbed);
+    b.Method("get_LetsTilesGo", &BoardTests::KeepingCell::get_LetsTilesGo);
+    b.Method("AbsorbTile", &BoardTests::KeepingCell::AbsorbTile);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::TileEventCounter, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "TileEventCounter")
+{
+    b.Field("count", &BoardTests::TileEventCounter::count);
+    b.Method("Count", &BoardTests::TileEventCounter::Count);
 }
