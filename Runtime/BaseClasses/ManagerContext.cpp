@@ -105,6 +105,29 @@ Object* CreateManagerFromCode(int classID)
     return manager;
 }
 
+// Names the file and why a slot's manager is not in it.
+void ReportUnplacedManager(const ManagerFileMap& map, const char* path, int slot, int classID)
+{
+    if (classID == -1)
+    {
+        PrintfConsole("The file '%s' cannot give global game manager #%i: no class is "
+                      "registered for it.\n",
+                      path, slot);
+        return;
+    }
+    const char* name = Object::ClassIDToName(classID);
+    const bool listed = std::binary_search(map.begin(), map.end(), ManagerFileEntry{classID, 0},
+                                           [](const ManagerFileEntry& a, const ManagerFileEntry& b)
+                                           { return a.classID < b.classID; });
+    if (!listed)
+        PrintfConsole("The file '%s' holds no %s.\n", path, name);
+    else if (Object* found = FindLoadedManager(map, classID))
+        PrintfConsole("The %s in the file '%s' is a %s.\n", name, path,
+                      Object::ClassIDToName(found->GetClassID()));
+    else
+        PrintfConsole("The %s in the file '%s' could not be read.\n", name, path);
+}
+
 using ManagerList = dynamic_array<Object*>;
 
 void FindAllManagers(ManagerList& managers)
@@ -166,7 +189,10 @@ EngineString PlayerPreloadGlobalManagers(const char* mainDataPath)
             manager = nullptr;
         s_Context.managers[slot] = manager;
         if (manager == nullptr)
+        {
+            ReportUnplacedManager(map, mainDataPath, slot, classID);
             return FormatString("Could..... not preload global game manager #%i   i=%i", slot, i);
+        }
     }
     return EngineString();
 }

@@ -577,19 +577,22 @@ TEST_F(PlayerEndToEnd, MissingOrDamagedMainDataStopsTheStartWithExitStatusOne)
     {
         const char* name;
         intmax_t keptBytes;  // -1: no mainData at all
-        const char* line;
+        // Before the failure: why the file was refused, and what it lacks.
+        std::vector<std::string> reasons;
     };
+    const std::string lacks = "The file 'mainData' holds no PlayerSettings.";
     const Case cases[] = {
-        {"missing", -1, "No mainData file was found, quitting player!"},
-        {"empty", 0,
-         "PlayerInitEngineNoGraphics settings: Could..... not preload global game "
-         "manager #0   i=0"},
-        {"header cut", 10,
-         "PlayerInitEngineNoGraphics settings: Could..... not preload global "
-         "game manager #0   i=0"},
-        {"objects cut", intmax_t(size) - 64,
-         "PlayerInitEngineNoGraphics settings: Could..... "
-         "not preload global game manager #0   i=0"},
+        {"missing", -1, {}},
+        {"empty",
+         0,
+         {"The file 'mainData' could not be read: it is shorter than a header.", lacks}},
+        {"header cut",
+         10,
+         {"The file 'mainData' could not be read: it is shorter than a header.", lacks}},
+        {"objects cut",
+         intmax_t(size) - 64,
+         {"The file 'mainData' could not be read: it is shorter than its header says (truncated).",
+          lacks}},
     };
     for (const Case& c : cases)
     {
@@ -603,9 +606,14 @@ TEST_F(PlayerEndToEnd, MissingOrDamagedMainDataStopsTheStartWithExitStatusOne)
             fs::resize_file(bundle / "Data" / "mainData", uintmax_t(c.keptBytes));
         PlayerRun run = Play(bundle, "--headless --frames 5");
         EXPECT_EQ(run.exitCode, 1) << run.Tail();
-        EXPECT_EQ(run.Starting({"-> ", "No mainData", "PlayerInit", "   engine"}),
-                  Lines({"-> applicationDidFinishLaunching()", c.line,
-                         "   engine intialization failed"}));
+        std::vector<std::string> expected = {"-> applicationDidFinishLaunching()"};
+        expected.insert(expected.end(), c.reasons.begin(), c.reasons.end());
+        expected.push_back(c.keptBytes < 0 ? "No mainData file was found, quitting player!"
+                                           : "PlayerInitEngineNoGraphics settings: Could..... not "
+                                             "preload global game manager #0   i=0");
+        expected.push_back("   engine intialization failed");
+        EXPECT_EQ(run.Starting({"-> ", "No mainData", "PlayerInit", "   engine", "The file"}),
+                  expected);
     }
 }
 

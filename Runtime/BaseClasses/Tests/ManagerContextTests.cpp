@@ -283,13 +283,21 @@ TEST_F(GlobalManagerLoading, PreloadStopsAtTheFirstManagerItCannotPlace)
               "Could..... not preload global game manager #0   i=0");
 
     // With a tag manager standing in for the player settings, the preload gets as
-    // far as the build settings (slot 10, third in the preload order).
+    // far as the build settings (slot 10, third in the preload order), here a
+    // time manager that the file does not hold.
     GetManagerContext().managerClassIDs[kPlayerSettingsSlot] = ClassID(TagManager);
+    GetManagerContext().managerClassIDs[kBuildSettingsSlot] = ClassID(TimeManager);
     WriteMainData({{1, ClassID(InputManager)}, {2, ClassID(TagManager)}});
     EXPECT_EQ(PlayerPreloadGlobalManagers(m_MainData.c_str()),
               "Could..... not preload global game manager #10   i=2");
     EXPECT_EQ(GetManagerFromContext(kPlayerSettingsSlot)->GetInstanceID(), 4);
     EXPECT_EQ(GetManagerFromContext(kInputManagerSlot)->GetInstanceID(), 2);
+    // Each failure names the file and why, on a line of its own.
+    EXPECT_EQ(ConsoleCapture::Texts(),
+              (std::vector<std::string>{"The file '" + m_MainData +
+                                            "' cannot give global game manager #0: no class is "
+                                            "registered for it.\n",
+                                        "The file '" + m_MainData + "' holds no TimeManager.\n"}));
 }
 
 // The context as it stands after a scene load: what it holds is destroyed at the end.

@@ -38,7 +38,8 @@ TEST(PlayerStartup, AMainDataFileWithoutTheSettingsFailsTheSettingsPreload)
     EXPECT_FALSE(PlayerTestEngine::NoGraphicsStartResult());
     EXPECT_EQ(
         PlayerTestEngine::NoGraphicsStartLines(),
-        (std::vector<std::string>{"PlayerInitEngineNoGraphics settings: Could..... not preload "
+        (std::vector<std::string>{"The file 'mainData' holds no PlayerSettings.\n",
+                                  "PlayerInitEngineNoGraphics settings: Could..... not preload "
                                   "global game manager #0   i=0\n"}));
 }
 
