@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <iterator>
+#include <limits>
 
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Allocator/MemoryManagerClass.h"
@@ -155,7 +156,12 @@ void PreloadManager::UpdatePreloadingSingleStep(int flags)
     // Read before integrating: an operation performed during this step
     // finishes in the next one at the earliest.
     const int status = operation->GetStatus();
-    if (!operation->IntegrateTimeSliced(GetIntegrationBudget(m_Thread.GetPriority())))
+    // A budget of real time would make the frames a load takes depend on the
+    // machine's speed and load.
+    const int budget = s_StepsWaitForLoadingThread.load()
+                           ? std::numeric_limits<int>::max()
+                           : GetIntegrationBudget(m_Thread.GetPriority());
+    if (!operation->IntegrateTimeSliced(budget))
         return;
     const bool heldBack = !operation->GetSceneActivationAllowed() && !stopping && !waitingForAll;
     if (status != PreloadManagerOperation::kPerformed || heldBack)

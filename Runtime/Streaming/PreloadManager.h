@@ -94,7 +94,8 @@ public:
     bool IsLoading();
     // With frames on a virtual clock, each step first waits until the loading
     // thread has performed what it took or can take, so that a run takes the
-    // same frames every time however fast the thread reads.
+    // same frames every time however fast the thread reads; and a step
+    // integrates all it finds, with no budget of real time.
     static void SetStepsWaitForLoadingThread(bool wait);
     // Finishes the started operations, ends the thread and drops the pending
     // ones (their coroutines get only their cleanup).

@@ -261,6 +261,14 @@ TEST_F(PreloadManagerTest, StepsThatWaitForTheLoadingThreadTakeTheSameStepsEvery
             EXPECT_EQ(operations[i]->IsDone(), i <= step) << "step " << step << ", operation " << i;
     }
     EXPECT_FALSE(m_Manager.IsLoading());
+    // Nor does a slow machine cut an integration short: no step is given a
+    // budget of real time it could use up (an hour of milliseconds and more).
+    for (const TestOperation* operation : operations)
+    {
+        ASSERT_FALSE(operation->budgets.empty());
+        for (int budget : operation->budgets)
+            EXPECT_GE(budget, 3600 * 1000);
+    }
 }
 
 // Stop finishes what was started (hold-back ignored) and drops what was not:
