@@ -414,7 +414,10 @@ void BillboardBatchManager::RefreshAssets()
             entry.shapeHash = shapeHash;
         }
         if (shapeChanged || meshChanged)
+        {
+            WaitForEntry(entry);
             CopyAssetData(entry, *asset);
+        }
         if (meshChanged)
         {
             WaitForEntry(entry);
@@ -566,6 +569,11 @@ bool BillboardBatchManager::BeginBatch(Material* material, const ChannelAssigns*
         }
     if (m_CurrentGroup == nullptr)
         return false;
+    // A threaded device fills the last batch from the instances later, on its
+    // worker: they are kept until it has.
+    if (m_FillFence != 0)
+        GetGfxDevice().WaitOnCommandFence(m_FillFence);
+    m_FillFence = 0;
     m_CurrentChannels = channels;
     m_Instances.clear();
     m_VertexTotal = m_IndexTotal = 0;
@@ -623,14 +631,12 @@ void BillboardBatchManager::EndBatch()
             device.DynamicBatchBillboards(*this);
             device.EndDynamicBatching(0);
             device.InsertCommandFence();
+            m_FillFence = fence;
         }
     }
+    // The instances and fill members stay for the fill until the next batch.
     m_CurrentGroup = nullptr;
     m_CurrentChannels = nullptr;
-    m_Instances.clear();
-    m_VertexTotal = m_IndexTotal = 0;
-    for (BillboardBatchEntry*& member : m_FillMembers)
-        member = nullptr;
 }
 
 void BillboardBatchManager::FillBuffers(void* vertices, uint16_t* indices, uint32_t baseVertex,

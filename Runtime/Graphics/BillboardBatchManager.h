@@ -132,6 +132,8 @@ private:
     // The members drawn by the current batch's fill, by slot.
     BillboardBatchEntry* m_FillMembers[kMaxAssetsPerGroup] = {};
     dynamic_array<uint32_t> m_Instances;
+    // Device fence of the last batch's fill; 0 once it needs no wait.
+    uint32_t m_FillFence = 0;
     int m_VertexTotal = 0;
     int m_IndexTotal = 0;
     PropertyBlock m_CameraProperties;

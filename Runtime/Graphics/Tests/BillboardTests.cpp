@@ -316,6 +316,66 @@ TEST_F(BillboardTest, BatchVerticesCarryTheInstancesAndIndicesTheirBase)
     EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 3, 4, 5}));
 }
 
+// Fills billboard batches only when their fence is waited on or Play is
+// called, as a threaded device's worker does some time after the call.
+class LateFillDevice : public RecordingGfxDevice
+{
+public:
+    void DynamicBatchBillboards(const BillboardInstances& instances) override
+    {
+        m_Pending = &instances;
+    }
+    void EndDynamicBatching(int) override {}
+    uint32_t GetNextCommandFence() override { return m_Fence + 1; }
+    uint32_t InsertCommandFence() override { return ++m_Fence; }
+    void WaitOnCommandFence(uint32_t) override { Play(); }
+    void Play()
+    {
+        if (m_Pending == nullptr)
+            return;
+        RecordingGfxDevice::DynamicBatchBillboards(*m_Pending);
+        RecordingGfxDevice::EndDynamicBatching(0);
+        m_Pending = nullptr;
+    }
+
+private:
+    const BillboardInstances* m_Pending = nullptr;
+    uint32_t m_Fence = 0;
+};
+
+// The next batch begins before the device has filled the last one: the fill
+// still finds the last batch's instances.
+TEST_F(BillboardTest, ALateFillFindsTheInstancesOfItsOwnBatch)
+{
+    LateFillDevice device;
+    SetGfxDevice(&device);
+    struct Restore
+    {
+        GfxDevice* device;
+        ~Restore() { SetGfxDevice(device); }
+    } restore{&m_Device};
+    Material& material = NewMaterial();
+    BillboardAsset& asset = NewAsset(&material, 1);
+    Add(asset);
+    const int id = asset.GetInstanceID();
+    Material* batch = Manager().GetRendererMaterialForAsset(id);
+    ASSERT_TRUE(Manager().BeginBatch(batch, &m_Channels));
+    Manager().AddInstance(id, Vector3f(1, 2, 3), 1.0f, 1.0f, 0.0f, 0.0f);
+    Manager().AddInstance(id, Vector3f(4, 5, 6), 1.0f, 1.0f, 0.0f, 0.0f);
+    Manager().EndBatch();
+    ASSERT_TRUE(Manager().BeginBatch(batch, &m_Channels));
+    Manager().AddInstance(id, Vector3f(7, 8, 9), 1.0f, 1.0f, 0.0f, 0.0f);
+    Manager().EndBatch();
+    device.Play();
+
+    const auto draws = device.GetCalls("DrawBuffers");
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_NE(std::string(draws[0].c_str()).find("vertexCount 8"), std::string::npos)
+        << draws[0].c_str();
+    EXPECT_NE(std::string(draws[1].c_str()).find("vertexCount 4"), std::string::npos)
+        << draws[1].c_str();
+}
+
 TEST_F(BillboardTest, RendererPlacementScaleYawAndBounds)
 {
     Material& material = NewMaterial();
