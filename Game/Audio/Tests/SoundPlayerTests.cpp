@@ -325,6 +325,7 @@ TEST_F(SoundPlayerTest, ASoundListRegistersItsEntriesAndGoes)
 TAVIX_MANAGED_CLASS_METADATA(DataTests::RecordingSoundSource, "Game.Data.Tests", "DataTests",
                              "RecordingSoundSource")
 {
+    b.Field("delays", &DataTests::RecordingSoundSource::delays);
     b.Method("Play", &DataTests::RecordingSoundSource::Play);
     b.Method("PlayDelayed", &DataTests::RecordingSoundSource::PlayDelayed);
 }

@@ -49,5 +49,6 @@ TEST(LanguageManager, AnswersTheCurrentLanguagesTextsAndTellsOfAChange)
 
 TAVIX_MANAGED_CLASS_METADATA(ChangeCounter, "Tavix.Localisation.Tests", "", "ChangeCounter")
 {
+    b.Field("count", &ChangeCounter::count);
     b.Method("Count", &ChangeCounter::Count);
 }
