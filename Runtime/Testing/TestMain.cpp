@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "Runtime/GameCode/RuntimeInitialize.h"
 
@@ -27,15 +29,39 @@ void SetTestEnvironment()
     // The software rasteriser's threads, however many cores the machine has.
     setenv("LP_NUM_THREADS", "2", 0);
 }
+
+// The device folders (preferences, library, documents, caches) of one test
+// process and the processes it starts, so that tests running side by side never
+// share a preferences file or a store, and none writes into the user's own
+// folders. Answers the folder to remove at the end, or "" in a started process.
+std::string SetTestFolders()
+{
+    if (std::getenv("TAVIX_TEST_FOLDERS") != nullptr)
+        return std::string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavix-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        return std::string();
+    setenv("TAVIX_TEST_FOLDERS", pattern.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (pattern + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (pattern + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (pattern + "/cache").c_str(), 1);
+    return pattern;
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
     SetTestEnvironment();
+    const std::string folders = SetTestFolders();
     ::testing::InitGoogleMock(&argc, argv);
     RuntimeInitialize();
     ::testing::UnitTest::GetInstance()->listeners().Append(TestLog::CreateListener());
     int result = RUN_ALL_TESTS();
     RuntimeCleanup();
+    if (!folders.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folders, ignored);
+    }
     return result;
 }
