@@ -1674,6 +1674,28 @@ TAVIX_MANAGED_CLASS_METADATA(InputField, "TavixEngine.UI", "TavixEngine.UI", "In
         .Attribute<FormerlySerializedAsAttribute>(Former<kValue>);
     b.Field("caretBlinkRate", &C::m_CaretBlinkRate, kScriptingFieldPrivate)
         .Attribute<SerializeField>();
+    b.Field("anchorIndex", &C::anchorIndex, kScriptingFieldPrivate);
+    b.Field("focusIndex", &C::focusIndex, kScriptingFieldPrivate);
+    b.Field("caretRect", &C::caretRect, kScriptingFieldPrivate);
+    b.Field("caretRenderer", &C::caretRenderer, kScriptingFieldPrivate);
+    b.Field("caretVertices", &C::caretVertices, kScriptingFieldPrivate);
+    b.Field("layoutGenerator", &C::layoutGenerator, kScriptingFieldPrivate);
+    b.Field("populating", &C::populating, kScriptingFieldPrivate);
+    b.Field("caretMesh", &C::caretMesh, kScriptingFieldPrivate);
+    b.Field("editing", &C::m_Editing, kScriptingFieldPrivate);
+    b.Field("activatePending", &C::activatePending, kScriptingFieldPrivate);
+    b.Field("dragSelecting", &C::dragSelecting, kScriptingFieldPrivate);
+    b.Field("dragOutside", &C::dragOutside, kScriptingFieldPrivate);
+    b.Field("caretShown", &C::caretShown, kScriptingFieldPrivate);
+    b.Field("blinkRoutine", &C::blinkRoutine, kScriptingFieldPrivate);
+    b.Field("dragScrollRoutine", &C::dragScrollRoutine, kScriptingFieldPrivate);
+    b.Field("blinkStartTime", &C::blinkStartTime, kScriptingFieldPrivate);
+    b.Field("visibleStart", &C::visibleStart, kScriptingFieldPrivate);
+    b.Field("visibleEnd", &C::visibleEnd, kScriptingFieldPrivate);
+    b.Field("textBeforeEdit", &C::textBeforeEdit, kScriptingFieldPrivate);
+    b.Field("editCanceled", &C::m_EditCanceled, kScriptingFieldPrivate);
+    b.Field("pressedTransitionDone", &C::pressedTransitionDone, kScriptingFieldPrivate);
+    b.Field("keyEvent", &C::keyEvent, kScriptingFieldPrivate);
     b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
     b.Method("get_text", &C::get_text);
     b.Method("set_text", &C::set_text);

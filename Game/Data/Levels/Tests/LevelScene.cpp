@@ -50,6 +50,11 @@ System::Object* LevelScene::NewScriptedAsset(ScriptingClass* klass)
 
 void LevelScene::TearDown()
 {
+    // The catalogue's copy of its table is no asset of the test's: it goes too.
+    if (LevelCatalog* catalog = LevelCatalog::s_CatalogInstance;
+        catalog != nullptr && catalog->levelTable != nullptr)
+        if (::Object* table = ScriptingObjectGetEnginePtr(catalog->levelTable))
+            DestroySingleObject(table);
     for (int id : m_Assets)
         if (::Object* asset = ::Object::IDToPointer(id))
             DestroySingleObject(asset);
