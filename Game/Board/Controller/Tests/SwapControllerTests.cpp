@@ -487,8 +487,8 @@ TAVIX_MANAGED_CLASS_METADATA(BoardTests::CountingLimit, "Game.Board.Tests", "Gam
     using L = BoardTests::CountingLimit;
     b.Field("used", &L::used);
     b.Field("allowed", &L::allowed);
-    b.Field("notes", &L::notes);
     b.Field("BlockedSeen", &L::BlockedSeen);
+    b.Field("notes", &L::notes);
     b.Method("UseMove", &L::UseMove);
     b.Method("SetBlocked", &L::SetBlocked);
 }

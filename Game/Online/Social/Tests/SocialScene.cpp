@@ -187,6 +187,13 @@ void SocialScene::TearDown()
 {
     Restart();
     BoardScene::TearDown();
+    // A controller disabled on the scene's way out asks for the social manager,
+    // which makes it again under the singletons' root: that goes too.
+    using Singleton = Game::Puzzle::SingletonBehaviour<SocialManager>;
+    if (TavixEngine::Object::op_Implicit(Singleton::s_Instance))
+        TavixEngine::Object::DestroyImmediate(
+            Singleton::s_Instance->get_transform()->get_root()->get_gameObject());
+    Singleton::s_Instance = nullptr;
     m_Pictures.Destroy();
     SetGfxDevice(m_PreviousDevice);
 }
