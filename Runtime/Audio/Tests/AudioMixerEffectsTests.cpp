@@ -27,7 +27,7 @@ int Process(const AudioEffectDefinition& definition, AudioEffectState& state, fl
     return definition.process(&state, in, out, length, channels, channels);
 }
 
-TEST(MixerFader, RampsFromTheLastGainOrPassesAudioThroughNearUnity)
+TEST(MixerFader, RampsFromTheLastGainOrPassesAudioThroughAtAGainNearOne)
 {
     struct Case
     {
