@@ -92,21 +92,11 @@ private:
     // Reports a list nested deeper than the stack and drops the call's reference.
     void SkipNestedList(ThreadedDisplayList* list);
 
-    // The command handlers, by what they do (GfxDeviceWorkerCommands.cpp).
-    // Each reads its payload; false when the ID has no handler.
+    // The command handlers, one per ID (GfxDeviceWorkerCommands.cpp).
+    struct Command;
+    // Performs the command through its handler; false when the ID has none.
     bool Dispatch(uint32_t id, CommandStreamBuffer& stream);
-    void Present(CommandStreamBuffer& stream);
-    template <typename Ops>
-    void WriteBufferRange(CommandStreamBuffer& stream, const char* error);
-    template <typename Ops>
-    void UpdateBuffer(CommandStreamBuffer& stream);
-    void Upload(uint32_t id, CommandStreamBuffer& stream);
-    void SetRenderTargets(CommandStreamBuffer& stream);
-    void StartAsyncJobs(CommandStreamBuffer& stream);
     void CompleteAsyncJobs();
-    void DynamicChunk(CommandStreamBuffer& stream);
-    void DynamicDraw(CommandStreamBuffer& stream);
-    void UpdateConstantBuffers(CommandStreamBuffer& stream);
     // Reads a list count; a count above the arrays is reported, and false
     // tells the handler to consume the entries and skip the call.
     bool CheckedCount(uint32_t id, int32_t count);
