@@ -579,6 +579,10 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle
     b.Method("get_LetsTilesGo", &C::get_LetsTilesGo);
     b.Method("AbsorbTile", &C::AbsorbTile);
     b.Method("OnTileRemoved", &C::OnTileRemoved);
+    b.Method("get_IsClosed", &C::get_IsClosed);
+    b.Method("OnTileLeft", &C::OnTileLeft);
+    b.Method("OnTileDetached", &C::OnTileDetached);
+    b.Method("get_AcceptsTiles", &C::get_AcceptsTiles);
     b.Method("add_NeighbourGroupEvent", &C::add_NeighbourGroupEvent);
     b.Method("remove_NeighbourGroupEvent", &C::remove_NeighbourGroupEvent);
     b.Method("RefreshSpawnPoint", &C::RefreshSpawnPoint);

@@ -96,6 +96,12 @@ class BoardCell : public TavixEngine::MonoBehaviour
     virtual void AbsorbTile(DefaultTile*) {}
     // Told when a piece leaves the cell for good.
     virtual void OnTileRemoved(DefaultTile*) {}
+    // The cell's own closed test: a closed cell takes no falling piece.
+    virtual bool get_IsClosed() { return IsBlockedFlag; }
+    // Told when a piece leaves the cell intact (collected or released), and
+    // when a piece is detached from it.
+    virtual void OnTileLeft(DefaultTile*) {}
+    virtual void OnTileDetached(DefaultTile*) {}
     // Ends the subscription of Awake; the engine runs it when the cell is destroyed.
     void UnsubscribeGroupEvent();
 
@@ -121,6 +127,8 @@ class BoardCell : public TavixEngine::MonoBehaviour
     bool get_AcceptsActions() { return AcceptsActions; }
     bool get_IsSpawnPoint() { return IsSpawnPoint; }
     bool get_IsBlocked() { return IsBlockedFlag || !IsOpen || BlockCount > 0; }
+    // The cell may hold pieces: open and no hole.
+    bool get_AcceptsTiles() { return IsOpen && IsPlayable(); }
     int32_t get_HoldCount() { return HoldCount; }
     void set_HoldCount(int32_t value);
     int32_t get_BlockCount() { return BlockCount; }

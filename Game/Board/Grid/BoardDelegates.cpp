@@ -48,6 +48,13 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpecialTileHandler, "Game.Board", "Ga
     b.Method("Invoke", &Game::Puzzle::SpecialTileHandler::Invoke);
 }
 
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileFlagHandler, "Game.Board", "Game.Puzzle",
+                             "TileFlagHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::TileFlagHandler::Invoke);
+}
+
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileHandler, "Game.Board", "Game.Puzzle", "TileHandler")
 {
     b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);

@@ -40,6 +40,13 @@ class TileHandler final : public System::TypedDelegate<TileHandler, void(Default
     TAVIX_MANAGED_CLASS(TileHandler, System::MulticastDelegate)
 };
 
+// A report about one tile with a flag.
+class TileFlagHandler final
+    : public System::TypedDelegate<TileFlagHandler, void(DefaultTile*, bool)>
+{
+    TAVIX_MANAGED_CLASS(TileFlagHandler, System::MulticastDelegate)
+};
+
 // A stage of the board builder, with the builder.
 class BuilderHandler final : public System::TypedDelegate<BuilderHandler, void(BoardBuilder*)>
 {

@@ -1,8 +1,10 @@
 #include "Game/Board/Pieces/DefaultTile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Effects/TileEffect.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardActivityCounter.h"
@@ -10,7 +12,10 @@
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
+#include "Platform/Kits/Tweening/Tweening.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Time.h"
 
 namespace Game::Puzzle
 {
@@ -48,16 +53,59 @@ TileHandler* DefaultTile::TileRemoved = nullptr;
 TileHandler* DefaultTile::LockChanged = nullptr;
 TileHandler* DefaultTile::RemovalAbsorbed = nullptr;
 TileHandler* DefaultTile::Destroyed = nullptr;
+TileHandler* DefaultTile::Tapped = nullptr;
+TileHandler* DefaultTile::TapIgnored = nullptr;
+TileFlagHandler* DefaultTile::Collected = nullptr;
+TileHandler* DefaultTile::Detached = nullptr;
+TileHandler* DefaultTile::HeldCellReleased = nullptr;
 
 namespace
 {
 constexpr float kClearEffectDepth = -5.0f;
 constexpr float kActivityReleaseSeconds = 0.1f;
+// The bounce waits this share of its rise before falling back.
+constexpr float kBouncePause = 0.4f;
+constexpr const char* kPositionProperty = "localPosition";
 
 void Raise(TileHandler* handler, DefaultTile* tile)
 {
     if (handler != nullptr)
         handler->Invoke(tile);
+}
+
+using TavixEngine::Vector3;
+
+Vector3 Minus(Vector3 a, Vector3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+// The engine's vector equality: closer than 1e-5.
+bool SamePlace(Vector3 a, Vector3 b)
+{
+    return Vector3::SqrMagnitude(Minus(a, b)) < 1e-10f;
+}
+
+bool HoldsTile(BoardCell* cell)
+{
+    return Live(cell->get_Tile());
+}
+
+// A cell a falling piece may enter.
+bool TakesFallingTile(BoardCell* cell)
+{
+    return Live(cell) && !HoldsTile(cell) && cell->get_AcceptsTiles();
+}
+
+Tavix::Tweening::Tween* TweenPosition(TavixEngine::Transform* transform, Vector3 to, float duration,
+                                      Tavix::Tweening::EaseType ease)
+{
+    using namespace Tavix::Tweening;
+    auto* settings = New<TweenSettings>()
+                         ->Prop(System::String::New(kPositionProperty),
+                                ScriptRuntimeBox(Vector3::GetScriptingClassStatic(), &to))
+                         ->Ease(ease);
+    return TweenKit::To(transform, duration, settings);
 }
 }  // namespace
 
@@ -347,6 +395,411 @@ void SpecialTile::remove_Reported(SpecialTileHandler* handler)
 void DefaultTile::Awake()
 {
     CachedTransform = get_transform();
+    Visual = CachedTransform->get_childCount() > 0 ? CachedTransform->GetChild(0) : nullptr;
+}
+
+void DefaultTile::OnEnable()
+{
+    Puzzle::Board::add_RowChanged(System::Action::Bind<&DefaultTile::OnRowChanged>(this));
+}
+
+void DefaultTile::OnDisable()
+{
+    Puzzle::Board::remove_RowChanged(System::Action::Bind<&DefaultTile::OnRowChanged>(this));
+}
+
+void DefaultTile::OnRowChanged()
+{
+    bool visible = true;
+    if (Live(Cell))
+        visible = Deref(Cell->get_Board())->get_CurrentRow() + 1 >= Cell->get_Position().Row;
+    if (Live(Visual))
+        Visual->get_gameObject()->SetActive(visible);
+}
+
+void DefaultTile::OnLeavingCell()
+{
+    Raise(CellLeaving, this);
+}
+
+void DefaultTile::OnEnteredCell()
+{
+    Raise(CellEntered, this);
+}
+
+void DefaultTile::OnTapped()
+{
+    Raise(Tapped, this);
+}
+
+void DefaultTile::OnTapIgnored()
+{
+    GameLog::Log((std::string("A tap did nothing on ") + get_name()->ToUTF8()).c_str());
+    Raise(TapIgnored, this);
+}
+
+void DefaultTile::Collect(bool keepComponent)
+{
+    BoardActivityCounter::get_Instance()->Increment();
+    OnDisable();
+    // The piece keeps its depth until the board frame gives the one in front of the board.
+    if (Live(Cell))
+    {
+        Cell->OnTileLeft(this);
+        Cell->ClearTileIf(this);
+    }
+    set_MoveRoutineOn(false);
+    if (Collected != nullptr)
+        Collected->Invoke(this, ReportFlag);
+    SetLocked(false);
+    // The unit comes back through the counter, which outlives the piece.
+    BoardActivityCounter::get_Instance()->ReleaseLater(kActivityReleaseSeconds);
+    TavixEngine::GameObject* gameObject = get_gameObject();
+    if (!keepComponent)
+        TavixEngine::Object::Destroy(this);
+    if (Live(gameObject) && Collected == nullptr)
+        TavixEngine::Object::Destroy(gameObject);
+}
+
+void DefaultTile::Detach(bool, bool announce)
+{
+    BoardActivityCounter::get_Instance()->Increment();
+    OnDisable();
+    if (Live(Cell))
+        Cell->OnTileDetached(this);
+    set_MoveRoutineOn(false);
+    if (announce)
+        Raise(Detached, this);
+    SetLocked(false);
+    HeldCell = Cell;
+    Cell = nullptr;
+}
+
+void DefaultTile::ReleaseHeldCell(bool notify)
+{
+    if (Live(HeldCell))
+    {
+        if (notify)
+            HeldCell->OnTileLeft(this);
+        HeldCell->ClearTileIf(this);
+        HeldCell = nullptr;
+    }
+    Raise(HeldCellReleased, this);
+    BoardActivityCounter::get_Instance()->ReleaseLater(kActivityReleaseSeconds);
+}
+
+void DefaultTile::MoveFrame()
+{
+    SwapController* controller = SwapController::get_Instance();
+    if (!Live(controller) || !controller->get_GravityOn() || !Live(Cell))
+        return;
+    MoveDirection = Vector3::Normalize(Minus(Cell->GetLocalPosition(), get_LocalPosition()));
+    if (!Locked)
+        AdvanceMove();
+    if (Locked && !get_HasArrived())
+    {
+        MoveStep();
+        return;
+    }
+    if (Falling)
+        StartBounce();
+    SetLocked(false);
+    Falling = false;
+    Sliding = false;
+    HoldFall = false;
+}
+
+void DefaultTile::AdvanceMove()
+{
+    BoardCell* target = nullptr;
+    bool falling = false;
+    bool sliding = false;
+    if (get_CanSlide())
+    {
+        target = Cell->get_Left();
+        sliding = true;
+    }
+    else if (!get_CanFall())
+    {
+        if (get_HasArrived())
+        {
+            FallSpeed = 0.0f;
+            return;
+        }
+        // Off its cell with nowhere to fall: glide back into it.
+        MoveTarget = Cell->GetLocalPosition();
+        SetLocked(true);
+        return;
+    }
+    else
+    {
+        target = FindFallTarget();
+        falling = true;
+    }
+    MoveTo(target, falling, sliding);
+}
+
+BoardCell* DefaultTile::FindFallTarget()
+{
+    BoardCell* answer = Deref(Cell)->get_Down();
+    if (SwapController::get_StepwiseGravity())
+        return answer;
+    Puzzle::Board* board = Cell->get_Board();
+    if (!Live(board))
+        return answer;
+    GridPosition at = Cell->get_Position();
+    int32_t rows = std::min(board->Height, board->get_CurrentRow() + 1);
+    for (int32_t row = at.Row + 1; row < rows; ++row)
+    {
+        BoardCell* next = board->GetCell(row, at.Column);
+        if (!Live(next))
+            continue;
+        if (!next->get_AcceptsTiles() || HoldsTile(next))
+            break;
+        if (!next->get_IsClosed())
+            answer = next;
+    }
+    return answer;
+}
+
+void DefaultTile::MoveTo(BoardCell* target, bool falling, bool sliding)
+{
+    Deref(Cell)->MoveTileTo(target);
+    MoveTarget = Deref(target)->GetLocalPosition();
+    MoveDirection = Vector3::Normalize(Minus(MoveTarget, get_LocalPosition()));
+    FallSpeed = std::max(FallSpeed, MinFallSpeed);
+    SetLocked(true);
+    Sliding = sliding;
+    Falling = falling;
+}
+
+void DefaultTile::MoveStep()
+{
+    float deltaTime = TavixEngine::Time::get_deltaTime();
+    Vector3 at = get_LocalPosition();
+    MoveDirection = Vector3::Normalize(Minus(Cell->GetLocalPosition(), at));
+    BoardCell* below = Cell->get_Down();
+    DefaultTile* under = Live(below) ? below->get_Tile() : nullptr;
+    if (Live(under) && under->FallSpeed > 0.0f && !Sliding)
+    {
+        // Pieces of one column fall in step.
+        FallSpeed = under->FallSpeed;
+    }
+    else
+    {
+        FallTime += deltaTime;
+        float ramp = FallRampTime > 0.0f ? FallTime / FallRampTime : 1.0f;
+        float share = FallCurve != nullptr && FallCurve->m_Ptr != nullptr
+                          ? FallCurve->Evaluate(ramp)
+                          : std::min(ramp, 1.0f);
+        FallSpeed = std::max(MinFallSpeed, MinFallSpeed + share * (MaxFallSpeed - MinFallSpeed));
+    }
+    if (FallSpeed >= MaxFallSpeed)
+        GameLog::LogError(
+            ("A piece falls at its top speed: " + std::to_string(get_gameObject()->GetInstanceID()))
+                .c_str());
+    float distance = FallSpeed * deltaTime;
+    set_LocalPosition({at.x + MoveDirection.x * distance, at.y + MoveDirection.y * distance,
+                       at.z + MoveDirection.z * distance});
+    if (get_HasArrived())
+    {
+        AdvanceMove();
+        if (FallSpeed == 0.0f)
+        {
+            set_LocalPosition(Cell->GetLocalPosition());
+            FallTime = 0.0f;
+        }
+    }
+}
+
+bool DefaultTile::get_HasArrived()
+{
+    MoveTarget = Deref(Cell)->GetLocalPosition();
+    Vector3 at = get_LocalPosition();
+    if (SamePlace(at, MoveTarget))
+        return true;
+    return Vector3::Dot(Minus(MoveTarget, at), MoveDirection) <= 0.0f;
+}
+
+bool DefaultTile::get_CanFall()
+{
+    return Live(Cell) && TakesFallingTile(Cell->get_Down()) && !HoldFall;
+}
+
+bool DefaultTile::get_CanSlide()
+{
+    if (!Live(SwapController::get_Instance()) || !SwapController::get_StepwiseGravity() ||
+        !Live(Cell))
+        return false;
+    BoardCell* left = Cell->get_Left();
+    if (!Live(left) || left->get_IsBlocked() || left->get_IsClosed() || HoldsTile(left))
+        return false;
+    BoardCell* belowLeft = Cell->get_DownLeft();
+    bool besideSlider = Live(belowLeft) && HoldsTile(belowLeft) && belowLeft->get_Tile()->Sliding;
+    if (!besideSlider)
+    {
+        if (Live(Cell->get_Down()))
+            return false;
+        if (Live(belowLeft) && HoldsTile(belowLeft))
+            return false;
+    }
+    if (IsFedFromAbove(Cell, true))
+        return false;
+    return !IsFedFromAbove(left, false);
+}
+
+bool DefaultTile::IsFedFromAbove(BoardCell* cell, bool fallingOnly)
+{
+    if (!Live(cell))
+        return false;
+    Puzzle::Board* board = Deref(cell->get_Board());
+    GridPosition at = cell->get_Position();
+    int32_t rows = std::min(board->Height, board->get_CurrentRow() + 1);
+    if (at.Row < 0 || at.Row >= rows)
+        return false;
+    for (int32_t row = at.Row; row >= 0; --row)
+    {
+        BoardCell* next = board->GetCell(row, at.Column);
+        if (!Live(next))
+            continue;
+        DefaultTile* tile = next->get_Tile();
+        if (Live(tile) && (!fallingOnly || tile->Falling))
+            return true;
+        if (next->get_IsBlocked())
+            return false;
+    }
+    return false;
+}
+
+void DefaultTile::StartBounce()
+{
+    if (BounceEnabled && !Bouncing && Falling && FallSpeed == 0.0f)
+        StartCoroutine(New<TileBounceRoutine>(this, BounceDuration, BounceHeight, kBouncePause));
+}
+
+bool TileMoveRoutine::MoveNext()
+{
+    if (!tile->MoveRoutineOn)
+    {
+        if (ending)
+            return false;
+        ending = true;
+        return true;
+    }
+    tile->MoveFrame();
+    return true;
+}
+
+bool TileBounceRoutine::MoveNext()
+{
+    using Tavix::Tweening::EaseType;
+    switch (state)
+    {
+        case 0:
+        {
+            state = -1;
+            if (tile->Bouncing)
+                return false;
+            tile->Bouncing = true;
+            TavixEngine::Transform* own = tile->get_transform();
+            if (own->get_childCount() == 0)
+            {
+                tile->Bouncing = false;
+                return false;
+            }
+            picture = own->GetChild(0);
+            rest = picture->get_localPosition();
+            TweenPosition(picture, {0.0f, height, 0.0f}, duration, EaseType::EaseInOutQuad);
+            current = New<TavixEngine::WaitForSeconds>(duration * pause);
+            state = 1;
+            return true;
+        }
+        case 1:
+        {
+            state = -1;
+            current = nullptr;
+            Tavix::Tweening::Tween* tween =
+                TweenPosition(picture, rest, duration, EaseType::EaseOutBounce);
+            auto* done = System::Action::Bind<&DefaultTile::FinishBounce>(tile);
+            if (tween != nullptr)
+                tween->ApplyCallback(Tavix::Tweening::CallbackType::OnComplete, done);
+            else
+                tile->FinishBounce();
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+void DefaultTile::add_CellEntered(TileHandler* handler)
+{
+    CellEntered = TileHandler::Combine(CellEntered, handler);
+}
+
+void DefaultTile::remove_CellEntered(TileHandler* handler)
+{
+    CellEntered = TileHandler::Remove(CellEntered, handler);
+}
+
+void DefaultTile::add_CellLeaving(TileHandler* handler)
+{
+    CellLeaving = TileHandler::Combine(CellLeaving, handler);
+}
+
+void DefaultTile::remove_CellLeaving(TileHandler* handler)
+{
+    CellLeaving = TileHandler::Remove(CellLeaving, handler);
+}
+
+void DefaultTile::add_Tapped(TileHandler* handler)
+{
+    Tapped = TileHandler::Combine(Tapped, handler);
+}
+
+void DefaultTile::remove_Tapped(TileHandler* handler)
+{
+    Tapped = TileHandler::Remove(Tapped, handler);
+}
+
+void DefaultTile::add_TapIgnored(TileHandler* handler)
+{
+    TapIgnored = TileHandler::Combine(TapIgnored, handler);
+}
+
+void DefaultTile::remove_TapIgnored(TileHandler* handler)
+{
+    TapIgnored = TileHandler::Remove(TapIgnored, handler);
+}
+
+void DefaultTile::add_Collected(TileFlagHandler* handler)
+{
+    Collected = TileFlagHandler::Combine(Collected, handler);
+}
+
+void DefaultTile::remove_Collected(TileFlagHandler* handler)
+{
+    Collected = TileFlagHandler::Remove(Collected, handler);
+}
+
+void DefaultTile::add_Detached(TileHandler* handler)
+{
+    Detached = TileHandler::Combine(Detached, handler);
+}
+
+void DefaultTile::remove_Detached(TileHandler* handler)
+{
+    Detached = TileHandler::Remove(Detached, handler);
+}
+
+void DefaultTile::add_HeldCellReleased(TileHandler* handler)
+{
+    HeldCellReleased = TileHandler::Combine(HeldCellReleased, handler);
+}
+
+void DefaultTile::remove_HeldCellReleased(TileHandler* handler)
+{
+    HeldCellReleased = TileHandler::Remove(HeldCellReleased, handler);
 }
 
 void DefaultTile::SetCell(BoardCell* cell)
@@ -451,6 +904,29 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Field("ClearDelay", &T::ClearDelay, kScriptingFieldPrivate);
     b.StaticField("RemovalAbsorbed", &T::RemovalAbsorbed, kScriptingFieldPrivate);
     b.StaticField("Destroyed", &T::Destroyed, kScriptingFieldPrivate);
+    b.Field("Visual", &T::Visual, kScriptingFieldPrivate);
+    b.Field("MaxFallSpeed", &T::MaxFallSpeed);
+    b.Field("MinFallSpeed", &T::MinFallSpeed);
+    b.Field("FallSpeed", &T::FallSpeed, kScriptingFieldPrivate);
+    b.Field("FallCurve", &T::FallCurve);
+    b.Field("FallRampTime", &T::FallRampTime);
+    b.Field("FallTime", &T::FallTime, kScriptingFieldPrivate);
+    b.Field("MoveDirection", &T::MoveDirection, kScriptingFieldPrivate);
+    b.Field("MoveTarget", &T::MoveTarget, kScriptingFieldPrivate);
+    b.Field("HoldFall", &T::HoldFall, kScriptingFieldPrivate);
+    b.Field("Sliding", &T::Sliding, kScriptingFieldPrivate);
+    b.Field("BounceEnabled", &T::BounceEnabled);
+    b.Field("Bouncing", &T::Bouncing, kScriptingFieldPrivate);
+    b.Field("BounceDuration", &T::BounceDuration);
+    b.Field("BounceHeight", &T::BounceHeight);
+    b.Field("HeldCell", &T::HeldCell, kScriptingFieldPrivate);
+    b.Field("CellEntered", &T::CellEntered, kScriptingFieldPrivate);
+    b.Field("CellLeaving", &T::CellLeaving, kScriptingFieldPrivate);
+    b.StaticField("Tapped", &T::Tapped, kScriptingFieldPrivate);
+    b.StaticField("TapIgnored", &T::TapIgnored, kScriptingFieldPrivate);
+    b.StaticField("Collected", &T::Collected, kScriptingFieldPrivate);
+    b.StaticField("Detached", &T::Detached, kScriptingFieldPrivate);
+    b.StaticField("HeldCellReleased", &T::HeldCellReleased, kScriptingFieldPrivate);
     b.Method(".ctor", &T::ctor);
     b.Method("get_Kind", &T::get_Kind);
     b.Method("set_Kind", &T::set_Kind);
@@ -542,6 +1018,46 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Method("remove_RemovalAbsorbed", &T::remove_RemovalAbsorbed);
     b.Method("add_Destroyed", &T::add_Destroyed);
     b.Method("remove_Destroyed", &T::remove_Destroyed);
+    b.Method("OnTapped", &T::OnTapped);
+    b.Method("OnTapIgnored", &T::OnTapIgnored);
+    b.Method("RefreshMoveRoutine", &T::RefreshMoveRoutine);
+    b.Method("Collect", &T::Collect);
+    b.Method("Detach", &T::Detach);
+    b.Method("ReleaseHeldCell", &T::ReleaseHeldCell);
+    b.Method("MoveStep", &T::MoveStep);
+    b.Method("AdvanceMove", &T::AdvanceMove);
+    b.Method("FindFallTarget", &T::FindFallTarget);
+    b.Method("MoveTo", &T::MoveTo);
+    b.Method("get_HasArrived", &T::get_HasArrived);
+    b.Method("get_CanFall", &T::get_CanFall);
+    b.Method("get_CanSlide", &T::get_CanSlide);
+    b.Method("IsFedFromAbove", &T::IsFedFromAbove);
+    b.Method("StartBounce", &T::StartBounce);
+    b.Method("OnEnable", &T::OnEnable);
+    b.Method("OnDisable", &T::OnDisable);
+    b.Method("Start", &T::Start);
+    b.Method("MoveFrame", &T::MoveFrame, kScriptingMethodPrivate);
+    b.Method("OnRowChanged", &T::OnRowChanged, kScriptingMethodPrivate);
+    b.Method("FinishBounce", &T::FinishBounce, kScriptingMethodPrivate);
+    b.Method("add_CellEntered", &T::add_CellEntered);
+    b.Method("remove_CellEntered", &T::remove_CellEntered);
+    b.Method("add_CellLeaving", &T::add_CellLeaving);
+    b.Method("remove_CellLeaving", &T::remove_CellLeaving);
+    b.Method("add_Tapped", &T::add_Tapped);
+    b.Method("remove_Tapped", &T::remove_Tapped);
+    b.Method("add_TapIgnored", &T::add_TapIgnored);
+    b.Method("remove_TapIgnored", &T::remove_TapIgnored);
+    b.Method("add_Collected", &T::add_Collected);
+    b.Method("remove_Collected", &T::remove_Collected);
+    b.Method("add_Detached", &T::add_Detached);
+    b.Method("remove_Detached", &T::remove_Detached);
+    b.Method("add_HeldCellReleased", &T::add_HeldCellReleased);
+    b.Method("remove_HeldCellReleased", &T::remove_HeldCellReleased);
+    b.Method("get_Sliding", &T::get_Sliding);
+    b.Method("set_Sliding", &T::set_Sliding);
+    b.Method("get_Falling", &T::get_Falling);
+    b.Method("set_Falling", &T::set_Falling);
+    b.Method("get_HeldCell", &T::get_HeldCell);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::RestrictedTile, "Game.Board", "Game.Puzzle",
@@ -563,6 +1079,26 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileMoveRoutine, "Game.Board", "Game.
     using R = Game::Puzzle::TileMoveRoutine;
     b.Interface<System::Collections::IEnumerator>();
     b.Field("tile", &R::tile, kScriptingFieldPrivate);
+    b.Field("ending", &R::ending, kScriptingFieldPrivate);
+    b.Method(".ctor", &R::ctor);
+    b.Method("MoveNext", &R::MoveNext);
+    b.Method("get_Current", &R::get_Current);
+    b.Method("Reset", &R::Reset);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileBounceRoutine, "Game.Board", "Game.Puzzle",
+                             "TileBounceRoutine")
+{
+    using R = Game::Puzzle::TileBounceRoutine;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("tile", &R::tile, kScriptingFieldPrivate);
+    b.Field("duration", &R::duration, kScriptingFieldPrivate);
+    b.Field("height", &R::height, kScriptingFieldPrivate);
+    b.Field("pause", &R::pause, kScriptingFieldPrivate);
+    b.Field("state", &R::state, kScriptingFieldPrivate);
+    b.Field("picture", &R::picture, kScriptingFieldPrivate);
+    b.Field("rest", &R::rest, kScriptingFieldPrivate);
+    b.Field("current", &R::current, kScriptingFieldPrivate);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);

@@ -12,6 +12,7 @@
 #include "Platform/ScriptRuntime/ManagedClass.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Transform.h"
+#include "Runtime/ScriptingAPI/ValueWrappers.h"
 
 namespace Game::Puzzle
 {
@@ -63,6 +64,10 @@ class DefaultTile : public TavixEngine::MonoBehaviour
         CanSwapBack = true;
         Active = true;
         Clearable = true;
+        MaxFallSpeed = 13.0f;
+        MinFallSpeed = 1.0f;
+        BounceDuration = 0.2f;
+        BounceHeight = 0.075f;
     }
 
     virtual TileKind get_Kind() { return KindValue; }
@@ -72,10 +77,11 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     virtual void set_Matchable(bool value) { MatchableFlag = value; }
     // Runs after each change of Locked: raises LockChanged.
     virtual void OnLockChanged();
-    // Told twice when the piece leaves its cell and twice when it enters the new one.
-    virtual void OnLeavingCell() {}
-    virtual void OnEnteredCell() {}
-    // Caches the piece's transform.
+    // Told twice when the piece leaves its cell and twice when it enters the
+    // new one; raise CellLeaving and CellEntered.
+    virtual void OnLeavingCell();
+    virtual void OnEnteredCell();
+    // Caches the piece's transform and its picture.
     virtual void Awake();
     // Whether the player may act on the piece; a caged cell turns it off while
     // it holds the piece.
@@ -100,8 +106,8 @@ class DefaultTile : public TavixEngine::MonoBehaviour
                                   System::Collections::Generic::List<DefaultTile*>*)
     {
     }
-    // Starts the piece's fall into its cell; the fall itself comes with the piece's play.
-    virtual void StartFall() {}
+    // Starts the piece's fall into its cell: the movement routine, when it is on.
+    virtual void StartFall() { RefreshMoveRoutine(); }
 
     int32_t get_Id() { return Id; }
     void set_Id(int32_t value) { Id = value; }
@@ -283,6 +289,108 @@ class DefaultTile : public TavixEngine::MonoBehaviour
 
     static TileHandler* RemovalAbsorbed;
     static TileHandler* Destroyed;
+
+    // The piece's play in its cell: tapping, entering and leaving cells,
+    // falling and sliding into empty cells, leaving the board intact.
+
+    // Raises Tapped.
+    virtual void OnTapped();
+    // Raises TapIgnored (and logs the piece's name).
+    virtual void OnTapIgnored();
+    // Restarts the movement routine when it is on.
+    virtual void RefreshMoveRoutine() { set_MoveRoutineOn(MoveRoutineOn); }
+    // Holds one unit; the cell lets the piece go, Collected is raised, and the
+    // piece (or only this component with keepComponent) is destroyed unless a
+    // listener of Collected takes it over. The unit comes back 0.1 s later.
+    virtual void Collect(bool keepComponent);
+    // Holds one unit, takes the piece off its cell (kept as HeldCell) and,
+    // with announce, raises Detached.
+    virtual void Detach(bool raise, bool announce);
+    // The held cell drops the piece; HeldCellReleased; Detach's unit comes back 0.1 s later.
+    virtual void ReleaseHeldCell(bool notify);
+    // One frame of a move: the speed (in step with a falling piece below, else
+    // the ramp), the step towards the cell, and the next target on arrival.
+    virtual void MoveStep();
+    // Starts the next move: a slide, a fall, or the glide back into the own cell.
+    virtual void AdvanceMove();
+    // The lowest free cell of the column under the piece (the cell below with
+    // step-by-step gravity).
+    virtual BoardCell* FindFallTarget();
+    // The piece moves into the target cell at once; its picture follows.
+    virtual void MoveTo(BoardCell* target, bool falling, bool sliding);
+    // At the cell's position, or past it in the direction of the move.
+    virtual bool get_HasArrived();
+    virtual bool get_CanFall();
+    virtual bool get_CanSlide();
+    // Whether a piece (with fallingOnly, a falling one) stands in the cell or
+    // above it in its column before a blocked cell.
+    virtual bool IsFedFromAbove(BoardCell* cell, bool fallingOnly);
+    // The landing bounce, once per landing after a fall.
+    virtual void StartBounce();
+    // Subscribe and unsubscribe the picture's row visibility.
+    virtual void OnEnable();
+    virtual void OnDisable();
+    // Starts the movement routine when it is on.
+    void Start() { RefreshMoveRoutine(); }
+
+    // One frame of the movement routine, while the controller's gravity is on.
+    void MoveFrame();
+    // Shows the picture only in a row up to one below the board's current row.
+    void OnRowChanged();
+    void FinishBounce() { Bouncing = false; }
+
+    void add_CellEntered(TileHandler* handler);
+    void remove_CellEntered(TileHandler* handler);
+    void add_CellLeaving(TileHandler* handler);
+    void remove_CellLeaving(TileHandler* handler);
+    static void add_Tapped(TileHandler* handler);
+    static void remove_Tapped(TileHandler* handler);
+    static void add_TapIgnored(TileHandler* handler);
+    static void remove_TapIgnored(TileHandler* handler);
+    static void add_Collected(TileFlagHandler* handler);
+    static void remove_Collected(TileFlagHandler* handler);
+    static void add_Detached(TileHandler* handler);
+    static void remove_Detached(TileHandler* handler);
+    static void add_HeldCellReleased(TileHandler* handler);
+    static void remove_HeldCellReleased(TileHandler* handler);
+
+    bool get_Sliding() { return Sliding; }
+    void set_Sliding(bool value) { Sliding = value; }
+    bool get_Falling() { return Falling; }
+    void set_Falling(bool value) { Falling = value; }
+    BoardCell* get_HeldCell() { return HeldCell; }
+
+    // The picture: the first child, cached when the piece wakes.
+    TavixEngine::Transform* Visual;
+    // Board units per second.
+    float MaxFallSpeed;
+    float MinFallSpeed;
+    float FallSpeed;
+    // The speed ramp over the normalised fall time; linear without a curve.
+    TavixEngine::AnimationCurve* FallCurve;
+    float FallRampTime;
+    float FallTime;
+    TavixEngine::Vector3 MoveDirection;
+    TavixEngine::Vector3 MoveTarget;
+    // The piece does not fall while set; cleared when a move ends.
+    bool HoldFall;
+    // The current move is a sideways slide.
+    bool Sliding;
+    bool BounceEnabled;
+    bool Bouncing;
+    // Seconds of the rise, and its height in local units.
+    float BounceDuration;
+    float BounceHeight;
+    // The cell the piece was detached from, until released.
+    BoardCell* HeldCell;
+    TileHandler* CellEntered;
+    TileHandler* CellLeaving;
+
+    static TileHandler* Tapped;
+    static TileHandler* TapIgnored;
+    static TileFlagHandler* Collected;
+    static TileHandler* Detached;
+    static TileHandler* HeldCellReleased;
 };
 
 // A piece that only droppers allowing restricted pieces drop.
@@ -303,17 +411,45 @@ class SpecialTile : public DefaultTile
     static SpecialTileHandler* Reported;
 };
 
-// The movement routine's steps; it ends at once until the piece's fall is built.
+// The movement routine: one frame of the piece's move per step while its
+// switch is on; found off, it waits one more frame and ends.
 class TileMoveRoutine : public System::Object, public System::Collections::IEnumerator
 {
     TAVIX_MANAGED_CLASS(TileMoveRoutine, System::Object)
 
     void ctor(DefaultTile* tile_) { tile = tile_; }
-    bool MoveNext() override { return false; }
+    bool MoveNext() override;
     System::Object* get_Current() override { return nullptr; }
     void Reset() override {}
 
     DefaultTile* tile;
+    bool ending;
+};
+
+// The landing bounce: the picture rises, waits, and bounces back down.
+class TileBounceRoutine : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(TileBounceRoutine, System::Object)
+
+    void ctor(DefaultTile* tile_, float duration_, float height_, float pause_)
+    {
+        tile = tile_;
+        duration = duration_;
+        height = height_;
+        pause = pause_;
+    }
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override {}
+
+    DefaultTile* tile;
+    float duration;
+    float height;
+    float pause;
+    int32_t state;
+    TavixEngine::Transform* picture;
+    TavixEngine::Vector3 rest;
+    System::Object* current;
 };
 
 // Waits the delay, then finishes the piece's destruction.

@@ -41,6 +41,27 @@ const TweenProperty kProperties[] = {
      &ReadLocalPosition, &WriteLocalPosition},
 };
 
+// Three falling bounces of shrinking height, landing at 1.
+float BounceOut(float t)
+{
+    constexpr float kScale = 7.5625f;
+    constexpr float kSpan = 2.75f;
+    if (t < 1.0f / kSpan)
+        return kScale * t * t;
+    if (t < 2.0f / kSpan)
+    {
+        t -= 1.5f / kSpan;
+        return kScale * t * t + 0.75f;
+    }
+    if (t < 2.5f / kSpan)
+    {
+        t -= 2.25f / kSpan;
+        return kScale * t * t + 0.9375f;
+    }
+    t -= 2.625f / kSpan;
+    return kScale * t * t + 0.984375f;
+}
+
 float* Components(TavixEngine::Vector4& value)
 {
     return &value.x;
@@ -69,6 +90,10 @@ float Ease(EaseType ease, float t)
     {
         case EaseType::EaseInSine:
             return 1.0f - std::cos(t * kHalfPi);
+        case EaseType::EaseInOutQuad:
+            return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+        case EaseType::EaseOutBounce:
+            return BounceOut(t);
         case EaseType::Linear:
             break;
     }

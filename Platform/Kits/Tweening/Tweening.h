@@ -21,6 +21,8 @@ enum class EaseType : int32_t
 {
     Linear = 0,
     EaseInSine = 1,
+    EaseInOutQuad = 17,
+    EaseOutBounce = 29,
 };
 TAVIX_MANAGED_ENUM(EaseType);
 

@@ -240,6 +240,7 @@ TEST_F(TileDropperTest, ATileQueuedWhileTheLastOneFallsInIsStackedOneRowAboveIt)
     for (const Case& c : cases)
     {
         NewDropperLevel();
+        controller->set_GravityOn(false);  // where the tile is placed, before it falls
         BoardCell* cell = board->GetCell(0, 2);
         TileDropper* dropper = DropperAt(2);
         EmptyCell(cell);

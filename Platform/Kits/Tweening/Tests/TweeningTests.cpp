@@ -94,8 +94,19 @@ TEST(TweenEase, CurvesFromZeroToOne)
         {EaseType::EaseInSine, 0.0f, 0.0f},
         {EaseType::EaseInSine, 0.5f, 1.0f - std::sqrt(0.5f)},
         {EaseType::EaseInSine, 1.0f, 1.0f},
+        {EaseType::EaseInOutQuad, 0.0f, 0.0f},
+        {EaseType::EaseInOutQuad, 0.25f, 0.125f},
+        {EaseType::EaseInOutQuad, 0.5f, 0.5f},
+        {EaseType::EaseInOutQuad, 0.75f, 0.875f},
+        {EaseType::EaseInOutQuad, 1.0f, 1.0f},
+        // The bounces touch 1 at the end of each arc and land on it.
+        {EaseType::EaseOutBounce, 0.0f, 0.0f},
+        {EaseType::EaseOutBounce, 1.0f / 2.75f, 1.0f},
+        {EaseType::EaseOutBounce, 1.5f / 2.75f, 0.75f},
+        {EaseType::EaseOutBounce, 2.25f / 2.75f, 0.9375f},
+        {EaseType::EaseOutBounce, 1.0f, 1.0f},
         // A value without a curve of its own eases as the default.
-        {static_cast<EaseType>(17), 0.25f, Ease(kDefaultEase, 0.25f)},
+        {static_cast<EaseType>(5), 0.25f, Ease(kDefaultEase, 0.25f)},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(Ease(c.ease, c.t), c.expected, 1e-6f)
