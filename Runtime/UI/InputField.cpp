@@ -624,13 +624,39 @@ void InputField::OnEnable()
     visibleStart = 0;
     visibleEnd = textValue->get_Length();
     if (!Object::op_Equality(textComponent, nullptr))
+    {
+        RegisterLabelCallbacks(true);
         RefreshLabel();
+    }
+}
+
+// Whenever the label's vertices go dirty (its text, font, size or a font
+// texture rebuilt outside layout), the caret follows and the visible slice is
+// fitted again; RefreshLabel's own guard stops the round trip while it lays
+// the text out.
+void InputField::RegisterLabelCallbacks(bool on)
+{
+    using Callback = Graphic::Callback;
+    Callback* caret = Callback::Bind<&InputField::RequestCaretRebuild>(this);
+    Callback* label = Callback::Bind<&InputField::RefreshLabel>(this);
+    if (on)
+    {
+        textComponent->RegisterDirtyVerticesCallback(caret);
+        textComponent->RegisterDirtyVerticesCallback(label);
+    }
+    else
+    {
+        textComponent->UnregisterDirtyVerticesCallback(caret);
+        textComponent->UnregisterDirtyVerticesCallback(label);
+    }
 }
 
 void InputField::OnDisable()
 {
     blinkRoutine = nullptr;
     DeactivateField();
+    if (!Object::op_Equality(textComponent, nullptr))
+        RegisterLabelCallbacks(false);
     CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this);
     if (!Object::op_Equality(caretRenderer, nullptr))
         caretRenderer->SetVertices(caretMesh);

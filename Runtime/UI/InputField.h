@@ -271,6 +271,7 @@ private:
     float PixelsPerUnit();
     void MakeCaretVertices();
     void MakeCaretObject();
+    void RegisterLabelCallbacks(bool on);
 };
 
 // The caret's blink: shown in the first half of each period after a restart.

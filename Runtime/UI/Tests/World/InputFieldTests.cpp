@@ -102,7 +102,10 @@ protected:
         auto* label = AddTo<Text>(NewUIRect("Label", RectOf(field), 0, 0, width, height));
         label->set_font(m_Fonts.Bitmap());
         label->set_fontSize(10);
+        // As a loaded scene has it: the label is there when the field is enabled.
+        field->set_enabled(false);
         field->textComponent = label;
+        field->set_enabled(true);
         field->onValueChange->AddHandler(EventAction<System::String*>::Bind<&RecordChange>());
         field->editEndedEvent->AddHandler(EventAction<System::String*>::Bind<&RecordEnd>());
         m_Fields.push_back(field);
@@ -134,6 +137,15 @@ protected:
         return TavixEngine::GUIUtility::get_systemCopyBuffer()->ToUTF8();
     }
     static Lines Take() { return std::exchange(g_Events, {}); }
+    // Frames of the player loop, each 0.01 s long, and the canvases' rebuild pass.
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            ScriptComponentTest::Frame(0.01);
+            LayoutTest::Frame();
+        }
+    }
     void Keep(InputField* field)
     {
         if (field->layoutGenerator != nullptr)
@@ -479,6 +491,30 @@ TEST_F(InPlaceTest, AFieldNarrowerThanItsTextShowsTheSliceAroundTheCaret)
     field->DeactivateField();
     Keep(field);
 }
+
+TEST_F(InPlaceTest, AWiderLabelShowsMoreOfTheTextUntilTheFieldIsDisabled)
+{
+    InputField* field = NewField(30.0f);
+    SetText(field, "abcdefghij");
+    StartEditing(field);
+    field->MoveTextEnd(false);
+    ASSERT_EQ(Label(field), "fghij");
+    // The label's vertices go dirty with its size (the canvas reports the
+    // change at its next update): the slice is fitted again.
+    Text* text = field->textComponent;
+    RectTransform* label = text->get_rectTransform();
+    label->set_sizeDelta({60.0f, 12.0f});
+    text->OnRectTransformDimensionsChange();
+    EXPECT_EQ(Label(field), "abcdefghij");
+    EXPECT_EQ(field->visibleStart, 0);
+    // Disabled, the field no longer follows its label.
+    field->set_enabled(false);
+    const std::string shown = Label(field);
+    label->set_sizeDelta({18.0f, 12.0f});
+    text->OnRectTransformDimensionsChange();
+    EXPECT_EQ(Label(field), shown);
+    Keep(field);
+}
 }  // namespace
 
 namespace
@@ -549,6 +585,41 @@ TEST_F(InPlaceTest, TheFirstPressKeepsTheSelectAllAndTheSecondPlacesTheCaret)
     field->DeactivateField();
     Keep(field);
 }
+TEST_F(InPlaceTest, ADragHeldLeftOfTheFieldMovesTheSelectionEndOneCharacterEachStep)
+{
+    // Five glyphs fit; the caret at the end shows the last five.
+    InputField* field = NewField(30.0f);
+    SetText(field, "abcdefghijklmnopqrst");
+    StartEditing(field);
+    field->MoveTextEnd(false);
+    ASSERT_EQ(field->visibleStart, 15);
+    PointerEventData* drag = Pointer(field->get_gameObject());
+    drag->position = {-50.0f, 6.0f};
+    field->OnBeginDrag(drag);
+    field->OnDrag(drag);
+    // The drag lands on the first shown character, and the first step moves
+    // one further at once; each later step waits 0.05 s of frames 0.01 s long.
+    struct Step
+    {
+        int frames;
+        int32_t focus;
+    };
+    const Step steps[] = {{3, 14}, {5, 13}, {5, 12}, {5, 11}};
+    for (const Step& step : steps)
+    {
+        Frames(step.frames);
+        EXPECT_EQ(field->get_selectionFocus(), step.focus);
+    }
+    EXPECT_EQ(field->get_selectionAnchor(), 20);
+    EXPECT_EQ(Label(field), "lmnop");
+    // Released: the scrolling stops.
+    field->OnEndDrag(drag);
+    Frames(20);
+    EXPECT_EQ(field->get_selectionFocus(), 11);
+    field->DeactivateField();
+    Keep(field);
+}
+
 TEST_F(InPlaceTest, ACaretBelowTheVisibleLinesEndsTheRangeAtItsLine)
 {
     // Room for two lines of the bitmap font.
