@@ -1,6 +1,7 @@
 #include "Game/Samples/TapScripts.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Debug.h"
@@ -33,6 +34,12 @@ void TapReporter::OnSliderChanged(float value)
     std::snprintf(text, sizeof text, "Slider value %g", double(value));
     Say(text);
 }
+
+void TapReporter::OnNameEntered(System::String* text)
+{
+    const std::string line = "Name entered " + (text != nullptr ? text->ToUTF8() : std::string());
+    Say(line.c_str());
+}
 }  // namespace Game::Samples
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::TapReporter, "Game.Samples", "Game.Samples",
@@ -43,4 +50,5 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::TapReporter, "Game.Samples", "Game.S
     b.Method("OnButtonTapped", &T::OnButtonTapped);
     b.Method("OnToggleChanged", &T::OnToggleChanged);
     b.Method("OnSliderChanged", &T::OnSliderChanged);
+    b.Method("OnNameEntered", &T::OnNameEntered);
 }

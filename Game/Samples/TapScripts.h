@@ -17,6 +17,8 @@ class TapReporter : public TavixEngine::MonoBehaviour
     void OnToggleChanged(bool on);
     // "Slider value V".
     void OnSliderChanged(float value);
+    // "Name entered T", T the name field's text when its editing ended.
+    void OnNameEntered(System::String* text);
 
     int32_t taps;
 };

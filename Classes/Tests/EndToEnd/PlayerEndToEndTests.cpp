@@ -1845,3 +1845,46 @@ TEST_F(PlayerEndToEnd, TouchesOnTheGUISamplesControlsReachItsScript)
             }
     EXPECT_LE(differing, 100u);
 }
+
+// The tap sample's name field: a tap opens the on-screen keyboard, a name
+// typed on it and Done reach the sample's script through the field's edit end
+// event, and the field shows the name instead of its placeholder. A second
+// edit cancelled on the keyboard gives the name back and still ends.
+TEST_F(PlayerEndToEnd, ANameTypedIntoTheTapSamplesFieldReachesItsScriptAndShows)
+{
+    const fs::path yaml = m_Folder / "taps.yaml";
+    WriteText(yaml, SampleDescription(TAVIX_TAPS_SAMPLE));
+    const fs::path bundle = m_Folder / "Taps";
+    PlayerRun built = Build(yaml, bundle / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path input = m_Folder / "name.txt";
+    WriteText(input, "10 down 1 160 425\n12 up 1\n20 text Bob the Builder\n22 keyboard-done\n"
+                     "40 down 2 160 425\n42 up 2\n50 text Alice\n52 keyboard-cancel\n");
+    const fs::path before = m_Folder / "before.png";
+    const fs::path after = m_Folder / "after.png";
+    PlayerRun run =
+        Play(bundle, "--headless --size 320x480 --frames 60 --input " + Quoted(input.string()) +
+                         " --screenshot 5:" + Quoted(before.string()) +
+                         " --screenshot 30:" + Quoted(after.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_EQ(
+        run.Starting({"Name entered"}),
+        (std::vector<std::string>{"Name entered Bob the Builder", "Name entered Bob the Builder"}))
+        << run.Tail();
+    // The label's dark glyphs inside the field (40, 400) to (280, 450): none
+    // while the grey placeholder shows, the name's after it was entered.
+    auto darkInField = [](const fs::path& shot)
+    {
+        uint32_t width = 0, height = 0;
+        const std::vector<uint8_t> pixels = ReadPngPixels(shot, width, height);
+        int dark = 0;
+        if (width != 320 || height != 480)
+            return -1;
+        for (uint32_t y = 400; y < 450; ++y)
+            for (uint32_t x = 40; x < 280; ++x)
+                dark += pixels[(size_t(y) * width + x) * 4] < 64 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_EQ(darkInField(before), 0);
+    EXPECT_GT(darkInField(after), 300);
+}
