@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/Graphics/Image/Tests/ReviewedPicture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/UI/EventSystem.h"
 #include "Runtime/UI/InputField.h"
@@ -76,26 +74,9 @@ TEST_F(InputFieldPixelTest, ASelectionOverTwoLinesMatchesItsReviewedPicture)
     m_Field->set_selectionFocus(17);
     m_Field->RefreshLabel();
 
-    std::vector<uint8_t> picture(size_t(width) * size_t(height) * 4);
-    const std::vector<uint32_t> screen = Draw();
-    for (int row = 0; row < height; ++row)
-        std::memcpy(&picture[size_t(row) * size_t(width) * 4],
-                    &screen[size_t(y + row) * size_t(kScreenWidth) + size_t(x)], size_t(width) * 4);
-    const std::vector<uint8_t> expected =
-        ReadReviewedPicture(std::string(TAVIX_UI_GOLDEN_DIR) + "/" + name, width, height);
-    if (expected.empty())
-    {
-        KeepPicture(picture, width, height, name);
-        FAIL() << name << " cannot be read";
-    }
+    const std::vector<uint8_t> picture = DrawAndCut(x, y, width, height);
     // Exact inside the highlights and glyphs, within 3 at their edges.
-    int failures = 0;
-    for (const PictureDifference& d : PictureDifferences(picture, expected, width, height, 3))
-        if (failures++ < 10)
-            ADD_FAILURE() << name << ": pixel " << d.x << ", " << d.y << " channel " << d.channel
-                          << " is " << d.actual << ", not " << d.expected;
-    if (failures != 0)
-        KeepPicture(picture, width, height, name);
+    ExpectReviewedPicture(picture, width, height, name);
     // The highlight is there at all: the selection colour over black.
     int highlighted = 0;
     for (size_t i = 0; i < picture.size(); i += 4)

@@ -6,11 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "Runtime/Graphics/Image/Tests/ReviewedPicture.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/UI/Tests/World/TextFixture.h"
 #include "Runtime/UI/Tests/World/UIDeviceFixture.h"
@@ -21,21 +19,7 @@ namespace TE = TavixEngine;
 using TE::Color;
 using TE::Vector2;
 
-class TextPixelTest : public OnUIDevice<TextTest>
-{
-protected:
-    // The frame's pixels from (x, y), width by height, as RGBA rows from the bottom.
-    std::vector<uint8_t> DrawAndCut(int x, int y, int width, int height)
-    {
-        const std::vector<uint32_t> screen = Draw();
-        std::vector<uint8_t> cut(size_t(width) * size_t(height) * 4);
-        for (int row = 0; row < height; ++row)
-            std::memcpy(&cut[size_t(row) * size_t(width) * 4],
-                        &screen[size_t(y + row) * size_t(kScreenWidth) + size_t(x)],
-                        size_t(width) * 4);
-        return cut;
-    }
-};
+using TextPixelTest = OnUIDevice<TextTest>;
 
 TEST_F(TextPixelTest, ALabelInAnInstalledFontMatchesItsReviewedPicture)
 {
@@ -46,20 +30,7 @@ TEST_F(TextPixelTest, ALabelInAnInstalledFontMatchesItsReviewedPicture)
     label->set_alignment(TextAnchor::MiddleCenter);
     label->set_color(Color{1.0f, 0.85f, 0.2f, 1.0f});
     const std::vector<uint8_t> picture = DrawAndCut(40, 40, width, height);
-    const std::vector<uint8_t> expected =
-        ReadReviewedPicture(std::string(TAVIX_UI_GOLDEN_DIR) + "/" + name, width, height);
-    if (expected.empty())
-    {
-        KeepPicture(picture, width, height, name);
-        FAIL() << name << " cannot be read";
-    }
-    int failures = 0;
-    for (const PictureDifference& d : PictureDifferences(picture, expected, width, height, 3))
-        if (failures++ < 10)
-            ADD_FAILURE() << name << ": pixel " << d.x << ", " << d.y << " channel " << d.channel
-                          << " is " << d.actual << ", not " << d.expected;
-    if (failures != 0)
-        KeepPicture(picture, width, height, name);
+    ExpectReviewedPicture(picture, width, height, name);
     int lit = 0;
     for (size_t i = 0; i < picture.size(); i += 4)
         lit += picture[i] > 128 ? 1 : 0;

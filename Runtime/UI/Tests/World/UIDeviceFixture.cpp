@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Image/Tests/ReviewedPicture.h"
 #include "Runtime/UI/Canvas.h"
 
 bool UIDevice::Create(int width, int height, const char** reason)
@@ -68,4 +69,24 @@ UIDevice::Pixel UIDevice::At(const std::vector<uint32_t>& pixels, int x, int y) 
     uint8_t bytes[4];
     std::memcpy(bytes, &pixels[size_t(y) * size_t(m_Width) + size_t(x)], 4);
     return {bytes[0], bytes[1], bytes[2], bytes[3]};
+}
+
+void ExpectReviewedPicture(const std::vector<uint8_t>& picture, int width, int height,
+                           const std::string& name)
+{
+    const std::vector<uint8_t> expected =
+        ReadReviewedPicture(std::string(TAVIX_UI_GOLDEN_DIR) + "/" + name, width, height);
+    if (expected.empty())
+    {
+        KeepPicture(picture, width, height, name);
+        ADD_FAILURE() << name << " cannot be read";
+        return;
+    }
+    int failures = 0;
+    for (const PictureDifference& d : PictureDifferences(picture, expected, width, height, 3))
+        if (failures++ < 10)
+            ADD_FAILURE() << name << ": pixel " << d.x << ", " << d.y << " channel " << d.channel
+                          << " is " << d.actual << ", not " << d.expected;
+    if (failures != 0)
+        KeepPicture(picture, width, height, name);
 }

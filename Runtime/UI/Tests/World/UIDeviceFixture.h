@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/Math/Rect.h"
@@ -38,6 +40,12 @@ private:
     int m_Height = 0;
 };
 
+// Fails unless the picture (RGBA rows from the bottom) equals the reviewed PNG
+// of that name in Golden/: exact in plain areas, within 3 a channel at edges.
+// The picture is kept in the test folder when it differs or the PNG is missing.
+void ExpectReviewedPicture(const std::vector<uint8_t>& picture, int width, int height,
+                           const std::string& name);
+
 // A graphics test fixture (Base, a GraphicTest) whose scene is made for the
 // OpenGL ES device and drawn on it; skipped where no EGL display serves
 // OpenGL ES. Derived set-ups return when IsSkipped().
@@ -66,6 +74,17 @@ protected:
         Base::Render();
         m_Device.DrawOverlays();
         return m_Device.ReadScreen();
+    }
+    // The drawn frame's pixels from (x, y), width by height, as RGBA rows from the bottom.
+    std::vector<uint8_t> DrawAndCut(int x, int y, int width, int height)
+    {
+        const std::vector<uint32_t> screen = Draw();
+        std::vector<uint8_t> cut(size_t(width) * size_t(height) * 4);
+        for (int row = 0; row < height; ++row)
+            std::memcpy(&cut[size_t(row) * size_t(width) * 4],
+                        &screen[size_t(y + row) * size_t(Base::kScreenWidth) + size_t(x)],
+                        size_t(width) * 4);
+        return cut;
     }
 
     UIDevice m_Device;
