@@ -978,11 +978,9 @@ bool Link()
     {
         g_ScriptingBuiltinClasses[builtin.index] =
             ScriptRuntimeClassFromName(corlib, "System", builtin.name);
-        if (g_ScriptingBuiltinClasses[builtin.index] == nullptr)
-        {
-            ErrorString(FormatString("The core library lacks System.%s", builtin.name).c_str());
-            return false;
-        }
+        TAVIX_FAIL_IF(g_ScriptingBuiltinClasses[builtin.index] == nullptr,
+                      FormatString("The core library lacks System.%s", builtin.name).c_str(),
+                      false);
     }
     state.genericParameter = NewClass("T", "", corlib);
     state.genericParameter->flags |= kScriptingClassGenericParameter;

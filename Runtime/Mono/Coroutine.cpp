@@ -414,22 +414,16 @@ Coroutine* MonoBehaviour::StartCoroutineFromResult(ScriptingMethodPtr method,
 
 Coroutine* MonoBehaviour::StartCoroutineByName(const char* name, ScriptingObjectPtr argument)
 {
-    if (!IsGameObjectActive())
-    {
-        ErrorStringObject(FormatString("Coroutine '%s' couldn't be started because the the game "
-                                       "object '%s' is inactive!",
-                                       name, GetName())
-                              .c_str(),
-                          GetInstanceID());
-        return nullptr;
-    }
+    TAVIX_FAIL_IF_OBJECT(!IsGameObjectActive(),
+                         FormatString("Coroutine '%s' couldn't be started because the the game "
+                                      "object '%s' is inactive!",
+                                      name, GetName())
+                             .c_str(),
+                         GetInstanceID(), nullptr);
     ScriptingMethodPtr method = FindInstanceMethod(name);
-    if (method == nullptr)
-    {
-        ErrorStringObject(FormatString("Coroutine '%s' couldn't be started!", name).c_str(),
-                          GetInstanceID());
-        return nullptr;
-    }
+    TAVIX_FAIL_IF_OBJECT(method == nullptr,
+                         FormatString("Coroutine '%s' couldn't be started!", name).c_str(),
+                         GetInstanceID(), nullptr);
     return InvokeMethodOrCoroutine(method, argument);
 }
 
@@ -441,15 +435,12 @@ ScriptingObjectPtr MonoBehaviour::StartCoroutineByNameManaged(const char* name,
 
 ScriptingObjectPtr MonoBehaviour::StartCoroutineManaged(ScriptingObjectPtr enumerator)
 {
-    if (!IsGameObjectActive())
-    {
-        ErrorStringObject(FormatString("Coroutine couldn't be started because the the game object "
-                                       "'%s' is inactive!",
-                                       GetName())
-                              .c_str(),
-                          GetInstanceID());
-        return nullptr;
-    }
+    TAVIX_FAIL_IF_OBJECT(!IsGameObjectActive(),
+                         FormatString("Coroutine couldn't be started because the the game object "
+                                      "'%s' is inactive!",
+                                      GetName())
+                             .c_str(),
+                         GetInstanceID(), nullptr);
     return CreateManagedCoroutine(CreateCoroutine(enumerator, nullptr));
 }
 

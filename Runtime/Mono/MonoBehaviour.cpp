@@ -454,18 +454,15 @@ ScriptingObjectPtr MonoBehaviour::CallMethod(ScriptingMethodPtr method, Scriptin
         ScriptingObjectPtr result = invocation.InvokeWithException(exception);
         return result;
     }
-    if (argument == nullptr || parameterCount > 1)
-    {
-        ErrorStringObject(
-            FormatString("Failed to call function %s of class %s\nCalling function %s with %s but "
-                         "the function requires %d.",
-                         ScriptingMethodGetName(method), GetScriptFullClassName().c_str(),
-                         ScriptingMethodGetName(method),
-                         argument == nullptr ? "no parameters" : "1 parameter", parameterCount)
-                .c_str(),
-            GetInstanceID());
-        return nullptr;
-    }
+    TAVIX_FAIL_IF_OBJECT(
+        argument == nullptr || parameterCount > 1,
+        FormatString("Failed to call function %s of class %s\nCalling function %s with %s but "
+                     "the function requires %d.",
+                     ScriptingMethodGetName(method), GetScriptFullClassName().c_str(),
+                     ScriptingMethodGetName(method),
+                     argument == nullptr ? "no parameters" : "1 parameter", parameterCount)
+            .c_str(),
+        GetInstanceID(), nullptr);
 
     ScriptingTypePtr parameterType = ScriptingMethodGetParameterType(method, 0);
     const int32_t p = ScriptingTypeGetType(parameterType);
@@ -789,12 +786,9 @@ void MonoBehaviour::Deactivate(int operation)
 
 void MonoBehaviour::WillDestroyComponent()
 {
-    if (m_Destroying)
-    {
-        ErrorString("DestroyImmediate should not be called on the same game object when "
-                    "destroying a MonoBehaviour");
-        return;
-    }
+    TAVIX_FAIL_IF(m_Destroying,
+                  "DestroyImmediate should not be called on the same game object when "
+                  "destroying a MonoBehaviour");
     m_Destroying = 1;
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr || !m_AwakeCalled)

@@ -125,11 +125,7 @@ ScriptingObjectPtr CreateScriptableObject(const char* className)
     else if (script->GetClass() == nullptr)
         refusal = "Instance of %s couldn't be created. All script needs to successfully compile "
                   "first!";
-    if (refusal != nullptr)
-    {
-        ErrorString(FormatString(refusal, className).c_str());
-        return nullptr;
-    }
+    TAVIX_FAIL_IF(refusal != nullptr, FormatString(refusal, className).c_str(), nullptr);
     return NewScriptObject([&](MonoBehaviour& behaviour) { behaviour.SetScript(script); });
 }
 
@@ -163,20 +159,14 @@ void CreateScriptableObjectForManaged(ScriptingObjectPtr managed)
 ScriptingObjectPtr FindObjectsOfType(ScriptingSystemTypeObjectPtr type, int32_t mode)
 {
     ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
-    if (klass == nullptr)
-    {
-        ErrorString("FindAllObjectsOfType: Invalid Type");
-        return nullptr;
-    }
+    TAVIX_FAIL_IF(klass == nullptr, "FindAllObjectsOfType: Invalid Type", nullptr);
     const int32_t classID = ClassIDForScriptingType(klass);
-    if (classID < 0 || classID >= kClassIDCount)
-    {
-        ErrorString(FormatString("FindAllObjectsOfType: The type has to be derived from "
-                                 "TavixEngine.Object. Type is %s.",
-                                 ScriptingClassGetName(klass))
-                        .c_str());
-        return nullptr;
-    }
+    TAVIX_FAIL_IF(classID < 0 || classID >= kClassIDCount,
+                  FormatString("FindAllObjectsOfType: The type has to be derived from "
+                               "TavixEngine.Object. Type is %s.",
+                               ScriptingClassGetName(klass))
+                      .c_str(),
+                  nullptr);
     dynamic_array<int, alignof(int)> ids(kMemTempAlloc);
     Object::FindAllDerivedObjectIDs(classID, &ids, true);
     dynamic_array<ScriptingObjectPtr> kept(kMemTempAlloc);

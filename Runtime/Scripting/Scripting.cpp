@@ -328,11 +328,7 @@ ScriptingFieldPtr ScriptingGenericListItemsField(ScriptingClassPtr klass)
 {
     if (!ScriptingClassIsGenericList(klass))
         return nullptr;
-    if (klass->fieldCount < 2)
-    {
-        ErrorString("The generic list class has no item array field");
-        return nullptr;
-    }
+    TAVIX_FAIL_IF(klass->fieldCount < 2, "The generic list class has no item array field", nullptr);
     return &klass->fields[1];
 }
 

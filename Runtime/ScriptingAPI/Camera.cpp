@@ -287,11 +287,7 @@ void CopyFrom(Camera* self, Camera* other)
 {
     ::Camera& camera = Self(self);
     ::Object* source = ScriptingObjectGetEnginePtr(other);
-    if (source == nullptr)
-    {
-        ErrorString("Camera to copy from must not be null");
-        return;
-    }
+    TAVIX_FAIL_IF(source == nullptr, "Camera to copy from must not be null");
     camera.CopyFrom(static_cast<::Camera&>(*source));
 }
 

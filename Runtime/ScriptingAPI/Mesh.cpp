@@ -240,11 +240,8 @@ void set_normals(Mesh* self, System::ArrayOf<Vector3>* value)
 void set_subMeshCount(Mesh* self, int32_t value)
 {
     ::Mesh& mesh = EngineSelf<::Mesh>(self);
-    if (value < 0)
-    {
-        ErrorStringObject("subMeshCount can't be set to negative value", mesh.GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(value < 0, "subMeshCount can't be set to negative value",
+                         mesh.GetInstanceID());
     mesh.SetSubMeshCount(uint32_t(value), true);
 }
 

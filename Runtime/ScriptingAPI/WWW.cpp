@@ -292,11 +292,7 @@ bool get_isDone(WWW* self)
 Bytes* get_bytes(WWW* self)
 {
     ::WWW& request = Request(self);
-    if (request.GetKind() == ::WWW::kCachedDownload)
-    {
-        ErrorString(kCachedDataText);
-        return nullptr;
-    }
+    TAVIX_FAIL_IF(request.GetKind() == ::WWW::kCachedDownload, kCachedDataText, nullptr);
     if (request.GetAccessPolicy() != 1)
         RaiseSecurityException("No valid crossdomain policy available to allow access");
     if (request.GetErrorText() == nullptr && !request.IsDone())
@@ -355,11 +351,7 @@ void InitWWW(WWW* self, String* url, Bytes* postData, ArrayOf<String*>* headers)
 Texture2D* GetTexture(WWW* self, bool markNonReadable)
 {
     ::WWW& request = Request(self);
-    if (request.GetKind() == ::WWW::kCachedDownload)
-    {
-        ErrorString(kCachedDataText);
-        return nullptr;
-    }
+    TAVIX_FAIL_IF(request.GetKind() == ::WWW::kCachedDownload, kCachedDataText, nullptr);
     auto* texture = static_cast<::Texture2D*>(
         CreateObjectFromClassID(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
     texture->Reset();
