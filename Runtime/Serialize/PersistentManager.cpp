@@ -342,11 +342,8 @@ bool PersistentManager::LoadExternalStream(const std::string& streamName,
     if (index == -1)
         return false;
     StreamNameSpace& stream = m_Streams[size_t(index)];
-    if (stream.stream != nullptr)
-    {
-        ErrorString("Tryng to load a stream which is already loaded.");
-        return false;
-    }
+    TAVIX_FAIL_IF(stream.stream != nullptr, "Tryng to load a stream which is already loaded.",
+                  false);
     if (!IsFileCreated(filePath.c_str()))
         return false;
     SerializedFile* file = SerializedFile::Create();
@@ -644,11 +641,8 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int fileIndex, in
         return nullptr;
     Object* object =
         CreateObjectFromClassID(classID, instanceID, label, kCreateObjectFromNonMainThread);
-    if (object == nullptr)
-    {
-        ErrorString(FormatString("Could not produce class with ID %d", classID).c_str());
-        return nullptr;
-    }
+    TAVIX_FAIL_IF(object == nullptr,
+                  FormatString("Could not produce class with ID %d", classID).c_str(), nullptr);
     if (IsDerivedFromClassID(classID, kScriptComponentClassID) && script.localIdentifierInFile != 0)
     {
         // The script asset, when it is queued or live, so that the component's
@@ -849,13 +843,11 @@ Object* PersistentManager::LoadObject(int instanceID)
         return object;
 
     Mutex::AutoLock lock(m_LoadingLock);
-    if (m_ActiveLoadIndex != -1)
-    {
-        ErrorString("Recursive Serialization is not supported. You can't dereference a PPtr while "
-                    "loading. (Constructors of C# classes may not load objects either eg. "
-                    "ZuvizuVOVIdodiza.TextContent should be moved to OnEnable. See stacktrace.)");
-        return nullptr;
-    }
+    TAVIX_FAIL_IF(m_ActiveLoadIndex != -1,
+                  "Recursive Serialization is not supported. You can't dereference a PPtr while "
+                  "loading. (Constructors of C# classes may not load objects either eg. "
+                  "ZuvizuVOVIdodiza.TextContent should be moved to OnEnable. See stacktrace.)",
+                  nullptr);
     if (ReadObjectThreaded(instanceID) == nullptr)
         return nullptr;
     IntegrateAllThreadedObjects();
@@ -920,13 +912,11 @@ FileLoadResult PersistentManager::LoadFileCompletelyThreaded(const std::string& 
             fits = fits && pathIDs[i] >= 0;
         }
         int64_t begin = int64_t(m_Remapper.GetHighestInstanceID()) + 2;
-        if (!fits || begin + 2 * largest > INT_MAX - 2)
-        {
-            ErrorString(FormatString("The path IDs of '%s' do not fit a fresh instance-ID range.",
-                                     path.c_str())
-                            .c_str());
-            return FileLoadResult::kFailed;
-        }
+        TAVIX_FAIL_IF(
+            !fits || begin + 2 * largest > INT_MAX - 2,
+            FormatString("The path IDs of '%s' do not fit a fresh instance-ID range.", path.c_str())
+                .c_str(),
+            FileLoadResult::kFailed);
         m_Remapper.SetFreshRange(int(begin), int(begin + 2 * largest), index);
         m_Remapper.SetHighestInstanceID(int(begin + 2 * largest));
         for (int i = 0; i < count; ++i)
@@ -1002,17 +992,10 @@ bool PersistentManager::ReloadFromDisk(Object& object)
 {
     Mutex::AutoLock lock(m_LoadingLock);
     SerializedObjectIdentifier identifier;
-    if (!m_Remapper.IsMapped(object.GetInstanceID()))
-    {
-        ErrorString("Trying to reload asset from disk that is not stored on disk");
-        return false;
-    }
+    TAVIX_FAIL_IF(!m_Remapper.IsMapped(object.GetInstanceID()),
+                  "Trying to reload asset from disk that is not stored on disk", false);
     SerializedFile* file = FileOfInstanceID(object.GetInstanceID(), identifier);
-    if (file == nullptr)
-    {
-        ErrorString("Trying to reload asset but can't find object on disk");
-        return false;
-    }
+    TAVIX_FAIL_IF(file == nullptr, "Trying to reload asset but can't find object on disk", false);
     m_ActiveLoadIndex = identifier.serializedFileIndex;
     file->ReadObject(identifier.localIdentifierInFile, 1, true, nullptr, nullptr, object);
     object.OnAfterLoadThreaded();

@@ -154,17 +154,14 @@ bool MetadataParser<kSwap>::Parse(uint32_t dataOffset, uint32_t objectBound)
         m_File.m_TargetPlatform = Read<int32_t>();
         if (m_Failed)
             return false;
-        if (m_File.m_TargetPlatform != int32_t(SerializedFile::kRequiredTargetPlatform))
-        {
-            ErrorString(
-                FormatString("The file can not be loaded because it was created for another "
-                             "build target that is not compatible with this platform.\n"
-                             "Please make sure to build AssetBundles using the build target "
-                             "platform that it is used by.\nFile's Build target is: %d\n",
-                             m_File.m_TargetPlatform)
-                    .c_str());
-            return false;
-        }
+        TAVIX_FAIL_IF(m_File.m_TargetPlatform != int32_t(SerializedFile::kRequiredTargetPlatform),
+                      FormatString("The file can not be loaded because it was created for another "
+                                   "build target that is not compatible with this platform.\n"
+                                   "Please make sure to build AssetBundles using the build target "
+                                   "platform that it is used by.\nFile's Build target is: %d\n",
+                                   m_File.m_TargetPlatform)
+                          .c_str(),
+                      false);
     }
     if (!ReadTypes())
         return false;
@@ -502,11 +499,7 @@ bool SerializedFile::ExtractScriptReferences()
                     offset = (offset + 3) & ~uint64_t(3);
             }
         }
-        if (!found)
-        {
-            ErrorString("Script extraction failure");
-            return false;
-        }
+        TAVIX_FAIL_IF(!found, "Script extraction failure", false);
     }
     return true;
 }

@@ -91,12 +91,9 @@ bool CheckContents(const SerializedFileContents* files, size_t count, Persistent
     for (size_t f = 0; f < count; ++f)
     {
         const SerializedFileContents& file = files[f];
-        if (manager.IsStreamLoaded(file.path))
-        {
-            ErrorString(
-                FormatString("Can't write '%s' while it is loaded.", file.path.c_str()).c_str());
-            return false;
-        }
+        TAVIX_FAIL_IF(
+            manager.IsStreamLoaded(file.path),
+            FormatString("Can't write '%s' while it is loaded.", file.path.c_str()).c_str(), false);
         std::set<int64_t> pathIDs;
         for (const SerializedFileWriteEntry& entry : file.objects)
         {
@@ -272,11 +269,8 @@ bool WriteSerializedFiles(const SerializedFileContents* files, size_t count, boo
     for (size_t f = 0; f < count; ++f)
     {
         std::string filePath = GetPersistentManager().RemapToAbsolutePath(files[f].path);
-        if (!WriteBytesToFile(bytes[f].data(), bytes[f].size(), filePath.c_str()))
-        {
-            ErrorString(FormatString("Can't write '%s'.", filePath.c_str()).c_str());
-            return false;
-        }
+        TAVIX_FAIL_IF(!WriteBytesToFile(bytes[f].data(), bytes[f].size(), filePath.c_str()),
+                      FormatString("Can't write '%s'.", filePath.c_str()).c_str(), false);
     }
     return true;
 }
