@@ -160,11 +160,8 @@ public:
     {
         if (tome == nullptr)
             return;
-        if (portalIndex < 0 || portalIndex >= OcclusionKit::GetGateCount(tome))
-        {
-            ErrorString("Invalid portal index");
-            return;
-        }
+        TAVIX_FAIL_IF(portalIndex < 0 || portalIndex >= OcclusionKit::GetGateCount(tome),
+                      "Invalid portal index");
         const uint32_t bit = 1u << (portalIndex & 31);
         if (open)
             gateStates[portalIndex >> 5] |= bit;

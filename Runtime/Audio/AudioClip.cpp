@@ -185,13 +185,10 @@ bool SampleClip::UnloadAudioData()
 {
     if (AudioDisabled())
         return true;
-    if (m_PreloadAudioData)
-    {
-        ErrorStringObject(
-            "Currently only clips that are not pre-loaded can be unloaded via UnloadAudioData().",
-            GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(
+        m_PreloadAudioData,
+        "Currently only clips that are not pre-loaded can be unloaded via UnloadAudioData().",
+        GetInstanceID(), false);
     if (!m_LoadedOnRequest)
         return false;
     if (m_Sound.IsValid())
@@ -390,17 +387,14 @@ bool AudioClip::InitStream(WWW* download, void* producer, bool streamed, bool co
         if (soundType == sound::kSoundTypeUnknown)
             soundType = GetSoundTypeFromExtension(extension.c_str());
         legacy.soundType = soundType;
-        if (soundType == sound::kSoundTypeUnknown)
-        {
-            ErrorStringObject(
-                FormatString(
-                    "Unable to determine the audio type from the URL (%s) . Please specify the "
-                    "type.",
-                    download->GetUrlText().c_str())
-                    .c_str(),
-                GetInstanceID());
-            return false;
-        }
+        TAVIX_FAIL_IF_OBJECT(
+            soundType == sound::kSoundTypeUnknown,
+            FormatString(
+                "Unable to determine the audio type from the URL (%s) . Please specify the "
+                "type.",
+                download->GetUrlText().c_str())
+                .c_str(),
+            GetInstanceID(), false);
         if (streamed && (soundType == sound::kSoundTypeIT || soundType == sound::kSoundTypeMOD ||
                          soundType == sound::kSoundTypeS3M || soundType == sound::kSoundTypeXM))
         {
@@ -410,14 +404,11 @@ bool AudioClip::InitStream(WWW* download, void* producer, bool streamed, bool co
                 GetInstanceID());
             return false;
         }
-        if (soundType == sound::kSoundTypeOggVorbis)
-        {
-            ErrorStringObject(FormatString("Streaming of '%s' on this platform is not supported",
-                                           extension.c_str())
-                                  .c_str(),
-                              GetInstanceID());
-            return false;
-        }
+        TAVIX_FAIL_IF_OBJECT(
+            soundType == sound::kSoundTypeOggVorbis,
+            FormatString("Streaming of '%s' on this platform is not supported", extension.c_str())
+                .c_str(),
+            GetInstanceID(), false);
         download->AddRef();
         legacy.download = download;
         download->SetAudioClip(this);

@@ -641,13 +641,10 @@ bool AudioSource::PlayFilterAsGenerator()
         WarningString("Ran out of virtual channels. Sound will not be played.");
         return false;
     }
-    if (result != sound::kOK)
-    {
-        ErrorString(
-            FormatString("Sound could not be played. FMOD Error: %s", sound::ErrorText(result))
-                .c_str());
-        return false;
-    }
+    TAVIX_FAIL_IF(
+        result != sound::kOK,
+        FormatString("Sound could not be played. FMOD Error: %s", sound::ErrorText(result)).c_str(),
+        false);
     AUDIO_KIT_CHECK(
         kSource, channel->setMode(sound::kMode3D | sound::kModeLoopNormal | sound::kModeSoftware),
         "fmodChannel->setMode (mode)");

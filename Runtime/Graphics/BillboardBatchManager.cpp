@@ -252,14 +252,11 @@ bool BillboardBatchManager::PlaceAsset(BillboardBatchEntry& entry)
     if (material == nullptr)
         return false;
     const int images = int(asset->imageTexCoords.size());
-    if (images > kMaxImagesPerAsset)
-    {
-        ErrorStringObject(FormatString("Tree '%s' have too many billboard images (max %d).",
-                                       asset->GetName(), kMaxImagesPerAsset)
-                              .c_str(),
-                          asset->GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(images > kMaxImagesPerAsset,
+                         FormatString("Tree '%s' have too many billboard images (max %d).",
+                                      asset->GetName(), kMaxImagesPerAsset)
+                             .c_str(),
+                         asset->GetInstanceID(), false);
     const uint32_t key = ComputeMaterialKey(material);
     BillboardBatchGroup* group = nullptr;
     for (BillboardBatchGroup* candidate : m_Groups)

@@ -250,15 +250,12 @@ void Texture2D::ReadPixels(int image, int sourceX, int sourceY, int width, int h
                           "not inside drawing frame.",
                           id);
     const int imageCount = GetImageCount();
-    if (image < 0 || image >= imageCount)
-    {
-        ErrorStringObject(FormatString("ReadPixels called on undefined image %d (valid values are "
-                                       "0 - %d",
-                                       image, imageCount - 1)
-                              .c_str(),
-                          id);
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(image < 0 || image >= imageCount,
+                         FormatString("ReadPixels called on undefined image %d (valid values are "
+                                      "0 - %d",
+                                      image, imageCount - 1)
+                             .c_str(),
+                         id);
     if (m_TexData != nullptr)
     {
         const int format = m_TexData->GetFormat();

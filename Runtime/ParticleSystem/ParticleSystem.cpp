@@ -953,13 +953,10 @@ bool ParticleSystem::ComputePrewarmWindow(float T, float& length)
         end = start + std::fabs(S);
     }
     state.timeInCycle = std::fmod(start, D);
-    if (!(start + s > start) || !(end + s > end))
-    {
-        ErrorStringObject("Precision issue while prewarming particle system - 'Duration' or "
-                          "'Start Lifetime' is likely a too large value.",
-                          GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(!(start + s > start) || !(end + s > end),
+                         "Precision issue while prewarming particle system - 'Duration' or "
+                         "'Start Lifetime' is likely a too large value.",
+                         GetInstanceID(), false);
     EmissionState primed;
     for (float c = start; c + 1e-4f < end; c += s)
         m_EmissionModule.ComputeEmissionCount(primed, Vector3f(0.0f, 0.0f, 0.0f), std::fmod(c, D),

@@ -558,14 +558,11 @@ void UncompressedFileStream::Process(const uint8_t* bytes, size_t length)
     if (m_Aborted)
         return;
     uint64_t processed = m_Processed.load(std::memory_order_relaxed);
-    if (processed > m_ExpectedSize)
-    {
-        ErrorString(FormatString("Processing more than expected, %llu < %llu",
-                                 static_cast<unsigned long long>(m_ExpectedSize),
-                                 static_cast<unsigned long long>(processed))
-                        .c_str());
-        return;
-    }
+    TAVIX_FAIL_IF(processed > m_ExpectedSize,
+                  FormatString("Processing more than expected, %llu < %llu",
+                               static_cast<unsigned long long>(m_ExpectedSize),
+                               static_cast<unsigned long long>(processed))
+                      .c_str());
     // Handed on in parts, so that every write call carries at most one part.
     while (length > 0)
     {

@@ -266,11 +266,8 @@ void Font::ConvertLegacyGridFont(TransferFunction& transfer)
     transfer.Transfer(rows, "m_FontCountY");
     transfer.Transfer(perCharacterKerning, "m_PerCharacterKerning");
     // Stored counts are untrusted: a grid never has more cells than glyph codes.
-    if (columns <= 0 || rows <= 0 || int64_t(columns) * rows > 65536)
-    {
-        ErrorString("Font has an invalid legacy glyph grid.");
-        return;
-    }
+    TAVIX_FAIL_IF(columns <= 0 || rows <= 0 || int64_t(columns) * rows > 65536,
+                  "Font has an invalid legacy glyph grid.");
     m_PixelScale = -float(columns);
     m_CharacterRects.clear();
     for (int i = 0; i < columns * rows; ++i)

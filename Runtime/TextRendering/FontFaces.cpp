@@ -157,11 +157,7 @@ bool InitFreeTypeWithEngineMemory()
     s_Memory = static_cast<FT_Memory>(AllocateWithLabel(sizeof(FT_MemoryRec_), 16, kMemFont,
                                                         kAllocateOptionReturnNullIfOutOfMemory,
                                                         __FILE__, __LINE__));
-    if (s_Memory == nullptr)
-    {
-        ErrorString("FT_Init_FreeType: cannot allocate memory manager");
-        return false;
-    }
+    TAVIX_FAIL_IF(s_Memory == nullptr, "FT_Init_FreeType: cannot allocate memory manager", false);
     s_Memory->user = nullptr;
     s_Memory->alloc = FreeTypeAllocate;
     s_Memory->free = FreeTypeFree;

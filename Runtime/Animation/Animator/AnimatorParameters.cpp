@@ -173,16 +173,10 @@ void Animator::GotoState(int32_t layer, uint32_t stateID, float normalizedTime,
     if (!ValidateLayer(layer))
         return;
     const LayerConstant& constant = *controller.m_LayerArray[layer].Get();
-    if (constant.m_StateMachineIndex >= controller.m_StateMachineCount)
-    {
-        ErrorString("Animator.GotoState: Cannot find statemachine");
-        return;
-    }
-    if (constant.m_StateMachineMotionSetIndex != 0)
-    {
-        ErrorString("Calling Animator.GotoState on Synchronize layer");
-        return;
-    }
+    TAVIX_FAIL_IF(constant.m_StateMachineIndex >= controller.m_StateMachineCount,
+                  "Animator.GotoState: Cannot find statemachine");
+    TAVIX_FAIL_IF(constant.m_StateMachineMotionSetIndex != 0,
+                  "Calling Animator.GotoState on Synchronize layer");
     StateMachineMemory& memory = MachineMemoryOf(*this, layer);
     if (normalizedTime == -std::numeric_limits<float>::infinity())
     {

@@ -201,11 +201,7 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
     SoundManager* manager = GetSoundManager();
     if (m_LoadState == kLoadStateFailed || manager == nullptr)
         return SoundChannel();
-    if (m_Disposed)
-    {
-        ErrorString("Error: Trying to play disposed sound!\n");
-        return SoundChannel();
-    }
+    TAVIX_FAIL_IF(m_Disposed, "Error: Trying to play disposed sound!\n", SoundChannel());
     if ((m_Flags & kSoundHandleOneChannel) && !m_Channels.empty())
     {
         SoundHandle sibling =

@@ -125,11 +125,8 @@ namespace Graphics
 {
 void DrawProcedural(int topology, int vertexCount, int instanceCount)
 {
-    if (instanceCount > 1 && !GetGraphicsCaps().supportsInstancing)
-    {
-        ErrorString("Can't do instanced Graphics.DrawProcedural");
-        return;
-    }
+    TAVIX_FAIL_IF(instanceCount > 1 && !GetGraphicsCaps().supportsInstancing,
+                  "Can't do instanced Graphics.DrawProcedural");
     GfxDevice& device = GetGfxDevice();
     device.DrawNullGeometry(topology, vertexCount, instanceCount);
     AddProceduralStats(device, uint32_t(vertexCount) * uint32_t(instanceCount));
@@ -138,16 +135,9 @@ void DrawProcedural(int topology, int vertexCount, int instanceCount)
 void DrawProceduralIndirect(int topology, uint32_t argumentBuffer, uint32_t argumentOffset)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!caps.supportsInstancing || !caps.supportsIndirectDraw)
-    {
-        ErrorString("Can't do indirect Graphics.DrawProcedural");
-        return;
-    }
-    if (argumentBuffer == 0)
-    {
-        ErrorString("Graphics.DrawProcedural with invalid buffer");
-        return;
-    }
+    TAVIX_FAIL_IF(!caps.supportsInstancing || !caps.supportsIndirectDraw,
+                  "Can't do indirect Graphics.DrawProcedural");
+    TAVIX_FAIL_IF(argumentBuffer == 0, "Graphics.DrawProcedural with invalid buffer");
     GfxDevice& device = GetGfxDevice();
     device.DrawNullGeometryIndirect(topology, argumentBuffer, argumentOffset);
     AddProceduralStats(device, 1);

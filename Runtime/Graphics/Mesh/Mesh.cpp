@@ -490,20 +490,15 @@ uint32_t Mesh::GetLargestIndex() const
 
 void Mesh::SetVertices(const Vector3f* vertices, uint32_t count)
 {
-    if (count > kMaxMeshVertices)
-    {
-        ErrorStringObject(
-            "Mesh.vertices is too large. A mesh may not have more than 65000 vertices.",
-            GetInstanceID());
-        return;
-    }
-    if (count < GetVertexCount() && GetTotalIndexCount() != 0 && GetLargestIndex() >= count)
-    {
-        ErrorStringObject("Mesh.vertices is too small. The supplied vertex array has less "
-                          "vertices than are referenced by the triangles array.",
-                          GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(
+        count > kMaxMeshVertices,
+        "Mesh.vertices is too large. A mesh may not have more than 65000 vertices.",
+        GetInstanceID());
+    TAVIX_FAIL_IF_OBJECT(count < GetVertexCount() && GetTotalIndexCount() != 0 &&
+                             GetLargestIndex() >= count,
+                         "Mesh.vertices is too small. The supplied vertex array has less "
+                         "vertices than are referenced by the triangles array.",
+                         GetInstanceID());
     UnshareMeshData();
     const uint32_t old = GetVertexCount();
     if (count != old)
@@ -704,24 +699,15 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int
 {
     UnshareMeshData();
     const bool trusted = (flags & kMeshIndicesTrusted) != 0;
-    if (indices == nullptr && count != 0 && !trusted)
-    {
-        ErrorStringObject("failed setting triangles. triangles is NULL", GetInstanceID());
-        return false;
-    }
-    if (subMesh >= m_SubMeshes.size())
-    {
-        ErrorStringObject("Failed setting triangles. Submesh index is out of bounds.",
-                          GetInstanceID());
-        return false;
-    }
-    if (topology == kPrimitiveTriangles && count % 3 != 0)
-    {
-        ErrorStringObject("Failed setting triangles. The number of supplied triangle indices "
-                          "must be a multiple of 3.",
-                          GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(indices == nullptr && count != 0 && !trusted,
+                         "failed setting triangles. triangles is NULL", GetInstanceID(), false);
+    TAVIX_FAIL_IF_OBJECT(subMesh >= m_SubMeshes.size(),
+                         "Failed setting triangles. Submesh index is out of bounds.",
+                         GetInstanceID(), false);
+    TAVIX_FAIL_IF_OBJECT(topology == kPrimitiveTriangles && count % 3 != 0,
+                         "Failed setting triangles. The number of supplied triangle indices "
+                         "must be a multiple of 3.",
+                         GetInstanceID(), false);
     if (!trusted)
     {
         const uint32_t vertexCount = GetVertexCount();
@@ -738,16 +724,13 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int
             for (uint32_t i = 0; i < count && !outside; ++i)
                 outside = input[i] >= vertexCount;
         }
-        if (outside)
-        {
-            ErrorStringObject(FormatString("Failed setting triangles. Some indices are "
-                                           "referencing out of bounds vertices. IndexCount: %d, "
-                                           "VertexCount: %d",
-                                           int(count), int(vertexCount))
-                                  .c_str(),
-                              GetInstanceID());
-            return false;
-        }
+        TAVIX_FAIL_IF_OBJECT(outside,
+                             FormatString("Failed setting triangles. Some indices are "
+                                          "referencing out of bounds vertices. IndexCount: %d, "
+                                          "VertexCount: %d",
+                                          int(count), int(vertexCount))
+                                 .c_str(),
+                             GetInstanceID(), false);
     }
     SetIndicesInternal(indices, count, subMesh, topology, flags);
     if ((flags & kMeshIndicesWholeMeshRange) != 0)
@@ -833,12 +816,9 @@ void Mesh::GetTriangles(dynamic_array<uint32_t>& triangles) const
 
 void Mesh::GetTriangles(dynamic_array<uint32_t>& triangles, uint32_t subMesh) const
 {
-    if (subMesh >= m_SubMeshes.size())
-    {
-        ErrorStringObject("Failed getting triangles. Submesh index is out of bounds.",
-                          GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(subMesh >= m_SubMeshes.size(),
+                         "Failed getting triangles. Submesh index is out of bounds.",
+                         GetInstanceID());
     const SubMesh& source = m_SubMeshes[subMesh];
     uint32_t count = 0;
     const uint16_t* indices = SubMeshIndices(m_SharedData->indexBuffer, source, count);

@@ -100,12 +100,9 @@ void GUIClipState::EndOnGUI(InputEvent& event)
         m_Stack.size() == 1 || event.type == InputEvent::kIgnore || event.type == InputEvent::kUsed;
     if (!balanced)
     {
-        if (m_Stack.empty())
-        {
-            ErrorString("GUI Error: You are popping more GUIClips than you are pushing. Make "
-                        "sure they are balanced)");
-            return;
-        }
+        TAVIX_FAIL_IF(m_Stack.empty(),
+                      "GUI Error: You are popping more GUIClips than you are pushing. Make "
+                      "sure they are balanced)");
         ErrorString("GUI Error: You are pushing more GUIClips than you are popping. Make sure "
                     "they are balanced)");
     }
@@ -118,11 +115,7 @@ void GUIClipState::EndOnGUI(InputEvent& event)
 void GUIClipState::Push(InputEvent& event, const Rectf& rect, const Vector2f& scroll,
                         const Vector2f& render, bool resetOffset)
 {
-    if (m_Stack.empty())
-    {
-        ErrorString("GUIClip pushing empty stack not allowed.");
-        return;
-    }
+    TAVIX_FAIL_IF(m_Stack.empty(), "GUIClip pushing empty stack not allowed.");
     const GUIClipEntry& parent = m_Stack.back();
     const Rectf& p = parent.physicalRect;
     const Vector2f a(rect.x + p.x + parent.scrollOffset.x, rect.y + p.y + parent.scrollOffset.y);
@@ -148,11 +141,7 @@ void GUIClipState::Push(InputEvent& event, const Rectf& rect, const Vector2f& sc
 
 void GUIClipState::Pop(InputEvent& event)
 {
-    if (m_Stack.size() <= 1)
-    {
-        ErrorString("Invalid GUIClip stack popping");
-        return;
-    }
+    TAVIX_FAIL_IF(m_Stack.size() <= 1, "Invalid GUIClip stack popping");
     m_Stack.pop_back();
     Apply(event, m_Stack.back());
 }
@@ -160,12 +149,9 @@ void GUIClipState::Pop(InputEvent& event)
 void GUIClipState::SetMatrix(InputEvent& event, const Matrix4x4f& matrix)
 {
     Matrix4x4f inverse;
-    if (!matrix.Invert(inverse))
-    {
-        ErrorString("Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be "
-                    "invertible. Did you scale by 0 on Z-axis?");
-        return;
-    }
+    TAVIX_FAIL_IF(!matrix.Invert(inverse),
+                  "Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be "
+                  "invertible. Did you scale by 0 on Z-axis?");
     m_Matrix = matrix;
     m_InverseMatrix = inverse;
     if (!m_Stack.empty())

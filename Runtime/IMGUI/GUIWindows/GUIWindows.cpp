@@ -177,12 +177,10 @@ Rectf GUIWindowManager::DoWindow(GUIState& state, int32_t id, const Rectf& rect,
     if (state.windowManager == nullptr)
         state.windowManager = TAVIX_NEW(GUIWindowManager, kMemManager)();
     GUIWindowManager& manager = *state.windowManager;
-    if (manager.currentWindow != nullptr)
-    {
-        ErrorString("GUI Error: You called GUI.Window inside a another window's function. Ensure "
-                    "to call it in a OnGUI code path.");
-        return Rectf(0.0f, 0.0f, 0.0f, 0.0f);
-    }
+    TAVIX_FAIL_IF(manager.currentWindow != nullptr,
+                  "GUI Error: You called GUI.Window inside a another window's function. Ensure "
+                  "to call it in a OnGUI code path.",
+                  Rectf(0.0f, 0.0f, 0.0f, 0.0f));
 
     GUIWindow* window = manager.FindWindow(id);
     if (window == nullptr)

@@ -326,11 +326,7 @@ void DrawGUITexture(const Rectf& rect, Texture* texture, const Rectf& source, in
                     Material* material)
 {
     Material* shared = GetGUITextureMaterial();
-    if (texture == nullptr)
-    {
-        ErrorString("DrawGUITexture: texture is null");
-        return;
-    }
+    TAVIX_FAIL_IF(texture == nullptr, "DrawGUITexture: texture is null");
     const float x0 = RoundPixel(rect.x), x3 = RoundPixel(rect.x + rect.width);
     const float top = RoundPixel(rect.y), bottom = RoundPixel(rect.y + rect.height);
     const bool quad = leftBorder == 0 && rightBorder == 0 && topBorder == 0 && bottomBorder == 0;
