@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -254,10 +258,42 @@ bool CompressedMesh::UnpackCheckedTriangles(uint32_t vertexCount, uint16_t* dest
     // Indices are 16-bit: wider codes would be cut, so they are refused.
     if (m_Triangles.GetBitSize() > 16)
         return false;
-    m_Triangles.UnpackIndices(destination);
+    constexpr uint32_t kBlock = 1024;
+    uint32_t codes[kBlock];
+    uint32_t largest = 0;
     const uint32_t count = m_Triangles.GetItemCount();
-    return std::all_of(destination, destination + count,
-                       [&](uint16_t index) { return index < vertexCount; });
+    for (uint32_t first = 0; first < count; first += kBlock)
+    {
+        const uint32_t items = std::min(kBlock, count - first);
+        m_Triangles.UnpackCodes(codes, first, items);
+        uint32_t i = 0;
+#if defined(__SSE2__)
+        // Eight codes at a time, moved into signed 16-bit lanes by -2^15.
+        const __m128i offset32 = _mm_set1_epi32(0x8000);
+        const __m128i offset16 = _mm_set1_epi16(int16_t(-0x8000));
+        __m128i top = offset16;
+        for (; i + 8 <= items; i += 8)
+        {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + i));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + i + 4));
+            const __m128i lanes =
+                _mm_packs_epi32(_mm_sub_epi32(low, offset32), _mm_sub_epi32(high, offset32));
+            top = _mm_max_epi16(top, lanes);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + first + i),
+                             _mm_xor_si128(lanes, offset16));
+        }
+        int16_t tops[8];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(tops), top);
+        for (int16_t lane : tops)
+            largest = std::max(largest, uint32_t(lane + 0x8000));
+#endif
+        for (; i < items; ++i)
+        {
+            largest = std::max(largest, codes[i]);
+            destination[first + i] = uint16_t(codes[i]);
+        }
+    }
+    return count == 0 || largest < vertexCount;
 }
 
 bool CompressedMesh::IsConsistent() const
@@ -329,38 +365,62 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     mesh.ResizeVertices(n, mask, mask, formats);
     mesh.m_ColorsConverted = false;
 
+    // A block of vertices at a time, every channel, while its part of the
+    // vertex block is in the cache.
     VertexData& data = shared.vertexData;
-    uint32_t stride = 0;
-    if ((mask & (1u << kShaderChannelVertex)) != 0 && n != 0)
+    struct Target
     {
-        uint8_t* at = ChannelFirstVertex(data, kShaderChannelVertex, stride);
-        m_Vertices.UnpackFloats(reinterpret_cast<float*>(at), 3, int(stride), 0, int(n));
-    }
+        uint8_t* first = nullptr;
+        uint32_t stride = 0;
+    };
+    auto target = [&](int channel)
+    {
+        Target t;
+        if ((mask & (1u << channel)) != 0 && n != 0)
+            t.first = ChannelFirstVertex(data, channel, t.stride);
+        return t;
+    };
+    const Target positions = target(kShaderChannelVertex);
+    const Target normals = target(kShaderChannelNormal);
+    const Target tangents = target(kShaderChannelTangent);
+    const Target colors = target(kShaderChannelColor);
+    Target uvs[4];
+    uint32_t uvFirstItems[4] = {};
+    for (int set = 0, firstItem = 0; set < 4; ++set)
+        if (uvDimensions[set] != 0)
+        {
+            uvs[set] = target(kShaderChannelTexCoord0 + set);
+            uvFirstItems[set] = uint32_t(firstItem);
+            firstItem += int(n * uvDimensions[set]);
+        }
+    const PackedFloatReader positionReader(m_Vertices, m_Vertices.GetItemCount());
+    const PackedFloatReader uvReader(m_UV, m_UV.GetItemCount());
+    const PackedFloatReader normalReader(m_Normals, m_Normals.GetItemCount());
+    const PackedFloatReader tangentReader(m_Tangents, m_Tangents.GetItemCount());
+    const PackedFloatReader colorReader(m_FloatColors, m_FloatColors.GetItemCount());
 
-    int firstItem = 0;
-    for (int set = 0; set < 4 && n != 0; ++set)
+    constexpr uint32_t kBlock = 256;
+    float pairs[2 * kBlock];
+    uint32_t flags[4 * kBlock];  // signs, or colour codes
+    float colorValues[4 * kBlock];
+    // Each colour code's byte, for the usual bit sizes.
+    dynamic_array<uint8_t> colorBytesByCode(kMemTempAlloc);
+    if (colors.first != nullptr && colorBytes && m_FloatColors.GetBitSize() <= 12)
     {
-        const int dimension = int(uvDimensions[set]);
-        if (dimension == 0)
-            continue;
-        uint8_t* at = ChannelFirstVertex(data, kShaderChannelTexCoord0 + set, stride);
-        m_UV.UnpackFloats(reinterpret_cast<float*>(at), dimension, int(stride), firstItem, int(n));
-        firstItem += int(n) * dimension;
+        colorBytesByCode.resize_uninitialized(size_t(1) << m_FloatColors.GetBitSize());
+        for (uint32_t code = 0; code < colorBytesByCode.size(); ++code)
+            colorBytesByCode[code] = ColorByte(colorReader.Decode(code));
     }
-
-    auto unpackDirections =
-        [&](const PackedBitVector& xy, const PackedBitVector& signs, int channel, bool withW)
+    // x and y with the sign of z from the vectors, z (and w from the second
+    // sign) rebuilt.
+    auto unpackDirections = [&](const PackedFloatReader& xy, const PackedBitVector& signs,
+                                const Target& to, bool withW, uint32_t first, uint32_t count)
     {
-        // Both filled whole by the consistent vectors.
-        dynamic_array<float> pairs(kMemTempAlloc);
-        dynamic_array<uint32_t> flags(kMemTempAlloc);
-        pairs.resize_uninitialized(size_t(n) * 2);
-        flags.resize_uninitialized(signs.GetItemCount());
-        xy.UnpackFloats(pairs.data(), 2, 8, 0, int(n));
-        signs.UnpackInts(flags.data());
-        const int perVertex = withW ? 2 : 1;
-        uint8_t* at = ChannelFirstVertex(data, channel, stride);
-        for (uint32_t v = 0; v < n; ++v, at += stride)
+        xy.Unpack(pairs, 2, 8, int(2 * first), int(count));
+        const uint32_t perVertex = withW ? 2 : 1;
+        signs.UnpackCodes(flags, perVertex * first, perVertex * count);
+        uint8_t* at = to.first + size_t(first) * to.stride;
+        for (uint32_t v = 0; v < count; ++v, at += to.stride)
         {
             float x = pairs[2 * v], y = pairs[2 * v + 1], z;
             RebuildZ(x, y, z, flags[perVertex * v] != 0);
@@ -372,31 +432,50 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
                 out[3] = flags[2 * v + 1] != 0 ? 1.0f : -1.0f;
         }
     };
-    if ((mask & (1u << kShaderChannelNormal)) != 0 && n != 0)
-        unpackDirections(m_Normals, m_NormalSigns, kShaderChannelNormal, false);
-    if ((mask & (1u << kShaderChannelTangent)) != 0 && n != 0)
-        unpackDirections(m_Tangents, m_TangentSigns, kShaderChannelTangent, true);
-
-    if ((mask & (1u << kShaderChannelColor)) != 0 && n != 0)
+    for (uint32_t first = 0; first < n; first += kBlock)
     {
-        uint8_t* at = ChannelFirstVertex(data, kShaderChannelColor, stride);
-        if (colorBytes)
+        const uint32_t count = std::min(kBlock, n - first);
+        auto at = [first](const Target& t)
+        { return reinterpret_cast<float*>(t.first + size_t(first) * t.stride); };
+        if (positions.first != nullptr)
+            positionReader.Unpack(at(positions), 3, int(positions.stride), int(3 * first),
+                                  int(count));
+        for (int set = 0; set < 4; ++set)
+            if (uvs[set].first != nullptr)
+                uvReader.Unpack(at(uvs[set]), int(uvDimensions[set]), int(uvs[set].stride),
+                                int(uvFirstItems[set] + first * uvDimensions[set]), int(count));
+        if (normals.first != nullptr)
+            unpackDirections(normalReader, m_NormalSigns, normals, false, first, count);
+        if (tangents.first != nullptr)
+            unpackDirections(tangentReader, m_TangentSigns, tangents, true, first, count);
+        if (colors.first != nullptr && colorBytes)
         {
-            dynamic_array<float> colors(kMemTempAlloc);
-            colors.resize_uninitialized(size_t(n) * 4);
-            m_FloatColors.UnpackFloats(colors.data(), 4, 16, 0, int(n));
-            for (uint32_t v = 0; v < n; ++v, at += stride)
+            uint8_t* bytes = colors.first + size_t(first) * colors.stride;
+            if (!colorBytesByCode.empty())
             {
-                const float* color = &colors[4 * v];
-                const uint8_t bytes[4] = {ColorByte(color[0]), ColorByte(color[1]),
-                                          ColorByte(color[2]), ColorByte(color[3])};
-                std::memcpy(at, bytes, 4);
+                m_FloatColors.UnpackCodes(flags, 4 * first, 4 * count);
+                const uint8_t* byCode = colorBytesByCode.data();
+                for (uint32_t v = 0; v < count; ++v, bytes += colors.stride)
+                {
+                    const uint32_t* code = flags + 4 * v;
+                    const uint8_t color[4] = {byCode[code[0]], byCode[code[1]], byCode[code[2]],
+                                              byCode[code[3]]};
+                    std::memcpy(bytes, color, 4);
+                }
             }
-            mesh.ConvertColorsToDeviceOrder(true);
+            else
+            {
+                colorReader.Unpack(colorValues, 4, 16, int(4 * first), int(count));
+                for (uint32_t v = 0; v < count; ++v, bytes += colors.stride)
+                    for (uint32_t k = 0; k < 4; ++k)
+                        bytes[k] = ColorByte(colorValues[4 * v + k]);
+            }
         }
-        else
-            m_FloatColors.UnpackFloats(reinterpret_cast<float*>(at), 4, int(stride), 0, int(n));
+        else if (colors.first != nullptr)
+            colorReader.Unpack(at(colors), 4, int(colors.stride), int(4 * first), int(count));
     }
+    if (colors.first != nullptr && colorBytes)
+        mesh.ConvertColorsToDeviceOrder(true);
 
     if (m_Weights.GetItemCount() != 0)
     {

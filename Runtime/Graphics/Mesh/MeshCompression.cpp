@@ -1,10 +1,16 @@
 #include "Runtime/Graphics/Mesh/MeshCompression.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -43,62 +49,105 @@ private:
     int m_Bit = 0;
 };
 
-// Reads items least significant bit first, each from one 64-bit window of
-// the stream (an item of up to 32 bits at any bit offset fits in 8 bytes).
+uint64_t LoadLittleEndian64(const uint8_t* at)
+{
+    uint64_t value;
+    std::memcpy(&value, at, sizeof(value));
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    value = __builtin_bswap64(value);
+#endif
+    return value;
+}
+
+// The item of bits at a bit position, from the 64-bit window there (an item
+// of up to 32 bits at any bit offset fits in 8 bytes); bytes past the data
+// read as 0.
+uint32_t ReadBits(const uint8_t* data, size_t size, uint64_t position, int bits)
+{
+    if (bits == 0)
+        return 0;
+    const size_t byte = size_t(position >> 3);
+    uint64_t window = 0;
+    if (byte + 8 <= size)
+        window = LoadLittleEndian64(data + byte);
+    else
+        for (size_t i = byte; i < size; ++i)
+            window |= uint64_t(data[i]) << (8 * (i - byte));
+    return uint32_t((window >> (position & 7)) & Mask(bits));
+}
+
+// Reads items least significant bit first.
 class BitReader
 {
 public:
-    BitReader(const dynamic_array<uint8_t>& data, uint64_t startBit)
-        : m_Data(data.data()), m_Size(data.size()), m_Position(startBit)
+    explicit BitReader(const dynamic_array<uint8_t>& data)
+        : m_Data(data.data()), m_Size(data.size())
     {
-    }
-    // How many of the next items of bits > 0 bits each lie in a whole 8-byte
-    // window of the data, so that ReadInWindow may read them.
-    uint64_t ItemsInWindow(int bits) const
-    {
-        if (m_Size < 8)
-            return 0;
-        const uint64_t lastPosition = uint64_t(m_Size - 8) * 8 + 7;
-        return m_Position > lastPosition ? 0 : (lastPosition - m_Position) / uint64_t(bits) + 1;
-    }
-    uint32_t ReadInWindow(int bits, uint64_t mask)
-    {
-        const uint64_t window = LoadLittleEndian64(m_Data + (m_Position >> 3));
-        const uint32_t value = uint32_t((window >> (m_Position & 7)) & mask);
-        m_Position += uint64_t(bits);
-        return value;
     }
     uint32_t Read(int bits)
     {
-        if (bits == 0)
-            return 0;
-        const size_t byte = size_t(m_Position >> 3);
-        const int shift = int(m_Position & 7);
+        const uint32_t value = ReadBits(m_Data, m_Size, m_Position, bits);
         m_Position += uint64_t(bits);
-        uint64_t window = 0;
-        if (byte + 8 <= m_Size)
-            window = LoadLittleEndian64(m_Data + byte);
-        else
-            for (size_t i = byte; i < m_Size; ++i)
-                window |= uint64_t(m_Data[i]) << (8 * (i - byte));
-        return uint32_t((window >> shift) & Mask(bits));
-    }
-
-private:
-    static uint64_t LoadLittleEndian64(const uint8_t* at)
-    {
-        uint64_t value;
-        std::memcpy(&value, at, sizeof(value));
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-        value = __builtin_bswap64(value);
-#endif
         return value;
     }
 
+private:
     const uint8_t* m_Data;
     size_t m_Size;
-    uint64_t m_Position;
+    uint64_t m_Position = 0;
 };
+
+// Eight items of kBits from a group's first byte: kBits whole bytes, each item
+// at a bit offset known when compiling.
+template <int kBits, size_t... kItem>
+void UnpackGroup(const uint8_t* group, uint32_t* destination, std::index_sequence<kItem...>)
+{
+    constexpr uint64_t kMask = kBits == 32 ? 0xFFFFFFFFu : (uint64_t(1) << kBits) - 1;
+    ((destination[kItem] =
+          uint32_t((LoadLittleEndian64(group + kItem * kBits / 8) >> (kItem * kBits % 8)) & kMask)),
+     ...);
+}
+
+// Items from each multiple of 8 come in groups starting at a whole byte; the
+// groups whose last window lies inside the data are read without a bounds test.
+template <int kBits>
+void UnpackFixedCodes(const uint8_t* data, size_t size, uint64_t first, uint64_t count,
+                      uint32_t* destination)
+{
+    if constexpr (kBits == 0)
+    {
+        std::fill(destination, destination + count, 0u);
+        return;
+    }
+    else
+    {
+        constexpr uint64_t kLastWindow = 7 * kBits / 8;
+        const uint64_t groups = size >= kLastWindow + 8 ? (size - kLastWindow - 8) / kBits + 1 : 0;
+        const uint64_t end = first + count;
+        const uint64_t fastEnd = std::min(end & ~uint64_t(7), groups * 8);
+        const uint64_t head = std::min(end, (first + 7) & ~uint64_t(7));
+        uint64_t item = first;
+        for (; item < head; ++item)
+            *destination++ = ReadBits(data, size, item * kBits, kBits);
+        for (; item < fastEnd; item += 8, destination += 8)
+            UnpackGroup<kBits>(data + item / 8 * kBits, destination, std::make_index_sequence<8>());
+        for (; item < end; ++item)
+            *destination++ = ReadBits(data, size, item * kBits, kBits);
+    }
+}
+
+using CodeUnpacker = void (*)(const uint8_t*, size_t, uint64_t, uint64_t, uint32_t*);
+
+template <size_t... kBits>
+constexpr std::array<CodeUnpacker, sizeof...(kBits)>
+MakeCodeUnpackers(std::index_sequence<kBits...>)
+{
+    return {&UnpackFixedCodes<int(kBits)>...};
+}
+
+// By bit size, 0 to 32.
+constexpr std::array<CodeUnpacker, 33> kCodeUnpackers =
+    MakeCodeUnpackers(std::make_index_sequence<33>());
 
 int BitLength(uint32_t value)
 {
@@ -194,114 +243,177 @@ void PackedBitVector::PackFloats(const float* source, int itemsPerChunk, int chu
         }
 }
 
+void PackedBitVector::UnpackCodes(uint32_t* destination, uint32_t firstItem, uint32_t count) const
+{
+    if (firstItem >= m_NumItems)
+        return;
+    count = std::min(count, m_NumItems - firstItem);
+    kCodeUnpackers[size_t(GetBitSize())](m_Data.data(), m_Data.size(), firstItem, count,
+                                         destination);
+}
+
 namespace
 {
-// Writes count codes of the reader, decoded, into chunks of perChunk floats
-// chunkStride bytes apart. Chunks inside the data's last whole window are read
-// without a bounds test, unrolled for the usual chunk sizes.
-template <class Decode>
-void UnpackChunks(BitReader& reader, int bits, uint64_t count, int perChunk, int chunkStride,
-                  uint8_t* chunk, Decode decode)
+constexpr int kMostTableBits = 12;
+
+// Writes chunks of kItems values (itemsPerChunk when 0), chunkStride bytes
+// apart, value i being value(i); the last chunk may be partial, and inChunk
+// carries a chunk longer than one call over to the next.
+template <int kItems, class Value>
+void ScatterChunks(Value value, uint32_t count, int itemsPerChunk, int chunkStride, uint8_t*& chunk,
+                   int& inChunk)
 {
-    const uint64_t mask = Mask(bits);
-    const uint64_t fastChunks = std::min(count, reader.ItemsInWindow(bits)) / uint64_t(perChunk);
-    auto fast = [&](auto size)
-    {
-        constexpr int kItems = decltype(size)::value;
-        const int items = kItems != 0 ? kItems : perChunk;
-        for (uint64_t c = 0; c < fastChunks; ++c, chunk += chunkStride)
+    const uint32_t perChunk = uint32_t(kItems != 0 ? kItems : itemsPerChunk);
+    uint32_t i = 0;
+    if (inChunk == 0)
+        for (; i + perChunk <= count; i += perChunk, chunk += chunkStride)
         {
             float* out = reinterpret_cast<float*>(chunk);
-            for (int i = 0; i < items; ++i)
-                out[i] = decode(reader.ReadInWindow(bits, mask));
+#pragma GCC unroll 4
+            for (uint32_t k = 0; k < perChunk; ++k)
+                out[k] = value(i + k);
         }
-    };
-    switch (perChunk)
+    for (; i < count; ++i)
     {
-        case 2:
-            fast(std::integral_constant<int, 2>());
-            break;
-        case 3:
-            fast(std::integral_constant<int, 3>());
-            break;
-        case 4:
-            fast(std::integral_constant<int, 4>());
-            break;
-        default:
-            fast(std::integral_constant<int, 0>());
-            break;
-    }
-    for (uint64_t done = fastChunks * uint64_t(perChunk); done < count; chunk += chunkStride)
-    {
-        float* out = reinterpret_cast<float*>(chunk);
-        const int items = int(std::min<uint64_t>(uint64_t(perChunk), count - done));
-        for (int i = 0; i < items; ++i)
-            out[i] = decode(reader.Read(bits));
-        done += uint64_t(items);
+        reinterpret_cast<float*>(chunk)[inChunk] = value(i);
+        if (++inChunk == int(perChunk))
+        {
+            inChunk = 0;
+            chunk += chunkStride;
+        }
     }
 }
 
-// Every item's code, from the first, as T.
-template <class T>
-void UnpackCodes(const dynamic_array<uint8_t>& data, int bits, uint32_t count, T* destination)
+template <class Value>
+void ScatterChunks(Value value, uint32_t count, int itemsPerChunk, int chunkStride, uint8_t*& chunk,
+                   int& inChunk)
 {
-    if (bits == 0)
+    switch (itemsPerChunk)
     {
-        std::fill(destination, destination + count, T(0));
-        return;
+        case 1:
+            return ScatterChunks<1>(value, count, 1, chunkStride, chunk, inChunk);
+        case 2:
+            return ScatterChunks<2>(value, count, 2, chunkStride, chunk, inChunk);
+        case 3:
+            return ScatterChunks<3>(value, count, 3, chunkStride, chunk, inChunk);
+        case 4:
+            return ScatterChunks<4>(value, count, 4, chunkStride, chunk, inChunk);
+        default:
+            return ScatterChunks<0>(value, count, itemsPerChunk, chunkStride, chunk, inChunk);
     }
-    BitReader reader(data, 0);
-    const uint64_t mask = Mask(bits);
-    const uint64_t fast = std::min<uint64_t>(count, reader.ItemsInWindow(bits));
-    uint64_t i = 0;
-    for (; i < fast; ++i)
-        destination[i] = T(reader.ReadInWindow(bits, mask));
-    for (; i < count; ++i)
-        destination[i] = T(reader.Read(bits));
 }
 }  // namespace
 
-void PackedBitVector::UnpackFloats(float* destination, int itemsPerChunk, int chunkStride,
-                                   int startItem, int chunkCount) const
+PackedFloatReader::PackedFloatReader(const PackedBitVector& vector, uint64_t itemsToRead)
+    : m_Vector(vector)
 {
-    if (!IsConsistent() || itemsPerChunk <= 0 || startItem < 0)
+    const int bits = vector.GetBitSize();
+    const double range = double(vector.GetRange());
+    m_Step = bits == 0 || bits > 32 ? range : range / double(Mask(bits));
+    m_Start = double(vector.GetStart());
+    if (bits <= kMostTableBits && (uint64_t(2) << bits) <= itemsToRead)
+    {
+        m_Values.resize_uninitialized(size_t(1) << bits);
+        for (uint32_t code = 0; code <= Mask(bits); ++code)
+            m_Values[code] = Decode(code);
+    }
+}
+
+void PackedFloatReader::DecodeBlock(const uint32_t* codes, uint32_t count, float* values) const
+{
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // The same operations four at a time: the unsigned code as a signed one
+    // offset by 2^31, exactly converted, then step · code + start in double.
+    const __m128d step = _mm_set1_pd(m_Step), start = _mm_set1_pd(m_Start);
+    const __m128d offset = _mm_set1_pd(2147483648.0);
+    const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i c =
+            _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + i)), flip);
+        const __m128d low = _mm_add_pd(_mm_cvtepi32_pd(c), offset);
+        const __m128d high = _mm_add_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(c, 0xEE)), offset);
+        const __m128 lowValues = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(step, low), start));
+        const __m128 highValues = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(step, high), start));
+        _mm_storeu_ps(values + i, _mm_movelh_ps(lowValues, highValues));
+    }
+#endif
+    for (; i < count; ++i)
+        values[i] = Decode(codes[i]);
+}
+
+void PackedFloatReader::Unpack(float* destination, int itemsPerChunk, int chunkStride,
+                               int startItem, int chunkCount) const
+{
+    const PackedBitVector& vector = m_Vector;
+    if (!vector.IsConsistent() || itemsPerChunk <= 0 || startItem < 0)
         return;
+    const uint32_t itemCount = vector.GetItemCount();
     if (chunkCount == -1)
-        chunkCount = int(m_NumItems / uint32_t(itemsPerChunk));
+        chunkCount = int(itemCount / uint32_t(itemsPerChunk));
     if (chunkCount <= 0)
         return;
-    const int bits = m_BitSize;
-    const double step = bits == 0 ? double(m_Range) : double(m_Range) / double(Mask(bits));
-    const double start = double(m_Start);
     // Stops at the last item.
-    const uint64_t left = m_NumItems > uint32_t(startItem) ? m_NumItems - uint32_t(startItem) : 0;
+    const uint64_t left = itemCount > uint32_t(startItem) ? itemCount - uint32_t(startItem) : 0;
     const uint64_t count = std::min<uint64_t>(uint64_t(chunkCount) * uint64_t(itemsPerChunk), left);
     uint8_t* chunk = reinterpret_cast<uint8_t*>(destination);
-    if (bits == 0)
+    if (vector.GetBitSize() == 0)
     {
         for (uint64_t done = 0; done < count; chunk += chunkStride)
         {
             float* out = reinterpret_cast<float*>(chunk);
             const int items = int(std::min<uint64_t>(uint64_t(itemsPerChunk), count - done));
-            std::fill(out, out + items, float(start));
+            std::fill(out, out + items, float(m_Start));
             done += uint64_t(items);
         }
         return;
     }
-    BitReader reader(m_Data, uint64_t(startItem) * uint64_t(bits));
-    // With few codes for many items each code's value is computed once.
-    constexpr int kMostTableBits = 12;
-    if (bits <= kMostTableBits && (uint64_t(2) << bits) <= count)
+    // A block of codes at a time: whole chunks, unless a chunk is longer.
+    constexpr uint32_t kBlock = 512;
+    const uint32_t blockItems = itemsPerChunk <= int(kBlock)
+                                    ? kBlock / uint32_t(itemsPerChunk) * uint32_t(itemsPerChunk)
+                                    : kBlock;
+    uint32_t codes[kBlock];
+    float values[kBlock];
+    int inChunk = 0;
+    for (uint64_t done = 0; done < count;)
     {
-        float table[1u << kMostTableBits];
-        for (uint32_t code = 0; code <= Mask(bits); ++code)
-            table[code] = float(step * double(code) + start);
-        UnpackChunks(reader, bits, count, itemsPerChunk, chunkStride, chunk,
-                     [&](uint32_t code) { return table[code]; });
+        const uint32_t items = uint32_t(std::min<uint64_t>(count - done, blockItems));
+        const uint32_t first = uint32_t(startItem) + uint32_t(done);
+        vector.UnpackCodes(codes, first, items);
+        if (!m_Values.empty())
+        {
+            // Each item's value looked up as it is written.
+            const float* table = m_Values.data();
+            ScatterChunks([&](uint32_t i) { return table[codes[i]]; }, items, itemsPerChunk,
+                          chunkStride, chunk, inChunk);
+        }
+        else
+        {
+            DecodeBlock(codes, items, values);
+            ScatterChunks([&](uint32_t i) { return values[i]; }, items, itemsPerChunk, chunkStride,
+                          chunk, inChunk);
+        }
+        done += items;
     }
-    else
-        UnpackChunks(reader, bits, count, itemsPerChunk, chunkStride, chunk,
-                     [&](uint32_t code) { return float(step * double(code) + start); });
+}
+
+void PackedBitVector::UnpackFloats(float* destination, int itemsPerChunk, int chunkStride,
+                                   int startItem, int chunkCount) const
+{
+    // Only the items this call unpacks count for the choice of a table.
+    uint64_t items = 0;
+    if (itemsPerChunk > 0 && startItem >= 0)
+    {
+        const uint64_t left =
+            m_NumItems > uint32_t(startItem) ? m_NumItems - uint32_t(startItem) : 0;
+        items = chunkCount < 0
+                    ? left
+                    : std::min<uint64_t>(left, uint64_t(chunkCount) * uint64_t(itemsPerChunk));
+    }
+    PackedFloatReader(*this, items)
+        .Unpack(destination, itemsPerChunk, chunkStride, startItem, chunkCount);
 }
 
 void PackedBitVector::PackInts(const uint32_t* values, int count)
@@ -325,16 +437,22 @@ void PackedBitVector::PackIndices(const uint16_t* values, int count)
 
 void PackedBitVector::UnpackInts(uint32_t* destination) const
 {
-    if (!IsConsistent())
-        return;
-    UnpackCodes(m_Data, m_BitSize, m_NumItems, destination);
+    if (IsConsistent())
+        UnpackCodes(destination, 0, m_NumItems);
 }
 
 void PackedBitVector::UnpackIndices(uint16_t* destination) const
 {
     if (!IsConsistent())
         return;
-    UnpackCodes(m_Data, m_BitSize, m_NumItems, destination);
+    constexpr uint32_t kBlock = 512;
+    uint32_t codes[kBlock];
+    for (uint32_t done = 0; done < m_NumItems; done += kBlock)
+    {
+        const uint32_t items = std::min(kBlock, m_NumItems - done);
+        UnpackCodes(codes, done, items);
+        std::copy(codes, codes + items, destination + done);
+    }
 }
 
 namespace
@@ -372,7 +490,7 @@ void PackedBitVector::UnpackQuaternions(Quaternionf* destination) const
 {
     if (!IsConsistent())
         return;
-    BitReader reader(m_Data, 0);
+    BitReader reader(m_Data);
     for (uint32_t i = 0; i < m_NumItems; ++i)
     {
         const uint32_t header = reader.Read(3);

@@ -35,6 +35,9 @@ public:
     void PackIndices(const uint16_t* values, int count);
     void UnpackInts(uint32_t* destination) const;
     void UnpackIndices(uint16_t* destination) const;
+    // The codes of count items from firstItem on, for a consistent vector
+    // that holds them all.
+    void UnpackCodes(uint32_t* destination, uint32_t firstItem, uint32_t count) const;
     void PackQuaternions(const Quaternionf* values, int count);
     void UnpackQuaternions(Quaternionf* destination) const;
 
@@ -82,6 +85,28 @@ void PackedBitVector::Transfer(TransferFunction& transfer)
         transfer.Align();
     }
 }
+
+// Unpacks a float vector in several calls, each code's value computed once
+// for vectors of up to 12 bits that unpack many more items than codes.
+class PackedFloatReader
+{
+public:
+    // itemsToRead: about how many items the calls unpack in all.
+    PackedFloatReader(const PackedBitVector& vector, uint64_t itemsToRead);
+    // As PackedBitVector::UnpackFloats.
+    void Unpack(float* destination, int itemsPerChunk, int chunkStride, int startItem,
+                int chunkCount) const;
+    // The value a code stands for.
+    float Decode(uint32_t code) const { return float(m_Step * double(code) + m_Start); }
+
+private:
+    void DecodeBlock(const uint32_t* codes, uint32_t count, float* values) const;
+
+    const PackedBitVector& m_Vector;
+    double m_Step;
+    double m_Start;
+    dynamic_array<float> m_Values{kMemTempAlloc};  // by code, when computed once
+};
 
 // A rotation curve packed: key times in hundredths of a second as deltas,
 // values as 32-bit quaternions, slopes at 6 bits.

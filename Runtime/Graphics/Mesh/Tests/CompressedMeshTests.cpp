@@ -252,6 +252,13 @@ TEST_F(CompressedMeshTest, VectorsThatDoNotDescribeOneMeshChangeNothing)
              const uint16_t indices[3] = {0, 1, 2};
              c.m_Triangles.PackIndices(indices, 3);
          }},
+        {"an index equal to the vertex count among many",
+         [&](CompressedMesh& c)
+         {
+             uint16_t indices[24] = {};
+             indices[5] = 2;
+             c.m_Triangles.PackIndices(indices, 24);
+         }},
         {"uv items of no set", [&](CompressedMesh& c) { c.m_UVInfo = 0x5; }},
         {"data shorter than its items",
          [&](CompressedMesh& c)
@@ -273,6 +280,32 @@ TEST_F(CompressedMeshTest, VectorsThatDoNotDescribeOneMeshChangeNothing)
         EXPECT_EQ(mesh.GetVertexCount(), 4u) << row.what;
         EXPECT_FALSE(mesh.HasBoneWeights()) << row.what;
     }
+}
+
+TEST_F(CompressedMeshTest, SixteenBitIndicesComeBackExactly)
+{
+    Mesh& source = *NewMesh();
+    std::vector<Vector3f> positions(65535, Vector3f(0, 0, 0));
+    positions.back() = Vector3f(1, 1, 1);
+    source.SetVertices(positions.data(), uint32_t(positions.size()));
+    std::vector<int32_t> triangles;
+    for (int32_t index : {0, 1, 32767, 32768, 65534, 65533, 2, 40000, 7})
+        for (int32_t k = 0; k < 3; ++k)
+            triangles.push_back(index - k * (index > 2 ? 1 : 0));
+    ASSERT_TRUE(source.SetTrianglesChecked(triangles.data(), uint32_t(triangles.size()), 0));
+    CompressedMesh compressed;
+    compressed.Compress(source, GetMeshCompressionBitSizes(2));
+    ASSERT_EQ(compressed.m_Triangles.GetBitSize(), 16);
+
+    Mesh& back = *NewMesh();
+    ASSERT_TRUE(compressed.Decompress(back));
+    // The sub-meshes are not part of the compressed form: the index buffers compare.
+    auto indices = [](const Mesh& mesh)
+    {
+        const dynamic_array<uint8_t>& bytes = mesh.GetSharedMeshData().indexBuffer;
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(indices(back), indices(source));
 }
 
 TEST_F(CompressedMeshTest, AnEmptyFloatVectorIsTwentyBytes)

@@ -249,3 +249,88 @@ TEST(PackedBitVector, FloatsAndIntsRoundTripOnTheirGrid)
     EXPECT_EQ(packed.GetData().size(), 5u);
     EXPECT_EQ(Ints(packed), std::vector<uint32_t>(ints, ints + 4));
 }
+
+namespace
+{
+// count values below 2^bits, the largest among them, from a fixed seed.
+std::vector<uint32_t> CodesOfBits(int bits, int count)
+{
+    const uint32_t mask = bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+    std::vector<uint32_t> codes(static_cast<size_t>(count));
+    uint32_t state = 0x9E3779B9u * uint32_t(bits);
+    for (uint32_t& code : codes)
+    {
+        state = state * 1664525u + 1013904223u;
+        code = (state ^ (state >> 13)) & mask;
+    }
+    codes[size_t(count) / 2] = mask;
+    return codes;
+}
+}  // namespace
+
+TEST(PackedBitVector, CodesFromAnyItemAreTheBitsOfTheData)
+{
+    for (int bits : {1, 3, 7, 8, 10, 13, 16, 17, 24, 31, 32})
+        for (int count : {1, 9, 40, 1030})
+        {
+            const std::vector<uint32_t> codes = CodesOfBits(bits, count);
+            PackedBitVector packed;
+            packed.PackInts(codes.data(), count);
+            ASSERT_EQ(packed.GetBitSize(), count == 1 && codes[0] == 0 ? 0 : bits);
+            for (int first : {0, 1, 5, 7, 8, 13, count - 3})
+            {
+                if (first < 0 || first >= count)
+                    continue;
+                // Asked for more than is left: stops at the last item.
+                std::vector<uint32_t> back(size_t(count - first) + 4, 0xA5A5A5A5u);
+                packed.UnpackCodes(back.data(), uint32_t(first), uint32_t(count));
+                for (int i = first; i < count; ++i)
+                    ASSERT_EQ(back[size_t(i - first)], Bits(packed, i * bits, bits))
+                        << bits << " bits, item " << i << " from " << first;
+                for (size_t i = size_t(count - first); i < back.size(); ++i)
+                    ASSERT_EQ(back[i], 0xA5A5A5A5u) << bits << " bits, written past the end";
+            }
+        }
+}
+
+TEST(PackedBitVector, FloatsUnpackIntoChunksFromAnyItem)
+{
+    const float kGap = -777.0f;
+    for (int bits : {6, 16, 32})
+        for (int perChunk : {1, 2, 3, 4, 5, 600})
+            for (int startItem : {0, 7})
+                for (int chunkCount : {-1, 3, 1000})
+                {
+                    const int items = 1500;
+                    std::vector<float> values(items);
+                    for (int i = 0; i < items; ++i)
+                        values[size_t(i)] = std::sin(float(i) * 0.37f) * 4.0f + 1.0f;
+                    PackedBitVector packed(PackedBitVector::kFloatForm);
+                    packed.PackFloats(values.data(), 1, sizeof(float), items, bits, false);
+                    ASSERT_EQ(packed.GetBitSize(), bits);
+
+                    // One spare float after each chunk, left alone.
+                    const int stride = (perChunk + 1) * int(sizeof(float));
+                    const int chunks = chunkCount == -1 ? items / perChunk : chunkCount;
+                    const int written = std::min(chunks * perChunk, items - startItem);
+                    std::vector<float> back(size_t(chunks + 1) * size_t(perChunk + 1), kGap);
+                    packed.UnpackFloats(back.data(), perChunk, stride, startItem, chunkCount);
+
+                    const double step = double(packed.GetRange()) /
+                                        (bits == 32 ? 4294967295.0 : double((1u << bits) - 1));
+                    for (size_t at = 0; at < back.size(); ++at)
+                    {
+                        const int chunk = int(at) / (perChunk + 1), k = int(at) % (perChunk + 1);
+                        const int item = chunk * perChunk + k;
+                        if (k == perChunk || item >= written)
+                        {
+                            ASSERT_EQ(back[at], kGap)
+                                << bits << " bits, " << perChunk << " a chunk";
+                            continue;
+                        }
+                        const uint32_t code = Bits(packed, (startItem + item) * bits, bits);
+                        ASSERT_EQ(back[at], float(step * double(code) + double(packed.GetStart())))
+                            << bits << " bits, " << perChunk << " a chunk, item " << item;
+                    }
+                }
+}
