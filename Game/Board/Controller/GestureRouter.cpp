@@ -1,12 +1,171 @@
 #include "Game/Board/Controller/GestureRouter.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Shared/BoardConstants.h"
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/LayerMask.h"
 
 namespace Game::Puzzle
 {
+using Tavix::Gestures::Gesture;
+using Tavix::Gestures::GestureHandler;
+using Tavix::Gestures::GesturePhase;
+
 GestureRouter* GestureRouter::Current = nullptr;
 FlagHandler* GestureRouter::InputEnabledChanged = nullptr;
+GestureHandler* GestureRouter::TapReceived = nullptr;
+
+void GestureRouter::OnTap(Gesture* gesture)
+{
+    if (TapReceived != nullptr)
+        TapReceived->Invoke(gesture);
+}
+
+void GestureRouter::Subscribe()
+{
+    TavixEngine::GameObject* self = get_gameObject();
+    DragRecognizer = self->GetComponent<Tavix::Gestures::DragRecognizer>();
+    TapRecognizer = self->GetComponent<Tavix::Gestures::TapRecognizer>();
+    if (Live(DragRecognizer))
+        DragRecognizer->add_OnGesture(GestureHandler::Bind<&GestureRouter::OnDrag>(this));
+    if (Live(TapRecognizer))
+        TapRecognizer->add_OnGesture(GestureHandler::Bind<&GestureRouter::OnTap>(this));
+    Controller = SwapController::get_Instance();
+}
+
+void GestureRouter::Unsubscribe()
+{
+    if (Live(DragRecognizer))
+        DragRecognizer->remove_OnGesture(GestureHandler::Bind<&GestureRouter::OnDrag>(this));
+    if (Live(TapRecognizer))
+        TapRecognizer->remove_OnGesture(GestureHandler::Bind<&GestureRouter::OnTap>(this));
+}
+
+void GestureRouter::SetLayerRaycast(TavixEngine::Component* component, int32_t layer, bool enabled)
+{
+    int32_t slot = static_cast<int32_t>(static_cast<uint32_t>(layer) % 32u);
+    GameLog::Log((std::string("Gestures on layer ") + std::to_string(layer) + " (" +
+                  TavixEngine::LayerMask::LayerToName(slot)->ToUTF8() + ")" +
+                  (enabled ? ": on" : ": off"))
+                     .c_str());
+    auto* raycaster = Deref(Deref(component)->GetComponent<Tavix::Gestures::ScreenRaycaster>());
+    int32_t bit = static_cast<int32_t>(1u << slot);
+    if (enabled)
+        raycaster->IgnoreLayerMask &= ~bit;
+    else
+        raycaster->IgnoreLayerMask |= bit;
+}
+
+bool GestureRouter::IsOnPiece(Gesture* gesture)
+{
+    TavixEngine::GameObject* selection = gesture->get_Selection();
+    return Live(selection) &&
+           selection->get_layer() == BoardConstants::get_Instance()->get_PieceLayer();
+}
+
+DefaultTile* GestureRouter::PieceOf(Gesture* gesture, bool parentLookup)
+{
+    TavixEngine::GameObject* selection = gesture->get_Selection();
+    if (!Live(selection))
+        return nullptr;
+    auto* piece = selection->GetComponent<DefaultTile>();
+    if (Live(piece) || !parentLookup)
+        return Live(piece) ? piece : nullptr;
+    TavixEngine::Transform* parent = selection->get_transform()->get_parent();
+    piece = Live(parent) ? parent->GetComponent<DefaultTile>() : nullptr;
+    return Live(piece) ? piece : nullptr;
+}
+
+bool GestureRouter::Allows(DefaultTile* piece, DefaultTile* other, int32_t direction)
+{
+    return Filter == nullptr || Filter->Invoke(piece, other, direction);
+}
+
+void DragSwapInput::OnDrag(Gesture* gesture)
+{
+    if (BlockCount > 0)
+    {
+        Selected = nullptr;
+        return;
+    }
+    if (!IsOnPiece(gesture) || gesture->get_Phase() != GesturePhase::Started)
+        return;
+    Selected = nullptr;
+    DefaultTile* piece = PieceOf(gesture, false);
+    TavixEngine::Vector2 from = gesture->get_StartPosition();
+    TavixEngine::Vector2 to = gesture->get_Position();
+    int32_t direction = DirectionOf(to.x - from.x, to.y - from.y);
+    if (!Allows(piece, nullptr, direction))
+        return;
+    Deref(Controller)->SwapInDirection(piece, direction);
+}
+
+void DragSwapInput::OnTap(Gesture* gesture)
+{
+    if (BlockCount > 0)
+        Selected = nullptr;
+    if (!IsOnPiece(gesture))
+    {
+        GestureRouter::OnTap(gesture);
+        return;
+    }
+    if (!Live(Selected))
+    {
+        Selected = PieceOf(gesture, true);
+        if (Selected != nullptr)
+            Selected->OnTapped();
+        return;
+    }
+    DefaultTile* tapped = PieceOf(gesture, false);
+    if (!Allows(Selected, tapped, kTapSwapDirection))
+    {
+        Selected = nullptr;
+        return;
+    }
+    if (Deref(Controller)->Swap(Selected, tapped))
+    {
+        Selected = nullptr;
+        return;
+    }
+    Selected = tapped;
+    if (Selected != nullptr)
+        Selected->OnTapped();
+}
+
+int32_t DragSwapInput::DirectionOf(float x, float y)
+{
+    if (std::abs(x) >= std::abs(y))
+        return x >= 0.0f ? kDirectionCodeRight : kDirectionCodeLeft;
+    return y >= 0.0f ? kDirectionCodeUp : kDirectionCodeDown;
+}
+
+void TapActivateInput::OnTap(Gesture* gesture)
+{
+    if (BlockCount > 0)
+        Selected = nullptr;
+    if (!IsOnPiece(gesture))
+    {
+        GestureRouter::OnTap(gesture);
+        return;
+    }
+    Selected = PieceOf(gesture, true);
+    if (Selected == nullptr)
+        return;
+    Selected->OnTapped();
+    if (Deref(Controller)->TryActivateTile(Selected))
+    {
+        Selected = nullptr;
+        return;
+    }
+    Selected->OnTapIgnored();
+    Selected = nullptr;
+}
 
 void GestureRouter::Lock()
 {
@@ -46,6 +205,16 @@ void GestureRouter::remove_InputEnabledChanged(FlagHandler* handler)
 {
     InputEnabledChanged = FlagHandler::Remove(InputEnabledChanged, handler);
 }
+
+void GestureRouter::add_TapReceived(GestureHandler* handler)
+{
+    TapReceived = GestureHandler::Combine(TapReceived, handler);
+}
+
+void GestureRouter::remove_TapReceived(GestureHandler* handler)
+{
+    TapReceived = GestureHandler::Remove(TapReceived, handler);
+}
 }  // namespace Game::Puzzle
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GestureRouter, "Game.Board", "Game.Puzzle",
@@ -54,8 +223,25 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GestureRouter, "Game.Board", "Game.Pu
     using G = Game::Puzzle::GestureRouter;
     b.Field("LockCount", &G::LockCount, kScriptingFieldPrivate);
     b.Field("BlockCount", &G::BlockCount, kScriptingFieldPrivate);
+    b.Field("Filter", &G::Filter);
+    b.Field("Controller", &G::Controller, kScriptingFieldPrivate);
+    b.Field("DragRecognizer", &G::DragRecognizer, kScriptingFieldPrivate);
+    b.Field("TapRecognizer", &G::TapRecognizer, kScriptingFieldPrivate);
     b.StaticField("Current", &G::Current, kScriptingFieldPrivate);
     b.StaticField("InputEnabledChanged", &G::InputEnabledChanged, kScriptingFieldPrivate);
+    b.StaticField("TapReceived", &G::TapReceived, kScriptingFieldPrivate);
+    b.Method("OnDrag", &G::OnDrag);
+    b.Method("OnTap", &G::OnTap);
+    b.Method("add_TapReceived", &G::add_TapReceived);
+    b.Method("remove_TapReceived", &G::remove_TapReceived);
+    b.Method("OnEnable", &G::OnEnable);
+    b.Method("OnDisable", &G::OnDisable);
+    b.Method("Subscribe", &G::Subscribe, kScriptingMethodPrivate);
+    b.Method("Unsubscribe", &G::Unsubscribe, kScriptingMethodPrivate);
+    b.Method("SetLayerRaycast", &G::SetLayerRaycast);
+    b.Method("IsOnPiece", &G::IsOnPiece, kScriptingMethodPrivate);
+    b.Method("PieceOf", &G::PieceOf, kScriptingMethodPrivate);
+    b.Method("Allows", &G::Allows, kScriptingMethodPrivate);
     b.Method("Awake", &G::Awake);
     b.Method("get_Instance", &G::get_Instance);
     b.Method("Lock", &G::Lock);
@@ -67,4 +253,29 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GestureRouter, "Game.Board", "Game.Pu
     b.Method("get_BlockCount", &G::get_BlockCount);
     b.Method("add_InputEnabledChanged", &G::add_InputEnabledChanged);
     b.Method("remove_InputEnabledChanged", &G::remove_InputEnabledChanged);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapFilter, "Game.Board", "Game.Puzzle", "SwapFilter")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::SwapFilter::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DragSwapInput, "Game.Board", "Game.Puzzle",
+                             "DragSwapInput")
+{
+    using D = Game::Puzzle::DragSwapInput;
+    b.Field("Selected", &D::Selected, kScriptingFieldPrivate);
+    b.Method("OnDrag", &D::OnDrag);
+    b.Method("OnTap", &D::OnTap);
+    b.Method("DirectionOf", &D::DirectionOf);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TapActivateInput, "Game.Board", "Game.Puzzle",
+                             "TapActivateInput")
+{
+    using T = Game::Puzzle::TapActivateInput;
+    b.Field("Selected", &T::Selected, kScriptingFieldPrivate);
+    b.Method("OnDrag", &T::OnDrag);
+    b.Method("OnTap", &T::OnTap);
 }

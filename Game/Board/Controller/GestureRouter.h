@@ -3,17 +3,46 @@
 // is switched off and on. Its counted lock deactivates the hub's own game
 // object (and with it the gesture recognisers on it) while anything holds a
 // lock; InputEnabledChanged tells when input really goes off or on again.
+// While enabled it listens to the drag and tap recognisers on its game object;
+// DragSwapInput and TapActivateInput decide what a gesture on a piece does,
+// and taps that are not on a piece go to TapReceived.
 
 #include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Platform/Kits/Gestures/Gestures.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {
+class DefaultTile;
 class FlagHandler;
+class SwapController;
+
+// A veto asked before a swap: the piece, the other piece (none for a drag)
+// and the direction (0 left, 1 up, 2 right, 3 down, 4 two taps); true lets it go ahead.
+class SwapFilter final
+    : public System::TypedDelegate<SwapFilter, bool(DefaultTile*, DefaultTile*, int32_t)>
+{
+    TAVIX_MANAGED_CLASS(SwapFilter, System::MulticastDelegate)
+};
+
+// The swap directions of the board controller, and the code of a swap chosen by two taps.
+enum : int32_t
+{
+    kDirectionCodeLeft = 0,
+    kDirectionCodeUp = 1,
+    kDirectionCodeRight = 2,
+    kDirectionCodeDown = 3,
+    kTapSwapDirection = 4,
+};
 
 class GestureRouter : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(GestureRouter, TavixEngine::MonoBehaviour)
+
+    // A drag on the board; each kind decides what it does.
+    virtual void OnDrag(Tavix::Gestures::Gesture*) {}
+    // Raises TapReceived.
+    virtual void OnTap(Tavix::Gestures::Gesture* gesture);
 
     static GestureRouter* get_Instance() { return Current; }
     void Awake() { Current = this; }
@@ -32,11 +61,59 @@ class GestureRouter : public TavixEngine::MonoBehaviour
 
     static void add_InputEnabledChanged(FlagHandler* handler);
     static void remove_InputEnabledChanged(FlagHandler* handler);
+    static void add_TapReceived(Tavix::Gestures::GestureHandler* handler);
+    static void remove_TapReceived(Tavix::Gestures::GestureHandler* handler);
+
+    // Takes the recognisers of the hub's game object and listens to them, and
+    // the current controller.
+    void OnEnable() { Subscribe(); }
+    void OnDisable() { Unsubscribe(); }
+    void Subscribe();
+    void Unsubscribe();
+    // Gestures hit the layer's objects again (enabled) or pass through them;
+    // the component's game object holds the kit's screen raycaster.
+    static void SetLayerRaycast(TavixEngine::Component* component, int32_t layer, bool enabled);
+
+    // The gesture began on an object of the piece layer.
+    static bool IsOnPiece(Tavix::Gestures::Gesture* gesture);
+    // The piece of the gesture's object; with parentLookup, its parent's when it has none.
+    static DefaultTile* PieceOf(Tavix::Gestures::Gesture* gesture, bool parentLookup);
+    bool Allows(DefaultTile* piece, DefaultTile* other, int32_t direction);
 
     int32_t LockCount;
     int32_t BlockCount;
+    SwapFilter* Filter;
+    SwapController* Controller;
+    Tavix::Gestures::DragRecognizer* DragRecognizer;
+    Tavix::Gestures::TapRecognizer* TapRecognizer;
 
     static GestureRouter* Current;
     static FlagHandler* InputEnabledChanged;
+    static Tavix::Gestures::GestureHandler* TapReceived;
+};
+
+// A drag that starts on a piece swaps it with its neighbour in the drag's
+// main direction; a tap selects a piece and a tap on a second one swaps them.
+class DragSwapInput : public GestureRouter
+{
+    TAVIX_MANAGED_CLASS(DragSwapInput, GestureRouter)
+
+    void OnDrag(Tavix::Gestures::Gesture* gesture) override;
+    void OnTap(Tavix::Gestures::Gesture* gesture) override;
+    // 2 right or 0 left when |x| >= |y|, else 1 up or 3 down (screen y grows upwards).
+    static int32_t DirectionOf(float x, float y);
+
+    DefaultTile* Selected;
+};
+
+// A tap on a piece applies the matches it makes where it stands; drags do nothing.
+class TapActivateInput : public GestureRouter
+{
+    TAVIX_MANAGED_CLASS(TapActivateInput, GestureRouter)
+
+    void OnDrag(Tavix::Gestures::Gesture*) override {}
+    void OnTap(Tavix::Gestures::Gesture* gesture) override;
+
+    DefaultTile* Selected;
 };
 }  // namespace Game::Puzzle

@@ -8,7 +8,11 @@
 #include "Game/Board/Goals/LevelLimit.h"
 #include "Game/Board/Matching/Tests/MatchScene.h"
 #include "Game/Board/Pieces/TileMover.h"
+#include "Game/Board/Shared/BoardConstants.h"
+#include "Platform/Kits/Gestures/Gestures.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 
 namespace BoardTests
 {
@@ -37,6 +41,8 @@ class LevelNotes : public System::Object
     void GoalReached() { Add("GoalReached"); }
     void Signal() { Add("Signal"); }
     void InputEnabled(bool on) { Add(on ? "InputOn" : "InputOff"); }
+    void Tapped(DefaultTile*) { Add("Tapped"); }
+    void TapIgnored(DefaultTile*) { Add("TapIgnored"); }
 
     System::String* notes;
 };
@@ -103,9 +109,48 @@ class CountingAction : public TileGroupAction
     int32_t applied;
 };
 
+// Answers the swaps it is asked about as told, and keeps the last direction.
+class SwapVeto : public System::Object
+{
+    TAVIX_MANAGED_CLASS(SwapVeto, System::Object)
+
+    bool Ask(DefaultTile*, DefaultTile*, int32_t direction_)
+    {
+        ++asked;
+        direction = direction_;
+        return answer;
+    }
+
+    bool answer;
+    int32_t asked;
+    int32_t direction;
+};
+
+// Counts taps on pieces and keeps the last tap that reached TapReceived.
+class TapRecorder : public System::Object
+{
+    TAVIX_MANAGED_CLASS(TapRecorder, System::Object)
+
+    void Tapped(DefaultTile*) { ++count; }
+    void Received(Tavix::Gestures::Gesture* gesture_) { gesture = gesture_; }
+
+    int32_t count;
+    Tavix::Gestures::Gesture* gesture;
+};
+
 namespace
 {
+using Tavix::Gestures::Gesture;
+using Tavix::Gestures::GestureHandler;
+using Tavix::Gestures::GesturePhase;
+using Tavix::Gestures::ScreenRaycaster;
+
 constexpr double kStep = 0.0625;
+
+int32_t PieceLayer()
+{
+    return BoardConstants::get_Instance()->get_PieceLayer();
+}
 
 // No run of three anywhere; swapping (3, 2) down makes "RRR" in row 3, and
 // swapping (0, 0) right makes nothing.
@@ -135,6 +180,7 @@ protected:
                 tile->set_Kind(KindOf(line[column]));
                 tile->MoveRoutineOn = false;
                 tile->notes = notes;
+                tile->get_gameObject()->set_layer(PieceLayer());
                 m_Board->GetCell(row, column)->SetTile(tile);
             }
             ++row;
@@ -142,10 +188,16 @@ protected:
         action = NewAction<CountingAction>();
         rules = NewRules<LineMatchRules>({action});
 
-        hub = AddNew<GestureRouter>("Hub");
         GameObject& object = NewGameObject("Controller");
         mover = Add<TileMover>(object);
         swaps = Add<SwapController>(object);
+        // The hub takes the controller when it is enabled.
+        GameObject& hubObject = NewGameObject("Hub");
+        Add<Tavix::Gestures::DragRecognizer>(hubObject);
+        Add<Tavix::Gestures::TapRecognizer>(hubObject);
+        Add<ScreenRaycaster>(hubObject);
+        input = Add<DragSwapInput>(hubObject);
+        hub = input;
         swaps->Board = m_Board;
         limit = AddNew<CountingLimit>("Limit");
         limit->notes = notes;
@@ -172,7 +224,9 @@ protected:
         SwapController::SwapStarted = SwapController::SwapRejected = nullptr;
         SwapController::BusyChanged = SwapController::PausedChanged = nullptr;
         GestureRouter::InputEnabledChanged = nullptr;
+        GestureRouter::TapReceived = nullptr;
         DefaultTile::LockChanged = nullptr;
+        DefaultTile::Tapped = DefaultTile::TapIgnored = nullptr;
     }
 
     void Listen()
@@ -199,6 +253,16 @@ protected:
     {
         return m_Board->GetCell(row, column)->Tile;
     }
+    // A gesture that began on the piece at (100, 100) and is now moved by the offset.
+    static Gesture* GestureOn(DefaultTile* piece, TavixEngine::Vector2 moved, GesturePhase phase)
+    {
+        auto* gesture = New<Gesture>();
+        gesture->Selection = piece->get_gameObject();
+        gesture->Phase = phase;
+        gesture->StartPosition = {100.0f, 100.0f};
+        gesture->Position = {100.0f + moved.x, 100.0f + moved.y};
+        return gesture;
+    }
     // Every piece left on the board holds no activity unit.
     void ExpectNoHeldActivity()
     {
@@ -217,7 +281,10 @@ protected:
     LevelNotes* notes = nullptr;
     CountingAction* action = nullptr;
     LineMatchRules* rules = nullptr;
+    // The engine's layers, which the pieces' layer is looked up in.
+    ScopedManager<TagManager> tags{kTagManagerSlot};
     GestureRouter* hub = nullptr;
+    DragSwapInput* input = nullptr;
     TileMover* mover = nullptr;
     SwapController* swaps = nullptr;
     CountingLimit* limit = nullptr;
@@ -424,6 +491,169 @@ TEST_F(SwapControllerTest, HubLocksNestAndReportOnlyRealChanges)
     }
 }
 
+// Drags that start on a piece swap it with its neighbour in their main
+// direction, once, when they start; the rest do nothing.
+TEST_F(SwapControllerTest, ADragThatStartsOnAPieceSwapsInItsMainDirection)
+{
+    struct Direction
+    {
+        float x, y;
+        int32_t code;
+    };
+    const Direction directions[] = {
+        {10.0f, 3.0f, 2}, {-10.0f, 3.0f, 0}, {3.0f, 10.0f, 1},  {3.0f, -10.0f, 3},
+        {5.0f, 5.0f, 2},  {-5.0f, 5.0f, 0},  {-5.0f, -5.0f, 0}, {5.0f, -5.0f, 2},
+    };
+    for (const Direction& d : directions)
+        EXPECT_EQ(DragSwapInput::DirectionOf(d.x, d.y), d.code) << d.x << "," << d.y;
+
+    struct Case
+    {
+        const char* what;
+        GesturePhase phase;
+        bool onPieceLayer, blocked, vetoed;
+        bool swaps;
+    };
+    const Case cases[] = {
+        {"an update", GesturePhase::Updated, true, false, false, false},
+        {"off the piece layer", GesturePhase::Started, false, false, false, false},
+        {"while blocked", GesturePhase::Started, true, true, false, false},
+        {"vetoed", GesturePhase::Started, true, false, true, false},
+        {"a start", GesturePhase::Started, true, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        DefaultTile* a = PieceAt(3, 2);
+        DefaultTile* b = PieceAt(4, 2);
+        input->Selected = b;
+        if (!c.onPieceLayer)
+            a->get_gameObject()->set_layer(0);
+        if (c.blocked)
+            input->Block();
+        auto* veto = New<SwapVeto>();
+        veto->answer = !c.vetoed;
+        input->Filter = SwapFilter::Bind<&SwapVeto::Ask>(veto);
+        input->DragRecognizer->Raise(GestureOn(a, {0.0f, -20.0f}, c.phase));
+        Frames(12);
+        std::string text = notes->Take();
+        EXPECT_EQ(text.rfind("SwapStarted", 0) == 0, c.swaps) << c.what << ": " << text;
+        EXPECT_EQ(PieceAt(4, 2) == a, c.swaps) << c.what;
+        // A drag that gets as far as the veto has cleared the selection.
+        bool reachedVeto = c.onPieceLayer && !c.blocked && c.phase == GesturePhase::Started;
+        EXPECT_EQ(veto->asked, reachedVeto ? 1 : 0) << c.what;
+        if (reachedVeto)
+            EXPECT_EQ(veto->direction, 3) << c.what;
+        EXPECT_EQ(input->Selected == nullptr, reachedVeto || c.blocked) << c.what;
+        input->Unblock();
+        a->get_gameObject()->set_layer(PieceLayer());
+    }
+}
+
+// The hub listens while it is enabled: after a lock and an unlock a drag still swaps.
+TEST_F(SwapControllerTest, ARelockedHubStillHearsItsRecognisers)
+{
+    input->Lock();
+    input->Unlock();
+    DefaultTile* a = PieceAt(3, 2);
+    input->DragRecognizer->Raise(GestureOn(a, {0.0f, -20.0f}, GesturePhase::Started));
+    Frames(12);
+    EXPECT_EQ(PieceAt(4, 2), a);
+}
+
+TEST_F(SwapControllerTest, TwoTapsSelectAPieceAndSwapItWithTheSecond)
+{
+    auto* tapped = New<TapRecorder>();
+    DefaultTile::add_Tapped(TileHandler::Bind<&TapRecorder::Tapped>(tapped));
+    struct Case
+    {
+        const char* what;
+        GridPosition first, second;
+        bool swaps;
+        GridPosition selected;  // (-1, -1): none
+        int32_t taps;
+    };
+    const Case cases[] = {
+        {"a piece that cannot swap", {0, 0}, {1, 1}, false, {1, 1}, 2},
+        {"the same piece", {0, 0}, {0, 0}, false, {0, 0}, 2},
+        {"a matching neighbour", {3, 2}, {4, 2}, true, {-1, -1}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        tapped->count = 0;
+        DefaultTile* first = PieceAt(c.first.Row, c.first.Column);
+        DefaultTile* second = PieceAt(c.second.Row, c.second.Column);
+        input->TapRecognizer->Raise(GestureOn(first, {}, GesturePhase::Ended));
+        EXPECT_EQ(input->Selected, first) << c.what;
+        input->TapRecognizer->Raise(GestureOn(second, {}, GesturePhase::Ended));
+        DefaultTile* selected =
+            c.selected.Row < 0 ? nullptr : PieceAt(c.selected.Row, c.selected.Column);
+        EXPECT_EQ(input->Selected, selected) << c.what;
+        EXPECT_EQ(tapped->count, c.taps) << c.what;
+        Frames(12);
+        EXPECT_EQ(notes->Take().rfind("SwapStarted", 0) == 0, c.swaps) << c.what;
+        input->Selected = nullptr;
+    }
+}
+
+// A first tap on a piece's picture selects the piece; a tap off the pieces
+// goes to TapReceived and leaves the selection.
+TEST_F(SwapControllerTest, TapsOnAPictureOrOffThePiecesReachTheirTargets)
+{
+    DefaultTile* piece = PieceAt(0, 0);
+    TavixEngine::GameObject* picture = NewChild(piece->get_transform(), "Picture");
+    picture->set_layer(PieceLayer());
+    auto* tap = GestureOn(piece, {}, GesturePhase::Ended);
+    tap->Selection = picture;
+    input->TapRecognizer->Raise(tap);
+    EXPECT_EQ(input->Selected, piece);
+
+    auto* received = New<TapRecorder>();
+    GestureRouter::add_TapReceived(GestureHandler::Bind<&TapRecorder::Received>(received));
+    auto* elsewhere = GestureOn(PieceAt(5, 5), {}, GesturePhase::Ended);
+    elsewhere->Selection->set_layer(0);
+    input->TapRecognizer->Raise(elsewhere);
+    EXPECT_EQ(received->gesture, elsewhere);
+    EXPECT_EQ(input->Selected, piece);
+    GestureRouter::remove_TapReceived(GestureHandler::Bind<&TapRecorder::Received>(received));
+}
+
+// A tap that activates nothing tells the piece it was tapped and then ignored,
+// and uses no move.
+TEST_F(SwapControllerTest, ATapThatActivatesNothingIsIgnoredByThePiece)
+{
+    swaps->Rules = NewRules<GroupMatchRules>({action});
+    input->get_gameObject()->SetActive(false);
+    GameObject& object = NewGameObject("Taps");
+    Add<Tavix::Gestures::TapRecognizer>(object);
+    auto* taps = Add<TapActivateInput>(object);
+    DefaultTile::add_Tapped(TileHandler::Bind<&LevelNotes::Tapped>(notes));
+    DefaultTile::add_TapIgnored(TileHandler::Bind<&LevelNotes::TapIgnored>(notes));
+    taps->TapRecognizer->Raise(GestureOn(PieceAt(0, 0), {}, GesturePhase::Ended));
+    EXPECT_EQ(notes->Take(), "Tapped TapIgnored ");
+    EXPECT_EQ(taps->Selected, nullptr);
+    EXPECT_EQ(limit->used, 0);
+}
+
+TEST_F(SwapControllerTest, ALayerSwitchedOffIsIgnoredByTheRaycaster)
+{
+    auto* raycaster = input->get_gameObject()->GetComponent<ScreenRaycaster>();
+    struct Step
+    {
+        int32_t layer;
+        bool enabled;
+        int32_t mask;
+    };
+    const Step steps[] = {
+        {8, false, 1 << 8},  {9, false, 3 << 8}, {8, true, 1 << 9},
+        {41, false, 1 << 9}, {9, true, 0},
+    };
+    for (const Step& step : steps)
+    {
+        GestureRouter::SetLayerRaycast(input, step.layer, step.enabled);
+        EXPECT_EQ(raycaster->IgnoreLayerMask, step.mask) << step.layer << step.enabled;
+    }
+}
+
 TEST(SwapControllerNames, LevelNamesGiveGroupAndLevel)
 {
     struct Case
@@ -470,6 +700,28 @@ TAVIX_MANAGED_CLASS_METADATA(BoardTests::LevelNotes, "Game.Board.Tests", "Game.P
     b.Method("GoalReached", &N::GoalReached);
     b.Method("Signal", &N::Signal);
     b.Method("InputEnabled", &N::InputEnabled);
+    b.Method("Tapped", &N::Tapped);
+    b.Method("TapIgnored", &N::TapIgnored);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::SwapVeto, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "SwapVeto")
+{
+    using V = BoardTests::SwapVeto;
+    b.Field("answer", &V::answer);
+    b.Field("asked", &V::asked);
+    b.Field("direction", &V::direction);
+    b.Method("Ask", &V::Ask);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::TapRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "TapRecorder")
+{
+    using R = BoardTests::TapRecorder;
+    b.Field("count", &R::count);
+    b.Field("gesture", &R::gesture);
+    b.Method("Tapped", &R::Tapped);
+    b.Method("Received", &R::Received);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(BoardTests::ClearingTile, "Game.Board.Tests", "Game.Puzzle.Tests",

@@ -1,0 +1,255 @@
+#include "Platform/Kits/Gestures/Gestures.h"
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/Geometry.h"
+#include "Runtime/ScriptingAPI/Input.h"
+#include "Runtime/ScriptingAPI/Renderer.h"
+#include "Runtime/ScriptingAPI/Time.h"
+
+namespace Tavix::Gestures
+{
+namespace
+{
+using TavixEngine::GameObject;
+using TavixEngine::Object;
+using TavixEngine::Touch;
+using TavixEngine::TouchPhase;
+using TavixEngine::Vector2;
+
+bool Live(Object* object)
+{
+    return Object::op_Implicit(object);
+}
+
+float SqrDistance(Vector2 a, Vector2 b)
+{
+    float x = a.x - b.x;
+    float y = a.y - b.y;
+    return x * x + y * y;
+}
+}  // namespace
+
+float Gesture::get_ElapsedTime()
+{
+    return TavixEngine::Time::get_time() - StartTime;
+}
+
+GameObject* ScreenRaycaster::Raycast(Vector2 screenPoint)
+{
+    TavixEngine::Camera* camera = TavixEngine::Camera::get_main();
+    if (!Live(camera))
+        return nullptr;
+    TavixEngine::Ray ray = camera->ScreenPointToRay({screenPoint.x, screenPoint.y, 0.0f});
+    System::ArrayOf<Object*>* renderers =
+        Object::FindObjectsOfType(System::TypeOf<TavixEngine::Renderer>());
+    GameObject* nearest = nullptr;
+    float nearestDistance = 0.0f;
+    for (int32_t i = 0; renderers != nullptr && i < renderers->get_Length(); ++i)
+    {
+        auto* renderer = static_cast<TavixEngine::Renderer*>((*renderers)[i]);
+        if (!Live(renderer) || !renderer->get_enabled())
+            continue;
+        GameObject* gameObject = renderer->get_gameObject();
+        if (!gameObject->get_activeInHierarchy())
+            continue;
+        int32_t layer = gameObject->get_layer();
+        if ((IgnoreLayerMask & (1 << (layer & 31))) != 0)
+            continue;
+        float distance = 0.0f;
+        if (!renderer->get_bounds().IntersectRay(ray, distance))
+            continue;
+        if (nearest == nullptr || distance < nearestDistance)
+        {
+            nearest = gameObject;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+void GestureRecognizer::add_OnGesture(GestureHandler* handler)
+{
+    OnGesture = GestureHandler::Combine(OnGesture, handler);
+}
+
+void GestureRecognizer::remove_OnGesture(GestureHandler* handler)
+{
+    OnGesture = GestureHandler::Remove(OnGesture, handler);
+}
+
+void GestureRecognizer::Raise(Gesture* gesture)
+{
+    if (OnGesture != nullptr)
+        OnGesture->Invoke(gesture);
+}
+
+bool GestureRecognizer::get_MovedOut()
+{
+    return Tracked != nullptr &&
+           SqrDistance(Tracked->Position, Tracked->StartPosition) > MoveTolerance * MoveTolerance;
+}
+
+void GestureRecognizer::Update()
+{
+    int32_t count = TavixEngine::Input::get_touchCount();
+    bool seen = false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Touch touch = TavixEngine::Input::GetTouch(i);
+        TouchPhase phase = touch.get_phase();
+        if (Tracked == nullptr)
+        {
+            if (phase != TouchPhase::Began)
+                continue;
+            auto* gesture = New<Gesture>();
+            gesture->Recognizer = this;
+            gesture->FingerId = touch.get_fingerId();
+            gesture->StartPosition = touch.get_position();
+            gesture->Position = gesture->StartPosition;
+            gesture->StartTime = TavixEngine::Time::get_time();
+            auto* raycaster = get_gameObject()->GetComponent<ScreenRaycaster>();
+            gesture->Selection = Live(raycaster) ? raycaster->Raycast(gesture->Position) : nullptr;
+            Tracked = gesture;
+            OnFingerDown(gesture);
+            seen = true;
+            continue;
+        }
+        if (touch.get_fingerId() != Tracked->FingerId)
+            continue;
+        seen = true;
+        Gesture* gesture = Tracked;
+        gesture->Position = touch.get_position();
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled)
+        {
+            Tracked = nullptr;
+            if (phase == TouchPhase::Ended)
+                OnFingerUp(gesture);
+            else
+                OnFingerCanceled(gesture);
+        }
+        else if (phase != TouchPhase::Began)
+        {
+            OnFingerMoved(gesture);
+        }
+    }
+    // A finger the touches no longer list is gone.
+    if (!seen && Tracked != nullptr)
+    {
+        Gesture* gesture = Tracked;
+        Tracked = nullptr;
+        OnFingerCanceled(gesture);
+    }
+}
+
+void DragRecognizer::OnFingerMoved(Gesture* gesture)
+{
+    if (!Dragging)
+    {
+        Tracked = gesture;
+        if (!get_MovedOut())
+            return;
+        Dragging = true;
+        gesture->Phase = GesturePhase::Started;
+    }
+    else
+    {
+        gesture->Phase = GesturePhase::Updated;
+    }
+    Raise(gesture);
+}
+
+void DragRecognizer::OnFingerUp(Gesture* gesture)
+{
+    if (!Dragging)
+        return;
+    Dragging = false;
+    gesture->Phase = GesturePhase::Ended;
+    Raise(gesture);
+}
+
+void TapRecognizer::OnFingerUp(Gesture* gesture)
+{
+    float limit = MoveTolerance * MoveTolerance;
+    if (SqrDistance(gesture->Position, gesture->StartPosition) > limit ||
+        gesture->get_ElapsedTime() > MaxDuration)
+        return;
+    gesture->Phase = GesturePhase::Ended;
+    Raise(gesture);
+}
+
+TAVIX_MANAGED_ENUM_METADATA(GesturePhase, "Tavix.Gestures", "Tavix.Gestures", "GesturePhase");
+}  // namespace Tavix::Gestures
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::Gesture, "Tavix.Gestures", "Tavix.Gestures",
+                             "Gesture")
+{
+    using G = Tavix::Gestures::Gesture;
+    b.Field("Recognizer", &G::Recognizer);
+    b.Field("Selection", &G::Selection);
+    b.Field("Phase", &G::Phase);
+    b.Field("StartPosition", &G::StartPosition);
+    b.Field("Position", &G::Position);
+    b.Field("StartTime", &G::StartTime);
+    b.Field("FingerId", &G::FingerId);
+    b.Method("get_Selection", &G::get_Selection);
+    b.Method("get_Phase", &G::get_Phase);
+    b.Method("get_StartPosition", &G::get_StartPosition);
+    b.Method("get_Position", &G::get_Position);
+    b.Method("get_ElapsedTime", &G::get_ElapsedTime);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::GestureHandler, "Tavix.Gestures", "Tavix.Gestures",
+                             "GestureHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Tavix::Gestures::GestureHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::ScreenRaycaster, "Tavix.Gestures", "Tavix.Gestures",
+                             "ScreenRaycaster")
+{
+    using R = Tavix::Gestures::ScreenRaycaster;
+    b.Field("IgnoreLayerMask", &R::IgnoreLayerMask);
+    b.Method("Raycast", &R::Raycast);
+    b.Method("get_IgnoreLayerMask", &R::get_IgnoreLayerMask);
+    b.Method("set_IgnoreLayerMask", &R::set_IgnoreLayerMask);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::GestureRecognizer, "Tavix.Gestures", "Tavix.Gestures",
+                             "GestureRecognizer")
+{
+    using R = Tavix::Gestures::GestureRecognizer;
+    b.Field("MoveTolerance", &R::MoveTolerance);
+    b.Field("OnGesture", &R::OnGesture, kScriptingFieldPrivate);
+    b.Field("Tracked", &R::Tracked, kScriptingFieldPrivate);
+    b.Method(".ctor", &R::ctor);
+    b.Method("add_OnGesture", &R::add_OnGesture);
+    b.Method("remove_OnGesture", &R::remove_OnGesture);
+    b.Method("Update", &R::Update);
+    b.Method("OnDisable", &R::OnDisable);
+    b.Method("OnFingerDown", &R::OnFingerDown);
+    b.Method("OnFingerMoved", &R::OnFingerMoved);
+    b.Method("OnFingerUp", &R::OnFingerUp);
+    b.Method("OnFingerCanceled", &R::OnFingerCanceled);
+    b.Method("get_MovedOut", &R::get_MovedOut);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::DragRecognizer, "Tavix.Gestures", "Tavix.Gestures",
+                             "DragRecognizer")
+{
+    using R = Tavix::Gestures::DragRecognizer;
+    b.Field("Dragging", &R::Dragging, kScriptingFieldPrivate);
+    b.Method("OnFingerMoved", &R::OnFingerMoved);
+    b.Method("OnFingerUp", &R::OnFingerUp);
+    b.Method("OnFingerCanceled", &R::OnFingerCanceled);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::TapRecognizer, "Tavix.Gestures", "Tavix.Gestures",
+                             "TapRecognizer")
+{
+    using R = Tavix::Gestures::TapRecognizer;
+    b.Field("MaxDuration", &R::MaxDuration);
+    b.Method(".ctor", &R::ctor);
+    b.Method("OnFingerUp", &R::OnFingerUp);
+}

@@ -1,0 +1,179 @@
+// The recognisers read the touch pool's snapshot on the frame loop of the
+// script component scene, on its virtual clock.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Platform/Kits/Gestures/Gestures.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TouchInput.h"
+#include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+
+namespace GesturesTests
+{
+using namespace Tavix::Gestures;
+
+// Writes each gesture it hears as "phase x,y" (its current position).
+class GestureLog : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GestureLog, System::Object)
+
+    void Heard(Gesture* gesture)
+    {
+        static const char* const kPhases[] = {"none", "started", "updated", "ended"};
+        TavixEngine::Vector2 at = gesture->get_Position();
+        std::string line = std::string(kPhases[static_cast<int32_t>(gesture->get_Phase())]) + " " +
+                           std::to_string(std::lround(at.x)) + "," +
+                           std::to_string(std::lround(at.y));
+        lines = System::String::New((Text() + line + "; ").c_str());
+        last = gesture;
+    }
+    std::string Text() { return lines == nullptr ? std::string() : lines->ToUTF8(); }
+    std::string Take()
+    {
+        std::string text = Text();
+        lines = nullptr;
+        return text;
+    }
+    GestureHandler* Handler() { return GestureHandler::Bind<&GestureLog::Heard>(this); }
+
+    System::String* lines;
+    Gesture* last;
+};
+
+namespace
+{
+constexpr double kStep = 0.0625;
+
+// The screen is 100 x 200 pixels in a view of the same size in points; view
+// points grow down from the top, screen pixels up from the bottom.
+class GestureKitTest : public ScriptComponentTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptComponentTest::SetUp();
+        SetTouchScreenSize(100, 200);
+        SetTouchRenderingView(&m_View);
+        ResetTouches();
+        Frame(kStep);
+        Frame(kStep);
+        log = New<GestureLog>();
+    }
+    void TearDown() override
+    {
+        ScriptComponentTest::TearDown();
+        ShutdownTouchInput();
+        SetTouchRenderingView(nullptr);
+    }
+
+    template <class T>
+    T* NewRecognizer()
+    {
+        GameObject& gameObject = NewGameObject("Gestures");
+        EngineString error;
+        Component* added = AddComponentWithoutChecks(gameObject, ClassID(MonoBehaviour),
+                                                     T::GetScriptingClassStatic(), nullptr, &error);
+        EXPECT_TRUE(error.empty()) << error;
+        auto* recognizer = static_cast<T*>(
+            static_cast<System::Object*>(static_cast<MonoBehaviour*>(added)->GetInstance()));
+        recognizer->add_OnGesture(log->Handler());
+        return recognizer;
+    }
+
+    // One event of finger 1 at a view point, then the frame that reads it.
+    void Touch(int32_t phase, float x, float y)
+    {
+        PlatformTouch touch = {1, &m_View, {x, y}, {x, y}, 0.0, 1, phase};
+        bool lifted = phase == kTouchEnded || phase == kTouchCanceled;
+        UpdateTouchesFromEvent(&touch, 1, &touch, lifted ? 0 : 1);
+        Wait(1);
+    }
+    void Wait(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            AdvanceTouchFrame();
+            Frame(kStep);
+        }
+    }
+
+    TouchView m_View = {{0.0f, 0.0f}, {100.0f, 200.0f}};
+    ScopedManager<InputManager> m_Input{kInputManagerSlot};
+    GestureLog* log = nullptr;
+};
+
+// A drag starts only once the finger leaves the tolerance, follows each move
+// and ends when it lifts; its start stays where the finger went down.
+TEST_F(GestureKitTest, ADragStartsPastTheToleranceFollowsAndEnds)
+{
+    NewRecognizer<DragRecognizer>();
+    Touch(kTouchBegan, 10, 150);
+    Touch(kTouchMoved, 13, 150);
+    EXPECT_EQ(log->Take(), "");
+    Touch(kTouchMoved, 30, 150);
+    EXPECT_EQ(log->Take(), "started 30,50; ");
+    EXPECT_EQ(log->last->get_StartPosition().x, 10.0f);
+    EXPECT_EQ(log->last->get_StartPosition().y, 50.0f);
+    Touch(kTouchMoved, 30, 120);
+    Touch(kTouchEnded, 30, 120);
+    EXPECT_EQ(log->Take(), "updated 30,80; ended 30,80; ");
+    // A finger that never leaves the tolerance drags nothing.
+    Touch(kTouchBegan, 50, 50);
+    Touch(kTouchEnded, 52, 50);
+    EXPECT_EQ(log->Take(), "");
+}
+
+TEST_F(GestureKitTest, ATapIsAFingerLiftedInPlaceAndInTime)
+{
+    NewRecognizer<TapRecognizer>();
+    struct Case
+    {
+        const char* what;
+        float liftX;
+        int waitFrames;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"in place", 12, 2, "ended 12,150; "},
+        {"moved away", 40, 2, ""},
+        {"held too long", 10, 10, ""},
+    };
+    for (const Case& c : cases)
+    {
+        Touch(kTouchBegan, 10, 50);
+        Wait(c.waitFrames);
+        Touch(kTouchEnded, c.liftX, 50);
+        Wait(1);
+        EXPECT_EQ(log->Take(), c.heard) << c.what;
+    }
+}
+
+// A recogniser that is switched off while a finger is down forgets it.
+TEST_F(GestureKitTest, ASwitchedOffRecognizerForgetsTheFinger)
+{
+    auto* drag = NewRecognizer<DragRecognizer>();
+    Touch(kTouchBegan, 10, 150);
+    drag->get_gameObject()->SetActive(false);
+    Touch(kTouchMoved, 40, 150);
+    drag->get_gameObject()->SetActive(true);
+    Touch(kTouchMoved, 60, 150);
+    Touch(kTouchEnded, 60, 150);
+    EXPECT_EQ(log->Take(), "");
+}
+}  // namespace
+}  // namespace GesturesTests
+
+TAVIX_MANAGED_CLASS_METADATA(GesturesTests::GestureLog, "Tavix.Gestures.Tests",
+                             "Tavix.Gestures.Tests", "GestureLog")
+{
+    using L = GesturesTests::GestureLog;
+    b.Field("lines", &L::lines);
+    b.Field("last", &L::last);
+    b.Method("Heard", &L::Heard);
+}
