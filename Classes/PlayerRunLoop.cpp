@@ -131,6 +131,16 @@ bool Pointer(TavixAppController&, const HostScriptEvent& event)
     return true;
 }
 
+bool Wheel(TavixAppController&, const HostScriptEvent& event)
+{
+    double values[4] = {};
+    for (int i = 0; i < 4; ++i)
+        ParseNumber(event.arguments[size_t(i)], values[i]);
+    QueueScrollWheelEvent(GetRenderingTouchView(), Vector2f(float(values[0]), float(values[1])),
+                          Vector2f(float(values[2]), float(values[3])));
+    return true;
+}
+
 bool Accelerometer(TavixAppController&, const HostScriptEvent& event)
 {
     double g[3] = {};
@@ -286,7 +296,8 @@ constexpr int kRestOfLine = 1 << 20;
 using Controller = TavixAppController;
 
 // Every event an input script may hold. Pointer events take an integer ID and
-// a point in screen points from the top left (up and cancel: where it was).
+// a point in screen points from the top left (up and cancel: where it was);
+// the wheel turns over such a point.
 // External screens are connected with their size in pixels; resize gives the
 // main screen new bounds in points.
 const EventForm kEventForms[] = {
@@ -301,6 +312,7 @@ const EventForm kEventForms[] = {
     {"up", 1, 3, 1, true, "ID [X Y]", Pointer},
     {"cancel", 1, 3, 1, true, "ID [X Y]", Pointer},
     {"accel", 3, 3, 0, false, "X Y Z", Accelerometer},
+    {"wheel", 4, 4, 0, false, "X Y DX DY", Wheel},
     {"screen-connect", 3, 3, 3, false, "ID W H", ScreenConnect},
     {"screen-disconnect", 1, 1, 1, false, "ID", ScreenDisconnect},
     {"resize", 2, 2, 0, false, "W H", Resize},

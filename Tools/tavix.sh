@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then runs the player or the tests.
-#   Tools/tavix.sh run [player arguments]   build, make the hello sample's data, play it
+#   Tools/tavix.sh run [player arguments]   build, make a sample's data, play it
 #   Tools/tavix.sh test [ctest arguments]   build and run every test
 #   Tools/tavix.sh build                    build only
 #   Tools/tavix.sh benchmarks               build, and build the benchmarks too
 # TAVIX_BUILD_DIR chooses the build folder (default: build/ in the checkout);
 # TAVIX_CMAKE_ARGS adds configure options (e.g. -DTAVIX_SANITIZE=ON); with
 # CXX=clang++ (and CC=clang) clang is installed too.
+# TAVIX_SAMPLE picks the sample that run plays: a folder of
+# Tools/DataBuilder/Samples (default: hello; gui is the immediate-mode GUI's).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -42,15 +44,22 @@ install_missing_packages
 build_all
 case "$command" in
     run)
-        # The hello sample's data folder, made again when its description or the
+        # The sample's data folder, made again when its description or the
         # builder is newer; the player opens a window when a display is present.
-        sample=$root/Tools/DataBuilder/Samples/hello/game.yaml
-        data=$build/SampleBundle/Data
+        name=${TAVIX_SAMPLE:-hello}
+        sample=$root/Tools/DataBuilder/Samples/$name/game.yaml
+        if [[ ! $name =~ ^[a-z]+$ || ! -f $sample ]]; then
+            echo "$0: no sample '$name' in Tools/DataBuilder/Samples" >&2
+            exit 2
+        fi
+        bundle=$build/SampleBundle
+        [[ $name == hello ]] || bundle=$build/SampleBundle-$name
+        data=$bundle/Data
         if [[ ! -f $data/mainData || $sample -nt $data/mainData ||
             $build/Tools/DataBuilder -nt $data/mainData ]]; then
             "$build/Tools/DataBuilder" "$sample" "$data"
         fi
-        exec "$build/Classes/Tavix" --bundle "$build/SampleBundle" "$@"
+        exec "$build/Classes/Tavix" --bundle "$bundle" "$@"
         ;;
     test)
         ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 600 "$@"

@@ -323,6 +323,16 @@ Vector2f ConvertViewPointToScreen(const TouchView& view, Vector2f point)
     return Vector2f(width * (point.x / view.size.x), height * (1.0f - point.y / view.size.y));
 }
 
+void QueueScrollWheelEvent(const TouchView& view, Vector2f point, Vector2f delta)
+{
+    const Vector2f screen = ConvertViewPointToScreen(view, point);
+    InputEvent event;
+    event.type = InputEvent::kScrollWheel;
+    event.mousePosition = Vector2f(screen.x, float(s_Pool.screenHeight) - screen.y);
+    event.delta = delta;
+    GetGUIEventManager().QueueEvent(event);
+}
+
 void UpdateTouchesFromEvent(const PlatformTouch* changed, size_t changedCount,
                             const PlatformTouch* all, size_t allCount)
 {

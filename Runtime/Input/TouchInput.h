@@ -71,6 +71,10 @@ void UpdateTouchesFromEvent(const PlatformTouch* changed, size_t changedCount,
                             const PlatformTouch* all, size_t allCount);
 // Screen pixels (origin bottom left) of a point in the view.
 Vector2f ConvertViewPointToScreen(const TouchView& view, Vector2f point);
+// The mouse wheel turned over a point in the view by delta (lines; y down):
+// a scroll-wheel event for the GUI at that point in screen pixels (origin top
+// left).
+void QueueScrollWheelEvent(const TouchView& view, Vector2f point, Vector2f delta);
 
 // Once per frame before the player loop: the frame advance, the snapshot, the
 // mouse emulation, then the game controllers.

@@ -207,7 +207,7 @@ std::string SampleDescription(const char* path)
     const fs::path sample = fs::path(path).parent_path();
     const std::pair<std::string, std::string> rewrites[] = {
         {"text: ../", "text: " + sample.parent_path().string() + "/"},
-        {"png: ../", "png: " + sample.parent_path().string() + "/"},
+        {"png: ", "png: " + sample.string() + "/"},
         {"copy: ", "copy: " + sample.string() + "/"},
     };
     for (const auto& [relative, absolute] : rewrites)
@@ -1797,12 +1797,40 @@ TEST_F(PlayerEndToEnd, TheCanvasQuadLooksTheSameHeadlessAndInAWindowOnX11)
     EXPECT_EQ(failures, 0);
 }
 
-// The GUI sample's OnGUI panel, driven by touches: two taps on its layout
-// button and one on its window's toggle reach the script once each, a finger
-// on the slider's thumb drags it to the middle in two steps, and a tap on the
-// text field opens the keyboard, whose typed text the field takes. The frame
-// after them shows the count, the window, the typed text and the rows the
-// scroll view clips, as the reviewed picture does (text edges within 24).
+// Pixels of a screenshot that differ from the reviewed picture by more than 24
+// in a channel (text edges may move by a shade between drivers); SIZE_MAX when
+// either is missing or not 320 x 480.
+namespace
+{
+size_t PixelsDifferingFromReviewed(const fs::path& shot, const fs::path& reviewedPicture)
+{
+    uint32_t width = 0, height = 0, reviewedWidth = 0, reviewedHeight = 0;
+    const std::vector<uint8_t> pixels = ReadPngPixels(shot, width, height);
+    const std::vector<uint8_t> reviewed =
+        ReadPngPixels(reviewedPicture, reviewedWidth, reviewedHeight);
+    if (width != 320 || height != 480 || reviewedWidth != width || reviewedHeight != height ||
+        pixels.size() != reviewed.size())
+        return SIZE_MAX;
+    size_t differing = 0;
+    for (size_t at = 0; at < pixels.size(); at += 4)
+        for (size_t c = 0; c < 4; ++c)
+            if (std::abs(int(pixels[at + c]) - int(reviewed[at + c])) > 24)
+            {
+                ++differing;
+                break;
+            }
+    return differing;
+}
+}  // namespace
+
+// The GUI sample's OnGUI panel in its skin, driven by touches: two taps on its
+// layout button and one on its window's toggle reach the script once each, a
+// finger on the slider's thumb drags it to the middle in two steps, a tap on
+// the text field opens the keyboard, whose typed text the field takes until
+// Done ends the editing (the text typed after it goes nowhere), and the wheel
+// scrolls the view by three rows. The first frame and the frame after them
+// look as the reviewed pictures do: the controls at rest, then the count, the
+// toggle on, the thumb in the middle, the typed text and the scrolled rows.
 TEST_F(PlayerEndToEnd, TouchesOnTheGUISamplesControlsReachItsScript)
 {
     const fs::path yaml = m_Folder / "gui.yaml";
@@ -1815,35 +1843,25 @@ TEST_F(PlayerEndToEnd, TouchesOnTheGUISamplesControlsReachItsScript)
                      "20 down 2 100 60\n22 up 2\n"   // button
                      "30 down 3 100 240\n32 up 3\n"  // toggle
                      "40 down 4 315 20\n42 up 4\n"   // beside them all
-                     "50 down 5 10 300\n52 move 5 85 300\n54 move 5 160 300\n56 up 5\n"
-                     "60 down 6 100 325\n62 up 6\n64 text Bob\n");  // slider, text field
+                     "50 down 5 20 300\n52 move 5 90 300\n54 move 5 160 300\n56 up 5\n"  // slider
+                     "60 down 6 100 325\n62 up 6\n64 text Bob\n65 keyboard-done\n"
+                     "66 text Zed\n"             // text field
+                     "67 wheel 150 400 0 3\n");  // scroll view
+    const fs::path start = m_Folder / "start.png";
     const fs::path shot = m_Folder / "gui.png";
     PlayerRun run =
         Play(bundle, "--headless --size 320x480 --frames 70 --input " + Quoted(input.string()) +
-                         " --screenshot 68:" + Quoted(shot.string()));
+                         " --screenshot 2:" + Quoted(start.string()) +
+                         " --screenshot 69:" + Quoted(shot.string()));
     ASSERT_EQ(run.exitCode, 0) << run.Tail();
     EXPECT_EQ(
         run.Starting({"GUI "}),
         (std::vector<std::string>{"GUI button clicks 1", "GUI button clicks 2", "GUI toggle on",
                                   "GUI slider 0.25", "GUI slider 0.50", "GUI text Bob"}))
         << run.Tail();
-
-    uint32_t width = 0, height = 0, reviewedWidth = 0, reviewedHeight = 0;
-    const std::vector<uint8_t> pixels = ReadPngPixels(shot, width, height);
-    const std::vector<uint8_t> reviewed = ReadPngPixels(
-        fs::path(TAVIX_GUI_SAMPLE).parent_path() / "frame.png", reviewedWidth, reviewedHeight);
-    ASSERT_EQ(width, 320u);
-    ASSERT_EQ(height, 480u);
-    ASSERT_EQ(pixels.size(), reviewed.size());
-    size_t differing = 0;
-    for (size_t at = 0; at < pixels.size(); at += 4)
-        for (size_t c = 0; c < 4; ++c)
-            if (std::abs(int(pixels[at + c]) - int(reviewed[at + c])) > 24)
-            {
-                ++differing;
-                break;
-            }
-    EXPECT_LE(differing, 100u);
+    const fs::path reviewed = fs::path(TAVIX_GUI_SAMPLE).parent_path();
+    EXPECT_LE(PixelsDifferingFromReviewed(start, reviewed / "start.png"), 100u);
+    EXPECT_LE(PixelsDifferingFromReviewed(shot, reviewed / "frame.png"), 100u);
 }
 
 // The tap sample's name field: a tap opens the on-screen keyboard, a name

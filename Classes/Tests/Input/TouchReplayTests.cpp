@@ -18,6 +18,7 @@
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/GameCode/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Testing/ConsoleCapture.h"
@@ -247,6 +248,30 @@ TEST_F(TouchReplay, ScriptedAccelerationReachesTheStore)
     EXPECT_EQ(z, 3.0f);
 }
 
+// The wheel reaches the GUI's queue at the point it turned over, on a screen
+// of twice the view's pixels; the touches never see it.
+TEST_F(TouchReplay, AScriptedWheelQueuesAScrollWheelEventForTheGUI)
+{
+    GetGUIEventManager().ClearEvents();
+    SetTouchScreenSize(1280, 1920);
+    Frames frames = Replay("0 wheel 100 40 0 3\n1 wheel 10 900 -1.5 -2\n", 2);
+    const GUIEventManager& queue = GetGUIEventManager();
+    ASSERT_EQ(queue.GetEventCount(), 2u);
+    const struct
+    {
+        Vector2f position, delta;
+    } expected[] = {{Vector2f(200, 80), Vector2f(0, 3)}, {Vector2f(20, 1800), Vector2f(-1.5f, -2)}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const InputEvent& event = queue.GetEvent(i);
+        EXPECT_EQ(event.type, InputEvent::kScrollWheel);
+        EXPECT_EQ(event.mousePosition, expected[i].position) << i;
+        EXPECT_EQ(event.delta, expected[i].delta) << i;
+    }
+    EXPECT_EQ(frames, (Frames{"mouse", "mouse"}));
+    GetGUIEventManager().ClearEvents();
+}
+
 // The swipe again, as SDL events on an offscreen window at half scale.
 class WindowTouchReplay : public TouchReplay
 {
@@ -377,6 +402,9 @@ TEST(InputScriptEvents, ArgumentsAreChecked)
         {"0 up", "'up' takes ID [X Y]"},
         {"0 accel 1 2", "'accel' takes X Y Z"},
         {"0 accel 1 2 nan", "'accel' takes X Y Z"},
+        {"0 wheel 10 20 0 -3", ""},
+        {"0 wheel 10 20 3", "'wheel' takes X Y DX DY"},
+        {"0 wheel 10 20 0 inf", "'wheel' takes X Y DX DY"},
         {"0 resign now", "'resign' takes no arguments"},
         {"0 swipe 1", "unknown event 'swipe'"},
         {"0 screen-connect 2 1920 1080", ""},

@@ -119,6 +119,9 @@ int GetBuiltinSkin(int index)
     if (!s_LookedUp)
     {
         s_LookedUp = true;
+        // The skin's script first: a script component read before its script
+        // has no class and drops its stored fields.
+        GetBuiltinResourceManager().GetResource(ClassID(MonoScript), "GUISkin");
         if (Object* skin = GetBuiltinResourceManager().GetResource(ClassID(MonoBehaviour),
                                                                    "GameSkin/GameSkin.guiskin"))
             s_BuiltinSkins[0] = skin->GetInstanceID();
