@@ -118,7 +118,7 @@ struct RenderScene
             GetRendererScene().RemoveRenderer((*it)->m_Handle);
         DestroyObjectImmediate(&camera->GetGameObject());
         DestroySingleObject(material);
-        Material::CleanupClass();
+        Material::ForgetSharedMaterials();
         SetManagerInContext(kTimeManagerSlot, previousTime);
         DestroySingleObject(time);
         DestroyJobQueue();

@@ -153,7 +153,7 @@ struct SpriteFrameScene
             DestroySingleObject(texture);
         if (material != nullptr)
             DestroySingleObject(material);
-        Material::CleanupClass();
+        Material::ForgetSharedMaterials();
         shaders.reset();
         SetManagerInContext(kTimeManagerSlot, previousTime);
         DestroySingleObject(time);

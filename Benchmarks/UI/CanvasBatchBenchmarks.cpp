@@ -194,7 +194,7 @@ public:
             return;
         if (::Material* material = GetDefaultCanvasMaterial())
             DestroySingleObject(material);
-        ::Material::CleanupClass();
+        ::Material::ForgetSharedMaterials();
         CleanupBuiltinTextures();
         m_Shaders.reset();
         ReleaseScreenManager();

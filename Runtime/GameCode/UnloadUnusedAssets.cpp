@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Utilities/Assert.h"
 #include "Runtime/Utilities/DenseHashMap.h"
 #include "Runtime/Utilities/HighResolutionTime.h"
 #include "Runtime/Utilities/Logging.h"
@@ -28,6 +29,24 @@ enum : uint32_t
 constexpr uint32_t kVisitReferencesOptions = 0x2002000;
 
 UnloadScriptingHooks s_Hooks = {};
+
+struct DependencyMarkerEntry
+{
+    int classID;
+    UnloadDependencyMarker marker;
+};
+// Few classes mark their own references: a short list searched in order.
+constexpr int kMaxDependencyMarkers = 8;
+DependencyMarkerEntry s_Markers[kMaxDependencyMarkers];
+int s_MarkerCount = 0;
+
+UnloadDependencyMarker FindDependencyMarker(int classID)
+{
+    for (int i = 0; i < s_MarkerCount; ++i)
+        if (IsDerivedFromClassID(classID, s_Markers[i].classID))
+            return s_Markers[i].marker;
+    return nullptr;
+}
 ScriptReachabilityCalls s_Reachability = {};
 
 // Objects of these exact classes hold no reference worth following.
@@ -221,11 +240,14 @@ void ProcessEntry(GenericSlowGarbageCollector& collector, int index)
                 s_Hooks.forEachCoroutineObject(&behaviour, &MarkScriptObjectFrom, &collector);
             break;
         }
-        // Material (21), MeshRenderer (23), MeshFilter (33), MeshCollider (64) and
-        // BoxCollider (65) mark their references directly once their classes exist;
-        // until then the transfer below visits them.
+        // MeshRenderer (23), MeshFilter (33), MeshCollider (64) and BoxCollider
+        // (65) mark their references directly once their classes exist; until
+        // then the transfer below visits them. Materials register a marker.
         default:
-            object.VirtualTransfer(collector.GetTransfer());
+            if (UnloadDependencyMarker marker = FindDependencyMarker(entry.GetClassID()))
+                marker(object, collector);
+            else
+                object.VirtualTransfer(collector.GetTransfer());
             break;
     }
 }
@@ -329,6 +351,22 @@ void GenericSlowGarbageCollector::OnReachableScriptObjects(ScriptingObjectPtr* o
 void SetScriptReachabilityCalls(const ScriptReachabilityCalls& calls)
 {
     s_Reachability = calls;
+}
+
+void SetDependencyMarker(int classID, UnloadDependencyMarker marker)
+{
+    for (int i = 0; i < s_MarkerCount; ++i)
+        if (s_Markers[i].classID == classID)
+        {
+            if (marker != nullptr)
+                s_Markers[i].marker = marker;
+            else
+                s_Markers[i] = s_Markers[--s_MarkerCount];
+            return;
+        }
+    TAVIX_ASSERT(s_MarkerCount < kMaxDependencyMarkers);
+    if (marker != nullptr && s_MarkerCount < kMaxDependencyMarkers)
+        s_Markers[s_MarkerCount++] = {classID, marker};
 }
 
 void SetUnloadScriptingHooks(const UnloadScriptingHooks* hooks)

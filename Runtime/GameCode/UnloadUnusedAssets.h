@@ -51,6 +51,12 @@ struct ScriptReachabilityCalls
 };
 void SetScriptReachabilityCalls(const ScriptReachabilityCalls& calls);
 
+class GenericSlowGarbageCollector;
+// Marks what an object references in place of the walk through its transfer;
+// a class's marker serves its subclasses too. Null removes it.
+using UnloadDependencyMarker = void (*)(Object& object, GenericSlowGarbageCollector& collector);
+void SetDependencyMarker(int classID, UnloadDependencyMarker marker);
+
 // Deletes every object that nothing alive references, then prints the count and
 // the timings to the console.
 void UnloadUnusedAssets(bool includeScripts);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/GameCode/UnloadUnusedAssets.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
@@ -24,6 +25,13 @@ namespace
 // Tag overrides as stored: name text and value text.
 using StoredTags = StoredOrderMap<std::string, std::string, kMemTempAlloc>;
 
+MaterialListNode* s_MaterialListHead = nullptr;
+
+void MarkMaterialDependencies(Object& object, GenericSlowGarbageCollector& collector)
+{
+    Material::MarkDependencies(static_cast<Material&>(object), collector);
+}
+
 void SortByName(StoredTags& tags)
 {
     std::stable_sort(tags.begin(), tags.end(),
@@ -34,10 +42,14 @@ void SortByName(StoredTags& tags)
 
 Material::Material(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
 {
+    // One made on the loading thread joins in its after-load hook instead.
+    if (mode == kCreateObjectDefault)
+        LinkIntoList();
 }
 
 Material::~Material()
 {
+    UnlinkFromList();
     DropRuntimeSheet();
 }
 
@@ -78,8 +90,76 @@ void Material::Transfer(TransferFunction& transfer)
 }
 TAVIX_IMPLEMENT_TRANSFER(Material);
 
+void Material::InitializeClass()
+{
+    auto* head = static_cast<MaterialListNode*>(
+        NewWithLabel(sizeof(MaterialListNode), kMemShader, 16, __FILE__, __LINE__));
+    head->previous = head;
+    head->next = head;
+    s_MaterialListHead = head;
+    SetDependencyMarker(kClassID, &MarkMaterialDependencies);
+}
+
+void Material::CleanupClass()
+{
+    ForgetSharedMaterials();
+    SetDependencyMarker(kClassID, nullptr);
+    MaterialListNode* head = s_MaterialListHead;
+    if (head != nullptr)
+    {
+        // A material that outlives the list must not reach the freed head.
+        for (MaterialListNode* node = head->next; node != head && node != nullptr;)
+        {
+            MaterialListNode* next = node->next;
+            node->previous = nullptr;
+            node->next = nullptr;
+            node = next;
+        }
+        head->previous = nullptr;
+        head->next = nullptr;
+        FreeWithLabel(head, kMemShader);
+    }
+    s_MaterialListHead = nullptr;
+}
+
+MaterialListNode* Material::GetMaterialListHead()
+{
+    return s_MaterialListHead;
+}
+
+void Material::LinkIntoList()
+{
+    MaterialListNode* head = s_MaterialListHead;
+    if (head == nullptr || IsListed())
+        return;
+    m_ListLink.material = this;
+    m_ListLink.previous = head->previous;
+    m_ListLink.next = head;
+    head->previous->next = &m_ListLink;
+    head->previous = &m_ListLink;
+}
+
+void Material::UnlinkFromList()
+{
+    if (!IsListed())
+        return;
+    m_ListLink.previous->next = m_ListLink.next;
+    m_ListLink.next->previous = m_ListLink.previous;
+    m_ListLink.previous = nullptr;
+    m_ListLink.next = nullptr;
+}
+
+void Material::MarkDependencies(Material& material, GenericSlowGarbageCollector& collector)
+{
+    collector.MarkObject(material.m_Shader.GetInstanceID());
+    for (const auto& [name, texEnv] : material.m_SavedProperties.m_TexEnvs)
+        collector.MarkObject(texEnv.m_Texture.GetInstanceID());
+    material.MarkOwnDependencies(collector);
+}
+
 void Material::CleanupBeforeDestroy()
 {
+    UnlinkFromList();
     if (m_RuntimeProperties != nullptr)
         m_RuntimeProperties->ReleaseTexEnvs();
     Super::CleanupBeforeDestroy();
@@ -88,6 +168,7 @@ void Material::CleanupBeforeDestroy()
 void Material::OnAfterLoad(AwakeMode mode)
 {
     Super::OnAfterLoad(mode);
+    LinkIntoList();
     m_KeywordSet = ParseShaderKeywordSet(m_ShaderKeywords);
     DropRuntimeSheet();
     m_PropertiesChanged = true;

@@ -23,9 +23,18 @@
 #include "Runtime/Utilities/STLAllocator.h"
 
 class ChannelAssigns;
+class GenericSlowGarbageCollector;
 class Shader;
 class Texture;
 struct ShaderGlobalState;
+
+// A link of the list of live materials; the list's head is one of these
+// whose links point at itself while the list is empty.
+struct MaterialListNode
+{
+    MaterialListNode* previous = nullptr;
+    MaterialListNode* next = nullptr;
+};
 
 class Material : public NamedObject, public Shadron::PropertySheetOwner
 {
@@ -38,16 +47,37 @@ public:
 
     explicit Material(MemLabelIdentifier label, ObjectCreationMode mode);
 
+    // Leaves the material list.
     void CleanupBeforeDestroy() override;
-    // Parses the keywords and rebuilds the runtime sheet.
+    // Parses the keywords and rebuilds the runtime sheet; joins the material
+    // list (once the class is initialised) when the constructor did not.
     void OnAfterLoad(AwakeMode mode) override;
     // Empties the saved sheet and rebuilds; keywords, lightmap flags and tag
     // overrides are kept.
     void Reset() override;
     int GetRuntimeMemorySize() const override;
     void MarkPropertiesDirty() override { m_PropertiesChanged = true; }
-    // Forgets the default and the shared internal material.
+    // Makes the empty material list and hands the unused-asset collection
+    // the material's marking walk.
+    static void InitializeClass();
+    // Forgets the two shared materials and frees the list head; materials
+    // still listed are unlinked.
     static void CleanupClass();
+    // Forgets the default and the shared internal material (neither is
+    // destroyed).
+    static void ForgetSharedMaterials();
+    // Null before InitializeClass and after CleanupClass.
+    static MaterialListNode* GetMaterialListHead();
+    // Calls visit(material) for every listed material, in list order; visit
+    // must not destroy materials.
+    template <class Visit>
+    static void ForEachListedMaterial(Visit visit);
+    bool IsListed() const { return m_ListLink.next != nullptr; }
+
+    // The unused-asset collection's walk of one material: its shader, then
+    // the texture of each saved texture slot in name order, then what a
+    // subclass holds besides (MarkOwnDependencies).
+    static void MarkDependencies(Material& material, GenericSlowGarbageCollector& collector);
 
     // Shader, queue and tags.
     // The referenced shader, or the error shader when it resolves to nothing.
@@ -157,6 +187,8 @@ public:
 
 protected:
     ~Material() override;
+    // References a subclass holds outside the saved properties.
+    virtual void MarkOwnDependencies(GenericSlowGarbageCollector& collector) { (void)collector; }
 
 private:
     // The referenced shader without the error shader.
@@ -187,4 +219,26 @@ private:
     uint32_t m_LightmapFlags = 5;
     bool m_StateKeysDirty = false;
     TagMap m_TagOverrides;
+
+    struct ListLink : MaterialListNode
+    {
+        Material* material = nullptr;
+    };
+    ListLink m_ListLink;
+    void LinkIntoList();
+    void UnlinkFromList();
 };
+
+template <class Visit>
+void Material::ForEachListedMaterial(Visit visit)
+{
+    MaterialListNode* head = GetMaterialListHead();
+    if (head == nullptr)
+        return;
+    for (MaterialListNode* node = head->next; node != head;)
+    {
+        MaterialListNode* next = node->next;
+        visit(*static_cast<ListLink*>(node)->material);
+        node = next;
+    }
+}

@@ -65,7 +65,7 @@ private:
 };
 }  // namespace
 
-void Material::CleanupClass()
+void Material::ForgetSharedMaterials()
 {
     s_DefaultMaterial = PPtr<Material>();
     s_SharedInternalMaterial = PPtr<Material>();

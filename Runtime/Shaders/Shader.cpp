@@ -458,11 +458,7 @@ void Shader::ReloadAllShaders()
         shader->PostParse();
     }
     // Render states were made again: every material's keys must be too.
-    dynamic_array<int> materials;
-    Object::FindAllDerivedObjectIDs(Material::kClassID, &materials, false);
-    for (int id : materials)
-        if (auto* material = static_cast<Material*>(Object::IDToPointer(id)))
-            material->MarkStateKeysDirty();
+    Material::ForEachListedMaterial([](Material& material) { material.MarkStateKeysDirty(); });
 }
 
 void Shader::DeleteDefaultParsedShader()

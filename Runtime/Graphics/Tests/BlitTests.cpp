@@ -82,7 +82,7 @@ protected:
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             DestroySingleObject(*it);
         ForgetBlitCopyMaterial();
-        Material::CleanupClass();
+        Material::ForgetSharedMaterials();
     }
     template <class T>
     T* Track(T* object)

@@ -179,7 +179,7 @@ protected:
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             DestroySingleObject(*it);
         GetTempRenderTexturePool()->DestroyAllTextures();
-        Material::CleanupClass();
+        Material::ForgetSharedMaterials();
         ClearLogMessageOnce();
     }
     template <class T>

@@ -59,7 +59,7 @@ protected:
         DestroyJobQueue();
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             DestroySingleObject(*it);
-        Material::CleanupClass();
+        Material::ForgetSharedMaterials();
     }
 
     PPtr<Material> NewMaterial(Shader* shader)

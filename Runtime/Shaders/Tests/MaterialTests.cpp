@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManagerClass.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
+#include "Runtime/GameCode/UnloadUnusedAssets.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -21,6 +27,7 @@
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Utilities/HashFunctions.h"
 
 namespace
@@ -62,7 +69,7 @@ protected:
     {
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             DestroySingleObject(*it);
-        Material::CleanupClass();
+        Material::ForgetSharedMaterials();
         SetActiveColorSpaceQuery(nullptr);
     }
 
@@ -626,7 +633,7 @@ TEST_F(MaterialTest, CopyingFromItselfKeepsTheSavedSheetAndRebuildsTheRuntimeOne
         << "built afresh from the saved values";
 }
 
-TEST_F(MaterialTest, TheSharedMaterialsLiveUntilTheClassIsCleanedUp)
+TEST_F(MaterialTest, TheSharedMaterialsLiveUntilTheyAreForgotten)
 {
     Material* standardMaterial = nullptr;
     {
@@ -635,7 +642,7 @@ TEST_F(MaterialTest, TheSharedMaterialsLiveUntilTheClassIsCleanedUp)
         EXPECT_EQ(fallback->GetShader(), m_Scope.GetErrorShader());
         EXPECT_EQ(fallback->GetHideFlags(), 61);
         EXPECT_EQ(Material::GetDefaultMaterial(), fallback);
-        Material::CleanupClass();
+        Material::ForgetSharedMaterials();
     }
     Shader* standard = m_Scope.Add("Shader \"Standard\" { SubShader { Pass { } } }");
     standardMaterial = Track(Material::GetDefaultMaterial());
@@ -647,5 +654,156 @@ TEST_F(MaterialTest, TheSharedMaterialsLiveUntilTheClassIsCleanedUp)
     EXPECT_EQ(internal->GetHideFlags(), 61);
     EXPECT_EQ(Material::GetSharedInternalMaterial(), internal);
     EXPECT_NE(internal->GetRuntimeProperties(), nullptr);
+}
+
+std::vector<Material*> ListedMaterials()
+{
+    std::vector<Material*> listed;
+    Material::ForEachListedMaterial([&](Material& material) { listed.push_back(&material); });
+    return listed;
+}
+
+TEST_F(MaterialTest, TheMaterialListLivesFromClassInitialisationToCleanup)
+{
+    // The executable initialised the class; start again from nothing.
+    Material::CleanupClass();
+    ASSERT_EQ(Material::GetMaterialListHead(), nullptr);
+    Material* unlisted = NewWith(m_Lit);
+    EXPECT_FALSE(unlisted->IsListed());
+    Material::CleanupClass();  // no head: frees nothing
+
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemShader);
+    const size_t before = allocator->AllocatedBytes();
+    Material::InitializeClass();
+    MaterialListNode* head = Material::GetMaterialListHead();
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->next, head);
+    EXPECT_EQ(head->previous, head);
+    EXPECT_GT(allocator->AllocatedBytes(), before);
+    EXPECT_TRUE(ListedMaterials().empty());
+    Material::CleanupClass();
+    EXPECT_EQ(allocator->AllocatedBytes(), before) << "the head went back under its label";
+    Material::InitializeClass();
+
+    Material* first = NewWith(m_Lit);
+    Material* second = NewWith(m_Lit);
+    EXPECT_EQ(ListedMaterials(), (std::vector<Material*>{first, second}));
+    // A reload of every shader reaches the listed materials only.
+    ShaderGlobalState global;
+    first->SetPass(0, global);
+    unlisted->SetPass(0, global);
+    Shader::ReloadAllShaders();
+    EXPECT_TRUE(first->AreStateKeysDirty());
+    EXPECT_FALSE(unlisted->AreStateKeysDirty());
+
+    DestroySingleObject(first);
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), first));
+    EXPECT_EQ(ListedMaterials(), (std::vector<Material*>{second}));
+
+    Material* shared = Material::GetSharedInternalMaterial();
+    Track(shared);
+    Material::CleanupClass();
+    EXPECT_EQ(Material::GetMaterialListHead(), nullptr);
+    EXPECT_FALSE(second->IsListed()) << "a material that outlives the list leaves it";
+    EXPECT_NE(Track(Material::GetSharedInternalMaterial()), shared)
+        << "the pointer to the shared material was cleared";
+    Material::InitializeClass();
+}
+
+class MaterialUnloadTest : public MaterialTest
+{
+protected:
+    // Objects alive before the test never unload.
+    void SetUp() override
+    {
+        MaterialTest::SetUp();
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        Object::FindAllDerivedObjects(ClassID(Object), &objects, false);
+        for (Object* object : objects)
+        {
+            m_Protected.emplace_back(object->GetInstanceID(), object->GetHideFlags());
+            object->SetHideFlags(object->GetHideFlags() | kHideFlagDontUnloadUnusedAsset);
+        }
+    }
+    void TearDown() override
+    {
+        for (const auto& [id, flags] : m_Protected)
+            if (Object* object = Object::IDToPointer(id))
+                object->SetHideFlags(flags);
+        // The collection destroyed some of them.
+        for (Object*& object : m_Objects)
+            if (auto id = m_IDs.find(object); id != m_IDs.end() && !Object::IDToPointer(id->second))
+                object = nullptr;
+        m_Objects.erase(std::remove(m_Objects.begin(), m_Objects.end(), nullptr), m_Objects.end());
+        MaterialTest::TearDown();
+    }
+
+    // Outside the name map, which would keep it.
+    Shader* NewUnmappedShader(const char* text)
+    {
+        auto* shader = static_cast<Shader*>(
+            CreateObjectFromClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+        shader->SetScript(EngineString(text));
+        m_IDs[shader] = shader->GetInstanceID();
+        return shader;
+    }
+    Texture2D* NewTexture()
+    {
+        auto* texture = static_cast<Texture2D*>(
+            CreateObjectFromClassID(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, 0));
+        m_Objects.push_back(texture);
+        m_IDs[texture] = texture->GetInstanceID();
+        return texture;
+    }
+    // The material is kept by its flag, so only its marking keeps the rest.
+    Material* NewKeptMaterial(Shader* shader)
+    {
+        Material* material = NewWith(shader);
+        material->SetHideFlags(kHideFlagDontUnloadUnusedAsset);
+        m_IDs[material] = material->GetInstanceID();
+        return material;
+    }
+    void Unload() { UnloadUnusedAssets(false); }
+    bool Alive(Object* object) const { return Object::IDToPointer(m_IDs.at(object)) != nullptr; }
+
+    std::vector<std::pair<int, int>> m_Protected;
+    std::map<Object*, int> m_IDs;
+    ConsoleCapture m_Console;
+};
+
+TEST_F(MaterialUnloadTest, AMaterialKeepsItsShaderAndTexturesAndPassesOverAnEmptySlot)
+{
+    Shader* shader = NewUnmappedShader(
+        "Shader \"Test/ThreeSlots\" { Properties { _A (\"A\", 2D) = \"white\" {}"
+        " _B (\"B\", 2D) = \"white\" {} _C (\"C\", 2D) = \"white\" {} } SubShader { Pass { } } }");
+    Texture2D* a = NewTexture();
+    Texture2D* c = NewTexture();
+    Texture2D* loose = NewTexture();
+    Material* material = NewKeptMaterial(shader);
+    material->SetTexture(PropertyID("_A"), a);
+    material->SetTexture(PropertyID("_C"), c);
+    ASSERT_EQ(material->GetSavedProperties().m_TexEnvs.size(), 3u);
+
+    Unload();
+    EXPECT_TRUE(Alive(shader));
+    EXPECT_TRUE(Alive(a));
+    EXPECT_TRUE(Alive(c));
+    EXPECT_FALSE(Alive(loose)) << "no material names it";
+    DestroySingleObject(shader);
+}
+
+TEST_F(MaterialUnloadTest, AMaterialWithoutShaderOrTexturesKeepsNothing)
+{
+    Shader* loneShader = NewUnmappedShader("Shader \"Test/Lone\" { SubShader { Pass { } } }");
+    Texture2D* loose = NewTexture();
+    Material* material = NewKeptMaterial(nullptr);
+    ASSERT_EQ(material->GetShaderPPtr(), 0);
+    ASSERT_TRUE(material->GetSavedProperties().m_TexEnvs.empty());
+
+    Unload();
+    EXPECT_TRUE(Alive(material));
+    EXPECT_FALSE(Alive(loose));
+    EXPECT_FALSE(Alive(loneShader));
 }
 }  // namespace

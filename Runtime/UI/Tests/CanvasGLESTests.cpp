@@ -90,7 +90,7 @@ protected:
             DestroySingleObject(object);
         if (Material* material = GetDefaultCanvasMaterial())
             DestroySingleObject(material);
-        Material::CleanupClass();
+        Material::ForgetSharedMaterials();
         GetRenderRegistry().SetWindowRect(m_SavedWindow);
         if (m_MadeScreen)
             ReleaseScreenManager();

@@ -220,7 +220,7 @@ protected:
             scene.RemoveRenderer((*it)->GetHandle());
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             DestroySingleObject(*it);
-        Material::CleanupClass();
+        Material::ForgetSharedMaterials();
         if (m_Quality != nullptr)
         {
             SetManagerInContext(kQualitySettingsSlot, m_PreviousQuality);

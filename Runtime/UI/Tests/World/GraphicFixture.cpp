@@ -58,7 +58,7 @@ void GraphicScene::TearDownScene()
     for (::Material* material : {GetDefaultCanvasMaterial(), GetDefaultCanvasTextMaterial()})
         if (material != nullptr)
             DestroySingleObject(material);
-    ::Material::CleanupClass();
+    ::Material::ForgetSharedMaterials();
     CleanupBuiltinTextures();
     delete m_Shaders;
     m_Shaders = nullptr;
