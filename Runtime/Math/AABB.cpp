@@ -25,11 +25,12 @@ Vector3f AbsMultiply(const float* m, int columnLength, const Vector3f& v)
     return r;
 }
 
-MinMaxAABB BoundsOfTransformedCorners(const Vector3f corners[8], const Matrix4x4f& matrix)
+MinMaxAABB BoundsOfTransformedCorners(const Vector3f corners[8], const Matrix4x4f& matrix,
+                                      int count = 8)
 {
     MinMaxAABB bounds;
     bounds.Init();
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < count; ++i)
         bounds.Encapsulate(matrix.MultiplyPoint3(corners[i]));
     return bounds;
 }
@@ -198,7 +199,10 @@ void TransformAABBCorners(const MinMaxAABB& box, const Matrix4x4f& matrix, MinMa
 {
     Vector3f corners[8];
     GetMinMaxAABBCorners(box, corners);
-    result = BoundsOfTransformedCorners(corners, matrix);
+    // The last four corners of a flat box (a UI element's) repeat the first four.
+    const bool flat =
+        box.m_Min.z == box.m_Max.z && std::signbit(box.m_Min.z) == std::signbit(box.m_Max.z);
+    result = BoundsOfTransformedCorners(corners, matrix, flat ? 4 : 8);
 }
 
 void GetAABBCorners(const AABB& box, Vector3f corners[8])

@@ -648,7 +648,11 @@ void CanvasManager::AddCanvas(Canvas& canvas)
 void CanvasManager::RemoveCanvas(Canvas& canvas)
 {
     Erase(m_Canvases, canvas);
-    m_DirtyRenderers.erase(&canvas);
+    auto it = m_DirtyRenderers.find(&canvas);
+    if (it == m_DirtyRenderers.end())
+        return;
+    DropDirtyList(it->second);
+    m_DirtyRenderers.erase(it);
 }
 
 void CanvasManager::SortCanvases()
@@ -673,35 +677,63 @@ int CanvasManager::GetRenderOrder(const Canvas& canvas) const
     return static_cast<int>(it - m_Canvases.begin());
 }
 
+CanvasManager::~CanvasManager()
+{
+    for (auto& [canvas, list] : m_DirtyRenderers)
+        DropDirtyList(list);
+}
+
+void CanvasManager::DropDirtyList(dynamic_array<CanvasRenderer*>& list)
+{
+    for (CanvasRenderer* renderer : list)
+        renderer->m_DirtyEntry = CanvasRenderer::DirtyEntry();
+    list.clear();
+}
+
 void CanvasManager::MarkRendererDirty(Canvas* canvas, CanvasRenderer& renderer)
 {
-    if (canvas != nullptr)
-        m_DirtyRenderers[canvas].insert(&renderer);
+    if (canvas == nullptr || renderer.m_DirtyEntry.canvas == canvas)
+        return;
+    if (renderer.m_DirtyEntry.canvas != nullptr)
+        UnmarkRendererDirty(renderer.m_DirtyEntry.canvas, renderer);
+    dynamic_array<CanvasRenderer*>& list = m_DirtyRenderers[canvas];
+    renderer.m_DirtyEntry = {canvas, static_cast<int>(list.size())};
+    list.push_back(&renderer);
 }
 
 void CanvasManager::UnmarkRendererDirty(Canvas* canvas, CanvasRenderer& renderer)
 {
-    if (canvas == nullptr)
+    if (canvas == nullptr || renderer.m_DirtyEntry.canvas != canvas)
         return;
-    auto it = m_DirtyRenderers.find(canvas);
-    if (it != m_DirtyRenderers.end())
-        it->second.erase(&renderer);
+    dynamic_array<CanvasRenderer*>& list = m_DirtyRenderers[canvas];
+    const int index = renderer.m_DirtyEntry.index;
+    TAVIX_ASSERT(index >= 0 && index < static_cast<int>(list.size()) && list[index] == &renderer);
+    CanvasRenderer* last = list.back();
+    list[index] = last;
+    last->m_DirtyEntry.index = index;
+    list.pop_back();
+    renderer.m_DirtyEntry = CanvasRenderer::DirtyEntry();
 }
 
 bool CanvasManager::IsRendererDirty(Canvas* canvas, const CanvasRenderer& renderer) const
 {
-    auto it = m_DirtyRenderers.find(canvas);
-    return it != m_DirtyRenderers.end() &&
-           it->second.count(const_cast<CanvasRenderer*>(&renderer)) != 0;
+    return canvas != nullptr && renderer.m_DirtyEntry.canvas == canvas;
 }
 
 void CanvasManager::FlushDirtyRenderers(Canvas& canvas)
 {
     auto it = m_DirtyRenderers.find(&canvas);
-    if (it == m_DirtyRenderers.end())
+    if (it == m_DirtyRenderers.end() || it->second.empty())
         return;
-    std::set<CanvasRenderer*> dirty;
+    // Taken out first: a sync that marks a renderer again lists it anew.
+    dynamic_array<CanvasRenderer*> dirty;
     dirty.swap(it->second);
     for (CanvasRenderer* renderer : dirty)
+        renderer->m_DirtyEntry = CanvasRenderer::DirtyEntry();
+    for (CanvasRenderer* renderer : dirty)
         renderer->SyncToCanvas();
+    // The list keeps its room for the next frame.
+    dirty.clear();
+    if (it->second.empty())
+        it->second.swap(dirty);
 }

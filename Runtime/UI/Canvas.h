@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -176,6 +175,11 @@ private:
 class CanvasManager
 {
 public:
+    CanvasManager() = default;
+    ~CanvasManager();
+    CanvasManager(const CanvasManager&) = delete;
+    CanvasManager& operator=(const CanvasManager&) = delete;
+
     // An overlay canvas goes after every listed one of equal or smaller
     // sorting order; any other is appended.
     void AddCanvas(Canvas& canvas);
@@ -185,15 +189,20 @@ public:
     // Position in the list, or the list's length when absent.
     int GetRenderOrder(const Canvas& canvas) const;
 
+    // A renderer is listed once, with one canvas: marking it with another
+    // canvas moves it there. Marking a listed renderer again costs no search.
     void MarkRendererDirty(Canvas* canvas, CanvasRenderer& renderer);
     void UnmarkRendererDirty(Canvas* canvas, CanvasRenderer& renderer);
-    // Syncs every dirty renderer of the canvas in set order, then empties its set.
+    // Syncs every dirty renderer of the canvas, then empties its list.
     void FlushDirtyRenderers(Canvas& canvas);
     bool IsRendererDirty(Canvas* canvas, const CanvasRenderer& renderer) const;
 
 private:
+    void DropDirtyList(dynamic_array<CanvasRenderer*>& list);
+
     dynamic_array<Canvas*> m_Canvases;
-    std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
+    // Each renderer knows its place in these lists (CanvasRenderer's dirty entry).
+    std::map<Canvas*, dynamic_array<CanvasRenderer*>> m_DirtyRenderers;
 };
 
 // Null outside the UI module's life.

@@ -1,6 +1,7 @@
 #include "Runtime/UI/CanvasBatchBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -98,15 +99,55 @@ ColorRGBA Linearized(const ColorRGBA& color)
     return ColorRGBA(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g),
                      GammaToLinearSpace(color.b), color.a);
 }
+
+// A colour byte over 255, as written and in linear space: looked up per vertex
+// channel instead of divided and converted.
+const float* GammaChannelValues()
+{
+    static const auto values = []
+    {
+        std::array<float, 256> table{};
+        for (int i = 0; i < 256; ++i)
+            table[i] = static_cast<float>(i) / 255.0f;
+        return table;
+    }();
+    return values.data();
+}
+
+const float* LinearChannelValues()
+{
+    static const auto values = []
+    {
+        std::array<float, 256> table{};
+        for (int i = 0; i < 256; ++i)
+            table[i] = GammaToLinearSpace(static_cast<float>(i) / 255.0f);
+        return table;
+    }();
+    return values.data();
+}
 }  // namespace
 
 void AssignElementDepths(const CanvasElement* elements, int count, CanvasSortRecord* records)
 {
+    // Blocks of 16 elements keep the union of their members' rects, and so do
+    // their quarters of 4: a block or quarter whose union misses the element
+    // is skipped without looking at its members, which gives the same depths
+    // as the plain pairwise test.
+    constexpr Bounds2 kNothing = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
     const int blockCount = (count + 15) / 16;
+    const int quarterCount = (count + 3) / 4;
     ScratchArray<Bounds2> blocks(static_cast<size_t>(blockCount));
+    ScratchArray<Bounds2> quarters(static_cast<size_t>(quarterCount));
     ScratchArray<Bounds2> rects(static_cast<size_t>(count));
     for (int b = 0; b < blockCount; ++b)
-        blocks.data()[b] = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+        blocks.data()[b] = kNothing;
+    for (int q = 0; q < quarterCount; ++q)
+        quarters.data()[q] = kNothing;
+    auto grow = [](Bounds2& bounds, const Bounds2& rect)
+    {
+        bounds = {std::min(bounds.minX, rect.minX), std::min(bounds.minY, rect.minY),
+                  std::max(bounds.maxX, rect.maxX), std::max(bounds.maxY, rect.maxY)};
+    };
 
     for (int j = 0; j < count; ++j)
     {
@@ -122,20 +163,24 @@ void AssignElementDepths(const CanvasElement* elements, int count, CanvasSortRec
         {
             if (!Overlap(blocks.data()[b], rect))
                 continue;
-            const int end = std::min(b * 16 + 16, j);
-            for (int k = b * 16; k < end; ++k)
+            for (int q = b * 4; q < b * 4 + 4 && q * 4 < j; ++q)
             {
-                if (records[k].depth == -1 || !Overlap(rects.data()[k], rect))
+                if (!Overlap(quarters.data()[q], rect))
                     continue;
-                const bool same = elements[k].material == element.material &&
-                                  elements[k].texture == element.texture;
-                depth = std::max(depth, same ? records[k].depth : records[k].depth + 1);
+                const int end = std::min(q * 4 + 4, j);
+                for (int k = q * 4; k < end; ++k)
+                {
+                    if (records[k].depth == -1 || !Overlap(rects.data()[k], rect))
+                        continue;
+                    const bool same = records[k].material == record.material &&
+                                      records[k].texture == record.texture;
+                    depth = std::max(depth, same ? records[k].depth : records[k].depth + 1);
+                }
             }
         }
         record.depth = depth;
-        Bounds2& block = blocks.data()[j / 16];
-        block = {std::min(block.minX, rect.minX), std::min(block.minY, rect.minY),
-                 std::max(block.maxX, rect.maxX), std::max(block.maxY, rect.maxY)};
+        grow(blocks.data()[j / 16], rect);
+        grow(quarters.data()[j / 4], rect);
     }
 }
 
@@ -236,13 +281,14 @@ void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set
     else
     {
         mesh.ResizeVertices(static_cast<uint32_t>(total), kBatchedMeshChannels);
-        mesh.SetSubMeshCount(static_cast<uint32_t>(count), false);
         // Room for the whole quads of each element; a trailing partial quad
         // of an element is left out.
-        for (int b = 0; b < count; ++b)
-            mesh.SetIndices(nullptr, static_cast<uint32_t>(QuadsOf(batches[b]) * 6),
-                            static_cast<uint32_t>(b), kPrimitiveTriangles,
-                            kMeshIndices16Bit | kMeshIndicesTrusted | kMeshIndicesKeepBounds);
+        {
+            ScratchArray<uint32_t> indexCounts(static_cast<size_t>(count));
+            for (int b = 0; b < count; ++b)
+                indexCounts.data()[b] = static_cast<uint32_t>(QuadsOf(batches[b]) * 6);
+            mesh.SetTriangleSubMeshLayout(indexCounts.data(), static_cast<uint32_t>(count));
+        }
 
         StrideIterator<Vector3f> position =
             mesh.GetChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3);
@@ -259,17 +305,23 @@ void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set
 
         const float q = std::floor(canvasAlpha * 255.0f + 0.5f) / 255.0f;
         const bool linear = GetActiveColorSpace() == kLinearColorSpace;
-        MinMaxAABB meshBox(Vector3f(FLT_MAX, FLT_MAX, FLT_MAX),
-                           Vector3f(-FLT_MAX, -FLT_MAX, -FLT_MAX));
+        // A vertex colour channel over 255, in linear space when drawing in it.
+        const float* channel = linear ? LinearChannelValues() : GammaChannelValues();
+        const float* alphaChannel = GammaChannelValues();
+        const MinMaxAABB empty(Vector3f(FLT_MAX, FLT_MAX, FLT_MAX),
+                               Vector3f(-FLT_MAX, -FLT_MAX, -FLT_MAX));
+        MinMaxAABB meshBox = empty;
         bool wroteAny = false;
         int vertex = 0;
         for (int b = 0; b < count; ++b)
         {
             const CanvasBatch& batch = batches[b];
             uint16_t* indices = mesh.GetSubMeshIndexPointer(static_cast<uint32_t>(b));
-            if (!batch.hasGeometry)
-                continue;
-            for (int e = 0; e < batch.elementCount; ++e)
+            MinMaxAABB batchBox = empty;
+            bool batchWrote = false;
+            // The vertices the submesh's indices reach.
+            int firstIndexed = kMaxCanvasBatchVertices, lastIndexed = -1;
+            for (int e = 0; batch.hasGeometry && e < batch.elementCount; ++e)
             {
                 const CanvasElement& element = batch.first[e];
                 if (element.vertexCount <= 0)
@@ -292,40 +344,49 @@ void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set
                     const UIVertex& in = element.vertices[i];
                     const Vector3f p = element.matrix.MultiplyPoint3(in.position);
                     position[vertex] = p;
-                    meshBox.Encapsulate(p);
+                    batchBox.Encapsulate(p);
                     normal[vertex] = normalMatrix.MultiplyVector3(in.normal);
                     const Vector3f t = normalMatrix.MultiplyVector3(
                         Vector3f(in.tangent.x, in.tangent.y, in.tangent.z));
                     tangent[vertex] = Vector4f(t.x, t.y, t.z, in.tangent.w);
                     uv0[vertex] = in.uv0;
                     uv1[vertex] = in.uv1;
-                    ColorRGBA c(in.color.r / 255.0f, in.color.g / 255.0f, in.color.b / 255.0f,
-                                in.color.a / 255.0f);
-                    if (linear)
-                        c = Linearized(c);
-                    ConvertColorToColor32(color[vertex], ColorRGBA(c.r * tint.r, c.g * tint.g,
-                                                                   c.b * tint.b, c.a * tint.a));
+                    ConvertColorToColor32(
+                        color[vertex],
+                        ColorRGBA(channel[in.color.r] * tint.r, channel[in.color.g] * tint.g,
+                                  channel[in.color.b] * tint.b, alphaChannel[in.color.a] * tint.a));
                 }
-                wroteAny = true;
+                batchWrote = true;
                 for (int v = first; v + 3 < first + element.vertexCount; v += 4)
                 {
                     const uint16_t quad[6] = {uint16_t(v),     uint16_t(v + 1), uint16_t(v + 2),
                                               uint16_t(v + 2), uint16_t(v + 3), uint16_t(v)};
                     std::memcpy(indices, quad, sizeof(quad));
                     indices += 6;
+                    firstIndexed = std::min(firstIndexed, v);
+                    lastIndexed = v + 3;
                 }
             }
-        }
-        for (int b = 0; b < count; ++b)
-        {
-            mesh.UpdateSubMeshVertexRange(static_cast<uint32_t>(b));
-            mesh.RecalculateSubMeshBounds(static_cast<uint32_t>(b));
+            const bool indexed = lastIndexed >= 0;
+            mesh.SetSubMeshRangeAndBounds(
+                static_cast<uint32_t>(b), indexed ? static_cast<uint32_t>(firstIndexed) : 0,
+                indexed ? static_cast<uint32_t>(lastIndexed - firstIndexed + 1) : 0,
+                CenterAndExtent(batchBox, batchWrote));
+            if (batchWrote)
+            {
+                meshBox.Encapsulate(batchBox.m_Min);
+                meshBox.Encapsulate(batchBox.m_Max);
+                wroteAny = true;
+            }
         }
         mesh.SetBounds(CenterAndExtent(meshBox, wroteAny));
         mesh.SetChannelsDirty(kBatchedMeshChannels, true);
     }
 
     static const int kMainTex = FastPropertyName::NameToIndex("_MainTex");
+    set.materials.reserve(set.materials.size() + static_cast<size_t>(count));
+    set.sheets.reserve(set.sheets.size() + static_cast<size_t>(count));
+    set.nestedFlags.reserve(set.nestedFlags.size() + static_cast<size_t>(count));
     for (int b = 0; b < count; ++b)
     {
         const CanvasBatch& batch = batches[b];

@@ -337,7 +337,7 @@ void CanvasRenderer::HandleTransformChange(int mask)
     if ((mask & kParentChanged) != 0)
     {
         if (manager != nullptr)
-            manager->UnmarkRendererDirty(GetCanvas(), *this);
+            manager->UnmarkRendererDirty(m_DirtyEntry.canvas, *this);
         FindCanvas();
         if (Canvas* canvas = GetCanvas())
         {
@@ -395,6 +395,6 @@ void CanvasRenderer::CleanupBeforeDestroy()
     ReleaseCanvasElementSlot(m_MaskEndSlot);
     Clear();
     if (CanvasManager* manager = GetCanvasManagerPtr())
-        manager->UnmarkRendererDirty(GetCanvas(), *this);
+        manager->UnmarkRendererDirty(m_DirtyEntry.canvas, *this);
     Super::CleanupBeforeDestroy();
 }

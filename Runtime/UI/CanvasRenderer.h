@@ -89,6 +89,14 @@ protected:
     ~CanvasRenderer() override;
 
 private:
+    friend class CanvasManager;
+    // Where the canvas manager lists the renderer as dirty; kept by the manager.
+    struct DirtyEntry
+    {
+        Canvas* canvas = nullptr;  // null while not listed
+        int index = -1;
+    };
+
     void MarkDirty(uint16_t bits);
     void CreateStencilMaterials();
     void DestroyStencilMaterials();
@@ -107,6 +115,7 @@ private:
     // Found on load and on parent changes; held by ID, since the canvas may
     // be destroyed first.
     PPtr<Canvas> m_Canvas;
+    DirtyEntry m_DirtyEntry;
     CanvasElementSlot m_Slot;
     CanvasElementSlot m_MaskEndSlot;
 };

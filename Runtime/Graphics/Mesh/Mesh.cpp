@@ -878,6 +878,34 @@ void Mesh::SetSubMeshCount(uint32_t count, bool recalculateBounds)
     }
 }
 
+void Mesh::SetTriangleSubMeshLayout(const uint32_t* indexCounts, uint32_t count)
+{
+    UnshareMeshData();
+    m_SubMeshes.resize_uninitialized(count);
+    uint32_t firstByte = 0;
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        SubMesh laidOut;
+        laidOut.topology = kPrimitiveTriangles;
+        laidOut.firstByte = firstByte;
+        laidOut.indexCount = indexCounts[k];
+        m_SubMeshes[k] = laidOut;
+        firstByte += 2 * indexCounts[k];
+    }
+    m_SharedData->indexBuffer.resize_uninitialized(firstByte);
+    SetChannelsDirty(0, true);
+}
+
+void Mesh::SetSubMeshRangeAndBounds(uint32_t subMesh, uint32_t firstVertex, uint32_t vertexCount,
+                                    const AABB& bounds)
+{
+    TAVIX_ASSERT(subMesh < m_SubMeshes.size());
+    SubMesh& target = m_SubMeshes[subMesh];
+    target.firstVertex = firstVertex;
+    target.vertexCount = vertexCount;
+    target.localAABB = bounds;
+}
+
 uint16_t* Mesh::GetSubMeshIndexPointer(uint32_t subMesh)
 {
     dynamic_array<uint8_t>& buffer = m_SharedData->indexBuffer;

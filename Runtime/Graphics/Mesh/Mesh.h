@@ -289,6 +289,13 @@ public:
     void GetTriangles(dynamic_array<uint32_t>& triangles) const;
     void GetTriangles(dynamic_array<uint32_t>& triangles, uint32_t subMesh) const;
     void SetSubMeshCount(uint32_t count, bool recalculateBounds);
+    // Replaces every sub-mesh with count triangle lists of indexCounts[i]
+    // indices each, laid out one after the other in one resize; the caller
+    // writes the indices (GetSubMeshIndexPointer) and then each range and box.
+    void SetTriangleSubMeshLayout(const uint32_t* indexCounts, uint32_t count);
+    // The vertex range and box of a sub-mesh whose indices the caller wrote.
+    void SetSubMeshRangeAndBounds(uint32_t subMesh, uint32_t firstVertex, uint32_t vertexCount,
+                                  const AABB& bounds);
     uint16_t* GetSubMeshIndexPointer(uint32_t subMesh);
     void UpdateSubMeshVertexRange(uint32_t subMesh);
     uint32_t GetTotalIndexCount() const { return uint32_t(m_SharedData->indexBuffer.size() / 2); }

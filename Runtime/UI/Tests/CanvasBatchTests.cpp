@@ -365,29 +365,75 @@ TEST_F(CanvasBatchElements, AnOversizedElementIsReportedAndLeavesItsMeshEmpty)
 
 TEST_F(CanvasBatchElements, TheBlockUnionsGiveThePairwiseDepths)
 {
+    // Scattered rects, and a grid of whole-unit rects whose neighbours touch;
+    // every seventh element has no material and takes no part.
     std::mt19937 random(120);
     std::uniform_real_distribution<float> place(0, 200);
-    for (int i = 0; i < 70; ++i)
+    for (int i = 0; i < 300; ++i)
     {
-        CanvasElement& e = Add(4, 1 + static_cast<int>(random() % 3), 1, 0);
-        e.rect = Rectf(place(random), place(random), 8, 8);
+        const int material = i % 7 == 3 ? 0 : 1 + static_cast<int>(random() % 3);
+        CanvasElement& e = Add(4, material, 1 + static_cast<int>(random() % 2), 0);
+        if (i < 150)
+            e.rect = Rectf(place(random), place(random), 8, 8);
+        else
+            e.rect = Rectf(static_cast<float>((i * 37) % 20 * 4),
+                           static_cast<float>((i * 11) % 15 * 4), 4, 4);
     }
     std::vector<CanvasSortRecord> records(m_Elements.size());
     AssignElementDepths(m_Elements.data(), static_cast<int>(m_Elements.size()), records.data());
     for (size_t j = 0; j < m_Elements.size(); ++j)
     {
+        if (m_Elements[j].material == 0)
+        {
+            EXPECT_EQ(records[j].depth, -1) << j;
+            continue;
+        }
         const Rectf& a = m_Elements[j].rect;
         int depth = 0;
         for (size_t k = 0; k < j; ++k)
         {
             const Rectf& b = m_Elements[k].rect;
-            if (a.x + a.width < b.x || b.x + b.width < a.x || a.y + a.height < b.y ||
-                b.y + b.height < a.y)
+            if (m_Elements[k].material == 0 || a.x + a.width < b.x || b.x + b.width < a.x ||
+                a.y + a.height < b.y || b.y + b.height < a.y)
                 continue;
-            depth = std::max(depth, records[k].depth +
-                                        (m_Elements[k].material == m_Elements[j].material ? 0 : 1));
+            const bool same = m_Elements[k].material == m_Elements[j].material &&
+                              m_Elements[k].texture == m_Elements[j].texture;
+            depth = std::max(depth, records[k].depth + (same ? 0 : 1));
         }
         EXPECT_EQ(records[j].depth, depth) << j;
     }
+}
+
+TEST_F(CanvasBatchElements, EachSubmeshHasTheRangeAndBoxOfItsOwnVertices)
+{
+    Add(4, 1, 1, 0);
+    Add(8, 1, 1, 10);
+    Add(4, 2, 1, 30);
+    Add(2, 3, 1, 50);  // no whole quad: no indices, yet written
+    Build();
+    const Mesh& mesh = *m_Sets[0].mesh;
+    ASSERT_EQ(mesh.GetSubMeshCount(), 3);
+    const struct
+    {
+        uint32_t firstByte, indexCount, firstVertex, vertexCount;
+        AABB box;
+    } expected[] = {
+        {0, 18, 0, 12, AABB(Vector3f(5.5f, 0.5f, 0), Vector3f(5.5f, 0.5f, 0))},
+        {36, 6, 12, 4, AABB(Vector3f(30.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0))},
+        {48, 0, 0, 0, AABB(Vector3f(50, 0.5f, 0), Vector3f(0, 0.5f, 0))},
+    };
+    for (int i = 0; i < 3; ++i)
+    {
+        const SubMesh& subMesh = mesh.GetSubMesh(i);
+        EXPECT_EQ(subMesh.topology, kPrimitiveTriangles) << i;
+        EXPECT_EQ(subMesh.firstByte, expected[i].firstByte) << i;
+        EXPECT_EQ(subMesh.indexCount, expected[i].indexCount) << i;
+        EXPECT_EQ(subMesh.firstVertex, expected[i].firstVertex) << i;
+        EXPECT_EQ(subMesh.vertexCount, expected[i].vertexCount) << i;
+        EXPECT_EQ(subMesh.localAABB.m_Center, expected[i].box.m_Center) << i;
+        EXPECT_EQ(subMesh.localAABB.m_Extent, expected[i].box.m_Extent) << i;
+    }
+    EXPECT_EQ(mesh.GetBounds().m_Center, Vector3f(25, 0.5f, 0));
+    EXPECT_EQ(mesh.GetBounds().m_Extent, Vector3f(25, 0.5f, 0));
 }
 }  // namespace

@@ -146,6 +146,38 @@ TEST_F(CanvasRendererTest, ReparentingMovesTheElementToTheNewCanvas)
     EXPECT_EQ(ElementOf(r).vertexCount, 4);
 }
 
+TEST_F(CanvasRendererTest, ADirtyRendererIsListedWithOneCanvasAndLeavesTheListWhenDestroyed)
+{
+    Canvas& a = NewCanvas("A");
+    Canvas& b = NewCanvas("B");
+    CanvasRenderer& moved = NewQuad(Owner(a), 0, 0);
+    CanvasRenderer& stays = NewQuad(Owner(a), 20, 0);
+    CanvasRenderer& destroyed = NewQuad(Owner(a), 40, 0);
+    Refresh(a);
+    Refresh(b);
+    for (CanvasRenderer* r : {&moved, &stays, &destroyed})
+        r->SetColor(ColorRGBA(0.5f, 0.5f, 0.5f, 1));
+    for (CanvasRenderer* r : {&moved, &stays, &destroyed})
+        EXPECT_TRUE(Manager().IsRendererDirty(&a, *r));
+
+    // Marked with another canvas, a renderer moves to that canvas's list.
+    Manager().MarkRendererDirty(&b, moved);
+    Manager().MarkRendererDirty(&b, destroyed);
+    EXPECT_FALSE(Manager().IsRendererDirty(&a, moved));
+    EXPECT_TRUE(Manager().IsRendererDirty(&b, moved));
+    EXPECT_TRUE(Manager().IsRendererDirty(&a, stays));
+
+    // Listed with a canvas other than its own, it still leaves the list.
+    DestroyObjectImmediate(&Owner(destroyed));
+    Manager().FlushDirtyRenderers(a);
+    EXPECT_EQ(stays.GetDirtyFlags(), 0);
+    EXPECT_EQ(moved.GetDirtyFlags(), kCanvasDirtyColor);
+    Manager().FlushDirtyRenderers(b);
+    EXPECT_EQ(moved.GetDirtyFlags(), 0);
+    EXPECT_EQ(ElementOf(moved).color, ColorRGBA(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_FALSE(Manager().IsRendererDirty(&b, moved));
+}
+
 TEST_F(CanvasRendererTest, MovingUnderAPixelPerfectScreenCanvasAsksForARebuild)
 {
     struct Case
