@@ -9,6 +9,7 @@
 #include "Game/Board/Controller/LevelCatalogBase.h"
 #include "Game/Board/Goals/LevelGoal.h"
 #include "Game/Board/Goals/LevelLimit.h"
+#include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardActivityCounter.h"
 #include "Game/Board/Grid/BoardBuilder.h"
@@ -475,6 +476,17 @@ void SwapController::LinkGoalToLimit()
     Deref(Goal)->set_Limit(Limit);
 }
 
+void SwapController::ExtendLimit(int32_t moves, int32_t seconds)
+{
+    LevelLimit* limit = Deref(Limit);
+    if (Live(As<MoveLimit>(limit)) || Live(As<StepLimit>(limit)))
+        limit->Extend(moves);
+    else if (Live(As<TimeLimit>(limit)))
+        limit->Extend(seconds);
+    else
+        limit->Extend(0);
+}
+
 void SwapController::OnLimitReached()
 {
     if (InputLocked)
@@ -733,6 +745,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapController, "Game.Board", "Game.P
     b.Method("get_InputLocked", &S::get_InputLocked);
     b.Method("get_ShuffleEnabled", &S::get_ShuffleEnabled);
     b.Method("get_StepwiseGravity", &S::get_StepwiseGravity);
+    b.Method("ExtendLimit", &S::ExtendLimit);
     b.Method("SetPaused", &S::SetPaused);
     b.Method("SetInputLocked", &S::SetInputLocked);
     b.Method("SetBoardEnabled", &S::SetBoardEnabled);

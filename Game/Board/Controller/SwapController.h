@@ -160,6 +160,9 @@ class SwapController : public TavixEngine::MonoBehaviour
     static void add_RecordSignal(System::Action* handler);
     static void remove_RecordSignal(System::Action* handler);
 
+    // More moves (move and step limits) or seconds (time limits) for the level's limit.
+    void ExtendLimit(int32_t moves, int32_t seconds);
+
     // Handlers: the limit's and the goal's reports, the continuations on
     // BoardSettled and the mover's completions.
     void OnLimitReached();

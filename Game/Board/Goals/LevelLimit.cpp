@@ -35,6 +35,7 @@ void LevelLimit::CopyFrom(LevelLimit* other)
     DisplayObject = other->DisplayObject;
     IsReached = other->IsReached;
     IsEnabled = other->IsEnabled;
+    Paused = other->Paused;
     ReplaceChildrenWithCopies(get_transform(), other->get_transform());
 }
 
@@ -94,6 +95,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelLimit, "Game.Board", "Game.Puzzl
     b.Field("IsEnabled", &L::IsEnabled);
     b.Field("Reached", &L::Reached, kScriptingFieldPrivate);
     b.Field("ChangeRoutine", &L::ChangeRoutine, kScriptingFieldPrivate);
+    b.Field("Paused", &L::Paused, kScriptingFieldPrivate);
     b.StaticField("Changed", &L::Changed, kScriptingFieldPrivate);
     b.Method(".ctor", &L::ctor);
     b.Method("Begin", &L::Begin);
@@ -109,6 +111,11 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelLimit, "Game.Board", "Game.Puzzl
     b.Method("CopyFrom", &L::CopyFrom);
     b.Method("UseMove", &L::UseMove);
     b.Method("Finish", &L::Finish);
+    b.Method("Release", &L::Release);
+    b.Method("OnEnable", &L::OnEnable);
+    b.Method("Start", &L::Start);
+    b.Method("OnDisable", &L::OnDisable);
+    b.Method("get_Paused", &L::get_Paused);
     b.Method("NotifyChanged", &L::NotifyChanged);
     b.Method("NotifyReached", &L::NotifyReached);
     b.Method("ResetReached", &L::ResetReached);

@@ -18,15 +18,21 @@ class LevelLimit : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(LevelLimit, TavixEngine::MonoBehaviour)
 
-    void ctor() { IsEnabled = true; }
+    void ctor()
+    {
+        IsEnabled = true;
+        Paused = true;
+    }
 
     // Virtual operations, in their slot order; the kinds override them.
     // Loads a kind's counter from its allowance.
     virtual void Begin() {}
     virtual void Attach() {}
     virtual bool IsLimitReached() { return false; }
-    virtual void SetBlocked(bool) {}
-    virtual void Extend(int32_t) {}
+    // Stores the paused switch: nothing counts while it is set.
+    virtual void SetBlocked(bool value) { Paused = value; }
+    // More moves, steps or seconds: the limit can be reached again.
+    virtual void Extend(int32_t) { ResetReached(); }
     virtual int32_t GetRemaining() { return -1; }
     virtual System::String* get_Title();
     virtual System::String* get_Description();
@@ -39,6 +45,13 @@ class LevelLimit : public TavixEngine::MonoBehaviour
     virtual void UseMove() {}
     // The end-of-level step of a won level; the kinds that give a bonus act here.
     virtual void Finish() {}
+    // Ends what Begin and Attach started.
+    virtual void Release() {}
+
+    // The engine's messages: enabled, started and disabled.
+    void OnEnable() { Begin(); }
+    void Start() { Attach(); }
+    void OnDisable() { Release(); }
 
     // Raises Changed, then starts the routine that ChangeRoutine makes (null without one).
     TavixEngine::Coroutine* NotifyChanged();
@@ -47,6 +60,7 @@ class LevelLimit : public TavixEngine::MonoBehaviour
     void ResetReached() { IsReached = false; }
 
     bool get_IsReached() { return IsReached; }
+    bool get_Paused() { return Paused; }
     bool get_IsEnabled() { return IsEnabled; }
     void set_IsEnabled(bool value) { IsEnabled = value; }
     TavixEngine::Object* get_DisplayObject() { return DisplayObject; }
@@ -64,6 +78,7 @@ class LevelLimit : public TavixEngine::MonoBehaviour
     bool IsEnabled;
     System::Action* Reached;
     ChangeRoutineHandler* ChangeRoutine;
+    bool Paused;
 
     static System::Action* Changed;
 };

@@ -1,0 +1,338 @@
+#include "Game/Board/Goals/LimitKinds.h"
+
+#include <string>
+
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Grid/Board.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Shared/BoardReports.h"
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Time.h"
+
+namespace Game::Puzzle
+{
+TimeLimitHandler* TimeLimit::Tick = nullptr;
+TimeLimitHandler* TimeLimit::TimeUp = nullptr;
+
+namespace
+{
+bool LogAnswer(const char* kind, bool over)
+{
+    GameLog::Log((std::string(kind) + (over ? " limit: over" : " limit: not over")).c_str());
+    return over;
+}
+
+void LogCount(const char* what, int32_t left)
+{
+    GameLog::Log((std::string(what) + " left: " + std::to_string(left)).c_str());
+}
+}  // namespace
+
+void MoveLimit::Begin()
+{
+    LevelLimit::Begin();
+    MovesLeft = static_cast<int32_t>(Allowance);
+}
+
+bool MoveLimit::IsLimitReached()
+{
+    return LogAnswer("Move", MovesLeft <= 0);
+}
+
+void MoveLimit::UseMove()
+{
+    LevelLimit::UseMove();
+    --MovesLeft;
+    NotifyChanged();
+    BoardReports::CountMove(MovesLeft);
+    LogCount("Moves", MovesLeft);
+    if (IsLimitReached())
+        NotifyReached();
+    NotifyChanged();
+}
+
+void MoveLimit::Extend(int32_t moves)
+{
+    LevelLimit::Extend(moves);
+    MovesLeft = moves + (MovesLeft > 0 ? MovesLeft : 0);
+    Allowance = static_cast<float>(MovesLeft);
+}
+
+void MoveLimit::Finish()
+{
+    LevelLimit::Finish();
+    GameLog::Log("Move limit: finished");
+}
+
+void MoveLimit::CopyFrom(LevelLimit* other)
+{
+    LevelLimit::CopyFrom(other);
+    if (auto* moves = As<MoveLimit>(other); Live(moves))
+        Allowance = moves->Allowance;
+}
+
+void StepLimit::Begin()
+{
+    LevelLimit::Begin();
+    StepsLeft = static_cast<int32_t>(Allowance);
+}
+
+void StepLimit::Attach()
+{
+    LevelLimit::Attach();
+    SwapController::add_NoMatchesLeft(System::Action::Bind<&StepLimit::OnNoMatchesLeft>(this));
+}
+
+void StepLimit::Release()
+{
+    LevelLimit::Release();
+    SwapController::remove_NoMatchesLeft(System::Action::Bind<&StepLimit::OnNoMatchesLeft>(this));
+}
+
+bool StepLimit::IsLimitReached()
+{
+    return LogAnswer("Step", EndsWhenOut && StepsLeft <= 0);
+}
+
+void StepLimit::UseMove()
+{
+    LevelLimit::UseMove();
+    StepsLeft = StepsLeft <= 1 ? 0 : StepsLeft - 1;
+    NotifyChanged();
+    BoardReports::CountMove(StepsLeft);
+    LogCount("Steps", StepsLeft);
+    if (IsLimitReached())
+        NotifyReached();
+}
+
+void StepLimit::Extend(int32_t steps)
+{
+    LevelLimit::Extend(steps);
+    StepsLeft = steps;
+    Allowance = static_cast<float>(steps);
+}
+
+void StepLimit::Finish()
+{
+    LevelLimit::Finish();
+    SetBlocked(true);
+    GameLog::Log("Step limit: finished");
+}
+
+void StepLimit::CopyFrom(LevelLimit* other)
+{
+    LevelLimit::CopyFrom(other);
+    if (auto* steps = As<StepLimit>(other); Live(steps))
+    {
+        Allowance = steps->Allowance;
+        EndsWhenOut = steps->EndsWhenOut;
+    }
+}
+
+void StepLimit::OnNoMatchesLeft()
+{
+    if (Paused)
+        return;
+    Puzzle::Board* board = Deref(Deref(SwapController::get_Instance())->get_Board());
+    if (board->get_CurrentRow() < board->Height - 1)
+        return;
+    SwapController::remove_NoMatchesLeft(System::Action::Bind<&StepLimit::OnNoMatchesLeft>(this));
+    NotifyReached();
+}
+
+void TimeLimit::Begin()
+{
+    LevelLimit::Begin();
+    TickElapsed = 0.0f;
+    TimeLeft = LimitSeconds;
+    SwapController::add_PlayStarted(System::Action::Bind<&TimeLimit::OnPlayStarted>(this));
+    SwapController::add_PlayResumed(System::Action::Bind<&TimeLimit::OnPlayResumed>(this));
+    DefaultTile::add_TileCleared(TileHandler::Bind<&TimeLimit::OnPieceCleared>(this));
+}
+
+void TimeLimit::Release()
+{
+    LevelLimit::Release();
+    SwapController::remove_PlayStarted(System::Action::Bind<&TimeLimit::OnPlayStarted>(this));
+    SwapController::remove_PlayResumed(System::Action::Bind<&TimeLimit::OnPlayResumed>(this));
+    DefaultTile::remove_TileCleared(TileHandler::Bind<&TimeLimit::OnPieceCleared>(this));
+}
+
+bool TimeLimit::IsLimitReached()
+{
+    return LogAnswer("Time", TimeLeft <= 0.0f);
+}
+
+void TimeLimit::Extend(int32_t seconds)
+{
+    LevelLimit::Extend(seconds);
+    TimeLeft = static_cast<float>(seconds) + (TimeLeft > 0.0f ? TimeLeft : 0.0f);
+    LimitSeconds = TimeLeft;
+    Running = true;
+}
+
+void TimeLimit::Finish()
+{
+    LevelLimit::Finish();
+    GameLog::Log("Time limit: finished");
+}
+
+void TimeLimit::CopyFrom(LevelLimit* other)
+{
+    LevelLimit::CopyFrom(other);
+    if (auto* time = As<TimeLimit>(other); Live(time))
+    {
+        LimitSeconds = time->LimitSeconds;
+        TickInterval = time->TickInterval;
+        Running = time->Running;
+        TickElapsed = time->TickElapsed;
+    }
+}
+
+void TimeLimit::StartTimer()
+{
+    Running = true;
+    TickElapsed = 0.0f;
+    TimeLeft = LimitSeconds;
+}
+
+void TimeLimit::RaiseTick()
+{
+    if (Tick != nullptr)
+        Tick->Invoke(this);
+}
+
+void TimeLimit::RaiseTimeUp()
+{
+    if (TimeUp != nullptr)
+        TimeUp->Invoke(this);
+}
+
+void TimeLimit::Update()
+{
+    if (!Running || Paused)
+        return;
+    float deltaTime = TavixEngine::Time::get_deltaTime();
+    TickElapsed += deltaTime;
+    TimeLeft -= deltaTime;
+    if (TimeLeft < 0.0f)
+        TimeLeft = 0.0f;
+    if (TickElapsed < TickInterval)
+        return;
+    RaiseTick();
+    TickElapsed = 0.0f;
+    if (!IsLimitReached())
+        return;
+    TimeLeft = 0.0f;
+    Running = false;
+    RaiseTimeUp();
+    NotifyReached();
+}
+
+void TimeLimit::OnPieceCleared(DefaultTile*)
+{
+    if (Running)
+        return;
+    DefaultTile::remove_TileCleared(TileHandler::Bind<&TimeLimit::OnPieceCleared>(this));
+    StartTimer();
+}
+
+void TimeLimit::add_Tick(TimeLimitHandler* handler)
+{
+    Tick = TimeLimitHandler::Combine(Tick, handler);
+}
+
+void TimeLimit::remove_Tick(TimeLimitHandler* handler)
+{
+    Tick = TimeLimitHandler::Remove(Tick, handler);
+}
+
+void TimeLimit::add_TimeUp(TimeLimitHandler* handler)
+{
+    TimeUp = TimeLimitHandler::Combine(TimeUp, handler);
+}
+
+void TimeLimit::remove_TimeUp(TimeLimitHandler* handler)
+{
+    TimeUp = TimeLimitHandler::Remove(TimeUp, handler);
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TimeLimitHandler, "Game.Board", "Game.Puzzle",
+                             "TimeLimitHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::TimeLimitHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MoveLimit, "Game.Board", "Game.Puzzle", "MoveLimit")
+{
+    using L = Game::Puzzle::MoveLimit;
+    b.Field("Allowance", &L::Allowance);
+    b.Field("MovesLeft", &L::MovesLeft, kScriptingFieldPrivate);
+    b.Method(".ctor", &L::ctor);
+    b.Method("Begin", &L::Begin);
+    b.Method("IsLimitReached", &L::IsLimitReached);
+    b.Method("UseMove", &L::UseMove);
+    b.Method("GetRemaining", &L::GetRemaining);
+    b.Method("Extend", &L::Extend);
+    b.Method("Finish", &L::Finish);
+    b.Method("CopyFrom", &L::CopyFrom);
+    b.Method("get_MovesLeft", &L::get_MovesLeft);
+    b.Method("set_MovesLeft", &L::set_MovesLeft);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StepLimit, "Game.Board", "Game.Puzzle", "StepLimit")
+{
+    using L = Game::Puzzle::StepLimit;
+    b.Field("Allowance", &L::Allowance);
+    b.Field("EndsWhenOut", &L::EndsWhenOut);
+    b.Field("StepsLeft", &L::StepsLeft, kScriptingFieldPrivate);
+    b.Method(".ctor", &L::ctor);
+    b.Method("Begin", &L::Begin);
+    b.Method("Attach", &L::Attach);
+    b.Method("IsLimitReached", &L::IsLimitReached);
+    b.Method("UseMove", &L::UseMove);
+    b.Method("GetRemaining", &L::GetRemaining);
+    b.Method("Extend", &L::Extend);
+    b.Method("Finish", &L::Finish);
+    b.Method("Release", &L::Release);
+    b.Method("CopyFrom", &L::CopyFrom);
+    b.Method("OnNoMatchesLeft", &L::OnNoMatchesLeft, kScriptingMethodPrivate);
+    b.Method("get_StepsLeft", &L::get_StepsLeft);
+    b.Method("set_StepsLeft", &L::set_StepsLeft);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TimeLimit, "Game.Board", "Game.Puzzle", "TimeLimit")
+{
+    using L = Game::Puzzle::TimeLimit;
+    b.Field("LimitSeconds", &L::LimitSeconds);
+    b.Field("TickInterval", &L::TickInterval);
+    b.Field("Running", &L::Running, kScriptingFieldPrivate);
+    b.Field("TickElapsed", &L::TickElapsed, kScriptingFieldPrivate);
+    b.Field("TimeLeft", &L::TimeLeft, kScriptingFieldPrivate);
+    b.StaticField("Tick", &L::Tick, kScriptingFieldPrivate);
+    b.StaticField("TimeUp", &L::TimeUp, kScriptingFieldPrivate);
+    b.Method(".ctor", &L::ctor);
+    b.Method("Begin", &L::Begin);
+    b.Method("IsLimitReached", &L::IsLimitReached);
+    b.Method("Extend", &L::Extend);
+    b.Method("Finish", &L::Finish);
+    b.Method("Release", &L::Release);
+    b.Method("CopyFrom", &L::CopyFrom);
+    b.Method("OnPlayStarted", &L::OnPlayStarted);
+    b.Method("OnPlayResumed", &L::OnPlayResumed);
+    b.Method("StartTimer", &L::StartTimer);
+    b.Method("RaiseTick", &L::RaiseTick);
+    b.Method("RaiseTimeUp", &L::RaiseTimeUp);
+    b.Method("Update", &L::Update);
+    b.Method("OnPieceCleared", &L::OnPieceCleared, kScriptingMethodPrivate);
+    b.Method("get_TimeLeft", &L::get_TimeLeft);
+    b.Method("set_TimeLeft", &L::set_TimeLeft);
+    b.Method("add_Tick", &L::add_Tick);
+    b.Method("remove_Tick", &L::remove_Tick);
+    b.Method("add_TimeUp", &L::add_TimeUp);
+    b.Method("remove_TimeUp", &L::remove_TimeUp);
+}

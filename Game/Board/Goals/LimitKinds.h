@@ -1,0 +1,126 @@
+#pragma once
+// The level's limit kinds on LevelLimit: MoveLimit and StepLimit count one
+// move or step per kept swap or tap activation, TimeLimit counts seconds from
+// the first cleared piece and tests them once per tick. Each is reached once
+// between starts or extensions.
+
+#include <cstdint>
+
+#include "Game/Board/Goals/LevelLimit.h"
+
+namespace Game::Puzzle
+{
+class DefaultTile;
+class TimeLimit;
+
+class TimeLimitHandler final : public System::TypedDelegate<TimeLimitHandler, void(TimeLimit*)>
+{
+    TAVIX_MANAGED_CLASS(TimeLimitHandler, System::MulticastDelegate)
+};
+
+class MoveLimit : public LevelLimit
+{
+    TAVIX_MANAGED_CLASS(MoveLimit, LevelLimit)
+
+    void ctor()
+    {
+        LevelLimit::ctor();
+        Allowance = 3.0f;
+    }
+    void Begin() override;
+    bool IsLimitReached() override;
+    // Not held at 0: swaps kept while the board settles go below it.
+    void UseMove() override;
+    int32_t GetRemaining() override { return MovesLeft; }
+    // Adds to what is left (from below 0: sets it).
+    void Extend(int32_t moves) override;
+    void Finish() override;
+    void CopyFrom(LevelLimit* other) override;
+
+    int32_t get_MovesLeft() { return MovesLeft; }
+    void set_MovesLeft(int32_t value) { MovesLeft = value; }
+
+    float Allowance;
+    int32_t MovesLeft;
+};
+
+class StepLimit : public LevelLimit
+{
+    TAVIX_MANAGED_CLASS(StepLimit, LevelLimit)
+
+    void ctor()
+    {
+        LevelLimit::ctor();
+        Allowance = 3.0f;
+        EndsWhenOut = true;
+    }
+    void Begin() override;
+    void Attach() override;
+    // Running out ends the level only with EndsWhenOut.
+    bool IsLimitReached() override;
+    // Held at 0.
+    void UseMove() override;
+    int32_t GetRemaining() override { return StepsLeft; }
+    // Replaces what is left.
+    void Extend(int32_t steps) override;
+    void Finish() override;
+    void Release() override;
+    void CopyFrom(LevelLimit* other) override;
+    // The board has shown its last row and settled without matches: reached.
+    void OnNoMatchesLeft();
+
+    int32_t get_StepsLeft() { return StepsLeft; }
+    void set_StepsLeft(int32_t value) { StepsLeft = value; }
+
+    float Allowance;
+    bool EndsWhenOut;
+    int32_t StepsLeft;
+};
+
+class TimeLimit : public LevelLimit
+{
+    TAVIX_MANAGED_CLASS(TimeLimit, LevelLimit)
+
+    void ctor()
+    {
+        LevelLimit::ctor();
+        LimitSeconds = 60.0f;
+        TickInterval = 1.0f;
+    }
+    void Begin() override;
+    bool IsLimitReached() override;
+    // Adds to what is left, raises the full time to the sum and runs the clock.
+    void Extend(int32_t seconds) override;
+    void Finish() override;
+    void Release() override;
+    void CopyFrom(LevelLimit* other) override;
+
+    // Play does not start the clock; a resume starts it from the full time.
+    virtual void OnPlayStarted() {}
+    virtual void OnPlayResumed() { StartTimer(); }
+    virtual void StartTimer();
+    virtual void RaiseTick();
+    virtual void RaiseTimeUp();
+
+    // The clock, once per frame while running and not paused.
+    void Update();
+    // The first cleared piece starts the clock.
+    void OnPieceCleared(DefaultTile* piece);
+
+    float get_TimeLeft() { return TimeLeft; }
+    void set_TimeLeft(float value) { TimeLeft = value; }
+    static void add_Tick(TimeLimitHandler* handler);
+    static void remove_Tick(TimeLimitHandler* handler);
+    static void add_TimeUp(TimeLimitHandler* handler);
+    static void remove_TimeUp(TimeLimitHandler* handler);
+
+    float LimitSeconds;
+    float TickInterval;
+    bool Running;
+    float TickElapsed;
+    float TimeLeft;
+
+    static TimeLimitHandler* Tick;
+    static TimeLimitHandler* TimeUp;
+};
+}  // namespace Game::Puzzle
