@@ -18,6 +18,7 @@
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Pieces/TileMover.h"
+#include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Spawning/TileRequest.h"
@@ -148,10 +149,12 @@ bool SwapController::ParseLevelName(System::String* name, int32_t* group, int32_
 bool SwapController::SetUpBoard()
 {
     BoardBuilder* builder = Deref(CachedTransform)->GetComponentInChildren<BoardBuilder>();
+    int32_t group = 0;
+    int32_t level = 1;
     if (!Live(builder))
     {
-        int32_t group = Deref(Catalogue)->CurrentGroup;
-        int32_t level = Catalogue->CurrentLevel;
+        group = Deref(Catalogue)->CurrentGroup;
+        level = Catalogue->CurrentLevel;
         LogLevel("Setting up the board of", group, level);
         TavixEngine::GameObject* prefab = Catalogue->GetBoardPrefabOfLevel(group, level);
         if (!Live(prefab))
@@ -172,13 +175,13 @@ bool SwapController::SetUpBoard()
     {
         System::String* name = builder->get_name();
         GameLog::Log((std::string("Board in the scene: ") + name->ToUTF8()).c_str());
-        int32_t group = 0;
-        int32_t level = 1;
         if (name->ToUTF8().find(kTestBoardMarker) == std::string::npos &&
             !ParseLevelName(name, &group, &level))
             return false;
         Deref(Catalogue)->SetCurrent(group, level);
     }
+    // The level decides its board's draws, from the build on.
+    BoardRandom::Seed(BoardRandom::LevelSeed(group, level));
     Board = builder->GetComponent<Puzzle::Board>();
     Builder = builder;
     if (!FindGoalAndLimit())

@@ -5,6 +5,7 @@
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Platform/ClassLibrary/SystemRandom.h"
@@ -106,7 +107,7 @@ void BoardShuffler::ShuffleTiles(CellList* cells)
     if (n < 2)
         return;
     if (Generator == nullptr)
-        Generator = New<System::Random>(TavixEngine::Random::RandomRangeInt(0, INT32_MAX));
+        Generator = New<System::Random>(BoardRandom::Range(0, INT32_MAX));
     for (int32_t i = n - 1; i >= 1; --i)
     {
         int32_t k = Generator->Next(i + 1);

@@ -5,6 +5,7 @@
 #include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Grid/BoardOptions.h"
+#include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -183,7 +184,7 @@ bool RandomSpecialTileAction::IsEnabled()
 void RandomSpecialTileAction::Apply(TileList* group)
 {
     auto drawState = [this]
-    { return TavixEngine::Random::Range(0.0f, 1.0f) < 0.5f ? SpecialStateB : SpecialStateA; };
+    { return BoardRandom::Range(0.0f, 1.0f) < 0.5f ? SpecialStateB : SpecialStateA; };
     ApplyLeavingSpecialTile(this, group, drawState, false);
 }
 

@@ -5,6 +5,7 @@
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardBuilder.h"
+#include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/Shared/ChildCopies.h"
 #include "Game/Board/Shared/NullCheck.h"
@@ -184,7 +185,7 @@ TileMatch* RandomMatchPicker::Pick(MatchList* matches)
     MatchList* filtered = Deref(Filter(matches));
     if (filtered->get_Count() == 0)
         return nullptr;
-    return filtered->get_Item(TavixEngine::Random::RandomRangeInt(0, filtered->get_Count()));
+    return filtered->get_Item(BoardRandom::Range(0, filtered->get_Count()));
 }
 
 MatchList* MatchSelector::GetCurrentMatches()

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Board/Grid/BoardBuilder.h"
+#include "Game/Board/Shared/BoardRandom.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Random.h"
 
@@ -222,7 +223,7 @@ int32_t SpawnPicker::PickWeighted(Match match, TileKind kind, int32_t state,
     WeightSum = 0.0f;
     for (int32_t n = 0; n < Entries->get_Count(); ++n)
         WeightSum += Weights->get_Item(Entries->get_Item(n)->CandidateIndex);
-    float r = TavixEngine::Random::get_value() * WeightSum;
+    float r = BoardRandom::get_value() * WeightSum;
     auto accepts = match == Match::Any    ? &AcceptsAny
                    : match == Match::Kind ? &AcceptsKind
                                           : &AcceptsState;
@@ -264,7 +265,7 @@ int32_t SpawnPicker::PickOfStateAndKind(int32_t state, TileKind kind, KindList* 
     WeightSum = 0.0f;
     for (int32_t i = 0; i < Candidates->get_Count(); ++i)
         WeightSum += Weights->get_Item(i);
-    float r = TavixEngine::Random::get_value() * WeightSum;
+    float r = BoardRandom::get_value() * WeightSum;
     int32_t picked = WalkEntries(r, excludedKinds, false, &AcceptsStateAndKind, kind, state);
     if (picked != -1 || excludedKinds != nullptr)
         return picked;
@@ -430,7 +431,7 @@ int32_t SpawnWeightTable::Pick()
     WeightSum = 0.0f;
     for (int32_t i = 0; i < KindCount; ++i)
         WeightSum += (*Weights)[i];
-    float r = TavixEngine::Random::get_value() * WeightSum;
+    float r = BoardRandom::get_value() * WeightSum;
     for (int32_t i = 0; i < KindCount; ++i)
     {
         TileKind kind = spawner->GetKindAt(i);

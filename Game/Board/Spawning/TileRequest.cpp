@@ -7,6 +7,7 @@
 #include "Game/Board/Goals/LevelGoal.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardBuilder.h"
+#include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Spawning/SpawnPicker.h"
 #include "Game/Board/Spawning/TileDropper.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -138,7 +139,7 @@ DefaultTile* TileRequestList::CreateTile(bool silent, List<TileRequest*>* pool,
                        (useExclusions || !failed[static_cast<size_t>(i)]);
         if (!drawable)
             return nullptr;
-        int32_t drawn = TavixEngine::Random::RandomRangeInt(0, source->get_Count());
+        int32_t drawn = BoardRandom::Range(0, source->get_Count());
         Current = source->get_Item(drawn);
         if (WaitsForGoal(Current))
             continue;

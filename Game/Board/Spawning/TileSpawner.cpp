@@ -6,6 +6,7 @@
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Effects/TileEffect.h"
 #include "Game/Board/Grid/Board.h"
+#include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Spawning/SpawnPicker.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Camera.h"
@@ -85,8 +86,7 @@ void TileSpawner::Initialise()
 
 DefaultTile* TileSpawner::SpawnRandom()
 {
-    return Spawn<DefaultTile>(
-        Prefabs->get_Item(TavixEngine::Random::RandomRangeInt(0, Prefabs->get_Count())));
+    return Spawn<DefaultTile>(Prefabs->get_Item(BoardRandom::Range(0, Prefabs->get_Count())));
 }
 
 DefaultTile* TileSpawner::WithIdentifier(DefaultTile* prefab)
@@ -105,7 +105,7 @@ DefaultTile* TileSpawner::PickRandomPrefabExcept(KindList* excludedKinds)
         return excludedKinds != nullptr &&
                excludedKinds->Contains(Deref(Spawnable->get_Item(i).Prefab)->get_Kind());
     };
-    int32_t pick = TavixEngine::Random::RandomRangeInt(0, count);
+    int32_t pick = BoardRandom::Range(0, count);
     if (excluded(pick) && count > 1)
     {
         // Draw again only while some spawnable kind is allowed, or this never ends.
@@ -113,7 +113,7 @@ DefaultTile* TileSpawner::PickRandomPrefabExcept(KindList* excludedKinds)
         for (int32_t i = 0; i < count && !anyAllowed; ++i)
             anyAllowed = !excluded(i);
         while (anyAllowed && excluded(pick))
-            pick = TavixEngine::Random::RandomRangeInt(0, count);
+            pick = BoardRandom::Range(0, count);
     }
     return WithIdentifier(Spawnable->get_Item(pick).Prefab);
 }
@@ -122,8 +122,7 @@ DefaultTile* TileSpawner::PickUniformly(TileList* prefabs)
 {
     if (prefabs == nullptr || prefabs->get_Count() == 0)
         return nullptr;
-    return WithIdentifier(
-        prefabs->get_Item(TavixEngine::Random::RandomRangeInt(0, prefabs->get_Count())));
+    return WithIdentifier(prefabs->get_Item(BoardRandom::Range(0, prefabs->get_Count())));
 }
 
 DefaultTile* TileSpawner::PickRandomPrefabOfKind(TileKind kind)
@@ -192,7 +191,7 @@ bool TileSpawner::HasKindInState(TileKind kind, int32_t state)
 TileKind TileSpawner::GetRandomKind()
 {
     KindList* kinds = GetKinds();
-    return kinds->get_Item(TavixEngine::Random::RandomRangeInt(0, kinds->get_Count()));
+    return kinds->get_Item(BoardRandom::Range(0, kinds->get_Count()));
 }
 
 SpawnCandidate TileSpawner::FindCandidate(DefaultTile* prefab)

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
 #include "Game/Board/Spawning/TileDropper.h"
+#include "Runtime/ScriptingAPI/Random.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace BoardTests
@@ -42,6 +44,42 @@ protected:
         return list;
     }
 };
+
+// The kinds the board holds, row by row.
+std::string KindsOf(Board* board)
+{
+    std::string kinds;
+    for (int32_t row = 0; row < board->get_Height(); ++row)
+        for (int32_t column = 0; column < board->get_Width(); ++column)
+            if (DefaultTile* tile = board->GetCell(row, column)->get_Tile(); Live(tile))
+                kinds += TileKindName(tile->get_Kind())[0];
+    return kinds;
+}
+
+// A board built from one seed of the board's stream is the same whatever the
+// engine's Random gives out in between; another seed gives another board.
+TEST_F(BoardBuilderTest, TheBoardsStreamAloneDecidesTheBoard)
+{
+    struct Case
+    {
+        int32_t seed;
+        int engineDraws;
+    };
+    const Case cases[] = {{77, 0}, {77, 1000}, {78, 0}};
+    std::vector<std::string> boards;
+    for (const Case& c : cases)
+    {
+        NewLevel({{TileKind::Red}, {TileKind::Blue}, {TileKind::Cyan}, {TileKind::Yellow}});
+        BoardRandom::Seed(c.seed);
+        for (int i = 0; i < c.engineDraws; ++i)
+            TavixEngine::Random::get_value();
+        builder->Build();
+        boards.push_back(KindsOf(board));
+        EXPECT_EQ(boards.back().size(), 64u) << c.seed;
+    }
+    EXPECT_EQ(boards[0], boards[1]);
+    EXPECT_NE(boards[0], boards[2]);
+}
 
 TEST_F(BoardBuilderTest, BuildAnnouncesItsStagesInOrder)
 {

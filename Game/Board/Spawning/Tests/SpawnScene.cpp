@@ -1,5 +1,6 @@
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
 
+#include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Spawning/TileDropper.h"
 #include "Runtime/GameCode/Random.h"
 
@@ -22,6 +23,7 @@ void SpawnScene::SetUp()
 void SpawnScene::Seed(uint32_t seed)
 {
     *GetGlobalRandomState() = MakeRandomState(seed);
+    BoardRandom::Seed(static_cast<int32_t>(seed));
 }
 
 BoardCell* SpawnScene::NewCellPrefab(BoardCellType type)
