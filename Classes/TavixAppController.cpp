@@ -8,6 +8,7 @@
 #include "Classes/Tavix/MPVideoContext.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/SplashScreen.h"
+#include "Classes/UI/TavixViewControllerBase.h"
 #include "Platform/GLContext/EAGLLayer.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostScreens.h"
@@ -138,6 +139,12 @@ void NotifyFramerateChange(int framesPerSecond)
     if (s_Controller != nullptr)
         s_Controller->CallbackFramerateChange(framesPerSecond);
 }
+
+namespace
+{
+[[maybe_unused]] const bool s_FrontEndCallsInstalled =
+    (GetFrontEndCalls() = {&NotifyGfxInited, &AttemptRotationToDeviceOrientation}, true);
+}  // namespace
 
 TavixAppController::TavixAppController(const FrontEndEngine& engine)
     : m_Engine(engine), m_ViewLayer(std::make_unique<EAGLLayer>())

@@ -31,6 +31,10 @@ void PostAppControllerNotification(const char* name, const void* userInfo);
 // Posts name with the root view controller as object.
 void PostViewControllerNotification(const char* name);
 
+// The controller's answers to the engine's side (its front-end calls).
+void NotifyGfxInited();
+void NotifyFramerateChange(int framesPerSecond);
+
 // The interface's version: the host offers the newer of the forms the front
 // end chooses between, so both are set; tests clear them to play older ones.
 extern bool isIOS7OrLater;

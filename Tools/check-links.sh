@@ -25,7 +25,7 @@ layers=(
     TavixAnimationLegacy TavixAnimator TavixAudio TavixParticleSystem TavixTextRendering
     TavixIMGUI TavixWebRequest TavixScriptingAPI TavixUI TavixOcclusion TavixPlayer
     TavixConversionTracking TavixTweening TavixGameBoard TavixGameSamples TavixGameScreens
-    TavixDataBuilder TavixFrontEnd
+    TavixDataBuilder TavixEntryPoints TavixFrontEnd
 )
 if [ -n "${TAVIX_LAYERS:-}" ]; then
     read -r -a layers <<<"$TAVIX_LAYERS"

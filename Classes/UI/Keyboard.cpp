@@ -358,3 +358,12 @@ void KeyboardSetInputHidden(bool hidden)
     if (s_Keyboard && s_Keyboard->Active())
         s_Keyboard->UpdateInputHidden();
 }
+
+namespace
+{
+[[maybe_unused]] const bool s_KeyboardCallsInstalled =
+    (SetFrontEndKeyboardCalls({&KeyboardSetParams, &KeyboardShow, &KeyboardHide, &KeyboardSetText,
+                               &KeyboardGetText, &KeyboardIsActive, &KeyboardIsDone,
+                               &KeyboardWasCanceled, &KeyboardSetInputHidden}),
+     true);
+}  // namespace

@@ -11,6 +11,22 @@
 #include "Platform/Host/HostInterface.h"
 #include "Runtime/Input/TouchInput.h"
 
+// The keyboard as the engine's side drives it (installed as its front-end
+// keyboard calls, KeyboardOnScreen.h, at start-up). A type outside 0-7 is
+// taken as the default type; autocorrection true is the default correction,
+// alert true the alert appearance. Show and hide do nothing before the
+// keyboard exists; the flags are false then.
+void KeyboardSetParams(int type, bool autocorrection, bool multiline, bool secure, bool alert,
+                       const char* text, const char* placeholder);
+void KeyboardShow();
+void KeyboardHide();
+void KeyboardSetText(const char* text);
+std::string KeyboardGetText();
+bool KeyboardIsActive();
+bool KeyboardIsDone();
+bool KeyboardWasCanceled();
+void KeyboardSetInputHidden(bool hidden);
+
 struct KeyboardParams
 {
     const char* text;  // UTF-8, may be null

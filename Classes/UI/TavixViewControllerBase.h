@@ -28,6 +28,9 @@ void InstallRotationMethods(HostRotationMethods& table,
 // The status bar from the application information: hidden unless
 // "UIStatusBarHidden" says otherwise; style 1 for the two black styles.
 bool StatusBarHiddenForInfoValue(const JSONValue* value);
+// The interface turns to the device's orientation when the root view
+// controller now allows it (after the enabled orientations changed).
+void AttemptRotationToDeviceOrientation();
 int StatusBarStyleForInfoValue(const JSONValue* value);
 
 class TavixViewControllerBase : public HostViewController

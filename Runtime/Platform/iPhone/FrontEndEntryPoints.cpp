@@ -94,6 +94,12 @@ void InstallScriptServiceCalls()
 }
 }  // namespace
 
+FrontEndCalls& GetFrontEndCalls()
+{
+    static FrontEndCalls calls = {[] {}, [] {}};
+    return calls;
+}
+
 void InitRuntimeAndParseCommandLine(int argc, char** argv)
 {
     RuntimeInitialize();
@@ -129,7 +135,7 @@ bool InitApplicationGraphics()
 {
     if (!InitializeGfxDevice())
         return FailStartup("gfx device intialization failed");
-    NotifyGfxInited();
+    GetFrontEndCalls().gfxInited();
     if (!PlayerInitEngineGraphics())
         return FailStartup("gfx intialization failed");
     ResetTouches();

@@ -17,8 +17,8 @@ enum FrontEndRenderingAPI
 void InitRuntimeAndParseCommandLine(int argc, char** argv);
 // The script runtime and the engine without graphics, on bundlePath/Data.
 bool InitApplicationNoGraphics(const char* bundlePath);
-// The graphics device (tells the front end through NotifyGfxInited), then the
-// engine's graphics.
+// The graphics device (tells the front end through its gfxInited call), then
+// the engine's graphics.
 bool InitApplicationGraphics();
 void StartFirstLevel();
 // The engine's clean-up at the end: the system ends the application, a script
@@ -71,9 +71,14 @@ int GetRequestedOrientation();
 bool IsAutorotationRequested();
 int UpdateSurfaceSizeAndOrientation(int width, int height, int orientation);
 
-// The front end's answers, defined beside its application controller.
-void NotifyGfxInited();
-void NotifyFramerateChange(int framesPerSecond);
-// The interface turns to the device's orientation when the root view
-// controller now allows it (after the enabled orientations changed).
-void AttemptRotationToDeviceOrientation();
+// What the engine's side tells the front end, which fills these in at
+// start-up, beside its application controller (until then they do nothing).
+struct FrontEndCalls
+{
+    // The graphics device was made.
+    void (*gfxInited)();
+    // The interface turns to the device's orientation when the root view
+    // controller now allows it (after the enabled orientations changed).
+    void (*attemptRotationToDeviceOrientation)();
+};
+FrontEndCalls& GetFrontEndCalls();

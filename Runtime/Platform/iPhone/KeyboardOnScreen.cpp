@@ -8,6 +8,19 @@ namespace
 {
 bool s_ShowPending = false;
 
+// Constant-initialised, so that the front end's installation at start-up comes after.
+constinit FrontEndKeyboardCalls s_Keyboard = {
+    [](int, bool, bool, bool, bool, const char*, const char*) {},
+    [] {},
+    [] {},
+    [](const char*) {},
+    [] { return std::string(); },
+    [] { return false; },
+    [] { return false; },
+    [] { return false; },
+    [](bool) {},
+};
+
 KeyboardOnScreen* Record(void* keyboard)
 {
     return static_cast<KeyboardOnScreen*>(keyboard);
@@ -20,30 +33,65 @@ KeyboardOnScreen::KeyboardOnScreen(const std::string& text, int32_t keyboardType
     : m_KeyboardType(keyboardType), m_Placeholder(placeholder.c_str()),
       m_Autocorrection(autocorrection), m_Multiline(multiline), m_Secure(secure), m_Alert(alert)
 {
-    KeyboardSetParams(m_KeyboardType, m_Autocorrection, m_Multiline, m_Secure, m_Alert,
-                      text.c_str(), m_Placeholder.c_str());
+    s_Keyboard.setParams(m_KeyboardType, m_Autocorrection, m_Multiline, m_Secure, m_Alert,
+                         text.c_str(), m_Placeholder.c_str());
     RequestKeyboardShow();
+}
+
+void SetFrontEndKeyboardCalls(const FrontEndKeyboardCalls& calls)
+{
+    s_Keyboard = calls;
+}
+
+bool KeyboardOnScreen::IsActive() const
+{
+    return s_Keyboard.isActive();
+}
+
+bool KeyboardOnScreen::IsDone() const
+{
+    return s_Keyboard.isDone();
+}
+
+bool KeyboardOnScreen::WasCanceled() const
+{
+    return s_Keyboard.wasCanceled();
+}
+
+std::string KeyboardOnScreen::GetText() const
+{
+    return s_Keyboard.getText();
+}
+
+void KeyboardOnScreen::SetText(const std::string& text)
+{
+    s_Keyboard.setText(text.c_str());
+}
+
+void KeyboardOnScreen::SetInputHidden(bool hidden)
+{
+    s_Keyboard.setInputHidden(hidden);
 }
 
 void KeyboardOnScreen::SetActive(bool active)
 {
     if (active)
-        KeyboardShow();
+        s_Keyboard.show();
     else
-        KeyboardHide();
+        s_Keyboard.hide();
 }
 
 void KeyboardOnScreen::ShowKeyboardIfRequested()
 {
     if (!s_ShowPending)
         return;
-    KeyboardShow();
+    s_Keyboard.show();
     s_ShowPending = false;
 }
 
 void KeyboardOnScreen::HideKeyboardOnSceneLoad()
 {
-    KeyboardHide();
+    s_Keyboard.hide();
 }
 
 void RequestKeyboardShow()

@@ -1,28 +1,32 @@
 #pragma once
 // The engine's side of the on-screen keyboard: one record per script keyboard,
-// whose requests go to the front end's keyboard (its C interface below). A
-// keyboard a script opens becomes visible at the next frame start. Main
-// thread only.
+// whose requests go to the front end's keyboard (the calls below). A keyboard
+// a script opens becomes visible at the next frame start. Main thread only.
 
 #include <cstdint>
 #include <string>
 
 #include "Runtime/Utilities/EngineString.h"
 
-// The front end's keyboard. A type outside 0-7 is taken as the default type;
-// autocorrection true is the default correction, alert true the alert
-// appearance. Show and hide do nothing before the keyboard exists; the flags
-// are false then.
-void KeyboardSetParams(int type, bool autocorrection, bool multiline, bool secure, bool alert,
-                       const char* text, const char* placeholder);
-void KeyboardShow();
-void KeyboardHide();
-void KeyboardSetText(const char* text);
-std::string KeyboardGetText();
-bool KeyboardIsActive();
-bool KeyboardIsDone();
-bool KeyboardWasCanceled();
-void KeyboardSetInputHidden(bool hidden);
+// The front end's keyboard, which the front end fills in at start-up (until
+// then there is none: nothing is shown and every flag is false). A type
+// outside 0-7 is taken as the default type; autocorrection true is the default
+// correction, alert true the alert appearance. Show and hide do nothing before
+// the keyboard exists; the flags are false then.
+struct FrontEndKeyboardCalls
+{
+    void (*setParams)(int type, bool autocorrection, bool multiline, bool secure, bool alert,
+                      const char* text, const char* placeholder);
+    void (*show)();
+    void (*hide)();
+    void (*setText)(const char* text);
+    std::string (*getText)();
+    bool (*isActive)();
+    bool (*isDone)();
+    bool (*wasCanceled)();
+    void (*setInputHidden)(bool hidden);
+};
+void SetFrontEndKeyboardCalls(const FrontEndKeyboardCalls& calls);
 
 class KeyboardOnScreen
 {
@@ -33,14 +37,14 @@ public:
     // A visible keyboard stays open.
     ~KeyboardOnScreen() = default;
 
-    bool IsActive() const { return KeyboardIsActive(); }
-    bool IsDone() const { return KeyboardIsDone(); }
-    bool WasCanceled() const { return KeyboardWasCanceled(); }
-    std::string GetText() const { return KeyboardGetText(); }
-    void SetText(const std::string& text) { KeyboardSetText(text.c_str()); }
+    bool IsActive() const;
+    bool IsDone() const;
+    bool WasCanceled() const;
+    std::string GetText() const;
+    void SetText(const std::string& text);
     // Shows or hides it at once.
     void SetActive(bool active);
-    static void SetInputHidden(bool hidden) { KeyboardSetInputHidden(hidden); }
+    static void SetInputHidden(bool hidden);
 
     // At the start of each frame: shows the keyboard when a show was asked for.
     static void ShowKeyboardIfRequested();

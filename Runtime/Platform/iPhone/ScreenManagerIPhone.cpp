@@ -165,7 +165,7 @@ int ScreenManagerIPhone::GetRequestedHeight() const
 
 void ScreenManagerIPhone::OnOrientationsEnabled()
 {
-    AttemptRotationToDeviceOrientation();
+    GetFrontEndCalls().attemptRotationToDeviceOrientation();
 }
 
 ScreenManagerIPhone& GetScreenManagerIPhone()
