@@ -1,0 +1,64 @@
+#pragma once
+// The map's camera follows the level range of the level about to be played:
+// each MapCameraAnchor of the map root covers a range of levels with a place
+// and a field of view, and the MapCameraPlacer on the camera takes the anchor
+// of the catalogue's current level. It also shows one pair of objects while a
+// map is there and another while none is.
+
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Vector.h"
+
+namespace TavixEngine
+{
+class Camera;
+}
+
+namespace Game::Puzzle
+{
+class LevelMapRoot;
+
+// The warning's two texts around the level that no anchor covers.
+extern const char* const kNoCameraAnchorWarning;
+extern const char* const kNoCameraAnchorWarningEnd;
+
+class MapCameraAnchor : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MapCameraAnchor, TavixEngine::MonoBehaviour)
+
+    void ctor();
+    // The camera's field of view, and its position: the anchor's plus Offset.
+    void Apply(TavixEngine::Camera* camera);
+
+    int32_t FirstLevel;
+    int32_t LastLevel;
+    float FieldOfView;
+    TavixEngine::Vector3 Offset;
+};
+
+class MapCameraPlacer : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MapCameraPlacer, TavixEngine::MonoBehaviour)
+
+    // Place, then ApplyVisibility: on enable, at start, and once more 0.3 s
+    // after the start, when a map made in the first frames is there.
+    void OnEnable() { Refresh(); }
+    void Start();
+    void Refresh();
+
+    void Place();
+    // The first anchor whose range holds the current level; else the first
+    // one, with a warning; null without a root or anchors.
+    MapCameraAnchor* FindAnchor(LevelMapRoot* root);
+    void ApplyVisibility();
+    // Destroys the map root's object, then deactivates the placer's.
+    void Dismiss();
+
+    TavixEngine::GameObject* MapObjectA;
+    TavixEngine::GameObject* MapObjectB;
+    TavixEngine::Component* FallbackObjectA;
+    TavixEngine::Component* FallbackObjectB;
+    LevelMapRoot* MapRoot;
+    MapCameraAnchor* Anchor;
+    TavixEngine::Camera* PlacedCamera;
+};
+}  // namespace Game::Puzzle
