@@ -112,6 +112,12 @@ PlayerSettingsRecord* ProgressManager::GetSettings()
 {
     return Record != nullptr ? Record->get_Settings() : nullptr;
 }
+
+void ProgressManager::SetSettings(PlayerSettingsRecord* settings)
+{
+    GetSaveRecord()->set_Settings(settings);
+    Save(true);
+}
 }  // namespace Game::Puzzle
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ProgressManager, "Game.Data", "Game.Puzzle",
@@ -130,5 +136,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ProgressManager, "Game.Data", "Game.P
     b.Method("GetBestScore", &P::GetBestScore);
     b.Method("GetBestStars", &P::GetBestStars);
     b.Method("GetSettings", &P::GetSettings);
+    b.Method("SetSettings", &P::SetSettings);
     b.Method("GetSaveRecord", &P::GetSaveRecord);
 }

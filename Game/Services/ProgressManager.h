@@ -37,6 +37,8 @@ class ProgressManager : public SingletonBehaviour<ProgressManager>
     virtual float GetBestScore(int32_t level);
     virtual int32_t GetBestStars(int32_t level);
     virtual PlayerSettingsRecord* GetSettings();
+    // Replaces the record's settings (a record made when there is none) and saves.
+    virtual void SetSettings(PlayerSettingsRecord* settings);
 
     // The record, made (initialised and flagged, not seeded or stored) when there is none.
     PlayerSaveRecord* GetSaveRecord();

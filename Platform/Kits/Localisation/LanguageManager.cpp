@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 
 namespace Tavix::Localisation
@@ -19,6 +20,7 @@ struct KeyText
 struct Language
 {
     const char* code;
+    int32_t systemLanguage;  // the engine's number of the device language
     const KeyText* texts;
     size_t count;
 };
@@ -35,8 +37,8 @@ constexpr KeyText kFrench[] = {
     {"BUTTON_CANCEL", "Annuler"},
 };
 constexpr Language kLanguages[] = {
-    {"en", kEnglish, std::size(kEnglish)},
-    {"fr", kFrench, std::size(kFrench)},
+    {"en", 10, kEnglish, std::size(kEnglish)},
+    {"fr", 14, kFrench, std::size(kFrench)},
 };
 
 const Language* FindLanguage(System::String* code)
@@ -82,6 +84,20 @@ System::String* LanguageManager::GetTextValue(System::String* key)
     return nullptr;
 }
 
+bool LanguageManager::IsLanguageSupported(System::String* language)
+{
+    return FindLanguage(language) != nullptr;
+}
+
+System::String* LanguageManager::GetSupportedSystemLanguage()
+{
+    const int32_t device = TavixEngine::Application::get_systemLanguage();
+    for (const Language& language : kLanguages)
+        if (language.systemLanguage == device)
+            return System::String::New(language.code);
+    return nullptr;
+}
+
 bool LanguageManager::ChangeLanguage(System::String* language)
 {
     const Language* found = FindLanguage(language);
@@ -116,6 +132,8 @@ TAVIX_MANAGED_CLASS_METADATA(Tavix::Localisation::LanguageManager, "Tavix.Locali
     b.Method("GetTextValue", &L::GetTextValue);
     b.Method("get_CurrentLanguage", &L::get_CurrentLanguage);
     b.Method("ChangeLanguage", &L::ChangeLanguage);
+    b.Method("IsLanguageSupported", &L::IsLanguageSupported);
+    b.Method("GetSupportedSystemLanguage", &L::GetSupportedSystemLanguage);
     b.Method("add_LanguageChanged", &L::add_LanguageChanged);
     b.Method("remove_LanguageChanged", &L::remove_LanguageChanged);
 }

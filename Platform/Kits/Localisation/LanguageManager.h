@@ -22,6 +22,10 @@ class LanguageManager : public System::Object
     System::String* GetTextValue(System::String* key);
     // The code of the current language ("en").
     System::String* get_CurrentLanguage() { return CurrentLanguage; }
+    // Whether the table holds the language.
+    bool IsLanguageSupported(System::String* language);
+    // The device's language when the table holds it, else null.
+    System::String* GetSupportedSystemLanguage();
     // Makes a known language current and raises LanguageChanged; false, with
     // nothing changed, for a language the table does not hold.
     bool ChangeLanguage(System::String* language);

@@ -2,6 +2,7 @@
 
 #include "Platform/Kits/Localisation/LanguageManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
@@ -43,6 +44,29 @@ TEST(LanguageManager, AnswersTheCurrentLanguagesTextsAndTellsOfAChange)
     TestLog::ExpectError("Localisation: no text for the key \"NO_SUCH_KEY\" in the language fr");
     EXPECT_EQ(manager->GetTextValue(System::String::New("NO_SUCH_KEY")), nullptr);
     manager->ChangeLanguage(System::String::New("en"));
+    LanguageManager::s_Instance = nullptr;
+}
+
+TEST(LanguageManager, TellsWhichLanguagesItHoldsAndTheDevicesWhenItHoldsIt)
+{
+    LanguageManager* manager = LanguageManager::get_Instance();
+    EXPECT_TRUE(manager->IsLanguageSupported(System::String::New("fr")));
+    EXPECT_FALSE(manager->IsLanguageSupported(System::String::New("de")));
+    EXPECT_FALSE(manager->IsLanguageSupported(nullptr));
+    struct Case
+    {
+        int device;  // the engine's language number
+        const char* supported;
+    };
+    const Case cases[] = {{10, "en"}, {14, "fr"}, {15, "<null>"}, {42, "<null>"}};
+    static int s_Device = 0;
+    TavixEngine::GetApplicationFrontEndCalls().systemLanguage = [] { return s_Device; };
+    for (const Case& c : cases)
+    {
+        s_Device = c.device;
+        EXPECT_EQ(Text(manager->GetSupportedSystemLanguage()), c.supported) << c.device;
+    }
+    TavixEngine::GetApplicationFrontEndCalls().systemLanguage = nullptr;
     LanguageManager::s_Instance = nullptr;
 }
 }  // namespace

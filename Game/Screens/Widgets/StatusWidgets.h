@@ -1,0 +1,72 @@
+#pragma once
+// Small views of the player's progress on the map and popup screens: the star
+// icon of a level (an animator trigger per star count), the label of every
+// star earned, and an image switched between two sprites.
+
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace TavixEngine
+{
+class Animator;
+class Sprite;
+}  // namespace TavixEngine
+
+namespace TavixEngine::UI
+{
+class Image;
+class Text;
+}  // namespace TavixEngine::UI
+
+namespace Game::Screens
+{
+// The star icon's triggers: no star, then one, two and three stars.
+extern const char* const kNoStarTrigger;
+extern const char* const kOneStarTrigger;
+extern const char* const kTwoStarsTrigger;
+extern const char* const kThreeStarsTrigger;
+
+class SpriteSwitch : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(SpriteSwitch, TavixEngine::MonoBehaviour)
+
+    void Awake() { FindTarget(); }
+    void Start() { FindTarget(); }
+    // OnSprite or OffSprite on the image; an unset sprite leaves it as it is.
+    void SetState(bool on);
+
+    TavixEngine::Sprite* OffSprite;
+    TavixEngine::Sprite* OnSprite;
+    TavixEngine::UI::Image* Target;
+
+private:
+    void FindTarget();
+};
+
+class LevelStarIcon : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LevelStarIcon, TavixEngine::MonoBehaviour)
+
+    void Start() { UpdateState(); }
+    void SetLevel(int32_t level);
+    // The trigger of the level's best stars; nothing for more than three.
+    void UpdateState();
+    static const char* TriggerFor(int32_t level);
+    static void SetSwitch(SpriteSwitch* target, bool on);
+
+    TavixEngine::Animator* StarAnimator;
+    int32_t LevelNumber;
+};
+
+class StarTotalLabel : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(StarTotalLabel, TavixEngine::MonoBehaviour)
+
+    void Start() { Refresh(); }
+    void Refresh();
+    // The stars earned over every group of the level table; 0 without a table.
+    static int32_t CountAllStars();
+
+    TavixEngine::UI::Text* Label;
+    int32_t Total;
+};
+}  // namespace Game::Screens
