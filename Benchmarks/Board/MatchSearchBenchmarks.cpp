@@ -210,6 +210,8 @@ public:
     R* Rules() { return m_Rules; }
 
 private:
+    // The pieces' Start is queued on the delayed-call manager.
+    BenchmarkFrameManagers m_Frame;
     std::vector<GameObject*> m_Objects;
     Board* m_Board;
     R* m_Rules;
