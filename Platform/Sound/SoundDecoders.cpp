@@ -353,6 +353,10 @@ public:
             info.channels < 1 || info.channels > 8 || info.samplerate < 1 ||
             info.samplerate > 384000 || info.frames < 0)
             return kErrFormat;
+        // A well-formed file without frames holds no sound to play, as a
+        // sample or as a stream.
+        if (info.frames == 0)
+            return kErrFileEnd;
         channels = info.channels;
         rate = info.samplerate;
         length = info.frames;

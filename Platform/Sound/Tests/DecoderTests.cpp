@@ -201,6 +201,20 @@ TEST_F(Decoders, DamagedDataFailsWithoutACrash)
     }
 }
 
+TEST_F(Decoders, AWavWithoutFramesFailsTheSameAsASampleAndAsAStream)
+{
+    const std::vector<uint8_t> empty = MakeWav({}, kRate);
+    for (uint32_t mode : {uint32_t(sound::kModeCreateSample), uint32_t(sound::kModeCreateStream)})
+    {
+        sound::Sound* s = nullptr;
+        EXPECT_EQ(Open(empty, mode, 0, &s), sound::kErrFileEnd) << mode;
+        EXPECT_EQ(s, nullptr);
+        ASSERT_EQ(Open(empty, mode | sound::kModeNonBlocking, 0, &s), sound::kOK) << mode;
+        EXPECT_EQ(AwaitOpen(s), sound::kOpenStateError) << mode;
+        EXPECT_EQ(s->release(), sound::kOK);
+    }
+}
+
 // The file hooks: every file goes through them.
 std::vector<std::string> s_Opened;
 sound::Result HookOpen(const char* name, int, unsigned int* size, void** handle, void**)
