@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/LineBuilder.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/StackOrTempArray.h"
 
 class LineRenderer : public Renderer
 {
@@ -47,20 +48,7 @@ private:
 
 // The temporary copy of a strip's points: on the stack up to
 // kLineStackPointCount points, else a temporary allocation.
-class LinePointArray
-{
-public:
-    explicit LinePointArray(int n) : m_Heap(kMemTempAlloc)
-    {
-        if (n > kLineStackPointCount)
-            m_Heap.resize_uninitialized(size_t(n));
-    }
-    Vector3f* data() { return m_Heap.empty() ? m_Stack : m_Heap.data(); }
-
-private:
-    Vector3f m_Stack[kLineStackPointCount];
-    dynamic_array<Vector3f> m_Heap;
-};
+using LinePointArray = StackOrTempArray<Vector3f, kLineStackPointCount>;
 
 // Draws points as a strip through the current camera: the dynamic-buffer
 // chunk, the build, the camera-to-world matrix, the renderer's own block and

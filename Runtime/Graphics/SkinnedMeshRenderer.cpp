@@ -1,29 +1,104 @@
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 
+#include <limits>
+
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/StackOrTempArray.h"
 
 TAVIX_IMPLEMENT_CLASS(SkinnedMeshRenderer);
 
+namespace
+{
+void OnBecameVisibleMessage(Object* receiver, int, MessageData&)
+{
+    static_cast<SkinnedMeshRenderer*>(receiver)->OnBecameVisible();
+}
+
+void OnBecameInvisibleMessage(Object* receiver, int, MessageData&)
+{
+    static_cast<SkinnedMeshRenderer*>(receiver)->OnBecameInvisible();
+}
+
+void OnMeshDeletedMessage(Object* receiver, int, MessageData&)
+{
+    static_cast<SkinnedMeshRenderer*>(receiver)->MeshDeleted();
+}
+
+// The deformation reads the mesh every frame: a change needs nothing.
+void OnMeshModifiedMessage(Object*, int, MessageData&)
+{
+}
+
+void RunUpdateAllSkinnedMeshes()
+{
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1);
+}
+
+bool IsGameObjectActive(const Component& component)
+{
+    const GameObject* gameObject = component.GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActive();
+}
+
+bool IsEmptyBox(const MinMaxAABB& box)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    return (box.m_Min.x == inf && box.m_Min.y == inf && box.m_Min.z == inf) ||
+           (box.m_Max.x == -inf && box.m_Max.y == -inf && box.m_Max.z == -inf);
+}
+}  // namespace
+
+MeshUserListOf<SkinnedMeshRenderer>& GetVisibleSkinnedRenderers()
+{
+    static MeshUserListOf<SkinnedMeshRenderer> s_Renderers;
+    return s_Renderers;
+}
+
 void SkinnedMeshRenderer::InitializeClass()
 {
+    const int id = ClassID(SkinnedMeshRenderer);
+    RegisterMessageHandler(id, kOnBecameVisible, &OnBecameVisibleMessage,
+                           kOnBecameVisible.parameterKind);
+    RegisterMessageHandler(id, kOnBecameInvisible, &OnBecameInvisibleMessage,
+                           kOnBecameInvisible.parameterKind);
+    RegisterMessageHandler(id, kOnDidModifyMeshDelete, &OnMeshDeletedMessage,
+                           kOnDidModifyMeshDelete.parameterKind);
+    RegisterMessageHandler(id, kOnDidModifyMesh, &OnMeshModifiedMessage,
+                           kOnDidModifyMesh.parameterKind);
     RegisterRenamedField("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
     InitializeBlendShapeAnimationBinding();
+    GetModuleFrameHooks().SkinnedMeshesUpdate = &RunUpdateAllSkinnedMeshes;
 }
 
 void SkinnedMeshRenderer::CleanupClass()
 {
     CleanupBlendShapeAnimationBinding();
+    if (GetModuleFrameHooks().SkinnedMeshesUpdate == &RunUpdateAllSkinnedMeshes)
+        GetModuleFrameHooks().SkinnedMeshesUpdate = nullptr;
 }
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Super(kRendererSkinnedMesh, label, mode), m_Bones(label), m_BlendShapeWeights(label)
+    : Super(kRendererSkinnedMesh, label, mode), m_Bones(label), m_BlendShapeWeights(label),
+      m_MeshNode(this), m_VisibleNode(this)
 {
+}
+
+SkinnedMeshRenderer::~SkinnedMeshRenderer()
+{
+    WaitForSkinning(*this);
+    TAVIX_DELETE(m_SkinJob, kMemRenderer);
 }
 
 template <class TransferFunction>
@@ -48,6 +123,279 @@ TAVIX_IMPLEMENT_TRANSFER(SkinnedMeshRenderer);
 Mesh* SkinnedMeshRenderer::GetMesh() const
 {
     return m_Mesh;
+}
+
+void SkinnedMeshRenderer::SetMesh(PPtr<Mesh> mesh)
+{
+    m_Mesh = mesh;
+    UpdateCachedMesh();
+}
+
+void SkinnedMeshRenderer::UpdateCachedMesh()
+{
+    Mesh* mesh = m_Mesh;
+    if (mesh != m_CachedMesh)
+    {
+        m_CachedMesh = mesh;
+        SetDirty();
+        SetTransformDirty();
+        m_MeshNode.Unlink();
+        if (mesh != nullptr)
+            mesh->AddObjectUser(m_MeshNode);
+    }
+    m_ChannelCount = mesh != nullptr ? uint32_t(mesh->GetBlendShapeData().channels.size()) : 0;
+}
+
+void SkinnedMeshRenderer::MeshDeleted()
+{
+    m_CachedMesh = nullptr;
+    m_ChannelCount = 0;
+}
+
+void SkinnedMeshRenderer::SetBones(const PPtr<Transform>* bones, uint32_t count)
+{
+    m_Bones.assign(bones, bones + count);
+}
+
+void SkinnedMeshRenderer::CleanupBeforeDestroy()
+{
+    WaitForSkinning(*this);
+    m_MeshNode.Unlink();
+    m_VisibleNode.Unlink();
+    if (GfxDevice* device = GetGfxDevicePtr())
+    {
+        if (m_PoseBuffer != nullptr)
+            device->DeleteGPUSkinPoseBuffer(m_PoseBuffer);
+        if (m_SkinnedVertices != nullptr)
+            device->DeleteVertexBuffer(m_SkinnedVertices);
+    }
+    m_PoseBuffer = nullptr;
+    m_SkinnedVertices = nullptr;
+    Super::CleanupBeforeDestroy();
+}
+
+void SkinnedMeshRenderer::OnAfterLoad(AwakeMode awakeMode)
+{
+    if (m_PoseBuffer == nullptr)
+        if (GfxDevice* device = GetGfxDevicePtr())
+            m_PoseBuffer = device->CreateGPUSkinPoseBuffer();
+    Super::OnAfterLoad(awakeMode);
+    UpdateCachedMesh();
+    UpdateVisibleSkinnedList(IsGameObjectActive(*this));
+    SetTransformDirty();
+}
+
+void SkinnedMeshRenderer::Reset()
+{
+    Super::Reset();
+    m_AABB = AABB::zero;
+    m_Quality = 0;
+    m_UpdateWhenOffscreen = false;
+}
+
+void SkinnedMeshRenderer::Deactivate(int operation)
+{
+    Super::Deactivate(operation);
+    m_VisibleNode.Unlink();
+}
+
+Transform* SkinnedMeshRenderer::GetActualRootBone() const
+{
+    if (Object* root = Object::IDToPointer(m_RootBone.GetInstanceID()))
+        if (Transform* transform = dynamic_cast<Transform*>(root))
+            return transform;
+    return GetPlacementTransform();
+}
+
+int SkinnedMeshRenderer::GetBonesPerVertex() const
+{
+    if (m_Quality != 0)
+        return m_Quality;
+    // Without quality settings, the default level's four bones.
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr ? quality->GetCurrent().blendWeights : 4;
+}
+
+void SkinnedMeshRenderer::OnBecameVisible()
+{
+    m_Visible = true;
+    if (m_UpdateWhenOffscreen || m_RootBone.GetInstanceID() != 0)
+        SetTransformDirty();
+    UpdateVisibleSkinnedList(IsGameObjectActive(*this));
+    m_NeedsSkin = true;
+}
+
+void SkinnedMeshRenderer::OnBecameInvisible()
+{
+    m_Visible = false;
+    UpdateVisibleSkinnedList(IsGameObjectActive(*this));
+}
+
+void SkinnedMeshRenderer::UpdateVisibleSkinnedList(bool active)
+{
+    const bool belongs = m_Visible && GetEnabled() && active;
+    if (belongs && !m_VisibleNode.IsLinked())
+        GetVisibleSkinnedRenderers().Link(m_VisibleNode);
+    else if (!belongs)
+        m_VisibleNode.Unlink();
+}
+
+void SkinnedMeshRenderer::UpdateRenderer()
+{
+    const bool active = IsGameObjectActive(*this);
+    if (GetEnabled() && active && (m_UpdateWhenOffscreen || m_RootBone.GetInstanceID() != 0))
+    {
+        // Queued again: the bounds follow the bones every frame.
+        SetGameObjectActive(true);
+        SetTransformDirty();
+    }
+    UpdateVisibleSkinnedList(active);
+    Super::UpdateRenderer();
+}
+
+bool SkinnedMeshRenderer::GetBoneWorldMatrices(Matrix4x4f* matrices, int count) const
+{
+    if (count <= 0 || uint32_t(count) > m_Bones.size())
+        return false;
+    bool any = false;
+    for (int i = 0; i < count; ++i)
+        if (Transform* bone = m_Bones[size_t(i)])
+        {
+            matrices[i] = bone->GetLocalToWorldMatrix();
+            any = true;
+        }
+        else
+            matrices[i].SetIdentity();
+    return any;
+}
+
+namespace
+{
+// The union of the mesh's non-empty per-bone boxes moved by their matrices.
+bool BonesBoundsUnion(Mesh* mesh, const Matrix4x4f* matrices, int count, MinMaxAABB& bounds)
+{
+    if (mesh == nullptr || !mesh->BoneIndicesInRange(count))
+        return false;
+    const dynamic_array<MinMaxAABB>& boxes = mesh->GetCachedBonesBounds();
+    if (boxes.size() < size_t(count))
+        return false;
+    bounds.Init();
+    for (int i = 0; i < count; ++i)
+    {
+        const MinMaxAABB& box = boxes[size_t(i)];
+        if (IsEmptyBox(box))
+            continue;
+        const AABB centred((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
+        AABB moved;
+        TransformAABB(centred, matrices[i], moved);
+        bounds.Encapsulate(moved.GetMin());
+        bounds.Encapsulate(moved.GetMax());
+    }
+    return true;
+}
+
+AABB CentreAndExtent(const MinMaxAABB& box)
+{
+    return AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
+}
+
+// Bone matrices: on the stack for a usual skeleton.
+using BoneMatrices = StackOrTempArray<Matrix4x4f, 31>;
+}  // namespace
+
+bool SkinnedMeshRenderer::CalculateRootSpaceBounds(MinMaxAABB& bounds)
+{
+    if (m_CachedMesh == nullptr)
+        return false;
+    const int count = int(m_CachedMesh->GetSharedMeshData().bindposes.size());
+    BoneMatrices matrices(count);
+    Matrix4x4f* bones = matrices.data();
+    if (!GetBoneWorldMatrices(bones, count))
+        return false;
+    Transform* root = GetActualRootBone();
+    Matrix4x4f worldToRoot;
+    if (root != nullptr)
+        worldToRoot = root->GetWorldToLocalMatrix();
+    else
+        worldToRoot.SetIdentity();
+    for (int i = 0; i < count; ++i)
+    {
+        Matrix4x4f inRoot;
+        MultiplyMatrices4x4(&worldToRoot, &bones[i], &inRoot);
+        bones[i] = inRoot;
+    }
+    return BonesBoundsUnion(m_CachedMesh, bones, count, bounds);
+}
+
+void SkinnedMeshRenderer::UpdateTransformInfo()
+{
+    Transform* root = GetActualRootBone();
+    if (root == nullptr)
+        return;
+    TransformInfo& info = m_TransformInfo;
+    Vector3f position;
+    Quaternionf rotation;
+    root->GetPositionAndRotation(position, rotation);
+    const uint32_t rootType = uint32_t(root->GetTransformType());
+    const bool skinned = m_CachedMesh == nullptr || m_CachedMesh->HasBoneWeights();
+    if (skinned || rootType == kNoScaleTransform)
+    {
+        info.worldMatrix.SetTR(position, rotation);
+        info.transformType = rootType & kOddNegativeScaleTransform;
+    }
+    else
+    {
+        info.worldMatrix = root->GetLocalToWorldMatrix();
+        info.transformType = uint32_t(ClassifyMatrixScale(info.worldMatrix, 1e-5f)) |
+                             (rootType & kOddNegativeScaleTransform);
+    }
+    // Blended bone matrices can scale normals.
+    if (GetBonesPerVertex() != 1)
+        info.transformType |= kNonUniformScaleTransform;
+
+    if (m_UpdateWhenOffscreen && skinned && m_CachedMesh != nullptr)
+    {
+        const int count = int(m_CachedMesh->GetSharedMeshData().bindposes.size());
+        BoneMatrices matrices(count);
+        MinMaxAABB world;
+        if (GetBoneWorldMatrices(matrices.data(), count) &&
+            BonesBoundsUnion(m_CachedMesh, matrices.data(), count, world))
+        {
+            info.worldAABB = CentreAndExtent(world);
+            InverseTransformAABB(info.worldAABB, position, rotation, info.localAABB);
+            return;
+        }
+    }
+    if (m_DirtyAABB)
+    {
+        MinMaxAABB bones;
+        if (!skinned)
+        {
+            m_AABB = m_CachedMesh->GetBounds();
+            m_DirtyAABB = false;
+        }
+        else if (CalculateRootSpaceBounds(bones))
+        {
+            m_AABB = CentreAndExtent(bones);
+            m_DirtyAABB = false;
+        }
+        else
+            m_AABB = AABB::zero;
+    }
+    if (rootType == kNoScaleTransform)
+    {
+        info.localAABB = m_AABB;
+        TransformAABBWithPositionRotation(m_AABB, position, rotation, info.worldAABB);
+    }
+    else
+    {
+        const Matrix4x4f& full = root->GetLocalToWorldMatrix();
+        TransformAABB(m_AABB, full, info.worldAABB);
+        Matrix4x4f inverse, local;
+        inverse.SetTRInverse(position, rotation);
+        MultiplyMatrices4x4(&inverse, &full, &local);
+        TransformAABB(m_AABB, local, info.localAABB);
+    }
 }
 
 namespace

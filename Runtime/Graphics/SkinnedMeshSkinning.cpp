@@ -1,0 +1,258 @@
+// Skinning the skinned mesh renderers: preparing a record per renderer,
+// deforming it on the device's asynchronous executor straight into the
+// mapped vertex buffer (or on the GPU when no blend shape is active), and
+// waiting for it only when the renderer is drawn.
+
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/Graphics/Mesh/DrawMesh.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshSkinning.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Streaming/PlayerSettings.h"
+#include "Runtime/Utilities/Logging.h"
+
+namespace
+{
+bool GPUSkinningAllowed(const SkinnedMeshRenderer& renderer, bool hasPoseBuffer)
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return hasPoseBuffer && settings != nullptr && settings->gpuSkinning &&
+           GetGraphicsCaps().supportsGPUSkinning && renderer.GetCachedMesh() != nullptr;
+}
+
+// The renderer's vertex buffer of usage and size, made or re-specified.
+void PrepareSkinnedBuffer(GfxDevice& device, VertexBuffer*& buffer, int usage, uint64_t size)
+{
+    if (buffer == nullptr)
+    {
+        buffer = device.CreateVertexBuffer();
+        if (buffer == nullptr)
+            return;
+        device.UpdateVertexBuffer(buffer, usage, 0, size, nullptr, 0);
+        return;
+    }
+    if (buffer->GetUsage() != usage || buffer->GetBufferSize() != size)
+        device.UpdateVertexBuffer(buffer, usage, 0, size, nullptr, 0);
+}
+}  // namespace
+
+SkinningRecord* SkinnedMeshRenderer::BuildSkinningRecord(SkinnedMeshRenderer& renderer,
+                                                         uint32_t flags)
+{
+    renderer.m_NeedsSkin = false;
+    Mesh* mesh = renderer.m_CachedMesh;
+    if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
+        return nullptr;
+    const SharedMeshData& shared = mesh->GetSharedMeshData();
+    int bones = int(shared.bindposes.size());
+    const int blendShapes = GetActiveBlendShapeCount(
+        renderer.m_BlendShapeWeights.data(), int(renderer.m_BlendShapeWeights.size()),
+        int(mesh->GetBlendShapeData().channels.size()));
+    if (bones > 0 && !mesh->BoneIndicesInRange(bones))
+    {
+        ErrorStringObject("Bone influences do not match bones.", renderer.GetInstanceID());
+        return nullptr;
+    }
+    // Bones come from the listed transforms; without them (or bone weights)
+    // only the blend shapes deform the mesh.
+    if (!mesh->HasBoneWeights() || renderer.m_Bones.empty())
+        bones = 0;
+    const bool gpu = bones > 0 && blendShapes == 0 && (flags & kSkinningAllowGPU) != 0 &&
+                     GPUSkinningAllowed(renderer, renderer.m_PoseBuffer != nullptr);
+
+    SkinningRecord* record = AllocateSkinningRecord(bones, blendShapes);
+    record->boneCount = bones;
+    record->blendShapeCount = blendShapes;
+    record->vertexCount = int32_t(mesh->GetVertexCount());
+    record->gpuSkinning = gpu;
+    if (bones > 0)
+    {
+        record->bonesPerVertex = renderer.GetBonesPerVertex();
+        record->boneInfluences = mesh->GetBoneWeights(record->bonesPerVertex);
+        Transform* root = renderer.GetActualRootBone();
+        if (renderer.m_Bones.size() < size_t(bones) || root == nullptr ||
+            !renderer.GetBoneWorldMatrices(record->boneMatrices, bones))
+        {
+            FreeSkinningRecord(record);
+            return nullptr;
+        }
+        // Root (position and rotation only) × bone × bind pose.
+        const Matrix4x4f worldToRoot = root->GetWorldToLocalMatrixNoScale();
+        for (int i = 0; i < bones; ++i)
+        {
+            Matrix4x4f boneInRoot, skin;
+            MultiplyMatrices4x4(&worldToRoot, &record->boneMatrices[i], &boneInRoot);
+            MultiplyMatrices4x4(&boneInRoot, &shared.bindposes[size_t(i)], &skin);
+            record->boneMatrices[i] = skin;
+        }
+    }
+    if (blendShapes > 0)
+    {
+        std::copy(renderer.m_BlendShapeWeights.begin(),
+                  renderer.m_BlendShapeWeights.begin() + blendShapes, record->blendShapeWeights);
+        record->blendShapeData = &mesh->GetBlendShapeData();
+    }
+    const VertexData& vertexData = shared.vertexData;
+    const VertexStream& stream = vertexData.GetStream(0);
+    record->source =
+        vertexData.GetDataPtr() != nullptr ? vertexData.GetDataPtr() + stream.offset : nullptr;
+    record->sourceStride = record->destinationStride = int32_t(stream.stride);
+
+    if ((flags & kSkinningLeaveVertexBuffer) == 0)
+    {
+        GfxDevice& device = GetGfxDevice();
+        const int usage = gpu ? 3 : device.GetRenderer() == 0 ? 2 : 1;
+        PrepareSkinnedBuffer(device, renderer.m_SkinnedVertices, usage,
+                             uint64_t(stream.stride) * uint64_t(record->vertexCount));
+    }
+    if (gpu)
+        return record;
+    const ChannelInfo& normal = vertexData.GetChannel(kShaderChannelNormal);
+    const ChannelInfo& tangent = vertexData.GetChannel(kShaderChannelTangent);
+    record->hasNormals = normal.IsValid() && normal.stream == 0;
+    record->hasTangents = tangent.IsValid() && tangent.stream == 0;
+    record->normalOffset = record->hasNormals ? int32_t(normal.offset) : 0;
+    record->tangentOffset = record->hasTangents ? int32_t(tangent.offset) : 0;
+    return record;
+}
+
+SkinningRecord* SkinnedMeshRenderer::BuildSkinningRecordForDevice(SkinnedMeshRenderer& renderer,
+                                                                  uint32_t flags)
+{
+    SkinningRecord* record = BuildSkinningRecord(renderer, flags);
+    if (record != nullptr && record->gpuSkinning)
+        record->gpuInfluenceBuffer =
+            renderer.m_CachedMesh->GetBoneWeightsBuffer(record->bonesPerVertex);
+    return record;
+}
+
+bool SkinnedMeshRenderer::ScheduleSkinning(SkinnedMeshRenderer& renderer, SkinningRecord* record,
+                                           bool lastGpu)
+{
+    WaitForSkinning(renderer);
+    GfxDevice& device = GetGfxDevice();
+    Mesh& mesh = *renderer.m_CachedMesh;
+    if (record->gpuSkinning)
+    {
+        device.UpdateSkinPoseBuffer(renderer.m_PoseBuffer, record->boneMatrices, record->boneCount);
+        const uint32_t channels = mesh.GetVertexData().GetStream(0).channelMask;
+        MeshBuffers buffers;
+        mesh.GetMeshBuffers(buffers, channels);
+        GPUSkinningInfo info;
+        info.source = buffers.streams[0];
+        info.skinBuffer = record->gpuInfluenceBuffer;
+        info.poseBuffer = renderer.m_PoseBuffer;
+        info.destination = renderer.m_SkinnedVertices;
+        info.vertexCount = record->vertexCount;
+        info.bonesPerVertex = record->bonesPerVertex;
+        info.channelMask = channels;
+        info.flush = lastGpu;
+        device.SkinOnGPU(info);
+        FreeSkinningRecord(record);
+        return false;
+    }
+    if (renderer.m_SkinnedVertices == nullptr)
+    {
+        FreeSkinningRecord(record);
+        return false;
+    }
+    // The worker reads the vertices through this reference.
+    record->sharedMeshData = mesh.AcquireSharedMeshData();
+    renderer.m_SkinFence = device.InsertCPUFence();
+    if (renderer.m_SkinJob == nullptr)
+        renderer.m_SkinJob = TAVIX_NEW(GfxAsyncVertexJob, kMemRenderer)();
+    GfxAsyncVertexJob& job = *renderer.m_SkinJob;
+    job = GfxAsyncVertexJob();
+    job.fence = renderer.m_SkinFence;
+    job.buffer = renderer.m_SkinnedVertices;
+    job.offset = 0;
+    job.size = renderer.m_SkinnedVertices->GetBufferSize();
+    job.userData = record;
+    return true;
+}
+
+void SkinnedMeshRenderer::SkinningJob(GfxAsyncVertexJob* job)
+{
+    SkinningRecord* record = static_cast<SkinningRecord*>(job->userData);
+    // A failed mapping leaves the override null: nothing is deformed.
+    record->outputOverride = job->vertices;
+    if (record->outputOverride != nullptr)
+        DeformSkinnedVertices(*record);
+    FreeSkinningRecord(record);
+}
+
+bool SkinnedMeshRenderer::SkinImmediately(SkinnedMeshRenderer& renderer)
+{
+    SkinningRecord* record = BuildSkinningRecordForDevice(renderer, 0);
+    if (record == nullptr)
+        return false;
+    if (ScheduleSkinning(renderer, record, false))
+        GetGfxDevice().ExecuteAsync(&SkinningJob, renderer.m_SkinJob, 1);
+    return true;
+}
+
+void SkinnedMeshRenderer::WaitForSkinning(SkinnedMeshRenderer& renderer)
+{
+    if (renderer.m_SkinFence == 0)
+        return;
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->WaitOnCPUFence(renderer.m_SkinFence);
+    renderer.m_SkinFence = 0;
+}
+
+void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int mode)
+{
+    // Cloth (mode 0) needs a cloth module, which is not there.
+    if (mode != 1 || GetGfxDevicePtr() == nullptr)
+        return;
+    struct Prepared
+    {
+        SkinnedMeshRenderer* renderer;
+        SkinningRecord* record;
+    };
+    dynamic_array<Prepared> prepared(kMemTempAlloc);
+    SkinningRecord* lastGpu = nullptr;
+    GetVisibleSkinnedRenderers().ForEach(
+        [&](SkinnedMeshRenderer* renderer)
+        {
+            if (SkinningRecord* record = BuildSkinningRecordForDevice(*renderer, kSkinningAllowGPU))
+            {
+                prepared.push_back({renderer, record});
+                if (record->gpuSkinning)
+                    lastGpu = record;
+            }
+        });
+    // Every fence is taken before the first job starts.
+    dynamic_array<SkinnedMeshRenderer*> scheduled(kMemTempAlloc);
+    for (const Prepared& p : prepared)
+        if (ScheduleSkinning(*p.renderer, p.record, p.record == lastGpu))
+            scheduled.push_back(p.renderer);
+    GfxDevice& device = GetGfxDevice();
+    for (SkinnedMeshRenderer* renderer : scheduled)
+        device.ExecuteAsync(&SkinningJob, renderer->m_SkinJob, 1);
+}
+
+void SkinnedMeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
+{
+    if (m_CachedMesh == nullptr)
+        return;
+    if ((m_NeedsSkin || m_SkinnedVertices == nullptr) && !SkinImmediately(*this))
+        return;
+    GfxDevice& device = GetGfxDevice();
+    if (m_CustomProperties != nullptr)
+        ApplyPropertyBlock(device, *m_CustomProperties);
+    WaitForSkinning(*this);
+    MeshBuffers buffers;
+    m_CachedMesh->GetMeshBuffers(buffers, channels.GetSourceMap());
+    if (buffers.indexBuffer == nullptr || buffers.streamCount == 0)
+        return;
+    buffers.streams[0].buffer = m_SkinnedVertices;
+    DrawMeshBuffersRaw(buffers, *m_CachedMesh, channels, subsetIndex);
+}
