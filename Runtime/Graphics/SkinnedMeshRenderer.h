@@ -132,7 +132,7 @@ public:
     static void SkinningJob(GfxAsyncVertexJob* job);
 
     VertexBuffer* GetSkinnedVertexBuffer() const { return m_SkinnedVertices; }
-    uint32_t GetSkinFence() const { return m_SkinFence; }
+    uint32_t GetSkinUploadHandle() const { return m_SkinUploadHandle; }
 
 protected:
     ~SkinnedMeshRenderer() override;
@@ -150,7 +150,7 @@ private:
     bool m_DirtyAABB = true;
     bool m_Visible = false;
     bool m_NeedsSkin = false;
-    uint32_t m_SkinFence = 0;                // the pending skinning's CPU fence; 0 for none
+    uint32_t m_SkinUploadHandle = 0;         // the pending skinning's CPU fence; 0 for none
     GfxAsyncVertexJob* m_SkinJob = nullptr;  // made on the first skinning
     VertexBuffer* m_SkinnedVertices = nullptr;
     GPUSkinPoseBuffer* m_PoseBuffer = nullptr;

@@ -165,12 +165,12 @@ bool SkinnedMeshRenderer::ScheduleSkinning(SkinnedMeshRenderer& renderer, Skinni
     }
     // The worker reads the vertices through this reference.
     record->sharedMeshData = mesh.AcquireSharedMeshData();
-    renderer.m_SkinFence = device.InsertCPUFence();
+    renderer.m_SkinUploadHandle = device.InsertCPUFence();
     if (renderer.m_SkinJob == nullptr)
         renderer.m_SkinJob = TAVIX_NEW(GfxAsyncVertexJob, kMemRenderer)();
     GfxAsyncVertexJob& job = *renderer.m_SkinJob;
     job = GfxAsyncVertexJob();
-    job.fence = renderer.m_SkinFence;
+    job.fence = renderer.m_SkinUploadHandle;
     job.buffer = renderer.m_SkinnedVertices;
     job.offset = 0;
     job.size = renderer.m_SkinnedVertices->GetBufferSize();
@@ -200,11 +200,11 @@ bool SkinnedMeshRenderer::SkinImmediately(SkinnedMeshRenderer& renderer)
 
 void SkinnedMeshRenderer::WaitForSkinning(SkinnedMeshRenderer& renderer)
 {
-    if (renderer.m_SkinFence == 0)
+    if (renderer.m_SkinUploadHandle == 0)
         return;
     if (GfxDevice* device = GetGfxDevicePtr())
-        device->WaitOnCPUFence(renderer.m_SkinFence);
-    renderer.m_SkinFence = 0;
+        device->WaitOnCPUFence(renderer.m_SkinUploadHandle);
+    renderer.m_SkinUploadHandle = 0;
 }
 
 void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int mode)

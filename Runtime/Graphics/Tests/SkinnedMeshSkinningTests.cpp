@@ -10,7 +10,9 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -181,7 +183,7 @@ TEST_F(SkinnedMeshTest, ADrawSkinsIntoTheRenderersBufferAndAFailedSkinningKeepsI
     std::vector<SkinnedVertex> skinned = SkinnedVertices(renderer);
     ASSERT_EQ(skinned.size(), 3u);
     ExpectNear(skinned[1].position, Vector3f(2, 1, 0), "vertex 1");
-    EXPECT_EQ(renderer.GetSkinFence(), 0u);
+    EXPECT_EQ(renderer.GetSkinUploadHandle(), 0u);
 
     // A bone index past the bind poses: the message, and the buffer as it was.
     BoneInfluence bad = {{0.5f, 0.5f, 0, 0}, {0, 2, 0, 0}};
@@ -247,7 +249,7 @@ TEST_F(SkinnedMeshTest, VisibleRenderersJoinTheSkinnedListInOrderWhileEnabled)
     b.OnBecameVisible();
     SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1);
     EXPECT_FALSE(b.GetNeedsSkin());
-    EXPECT_NE(b.GetSkinFence(), 0u);
+    EXPECT_NE(b.GetSkinUploadHandle(), 0u);
     SkinnedMeshRenderer::WaitForSkinning(b);
     ExpectNear(SkinnedVertices(b)[0].position, Vector3f(1, 1, 0), "skinned by the step");
 
@@ -299,4 +301,22 @@ TEST_F(SkinnedMeshTest, BoundsMoveWithTheRootAndFollowTheBonesOnlyWhenUpdatedOff
     renderer.UpdateTransformInfo();
     ExpectNear(renderer.GetLocalAABB().m_Center, plain.GetBounds().m_Center, "mesh bounds");
     EXPECT_FALSE(renderer.GetDirtyAABB());
+}
+
+TEST_F(SkinnedMeshTest, QualityZeroTakesTheQualityLevelsBlendWeights)
+{
+    ScopedManager<QualitySettings> quality(kQualitySettingsSlot);
+    Mesh& mesh = NewSkinnedMesh();
+    SkinnedMeshRenderer& renderer = NewRenderer(mesh);
+    renderer.SetQuality(0);
+    for (int bones : {1, 2, 4})
+    {
+        quality->m_QualitySettings[size_t(quality->GetCurrentIndex())].blendWeights = bones;
+        SkinningRecord* record =
+            SkinnedMeshRenderer::BuildSkinningRecord(renderer, kSkinningLeaveVertexBuffer);
+        ASSERT_NE(record, nullptr) << bones;
+        EXPECT_EQ(record->bonesPerVertex, bones);
+        EXPECT_EQ(record->boneInfluences, mesh.GetBoneWeights(bones)) << bones;
+        FreeSkinningRecord(record);
+    }
 }
