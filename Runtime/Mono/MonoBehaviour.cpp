@@ -19,6 +19,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptComponentAddChecks.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptFieldCalls.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -988,7 +989,9 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         if constexpr (std::is_same_v<TransferFunction, TypeTreeTransfer>)
             transfer.SetSecondaryRange(
                 instance, size_t(ScriptingClassGetInstanceSize(ScriptingObjectGetClass(instance))));
-        TransferScriptFields(transfer, instance, ScriptingObjectGetClass(instance), m_ScriptCache);
+        GetScriptFieldCalls().transferFields(&transfer, ScriptFieldCommandKey<TransferFunction>(),
+                                             instance, ScriptingObjectGetClass(instance),
+                                             m_ScriptCache);
     }
 }
 

@@ -5,9 +5,9 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Scripting/ScriptFieldCalls.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Serialize/ScriptFields/SerializationCommands.h"
 #include "Runtime/Utilities/HashFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -427,7 +427,7 @@ void MonoScriptCache::Release(MonoScriptCache* cache)
     int32_t count = cache->m_RefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (count == 0)
     {
-        FreeSerializationCommandCache(cache->GetCommandCache());
+        GetScriptFieldCalls().freeCommandCache(cache->GetCommandCache());
         TAVIX_DELETE(cache, kMemScriptManager);
         return;
     }

@@ -37,14 +37,3 @@ protected:
 private:
     std::atomic<SerializationCommandCache*> m_CommandCache{nullptr};
 };
-
-// What field serialization asks of script hosting, which installs the answers
-// (null: no class has a script asset, no image is a script assembly).
-struct ScriptFieldHostQueries
-{
-    // The instance ID of the script asset of a class, 0 for none. Main thread.
-    int (*scriptInstanceIDForClass)(ScriptingClassPtr klass);
-    // Whether the image is one of the game's script assemblies.
-    bool (*isScriptAssembly)(ScriptingImagePtr image);
-};
-void SetScriptFieldHostQueries(const ScriptFieldHostQueries* queries);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptFieldCalls.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -19,8 +20,6 @@ constexpr CommandListKey kCachedKeys[] = {kCommandListBinaryRead, kCommandListBi
                                           kCommandListTypeTree, kCommandListRemap,
                                           kCommandListTypeTreeRead};
 
-const ScriptFieldHostQueries* s_HostQueries = nullptr;
-
 void ReportDepthLimit(ScriptingClassPtr klass)
 {
     const char* nameSpace = ScriptingClassGetNamespace(klass);
@@ -28,8 +27,9 @@ void ReportDepthLimit(ScriptingClassPtr klass)
                             ? FormatString("%s::%s", nameSpace, ScriptingClassGetName(klass))
                             : EngineString(ScriptingClassGetName(klass));
     int instanceID = 0;
-    if (CurrentThreadIsMainThread() && s_HostQueries != nullptr)
-        instanceID = s_HostQueries->scriptInstanceIDForClass(klass);
+    const ScriptFieldHostQueries* queries = GetScriptFieldHostQueries();
+    if (CurrentThreadIsMainThread() && queries != nullptr)
+        instanceID = queries->scriptInstanceIDForClass(klass);
     ErrorStringObject(FormatString("Serialization depth limit exceeded at '%s'. There may be an "
                                    "object composition cycle in one or more of your serialized "
                                    "classes.",
@@ -166,7 +166,8 @@ bool IsSerializableScriptClass(ScriptingClassPtr klass)
     ScriptingImagePtr image = ScriptingClassGetImage(klass);
     if (image == ScriptingCorlibImage())
         return false;
-    return s_HostQueries != nullptr && s_HostQueries->isScriptAssembly(image);
+    const ScriptFieldHostQueries* queries = GetScriptFieldHostQueries();
+    return queries != nullptr && queries->isScriptAssembly(image);
 }
 
 bool ShouldSerializeScriptField(SerializationCommandList& list, ScriptingClassPtr walkedClass,
@@ -328,11 +329,6 @@ void AddSerializationCallbackCommand(ScriptingMethodPtr method, ScriptingClassPt
     command.payload.callback.method.method = resolved;
     command.payload.callback.isBeforeSerialize = isBefore;
     command.payload.callback.isAfterDeserialize = isAfter;
-}
-
-void SetScriptFieldHostQueries(const ScriptFieldHostQueries* queries)
-{
-    s_HostQueries = queries;
 }
 
 const SerializationCommandList* GetCachedSerializationCommands(ScriptCommandCacheSlot* cache,

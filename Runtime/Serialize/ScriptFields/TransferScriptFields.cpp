@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/ScriptFields/TransferScriptFields.h"
 
 #include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptFieldCalls.h"
 
 void TransferScriptFieldsWithKey(void* transfer, CommandListKey key, ScriptingObjectPtr instance,
                                  ScriptingClassPtr klass, ScriptCommandCacheSlot* cache)
@@ -20,3 +21,9 @@ void TransferScriptFieldsWithKey(void* transfer, CommandListKey key, ScriptingOb
     BuildScriptCommands(CommandBuildContext{klass, klass, common, 0, key}, list, false);
     RunSerializationCommands(list, transfer, target);
 }
+
+namespace
+{
+[[maybe_unused]] const bool s_ScriptFieldCallsInstalled =
+    (SetScriptFieldCalls({&TransferScriptFieldsWithKey, &FreeSerializationCommandCache}), true);
+}  // namespace

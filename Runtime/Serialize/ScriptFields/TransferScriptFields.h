@@ -1,16 +1,11 @@
 #pragma once
 // The entry point of script-field serialization: a script component's
 // transfer routine, after its own fields, moves the fields of its managed
-// object through the same transfer:
+// object through the same transfer. Script hosting, below this library, calls
+// it through the calls installed at start-up (Runtime/Scripting/ScriptFieldCalls.h):
 //
-//   template <class TransferFunction>
-//   void MonoBehaviour::Transfer(TransferFunction& transfer)
-//   {
-//       Super::Transfer(transfer);
-//       ... the component's own fields ...
-//       if (instance != nullptr)
-//           TransferScriptFields(transfer, instance, klass, scriptCache);
-//   }
+//   GetScriptFieldCalls().transferFields(&transfer, ScriptFieldCommandKey<TransferFunction>(),
+//                                        instance, klass, scriptCache);
 //
 // Works with every backend; the class's command lists are built on the first
 // call and kept in its script cache (without one, a list is built for the call).
