@@ -1,19 +1,126 @@
 #pragma once
-// The root behaviour of a group's map prefab; so far the camera anchors that
-// the map's camera placer chooses from.
+// The root of a group's map prefab and the player's marker on it.
+// LevelMapRoot lets its path builder make the level nodes when it starts,
+// tells the map through its ready event and starts the group's music.
+// LevelMapAvatar stands on a node, walks to another in a straight line at a
+// constant speed after half a second of walking in place, and tells of its
+// arrival through its arrived event.
 
 #include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Vector.h"
+
+namespace TavixEngine
+{
+class Animator;
+class AudioClip;
+}  // namespace TavixEngine
+
+namespace TavixEngine::UI
+{
+class Image;
+}
 
 namespace Game::Puzzle
 {
+class LevelMapAvatar;
+class LevelMapNode;
+class LevelMapRoot;
 class MapCameraAnchor;
 using MapCameraAnchorList = System::Collections::Generic::List<MapCameraAnchor*>;
+
+// The line that PlayGroupMusic writes to the game's error log, and the
+// avatar's animator triggers.
+extern const char* const kGroupMusicLine;
+extern const char* const kAvatarStartTrigger;
+extern const char* const kAvatarWalkTrigger;
+extern const char* const kAvatarIdleTrigger;
+
+class MapReadyHandler final : public System::TypedDelegate<MapReadyHandler, void(LevelMapRoot*)>
+{
+    TAVIX_MANAGED_CLASS(MapReadyHandler, System::MulticastDelegate)
+};
+
+class AvatarArrivedHandler final
+    : public System::TypedDelegate<AvatarArrivedHandler, void(LevelMapAvatar*, LevelMapNode*)>
+{
+    TAVIX_MANAGED_CLASS(AvatarArrivedHandler, System::MulticastDelegate)
+};
+
+// Makes the map's nodes: the path prefab under the root, and a node on each
+// of its points but the first, numbered from FirstLevel.
+class LevelPathBuilder : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LevelPathBuilder, TavixEngine::MonoBehaviour)
+
+    void Build();
+
+    TavixEngine::GameObject* PathPrefab;
+    LevelMapNode* NodePrefab;
+    int32_t FirstLevel;
+};
 
 class LevelMapRoot : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(LevelMapRoot, TavixEngine::MonoBehaviour)
 
+    void Start();
+    // Every node among the children set up again with its own level.
+    void RefreshNodes();
+    // The music of the map controller's group, looped as the one music.
+    static void PlayGroupMusic();
+    static void add_MapReady(MapReadyHandler* handler);
+    static void remove_MapReady(MapReadyHandler* handler);
+
     MapCameraAnchorList* CameraAnchors;
+
+    static MapReadyHandler* MapReady;
+};
+
+class LevelMapAvatar : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LevelMapAvatar, TavixEngine::MonoBehaviour)
+
+    static constexpr float kStartDelay = 0.5f;
+    static constexpr float kArrivalDistance = 0.1f;
+    static constexpr float kUnlockedArrivalDelay = 1.0f;
+
+    void ctor();
+    void OnEnable() { Initialise(); }
+    // Idle, no target, the first animator among the children started.
+    void Initialise();
+    // Stands on the node at once (no arrival follows).
+    void PlaceAt(LevelMapNode* node);
+    // The walk trigger, then moving after 0.5 s.
+    void WalkTo(LevelMapNode* node);
+    void StartMoving() { Moving = true; }
+    // Raises the arrived event unless an arrival is pending.
+    void RaiseArrived();
+    void Update();
+    bool get_OpenOnArrival() { return OpenOnArrival; }
+    void set_OpenOnArrival(bool value) { OpenOnArrival = value; }
+    bool get_ArrivalPending() { return ArrivalPending; }
+    void set_ArrivalPending(bool value) { ArrivalPending = value; }
+    static void AddArrivedHandler(AvatarArrivedHandler* handler);
+    static void RemoveArrivedHandler(AvatarArrivedHandler* handler);
+
+    float Speed;
+    TavixEngine::Vector3 Offset;
+    TavixEngine::AudioClip* WalkSound;
+    TavixEngine::UI::Image* ConnectedPicture;
+    TavixEngine::UI::Image* PlaceholderPicture;
+    TavixEngine::UI::Image* FramePicture;
+    LevelMapNode* Target;
+    bool Moving;
+    bool OpenOnArrival;
+    TavixEngine::Animator* AvatarAnimator;
+    bool ArrivalPending;
+
+    static AvatarArrivedHandler* Arrived;
+
+private:
+    void SetTrigger(const char* trigger);
+    TavixEngine::Vector3 StandingPoint(LevelMapNode* node);
 };
 }  // namespace Game::Puzzle

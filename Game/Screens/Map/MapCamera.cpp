@@ -109,12 +109,6 @@ void MapCameraPlacer::Dismiss()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelMapRoot, "Game.Data", "Game.Puzzle", "LevelMapRoot")
-{
-    using C = Game::Puzzle::LevelMapRoot;
-    b.Field("CameraAnchors", &C::CameraAnchors);
-}
-
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MapCameraAnchor, "Game.Data", "Game.Puzzle",
                              "MapCameraAnchor")
 {
