@@ -12,6 +12,7 @@
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
+#include "Game/Board/View/BoardView.h"
 #include "Platform/Kits/Tweening/Tweening.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -401,11 +402,28 @@ void DefaultTile::Awake()
 void DefaultTile::OnEnable()
 {
     Puzzle::Board::add_RowChanged(System::Action::Bind<&DefaultTile::OnRowChanged>(this));
+    BoardCamera::add_RowReached(System::Action::Bind<&DefaultTile::OnRowChanged>(this));
 }
 
 void DefaultTile::OnDisable()
 {
     Puzzle::Board::remove_RowChanged(System::Action::Bind<&DefaultTile::OnRowChanged>(this));
+    BoardCamera::remove_RowReached(System::Action::Bind<&DefaultTile::OnRowChanged>(this));
+}
+
+float DefaultTile::FrontDepth()
+{
+    BoardFrame* frame = Deref(BoardFrame::Instance);
+    return std::max(frame->BottomOffset.z, frame->TopOffset.z) - 1.0f;
+}
+
+void DefaultTile::SetRaised(bool raise)
+{
+    if (!raise)
+        return;
+    TavixEngine::Transform* own = get_transform();
+    TavixEngine::Vector3 at = own->get_position();
+    own->set_position({at.x, at.y, FrontDepth() + at.z});
 }
 
 void DefaultTile::OnRowChanged()
@@ -442,7 +460,9 @@ void DefaultTile::Collect(bool keepComponent)
 {
     BoardActivityCounter::get_Instance()->Increment();
     OnDisable();
-    // The piece keeps its depth until the board frame gives the one in front of the board.
+    TavixEngine::Transform* own = get_transform();
+    TavixEngine::Vector3 at = own->get_position();
+    own->set_position({at.x, at.y, FrontDepth()});
     if (Live(Cell))
     {
         Cell->OnTileLeft(this);
@@ -461,12 +481,13 @@ void DefaultTile::Collect(bool keepComponent)
         TavixEngine::Object::Destroy(gameObject);
 }
 
-void DefaultTile::Detach(bool, bool announce)
+void DefaultTile::Detach(bool raise, bool announce)
 {
     BoardActivityCounter::get_Instance()->Increment();
     OnDisable();
     if (Live(Cell))
         Cell->OnTileDetached(this);
+    SetRaised(raise);
     set_MoveRoutineOn(false);
     if (announce)
         Raise(Detached, this);
@@ -1022,6 +1043,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Method("OnTapIgnored", &T::OnTapIgnored);
     b.Method("RefreshMoveRoutine", &T::RefreshMoveRoutine);
     b.Method("Collect", &T::Collect);
+    b.Method("SetRaised", &T::SetRaised);
+    b.Method("FrontDepth", &T::FrontDepth, kScriptingMethodPrivate);
     b.Method("Detach", &T::Detach);
     b.Method("ReleaseHeldCell", &T::ReleaseHeldCell);
     b.Method("MoveStep", &T::MoveStep);

@@ -299,12 +299,15 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     virtual void OnTapIgnored();
     // Restarts the movement routine when it is on.
     virtual void RefreshMoveRoutine() { set_MoveRoutineOn(MoveRoutineOn); }
-    // Holds one unit; the cell lets the piece go, Collected is raised, and the
-    // piece (or only this component with keepComponent) is destroyed unless a
-    // listener of Collected takes it over. The unit comes back 0.1 s later.
+    // Holds one unit; the piece moves in front of the board frame, the cell
+    // lets it go, Collected is raised, and the piece (or only this component
+    // with keepComponent) is destroyed unless a listener of Collected takes it
+    // over. The unit comes back 0.1 s later.
     virtual void Collect(bool keepComponent);
-    // Holds one unit, takes the piece off its cell (kept as HeldCell) and,
-    // with announce, raises Detached.
+    // With raise, the piece moves in front of the board frame by its own depth.
+    virtual void SetRaised(bool raise);
+    // Holds one unit, takes the piece off its cell (kept as HeldCell), raised
+    // when asked and, with announce, raises Detached.
     virtual void Detach(bool raise, bool announce);
     // The held cell drops the piece; HeldCellReleased; Detach's unit comes back 0.1 s later.
     virtual void ReleaseHeldCell(bool notify);
@@ -338,6 +341,8 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     // Shows the picture only in a row up to one below the board's current row.
     void OnRowChanged();
     void FinishBounce() { Bouncing = false; }
+    // One unit in front of the nearer of the board frame's edges (the frame must exist).
+    static float FrontDepth();
 
     void add_CellEntered(TileHandler* handler);
     void remove_CellEntered(TileHandler* handler);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
+#include "Game/Board/View/BoardView.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace BoardTests
@@ -212,10 +213,14 @@ TEST_F(TileFallTest, ANewCellIsLeftAndEnteredTwiceAndTheSameCellNotAtAll)
     EXPECT_EQ(tile->get_Cell(), board->GetCell(0, 1));
 }
 
-// Collect holds a unit for 0.1 s, empties the cell and reports the piece; the
-// piece is destroyed unless a listener takes it, and Destroyed comes once.
+// Collect holds a unit for 0.1 s, moves the piece one unit in front of the
+// nearer frame edge, empties the cell and reports the piece; the piece is
+// destroyed unless a listener takes it, and Destroyed comes once.
 TEST_F(TileFallTest, ACollectedPieceLeavesItsCellAndIsDestroyedUnlessTakenOver)
 {
+    auto* frame = AddNew<BoardFrame>("Frame");
+    frame->BottomOffset = {0.0f, 0.0f, -3.0f};
+    frame->TopOffset = {0.0f, 0.0f, -2.0f};
     struct Case
     {
         bool listener, keepComponent;
@@ -240,6 +245,7 @@ TEST_F(TileFallTest, ACollectedPieceLeavesItsCellAndIsDestroyedUnlessTakenOver)
         DefaultTile::add_Destroyed(destroyed->Handler());
 
         tile->Collect(c.keepComponent);
+        EXPECT_EQ(object->get_transform()->get_position().z, -3.0f);
         EXPECT_FALSE(Live(cell->get_Tile()));
         EXPECT_EQ(collected->count, c.listener ? 1 : 0);
         EXPECT_EQ(collected->lastFlag, c.listener);
@@ -259,6 +265,7 @@ TEST_F(TileFallTest, ACollectedPieceLeavesItsCellAndIsDestroyedUnlessTakenOver)
         DefaultTile::remove_Collected(collected->FlagHandler());
         DefaultTile::remove_Destroyed(destroyed->Handler());
     }
+    BoardFrame::Instance = nullptr;
 }
 
 // A piece detached from its cell keeps it until it is released; the unit of

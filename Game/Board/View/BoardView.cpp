@@ -1,0 +1,632 @@
+#include "Game/Board/View/BoardView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Grid/Board.h"
+#include "Game/Board/Grid/BoardBuilder.h"
+#include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/Resources.h"
+#include "Runtime/ScriptingAPI/Screen.h"
+#include "Runtime/ScriptingAPI/Texture.h"
+#include "Runtime/ScriptingAPI/Time.h"
+
+namespace Game::Puzzle
+{
+using TavixEngine::Vector3;
+
+const char* const kFrameEdgePath = "Board/FrameEdge";
+const char* const kFrameEdgeName = "Frame edge ";
+const char* const kSnapshotTag = "Snapshot";
+System::Action* BoardCamera::RowReached = nullptr;
+BoardFrame* BoardFrame::Instance = nullptr;
+System::Action* RenderTextureCamera::Hidden = nullptr;
+
+namespace
+{
+constexpr float kArrivalDistance = 0.1f;
+constexpr float kPollSeconds = 0.05f;
+constexpr const char* kStartFollowing = "StartFollowing";
+constexpr const char* kHide = "Hide";
+
+Vector3 Plus(Vector3 a, Vector3 b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+Vector3 CellPosition(Board* board, int32_t row, int32_t column)
+{
+    return Deref(board->GetCell(row, column))->get_transform()->get_position();
+}
+
+Board* ControllerBoard()
+{
+    return Deref(SwapController::get_Instance())->get_Board();
+}
+
+// Polls the screen once after a wait, then starts the next poll.
+class OrientationPoll : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(OrientationPoll, System::Object)
+
+    void ctor(OrientationWatcher* watcher_) { watcher = watcher_; }
+    bool MoveNext() override
+    {
+        if (waited)
+            return false;
+        if (current == nullptr)
+        {
+            current = New<TavixEngine::WaitForSeconds>(kPollSeconds);
+            return true;
+        }
+        waited = true;
+        current = nullptr;
+        watcher->UpdateFromScreen();
+        watcher->StartCoroutine(watcher->Poll());
+        return false;
+    }
+    System::Object* get_Current() override { return current; }
+    void Reset() override {}
+
+    OrientationWatcher* watcher;
+    System::Object* current;
+    bool waited;
+};
+}  // namespace
+
+void BoardCamera::OnEnable()
+{
+    BoardBuilder::add_BoardReady(BuilderHandler::Bind<&BoardCamera::OnBoardBuilt>(this));
+    RenderTextureCamera::add_Hidden(System::Action::Bind<&BoardCamera::OnSnapshotHidden>(this));
+}
+
+void BoardCamera::OnDisable()
+{
+    BoardBuilder::remove_BoardReady(BuilderHandler::Bind<&BoardCamera::OnBoardBuilt>(this));
+    RenderTextureCamera::remove_Hidden(System::Action::Bind<&BoardCamera::OnSnapshotHidden>(this));
+}
+
+void BoardCamera::ApplyLayout(ScreenLayout layout)
+{
+    Zoom = layout.Zoom;
+    CameraOffset = layout.CameraOffset;
+    FollowSpeed = layout.FollowSpeed;
+    FollowDelay = layout.FollowDelay;
+    Refit();
+}
+
+void BoardCamera::Refit()
+{
+    Board = ControllerBoard();
+    PlaceCamera();
+    Deref(ViewCamera)->set_orthographicSize(ComputeOrthographicSize());
+    Invoke(System::String::New(kStartFollowing), FollowDelay);
+}
+
+void BoardCamera::RecordRow()
+{
+    LastRow = Deref(Board)->get_CurrentRow();
+    if (RowReached != nullptr)
+        RowReached->Invoke();
+}
+
+float BoardCamera::ComputeOrthographicSize()
+{
+    float w = static_cast<float>(TavixEngine::Screen::get_width());
+    float h = static_cast<float>(TavixEngine::Screen::get_height());
+    float f = w > h ? std::min(w * Zoom, h) : std::min(w, h * Zoom);
+    return h / (2.0f * f / 10.0f);
+}
+
+void BoardCamera::AimAt(int32_t firstRow, int32_t lastRow)
+{
+    BottomRight = CellPosition(Board, lastRow, Board->Width - 1);
+    TopLeft = CellPosition(Board, firstRow, 0);
+    Vector3 half = {(BottomRight.x - TopLeft.x) * 0.5f, (BottomRight.y - TopLeft.y) * 0.5f,
+                    (BottomRight.z - TopLeft.z) * 0.5f};
+    Target = Plus(Plus(TopLeft, half), CameraOffset);
+}
+
+void BoardCamera::PlaceCamera()
+{
+    if (!Live(Board))
+        return;
+    AimAt(Board->Height - Board->VisibleRows, Board->Height - 1);
+    TavixEngine::Transform* camera = Deref(ViewCamera)->get_transform();
+    camera->set_position({Target.x, Target.y, camera->get_position().z});
+    RecordRow();
+}
+
+void BoardCamera::Update()
+{
+    if (!Following || !Live(Board) || Board->get_CurrentRow() == LastRow)
+        return;
+    int32_t row = Board->get_CurrentRow();
+    AimAt(row - Board->VisibleRows + 1, row);
+    TavixEngine::Transform* camera = Deref(ViewCamera)->get_transform();
+    Vector3 at = camera->get_position();
+    Vector3 goal = {Target.x, Target.y, at.z};
+    Vector3 next = Vector3::Lerp(at, goal, TavixEngine::Time::get_deltaTime() * FollowSpeed);
+    camera->set_position(next);
+    if (Vector3::Distance(next, goal) < kArrivalDistance)
+        RecordRow();
+}
+
+TavixEngine::Rect BoardCamera::GetBoardScreenRect()
+{
+    Puzzle::Board* board = Deref(Board);
+    int32_t row = board->get_CurrentRow();
+    float w = static_cast<float>(TavixEngine::Screen::get_width());
+    float h = static_cast<float>(TavixEngine::Screen::get_height());
+    ScreenRatio = h / std::min(w, h);
+    float width =
+        std::fabs(CellPosition(board, row, board->Width - 1).x - CellPosition(board, row, 0).x) *
+        ScreenRatio;
+    float height =
+        std::fabs(CellPosition(board, row, 0).y - CellPosition(board, 0, 0).y) * ScreenRatio;
+    TavixEngine::Rect rect;
+    rect.ctor(0.0f, 0.0f, width, height);
+    return rect;
+}
+
+void BoardCamera::add_RowReached(System::Action* handler)
+{
+    RowReached = System::Action::Combine(RowReached, handler);
+}
+
+void BoardCamera::remove_RowReached(System::Action* handler)
+{
+    RowReached = System::Action::Remove(RowReached, handler);
+}
+
+void BoardFrame::ctor()
+{
+    EdgeScale = {1.0f, 1.0f};
+    EdgeResourcePath = System::String::New(kFrameEdgePath);
+}
+
+void BoardFrame::OnEnable()
+{
+    SwapController::add_NoMatchesLeft(System::Action::Bind<&BoardFrame::OnNoMatchesLeft>(this));
+    SwapController::add_BoardSettled(System::Action::Bind<&BoardFrame::OnBoardSettled>(this));
+    BoardCamera::add_RowReached(System::Action::Bind<&BoardFrame::OnCameraRowReached>(this));
+}
+
+void BoardFrame::OnDisable()
+{
+    SwapController::remove_NoMatchesLeft(System::Action::Bind<&BoardFrame::OnNoMatchesLeft>(this));
+    SwapController::remove_BoardSettled(System::Action::Bind<&BoardFrame::OnBoardSettled>(this));
+    BoardCamera::remove_RowReached(System::Action::Bind<&BoardFrame::OnCameraRowReached>(this));
+}
+
+void BoardFrame::OnCameraRowReached()
+{
+    Board = ControllerBoard();
+    if (!Built)
+        Build();
+}
+
+void BoardFrame::ApplyLayout(ScreenLayout layout)
+{
+    FrameObject = layout.FrameObject;
+    BottomOffset = layout.BottomOffset;
+    TopOffset = layout.TopOffset;
+    EdgeScale = layout.EdgeScale;
+}
+
+void BoardFrame::Build()
+{
+    Puzzle::Board* board = Deref(Board);
+    SpawnEdge(board->GetCell(board->Height - 1, 0), false);
+    if (!Puzzle::Board::GetOptionsFlag())
+        SpawnEdge(board->GetCell(board->Height - board->VisibleRows, 0), true);
+    if (Live(FrameObject))
+        FrameObject->set_localPosition(Deref(BottomEdge)->get_localPosition());
+    Built = true;
+}
+
+void BoardFrame::SpawnEdge(BoardCell* cell, bool top)
+{
+    auto* edgeTemplate = Deref(As<TavixEngine::GameObject>(
+        TavixEngine::Resources::Load(EdgeResourcePath, System::TypeOf<TavixEngine::GameObject>())));
+    auto* edge = TavixEngine::Object::Instantiate(edgeTemplate);
+    edge->set_name(System::String::New(
+        (std::string(kFrameEdgeName) + Deref(cell)->get_name()->ToUTF8()).c_str()));
+    TavixEngine::Transform* transform = edge->get_transform();
+    Vector3 corner = cell->get_transform()->get_position();
+    corner.x -= 0.5f;
+    corner.y += top ? 0.5f : -0.5f;
+    transform->set_position(corner);
+    transform->set_localPosition(
+        Plus(transform->get_localPosition(), top ? TopOffset : BottomOffset));
+    transform->SetParent(get_transform(), true);
+    if (top)
+        transform->Rotate({0.0f, 0.0f, 90.0f});
+    else
+        BottomEdge = transform;
+    Vector3 scale = transform->get_localScale();
+    transform->set_localScale({scale.x * EdgeScale.x, scale.y * EdgeScale.y, scale.z});
+}
+
+void BoardFrame::OnBoardSettled()
+{
+    // Nothing before the camera first arrives and the frame takes the board.
+    if (!Live(Board))
+        return;
+    UpdateClearedRows();
+    Puzzle::Board* board = Board;
+    board->SetCurrentRow(board->VisibleRows + board->ClearedRowMarker);
+}
+
+void BoardFrame::UpdateClearedRows()
+{
+    Puzzle::Board* board = Deref(Board);
+    int32_t old = board->ClearedRowMarker;
+    int32_t candidate = old;
+    for (int32_t row = board->get_CurrentRow(); row > old; --row)
+    {
+        int32_t pieces = 0;
+        for (int32_t column = 0; column < board->Width; ++column)
+        {
+            BoardCell* cell = board->GetCell(row, column);
+            if (Live(cell) && Live(cell->get_Tile()))
+                ++pieces;
+        }
+        if (pieces > 0)
+            candidate = old;
+        else if (candidate == old)
+            candidate = row;
+    }
+    board->ClearedRowMarker = candidate;
+}
+
+void BoardFrame::OnNoMatchesLeft()
+{
+    if (!Live(Board))
+        return;
+    Puzzle::Board* board = Board;
+    int32_t row = board->get_CurrentRow();
+    if (row >= board->Height - 1)
+        return;
+    int32_t top = row - board->VisibleRows + 1;
+    for (int32_t column = 0; column < board->Width; ++column)
+        CollectCellPiece(board->GetCell(top, column));
+}
+
+void BoardFrame::CollectCellPiece(BoardCell* cell)
+{
+    if (Live(cell) && Live(cell->get_Tile()))
+        cell->get_Tile()->Collect(false);
+}
+
+void OrientationWatcher::SetMode(ScreenOrientationMode mode)
+{
+    if (mode == Mode)
+        return;
+    if (Changed != nullptr)
+        Changed->Invoke(mode);
+    Mode = mode;
+}
+
+ScreenOrientationMode OrientationWatcher::ModeOfScreen()
+{
+    int32_t w = TavixEngine::Screen::get_width();
+    int32_t h = TavixEngine::Screen::get_height();
+    if (h < w)
+        return ScreenOrientationMode::Landscape;
+    if (w < h)
+        return ScreenOrientationMode::Portrait;
+    return ScreenOrientationMode::Unknown;
+}
+
+void OrientationWatcher::UpdateFromScreen()
+{
+    ScreenOrientationMode mode = ModeOfScreen();
+    if (mode != ScreenOrientationMode::Unknown)
+        SetMode(mode);
+}
+
+void OrientationWatcher::InitFromScreen()
+{
+    ScreenOrientationMode mode = ModeOfScreen();
+    if (mode != ScreenOrientationMode::Unknown)
+        Mode = mode;
+    StopAllCoroutines();
+}
+
+System::Collections::IEnumerator* OrientationWatcher::Poll()
+{
+    return New<OrientationPoll>(this);
+}
+
+void OrientationWatcher::Start()
+{
+    StartCoroutine(Poll());
+}
+
+void OrientationWatcher::add_Changed(OrientationHandler* handler)
+{
+    Changed = OrientationHandler::Combine(Changed, handler);
+}
+
+void OrientationWatcher::remove_Changed(OrientationHandler* handler)
+{
+    Changed = OrientationHandler::Remove(Changed, handler);
+}
+
+void LayoutSwitcher::Awake()
+{
+    OrientationWatcher::get_Instance()->add_Changed(
+        OrientationHandler::Bind<&LayoutSwitcher::OnOrientationChanged>(this));
+    BoardBuilder::add_BoardReady(BuilderHandler::Bind<&LayoutSwitcher::OnBoardBuilt>(this));
+    Frame = get_gameObject()->GetComponent<BoardFrame>();
+    BoardCamera = get_gameObject()->GetComponent<Puzzle::BoardCamera>();
+}
+
+void LayoutSwitcher::OnDestroy()
+{
+    if (Live(OrientationWatcher::s_Instance))
+        OrientationWatcher::s_Instance->remove_Changed(
+            OrientationHandler::Bind<&LayoutSwitcher::OnOrientationChanged>(this));
+    BoardBuilder::remove_BoardReady(BuilderHandler::Bind<&LayoutSwitcher::OnBoardBuilt>(this));
+}
+
+void LayoutSwitcher::OnBoardBuilt(BoardBuilder*)
+{
+    bool landscape =
+        OrientationWatcher::get_Instance()->get_Mode() == ScreenOrientationMode::Landscape;
+    ScreenLayout layout = landscape ? LandscapeLayout : PortraitLayout;
+    Deref(BoardCamera)->ApplyLayout(layout);
+    Deref(Frame)->ApplyLayout(layout);
+}
+
+void LayoutSwitcher::OnOrientationChanged(ScreenOrientationMode mode)
+{
+    if (mode == ScreenOrientationMode::Landscape)
+    {
+        Deref(Frame)->ApplyLayout(LandscapeLayout);
+        Deref(BoardCamera)->ApplyLayout(LandscapeLayout);
+    }
+    else
+    {
+        Deref(BoardCamera)->ApplyLayout(PortraitLayout);
+        Deref(Frame)->ApplyLayout(PortraitLayout);
+    }
+    if (Live(RenderCamera))
+    {
+        RenderCamera->get_gameObject()->SetActive(true);
+        RenderCamera->Show();
+    }
+}
+
+void RenderTextureCamera::Awake()
+{
+    OwnCamera = get_gameObject()->GetComponent<TavixEngine::Camera>();
+    if (Live(OwnCamera))
+        if (TavixEngine::RenderTexture* texture = OwnCamera->get_targetTexture(); Live(texture))
+            texture->DiscardContents(true, true);
+}
+
+void RenderTextureCamera::OnEnable()
+{
+    BoardBuilder::add_BoardReady(BuilderHandler::Bind<&RenderTextureCamera::OnBoardBuilt>(this));
+}
+
+void RenderTextureCamera::OnDisable()
+{
+    BoardBuilder::remove_BoardReady(BuilderHandler::Bind<&RenderTextureCamera::OnBoardBuilt>(this));
+}
+
+void RenderTextureCamera::LateUpdate()
+{
+    if (!Mirroring || !Live(SourceCamera) || !Live(OwnCamera))
+        return;
+    OwnCamera->get_transform()->set_position(SourceCamera->get_transform()->get_position());
+    OwnCamera->set_orthographicSize(SourceCamera->get_orthographicSize());
+}
+
+void RenderTextureCamera::OnBoardBuilt(BoardBuilder*)
+{
+    TaggedObjects =
+        TavixEngine::GameObject::FindGameObjectsWithTag(System::String::New(kSnapshotTag));
+    Show();
+}
+
+void RenderTextureCamera::Show()
+{
+    SetTaggedActive(true);
+    Mirroring = true;
+    Invoke(System::String::New(kHide), ShowDuration);
+}
+
+void RenderTextureCamera::Hide()
+{
+    SetTaggedActive(false);
+    Mirroring = false;
+    get_gameObject()->SetActive(false);
+    if (Hidden != nullptr)
+        Hidden->Invoke();
+}
+
+void RenderTextureCamera::SetTaggedActive(bool active)
+{
+    if (TaggedObjects == nullptr)
+        return;
+    for (int32_t i = 0; i < TaggedObjects->get_Length(); ++i)
+        if (TavixEngine::GameObject* object = (*TaggedObjects)[i]; Live(object))
+            object->SetActive(active);
+}
+
+void RenderTextureCamera::add_Hidden(System::Action* handler)
+{
+    Hidden = System::Action::Combine(Hidden, handler);
+}
+
+void RenderTextureCamera::remove_Hidden(System::Action* handler)
+{
+    Hidden = System::Action::Remove(Hidden, handler);
+}
+
+TAVIX_MANAGED_ENUM_METADATA(ScreenOrientationMode, "Game.Board", "Game.Puzzle",
+                            "ScreenOrientationMode");
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::OrientationHandler, "Game.Board", "Game.Puzzle",
+                             "OrientationHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::OrientationHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScreenLayout, "Game.Board", "Game.Puzzle",
+                             "ScreenLayout")
+{
+    using L = Game::Puzzle::ScreenLayout;
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("Zoom", &L::Zoom);
+    b.Field("CameraOffset", &L::CameraOffset);
+    b.Field("FollowSpeed", &L::FollowSpeed);
+    b.Field("FollowDelay", &L::FollowDelay);
+    b.Field("FrameObject", &L::FrameObject);
+    b.Field("BottomOffset", &L::BottomOffset);
+    b.Field("TopOffset", &L::TopOffset);
+    b.Field("EdgeScale", &L::EdgeScale);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCamera, "Game.Board", "Game.Puzzle", "BoardCamera")
+{
+    using C = Game::Puzzle::BoardCamera;
+    b.Field("ViewCamera", &C::ViewCamera);
+    b.Field("Zoom", &C::Zoom);
+    b.Field("CameraOffset", &C::CameraOffset);
+    b.Field("FollowSpeed", &C::FollowSpeed);
+    b.Field("FollowDelay", &C::FollowDelay);
+    b.Field("Board", &C::Board, kScriptingFieldPrivate);
+    b.Field("Spare1", &C::Spare1, kScriptingFieldPrivate);
+    b.Field("ScreenRatio", &C::ScreenRatio, kScriptingFieldPrivate);
+    b.Field("TopLeft", &C::TopLeft, kScriptingFieldPrivate);
+    b.Field("BottomRight", &C::BottomRight, kScriptingFieldPrivate);
+    b.Field("Target", &C::Target, kScriptingFieldPrivate);
+    b.Field("Following", &C::Following, kScriptingFieldPrivate);
+    b.Field("LastRow", &C::LastRow, kScriptingFieldPrivate);
+    b.Field("Spare2", &C::Spare2, kScriptingFieldPrivate);
+    b.StaticField("RowReached", &C::RowReached, kScriptingFieldPrivate);
+    b.Method(".ctor", &C::ctor);
+    b.Method("OnEnable", &C::OnEnable);
+    b.Method("OnDisable", &C::OnDisable);
+    b.Method("OnBoardBuilt", &C::OnBoardBuilt, kScriptingMethodPrivate);
+    b.Method("OnSnapshotHidden", &C::OnSnapshotHidden, kScriptingMethodPrivate);
+    b.Method("ApplyLayout", &C::ApplyLayout);
+    b.Method("Refit", &C::Refit);
+    b.Method("StartFollowing", &C::StartFollowing);
+    b.Method("RecordRow", &C::RecordRow);
+    b.Method("ComputeOrthographicSize", &C::ComputeOrthographicSize);
+    b.Method("PlaceCamera", &C::PlaceCamera);
+    b.Method("Update", &C::Update);
+    b.Method("GetBoardScreenRect", &C::GetBoardScreenRect);
+    b.Method("add_RowReached", &C::add_RowReached);
+    b.Method("remove_RowReached", &C::remove_RowReached);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardFrame, "Game.Board", "Game.Puzzle", "BoardFrame")
+{
+    using F = Game::Puzzle::BoardFrame;
+    b.StaticField("Instance", &F::Instance, kScriptingFieldPrivate);
+    b.Field("FrameObject", &F::FrameObject);
+    b.Field("BottomOffset", &F::BottomOffset);
+    b.Field("TopOffset", &F::TopOffset);
+    b.Field("EdgeScale", &F::EdgeScale);
+    b.Field("Board", &F::Board, kScriptingFieldPrivate);
+    b.Field("BottomEdge", &F::BottomEdge, kScriptingFieldPrivate);
+    b.Field("Built", &F::Built, kScriptingFieldPrivate);
+    b.Field("Spare", &F::Spare, kScriptingFieldPrivate);
+    b.Field("EdgeResourcePath", &F::EdgeResourcePath);
+    b.Method(".ctor", &F::ctor);
+    b.Method("Awake", &F::Awake);
+    b.Method("OnEnable", &F::OnEnable);
+    b.Method("OnDisable", &F::OnDisable);
+    b.Method("OnCameraRowReached", &F::OnCameraRowReached, kScriptingMethodPrivate);
+    b.Method("ApplyLayout", &F::ApplyLayout);
+    b.Method("Build", &F::Build);
+    b.Method("SpawnEdge", &F::SpawnEdge);
+    b.Method("OnBoardSettled", &F::OnBoardSettled, kScriptingMethodPrivate);
+    b.Method("UpdateClearedRows", &F::UpdateClearedRows);
+    b.Method("OnNoMatchesLeft", &F::OnNoMatchesLeft, kScriptingMethodPrivate);
+    b.Method("CollectCellPiece", &F::CollectCellPiece, kScriptingMethodPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::OrientationWatcher, "Game.Board", "Game.Puzzle",
+                             "OrientationWatcher")
+{
+    using W = Game::Puzzle::OrientationWatcher;
+    b.Field("Mode", &W::Mode);
+    b.Field("Changed", &W::Changed, kScriptingFieldPrivate);
+    b.Method("SetMode", &W::SetMode);
+    b.Method("UpdateFromScreen", &W::UpdateFromScreen);
+    b.Method("InitFromScreen", &W::InitFromScreen);
+    b.Method("Poll", &W::Poll);
+    b.Method("Awake", &W::Awake);
+    b.Method("Start", &W::Start);
+    b.Method("OnApplicationFocus", &W::OnApplicationFocus);
+    b.Method("add_Changed", &W::add_Changed);
+    b.Method("remove_Changed", &W::remove_Changed);
+    b.Method("get_Mode", &W::get_Mode);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LayoutSwitcher, "Game.Board", "Game.Puzzle",
+                             "LayoutSwitcher")
+{
+    using S = Game::Puzzle::LayoutSwitcher;
+    b.Field("RenderCamera", &S::RenderCamera);
+    b.Field("Frame", &S::Frame, kScriptingFieldPrivate);
+    b.Field("BoardCamera", &S::BoardCamera, kScriptingFieldPrivate);
+    b.Field("LandscapeLayout", &S::LandscapeLayout);
+    b.Field("PortraitLayout", &S::PortraitLayout);
+    b.Method("OnOrientationChanged", &S::OnOrientationChanged);
+    b.Method("Awake", &S::Awake);
+    b.Method("OnDestroy", &S::OnDestroy);
+    b.Method("OnBoardBuilt", &S::OnBoardBuilt, kScriptingMethodPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::RenderTextureCamera, "Game.Board", "Game.Puzzle",
+                             "RenderTextureCamera")
+{
+    using R = Game::Puzzle::RenderTextureCamera;
+    b.Field("SourceCamera", &R::SourceCamera);
+    b.Field("ShowDuration", &R::ShowDuration);
+    b.Field("OwnCamera", &R::OwnCamera, kScriptingFieldPrivate);
+    b.Field("Mirroring", &R::Mirroring, kScriptingFieldPrivate);
+    b.Field("TaggedObjects", &R::TaggedObjects, kScriptingFieldPrivate);
+    b.StaticField("Hidden", &R::Hidden, kScriptingFieldPrivate);
+    b.Method(".ctor", &R::ctor);
+    b.Method("Awake", &R::Awake);
+    b.Method("OnEnable", &R::OnEnable);
+    b.Method("OnDisable", &R::OnDisable);
+    b.Method("LateUpdate", &R::LateUpdate);
+    b.Method("OnBoardBuilt", &R::OnBoardBuilt, kScriptingMethodPrivate);
+    b.Method("Show", &R::Show);
+    b.Method("Hide", &R::Hide);
+    b.Method("SetTaggedActive", &R::SetTaggedActive);
+    b.Method("add_Hidden", &R::add_Hidden);
+    b.Method("remove_Hidden", &R::remove_Hidden);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::OrientationPoll, "Game.Board", "Game.Puzzle",
+                             "OrientationPoll")
+{
+    using P = Game::Puzzle::OrientationPoll;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("watcher", &P::watcher, kScriptingFieldPrivate);
+    b.Field("current", &P::current, kScriptingFieldPrivate);
+    b.Field("waited", &P::waited, kScriptingFieldPrivate);
+    b.Method(".ctor", &P::ctor);
+    b.Method("MoveNext", &P::MoveNext);
+    b.Method("get_Current", &P::get_Current);
+    b.Method("Reset", &P::Reset);
+}

@@ -1,0 +1,234 @@
+#pragma once
+// The board's view. BoardCamera fits the orthographic camera to the screen
+// (ten world units across the shorter side) and glides it to the window of
+// rows in play whenever the board's current row changes, raising RowReached
+// once it arrives. BoardFrame builds the frame's edges once the camera first
+// arrives, and moves the window: after each settled pass it counts the
+// emptied rows at the top and advances the current row, and when a pass ends
+// without matches it collects the pieces of the top row in play.
+// OrientationWatcher tells portrait from landscape by the screen's size;
+// LayoutSwitcher applies the layout of the orientation to the camera and the
+// frame; RenderTextureCamera mirrors the camera into its texture for a while
+// after the board is built or the layout switched, then hides and says so.
+
+#include <cstdint>
+
+#include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Geometry.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+#include "Runtime/ScriptingAPI/Vector.h"
+
+namespace TavixEngine
+{
+class Camera;
+}
+
+namespace Game::Puzzle
+{
+class Board;
+class BoardBuilder;
+class BoardCell;
+
+enum class ScreenOrientationMode : int32_t
+{
+    Unknown = 0,
+    Portrait = 1,
+    Landscape = 2,
+};
+TAVIX_MANAGED_ENUM(ScreenOrientationMode);
+
+class OrientationHandler final
+    : public System::TypedDelegate<OrientationHandler, void(ScreenOrientationMode)>
+{
+    TAVIX_MANAGED_CLASS(OrientationHandler, System::MulticastDelegate)
+};
+
+// The settings of one orientation: the camera part, then the frame part.
+struct ScreenLayout
+{
+    TAVIX_MANAGED_STRUCT(ScreenLayout)
+
+    float Zoom;
+    TavixEngine::Vector3 CameraOffset;
+    float FollowSpeed;
+    float FollowDelay;
+    TavixEngine::Transform* FrameObject;
+    TavixEngine::Vector3 BottomOffset;
+    TavixEngine::Vector3 TopOffset;
+    TavixEngine::Vector2 EdgeScale;
+};
+
+class BoardCamera : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(BoardCamera, TavixEngine::MonoBehaviour)
+
+    void ctor()
+    {
+        Zoom = 1.0f;
+        FollowSpeed = 3.0f;
+        FollowDelay = 1.0f;
+        LastRow = -1;
+    }
+    void OnEnable();
+    void OnDisable();
+    void OnBoardBuilt(BoardBuilder*) {}
+    void OnSnapshotHidden() { Refit(); }
+    // Takes the camera part of the layout and refits.
+    void ApplyLayout(ScreenLayout layout);
+    // The controller's board; the camera on its last window at the size of
+    // the screen; following starts FollowDelay seconds later.
+    void Refit();
+    void StartFollowing() { Following = true; }
+    void RecordRow();
+    // 5 h / f, f the shorter side with the other one zoomed: ten world units
+    // across the shorter side at Zoom 1.
+    float ComputeOrthographicSize();
+    void PlaceCamera();
+    void Update();
+    // The window's size on the screen, from the origin.
+    TavixEngine::Rect GetBoardScreenRect();
+
+    static void add_RowReached(System::Action* handler);
+    static void remove_RowReached(System::Action* handler);
+
+    TavixEngine::Camera* ViewCamera;
+    float Zoom;
+    TavixEngine::Vector3 CameraOffset;
+    float FollowSpeed;
+    float FollowDelay;
+    Puzzle::Board* Board;
+    int32_t Spare1;
+    float ScreenRatio;
+    TavixEngine::Vector3 TopLeft;
+    TavixEngine::Vector3 BottomRight;
+    TavixEngine::Vector3 Target;
+    bool Following;
+    int32_t LastRow;
+    int32_t Spare2;
+
+    static System::Action* RowReached;
+
+private:
+    // Aims at the window from the first to the last row, plus the offset.
+    void AimAt(int32_t firstRow, int32_t lastRow);
+};
+
+class BoardFrame : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(BoardFrame, TavixEngine::MonoBehaviour)
+
+    void ctor();
+    void Awake() { Instance = this; }
+    void OnEnable();
+    void OnDisable();
+    void OnCameraRowReached();
+    // Takes the frame part of the layout.
+    void ApplyLayout(ScreenLayout layout);
+    // The bottom edge, the top one unless the board's layout flag is set, and
+    // the frame object on the bottom edge.
+    void Build();
+    void SpawnEdge(BoardCell* cell, bool top);
+    // The emptied rows at the top, then the window's new last row.
+    void OnBoardSettled();
+    void UpdateClearedRows();
+    // Collects the pieces of the top row in play, unless the window is at the bottom.
+    void OnNoMatchesLeft();
+    static void CollectCellPiece(BoardCell* cell);
+
+    static BoardFrame* Instance;
+    TavixEngine::Transform* FrameObject;
+    TavixEngine::Vector3 BottomOffset;
+    TavixEngine::Vector3 TopOffset;
+    TavixEngine::Vector2 EdgeScale;
+    Puzzle::Board* Board;
+    TavixEngine::Transform* BottomEdge;
+    bool Built;
+    int32_t Spare;
+    System::String* EdgeResourcePath;
+};
+
+// The resource path of the frame's edge template, and the prefix of the edges' names.
+extern const char* const kFrameEdgePath;
+extern const char* const kFrameEdgeName;
+
+class OrientationWatcher : public SingletonBehaviour<OrientationWatcher>
+{
+    TAVIX_MANAGED_CLASS(OrientationWatcher, SingletonBehaviour<OrientationWatcher>)
+
+    // Changed with the new mode, then the mode; nothing for the same one.
+    void SetMode(ScreenOrientationMode mode);
+    // Landscape for a wider screen, portrait for a taller one; a square one keeps the mode.
+    void UpdateFromScreen();
+    // The same test, stored without Changed; the polling stops.
+    void InitFromScreen();
+    // Tests the screen every 0.05 s.
+    System::Collections::IEnumerator* Poll();
+    void Awake() { InitFromScreen(); }
+    void Start();
+    void OnApplicationFocus(bool) { UpdateFromScreen(); }
+    void add_Changed(OrientationHandler* handler);
+    void remove_Changed(OrientationHandler* handler);
+    ScreenOrientationMode get_Mode() { return Mode; }
+
+    ScreenOrientationMode Mode;
+    OrientationHandler* Changed;
+
+private:
+    // The mode of the screen's size; Unknown for a square screen.
+    static ScreenOrientationMode ModeOfScreen();
+};
+
+class RenderTextureCamera;
+
+class LayoutSwitcher : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LayoutSwitcher, TavixEngine::MonoBehaviour)
+
+    virtual void OnOrientationChanged(ScreenOrientationMode mode);
+    void Awake();
+    void OnDestroy();
+    void OnBoardBuilt(BoardBuilder* builder);
+
+    RenderTextureCamera* RenderCamera;
+    BoardFrame* Frame;
+    Puzzle::BoardCamera* BoardCamera;
+    ScreenLayout LandscapeLayout;
+    ScreenLayout PortraitLayout;
+};
+
+class RenderTextureCamera : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(RenderTextureCamera, TavixEngine::MonoBehaviour)
+
+    void ctor()
+    {
+        ShowDuration = 1.5f;
+        Mirroring = true;
+    }
+    void Awake();
+    void OnEnable();
+    void OnDisable();
+    void LateUpdate();
+    void OnBoardBuilt(BoardBuilder* builder);
+    // Shows the tagged objects and mirrors for ShowDuration seconds.
+    void Show();
+    void Hide();
+    void SetTaggedActive(bool active);
+
+    static void add_Hidden(System::Action* handler);
+    static void remove_Hidden(System::Action* handler);
+
+    TavixEngine::Camera* SourceCamera;
+    float ShowDuration;
+    TavixEngine::Camera* OwnCamera;
+    bool Mirroring;
+    System::ArrayOf<TavixEngine::GameObject*>* TaggedObjects;
+
+    static System::Action* Hidden;
+};
+
+// The tag of the objects that the render-texture camera shows.
+extern const char* const kSnapshotTag;
+}  // namespace Game::Puzzle
