@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
+#include "Runtime/Shaders/Substance/ProceduralMaterial.h"
 #include "Runtime/Utilities/HashFunctions.h"
 
 namespace
@@ -231,7 +232,9 @@ Material* Material::GetInstantiatedMaterial(Material* material, const Object* re
         return material;
 
     material->EnsureRuntimeSheet();
-    Material* copy = NewMaterialObject();
+    Material* copy = IsDerivedFromClassID(material->GetClassID(), ClassID(ProceduralMaterial))
+                         ? ProceduralMaterial::Clone(*static_cast<ProceduralMaterial*>(material))
+                         : NewMaterialObject();
     copy->SetName((EngineString(material->GetName()) + " (Instance)").c_str());
     copy->m_Shader = material->m_Shader;
     copy->m_OwnerRendererID = owner;

@@ -1,0 +1,80 @@
+#include "Runtime/Shaders/Substance/SubstanceArchive.h"
+
+#include <cstring>
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/Logging.h"
+
+TAVIX_IMPLEMENT_CLASS(SubstanceArchive);
+
+SubstanceArchive::SubstanceArchive(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode), m_PackageData(kMemSubstance)
+{
+}
+
+SubstanceArchive::~SubstanceArchive()
+{
+    FreeLinkedData();
+}
+
+template <class TransferFunction>
+void SubstanceArchive::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_PackageData, "m_PackageData");
+    transfer.Align();
+}
+TAVIX_IMPLEMENT_TRANSFER(SubstanceArchive);
+
+void SubstanceArchive::SetPackageData(const uint8_t* data, size_t size)
+{
+    m_PackageData.assign(data, data + size);
+}
+
+bool SubstanceArchive::HasLinkedData(const std::string& prototype) const
+{
+    return m_LinkedData.count(prototype) != 0;
+}
+
+const uint8_t* SubstanceArchive::GetLinkedData(const std::string& prototype) const
+{
+    auto found = m_LinkedData.find(prototype);
+    return found != m_LinkedData.end() ? found->second : nullptr;
+}
+
+bool SubstanceArchive::SaveLinkedData(const std::string& prototype, const uint8_t* data,
+                                      uint32_t size)
+{
+    if (HasLinkedData(prototype))
+    {
+        WarningString("Trying to save linked substance data to a package that already has it");
+        return false;
+    }
+    auto* copy = static_cast<uint8_t*>(AllocateWithLabel(size != 0 ? size : 1, 32, kMemSubstance,
+                                                         kAllocateOptionReturnNullIfOutOfMemory,
+                                                         __FILE__, __LINE__));
+    if (copy == nullptr)
+    {
+        WarningString("Could not allocate memory for a Substance package linked data");
+        return false;
+    }
+    if (size != 0)
+        std::memcpy(copy, data, size);
+    m_LinkedData.emplace(prototype, copy);
+    return true;
+}
+
+void SubstanceArchive::FreeLinkedData()
+{
+    for (auto& [prototype, data] : m_LinkedData)
+        FreeWithLabel(data, kMemSubstance);
+    m_LinkedData.clear();
+}
+
+void SubstanceArchive::ResetLinkState()
+{
+    m_Pushed = false;
+    m_PushedNames.clear();
+}

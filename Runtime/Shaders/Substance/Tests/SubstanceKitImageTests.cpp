@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "Platform/Substance/SubstanceKit.h"
+#include "Platform/Substance/SubstancePackage.h"
+#include "Runtime/Graphics/Image/PVRTCDecoder.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+
+namespace
+{
+std::vector<uint8_t> s_Fetched;
+
+void FetchOutput(SubstanceHandle* handle, uint32_t index, size_t)
+{
+    SubstanceOutputDesc description;
+    ASSERT_EQ(substanceHandleGetOutputDesc(handle, index, &description), 0u);
+    SubstanceOutputRecord record;
+    ASSERT_EQ(substanceHandleGetOutputs(handle, kSubstanceByUID, description.uid, 1, &record), 0u);
+    const size_t size = size_t(CalculateMipChainSize(record.width, record.height,
+                                                     kTexFormatPVRTC_RGBA_4BPP, record.mipCount));
+    s_Fetched.assign(record.pixels, record.pixels + size);
+    std::free(record.pixels);
+}
+
+// An 8 x 8 output of the generator, computed as PVRTC 4 bpp and decoded by
+// the engine's software decoder.
+std::vector<uint8_t> DecodedOutput(uint32_t generator, const float a[4], const float b[4])
+{
+    SubstancePrototype prototype;
+    prototype.name = "Proto";
+    SubstancePackageInput size;
+    size.identifier = 1;
+    size.type = kSubstanceInputInteger2;
+    size.name = "$outputsize";
+    size.defaults[0] = size.defaults[1] = 3;
+    prototype.inputs = {size};
+    SubstancePackageOutput output;
+    output.uid = 10;
+    output.generator = generator;
+    output.parameter = 2;
+    std::copy(a, a + 4, output.colorA);
+    std::copy(b, b + 4, output.colorB);
+    prototype.outputs = {output};
+    SubstancePackage package;
+    package.prototypes = {prototype};
+    const std::vector<uint8_t> bytes = WriteSubstancePackage(package);
+
+    SubstanceLinkerContext* linkerContext = nullptr;
+    SubstanceLinkerHandle* linker = nullptr;
+    EXPECT_EQ(
+        substanceLinkerContextInit(&linkerContext, kSubstanceLinkerVersion, kSubstanceLinkerTarget),
+        0u);
+    EXPECT_EQ(substanceLinkerHandleInit(&linker, linkerContext), 0u);
+    EXPECT_EQ(substanceLinkerHandlePushAssemblyMemory(linker, bytes.data(), bytes.size()), 0u);
+    SubstanceChannelMapping mapping = {};
+    for (uint32_t c = 0; c < 4; ++c)
+        mapping.channels[c] = {10, c, 0, 1};
+    uint32_t uid = 0;
+    EXPECT_EQ(substanceLinkerHandleCreateOutputShuffle(linker, &uid, kSubstanceFormatPVRTC4, 1, 2,
+                                                       &mapping),
+              0u);
+    substanceLinkerHandleSelectOutputs(linker, Substance_Linker_Select_Select, 10);
+    const void* linked = nullptr;
+    size_t linkedSize = 0;
+    EXPECT_EQ(substanceLinkerHandleLink(linker, &linked, &linkedSize), 0u);
+
+    SubstanceContext* context = nullptr;
+    substanceContextInit(&context, nullptr, kSubstanceContextVersion, 0);
+    substanceContextSetCallback(context, kSubstanceCallbackOutputComputed,
+                                reinterpret_cast<void*>(&FetchOutput));
+    SubstanceHandle* handle = nullptr;
+    EXPECT_EQ(substanceHandleInit(&handle, context, linked, linkedSize, nullptr), 0u);
+    s_Fetched.clear();
+    substanceHandlePushOutputs(handle, kSubstanceByUID, &uid, 1, 0);
+    EXPECT_EQ(substanceHandleStart(handle, 0), 0u);
+    substanceHandleRelease(handle);
+    substanceContextRelease(context);
+    substanceLinkerHandleRelease(linker);
+    substanceLinkerContextRelease(linkerContext);
+
+    std::vector<uint8_t> decoded(8 * 8 * 4);
+    EXPECT_TRUE(DecompressTextureData(kTexFormatPVRTC_RGBA_4BPP, 8, 8, s_Fetched.data(),
+                                      s_Fetched.size(), 8, 8, decoded.data()));
+    return decoded;
+}
+
+std::vector<int> At(const std::vector<uint8_t>& image, int x, int y)
+{
+    const uint8_t* p = image.data() + (size_t(y) * 8 + size_t(x)) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+// Colours PVRTC holds exactly: 5 bits a channel, opaque.
+TEST(SubstanceKitImage, APvrtcOutputDecodesToItsBlockMeans)
+{
+    const float pink[4] = {1.0f, 0.0f, 132.0f / 255.0f, 1.0f};
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const std::vector<uint8_t> flat = DecodedOutput(kSubstanceGeneratorFlat, pink, blue);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(At(flat, x, y), (std::vector<int>{255, 0, 132, 255})) << x << ", " << y;
+
+    // Two cells a side: one colour a 4 x 4 block; block centres decode to it.
+    const std::vector<uint8_t> checker = DecodedOutput(kSubstanceGeneratorChecker, pink, blue);
+    EXPECT_EQ(At(checker, 2, 2), (std::vector<int>{255, 0, 132, 255}));
+    EXPECT_EQ(At(checker, 6, 2), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_EQ(At(checker, 2, 6), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_EQ(At(checker, 6, 6), (std::vector<int>{255, 0, 132, 255}));
+}
+}  // namespace
