@@ -15,6 +15,7 @@
 
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzSeeds.h"
+#include "Platform/Substance/SubstanceBake.h"
 #include "Platform/Substance/SubstanceKit.h"
 #include "Platform/Substance/SubstancePackage.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -212,25 +213,11 @@ SubstancePackage SeedPackage()
 std::vector<uint8_t> SeedLinkedData()
 {
     const std::vector<uint8_t> package = WriteSubstancePackage(SeedPackage());
-    SubstanceLinkerContext* context = nullptr;
-    SubstanceLinkerHandle* linker = nullptr;
-    substanceLinkerContextInit(&context, kSubstanceLinkerVersion, kSubstanceLinkerTarget);
-    substanceLinkerHandleInit(&linker, context);
-    substanceLinkerHandlePushAssemblyMemory(linker, package.data(), package.size());
-    SubstanceChannelMapping mapping = {};
-    for (uint32_t c = 0; c < 4; ++c)
-        mapping.channels[c] = {10, c, 0, 1};
-    uint32_t uid = 0;
-    substanceLinkerHandleCreateOutputShuffle(linker, &uid, kSubstanceFormatPVRTC4, 0, 2, &mapping);
-    substanceLinkerHandleSelectOutputs(linker, Substance_Linker_Select_Select, 10);
-    const void* linked = nullptr;
-    size_t linkedSize = 0;
-    substanceLinkerHandleLink(linker, &linked, &linkedSize);
-    const auto* bytes = static_cast<const uint8_t*>(linked);
-    std::vector<uint8_t> copy(bytes, bytes + linkedSize);
-    substanceLinkerHandleRelease(linker);
-    substanceLinkerContextRelease(context);
-    return copy;
+    std::vector<uint8_t> linked;
+    std::vector<uint32_t> uids;
+    SubstanceLinkOutputs(package.data(), package.size(), {{10, kSubstanceFormatPVRTC4, 0}}, linked,
+                         uids);
+    return linked;
 }
 }  // namespace
 

@@ -12,6 +12,8 @@
 #include <map>
 #include <unistd.h>
 
+#include "Platform/Substance/SubstanceBake.h"
+#include "Platform/Substance/SubstancePackage.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -104,6 +106,113 @@ bool StaysInsideFolder(const std::string& name)
         return false;
     const fs::path first = *normal.begin();
     return first != ".." && first != ".";
+}
+
+void CheckKeys(const YAML::Node& node, std::initializer_list<const char*> keys,
+               const std::string& what, const std::string& file);
+
+template <class T>
+T DescribedNumber(const YAML::Node& node, const std::string& what, const std::string& file)
+{
+    try
+    {
+        if (node.IsScalar())
+            return node.as<T>();
+    }
+    catch (const YAML::Exception&)
+    {
+    }
+    throw Refusal{what + " must be a number at " + Place(file, node)};
+}
+
+// Up to four numbers into values; the rest keep theirs.
+void DescribedVector(const YAML::Node& node, float values[4], const std::string& what,
+                     const std::string& file)
+{
+    if (!node.IsSequence() || node.size() > 4)
+        throw Refusal{what + " must be a sequence of up to four numbers at " + Place(file, node)};
+    for (size_t i = 0; i < node.size(); ++i)
+        values[i] = DescribedNumber<float>(node[i], what, file);
+}
+
+uint32_t DescribedGenerator(const YAML::Node& node, const std::string& file)
+{
+    static const char* const kNames[kSubstanceGeneratorCount] = {"flat", "checker", "gradient",
+                                                                 "noise", "image"};
+    for (uint32_t i = 0; i < kSubstanceGeneratorCount; ++i)
+        if (node.IsScalar() && node.Scalar() == kNames[i])
+            return i;
+    throw Refusal{"a generator is flat, checker, gradient, noise or image at " + Place(file, node)};
+}
+
+// A package of the procedural-texture kit: a sequence of prototypes, each a
+// name, inputs and outputs (Platform/Substance/SubstancePackage.h).
+SubstancePackage DescribedSubstancePackage(const YAML::Node& node, const std::string& file)
+{
+    if (!node.IsSequence())
+        throw Refusal{"a substance package is a sequence of prototypes at " + Place(file, node)};
+    SubstancePackage package;
+    for (const YAML::Node& entry : node)
+    {
+        CheckKeys(entry, {"name", "inputs", "outputs"}, "a substance prototype", file);
+        SubstancePrototype& prototype = package.prototypes.emplace_back();
+        prototype.name = entry["name"] ? entry["name"].Scalar() : "";
+        for (const YAML::Node& in : entry["inputs"])
+        {
+            CheckKeys(in, {"identifier", "type", "name", "default", "imageFormat"},
+                      "a substance input", file);
+            SubstancePackageInput& input = prototype.inputs.emplace_back();
+            input.identifier = DescribedNumber<uint32_t>(in["identifier"], "identifier", file);
+            input.type = DescribedNumber<uint32_t>(in["type"], "type", file);
+            input.name = in["name"] ? in["name"].Scalar() : "";
+            if (in["default"])
+                DescribedVector(in["default"], input.defaults, "default", file);
+            if (in["imageFormat"])
+                input.imageFormat =
+                    uint8_t(DescribedNumber<uint32_t>(in["imageFormat"], "imageFormat", file));
+        }
+        for (const YAML::Node& out : entry["outputs"])
+        {
+            CheckKeys(out,
+                      {"uid", "usage", "generator", "colorA", "colorB", "colorAInput",
+                       "colorBInput", "imageInput", "parameter"},
+                      "a substance output", file);
+            SubstancePackageOutput& output = prototype.outputs.emplace_back();
+            output.uid = DescribedNumber<uint32_t>(out["uid"], "uid", file);
+            if (out["usage"])
+                output.usage = DescribedNumber<uint32_t>(out["usage"], "usage", file);
+            output.generator = DescribedGenerator(out["generator"], file);
+            if (out["colorA"])
+                DescribedVector(out["colorA"], output.colorA, "colorA", file);
+            if (out["colorB"])
+                DescribedVector(out["colorB"], output.colorB, "colorB", file);
+            for (auto [key, field] : {std::pair{"colorAInput", &output.colorAInput},
+                                      std::pair{"colorBInput", &output.colorBInput},
+                                      std::pair{"imageInput", &output.imageInput}})
+                if (out[key])
+                    *field = DescribedNumber<uint32_t>(out[key], key, file);
+            if (out["parameter"])
+                output.parameter = DescribedNumber<float>(out["parameter"], "parameter", file);
+        }
+    }
+    return package;
+}
+
+// The RGBA32 pixels of one output of a described package with its inputs at
+// their defaults: {package: ..., output: UID, mipmaps: N (0 a full chain)}.
+Bytes BakedSubstanceOutput(const YAML::Node& node, const std::string& file)
+{
+    CheckKeys(node, {"package", "output", "mipmaps"}, "a substance output to bake", file);
+    const Bytes package = WriteSubstancePackage(DescribedSubstancePackage(node["package"], file));
+    SubstanceBakeRequest request;
+    request.packageUID = DescribedNumber<uint32_t>(node["output"], "output", file);
+    request.mipCount =
+        node["mipmaps"] ? DescribedNumber<int32_t>(node["mipmaps"], "mipmaps", file) : 1;
+    std::vector<SubstanceBakedOutput> baked;
+    if (uint32_t error = SubstanceBakeOutputs(package.data(), package.size(), {request}, {}, baked))
+        throw Refusal{"the substance output cannot be computed (kit error " +
+                      std::to_string(error) + ") at " + Place(file, node)};
+    return baked[0].pixels;
 }
 
 const char* KindName(const YAML::Node& node)
@@ -586,6 +695,16 @@ private:
                           std::istreambuf_iterator<char>());
             if (png)
                 content = DecodePNGPixels(content, name, path);
+            Put(out, uint32_t(content.size()));
+            out.insert(out.end(), content.begin(), content.end());
+        }
+        else if (bytes && value.IsMap() && value.size() == 1 &&
+                 (value["substancePackage"] || value["substanceOutput"]))
+        {
+            const Bytes content = value["substancePackage"]
+                                      ? WriteSubstancePackage(DescribedSubstancePackage(
+                                            value["substancePackage"], file))
+                                      : BakedSubstanceOutput(value["substanceOutput"], file);
             Put(out, uint32_t(content.size()));
             out.insert(out.end(), content.begin(), content.end());
         }

@@ -1561,10 +1561,11 @@ TEST_F(PlayerEndToEnd, TheBoardSamplesMapShowsTheLocksOfTheSetsBeyondTheProgress
 
 // The hello sample's first scene on a 320 x 480 screen, before its panel
 // scales in: the quad mesh that the data builder stored at compression level 2
-// is drawn below the centre. The screenshot of frame 2 equals the reviewed
-// picture within 2 in every channel (colours and positions are those the
-// compressed form keeps, a shade off the described ones).
-TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshLooksAsReviewed)
+// is drawn below the centre, and right of it a quad of the procedural material
+// that shows the checker the data builder baked. The screenshot of frame 2
+// equals the reviewed picture within 2 in every channel (colours and positions
+// are those the compressed form keeps, a shade off the described ones).
+TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshAndBakedCheckerLookAsReviewed)
 {
     const fs::path bundle = BuildHello("Patch");
     const fs::path shot = m_Folder / "patch.png";
@@ -1583,6 +1584,18 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshLooksAsReviewed)
     const size_t corner = (size_t(20) * 320 + 20) * 4;
     EXPECT_NE(std::vector<uint8_t>(pixels.begin() + centre, pixels.begin() + centre + 3),
               std::vector<uint8_t>(pixels.begin() + corner, pixels.begin() + corner + 3));
+    // The checker spans x 218 to 314 in cells of 24 pixels: neighbouring
+    // cells are gold (0.95, 0.75, 0.2) and plum (0.45, 0.15, 0.4).
+    auto rgb = [&](size_t x, size_t y)
+    {
+        const size_t at = (y * 320 + x) * 4;
+        return std::vector<int>{pixels[at], pixels[at + 1], pixels[at + 2]};
+    };
+    const std::vector<int> gold = {242, 191, 51}, plum = {115, 38, 102};
+    const std::vector<int> first = rgb(230, 348), second = rgb(254, 348);
+    EXPECT_TRUE((first == gold && second == plum) || (first == plum && second == gold))
+        << first[0] << " " << first[1] << " " << first[2];
+    EXPECT_EQ(rgb(230, 348), rgb(254, 372)) << "diagonal cells agree";
 }
 
 // The hello sample's second scene on a 320 x 480 screen, frame 75: the text

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Platform/Substance/SubstancePackage.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -30,6 +31,8 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
+#include "Runtime/Shaders/Substance/ProceduralTexture.h"
+#include "Runtime/Shaders/Substance/SubstanceArchive.h"
 
 namespace fs = std::filesystem;
 
@@ -575,6 +578,52 @@ TEST_F(DataBuilderTest, AByteArrayTakesThePixelsOfAPNGFile)
         EXPECT_EQ(refused.Error(),
                   "the file text.png of field image data is no PNG image at game.yaml:12");
     }
+    SetGfxDevice(nullptr);
+}
+
+TEST_F(DataBuilderTest, AByteArrayTakesASubstancePackageOrOneOfItsOutputsComputed)
+{
+    // A 2 x 1 gradient from black to white.
+    const std::string package =
+        "&package\n"
+        "              - name: Ramp\n"
+        "                inputs: [{identifier: 1, type: 8, name: $outputsize, default: [1, 0]}]\n"
+        "                outputs: [{uid: 7, generator: gradient, colorA: [0, 0, 0, 1],\n"
+        "                           colorB: [1, 1, 1, 1]}]\n";
+    const std::string description =
+        "files:\n  - path: mainData\n    objects:\n"
+        "      - class: SubstanceArchive\n        fields:\n"
+        "          m_PackageData:\n            substancePackage: " +
+        package +
+        "      - class: ProceduralTexture\n        fields:\n"
+        "          m_BakedData: {substanceOutput: {package: *package, output: 7}}\n";
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    const std::string output = m_Folder / "Data";
+    DataBuild build;
+    ASSERT_TRUE(build.Build(Describe(description)) && build.Write(output)) << build.Error();
+    Load(build, output);
+    auto* archive = dynamic_cast<SubstanceArchive*>(Loaded("mainData", 1));
+    ASSERT_NE(archive, nullptr);
+    SubstancePackage read;
+    ASSERT_EQ(ReadSubstancePackage(archive->GetPackageData(), archive->GetPackageSize(), read), 0u);
+    ASSERT_EQ(read.prototypes.size(), 1u);
+    EXPECT_EQ(read.prototypes[0].name, "Ramp");
+    EXPECT_EQ(read.prototypes[0].outputs[0].generator, uint32_t(kSubstanceGeneratorGradient));
+    auto* texture = dynamic_cast<ProceduralTexture*>(Loaded("mainData", 2));
+    ASSERT_NE(texture, nullptr);
+    // u at the pixel centres: 1/4 and 3/4.
+    EXPECT_EQ(std::vector<uint8_t>(texture->GetBakedData().begin(), texture->GetBakedData().end()),
+              (std::vector<uint8_t>{64, 64, 64, 255, 191, 191, 191, 255}));
+    DestroySingleObject(texture);
+    DestroySingleObject(archive);
+
+    DataBuild refused;
+    std::string wrong = description;
+    wrong.replace(wrong.find("generator: gradient"), 19, "generator: spiral");
+    EXPECT_FALSE(refused.Build(Describe(wrong)));
+    EXPECT_EQ(refused.Error(),
+              "a generator is flat, checker, gradient, noise or image at game.yaml:10");
     SetGfxDevice(nullptr);
 }
 

@@ -1,29 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <vector>
 
-#include "Platform/Substance/SubstanceKit.h"
+#include "Platform/Substance/SubstanceBake.h"
 #include "Platform/Substance/SubstancePackage.h"
 #include "Runtime/Graphics/Image/PVRTCDecoder.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 
 namespace
 {
-std::vector<uint8_t> s_Fetched;
-
-void FetchOutput(SubstanceHandle* handle, uint32_t index, size_t)
-{
-    SubstanceOutputDesc description;
-    ASSERT_EQ(substanceHandleGetOutputDesc(handle, index, &description), 0u);
-    SubstanceOutputRecord record;
-    ASSERT_EQ(substanceHandleGetOutputs(handle, kSubstanceByUID, description.uid, 1, &record), 0u);
-    const size_t size = size_t(CalculateMipChainSize(record.width, record.height,
-                                                     kTexFormatPVRTC_RGBA_4BPP, record.mipCount));
-    s_Fetched.assign(record.pixels, record.pixels + size);
-    std::free(record.pixels);
-}
-
 // An 8 x 8 output of the generator, computed as PVRTC 4 bpp and decoded by
 // the engine's software decoder.
 std::vector<uint8_t> DecodedOutput(uint32_t generator, const float a[4], const float b[4])
@@ -47,42 +33,15 @@ std::vector<uint8_t> DecodedOutput(uint32_t generator, const float a[4], const f
     package.prototypes = {prototype};
     const std::vector<uint8_t> bytes = WriteSubstancePackage(package);
 
-    SubstanceLinkerContext* linkerContext = nullptr;
-    SubstanceLinkerHandle* linker = nullptr;
-    EXPECT_EQ(
-        substanceLinkerContextInit(&linkerContext, kSubstanceLinkerVersion, kSubstanceLinkerTarget),
-        0u);
-    EXPECT_EQ(substanceLinkerHandleInit(&linker, linkerContext), 0u);
-    EXPECT_EQ(substanceLinkerHandlePushAssemblyMemory(linker, bytes.data(), bytes.size()), 0u);
-    SubstanceChannelMapping mapping = {};
-    for (uint32_t c = 0; c < 4; ++c)
-        mapping.channels[c] = {10, c, 0, 1};
-    uint32_t uid = 0;
-    EXPECT_EQ(substanceLinkerHandleCreateOutputShuffle(linker, &uid, kSubstanceFormatPVRTC4, 1, 2,
-                                                       &mapping),
+    std::vector<SubstanceBakedOutput> baked;
+    EXPECT_EQ(SubstanceBakeOutputs(bytes.data(), bytes.size(), {{10, kSubstanceFormatPVRTC4, 1}},
+                                   {}, baked),
               0u);
-    substanceLinkerHandleSelectOutputs(linker, Substance_Linker_Select_Select, 10);
-    const void* linked = nullptr;
-    size_t linkedSize = 0;
-    EXPECT_EQ(substanceLinkerHandleLink(linker, &linked, &linkedSize), 0u);
-
-    SubstanceContext* context = nullptr;
-    substanceContextInit(&context, nullptr, kSubstanceContextVersion, 0);
-    substanceContextSetCallback(context, kSubstanceCallbackOutputComputed,
-                                reinterpret_cast<void*>(&FetchOutput));
-    SubstanceHandle* handle = nullptr;
-    EXPECT_EQ(substanceHandleInit(&handle, context, linked, linkedSize, nullptr), 0u);
-    s_Fetched.clear();
-    substanceHandlePushOutputs(handle, kSubstanceByUID, &uid, 1, 0);
-    EXPECT_EQ(substanceHandleStart(handle, 0), 0u);
-    substanceHandleRelease(handle);
-    substanceContextRelease(context);
-    substanceLinkerHandleRelease(linker);
-    substanceLinkerContextRelease(linkerContext);
-
     std::vector<uint8_t> decoded(8 * 8 * 4);
-    EXPECT_TRUE(DecompressTextureData(kTexFormatPVRTC_RGBA_4BPP, 8, 8, s_Fetched.data(),
-                                      s_Fetched.size(), 8, 8, decoded.data()));
+    EXPECT_EQ(baked[0].pixels.size(),
+              size_t(CalculateMipChainSize(8, 8, kTexFormatPVRTC_RGBA_4BPP, 1)));
+    EXPECT_TRUE(DecompressTextureData(kTexFormatPVRTC_RGBA_4BPP, 8, 8, baked[0].pixels.data(),
+                                      baked[0].pixels.size(), 8, 8, decoded.data()));
     return decoded;
 }
 
