@@ -220,7 +220,10 @@ void ProceduralTexture::UploadToGfxDevice()
     if (m_BakedParameters.width == 0)
         return;
     if (m_BakedData.empty())
-        GetPersistentManager().ReloadFromDisk(*this);
+    {
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            manager->ReloadFromDisk(*this);
+    }
     else
         UploadBakedData();
 }

@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/Substance/ProceduralTexture.h"
 #include "Runtime/Shaders/Substance/SubstanceArchive.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/TestPersistentManager.h"
 
 namespace
 {
@@ -339,6 +340,13 @@ TEST_F(ProceduralAssetTest, APlaceholderThenBakedDataUploadAtLoad)
 
     baked->UnloadFromGfxDevice();
     EXPECT_EQ(baked->GetState(), ProceduralTexture::kStateNothing);
+    // The pixels went to the device: uploading again reads the object from
+    // its file (this one has none).
+    m_Device.Clear();
+    TestPersistentManager persistent;
+    TestLog::ExpectError("Trying to reload asset from disk that is not stored on disk");
+    baked->UploadToGfxDevice();
+    EXPECT_TRUE(m_Device.uploads.empty());
 }
 
 TEST_F(ProceduralAssetTest, AnOutputOfTheSameShapeReplacesTheDevicesContents)
