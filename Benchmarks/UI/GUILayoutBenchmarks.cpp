@@ -11,6 +11,7 @@
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -120,8 +121,15 @@ void BM_GUILayout_Frame(benchmark::State& state)
 {
     GUIScene scene;
     GetGUIManager().Repaint();  // warm: the skin, the layout caches
+    // Each frame ends as the player's does, finalizing what the collector found
+    // unreachable: without it every finalizable object (a group's margin) and
+    // all it reaches stayed alive, and each collection marked a heap that grew
+    // by the frame.
     for (auto _ : state)
+    {
         GetGUIManager().Repaint();
+        ScriptRuntimeRunFinalizers();
+    }
     if (scene.Grid().passes == 0)
         state.SkipWithError("the script's OnGUI never ran");
 }
