@@ -29,6 +29,7 @@
 #include "Runtime/ScriptingAPI/GUIEvent.h"
 #include "Runtime/ScriptingAPI/GUISkin.h"
 #include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "Runtime/ScriptingAPI/TouchScreenKeyboard.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -745,5 +746,89 @@ TEST_F(ScriptGUITest, TouchTextFieldsCutTheirTextOpenTheKeyboardAndHandItOver)
     EXPECT_NE(editorOf(fields[2].id)->keyboardOnScreen, nullptr);
     Send(InputEvent::kMouseUp, 10, 90);
     TE::GUI::s_HotTextField = -1;
+}
+}  // namespace
+
+namespace
+{
+// The front end's keyboard for the field below: one record, its text,
+// whether Done was pressed, and the keyboards opened.
+struct FakeKeyboard
+{
+    std::string text;
+    bool done = false;
+    int opened = 0;
+} s_Keyboard;
+
+class TouchTextFieldKeyboardTest : public ScriptGUITest
+{
+protected:
+    TouchTextFieldKeyboardTest() : m_Saved(TE::GetTouchScreenKeyboardFrontEndCalls())
+    {
+        s_Keyboard = FakeKeyboard();
+        TE::TouchScreenKeyboardFrontEndCalls& calls = TE::GetTouchScreenKeyboardFrontEndCalls();
+        calls = {};
+        calls.create = [](const std::string& text, int32_t, bool, bool, bool, bool,
+                          const std::string&) -> void*
+        {
+            ++s_Keyboard.opened;
+            s_Keyboard.text = text;
+            return &s_Keyboard;
+        };
+        calls.getText = [](void*) { return s_Keyboard.text; };
+        calls.isActive = [](void*) { return !s_Keyboard.done; };
+        calls.isDone = [](void*) { return s_Keyboard.done; };
+    }
+    ~TouchTextFieldKeyboardTest() override
+    {
+        TE::GUI::s_HotTextField = -1;
+        TE::GetTouchScreenKeyboardFrontEndCalls() = m_Saved;
+    }
+
+private:
+    TE::TouchScreenKeyboardFrontEndCalls m_Saved;
+};
+
+// A press opens one keyboard; while it is up each repaint shows its text and
+// leaves changed alone; Done hands over the last text, sets changed and drops
+// the keyboard, so that later typing no longer reaches the field.
+TEST_F(TouchTextFieldKeyboardTest, DoneEndsTheEditingAndSetsChanged)
+{
+    System::String* text = System::String::New("Ann");
+    std::vector<std::string> shown;
+    std::vector<bool> changed;
+    TE::TextEditor* editor = nullptr;
+    Panel::s_Body = [&](Panel*)
+    {
+        TE::GUI::set_changed(false);
+        TE::GUIContent* content = TE::GUIContent::Temp(text);
+        const int32_t id = TE::GUIUtility::GetControlID(0, 1);
+        TE::GUI::TextField(R(0, 0, 100, 20), id, content, false, -1,
+                           TE::GUI::get_skin()->get_textField(), nullptr, u'*');
+        text = content->m_Text;
+        editor = static_cast<TE::TextEditor*>(
+            TE::GUIUtility::GetStateObject(System::TypeOf<TE::TextEditor>(), id));
+        if (TE::Event::get_current()->get_type() == InputEvent::kRepaint)
+        {
+            shown.push_back(TE::ToUTF8(text));
+            changed.push_back(GetGUIState().changed != 0);
+        }
+    };
+    Send(InputEvent::kMouseDown, 10, 10);
+    Send(InputEvent::kMouseUp, 10, 10);
+    EXPECT_EQ(s_Keyboard.opened, 1);
+    EXPECT_EQ(s_Keyboard.text, "Ann");
+    s_Keyboard.text = "Bob";
+    Send(InputEvent::kRepaint, 300, 300);
+    s_Keyboard.text = "Bobby";
+    s_Keyboard.done = true;
+    Send(InputEvent::kRepaint, 300, 300);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->keyboardOnScreen, nullptr);
+    s_Keyboard.text = "Zed";
+    Send(InputEvent::kRepaint, 300, 300);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Bob", "Bobby", "Bobby"}));
+    EXPECT_EQ(changed, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(s_Keyboard.opened, 1);
 }
 }  // namespace
